@@ -1,0 +1,36 @@
+# Helpers shared by every area's CMakeLists.txt.
+
+function(qx_optional_subdirectory dir bindir)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${bindir})
+  endif()
+endfunction()
+
+# qx_add_test(NAME name SOURCES ... [LIBS ...])
+# One GoogleTest program; its cases are listed when ctest runs, so a build
+# does not have to start every test program.
+function(qx_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# qx_add_bench(NAME name SOURCES ... [LIBS ...] SMOKE_SIZE n)
+# A Google Benchmark program taking its problem size as --size=N. The test
+# run starts it once at SMOKE_SIZE so that it keeps building and running.
+function(qx_add_bench)
+  cmake_parse_arguments(B "" "NAME;SMOKE_SIZE" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} qx_bench_support benchmark::benchmark)
+  if(QX_BUILD_TESTS)
+    if(NOT B_SMOKE_SIZE)
+      set(B_SMOKE_SIZE 1000)
+    endif()
+    add_test(NAME bench_smoke.${B_NAME}
+      COMMAND ${B_NAME} --size=${B_SMOKE_SIZE} --benchmark_min_time=0.000001)
+  endif()
+endfunction()

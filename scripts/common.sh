@@ -1,0 +1,34 @@
+# Shared by scripts/demo and scripts/test: the packages the build needs and
+# the configure-and-build step.
+set -euo pipefail
+
+QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QX_PACKAGES=(cmake g++ make libxerces-c-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev)
+
+qx_sudo() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs whichever of the packages are missing; does nothing when all are there.
+qx_ensure_packages() {
+  local missing=()
+  for p in "${QX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    qx_sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    qx_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+qx_jobs() { nproc 2>/dev/null || echo 2; }
+
+# qx_build DIR [cmake options...]: configure once, then build incrementally.
+qx_build() {
+  local dir="$1"; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$QX_ROOT" -B "$dir" "$@"
+  fi
+  cmake --build "$dir" -j "$(qx_jobs)"
+}
