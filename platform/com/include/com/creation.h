@@ -1,0 +1,43 @@
+#pragma once
+// The creation library: makes objects by class id, whoever serves them.
+//
+// A class is found first among the class objects served in this process
+// (stand-ins and tests register theirs with qx::RegisterClassObject), then
+// through the registry hive: the InprocServer32 default value of the class
+// under the product key (and then under "CLSID") names a shared library,
+// which is loaded and asked through its DllGetClassObject.
+#include "com/object.h"
+#include "com/unknown.h"
+
+// Creates an object of a class. REGDB_E_CLASSNOTREG when no one serves the
+// class; CO_E_DLLNOTFOUND / CO_E_ERRORINDLL when its library cannot be loaded
+// or has no DllGetClassObject. *ppv is null on failure.
+HRESULT QORCoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid, void** ppv);
+
+// The class id to serve for a requested one (the identity unless a mapping
+// was set); fills *out on success.
+HRESULT QORGetReferenceGUID(REFCLSID requested, CLSID* out);
+
+// Records that a module serves a class (and forgets it again).
+HRESULT QORRegisterClass(REFCLSID clsid, HINSTANCE module);
+HRESULT QORUnregisterClass(REFCLSID clsid, HINSTANCE module);
+
+// Entry point a module exports (extern "C") to hand out its class objects.
+using DllGetClassObjectFn = HRESULT (*)(REFCLSID clsid, REFIID iid, void** ppv);
+
+namespace qx {
+
+// Serves a class object in this process; replaces an earlier one for the
+// same class. The library keeps a reference until revoked.
+HRESULT RegisterClassObject(REFCLSID clsid, IClassFactory* factory);
+HRESULT RevokeClassObject(REFCLSID clsid);
+
+// Serves class T (made through qx::ClassFactory<T>).
+template <class T>
+HRESULT RegisterClass(REFCLSID clsid) {
+  CComPtr<IClassFactory> cf;
+  HRESULT hr = GetClassObjectOf<T>(IID_IClassFactory, reinterpret_cast<void**>(&cf));
+  return FAILED(hr) ? hr : RegisterClassObject(clsid, cf);
+}
+
+}  // namespace qx
