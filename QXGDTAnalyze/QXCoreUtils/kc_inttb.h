@@ -1,0 +1,46 @@
+#pragma once
+/*
+ * Kc_IntTable: a table of rows and columns whose cells are all signed ints.
+ *
+ * The record lives in caller storage; init makes it empty with room for
+ * 25 rows per column, storage then grows by 25 rows at a time and never
+ * shrinks (clear and delete_row keep it), free releases it.
+ * Columns are stored column-major. Every operation returns 0 or 1, posting
+ * error 1 (wrong tag, not initialised, index out of range) or 11 (no memory)
+ * with this module's location.
+ *
+ * A search on the column the table was last sorted on (the first sort key)
+ * is a binary search; any other search is linear. Both give the first
+ * matching row at or after the start.
+ */
+#include "kc_tbtags.h"
+
+struct Kc_Report;
+
+struct Kc_IntTable {
+  int type_tag;        // KC_TAG_INT once initialised, tested by every operation
+  int column_count;    // at least 1 once initialised
+  int row_count;       // rows in use
+  int rows_allocated;  // capacity of every column; 0: not initialised
+  int sorted;          // 1 after a sort, cleared by changes
+  int sort_column;     // first key column of the last sort, else 0
+  int **columns;     // column_count arrays of rows_allocated cells
+};
+
+int kc_inttb_add_row(Kc_IntTable *table, const int * values);
+int kc_inttb_clear(Kc_IntTable *table);
+int kc_inttb_print(const Kc_IntTable *table);
+int kc_inttb_describe(const Kc_IntTable *table, Kc_Report *sink);
+int kc_inttb_find(const Kc_IntTable *table, int column, int value, int *found);
+int kc_inttb_find_from(const Kc_IntTable *table, int column, int start, int value, int *row,
+                 int *found);
+int kc_inttb_free(Kc_IntTable *table);
+int kc_inttb_get_row(const Kc_IntTable *table, int row, int *values);
+int kc_inttb_get_size(const Kc_IntTable *table, int *columns, int *rows);
+int kc_inttb_get_cell(const Kc_IntTable *table, int column, int row, int *value);
+int kc_inttb_init(Kc_IntTable *table, int columns);
+int kc_inttb_insert_row(Kc_IntTable *table, int position, const int * values);
+int kc_inttb_delete_row(Kc_IntTable *table, int row);
+int kc_inttb_set_row(Kc_IntTable *table, int row, const int * values);
+int kc_inttb_set_cell(Kc_IntTable *table, int column, int row, int value);
+int kc_inttb_sort(Kc_IntTable *table, int key_count, const int *key_columns);
