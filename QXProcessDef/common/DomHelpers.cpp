@@ -1,0 +1,328 @@
+#include "common/DomHelpers.h"
+
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/XmlSupport.h"
+
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+namespace qx {
+
+bool XmlNameEquals(const XMLCh* text, std::string_view name) {
+  if (text == nullptr) return name.empty();
+  std::size_t i = 0;
+  for (; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) return std::u16string_view(text) == ToWide(name);
+    if (text[i] != c) return false;  // also stops at the terminator
+  }
+  return text[i] == 0;
+}
+
+}  // namespace qx
+
+namespace {
+
+// A name or value converted for the library, without a heap allocation for
+// the short ASCII texts that nearly every call passes.
+class Wide {
+ public:
+  explicit Wide(const char* s) {
+    std::string_view v(s ? s : "");
+    bool ascii = v.size() < sizeof(small_) / sizeof(small_[0]);
+    for (char c : v)
+      if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    if (ascii) {
+      for (std::size_t i = 0; i < v.size(); ++i) small_[i] = static_cast<unsigned char>(v[i]);
+      small_[v.size()] = 0;
+      p_ = small_;
+    } else {
+      big_ = qx::ToWide(v);
+      p_ = big_.c_str();
+    }
+  }
+  operator const XMLCh*() const { return p_; }
+
+ private:
+  XMLCh small_[128];
+  std::u16string big_;
+  const XMLCh* p_;
+};
+
+// The numeric converters read 8-bit text; a unit outside ASCII can never be
+// part of a number and ends the conversion.
+void Narrow(const XMLCh* s, std::size_t n, std::string& out) {
+  out.resize(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = (s[i] > 0 && s[i] < 0x80) ? static_cast<char>(s[i]) : '?';
+}
+
+bool OnlyChars(std::string_view s, std::string_view allowed) {
+  return s.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+DOMElement* AsElement(DOMNode* node) {
+  if (node == nullptr || node->getNodeType() != DOMNode::ELEMENT_NODE) return nullptr;
+  return static_cast<DOMElement*>(node);
+}
+
+const XMLCh* AttributeText(DOMNode* node, const char* name) {
+  DOMElement* e = AsElement(node);
+  if (e == nullptr || name == nullptr) return nullptr;
+  const xercesc::DOMAttr* a = e->getAttributeNode(Wide(name));
+  return a ? a->getValue() : nullptr;
+}
+
+bool IsSeparator(XMLCh c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
+
+// The text of the element's text-node children, joined; false when the
+// element has no child at all. A single text child is used in place.
+bool JoinText(DOMNode* element, std::u16string& buffer, std::u16string_view* text) {
+  if (element == nullptr) return false;
+  DOMNode* first = element->getFirstChild();
+  if (first == nullptr) return false;
+  if (first->getNextSibling() == nullptr) {
+    *text = first->getNodeType() == DOMNode::TEXT_NODE ? std::u16string_view(first->getNodeValue())
+                                                        : std::u16string_view();
+    return true;
+  }
+  for (DOMNode* c = first; c != nullptr; c = c->getNextSibling())
+    if (c->getNodeType() == DOMNode::TEXT_NODE) buffer += c->getNodeValue();
+  *text = buffer;
+  return true;
+}
+
+template <class OnToken>
+void ForEachToken(std::u16string_view text, OnToken on) {
+  std::size_t i = 0, n = text.size();
+  while (i < n) {
+    while (i < n && IsSeparator(text[i])) ++i;
+    if (i >= n) break;
+    std::size_t b = i;
+    while (i < n && !IsSeparator(text[i])) ++i;
+    on(text.substr(b, i - b));
+  }
+}
+
+bool EqualsNoCase(std::u16string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    XMLCh c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<XMLCh>(c - 'A' + 'a');
+    if (c != static_cast<unsigned char>(b[i])) return false;
+  }
+  return true;
+}
+
+HRESULT SetText(DOMNode* node, const char* name, const char* value) {
+  DOMElement* e = AsElement(node);
+  if (e == nullptr || name == nullptr) return E_FAIL;
+  try {
+    e->setAttribute(Wide(name), Wide(value));
+  } catch (const xercesc::DOMException&) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT DomFindChildElement(DOMNode* parent, const char* name, DOMNode** out) {
+  if (out == nullptr) return E_FAIL;
+  *out = nullptr;
+  if (parent == nullptr || name == nullptr) return E_FAIL;
+  for (DOMNode* c = parent->getFirstChild(); c != nullptr; c = c->getNextSibling())
+    if (qx::XmlNameEquals(c->getNodeName(), name)) {
+      *out = c;
+      return S_OK;
+    }
+  return E_FAIL;
+}
+
+HRESULT DomAppendChildElement(DOMNode* parent, const char* name, DOMNode** out) {
+  if (out == nullptr) return E_FAIL;
+  *out = nullptr;
+  if (parent == nullptr || name == nullptr) return E_FAIL;
+  xercesc::DOMDocument* doc = parent->getOwnerDocument();
+  if (doc == nullptr) return E_FAIL;
+  try {
+    DOMElement* e = doc->createElement(Wide(name));
+    parent->appendChild(e);
+    *out = e;
+  } catch (const xercesc::DOMException&) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT DomFindOrAppendChildElement(DOMNode* parent, const char* name, DOMNode** out) {
+  if (SUCCEEDED(DomFindChildElement(parent, name, out))) return S_OK;
+  return DomAppendChildElement(parent, name, out);
+}
+
+HRESULT DomAppendText(DOMNode* parent, const char* text) {
+  if (parent == nullptr) return E_FAIL;
+  xercesc::DOMDocument* doc = parent->getOwnerDocument();
+  if (doc == nullptr) return E_FAIL;
+  try {
+    parent->appendChild(doc->createTextNode(Wide(text)));
+  } catch (const xercesc::DOMException&) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT DomGetChildElements(DOMNode* parent, const char* name, CDomNodeArray* table) {
+  if (parent == nullptr || name == nullptr || table == nullptr) return E_FAIL;
+  for (DOMNode* c = parent->getFirstChild(); c != nullptr; c = c->getNextSibling())
+    if (qx::XmlNameEquals(c->getNodeName(), name) && FAILED(table->Append(&c))) return E_FAIL;
+  return S_OK;
+}
+
+void DomRemoveAttributes(DOMNode* element, std::initializer_list<const char*> names) {
+  DOMElement* e = AsElement(element);
+  if (e == nullptr) return;
+  for (const char* n : names) {
+    Wide w(n);
+    if (e->getAttributeNode(w) != nullptr) e->removeAttribute(w);
+  }
+}
+
+void DomRemoveChildElements(DOMNode* parent, const char* name) {
+  if (parent == nullptr || name == nullptr) return;
+  DOMNode* c = parent->getFirstChild();
+  while (c != nullptr) {
+    DOMNode* next = c->getNextSibling();
+    if (c->getNodeType() == DOMNode::ELEMENT_NODE && qx::XmlNameEquals(c->getNodeName(), name))
+      parent->removeChild(c)->release();
+    c = next;
+  }
+}
+
+HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::vector<char>* missing) {
+  if (values == nullptr || missing == nullptr) return E_FAIL;
+  values->clear();
+  missing->clear();
+  std::u16string buffer;
+  std::u16string_view text;
+  if (!JoinText(element, buffer, &text)) return E_FAIL;
+  std::string narrow;
+  try {
+    ForEachToken(text, [&](std::u16string_view token) {
+      Narrow(token.data(), token.size(), narrow);
+      double v = std::strtod(narrow.c_str(), nullptr);
+      bool bad = (v == 0.0 && !OnlyChars(narrow, "0.")) || !std::isfinite(v);
+      values->push_back(bad ? 0.0 : v);
+      missing->push_back(bad ? 1 : 0);
+    });
+  } catch (...) {
+    values->clear();
+    missing->clear();
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT DomReadBoolList(DOMNode* element, std::vector<char>* values, std::vector<char>* missing) {
+  if (values == nullptr || missing == nullptr) return E_FAIL;
+  values->clear();
+  missing->clear();
+  std::u16string buffer;
+  std::u16string_view text;
+  if (!JoinText(element, buffer, &text)) return E_FAIL;
+  static constexpr std::string_view kTrue[] = {"yes", "y", "true", "t", "on", "1"};
+  static constexpr std::string_view kFalse[] = {"no", "n", "false", "f", "off", "0"};
+  try {
+    ForEachToken(text, [&](std::u16string_view token) {
+      char verdict = 1, bad = 1;
+      for (auto w : kTrue)
+        if (EqualsNoCase(token, w)) bad = 0;
+      if (bad)
+        for (auto w : kFalse)
+          if (EqualsNoCase(token, w)) verdict = 0, bad = 0;
+      values->push_back(verdict);
+      missing->push_back(bad);
+    });
+  } catch (...) {
+    values->clear();
+    missing->clear();
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT DomSetAttributeString(DOMNode* element, const char* name, const char* value) {
+  return SetText(element, name, value ? value : "");
+}
+
+HRESULT DomSetAttributeLong(DOMNode* element, const char* name, long value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%ld", value);
+  return SetText(element, name, buf);
+}
+
+HRESULT DomSetAttributeDouble(DOMNode* element, const char* name, double value) {
+  char buf[400];  // "%.6f" of the largest double takes 316 characters
+  std::snprintf(buf, sizeof buf, "%.6f", value);
+  return SetText(element, name, buf);
+}
+
+HRESULT DomSetAttributeBool(DOMNode* element, const char* name, bool value) {
+  return SetText(element, name, value ? "t" : "f");
+}
+
+HRESULT DomGetAttributeString(DOMNode* node, const char* name, std::string* out) {
+  const XMLCh* t = AttributeText(node, name);
+  if (t == nullptr) return E_FAIL;
+  if (out != nullptr) *out = qx::XmlToUtf8(t);
+  return S_OK;
+}
+
+HRESULT DomGetAttributeLong(DOMNode* node, const char* name, long* out) {
+  const XMLCh* t = AttributeText(node, name);
+  if (t == nullptr || out == nullptr) return E_FAIL;
+  std::string s;
+  Narrow(t, std::char_traits<XMLCh>::length(t), s);
+  long v = std::strtol(s.c_str(), nullptr, 10);
+  // Whole numbers of the files are 32-bit.
+  if (v > INT32_MAX) v = INT32_MAX;
+  if (v < INT32_MIN) v = INT32_MIN;
+  *out = v;
+  if (v == 0 && !OnlyChars(s, "0")) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT DomGetAttributeDouble(DOMNode* node, const char* name, double* out) {
+  const XMLCh* t = AttributeText(node, name);
+  if (t == nullptr || out == nullptr) return E_FAIL;
+  std::string s;
+  Narrow(t, std::char_traits<XMLCh>::length(t), s);
+  double v = std::strtod(s.c_str(), nullptr);
+  if (!std::isfinite(v)) {
+    *out = 0.0;
+    return E_FAIL;
+  }
+  *out = v;
+  if (v == 0.0 && !OnlyChars(s, "0.-")) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT DomGetAttributeBool(DOMNode* node, const char* name, bool* out) {
+  if (out == nullptr) return S_OK;
+  *out = false;
+  const XMLCh* t = AttributeText(node, name);
+  if (t == nullptr) return S_OK;
+  static constexpr std::string_view kTrue[] = {"yes", "y", "true", "t", "on", "1"};
+  for (auto w : kTrue)
+    if (EqualsNoCase(std::u16string_view(t), w)) *out = true;
+  return S_OK;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Free functions over the DOM that the module's XML readers and writers
+// share. Names are 8-bit (UTF-8) texts compared exactly, case included; only
+// direct children are looked at. Every function returns S_OK or E_FAIL and
+// shows nothing; callers decide what a missing element or attribute means.
+//
+// Number formats are the conventions of the module's XML files: doubles are
+// written "%.6f", longs "%d", booleans "t" or "f".
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <string>
+#include <vector>
+
+#include "com/hresult.h"
+#include "geometry/TupleArray.h"
+
+// A one-column list of node handles; the document owns the nodes.
+using CDomNodeArray = CTupleArray<xercesc::DOMNode*>;
+
+// *out = the first child of parent whose node name equals name; E_FAIL
+// (*out null) when there is none.
+HRESULT DomFindChildElement(xercesc::DOMNode* parent, const char* name, xercesc::DOMNode** out);
+// As DomFindChildElement, appending the element when there is none; E_FAIL
+// only when the append fails.
+HRESULT DomFindOrAppendChildElement(xercesc::DOMNode* parent, const char* name, xercesc::DOMNode** out);
+// Appends a new element as parent's last child; E_FAIL when parent has no
+// owning document (the document node itself).
+HRESULT DomAppendChildElement(xercesc::DOMNode* parent, const char* name, xercesc::DOMNode** out);
+// Appends a text node as parent's last child; E_FAIL without an owning document.
+HRESULT DomAppendText(xercesc::DOMNode* parent, const char* text);
+// Appends every child whose node name equals name, in document order;
+// finding none is S_OK. E_FAIL when the list cannot grow (the matches so far stay).
+HRESULT DomGetChildElements(xercesc::DOMNode* parent, const char* name, CDomNodeArray* table);
+
+// Removes every attribute of the element whose name is listed.
+void DomRemoveAttributes(xercesc::DOMNode* element, std::initializer_list<const char*> names);
+// Removes (and releases) every child element of that name.
+void DomRemoveChildElements(xercesc::DOMNode* parent, const char* name);
+
+// The numbers of the element's text-node children (joined in order; CDATA,
+// comments and elements are skipped), split at blanks, commas, tabs and line
+// feeds. A token is missing (flag 1, value 0) when it reads as 0 but holds a
+// character other than '0' and '.', or when it reads as an infinity or NaN.
+// E_FAIL (lists emptied) when the element has no child node at all.
+HRESULT DomReadDoubleList(xercesc::DOMNode* element, std::vector<double>* values, std::vector<char>* missing);
+// The verdicts of the same kind of list: true for yes, y, true, t, on, 1;
+// false for no, n, false, f, off, 0 (any case); any other token is missing
+// (flag 1, verdict true).
+HRESULT DomReadBoolList(xercesc::DOMNode* element, std::vector<char>* values, std::vector<char>* missing);
+
+// Setters: E_FAIL (nothing changed) when the node is not an element.
+HRESULT DomSetAttributeString(xercesc::DOMNode* element, const char* name, const char* value);
+HRESULT DomSetAttributeLong(xercesc::DOMNode* element, const char* name, long value);
+HRESULT DomSetAttributeDouble(xercesc::DOMNode* element, const char* name, double value);
+HRESULT DomSetAttributeBool(xercesc::DOMNode* element, const char* name, bool value);
+
+// The attribute's text; E_FAIL when the node is not an element or has no
+// such attribute (*out untouched).
+HRESULT DomGetAttributeString(xercesc::DOMNode* node, const char* name, std::string* out);
+// The attribute as a whole number (leading digits; trailing text ignored).
+// E_FAIL when absent (*out untouched), or when it reads as 0 but holds a
+// character other than '0' (*out 0). The empty text gives 0 and S_OK.
+HRESULT DomGetAttributeLong(xercesc::DOMNode* node, const char* name, long* out);
+// The same for a double; a zero may hold '0', '.' and '-'. An infinity or
+// NaN is unreadable (E_FAIL, *out 0).
+HRESULT DomGetAttributeDouble(xercesc::DOMNode* node, const char* name, double* out);
+// *out = true for yes, y, true, t, on, 1 (any case), false otherwise and
+// when absent. Always S_OK.
+HRESULT DomGetAttributeBool(xercesc::DOMNode* node, const char* name, bool* out);

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/DomHelpers.h"
+#include "common/XmlErrorHandler.h"
+#include "common/XmlSupport.h"
+
+using xercesc::DOMNode;
+
+namespace {
+
+class Dom : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform_ = new qx::XmlPlatform; }
+  static void TearDownTestSuite() {
+    delete platform_;
+    platform_ = nullptr;
+  }
+  void TearDown() override { doc_.reset(); }
+
+  // Parses the text; the root element is returned.
+  DOMNode* Parse(const std::string& xml, CXmlErrorHandler* errors = nullptr) {
+    xercesc::XercesDOMParser parser;
+    CXmlErrorHandler local;
+    parser.setErrorHandler(errors ? errors : &local);
+    xercesc::MemBufInputSource src(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "mem.xml");
+    parser.parse(src);
+    doc_ = qx::AdoptDocument(parser.adoptDocument());
+    return doc_ && doc_->getDocumentElement() ? doc_->getDocumentElement() : nullptr;
+  }
+
+  static qx::XmlPlatform* platform_;
+  qx::XmlDocumentPtr doc_;
+};
+qx::XmlPlatform* Dom::platform_ = nullptr;
+
+TEST_F(Dom, DoubleListFlagsTokensThatAreNotNumbers) {
+  struct Case {
+    const char* xml;
+    std::vector<double> values;
+    std::vector<char> missing;
+  } cases[] = {
+      {"<v>1.5, 2,,3\n0 abc</v>", {1.5, 2, 3, 0, 0}, {0, 0, 0, 0, 1}},
+      {"<v>1,5 1.5e2 - NA 0.0</v>", {1, 5, 150, 0, 0, 0}, {0, 0, 0, 1, 1, 0}},
+      {"<v>-0 +0 0e1 12abc . 00.0</v>", {0, 0, 0, 12, 0, 0}, {1, 1, 1, 0, 0, 0}},
+      // Non-finite readings are missing values, never values.
+      {"<v>inf nan -infinity 1e999 4</v>", {0, 0, 0, 0, 4}, {1, 1, 1, 1, 0}},
+      // Only direct text children count; CDATA and comments are skipped.
+      {"<v>1 2<![CDATA[ 9 ]]><!-- 8 --> 3</v>", {1, 2, 3}, {0, 0, 0}},
+      {"<v>1 2<x/>3</v>", {1, 23}, {0, 0}},
+      {"<v><!-- only --></v>", {}, {}},
+  };
+  for (const auto& c : cases) {
+    DOMNode* root = Parse(c.xml);
+    ASSERT_NE(root, nullptr) << c.xml;
+    std::vector<double> v;
+    std::vector<char> m;
+    ASSERT_EQ(DomReadDoubleList(root, &v, &m), S_OK) << c.xml;
+    EXPECT_EQ(v, c.values) << c.xml;
+    EXPECT_EQ(m, c.missing) << c.xml;
+  }
+  std::vector<double> v{1};
+  std::vector<char> m{1};
+  EXPECT_EQ(DomReadDoubleList(Parse("<v/>"), &v, &m), E_FAIL);
+  EXPECT_TRUE(v.empty() && m.empty());
+}
+
+TEST_F(Dom, BoolListReadsVerdictWordsInAnyCase) {
+  std::vector<char> v, m;
+  ASSERT_EQ(DomReadBoolList(Parse("<v>Yes,OFF maybe 1 ON F 2</v>"), &v, &m), S_OK);
+  EXPECT_EQ(v, (std::vector<char>{1, 0, 1, 1, 1, 0, 1}));
+  EXPECT_EQ(m, (std::vector<char>{0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST_F(Dom, TypedAttributesReadByTheZeroRules) {
+  DOMNode* e = Parse(
+      "<e z='0' zz='000' empty='' abc='abc' neg0='-0' sp0=' 0' n='12abc' big='99999999999'"
+      " d0='-0.0' d1='0.000' de='0e0' dinf='inf' d2='2.5x'/>");
+  struct LongCase {
+    const char* name;
+    HRESULT hr;
+    long value;
+  } longs[] = {{"z", S_OK, 0},      {"zz", S_OK, 0},       {"empty", S_OK, 0},
+               {"abc", E_FAIL, 0},  {"neg0", E_FAIL, 0},   {"sp0", E_FAIL, 0},
+               {"n", S_OK, 12},     {"big", S_OK, INT32_MAX}, {"none", E_FAIL, 77}};
+  for (const auto& c : longs) {
+    long v = 77;
+    EXPECT_EQ(DomGetAttributeLong(e, c.name, &v), c.hr) << c.name;
+    EXPECT_EQ(v, c.value) << c.name;
+  }
+  struct DoubleCase {
+    const char* name;
+    HRESULT hr;
+    double value;
+  } doubles[] = {{"d0", S_OK, 0.0},   {"d1", S_OK, 0.0},     {"empty", S_OK, 0.0}, {"abc", E_FAIL, 0.0},
+                 {"de", E_FAIL, 0.0}, {"dinf", E_FAIL, 0.0}, {"d2", S_OK, 2.5}};
+  for (const auto& c : doubles) {
+    double v = 77;
+    EXPECT_EQ(DomGetAttributeDouble(e, c.name, &v), c.hr) << c.name;
+    EXPECT_EQ(v, c.value) << c.name;
+  }
+}
+
+TEST_F(Dom, BoolAttributeAndSettersRoundTrip) {
+  DOMNode* e = Parse("<e a='ON' b='Y' c='1' d='no' f='2'/>");
+  for (const char* n : {"a", "b", "c"}) {
+    bool v = false;
+    DomGetAttributeBool(e, n, &v);
+    EXPECT_TRUE(v) << n;
+  }
+  for (const char* n : {"d", "f", "missing"}) {
+    bool v = true;
+    EXPECT_EQ(DomGetAttributeBool(e, n, &v), S_OK);
+    EXPECT_FALSE(v) << n;
+  }
+  ASSERT_EQ(DomSetAttributeDouble(e, "x", 2.5), S_OK);
+  ASSERT_EQ(DomSetAttributeBool(e, "t", true), S_OK);
+  ASSERT_EQ(DomSetAttributeLong(e, "l", -3), S_OK);
+  std::string s;
+  DomGetAttributeString(e, "x", &s);
+  EXPECT_EQ(s, "2.500000");
+  DomGetAttributeString(e, "t", &s);
+  EXPECT_EQ(s, "t");
+  DomGetAttributeString(e, "l", &s);
+  EXPECT_EQ(s, "-3");
+  DOMNode* text = nullptr;
+  DomAppendText(e, "hello");
+  text = e->getLastChild();
+  EXPECT_EQ(DomSetAttributeString(text, "x", "1"), E_FAIL);
+  DomRemoveAttributes(e, {"x", "t", "nothere"});
+  EXPECT_EQ(DomGetAttributeString(e, "x", &s), E_FAIL);
+  EXPECT_EQ(DomGetAttributeString(e, "l", &s), S_OK);
+}
+
+TEST_F(Dom, ChildLookupSeesOnlyDirectChildrenInOrder) {
+  DOMNode* root = Parse("<r><a i='1'><b/></a><b i='2'/><b i='3'/></r>");
+  DOMNode* b = nullptr;
+  ASSERT_EQ(DomFindChildElement(root, "b", &b), S_OK);
+  std::string i;
+  DomGetAttributeString(b, "i", &i);
+  EXPECT_EQ(i, "2");
+  CDomNodeArray all;
+  ASSERT_EQ(DomGetChildElements(root, "b", &all), S_OK);
+  EXPECT_EQ(all.count, 2);
+  EXPECT_EQ(DomFindChildElement(root, "B", &b), E_FAIL);
+  EXPECT_EQ(b, nullptr);
+  DOMNode* c = nullptr;
+  ASSERT_EQ(DomFindOrAppendChildElement(root, "c", &c), S_OK);
+  EXPECT_EQ(root->getLastChild(), c);
+  DOMNode* again = nullptr;
+  DomFindOrAppendChildElement(root, "c", &again);
+  EXPECT_EQ(again, c);
+  EXPECT_EQ(DomAppendChildElement(doc_.get(), "x", &c), E_FAIL);
+  DomRemoveChildElements(root, "b");
+  all.Clear();
+  DomGetChildElements(root, "b", &all);
+  EXPECT_EQ(all.count, 0);
+}
+
+TEST_F(Dom, ErrorHandlerRecordsParserLinesAsErrorsAndNotesApart) {
+  CXmlErrorHandler errors;
+  errors.AddMessage("note", 2);
+  EXPECT_FALSE(errors.HasErrors());
+  Parse("<r><unclosed></r>", &errors);
+  EXPECT_TRUE(errors.HasErrors());
+  ASSERT_GE(errors.GetCount(), 2);
+  const char* text = nullptr;
+  long flag = -1;
+  ASSERT_EQ(errors.GetMessage(1, &text, &flag), S_OK);
+  EXPECT_EQ(std::strncmp(text, "XML Parsing Error in mem.xml (line 1, char ", 43), 0) << text;
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(errors.GetMessage(-1, &text, &flag), E_FAIL);
+  EXPECT_EQ(errors.GetMessage(errors.GetCount(), &text, &flag), E_FAIL);
+  errors.Clear();
+  EXPECT_EQ(errors.GetCount(), 0);
+}
+
+}  // namespace
