@@ -1,0 +1,120 @@
+#pragma once
+// The process document, its event sinks and the pointer list that queries fill.
+//
+// Every call returns an HRESULT (negative: failure) and leaves out-pointers
+// null on failure. Changes notify every registered IAPDocEventSink inside the
+// changing call, after the change is made.
+#include "com/unknown.h"
+#include "procmodel/ids.h"
+#include "procmodel/types.h"
+
+// Ordered list of interface pointers; members fetched by index from 0 with
+// the interface wanted. The list holds a reference on each member.
+struct IAPPointerList : IUnknown {
+  virtual HRESULT GetLength(int* length) = 0;
+  // E_INVALIDARG for an index out of range, E_NOINTERFACE when the member
+  // does not answer iid.
+  virtual HRESULT GetElement(int index, REFIID iid, void** out) = 0;
+  virtual HRESULT AppendElement(IUnknown* element) = 0;
+  // Removes the member at index; the later ones move down.
+  virtual HRESULT RemoveElement(int index) = 0;
+
+ protected:
+  ~IAPPointerList() = default;
+};
+
+// Implemented by whoever listens to a document. Events (APDocEvent):
+// 1 changed (message: the IID, length sizeof(IID), of the interface whose data
+// changed), 3 removed from a parent, 4 added under a parent (already linked),
+// 5 deleted from the process. The sink's result is ignored.
+struct IAPDocEventSink : IUnknown {
+  virtual HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                         const unsigned char* message) = 0;
+
+ protected:
+  ~IAPDocEventSink() = default;
+};
+
+struct IAPDocument : IUnknown {
+  // The root nodes in order, appended to the caller's list; the first is the
+  // process root.
+  virtual HRESULT GetRoots(IAPPointerList* roots) = 0;
+  // Children of a node in document order; index from 0.
+  virtual HRESULT GetNumChildren(IAPNode* node, int* count) = 0;
+  virtual HRESULT GetChild(IAPNode* node, int index, IAPNode** child) = 0;
+  // Parent number index of a node (0 the first). E_FAIL for a root.
+  virtual HRESULT GetParent(IAPNode* child, int index, IAPNode** parent) = 0;
+
+  // A new element of a class, attached to nothing. REGDB_E_CLASSNOTREG for a
+  // class that is not an element class of this document.
+  virtual HRESULT CreateProcessElement(REFCLSID clsid, REFIID iid, void** out) = 0;
+  // Appends a node to a parent's children; a null parent makes it a root.
+  // A node that already has a parent gains another (a linked node). E_FAIL
+  // when the node is already a child of that parent, when it is the parent
+  // or one of its ancestors, or when it belongs to another document.
+  virtual HRESULT AddChild(IAPNode* parent, IAPNode* child) = 0;
+  // Places a node after the child at insertAfter (-1: first place).
+  virtual HRESULT InsertChild(IAPNode* parent, IAPNode* child, int insertAfter) = 0;
+  // Takes a node from one parent; it survives while referenced.
+  virtual HRESULT RemoveChild(IAPNode* parent, IAPNode* child) = 0;
+  // Takes a node out of the process with its subtree: detached from every
+  // parent, its references dropped from operations, datums and DRFs.
+  virtual HRESULT DeleteNodeFromProcess(IAPNode* node) = 0;
+  // Copies a node (with its subtree when deep is non-zero) into a new,
+  // unattached node of this document.
+  virtual HRESULT CopyNode(IAPNode* node, IAPNode** copy, long deep) = 0;
+
+  // The node's path of names from its root, joined by ':'.
+  virtual HRESULT GetCompoundNameForNode(IAPNode* node, char* buffer, long size) = 0;
+  virtual HRESULT GetNodeWithCompoundName(const char* name, IAPNode** node) = 0;
+
+  virtual HRESULT RegisterEventSink(IAPDocEventSink* sink) = 0;
+  virtual HRESULT UnregisterEventSink(IAPDocEventSink* sink) = 0;
+
+  // Folder list where the document's JT files are looked for.
+  virtual HRESULT GetAssemblyDirectorySize(long* size) = 0;
+  virtual HRESULT GetAssemblyDirectory(char* buffer, long size) = 0;
+  virtual HRESULT SetAssemblyDirectory(const char* directory) = 0;
+
+  // The default feature of each type, appended to the caller's list.
+  virtual HRESULT GetDefaults(IAPPointerList* defaults) = 0;
+  // Makes a feature the default of its type (replacing the earlier one).
+  virtual HRESULT SetFeatureAsDefault(IAPFeature* feature) = 0;
+
+  // Replaces the content with a *.pdo file. On failure the document is
+  // untouched and GetLastError tells file, line and what is wrong.
+  virtual HRESULT OpenDocument(const char* path) = 0;
+  // Writes the document to a *.pdo file (temporary file, then rename).
+  virtual HRESULT Save(const char* path) = 0;
+  // Moves the process root of another document, with its subtree and the
+  // elements it refers to, under a node of this one.
+  virtual HRESULT ImportDocument(IAPDocument* source, IAPNode* parent) = 0;
+
+ protected:
+  ~IAPDocument() = default;
+};
+
+struct IAPDocument2 : IAPDocument {
+  // Tolerance-library documents: the library's classes and default classes.
+  virtual HRESULT GetLibraryClasses(IAPPointerList* classes) = 0;
+  virtual HRESULT GetLibraryDefaults(IAPPointerList* defaults) = 0;
+  virtual HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) = 0;
+  virtual HRESULT SetDefaultLibraryClass(IAPFeature3* feature) = 0;
+
+  // Writes one node and its subtree as a document of its own.
+  virtual HRESULT ExportNode(const char* path, IAPNode* node) = 0;
+  // Update from a second document: pairs of differing elements (members at
+  // equal index), then the update applied under the parent.
+  virtual HRESULT CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
+                                   IAPPointerList* other) = 0;
+  virtual HRESULT ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* imported) = 0;
+  virtual HRESULT CancelUpdate() = 0;
+  // A text that names the node in listings: its kind and compound name.
+  virtual HRESULT GetNodeLabel(IAPNode* node, char* buffer, long size) = 0;
+
+  // The message of the last failed OpenDocument/Save: "file:line: what".
+  virtual HRESULT GetLastError(char* buffer, long size) = 0;
+
+ protected:
+  ~IAPDocument2() = default;
+};

@@ -1,0 +1,204 @@
+#pragma once
+// Kinds of tree node: assemblies, parts and fixtures, group, geometry and
+// tolerance-library nodes, operations with their constraints, measurement
+// operations and groups, SPC measurements. Each element answers exactly the
+// kind interfaces of its kind.
+#include "com/unknown.h"
+#include "procmodel/ids.h"
+#include "procmodel/types.h"
+
+// Markers.
+struct IAPAssembly : IUnknown {
+ protected:
+  ~IAPAssembly() = default;
+};
+struct IAPFixture : IUnknown {
+ protected:
+  ~IAPFixture() = default;
+};
+struct IAPGroupNode : IUnknown {
+ protected:
+  ~IAPGroupNode() = default;
+};
+struct IAPGeometryNode : IUnknown {
+ protected:
+  ~IAPGeometryNode() = default;
+};
+struct IAPToleranceLibraryNode : IUnknown {
+ protected:
+  ~IAPToleranceLibraryNode() = default;
+};
+struct IAPAssemblyOperation : IUnknown {
+ protected:
+  ~IAPAssemblyOperation() = default;
+};
+struct IAPKinematicAssemblyOperation : IUnknown {
+ protected:
+  ~IAPKinematicAssemblyOperation() = default;
+};
+struct IAPSPCMeasurement : IUnknown {
+ protected:
+  ~IAPSPCMeasurement() = default;
+};
+
+// A part: JT file name, colour (components 0 to 1), transparency, instance
+// placements (4x4 single-precision matrices, row by row, 16 floats each; out
+// in task memory), its datums and DRFs in the order added.
+struct IAPPart : IUnknown {
+  virtual HRESULT GetJtFileName(char* buffer, long size) = 0;
+  virtual HRESULT SetJtFileName(const char* name) = 0;
+  virtual HRESULT IsColorSet(long* set) = 0;
+  virtual HRESULT GetColor(double* r, double* g, double* b) = 0;
+  virtual HRESULT SetColor(double r, double g, double b) = 0;
+  virtual HRESULT GetTransparency(double* value) = 0;
+  virtual HRESULT SetTransparency(double value) = 0;
+  virtual HRESULT GetInstanceTransforms(int* count, float** matrices) = 0;
+  virtual HRESULT SetInstanceTransforms(int count, const float* matrices) = 0;
+  virtual HRESULT GetNumDatums(int* count) = 0;
+  virtual HRESULT GetDatum(int index, IAPDatum** datum) = 0;
+  // Appends; E_FAIL when the datum belongs to a part already.
+  virtual HRESULT AddDatum(IAPDatum* datum) = 0;
+  virtual HRESULT GetNumDrfs(int* count) = 0;
+  virtual HRESULT GetDrf(int index, IAPDrf** drf) = 0;
+  virtual HRESULT AddDrf(IAPDrf* drf) = 0;
+
+ protected:
+  ~IAPPart() = default;
+};
+
+struct IAPPart2 : IAPPart {
+  virtual HRESULT IsFixture(long* fixture) = 0;
+  // From now on the part is a fixture and answers IAPFixture.
+  virtual HRESULT MakeFixture() = 0;
+
+ protected:
+  ~IAPPart2() = default;
+};
+
+// One constraint of an operation, between object (FROM) and target (TO)
+// features, kept in the order added; a type and an optional value.
+struct IAPConstraint : IUnknown {
+  virtual HRESULT GetOperation(IAPOperation** operation) = 0;
+  virtual HRESULT SetOperation(IAPOperation* operation) = 0;
+  virtual HRESULT GetNumObjectFeatures(int* count) = 0;
+  virtual HRESULT GetObjectFeature(int index, IAPFeature** feature) = 0;
+  virtual HRESULT AddObjectFeature(IAPFeature* feature) = 0;
+  virtual HRESULT RemoveObjectFeatureByIndex(int index) = 0;
+  virtual HRESULT GetNumTargetFeatures(int* count) = 0;
+  virtual HRESULT GetTargetFeature(int index, IAPFeature** feature) = 0;
+  virtual HRESULT AddTargetFeature(IAPFeature* feature) = 0;
+  virtual HRESULT RemoveTargetFeatureByIndex(int index) = 0;
+  virtual HRESULT GetConstraintType(int* type) = 0;
+  virtual HRESULT SetConstraintType(int type) = 0;
+  virtual HRESULT IsValueSet(long* set) = 0;
+  virtual HRESULT GetValue(double* value) = 0;
+  // The value must be positive (E_INVALIDARG otherwise).
+  virtual HRESULT SetValue(double value) = 0;
+
+ protected:
+  ~IAPConstraint() = default;
+};
+
+// The constraint list of assembly, kinematic and measurement operations.
+struct IAPOperation : IUnknown {
+  virtual HRESULT GetNumConstraints(int* count) = 0;
+  virtual HRESULT GetConstraint(int index, IAPConstraint** constraint) = 0;
+  // Appends and makes this the constraint's operation.
+  virtual HRESULT AddConstraint(IAPConstraint* constraint) = 0;
+  virtual HRESULT RemoveConstraint(IAPConstraint* constraint) = 0;
+  virtual HRESULT RemoveConstraintByIndex(int index) = 0;
+
+ protected:
+  ~IAPOperation() = default;
+};
+
+struct IAPOperation2 : IAPOperation {
+  virtual HRESULT GetActive(long* active) = 0;
+  virtual HRESULT SetActive(long active) = 0;
+
+ protected:
+  ~IAPOperation2() = default;
+};
+
+struct IAPOperation3 : IAPOperation2 {
+  virtual HRESULT GetUpdateMark(long* marked) = 0;
+  virtual HRESULT SetUpdateMark(long marked) = 0;
+  virtual HRESULT SetInactiveMark(long marked) = 0;
+
+ protected:
+  ~IAPOperation3() = default;
+};
+
+// A custom operation: kind (1 custom measurement, 2 custom assembly
+// operation, 3 none yet), keyed references to elements and keyed values
+// (key, label, value). Texts into buffers of size.
+struct IAPCustomOperation : IUnknown {
+  virtual HRESULT GetKind(int* kind) = 0;
+  virtual HRESULT SetKind(int kind) = 0;
+  virtual HRESULT GetNumReferences(int* count) = 0;
+  virtual HRESULT GetReference(int index, char* key, long size, IAPElement** target) = 0;
+  // Sets the target of a key; a null target removes the key.
+  virtual HRESULT SetReference(const char* key, IAPElement* target) = 0;
+  virtual HRESULT GetNumValues(int* count) = 0;
+  virtual HRESULT GetValue(int index, char* key, char* label, char* value, long size) = 0;
+  virtual HRESULT AddValue(const char* key, const char* label, const char* value) = 0;
+
+ protected:
+  ~IAPCustomOperation() = default;
+};
+
+// Active state and the stored simulation results (an object of the
+// simulation model, held by reference; null clears).
+struct IAPCustomOperation2 : IAPCustomOperation {
+  virtual HRESULT GetActive(long* active) = 0;
+  virtual HRESULT SetActive(long active) = 0;
+  virtual HRESULT GetResults(IUnknown** results) = 0;
+  virtual HRESULT SetResults(IUnknown* results) = 0;
+  virtual HRESULT GetNumResultEntries(int* count) = 0;
+  virtual HRESULT RemoveResultEntry(int index) = 0;
+
+ protected:
+  ~IAPCustomOperation2() = default;
+};
+
+struct IAPCustomOperation3 : IAPCustomOperation2 {
+ protected:
+  ~IAPCustomOperation3() = default;
+};
+
+// A reference whose target is an ancestor of the operation's scope; kept
+// apart from IAPCustomOperation::SetReference.
+struct IAPCustomOperation4 : IUnknown {
+  virtual HRESULT SetReference(const char* key, IAPElement* target) = 0;
+
+ protected:
+  ~IAPCustomOperation4() = default;
+};
+
+struct IAPMeasurementOperation : IUnknown {
+  virtual HRESULT GetMeasurementType(APMeasureType* type) = 0;
+
+ protected:
+  ~IAPMeasurementOperation() = default;
+};
+
+struct IAPMeasurementOperation2 : IAPMeasurementOperation {
+  virtual HRESULT GetResults(IUnknown** results) = 0;
+  virtual HRESULT SetResults(IUnknown* results) = 0;
+  virtual HRESULT GetNumResultEntries(int* count) = 0;
+  virtual HRESULT RemoveResultEntry(int index) = 0;
+
+ protected:
+  ~IAPMeasurementOperation2() = default;
+};
+
+// An ordered group of measurement operations (held by reference).
+struct IAPMeasurementGroup : IUnknown {
+  virtual HRESULT GetNumMeasurements(int* count) = 0;
+  virtual HRESULT GetMeasurement(int index, IAPMeasurementOperation** measurement) = 0;
+  virtual HRESULT AddMeasurement(IAPMeasurementOperation* measurement) = 0;
+  virtual HRESULT RemoveMeasurementByIndex(int index) = 0;
+
+ protected:
+  ~IAPMeasurementGroup() = default;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The utilities object (CLSID_APUtilities), made afresh for each use:
+// feature kinds and geometry computed from the elements' stored geometry,
+// element queries under a node, list helpers, and the document settings
+// stored on the process root.
+#include "com/unknown.h"
+#include "procmodel/ids.h"
+#include "procmodel/types.h"
+
+struct IAPUtilities : IUnknown {
+  // APFeatureKind of a feature (0 when it is none of them).
+  virtual HRESULT GetFeatureType(IAPFeature* feature, int* type) = 0;
+  // Every element below a node (not the node) that answers iid, depth first
+  // in child order, each once; appended to the caller's list.
+  virtual HRESULT GetElementsByInterface(IAPNode* node, REFIID iid, IAPPointerList* list) = 0;
+  // The features directly below a node.
+  virtual HRESULT GetChildFeatures(IAPNode* node, IAPPointerList* list) = 0;
+  virtual HRESULT GetFeaturesOfDatum(IAPDatum* datum, IAPPointerList* list) = 0;
+  // Whether an object is in a list, by identity; index -1 when not.
+  virtual HRESULT FindElementInList(IAPPointerList* list, IUnknown* element, long* found, int* index) = 0;
+  // The elements before a node in document order: its earlier siblings and
+  // those of its ancestors, with their subtrees when recursive, and the
+  // ancestors themselves; the node too when includeNode.
+  virtual HRESULT GetPrecedingElements(IAPNode* node, IAPPointerList* list, long includeNode, long recursive) = 0;
+
+  // Radius of a pin, hole or their tapered forms.
+  virtual HRESULT GetCylinderRadius(IAPFeature* feature, double* radius) = 0;
+  // Unit normal of a plane (or point) feature.
+  virtual HRESULT GetPlaneNormal(IAPFeature* feature, double* ijk) = 0;
+
+  // Settings stored on the process root.
+  virtual HRESULT GetAssemblyOffsetParams(IAPNode* root, double* maxOffset, double* maxAngle) = 0;
+  virtual HRESULT SetAssemblyOffsetParams(IAPNode* root, double maxOffset, double maxAngle) = 0;
+  virtual HRESULT GetReportDecimalPlaces(IAPNode* root, int* places) = 0;
+  virtual HRESULT SetReportDecimalPlaces(IAPNode* root, int places) = 0;
+
+ protected:
+  ~IAPUtilities() = default;
+};
+
+struct IAPUtilities2 : IAPUtilities {
+  virtual HRESULT GetAcceptInterferenceBuilds(IAPNode* root, long* accept) = 0;
+  virtual HRESULT SetAcceptInterferenceBuilds(IAPNode* root, long accept) = 0;
+
+ protected:
+  ~IAPUtilities2() = default;
+};
+
+struct IAPUtilities3 : IAPUtilities2 {
+  // Unit axis of a pin or hole (or tapered form).
+  virtual HRESULT GetAxisDirection(IAPFeature* feature, double* ijk) = 0;
+  // The axis from the location to location + height * unit direction.
+  virtual HRESULT GetAxisEndPoints(IAPFeature* feature, double* start, double* end) = 0;
+  // Point and unit normal of a plane feature.
+  virtual HRESULT GetPlaneGeometry(IAPFeature* feature, double* point, double* normal) = 0;
+  virtual HRESULT GetHlmCutoffPercent(IAPNode* root, double* percent) = 0;
+  virtual HRESULT SetHlmCutoffPercent(IAPNode* root, double percent) = 0;
+
+ protected:
+  ~IAPUtilities3() = default;
+};
+
+struct IAPUtilities4 : IAPUtilities3 {
+  virtual HRESULT GetMscShownCount(IAPNode* root, double* count) = 0;
+  virtual HRESULT SetMscShownCount(IAPNode* root, double count) = 0;
+
+ protected:
+  ~IAPUtilities4() = default;
+};
