@@ -1,0 +1,120 @@
+#pragma once
+// The host frame object: frame broker and toolbar host in one, as the host
+// runs it (class CLSID_JWFrame). It records what modules ask of it.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "host/frame.h"
+#include "hostimpl/context.h"
+
+namespace qx::host {
+
+class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
+  QX_BEGIN_INTERFACE_MAP(HostFrame)
+  QX_INTERFACE_ENTRY(IJWFrameBroker2)
+  QX_INTERFACE_ENTRY2(IJWFrameBroker, IJWFrameBroker2)
+  QX_INTERFACE_ENTRY(IJWToolBarHost)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  explicit HostFrame(ContextPtr context) : context_(std::move(context)) {}
+
+  struct SecondaryWindow {
+    ULONG key;
+    ULONG viewHandle;
+    ULONG managerHandle;
+    int frameType;
+    std::u16string title;
+    UINT iconId;
+    std::u16string registryName;
+    BOOL canKill;
+    HWND window;  // the host window made for it; destroyed on removal
+  };
+  struct Menu {
+    ULONG primaryManager;  // whose menu page
+    ULONG secondaryManager;
+    UINT menuId;
+  };
+  struct ToolBar {
+    ULONG owner;
+    UINT resourceId;
+    ULONG flags;
+    std::u16string name;
+  };
+  struct DynamicToolBar {
+    ULONG owner;
+    UINT resourceId;
+    ULONG flags;
+    CComPtr<IJWDynamicToolBarSink> sink;
+  };
+  // A button set of a dynamic toolbar, as its owner described it.
+  struct ButtonSet {
+    ULONG owner;
+    std::u16string name;
+    std::vector<UINT> ids;  // 0 is a separator
+    ULONG value;            // the value GetToolBarInfo returned with it
+  };
+
+  // IJWFrameBroker
+  HRESULT CreateSecondaryWindow(ULONG viewHandle, ULONG managerHandle, int frameType, LPCOLESTR title, UINT iconId,
+                                ULONG* key, LPCOLESTR registryName, BOOL canKill) override;
+  HRESULT RemoveSecondaryWindow(int frameType, ULONG key) override;
+  HRESULT AddMenuToMenuPage(ULONG primaryManager, ULONG secondaryManager, UINT menuId) override;
+  HRESULT SetStatusLineText(LPCOLESTR text) override;
+  // IJWFrameBroker2
+  HRESULT RegisterModelessWindow(HWND window, LONG isPropertySheet) override;
+  HRESULT UnregisterModelessWindow(HWND window) override;
+  // IJWToolBarHost
+  HRESULT AddToolBar(ULONG owner, UINT resourceId, ULONG flags, LPCOLESTR name) override;
+  HRESULT AddDynamicToolBar(ULONG owner, UINT resourceId, ULONG flags, IJWDynamicToolBarSink* sink) override;
+  HRESULT AddToolBarButtons(ULONG owner, LPCOLESTR name, int position, UINT count, const UINT* ids,
+                            IJWDynamicToolBarSink* sink) override;
+  HRESULT RemoveToolBarButtons(ULONG owner, LPCOLESTR name, UINT count, const UINT* ids,
+                               IJWDynamicToolBarSink* sink) override;
+
+  // Host side: what was asked, in order.
+  const std::vector<SecondaryWindow>& SecondaryWindows() const { return secondary_; }  // those not removed
+  const std::vector<Menu>& Menus() const { return menus_; }
+  const std::vector<std::u16string>& StatusTexts() const { return status_; }
+  // The status line as shown now (the last text).
+  std::u16string StatusLine() const { return status_.empty() ? std::u16string() : status_.back(); }
+  // Registered modeless windows and their property-sheet flag.
+  const std::map<HWND, LONG>& ModelessWindows() const { return modeless_; }
+  const std::vector<ToolBar>& ToolBars() const { return toolbars_; }
+  const std::vector<DynamicToolBar>& DynamicToolBars() const { return dynamic_; }
+  const std::vector<ButtonSet>& ButtonSets() const { return sets_; }
+  // Null when no set has that name.
+  const ButtonSet* FindButtonSet(std::u16string_view name) const;
+
+  // Asks the owner of each dynamic toolbar for its button sets, as the host
+  // does after AddDynamicToolBar: IJWCommandProvider::GetToolBarInfo as many
+  // times as the first answer's toolbar count. Stops at the first failure
+  // and returns it.
+  HRESULT FetchButtonSets();
+  // A click on a dynamic toolbar button: the owning sink's HandleCommand.
+  // E_INVALIDARG when no set holds the button.
+  HRESULT PressButton(UINT command);
+  // The button's state from its sink's UpdateCommandUI, starting from flags 0.
+  HRESULT QueryButtonState(UINT command, int* flags);
+
+  // Drops the sinks held (the host's shutdown).
+  void Clear();
+
+ private:
+  const DynamicToolBar* SinkOf(UINT command) const;
+  ButtonSet* FindSet(ULONG owner, std::u16string_view name);
+
+  ContextPtr context_;
+  std::vector<SecondaryWindow> secondary_;
+  std::vector<Menu> menus_;
+  std::vector<std::u16string> status_;
+  std::map<HWND, LONG> modeless_;
+  std::vector<ToolBar> toolbars_;
+  std::vector<DynamicToolBar> dynamic_;
+  std::vector<ButtonSet> sets_;
+  ULONG nextKey_ = 1;
+};
+
+}  // namespace qx::host

@@ -1,0 +1,107 @@
+#pragma once
+// The journal of host calls and the fault-injection seam.
+//
+// Every method of a host object enters the journal first: the call is
+// recorded (name "Interface::Method" and its arguments as text, in order)
+// and, when a fault is armed for that name, the call fails with the armed
+// result before it changes anything.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "com/bstr.h"
+#include "com/guid.h"
+#include "com/hresult.h"
+
+namespace qx::host {
+
+class Journal {
+ public:
+  struct Call {
+    std::string name;  // "Interface::Method"
+    std::string args;  // arguments, formatted by FormatArgs
+    HRESULT injected;  // S_OK, or the fault that made this call fail
+  };
+
+  // Records a call and counts it against the armed faults; answers the
+  // failure to return, or S_OK to go on.
+  HRESULT Enter(std::string_view name, std::string args = {});
+  // Records without counting (host-side actions such as sink callbacks).
+  void Record(std::string_view name, std::string args = {});
+  // Counts one call of name against the armed faults, without recording it.
+  HRESULT ShouldFail(std::string_view name);
+
+  // The nth call of name from now on (1 for the next one) fails with hr.
+  // Several faults may be armed for one name.
+  void FailCall(std::string name, int nth, HRESULT hr);
+  void ClearFaults() { faults_.clear(); }
+
+  const std::vector<Call>& Calls() const { return calls_; }
+  // Names of the recorded calls, in order; with a prefix only those that
+  // start with it.
+  std::vector<std::string> Names(std::string_view prefix = {}) const;
+  void Clear() { calls_.clear(); }
+  // While off, calls are not recorded; faults still apply.
+  void SetRecording(bool on) { recording_ = on; }
+  // One line per call: "name(args)", failed calls followed by " -> 0x...".
+  std::string Dump() const;
+
+ private:
+  struct Fault {
+    int remaining;  // calls still to let through before this one fails
+    HRESULT hr;
+  };
+  std::vector<Call> calls_;
+  std::map<std::string, std::vector<Fault>, std::less<>> faults_;
+  bool recording_ = true;
+};
+
+// Text of one argument as the journal shows it.
+std::string FormatArg(std::int64_t v);
+std::string FormatArg(std::uint64_t v);
+std::string FormatArg(double v);
+std::string FormatArg(const char* s);                 // quoted; null as "null"
+std::string FormatArg(const OLECHAR* s);              // quoted UTF-8; null as "null"
+std::string FormatArg(const GUID& g);
+std::string FormatArg(const void* p);                 // "0x..." or "null"
+
+template <class T>
+std::string FormatOne(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v ? "1" : "0";
+  } else if constexpr (std::is_enum_v<T>) {
+    return FormatArg(static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    return FormatArg(static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_integral_v<T>) {
+    return FormatArg(static_cast<std::uint64_t>(v));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return FormatArg(static_cast<double>(v));
+  } else if constexpr (std::is_same_v<std::decay_t<T>, char*> || std::is_same_v<std::decay_t<T>, const char*>) {
+    return FormatArg(static_cast<const char*>(v));
+  } else if constexpr (std::is_same_v<std::decay_t<T>, OLECHAR*> || std::is_same_v<std::decay_t<T>, const OLECHAR*>) {
+    return FormatArg(static_cast<const OLECHAR*>(v));
+  } else if constexpr (std::is_same_v<T, GUID>) {
+    return FormatArg(v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return FormatArg(v.c_str());
+  } else if constexpr (std::is_same_v<T, std::u16string>) {
+    return FormatArg(v.c_str());
+  } else {
+    return FormatArg(static_cast<const void*>(v));
+  }
+}
+
+// "a, b, c".
+template <class... Ts>
+std::string FormatArgs(const Ts&... vs) {
+  std::string out;
+  ((out += (out.empty() ? "" : ", ") + FormatOne(vs)), ...);
+  return out;
+}
+
+}  // namespace qx::host

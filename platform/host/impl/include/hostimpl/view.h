@@ -1,0 +1,225 @@
+#pragma once
+// A process view of the host with its document manager, its 3-D view and the
+// 3-D view's settings. The view records what a module asks of it, per
+// element, and sends its sinks' callbacks when the host program or a test
+// asks.
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "host/processview.h"
+#include "host/view3d.h"
+#include "hostimpl/context.h"
+#include "procmodel/document.h"
+#include "procmodel/element.h"
+
+namespace qx::host {
+
+class ProcessDocManager final : public qx::ComObject<IProcessDocManager2> {
+  QX_BEGIN_INTERFACE_MAP(ProcessDocManager)
+  QX_INTERFACE_ENTRY(IProcessDocManager2)
+  QX_INTERFACE_ENTRY2(IProcessDocManager, IProcessDocManager2)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  explicit ProcessDocManager(ContextPtr context) : context_(std::move(context)) {}
+
+  HRESULT GetAPDocInterface(IAPDocument** document) override;
+  HRESULT GetToleranceLibraryDocument(IAPDocument** document) override;
+
+  // Host side: the documents handed out (null for none).
+  void SetProcessDocument(IAPDocument* doc) { process_ = doc; }
+  void SetToleranceLibraryDocument(IAPDocument* doc) { library_ = doc; }
+  IAPDocument* ProcessDocument() const { return process_; }
+  IAPDocument* ToleranceLibraryDocument() const { return library_; }
+
+ private:
+  ContextPtr context_;
+  CComPtr<IAPDocument> process_;
+  CComPtr<IAPDocument> library_;
+};
+
+class ViewSettings final : public qx::ComObject<IJW3DViewSettings> {
+  QX_BEGIN_INTERFACE_MAP(ViewSettings)
+  QX_INTERFACE_ENTRY(IJW3DViewSettings)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  explicit ViewSettings(ContextPtr context) : context_(std::move(context)) {}
+
+  HRESULT GetFileSearchPath(ULONG size, char* buffer) override;
+  HRESULT SetFileSearchPath(const char* path) override;
+
+  // Host side; the host may hold any text, the limit binds modules.
+  const std::string& FileSearchPath() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
+
+ private:
+  ContextPtr context_;
+  std::string path_;
+};
+
+class View3D final : public qx::ComObject<IJW3DView, IJW3DScene> {
+  QX_BEGIN_INTERFACE_MAP(View3D)
+  QX_INTERFACE_ENTRY(IJW3DView)
+  QX_INTERFACE_ENTRY(IJW3DScene)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  explicit View3D(ContextPtr context);
+
+  HRESULT GetSettings(IJW3DViewSettings** settings) override;
+  HRESULT GetExtent(float* extent) override;
+
+  void SetExtent(const std::array<float, 6>& extent) { extent_ = extent; }
+  ViewSettings& Settings() { return *settings_; }
+
+ private:
+  ContextPtr context_;
+  CComPtr<ViewSettings> settings_;
+  std::array<float, 6> extent_{};
+};
+
+// What a view shows of one element.
+struct ElementDisplay {
+  bool created = false;      // the annotation exists
+  bool shown = false;        // and is visible
+  bool highlighted = false;
+  bool scanPoint = false;    // the annotation is a scan point
+  int shape = 0;             // scan point: shape, size, colour
+  double size = 0;
+  std::array<double, 3> colour{};
+  bool datumAnnotation = false;
+  bool discPoints = false;
+  bool normal = false;       // a normal vector is shown
+  std::array<float, 3> normalOrigin{};
+  std::array<float, 3> normalDirection{};
+  float normalLength = 0;
+};
+
+class ProcessView : public qx::ComObject<IProcessViewManager8> {
+  QX_BEGIN_INTERFACE_MAP(ProcessView)
+  QX_INTERFACE_ENTRY(IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager, IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager2, IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager3, IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager4, IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager5, IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager6, IProcessViewManager8)
+  QX_INTERFACE_ENTRY2(IProcessViewManager7, IProcessViewManager8)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  // level: the highest IProcessViewManager version the view answers (1 to
+  // 8), for hosts that lack the later ones.
+  ProcessView(ContextPtr context, CComPtr<ProcessDocManager> docs, ULONG view3DHandle, int level = 8);
+  int Level() const { return level_; }
+
+  // IProcessViewManager
+  HRESULT GetProcessDoc(IProcessDocManager** manager) override;
+  HRESULT RegisterPViewPickSink(IAPPViewPickSink* sink) override;
+  HRESULT UnregisterPViewPickSink(IAPPViewPickSink* sink) override;
+  HRESULT RegisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) override;
+  HRESULT UnregisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) override;
+  HRESULT RegisterPViewContextMenuSink(IAPPViewContextMenuSink* sink) override;
+  HRESULT UnregisterPViewContextMenuSink(IAPPViewContextMenuSink* sink) override;
+  HRESULT CreatePDocElementAnn(IAPElement* element) override;
+  HRESULT IsCreatedPDocElementAnn(IAPElement* element, LONG* created) override;
+  HRESULT ShowPDocElementAnn(IAPElement* element) override;
+  HRESULT NoShowPDocElementAnn(IAPElement* element) override;
+  HRESULT HighlightPDocElementAnn(IAPElement* element, LONG flag) override;
+  HRESULT DeletePDocElementAnn(IAPElement* element) override;
+  HRESULT CreateAnnForDatumFeat(IAPElement* feature) override;
+  HRESULT DeleteAnnForDatumFeat(IAPElement* feature) override;
+  HRESULT ShowDiscPoints(IAPElement* feature) override;
+  HRESULT RemoveDiscPoints(IAPElement* feature) override;
+  HRESULT SetProcessAnnotationPrefs(int count, const int* codes) override;
+  HRESULT RemoveAllMeasIcons(int kind) override;
+  HRESULT Get3DViewHandle(ULONG* handle) override;
+  HRESULT GetJWObjectBroker(IJWObjectBroker** broker) override;
+  // IProcessViewManager2
+  HRESULT RegisterPViewSessionSink(IAPPViewSessionSink* sink) override;
+  HRESULT UnregisterPViewSessionSink(IAPPViewSessionSink* sink) override;
+  // IProcessViewManager3
+  HRESULT ShowNormal(IAPElement* element, const float* origin, const float* direction, float length) override;
+  HRESULT RemoveNormal(IAPElement* element) override;
+  // IProcessViewManager4
+  HRESULT SetDocumentPath(const char* path) override;
+  // IProcessViewManager6
+  HRESULT DisplayScanPoint(IAPElement* element, int shape, double size, const double* colour) override;
+  HRESULT FreeStoredResults() override;
+  // IProcessViewManager7
+  HRESULT InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps, int component) override;
+  HRESULT AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) override;
+  HRESULT EndPrincipalComponentAnimation(LONG restore) override;
+
+  // Host side: what the view shows.
+  // The element's display; all false for an element never named.
+  ElementDisplay Display(IAPElement* element) const;
+  // Elements whose annotation is shown, in no particular order.
+  std::vector<IAPElement*> ShownElements() const;
+  const std::vector<int>& AnnotationPrefs() const { return annotationPrefs_; }
+  const std::vector<int>& RemovedMeasIconKinds() const { return removedMeasIcons_; }
+  const std::string& DocumentPath() const { return documentPath_; }
+  bool PrincipalComponentAnimating() const { return principalComponent_; }
+  ProcessDocManager& Documents() { return *docs_; }
+
+  // Registered sinks, in registration order.
+  const std::vector<CComPtr<IAPPViewPickSink>>& PickSinks() const { return pick_; }
+  const std::vector<CComPtr<IAPPViewVisibilitySink>>& VisibilitySinks() const { return visibility_; }
+  const std::vector<CComPtr<IAPPViewSessionSink>>& SessionSinks() const { return session_; }
+  const std::vector<CComPtr<IAPPViewContextMenuSink>>& ContextMenuSinks() const { return contextMenu_; }
+
+  // Host side: the user acts in the view. Notifications go to every sink of
+  // their kind (S_FALSE when there is none; otherwise the first failure or
+  // S_OK); questions go to the first session sink (E_FAIL without one).
+  HRESULT Pick(IAPElement* element);
+  // Tells the pick sinks, then drops them.
+  HRESULT ForceUnregisterPick();
+  HRESULT ReportVisible(IAPElement* element);
+  HRESULT ReportInvisible(IAPElement* element);
+  HRESULT ChooseContextCommand(IAPElement* element, USHORT command);
+  HRESULT AskMakeVisible(IAPElement* element, LONG recurse);
+  HRESULT AskMakeInvisible(IAPElement* element, LONG recurse);
+  HRESULT AskCount(int* count);
+  HRESULT AskVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states);
+  // E_NOINTERFACE when the first session sink has no IAPPViewSessionSink2.
+  HRESULT AskVisibilityState(IAPElement* element, int* state);
+
+  // Drops every sink (view closing, host shutdown).
+  void ClearSinks();
+
+ private:
+  ElementDisplay* Existing(IAPElement* element);
+  HRESULT Enter(const char* name, std::string args) { return context_->journal.Enter(name, std::move(args)); }
+
+  ContextPtr context_;
+  CComPtr<ProcessDocManager> docs_;
+  ULONG view3D_;
+  int level_;
+  struct Shown {
+    CComPtr<IAPElement> element;  // held while the view shows anything of it
+    ElementDisplay display;
+  };
+  ElementDisplay& Of(IAPElement* element);
+  std::map<IAPElement*, Shown> elements_;
+  std::vector<int> annotationPrefs_;
+  std::vector<int> removedMeasIcons_;
+  std::string documentPath_;
+  bool principalComponent_ = false;
+  std::vector<CComPtr<IAPPViewPickSink>> pick_;
+  std::vector<CComPtr<IAPPViewVisibilitySink>> visibility_;
+  std::vector<CComPtr<IAPPViewSessionSink>> session_;
+  std::vector<CComPtr<IAPPViewContextMenuSink>> contextMenu_;
+};
+
+// The view as the host makes it: it answers the versions up to its level.
+class ProcessViewObject final : public ProcessView {
+ public:
+  using ProcessView::ProcessView;
+  void* FindInterface(REFIID iid) noexcept override;
+};
+
+}  // namespace qx::host

@@ -1,0 +1,199 @@
+#include "hostimpl/frame.h"
+
+#include <algorithm>
+
+#include "hostimpl/broker.h"
+
+namespace qx::host {
+
+namespace {
+std::u16string Text(LPCOLESTR s) { return s ? std::u16string(s) : std::u16string(); }
+}  // namespace
+
+HRESULT HostFrame::CreateSecondaryWindow(ULONG viewHandle, ULONG managerHandle, int frameType, LPCOLESTR title,
+                                         UINT iconId, ULONG* key, LPCOLESTR registryName, BOOL canKill) {
+  HRESULT hr = context_->journal.Enter(
+      "IJWFrameBroker::CreateSecondaryWindow",
+      FormatArgs(viewHandle, managerHandle, frameType, title, iconId, registryName, canKill));
+  if (!key) return E_POINTER;
+  *key = 0;
+  if (FAILED(hr)) return hr;
+  SecondaryWindow w{nextKey_++, viewHandle, managerHandle, frameType, Text(title), iconId, Text(registryName),
+                    canKill, nullptr};
+  w.window = context_->windows.Create(qx::ToUtf8(w.title));
+  *key = w.key;
+  secondary_.push_back(std::move(w));
+  return S_OK;
+}
+
+HRESULT HostFrame::RemoveSecondaryWindow(int frameType, ULONG key) {
+  HRESULT hr = context_->journal.Enter("IJWFrameBroker::RemoveSecondaryWindow", FormatArgs(frameType, key));
+  if (FAILED(hr)) return hr;
+  auto it = std::find_if(secondary_.begin(), secondary_.end(),
+                         [&](const SecondaryWindow& w) { return w.key == key && w.frameType == frameType; });
+  if (it == secondary_.end()) return E_INVALIDARG;
+  context_->windows.Destroy(it->window);
+  secondary_.erase(it);
+  return S_OK;
+}
+
+HRESULT HostFrame::AddMenuToMenuPage(ULONG primaryManager, ULONG secondaryManager, UINT menuId) {
+  HRESULT hr = context_->journal.Enter("IJWFrameBroker::AddMenuToMenuPage",
+                                       FormatArgs(primaryManager, secondaryManager, menuId));
+  if (FAILED(hr)) return hr;
+  menus_.push_back(Menu{primaryManager, secondaryManager, menuId});
+  return S_OK;
+}
+
+HRESULT HostFrame::SetStatusLineText(LPCOLESTR text) {
+  HRESULT hr = context_->journal.Enter("IJWFrameBroker::SetStatusLineText", FormatArgs(text));
+  if (FAILED(hr)) return hr;
+  status_.push_back(Text(text));
+  return S_OK;
+}
+
+HRESULT HostFrame::RegisterModelessWindow(HWND window, LONG isPropertySheet) {
+  HRESULT hr = context_->journal.Enter("IJWFrameBroker2::RegisterModelessWindow",
+                                       FormatArgs(static_cast<const void*>(window), isPropertySheet));
+  if (FAILED(hr)) return hr;
+  if (!window) return E_INVALIDARG;
+  bool added = modeless_.insert_or_assign(window, isPropertySheet).second;
+  return added ? S_OK : S_FALSE;
+}
+
+HRESULT HostFrame::UnregisterModelessWindow(HWND window) {
+  HRESULT hr = context_->journal.Enter("IJWFrameBroker2::UnregisterModelessWindow",
+                                       FormatArgs(static_cast<const void*>(window)));
+  if (FAILED(hr)) return hr;
+  return modeless_.erase(window) ? S_OK : S_FALSE;
+}
+
+HRESULT HostFrame::AddToolBar(ULONG owner, UINT resourceId, ULONG flags, LPCOLESTR name) {
+  HRESULT hr = context_->journal.Enter("IJWToolBarHost::AddToolBar", FormatArgs(owner, resourceId, flags, name));
+  if (FAILED(hr)) return hr;
+  toolbars_.push_back(ToolBar{owner, resourceId, flags, Text(name)});
+  return S_OK;
+}
+
+HRESULT HostFrame::AddDynamicToolBar(ULONG owner, UINT resourceId, ULONG flags, IJWDynamicToolBarSink* sink) {
+  HRESULT hr = context_->journal.Enter("IJWToolBarHost::AddDynamicToolBar",
+                                       FormatArgs(owner, resourceId, flags, static_cast<const void*>(sink)));
+  if (FAILED(hr)) return hr;
+  if (!sink) return E_POINTER;
+  dynamic_.push_back(DynamicToolBar{owner, resourceId, flags, CComPtr<IJWDynamicToolBarSink>(sink)});
+  return S_OK;
+}
+
+HRESULT HostFrame::AddToolBarButtons(ULONG owner, LPCOLESTR name, int position, UINT count, const UINT* ids,
+                                     IJWDynamicToolBarSink* sink) {
+  std::string list;
+  for (UINT i = 0; ids && i < count; ++i) list += (i ? " " : "") + std::to_string(ids[i]);
+  HRESULT hr = context_->journal.Enter("IJWToolBarHost::AddToolBarButtons",
+                                       FormatArgs(owner, name, position, count, list));
+  if (FAILED(hr)) return hr;
+  (void)sink;  // the set's sink stays the one of its dynamic toolbar
+  if (count && !ids) return E_POINTER;
+  ButtonSet* set = FindSet(owner, Text(name));
+  if (!set) return E_INVALIDARG;
+  std::size_t at = position < 0 ? set->ids.size() : std::min<std::size_t>(position, set->ids.size());
+  set->ids.insert(set->ids.begin() + static_cast<std::ptrdiff_t>(at), ids, ids + count);
+  return S_OK;
+}
+
+HRESULT HostFrame::RemoveToolBarButtons(ULONG owner, LPCOLESTR name, UINT count, const UINT* ids,
+                                        IJWDynamicToolBarSink* sink) {
+  std::string list;
+  for (UINT i = 0; ids && i < count; ++i) list += (i ? " " : "") + std::to_string(ids[i]);
+  HRESULT hr = context_->journal.Enter("IJWToolBarHost::RemoveToolBarButtons", FormatArgs(owner, name, count, list));
+  if (FAILED(hr)) return hr;
+  (void)sink;
+  if (count && !ids) return E_POINTER;
+  ButtonSet* set = FindSet(owner, Text(name));
+  if (!set) return E_INVALIDARG;
+  for (UINT i = 0; i < count; ++i) {
+    auto it = std::find(set->ids.begin(), set->ids.end(), ids[i]);
+    if (it != set->ids.end()) set->ids.erase(it);
+  }
+  return S_OK;
+}
+
+const HostFrame::ButtonSet* HostFrame::FindButtonSet(std::u16string_view name) const {
+  for (const auto& s : sets_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+HostFrame::ButtonSet* HostFrame::FindSet(ULONG owner, std::u16string_view name) {
+  for (auto& s : sets_)
+    if (s.owner == owner && s.name == name) return &s;
+  return nullptr;
+}
+
+HRESULT HostFrame::FetchButtonSets() {
+  if (!context_->broker) return E_FAIL;
+  // Ask each owner once, even with several dynamic toolbars.
+  std::vector<ULONG> owners;
+  for (const auto& d : dynamic_)
+    if (std::find(owners.begin(), owners.end(), d.owner) == owners.end()) owners.push_back(d.owner);
+  for (ULONG owner : owners) {
+    CComPtr<IJWCommandProvider> provider = context_->broker->Get<IJWCommandProvider>(owner);
+    if (!provider) return E_NOINTERFACE;
+    constexpr UINT kRoom = 256;
+    int total = 1;
+    for (int call = 0; call < total; ++call) {
+      CComBSTR name;
+      int toolbarCount = 0;
+      int buttonCount = 0;
+      UINT ids[kRoom] = {};
+      ULONG value = 0;
+      context_->journal.Record("IJWCommandProvider::GetToolBarInfo", FormatArgs(owner, call + 1));
+      HRESULT hr = provider->GetToolBarInfo(&name, &toolbarCount, &buttonCount, ids, kRoom, &value);
+      if (FAILED(hr)) return hr;
+      total = toolbarCount;
+      if (buttonCount < 0 || static_cast<UINT>(buttonCount) > kRoom) return E_UNEXPECTED;
+      std::u16string setName(name.View());
+      if (ButtonSet* existing = FindSet(owner, setName)) {
+        existing->ids.assign(ids, ids + buttonCount);
+        existing->value = value;
+      } else {
+        sets_.push_back(ButtonSet{owner, setName, std::vector<UINT>(ids, ids + buttonCount), value});
+      }
+    }
+  }
+  return S_OK;
+}
+
+const HostFrame::DynamicToolBar* HostFrame::SinkOf(UINT command) const {
+  if (command == 0) return nullptr;
+  for (const auto& s : sets_) {
+    if (std::find(s.ids.begin(), s.ids.end(), command) == s.ids.end()) continue;
+    for (const auto& d : dynamic_)
+      if (d.owner == s.owner) return &d;
+  }
+  return nullptr;
+}
+
+HRESULT HostFrame::PressButton(UINT command) {
+  const DynamicToolBar* d = SinkOf(command);
+  if (!d) return E_INVALIDARG;
+  CComPtr<IJWDynamicToolBarSink> sink = d->sink;
+  context_->journal.Record("IJWDynamicToolBarSink::HandleCommand", FormatArgs(command));
+  return sink->HandleCommand(command);
+}
+
+HRESULT HostFrame::QueryButtonState(UINT command, int* flags) {
+  if (!flags) return E_POINTER;
+  *flags = 0;
+  const DynamicToolBar* d = SinkOf(command);
+  if (!d) return E_INVALIDARG;
+  CComPtr<IJWDynamicToolBarSink> sink = d->sink;
+  context_->journal.Record("IJWDynamicToolBarSink::UpdateCommandUI", FormatArgs(command));
+  return sink->UpdateCommandUI(static_cast<int>(command), flags);
+}
+
+void HostFrame::Clear() {
+  std::vector<DynamicToolBar> dynamic = std::move(dynamic_);
+  dynamic_.clear();
+}
+
+}  // namespace qx::host

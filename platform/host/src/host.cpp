@@ -1,0 +1,172 @@
+#include "hostimpl/host.h"
+
+#include <algorithm>
+
+namespace qx::host {
+
+namespace {
+
+// The host's 3-D module manager: modules find it by class and add their
+// menus to its menu page by its handle.
+class ModuleManager3D final : public qx::ComObject<IUnknown> {
+  QX_BEGIN_INTERFACE_MAP(ModuleManager3D)
+  QX_INTERFACE_ENTRY(IUnknown)
+  QX_END_INTERFACE_MAP()
+};
+
+}  // namespace
+
+Host::Host() : context_(std::make_shared<Context>()) {
+  broker_ = qx::MakeObject<ObjectBroker>(context_);
+  context_->broker = broker_;
+  frame_ = qx::MakeObject<HostFrame>(context_);
+  frameHandle_ = broker_->Add(CLSID_JWFrame, static_cast<IJWFrameBroker2*>(frame_.p));
+  CComPtr<ModuleManager3D> mm = qx::MakeObject<ModuleManager3D>();
+  moduleManager3D_ = broker_->Add(CLSID_Zel3DModuleManager, static_cast<IUnknown*>(mm.p));
+}
+
+Host::~Host() {
+  for (auto& v : views_) v.view->ClearSinks();
+  frame_->Clear();
+  broker_->Clear();
+  views_.clear();
+  context_->broker = nullptr;
+}
+
+ULONG Host::AddModule(REFCLSID clsid, IUnknown* module) {
+  ULONG h = broker_->Add(clsid, module);
+  if (!h) return 0;
+  if (CComPtr<IJWBrokeredObject> b = broker_->Get<IJWBrokeredObject>(h)) {
+    context_->journal.Record("IJWBrokeredObject::SetObjectBroker", FormatArgs(h));
+    b->SetObjectBroker(broker_);
+  }
+  return h;
+}
+
+HRESULT Host::StartModule(ULONG module) { return broker_->Notify(module, HOST_EVENT_START, module); }
+
+HRESULT Host::StopModule(ULONG module) { return broker_->Notify(module, HOST_EVENT_STOP, module); }
+
+HRESULT Host::SendCommand(ULONG module, UINT command) { return broker_->Notify(module, HOST_EVENT_COMMAND, command); }
+
+HWND Host::DockModule(ULONG module, const RECT& rect) {
+  CComPtr<IJWSecondaryWindow> pane = broker_->Get<IJWSecondaryWindow>(module);
+  if (!pane) return nullptr;
+  HWND window = context_->windows.Create("Docking pane");
+  context_->journal.Record("IJWSecondaryWindow::AttachWindow", FormatArgs(module, static_cast<const void*>(window)));
+  if (FAILED(pane->AttachWindow(window, 0))) {
+    context_->windows.Destroy(window);
+    return nullptr;
+  }
+  docks_.push_back(Dock{module, window});
+  ResizeDock(module, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  return window;
+}
+
+HRESULT Host::ResizeDock(ULONG module, int x, int y, int width, int height) {
+  CComPtr<IJWSecondaryWindow> pane = broker_->Get<IJWSecondaryWindow>(module);
+  if (!pane) return E_NOINTERFACE;
+  context_->journal.Record("IJWSecondaryWindow::SetWindowRect", FormatArgs(module, x, y, width, height));
+  return pane->SetWindowRect(x, y, width, height);
+}
+
+HRESULT Host::UndockModule(ULONG module) {
+  auto it = std::find_if(docks_.begin(), docks_.end(), [&](const Dock& d) { return d.module == module; });
+  if (it == docks_.end()) return S_FALSE;
+  HWND window = it->pane;
+  docks_.erase(it);
+  HRESULT hr = S_OK;
+  if (CComPtr<IJWSecondaryWindow> pane = broker_->Get<IJWSecondaryWindow>(module)) {
+    context_->journal.Record("IJWSecondaryWindow::DetachWindow", FormatArgs(module));
+    hr = pane->DetachWindow();
+  }
+  context_->windows.Destroy(window);
+  return hr;
+}
+
+HWND Host::DockingPane(ULONG module) const {
+  for (const auto& d : docks_)
+    if (d.module == module) return d.pane;
+  return nullptr;
+}
+
+ULONG Host::AddView(const ViewOptions& options) {
+  CComPtr<View3D> view3D = qx::MakeObject<View3D>(context_);
+  ULONG view3DHandle = broker_->Add(CLSID_JW3DView, static_cast<IJW3DView*>(view3D.p));
+  CComPtr<ProcessDocManager> docs = qx::MakeObject<ProcessDocManager>(context_);
+  CComPtr<ProcessViewObject> view = qx::MakeObject<ProcessViewObject>(context_, docs, view3DHandle, options.level);
+  ULONG h = broker_->Add(CLSID_ProcessViewManager, static_cast<IProcessViewManager8*>(view.p));
+  views_.push_back(OpenViewEntry{h, view3DHandle, view, view3D});
+  return h;
+}
+
+ULONG Host::OpenView(IAPDocument* document, IAPDocument* library, const ViewOptions& options) {
+  ULONG h = AddView(options);
+  View(h)->Documents().SetProcessDocument(document);
+  View(h)->Documents().SetToleranceLibraryDocument(library);
+  AnnounceView(h);
+  return h;
+}
+
+void Host::AnnounceView(ULONG view) {
+  if (FindView(view)) broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_CREATED, view);
+}
+
+const Host::OpenViewEntry* Host::FindView(ULONG view) const {
+  for (const auto& v : views_)
+    if (v.handle == view) return &v;
+  return nullptr;
+}
+
+ProcessView* Host::View(ULONG view) const {
+  const OpenViewEntry* v = FindView(view);
+  return v ? v->view.p : nullptr;
+}
+
+View3D* Host::View3DOf(ULONG view) const {
+  const OpenViewEntry* v = FindView(view);
+  return v ? v->view3D.p : nullptr;
+}
+
+ULONG Host::View3DHandleOf(ULONG view) const {
+  const OpenViewEntry* v = FindView(view);
+  return v ? v->view3DHandle : 0;
+}
+
+std::vector<ULONG> Host::Views() const {
+  std::vector<ULONG> out;
+  for (const auto& v : views_) out.push_back(v.handle);
+  return out;
+}
+
+void Host::ActivateView(ULONG view) {
+  active_ = view;
+  broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_ACTIVATED, view);
+}
+
+void Host::DeactivateView(ULONG view) {
+  if (active_ == view) active_ = 0;
+  broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_DEACTIVATED, view);
+}
+
+void Host::LoseActiveView() {
+  active_ = 0;
+  broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_ACTIVE_VIEW_LOST, std::nullopt);
+}
+
+void Host::CloseView(ULONG view) {
+  auto it = std::find_if(views_.begin(), views_.end(), [&](const OpenViewEntry& v) { return v.handle == view; });
+  if (it == views_.end()) return;
+  broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_CLOSING, view);
+  // The module may have closed other views from its handler: look again.
+  it = std::find_if(views_.begin(), views_.end(), [&](const OpenViewEntry& v) { return v.handle == view; });
+  if (it == views_.end()) return;
+  OpenViewEntry gone = std::move(*it);
+  views_.erase(it);
+  if (active_ == view) active_ = 0;
+  gone.view->ClearSinks();
+  broker_->Remove(gone.handle);
+  broker_->Remove(gone.view3DHandle);
+}
+
+}  // namespace qx::host

@@ -1,0 +1,83 @@
+#include "hostimpl/journal.h"
+
+#include <cstdio>
+
+namespace qx::host {
+
+HRESULT Journal::Enter(std::string_view name, std::string args) {
+  HRESULT hr = ShouldFail(name);
+  if (recording_) calls_.push_back(Call{std::string(name), std::move(args), hr});
+  return hr;
+}
+
+void Journal::Record(std::string_view name, std::string args) {
+  if (recording_) calls_.push_back(Call{std::string(name), std::move(args), S_OK});
+}
+
+HRESULT Journal::ShouldFail(std::string_view name) {
+  auto it = faults_.find(name);
+  if (it == faults_.end()) return S_OK;
+  HRESULT result = S_OK;
+  auto& list = it->second;
+  for (auto f = list.begin(); f != list.end();) {
+    if (f->remaining == 0) {
+      if (result == S_OK) result = f->hr;
+      f = list.erase(f);
+    } else {
+      --f->remaining;
+      ++f;
+    }
+  }
+  if (list.empty()) faults_.erase(it);
+  return result;
+}
+
+void Journal::FailCall(std::string name, int nth, HRESULT hr) {
+  if (nth < 1) return;
+  faults_[std::move(name)].push_back(Fault{nth - 1, hr});
+}
+
+std::vector<std::string> Journal::Names(std::string_view prefix) const {
+  std::vector<std::string> out;
+  for (const auto& c : calls_)
+    if (std::string_view(c.name).starts_with(prefix)) out.push_back(c.name);
+  return out;
+}
+
+std::string Journal::Dump() const {
+  std::string out;
+  for (const auto& c : calls_) {
+    out += c.name + "(" + c.args + ")";
+    if (c.injected != S_OK) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(c.injected));
+      out += std::string(" -> ") + buf;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string FormatArg(std::int64_t v) { return std::to_string(v); }
+std::string FormatArg(std::uint64_t v) { return std::to_string(v); }
+
+std::string FormatArg(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string FormatArg(const char* s) { return s ? "\"" + std::string(s) + "\"" : "null"; }
+
+std::string FormatArg(const OLECHAR* s) { return s ? "\"" + qx::ToUtf8(s) + "\"" : "null"; }
+
+std::string FormatArg(const GUID& g) { return qx::FormatGuid(g); }
+
+std::string FormatArg(const void* p) {
+  if (!p) return "null";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%p", p);
+  return buf;
+}
+
+}  // namespace qx::host

@@ -1,0 +1,475 @@
+#include "hostimpl/view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hostimpl/broker.h"
+
+namespace qx::host {
+
+namespace {
+
+const void* P(const void* p) { return p; }
+
+template <class Sink>
+HRESULT AddSink(std::vector<CComPtr<Sink>>& sinks, Sink* sink) {
+  if (!sink) return E_POINTER;
+  for (const auto& s : sinks)
+    if (qx::SameObject(s, sink)) return S_FALSE;
+  sinks.emplace_back(sink);
+  return S_OK;
+}
+
+template <class Sink>
+HRESULT DropSink(std::vector<CComPtr<Sink>>& sinks, Sink* sink) {
+  if (!sink) return E_POINTER;
+  auto it = std::find_if(sinks.begin(), sinks.end(), [&](const CComPtr<Sink>& s) { return qx::SameObject(s, sink); });
+  if (it == sinks.end()) return S_FALSE;
+  CComPtr<Sink> keep = std::move(*it);
+  sinks.erase(it);
+  return S_OK;
+}
+
+// Calls f on a copy of the list, so a sink may unregister from its callback.
+template <class Sink, class F>
+HRESULT Broadcast(const std::vector<CComPtr<Sink>>& sinks, F f) {
+  if (sinks.empty()) return S_FALSE;
+  std::vector<CComPtr<Sink>> copy = sinks;
+  HRESULT result = S_OK;
+  for (const auto& s : copy) {
+    HRESULT hr = f(s.p);
+    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
+  }
+  return result;
+}
+
+}  // namespace
+
+// ---- documents
+
+namespace {
+HRESULT HandOut(const CComPtr<IAPDocument>& doc, IAPDocument** out) {
+  if (!doc) return E_FAIL;
+  return doc.CopyTo(out);
+}
+}  // namespace
+
+HRESULT ProcessDocManager::GetAPDocInterface(IAPDocument** document) {
+  HRESULT hr = context_->journal.Enter("IProcessDocManager::GetAPDocInterface");
+  if (!document) return E_POINTER;
+  *document = nullptr;
+  return FAILED(hr) ? hr : HandOut(process_, document);
+}
+
+HRESULT ProcessDocManager::GetToleranceLibraryDocument(IAPDocument** document) {
+  HRESULT hr = context_->journal.Enter("IProcessDocManager2::GetToleranceLibraryDocument");
+  if (!document) return E_POINTER;
+  *document = nullptr;
+  return FAILED(hr) ? hr : HandOut(library_, document);
+}
+
+// ---- 3-D view
+
+HRESULT ViewSettings::GetFileSearchPath(ULONG size, char* buffer) {
+  HRESULT hr = context_->journal.Enter("IJW3DViewSettings::GetFileSearchPath", FormatArgs(size));
+  if (!buffer) return E_POINTER;
+  buffer[0] = 0;
+  if (FAILED(hr)) return hr;
+  if (path_.size() > size) return E_INVALIDARG;
+  std::memcpy(buffer, path_.c_str(), path_.size() + 1);
+  return S_OK;
+}
+
+HRESULT ViewSettings::SetFileSearchPath(const char* path) {
+  HRESULT hr = context_->journal.Enter("IJW3DViewSettings::SetFileSearchPath", FormatArgs(path));
+  if (FAILED(hr)) return hr;
+  if (!path) return E_POINTER;
+  if (std::strlen(path) > JW_MAX_FILE_SEARCH_PATH) return E_INVALIDARG;
+  path_ = path;
+  return S_OK;
+}
+
+View3D::View3D(ContextPtr context) : context_(context), settings_(qx::MakeObject<ViewSettings>(context)) {}
+
+HRESULT View3D::GetSettings(IJW3DViewSettings** settings) {
+  HRESULT hr = context_->journal.Enter("IJW3DView::GetSettings");
+  if (!settings) return E_POINTER;
+  *settings = nullptr;
+  if (FAILED(hr)) return hr;
+  *settings = settings_.p;
+  settings_->AddRef();
+  return S_OK;
+}
+
+HRESULT View3D::GetExtent(float* extent) {
+  HRESULT hr = context_->journal.Enter("IJW3DScene::GetExtent");
+  if (!extent) return E_POINTER;
+  if (FAILED(hr)) return hr;
+  std::copy(extent_.begin(), extent_.end(), extent);
+  return S_OK;
+}
+
+// ---- process view
+
+ProcessView::ProcessView(ContextPtr context, CComPtr<ProcessDocManager> docs, ULONG view3DHandle, int level)
+    : context_(std::move(context)), docs_(std::move(docs)), view3D_(view3DHandle), level_(std::clamp(level, 1, 8)) {}
+
+void* ProcessViewObject::FindInterface(REFIID iid) noexcept {
+  static const IID* const versions[] = {&IID_IProcessViewManager2, &IID_IProcessViewManager3,
+                                        &IID_IProcessViewManager4, &IID_IProcessViewManager5,
+                                        &IID_IProcessViewManager6, &IID_IProcessViewManager7,
+                                        &IID_IProcessViewManager8};
+  for (int v = 2; v <= 8; ++v)
+    if (iid == *versions[v - 2] && v > Level()) return nullptr;
+  return ProcessView::FindInterface(iid);
+}
+
+HRESULT ProcessView::GetProcessDoc(IProcessDocManager** manager) {
+  HRESULT hr = Enter("IProcessViewManager::GetProcessDoc", {});
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  if (FAILED(hr)) return hr;
+  if (!docs_) return E_FAIL;
+  return docs_->QueryInterface(manager);
+}
+
+HRESULT ProcessView::RegisterPViewPickSink(IAPPViewPickSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewPickSink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : AddSink(pick_, sink);
+}
+HRESULT ProcessView::UnregisterPViewPickSink(IAPPViewPickSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewPickSink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : DropSink(pick_, sink);
+}
+HRESULT ProcessView::RegisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewVisibilitySink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : AddSink(visibility_, sink);
+}
+HRESULT ProcessView::UnregisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewVisibilitySink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : DropSink(visibility_, sink);
+}
+HRESULT ProcessView::RegisterPViewContextMenuSink(IAPPViewContextMenuSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewContextMenuSink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : AddSink(contextMenu_, sink);
+}
+HRESULT ProcessView::UnregisterPViewContextMenuSink(IAPPViewContextMenuSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewContextMenuSink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : DropSink(contextMenu_, sink);
+}
+HRESULT ProcessView::RegisterPViewSessionSink(IAPPViewSessionSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager2::RegisterPViewSessionSink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : AddSink(session_, sink);
+}
+HRESULT ProcessView::UnregisterPViewSessionSink(IAPPViewSessionSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager2::UnregisterPViewSessionSink", FormatArgs(P(sink)));
+  return FAILED(hr) ? hr : DropSink(session_, sink);
+}
+
+ElementDisplay& ProcessView::Of(IAPElement* element) {
+  Shown& s = elements_[element];
+  if (!s.element) s.element = element;
+  return s.display;
+}
+
+ElementDisplay* ProcessView::Existing(IAPElement* element) {
+  auto it = elements_.find(element);
+  return it == elements_.end() || !it->second.display.created ? nullptr : &it->second.display;
+}
+
+HRESULT ProcessView::CreatePDocElementAnn(IAPElement* element) {
+  HRESULT hr = Enter("IProcessViewManager::CreatePDocElementAnn", FormatArgs(P(element)));
+  if (FAILED(hr)) return hr;
+  if (!element) return E_POINTER;
+  ElementDisplay& d = Of(element);
+  if (d.created) return S_FALSE;
+  d.created = true;
+  d.shown = d.highlighted = d.scanPoint = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::IsCreatedPDocElementAnn(IAPElement* element, LONG* created) {
+  HRESULT hr = Enter("IProcessViewManager::IsCreatedPDocElementAnn", FormatArgs(P(element)));
+  if (!created) return E_POINTER;
+  *created = 0;
+  if (FAILED(hr)) return hr;
+  if (!element) return E_POINTER;
+  *created = Existing(element) ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT ProcessView::ShowPDocElementAnn(IAPElement* element) {
+  HRESULT hr = Enter("IProcessViewManager::ShowPDocElementAnn", FormatArgs(P(element)));
+  if (FAILED(hr)) return hr;
+  ElementDisplay* d = Existing(element);
+  if (!d) return E_FAIL;
+  d->shown = true;
+  return S_OK;
+}
+
+HRESULT ProcessView::NoShowPDocElementAnn(IAPElement* element) {
+  HRESULT hr = Enter("IProcessViewManager::NoShowPDocElementAnn", FormatArgs(P(element)));
+  if (FAILED(hr)) return hr;
+  ElementDisplay* d = Existing(element);
+  if (!d) return E_FAIL;
+  d->shown = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::HighlightPDocElementAnn(IAPElement* element, LONG flag) {
+  HRESULT hr = Enter("IProcessViewManager::HighlightPDocElementAnn", FormatArgs(P(element), flag));
+  if (FAILED(hr)) return hr;
+  ElementDisplay* d = Existing(element);
+  if (!d) return E_FAIL;
+  d->highlighted = flag != 0;
+  return S_OK;
+}
+
+HRESULT ProcessView::DeletePDocElementAnn(IAPElement* element) {
+  HRESULT hr = Enter("IProcessViewManager::DeletePDocElementAnn", FormatArgs(P(element)));
+  if (FAILED(hr)) return hr;
+  ElementDisplay* d = Existing(element);
+  if (!d) return S_FALSE;
+  d->created = d->shown = d->highlighted = d->scanPoint = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::CreateAnnForDatumFeat(IAPElement* feature) {
+  HRESULT hr = Enter("IProcessViewManager::CreateAnnForDatumFeat", FormatArgs(P(feature)));
+  if (FAILED(hr)) return hr;
+  if (!feature) return E_POINTER;
+  Of(feature).datumAnnotation = true;
+  return S_OK;
+}
+
+HRESULT ProcessView::DeleteAnnForDatumFeat(IAPElement* feature) {
+  HRESULT hr = Enter("IProcessViewManager::DeleteAnnForDatumFeat", FormatArgs(P(feature)));
+  if (FAILED(hr)) return hr;
+  auto it = elements_.find(feature);
+  if (it == elements_.end() || !it->second.display.datumAnnotation) return S_FALSE;
+  it->second.display.datumAnnotation = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::ShowDiscPoints(IAPElement* feature) {
+  HRESULT hr = Enter("IProcessViewManager::ShowDiscPoints", FormatArgs(P(feature)));
+  if (FAILED(hr)) return hr;
+  if (!feature) return E_POINTER;
+  Of(feature).discPoints = true;
+  return S_OK;
+}
+
+HRESULT ProcessView::RemoveDiscPoints(IAPElement* feature) {
+  HRESULT hr = Enter("IProcessViewManager::RemoveDiscPoints", FormatArgs(P(feature)));
+  if (FAILED(hr)) return hr;
+  auto it = elements_.find(feature);
+  if (it == elements_.end() || !it->second.display.discPoints) return S_FALSE;
+  it->second.display.discPoints = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::SetProcessAnnotationPrefs(int count, const int* codes) {
+  std::string list;
+  for (int i = 0; codes && i < count; ++i) list += (i ? " " : "") + std::to_string(codes[i]);
+  HRESULT hr = Enter("IProcessViewManager::SetProcessAnnotationPrefs", FormatArgs(count, list));
+  if (FAILED(hr)) return hr;
+  if (count < 0 || (count > 0 && !codes)) return E_INVALIDARG;
+  annotationPrefs_.assign(codes, codes + count);
+  return S_OK;
+}
+
+HRESULT ProcessView::RemoveAllMeasIcons(int kind) {
+  HRESULT hr = Enter("IProcessViewManager::RemoveAllMeasIcons", FormatArgs(kind));
+  if (FAILED(hr)) return hr;
+  removedMeasIcons_.push_back(kind);
+  return S_OK;
+}
+
+HRESULT ProcessView::Get3DViewHandle(ULONG* handle) {
+  HRESULT hr = Enter("IProcessViewManager::Get3DViewHandle", {});
+  if (!handle) return E_POINTER;
+  *handle = 0;
+  if (FAILED(hr)) return hr;
+  *handle = view3D_;
+  return S_OK;
+}
+
+HRESULT ProcessView::GetJWObjectBroker(IJWObjectBroker** broker) {
+  HRESULT hr = Enter("IProcessViewManager::GetJWObjectBroker", {});
+  if (!broker) return E_POINTER;
+  *broker = nullptr;
+  if (FAILED(hr)) return hr;
+  if (!context_->broker) return E_FAIL;
+  return context_->broker->QueryInterface(broker);
+}
+
+HRESULT ProcessView::ShowNormal(IAPElement* element, const float* origin, const float* direction, float length) {
+  HRESULT hr = Enter("IProcessViewManager3::ShowNormal",
+                     origin && direction ? FormatArgs(P(element), origin[0], origin[1], origin[2], direction[0],
+                                                      direction[1], direction[2], length)
+                                         : FormatArgs(P(element), P(origin), P(direction), length));
+  if (FAILED(hr)) return hr;
+  if (!element || !origin || !direction) return E_POINTER;
+  ElementDisplay& d = Of(element);
+  d.normal = true;
+  std::copy_n(origin, 3, d.normalOrigin.begin());
+  std::copy_n(direction, 3, d.normalDirection.begin());
+  d.normalLength = length;
+  return S_OK;
+}
+
+HRESULT ProcessView::RemoveNormal(IAPElement* element) {
+  HRESULT hr = Enter("IProcessViewManager3::RemoveNormal", FormatArgs(P(element)));
+  if (FAILED(hr)) return hr;
+  auto it = elements_.find(element);
+  if (it == elements_.end() || !it->second.display.normal) return S_FALSE;
+  it->second.display.normal = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::SetDocumentPath(const char* path) {
+  HRESULT hr = Enter("IProcessViewManager4::SetDocumentPath", FormatArgs(path));
+  if (FAILED(hr)) return hr;
+  if (!path) return E_POINTER;
+  documentPath_ = path;
+  return S_OK;
+}
+
+HRESULT ProcessView::DisplayScanPoint(IAPElement* element, int shape, double size, const double* colour) {
+  HRESULT hr = Enter("IProcessViewManager6::DisplayScanPoint",
+                     colour ? FormatArgs(P(element), shape, size, colour[0], colour[1], colour[2])
+                            : FormatArgs(P(element), shape, size, P(colour)));
+  if (FAILED(hr)) return hr;
+  if (!element || !colour) return E_POINTER;
+  ElementDisplay& d = Of(element);
+  // The point replaces the element's annotation and keeps its visibility.
+  d.created = true;
+  d.scanPoint = true;
+  d.shape = shape;
+  d.size = size;
+  std::copy_n(colour, 3, d.colour.begin());
+  return S_OK;
+}
+
+HRESULT ProcessView::FreeStoredResults() { return Enter("IProcessViewManager6::FreeStoredResults", {}); }
+
+HRESULT ProcessView::InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps,
+                                                     int component) {
+  HRESULT hr = Enter("IProcessViewManager7::InitPrincipalComponentAnimation",
+                     FormatArgs(P(root), amplitude, steps, component));
+  if (FAILED(hr)) return hr;
+  if (!root) return E_POINTER;
+  principalComponent_ = true;
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) {
+  HRESULT hr = Enter("IProcessViewManager7::AnimatePrincipalComponent", FormatArgs(P(part), cycles));
+  if (FAILED(hr)) return hr;
+  return principalComponent_ ? S_OK : E_FAIL;
+}
+
+HRESULT ProcessView::EndPrincipalComponentAnimation(LONG restore) {
+  HRESULT hr = Enter("IProcessViewManager7::EndPrincipalComponentAnimation", FormatArgs(restore));
+  if (FAILED(hr)) return hr;
+  bool was = principalComponent_;
+  principalComponent_ = false;
+  return was ? S_OK : S_FALSE;
+}
+
+ElementDisplay ProcessView::Display(IAPElement* element) const {
+  auto it = elements_.find(element);
+  return it == elements_.end() ? ElementDisplay{} : it->second.display;
+}
+
+std::vector<IAPElement*> ProcessView::ShownElements() const {
+  std::vector<IAPElement*> out;
+  for (const auto& [e, s] : elements_)
+    if (s.display.created && s.display.shown) out.push_back(e);
+  return out;
+}
+
+// ---- the user in the view
+
+HRESULT ProcessView::Pick(IAPElement* element) {
+  context_->journal.Record("IAPPViewPickSink::NotifyPick", FormatArgs(P(element)));
+  return Broadcast(pick_, [&](IAPPViewPickSink* s) { return s->NotifyPick(element); });
+}
+
+HRESULT ProcessView::ForceUnregisterPick() {
+  context_->journal.Record("IAPPViewPickSink::NotifyForcedUnregisterPick");
+  HRESULT hr = Broadcast(pick_, [&](IAPPViewPickSink* s) { return s->NotifyForcedUnregisterPick(); });
+  std::vector<CComPtr<IAPPViewPickSink>> gone = std::move(pick_);
+  pick_.clear();
+  return hr;
+}
+
+HRESULT ProcessView::ReportVisible(IAPElement* element) {
+  context_->journal.Record("IAPPViewVisibilitySink::NotifyVisible", FormatArgs(P(element)));
+  return Broadcast(visibility_, [&](IAPPViewVisibilitySink* s) { return s->NotifyVisible(element); });
+}
+
+HRESULT ProcessView::ReportInvisible(IAPElement* element) {
+  context_->journal.Record("IAPPViewVisibilitySink::NotifyInvisible", FormatArgs(P(element)));
+  return Broadcast(visibility_, [&](IAPPViewVisibilitySink* s) { return s->NotifyInvisible(element); });
+}
+
+HRESULT ProcessView::ChooseContextCommand(IAPElement* element, USHORT command) {
+  context_->journal.Record("IAPPViewContextMenuSink::NotifyCM", FormatArgs(P(element), command));
+  return Broadcast(contextMenu_, [&](IAPPViewContextMenuSink* s) { return s->NotifyCM(element, command); });
+}
+
+HRESULT ProcessView::AskMakeVisible(IAPElement* element, LONG recurse) {
+  context_->journal.Record("IAPPViewSessionSink::MakeVisible", FormatArgs(P(element), recurse));
+  if (session_.empty()) return E_FAIL;
+  CComPtr<IAPPViewSessionSink> s = session_.front();
+  return s->MakeVisible(element, recurse);
+}
+
+HRESULT ProcessView::AskMakeInvisible(IAPElement* element, LONG recurse) {
+  context_->journal.Record("IAPPViewSessionSink::MakeInvisble", FormatArgs(P(element), recurse));
+  if (session_.empty()) return E_FAIL;
+  CComPtr<IAPPViewSessionSink> s = session_.front();
+  return s->MakeInvisble(element, recurse);
+}
+
+HRESULT ProcessView::AskCount(int* count) {
+  context_->journal.Record("IAPPViewSessionSink::GetCount");
+  if (!count) return E_POINTER;
+  *count = 0;
+  if (session_.empty()) return E_FAIL;
+  CComPtr<IAPPViewSessionSink> s = session_.front();
+  return s->GetCount(count);
+}
+
+HRESULT ProcessView::AskVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states) {
+  context_->journal.Record("IAPPViewSessionSink::GetVisibleElements", FormatArgs(P(list), maxCount));
+  if (!count) return E_POINTER;
+  *count = 0;
+  if (session_.empty()) return E_FAIL;
+  CComPtr<IAPPViewSessionSink> s = session_.front();
+  return s->GetVisibleElements(count, list, maxCount, states);
+}
+
+HRESULT ProcessView::AskVisibilityState(IAPElement* element, int* state) {
+  context_->journal.Record("IAPPViewSessionSink2::GetVisibilityState", FormatArgs(P(element)));
+  if (!state) return E_POINTER;
+  *state = 0;
+  if (session_.empty()) return E_FAIL;
+  CComQIPtr<IAPPViewSessionSink2> s(static_cast<IUnknown*>(session_.front().p));
+  if (!s) return E_NOINTERFACE;
+  return s->GetVisibilityState(element, state);
+}
+
+void ProcessView::ClearSinks() {
+  auto pick = std::move(pick_);
+  auto visibility = std::move(visibility_);
+  auto session = std::move(session_);
+  auto contextMenu = std::move(contextMenu_);
+  pick_.clear();
+  visibility_.clear();
+  session_.clear();
+  contextMenu_.clear();
+}
+
+}  // namespace qx::host
