@@ -11,14 +11,17 @@
 
 // Creates an object of a class. REGDB_E_CLASSNOTREG when no one serves the
 // class; CO_E_DLLNOTFOUND / CO_E_ERRORINDLL when its library cannot be loaded
-// or has no DllGetClassObject. *ppv is null on failure.
+// or has no DllGetClassObject; E_INVALIDARG for a zero class context. A
+// library once loaded stays loaded. *ppv is null on failure.
 HRESULT QORCoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid, void** ppv);
 
 // The class id to serve for a requested one (the identity unless a mapping
-// was set); fills *out on success.
+// was set with qx::SetReferenceGUID); fills *out on success.
 HRESULT QORGetReferenceGUID(REFCLSID requested, CLSID* out);
 
-// Records that a module serves a class (and forgets it again).
+// Records that a module serves a class (a later call replaces the module),
+// and forgets it again: S_FALSE when the class is not recorded for that
+// module.
 HRESULT QORRegisterClass(REFCLSID clsid, HINSTANCE module);
 HRESULT QORUnregisterClass(REFCLSID clsid, HINSTANCE module);
 
@@ -31,6 +34,14 @@ namespace qx {
 // same class. The library keeps a reference until revoked.
 HRESULT RegisterClassObject(REFCLSID clsid, IClassFactory* factory);
 HRESULT RevokeClassObject(REFCLSID clsid);
+
+// Maps a requested class id to the one QORGetReferenceGUID answers
+// (mapping an id to itself removes its mapping); Clear removes all.
+void SetReferenceGUID(REFCLSID requested, REFCLSID served);
+void ClearReferenceGUIDs();
+
+// The module QORRegisterClass recorded for a class, or null.
+HINSTANCE RegisteredClassModule(REFCLSID clsid);
 
 // Serves class T (made through qx::ClassFactory<T>).
 template <class T>

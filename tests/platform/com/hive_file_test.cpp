@@ -1,0 +1,180 @@
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "com/registry.h"
+#include "hive_dump.h"
+
+namespace {
+
+class HiveFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qx::ResetRegistry();
+    std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                       "/qx_hive_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    qx::ResetRegistry();
+    for (const auto& f : Files(dir_ + "/sub")) ::unlink((dir_ + "/sub/" + f).c_str());
+    ::rmdir((dir_ + "/sub").c_str());
+    for (const auto& f : Files(dir_)) ::unlink((dir_ + "/" + f).c_str());
+    ::rmdir(dir_.c_str());
+  }
+
+  static std::vector<std::string> Files(const std::string& d) {
+    std::vector<std::string> out;
+    if (DIR* dp = ::opendir(d.c_str())) {
+      while (dirent* e = ::readdir(dp))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+      ::closedir(dp);
+    }
+    return out;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
+                     const std::string& bytes) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(k, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                            static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(HiveFile, RoundTripKeepsEveryByteOfNamesAndValues) {
+  const std::string odd = "q\"uo\\te \x01\x7f\xff\t\r\nend";
+  SetRaw(HKEY_CLASSES_ROOT, "CLSID\\{B5072F46-9641-41CB-AFF2-F2073B376723}\\InprocServer32", "", REG_SZ,
+         "/opt/q x/libQ.so");
+  SetRaw(HKEY_CLASSES_ROOT, "CLSID\\{B5072F46-9641-41CB-AFF2-F2073B376723}\\InprocServer32", "ThreadingModel",
+         REG_SZ, "Apartment");
+  SetRaw(HKEY_CLASSES_ROOT, "Odd " + std::string("\"\x02\xc3\xa9") + "\\" + odd.substr(0, 5), odd, REG_SZ,
+         std::string("a\0b", 3) + odd);
+  SetRaw(HKEY_CURRENT_USER, "Software\\Wyx", "n", REG_DWORD, std::string("\xff\xff\xff\xff", 4));
+  SetRaw(HKEY_CURRENT_USER, "Software\\Wyx", "blob", REG_BINARY, std::string("\0\x80\xff\n", 4));
+  SetRaw(HKEY_CURRENT_USER, "Software\\Wyx", "empty", REG_BINARY, "");
+  SetRaw(HKEY_CURRENT_USER, "", "on the root", REG_SZ, "");
+  HKEY empty = nullptr;
+  RegCreateKeyEx(HKEY_CURRENT_USER, "Empty\\Key", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &empty, nullptr);
+  RegCloseKey(empty);
+  const std::string before = comtest::Dump();
+
+  const std::string path = dir_ + "/sub/registry.hive";
+  std::string msg;
+  ASSERT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
+  EXPECT_EQ(Files(dir_ + "/sub"), std::vector<std::string>{"registry.hive"}) << "no temporary file left behind";
+  const std::string text = Read(path);
+  EXPECT_NE(text.find("sz \"ThreadingModel\" \"Apartment\""), std::string::npos) << text;
+  for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "file is plain text";
+
+  qx::ResetRegistry();
+  ASSERT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
+  EXPECT_EQ(comtest::Dump(), before);
+  ASSERT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
+  EXPECT_EQ(Read(path), text) << "saving again writes the same file";
+}
+
+TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
+  const std::string good =
+      "QXHIVE 1\n"
+      "key HKCR \"A\"\n"
+      "  sz \"\" \"x\"\n"
+      "  dword \"n\" 7\n"
+      "end\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() - 4), 5, "truncated"},
+      {"cut inside a line", good.substr(0, 31), 3, "unterminated"},
+      {"bad escape", "QXHIVE 1\nkey HKCR \"A\\q\"\nend\n", 2, "escape"},
+      {"half a hex escape", "QXHIVE 1\nkey HKCR \"A\\x4\"\nend\n", 2, "escape"},
+      {"bad type", "QXHIVE 1\nkey HKCR \"A\"\n  qword \"n\" 7\nend\n", 3, "unknown value type"},
+      {"bad number", "QXHIVE 1\nkey HKCR \"A\"\n  dword \"n\" 4294967296\nend\n", 3, "bad number"},
+      {"bad binary", "QXHIVE 1\nkey HKCR \"A\"\n  binary \"b\" \"0g\"\nend\n", 3, "binary"},
+      {"unknown line", "QXHIVE 1\nkey HKCR \"A\"\nhello\nend\n", 3, "unknown line"},
+      {"unknown root", "QXHIVE 1\nkey HKLM \"A\"\nend\n", 2, "root"},
+      {"value before key", "QXHIVE 1\n  sz \"a\" \"b\"\nend\n", 2, "before any key"},
+      {"text after end", good + "key HKCR \"B\"\n", 6, "after the end"},
+      {"not a hive", "hello\n", 1, "not a hive file"},
+      {"empty", "", 0, "empty"},
+  };
+  const std::string path = dir_ + "/registry.hive";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qx::ResetRegistry();
+    SetRaw(HKEY_CURRENT_USER, "Kept", "v", REG_SZ, "as it was");
+    const std::string before = comtest::Dump();
+    Write(path, c.text);
+
+    std::string msg;
+    EXPECT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_INVALID_DATA);
+    EXPECT_EQ(msg.rfind(path + ":" + std::to_string(c.line) + ": ", 0), 0u) << msg;
+    EXPECT_NE(msg.find(c.says), std::string::npos) << msg;
+    EXPECT_EQ(comtest::Dump(), before) << "the hive is left as it was";
+
+    EXPECT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_INVALID_DATA);
+    EXPECT_EQ(Read(path), c.text) << "a damaged file is not overwritten";
+  }
+  Write(path, good);
+  std::string msg;
+  EXPECT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "a", ""), "x");
+  EXPECT_FALSE(comtest::Exists(HKEY_CURRENT_USER, "Kept")) << "a good file replaces the hive";
+}
+
+TEST_F(HiveFile, MissingFileLeavesTheHiveAlone) {
+  SetRaw(HKEY_CLASSES_ROOT, "Kept", "", REG_SZ, "1");
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "Kept", 0, KEY_READ, &k), ERROR_SUCCESS);
+  EXPECT_EQ(qx::LoadRegistryFile(dir_ + "/none.hive"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "Kept", ""), "1");
+
+  ASSERT_EQ(qx::SaveRegistryFile(dir_ + "/h.hive"), ERROR_SUCCESS);
+  ASSERT_EQ(qx::LoadRegistryFile(dir_ + "/h.hive"), ERROR_SUCCESS);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueEx(k, "", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED)
+      << "handles into the replaced hive fail cleanly";
+  RegCloseKey(k);
+}
+
+TEST(HiveFilePath, FollowsTheConfigurationFolder) {
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string xdg = oldXdg ? oldXdg : "", home = oldHome ? oldHome : "";
+
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(qx::DefaultRegistryFile(), "/cfg/qxhost/registry.hive");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  ::setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(qx::DefaultRegistryFile(), "/home/u/.config/qxhost/registry.hive") << "a relative folder is ignored";
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(qx::DefaultRegistryFile(), "/home/u/.config/qxhost/registry.hive");
+
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  if (oldHome) ::setenv("HOME", home.c_str(), 1); else ::unsetenv("HOME");
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// A loadable library without DllGetClassObject.
+extern "C" int QxTestNothingHere() { return 0; }

@@ -1,0 +1,194 @@
+#include "com/registrar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "com/registry.h"
+#include "hive_dump.h"
+
+namespace {
+
+// Shaped like the module manager's script: category, programmatic ids, and
+// the class under the product key.
+constexpr const char* kManagerScript = R"(HKCR
+{
+	{9c996792-850e-41c2-b026-a6a5eedcd7e2}
+	{
+		val 409 = s 'QOR Secondary Object'
+	}
+	QXProcessDefModuleMgr.QXProcessDefModuleMgr.1 = s 'QXProcessDefModuleMgr Class'
+	{
+		CLSID = s '{B5072F46-9641-41CB-AFF2-F2073B376723}'
+	}
+	QXProcessDefModuleMgr.QXProcessDefModuleMgr = s 'QXProcessDefModuleMgr Class'
+	{
+		CurVer = s 'QXProcessDefModuleMgr.QXProcessDefModuleMgr.1'
+	}
+	NoRemove s '%PRODUCT%'
+	{
+		ForceRemove {B5072F46-9641-41CB-AFF2-F2073B376723} = s 'QXProcessDefModuleMgr Class'
+		{
+			ProgID = s 'QXProcessDefModuleMgr.QXProcessDefModuleMgr.1'
+			VersionIndependentProgID = s 'QXProcessDefModuleMgr.QXProcessDefModuleMgr'
+			'Implemented Categories'
+			{
+				{9c996792-850e-41c2-b026-a6a5eedcd7e2}
+			}
+			ForceRemove 'Programmable'
+			InprocServer32 = s '%MODULE%'
+			{
+				val ThreadingModel = s 'Apartment'
+			}
+		}
+	}
+}
+)";
+
+constexpr const char* kClassKey = "Wyx Product\\{B5072F46-9641-41CB-AFF2-F2073B376723}";
+
+class Registrar : public ::testing::Test {
+ protected:
+  void SetUp() override { qx::ResetRegistry(); }
+  void TearDown() override { qx::ResetRegistry(); }
+
+  HRESULT Apply(const char* script, BOOL doRegister) {
+    error_.clear();
+    return qx::ApplyRegistryScript(script, doRegister, vars_, &error_);
+  }
+
+  // Entries of other servers that share keys with the script.
+  static void OthersEntries() {
+    comtest::Put(HKEY_CLASSES_ROOT, "Wyx Product\\{11111111-2222-3333-4444-555555555555}\\InprocServer32", "",
+                 "/other/libOther.so");
+    comtest::Put(HKEY_CLASSES_ROOT, "{9c996792-850e-41c2-b026-a6a5eedcd7e2}\\Elsewhere", "", "kept");
+    comtest::Put(HKEY_CURRENT_USER, "Software\\Wyx", "Setting", "on");
+  }
+
+  qx::RegistrarVariables vars_{{"PRODUCT", "Wyx Product"}, {"MODULE", "/opt/qx/lib/libQXProcessDef.so"}};
+  std::string error_;
+};
+
+TEST_F(Registrar, RegisterThenUnregisterLeavesTheHiveAsItWasButTheForceRemoveKey) {
+  OthersEntries();
+  const std::string pristine = comtest::Dump();
+  comtest::Put(HKEY_CLASSES_ROOT, std::string(kClassKey) + "\\Stale", "", "from an older registration");
+  const std::string before = comtest::Dump();
+
+  ASSERT_EQ(Apply(kManagerScript, TRUE), S_OK) << error_;
+  const std::string cls = kClassKey;
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls, ""), "QXProcessDefModuleMgr Class");
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls + "\\InprocServer32", ""), "/opt/qx/lib/libQXProcessDef.so");
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls + "\\InprocServer32", "ThreadingModel"), "Apartment");
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls + "\\ProgID", ""), "QXProcessDefModuleMgr.QXProcessDefModuleMgr.1");
+  EXPECT_TRUE(comtest::Exists(HKEY_CLASSES_ROOT,
+                              cls + "\\Implemented Categories\\{9C996792-850E-41C2-B026-A6A5EEDCD7E2}"));
+  EXPECT_TRUE(comtest::Exists(HKEY_CLASSES_ROOT, cls + "\\Programmable"));
+  EXPECT_FALSE(comtest::Exists(HKEY_CLASSES_ROOT, cls + "\\Stale")) << "ForceRemove rebuilds the key";
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "QXProcessDefModuleMgr.QXProcessDefModuleMgr\\CurVer", ""),
+            "QXProcessDefModuleMgr.QXProcessDefModuleMgr.1");
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "{9c996792-850e-41c2-b026-a6a5eedcd7e2}", "409"),
+            "QOR Secondary Object");
+  EXPECT_NE(comtest::Dump(), before);
+
+  ASSERT_EQ(Apply(kManagerScript, FALSE), S_OK) << error_;
+  EXPECT_EQ(comtest::Dump(), pristine)
+      << "only the ForceRemove key (with its stale entry) is gone; shared keys keep the others' entries";
+}
+
+TEST_F(Registrar, FromAnEmptyHiveOnlyTheNoRemoveKeyStays) {
+  ASSERT_EQ(Apply(kManagerScript, TRUE), S_OK) << error_;
+  ASSERT_EQ(Apply(kManagerScript, FALSE), S_OK) << error_;
+  EXPECT_EQ(comtest::Dump(), "HKCR\nHKCR\\Wyx Product\nHKCU\n");
+  EXPECT_EQ(Apply(kManagerScript, FALSE), S_OK) << "unregistering what is not there is no error";
+}
+
+TEST_F(Registrar, RegisteringTwiceRebuildsForceRemoveKeys) {
+  ASSERT_EQ(Apply(kManagerScript, TRUE), S_OK) << error_;
+  const std::string once = comtest::Dump();
+  comtest::Put(HKEY_CLASSES_ROOT, std::string(kClassKey) + "\\Programmable", "junk", "x");
+  comtest::Put(HKEY_CLASSES_ROOT, std::string(kClassKey) + "\\Extra", "", "x");
+  ASSERT_EQ(Apply(kManagerScript, TRUE), S_OK) << error_;
+  EXPECT_EQ(comtest::Dump(), once);
+}
+
+TEST_F(Registrar, ReadsEveryFormOfTheNotation) {
+  vars_["NAME"] = "it's";
+  const char* script = R"(hkcu {
+    NOREMOVE Software
+    {
+      'It''s %%50' = s 'A ''quoted'' %NAME%'
+      {
+        val Dec = d '42'
+        val Hex = d '0xFFFFFFFF'
+        VAL Blob = b '00ff7F'
+        val 'With space' = s ''
+      }
+      nOrEmOvE Keep
+    }
+  })";
+  ASSERT_EQ(Apply(script, TRUE), S_OK) << error_;
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\It's %50", 0, KEY_READ, &k), ERROR_SUCCESS);
+  EXPECT_EQ(comtest::Get(HKEY_CURRENT_USER, "Software\\It's %50", ""), "A 'quoted' it's");
+  EXPECT_EQ(comtest::Get(HKEY_CURRENT_USER, "Software\\It's %50", "With space"), "");
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::string bytes;
+  } cases[] = {
+      {"Dec", REG_DWORD, std::string("\x2a\0\0\0", 4)},
+      {"Hex", REG_DWORD, std::string("\xff\xff\xff\xff", 4)},
+      {"Blob", REG_BINARY, std::string("\x00\xff\x7f", 3)},
+  };
+  for (const Case& c : cases) {
+    BYTE buf[8];
+    DWORD size = sizeof buf, type = 0;
+    ASSERT_EQ(RegQueryValueEx(k, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), c.bytes) << c.name;
+  }
+  RegCloseKey(k);
+  EXPECT_TRUE(comtest::Exists(HKEY_CURRENT_USER, "Software\\Keep"));
+
+  ASSERT_EQ(Apply(script, FALSE), S_OK) << error_;
+  EXPECT_EQ(comtest::Dump(), "HKCR\nHKCU\nHKCU\\Software\nHKCU\\Software\\Keep\n");
+}
+
+TEST_F(Registrar, MalformedScriptNamesTheLineAndChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"unclosed brace", "HKCR\n{\n  Early = s 'x'\n  Sub\n  {\n    val a = s 'b'\n  }\n", 2, "not closed"},
+      {"bad value type", "HKCR\n{\n  Early = s 'x'\n  {\n    val n = q '1'\n  }\n}\n", 5, "unknown value type 'q'"},
+      {"unknown variable", "HKCR\n{\n  Early = s 'x'\n  Late = s '%NOPE%'\n}\n", 4, "unknown variable %NOPE%"},
+      {"unterminated quote", "HKCR\n{\n  Early = s 'x'\n  Late = s 'open\n  More\n}\n", 4, "not closed"},
+      {"lone percent", "HKCR\n{\n  Early = s 'x'\n  'half%done'\n}\n", 4, "'%'"},
+      {"bad number", "HKCR\n{\n  Early = s 'x'\n  {\n    val n = d '12x'\n  }\n}\n", 5, "bad number"},
+      {"number too big", "HKCR\n{\n  Early = s 'x'\n  {\n    val n = d '0x100000000'\n  }\n}\n", 5, "range"},
+      {"odd hex bytes", "HKCR\n{\n  Early = s 'x'\n  {\n    val n = b 'abc'\n  }\n}\n", 5, "hex"},
+      {"missing equals", "HKCR\n{\n  Early\n  {\n    val n s 'x'\n  }\n}\n", 5, "'='"},
+      {"unknown root", "HKCR\n{\n  Early\n}\nHKLM\n{\n}\n", 5, "unknown root key 'HKLM'"},
+      {"value on a root", "HKCR\n{\n  Early\n  val n = s 'x'\n}\n", 4, "root"},
+      {"stray equals", "HKCR\n{\n  Early = s 'x'\n  = s 'y'\n}\n", 4, "key name"},
+      {"extra closing brace", "HKCR\n{\n  Early\n}\n}\n", 5, "root key"},
+      {"empty key name", "HKCR\n{\n  Early\n  ''\n}\n", 4, "empty key name"},
+  };
+  OthersEntries();
+  const std::string before = comtest::Dump();
+  for (const Case& c : cases) {
+    for (BOOL doRegister : {TRUE, FALSE}) {
+      SCOPED_TRACE(std::string(c.what) + (doRegister ? " (register)" : " (unregister)"));
+      EXPECT_EQ(Apply(c.script, doRegister), DISP_E_EXCEPTION);
+      EXPECT_EQ(error_.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error_;
+      EXPECT_NE(error_.find(c.says), std::string::npos) << error_;
+      EXPECT_EQ(comtest::Dump(), before);
+    }
+  }
+}
+
+}  // namespace
