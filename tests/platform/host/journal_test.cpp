@@ -1,0 +1,82 @@
+#include "hostimpl/journal.h"
+
+#include <gtest/gtest.h>
+
+#include "hostimpl/host.h"
+
+namespace {
+
+using qx::host::Journal;
+
+constexpr HRESULT E_BROKEN = QX_HR(0x80040200u);
+
+TEST(Journal, ArmedFaultsFailExactlyTheirCalls) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, HRESULT>> armed;  // (nth, result) on "A::F"
+    int calls;
+    std::vector<HRESULT> expected;  // per call of A::F
+  };
+  const Case cases[] = {
+      {"first call", {{1, E_FAIL}}, 3, {E_FAIL, S_OK, S_OK}},
+      {"third call only", {{3, E_BROKEN}}, 4, {S_OK, S_OK, E_BROKEN, S_OK}},
+      {"two faults on one name", {{1, E_FAIL}, {2, E_BROKEN}}, 3, {E_FAIL, E_BROKEN, S_OK}},
+      {"same call armed twice: the earlier armed wins", {{2, E_FAIL}, {2, E_BROKEN}}, 3, {S_OK, E_FAIL, S_OK}},
+      {"nth below one arms nothing", {{0, E_FAIL}}, 2, {S_OK, S_OK}},
+  };
+  for (const auto& c : cases) {
+    Journal j;
+    for (auto [n, hr] : c.armed) j.FailCall("A::F", n, hr);
+    std::vector<HRESULT> got;
+    for (int i = 0; i < c.calls; ++i) {
+      EXPECT_EQ(j.Enter("B::G"), S_OK) << c.what << ": another name is never hit";
+      got.push_back(j.Enter("A::F"));
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+}
+
+TEST(Journal, RecordsCallsInOrderWithArguments) {
+  Journal j;
+  j.FailCall("IJWFrameBroker::SetStatusLineText", 2, E_FAIL);
+  j.Enter("IJWFrameBroker::SetStatusLineText", qx::host::FormatArgs(u"Ready"));
+  j.Enter("IJWToolBarHost::AddToolBar", qx::host::FormatArgs(7u, 417, 0, u"ZurEru"));
+  j.Enter("IJWFrameBroker::SetStatusLineText", qx::host::FormatArgs(static_cast<const OLECHAR*>(nullptr)));
+  j.Record("IJWBrokeredObject::Notify", qx::host::FormatArgs(7u, USHORT{1}, 7u));
+
+  EXPECT_EQ(j.Dump(),
+            "IJWFrameBroker::SetStatusLineText(\"Ready\")\n"
+            "IJWToolBarHost::AddToolBar(7, 417, 0, \"ZurEru\")\n"
+            "IJWFrameBroker::SetStatusLineText(null) -> 0x80004005\n"
+            "IJWBrokeredObject::Notify(7, 1, 7)\n");
+  EXPECT_EQ(j.Names("IJWFrameBroker::"),
+            (std::vector<std::string>{"IJWFrameBroker::SetStatusLineText", "IJWFrameBroker::SetStatusLineText"}));
+}
+
+TEST(Journal, FaultsApplyWhileRecordingIsOff) {
+  Journal j;
+  j.SetRecording(false);
+  j.FailCall("A::F", 1, E_FAIL);
+  EXPECT_EQ(j.Enter("A::F"), E_FAIL);
+  EXPECT_TRUE(j.Calls().empty());
+}
+
+// A failing host call changes nothing and clears its out-parameters.
+TEST(Journal, InjectedFailureLeavesHostStateUnchanged) {
+  qx::host::Host host;
+  IJWFrameBroker2* frame = &host.Frame();
+  host.GetJournal().FailCall("IJWFrameBroker::CreateSecondaryWindow", 2, E_BROKEN);
+
+  ULONG key = 99;
+  EXPECT_EQ(frame->CreateSecondaryWindow(1, 1, 3, u"First", 337, &key, u"First", 0), S_OK);
+  ULONG first = key;
+  key = 99;
+  EXPECT_EQ(frame->CreateSecondaryWindow(1, 1, 3, u"Second", 337, &key, u"Second", 0), E_BROKEN);
+  EXPECT_EQ(key, 0u);
+  ASSERT_EQ(host.Frame().SecondaryWindows().size(), 1u);
+  EXPECT_EQ(host.Frame().SecondaryWindows()[0].key, first);
+  EXPECT_EQ(frame->CreateSecondaryWindow(1, 1, 3, u"Third", 337, &key, u"Third", 0), S_OK);
+  EXPECT_EQ(host.Frame().SecondaryWindows().size(), 2u);
+}
+
+}  // namespace
