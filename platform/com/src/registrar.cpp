@@ -171,9 +171,13 @@ class Parser {
 
   // Items up to the '}' that closes the '{' on openLine.
   void Block(KeySpec& into, int openLine, bool isRoot) {
+    if (++depth_ > kMaxDepth) throw Failure{openLine, "keys nested too deep"};
     for (;;) {
       const Token& t = Next();
-      if (t.kind == Tok::Close) return;
+      if (t.kind == Tok::Close) {
+        --depth_;
+        return;
+      }
       if (t.kind == Tok::End) throw Failure{openLine, "'{' is not closed"};
       if (t.kind == Tok::Word && SameWord(t.text, "val")) {
         if (isRoot) throw Failure{t.line, "a root key cannot hold values"};
@@ -198,6 +202,10 @@ class Parser {
       if (name->kind == Tok::Word && SameWord(name->text, "s") && Peek().kind == Tok::String) name = &Next();
       if (name->kind != Tok::Word && name->kind != Tok::String) throw Failure{name->line, "expected a key name"};
       if (name->text.empty()) throw Failure{name->line, "empty key name"};
+      // A path part left empty would make the key its own parent.
+      const std::string& n = name->text;
+      if (n.front() == '\\' || n.back() == '\\' || n.find("\\\\") != std::string::npos)
+        throw Failure{name->line, "invalid key name '" + n + "'"};
       k.name = name->text;
       if (Peek().kind == Tok::Equals) {
         Next();
@@ -258,8 +266,10 @@ class Parser {
     return static_cast<DWORD>(v);
   }
 
+  static constexpr int kMaxDepth = 64;
   std::vector<Token> toks_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 LONG SetValue(HKEY k, const ValueSpec& v) {

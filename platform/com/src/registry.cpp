@@ -580,9 +580,10 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
   std::lock_guard lock(h.mutex);
   Open o;
   if (LONG rc = Resolve(h, key, &o)) return rc;
-  if (!o.write) return ERROR_ACCESS_DENIED;
   auto parts = SplitPath(subKey);
+  if (parts.empty() && subKey && *subKey) return ERROR_INVALID_PARAMETER;  // only separators
   if (parts.empty()) {
+    if (!o.write) return ERROR_ACCESS_DENIED;
     if (o.key == h.roots[0] || o.key == h.roots[1]) return ERROR_ACCESS_DENIED;
     // The key of the handle itself: find its parent from the roots.
     std::vector<Key*> stack{h.roots[0].get(), h.roots[1].get()};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 struct IShape : IUnknown {
   virtual int Corners() = 0;
 };
@@ -124,6 +126,27 @@ TEST_F(ObjectTest, ReferenceCountingReleasesAtZero) {
   }
   EXPECT_EQ(sq->GetRefCount(), 1u);
   sq = nullptr;
+  EXPECT_EQ(g_alive, 0);
+}
+
+TEST_F(ObjectTest, SmartPointerAssignmentsKeepOneReferenceEach) {
+  CComPtr<Square> a = qx::MakeObject<Square>();
+  CComPtr<Square> b = qx::MakeObject<Square>();
+  ASSERT_TRUE(a && b);
+  Square* first = a.p;
+  b = std::move(a);  // releases what b held, takes a's reference
+  EXPECT_EQ(g_alive, 1);
+  EXPECT_EQ(b.p, first);
+  EXPECT_EQ(a.p, nullptr);
+  EXPECT_EQ(b->GetRefCount(), 1u);
+  CComPtr<Square>& same = b;
+  b = std::move(same);  // moving onto itself keeps the object
+  ASSERT_EQ(b.p, first);
+  EXPECT_EQ(b->GetRefCount(), 1u);
+  a = b;
+  EXPECT_EQ(b->GetRefCount(), 2u);
+  a = nullptr;
+  b = nullptr;
   EXPECT_EQ(g_alive, 0);
 }
 

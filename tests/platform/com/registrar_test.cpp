@@ -157,9 +157,11 @@ TEST_F(Registrar, ReadsEveryFormOfTheNotation) {
 }
 
 TEST_F(Registrar, MalformedScriptNamesTheLineAndChangesNothing) {
+  std::string deep = "HKCR\n{\n";
+  for (int i = 0; i < 70; ++i) deep += "K {\n";
   struct Case {
     const char* what;
-    const char* script;
+    std::string script;
     int line;
     const char* says;
   } cases[] = {
@@ -177,13 +179,16 @@ TEST_F(Registrar, MalformedScriptNamesTheLineAndChangesNothing) {
       {"stray equals", "HKCR\n{\n  Early = s 'x'\n  = s 'y'\n}\n", 4, "key name"},
       {"extra closing brace", "HKCR\n{\n  Early\n}\n}\n", 5, "root key"},
       {"empty key name", "HKCR\n{\n  Early\n  ''\n}\n", 4, "empty key name"},
+      {"key name of separators", "HKCR\n{\n  Early\n  ForceRemove '\\'\n}\n", 4, "invalid key name"},
+      {"empty path part", "HKCR\n{\n  Early\n  'a\\\\b'\n}\n", 4, "invalid key name"},
+      {"nested too deep", deep, 66, "too deep"},
   };
   OthersEntries();
   const std::string before = comtest::Dump();
   for (const Case& c : cases) {
     for (BOOL doRegister : {TRUE, FALSE}) {
       SCOPED_TRACE(std::string(c.what) + (doRegister ? " (register)" : " (unregister)"));
-      EXPECT_EQ(Apply(c.script, doRegister), DISP_E_EXCEPTION);
+      EXPECT_EQ(Apply(c.script.c_str(), doRegister), DISP_E_EXCEPTION);
       EXPECT_EQ(error_.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error_;
       EXPECT_NE(error_.find(c.says), std::string::npos) << error_;
       EXPECT_EQ(comtest::Dump(), before);

@@ -170,6 +170,7 @@ TEST_F(Registry, AnswersTheErrorCodes) {
   HKEY ro = nullptr;
   RegCloseKey(Create(HKEY_CURRENT_USER, "RO"));
   ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "RO", 0, KEY_READ, &ro), ERROR_SUCCESS);
+  HKEY w = Create(HKEY_CURRENT_USER, "W");
   HKEY closed = Create(HKEY_CURRENT_USER, "C");
   RegCloseKey(closed);
   HKEY bogus = reinterpret_cast<HKEY>(std::uintptr_t{0x1234});
@@ -189,14 +190,19 @@ TEST_F(Registry, AnswersTheErrorCodes) {
       {"write through a read handle", RegSetValueEx(ro, "a", 0, REG_SZ, x, 2), ERROR_ACCESS_DENIED},
       {"create under a read handle", RegCreateKeyEx(ro, "sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr),
        ERROR_ACCESS_DENIED},
+      {"delete its own key through a read handle", RegDeleteKey(ro, nullptr), ERROR_ACCESS_DENIED},
       {"delete a root", RegDeleteKey(HKEY_CLASSES_ROOT, ""), ERROR_ACCESS_DENIED},
+      {"delete a path of separators", RegDeleteKey(w, "\\\\"), ERROR_INVALID_PARAMETER},
       {"delete a missing key", RegDeleteKey(HKEY_CLASSES_ROOT, "nope"), ERROR_FILE_NOT_FOUND},
       {"no out pointer", RegOpenKeyEx(HKEY_CURRENT_USER, "RO", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(out, nullptr) << "a failed open leaves no handle";
+  EXPECT_TRUE(comtest::Exists(HKEY_CURRENT_USER, "RO"));
   EXPECT_FALSE(comtest::Exists(HKEY_CURRENT_USER, "RO\\sub"));
+  EXPECT_TRUE(comtest::Exists(HKEY_CURRENT_USER, "W")) << "a path of separators does not name the key itself";
   RegCloseKey(ro);
+  RegCloseKey(w);
 }
 
 TEST_F(Registry, ResetEmptiesTheHiveAndInvalidatesHandles) {

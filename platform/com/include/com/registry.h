@@ -12,7 +12,8 @@
 // Handles: an opened key stays valid until RegCloseKey; once its key is
 // deleted (or the hive reset or loaded anew) every call on it answers
 // ERROR_KEY_DELETED, and after RegCloseKey or a reset ERROR_INVALID_HANDLE.
-// Handles opened with KEY_READ only may not change anything
+// A handle opened without KEY_SET_VALUE / KEY_CREATE_SUB_KEY (KEY_READ, say)
+// may not set or delete values, create subkeys or delete its own key
 // (ERROR_ACCESS_DENIED); the roots are always open with full access.
 //
 // The hive lives in memory. The host program keeps it in a file between runs
