@@ -17,24 +17,15 @@ void Journal::Record(std::string_view name, std::string args) {
 HRESULT Journal::ShouldFail(std::string_view name) {
   auto it = faults_.find(name);
   if (it == faults_.end()) return S_OK;
-  HRESULT result = S_OK;
-  auto& list = it->second;
-  for (auto f = list.begin(); f != list.end();) {
-    if (f->remaining == 0) {
-      if (result == S_OK) result = f->hr;
-      f = list.erase(f);
-    } else {
-      --f->remaining;
-      ++f;
-    }
-  }
-  if (list.empty()) faults_.erase(it);
-  return result;
+  if (it->second.remaining-- > 0) return S_OK;
+  HRESULT hr = it->second.hr;
+  faults_.erase(it);
+  return hr;
 }
 
-void Journal::FailCall(std::string name, int nth, HRESULT hr) {
+void Journal::InjectFault(std::string name, int nth, HRESULT hr) {
   if (nth < 1) return;
-  faults_[std::move(name)].push_back(Fault{nth - 1, hr});
+  faults_.insert_or_assign(std::move(name), Fault{nth - 1, hr});
 }
 
 std::vector<std::string> Journal::Names(std::string_view prefix) const {
@@ -44,7 +35,7 @@ std::vector<std::string> Journal::Names(std::string_view prefix) const {
   return out;
 }
 
-std::string Journal::Dump() const {
+std::string Journal::Text() const {
   std::string out;
   for (const auto& c : calls_) {
     out += c.name + "(" + c.args + ")";

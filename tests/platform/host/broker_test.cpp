@@ -142,7 +142,7 @@ TEST_F(ModuleTest, InterestIsKeptOnceAndEndsWhenWithdrawn) {
 }
 
 TEST_F(ModuleTest, JournalShowsTheModulesCallsAndTheHostsEventsInOrder) {
-  host.GetJournal().Clear();
+  host.GetJournal().Enable(true);
   Interested();
   ULONG view = host.OpenView(nullptr);
   ULONG count = 1, frame = 0;

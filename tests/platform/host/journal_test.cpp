@@ -20,13 +20,12 @@ TEST(Journal, ArmedFaultsFailExactlyTheirCalls) {
   const Case cases[] = {
       {"first call", {{1, E_FAIL}}, 3, {E_FAIL, S_OK, S_OK}},
       {"third call only", {{3, E_BROKEN}}, 4, {S_OK, S_OK, E_BROKEN, S_OK}},
-      {"two faults on one name", {{1, E_FAIL}, {2, E_BROKEN}}, 3, {E_FAIL, E_BROKEN, S_OK}},
-      {"same call armed twice: the earlier armed wins", {{2, E_FAIL}, {2, E_BROKEN}}, 3, {S_OK, E_FAIL, S_OK}},
+      {"arming again replaces the earlier fault", {{1, E_FAIL}, {2, E_BROKEN}}, 3, {S_OK, E_BROKEN, S_OK}},
       {"nth below one arms nothing", {{0, E_FAIL}}, 2, {S_OK, S_OK}},
   };
   for (const auto& c : cases) {
     Journal j;
-    for (auto [n, hr] : c.armed) j.FailCall("A::F", n, hr);
+    for (auto [n, hr] : c.armed) j.InjectFault("A::F", n, hr);
     std::vector<HRESULT> got;
     for (int i = 0; i < c.calls; ++i) {
       EXPECT_EQ(j.Enter("B::G"), S_OK) << c.what << ": another name is never hit";
@@ -38,13 +37,16 @@ TEST(Journal, ArmedFaultsFailExactlyTheirCalls) {
 
 TEST(Journal, RecordsCallsInOrderWithArguments) {
   Journal j;
-  j.FailCall("IJWFrameBroker::SetStatusLineText", 2, E_FAIL);
+  j.Enter("IJWFrameBroker::SetStatusLineText", "before it is on");
+  EXPECT_TRUE(j.Calls().empty());
+  j.Enable(true);
+  j.InjectFault("IJWFrameBroker::SetStatusLineText", 2, E_FAIL);
   j.Enter("IJWFrameBroker::SetStatusLineText", qx::host::FormatArgs(u"Ready"));
   j.Enter("IJWToolBarHost::AddToolBar", qx::host::FormatArgs(7u, 417, 0, u"ZurEru"));
   j.Enter("IJWFrameBroker::SetStatusLineText", qx::host::FormatArgs(static_cast<const OLECHAR*>(nullptr)));
   j.Record("IJWBrokeredObject::Notify", qx::host::FormatArgs(7u, USHORT{1}, 7u));
 
-  EXPECT_EQ(j.Dump(),
+  EXPECT_EQ(j.Text(),
             "IJWFrameBroker::SetStatusLineText(\"Ready\")\n"
             "IJWToolBarHost::AddToolBar(7, 417, 0, \"ZurEru\")\n"
             "IJWFrameBroker::SetStatusLineText(null) -> 0x80004005\n"
@@ -55,8 +57,9 @@ TEST(Journal, RecordsCallsInOrderWithArguments) {
 
 TEST(Journal, FaultsApplyWhileRecordingIsOff) {
   Journal j;
-  j.SetRecording(false);
-  j.FailCall("A::F", 1, E_FAIL);
+  j.Enable(true);
+  j.Enable(false);
+  j.InjectFault("A::F", 1, E_FAIL);
   EXPECT_EQ(j.Enter("A::F"), E_FAIL);
   EXPECT_TRUE(j.Calls().empty());
 }
@@ -65,7 +68,7 @@ TEST(Journal, FaultsApplyWhileRecordingIsOff) {
 TEST(Journal, InjectedFailureLeavesHostStateUnchanged) {
   qx::host::Host host;
   IJWFrameBroker2* frame = &host.Frame();
-  host.GetJournal().FailCall("IJWFrameBroker::CreateSecondaryWindow", 2, E_BROKEN);
+  host.GetJournal().InjectFault("IJWFrameBroker::CreateSecondaryWindow", 2, E_BROKEN);
 
   ULONG key = 99;
   EXPECT_EQ(frame->CreateSecondaryWindow(1, 1, 3, u"First", 337, &key, u"First", 0), S_OK);

@@ -276,9 +276,10 @@ TEST_F(ViewTest, FileSearchPathKeepsItsLimit) {
 
 TEST_F(ViewTest, InjectedFailuresChangeNothingAndClearOutputs) {
   auto& journal = host.GetJournal();
-  journal.FailCall("IProcessViewManager::CreatePDocElementAnn", 1, E_OUTOFMEMORY);
-  journal.FailCall("IProcessViewManager::GetProcessDoc", 1, E_FAIL);
-  journal.FailCall("IProcessViewManager::RegisterPViewPickSink", 1, E_FAIL);
+  journal.Enable(true);
+  journal.InjectFault("IProcessViewManager::CreatePDocElementAnn", 1, E_OUTOFMEMORY);
+  journal.InjectFault("IProcessViewManager::GetProcessDoc", 1, E_FAIL);
+  journal.InjectFault("IProcessViewManager::RegisterPViewPickSink", 1, E_FAIL);
 
   EXPECT_EQ(pv->CreatePDocElementAnn(e1), E_OUTOFMEMORY);
   EXPECT_FALSE(view.Display(e1).created);

@@ -1,10 +1,11 @@
 #pragma once
-// The journal of host calls and the fault-injection seam.
+// The journal of host calls and the fault-injection seam, one per host (the
+// process model keeps the same pair, process-wide).
 //
-// Every method of a host object enters the journal first: the call is
-// recorded (name "Interface::Method" and its arguments as text, in order)
-// and, when a fault is armed for that name, the call fails with the armed
-// result before it changes anything.
+// Every method of a host object enters the journal first: while the journal
+// is on, the call is recorded (name "Interface::Method" and its arguments as
+// text, in order); when a fault is armed for that name, the call fails with
+// the armed result before it changes anything.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -36,8 +37,8 @@ class Journal {
   HRESULT ShouldFail(std::string_view name);
 
   // The nth call of name from now on (1 for the next one) fails with hr.
-  // Several faults may be armed for one name.
-  void FailCall(std::string name, int nth, HRESULT hr);
+  // Arming the same name again replaces the earlier fault.
+  void InjectFault(std::string name, int nth, HRESULT hr);
   void ClearFaults() { faults_.clear(); }
 
   const std::vector<Call>& Calls() const { return calls_; }
@@ -45,10 +46,11 @@ class Journal {
   // start with it.
   std::vector<std::string> Names(std::string_view prefix = {}) const;
   void Clear() { calls_.clear(); }
-  // While off, calls are not recorded; faults still apply.
-  void SetRecording(bool on) { recording_ = on; }
+  // Off until asked for; while off, calls are not recorded but faults apply.
+  void Enable(bool on) { recording_ = on; }
+  bool Enabled() const { return recording_; }
   // One line per call: "name(args)", failed calls followed by " -> 0x...".
-  std::string Dump() const;
+  std::string Text() const;
 
  private:
   struct Fault {
@@ -56,8 +58,8 @@ class Journal {
     HRESULT hr;
   };
   std::vector<Call> calls_;
-  std::map<std::string, std::vector<Fault>, std::less<>> faults_;
-  bool recording_ = true;
+  std::map<std::string, Fault, std::less<>> faults_;
+  bool recording_ = false;
 };
 
 // Text of one argument as the journal shows it.
