@@ -1,0 +1,153 @@
+#include "measurement/quality/QualityDataDoc.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <vector>
+
+#include "common/DomHelpers.h"
+#include "measurement/quality/SpcAttMeas.h"
+#include "measurement/quality/SpcSupport.h"
+#include "measurement/quality/SpcTables.h"
+#include "measurement/quality/SpcValueMeas.h"
+#include "measurement/quality/SpcXyzMeas.h"
+
+using xercesc::DOMNode;
+using namespace qx::spc;
+
+namespace {
+
+// Entity expansions a file may ask for before the parse gives up.
+constexpr XMLSize_t kEntityExpansionLimit = 100000;
+
+enum Kind { kValue, kXyz, kAttP, kAttQ, kKinds };
+constexpr const char* kKindNames[kKinds] = {"spcvalue", "spcxyz", "spcattp", "spcattq"};
+
+// The measurement elements anywhere in the document, by kind, in document
+// order. Evaluations add and remove only elements below them, so the lists
+// stay valid throughout.
+void CollectMeasurements(DOMNode* root, std::vector<DOMNode*> (&lists)[kKinds]) {
+  DOMNode* node = root;
+  while (node != nullptr) {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
+      for (int k = 0; k < kKinds; ++k)
+        if (qx::XmlNameEquals(node->getNodeName(), kKindNames[k])) lists[k].push_back(node);
+    }
+    if (DOMNode* child = node->getFirstChild()) {
+      node = child;
+      continue;
+    }
+    while (node != nullptr && node != root && node->getNextSibling() == nullptr) node = node->getParentNode();
+    if (node == nullptr || node == root) break;
+    node = node->getNextSibling();
+  }
+}
+
+HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
+  switch (kind) {
+    case kValue: return CSpcValueMeas(element).Analyze(errors);
+    case kXyz: return CSpcXyzMeas(element).Analyze(errors);
+    case kAttP: return CSpcAttPMeas(element).Analyze(errors);
+    default: return CSpcAttQMeas(element).Analyze(errors);
+  }
+}
+
+// One parse of the file with nothing external loaded.
+qx::XmlDocumentPtr Parse(const char* path, bool validate, CXmlErrorHandler* errors) {
+  xercesc::XercesDOMParser parser;
+  xercesc::SecurityManager security;
+  security.setEntityExpansionLimit(kEntityExpansionLimit);
+  parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always : xercesc::XercesDOMParser::Val_Never);
+  parser.setDoNamespaces(false);
+  parser.setLoadExternalDTD(false);
+  parser.setDisableDefaultEntityResolution(true);
+  parser.setCreateEntityReferenceNodes(false);
+  parser.setSecurityManager(&security);
+  parser.setErrorHandler(errors);
+  try {
+    // A local file only: the path is never taken for a URL.
+    xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
+    parser.parse(source);
+  } catch (const xercesc::OutOfMemoryException&) {
+    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
+    return nullptr;
+  } catch (const xercesc::XMLException& e) {
+    Report(errors,
+           Format("XML Parsing Error in %s (line 0, char 0): %s", path ? path : "", qx::XmlToUtf8(e.getMessage()).c_str()),
+           kError);
+    return nullptr;
+  } catch (const xercesc::DOMException& e) {
+    Report(errors,
+           Format("XML Parsing Error in %s (line 0, char 0): %s", path ? path : "", qx::XmlToUtf8(e.getMessage()).c_str()),
+           kError);
+    return nullptr;
+  } catch (...) {
+    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): parse failed", path ? path : ""), kError);
+    return nullptr;
+  }
+  return qx::AdoptDocument(parser.adoptDocument());
+}
+
+}  // namespace
+
+HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, CXmlErrorHandler* errors) {
+  return Load(path, nullptr, errors);
+}
+
+HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, const char* measurement, CXmlErrorHandler* errors) {
+  return Load(path, measurement ? measurement : "", errors);
+}
+
+HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
+  if (out != nullptr) *out = document_;
+  return 0;
+}
+
+HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErrorHandler* errors) {
+  errors_ = errors;
+  CXmlErrorHandler local;
+  if (errors == nullptr) errors = &local;
+  qx::XmlDocumentPtr doc = Parse(path, false, errors);
+  if (errors->HasErrors() || !doc) return E_FAIL;
+  if (const xercesc::DOMDocumentType* type = doc->getDoctype()) {
+    const std::string system = qx::XmlToUtf8(type->getSystemId());
+    const std::string publicId = qx::XmlToUtf8(type->getPublicId());
+    if (!system.empty() || !publicId.empty()) {
+      Report(errors,
+             Format("%s: Document type names the external DTD \"%s\", which is not loaded; the file is not validated.",
+                    path ? path : "", system.empty() ? publicId.c_str() : system.c_str()),
+             kNotice);
+    } else {
+      // Only an internal subset: validate against it.
+      doc = Parse(path, true, errors);
+      if (errors->HasErrors() || !doc) return E_FAIL;
+    }
+  }
+  document_ = doc;
+
+  std::vector<DOMNode*> lists[kKinds];
+  CollectMeasurements(doc.get(), lists);
+  if (measurement == nullptr) {
+    for (int k = 0; k < kKinds; ++k)
+      for (DOMNode* element : lists[k])
+        if (FAILED(Evaluate(static_cast<Kind>(k), element, errors))) return E_FAIL;
+    return S_OK;
+  }
+  for (int k = 0; k < kKinds; ++k)
+    for (DOMNode* element : lists[k]) {
+      std::string name;
+      if (FAILED(DomGetAttributeString(element, "name", &name)) || name != measurement) continue;
+      if (k == kXyz) {
+        CSpcNodeTable components;
+        if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
+        for (int i = 0; i < components.count; ++i)
+          if (FAILED(Evaluate(kValue, components.columns[0][i], errors))) return E_FAIL;
+      }
+      return Evaluate(static_cast<Kind>(k), element, errors);
+    }
+  return S_OK;
+}

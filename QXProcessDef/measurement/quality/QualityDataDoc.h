@@ -1,0 +1,37 @@
+#pragma once
+// CQualityDataDoc: a quality-data file (root zelquality) parsed into a DOM
+// document and evaluated: every spcvalue, then every spcxyz, spcattp and
+// spcattq element, each writing its results into the document. The document
+// is shared: it lives on while any holder keeps it.
+//
+// Files come from outside, so nothing external is loaded while parsing: no
+// external DTD, no external entity, no network. A document type with only an
+// internal subset is validated against it; one that names an external DTD is
+// read without validation and a notice says so.
+#include <string>
+
+#include "common/XmlErrorHandler.h"
+#include "common/XmlSupport.h"
+
+class CQualityDataDoc {
+ public:
+  CQualityDataDoc() = default;
+  virtual ~CQualityDataDoc() = default;
+
+  // Parses and evaluates the file; every message goes to errors. E_FAIL when
+  // the parse reports any error or warning (the document keeps its earlier
+  // value) or when a measurement's evaluation fails (the document keeps
+  // what was written up to it).
+  HRESULT LoadAndAnalyze(const char* path, CXmlErrorHandler* errors);
+  // The same, evaluating only the first measurement of that name (for a
+  // coordinate measurement, its components first).
+  HRESULT LoadAndAnalyze(const char* path, const char* measurement, CXmlErrorHandler* errors);
+  // A further holder of the document; empty before a successful parse.
+  HRESULT GetDocument(qx::XmlDocumentPtr* out) const;
+
+ private:
+  HRESULT Load(const char* path, const char* measurement, CXmlErrorHandler* errors);
+
+  qx::XmlDocumentPtr document_;
+  CXmlErrorHandler* errors_ = nullptr;  // not owned
+};

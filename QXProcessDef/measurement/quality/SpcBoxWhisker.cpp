@@ -1,0 +1,89 @@
+// The box-whisker summary and the measurement's colour code.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/DomHelpers.h"
+#include "measurement/quality/SpcSupport.h"
+#include "measurement/quality/SpcTables.h"
+#include "measurement/quality/SpcValueMeas.h"
+
+using xercesc::DOMNode;
+using namespace qx::spc;
+
+namespace {
+
+// The outlier list stays below this length.
+constexpr std::size_t kMaxOutlierText = 4096;
+// A process is capable from this ppk on.
+constexpr double kCapablePpk = 1.33;
+constexpr double kOutlierSigmas = 3.0;
+constexpr double kSlack = 1e-9;
+
+// The quantile at level q of sorted values, interpolated at its position
+// q * (n - 1) on the rank grid i / (n - 1).
+double Quartile(const std::vector<double>& a, double q) {
+  if (a.size() == 1) return a[0];
+  const double pos = q * static_cast<double>(a.size() - 1);
+  const std::size_t i = static_cast<std::size_t>(std::floor(pos));
+  if (i + 1 >= a.size()) return a.back();
+  return a[i] + (pos - static_cast<double>(i)) * (a[i + 1] - a[i]);
+}
+
+bool AnyChild(const CSpcNodeTable& subgroups, const char* name) {
+  for (int i = 0; i < subgroups.count; ++i) {
+    DOMNode* hit = nullptr;
+    if (SUCCEEDED(DomFindChildElement(subgroups.columns[0][i], name, &hit))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
+  DOMNode* box = nullptr;
+  if (FAILED(DomFindOrAppendChildElement(element_, "boxwhisker", &box))) return E_FAIL;
+  DomRemoveAttributes(box, {"mn", "sd", "_25", "_75", "out", "col"});
+  DOMNode* histo = nullptr;
+  double mean = 0.0, sd = 0.0;
+  if (FAILED(DomFindChildElement(element_, "histo", &histo)) || FAILED(DomGetAttributeDouble(histo, "mn", &mean)) ||
+      FAILED(DomGetAttributeDouble(histo, "sd", &sd)))
+    return E_FAIL;
+  if (FAILED(DomSetAttributeDouble(box, "mn", mean)) || FAILED(DomSetAttributeDouble(box, "sd", sd))) return E_FAIL;
+
+  CDoubleTupleArray gathered;
+  if (FAILED(CollectValues(&gathered)) || gathered.count == 0) return E_FAIL;
+  std::vector<double> a(gathered.columns[0], gathered.columns[0] + gathered.count);
+  std::sort(a.begin(), a.end());
+  if (FAILED(DomSetAttributeDouble(box, "_25", Quartile(a, 0.25))) ||
+      FAILED(DomSetAttributeDouble(box, "_75", Quartile(a, 0.75))))
+    return E_FAIL;
+
+  if (sd > kZeroSigma) {
+    std::string text;
+    const double low = mean - kOutlierSigmas * sd + kSlack, high = mean + kOutlierSigmas * sd - kSlack;
+    for (double v : a) {
+      if (!(v < low || v > high)) continue;
+      std::string piece = Format("%.6f ", v);
+      if (text.size() + piece.size() < kMaxOutlierText) text += piece;
+    }
+    if (!text.empty() && FAILED(DomSetAttributeString(box, "out", text.c_str()))) return E_FAIL;
+  }
+
+  if (FAILED(DomSetAttributeString(box, "col", "R"))) return E_FAIL;
+  long below = 0, above = 0;
+  if (FAILED(DomGetAttributeLong(histo, "blw", &below)) || FAILED(DomGetAttributeLong(histo, "abv", &above)))
+    return S_OK;
+  DOMNode* xbars = nullptr;
+  if (FAILED(DomFindChildElement(element_, "xbars", &xbars))) return E_FAIL;
+  double ppk = 0.0;
+  if (FAILED(DomGetAttributeDouble(xbars, "ppk", &ppk))) return S_OK;
+  CSpcNodeTable subgroups;
+  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  const bool sigmaHit = AnyChild(subgroups, "str");
+  const bool meanHit = AnyChild(subgroups, "xstr");
+  const char* colour = "R";
+  if (below == 0 && above == 0 && ppk >= kCapablePpk && !sigmaHit) colour = meanHit ? "Y" : "G";
+  return DomSetAttributeString(box, "col", colour);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The Western Electric run rules, one algorithm for all six charts. A check
+// walks the subgroups of a measurement in document order, one chart point
+// each, and appends a hit element (tag "WestElec<n>", text the message)
+// under the subgroup for every rule that fires there.
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <string>
+
+#include "common/XmlErrorHandler.h"
+
+// How one chart differs from the others.
+struct QXRuleChart {
+  const char* chart;                  // chart element under the measurement
+  const char* center;                 // centre-line attribute
+  const char* lower;                  // lower-limit attribute
+  const char* upper;                  // upper-limit attribute
+  bool centerRequired, lowerRequired, upperRequired;
+  const char* point;                  // point attribute of every sg
+  const char* hit;                    // hit element name
+  bool xbar;                          // X-bar chart: zone rules 5 to 8 and rule 9
+  bool strictZones;                   // zones count only points strictly beyond them
+  const char* rule1;                  // messages of rules 1 and 2
+  const char* rule2;
+  const char* label;                  // the chart in notices
+};
+
+extern const QXRuleChart kXbarRRules, kXbarSRules, kRangeRules, kSigmaRules, kPChartRules, kQChartRules;
+
+// Runs the rules of that chart on the measurement element. E_FAIL at the
+// first failure, the hits appended so far staying.
+HRESULT SpcCheckRules(xercesc::DOMNode* element, const std::string& name, const QXRuleChart& chart,
+                      CXmlErrorHandler* errors);

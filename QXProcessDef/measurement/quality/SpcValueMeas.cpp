@@ -1,0 +1,204 @@
+#include "measurement/quality/SpcValueMeas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/DomHelpers.h"
+#include "measurement/quality/SpcFactors.h"
+#include "measurement/quality/SpcSupport.h"
+#include "measurement/quality/SpcTables.h"
+
+using xercesc::DOMNode;
+
+namespace qx::spc {
+
+std::string Format(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (n < 0) return std::string();
+  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(big.data(), big.size(), format, args);
+  va_end(args);
+  big.resize(static_cast<std::size_t>(n));
+  return big;
+}
+
+}  // namespace qx::spc
+
+using namespace qx::spc;
+
+CSpcValueMeas::CSpcValueMeas(DOMNode* element) : element_(element) {
+  DomGetAttributeString(element_, "name", &name_);
+}
+
+HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
+  if (element_ == nullptr) return E_FAIL;
+  hasLsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "lsl", &lsl_));
+  hasUsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "usl", &usl_));
+  bool relative = false;
+  DomGetAttributeBool(element_, "rel", &relative);
+  if (relative && (hasLsl_ || hasUsl_)) {
+    double target = 0.0;
+    bool shift = true;
+    if (FAILED(DomGetAttributeDouble(element_, "tar", &target))) {
+      CDoubleTupleArray values;
+      if (FAILED(CollectValues(&values))) return E_FAIL;
+      // Without a single value there is nothing to anchor the offsets to:
+      // the limits stay as the file gives them (still relative).
+      shift = values.count > 0;
+      if (shift) {
+        ComputeSampleMean(&target);
+        Report(errors, Format("%s: No target for relative spec limits. Sample mean used.", name_.c_str()), kNotice);
+      }
+    }
+    if (shift) {
+      if (hasLsl_) {
+        lsl_ += target;
+        if (FAILED(DomSetAttributeDouble(element_, "lsl", lsl_))) return E_FAIL;
+      }
+      if (hasUsl_) {
+        usl_ += target;
+        if (FAILED(DomSetAttributeDouble(element_, "usl", usl_))) return E_FAIL;
+      }
+      if (FAILED(DomSetAttributeBool(element_, "rel", false))) return E_FAIL;
+    } else {
+      hasLsl_ = hasUsl_ = false;
+    }
+  } else if (relative) {
+    if (FAILED(DomSetAttributeBool(element_, "rel", false))) return E_FAIL;
+  }
+  if (FAILED(ReadSubgroups(errors))) return E_FAIL;
+  long kept = 0;
+  if (FAILED(DomGetAttributeLong(element_, "nsg", &kept))) return E_FAIL;
+  if (kept <= 0) return S_OK;
+  HRESULT (CSpcValueMeas::*steps[])(CXmlErrorHandler*) = {
+      &CSpcValueMeas::ComputeHistogram, &CSpcValueMeas::ComputeXbarRChart, &CSpcValueMeas::ComputeXbarSChart,
+      &CSpcValueMeas::CheckSigmaRules,  &CSpcValueMeas::CheckXbarSRules,   &CSpcValueMeas::CheckRangeRules,
+      &CSpcValueMeas::CheckXbarRRules,  &CSpcValueMeas::ComputeBoxWhisker,
+  };
+  for (auto step : steps)
+    if (FAILED((this->*step)(errors))) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
+  if (FAILED(DomGetAttributeLong(element_, "sgs", &declaredSize_))) return E_FAIL;
+  usedSize_ = declaredSize_;
+  if (declaredSize_ < kSpcMinSubgroupSize) {
+    Report(errors,
+           Format("%s: Subgroup size %ld outside supported range. Will use minimum supported size of 2.",
+                  name_.c_str(), declaredSize_),
+           kNotice);
+    usedSize_ = kSpcMinSubgroupSize;
+  } else if (declaredSize_ > kSpcMaxSubgroupSize) {
+    Report(errors,
+           Format("%s: Subgroup size %ld outside supported range. Will use maximum supported size of 25.",
+                  name_.c_str(), declaredSize_),
+           kNotice);
+    usedSize_ = kSpcMaxSubgroupSize;
+  }
+  CSpcNodeTable subgroups, removed;
+  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  std::vector<double> values;
+  std::vector<char> missing;
+  for (int i = 0; i < subgroups.count; ++i) {
+    DOMNode* sg = subgroups.columns[0][i];
+    const int number = i + 1;
+    DOMNode* vals = nullptr;
+    if (FAILED(DomFindChildElement(sg, "vals", &vals))) return E_FAIL;
+    if (FAILED(DomReadDoubleList(vals, &values, &missing))) return E_FAIL;
+    // Summaries a file may carry from an earlier evaluation never survive.
+    DomRemoveAttributes(sg, {"mn", "r", "sd", "nm"});
+    const long tokens = static_cast<long>(values.size());
+    if (tokens == 0) {
+      Report(errors, Format("%s, subgroup %d: No values in subgroup. Subgroup removed.", name_.c_str(), number),
+             kNotice);
+      if (FAILED(removed.Append(&sg))) return E_FAIL;
+      continue;
+    }
+    if (tokens != declaredSize_) {
+      Report(errors,
+             Format("%s, subgroup %d: %ld values, subgroup size is %ld. Subgroup removed.", name_.c_str(), number,
+                    tokens, declaredSize_),
+             kNotice);
+      if (FAILED(removed.Append(&sg))) return E_FAIL;
+      continue;
+    }
+    long n = 0;
+    double sum = 0.0, lo = 0.0, hi = 0.0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      if (missing[k]) continue;
+      const double v = values[k];
+      if (n == 0) {
+        lo = hi = v;
+      } else if (v < lo) {
+        lo = v;
+      } else if (v > hi) {
+        hi = v;
+      }
+      sum += v;
+      ++n;
+    }
+    if (n == 0) {
+      Report(errors,
+             Format("%s, subgroup %d: Contains only missing values. Subgroup removed.", name_.c_str(), number),
+             kNotice);
+      if (FAILED(removed.Append(&sg))) return E_FAIL;
+      continue;
+    }
+    const double mean = sum / static_cast<double>(n);
+    double sd = 0.0;
+    if (n > 1) {
+      // Two passes: the deviations are small even when the values are large.
+      double squares = 0.0;
+      for (std::size_t k = 0; k < values.size(); ++k)
+        if (!missing[k]) squares += (values[k] - mean) * (values[k] - mean);
+      sd = std::sqrt(std::max(0.0, squares / static_cast<double>(n - 1)));
+    }
+    if (FAILED(DomSetAttributeDouble(sg, "mn", mean)) || FAILED(DomSetAttributeDouble(sg, "r", hi - lo)) ||
+        FAILED(DomSetAttributeDouble(sg, "sd", sd)))
+      return E_FAIL;
+    if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
+  }
+  for (int i = 0; i < removed.count; ++i) {
+    DOMNode* sg = removed.columns[0][i];
+    element_->removeChild(sg)->release();
+  }
+  const long kept = subgroups.count - removed.count;
+  if (kept < 1) Report(errors, Format("%s: Measurement has no valid subgroups", name_.c_str()), kNotice);
+  if (FAILED(DomSetAttributeLong(element_, "nsg", kept)) || FAILED(DomSetAttributeLong(element_, "msg", removed.count)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CSpcValueMeas::CollectValues(CDoubleTupleArray* values) {
+  if (values == nullptr) return E_FAIL;
+  CSpcNodeTable subgroups;
+  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  std::vector<double> list;
+  std::vector<char> missing;
+  for (int i = 0; i < subgroups.count; ++i) {
+    DOMNode* vals = nullptr;
+    if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
+    if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (!missing[k]) values->Append(&list[k]);
+  }
+  return S_OK;
+}
+
+HRESULT CSpcValueMeas::ComputeSampleMean(double* mean) {
+  if (mean == nullptr) return E_FAIL;
+  CDoubleTupleArray values;
+  if (FAILED(CollectValues(&values)) || values.count == 0) return E_FAIL;
+  double sum = 0.0;
+  for (int i = 0; i < values.count; ++i) sum += values.columns[0][i];
+  *mean = sum / values.count;
+  return S_OK;
+}

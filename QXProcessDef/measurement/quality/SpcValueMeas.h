@@ -1,0 +1,61 @@
+#pragma once
+// CSpcValueMeas: evaluates one variables measurement (an spcvalue element):
+// absolute limits, subgroup summaries, histogram with fitted curve, X-bar/R
+// and X-bar/S charts with capability, run-rule hits and the box-whisker
+// summary, all written into the element. The document owns the element; the
+// object lives for one Analyze.
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <string>
+
+#include "common/XmlErrorHandler.h"
+#include "geometry/TupleArray.h"
+
+class CSpcValueMeas {
+ public:
+  CSpcValueMeas() = default;
+  // Keeps the element and reads its name (absent: empty).
+  explicit CSpcValueMeas(xercesc::DOMNode* element);
+  virtual ~CSpcValueMeas() = default;
+
+  // The whole evaluation; E_FAIL at the first failing step, what was
+  // written before staying in the document.
+  HRESULT Analyze(CXmlErrorHandler* errors);
+  // Subgroup summaries; removes the subgroups that cannot be used and
+  // writes nsg and msg. E_FAIL when sgs is unreadable, an sg has no vals or
+  // a list cannot be read.
+  HRESULT ReadSubgroups(CXmlErrorHandler* errors);
+  // Mean of every valid value of every subgroup now in the element; E_FAIL
+  // when the values cannot be gathered or there is none.
+  HRESULT ComputeSampleMean(double* mean);
+
+  // Histogram and moments into the histo child.
+  HRESULT ComputeHistogram(CXmlErrorHandler* errors);
+  // Appends every valid value of every subgroup, in document order.
+  HRESULT CollectValues(CDoubleTupleArray* values);
+  // The measuring unit: a positive finite mu, else derived from the values.
+  HRESULT GetMeasurementUnit(double* unit);
+  // mn, sd, sk and ku of the histo child; E_FAIL when any is missing.
+  HRESULT GetHistogramMoments(double* mean, double* sd, double* skew, double* kurt);
+
+  HRESULT ComputeXbarRChart(CXmlErrorHandler* errors);
+  HRESULT ComputeXbarSChart(CXmlErrorHandler* errors);
+
+  HRESULT CheckSigmaRules(CXmlErrorHandler* errors);
+  HRESULT CheckXbarSRules(CXmlErrorHandler* errors);
+  HRESULT CheckRangeRules(CXmlErrorHandler* errors);
+  HRESULT CheckXbarRRules(CXmlErrorHandler* errors);
+
+  HRESULT ComputeBoxWhisker(CXmlErrorHandler* errors);
+
+ private:
+  struct ChartKind;
+  HRESULT ComputeChart(const ChartKind& kind, CXmlErrorHandler* errors);
+
+  xercesc::DOMNode* element_ = nullptr;  // the spcvalue element
+  std::string name_;                     // for messages
+  long declaredSize_ = 0;                // sgs as written
+  long usedSize_ = 0;                    // sgs forced into 2..25
+  double lsl_ = 0.0, usl_ = 0.0;         // absolute once Analyze has made them so
+  bool hasLsl_ = false, hasUsl_ = false;
+};
