@@ -130,34 +130,41 @@ HostFrame::ButtonSet* HostFrame::FindSet(ULONG owner, std::u16string_view name) 
 }
 
 HRESULT HostFrame::FetchButtonSets() {
-  if (!context_->broker) return E_FAIL;
   // Ask each owner once, even with several dynamic toolbars.
   std::vector<ULONG> owners;
   for (const auto& d : dynamic_)
     if (std::find(owners.begin(), owners.end(), d.owner) == owners.end()) owners.push_back(d.owner);
-  for (ULONG owner : owners) {
-    CComPtr<IJWCommandProvider> provider = context_->broker->Get<IJWCommandProvider>(owner);
-    if (!provider) return E_NOINTERFACE;
-    constexpr UINT kRoom = 256;
-    int total = 1;
-    for (int call = 0; call < total; ++call) {
-      CComBSTR name;
-      int toolbarCount = 0;
-      int buttonCount = 0;
-      UINT ids[kRoom] = {};
-      ULONG value = 0;
-      context_->journal.Record("IJWCommandProvider::GetToolBarInfo", FormatArgs(owner, call + 1));
-      HRESULT hr = provider->GetToolBarInfo(&name, &toolbarCount, &buttonCount, ids, kRoom, &value);
-      if (FAILED(hr)) return hr;
-      total = toolbarCount;
-      if (buttonCount < 0 || static_cast<UINT>(buttonCount) > kRoom) return E_UNEXPECTED;
-      std::u16string setName(name.View());
-      if (ButtonSet* existing = FindSet(owner, setName)) {
-        existing->ids.assign(ids, ids + buttonCount);
-        existing->value = value;
-      } else {
-        sets_.push_back(ButtonSet{owner, setName, std::vector<UINT>(ids, ids + buttonCount), value});
-      }
+  for (ULONG owner : owners)
+    if (HRESULT hr = FetchButtonSets(owner); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+HRESULT HostFrame::FetchButtonSets(ULONG owner) {
+  if (std::none_of(dynamic_.begin(), dynamic_.end(), [&](const DynamicToolBar& d) { return d.owner == owner; }))
+    return S_FALSE;
+  if (!context_->broker) return E_FAIL;
+  CComPtr<IJWCommandProvider> provider = context_->broker->Get<IJWCommandProvider>(owner);
+  if (!provider) return E_NOINTERFACE;
+  constexpr UINT kRoom = 256;
+  int total = 1;
+  for (int call = 0; call < total; ++call) {
+    CComBSTR name;
+    int toolbarCount = 0;
+    int buttonCount = 0;
+    UINT ids[kRoom] = {};
+    ULONG value = 0;
+    context_->journal.Record("IJWCommandProvider::GetToolBarInfo", FormatArgs(owner, call + 1));
+    HRESULT hr = provider->GetToolBarInfo(&name, &toolbarCount, &buttonCount, ids, kRoom, &value);
+    if (FAILED(hr)) return hr;
+    total = toolbarCount;
+    if (buttonCount < 0 || static_cast<UINT>(buttonCount) > kRoom) return E_UNEXPECTED;
+    std::u16string setName(name.View());
+    if (setName.empty()) continue;
+    if (ButtonSet* existing = FindSet(owner, setName)) {
+      existing->ids.assign(ids, ids + buttonCount);
+      existing->value = value;
+    } else {
+      sets_.push_back(ButtonSet{owner, setName, std::vector<UINT>(ids, ids + buttonCount), value});
     }
   }
   return S_OK;

@@ -43,7 +43,15 @@ ULONG Host::AddModule(REFCLSID clsid, IUnknown* module) {
   return h;
 }
 
-HRESULT Host::StartModule(ULONG module) { return broker_->Notify(module, HOST_EVENT_START, module); }
+HRESULT Host::StartModule(ULONG module) {
+  std::size_t before = frame_->DynamicToolBars().size();
+  HRESULT hr = broker_->Notify(module, HOST_EVENT_START, module);
+  const auto& dynamic = frame_->DynamicToolBars();
+  if (std::any_of(dynamic.begin() + static_cast<std::ptrdiff_t>(before), dynamic.end(),
+                  [&](const HostFrame::DynamicToolBar& d) { return d.owner == module; }))
+    frame_->FetchButtonSets(module);
+  return hr;
+}
 
 HRESULT Host::StopModule(ULONG module) { return broker_->Notify(module, HOST_EVENT_STOP, module); }
 

@@ -65,6 +65,13 @@ class RecordingModule final
     ULONG v = 0;
     if (message && length >= 4) std::copy_n(message, 4, reinterpret_cast<BYTE*>(&v));
     events.push_back(Event{command, length, v});
+    if (command == HOST_EVENT_START && addToolBarOnStart && broker) {
+      ULONG count = 1, frame = 0;
+      CComPtr<IJWToolBarHost> toolbars;
+      if (broker->EnumRunningObjectsByClass(CLSID_JWFrame, &count, &frame) == S_OK &&
+          SUCCEEDED(broker->GetInterface(frame, IID_IJWToolBarHost, reinterpret_cast<void**>(&toolbars))))
+        toolbars->AddDynamicToolBar(v, 313, 0, this);
+    }
     return S_OK;
   }
   HRESULT SetObjectBroker(IJWObjectBroker* b) override {
@@ -129,6 +136,7 @@ class RecordingModule final
   HWND attached = nullptr;
   std::vector<Set> sets;
   std::size_t nextSet = 0;
+  bool addToolBarOnStart = false;
 };
 
 // The sinks of one process-definition manager: records every callback as

@@ -151,4 +151,21 @@ TEST_F(ToolBarTest, ButtonClicksAndStateQueriesReachTheOwnersSink) {
   EXPECT_EQ(module->calls, (std::vector<std::string>{"HandleCommand 32864", "UpdateCommandUI 32971"}));
 }
 
+TEST_F(FrameTest, StartedModuleHasItsButtonSetsFetchedOnce) {
+  CComPtr<RecordingModule> module = qx::MakeObject<RecordingModule>();
+  module->sets = {{"Point Cloud", {33003, 0, 33007}}};
+  module->addToolBarOnStart = true;
+  ULONG owner = host.AddModule(CLSID_FrameTestModule, static_cast<IJWBrokeredObject*>(module.p));
+  ASSERT_EQ(host.StartModule(owner), S_OK);
+  ASSERT_EQ(host.Frame().DynamicToolBars().size(), 1u);
+  ASSERT_EQ(host.Frame().ButtonSets().size(), 1u);
+  EXPECT_EQ(host.Frame().ButtonSets()[0].ids, (std::vector<UINT>{33003, 0, 33007}));
+
+  // Later answers carry no set: nothing is added or lost.
+  EXPECT_EQ(host.Frame().FetchButtonSets(owner), S_OK);
+  ASSERT_EQ(host.Frame().ButtonSets().size(), 1u);
+  EXPECT_EQ(host.Frame().ButtonSets()[0].name, u"Point Cloud");
+  EXPECT_EQ(host.Frame().FetchButtonSets(owner + 100), S_FALSE) << "no dynamic toolbar there";
+}
+
 }  // namespace

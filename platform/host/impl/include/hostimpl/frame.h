@@ -88,10 +88,13 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   // Null when no set has that name.
   const ButtonSet* FindButtonSet(std::u16string_view name) const;
 
-  // Asks the owner of each dynamic toolbar for its button sets, as the host
+  // Asks the owner of a dynamic toolbar for its button sets, as the host
   // does after AddDynamicToolBar: IJWCommandProvider::GetToolBarInfo as many
-  // times as the first answer's toolbar count. Stops at the first failure
-  // and returns it.
+  // times as the first answer's toolbar count. An answer without a name adds
+  // no set. Stops at the first failure and returns it; S_FALSE when the
+  // owner has no dynamic toolbar.
+  HRESULT FetchButtonSets(ULONG owner);
+  // The same for every owner of a dynamic toolbar.
   HRESULT FetchButtonSets();
   // A click on a dynamic toolbar button: the owning sink's HandleCommand.
   // E_INVALIDARG when no set holds the button.

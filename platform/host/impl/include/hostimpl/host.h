@@ -36,6 +36,8 @@ class Host {
   // Modules. A module is a running object of its class; a brokered object
   // is handed the broker at once.
   ULONG AddModule(REFCLSID clsid, IUnknown* module);
+  // Host event 1; when the module added a dynamic toolbar meanwhile, its
+  // button sets are fetched after the event. The event's result.
   HRESULT StartModule(ULONG module);
   HRESULT StopModule(ULONG module);
   // A menu or toolbar command for the module (host event 5).
