@@ -282,23 +282,36 @@ int kc_dscpt_get_extents_in_frame(const Kc_DiscretizedPointSet* set, const Kc_Re
   int n = 0;
   if (Count(set, &n)) return 1;
   if (n < 1) return KC_FAIL(1);
-  Kc_Point lo{}, hi{};
+  // The local coordinates of kc_reffr_point_to_local, (axis . p) - (axis . origin),
+  // read straight from the columns: this runs over every point of a feature.
+  const double* xs = set->points.columns[0];
+  const double* ys = set->points.columns[1];
+  const double* zs = set->points.columns[2];
+  const Kc_Vector ax = frame->x_axis, ay = frame->y_axis, az = frame->z_axis;
+  const Kc_Point o = frame->origin;
+  const double ox = ax.i * o.x + ax.j * o.y + ax.k * o.z;
+  const double oy = ay.i * o.x + ay.j * o.y + ay.k * o.z;
+  const double oz = az.i * o.x + az.j * o.y + az.k * o.z;
+  double lo_x = 0.0, hi_x = 0.0, lo_y = 0.0, hi_y = 0.0, lo_z = 0.0, hi_z = 0.0;
   for (int r = 0; r < n; ++r) {
-    Kc_Point p, l;
-    if (PointAt(set, r, &p)) return 1;
-    kc_reffr_point_to_local(frame, &p, &l);
+    const double x = xs[r], y = ys[r], z = zs[r];
+    const double lx = (ax.i * x + ax.j * y + ax.k * z) - ox;
+    const double ly = (ay.i * x + ay.j * y + ay.k * z) - oy;
+    const double lz = (az.i * x + az.j * y + az.k * z) - oz;
     if (r == 0) {
-      lo = hi = l;
+      lo_x = hi_x = lx;
+      lo_y = hi_y = ly;
+      lo_z = hi_z = lz;
       continue;
     }
-    if (l.x < lo.x) lo.x = l.x;
-    if (l.x > hi.x) hi.x = l.x;
-    if (l.y < lo.y) lo.y = l.y;
-    if (l.y > hi.y) hi.y = l.y;
-    if (l.z < lo.z) lo.z = l.z;
-    if (l.z > hi.z) hi.z = l.z;
+    lo_x = lx < lo_x ? lx : lo_x;
+    hi_x = lx > hi_x ? lx : hi_x;
+    lo_y = ly < lo_y ? ly : lo_y;
+    hi_y = ly > hi_y ? ly : hi_y;
+    lo_z = lz < lo_z ? lz : lo_z;
+    hi_z = lz > hi_z ? lz : hi_z;
   }
-  const Kc_Point mid{(lo.x + hi.x) * 0.5, (lo.y + hi.y) * 0.5, (lo.z + hi.z) * 0.5};
+  const Kc_Point mid{(lo_x + hi_x) * 0.5, (lo_y + hi_y) * 0.5, (lo_z + hi_z) * 0.5};
   return kc_reffr_point_to_global(frame, &mid, centre);
 }
 

@@ -61,26 +61,6 @@ int kc_xform_matrix_is_identity(const double m[12], int* result) {
   return 0;
 }
 
-int kc_xform_apply_xyz(const Kc_Transform* t, double x, double y, double z, double* ox, double* oy, double* oz) {
-  if (t->identity) {
-    *ox = x;
-    *oy = y;
-    *oz = z;
-    return 0;
-  }
-  Apply(t->m, x, y, z, ox, oy, oz);
-  return 0;
-}
-
-int kc_xform_apply_point(const Kc_Transform* t, const Kc_Point* p, Kc_Point* out) {
-  if (t->identity) {
-    *out = *p;
-    return 0;
-  }
-  Apply(t->m, p->x, p->y, p->z, &out->x, &out->y, &out->z);
-  return 0;
-}
-
 int kc_xform_apply_vector(const Kc_Transform* t, const Kc_Vector* v, Kc_Vector* out) {
   if (t->identity) {
     *out = *v;

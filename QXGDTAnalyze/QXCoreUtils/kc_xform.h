@@ -22,8 +22,29 @@ int kc_xform_get_matrix(const Kc_Transform* t, double out[12]);
 // 1 when the diagonal is within the zero epsilon of 1 and every other value
 // within it of 0 (inclusive).
 int kc_xform_matrix_is_identity(const double m[12], int* result);
-int kc_xform_apply_xyz(const Kc_Transform* t, double x, double y, double z, double* ox, double* oy, double* oz);
-int kc_xform_apply_point(const Kc_Transform* t, const Kc_Point* p, Kc_Point* out);
+// Image of the point (x, y, z); never fails.
+inline int kc_xform_apply_xyz(const Kc_Transform* t, double x, double y, double z, double* ox, double* oy,
+                              double* oz) {
+  // Inline: point sets and modeling point lists move every point through here.
+  if (t->identity) {
+    *ox = x;
+    *oy = y;
+    *oz = z;
+    return 0;
+  }
+  const double* m = t->m;
+  const double rx = m[0] * x + m[3] * y + m[6] * z + m[9];
+  const double ry = m[1] * x + m[4] * y + m[7] * z + m[10];
+  const double rz = m[2] * x + m[5] * y + m[8] * z + m[11];
+  *ox = rx;
+  *oy = ry;
+  *oz = rz;
+  return 0;
+}
+// Image of p; never fails.
+inline int kc_xform_apply_point(const Kc_Transform* t, const Kc_Point* p, Kc_Point* out) {
+  return kc_xform_apply_xyz(t, p->x, p->y, p->z, &out->x, &out->y, &out->z);
+}
 // Rotation alone; 6 for a zero vector.
 int kc_xform_apply_vector(const Kc_Transform* t, const Kc_Vector* v, Kc_Vector* out);
 // 10 when the two images coincide.
