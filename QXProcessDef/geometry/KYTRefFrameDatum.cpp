@@ -499,15 +499,18 @@ HRESULT CKYTRefFrame::SetBYGeom(int primaryCode, const CKYTPoint primary[], int 
                                 const CKYTPoint secondary[], int tertiaryCode, const CKYTPoint tertiary[],
                                 double angleTolerance, bool* redundant) {
   // Three points per feature at most; an invalid code copies what fits and
-  // the core form reports it.
+  // the core form reports it. A missing array stays missing, so the core form
+  // refuses it only where the feature is used.
   double buffer[3][9] = {};
+  const double* coords[3] = {nullptr, nullptr, nullptr};
   const int codes[3] = {primaryCode, secondaryCode, tertiaryCode};
   const CKYTPoint* points[3] = {primary, secondary, tertiary};
   for (int f = 0; f < 3; ++f) {
+    if (points[f] == nullptr) continue;
     const int n = codes[f] <= 0 ? 0 : (codes[f] > 3 ? 3 : codes[f]);
-    if (n > 0 && points[f] == nullptr) return E_FAIL;
     for (int p = 0; p < n; ++p) points[f][p].GetXYZ(&buffer[f][3 * p]);
+    coords[f] = buffer[f];
   }
-  return SetBYGeom(primaryCode, buffer[0], secondaryCode, buffer[1], tertiaryCode, buffer[2], angleTolerance,
+  return SetBYGeom(primaryCode, coords[0], secondaryCode, coords[1], tertiaryCode, coords[2], angleTolerance,
                    redundant);
 }
