@@ -161,6 +161,15 @@ struct Table {
 
   static int add_row(T *t, const In *values) {
     if (check(t)) return 1;
+    if constexpr (!Tr::owns_strings) {  // plain values: nothing to copy first
+      if (t->row_count == t->rows_allocated && grow(t)) return 1;
+      const int r = t->row_count;
+      Cell **cols = t->columns;
+      for (int c = 0; c < t->column_count; ++c) cols[c][r] = values[c];
+      t->row_count = r + 1;
+      unsort(t);
+      return 0;
+    }
     if (t->column_count == 1) {  // the lists' path: no row buffer
       Cell cell;
       if (make_cells(t, values, &cell)) return 1;
