@@ -22,6 +22,8 @@ QX_DEFINE_IID(INotThere, "{5A1D2C3B-0000-4000-8000-0000000000FF}");
 QX_DEFINE_CLSID(Gadget, "{5A1D2C3B-0000-4000-8000-000000000010}");
 QX_DEFINE_CLSID(Unserved, "{5A1D2C3B-0000-4000-8000-000000000011}");
 
+LONG QxTestSharedObjectLocks();
+
 namespace {
 
 class Gadget : public qx::ComObject<IWidget> {
@@ -124,6 +126,7 @@ TEST_F(Creation, LoadsARegisteredServerThroughTheHive) {
       << "the server registers its own path";
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, key, "ThreadingModel"), "Apartment");
 
+  ASSERT_EQ(QxTestSharedObjectLocks(), 1) << "a shared library counts its own objects";
   const LONG hostLocks = qx::ThisModule().GetLockCount();
   {
     CComPtr<IWidget> w;

@@ -81,12 +81,22 @@ __attribute__((visibility("hidden"))) inline ComModule& ThisModule() {
   return m;
 }
 
+class ComObjectRoot;
+template <class T>
+__attribute__((visibility("hidden"))) HRESULT CreateObject(IUnknown* outer, REFIID iid, void** ppv);
+template <class T, class... Args>
+__attribute__((visibility("hidden"))) CComPtr<T> MakeObject(Args&&... args);
+
+// The lock is taken on the binary whose CreateObject / MakeObject made the
+// object (both are hidden, so each binary runs its own), and given back to
+// the same count. Inline constructors are shared between binaries by the
+// dynamic linker, so which binary's constructor ran says nothing.
 class ComObjectRoot {
  public:
-  ComObjectRoot() noexcept : inner_(this) { ThisModule().Lock(); }
+  ComObjectRoot() noexcept : inner_(this), module_(&ThisModule()) { module_->Lock(); }
   ComObjectRoot(const ComObjectRoot&) = delete;
   ComObjectRoot& operator=(const ComObjectRoot&) = delete;
-  virtual ~ComObjectRoot() { ThisModule().Unlock(); }
+  virtual ~ComObjectRoot() { module_->Unlock(); }
 
   // The interface for iid from the map, without a reference, or null.
   virtual void* FindInterface(REFIID iid) noexcept = 0;
@@ -151,9 +161,17 @@ class ComObjectRoot {
     ComObjectRoot* root;
   };
 
+  void CountOn(ComModule& m) noexcept {
+    if (&m == module_) return;
+    m.Lock();
+    module_->Unlock();
+    module_ = &m;
+  }
+
   std::atomic<ULONG> refs_{0};
   IUnknown* outer_ = nullptr;
   Inner inner_;
+  ComModule* module_;
 };
 
 // Base of an implementation deriving from the interfaces Is...; it supplies
@@ -187,6 +205,7 @@ HRESULT CreateObject(IUnknown* outer, REFIID iid, void** ppv) {
   T* obj = new (std::nothrow) T();
   if (!obj) return E_OUTOFMEMORY;
   ComObjectRoot* root = obj;
+  root->CountOn(ThisModule());
   root->outer_ = outer;
   root->InternalAddRef();  // held while starting up
   HRESULT hr = root->FinalConstruct();
@@ -204,6 +223,7 @@ CComPtr<T> MakeObject(Args&&... args) {
   T* obj = new (std::nothrow) T(std::forward<Args>(args)...);
   if (!obj) return nullptr;
   ComObjectRoot* root = obj;
+  root->CountOn(ThisModule());
   root->InternalAddRef();
   HRESULT hr = root->FinalConstruct();
   CComPtr<T> p;
@@ -223,7 +243,7 @@ class ClassFactory final : public ComObject<IClassFactory> {
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** ppv) override {
     return CreateObject<T>(outer, iid, ppv);
   }
-  HRESULT LockServer(BOOL lock) override {
+  __attribute__((visibility("hidden"))) HRESULT LockServer(BOOL lock) override {
     if (lock)
       ThisModule().Lock();
     else
