@@ -1,0 +1,63 @@
+#pragma once
+// CSpcSaxHandler: collects the measurements of a quality-data file while the
+// event-driven parser reads it: for every spcxyz its name and target point,
+// for every top-level spcvalue its name and up to two anchor points. Index i
+// of the four lists describes the same measurement, in document order.
+// Parse errors go to the standard error stream and set HasErrors.
+#include <xercesc/sax/HandlerBase.hpp>
+
+#include <string>
+
+#include "com/hresult.h"
+#include "geometry/TupleArray.h"
+
+class CSpcSaxHandler : public xercesc::HandlerBase {
+ public:
+  // Measurement kinds and anchor kinds of the lists.
+  static constexpr int kXyz = 1, kValue = 2;
+  static constexpr int kOneAnchor = 1, kTwoAnchors = 2;
+
+  CSpcSaxHandler();
+  ~CSpcSaxHandler() override = default;
+
+  // Empties the lists and the state; call before every parse.
+  void Reset();
+  bool HasErrors() const { return hasErrors; }
+  HRESULT GetCount(int* out) const;
+  // Entry index of each list; E_FAIL for an index outside it.
+  HRESULT GetName(int index, std::string* out) const;
+  HRESULT GetKind(int index, int* out) const;
+  HRESULT GetAnchorKind(int index, int* out) const;
+  HRESULT GetValues(int index, double out[6]) const;
+  // Appends the numbers of a comma-, blank-, tab- or line-feed-separated
+  // text to the current measurement's values (at most 6). A text without a
+  // separator gives none; a leading or trailing run of separators gives a 0.
+  void ParseTriple(const std::string& text);
+
+  void startElement(const XMLCh* name, xercesc::AttributeList& attributes) override;
+  void endElement(const XMLCh* name) override;
+  void warning(const xercesc::SAXParseException& e) override;
+  void error(const xercesc::SAXParseException& e) override;
+  void fatalError(const xercesc::SAXParseException& e) override;
+
+ private:
+  void Report(const char* header, const xercesc::SAXParseException& e);
+  void EndMeasurement(int anchorKind);
+
+  int measurementCount = 0;  // names collected
+  int anchorCount = 0;       // anchors of the current value measurement, 0 to 2
+  double values[6] = {};     // numbers of the current measurement
+  int valueCount = 0;
+  int inXyz = 0;             // an spcxyz is open
+  int inValue = 0;           // a top-level spcvalue is open
+  bool hasErrors = false;
+  CDoubleTupleArray records;       // width 6: one record per measurement
+  CIntTupleArray kinds;            // kXyz or kValue
+  CStringTupleArray names;
+  CIntTupleArray anchorKinds;      // kOneAnchor or kTwoAnchors
+};
+
+// Parses a local file with the handler, loading nothing external (no DTD,
+// no entity, no network) and validating nothing. E_FAIL when the parse
+// reported an error.
+HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler);

@@ -1,0 +1,131 @@
+#include <cstdio>
+#include <fstream>
+
+#include "quality_fixture.h"
+
+namespace {
+
+using Document = QualityTest;
+
+const std::string kGood = ValueXml("name='A' sgs='2'", {"1 2", "2 3"});
+
+TEST_F(Document, MalformedFilesReportAndKeepWhatWasEvaluated) {
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::string error;  // start of one error message ("" for no message)
+    int evaluated;      // spcvalue elements that carry nsg
+  } cases[] = {
+      {"truncated XML", Wrap(kGood).substr(0, 60), "XML Parsing Error in ", 0},
+      {"not XML at all", "hello", "XML Parsing Error in ", 0},
+      {"bad subgroup size", Wrap(kGood + ValueXml("name='B' sgs='abc'", {"1 2"}) + kGood), "", 1},
+      {"subgroup size spelled SGS", Wrap(kGood + ValueXml("name='B' SGS='2'", {"1 2"})), "", 1},
+      {"sg without vals", Wrap(kGood + kGood + "<spcvalue name='C' sgs='2'><sg/></spcvalue>" + kGood), "", 2},
+      {"empty vals element", Wrap(kGood + "<spcvalue name='C' sgs='2'><sg><vals/></sg></spcvalue>"), "", 1},
+      {"every subgroup with missing values",
+       Wrap(kGood + ValueXml("name='D' sgs='2'", {"1 x", "x 2"}) + kGood), "D: Every subgroup has missing values", 2},
+      {"coordinate with two components",
+       Wrap(kGood + "<spcxyz name='P'>" + kGood + kGood + "</spcxyz>" + kGood),
+       "P: Does not contain X, Y and/or Z measurement data", 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Load(c.xml), E_FAIL) << c.what;
+    if (!c.error.empty()) {
+      ASSERT_FALSE(Messages(0).empty()) << c.what;
+      EXPECT_EQ(Messages(0)[0].rfind(c.error, 0), 0u) << c.what << ": " << Messages(0)[0];
+    }
+    int evaluated = 0;
+    for (int i = 0; Nth("spcvalue", i); ++i) evaluated += Attr("spcvalue", i, "nsg") != "<absent>";
+    EXPECT_EQ(evaluated, c.evaluated) << c.what;
+  }
+}
+
+TEST_F(Document, MissingFileIsAnError) {
+  CQualityDataDoc doc;
+  EXPECT_EQ(doc.LoadAndAnalyze(Path("none.xml").c_str(), &errors_), E_FAIL);
+  EXPECT_TRUE(errors_.HasErrors());
+  qx::XmlDocumentPtr held;
+  doc.GetDocument(&held);
+  EXPECT_EQ(held, nullptr);
+}
+
+TEST_F(Document, NoMeasurementsLoadsUnchanged) {
+  ASSERT_EQ(Load(Wrap("<other a='1'/>")), S_OK);
+  EXPECT_EQ(Nth("other")->getAttributes()->getLength(), 1u);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Document, NestedMeasurementsAreEvaluatedToo) {
+  ASSERT_EQ(Load(Wrap("<group>" + kGood + "</group>")), S_OK);
+  EXPECT_EQ(Attr("spcvalue", "nsg"), "2");
+}
+
+TEST_F(Document, DocumentTypesLoadNothingFromOutside) {
+  const std::string body = "<zelquality>" + kGood + "</zelquality>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    HRESULT hr;
+    long flag;         // flag of the first message, -1 for none
+    std::string text;  // start of it
+  } cases[] = {
+      {"external DTD: read, not validated, noticed",
+       "<?xml version='1.0'?><!DOCTYPE zelquality SYSTEM 'http://example.invalid/q.dtd'>" + body, S_OK, 2,
+       "Document type names the external DTD"},
+      {"internal subset that fits", "<?xml version='1.0'?><!DOCTYPE zelquality [<!ELEMENT zelquality ANY>"
+                                    "<!ELEMENT spcvalue ANY><!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED"
+                                    " nsg CDATA #IMPLIED msg CDATA #IMPLIED><!ELEMENT sg ANY><!ELEMENT vals ANY>]>" + body,
+       S_OK, -1, ""},
+      {"internal subset that does not fit",
+       "<?xml version='1.0'?><!DOCTYPE zelquality [<!ELEMENT zelquality EMPTY>]>" + body, E_FAIL, 0,
+       "XML Parsing Error in "},
+      {"external entity is not fetched",
+       "<?xml version='1.0'?><!DOCTYPE zelquality [<!ENTITY x SYSTEM '/etc/hostname'>]><zelquality><spcvalue "
+       "name='A' sgs='1'><sg><vals>&x;</vals></sg></spcvalue></zelquality>",
+       E_FAIL, 0, "XML Parsing Error in "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Load(c.xml), c.hr) << c.what;
+    if (c.flag < 0) {
+      EXPECT_TRUE(Messages().empty()) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(Messages().empty()) << c.what;
+    const char* text = nullptr;
+    long flag = -1;
+    errors_.GetMessage(0, &text, &flag);
+    EXPECT_EQ(flag, c.flag) << c.what;
+    EXPECT_NE(std::string(text).find(c.text), std::string::npos) << c.what << ": " << text;
+  }
+}
+
+TEST_F(Document, DocumentOutlivesItsLoader) {
+  qx::XmlDocumentPtr held;
+  {
+    CQualityDataDoc doc;
+    const std::string path = Path("keep.xml");
+    std::ofstream(path) << Wrap(kGood);
+    ASSERT_EQ(doc.LoadAndAnalyze(path.c_str(), &errors_), S_OK);
+    doc.GetDocument(&held);
+    std::remove(path.c_str());
+  }
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held->getElementsByTagName(qx::XmlText("histo"))->getLength(), 0u);
+}
+
+TEST_F(Document, OneMeasurementByName) {
+  const std::string xml = Wrap(ValueXml("name='A' sgs='2'", {"1 2"}) + "<spcxyz name='P'>" + kGood + kGood + kGood +
+                               "</spcxyz>" + ValueXml("name='C' sgs='2'", {"1 2"}));
+  const std::string path = Path("one.xml");
+  std::ofstream(path) << xml;
+  CQualityDataDoc doc;
+  ASSERT_EQ(doc.LoadAndAnalyze(path.c_str(), "P", &errors_), S_OK);
+  std::remove(path.c_str());
+  doc.GetDocument(&doc_);
+  EXPECT_EQ(Attr("spcvalue", 0, "nsg"), "<absent>");
+  EXPECT_EQ(Attr("spcvalue", 1, "nsg"), "2");
+  EXPECT_EQ(Attr("spcxyz", "xyz_en"), "yes");
+  EXPECT_EQ(Attr("spcvalue", 4, "nsg"), "<absent>");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/XmlSupport.h"
+#include "measurement/SpcSaxHandler.h"
+
+namespace {
+
+class SpcReader : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform_ = new qx::XmlPlatform; }
+  static void TearDownTestSuite() {
+    delete platform_;
+    platform_ = nullptr;
+  }
+  HRESULT Parse(const std::string& xml) {
+    const std::string path =
+        ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
+    std::ofstream(path, std::ios::binary) << xml;
+    handler_.Reset();
+    testing::internal::CaptureStderr();
+    HRESULT hr = SpcParseFile(path.c_str(), &handler_);
+    stderr_ = testing::internal::GetCapturedStderr();
+    std::remove(path.c_str());
+    return hr;
+  }
+  std::vector<double> Values(int i) {
+    double v[6] = {-1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(handler_.GetValues(i, v), S_OK);
+    return std::vector<double>(v, v + 6);
+  }
+  static qx::XmlPlatform* platform_;
+  CSpcSaxHandler handler_;
+  std::string stderr_;
+};
+qx::XmlPlatform* SpcReader::platform_ = nullptr;
+
+TEST_F(SpcReader, CollectsCoordinateAndValueMeasurementsInOrder) {
+  ASSERT_EQ(Parse("<zelquality>"
+                  "<spcxyz name='P1' tarxyz='1.5, 2, -3'><spcvalue name='x'/><spcvalue name='y'/>"
+                  "<spcvalue name='z'><anchor xyz='9,9,9'/></spcvalue><anchor xyz='8,8,8'/></spcxyz>"
+                  "<spcvalue name='V1'/>"
+                  "<spcvalue name='V2'><anchor xyz='1 2 3'/><anchor xyz='4,5,6'/><anchor xyz='7,7,7'/></spcvalue>"
+                  "<spcattp name='A'/>"
+                  "<spcvalue><anchor xyz='1,1,1'/></spcvalue>"
+                  "</zelquality>"),
+            S_OK);
+  int count = 0;
+  handler_.GetCount(&count);
+  ASSERT_EQ(count, 4);
+  struct Row {
+    const char* name;
+    int kind, anchors;
+    std::vector<double> values;
+  } rows[] = {
+      {"P1", CSpcSaxHandler::kXyz, 1, {1.5, 2, -3, 0, 0, 0}},
+      {"V1", CSpcSaxHandler::kValue, 1, {0, 0, 0, 0, 0, 0}},
+      {"V2", CSpcSaxHandler::kValue, 2, {1, 2, 3, 4, 5, 6}},
+      {"", CSpcSaxHandler::kValue, 1, {1, 1, 1, 0, 0, 0}},  // no name: kept, lists stay parallel
+  };
+  for (int i = 0; i < 4; ++i) {
+    std::string name;
+    int kind = 0, anchors = 0;
+    ASSERT_EQ(handler_.GetName(i, &name), S_OK);
+    handler_.GetKind(i, &kind);
+    handler_.GetAnchorKind(i, &anchors);
+    EXPECT_EQ(name, rows[i].name);
+    EXPECT_EQ(kind, rows[i].kind) << i;
+    EXPECT_EQ(anchors, rows[i].anchors) << i;
+    EXPECT_EQ(Values(i), rows[i].values) << i;
+  }
+  std::string name;
+  EXPECT_EQ(handler_.GetName(4, &name), E_FAIL);
+  EXPECT_EQ(handler_.GetName(-1, &name), E_FAIL);
+}
+
+TEST_F(SpcReader, TriplesSplitAtRunsOfSeparators) {
+  struct Case {
+    const char* text;
+    std::vector<double> values;
+  } cases[] = {{"1.5, 2, -3", {1.5, 2, -3, 0, 0, 0}}, {"1 2 3", {1, 2, 3, 0, 0, 0}}, {"7", {0, 0, 0, 0, 0, 0}},
+               {"1, 2, 3 ", {1, 2, 3, 0, 0, 0}},       {" 1, 2", {0, 1, 2, 0, 0, 0}}, {"1,2,3,4,5,6,7,8", {1, 2, 3, 4, 5, 6}},
+               {"a,b", {0, 0, 0, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Parse(std::string("<zelquality><spcxyz name='P' tarxyz='") + c.text + "'/></zelquality>"), S_OK);
+    EXPECT_EQ(Values(0), c.values) << c.text;
+  }
+  // A trailing run of separators gives one further value.
+  ASSERT_EQ(Parse("<zelquality><spcvalue name='V'><anchor xyz='1,2,3 '/><anchor xyz='4,'/></spcvalue></zelquality>"),
+            S_OK);
+  EXPECT_EQ(Values(0), (std::vector<double>{1, 2, 3, 0, 4, 0}));
+}
+
+TEST_F(SpcReader, ErrorsGoToStandardErrorAndResetClearsEverything) {
+  EXPECT_EQ(Parse("<zelquality><spcvalue name='A'></zelquality>"), E_FAIL);
+  EXPECT_TRUE(handler_.HasErrors());
+  EXPECT_NE(stderr_.find("\nFatal Error at file "), std::string::npos) << stderr_;
+  EXPECT_NE(stderr_.find("\n  Message: "), std::string::npos);
+  handler_.Reset();
+  int count = -1;
+  handler_.GetCount(&count);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(handler_.HasErrors());
+  // An external DTD is neither fetched nor validated against.
+  EXPECT_EQ(Parse("<!DOCTYPE zelquality SYSTEM 'http://example.invalid/x.dtd'><zelquality><spcvalue name='A'/>"
+                  "</zelquality>"),
+            S_OK);
+  handler_.GetCount(&count);
+  EXPECT_EQ(count, 1);
+}
+
+}  // namespace
