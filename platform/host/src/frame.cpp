@@ -77,7 +77,7 @@ HRESULT HostFrame::AddToolBar(ULONG owner, UINT resourceId, ULONG flags, LPCOLES
 
 HRESULT HostFrame::AddDynamicToolBar(ULONG owner, UINT resourceId, ULONG flags, IJWDynamicToolBarSink* sink) {
   HRESULT hr = context_->journal.Enter("IJWToolBarHost::AddDynamicToolBar",
-                                       FormatArgs(owner, resourceId, flags, static_cast<const void*>(sink)));
+                                       FormatArgs(owner, resourceId, flags, Verbatim{context_->journal.Describe(sink)}));
   if (FAILED(hr)) return hr;
   if (!sink) return E_POINTER;
   dynamic_.push_back(DynamicToolBar{owner, resourceId, flags, CComPtr<IJWDynamicToolBarSink>(sink)});

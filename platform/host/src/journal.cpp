@@ -49,6 +49,13 @@ std::string Journal::Text() const {
   return out;
 }
 
+std::string Journal::Describe(IUnknown* object) {
+  if (!object) return "null";
+  if (describer_) return describer_(object);
+  auto [it, added] = numbers_.try_emplace(object, static_cast<int>(numbers_.size()) + 1);
+  return "#" + std::to_string(it->second);
+}
+
 std::string FormatArg(std::int64_t v) { return std::to_string(v); }
 std::string FormatArg(std::uint64_t v) { return std::to_string(v); }
 

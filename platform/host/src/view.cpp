@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "hostimpl/broker.h"
+#include "procmodel/nodes.h"
 
 namespace qx::host {
 
 namespace {
 
-const void* P(const void* p) { return p; }
 
 template <class Sink>
 HRESULT AddSink(std::vector<CComPtr<Sink>>& sinks, Sink* sink) {
@@ -134,35 +134,35 @@ HRESULT ProcessView::GetProcessDoc(IProcessDocManager** manager) {
 }
 
 HRESULT ProcessView::RegisterPViewPickSink(IAPPViewPickSink* sink) {
-  HRESULT hr = Enter("IProcessViewManager::RegisterPViewPickSink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewPickSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : AddSink(pick_, sink);
 }
 HRESULT ProcessView::UnregisterPViewPickSink(IAPPViewPickSink* sink) {
-  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewPickSink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewPickSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : DropSink(pick_, sink);
 }
 HRESULT ProcessView::RegisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) {
-  HRESULT hr = Enter("IProcessViewManager::RegisterPViewVisibilitySink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewVisibilitySink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : AddSink(visibility_, sink);
 }
 HRESULT ProcessView::UnregisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) {
-  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewVisibilitySink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewVisibilitySink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : DropSink(visibility_, sink);
 }
 HRESULT ProcessView::RegisterPViewContextMenuSink(IAPPViewContextMenuSink* sink) {
-  HRESULT hr = Enter("IProcessViewManager::RegisterPViewContextMenuSink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewContextMenuSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : AddSink(contextMenu_, sink);
 }
 HRESULT ProcessView::UnregisterPViewContextMenuSink(IAPPViewContextMenuSink* sink) {
-  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewContextMenuSink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewContextMenuSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : DropSink(contextMenu_, sink);
 }
 HRESULT ProcessView::RegisterPViewSessionSink(IAPPViewSessionSink* sink) {
-  HRESULT hr = Enter("IProcessViewManager2::RegisterPViewSessionSink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager2::RegisterPViewSessionSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : AddSink(session_, sink);
 }
 HRESULT ProcessView::UnregisterPViewSessionSink(IAPPViewSessionSink* sink) {
-  HRESULT hr = Enter("IProcessViewManager2::UnregisterPViewSessionSink", FormatArgs(P(sink)));
+  HRESULT hr = Enter("IProcessViewManager2::UnregisterPViewSessionSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : DropSink(session_, sink);
 }
 
@@ -178,7 +178,7 @@ ElementDisplay* ProcessView::Existing(IAPElement* element) {
 }
 
 HRESULT ProcessView::CreatePDocElementAnn(IAPElement* element) {
-  HRESULT hr = Enter("IProcessViewManager::CreatePDocElementAnn", FormatArgs(P(element)));
+  HRESULT hr = Enter("IProcessViewManager::CreatePDocElementAnn", FormatArgs(Name(element)));
   if (FAILED(hr)) return hr;
   if (!element) return E_POINTER;
   ElementDisplay& d = Of(element);
@@ -189,7 +189,7 @@ HRESULT ProcessView::CreatePDocElementAnn(IAPElement* element) {
 }
 
 HRESULT ProcessView::IsCreatedPDocElementAnn(IAPElement* element, LONG* created) {
-  HRESULT hr = Enter("IProcessViewManager::IsCreatedPDocElementAnn", FormatArgs(P(element)));
+  HRESULT hr = Enter("IProcessViewManager::IsCreatedPDocElementAnn", FormatArgs(Name(element)));
   if (!created) return E_POINTER;
   *created = 0;
   if (FAILED(hr)) return hr;
@@ -199,7 +199,7 @@ HRESULT ProcessView::IsCreatedPDocElementAnn(IAPElement* element, LONG* created)
 }
 
 HRESULT ProcessView::ShowPDocElementAnn(IAPElement* element) {
-  HRESULT hr = Enter("IProcessViewManager::ShowPDocElementAnn", FormatArgs(P(element)));
+  HRESULT hr = Enter("IProcessViewManager::ShowPDocElementAnn", FormatArgs(Name(element)));
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
   if (!d) return E_FAIL;
@@ -208,7 +208,7 @@ HRESULT ProcessView::ShowPDocElementAnn(IAPElement* element) {
 }
 
 HRESULT ProcessView::NoShowPDocElementAnn(IAPElement* element) {
-  HRESULT hr = Enter("IProcessViewManager::NoShowPDocElementAnn", FormatArgs(P(element)));
+  HRESULT hr = Enter("IProcessViewManager::NoShowPDocElementAnn", FormatArgs(Name(element)));
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
   if (!d) return E_FAIL;
@@ -217,7 +217,7 @@ HRESULT ProcessView::NoShowPDocElementAnn(IAPElement* element) {
 }
 
 HRESULT ProcessView::HighlightPDocElementAnn(IAPElement* element, LONG flag) {
-  HRESULT hr = Enter("IProcessViewManager::HighlightPDocElementAnn", FormatArgs(P(element), flag));
+  HRESULT hr = Enter("IProcessViewManager::HighlightPDocElementAnn", FormatArgs(Name(element), flag));
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
   if (!d) return E_FAIL;
@@ -226,7 +226,7 @@ HRESULT ProcessView::HighlightPDocElementAnn(IAPElement* element, LONG flag) {
 }
 
 HRESULT ProcessView::DeletePDocElementAnn(IAPElement* element) {
-  HRESULT hr = Enter("IProcessViewManager::DeletePDocElementAnn", FormatArgs(P(element)));
+  HRESULT hr = Enter("IProcessViewManager::DeletePDocElementAnn", FormatArgs(Name(element)));
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
   if (!d) return S_FALSE;
@@ -235,7 +235,7 @@ HRESULT ProcessView::DeletePDocElementAnn(IAPElement* element) {
 }
 
 HRESULT ProcessView::CreateAnnForDatumFeat(IAPElement* feature) {
-  HRESULT hr = Enter("IProcessViewManager::CreateAnnForDatumFeat", FormatArgs(P(feature)));
+  HRESULT hr = Enter("IProcessViewManager::CreateAnnForDatumFeat", FormatArgs(Name(feature)));
   if (FAILED(hr)) return hr;
   if (!feature) return E_POINTER;
   Of(feature).datumAnnotation = true;
@@ -243,7 +243,7 @@ HRESULT ProcessView::CreateAnnForDatumFeat(IAPElement* feature) {
 }
 
 HRESULT ProcessView::DeleteAnnForDatumFeat(IAPElement* feature) {
-  HRESULT hr = Enter("IProcessViewManager::DeleteAnnForDatumFeat", FormatArgs(P(feature)));
+  HRESULT hr = Enter("IProcessViewManager::DeleteAnnForDatumFeat", FormatArgs(Name(feature)));
   if (FAILED(hr)) return hr;
   auto it = elements_.find(feature);
   if (it == elements_.end() || !it->second.display.datumAnnotation) return S_FALSE;
@@ -252,7 +252,7 @@ HRESULT ProcessView::DeleteAnnForDatumFeat(IAPElement* feature) {
 }
 
 HRESULT ProcessView::ShowDiscPoints(IAPElement* feature) {
-  HRESULT hr = Enter("IProcessViewManager::ShowDiscPoints", FormatArgs(P(feature)));
+  HRESULT hr = Enter("IProcessViewManager::ShowDiscPoints", FormatArgs(Name(feature)));
   if (FAILED(hr)) return hr;
   if (!feature) return E_POINTER;
   Of(feature).discPoints = true;
@@ -260,7 +260,7 @@ HRESULT ProcessView::ShowDiscPoints(IAPElement* feature) {
 }
 
 HRESULT ProcessView::RemoveDiscPoints(IAPElement* feature) {
-  HRESULT hr = Enter("IProcessViewManager::RemoveDiscPoints", FormatArgs(P(feature)));
+  HRESULT hr = Enter("IProcessViewManager::RemoveDiscPoints", FormatArgs(Name(feature)));
   if (FAILED(hr)) return hr;
   auto it = elements_.find(feature);
   if (it == elements_.end() || !it->second.display.discPoints) return S_FALSE;
@@ -305,9 +305,9 @@ HRESULT ProcessView::GetJWObjectBroker(IJWObjectBroker** broker) {
 
 HRESULT ProcessView::ShowNormal(IAPElement* element, const float* origin, const float* direction, float length) {
   HRESULT hr = Enter("IProcessViewManager3::ShowNormal",
-                     origin && direction ? FormatArgs(P(element), origin[0], origin[1], origin[2], direction[0],
+                     origin && direction ? FormatArgs(Name(element), origin[0], origin[1], origin[2], direction[0],
                                                       direction[1], direction[2], length)
-                                         : FormatArgs(P(element), P(origin), P(direction), length));
+                                         : FormatArgs(Name(element), static_cast<const void*>(origin), static_cast<const void*>(direction), length));
   if (FAILED(hr)) return hr;
   if (!element || !origin || !direction) return E_POINTER;
   ElementDisplay& d = Of(element);
@@ -319,7 +319,7 @@ HRESULT ProcessView::ShowNormal(IAPElement* element, const float* origin, const 
 }
 
 HRESULT ProcessView::RemoveNormal(IAPElement* element) {
-  HRESULT hr = Enter("IProcessViewManager3::RemoveNormal", FormatArgs(P(element)));
+  HRESULT hr = Enter("IProcessViewManager3::RemoveNormal", FormatArgs(Name(element)));
   if (FAILED(hr)) return hr;
   auto it = elements_.find(element);
   if (it == elements_.end() || !it->second.display.normal) return S_FALSE;
@@ -337,8 +337,8 @@ HRESULT ProcessView::SetDocumentPath(const char* path) {
 
 HRESULT ProcessView::DisplayScanPoint(IAPElement* element, int shape, double size, const double* colour) {
   HRESULT hr = Enter("IProcessViewManager6::DisplayScanPoint",
-                     colour ? FormatArgs(P(element), shape, size, colour[0], colour[1], colour[2])
-                            : FormatArgs(P(element), shape, size, P(colour)));
+                     colour ? FormatArgs(Name(element), shape, size, colour[0], colour[1], colour[2])
+                            : FormatArgs(Name(element), shape, size, static_cast<const void*>(colour)));
   if (FAILED(hr)) return hr;
   if (!element || !colour) return E_POINTER;
   ElementDisplay& d = Of(element);
@@ -356,7 +356,7 @@ HRESULT ProcessView::FreeStoredResults() { return Enter("IProcessViewManager6::F
 HRESULT ProcessView::InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps,
                                                      int component) {
   HRESULT hr = Enter("IProcessViewManager7::InitPrincipalComponentAnimation",
-                     FormatArgs(P(root), amplitude, steps, component));
+                     FormatArgs(Name(root), amplitude, steps, component));
   if (FAILED(hr)) return hr;
   if (!root) return E_POINTER;
   principalComponent_ = true;
@@ -364,7 +364,7 @@ HRESULT ProcessView::InitPrincipalComponentAnimation(IAPGeometryNode* root, floa
 }
 
 HRESULT ProcessView::AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) {
-  HRESULT hr = Enter("IProcessViewManager7::AnimatePrincipalComponent", FormatArgs(P(part), cycles));
+  HRESULT hr = Enter("IProcessViewManager7::AnimatePrincipalComponent", FormatArgs(Name(part), cycles));
   if (FAILED(hr)) return hr;
   return principalComponent_ ? S_OK : E_FAIL;
 }
@@ -392,7 +392,7 @@ std::vector<IAPElement*> ProcessView::ShownElements() const {
 // ---- the user in the view
 
 HRESULT ProcessView::Pick(IAPElement* element) {
-  context_->journal.Record("IAPPViewPickSink::NotifyPick", FormatArgs(P(element)));
+  context_->journal.Record("IAPPViewPickSink::NotifyPick", FormatArgs(Name(element)));
   return Broadcast(pick_, [&](IAPPViewPickSink* s) { return s->NotifyPick(element); });
 }
 
@@ -405,29 +405,29 @@ HRESULT ProcessView::ForceUnregisterPick() {
 }
 
 HRESULT ProcessView::ReportVisible(IAPElement* element) {
-  context_->journal.Record("IAPPViewVisibilitySink::NotifyVisible", FormatArgs(P(element)));
+  context_->journal.Record("IAPPViewVisibilitySink::NotifyVisible", FormatArgs(Name(element)));
   return Broadcast(visibility_, [&](IAPPViewVisibilitySink* s) { return s->NotifyVisible(element); });
 }
 
 HRESULT ProcessView::ReportInvisible(IAPElement* element) {
-  context_->journal.Record("IAPPViewVisibilitySink::NotifyInvisible", FormatArgs(P(element)));
+  context_->journal.Record("IAPPViewVisibilitySink::NotifyInvisible", FormatArgs(Name(element)));
   return Broadcast(visibility_, [&](IAPPViewVisibilitySink* s) { return s->NotifyInvisible(element); });
 }
 
 HRESULT ProcessView::ChooseContextCommand(IAPElement* element, USHORT command) {
-  context_->journal.Record("IAPPViewContextMenuSink::NotifyCM", FormatArgs(P(element), command));
+  context_->journal.Record("IAPPViewContextMenuSink::NotifyCM", FormatArgs(Name(element), command));
   return Broadcast(contextMenu_, [&](IAPPViewContextMenuSink* s) { return s->NotifyCM(element, command); });
 }
 
 HRESULT ProcessView::AskMakeVisible(IAPElement* element, LONG recurse) {
-  context_->journal.Record("IAPPViewSessionSink::MakeVisible", FormatArgs(P(element), recurse));
+  context_->journal.Record("IAPPViewSessionSink::MakeVisible", FormatArgs(Name(element), recurse));
   if (session_.empty()) return E_FAIL;
   CComPtr<IAPPViewSessionSink> s = session_.front();
   return s->MakeVisible(element, recurse);
 }
 
 HRESULT ProcessView::AskMakeInvisible(IAPElement* element, LONG recurse) {
-  context_->journal.Record("IAPPViewSessionSink::MakeInvisble", FormatArgs(P(element), recurse));
+  context_->journal.Record("IAPPViewSessionSink::MakeInvisble", FormatArgs(Name(element), recurse));
   if (session_.empty()) return E_FAIL;
   CComPtr<IAPPViewSessionSink> s = session_.front();
   return s->MakeInvisble(element, recurse);
@@ -443,7 +443,7 @@ HRESULT ProcessView::AskCount(int* count) {
 }
 
 HRESULT ProcessView::AskVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states) {
-  context_->journal.Record("IAPPViewSessionSink::GetVisibleElements", FormatArgs(P(list), maxCount));
+  context_->journal.Record("IAPPViewSessionSink::GetVisibleElements", FormatArgs(Name(list), maxCount));
   if (!count) return E_POINTER;
   *count = 0;
   if (session_.empty()) return E_FAIL;
@@ -452,7 +452,7 @@ HRESULT ProcessView::AskVisibleElements(int* count, IAPPointerList* list, int ma
 }
 
 HRESULT ProcessView::AskVisibilityState(IAPElement* element, int* state) {
-  context_->journal.Record("IAPPViewSessionSink2::GetVisibilityState", FormatArgs(P(element)));
+  context_->journal.Record("IAPPViewSessionSink2::GetVisibilityState", FormatArgs(Name(element)));
   if (!state) return E_POINTER;
   *state = 0;
   if (session_.empty()) return E_FAIL;

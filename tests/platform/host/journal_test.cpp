@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes.h"
 #include "hostimpl/host.h"
 
 namespace {
@@ -80,6 +81,28 @@ TEST(Journal, InjectedFailureLeavesHostStateUnchanged) {
   EXPECT_EQ(host.Frame().SecondaryWindows()[0].key, first);
   EXPECT_EQ(frame->CreateSecondaryWindow(1, 1, 3, u"Third", 337, &key, u"Third", 0), S_OK);
   EXPECT_EQ(host.Frame().SecondaryWindows().size(), 2u);
+}
+
+// Transcripts must not depend on addresses: objects are numbered, or named
+// by the describer the host program sets.
+TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
+  qx::host::Host host;
+  host.GetJournal().Enable(true);
+  IProcessViewManager* view = host.View(host.AddView());
+  CComPtr<IAPElement> e1 = hosttest::MakeElement(), e2 = hosttest::MakeElement();
+  view->CreatePDocElementAnn(e1);
+  view->CreatePDocElementAnn(e2);
+  view->HighlightPDocElementAnn(e1, 1);
+  host.GetJournal().SetDescriber([&](IUnknown* u) { return u == e1.p ? "\"Hole 1\"" : "\"Pin 2\""; });
+  view->ShowPDocElementAnn(e2);
+  view->CreatePDocElementAnn(nullptr);
+
+  EXPECT_EQ(host.GetJournal().Text(),
+            "IProcessViewManager::CreatePDocElementAnn(#1)\n"
+            "IProcessViewManager::CreatePDocElementAnn(#2)\n"
+            "IProcessViewManager::HighlightPDocElementAnn(#1, 1)\n"
+            "IProcessViewManager::ShowPDocElementAnn(\"Pin 2\")\n"
+            "IProcessViewManager::CreatePDocElementAnn(null)\n");
 }
 
 }  // namespace

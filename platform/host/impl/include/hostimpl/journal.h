@@ -8,6 +8,7 @@
 // the armed result before it changes anything.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "com/bstr.h"
 #include "com/guid.h"
 #include "com/hresult.h"
+#include "com/unknown.h"
 
 namespace qx::host {
 
@@ -52,6 +54,13 @@ class Journal {
   // One line per call: "name(args)", failed calls followed by " -> 0x...".
   std::string Text() const;
 
+  // How an object argument (element, sink) is shown: by the describer when
+  // one is set (the host program names elements), else "#n", numbered in the
+  // order objects first appear, so a transcript does not depend on
+  // addresses. Null is "null".
+  std::string Describe(IUnknown* object);
+  void SetDescriber(std::function<std::string(IUnknown*)> describer) { describer_ = std::move(describer); }
+
  private:
   struct Fault {
     int remaining;  // calls still to let through before this one fails
@@ -60,6 +69,13 @@ class Journal {
   std::vector<Call> calls_;
   std::map<std::string, Fault, std::less<>> faults_;
   bool recording_ = false;
+  std::function<std::string(IUnknown*)> describer_;
+  std::map<IUnknown*, int> numbers_;
+};
+
+// An argument already in its journal form (an object description).
+struct Verbatim {
+  std::string text;
 };
 
 // Text of one argument as the journal shows it.
@@ -89,6 +105,8 @@ std::string FormatOne(const T& v) {
     return FormatArg(static_cast<const OLECHAR*>(v));
   } else if constexpr (std::is_same_v<T, GUID>) {
     return FormatArg(v);
+  } else if constexpr (std::is_same_v<T, Verbatim>) {
+    return v.text;
   } else if constexpr (std::is_same_v<T, std::string>) {
     return FormatArg(v.c_str());
   } else if constexpr (std::is_same_v<T, std::u16string>) {

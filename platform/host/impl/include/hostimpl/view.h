@@ -194,6 +194,7 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
  private:
   ElementDisplay* Existing(IAPElement* element);
   HRESULT Enter(const char* name, std::string args) { return context_->journal.Enter(name, std::move(args)); }
+  Verbatim Name(IUnknown* object) { return Verbatim{context_->journal.Describe(object)}; }
 
   ContextPtr context_;
   CComPtr<ProcessDocManager> docs_;
