@@ -46,6 +46,8 @@ FILE *open_entry(const Kc_Message *msg, int *missing) {
   while (std::fgets(line, sizeof line, f)) {
     if (line[0] == '#' && entry_matches(line, msg->id)) return f;
   }
+  // A read error (a folder in place of the file, say) is no "id not found".
+  if (std::ferror(f)) *missing = 1;
   std::fclose(f);
   return nullptr;
 }
@@ -54,7 +56,9 @@ FILE *open_entry(const Kc_Message *msg, int *missing) {
 void take_text(const Kc_Message *msg, const char *line, char out[KC_MES_TEXT_MAX + 1]) {
   kc_str_ncopy(out, line + 1, KC_MES_TEXT_MAX);
   size_t len = std::strlen(out);
-  if (len > 0 && out[len - 1] == '\n') out[len - 1] = '\0';
+  if (len > 0 && out[len - 1] == '\n') out[--len] = '\0';
+  // Catalogues written on Windows end their lines in "\r\n".
+  if (len > 0 && out[len - 1] == '\r' && line[len + 1] == '\n') out[--len] = '\0';
   kc_mes_substitute_tokens(msg, out);
 }
 

@@ -374,6 +374,11 @@ int read_all(const char *path, Kc_StrList *lines, int *exists) {
   FILE *f = std::fopen(path, "r");
   if (!f) return errno == ENOENT ? 0 : post(KC_ERR_INVALID, __LINE__);
   *exists = 1;
+  // The file is replaced, not written in place: keep a read-only file so.
+  if (access(path, W_OK) != 0) {
+    std::fclose(f);
+    return post(KC_ERR_INVALID, __LINE__);
+  }
   char line[KC_UCFIG_VALUE_MAX + 1];
   int result = 0;
   while (result == 0 && std::fgets(line, KC_UCFIG_PIECE_MAX + 1, f)) result = kc_strls_add(lines, line);

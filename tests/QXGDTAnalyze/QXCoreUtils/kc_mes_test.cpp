@@ -154,6 +154,26 @@ TEST_F(MessageTest, MissingFileIsReportedAsUnreadable) {
   EXPECT_EQ("(Message file could not be read)", Summary());
 }
 
+TEST_F(MessageTest, MalformedFilesGiveFallbacksNotFailures) {
+  struct Case { std::string file; long id; const char *summary; std::vector<std::string> detail; } cases[] = {
+      {"", 1, "(Message ID not found)", {"(Message ID not found)"}},
+      {std::string("#4\n*nul\0inside\n&d\n", 18), 4, "nul", {"d"}},
+      {"#4\n*s\n&" + std::string(300, 'x') + "\n&next\n", 4, "s", {std::string(128, 'x')}},
+      {"#4\r\n*crlf\r\n&a\rb\r\n", 4, "crlf", {"a\rb"}},
+      {"#\n#  \n#4\n*found after empty entry lines\n", 4, "found after empty entry lines",
+       {"(Message ID not found)"}},
+  };
+  for (const Case &c : cases) {
+    Use(c.file, c.id);
+    EXPECT_EQ(c.summary, Summary());
+    EXPECT_EQ(c.detail, Detail());
+  }
+  // A folder where the file should be cannot be read as one.
+  kc_mes_init(msg_, 1, dir_.Dir().c_str());
+  EXPECT_EQ("(Message file could not be read)", Summary());
+  EXPECT_TRUE(kctest::TakeErrors().empty());
+}
+
 TEST_F(MessageTest, TokenNumbersOutsideRangeFail) {
   kc_mes_init(msg_, 1, "");
   char text[KC_MES_TEXT_MAX + 1] = "keep";
