@@ -1,0 +1,92 @@
+#pragma once
+// Standard controls. Their state lives with the window, so a control made
+// from a dialog template works through these classes, through DDX and
+// through the user agent alike. Programmatic changes send no notification;
+// a person's changes (the user agent) do.
+#include "afx/wnd.h"
+
+class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+
+ public:
+  BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetCheck() const;
+  void SetCheck(int check);
+  UINT GetState() const;
+  void SetState(BOOL highlight);
+  UINT GetButtonStyle() const;
+  void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+};
+
+class CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void LimitText(int maxChars = 0);
+  UINT GetLimitText() const;
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  void ReplaceSel(const char* text, BOOL canUndo = FALSE);
+  int GetLineCount() const;
+  void SetReadOnly(BOOL readOnly = TRUE);
+};
+
+class CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
+
+ public:
+  BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+};
+
+class CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // Indices are 0-based; errors are LB_ERR.
+  int AddString(const char* text);  // sorted place with LBS_SORT
+  int InsertString(int index, const char* text);  // -1 appends
+  int DeleteString(UINT index);  // the count left, or LB_ERR
+  void ResetContent();
+  int GetCount() const;
+  int GetText(int index, CString& text) const;
+  int GetTextLen(int index) const;
+  int GetCurSel() const;
+  int SetCurSel(int index);  // -1 clears; LB_ERR for a bad index
+  int GetSel(int index) const;
+  int SetSel(int index, BOOL select = TRUE);  // multiple selection; -1 all
+  int GetSelCount() const;
+  int GetSelItems(int maxItems, int* items) const;
+  int FindString(int startAfter, const char* prefix) const;
+  int FindStringExact(int startAfter, const char* text) const;
+  int SelectString(int startAfter, const char* prefix);
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
+  int GetHorizontalExtent() const;
+  void SetHorizontalExtent(int extent);
+  int GetTopIndex() const { return 0; }
+};
+
+class CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(const char* text);
+  int InsertString(int index, const char* text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetLBText(int index, CString& text) const;
+  int GetLBTextLen(int index) const;
+  int GetCurSel() const;
+  // Selecting shows the item's text in the edit part; -1 clears it.
+  int SetCurSel(int index);
+  int FindString(int startAfter, const char* prefix) const;
+  int FindStringExact(int startAfter, const char* text) const;
+  int SelectString(int startAfter, const char* prefix);
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
+  void LimitText(int) {}
+};

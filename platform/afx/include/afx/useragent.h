@@ -1,0 +1,105 @@
+#pragma once
+// The user agent: the person at the screen. Message boxes, the file and
+// colour dialogs, popup menus and modal dialogs ask it for an answer. A
+// test or the host program scripts it with queued answers; unscripted, it
+// gives the default answer (the default button, Cancel, no command) and
+// records that it did. Every box, dialog and window shown is recorded and
+// handed to the listener, so the host program can print it.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/windef.h"
+
+namespace qx::afx {
+
+enum class ShownKind { MessageBox, Dialog, DialogClosed, Window, PopupMenu, FileDialog, ColorDialog };
+
+struct ShownEvent {
+  ShownKind kind = ShownKind::MessageBox;
+  HWND hwnd = nullptr;            // dialog or window; null for boxes
+  std::string caption{};
+  std::string text{};             // box text, chosen file, colour as "r g b"
+  UINT flags = 0;                 // box style, popup or dialog flags
+  int result = 0;                 // answer given (IDOK..., command id, 0 cancel)
+  bool scripted = false;          // the answer came from the script
+  std::vector<std::string> lines{}; // menu items or the dialog's controls
+};
+
+// One step a person takes in a dialog.
+struct DialogAction {
+  enum Kind { SetText, SetCheck, SelectIndex, SelectString, Press, Page };
+  Kind kind = Press;
+  int id = 0;
+  std::string text{};
+  int value = 0;
+};
+
+struct DialogScript {
+  std::string caption;  // "*" matches any dialog
+  std::vector<DialogAction> actions;
+};
+
+class UserAgent {
+ public:
+  // Scripting: answers are used in the order queued, per kind.
+  void AnswerMessageBox(int result);
+  void ChoosePopupCommand(UINT command);  // 0: dismiss the menu
+  void AnswerFileDialog(std::optional<std::string> path);  // nullopt: Cancel
+  void AnswerColorDialog(std::optional<COLORREF> colour);  // nullopt: Cancel
+  // Runs when a modal dialog whose caption matches appears.
+  void ScriptDialog(DialogScript script);
+  // Runs actions on an open window now; false when one of them failed.
+  bool ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions);
+
+  // One session command (see SessionHelp()); false with a reason when the
+  // line is not understood or acting on a window failed.
+  bool Command(const std::string& line, std::string* error = nullptr);
+  static std::string SessionHelp();
+
+  void SetListener(std::function<void(const ShownEvent&)> listener);
+  const std::vector<ShownEvent>& Shown() const { return m_shown; }
+  void ClearShown() { m_shown.clear(); }
+  // Answers still queued (all kinds).
+  size_t PendingAnswers() const;
+  // Forgets script, record and listener.
+  void Reset();
+  // One line describing an event, as the host program prints it.
+  static std::string Describe(const ShownEvent& e);
+
+  // Called by the class library.
+  int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+  UINT TrackPopup(HMENU menu, UINT flags, HWND owner);
+  bool FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
+                  std::string& path);
+  bool ColorDialog(COLORREF initial, COLORREF& chosen);
+  // A modal dialog is up: runs the matching script, then presses Cancel
+  // when the dialog is still open.
+  void RunModal(HWND dialog);
+  // A dialog or top-level window appeared (modeless ones included).
+  void WindowShown(HWND hWnd, bool dialog);
+  void DialogClosed(HWND hWnd, const std::string& caption, int result);
+
+ private:
+  void Record(ShownEvent e);
+  bool Apply(HWND dialog, const DialogAction& a);
+
+  std::deque<int> m_boxAnswers;
+  std::deque<UINT> m_popupAnswers;
+  std::deque<std::optional<std::string>> m_fileAnswers;
+  std::deque<std::optional<COLORREF>> m_colourAnswers;
+  std::deque<DialogScript> m_dialogScripts;
+  std::vector<ShownEvent> m_shown;
+  std::function<void(const ShownEvent&)> m_listener;
+};
+
+// The one user agent of the process.
+UserAgent& Agent();
+
+// Whether a modal dialog has ended (EndDialog ran); the class library
+// marks it.
+bool ModalEnded(HWND dialog);
+
+}  // namespace qx::afx

@@ -1,0 +1,84 @@
+#pragma once
+// The window manager seen from outside the windows: what a test, the host
+// program or a session script uses to find windows, read what they show
+// and act on them as a person would. Acting "as a person" sends the same
+// messages a click or a key would: pressing a button sends its BN_CLICKED
+// command to the parent; a disabled or hidden control cannot be used.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/windef.h"
+
+namespace qx::afx {
+
+// A window procedure for windows created without a CWnd (e.g. the host's
+// pane window). Unanswered messages should go to DefaultWindowProc.
+using WindowProcFn = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// Creates a window without a class-library object. Null when the parent
+// is dead.
+HWND CreatePlainWindow(const char* className, const char* text, DWORD style, const RECT& rect, HWND parent,
+                       int id, WindowProcFn proc = nullptr);
+// The built-in processing of every window class (text, buttons, lists...).
+LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// All live top-level windows, in creation order.
+std::vector<HWND> TopLevelWindows();
+std::vector<HWND> Children(HWND parent);
+// The first live window with this caption: visible top-level windows
+// first, then any top-level, then any window. Null when none.
+HWND FindWindowByCaption(const std::string& caption);
+// The first descendant with this control id (visible ones first,
+// depth first). Null when none.
+HWND FindControl(HWND parent, int id);
+
+std::string WindowText(HWND hWnd);
+std::string WindowClass(HWND hWnd);
+DWORD WindowStyle(HWND hWnd);
+bool IsVisible(HWND hWnd);   // the window and all its ancestors are shown
+bool IsEnabled(HWND hWnd);
+RECT WindowRect(HWND hWnd);  // relative to the parent's client area
+int ControlId(HWND hWnd);
+// One line per window of the subtree, indented, for printing.
+std::string DescribeWindow(HWND hWnd);
+
+// What a person does. Each returns false (and does nothing) when the
+// control is missing, hidden, disabled or of the wrong kind.
+bool SetControlText(HWND parent, int id, const std::string& text);      // edits, combo edit part
+bool SetControlCheck(HWND parent, int id, int check);                   // check boxes, radios
+bool SelectControlIndex(HWND parent, int id, int index);                // list, combo, tab of a sheet
+bool SelectControlString(HWND parent, int id, const std::string& text); // list, combo (exact, no case)
+// Presses a push button (or check box / radio, toggling as a click does).
+// IDOK and IDCANCEL work on a dialog without such buttons, as Enter and
+// Escape would.
+bool PressButton(HWND parent, int id);
+// Mouse clicks at a point in the window's client area.
+void LeftClick(HWND hWnd, int x, int y);
+void RightClick(HWND hWnd, int x, int y);
+
+// The posted-message queue: delivers queued messages in order, also those
+// posted while pumping, and drops those for dead windows. Returns the
+// number delivered; stops after `limit` to end a message storm.
+int PumpMessages(int limit = 100000);
+size_t QueuedMessageCount();
+
+// Timers set by windows; firing sends WM_TIMER as the clock would.
+std::vector<UINT_PTR> WindowTimers(HWND hWnd);
+bool FireTimer(HWND hWnd, UINT_PTR id);
+
+// How many repaints a window was asked for (Invalidate, RedrawWindow).
+int RepaintCount(HWND hWnd);
+
+// Tree controls: the item reached by following labels from the top
+// level (exact text), or null; a click on an item's label (or state
+// icon), as the mouse would make it.
+HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path);
+bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon = false);
+// One line per item, indented by level: "label [image i, check c]".
+std::string DescribeTree(HWND tree);
+
+// Destroys every window left (end of a test or of the host program).
+void DestroyAllWindows();
+
+}  // namespace qx::afx

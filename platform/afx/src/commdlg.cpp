@@ -1,0 +1,61 @@
+// Message boxes and the common dialogs.
+#include "afx/commdlg.h"
+
+#include "afx/app.h"
+#include "afx/useragent.h"
+
+int AfxMessageBox(const char* text, UINT type, UINT) {
+  return qx::afx::Agent().MessageBox(nullptr, text ? text : "", AfxGetAppName(), type);
+}
+
+int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
+  CString s;
+  s.LoadString(promptId);
+  return AfxMessageBox(s, type, helpId);
+}
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, DWORD flags,
+                         const char* filter, CWnd*)
+    : m_bOpenFileDialog(openFileDialog),
+      m_strDefExt(defaultExt),
+      m_strFileName(fileName),
+      m_strFilter(filter),
+      m_dwFlags(flags) {}
+
+INT_PTR CFileDialog::DoModal() {
+  std::string path;
+  if (!qx::afx::Agent().FileDialog(m_bOpenFileDialog, m_strFileName.str(), m_strFilter.str(), m_dwFlags, path))
+    return IDCANCEL;
+  m_path = path;
+  // A name without extension gets the default one, as the dialog adds it.
+  if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
+  return IDOK;
+}
+
+CString CFileDialog::GetFileName() const {
+  int slash = m_path.ReverseFind('/');
+  return m_path.Mid(slash + 1);
+}
+CString CFileDialog::GetFileExt() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+CString CFileDialog::GetFileTitle() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? name : name.Left(dot);
+}
+CString CFileDialog::GetFolderPath() const {
+  int slash = m_path.ReverseFind('/');
+  return slash < 0 ? CString() : m_path.Left(slash);
+}
+
+CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd*) : m_dwFlags(flags), m_colour(initial) {}
+
+INT_PTR CColorDialog::DoModal() {
+  COLORREF chosen = m_colour;
+  if (!qx::afx::Agent().ColorDialog(m_colour, chosen)) return IDCANCEL;
+  m_colour = chosen;
+  return IDOK;
+}

@@ -1,0 +1,168 @@
+// The recording device context.
+#include "afx/dc.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "afx/wnd.h"
+#include "internal.h"
+
+using qx::afx::detail::Find;
+
+UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries) {
+  UINT n = 0;
+  for (; n < count && start + n < m_entries.size(); ++n) m_entries[start + n] = entries[n];
+  return n;
+}
+UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const {
+  UINT n = 0;
+  for (; n < count && start + n < m_entries.size(); ++n) entries[n] = m_entries[start + n];
+  return n;
+}
+
+CDC::~CDC() {
+  if (auto* w = Find(m_hWndOwner))
+    w->drawing.insert(w->drawing.end(), m_primitives.begin(), m_primitives.end());
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+  m_hDC = reinterpret_cast<HDC>(this);
+  return TRUE;
+}
+BOOL CDC::DeleteDC() {
+  m_hDC = nullptr;
+  return TRUE;
+}
+
+void CDC::Record(const char* op, std::vector<int> values, COLORREF colour, std::string text) {
+  m_primitives.push_back(qx::afx::DrawPrimitive{op, std::move(values), colour, std::move(text)});
+}
+
+CPen* CDC::SelectObject(CPen* pen) { return std::exchange(m_pen, pen); }
+CBrush* CDC::SelectObject(CBrush* brush) { return std::exchange(m_brush, brush); }
+CFont* CDC::SelectObject(CFont* font) { return std::exchange(m_font, font); }
+CBitmap* CDC::SelectObject(CBitmap* bitmap) { return std::exchange(m_bitmap, bitmap); }
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL background) {
+  Record("SelectPalette", {background ? 1 : 0});
+  return std::exchange(m_palette, palette);
+}
+UINT CDC::RealizePalette() {
+  Record("RealizePalette", {});
+  return m_palette ? static_cast<UINT>(m_palette->m_entries.size()) : 0;
+}
+COLORREF CDC::SetTextColor(COLORREF c) { return std::exchange(m_textColour, c); }
+COLORREF CDC::SetBkColor(COLORREF c) { return std::exchange(m_bkColour, c); }
+int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+int CDC::SaveDC() { return ++m_saved; }
+BOOL CDC::RestoreDC(int saved) {
+  if (saved == 0 || saved > m_saved) return FALSE;
+  m_saved = saved < 0 ? m_saved + saved : saved - 1;
+  return TRUE;
+}
+
+void CDC::FillSolidRect(LPCRECT r, COLORREF colour) {
+  if (!r) return;
+  Record("FillSolidRect", {r->left, r->top, r->right, r->bottom}, colour);
+  m_bkColour = colour;  // as the platform does
+}
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
+  RECT r{x, y, x + cx, y + cy};
+  FillSolidRect(&r, colour);
+}
+void CDC::FillRect(LPCRECT r, CBrush* brush) {
+  if (r) Record("FillRect", {r->left, r->top, r->right, r->bottom}, brush ? brush->m_colour : 0);
+}
+void CDC::FrameRect(LPCRECT r, CBrush* brush) {
+  if (r) Record("FrameRect", {r->left, r->top, r->right, r->bottom}, brush ? brush->m_colour : 0);
+}
+void CDC::Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight) {
+  if (r)
+    Record("Draw3dRect", {r->left, r->top, r->right, r->bottom, static_cast<int>(topLeft)}, bottomRight);
+}
+void CDC::DrawFocusRect(LPCRECT r) {
+  if (r) Record("DrawFocusRect", {r->left, r->top, r->right, r->bottom});
+}
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
+  Record("Rectangle", {x1, y1, x2, y2}, m_brush ? m_brush->m_colour : 0);
+  return TRUE;
+}
+BOOL CDC::Rectangle(LPCRECT r) { return r ? Rectangle(r->left, r->top, r->right, r->bottom) : FALSE; }
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) {
+  Record("Ellipse", {x1, y1, x2, y2}, m_brush ? m_brush->m_colour : 0);
+  return TRUE;
+}
+CPoint CDC::MoveTo(int x, int y) {
+  CPoint old = m_pos;
+  m_pos = CPoint(x, y);
+  return old;
+}
+BOOL CDC::LineTo(int x, int y) {
+  Record("LineTo", {m_pos.x, m_pos.y, x, y}, m_pen ? m_pen->m_colour : 0);
+  m_pos = CPoint(x, y);
+  return TRUE;
+}
+BOOL CDC::Polygon(const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  std::vector<int> v;
+  for (int i = 0; i < count; ++i) {
+    v.push_back(points[i].x);
+    v.push_back(points[i].y);
+  }
+  Record("Polygon", std::move(v), m_brush ? m_brush->m_colour : 0);
+  return TRUE;
+}
+int CDC::SetPolyFillMode(int mode) {
+  Record("SetPolyFillMode", {mode});
+  return ALTERNATE;
+}
+COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
+  Record("SetPixel", {x, y}, colour);
+  return colour;
+}
+BOOL CDC::TextOut(int x, int y, const char* text) {
+  Record("TextOut", {x, y}, m_textColour, text ? text : "");
+  return TRUE;
+}
+int CDC::DrawText(const char* text, LPRECT r, UINT format) {
+  std::string t = text ? text : "";
+  CSize sz = GetTextExtent(t.c_str());
+  if (format & DT_CALCRECT) {
+    if (r) {
+      r->right = r->left + sz.cx;
+      r->bottom = r->top + sz.cy;
+    }
+    return sz.cy;
+  }
+  if (r) Record("DrawText", {r->left, r->top, r->right, r->bottom, static_cast<int>(format)}, m_textColour, t);
+  return sz.cy;
+}
+CSize CDC::GetTextExtent(const char* text) const {
+  int n = text ? static_cast<int>(std::char_traits<char>::length(text)) : 0;
+  return CSize(6 * n, 13);
+}
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop) {
+  Record("BitBlt", {x, y, width, height, xSrc, ySrc, static_cast<int>(rop)});
+  if (source && source != this)
+    for (const auto& p : source->m_primitives) m_primitives.push_back(p);
+  return TRUE;
+}
+
+CClientDC::CClientDC(CWnd* wnd) {
+  m_hWndOwner = wnd ? wnd->m_hWnd : nullptr;
+  m_hDC = reinterpret_cast<HDC>(this);
+}
+CClientDC::~CClientDC() = default;
+
+COLORREF GetSysColor(int index) {
+  switch (index) {
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME: return RGB(100, 100, 100);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_BTNFACE: return RGB(212, 208, 200);
+    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    default: return RGB(0, 0, 0);
+  }
+}

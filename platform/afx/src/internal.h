@@ -1,0 +1,108 @@
+#pragma once
+// Process-wide state behind the window handles: one record per window
+// with its control state, the posted-message queue and the focus.
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "afx/dc.h"
+#include "afx/wm.h"
+#include "afx/wnd.h"
+
+class CImageList;
+
+namespace qx::afx::detail {
+
+struct ListItem {
+  std::string text;
+  DWORD_PTR data = 0;
+  bool selected = false;
+};
+struct ListState {
+  std::vector<ListItem> items;
+  int current = -1;
+  int extent = 0;
+};
+
+struct TreeItem {
+  std::string text;
+  int image = 0;
+  int selectedImage = 0;
+  UINT state = 0;
+  LPARAM data = 0;
+  HTREEITEM parent = nullptr;  // null for top-level items
+  std::vector<HTREEITEM> children;
+};
+struct TreeState {
+  std::map<std::uintptr_t, TreeItem> items;
+  std::vector<HTREEITEM> roots;
+  HTREEITEM caret = nullptr;
+  std::uintptr_t next = 1;
+  CImageList* normal = nullptr;
+  CImageList* stateImages = nullptr;
+  bool rightPairConsumed = false;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  HWND parent = nullptr;
+  std::vector<HWND> children;
+  std::string cls;
+  std::string text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT rect{};
+  int id = 0;
+  CWnd* wnd = nullptr;                 // attached object
+  WindowProcFn proc;                   // own procedure of a plain window
+  std::unique_ptr<CWnd> wrapper;       // FromHandle object for plain windows
+  bool dialog = false;
+  bool modalEnded = false;
+  bool destroying = false;
+  ListState list;
+  TreeState tree;
+  int check = 0;
+  int editLimit = 0;
+  HFONT font = nullptr;
+  std::vector<DrawPrimitive> drawing;
+  int repaints = 0;
+  std::set<UINT_PTR> timers;
+};
+
+Window* Find(HWND h);
+// Creates the record; the caller sends WM_CREATE.
+HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, const RECT& rect, HWND parent,
+               int id, CWnd* wnd, WindowProcFn proc);
+bool IsClass(const Window* w, const char* cls);
+// Sends WM_NOTIFY from a control to its parent.
+LRESULT Notify(HWND from, UINT code, NMHDR* header);
+// Sends a control's WM_COMMAND notification to its parent.
+void NotifyCommand(HWND from, WORD code);
+void Attach(HWND h, CWnd* wnd);
+void SetFocusWindow(HWND h);
+HWND FocusWindow();
+// Screen position of a window's client origin.
+POINT ClientOrigin(HWND h);
+// A list of the tree's shown items in display order, with their levels.
+std::vector<std::pair<HTREEITEM, int>> ShownTreeRows(const Window* w);
+// The tree item record for a handle, or null.
+TreeItem* TreeItemOf(Window* w, HTREEITEM item);
+const TreeItem* TreeItemOf(const Window* w, HTREEITEM item);
+inline std::uintptr_t Key(const void* h) { return reinterpret_cast<std::uintptr_t>(h); }
+
+}  // namespace qx::afx::detail
+
+namespace qx::afx::detail {
+// Built-in mouse handling of tree controls.
+LRESULT TreeDefaultProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The message being handled (for CWnd::Default).
+const AFX_MSG_CALL* CurrentMessage();
+}  // namespace qx::afx::detail
+
+namespace qx::afx {
+// Whether a person could choose `command` in `menu`: present and enabled.
+bool MenuOffersCommand(HMENU menu, UINT command);
+}  // namespace qx::afx

@@ -1,0 +1,571 @@
+// Tree control over the window record's tree state.
+#include "afx/treectrl.h"
+
+#include <algorithm>
+#include <strings.h>
+
+#include "afx/imagelist.h"
+#include "internal.h"
+
+using namespace qx::afx::detail;
+
+namespace qx::afx::detail {
+
+TreeItem* TreeItemOf(Window* w, HTREEITEM item) {
+  if (!w || !item) return nullptr;
+  auto it = w->tree.items.find(Key(item));
+  return it == w->tree.items.end() ? nullptr : &it->second;
+}
+const TreeItem* TreeItemOf(const Window* w, HTREEITEM item) {
+  return TreeItemOf(const_cast<Window*>(w), item);
+}
+
+namespace {
+void Rows(const Window* w, const std::vector<HTREEITEM>& items, int level,
+          std::vector<std::pair<HTREEITEM, int>>& out) {
+  for (HTREEITEM h : items) {
+    const TreeItem* t = TreeItemOf(w, h);
+    out.emplace_back(h, level);
+    if (t->state & TVIS_EXPANDED) Rows(w, t->children, level + 1, out);
+  }
+}
+}  // namespace
+
+std::vector<std::pair<HTREEITEM, int>> ShownTreeRows(const Window* w) {
+  std::vector<std::pair<HTREEITEM, int>> out;
+  if (w) Rows(w, w->tree.roots, 0, out);
+  return out;
+}
+
+}  // namespace qx::afx::detail
+
+namespace {
+
+Window* T(HWND h) {
+  Window* w = Find(h);
+  return w && IsClass(w, "SysTreeView32") ? w : nullptr;
+}
+
+std::vector<HTREEITEM>* Siblings(Window* w, HTREEITEM parent) {
+  if (!parent || parent == TVI_ROOT) return &w->tree.roots;
+  TreeItem* p = TreeItemOf(w, parent);
+  return p ? &p->children : nullptr;
+}
+
+std::vector<HTREEITEM>& SiblingsOf(Window* w, const TreeItem& t) {
+  return t.parent ? TreeItemOf(w, t.parent)->children : w->tree.roots;
+}
+
+struct Layout {
+  int stateWidth;
+  int iconWidth;
+  int extraLevel;
+};
+Layout LayoutOf(const Window* w) {
+  return Layout{w->tree.stateImages ? CTreeCtrl::IMAGE_WIDTH : 0, w->tree.normal ? CTreeCtrl::IMAGE_WIDTH : 0,
+                (w->style & TVS_LINESATROOT) ? 1 : 0};
+}
+
+// Row rectangle parts of a shown item; false when the item is hidden.
+bool ItemParts(const Window* w, HTREEITEM item, RECT* row, RECT* state, RECT* icon, RECT* label) {
+  auto rows = ShownTreeRows(w);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].first != item) continue;
+    const TreeItem* t = TreeItemOf(w, item);
+    Layout L = LayoutOf(w);
+    int top = static_cast<int>(i) * CTreeCtrl::ITEM_HEIGHT;
+    int bottom = top + CTreeCtrl::ITEM_HEIGHT;
+    int x = (rows[i].second + L.extraLevel) * CTreeCtrl::INDENT;
+    int width = w->rect.right - w->rect.left;
+    if (row) *row = RECT{0, top, std::max(width, x), bottom};
+    if (state) *state = RECT{x, top, x + L.stateWidth, bottom};
+    x += L.stateWidth;
+    if (icon) *icon = RECT{x, top, x + L.iconWidth, bottom};
+    x += L.iconWidth;
+    int lw = static_cast<int>(t->text.size()) * CTreeCtrl::LABEL_CHAR_WIDTH + CTreeCtrl::LABEL_PADDING;
+    if (label) *label = RECT{x, top, x + lw, bottom};
+    return true;
+  }
+  return false;
+}
+
+bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+void FillTvItem(const Window* w, HTREEITEM h, TVITEM& out) {
+  const TreeItem* t = TreeItemOf(w, h);
+  out.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_PARAM;
+  out.hItem = h;
+  if (!t) return;
+  out.state = t->state;
+  out.stateMask = 0xFFFF;
+  out.pszText = t->text.c_str();
+  out.iImage = t->image;
+  out.iSelectedImage = t->selectedImage;
+  out.cChildren = t->children.empty() ? 0 : 1;
+  out.lParam = t->data;
+}
+
+// Sends a tree notification; its answer (non-zero vetoes *ING codes).
+LRESULT TreeNotify(HWND tree, UINT code, HTREEITEM oldItem, HTREEITEM newItem, UINT action) {
+  NMTREEVIEW nm{};
+  nm.action = action;
+  Window* w = Find(tree);
+  if (oldItem) FillTvItem(w, oldItem, nm.itemOld);
+  if (newItem) FillTvItem(w, newItem, nm.itemNew);
+  return Notify(tree, code, &nm.hdr);
+}
+
+bool DoSelect(HWND tree, HTREEITEM item, UINT action) {
+  Window* w = T(tree);
+  if (!w) return false;
+  if (item && !TreeItemOf(w, item)) return false;
+  HTREEITEM old = w->tree.caret;
+  if (old == item) return true;
+  if (TreeNotify(tree, TVN_SELCHANGING, old, item, action)) return false;
+  w = T(tree);
+  if (!w) return false;
+  if (TreeItem* o = TreeItemOf(w, old)) o->state &= ~TVIS_SELECTED;
+  if (TreeItem* n = TreeItemOf(w, item)) n->state |= TVIS_SELECTED;
+  w->tree.caret = item;
+  TreeNotify(tree, TVN_SELCHANGED, old, item, action);
+  return true;
+}
+
+bool DoExpand(HWND tree, HTREEITEM item, UINT code) {
+  Window* w = T(tree);
+  TreeItem* t = TreeItemOf(w, item);
+  if (!t || t->children.empty()) return false;
+  bool expanded = (t->state & TVIS_EXPANDED) != 0;
+  UINT op = code & 3;
+  bool want = op == TVE_EXPAND ? true : op == TVE_COLLAPSE ? false : !expanded;
+  if (want == expanded) return true;
+  UINT action = want ? TVE_EXPAND : TVE_COLLAPSE;
+  if (TreeNotify(tree, TVN_ITEMEXPANDING, nullptr, item, action)) return false;
+  w = T(tree);
+  if (!(t = TreeItemOf(w, item))) return false;
+  if (want)
+    t->state |= TVIS_EXPANDED;
+  else
+    t->state &= ~TVIS_EXPANDED;
+  ++w->repaints;
+  TreeNotify(tree, TVN_ITEMEXPANDED, nullptr, item, action);
+  return true;
+}
+
+void DeleteSubtree(HWND tree, HTREEITEM item) {
+  Window* w = T(tree);
+  TreeItem* t = TreeItemOf(w, item);
+  if (!t) return;
+  std::vector<HTREEITEM> kids = t->children;
+  for (HTREEITEM c : kids) DeleteSubtree(tree, c);
+  TreeNotify(tree, TVN_DELETEITEM, item, nullptr, 0);
+  w = T(tree);
+  if (!(t = TreeItemOf(w, item))) return;
+  auto& sib = SiblingsOf(w, *t);
+  sib.erase(std::remove(sib.begin(), sib.end(), item), sib.end());
+  if (w->tree.caret == item) w->tree.caret = nullptr;
+  w->tree.items.erase(Key(item));
+}
+
+bool EnsureVisibleImpl(HWND tree, HTREEITEM item) {
+  const TreeItem* t = TreeItemOf(T(tree), item);
+  if (!t) return false;
+  std::vector<HTREEITEM> chain;
+  for (HTREEITEM p = t->parent; p; p = TreeItemOf(T(tree), p) ? TreeItemOf(T(tree), p)->parent : nullptr)
+    chain.push_back(p);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) DoExpand(tree, *it, TVE_EXPAND);
+  return true;
+}
+
+HTREEITEM HitTestImpl(Window* w, POINT point, UINT* flags) {
+  if (flags) *flags = TVHT_NOWHERE;
+  if (!w || point.y < 0 || point.x < 0) return nullptr;
+  auto rows = ShownTreeRows(w);
+  size_t row = static_cast<size_t>(point.y / CTreeCtrl::ITEM_HEIGHT);
+  if (row >= rows.size()) return nullptr;
+  HTREEITEM h = rows[row].first;
+  RECT r, s, i, l;
+  ItemParts(w, h, &r, &s, &i, &l);
+  UINT f = TVHT_ONITEMRIGHT;
+  if (point.x < s.left) {
+    bool onButton = point.x >= s.left - CTreeCtrl::INDENT && !TreeItemOf(w, h)->children.empty();
+    f = onButton ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+  } else if (In(s, point)) {
+    f = TVHT_ONITEMSTATEICON;
+  } else if (In(i, point)) {
+    f = TVHT_ONITEMICON;
+  } else if (In(l, point)) {
+    f = TVHT_ONITEMLABEL;
+  }
+  if (flags) *flags = f;
+  return h;
+}
+
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+
+BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("SysTreeView32", "", style, rect, parent, id);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM after) {
+  Window* w = T(m_hWnd);
+  if (!w) return nullptr;
+  std::vector<HTREEITEM>* sib = Siblings(w, parent);
+  if (!sib) return nullptr;
+  TreeItem t;
+  if (item.mask & TVIF_TEXT) t.text = item.pszText ? item.pszText : "";
+  if (item.mask & TVIF_IMAGE) t.image = item.iImage;
+  if (item.mask & TVIF_SELECTEDIMAGE) t.selectedImage = item.iSelectedImage;
+  if (item.mask & TVIF_STATE) t.state = item.state & item.stateMask & ~TVIS_SELECTED;
+  if (item.mask & TVIF_PARAM) t.data = item.lParam;
+  t.parent = (parent == TVI_ROOT) ? nullptr : parent;
+  size_t at = sib->size();
+  if (after == TVI_FIRST) {
+    at = 0;
+  } else if (after == TVI_SORT) {
+    at = 0;
+    while (at < sib->size() && strcasecmp(TreeItemOf(w, (*sib)[at])->text.c_str(), t.text.c_str()) <= 0) ++at;
+  } else if (after != TVI_LAST && after) {
+    auto it = std::find(sib->begin(), sib->end(), after);
+    if (it == sib->end()) return nullptr;
+    at = static_cast<size_t>(it - sib->begin()) + 1;
+  }
+  HTREEITEM h = reinterpret_cast<HTREEITEM>(w->tree.next++ << 4);
+  sib->insert(sib->begin() + static_cast<std::ptrdiff_t>(at), h);
+  w->tree.items.emplace(Key(h), std::move(t));
+  ++w->repaints;
+  return h;
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT mask, const char* text, int image, int selectedImage, UINT state, UINT stateMask,
+                                LPARAM param, HTREEITEM parent, HTREEITEM after) {
+  TVITEM it;
+  it.mask = mask;
+  it.pszText = text;
+  it.iImage = image;
+  it.iSelectedImage = selectedImage;
+  it.state = state;
+  it.stateMask = stateMask;
+  it.lParam = param;
+  return InsertItem(it, parent, after);
+}
+HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after) {
+  return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, image, selectedImage, 0, 0, 0, parent, after);
+}
+HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after) {
+  return InsertItem(TVIF_TEXT, text, 0, 0, 0, 0, 0, parent, after);
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
+  Window* w = T(m_hWnd);
+  if (!w) return FALSE;
+  if (item == TVI_ROOT || !item) return DeleteAllItems();
+  if (!TreeItemOf(w, item)) return FALSE;
+  DeleteSubtree(m_hWnd, item);
+  if ((w = T(m_hWnd))) ++w->repaints;
+  return TRUE;
+}
+
+BOOL CTreeCtrl::DeleteAllItems() {
+  Window* w = T(m_hWnd);
+  if (!w) return FALSE;
+  std::vector<HTREEITEM> roots = w->tree.roots;
+  for (HTREEITEM r : roots) DeleteSubtree(m_hWnd, r);
+  return TRUE;
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const {
+  Window* w = T(m_hWnd);
+  return w && !w->tree.roots.empty() ? w->tree.roots.front() : nullptr;
+}
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
+  Window* w = T(m_hWnd);
+  if (!w) return nullptr;
+  if (item == TVI_ROOT || !item) return GetRootItem();
+  const TreeItem* t = TreeItemOf(w, item);
+  return t && !t->children.empty() ? t->children.front() : nullptr;
+}
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
+  Window* w = T(m_hWnd);
+  const TreeItem* t = TreeItemOf(w, item);
+  if (!t) return nullptr;
+  auto& sib = SiblingsOf(w, *t);
+  auto it = std::find(sib.begin(), sib.end(), item);
+  return it + 1 < sib.end() ? *(it + 1) : nullptr;
+}
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
+  Window* w = T(m_hWnd);
+  const TreeItem* t = TreeItemOf(w, item);
+  if (!t) return nullptr;
+  auto& sib = SiblingsOf(w, *t);
+  auto it = std::find(sib.begin(), sib.end(), item);
+  return it != sib.begin() ? *(it - 1) : nullptr;
+}
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t ? t->parent : nullptr;
+}
+HTREEITEM CTreeCtrl::GetSelectedItem() const {
+  Window* w = T(m_hWnd);
+  return w ? w->tree.caret : nullptr;
+}
+HTREEITEM CTreeCtrl::GetFirstVisibleItem() const { return GetRootItem(); }
+HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const {
+  auto rows = ShownTreeRows(T(m_hWnd));
+  for (size_t i = 0; i + 1 < rows.size(); ++i)
+    if (rows[i].first == item) return rows[i + 1].first;
+  return nullptr;
+}
+HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM item) const {
+  auto rows = ShownTreeRows(T(m_hWnd));
+  for (size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].first == item) return rows[i - 1].first;
+  return nullptr;
+}
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
+  switch (code) {
+    case TVGN_ROOT: return GetRootItem();
+    case TVGN_NEXT: return GetNextSiblingItem(item);
+    case TVGN_PREVIOUS: return GetPrevSiblingItem(item);
+    case TVGN_PARENT: return GetParentItem(item);
+    case TVGN_CHILD: return GetChildItem(item);
+    case TVGN_FIRSTVISIBLE: return GetFirstVisibleItem();
+    case TVGN_NEXTVISIBLE: return GetNextVisibleItem(item);
+    case TVGN_PREVIOUSVISIBLE: return GetPrevVisibleItem(item);
+    case TVGN_CARET: return GetSelectedItem();
+    default: return nullptr;
+  }
+}
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t && !t->children.empty();
+}
+UINT CTreeCtrl::GetCount() const {
+  Window* w = T(m_hWnd);
+  return w ? static_cast<UINT>(w->tree.items.size()) : 0;
+}
+UINT CTreeCtrl::GetVisibleCount() const {
+  Window* w = T(m_hWnd);
+  return w ? static_cast<UINT>((w->rect.bottom - w->rect.top) / ITEM_HEIGHT) : 0;
+}
+BOOL CTreeCtrl::IsItem(HTREEITEM item) const { return TreeItemOf(T(m_hWnd), item) != nullptr; }
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM item) { return DoSelect(m_hWnd, item, TVC_UNKNOWN); }
+BOOL CTreeCtrl::Select(HTREEITEM item, UINT code) {
+  if (code == TVGN_CARET) return SelectItem(item);
+  return IsItem(item);
+}
+BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) { return DoExpand(m_hWnd, item, code); }
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM item) { return EnsureVisibleImpl(m_hWnd, item); }
+BOOL CTreeCtrl::SortChildren(HTREEITEM item) {
+  Window* w = T(m_hWnd);
+  if (!w) return FALSE;
+  std::vector<HTREEITEM>* sib = Siblings(w, item);
+  if (!sib) return FALSE;
+  std::stable_sort(sib->begin(), sib->end(), [&](HTREEITEM a, HTREEITEM b) {
+    return strcasecmp(TreeItemOf(w, a)->text.c_str(), TreeItemOf(w, b)->text.c_str()) < 0;
+  });
+  return TRUE;
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const {
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t ? CString(t->text) : CString();
+}
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
+  TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  if (!t) return FALSE;
+  t->text = text ? text : "";
+  return TRUE;
+}
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  if (!t) return FALSE;
+  image = t->image;
+  selectedImage = t->selectedImage;
+  return TRUE;
+}
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+  TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  if (!t) return FALSE;
+  t->image = image;
+  t->selectedImage = selectedImage;
+  return TRUE;
+}
+UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT stateMask) const {
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t ? (t->state & stateMask) : 0;
+}
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT stateMask) {
+  Window* w = T(m_hWnd);
+  TreeItem* t = TreeItemOf(w, item);
+  if (!t) return FALSE;
+  // Selection and expansion have their own calls (with notifications).
+  UINT mask = stateMask & ~TVIS_SELECTED;
+  t->state = (t->state & ~mask) | (state & mask);
+  ++w->repaints;
+  return TRUE;
+}
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t ? static_cast<DWORD_PTR>(t->data) : 0;
+}
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
+  TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  if (!t) return FALSE;
+  t->data = static_cast<LPARAM>(data);
+  return TRUE;
+}
+BOOL CTreeCtrl::GetItem(TVITEM* item) const {
+  if (!item || !IsItem(item->hItem)) return FALSE;
+  UINT mask = item->mask;
+  FillTvItem(T(m_hWnd), item->hItem, *item);
+  item->mask = mask;
+  return TRUE;
+}
+BOOL CTreeCtrl::SetItem(const TVITEM* item) {
+  if (!item) return FALSE;
+  TreeItem* t = TreeItemOf(T(m_hWnd), item->hItem);
+  if (!t) return FALSE;
+  if (item->mask & TVIF_TEXT) t->text = item->pszText ? item->pszText : "";
+  if (item->mask & TVIF_IMAGE) t->image = item->iImage;
+  if (item->mask & TVIF_SELECTEDIMAGE) t->selectedImage = item->iSelectedImage;
+  if (item->mask & TVIF_PARAM) t->data = item->lParam;
+  if (item->mask & TVIF_STATE) SetItemState(item->hItem, item->state, item->stateMask);
+  return TRUE;
+}
+BOOL CTreeCtrl::GetCheck(HTREEITEM item) const {
+  return (GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check) {
+  return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), TVIS_STATEIMAGEMASK);
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {
+  if (!rect) return FALSE;
+  Window* w = T(m_hWnd);
+  if (!TreeItemOf(w, item)) return FALSE;
+  return ItemParts(w, item, textOnly ? nullptr : rect, nullptr, nullptr, textOnly ? rect : nullptr);
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const { return HitTestImpl(T(m_hWnd), point, flags); }
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int which) {
+  Window* w = T(m_hWnd);
+  if (!w) return nullptr;
+  CImageList*& slot = which == TVSIL_STATE ? w->tree.stateImages : w->tree.normal;
+  CImageList* old = slot;
+  slot = list;
+  return old;
+}
+CImageList* CTreeCtrl::GetImageList(int which) const {
+  Window* w = T(m_hWnd);
+  if (!w) return nullptr;
+  return which == TVSIL_STATE ? w->tree.stateImages : w->tree.normal;
+}
+
+namespace qx::afx::detail {
+
+LRESULT TreeDefaultProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
+  Window* w = T(hWnd);
+  if (!w) return 0;
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      UINT flags = 0;
+      HTREEITEM h = HitTestImpl(w, p, &flags);
+      if (!h) return 0;
+      NMHDR nm{};
+      if (Notify(hWnd, NM_CLICK, &nm)) return 0;
+      if (flags & TVHT_ONITEMBUTTON)
+        DoExpand(hWnd, h, TVE_TOGGLE);
+      else if (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON))
+        DoSelect(hWnd, h, TVC_BYMOUSE);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      UINT flags = 0;
+      HTREEITEM h = HitTestImpl(w, p, &flags);
+      NMHDR nm{};
+      if (Notify(hWnd, NM_DBLCLK, &nm)) return 0;
+      if (h && (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) DoExpand(hWnd, h, TVE_TOGGLE);
+      return 0;
+    }
+    case WM_RBUTTONDOWN: {
+      // The control takes the whole right click: NM_RCLICK, then, when
+      // the parent did not answer it, the context menu.
+      w->tree.rightPairConsumed = true;
+      NMHDR nm{};
+      if (Notify(hWnd, NM_RCLICK, &nm)) return 0;
+      POINT o = ClientOrigin(hWnd);
+      ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x + o.x, p.y + o.y));
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace qx::afx::detail
+
+namespace qx::afx {
+
+HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path) {
+  Window* w = T(tree);
+  if (!w || path.empty()) return nullptr;
+  const std::vector<HTREEITEM>* level = &w->tree.roots;
+  HTREEITEM found = nullptr;
+  for (const std::string& name : path) {
+    found = nullptr;
+    for (HTREEITEM h : *level)
+      if (TreeItemOf(w, h)->text == name) {
+        found = h;
+        break;
+      }
+    if (!found) return nullptr;
+    level = &TreeItemOf(w, found)->children;
+  }
+  return found;
+}
+
+bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon) {
+  Window* w = T(tree);
+  if (!TreeItemOf(w, item) || !IsVisible(tree) || !IsEnabled(tree)) return false;
+  EnsureVisibleImpl(tree, item);
+  w = T(tree);
+  RECT s, l;
+  if (!w || !ItemParts(w, item, nullptr, &s, nullptr, &l)) return false;
+  const RECT& r = onStateIcon ? s : l;
+  if (r.right <= r.left) return false;
+  int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  if (rightButton)
+    RightClick(tree, x, y);
+  else
+    LeftClick(tree, x, y);
+  return true;
+}
+
+namespace {
+void DescribeItems(const Window* w, const std::vector<HTREEITEM>& items, int level, std::string& out) {
+  for (HTREEITEM h : items) {
+    const TreeItem* t = TreeItemOf(w, h);
+    out.append(static_cast<size_t>(level) * 2, ' ');
+    out += t->text + " [image " + std::to_string(t->image) + ", check " +
+           std::to_string(static_cast<int>((t->state & TVIS_STATEIMAGEMASK) >> 12) - 1) + "]";
+    if (w->tree.caret == h) out += " *";
+    out += "\n";
+    DescribeItems(w, t->children, level + 1, out);
+  }
+}
+}  // namespace
+
+std::string DescribeTree(HWND tree) {
+  std::string out;
+  if (Window* w = T(tree)) DescribeItems(w, w->tree.roots, 0, out);
+  return out;
+}
+
+}  // namespace qx::afx

@@ -1,0 +1,450 @@
+// The person at the screen: scripted answers, defaults and the record.
+#include "afx/useragent.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "afx/menu.h"
+#include "afx/msg.h"
+#include "afx/propsheet.h"
+#include "afx/wm.h"
+#include "internal.h"
+
+namespace qx::afx {
+
+UserAgent& Agent() {
+  static UserAgent* agent = new UserAgent;
+  return *agent;
+}
+
+bool ModalEnded(HWND dialog) {
+  detail::Window* w = detail::Find(dialog);
+  return !w || w->modalEnded;
+}
+
+namespace {
+
+struct NamedId {
+  const char* name;
+  int value;
+};
+constexpr NamedId kIds[] = {{"IDOK", IDOK},       {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT},
+                            {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
+                            {"IDNO", IDNO},       {"IDCLOSE", IDCLOSE},   {"IDHELP", IDHELP},
+                            {"ID_APPLY_NOW", ID_APPLY_NOW}};
+
+const char* IdName(int v) {
+  for (auto& n : kIds)
+    if (n.value == v) return n.name;
+  return nullptr;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  for (auto& n : kIds)
+    if (strcasecmp(n.name, s.c_str()) == 0) {
+      out = n.value;
+      return true;
+    }
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 0);
+  if (*end != '\0') return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// The default answer of a box: its default button.
+int DefaultBoxAnswer(UINT type) {
+  static const int buttons[][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDOK},
+                                   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+                                   {IDYES, IDNO, IDYES},         {IDRETRY, IDCANCEL, IDRETRY}};
+  UINT kind = type & MB_TYPEMASK;
+  if (kind > 5) kind = 0;
+  UINT def = (type >> 8) & 0xF;
+  if (def > 2) def = 0;
+  return buttons[kind][def];
+}
+
+bool AnswerFits(UINT type, int answer) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OK: return answer == IDOK;
+    case MB_OKCANCEL: return answer == IDOK || answer == IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return answer == IDABORT || answer == IDRETRY || answer == IDIGNORE;
+    case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    case MB_YESNO: return answer == IDYES || answer == IDNO;
+    case MB_RETRYCANCEL: return answer == IDRETRY || answer == IDCANCEL;
+    default: return true;
+  }
+}
+
+std::vector<std::string> SplitLines(const std::string& s) {
+  std::vector<std::string> out;
+  size_t b = 0;
+  while (b < s.size()) {
+    size_t e = s.find('\n', b);
+    if (e == std::string::npos) e = s.size();
+    out.push_back(s.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+// Splits a session line into words; "..." groups with \" and \\ escapes.
+bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string* error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == ';') {
+      words.push_back(";");
+      ++i;
+      continue;
+    }
+    std::string w;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '\\' && i < line.size()) {
+          w += line[i++];
+        } else if (d == '"') {
+          closed = true;
+          break;
+        } else {
+          w += d;
+        }
+      }
+      if (!closed) {
+        if (error) *error = "unterminated quote";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ';' && line[i] != '\r')
+        w += line[i++];
+    }
+    words.push_back(w);
+  }
+  return true;
+}
+
+bool ParseActions(const std::vector<std::string>& w, size_t from, std::vector<DialogAction>& out,
+                  std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  size_t i = from;
+  while (i < w.size()) {
+    if (w[i] == ";") {
+      ++i;
+      continue;
+    }
+    const std::string& verb = w[i];
+    auto need = [&](size_t n) { return i + n < w.size() && w[i + n] != ";"; };
+    DialogAction a{DialogAction::Press};
+    if (verb == "press" || verb == "page") {
+      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected an id after " + verb);
+      a.kind = verb == "press" ? DialogAction::Press : DialogAction::Page;
+      a.value = a.id;
+      i += 2;
+    } else if (verb == "set" || verb == "choose") {
+      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after " + verb);
+      a.kind = verb == "set" ? DialogAction::SetText : DialogAction::SelectString;
+      a.text = (i + 2 < w.size() && w[i + 2] != ";") ? w[i + 2] : std::string();
+      i += (i + 2 < w.size() && w[i + 2] != ";") ? 3 : 2;
+    } else if (verb == "check" || verb == "select") {
+      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after " + verb);
+      if (!need(2) || !ParseInt(w[i + 2], a.value)) return fail("expected a number after " + verb);
+      a.kind = verb == "check" ? DialogAction::SetCheck : DialogAction::SelectIndex;
+      i += 3;
+    } else {
+      return fail("unknown dialog action '" + verb + "'");
+    }
+    out.push_back(a);
+  }
+  return true;
+}
+
+}  // namespace
+
+void UserAgent::AnswerMessageBox(int result) { m_boxAnswers.push_back(result); }
+void UserAgent::ChoosePopupCommand(UINT command) { m_popupAnswers.push_back(command); }
+void UserAgent::AnswerFileDialog(std::optional<std::string> path) { m_fileAnswers.push_back(std::move(path)); }
+void UserAgent::AnswerColorDialog(std::optional<COLORREF> colour) { m_colourAnswers.push_back(colour); }
+void UserAgent::ScriptDialog(DialogScript script) { m_dialogScripts.push_back(std::move(script)); }
+
+void UserAgent::SetListener(std::function<void(const ShownEvent&)> listener) { m_listener = std::move(listener); }
+
+size_t UserAgent::PendingAnswers() const {
+  return m_boxAnswers.size() + m_popupAnswers.size() + m_fileAnswers.size() + m_colourAnswers.size() +
+         m_dialogScripts.size();
+}
+
+void UserAgent::Reset() {
+  m_boxAnswers.clear();
+  m_popupAnswers.clear();
+  m_fileAnswers.clear();
+  m_colourAnswers.clear();
+  m_dialogScripts.clear();
+  m_shown.clear();
+  m_listener = nullptr;
+}
+
+void UserAgent::Record(ShownEvent e) {
+  m_shown.push_back(e);
+  if (m_listener) m_listener(e);
+}
+
+int UserAgent::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  ShownEvent e{ShownKind::MessageBox};
+  e.hwnd = owner;
+  e.caption = caption;
+  e.text = text;
+  e.flags = type;
+  if (!m_boxAnswers.empty() && AnswerFits(type, m_boxAnswers.front())) {
+    e.result = m_boxAnswers.front();
+    m_boxAnswers.pop_front();
+    e.scripted = true;
+  } else {
+    // An answer the box does not offer stays queued for a later box.
+    e.result = DefaultBoxAnswer(type);
+  }
+  int result = e.result;
+  Record(std::move(e));
+  return result;
+}
+
+UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
+  ShownEvent e{ShownKind::PopupMenu};
+  e.hwnd = owner;
+  e.flags = flags;
+  e.lines = SplitLines(DescribeMenu(menu).str());
+  if (!m_popupAnswers.empty()) {
+    UINT cmd = m_popupAnswers.front();
+    m_popupAnswers.pop_front();
+    e.scripted = true;
+    if (cmd && !MenuOffersCommand(menu, cmd)) {
+      // Not in the menu, or grayed: a person cannot choose it.
+      e.text = "refused " + std::to_string(cmd);
+      cmd = 0;
+    }
+    e.result = static_cast<int>(cmd);
+  }
+  UINT result = static_cast<UINT>(e.result);
+  Record(std::move(e));
+  return result;
+}
+
+bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
+                           std::string& path) {
+  ShownEvent e{ShownKind::FileDialog};
+  e.caption = open ? "Open" : "Save As";
+  e.flags = flags;
+  e.lines = {defaultName, filter};
+  std::optional<std::string> answer;
+  if (!m_fileAnswers.empty()) {
+    answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    e.scripted = true;
+  }
+  e.result = answer ? IDOK : IDCANCEL;
+  if (answer) {
+    e.text = *answer;
+    path = *answer;
+  }
+  Record(std::move(e));
+  return answer.has_value();
+}
+
+bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen) {
+  ShownEvent e{ShownKind::ColorDialog};
+  e.caption = "Color";
+  e.flags = initial;
+  std::optional<COLORREF> answer;
+  if (!m_colourAnswers.empty()) {
+    answer = m_colourAnswers.front();
+    m_colourAnswers.pop_front();
+    e.scripted = true;
+  }
+  e.result = answer ? IDOK : IDCANCEL;
+  if (answer) {
+    chosen = *answer;
+    e.text = std::to_string(GetRValue(*answer)) + " " + std::to_string(GetGValue(*answer)) + " " +
+             std::to_string(GetBValue(*answer));
+  }
+  Record(std::move(e));
+  return answer.has_value();
+}
+
+void UserAgent::WindowShown(HWND hWnd, bool dialog) {
+  ShownEvent e{dialog ? ShownKind::Dialog : ShownKind::Window};
+  e.hwnd = hWnd;
+  e.caption = WindowText(hWnd);
+  auto lines = SplitLines(DescribeWindow(hWnd));
+  if (!lines.empty()) lines.erase(lines.begin());
+  e.lines = std::move(lines);
+  Record(std::move(e));
+}
+
+void UserAgent::DialogClosed(HWND hWnd, const std::string& caption, int result) {
+  ShownEvent e{ShownKind::DialogClosed};
+  e.hwnd = hWnd;
+  e.caption = caption;
+  e.result = result;
+  Record(std::move(e));
+}
+
+bool UserAgent::Apply(HWND dialog, const DialogAction& a) {
+  switch (a.kind) {
+    case DialogAction::SetText: return SetControlText(dialog, a.id, a.text);
+    case DialogAction::SetCheck: return SetControlCheck(dialog, a.id, a.value);
+    case DialogAction::SelectIndex: return SelectControlIndex(dialog, a.id, a.value);
+    case DialogAction::SelectString: return SelectControlString(dialog, a.id, a.text);
+    case DialogAction::Press: return PressButton(dialog, a.id);
+    case DialogAction::Page: return ::SendMessage(dialog, PSM_SETCURSEL, static_cast<WPARAM>(a.value), 0) != 0;
+  }
+  return false;
+}
+
+bool UserAgent::ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions) {
+  for (const DialogAction& a : actions) {
+    if (!IsWindow(hWnd) || !Apply(hWnd, a)) return false;
+  }
+  return true;
+}
+
+void UserAgent::RunModal(HWND dialog) {
+  std::string caption = WindowText(dialog);
+  for (auto it = m_dialogScripts.begin(); it != m_dialogScripts.end(); ++it) {
+    if (it->caption != "*" && it->caption != caption) continue;
+    DialogScript script = std::move(*it);
+    m_dialogScripts.erase(it);
+    for (const DialogAction& a : script.actions) {
+      if (ModalEnded(dialog)) break;
+      Apply(dialog, a);
+    }
+    break;
+  }
+  if (!ModalEnded(dialog)) PressButton(dialog, IDCANCEL);
+}
+
+std::string UserAgent::Describe(const ShownEvent& e) {
+  auto answer = [&](int v) {
+    const char* n = IdName(v);
+    return std::string(n ? n : std::to_string(v).c_str());
+  };
+  char flags[16];
+  std::snprintf(flags, sizeof flags, "0x%04X", e.flags);
+  std::string s;
+  switch (e.kind) {
+    case ShownKind::MessageBox:
+      s = "message \"" + e.caption + "\" \"" + e.text + "\" " + flags + " -> " + answer(e.result);
+      break;
+    case ShownKind::Dialog:
+      s = "dialog \"" + e.caption + "\"";
+      break;
+    case ShownKind::DialogClosed:
+      s = "dialog \"" + e.caption + "\" closed -> " + answer(e.result);
+      break;
+    case ShownKind::Window:
+      s = "window \"" + e.caption + "\"";
+      break;
+    case ShownKind::PopupMenu:
+      s = "popup -> " + (e.result ? std::to_string(e.result) : std::string("none"));
+      if (!e.text.empty()) s += " (" + e.text + ")";
+      break;
+    case ShownKind::FileDialog:
+      s = "file dialog \"" + e.caption + "\" -> " + (e.result == IDOK ? e.text : std::string("cancel"));
+      break;
+    case ShownKind::ColorDialog:
+      s = "colour dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
+      break;
+  }
+  if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window &&
+      e.kind != ShownKind::DialogClosed)
+    s += " (default)";
+  return s;
+}
+
+std::string UserAgent::SessionHelp() {
+  return "answer message <IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE|n>\n"
+         "                               answer the next message box\n"
+         "answer popup <command id|cancel>  choose in the next popup menu\n"
+         "answer file <path|cancel>      answer the next file dialog\n"
+         "answer color <r> <g> <b>|cancel  answer the next colour dialog\n"
+         "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
+         "                               appears, take these actions in it\n"
+         "window \"<caption>\" <actions>   take these actions in an open window now\n"
+         "actions, separated by ';':\n"
+         "  set <id> \"<text>\"            type text into an edit or combo box\n"
+         "  check <id> <0|1|2>           set a check box or radio button\n"
+         "  select <id> <index>          select a list or combo box entry\n"
+         "  choose <id> \"<text>\"         select the entry with this text\n"
+         "  page <index>                 switch a property sheet's page\n"
+         "  press <id|IDOK|IDCANCEL>     press a button\n";
+}
+
+bool UserAgent::Command(const std::string& line, std::string* error) {
+  std::vector<std::string> w;
+  if (!Tokenize(line, w, error)) return false;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (w.empty()) return fail("empty command");
+  if (w[0] == "answer") {
+    if (w.size() < 3) return fail("answer needs a kind and a value");
+    const std::string& kind = w[1];
+    if (kind == "message") {
+      int v = 0;
+      if (!ParseInt(w[2], v)) return fail("unknown answer '" + w[2] + "'");
+      AnswerMessageBox(v);
+    } else if (kind == "popup") {
+      int v = 0;
+      if (w[2] == "cancel")
+        v = 0;
+      else if (!ParseInt(w[2], v) || v < 0)
+        return fail("expected a command id or cancel");
+      ChoosePopupCommand(static_cast<UINT>(v));
+    } else if (kind == "file") {
+      if (w[2] == "cancel")
+        AnswerFileDialog(std::nullopt);
+      else
+        AnswerFileDialog(w[2]);
+    } else if (kind == "color" || kind == "colour") {
+      if (w[2] == "cancel") {
+        AnswerColorDialog(std::nullopt);
+      } else {
+        int r = 0, g = 0, b = 0;
+        if (w.size() < 5 || !ParseInt(w[2], r) || !ParseInt(w[3], g) || !ParseInt(w[4], b) || r < 0 || r > 255 ||
+            g < 0 || g > 255 || b < 0 || b > 255)
+          return fail("expected three values 0 to 255");
+        AnswerColorDialog(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)));
+      }
+    } else {
+      return fail("unknown answer kind '" + kind + "'");
+    }
+    return true;
+  }
+  if (w[0] == "dialog" || w[0] == "window") {
+    if (w.size() < 2) return fail(w[0] + " needs a caption");
+    std::vector<DialogAction> actions;
+    if (!ParseActions(w, 2, actions, error)) return false;
+    if (w[0] == "dialog") {
+      ScriptDialog(DialogScript{w[1], std::move(actions)});
+      return true;
+    }
+    HWND h = FindWindowByCaption(w[1]);
+    if (!h) return fail("no window \"" + w[1] + "\"");
+    if (!ActOnWindow(h, actions)) return fail("an action failed in \"" + w[1] + "\"");
+    return true;
+  }
+  return fail("unknown command '" + w[0] + "'");
+}
+
+}  // namespace qx::afx

@@ -1,0 +1,535 @@
+// The window manager: window records, message sending and the queue, the
+// built-in behaviour of the standard window classes, and the actions a
+// person takes on windows.
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "afx/useragent.h"
+#include "internal.h"
+
+namespace qx::afx::detail {
+namespace {
+
+struct Posted {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct Manager {
+  std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+  std::uintptr_t next = 1;
+  std::deque<Posted> queue;
+  HWND focus = nullptr;
+};
+
+Manager& M() {
+  static Manager* m = new Manager;  // outlives every static CWnd
+  return *m;
+}
+
+}  // namespace
+
+Window* Find(HWND h) {
+  if (!h) return nullptr;
+  auto& ws = M().windows;
+  auto it = ws.find(Key(h));
+  return it == ws.end() ? nullptr : it->second.get();
+}
+
+bool IsClass(const Window* w, const char* cls) { return w && strcasecmp(w->cls.c_str(), cls) == 0; }
+
+HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, const RECT& rect, HWND parent,
+               int id, CWnd* wnd, WindowProcFn proc) {
+  if (parent && !Find(parent)) return nullptr;
+  auto& m = M();
+  auto w = std::make_unique<Window>();
+  HWND h = reinterpret_cast<HWND>(m.next++ << 4);
+  w->handle = h;
+  w->parent = parent;
+  w->cls = cls ? cls : "";
+  w->text = text ? text : "";
+  w->style = style;
+  w->exStyle = exStyle;
+  w->rect = rect;
+  w->id = id;
+  w->wnd = wnd;
+  w->proc = std::move(proc);
+  if (IsClass(w.get(), "BUTTON") && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) w->check = 0;
+  m.windows.emplace(Key(h), std::move(w));
+  if (parent) Find(parent)->children.push_back(h);
+  return h;
+}
+
+void Attach(HWND h, CWnd* wnd) {
+  if (Window* w = Find(h)) w->wnd = wnd;
+}
+
+void SetFocusWindow(HWND h) { M().focus = h; }
+HWND FocusWindow() { return Find(M().focus) ? M().focus : nullptr; }
+
+POINT ClientOrigin(HWND h) {
+  POINT p{};
+  for (Window* w = Find(h); w; w = Find(w->parent)) {
+    p.x += w->rect.left;
+    p.y += w->rect.top;
+  }
+  return p;
+}
+
+LRESULT Notify(HWND from, UINT code, NMHDR* header) {
+  Window* w = Find(from);
+  if (!w) return 0;
+  header->hwndFrom = from;
+  header->idFrom = static_cast<UINT_PTR>(w->id);
+  header->code = code;
+  if (!w->parent) {
+    // No parent to reflect through: the control sees it directly.
+    LRESULT r = 0;
+    if (w->wnd) w->wnd->OnChildNotify(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header), &r);
+    return r;
+  }
+  return ::SendMessage(w->parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+void NotifyCommand(HWND from, WORD code) {
+  Window* w = Find(from);
+  if (!w || !w->parent) return;
+  ::SendMessage(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(from));
+}
+
+namespace {
+
+std::vector<AFX_MSG_CALL>& CurrentMessages() {
+  static std::vector<AFX_MSG_CALL> stack;
+  return stack;
+}
+
+bool IsButtonKind(const Window* w, std::initializer_list<DWORD> kinds) {
+  if (!IsClass(w, "BUTTON")) return false;
+  DWORD k = w->style & BS_TYPEMASK;
+  return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+}
+
+bool IsRadio(const Window* w) { return IsButtonKind(w, {BS_RADIOBUTTON, BS_AUTORADIOBUTTON}); }
+
+// The radio buttons of w's group: back to the group start, forward to the
+// next WS_GROUP.
+std::vector<HWND> RadioGroup(HWND h) {
+  Window* w = Find(h);
+  std::vector<HWND> out;
+  Window* p = w ? Find(w->parent) : nullptr;
+  if (!p) return {h};
+  auto& sib = p->children;
+  auto it = std::find(sib.begin(), sib.end(), h);
+  size_t start = static_cast<size_t>(it - sib.begin());
+  while (start > 0 && !(Find(sib[start])->style & WS_GROUP)) --start;
+  for (size_t i = start; i < sib.size(); ++i) {
+    Window* c = Find(sib[i]);
+    if (i > start && (c->style & WS_GROUP)) break;
+    if (IsRadio(c)) out.push_back(sib[i]);
+  }
+  return out;
+}
+
+void ButtonClick(HWND h) {
+  Window* w = Find(h);
+  if (!w) return;
+  DWORD kind = w->style & BS_TYPEMASK;
+  if (kind == BS_AUTOCHECKBOX) {
+    w->check = w->check ? 0 : 1;
+  } else if (kind == BS_AUTO3STATE) {
+    w->check = (w->check + 1) % 3;
+  } else if (kind == BS_AUTORADIOBUTTON) {
+    for (HWND r : RadioGroup(h)) Find(r)->check = (r == h) ? 1 : 0;
+  }
+  NotifyCommand(h, BN_CLICKED);
+}
+
+}  // namespace
+
+}  // namespace qx::afx::detail
+
+using namespace qx::afx::detail;
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(hWnd);
+  if (!w) return 0;
+  auto& stack = CurrentMessages();
+  stack.push_back(AFX_MSG_CALL{message, wParam, lParam, 0});
+  LRESULT r;
+  if (w->wnd) {
+    r = w->wnd->WindowProc(message, wParam, lParam);
+  } else if (w->proc) {
+    auto proc = w->proc;  // the record may go while the procedure runs
+    r = proc(hWnd, message, wParam, lParam);
+  } else {
+    r = qx::afx::DefaultWindowProc(hWnd, message, wParam, lParam);
+  }
+  stack.pop_back();
+  return r;
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!Find(hWnd)) return FALSE;
+  M().queue.push_back(Posted{hWnd, message, wParam, lParam});
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) { return Find(hWnd) != nullptr; }
+
+BOOL DestroyWindow(HWND hWnd) {
+  Window* w = Find(hWnd);
+  if (!w || w->destroying) return FALSE;
+  w->destroying = true;
+  ::SendMessage(hWnd, WM_DESTROY, 0, 0);
+  // Children go after their parent heard WM_DESTROY, newest first.
+  std::vector<HWND> kids = Find(hWnd) ? Find(hWnd)->children : std::vector<HWND>{};
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) ::DestroyWindow(*it);
+  ::SendMessage(hWnd, WM_NCDESTROY, 0, 0);
+  w = Find(hWnd);
+  if (!w) return TRUE;
+  if (w->wnd) {
+    // An object that did not see WM_NCDESTROY through its procedure.
+    w->wnd->m_hWnd = nullptr;
+    w->wnd = nullptr;
+  }
+  if (Window* p = Find(w->parent)) {
+    auto& sib = p->children;
+    sib.erase(std::remove(sib.begin(), sib.end(), hWnd), sib.end());
+  }
+  if (M().focus == hWnd) M().focus = nullptr;
+  auto node = M().windows.extract(Key(hWnd));
+  if (node.mapped()->wrapper) node.mapped()->wrapper->m_hWnd = nullptr;
+  return TRUE;
+}
+
+HWND GetDlgItem(HWND parent, int id) {
+  Window* p = Find(parent);
+  if (!p) return nullptr;
+  for (HWND c : p->children)
+    if (Find(c)->id == id) return c;
+  return nullptr;
+}
+
+const AFX_MSG_CALL* qx::afx::detail::CurrentMessage() {
+  auto& s = CurrentMessages();
+  return s.empty() ? nullptr : &s.back();
+}
+
+namespace qx::afx {
+
+HWND CreatePlainWindow(const char* className, const char* text, DWORD style, const RECT& rect, HWND parent, int id,
+                       WindowProcFn proc) {
+  HWND h = NewWindow(className, text, style, 0, rect, parent, id, nullptr, std::move(proc));
+  if (h && !parent && (style & WS_VISIBLE)) Agent().WindowShown(h, false);
+  return h;
+}
+
+LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(hWnd);
+  if (!w) return 0;
+  switch (message) {
+    case WM_SETTEXT:
+      w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      return TRUE;
+    case WM_GETTEXT: {
+      if (wParam == 0 || !lParam) return 0;
+      size_t n = std::min<size_t>(w->text.size(), wParam - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), w->text.data(), n);
+      reinterpret_cast<char*>(lParam)[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_CLOSE:
+      if (w->dialog)
+        ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      else
+        ::DestroyWindow(hWnd);
+      return 0;
+    case WM_CONTEXTMENU:
+      // Unanswered by a child: its parent may show a menu.
+      if (w->parent && (w->style & WS_CHILD)) return ::SendMessage(w->parent, message, wParam, lParam);
+      return 0;
+    case BM_GETCHECK:
+      return w->check;
+    case BM_SETCHECK:
+      w->check = static_cast<int>(wParam);
+      return 0;
+    case BM_CLICK:
+      if (IsClass(w, "BUTTON")) ButtonClick(hWnd);
+      return 0;
+    case WM_LBUTTONUP:
+      if (IsClass(w, "BUTTON")) ButtonClick(hWnd);
+      return 0;
+    case WM_RBUTTONUP: {
+      if (IsClass(w, "SysTreeView32") && w->tree.rightPairConsumed) {
+        w->tree.rightPairConsumed = false;
+        return 0;
+      }
+      POINT o = ClientOrigin(hWnd);
+      int x = static_cast<short>(LOWORD(lParam)) + o.x;
+      int y = static_cast<short>(HIWORD(lParam)) + o.y;
+      ::SendMessage(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(x, y));
+      return 0;
+    }
+    default:
+      break;
+  }
+  if (IsClass(w, "SysTreeView32")) return TreeDefaultProc(hWnd, message, wParam, lParam);
+  return 0;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> out;
+  for (auto& [k, w] : M().windows)
+    if (!w->parent) out.push_back(w->handle);
+  return out;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  Window* p = Find(parent);
+  return p ? p->children : std::vector<HWND>{};
+}
+
+bool IsVisible(HWND hWnd) {
+  Window* w = Find(hWnd);
+  if (!w) return false;
+  for (; w; w = Find(w->parent))
+    if (!(w->style & WS_VISIBLE)) return false;
+  return true;
+}
+
+bool IsEnabled(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+HWND FindWindowByCaption(const std::string& caption) {
+  auto& ws = M().windows;
+  for (int pass = 0; pass < 3; ++pass)
+    for (auto& [k, w] : ws) {
+      if (w->text != caption) continue;
+      if (pass == 0 && (w->parent || !IsVisible(w->handle))) continue;
+      if (pass == 1 && w->parent) continue;
+      return w->handle;
+    }
+  return nullptr;
+}
+
+HWND FindControl(HWND parent, int id) {
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<HWND> top = Children(parent);
+    std::deque<HWND> todo(top.begin(), top.end());
+    while (!todo.empty()) {
+      HWND h = todo.front();
+      todo.pop_front();
+      Window* w = Find(h);
+      if (pass == 0 && !(w->style & WS_VISIBLE)) continue;
+      if (w->id == id) return h;
+      for (HWND c : w->children) todo.push_back(c);
+    }
+  }
+  return nullptr;
+}
+
+std::string WindowText(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->text : std::string();
+}
+std::string WindowClass(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->cls : std::string();
+}
+DWORD WindowStyle(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->style : 0;
+}
+RECT WindowRect(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->rect : RECT{};
+}
+int ControlId(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->id : 0;
+}
+
+namespace {
+void DescribeInto(HWND h, int level, std::string& out) {
+  Window* w = Find(h);
+  if (!w) return;
+  out.append(static_cast<size_t>(level) * 2, ' ');
+  out += w->cls;
+  if (w->id) out += " " + std::to_string(w->id);
+  out += " \"" + w->text + "\"";
+  if (!(w->style & WS_VISIBLE)) out += " hidden";
+  if (w->style & WS_DISABLED) out += " disabled";
+  if (IsButtonKind(w, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_AUTORADIOBUTTON, BS_3STATE, BS_AUTO3STATE}))
+    out += " check=" + std::to_string(w->check);
+  if (IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX")) {
+    out += " items=" + std::to_string(w->list.items.size()) + " sel=" + std::to_string(w->list.current);
+  }
+  out += "\n";
+  for (HWND c : w->children) DescribeInto(c, level + 1, out);
+}
+}  // namespace
+
+std::string DescribeWindow(HWND hWnd) {
+  std::string out;
+  DescribeInto(hWnd, 0, out);
+  return out;
+}
+
+namespace {
+Window* Usable(HWND parent, int id, HWND* out) {
+  HWND h = FindControl(parent, id);
+  if (!h || !IsVisible(h) || !IsEnabled(h)) return nullptr;
+  *out = h;
+  return Find(h);
+}
+}  // namespace
+
+bool SetControlText(HWND parent, int id, const std::string& text) {
+  HWND h = nullptr;
+  Window* w = Usable(parent, id, &h);
+  if (!w) return false;
+  if (IsClass(w, "EDIT")) {
+    if (w->style & ES_READONLY) return false;
+    ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    NotifyCommand(h, EN_CHANGE);
+    return true;
+  }
+  if (IsClass(w, "COMBOBOX") && (w->style & 0x3) != CBS_DROPDOWNLIST) {
+    ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    NotifyCommand(h, CBN_EDITCHANGE);
+    return true;
+  }
+  return false;
+}
+
+bool SetControlCheck(HWND parent, int id, int check) {
+  HWND h = nullptr;
+  Window* w = Usable(parent, id, &h);
+  if (!w || !IsButtonKind(w, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_AUTORADIOBUTTON, BS_3STATE,
+                              BS_AUTO3STATE}))
+    return false;
+  if (IsRadio(w) && check == 0) return false;  // a click never clears a radio button
+  if (w->check == check) return true;
+  DWORD kind = w->style & BS_TYPEMASK;
+  if (kind == BS_AUTORADIOBUTTON) {
+    ButtonClick(h);
+  } else {
+    w->check = check;
+    NotifyCommand(h, BN_CLICKED);
+  }
+  return true;
+}
+
+bool SelectControlIndex(HWND parent, int id, int index) {
+  HWND h = nullptr;
+  Window* w = Usable(parent, id, &h);
+  if (!w) return false;
+  bool list = IsClass(w, "LISTBOX");
+  if (!list && !IsClass(w, "COMBOBOX")) return false;
+  if (index < 0 || index >= static_cast<int>(w->list.items.size())) return false;
+  if (list && (w->style & LBS_NOSEL)) return false;
+  w->list.current = index;
+  if (list) {
+    for (size_t i = 0; i < w->list.items.size(); ++i) w->list.items[i].selected = (static_cast<int>(i) == index);
+    if (w->style & LBS_NOTIFY) NotifyCommand(h, LBN_SELCHANGE);
+  } else {
+    w->text = w->list.items[static_cast<size_t>(index)].text;
+    NotifyCommand(h, CBN_SELCHANGE);
+  }
+  return true;
+}
+
+bool SelectControlString(HWND parent, int id, const std::string& text) {
+  HWND h = nullptr;
+  Window* w = Usable(parent, id, &h);
+  if (!w) return false;
+  for (size_t i = 0; i < w->list.items.size(); ++i)
+    if (strcasecmp(w->list.items[i].text.c_str(), text.c_str()) == 0)
+      return SelectControlIndex(parent, id, static_cast<int>(i));
+  return false;
+}
+
+bool PressButton(HWND parent, int id) {
+  if (!Find(parent)) return false;
+  HWND h = FindControl(parent, id);
+  if (!h) {
+    if (id != IDOK && id != IDCANCEL) return false;
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+    return true;
+  }
+  Window* w = Find(h);
+  if (!IsClass(w, "BUTTON") || !IsVisible(h) || !IsEnabled(h)) return false;
+  ::SendMessage(h, BM_CLICK, 0, 0);
+  return true;
+}
+
+void LeftClick(HWND hWnd, int x, int y) {
+  if (!Find(hWnd)) return;
+  ::SendMessage(hWnd, WM_LBUTTONDOWN, 1, MAKELPARAM(x, y));
+  ::SendMessage(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void RightClick(HWND hWnd, int x, int y) {
+  if (!Find(hWnd)) return;
+  ::SendMessage(hWnd, WM_RBUTTONDOWN, 2, MAKELPARAM(x, y));
+  ::SendMessage(hWnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+int PumpMessages(int limit) {
+  int n = 0;
+  auto& q = M().queue;
+  while (!q.empty() && n < limit) {
+    Posted p = q.front();
+    q.pop_front();
+    if (!Find(p.hwnd)) continue;
+    ::SendMessage(p.hwnd, p.message, p.wParam, p.lParam);
+    ++n;
+  }
+  return n;
+}
+
+size_t QueuedMessageCount() { return M().queue.size(); }
+
+std::vector<UINT_PTR> WindowTimers(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? std::vector<UINT_PTR>(w->timers.begin(), w->timers.end()) : std::vector<UINT_PTR>{};
+}
+
+bool FireTimer(HWND hWnd, UINT_PTR id) {
+  Window* w = Find(hWnd);
+  if (!w || !w->timers.count(id)) return false;
+  ::SendMessage(hWnd, WM_TIMER, id, 0);
+  return true;
+}
+
+int RepaintCount(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->repaints : 0;
+}
+
+std::vector<DrawPrimitive> WindowDrawing(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->drawing : std::vector<DrawPrimitive>{};
+}
+
+void ClearWindowDrawing(HWND hWnd) {
+  if (Window* w = Find(hWnd)) w->drawing.clear();
+}
+
+void DestroyAllWindows() {
+  for (HWND h : TopLevelWindows()) ::DestroyWindow(h);
+  M().queue.clear();
+}
+
+}  // namespace qx::afx

@@ -1,0 +1,180 @@
+#include "afx_fixture.h"
+
+namespace {
+
+using namespace qx::afx;
+
+constexpr UINT IDD_ENTRY = 500;
+enum { IDC_NAME = 1001, IDC_COUNT = 1002, IDC_SCALE = 1003, IDC_FLAG = 1004, IDC_R1 = 1005, IDC_R2 = 1006,
+       IDC_R3 = 1007, IDC_KIND = 1008 };
+
+ResourceSet EntryResources() {
+  ResourceSet set;
+  DialogTemplate t;
+  t.caption = "Entry";
+  t.rect = RECT{0, 0, 200, 120};
+  t.controls = {
+      {"EDIT", IDC_NAME, "", 0, {}},
+      {"EDIT", IDC_COUNT, "", 0, {}},
+      {"EDIT", IDC_SCALE, "", 0, {}},
+      {"BUTTON", IDC_FLAG, "Flag", BS_AUTOCHECKBOX, {}},
+      {"BUTTON", IDC_R1, "One", BS_AUTORADIOBUTTON | WS_GROUP, {}},
+      {"BUTTON", IDC_R2, "Two", BS_AUTORADIOBUTTON, {}},
+      {"BUTTON", IDC_R3, "Three", BS_AUTORADIOBUTTON, {}},
+      {"COMBOBOX", IDC_KIND, "", CBS_DROPDOWNLIST | WS_GROUP, {}},
+      {"BUTTON", IDOK, "OK", BS_DEFPUSHBUTTON, {}},
+      {"BUTTON", IDCANCEL, "Cancel", 0, {}},
+  };
+  set.dialogs[IDD_ENTRY] = t;
+  return set;
+}
+
+class EntryDialog : public CDialog {
+ public:
+  EntryDialog() : CDialog(IDD_ENTRY) {}
+  CString m_name = "start";
+  int m_count = 3;
+  double m_scale = 1.5;
+  int m_flag = 0;
+  int m_radio = 1;
+  int m_kind = 0;
+  int inits = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    ++inits;
+    m_kindBox.SubclassDlgItem(IDC_KIND, this);
+    m_kindBox.AddString("Pin");
+    m_kindBox.AddString("Hole");
+    m_kindBox.AddString("Slot");
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, IDC_NAME, m_name);
+    DDX_Text(dx, IDC_COUNT, m_count);
+    DDV_MinMaxInt(dx, m_count, 0, 10);
+    DDX_Text(dx, IDC_SCALE, m_scale);
+    DDX_Check(dx, IDC_FLAG, m_flag);
+    DDX_Radio(dx, IDC_R1, m_radio);
+    DDX_CBIndex(dx, IDC_KIND, m_kind);
+  }
+  CComboBox m_kindBox;
+};
+
+class DialogTest : public AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    UseResources(EntryResources());
+  }
+};
+
+TEST_F(DialogTest, ModalDialogShowsTheMembersAndReadsBackWhatTheAgentEntered) {
+  Agent().ScriptDialog({"Entry",
+                        {{DialogAction::SetText, IDC_NAME, "abc"},
+                         {DialogAction::SetText, IDC_COUNT, " 7 "},
+                         {DialogAction::SetText, IDC_SCALE, "2.25"},
+                         {DialogAction::SetCheck, IDC_FLAG, "", 1},
+                         {DialogAction::SetCheck, IDC_R3, "", 1},
+                         {DialogAction::SelectIndex, IDC_KIND, "", 2},
+                         {DialogAction::Press, IDOK}}});
+  EntryDialog dlg;
+  std::string shownCount, shownRadio;
+  Agent().SetListener([&](const ShownEvent& e) {
+    if (e.kind != ShownKind::Dialog) return;
+    HWND h = e.hwnd;
+    shownCount = WindowText(FindControl(h, IDC_COUNT));
+    shownRadio = std::to_string(::SendMessage(FindControl(h, IDC_R2), BM_GETCHECK, 0, 0));
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(shownCount, "3");  // members went into the controls at start
+  EXPECT_EQ(shownRadio, "1");
+  EXPECT_STREQ(dlg.m_name, "abc");
+  EXPECT_EQ(dlg.m_count, 7);
+  EXPECT_DOUBLE_EQ(dlg.m_scale, 2.25);
+  EXPECT_EQ(dlg.m_flag, 1);
+  EXPECT_EQ(dlg.m_radio, 2);
+  EXPECT_EQ(dlg.m_kind, 2);
+  EXPECT_EQ(dlg.inits, 1);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  auto closed = ShownOf(ShownKind::DialogClosed);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].result, IDOK);
+  EXPECT_EQ(Agent().PendingAnswers(), 0u);
+}
+
+TEST_F(DialogTest, BadInputIsRefusedWithTheMessageAndTheDialogStaysOpen) {
+  struct Case {
+    int control;
+    const char* text;
+    const char* message;
+    bool parsed;  // a number that fails only the range check is already stored
+  };
+  const Case cases[] = {
+      {IDC_COUNT, "abc", "Please enter an integer.", false},
+      {IDC_COUNT, "3x", "Please enter an integer.", false},
+      {IDC_COUNT, "99999999999", "Please enter an integer.", false},
+      {IDC_COUNT, "11", "Please enter an integer between 0 and 10.", true},
+      {IDC_SCALE, "1.5.2", "Please enter a number.", false},
+      {IDC_SCALE, "", "Please enter a number.", false},
+  };
+  for (const auto& c : cases) {
+    Agent().Reset();
+    Agent().ScriptDialog({"Entry", {{DialogAction::SetText, c.control, c.text}, {DialogAction::Press, IDOK}}});
+    EntryDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.text;  // the agent's default ends it
+    auto boxes = ShownOf(ShownKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u) << c.text;
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].flags, MB_ICONEXCLAMATION);
+    if (!c.parsed) {
+      EXPECT_EQ(dlg.m_count, 3) << c.text;
+    }
+    EXPECT_EQ(CWnd::GetFocus(), nullptr) << "the dialog is gone";
+  }
+}
+
+TEST_F(DialogTest, UnscriptedDialogIsCancelledAndRecorded) {
+  EntryDialog dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(ShownOf(ShownKind::Dialog).size(), 1u);
+  EXPECT_EQ(ShownOf(ShownKind::Dialog)[0].caption, "Entry");
+  EXPECT_STREQ(dlg.m_name, "start");
+}
+
+TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow) {
+  CDialog dlg(9999);
+  EXPECT_EQ(dlg.DoModal(), -1);
+  EXPECT_FALSE(dlg.Create(9999));
+  EXPECT_TRUE(TopLevelWindows().empty());
+}
+
+TEST_F(DialogTest, ModelessDialogStaysUntilDestroyedAndCanBeDrivenByCaption) {
+  EntryDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ENTRY));
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  std::string error;
+  EXPECT_TRUE(Agent().Command("window \"Entry\" set 1001 \"typed\"; set 1002 4; press IDOK", &error)) << error;
+  EXPECT_STREQ(dlg.m_name, "typed");
+  EXPECT_EQ(dlg.m_count, 4);
+  EXPECT_FALSE(dlg.IsWindowVisible());  // OK on a modeless dialog hides it
+  EXPECT_TRUE(IsWindow(dlg.m_hWnd));
+  EXPECT_TRUE(dlg.DestroyWindow());
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, ReadOnlyAndHiddenControlsCannotBeTypedInto) {
+  ResourceSet set = EntryResources();
+  set.dialogs[IDD_ENTRY].controls[0].style |= ES_READONLY;
+  set.dialogs[IDD_ENTRY].controls[1].hidden = true;
+  UseResources(set);
+  EntryDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ENTRY));
+  EXPECT_FALSE(SetControlText(dlg.m_hWnd, IDC_NAME, "x"));
+  EXPECT_FALSE(SetControlText(dlg.m_hWnd, IDC_COUNT, "1"));
+  EXPECT_TRUE(SetControlText(dlg.m_hWnd, IDC_SCALE, "4"));
+  EXPECT_FALSE(SetControlCheck(dlg.m_hWnd, IDC_R1, 0));  // a radio cannot be clicked off
+  dlg.DestroyWindow();
+}
+
+}  // namespace

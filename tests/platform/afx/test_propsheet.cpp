@@ -1,0 +1,176 @@
+#include "afx_fixture.h"
+
+namespace {
+
+using namespace qx::afx;
+
+constexpr UINT IDD_P1 = 601, IDD_P2 = 602;
+constexpr int IDC_VALUE = 1101, IDC_OTHER = 1201;
+
+std::vector<std::string> g_log;
+
+class Page : public CPropertyPage {
+ public:
+  Page(UINT id, std::string name, int control) : CPropertyPage(id), m_name(std::move(name)), m_control(control) {}
+  int m_value = 5;
+  bool refuseApply = false;
+
+ protected:
+  BOOL OnInitDialog() override {
+    g_log.push_back(m_name + " init");
+    return CPropertyPage::OnInitDialog();
+  }
+  BOOL OnSetActive() override {
+    g_log.push_back(m_name + " active");
+    return CPropertyPage::OnSetActive();
+  }
+  BOOL OnKillActive() override {
+    BOOL ok = CPropertyPage::OnKillActive();
+    g_log.push_back(m_name + (ok ? " kill" : " kill refused"));
+    return ok;
+  }
+  BOOL OnApply() override {
+    g_log.push_back(m_name + " apply");
+    return refuseApply ? FALSE : CPropertyPage::OnApply();
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, m_control, m_value);
+    DDV_MinMaxInt(dx, m_value, 0, 100);
+  }
+  std::string m_name;
+  int m_control;
+};
+
+// A modeless sheet that owns its pages and deletes itself.
+class ToolSheet : public CPropertySheet {
+ public:
+  explicit ToolSheet(bool* deleted) : CPropertySheet("Tools"), m_deleted(deleted) {
+    AddPage(&m_one);
+    AddPage(&m_two);
+  }
+  ~ToolSheet() override { *m_deleted = true; }
+  Page m_one{IDD_P1, "one", IDC_VALUE};
+  Page m_two{IDD_P2, "two", IDC_OTHER};
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+
+ private:
+  bool* m_deleted;
+};
+
+ResourceSet SheetResources() {
+  ResourceSet set;
+  DialogTemplate p1;
+  p1.caption = "General";
+  p1.controls = {{"EDIT", IDC_VALUE, "", 0, {}}};
+  DialogTemplate p2;
+  p2.caption = "Display";
+  p2.controls = {{"EDIT", IDC_OTHER, "", 0, {}}};
+  set.dialogs[IDD_P1] = p1;
+  set.dialogs[IDD_P2] = p2;
+  return set;
+}
+
+class SheetTest : public AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    UseResources(SheetResources());
+    g_log.clear();
+  }
+};
+
+TEST_F(SheetTest, PagesAreCreatedWhenFirstShownAndAppliedInOrder) {
+  Page one(IDD_P1, "one", IDC_VALUE), two(IDD_P2, "two", IDC_OTHER);
+  CPropertySheet sheet("Preferences");
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  std::string err;
+  ASSERT_TRUE(Agent().Command("dialog \"Preferences\" set 1101 12; page 1; set 1201 34; press IDOK", &err)) << err;
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(one.m_value, 12);
+  EXPECT_EQ(two.m_value, 34);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"one init", "one active", "one kill", "two init", "two active",
+                                             "two kill", "one apply", "two apply"}));
+}
+
+TEST_F(SheetTest, APageWithBadInputCannotBeLeft) {
+  Page one(IDD_P1, "one", IDC_VALUE), two(IDD_P2, "two", IDC_OTHER);
+  CPropertySheet sheet("Preferences");
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  Agent().ScriptDialog({"Preferences",
+                        {{DialogAction::SetText, IDC_VALUE, "500"},
+                         {DialogAction::Page, 0, "", 1},
+                         {DialogAction::Press, IDOK}}});
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(two.m_hWnd, nullptr);
+  auto boxes = ShownOf(ShownKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 2u);  // once for the page switch, once for OK
+  EXPECT_EQ(boxes[0].text, "Please enter an integer between 0 and 100.");
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "two init"), 0);
+}
+
+TEST_F(SheetTest, ARefusedApplyKeepsTheSheetOpenOnThatPage) {
+  Page one(IDD_P1, "one", IDC_VALUE), two(IDD_P2, "two", IDC_OTHER);
+  two.refuseApply = true;
+  CPropertySheet sheet("Preferences", nullptr, 1);
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  Agent().ScriptDialog({"Preferences", {{DialogAction::Page, 0, "", 0}, {DialogAction::Press, IDOK}}});
+  int activeAfter = -1;
+  Agent().SetListener([&](const ShownEvent& e) {
+    if (e.kind == ShownKind::DialogClosed) activeAfter = sheet.GetActiveIndex();
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(activeAfter, 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "two apply"), 1);
+}
+
+TEST_F(SheetTest, ModifiedPagesEnableApplyAndApplyKeepsTheSheetOpen) {
+  bool deleted = false;
+  auto* sheet = new ToolSheet(&deleted);
+  ASSERT_TRUE(sheet->Create());
+  HWND h = sheet->m_hWnd;
+  EXPECT_FALSE(IsEnabled(FindControl(h, ID_APPLY_NOW)));
+  sheet->m_one.SetModified();
+  EXPECT_TRUE(IsEnabled(FindControl(h, ID_APPLY_NOW)));
+  ASSERT_TRUE(SetControlText(h, IDC_VALUE, "77"));
+  ASSERT_TRUE(PressButton(h, ID_APPLY_NOW));
+  EXPECT_EQ(sheet->m_one.m_value, 77);
+  EXPECT_FALSE(IsEnabled(FindControl(h, ID_APPLY_NOW)));
+  EXPECT_TRUE(IsWindow(h));
+  ASSERT_TRUE(PressButton(h, IDCANCEL));
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(SheetTest, ModelessSheetDeletesItselfWhenClosedWithOKOrDestroyed) {
+  struct Case {
+    const char* how;
+  };
+  for (const Case c : {Case{"ok"}, Case{"destroy"}, Case{"close"}}) {
+    bool deleted = false;
+    auto* sheet = new ToolSheet(&deleted);
+    ASSERT_TRUE(sheet->Create());
+    EXPECT_TRUE(sheet->m_bModeless);
+    HWND h = sheet->m_hWnd;
+    ASSERT_EQ(FindWindowByCaption("Tools"), h);
+    std::string how = c.how;
+    if (how == "ok")
+      ASSERT_TRUE(Agent().Command("window \"Tools\" set 1101 9; press IDOK"));
+    else if (how == "destroy")
+      sheet->DestroyWindow();
+    else
+      ::SendMessage(h, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(deleted) << c.how;
+    EXPECT_FALSE(IsWindow(h)) << c.how;
+  }
+  auto closed = ShownOf(ShownKind::DialogClosed);
+  ASSERT_EQ(closed.size(), 2u);  // OK and close end the sheet; a plain destroy is silent
+  EXPECT_EQ(closed[0].result, IDOK);
+  EXPECT_EQ(closed[1].result, IDCANCEL);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "afx_fixture.h"
+
+namespace {
+
+using namespace qx::afx;
+
+class AgentTest : public AfxTest {};
+
+TEST_F(AgentTest, MessageBoxesTakeQueuedAnswersThatFitElseTheDefaultButton) {
+  struct Case {
+    UINT type;
+    const char* queued;  // session answer, or null
+    int expected;
+    bool scripted;
+  };
+  const Case cases[] = {
+      {MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL, "IDNO", IDNO, true},
+      {MB_YESNO, nullptr, IDYES, false},
+      {MB_YESNO | MB_DEFBUTTON2, nullptr, IDNO, false},
+      {MB_OKCANCEL, "2", IDCANCEL, true},
+      {MB_OK, nullptr, IDOK, false},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, nullptr, IDNO, false},
+  };
+  for (const auto& c : cases) {
+    Agent().Reset();
+    if (c.queued) {
+      ASSERT_TRUE(Agent().Command(std::string("answer message ") + c.queued));
+    }
+    EXPECT_EQ(::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", c.type), c.expected);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].scripted, c.scripted);
+    EXPECT_EQ(Shown()[0].flags, c.type);
+  }
+}
+
+TEST_F(AgentTest, AnAnswerTheBoxDoesNotOfferWaitsForALaterBox) {
+  Agent().AnswerMessageBox(IDNO);
+  EXPECT_EQ(AfxMessageBox("Done.", MB_OK), IDOK);
+  EXPECT_EQ(Agent().PendingAnswers(), 1u);
+  EXPECT_EQ(AfxMessageBox("Save?", MB_YESNO), IDNO);
+  EXPECT_EQ(UserAgent::Describe(Shown()[0]), "message \"module\" \"Done.\" 0x0000 -> IDOK (default)");
+  EXPECT_EQ(UserAgent::Describe(Shown()[1]), "message \"module\" \"Save?\" 0x0004 -> IDNO");
+}
+
+TEST_F(AgentTest, FileAndColourDialogsAnswerPathsColoursOrCancel) {
+  ASSERT_TRUE(Agent().Command("answer file \"/tmp/my doc\""));
+  ASSERT_TRUE(Agent().Command("answer file cancel"));
+  ASSERT_TRUE(Agent().Command("answer color 255 128 0"));
+  CFileDialog save(FALSE, "pdo", "x.pdo", OFN_OVERWRITEPROMPT, "Process Files (*.pdo)|*.pdo||");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_STREQ(save.GetPathName(), "/tmp/my doc.pdo");
+  EXPECT_STREQ(save.GetFileName(), "my doc.pdo");
+  EXPECT_STREQ(save.GetFileTitle(), "my doc");
+  EXPECT_STREQ(save.GetFileExt(), "pdo");
+  CFileDialog open(TRUE);
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+  EXPECT_TRUE(open.GetPathName().IsEmpty());
+  CColorDialog colour(RGB(1, 2, 3));
+  ASSERT_EQ(colour.DoModal(), IDOK);
+  EXPECT_EQ(colour.GetColor(), RGB(255, 128, 0));
+  CColorDialog unscripted(RGB(1, 2, 3));
+  EXPECT_EQ(unscripted.DoModal(), IDCANCEL);
+  EXPECT_EQ(unscripted.GetColor(), RGB(1, 2, 3));
+  EXPECT_EQ(UserAgent::Describe(ShownOf(ShownKind::ColorDialog)[1]), "colour dialog -> cancel (default)");
+}
+
+TEST_F(AgentTest, SessionCommandsReportWhatTheyCannotUnderstand) {
+  struct Case {
+    const char* line;
+  };
+  const Case bad[] = {{""},
+                      {"answer"},
+                      {"answer message IDMAYBE"},
+                      {"answer popup -3"},
+                      {"answer color 1 2"},
+                      {"answer color 1 2 300"},
+                      {"answer dream 1"},
+                      {"dialog"},
+                      {"dialog \"X\" press"},
+                      {"dialog \"X\" jump 1"},
+                      {"dialog \"unterminated"},
+                      {"window \"Nowhere\" press IDOK"},
+                      {"fly away"}};
+  for (const auto& c : bad) {
+    std::string error;
+    EXPECT_FALSE(Agent().Command(c.line, &error)) << c.line;
+    EXPECT_FALSE(error.empty()) << c.line;
+  }
+  EXPECT_EQ(Agent().PendingAnswers(), 0u);
+  EXPECT_TRUE(Agent().Command("dialog \"*\" check 1 1; select 2 0; choose 3 \"a b\"; press IDOK"));
+  EXPECT_EQ(Agent().PendingAnswers(), 1u);
+  EXPECT_NE(UserAgent::SessionHelp().find("answer popup"), std::string::npos);
+}
+
+TEST_F(AgentTest, TheListenerSeesEveryBoxAndWindowAsItAppears) {
+  std::vector<std::string> printed;
+  Agent().SetListener([&](const ShownEvent& e) { printed.push_back(UserAgent::Describe(e)); });
+  CWnd top;
+  ASSERT_TRUE(top.Create(nullptr, "Status", WS_VISIBLE, CRect(), nullptr, 0));
+  CWnd hidden;
+  ASSERT_TRUE(hidden.Create(nullptr, "Later", 0, CRect(), nullptr, 0));
+  top.MessageBox("Hello", "Greeting", MB_OK);
+  hidden.ShowWindow(SW_SHOW);
+  hidden.ShowWindow(SW_SHOW);  // already shown: no second report
+  EXPECT_EQ(printed, (std::vector<std::string>{"window \"Status\"", "message \"Greeting\" \"Hello\" 0x0000 -> IDOK (default)",
+                                               "window \"Later\""}));
+}
+
+}  // namespace
