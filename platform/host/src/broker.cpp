@@ -4,9 +4,50 @@
 
 namespace qx::host {
 
+namespace {
+
+// Host ids by name, so that transcripts read; other ids as their text.
+Verbatim IdName(const GUID& id) {
+  static const std::pair<const GUID*, const char*> names[] = {
+      {&CLSID_JWFrame, "CLSID_JWFrame"},
+      {&CLSID_JWObjectBroker, "CLSID_JWObjectBroker"},
+      {&CLSID_Zel3DModuleManager, "CLSID_Zel3DModuleManager"},
+      {&CLSID_ProcessViewManager, "CLSID_ProcessViewManager"},
+      {&CLSID_ProcessDocManager, "CLSID_ProcessDocManager"},
+      {&CLSID_JW3DView, "CLSID_JW3DView"},
+      {&IID_IUnknown, "IUnknown"},
+      {&IID_IJWObjectBroker, "IJWObjectBroker"},
+      {&IID_IJWFrameBroker, "IJWFrameBroker"},
+      {&IID_IJWFrameBroker2, "IJWFrameBroker2"},
+      {&IID_IJWToolBarHost, "IJWToolBarHost"},
+      {&IID_IJWBrokeredObject, "IJWBrokeredObject"},
+      {&IID_IJWSecondaryWindow, "IJWSecondaryWindow"},
+      {&IID_IJWCommandProvider, "IJWCommandProvider"},
+      {&IID_IJWDynamicToolBarSink, "IJWDynamicToolBarSink"},
+      {&IID_IJW3DView, "IJW3DView"},
+      {&IID_IJW3DViewSettings, "IJW3DViewSettings"},
+      {&IID_IJW3DScene, "IJW3DScene"},
+      {&IID_IProcessViewManager, "IProcessViewManager"},
+      {&IID_IProcessViewManager2, "IProcessViewManager2"},
+      {&IID_IProcessViewManager3, "IProcessViewManager3"},
+      {&IID_IProcessViewManager4, "IProcessViewManager4"},
+      {&IID_IProcessViewManager5, "IProcessViewManager5"},
+      {&IID_IProcessViewManager6, "IProcessViewManager6"},
+      {&IID_IProcessViewManager7, "IProcessViewManager7"},
+      {&IID_IProcessViewManager8, "IProcessViewManager8"},
+      {&IID_IProcessDocManager, "IProcessDocManager"},
+      {&IID_IProcessDocManager2, "IProcessDocManager2"},
+  };
+  for (const auto& [g, name] : names)
+    if (*g == id) return Verbatim{name};
+  return Verbatim{FormatGuid(id)};
+}
+
+}  // namespace
+
 HRESULT ObjectBroker::EnumRunningObjectsByClass(REFCLSID clsid, ULONG* count, ULONG* handles) {
   HRESULT hr = context_->journal.Enter("IJWObjectBroker::EnumRunningObjectsByClass",
-                                       FormatArgs(clsid, count ? *count : 0));
+                                       FormatArgs(IdName(clsid), count ? *count : 0));
   if (!count) return E_POINTER;
   ULONG room = *count;
   *count = 0;
@@ -20,7 +61,7 @@ HRESULT ObjectBroker::EnumRunningObjectsByClass(REFCLSID clsid, ULONG* count, UL
 }
 
 HRESULT ObjectBroker::GetInterface(ULONG handle, REFIID iid, void** ppv) {
-  HRESULT hr = context_->journal.Enter("IJWObjectBroker::GetInterface", FormatArgs(handle, iid));
+  HRESULT hr = context_->journal.Enter("IJWObjectBroker::GetInterface", FormatArgs(handle, IdName(iid)));
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (FAILED(hr)) return hr;
@@ -30,7 +71,7 @@ HRESULT ObjectBroker::GetInterface(ULONG handle, REFIID iid, void** ppv) {
 }
 
 HRESULT ObjectBroker::RegisterInterest(ULONG handle, ULONG kind, REFCLSID clsid) {
-  HRESULT hr = context_->journal.Enter("IJWObjectBroker::RegisterInterest", FormatArgs(handle, kind, clsid));
+  HRESULT hr = context_->journal.Enter("IJWObjectBroker::RegisterInterest", FormatArgs(handle, kind, IdName(clsid)));
   if (FAILED(hr)) return hr;
   if (!FindEntry(handle)) return E_INVALIDARG;
   for (const auto& i : interests_)
@@ -40,7 +81,7 @@ HRESULT ObjectBroker::RegisterInterest(ULONG handle, ULONG kind, REFCLSID clsid)
 }
 
 HRESULT ObjectBroker::UnregisterInterest(ULONG handle, ULONG kind, REFCLSID clsid) {
-  HRESULT hr = context_->journal.Enter("IJWObjectBroker::UnregisterInterest", FormatArgs(handle, kind, clsid));
+  HRESULT hr = context_->journal.Enter("IJWObjectBroker::UnregisterInterest", FormatArgs(handle, kind, IdName(clsid)));
   if (FAILED(hr)) return hr;
   auto it = std::find_if(interests_.begin(), interests_.end(), [&](const Interest& i) {
     return i.handle == handle && i.kind == kind && i.clsid == clsid;

@@ -154,8 +154,11 @@ TEST_F(ModuleTest, JournalShowsTheModulesCallsAndTheHostsEventsInOrder) {
             (std::vector<std::string>{"IJWObjectBroker::RegisterInterest", "IJWBrokeredObject::Notify",
                                       "IJWObjectBroker::EnumRunningObjectsByClass",
                                       "IJWObjectBroker::GetInterface"}));
-  EXPECT_EQ(host.GetJournal().Calls()[1].args,
-            std::to_string(handle) + ", 3, " + std::to_string(view));
+  const auto& calls = host.GetJournal().Calls();
+  EXPECT_EQ(calls[0].args, std::to_string(handle) + ", 1, CLSID_ProcessViewManager");
+  EXPECT_EQ(calls[1].args, std::to_string(handle) + ", 3, " + std::to_string(view));
+  EXPECT_EQ(calls[2].args, "CLSID_JWFrame, 1");
+  EXPECT_EQ(calls[3].args, std::to_string(view) + ", IProcessViewManager");
 }
 
 TEST_F(ModuleTest, DockingPaneIsAttachedSizedAndTakenBack) {
