@@ -283,8 +283,8 @@ LONG RegisterKey(HKEY parent, const KeySpec& k) {
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return rc;
   }
   HKEY h = nullptr;
-  LONG rc = RegCreateKeyEx(parent, k.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h,
-                           nullptr);
+  LONG rc =
+      RegCreateKeyEx(parent, k.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
   if (k.defaultValue) rc = SetValue(h, *k.defaultValue);
   for (const auto& v : k.values)

@@ -380,7 +380,8 @@ bool Parse(std::string_view text, KeyPtr roots[2], ParseError& err) {
       for (std::size_t i = 2; i < tok.size(); ++i) {
         if (!tok[i].quoted) return fail("key name is not quoted");
         const std::string& n = tok[i].text;
-        if (n.empty() || n.find('\\') != std::string::npos) return fail("invalid key name");
+        if (n.empty() || n.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
+          return fail("invalid key name");
         auto& slot = k->subkeys[n];
         if (!slot) {
           slot = std::make_shared<Key>();
@@ -394,6 +395,7 @@ bool Parse(std::string_view text, KeyPtr roots[2], ParseError& err) {
       if (tok.size() != 3 || !tok[1].quoted) return fail("value line needs a quoted name and one value");
       Value v;
       v.name = tok[1].text;
+      if (v.name.find('\0') != std::string::npos) return fail("invalid value name");
       if (w.text == "sz") {
         if (!tok[2].quoted) return fail("text value is not quoted");
         v.type = REG_SZ;
@@ -458,7 +460,7 @@ void SetMessage(std::string* m, std::string text) {
 
 bool MakeFolders(const std::string& dir) {
   if (dir.empty()) return true;
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   std::size_t slash = dir.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(dir.substr(0, slash))) return false;
@@ -479,8 +481,7 @@ bool WriteAll(int fd, std::string_view s) {
 
 }  // namespace
 
-LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, void*, HKEY* result,
-                    DWORD* disposition) {
+LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, void*, HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   Hive& h = TheHive();
@@ -628,8 +629,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD size) {
   return ERROR_SUCCESS;
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, DWORD* type, BYTE* data,
-                  DWORD* size) {
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
   if ((name && !nameSize) || (data && !size)) return ERROR_INVALID_PARAMETER;
   Hive& h = TheHive();
   std::lock_guard lock(h.mutex);

@@ -1,9 +1,8 @@
 #include "com/creation.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <cstdlib>

@@ -1,8 +1,7 @@
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -18,8 +17,8 @@ class HiveFile : public ::testing::Test {
  protected:
   void SetUp() override {
     qx::ResetRegistry();
-    std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                       "/qx_hive_XXXXXX";
+    std::string tmpl =
+        (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/qx_hive_XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
   }
@@ -46,9 +45,7 @@ class HiveFile : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
                      const std::string& bytes) {
     HKEY k = nullptr;
@@ -66,8 +63,8 @@ TEST_F(HiveFile, RoundTripKeepsEveryByteOfNamesAndValues) {
   const std::string odd = "q\"uo\\te \x01\x7f\xff\t\r\nend";
   SetRaw(HKEY_CLASSES_ROOT, "CLSID\\{B5072F46-9641-41CB-AFF2-F2073B376723}\\InprocServer32", "", REG_SZ,
          "/opt/q x/libQ.so");
-  SetRaw(HKEY_CLASSES_ROOT, "CLSID\\{B5072F46-9641-41CB-AFF2-F2073B376723}\\InprocServer32", "ThreadingModel",
-         REG_SZ, "Apartment");
+  SetRaw(HKEY_CLASSES_ROOT, "CLSID\\{B5072F46-9641-41CB-AFF2-F2073B376723}\\InprocServer32", "ThreadingModel", REG_SZ,
+         "Apartment");
   SetRaw(HKEY_CLASSES_ROOT, "Odd " + std::string("\"\x02\xc3\xa9") + "\\" + odd.substr(0, 5), odd, REG_SZ,
          std::string("a\0b", 3) + odd);
   SetRaw(HKEY_CURRENT_USER, "Software\\Wyx", "n", REG_DWORD, std::string("\xff\xff\xff\xff", 4));
@@ -115,6 +112,9 @@ TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
       {"bad number", "QXHIVE 1\nkey HKCR \"A\"\n  dword \"n\" 4294967296\nend\n", 3, "bad number"},
       {"bad binary", "QXHIVE 1\nkey HKCR \"A\"\n  binary \"b\" \"0g\"\nend\n", 3, "binary"},
       {"unknown line", "QXHIVE 1\nkey HKCR \"A\"\nhello\nend\n", 3, "unknown line"},
+      {"zero byte in a key name", "QXHIVE 1\nkey HKCR \"A\\x00B\"\nend\n", 2, "invalid key name"},
+      {"separator in a key name", "QXHIVE 1\nkey HKCR \"A\\\\B\"\nend\n", 2, "invalid key name"},
+      {"zero byte in a value name", "QXHIVE 1\nkey HKCR \"A\"\n  sz \"\\x00\" \"\"\nend\n", 3, "invalid value name"},
       {"unknown root", "QXHIVE 1\nkey HKLM \"A\"\nend\n", 2, "root"},
       {"value before key", "QXHIVE 1\n  sz \"a\" \"b\"\nend\n", 2, "before any key"},
       {"text after end", good + "key HKCR \"B\"\n", 6, "after the end"},
@@ -174,7 +174,10 @@ TEST(HiveFilePath, FollowsTheConfigurationFolder) {
   EXPECT_EQ(qx::DefaultRegistryFile(), "/home/u/.config/qxhost/registry.hive");
 
   if (oldXdg) ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
-  if (oldHome) ::setenv("HOME", home.c_str(), 1); else ::unsetenv("HOME");
+  if (oldHome)
+    ::setenv("HOME", home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 }  // namespace

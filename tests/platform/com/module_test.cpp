@@ -49,8 +49,8 @@ TEST(ObjectMapRegistration, RunsEveryEntryInMapOrder) {
   } cases[] = {
       {S_OK, true, S_OK, {"+1", "+2", "+3"}},
       {S_OK, false, S_OK, {"-1", "-2", "-3"}},
-      {E_FAIL, true, E_FAIL, {"+1", "+2"}},          // registration stops at the failure
-      {E_FAIL, false, E_FAIL, {"-1", "-2", "-3"}},   // unregistration still removes the rest
+      {E_FAIL, true, E_FAIL, {"+1", "+2"}},         // registration stops at the failure
+      {E_FAIL, false, E_FAIL, {"-1", "-2", "-3"}},  // unregistration still removes the rest
   };
   for (const Case& c : cases) {
     g_calls.clear();

@@ -82,14 +82,13 @@ TEST_F(Registrar, RegisterThenUnregisterLeavesTheHiveAsItWasButTheForceRemoveKey
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls + "\\InprocServer32", ""), "/opt/qx/lib/libQXProcessDef.so");
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls + "\\InprocServer32", "ThreadingModel"), "Apartment");
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, cls + "\\ProgID", ""), "QXProcessDefModuleMgr.QXProcessDefModuleMgr.1");
-  EXPECT_TRUE(comtest::Exists(HKEY_CLASSES_ROOT,
-                              cls + "\\Implemented Categories\\{9C996792-850E-41C2-B026-A6A5EEDCD7E2}"));
+  EXPECT_TRUE(
+      comtest::Exists(HKEY_CLASSES_ROOT, cls + "\\Implemented Categories\\{9C996792-850E-41C2-B026-A6A5EEDCD7E2}"));
   EXPECT_TRUE(comtest::Exists(HKEY_CLASSES_ROOT, cls + "\\Programmable"));
   EXPECT_FALSE(comtest::Exists(HKEY_CLASSES_ROOT, cls + "\\Stale")) << "ForceRemove rebuilds the key";
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "QXProcessDefModuleMgr.QXProcessDefModuleMgr\\CurVer", ""),
             "QXProcessDefModuleMgr.QXProcessDefModuleMgr.1");
-  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "{9c996792-850e-41c2-b026-a6a5eedcd7e2}", "409"),
-            "QOR Secondary Object");
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "{9c996792-850e-41c2-b026-a6a5eedcd7e2}", "409"), "QOR Secondary Object");
   EXPECT_NE(comtest::Dump(), before);
 
   ASSERT_EQ(Apply(kManagerScript, FALSE), S_OK) << error_;

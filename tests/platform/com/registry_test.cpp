@@ -69,15 +69,15 @@ TEST_F(Registry, QueryFollowsTheBufferSizeProtocol) {
     DWORD type;
     std::string bytes;  // what lands in the buffer on success
   } cases[] = {
-      {"text", 0xFFFF, ERROR_SUCCESS, 4, REG_SZ, ""},                      // size asked: with the zero
-      {"text", 4, ERROR_SUCCESS, 4, REG_SZ, std::string("abc\0", 4)},      // exact fit
-      {"text", 3, ERROR_MORE_DATA, 4, REG_SZ, ""},                         // no room for the zero
-      {"bare", 8, ERROR_SUCCESS, 4, REG_SZ, std::string("abc\0", 4)},      // zero added when set without one
-      {"zeros", 8, ERROR_SUCCESS, 4, REG_SZ, std::string("a\0b\0", 4)},    // embedded zero kept
+      {"text", 0xFFFF, ERROR_SUCCESS, 4, REG_SZ, ""},                               // size asked: with the zero
+      {"text", 4, ERROR_SUCCESS, 4, REG_SZ, std::string("abc\0", 4)},               // exact fit
+      {"text", 3, ERROR_MORE_DATA, 4, REG_SZ, ""},                                  // no room for the zero
+      {"bare", 8, ERROR_SUCCESS, 4, REG_SZ, std::string("abc\0", 4)},               // zero added when set without one
+      {"zeros", 8, ERROR_SUCCESS, 4, REG_SZ, std::string("a\0b\0", 4)},             // embedded zero kept
       {"NUM", 4, ERROR_SUCCESS, 4, REG_DWORD, std::string("\x04\x03\x02\x01", 4)},  // value names ignore case
       {"num", 2, ERROR_MORE_DATA, 4, REG_DWORD, ""},
       {"bin", 3, ERROR_SUCCESS, 3, REG_BINARY, std::string("\0\xff\0", 3)},
-      {"", 16, ERROR_SUCCESS, 5, REG_SZ, std::string("dflt\0", 5)},        // the default value
+      {"", 16, ERROR_SUCCESS, 5, REG_SZ, std::string("dflt\0", 5)},  // the default value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(c.buffer));
@@ -182,8 +182,7 @@ TEST_F(Registry, AnswersTheErrorCodes) {
     LONG got;
     LONG want;
   } cases[] = {
-      {"open a missing key", RegOpenKeyEx(HKEY_CURRENT_USER, "nope\\deeper", 0, KEY_READ, &out),
-       ERROR_FILE_NOT_FOUND},
+      {"open a missing key", RegOpenKeyEx(HKEY_CURRENT_USER, "nope\\deeper", 0, KEY_READ, &out), ERROR_FILE_NOT_FOUND},
       {"use a handle never given", RegSetValueEx(bogus, "a", 0, REG_SZ, x, 2), ERROR_INVALID_HANDLE},
       {"use a closed handle", RegSetValueEx(closed, "a", 0, REG_SZ, x, 2), ERROR_INVALID_HANDLE},
       {"close twice", RegCloseKey(closed), ERROR_INVALID_HANDLE},

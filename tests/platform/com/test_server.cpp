@@ -1,8 +1,9 @@
 // A small in-process server, loaded by the creation tests through the hive.
+#include "test_server.h"
+
 #include <cstdlib>
 
 #include "com/module.h"
-#include "test_server.h"
 
 namespace {
 

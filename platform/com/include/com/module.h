@@ -25,8 +25,7 @@ __attribute__((visibility("hidden"))) inline std::string ThisModulePath() {
 }
 
 // Applies a registry script of this module; MODULE is this module's path.
-__attribute__((visibility("hidden"))) inline HRESULT UpdateRegistryFromScript(std::string_view script,
-                                                                              BOOL doRegister,
+__attribute__((visibility("hidden"))) inline HRESULT UpdateRegistryFromScript(std::string_view script, BOOL doRegister,
                                                                               RegistrarVariables vars = {}) {
   vars.insert_or_assign("MODULE", ThisModulePath());
   return ApplyRegistryScript(script, doRegister, vars);

@@ -81,7 +81,6 @@ __attribute__((visibility("hidden"))) inline ComModule& ThisModule() {
   return m;
 }
 
-class ComObjectRoot;
 template <class T>
 __attribute__((visibility("hidden"))) HRESULT CreateObject(IUnknown* outer, REFIID iid, void** ppv);
 template <class T, class... Args>

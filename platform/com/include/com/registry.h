@@ -59,8 +59,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Opens key\subKey, creating it and any missing key on the way; *disposition
 // (may be null) tells REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY. A null
 // or empty subKey opens key itself again. klass and security are ignored.
-LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR klass, DWORD options, REGSAM sam,
-                    void* security, HKEY* result, DWORD* disposition);
+LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR klass, DWORD options, REGSAM sam, void* security,
+                    HKEY* result, DWORD* disposition);
 // Opens an existing key\subKey; ERROR_FILE_NOT_FOUND when it is missing.
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, HKEY* result);
 LONG RegCloseKey(HKEY key);
