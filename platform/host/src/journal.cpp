@@ -51,6 +51,8 @@ std::string Journal::Text() const {
 
 std::string Journal::Describe(IUnknown* object) {
   if (!object) return "null";
+  // Numbers count from the moment the journal is on.
+  if (!recording_) return {};
   if (describer_) return describer_(object);
   auto [it, added] = numbers_.try_emplace(object, static_cast<int>(numbers_.size()) + 1);
   return "#" + std::to_string(it->second);

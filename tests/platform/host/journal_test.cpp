@@ -87,9 +87,10 @@ TEST(Journal, InjectedFailureLeavesHostStateUnchanged) {
 // by the describer the host program sets.
 TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
   qx::host::Host host;
-  host.GetJournal().Enable(true);
   IProcessViewManager* view = host.View(host.AddView());
   CComPtr<IAPElement> e1 = hosttest::MakeElement(), e2 = hosttest::MakeElement();
+  view->CreatePDocElementAnn(e2);  // before the journal is on: numbers nothing
+  host.GetJournal().Enable(true);
   view->CreatePDocElementAnn(e1);
   view->CreatePDocElementAnn(e2);
   view->HighlightPDocElementAnn(e1, 1);

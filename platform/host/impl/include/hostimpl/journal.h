@@ -56,8 +56,8 @@ class Journal {
 
   // How an object argument (element, sink) is shown: by the describer when
   // one is set (the host program names elements), else "#n", numbered in the
-  // order objects first appear, so a transcript does not depend on
-  // addresses. Null is "null".
+  // order objects first appear while the journal is on, so a transcript does
+  // not depend on addresses. Null is "null".
   std::string Describe(IUnknown* object);
   void SetDescriber(std::function<std::string(IUnknown*)> describer) { describer_ = std::move(describer); }
 
@@ -120,7 +120,8 @@ std::string FormatOne(const T& v) {
 template <class... Ts>
 std::string FormatArgs(const Ts&... vs) {
   std::string out;
-  ((out += (out.empty() ? "" : ", ") + FormatOne(vs)), ...);
+  bool first = true;
+  ((out += (first ? "" : ", ") + FormatOne(vs), first = false), ...);
   return out;
 }
 
