@@ -1,0 +1,58 @@
+#include <dlfcn.h>
+
+#include "afx_fixture.h"
+
+namespace {
+
+using namespace qx::afx;
+
+class ModuleTest : public AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    m_lib = dlopen(AFX_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m_lib, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    AfxTest::TearDown();  // the module's windows go before the module
+    if (m_lib) dlclose(m_lib);
+  }
+  template <class F>
+  F* Get(const char* name) {
+    return reinterpret_cast<F*>(dlsym(m_lib, name));
+  }
+  void* m_lib = nullptr;
+};
+
+TEST_F(ModuleTest, ModuleWindowsAndBoxesMeetTheHostsWindowManagerAndAgent) {
+  auto* create = Get<HWND(const char*)>("probe_create_window");
+  auto* box = Get<int(const char*)>("probe_message_box");
+  ASSERT_TRUE(create && box);
+  HWND h = create("from module");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(FindWindowByCaption("from module"), h);
+  EXPECT_EQ(ShownOf(ShownKind::Window).size(), 1u);
+  Agent().AnswerMessageBox(IDNO);
+  EXPECT_EQ(box("Do you wish to save the document?"), IDNO);
+  ASSERT_EQ(ShownOf(ShownKind::MessageBox).size(), 1u);
+  EXPECT_EQ(ShownOf(ShownKind::MessageBox)[0].caption, "module");
+  EXPECT_TRUE(::DestroyWindow(h));  // the module's object deletes itself
+  EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(ModuleTest, TheModuleHasItsOwnStateAndResources) {
+  auto* state = Get<AFX_MODULE_STATE*()>("probe_state");
+  auto* strings = Get<void(CString*, CString*)>("probe_strings");
+  ASSERT_TRUE(state && strings);
+  EXPECT_NE(state(), AfxGetStaticModuleState());
+  ResourceSet mine;
+  mine.strings[1] = "host string";
+  UseResources(mine);
+  CString asCaller, asModule;
+  strings(&asCaller, &asModule);
+  EXPECT_STREQ(asCaller, "host string");
+  EXPECT_STREQ(asModule, "module string");
+  EXPECT_EQ(AfxGetModuleState(), AfxGetStaticModuleState()) << "restored after the call";
+}
+
+}  // namespace
