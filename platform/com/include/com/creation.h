@@ -3,9 +3,11 @@
 //
 // A class is found first among the class objects served in this process
 // (stand-ins and tests register theirs with qx::RegisterClassObject), then
-// through the registry hive: the InprocServer32 default value of the class
-// under the product key (and then under "CLSID") names a shared library,
-// which is loaded and asked through its DllGetClassObject.
+// through the registry hive: the default value of
+// HKEY_CLASSES_ROOT\<product key>\{class id}\InprocServer32, the product key
+// being the value of QOR_DEVELOPER_ENV (then "CLSID" is tried as well), names
+// a shared library, which is loaded (and kept loaded) and asked through its
+// DllGetClassObject for the class object.
 #include "com/object.h"
 #include "com/unknown.h"
 
