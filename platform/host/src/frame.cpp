@@ -19,10 +19,16 @@ HRESULT HostFrame::CreateSecondaryWindow(ULONG viewHandle, ULONG managerHandle, 
   *key = 0;
   if (FAILED(hr)) return hr;
   SecondaryWindow w{nextKey_++, viewHandle, managerHandle, frameType, Text(title), iconId, Text(registryName),
-                    canKill, nullptr};
+                    canKill, nullptr, nullptr};
   w.window = context_->windows.Create(qx::ToUtf8(w.title));
   *key = w.key;
-  secondary_.push_back(std::move(w));
+  secondary_.push_back(w);
+  // The manager shows its windows in the new window's pane.
+  if (!DockingPane(managerHandle)) {
+    HWND pane = Dock(managerHandle, RECT{0, 0, 250, 600}, w.window);
+    for (auto& s : secondary_)
+      if (s.key == w.key) s.pane = pane;
+  }
   return S_OK;
 }
 
@@ -32,8 +38,10 @@ HRESULT HostFrame::RemoveSecondaryWindow(int frameType, ULONG key) {
   auto it = std::find_if(secondary_.begin(), secondary_.end(),
                          [&](const SecondaryWindow& w) { return w.key == key && w.frameType == frameType; });
   if (it == secondary_.end()) return E_INVALIDARG;
-  context_->windows.Destroy(it->window);
+  SecondaryWindow gone = *it;
   secondary_.erase(it);
+  if (gone.pane && DockingPane(gone.managerHandle) == gone.pane) Undock(gone.managerHandle);
+  context_->windows.Destroy(gone.window);
   return S_OK;
 }
 
@@ -196,6 +204,50 @@ HRESULT HostFrame::QueryButtonState(UINT command, int* flags) {
   CComPtr<IJWDynamicToolBarSink> sink = d->sink;
   context_->journal.Record("IJWDynamicToolBarSink::UpdateCommandUI", FormatArgs(command));
   return sink->UpdateCommandUI(static_cast<int>(command), flags);
+}
+
+HWND HostFrame::Dock(ULONG module, const RECT& rect, HWND parent) {
+  if (!context_->broker) return nullptr;
+  CComPtr<IJWSecondaryWindow> target = context_->broker->Get<IJWSecondaryWindow>(module);
+  if (!target) return nullptr;
+  HWND pane = context_->windows.Create("Docking pane", parent);
+  context_->journal.Record("IJWSecondaryWindow::AttachWindow", FormatArgs(module, static_cast<const void*>(pane)));
+  if (FAILED(target->AttachWindow(pane, 0))) {
+    context_->windows.Destroy(pane);
+    return nullptr;
+  }
+  docks_.push_back(DockEntry{module, pane});
+  ResizeDock(module, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  return pane;
+}
+
+HRESULT HostFrame::ResizeDock(ULONG module, int x, int y, int width, int height) {
+  if (!DockingPane(module) || !context_->broker) return E_INVALIDARG;
+  CComPtr<IJWSecondaryWindow> target = context_->broker->Get<IJWSecondaryWindow>(module);
+  if (!target) return E_NOINTERFACE;
+  context_->journal.Record("IJWSecondaryWindow::SetWindowRect", FormatArgs(module, x, y, width, height));
+  return target->SetWindowRect(x, y, width, height);
+}
+
+HRESULT HostFrame::Undock(ULONG module) {
+  auto it = std::find_if(docks_.begin(), docks_.end(), [&](const DockEntry& d) { return d.module == module; });
+  if (it == docks_.end()) return S_FALSE;
+  HWND pane = it->pane;
+  docks_.erase(it);
+  HRESULT hr = S_OK;
+  if (CComPtr<IJWSecondaryWindow> target =
+          context_->broker ? context_->broker->Get<IJWSecondaryWindow>(module) : nullptr) {
+    context_->journal.Record("IJWSecondaryWindow::DetachWindow", FormatArgs(module));
+    hr = target->DetachWindow();
+  }
+  context_->windows.Destroy(pane);
+  return hr;
+}
+
+HWND HostFrame::DockingPane(ULONG module) const {
+  for (const auto& d : docks_)
+    if (d.module == module) return d.pane;
+  return nullptr;
 }
 
 void HostFrame::Clear() {

@@ -57,47 +57,6 @@ HRESULT Host::StopModule(ULONG module) { return broker_->Notify(module, HOST_EVE
 
 HRESULT Host::SendCommand(ULONG module, UINT command) { return broker_->Notify(module, HOST_EVENT_COMMAND, command); }
 
-HWND Host::DockModule(ULONG module, const RECT& rect) {
-  CComPtr<IJWSecondaryWindow> pane = broker_->Get<IJWSecondaryWindow>(module);
-  if (!pane) return nullptr;
-  HWND window = context_->windows.Create("Docking pane");
-  context_->journal.Record("IJWSecondaryWindow::AttachWindow", FormatArgs(module, static_cast<const void*>(window)));
-  if (FAILED(pane->AttachWindow(window, 0))) {
-    context_->windows.Destroy(window);
-    return nullptr;
-  }
-  docks_.push_back(Dock{module, window});
-  ResizeDock(module, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-  return window;
-}
-
-HRESULT Host::ResizeDock(ULONG module, int x, int y, int width, int height) {
-  CComPtr<IJWSecondaryWindow> pane = broker_->Get<IJWSecondaryWindow>(module);
-  if (!pane) return E_NOINTERFACE;
-  context_->journal.Record("IJWSecondaryWindow::SetWindowRect", FormatArgs(module, x, y, width, height));
-  return pane->SetWindowRect(x, y, width, height);
-}
-
-HRESULT Host::UndockModule(ULONG module) {
-  auto it = std::find_if(docks_.begin(), docks_.end(), [&](const Dock& d) { return d.module == module; });
-  if (it == docks_.end()) return S_FALSE;
-  HWND window = it->pane;
-  docks_.erase(it);
-  HRESULT hr = S_OK;
-  if (CComPtr<IJWSecondaryWindow> pane = broker_->Get<IJWSecondaryWindow>(module)) {
-    context_->journal.Record("IJWSecondaryWindow::DetachWindow", FormatArgs(module));
-    hr = pane->DetachWindow();
-  }
-  context_->windows.Destroy(window);
-  return hr;
-}
-
-HWND Host::DockingPane(ULONG module) const {
-  for (const auto& d : docks_)
-    if (d.module == module) return d.pane;
-  return nullptr;
-}
-
 ULONG Host::AddView(const ViewOptions& options) {
   CComPtr<View3D> view3D = qx::MakeObject<View3D>(context_);
   ULONG view3DHandle = broker_->Add(CLSID_JW3DView, static_cast<IJW3DView*>(view3D.p));

@@ -151,6 +151,33 @@ TEST_F(ToolBarTest, ButtonClicksAndStateQueriesReachTheOwnersSink) {
   EXPECT_EQ(module->calls, (std::vector<std::string>{"HandleCommand 32864", "UpdateCommandUI 32971"}));
 }
 
+TEST_F(FrameTest, SecondaryWindowBecomesTheManagersPaneUnlessItHasOne) {
+  CComPtr<RecordingModule> a = qx::MakeObject<RecordingModule>();
+  CComPtr<RecordingModule> b = qx::MakeObject<RecordingModule>();
+  ULONG ha = host.AddModule(CLSID_FrameTestModule, static_cast<IJWBrokeredObject*>(a.p));
+  ULONG hb = host.AddModule(CLSID_FrameTestModule, static_cast<IJWBrokeredObject*>(b.p));
+  HWND docked = host.DockModule(hb);
+  b->calls.clear();
+
+  ULONG ka = 0, kb = 0;
+  ASSERT_EQ(frame->CreateSecondaryWindow(ha, ha, 3, u"ZurERU", 337, &ka, u"ZurERU", 0), S_OK);
+  ASSERT_EQ(frame->CreateSecondaryWindow(hb, hb, 3, u"ZurERU", 337, &kb, u"ZurERU", 0), S_OK);
+  // Attached and sized before the call returned, so the caller's trees find
+  // their container.
+  EXPECT_EQ(a->calls, (std::vector<std::string>{"AttachWindow", "SetWindowRect 0 0 250 600"}));
+  ASSERT_NE(a->attached, nullptr);
+  EXPECT_EQ(host.GetWindows().Find(a->attached)->parent, host.Frame().SecondaryWindows()[0].window);
+  EXPECT_TRUE(b->calls.empty()) << "a docked manager keeps its pane";
+  EXPECT_EQ(b->attached, docked);
+
+  ASSERT_EQ(frame->RemoveSecondaryWindow(3, ka), S_OK);
+  ASSERT_EQ(frame->RemoveSecondaryWindow(3, kb), S_OK);
+  EXPECT_EQ(a->calls.back(), "DetachWindow");
+  EXPECT_EQ(a->attached, nullptr);
+  EXPECT_TRUE(b->calls.empty());
+  EXPECT_TRUE(host.GetWindows().IsWindow(docked));
+}
+
 TEST_F(FrameTest, StartedModuleHasItsButtonSetsFetchedOnce) {
   CComPtr<RecordingModule> module = qx::MakeObject<RecordingModule>();
   module->sets = {{"Point Cloud", {33003, 0, 33007}}};

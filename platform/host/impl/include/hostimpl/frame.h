@@ -31,6 +31,7 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
     std::u16string registryName;
     BOOL canKill;
     HWND window;  // the host window made for it; destroyed on removal
+    HWND pane;    // its pane, when it became the manager's docking pane
   };
   struct Menu {
     ULONG primaryManager;  // whose menu page
@@ -102,6 +103,17 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   // The button's state from its sink's UpdateCommandUI, starting from flags 0.
   HRESULT QueryButtonState(UINT command, int* flags);
 
+  // Docking panes. Dock hands the module a pane (IJWSecondaryWindow::
+  // AttachWindow, then SetWindowRect); null when the module has no
+  // IJWSecondaryWindow or the attach fails. A secondary window made for a
+  // manager without a pane becomes its pane, before CreateSecondaryWindow
+  // returns; removing it takes the pane back.
+  HWND Dock(ULONG module, const RECT& rect, HWND parent = nullptr);
+  HRESULT ResizeDock(ULONG module, int x, int y, int width, int height);
+  // IJWSecondaryWindow::DetachWindow, then the pane is destroyed.
+  HRESULT Undock(ULONG module);
+  HWND DockingPane(ULONG module) const;
+
   // Drops the sinks held (the host's shutdown).
   void Clear();
 
@@ -117,6 +129,11 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   std::vector<ToolBar> toolbars_;
   std::vector<DynamicToolBar> dynamic_;
   std::vector<ButtonSet> sets_;
+  struct DockEntry {
+    ULONG module;
+    HWND pane;
+  };
+  std::vector<DockEntry> docks_;
   ULONG nextKey_ = 1;
 };
 

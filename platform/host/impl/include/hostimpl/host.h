@@ -42,14 +42,13 @@ class Host {
   HRESULT StopModule(ULONG module);
   // A menu or toolbar command for the module (host event 5).
   HRESULT SendCommand(ULONG module, UINT command);
-  // Hands the module a docking pane (IJWSecondaryWindow::AttachWindow, then
-  // SetWindowRect). Null when the module has no IJWSecondaryWindow or the
-  // attach fails.
-  HWND DockModule(ULONG module, const RECT& rect = {0, 0, 250, 600});
-  HRESULT ResizeDock(ULONG module, int x, int y, int width, int height);
-  // Takes the pane back (IJWSecondaryWindow::DetachWindow) and destroys it.
-  HRESULT UndockModule(ULONG module);
-  HWND DockingPane(ULONG module) const;
+  // The module's docking pane (HostFrame::Dock and its kin).
+  HWND DockModule(ULONG module, const RECT& rect = {0, 0, 250, 600}) { return frame_->Dock(module, rect); }
+  HRESULT ResizeDock(ULONG module, int x, int y, int width, int height) {
+    return frame_->ResizeDock(module, x, y, width, height);
+  }
+  HRESULT UndockModule(ULONG module) { return frame_->Undock(module); }
+  HWND DockingPane(ULONG module) const { return frame_->DockingPane(module); }
 
   // Views. AddView makes a view with its document manager and 3-D view and
   // runs it; AnnounceView tells the interested modules (host event 3).
@@ -78,10 +77,6 @@ class Host {
     CComPtr<ProcessViewObject> view;
     CComPtr<View3D> view3D;
   };
-  struct Dock {
-    ULONG module;
-    HWND pane;
-  };
   const OpenViewEntry* FindView(ULONG view) const;
 
   ContextPtr context_;
@@ -90,7 +85,6 @@ class Host {
   ULONG frameHandle_ = 0;
   ULONG moduleManager3D_ = 0;
   std::vector<OpenViewEntry> views_;
-  std::vector<Dock> docks_;
   ULONG active_ = 0;
 };
 
