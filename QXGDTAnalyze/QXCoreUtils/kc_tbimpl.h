@@ -5,6 +5,7 @@
  * describe format; errors are posted with the module's own source name.
  * Only the kc_*tb.cpp modules include this header.
  */
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,9 +26,8 @@ constexpr int kGrowRows = 25;
 // reserved in powers of two so that a large table is not reallocated (and
 // possibly copied) at every step of 25.
 inline size_t reserved_cells(int rows_allocated) {
-  size_t n = kGrowRows;
-  while (n < static_cast<size_t>(rows_allocated)) n *= 2;
-  return n;
+  size_t steps = (static_cast<size_t>(rows_allocated > 0 ? rows_allocated : 0) + kGrowRows - 1) / kGrowRows;
+  return kGrowRows * std::bit_ceil(steps > 0 ? steps : size_t{1});
 }
 
 template <class Tr>
@@ -36,7 +36,7 @@ struct Table {
   using Cell = typename Tr::Cell;    // what a column stores
   using In = typename Tr::In;        // what callers pass in
 
-  static int fail(int code, int line) {
+  [[gnu::noinline, gnu::cold]] static int fail(int code, int line) {
     kc_errqu_post(code, Tr::source, line, "");
     return 1;
   }
@@ -114,8 +114,9 @@ struct Table {
     return 0;
   }
 
-  // Raises the capacity by 25 rows, keeping every cell.
-  static int grow(T *t) {
+  // Raises the capacity by 25 rows, keeping every cell. Out of line, so
+  // that the append path stays small.
+  [[gnu::noinline]] static int grow(T *t) {
     int wanted = t->rows_allocated + kGrowRows;
     size_t have = reserved_cells(t->rows_allocated);
     size_t need = reserved_cells(wanted);
@@ -162,7 +163,7 @@ struct Table {
   static int add_row(T *t, const In *values) {
     if (check(t)) return 1;
     if constexpr (!Tr::owns_strings) {  // plain values: nothing to copy first
-      if (t->row_count == t->rows_allocated && grow(t)) return 1;
+      if (t->row_count == t->rows_allocated && grow(t)) [[unlikely]] return 1;
       const int r = t->row_count;
       Cell **cols = t->columns;
       for (int c = 0; c < t->column_count; ++c) cols[c][r] = values[c];
