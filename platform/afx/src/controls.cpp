@@ -24,6 +24,15 @@ UINT CButton::GetState() const {
   return w ? static_cast<UINT>(w->check & 3) : 0;
 }
 void CButton::SetState(BOOL) {}
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (result) *result = TRUE;
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
 UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFF; }
 void CButton::SetButtonStyle(UINT style, BOOL) { ModifyStyle(0xFF, style & 0xFF); }
 

@@ -268,6 +268,23 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
       if (IsClass(w, "BUTTON")) ButtonClick(hWnd);
       return 0;
+    case WM_PAINT:
+      if (IsClass(w, "BUTTON") && (w->style & BS_TYPEMASK) == BS_OWNERDRAW && w->parent) {
+        CDC dc;
+        dc.m_hDC = reinterpret_cast<HDC>(&dc);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_BUTTON;
+        dis.CtlID = static_cast<UINT>(w->id);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = ((w->style & WS_DISABLED) ? ODS_DISABLED : 0) | (FocusWindow() == hWnd ? ODS_FOCUS : 0);
+        dis.hwndItem = hWnd;
+        dis.hDC = dc.m_hDC;
+        dis.rcItem = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        ::SendMessage(w->parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        if (Window* again = Find(hWnd))
+          again->drawing.insert(again->drawing.end(), dc.Primitives().begin(), dc.Primitives().end());
+      }
+      return 0;
     case WM_RBUTTONUP: {
       if (IsClass(w, "SysTreeView32") && w->tree.rightPairConsumed) {
         w->tree.rightPairConsumed = false;
@@ -512,6 +529,8 @@ bool FireTimer(HWND hWnd, UINT_PTR id) {
   ::SendMessage(hWnd, WM_TIMER, id, 0);
   return true;
 }
+
+void PaintWindow(HWND hWnd) { ::SendMessage(hWnd, WM_PAINT, 0, 0); }
 
 int RepaintCount(HWND hWnd) {
   Window* w = Find(hWnd);

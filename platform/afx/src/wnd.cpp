@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "afx/app.h"
+#include "afx/controls.h"
+#include "afx/treectrl.h"
 #include "afx/dc.h"
 #include "afx/useragent.h"
 #include "internal.h"
@@ -95,7 +97,21 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!w) return nullptr;
   if (w->wnd) return w->wnd;
   if (!w->wrapper) {
-    w->wrapper = std::make_unique<CWnd>();
+    // Of the control's own class, so casting GetDlgItem's answer is sound.
+    if (IsClass(w, "BUTTON"))
+      w->wrapper = std::make_unique<CButton>();
+    else if (IsClass(w, "EDIT"))
+      w->wrapper = std::make_unique<CEdit>();
+    else if (IsClass(w, "STATIC"))
+      w->wrapper = std::make_unique<CStatic>();
+    else if (IsClass(w, "LISTBOX"))
+      w->wrapper = std::make_unique<CListBox>();
+    else if (IsClass(w, "COMBOBOX"))
+      w->wrapper = std::make_unique<CComboBox>();
+    else if (IsClass(w, "SysTreeView32"))
+      w->wrapper = std::make_unique<CTreeCtrl>();
+    else
+      w->wrapper = std::make_unique<CWnd>();
     w->wrapper->m_hWnd = hWnd;
   }
   return w->wrapper.get();
@@ -204,6 +220,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
       return TRUE;
     }
     return FALSE;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+    CWnd* child = dis ? FromHandlePermanent(dis->hwndItem) : nullptr;
+    if (child && child != this && child->OnChildNotify(message, wParam, lParam, result)) return TRUE;
   }
   if (message == WM_NOTIFY) {
     LRESULT r = 0;

@@ -16,6 +16,9 @@ class CButton : public CWnd {
   void SetState(BOOL highlight);
   UINT GetButtonStyle() const;
   void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+  // Owner-drawn buttons (BS_OWNERDRAW) draw here when painted.
+  virtual void DrawItem(LPDRAWITEMSTRUCT dis) { (void)dis; }
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CEdit : public CWnd {

@@ -113,6 +113,8 @@ class CDC : public CObject {
 
   HDC m_hDC = nullptr;
   HDC GetSafeHdc() const { return m_hDC; }
+  // The context behind a handle this library handed out (DRAWITEMSTRUCT).
+  static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
   // A memory context: records like any other.
   BOOL CreateCompatibleDC(CDC* dc);
   BOOL DeleteDC();

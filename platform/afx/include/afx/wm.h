@@ -67,6 +67,10 @@ size_t QueuedMessageCount();
 std::vector<UINT_PTR> WindowTimers(HWND hWnd);
 bool FireTimer(HWND hWnd, UINT_PTR id);
 
+// Paints a window now (WM_PAINT): an owner-drawn button asks its parent
+// to draw it (WM_DRAWITEM), which hands the request to the button.
+void PaintWindow(HWND hWnd);
+
 // How many repaints a window was asked for (Invalidate, RedrawWindow).
 int RepaintCount(HWND hWnd);
 

@@ -1,0 +1,104 @@
+#include "afx_fixture.h"
+
+namespace {
+
+using namespace qx::afx;
+
+constexpr UINT IDD_LIST = 700;
+constexpr int IDC_LIST = 412, IDC_COMBO = 413, IDC_SWATCH = 414;
+
+class ControlsTest : public AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    ResourceSet set;
+    DialogTemplate t;
+    t.caption = "Lists";
+    t.controls = {{"LISTBOX", IDC_LIST, "", LBS_NOTIFY, {}},
+                  {"COMBOBOX", IDC_COMBO, "", CBS_DROPDOWNLIST, {}},
+                  {"BUTTON", IDC_SWATCH, "", BS_OWNERDRAW, RECT{0, 0, 40, 20}}};
+    set.dialogs[IDD_LIST] = t;
+    UseResources(set);
+    ASSERT_TRUE(dlg.Create(IDD_LIST));
+  }
+  CDialog dlg;
+};
+
+TEST_F(ControlsTest, TemplateControlsFetchedByIdWorkThroughTheirClasses) {
+  auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_LIST));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsKindOf(RUNTIME_CLASS(CListBox)));
+  EXPECT_EQ(list->AddString("b"), 0);
+  EXPECT_EQ(list->InsertString(0, "a"), 0);
+  EXPECT_EQ(list->InsertString(-1, "c"), 2);
+  EXPECT_EQ(list->InsertString(9, "x"), LB_ERR);
+  EXPECT_EQ(list->SetCurSel(2), 2);
+  EXPECT_EQ(list->DeleteString(0), 2);
+  EXPECT_EQ(list->GetCurSel(), 1) << "the selection follows its item";
+  EXPECT_EQ(list->DeleteString(1), 1);
+  EXPECT_EQ(list->GetCurSel(), LB_ERR);
+  CString text;
+  EXPECT_EQ(list->GetText(5, text), LB_ERR);
+  EXPECT_EQ(list->FindStringExact(-1, "B"), 0);
+  auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_COMBO));
+  EXPECT_TRUE(combo->IsKindOf(RUNTIME_CLASS(CComboBox)));
+  combo->AddString("Pin");
+  combo->AddString("Hole");
+  EXPECT_EQ(combo->SelectString(-1, "ho"), 1);
+  EXPECT_EQ(WindowText(combo->m_hWnd), "Hole");
+  EXPECT_TRUE(SelectControlString(dlg.m_hWnd, IDC_COMBO, "pin"));
+  EXPECT_EQ(combo->GetCurSel(), 0);
+  EXPECT_FALSE(SetControlText(dlg.m_hWnd, IDC_COMBO, "typed")) << "a drop-down list has no edit part";
+}
+
+class Swatch : public CButton {
+ public:
+  COLORREF colour = RGB(10, 20, 30);
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect r(dis->rcItem);
+    dc->Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_WINDOWFRAME));
+    r.DeflateRect(1, 1);
+    dc->FillSolidRect(&r, (dis->itemState & ODS_DISABLED) ? GetSysColor(COLOR_BTNFACE) : colour);
+    POINT arrow[3] = {{33, 9}, {37, 9}, {35, 11}};
+    CBrush black(RGB(0, 0, 0));
+    CBrush* old = dc->SelectObject(&black);
+    dc->Polygon(arrow, 3);
+    dc->SelectObject(old);
+  }
+};
+
+TEST_F(ControlsTest, OwnerDrawnButtonsDrawIntoARecordingContextWhenPainted) {
+  Swatch swatch;
+  ASSERT_TRUE(swatch.SubclassDlgItem(IDC_SWATCH, &dlg));
+  PaintWindow(swatch.m_hWnd);
+  const std::vector<DrawPrimitive> expected = {
+      {"Draw3dRect", {0, 0, 40, 20, static_cast<int>(RGB(255, 255, 255))}, RGB(100, 100, 100), ""},
+      {"FillSolidRect", {1, 1, 39, 19}, RGB(10, 20, 30), ""},
+      {"Polygon", {33, 9, 37, 9, 35, 11}, RGB(0, 0, 0), ""},
+  };
+  EXPECT_EQ(WindowDrawing(swatch.m_hWnd), expected);
+  ClearWindowDrawing(swatch.m_hWnd);
+  swatch.EnableWindow(FALSE);
+  PaintWindow(swatch.m_hWnd);
+  ASSERT_EQ(WindowDrawing(swatch.m_hWnd).size(), 3u);
+  EXPECT_EQ(WindowDrawing(swatch.m_hWnd)[1].colour, GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(RecordingDC, KeepsCallsInOrderWithTheirColours) {
+  CDC dc;
+  CPen red(0, 1, RGB(255, 0, 0));
+  dc.SelectObject(&red);
+  dc.MoveTo(1, 2);
+  dc.LineTo(3, 4);
+  dc.SetTextColor(RGB(0, 0, 255));
+  dc.TextOut(5, 6, "label");
+  CRect r(0, 0, 10, 10);
+  EXPECT_EQ(dc.DrawText("abc", &r, DT_CALCRECT), 13);
+  EXPECT_EQ(r, CRect(0, 0, 18, 13));
+  ASSERT_EQ(dc.Primitives().size(), 2u);
+  EXPECT_EQ(dc.Primitives()[0], (DrawPrimitive{"LineTo", {1, 2, 3, 4}, RGB(255, 0, 0), ""}));
+  EXPECT_EQ(dc.Primitives()[1], (DrawPrimitive{"TextOut", {5, 6}, RGB(0, 0, 255), "label"}));
+}
+
+}  // namespace
