@@ -42,11 +42,19 @@ HRESULT CKYTPoint::GetMidpoint(CKYTPoint other, CKYTPoint* out) const {
   return S_OK;
 }
 
-double CKYTPoint::Distance(CKYTPoint other) const {
-  const double dx = other.m_x - m_x;
-  const double dy = other.m_y - m_y;
-  const double dz = other.m_z - m_z;
+namespace {
+// The distance formula of Distance, on coordinates read in place so that the
+// searches do not copy every candidate.
+inline double DistanceBetween(double x, double y, double z, double ox, double oy, double oz) {
+  const double dx = ox - x;
+  const double dy = oy - y;
+  const double dz = oz - z;
   return std::sqrt(dz * dz + dy * dy + dx * dx);
+}
+}  // namespace
+
+double CKYTPoint::Distance(CKYTPoint other) const {
+  return DistanceBetween(m_x, m_y, m_z, other.m_x, other.m_y, other.m_z);
 }
 
 HRESULT CKYTPoint::GetDistance(CKYTPoint other, double* out) const {
@@ -111,9 +119,9 @@ HRESULT CKYTPoint::GetNearestPoint(int n, const CKYTPoint pts[], CKYTPoint* out)
   if (n < 1) return E_FAIL;
   const double eps = ZeroEps();
   int best = 0;
-  double bestDistance = Distance(pts[0]);
+  double bestDistance = DistanceBetween(m_x, m_y, m_z, pts[0].m_x, pts[0].m_y, pts[0].m_z);
   for (int i = 1; i < n; ++i) {
-    const double d = Distance(pts[i]);
+    const double d = DistanceBetween(m_x, m_y, m_z, pts[i].m_x, pts[i].m_y, pts[i].m_z);
     if (d < bestDistance - eps) {
       best = i;
       bestDistance = d;
@@ -127,9 +135,9 @@ HRESULT CKYTPoint::GetFarthestPoint(int n, const CKYTPoint pts[], CKYTPoint* out
   if (n < 1) return E_FAIL;
   const double eps = ZeroEps();
   int best = 0;
-  double bestDistance = Distance(pts[0]);
+  double bestDistance = DistanceBetween(m_x, m_y, m_z, pts[0].m_x, pts[0].m_y, pts[0].m_z);
   for (int i = 1; i < n; ++i) {
-    const double d = Distance(pts[i]);
+    const double d = DistanceBetween(m_x, m_y, m_z, pts[i].m_x, pts[i].m_y, pts[i].m_z);
     if (d > bestDistance + eps) {
       best = i;
       bestDistance = d;

@@ -177,6 +177,15 @@ TEST(Transform, TransformingGeometry) {
   plane.GetPointAndNormal(&q, &v);
   EXPECT_NEAR3(XYZ(q), (V3{0, 1, 0}), 0);
   EXPECT_NEAR3(IJK(v), (V3{0, 1, 0}), 0);
+  // Degenerate images leave the output as it was, and still succeed.
+  const CKYTTransform collapse(0, 1e-7, 0, 0, 1e-7, 0, 0, 1e-7, 0, 0, 0, 0);
+  v = CKYTVector(4, 5, 6);
+  EXPECT_EQ(collapse.TransformVector(CKYTVector(1e-3, 1e-3, 1e-3), &v), S_OK);
+  EXPECT_EQ(IJK(v), (V3{4, 5, 6}));
+  line = CKYTLine(9, 9, 9, 8, 8, 8);
+  EXPECT_EQ(collapse.TransformLine(CKYTLine(0, 0, 0, 0, 0, 5), &line), S_OK);
+  line.GetPoints(&a, &b);
+  EXPECT_EQ(XYZ(a), (V3{9, 9, 9}));
   // Pure translation moves only the origin of a frame.
   CKYTRefFrame f, out;
   f.SetFromZAxis(CKYTVector(1, 0, 0));

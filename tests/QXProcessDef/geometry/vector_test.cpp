@@ -4,6 +4,7 @@
 
 #include "geom_test_util.h"
 #include "geometry/KYTEpsilons.h"
+#include "geometry/KYTLine.h"
 #include "geometry/KYTPlane.h"
 #include "geometry/KYTVector.h"
 
@@ -236,6 +237,9 @@ TEST(Vector, ConstructorsFromOtherGeometry) {
   const double from[3] = {1, 1, 1}, to[3] = {0, 1, 3};
   EXPECT_EQ(IJK(CKYTVector(from, to)), (V3{-1, 0, 2}));
   EXPECT_EQ(IJK(CKYTVector(CKYTPlane(CKYTPoint(), CKYTVector(0, 3, 0)))), (V3{0, 3, 0}));
+  CKYTVector fromLine(7, 7, 7);
+  EXPECT_EQ(fromLine.SetFromLine(CKYTLine(1, 1, 1, 1, 1, 1)), S_OK);  // reports success even for no direction
+  EXPECT_EQ(IJK(fromLine), (V3{0, 0, 0}));
   CKYTVector r;
   CKYTVector(1, -2, 3).GetReversed(&r);
   EXPECT_EQ(IJK(r), (V3{-1, 2, -3}));
