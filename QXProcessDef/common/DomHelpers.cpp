@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -272,7 +273,13 @@ HRESULT DomSetAttributeLong(DOMNode* element, const char* name, long value) {
 
 HRESULT DomSetAttributeDouble(DOMNode* element, const char* name, double value) {
   char buf[400];  // "%.6f" of the largest double takes 316 characters
-  std::snprintf(buf, sizeof buf, "%.6f", value);
+  // The same digits as "%.6f", without the cost of the format machinery.
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 6);
+  if (ec != std::errc()) {
+    std::snprintf(buf, sizeof buf, "%.6f", value);
+  } else {
+    *end = 0;
+  }
   return SetText(element, name, buf);
 }
 

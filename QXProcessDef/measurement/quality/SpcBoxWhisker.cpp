@@ -52,9 +52,15 @@ HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
     return E_FAIL;
   if (FAILED(DomSetAttributeDouble(box, "mn", mean)) || FAILED(DomSetAttributeDouble(box, "sd", sd))) return E_FAIL;
 
-  CDoubleTupleArray gathered;
-  if (FAILED(CollectValues(&gathered)) || gathered.count == 0) return E_FAIL;
-  std::vector<double> a(gathered.columns[0], gathered.columns[0] + gathered.count);
+  std::vector<double> a;
+  if (haveHistogramValues_) {
+    a = histogramValues_;
+  } else {
+    CDoubleTupleArray gathered;
+    if (FAILED(CollectValues(&gathered))) return E_FAIL;
+    if (gathered.count > 0) a.assign(gathered.columns[0], gathered.columns[0] + gathered.count);
+  }
+  if (a.empty()) return E_FAIL;
   std::sort(a.begin(), a.end());
   if (FAILED(DomSetAttributeDouble(box, "_25", Quartile(a, 0.25))) ||
       FAILED(DomSetAttributeDouble(box, "_75", Quartile(a, 0.75))))

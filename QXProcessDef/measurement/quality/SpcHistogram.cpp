@@ -39,14 +39,19 @@ HRESULT CSpcValueMeas::GetMeasurementUnit(double* unit) {
   }
   CDoubleTupleArray values;
   if (FAILED(CollectValues(&values))) return E_FAIL;
-  double order = values.count > 0 ? -1000.0 : 0.0;
-  for (int i = 0; i < values.count; ++i) {
-    double t = std::fabs(std::trunc(values.columns[0][i]));
+  *unit = UnitFromValues(values.columns ? values.columns[0] : nullptr, values.count);
+  return S_OK;
+}
+
+// One thousandth of the decimal order of the largest integer part.
+double CSpcValueMeas::UnitFromValues(const double* values, int count) const {
+  double order = count > 0 ? -1000.0 : 0.0;
+  for (int i = 0; i < count; ++i) {
+    double t = std::fabs(std::trunc(values[i]));
     if (t < 1.0) t = 1.0;
     order = std::max(order, Floor10(t));
   }
-  *unit = std::pow(10.0, order - 3.0);
-  return S_OK;
+  return std::pow(10.0, order - 3.0);
 }
 
 HRESULT CSpcValueMeas::GetHistogramMoments(double* mean, double* sd, double* skew, double* kurt) {
@@ -101,6 +106,8 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   }
   const long n = static_cast<long>(values.size());
   if (n == 0) return E_FAIL;
+  histogramValues_ = values;
+  haveHistogramValues_ = true;
   const double N = static_cast<double>(n);
   if (FAILED(DomSetAttributeLong(histo, "ns", n)) || FAILED(DomSetAttributeLong(histo, "nm", missingCount)) ||
       FAILED(DomSetAttributeDouble(histo, "min", lo)) || FAILED(DomSetAttributeDouble(histo, "max", hi)))
@@ -151,8 +158,10 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   if (hasUsl_ && usl_ >= spanHi) spanHi = usl_;
   const double L = std::log10(N);
   int nbins = static_cast<int>(std::ceil(2.22985 * L * L - 0.54517 * L + 2.14947));
+  // The unit from the values just gathered, as GetMeasurementUnit would.
   double unit = 0.0;
-  if (FAILED(GetMeasurementUnit(&unit))) return E_FAIL;
+  if (FAILED(DomGetAttributeDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
+    unit = UnitFromValues(values.data(), static_cast<int>(values.size()));
   // The narrowest odd multiple of the unit that covers the span, found
   // without stepping through every multiple.
   const double w0 = (spanHi - spanLo) / nbins;

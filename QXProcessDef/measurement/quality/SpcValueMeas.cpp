@@ -88,6 +88,7 @@ HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
 }
 
 HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
+  haveHistogramValues_ = false;
   if (FAILED(DomGetAttributeLong(element_, "sgs", &declaredSize_))) return E_FAIL;
   usedSize_ = declaredSize_;
   if (declaredSize_ < kSpcMinSubgroupSize) {

@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <string>
+#include <vector>
 
 #include "common/XmlErrorHandler.h"
 #include "geometry/TupleArray.h"
@@ -51,6 +52,7 @@ class CSpcValueMeas {
  private:
   struct ChartKind;
   HRESULT ComputeChart(const ChartKind& kind, CXmlErrorHandler* errors);
+  double UnitFromValues(const double* values, int count) const;
 
   xercesc::DOMNode* element_ = nullptr;  // the spcvalue element
   std::string name_;                     // for messages
@@ -58,4 +60,8 @@ class CSpcValueMeas {
   long usedSize_ = 0;                    // sgs forced into 2..25
   double lsl_ = 0.0, usl_ = 0.0;         // absolute once Analyze has made them so
   bool hasLsl_ = false, hasUsl_ = false;
+  // The valid values the histogram gathered, for the box-whisker summary of
+  // the same analysis (the subgroups do not change in between).
+  std::vector<double> histogramValues_;
+  bool haveHistogramValues_ = false;
 };
