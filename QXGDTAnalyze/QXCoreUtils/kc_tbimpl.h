@@ -166,7 +166,13 @@ struct Table {
       if (t->row_count == t->rows_allocated && grow(t)) [[unlikely]] return 1;
       const int r = t->row_count;
       Cell **cols = t->columns;
-      for (int c = 0; c < t->column_count; ++c) cols[c][r] = values[c];
+      const int n = t->column_count;
+      int c = 0;
+      for (; c + 1 < n; c += 2) {  // pairs: most tables have few columns
+        cols[c][r] = values[c];
+        cols[c + 1][r] = values[c + 1];
+      }
+      if (c < n) cols[c][r] = values[c];
       t->row_count = r + 1;
       unsort(t);
       return 0;
