@@ -27,20 +27,35 @@ struct Kc_IntTable {
   int **columns;     // column_count arrays of rows_allocated cells
 };
 
-int kc_inttb_add_row(Kc_IntTable *table, const int * values);
+// Appends one row (values: one per column); grows by 25 rows when full.
+int kc_inttb_add_row(Kc_IntTable *table, const int *values);
+// Row count 0, storage kept; error 1 when not initialised.
 int kc_inttb_clear(Kc_IntTable *table);
+// An empty line and the description, on the console.
 int kc_inttb_print(const Kc_IntTable *table);
+// Title, sizes, sort state and rows; wrong tag: error 1, nothing printed.
 int kc_inttb_describe(const Kc_IntTable *table, Kc_Report *sink);
+// find_from row 0 without the row.
 int kc_inttb_find(const Kc_IntTable *table, int column, int value, int *found);
+// First row at or after start whose cell equals value; found 0 leaves row
+// untouched. An empty table gives found 0 whatever column and start.
 int kc_inttb_find_from(const Kc_IntTable *table, int column, int start, int value, int *row,
                  int *found);
+// Releases all storage; the tag stays, a second free does nothing.
 int kc_inttb_free(Kc_IntTable *table);
+// Copies the row's cells into values (one per column).
 int kc_inttb_get_row(const Kc_IntTable *table, int row, int *values);
 int kc_inttb_get_size(const Kc_IntTable *table, int *columns, int *rows);
 int kc_inttb_get_cell(const Kc_IntTable *table, int column, int row, int *value);
+// Empty table of columns (1 or more) with room for 25 rows.
 int kc_inttb_init(Kc_IntTable *table, int columns);
-int kc_inttb_insert_row(Kc_IntTable *table, int position, const int * values);
+// Inserts before position (0..row count; row count appends).
+int kc_inttb_insert_row(Kc_IntTable *table, int position, const int *values);
+// Removes the row; later rows move up.
 int kc_inttb_delete_row(Kc_IntTable *table, int row);
-int kc_inttb_set_row(Kc_IntTable *table, int row, const int * values);
+// Replaces a row; clears the sorted state.
+int kc_inttb_set_row(Kc_IntTable *table, int row, const int *values);
 int kc_inttb_set_cell(Kc_IntTable *table, int column, int row, int value);
+// Ascending on the key columns, first key first; not stable. Bad keys:
+// error 1 before anything moves.
 int kc_inttb_sort(Kc_IntTable *table, int key_count, const int *key_columns);

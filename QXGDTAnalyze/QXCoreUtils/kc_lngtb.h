@@ -27,20 +27,35 @@ struct Kc_LongTable {
   long **columns;     // column_count arrays of rows_allocated cells
 };
 
-int kc_lngtb_add_row(Kc_LongTable *table, const long * values);
+// Appends one row (values: one per column); grows by 25 rows when full.
+int kc_lngtb_add_row(Kc_LongTable *table, const long *values);
+// Row count 0, storage kept; error 1 when not initialised.
 int kc_lngtb_clear(Kc_LongTable *table);
+// An empty line and the description, on the console.
 int kc_lngtb_print(const Kc_LongTable *table);
+// Title, sizes, sort state and rows; wrong tag: error 1, nothing printed.
 int kc_lngtb_describe(const Kc_LongTable *table, Kc_Report *sink);
+// find_from row 0 without the row.
 int kc_lngtb_find(const Kc_LongTable *table, int column, long value, int *found);
+// First row at or after start whose cell equals value; found 0 leaves row
+// untouched. An empty table gives found 0 whatever column and start.
 int kc_lngtb_find_from(const Kc_LongTable *table, int column, int start, long value, int *row,
                  int *found);
+// Releases all storage; the tag stays, a second free does nothing.
 int kc_lngtb_free(Kc_LongTable *table);
+// Copies the row's cells into values (one per column).
 int kc_lngtb_get_row(const Kc_LongTable *table, int row, long *values);
 int kc_lngtb_get_size(const Kc_LongTable *table, int *columns, int *rows);
 int kc_lngtb_get_cell(const Kc_LongTable *table, int column, int row, long *value);
+// Empty table of columns (1 or more) with room for 25 rows.
 int kc_lngtb_init(Kc_LongTable *table, int columns);
-int kc_lngtb_insert_row(Kc_LongTable *table, int position, const long * values);
+// Inserts before position (0..row count; row count appends).
+int kc_lngtb_insert_row(Kc_LongTable *table, int position, const long *values);
+// Removes the row; later rows move up.
 int kc_lngtb_delete_row(Kc_LongTable *table, int row);
-int kc_lngtb_set_row(Kc_LongTable *table, int row, const long * values);
+// Replaces a row; clears the sorted state.
+int kc_lngtb_set_row(Kc_LongTable *table, int row, const long *values);
 int kc_lngtb_set_cell(Kc_LongTable *table, int column, int row, long value);
+// Ascending on the key columns, first key first; not stable. Bad keys:
+// error 1 before anything moves.
 int kc_lngtb_sort(Kc_LongTable *table, int key_count, const int *key_columns);

@@ -30,20 +30,35 @@ struct Kc_StrTable {
   char ***columns;    // column_count arrays of rows_allocated cells
 };
 
-int kc_strtb_add_row(Kc_StrTable *table, const char *const * values);
+// Appends one row (values: one per column); grows by 25 rows when full.
+int kc_strtb_add_row(Kc_StrTable *table, const char *const *values);
+// Row count 0, storage kept; error 1 when not initialised.
 int kc_strtb_clear(Kc_StrTable *table);
+// An empty line and the description, on the console.
 int kc_strtb_print(const Kc_StrTable *table);
+// Title, sizes, sort state and rows; wrong tag: error 1, nothing printed.
 int kc_strtb_describe(const Kc_StrTable *table, Kc_Report *sink);
-int kc_strtb_find(const Kc_StrTable *table, int column, const char * value, int *found);
-int kc_strtb_find_from(const Kc_StrTable *table, int column, int start, const char * value, int *row,
+// find_from row 0 without the row.
+int kc_strtb_find(const Kc_StrTable *table, int column, const char *value, int *found);
+// First row at or after start whose cell equals value; found 0 leaves row
+// untouched. An empty table gives found 0 whatever column and start.
+int kc_strtb_find_from(const Kc_StrTable *table, int column, int start, const char *value, int *row,
                  int *found);
+// Releases all storage; the tag stays, a second free does nothing.
 int kc_strtb_free(Kc_StrTable *table);
-int kc_strtb_get_row(const Kc_StrTable *table, int row, char * *values);
+// Copies the row's cells into values (one per column).
+int kc_strtb_get_row(const Kc_StrTable *table, int row, char **values);
 int kc_strtb_get_size(const Kc_StrTable *table, int *columns, int *rows);
-int kc_strtb_get_cell(const Kc_StrTable *table, int column, int row, char * *value);
+int kc_strtb_get_cell(const Kc_StrTable *table, int column, int row, char **value);
+// Empty table of columns (1 or more) with room for 25 rows.
 int kc_strtb_init(Kc_StrTable *table, int columns);
-int kc_strtb_insert_row(Kc_StrTable *table, int position, const char *const * values);
+// Inserts before position (0..row count; row count appends).
+int kc_strtb_insert_row(Kc_StrTable *table, int position, const char *const *values);
+// Removes the row; later rows move up.
 int kc_strtb_delete_row(Kc_StrTable *table, int row);
-int kc_strtb_set_row(Kc_StrTable *table, int row, const char *const * values);
-int kc_strtb_set_cell(Kc_StrTable *table, int column, int row, const char * value);
+// Replaces a row; clears the sorted state.
+int kc_strtb_set_row(Kc_StrTable *table, int row, const char *const *values);
+int kc_strtb_set_cell(Kc_StrTable *table, int column, int row, const char *value);
+// Ascending on the key columns, first key first; not stable. Bad keys:
+// error 1 before anything moves.
 int kc_strtb_sort(Kc_StrTable *table, int key_count, const int *key_columns);
