@@ -10,10 +10,8 @@ namespace {
 Verbatim IdName(const GUID& id) {
   static const std::pair<const GUID*, const char*> names[] = {
       {&CLSID_JWFrame, "CLSID_JWFrame"},
-      {&CLSID_JWObjectBroker, "CLSID_JWObjectBroker"},
       {&CLSID_Zel3DModuleManager, "CLSID_Zel3DModuleManager"},
       {&CLSID_ProcessViewManager, "CLSID_ProcessViewManager"},
-      {&CLSID_ProcessDocManager, "CLSID_ProcessDocManager"},
       {&CLSID_JW3DView, "CLSID_JW3DView"},
       {&IID_IUnknown, "IUnknown"},
       {&IID_IJWObjectBroker, "IJWObjectBroker"},

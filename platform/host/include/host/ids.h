@@ -35,10 +35,8 @@ struct IAPPViewContextMenuSink;
 QX_DEFINE_CLSID(JWFrame, "{9C80280A-5DA5-48AE-871F-1DAE929F86F7}");
 // The frame object is the frame broker: both names find the same object.
 inline constexpr CLSID CLSID_JWFrameBroker = CLSID_JWFrame;
-QX_DEFINE_CLSID(JWObjectBroker, "{159226C0-1E0A-4B5F-BFB0-8166AB4F445E}");
 QX_DEFINE_CLSID(Zel3DModuleManager, "{DF5830AB-7382-417C-A261-E0DA7B502ABF}");
 QX_DEFINE_CLSID(ProcessViewManager, "{90B3ECBC-0C50-40ED-BA6D-B0D8B4881BD4}");
-QX_DEFINE_CLSID(ProcessDocManager, "{CC368BCE-B932-4C3D-9E07-17B2C9C2A177}");
 QX_DEFINE_CLSID(JW3DView, "{211554D1-145A-4C8E-830E-18ED7209C724}");
 
 // Broker and frame.
