@@ -48,7 +48,8 @@ int kc_dbltb_free(Kc_DoubleTable *table);
 int kc_dbltb_get_row(const Kc_DoubleTable *table, int row, double *values);
 int kc_dbltb_get_size(const Kc_DoubleTable *table, int *columns, int *rows);
 int kc_dbltb_get_cell(const Kc_DoubleTable *table, int column, int row, double *value);
-// Empty table of columns (1 or more) with room for 25 rows.
+// Empty table of columns (1 or more) with room for 25 rows; an earlier
+// initialisation is not released (free comes first).
 int kc_dbltb_init(Kc_DoubleTable *table, int columns);
 // Inserts before position (0..row count; row count appends).
 int kc_dbltb_insert_row(Kc_DoubleTable *table, int position, const double *values);

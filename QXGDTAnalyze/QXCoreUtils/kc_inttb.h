@@ -47,7 +47,8 @@ int kc_inttb_free(Kc_IntTable *table);
 int kc_inttb_get_row(const Kc_IntTable *table, int row, int *values);
 int kc_inttb_get_size(const Kc_IntTable *table, int *columns, int *rows);
 int kc_inttb_get_cell(const Kc_IntTable *table, int column, int row, int *value);
-// Empty table of columns (1 or more) with room for 25 rows.
+// Empty table of columns (1 or more) with room for 25 rows; an earlier
+// initialisation is not released (free comes first).
 int kc_inttb_init(Kc_IntTable *table, int columns);
 // Inserts before position (0..row count; row count appends).
 int kc_inttb_insert_row(Kc_IntTable *table, int position, const int *values);

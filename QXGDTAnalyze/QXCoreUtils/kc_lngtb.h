@@ -47,7 +47,8 @@ int kc_lngtb_free(Kc_LongTable *table);
 int kc_lngtb_get_row(const Kc_LongTable *table, int row, long *values);
 int kc_lngtb_get_size(const Kc_LongTable *table, int *columns, int *rows);
 int kc_lngtb_get_cell(const Kc_LongTable *table, int column, int row, long *value);
-// Empty table of columns (1 or more) with room for 25 rows.
+// Empty table of columns (1 or more) with room for 25 rows; an earlier
+// initialisation is not released (free comes first).
 int kc_lngtb_init(Kc_LongTable *table, int columns);
 // Inserts before position (0..row count; row count appends).
 int kc_lngtb_insert_row(Kc_LongTable *table, int position, const long *values);

@@ -48,7 +48,8 @@ int kc_ptrtb_free(Kc_PtrTable *table);
 int kc_ptrtb_get_row(const Kc_PtrTable *table, int row, void **values);
 int kc_ptrtb_get_size(const Kc_PtrTable *table, int *columns, int *rows);
 int kc_ptrtb_get_cell(const Kc_PtrTable *table, int column, int row, void **value);
-// Empty table of columns (1 or more) with room for 25 rows.
+// Empty table of columns (1 or more) with room for 25 rows; an earlier
+// initialisation is not released (free comes first).
 int kc_ptrtb_init(Kc_PtrTable *table, int columns);
 // Inserts before position (0..row count; row count appends).
 int kc_ptrtb_insert_row(Kc_PtrTable *table, int position, void *const *values);

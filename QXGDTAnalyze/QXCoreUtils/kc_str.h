@@ -45,7 +45,8 @@ int kc_str_parse_hex(const char *text, int *value);
 // error 1, dst unchanged.
 int kc_str_fit_columns(const char *left, const char *right, const char *sep,
                        int width, int min_left, char *dst);
-// Initialises out (duplicates allowed) and adds every non-empty piece of text
-// between separator characters; quoted stretches keep their separators.
+// Initialises out (duplicates allowed; an earlier list in it is not freed)
+// and adds every non-empty piece of text between separator characters;
+// quoted stretches keep their separators.
 int kc_str_tokenize(const char *text, const char *separators, const char *quotes,
                     Kc_StrList *out);

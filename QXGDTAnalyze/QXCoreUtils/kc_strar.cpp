@@ -58,6 +58,7 @@ int kc_strar_get(const Kc_StrArray *array, int index, const char **text) {
 int kc_strar_set(Kc_StrArray *array, int index, const char *text) {
   if (!allocated(array) || index < 0 || index >= array->count) return post(KC_ERR_INVALID, __LINE__);
   const char *s = text ? text : "";
+  if (s == array->strings[index]) return 0;  // the entry's own text
   int len = kc_str_len(s);
   if (array->strings[index] && len <= array->capacities[index]) {
     kc_str_ncopy(array->strings[index], s, array->capacities[index]);

@@ -50,7 +50,8 @@ int kc_strtb_free(Kc_StrTable *table);
 int kc_strtb_get_row(const Kc_StrTable *table, int row, char **values);
 int kc_strtb_get_size(const Kc_StrTable *table, int *columns, int *rows);
 int kc_strtb_get_cell(const Kc_StrTable *table, int column, int row, char **value);
-// Empty table of columns (1 or more) with room for 25 rows.
+// Empty table of columns (1 or more) with room for 25 rows; an earlier
+// initialisation is not released (free comes first).
 int kc_strtb_init(Kc_StrTable *table, int columns);
 // Inserts before position (0..row count; row count appends).
 int kc_strtb_insert_row(Kc_StrTable *table, int position, const char *const *values);

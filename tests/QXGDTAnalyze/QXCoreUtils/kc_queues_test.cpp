@@ -180,6 +180,8 @@ TEST_F(StringArrayTest, UnsetEntriesReadEmptyAndBuffersAreReused) {
   kc_strar_set(&a_, 0, "much longer text");
   EXPECT_EQ(16, a_.capacities[0]);
   EXPECT_EQ("much longer text", Get(&a_, 0));
+  ASSERT_EQ(0, kc_strar_set(&a_, 0, a_.strings[0]));  // its own text
+  EXPECT_EQ("much longer text", Get(&a_, 0));
 }
 
 TEST_F(StringArrayTest, ResizeDownReleasesAndUpAddsEmptyEntries) {
