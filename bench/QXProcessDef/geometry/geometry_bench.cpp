@@ -64,6 +64,49 @@ void BM_TransformPoint(benchmark::State& state, Kind kind) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same number of points, taken as passes over a block that stays in the
+// cache: at 1,000,000 fresh points every path waits on memory alike, so this
+// is where the short cuts of the flags show.
+void BM_TransformPointCached(benchmark::State& state, Kind kind) {
+  const std::int64_t n = qxbench::Size(kDefaultSize);
+  const std::int64_t block = n < 4096 ? n : 4096;
+  const Cloud& cloud = PointCloud(block);
+  const CKYTTransform t = MakeTransform(kind);
+  std::vector<CKYTPoint> out(static_cast<size_t>(block));
+  for (auto _ : state) {
+    for (std::int64_t done = 0; done < n; done += block) {
+      for (std::int64_t i = 0; i < block; ++i) t.TransformPoint(cloud.points[i], &out[i]);
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_PlainMatrixLoopCached(benchmark::State& state, Kind kind) {
+  const std::int64_t n = qxbench::Size(kDefaultSize);
+  const std::int64_t block = n < 4096 ? n : 4096;
+  const Cloud& cloud = PointCloud(block);
+  double m[12];
+  MakeTransform(kind).GetMatrix(m);
+  std::vector<double> out(cloud.xyz.size());
+  for (auto _ : state) {
+    for (std::int64_t done = 0; done < n; done += block) {
+      const double* in = cloud.xyz.data();
+      double* o = out.data();
+      for (std::int64_t i = 0; i < block; ++i) {
+        const double x = in[3 * i], y = in[3 * i + 1], z = in[3 * i + 2];
+        o[3 * i] = m[0] * x + m[3] * y + m[6] * z + m[9];
+        o[3 * i + 1] = m[1] * x + m[4] * y + m[7] * z + m[10];
+        o[3 * i + 2] = m[2] * x + m[5] * y + m[8] * z + m[11];
+      }
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_TransformXYZ(benchmark::State& state, Kind kind) {
   const std::int64_t n = qxbench::Size(kDefaultSize);
   const Cloud& cloud = PointCloud(n);
@@ -156,6 +199,10 @@ BENCHMARK_CAPTURE(BM_TransformXYZ, identity, kIdentity)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_TransformXYZ, translation, kTranslation)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TransformXYZ, general, kGeneral)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainMatrixLoop, general, kGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TransformPointCached, identity, kIdentity)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TransformPointCached, translation, kTranslation)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TransformPointCached, general, kGeneral)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainMatrixLoopCached, general, kGeneral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarthestPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainNearestLoop)->Unit(benchmark::kMillisecond);
