@@ -92,7 +92,7 @@ struct IAPConstraint : IUnknown {
   virtual HRESULT SetConstraintType(int type) = 0;
   virtual HRESULT IsValueSet(long* set) = 0;
   virtual HRESULT GetValue(double* value) = 0;
-  // The value must be positive (E_INVALIDARG otherwise).
+  // Sets the value and marks it set.
   virtual HRESULT SetValue(double value) = 0;
 
  protected:

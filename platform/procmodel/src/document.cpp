@@ -1,0 +1,479 @@
+#include "document.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+#include "elements.h"
+
+namespace qx::procmodel {
+namespace {
+
+constexpr int kAppend = INT_MAX;
+
+IAPElement* ElementItf(ElementBase* e) { return static_cast<IAPElement*>(static_cast<IAPElement6*>(e)); }
+
+Document* AsDocument(IAPDocument* d) { return d ? dynamic_cast<Document*>(d) : nullptr; }
+
+// The element that decides whether a non-node element leaves with a subtree.
+ElementBase* OwnerNode(ElementBase* e) {
+  switch (e->kind()) {
+    case Kind::Constraint:
+      return static_cast<ConstraintElement*>(e)->operation();
+    case Kind::SizeTolerance:
+    case Kind::GdtTolerance:
+      return static_cast<ToleranceElement*>(e)->owner();
+    case Kind::Datum:
+      return static_cast<DatumElement*>(e)->owner();
+    case Kind::Drf:
+      return static_cast<DrfElement*>(e)->owner();
+    default:
+      return e;
+  }
+}
+
+}  // namespace
+
+Document::~Document() {
+  // Sinks first: they may hold elements of this document only through it.
+  sinks_.clear();
+  elements_.clear();
+}
+
+ElementBase* Document::NewElement(Kind kind) {
+  auto id = static_cast<std::uint32_t>(elements_.size() + 1);
+  elements_.push_back(MakeElement(this, kind, id));
+  return elements_.back().get();
+}
+
+void Document::Notify(unsigned short event, ElementBase* element, const IID* changed) {
+  if (sinks_.empty()) return;
+  std::vector<CComPtr<IAPDocEventSink>> sinks = sinks_;  // a sink may unregister while told
+  for (const auto& s : sinks) {
+    if (changed)
+      s->Notify(event, ElementItf(element), sizeof(IID), reinterpret_cast<const unsigned char*>(changed));
+    else
+      s->Notify(event, ElementItf(element), 0, nullptr);
+  }
+}
+
+// ---- tree changes ------------------------------------------------------------
+
+HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter) {
+  if (!Owns(child) || !child->isNode()) return E_INVALIDARG;
+  if (parent && (!Owns(parent) || !parent->isNode())) return E_INVALIDARG;
+  std::vector<ElementBase*>& list = parent ? parent->children() : roots_;
+  if (std::find(list.begin(), list.end(), child) != list.end()) return E_FAIL;
+  if (!parent) {
+    if (!child->parents().empty()) return E_FAIL;  // a root has no parents
+  } else {
+    if (std::find(roots_.begin(), roots_.end(), child) != roots_.end()) return E_FAIL;
+    // The child may not be the parent or one of its ancestors.
+    std::vector<ElementBase*> stack{parent};
+    std::unordered_set<ElementBase*> seen;
+    while (!stack.empty()) {
+      ElementBase* n = stack.back();
+      stack.pop_back();
+      if (n == child) return E_FAIL;
+      if (!seen.insert(n).second) continue;
+      for (ElementBase* p : n->parents()) stack.push_back(p);
+    }
+  }
+  if (insertAfter != kAppend && (insertAfter < -1 || insertAfter >= static_cast<int>(list.size())))
+    return E_INVALIDARG;
+  if (insertAfter == kAppend)
+    list.push_back(child);
+  else
+    list.insert(list.begin() + (insertAfter + 1), child);
+  if (parent) {
+    child->parents().push_back(parent);
+    parent->InvalidateChildIndex();
+  }
+  Notify(AP_EVENT_ADDED, child, nullptr);
+  return S_OK;
+}
+
+HRESULT Document::Unlink(ElementBase* parent, ElementBase* child) {
+  if (!Owns(child) || (parent && !Owns(parent))) return E_INVALIDARG;
+  std::vector<ElementBase*>& list = parent ? parent->children() : roots_;
+  auto it = std::find(list.begin(), list.end(), child);
+  if (it == list.end()) return E_FAIL;
+  list.erase(it);
+  if (parent) {
+    auto& ps = child->parents();
+    ps.erase(std::find(ps.begin(), ps.end(), parent));
+    parent->InvalidateChildIndex();
+  }
+  Notify(AP_EVENT_REMOVED, child, nullptr);
+  return S_OK;
+}
+
+std::vector<ElementBase*> Document::GoneSet(ElementBase* node) const {
+  std::vector<ElementBase*> gone{node};
+  std::unordered_set<ElementBase*> in{node};
+  for (std::size_t i = 0; i < gone.size(); ++i) {
+    for (ElementBase* c : gone[i]->children()) {
+      if (in.count(c)) continue;
+      bool all = std::all_of(c->parents().begin(), c->parents().end(), [&](ElementBase* p) { return in.count(p) > 0; });
+      if (all) {
+        in.insert(c);
+        gone.push_back(c);
+      }
+    }
+  }
+  return gone;
+}
+
+HRESULT Document::Delete(ElementBase* node) {
+  if (!Owns(node) || !node->isNode()) return E_INVALIDARG;
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
+  for (ElementBase* p : node->parents()) {
+    auto& cs = p->children();
+    cs.erase(std::find(cs.begin(), cs.end(), node));
+    p->InvalidateChildIndex();
+  }
+  node->parents().clear();
+
+  std::vector<ElementBase*> gone = GoneSet(node);
+  std::unordered_set<ElementBase*> goneSet(gone.begin(), gone.end());
+  // Elements that leave with the subtree: its nodes and what they own.
+  std::vector<ElementBase*> leaving = gone;
+  for (ElementBase* g : gone) {
+    if (g->kind() == Kind::Part) {
+      auto* part = static_cast<PartElement*>(g);
+      leaving.insert(leaving.end(), part->datums().begin(), part->datums().end());
+    } else if (IsFeatureKind(g->kind())) {
+      auto* f = static_cast<FeatureElement*>(g);
+      leaving.insert(leaving.end(), f->tolerances().begin(), f->tolerances().end());
+    }
+  }
+  std::vector<ElementBase*> changedConstraints;
+  for (ElementBase* g : leaving) {
+    std::vector<ElementBase*> referrers;
+    for (const auto& d : g->dependents()) referrers.push_back(d.first);
+    for (ElementBase* d : referrers) {
+      ElementBase* owner = OwnerNode(d);
+      if (owner && goneSet.count(owner)) continue;  // leaves too
+      if (d->DropReference(g) && d->kind() == Kind::Constraint &&
+          std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
+        changedConstraints.push_back(d);
+    }
+  }
+  Notify(AP_EVENT_DELETED, node, nullptr);
+  for (ElementBase* c : changedConstraints) Notify(AP_EVENT_CHANGED, c, &IID_IAPConstraint);
+  return S_OK;
+}
+
+std::string Document::CompoundName(const ElementBase* node) const {
+  std::vector<const ElementBase*> chain;
+  std::unordered_set<const ElementBase*> seen;
+  for (const ElementBase* n = node; n && seen.insert(n).second; n = n->parents().empty() ? nullptr : n->parents()[0])
+    chain.push_back(n);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!out.empty() || it != chain.rbegin()) out += ':';
+    out += (*it)->name();
+  }
+  return out;
+}
+
+ElementBase* Document::FindByCompoundName(std::string_view name) const {
+  std::size_t colon = name.find(':');
+  std::string_view first = name.substr(0, colon);
+  ElementBase* n = nullptr;
+  for (ElementBase* r : roots_)
+    if (r->name() == first) {
+      n = r;
+      break;
+    }
+  while (n && colon != std::string_view::npos) {
+    name.remove_prefix(colon + 1);
+    colon = name.find(':');
+    n = n->FindChildByName(name.substr(0, colon));
+  }
+  return n;
+}
+
+// ---- IAPDocument ---------------------------------------------------------------
+
+HRESULT Document::GetRoots(IAPPointerList* roots) {
+  QX_PM_CALL("IAPDocument::GetRoots");
+  if (!roots) return E_POINTER;
+  for (ElementBase* r : roots_)
+    if (HRESULT hr = roots->AppendElement(static_cast<IAPNode*>(r)); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+HRESULT Document::GetNumChildren(IAPNode* node, int* count) {
+  QX_PM_CALL("IAPDocument::GetNumChildren", node);
+  if (!count) return E_POINTER;
+  *count = 0;
+  ElementBase* n = AsElement(node);
+  if (!Owns(n)) return E_INVALIDARG;
+  *count = static_cast<int>(n->children().size());
+  return S_OK;
+}
+
+HRESULT Document::GetChild(IAPNode* node, int index, IAPNode** child) {
+  if (HRESULT hr = ClearOut(child); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPDocument::GetChild", node, index);
+  ElementBase* n = AsElement(node);
+  if (!Owns(n)) return E_INVALIDARG;
+  if (index < 0 || index >= static_cast<int>(n->children().size())) return E_INVALIDARG;
+  return HandOut(n->children()[index], child);
+}
+
+HRESULT Document::GetParent(IAPNode* child, int index, IAPNode** parent) {
+  if (HRESULT hr = ClearOut(parent); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPDocument::GetParent", child, index);
+  ElementBase* c = AsElement(child);
+  if (!Owns(c)) return E_INVALIDARG;
+  if (index < 0 || index >= static_cast<int>(c->parents().size())) return E_FAIL;
+  return HandOut(c->parents()[index], parent);
+}
+
+HRESULT Document::CreateProcessElement(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  QX_PM_CALL("IAPDocument::CreateProcessElement", clsid, iid);
+  const KindInfo* k = FindKindByClass(clsid);
+  if (!k) return REGDB_E_CLASSNOTREG;
+  return NewElement(k->kind)->QueryInterface(iid, out);
+}
+
+HRESULT Document::AddChild(IAPNode* parent, IAPNode* child) {
+  QX_PM_CALL("IAPDocument::AddChild", parent, child);
+  if (!child) return E_POINTER;
+  return Link(AsElement(parent), AsElement(child), kAppend);
+}
+
+HRESULT Document::InsertChild(IAPNode* parent, IAPNode* child, int insertAfter) {
+  QX_PM_CALL("IAPDocument::InsertChild", parent, child, insertAfter);
+  if (!child) return E_POINTER;
+  return Link(AsElement(parent), AsElement(child), insertAfter);
+}
+
+HRESULT Document::RemoveChild(IAPNode* parent, IAPNode* child) {
+  QX_PM_CALL("IAPDocument::RemoveChild", parent, child);
+  if (!child) return E_POINTER;
+  return Unlink(AsElement(parent), AsElement(child));
+}
+
+HRESULT Document::DeleteNodeFromProcess(IAPNode* node) {
+  QX_PM_CALL("IAPDocument::DeleteNodeFromProcess", node);
+  if (!node) return E_POINTER;
+  return Delete(AsElement(node));
+}
+
+HRESULT Document::CopyNode(IAPNode* node, IAPNode** copy, long deep) {
+  if (HRESULT hr = ClearOut(copy); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPDocument::CopyNode", node, deep);
+  ElementBase* n = AsElement(node);
+  if (!Owns(n) || !n->isNode()) return E_INVALIDARG;
+  std::string text = SubtreeText(n, deep != 0);
+  std::vector<ElementBase*> made;
+  if (HRESULT hr = LoadText("(copy)", text.data(), text.size(), false, &made, true); FAILED(hr)) return hr;
+  if (made.empty()) return E_FAIL;
+  return HandOut(made[0], copy);
+}
+
+HRESULT Document::GetCompoundNameForNode(IAPNode* node, char* buffer, long size) {
+  QX_PM_CALL("IAPDocument::GetCompoundNameForNode", node);
+  ElementBase* n = AsElement(node);
+  if (!Owns(n)) return E_INVALIDARG;
+  return qx::procmodel::CopyText(CompoundName(n), buffer, size);
+}
+
+HRESULT Document::GetNodeWithCompoundName(const char* name, IAPNode** node) {
+  if (HRESULT hr = ClearOut(node); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPDocument::GetNodeWithCompoundName", name);
+  if (!name) return E_POINTER;
+  ElementBase* n = FindByCompoundName(name);
+  if (!n) return E_FAIL;
+  return HandOut(n, node);
+}
+
+HRESULT Document::RegisterEventSink(IAPDocEventSink* sink) {
+  QX_PM_CALL("IAPDocument::RegisterEventSink", sink);
+  if (!sink) return E_POINTER;
+  for (const auto& s : sinks_)
+    if (s.p == sink) return S_FALSE;
+  sinks_.emplace_back(sink);
+  return S_OK;
+}
+
+HRESULT Document::UnregisterEventSink(IAPDocEventSink* sink) {
+  QX_PM_CALL("IAPDocument::UnregisterEventSink", sink);
+  for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
+    if (it->p == sink) {
+      CComPtr<IAPDocEventSink> keep = *it;  // released after the list is consistent
+      sinks_.erase(it);
+      return S_OK;
+    }
+  return E_FAIL;
+}
+
+HRESULT Document::GetAssemblyDirectorySize(long* size) {
+  QX_PM_CALL("IAPDocument::GetAssemblyDirectorySize");
+  if (!size) return E_POINTER;
+  *size = static_cast<long>(assemblyDirectory_.size());
+  return S_OK;
+}
+
+HRESULT Document::GetAssemblyDirectory(char* buffer, long size) {
+  QX_PM_CALL("IAPDocument::GetAssemblyDirectory");
+  return qx::procmodel::CopyText(assemblyDirectory_, buffer, size);
+}
+
+HRESULT Document::SetAssemblyDirectory(const char* directory) {
+  QX_PM_CALL("IAPDocument::SetAssemblyDirectory", directory);
+  assemblyDirectory_ = TextOf(directory);
+  return S_OK;
+}
+
+void Document::SetDefaultIn(std::vector<ElementBase*>& list, ElementBase* feature) {
+  for (ElementBase*& d : list)
+    if (d->kind() == feature->kind()) {
+      d = feature;
+      return;
+    }
+  list.push_back(feature);
+}
+
+HRESULT Document::GetDefaults(IAPPointerList* defaults) {
+  QX_PM_CALL("IAPDocument::GetDefaults");
+  if (!defaults) return E_POINTER;
+  for (ElementBase* d : defaults_)
+    if (HRESULT hr = defaults->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(d)));
+        FAILED(hr))
+      return hr;
+  return S_OK;
+}
+
+HRESULT Document::SetFeatureAsDefault(IAPFeature* feature) {
+  QX_PM_CALL("IAPDocument::SetFeatureAsDefault", feature);
+  ElementBase* f = AsElement(feature);
+  if (!Owns(f) || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  SetDefaultIn(defaults_, f);
+  return S_OK;
+}
+
+HRESULT Document::OpenDocument(const char* path) {
+  QX_PM_CALL("IAPDocument::OpenDocument", path);
+  if (!path || !*path) return E_INVALIDARG;
+  HRESULT hr = LoadFile(path, true, nullptr);
+  if (SUCCEEDED(hr)) path_ = path;
+  return hr;
+}
+
+HRESULT Document::Save(const char* path) {
+  QX_PM_CALL("IAPDocument::Save", path);
+  std::string target = path && *path ? std::string(path) : path_;
+  if (target.empty()) return E_INVALIDARG;
+  HRESULT hr = SaveTo(target, roots_);
+  if (SUCCEEDED(hr)) path_ = target;
+  return hr;
+}
+
+HRESULT Document::ImportDocument(IAPDocument* source, IAPNode* parent) {
+  QX_PM_CALL("IAPDocument::ImportDocument", source, parent);
+  Document* src = AsDocument(source);
+  ElementBase* p = AsElement(parent);
+  if (!src || (parent && (!Owns(p) || !p->isNode()))) return E_INVALIDARG;
+  if (src->roots().empty()) return E_FAIL;
+  // A copy: the source's elements stay with the source.
+  std::string text = src->SaveText(src->roots());
+  std::vector<ElementBase*> made;
+  if (HRESULT hr = LoadText("(import)", text.data(), text.size(), false, &made); FAILED(hr)) return hr;
+  for (ElementBase* r : made)
+    if (HRESULT hr = Link(p, r, kAppend); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+// ---- IAPDocument2 --------------------------------------------------------------
+
+HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
+  QX_PM_CALL("IAPDocument2::GetLibraryClasses");
+  if (!classes) return E_POINTER;
+  // Every library feature in the tree, depth first in child order.
+  std::vector<ElementBase*> stack(roots_.rbegin(), roots_.rend());
+  std::unordered_set<ElementBase*> seen;
+  while (!stack.empty()) {
+    ElementBase* n = stack.back();
+    stack.pop_back();
+    if (!seen.insert(n).second) continue;
+    long lib = 0;
+    n->GetIsLibraryElement(&lib);
+    if (lib && IsFeatureKind(n->kind()))
+      if (HRESULT hr = classes->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(n)));
+          FAILED(hr))
+        return hr;
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
+  }
+  return S_OK;
+}
+
+HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
+  QX_PM_CALL("IAPDocument2::GetLibraryDefaults");
+  if (!defaults) return E_POINTER;
+  for (ElementBase* d : libraryDefaults_)
+    if (HRESULT hr = defaults->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(d)));
+        FAILED(hr))
+      return hr;
+  return S_OK;
+}
+
+HRESULT Document::SetLibraryFeatureAsDefault(IAPFeature* feature) {
+  QX_PM_CALL("IAPDocument2::SetLibraryFeatureAsDefault", feature);
+  ElementBase* f = AsElement(feature);
+  if (!Owns(f) || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  SetDefaultIn(libraryDefaults_, f);
+  return S_OK;
+}
+
+HRESULT Document::SetDefaultLibraryClass(IAPFeature3* feature) {
+  QX_PM_CALL("IAPDocument2::SetDefaultLibraryClass", feature);
+  ElementBase* f = AsElement(feature);
+  if (!Owns(f) || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  for (ElementBase* d : libraryDefaults_)
+    if (d->kind() == f->kind() && d != f) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
+  static_cast<FeatureElement*>(f)->SetLibraryDefaultFlag(true);
+  SetDefaultIn(libraryDefaults_, f);
+  return S_OK;
+}
+
+HRESULT Document::ExportNode(const char* path, IAPNode* node) {
+  QX_PM_CALL("IAPDocument2::ExportNode", path, node);
+  ElementBase* n = AsElement(node);
+  if (!path || !*path || !Owns(n) || !n->isNode()) return E_INVALIDARG;
+  return SaveTo(path, {n});
+}
+
+HRESULT Document::CompareForUpdate(IAPDocument*, IAPNode*, IAPPointerList*, IAPPointerList*) {
+  QX_PM_CALL("IAPDocument2::CompareForUpdate");
+  return E_NOTIMPL;
+}
+
+HRESULT Document::ImportForUpdate(IAPDocument*, IAPNode*, IAPPointerList*) {
+  QX_PM_CALL("IAPDocument2::ImportForUpdate");
+  return E_NOTIMPL;
+}
+
+HRESULT Document::CancelUpdate() {
+  QX_PM_CALL("IAPDocument2::CancelUpdate");
+  return S_OK;
+}
+
+HRESULT Document::GetNodeLabel(IAPNode* node, char* buffer, long size) {
+  QX_PM_CALL("IAPDocument2::GetNodeLabel", node);
+  ElementBase* n = AsElement(node);
+  if (!Owns(n)) return E_INVALIDARG;
+  return qx::procmodel::CopyText(CompoundName(n), buffer, size);
+}
+
+HRESULT Document::GetLastError(char* buffer, long size) {
+  QX_PM_CALL("IAPDocument2::GetLastError");
+  return qx::procmodel::CopyText(lastError_, buffer, size);
+}
+
+}  // namespace qx::procmodel

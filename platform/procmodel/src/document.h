@@ -1,0 +1,112 @@
+#pragma once
+// The process document: owner of its elements, the roots, default features,
+// event sinks and persistence.
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "core.h"
+
+namespace qx::procmodel {
+
+class Document final : public qx::ComObject<IAPDocument2> {
+ public:
+  QX_BEGIN_INTERFACE_MAP(Document)
+  QX_INTERFACE_ENTRY(IAPDocument2)
+  QX_INTERFACE_ENTRY2(IAPDocument, IAPDocument2)
+  QX_END_INTERFACE_MAP()
+
+  Document() = default;
+  ~Document() override;
+
+  // Makes an element of a kind, owned by this document and attached to
+  // nothing.
+  ElementBase* NewElement(Kind kind);
+  ElementBase* ElementById(std::uint32_t id) const {
+    return id >= 1 && id <= elements_.size() ? elements_[id - 1].get() : nullptr;
+  }
+  std::size_t ElementCount() const { return elements_.size(); }
+  const std::vector<ElementBase*>& roots() const { return roots_; }
+  const std::vector<ElementBase*>& defaults() const { return defaults_; }
+  bool Owns(const ElementBase* e) const { return e && e->doc() == this; }
+
+  // Tree changes without the interface's checks of foreign objects; each
+  // notifies the sinks as the interface call would.
+  HRESULT Link(ElementBase* parent, ElementBase* child, int insertAfter);
+  HRESULT Unlink(ElementBase* parent, ElementBase* child);
+  HRESULT Delete(ElementBase* node);
+
+  void Notify(unsigned short event, ElementBase* element, const IID* changed);
+  std::string CompoundName(const ElementBase* node) const;
+  ElementBase* FindByCompoundName(std::string_view name) const;
+
+  // Persistence (persist.cpp).
+  HRESULT SaveTo(const std::string& path, const std::vector<ElementBase*>& roots);
+  // Parses a document text into this document's roots (replacing them) or,
+  // with a parent, appends the roots under it; nothing changes on failure.
+  // Links to ids the text does not hold go to this document's elements of
+  // those ids when linksIntoDocument (a copy), else they are an error.
+  HRESULT LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
+                   std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false);
+  HRESULT LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots);
+  std::string SaveText(const std::vector<ElementBase*>& roots) const;
+  // A node (with its subtree when deep) and what it owns, for a copy; links
+  // to other elements stay links into this document.
+  std::string SubtreeText(ElementBase* node, bool deep) const;
+  const std::string& lastError() const { return lastError_; }
+  void SetLastError(std::string text) { lastError_ = std::move(text); }
+  const std::string& assemblyDirectory() const { return assemblyDirectory_; }
+  void SetAssemblyDirectoryText(std::string dir) { assemblyDirectory_ = std::move(dir); }
+
+  // IAPDocument
+  HRESULT GetRoots(IAPPointerList* roots) override;
+  HRESULT GetNumChildren(IAPNode* node, int* count) override;
+  HRESULT GetChild(IAPNode* node, int index, IAPNode** child) override;
+  HRESULT GetParent(IAPNode* child, int index, IAPNode** parent) override;
+  HRESULT CreateProcessElement(REFCLSID clsid, REFIID iid, void** out) override;
+  HRESULT AddChild(IAPNode* parent, IAPNode* child) override;
+  HRESULT InsertChild(IAPNode* parent, IAPNode* child, int insertAfter) override;
+  HRESULT RemoveChild(IAPNode* parent, IAPNode* child) override;
+  HRESULT DeleteNodeFromProcess(IAPNode* node) override;
+  HRESULT CopyNode(IAPNode* node, IAPNode** copy, long deep) override;
+  HRESULT GetCompoundNameForNode(IAPNode* node, char* buffer, long size) override;
+  HRESULT GetNodeWithCompoundName(const char* name, IAPNode** node) override;
+  HRESULT RegisterEventSink(IAPDocEventSink* sink) override;
+  HRESULT UnregisterEventSink(IAPDocEventSink* sink) override;
+  HRESULT GetAssemblyDirectorySize(long* size) override;
+  HRESULT GetAssemblyDirectory(char* buffer, long size) override;
+  HRESULT SetAssemblyDirectory(const char* directory) override;
+  HRESULT GetDefaults(IAPPointerList* defaults) override;
+  HRESULT SetFeatureAsDefault(IAPFeature* feature) override;
+  HRESULT OpenDocument(const char* path) override;
+  HRESULT Save(const char* path) override;
+  HRESULT ImportDocument(IAPDocument* source, IAPNode* parent) override;
+  // IAPDocument2
+  HRESULT GetLibraryClasses(IAPPointerList* classes) override;
+  HRESULT GetLibraryDefaults(IAPPointerList* defaults) override;
+  HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) override;
+  HRESULT SetDefaultLibraryClass(IAPFeature3* feature) override;
+  HRESULT ExportNode(const char* path, IAPNode* node) override;
+  HRESULT CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
+                           IAPPointerList* other) override;
+  HRESULT ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* imported) override;
+  HRESULT CancelUpdate() override;
+  HRESULT GetNodeLabel(IAPNode* node, char* buffer, long size) override;
+  HRESULT GetLastError(char* buffer, long size) override;
+
+ private:
+  friend class LoadContext;
+  static void SetDefaultIn(std::vector<ElementBase*>& list, ElementBase* feature);
+  std::vector<ElementBase*> GoneSet(ElementBase* node) const;
+
+  std::vector<std::unique_ptr<ElementBase>> elements_;  // element id - 1
+  std::vector<ElementBase*> roots_;
+  std::vector<ElementBase*> defaults_;
+  std::vector<ElementBase*> libraryDefaults_;
+  std::string assemblyDirectory_;
+  std::string path_;
+  std::string lastError_;
+  std::vector<CComPtr<IAPDocEventSink>> sinks_;
+};
+
+}  // namespace qx::procmodel

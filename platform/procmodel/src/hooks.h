@@ -1,0 +1,73 @@
+#pragma once
+// Entry hook of every interface method: journal and fault injection.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "com/guid.h"
+#include "com/unknown.h"
+
+namespace qx::procmodel::detail {
+
+extern bool g_hooksActive;
+inline bool HooksActive() { return g_hooksActive; }
+
+bool JournalOn();
+// Records the call (when the journal is on) and answers the armed fault of
+// the method, if this is its failing call; S_OK otherwise.
+HRESULT EnterCall(const char* method, const std::string& args);
+
+std::string DescribeObject(IUnknown* p);
+
+inline void AppendArg(std::string& s, const char* v) {
+  if (!v) {
+    s += "null";
+    return;
+  }
+  s += '"';
+  s += v;
+  s += '"';
+}
+inline void AppendArg(std::string& s, const std::string& v) { AppendArg(s, v.c_str()); }
+inline void AppendArg(std::string& s, const GUID& g) { s += FormatGuid(g); }
+template <class T>
+void AppendArg(std::string& s, T v) {
+  if constexpr (std::is_pointer_v<T>) {
+    using P = std::remove_cv_t<std::remove_pointer_t<T>>;
+    if constexpr (std::is_base_of_v<IUnknown, P>)
+      s += DescribeObject(static_cast<IUnknown*>(v));
+    else
+      s += v ? "ptr" : "null";
+  } else if constexpr (std::is_floating_point_v<T>) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    s += buf;
+  } else {
+    s += std::to_string(static_cast<long long>(v));
+  }
+}
+
+inline std::string FormatArgs() { return {}; }
+template <class A, class... Rest>
+std::string FormatArgs(const A& a, const Rest&... rest) {
+  std::string s;
+  AppendArg(s, a);
+  ((s += ", ", AppendArg(s, rest)), ...);
+  return s;
+}
+
+}  // namespace qx::procmodel::detail
+
+// First statement of an interface method: QX_PM_CALL("IAPNode::SetNote", note);
+#define QX_PM_CALL(method, ...)                                                              \
+  do {                                                                                       \
+    if (::qx::procmodel::detail::HooksActive()) {                                            \
+      HRESULT qx_hr = ::qx::procmodel::detail::EnterCall(                                    \
+          method, ::qx::procmodel::detail::JournalOn()                                       \
+                      ? ::qx::procmodel::detail::FormatArgs(__VA_ARGS__)                     \
+                      : std::string());                                                      \
+      if (FAILED(qx_hr)) return qx_hr;                                                       \
+    }                                                                                        \
+  } while (0)

@@ -1,0 +1,258 @@
+// Container nodes and parts.
+#include <algorithm>
+
+#include "com/bstr.h"
+#include "document.h"
+#include "elements.h"
+#include "persist.h"
+
+namespace qx::procmodel {
+namespace {
+enum Field : std::uint8_t { kAnchors = 2, kDatums = 2, kDrfs = 3 };
+}
+
+// ---- container nodes ---------------------------------------------------------------
+
+ContainerNode::Spc& ContainerNode::spc() {
+  if (!spc_) spc_ = std::make_unique<Spc>();
+  return *spc_;
+}
+
+void ContainerNode::WriteFields(XmlWriter& w) const {
+  ElementBase::WriteFields(w);
+  if (!spc_) return;
+  w.BeginSub("spc");
+  w.Text("xmlFile", spc_->xmlFile);
+  w.Text("measName", spc_->measName);
+  w.Number("measType", static_cast<long long>(spc_->measType));
+  w.Ids("anchors", spc_->anchors);
+  w.EndSub();
+}
+
+bool ContainerNode::ReadFields(const Record& r, LoadContext& ctx) {
+  if (!ElementBase::ReadFields(r, ctx)) return false;
+  for (std::size_t i = 0; i < r.subCount; ++i) {
+    const Record& s = r.subs[i];
+    if (s.tag != "spc") continue;
+    Spc& d = spc();
+    ctx.Text(s, "xmlFile", d.xmlFile);
+    ctx.Text(s, "measName", d.measName);
+    ctx.Int(s, "measType", d.measType);
+    ctx.NoteLinks(this, kAnchors, s, "anchors");
+  }
+  return !ctx.failed();
+}
+
+void ContainerNode::ResolveLinks(LoadContext& ctx) {
+  ElementBase::ResolveLinks(ctx);
+  if (ctx.HasLinks(this, kAnchors)) spc().anchors = ctx.Links(this, kAnchors, IsFeature, "a feature");
+}
+
+void ContainerNode::CollectLinks(std::vector<ElementBase*>& out) const {
+  if (spc_) out.insert(out.end(), spc_->anchors.begin(), spc_->anchors.end());
+}
+
+bool ContainerNode::DropReference(ElementBase* gone) {
+  if (!spc_) return false;
+  auto& a = spc_->anchors;
+  auto before = a.size();
+  a.erase(std::remove(a.begin(), a.end(), gone), a.end());
+  return a.size() != before;
+}
+
+// ---- parts ---------------------------------------------------------------------------
+
+void PartElement::WriteFields(XmlWriter& w) const {
+  ElementBase::WriteFields(w);
+  w.Text("jt", jtFile_);
+  if (fixture_) w.Number("fixture", 1LL);
+  if (colorSet_) w.Numbers("color", color_.data(), 3);
+  if (transparency_ != 0) w.Number("transparency", transparency_);
+  w.Floats("transforms", transforms_);
+  w.Floats("display", displayTransform_);
+  w.Ids("datums", datums_);
+  w.Ids("drfs", drfs_);
+}
+
+bool PartElement::ReadFields(const Record& r, LoadContext& ctx) {
+  if (!ElementBase::ReadFields(r, ctx)) return false;
+  ctx.Text(r, "jt", jtFile_);
+  ctx.Flag(r, "fixture", fixture_);
+  if (r.Find("color")) {
+    colorSet_ = true;
+    ctx.Doubles(r, "color", color_.data(), 3);
+  }
+  ctx.Double(r, "transparency", transparency_);
+  ctx.FloatList(r, "transforms", transforms_);
+  ctx.FloatList(r, "display", displayTransform_);
+  if (transforms_.size() % 16 != 0) ctx.Fail(r.line, "instance transforms are not 4x4 matrices");
+  if (!displayTransform_.empty() && displayTransform_.size() != 16)
+    ctx.Fail(r.line, "display transformation is not a 4x4 matrix");
+  ctx.NoteLinks(this, kDatums, r, "datums");
+  ctx.NoteLinks(this, kDrfs, r, "drfs");
+  return !ctx.failed();
+}
+
+void PartElement::ResolveLinks(LoadContext& ctx) {
+  ElementBase::ResolveLinks(ctx);
+  datums_ = ctx.Links(this, kDatums, IsDatum, "a datum");
+  for (ElementBase* d : datums_) {
+    auto* datum = static_cast<DatumElement*>(d);
+    if (datum->owner()) ctx.Fail(ctx.LineOf(this), "datum " + std::to_string(d->id()) + " belongs to two parts");
+    datum->SetOwner(this);
+  }
+  drfs_ = ctx.Links(this, kDrfs, IsDrf, "a DRF");
+  for (ElementBase* d : drfs_) {
+    auto* drf = static_cast<DrfElement*>(d);
+    if (drf->owner()) ctx.Fail(ctx.LineOf(this), "DRF " + std::to_string(d->id()) + " belongs to two parts");
+    drf->SetOwner(this);
+  }
+}
+
+void PartElement::CollectOwned(std::vector<ElementBase*>& out) const {
+  out.insert(out.end(), datums_.begin(), datums_.end());
+  out.insert(out.end(), drfs_.begin(), drfs_.end());
+}
+
+void PartElement::CollectLinks(std::vector<ElementBase*>&) const {}
+bool PartElement::DropReference(ElementBase*) { return false; }
+
+HRESULT PartElement::GetJtFileName(char* buffer, long size) {
+  QX_PM_CALL("IAPPart::GetJtFileName");
+  return CopyText(jtFile_, buffer, size);
+}
+
+HRESULT PartElement::SetJtFileName(const char* name) {
+  QX_PM_CALL("IAPPart::SetJtFileName", name);
+  jtFile_ = TextOf(name);
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+HRESULT PartElement::IsColorSet(long* set) {
+  QX_PM_CALL("IAPPart::IsColorSet");
+  if (!set) return E_POINTER;
+  *set = colorSet_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT PartElement::GetColor(double* r, double* g, double* b) {
+  QX_PM_CALL("IAPPart::GetColor");
+  if (!r || !g || !b) return E_POINTER;
+  *r = color_[0];
+  *g = color_[1];
+  *b = color_[2];
+  return S_OK;
+}
+
+HRESULT PartElement::SetColor(double r, double g, double b) {
+  QX_PM_CALL("IAPPart::SetColor", r, g, b);
+  color_ = {r, g, b};
+  colorSet_ = true;
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+HRESULT PartElement::GetTransparency(double* value) {
+  QX_PM_CALL("IAPPart::GetTransparency");
+  if (!value) return E_POINTER;
+  *value = transparency_;
+  return S_OK;
+}
+
+HRESULT PartElement::SetTransparency(double value) {
+  QX_PM_CALL("IAPPart::SetTransparency", value);
+  transparency_ = value;
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+HRESULT PartElement::GetInstanceTransforms(int* count, float** matrices) {
+  QX_PM_CALL("IAPPart::GetInstanceTransforms");
+  if (!count || !matrices) return E_POINTER;
+  *count = 0;
+  *matrices = nullptr;
+  if (transforms_.empty()) return S_OK;
+  auto* mem = static_cast<float*>(CoTaskMemAlloc(transforms_.size() * sizeof(float)));
+  if (!mem) return E_OUTOFMEMORY;
+  std::copy(transforms_.begin(), transforms_.end(), mem);
+  *matrices = mem;
+  *count = static_cast<int>(transforms_.size() / 16);
+  return S_OK;
+}
+
+HRESULT PartElement::SetInstanceTransforms(int count, const float* matrices) {
+  QX_PM_CALL("IAPPart::SetInstanceTransforms", count);
+  if (count < 0 || (count > 0 && !matrices)) return E_INVALIDARG;
+  transforms_.assign(matrices, matrices + static_cast<std::size_t>(count) * 16);
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+HRESULT PartElement::GetNumDatums(int* count) {
+  QX_PM_CALL("IAPPart::GetNumDatums");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(datums_.size());
+  return S_OK;
+}
+
+HRESULT PartElement::GetDatum(int index, IAPDatum** datum) {
+  if (HRESULT hr = ClearOut(datum); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPPart::GetDatum", index);
+  if (index < 0 || index >= static_cast<int>(datums_.size())) return E_INVALIDARG;
+  return HandOut(datums_[index], datum);
+}
+
+HRESULT PartElement::AddDatum(IAPDatum* datum) {
+  QX_PM_CALL("IAPPart::AddDatum", datum);
+  ElementBase* d = AsElement(datum);
+  if (!d || d->doc() != doc() || d->kind() != Kind::Datum) return E_INVALIDARG;
+  auto* de = static_cast<DatumElement*>(d);
+  if (de->owner()) return E_FAIL;
+  de->SetOwner(this);
+  datums_.push_back(d);
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+HRESULT PartElement::GetNumDrfs(int* count) {
+  QX_PM_CALL("IAPPart::GetNumDrfs");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(drfs_.size());
+  return S_OK;
+}
+
+HRESULT PartElement::GetDrf(int index, IAPDrf** drf) {
+  if (HRESULT hr = ClearOut(drf); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPPart::GetDrf", index);
+  if (index < 0 || index >= static_cast<int>(drfs_.size())) return E_INVALIDARG;
+  return HandOut(drfs_[index], drf);
+}
+
+HRESULT PartElement::AddDrf(IAPDrf* drf) {
+  QX_PM_CALL("IAPPart::AddDrf", drf);
+  ElementBase* d = AsElement(drf);
+  if (!d || d->doc() != doc() || d->kind() != Kind::Drf) return E_INVALIDARG;
+  auto* de = static_cast<DrfElement*>(d);
+  if (de->owner()) return E_FAIL;
+  de->SetOwner(this);
+  drfs_.push_back(d);
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+HRESULT PartElement::IsFixture(long* fixture) {
+  QX_PM_CALL("IAPPart2::IsFixture");
+  if (!fixture) return E_POINTER;
+  *fixture = fixture_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT PartElement::MakeFixture() {
+  QX_PM_CALL("IAPPart2::MakeFixture");
+  fixture_ = true;
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
+}  // namespace qx::procmodel

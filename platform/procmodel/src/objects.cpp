@@ -1,0 +1,361 @@
+// The small objects: pointer lists, property keys and string properties, the
+// utilities object.
+#include <algorithm>
+#include <cmath>
+
+#include "com/object.h"
+#include "document.h"
+#include "elements.h"
+#include "objects.h"
+
+namespace qx::procmodel {
+
+// ---- pointer list -------------------------------------------------------------------
+
+HRESULT PointerList::GetLength(int* length) {
+  QX_PM_CALL("IAPPointerList::GetLength");
+  if (!length) return E_POINTER;
+  *length = static_cast<int>(items_.size());
+  return S_OK;
+}
+
+HRESULT PointerList::GetElement(int index, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  QX_PM_CALL("IAPPointerList::GetElement", index, iid);
+  if (index < 0 || index >= static_cast<int>(items_.size())) return E_INVALIDARG;
+  return items_[index]->QueryInterface(iid, out);
+}
+
+HRESULT PointerList::AppendElement(IUnknown* element) {
+  QX_PM_CALL("IAPPointerList::AppendElement", element);
+  if (!element) return E_POINTER;
+  items_.emplace_back(element);
+  return S_OK;
+}
+
+HRESULT PointerList::RemoveElement(int index) {
+  QX_PM_CALL("IAPPointerList::RemoveElement", index);
+  if (index < 0 || index >= static_cast<int>(items_.size())) return E_INVALIDARG;
+  items_.erase(items_.begin() + index);
+  return S_OK;
+}
+
+// ---- properties ---------------------------------------------------------------------
+
+HRESULT PropertyKey::SetKey(const char* key) {
+  QX_PM_CALL("IAPPropertyKey::SetKey", key);
+  if (!key) return E_POINTER;
+  key_ = key;
+  return S_OK;
+}
+
+HRESULT PropertyKey::GetKey(char* buffer, long size) {
+  QX_PM_CALL("IAPPropertyKey::GetKey");
+  return CopyText(key_, buffer, size);
+}
+
+HRESULT StringProperty::SetPersistanceFlag(long persistent) {
+  QX_PM_CALL("IAPProperty::SetPersistanceFlag", persistent);
+  persistent_ = persistent ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT StringProperty::GetPersistanceFlag(long* persistent) {
+  QX_PM_CALL("IAPProperty::GetPersistanceFlag");
+  if (!persistent) return E_POINTER;
+  *persistent = persistent_;
+  return S_OK;
+}
+
+HRESULT StringProperty::GetValueSize(long* size) {
+  QX_PM_CALL("IAPStringProperty::GetValueSize");
+  if (!size) return E_POINTER;
+  *size = static_cast<long>(value_.size());
+  return S_OK;
+}
+
+HRESULT StringProperty::GetValue(char* buffer, long size) {
+  QX_PM_CALL("IAPStringProperty::GetValue");
+  return CopyText(value_, buffer, size);
+}
+
+HRESULT StringProperty::SetValue(const char* value) {
+  QX_PM_CALL("IAPStringProperty::SetValue", value);
+  value_ = TextOf(value);
+  return S_OK;
+}
+
+HRESULT MakeStringProperty(const std::string& value, long persistent, IAPProperty** out) {
+  CComPtr<StringProperty> p = qx::MakeObject<StringProperty>();
+  if (!p) return E_OUTOFMEMORY;
+  p->Assign(value, persistent);
+  return p->QueryInterface(out);
+}
+
+// ---- utilities ----------------------------------------------------------------------
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+FeatureElement* AsFeature(IAPFeature* f) {
+  ElementBase* e = AsElement(f);
+  return e && IsFeatureKind(e->kind()) ? static_cast<FeatureElement*>(e) : nullptr;
+}
+
+bool IsCylinder(Kind k) { return k == Kind::Pin || k == Kind::Hole || k == Kind::TaperedPin || k == Kind::TaperedHole; }
+
+bool UnitOf(const Vec& v, double* out) {
+  double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (n == 0 || !std::isfinite(n)) return false;
+  for (int c = 0; c < 3; ++c) out[c] = v[c] / n;
+  return true;
+}
+
+IUnknown* Itf(ElementBase* e, REFIID iid) { return static_cast<IUnknown*>(e->FindInterface(iid)); }
+
+// Settings of the process root (any element of ours keeps them).
+ElementBase* Root(IAPNode* root) { return AsElement(root); }
+
+void AppendSubtree(ElementBase* n, IAPPointerList* list, std::vector<ElementBase*>& seen) {
+  std::vector<ElementBase*> stack{n};
+  while (!stack.empty()) {
+    ElementBase* e = stack.back();
+    stack.pop_back();
+    if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
+    seen.push_back(e);
+    list->AppendElement(Itf(e, IID_IAPNode));
+    for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
+  }
+}
+
+}  // namespace
+
+HRESULT Utilities::GetFeatureType(IAPFeature* feature, int* type) {
+  QX_PM_CALL("IAPUtilities::GetFeatureType", feature);
+  if (!type) return E_POINTER;
+  *type = AP_FEATURE_UNKNOWN;
+  FeatureElement* f = AsFeature(feature);
+  if (!f) return E_INVALIDARG;
+  switch (f->kind()) {
+    case Kind::Pin: *type = AP_FEATURE_PIN; break;
+    case Kind::Hole: *type = AP_FEATURE_HOLE; break;
+    case Kind::Tab: *type = AP_FEATURE_TAB; break;
+    case Kind::Slot: *type = AP_FEATURE_SLOT; break;
+    case Kind::Plane: *type = AP_FEATURE_PLANE; break;
+    case Kind::Point: *type = AP_FEATURE_POINT; break;
+    case Kind::GeneralSurface: *type = AP_FEATURE_GENERAL_SURFACE; break;
+    case Kind::Pattern: *type = AP_FEATURE_PATTERN; break;
+    case Kind::TaperedPin: *type = AP_FEATURE_TAPERED_PIN; break;
+    case Kind::TaperedHole: *type = AP_FEATURE_TAPERED_HOLE; break;
+    default: break;
+  }
+  return S_OK;
+}
+
+HRESULT Utilities::GetElementsByInterface(IAPNode* node, REFIID iid, IAPPointerList* list) {
+  QX_PM_CALL("IAPUtilities::GetElementsByInterface", node, iid);
+  ElementBase* n = AsElement(node);
+  if (!n || !list) return E_INVALIDARG;
+  std::unordered_set<ElementBase*> seen;
+  std::vector<ElementBase*> stack(n->children().rbegin(), n->children().rend());
+  while (!stack.empty()) {
+    ElementBase* e = stack.back();
+    stack.pop_back();
+    if (!seen.insert(e).second) continue;
+    if (IUnknown* p = Itf(e, iid))
+      if (HRESULT hr = list->AppendElement(p); FAILED(hr)) return hr;
+    for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
+  }
+  return S_OK;
+}
+
+HRESULT Utilities::GetChildFeatures(IAPNode* node, IAPPointerList* list) {
+  QX_PM_CALL("IAPUtilities::GetChildFeatures", node);
+  ElementBase* n = AsElement(node);
+  if (!n || !list) return E_INVALIDARG;
+  for (ElementBase* c : n->children())
+    if (IsFeatureKind(c->kind()))
+      if (HRESULT hr = list->AppendElement(Itf(c, IID_IAPFeature)); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+HRESULT Utilities::GetFeaturesOfDatum(IAPDatum* datum, IAPPointerList* list) {
+  QX_PM_CALL("IAPUtilities::GetFeaturesOfDatum", datum);
+  ElementBase* d = AsElement(datum);
+  if (!d || d->kind() != Kind::Datum || !list) return E_INVALIDARG;
+  for (ElementBase* f : static_cast<DatumElement*>(d)->features())
+    if (HRESULT hr = list->AppendElement(Itf(f, IID_IAPFeature)); FAILED(hr)) return hr;
+  return S_OK;
+}
+
+HRESULT Utilities::FindElementInList(IAPPointerList* list, IUnknown* element, long* found, int* index) {
+  QX_PM_CALL("IAPUtilities::FindElementInList", element);
+  if (!found || !index) return E_POINTER;
+  *found = 0;
+  *index = -1;
+  if (!list || !element) return E_INVALIDARG;
+  CComPtr<IUnknown> wanted;
+  if (FAILED(element->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&wanted)))) return E_FAIL;
+  int n = 0;
+  if (HRESULT hr = list->GetLength(&n); FAILED(hr)) return hr;
+  for (int i = 0; i < n; ++i) {
+    CComPtr<IUnknown> member;
+    if (FAILED(list->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member)))) continue;
+    if (member.p == wanted.p) {
+      *found = 1;
+      *index = i;
+      return S_OK;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT Utilities::GetPrecedingElements(IAPNode* node, IAPPointerList* list, long includeNode, long recursive) {
+  QX_PM_CALL("IAPUtilities::GetPrecedingElements", node, includeNode, recursive);
+  ElementBase* n = AsElement(node);
+  if (!n || !list) return E_INVALIDARG;
+  // The path from the root along first parents, root first.
+  std::vector<ElementBase*> path{n};
+  while (!path.back()->parents().empty()) {
+    ElementBase* p = path.back()->parents()[0];
+    if (std::find(path.begin(), path.end(), p) != path.end()) break;
+    path.push_back(p);
+  }
+  std::reverse(path.begin(), path.end());
+  std::vector<ElementBase*> seen;
+  for (std::size_t level = 0; level + 1 < path.size(); ++level) {
+    ElementBase* a = path[level];
+    if (std::find(seen.begin(), seen.end(), a) == seen.end()) {
+      seen.push_back(a);
+      list->AppendElement(Itf(a, IID_IAPNode));
+    }
+    for (ElementBase* c : a->children()) {
+      if (c == path[level + 1]) break;
+      if (recursive)
+        AppendSubtree(c, list, seen);
+      else if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+        seen.push_back(c);
+        list->AppendElement(Itf(c, IID_IAPNode));
+      }
+    }
+  }
+  if (includeNode) list->AppendElement(Itf(n, IID_IAPNode));
+  return S_OK;
+}
+
+HRESULT Utilities::GetCylinderRadius(IAPFeature* feature, double* radius) {
+  QX_PM_CALL("IAPUtilities::GetCylinderRadius", feature);
+  if (!radius) return E_POINTER;
+  FeatureElement* f = AsFeature(feature);
+  if (!f || !IsCylinder(f->kind())) return E_INVALIDARG;
+  *radius = f->radius();
+  return S_OK;
+}
+
+HRESULT Utilities::GetPlaneNormal(IAPFeature* feature, double* ijk) {
+  QX_PM_CALL("IAPUtilities::GetPlaneNormal", feature);
+  if (!ijk) return E_POINTER;
+  FeatureElement* f = AsFeature(feature);
+  if (!f || (f->kind() != Kind::Plane && f->kind() != Kind::Point)) return E_INVALIDARG;
+  return UnitOf(f->direction(), ijk) ? S_OK : E_FAIL;
+}
+
+HRESULT Utilities::GetAxisDirection(IAPFeature* feature, double* ijk) {
+  QX_PM_CALL("IAPUtilities3::GetAxisDirection", feature);
+  if (!ijk) return E_POINTER;
+  FeatureElement* f = AsFeature(feature);
+  if (!f || !IsCylinder(f->kind())) return E_INVALIDARG;
+  return UnitOf(f->direction(), ijk) ? S_OK : E_FAIL;
+}
+
+HRESULT Utilities::GetAxisEndPoints(IAPFeature* feature, double* start, double* end) {
+  QX_PM_CALL("IAPUtilities3::GetAxisEndPoints", feature);
+  if (!start || !end) return E_POINTER;
+  FeatureElement* f = AsFeature(feature);
+  if (!f || !IsCylinder(f->kind())) return E_INVALIDARG;
+  double d[3];
+  if (!UnitOf(f->direction(), d)) return E_FAIL;
+  for (int c = 0; c < 3; ++c) {
+    start[c] = f->location()[c];
+    end[c] = f->location()[c] + f->height() * d[c];
+  }
+  return S_OK;
+}
+
+HRESULT Utilities::GetPlaneGeometry(IAPFeature* feature, double* point, double* normal) {
+  QX_PM_CALL("IAPUtilities3::GetPlaneGeometry", feature);
+  if (!point || !normal) return E_POINTER;
+  FeatureElement* f = AsFeature(feature);
+  if (!f || f->kind() != Kind::Plane) return E_INVALIDARG;
+  if (!UnitOf(f->direction(), normal)) return E_FAIL;
+  std::copy(f->location().begin(), f->location().end(), point);
+  return S_OK;
+}
+
+#define QX_PM_SETTING(Itf, Name, Type, field)                         \
+  HRESULT Utilities::Get##Name(IAPNode* root, Type* value) {          \
+    QX_PM_CALL(#Itf "::Get" #Name, root);                             \
+    if (!value) return E_POINTER;                                     \
+    ElementBase* r = Root(root);                                      \
+    if (!r) return E_INVALIDARG;                                      \
+    *value = r->prefsIfAny() ? r->prefsIfAny()->field : Prefs{}.field; \
+    return S_OK;                                                      \
+  }                                                                   \
+  HRESULT Utilities::Set##Name(IAPNode* root, Type value) {           \
+    QX_PM_CALL(#Itf "::Set" #Name, root, value);                      \
+    ElementBase* r = Root(root);                                      \
+    if (!r) return E_INVALIDARG;                                      \
+    r->prefs().field = value;                                         \
+    return S_OK;                                                      \
+  }
+
+QX_PM_SETTING(IAPUtilities, ReportDecimalPlaces, int, reportDecimalPlaces)
+QX_PM_SETTING(IAPUtilities2, AcceptInterferenceBuilds, long, acceptInterferenceBuilds)
+QX_PM_SETTING(IAPUtilities3, HlmCutoffPercent, double, hlmCutoffPercent)
+QX_PM_SETTING(IAPUtilities4, MscShownCount, double, mscShownCount)
+#undef QX_PM_SETTING
+
+HRESULT Utilities::GetAssemblyOffsetParams(IAPNode* root, double* maxOffset, double* maxAngle) {
+  QX_PM_CALL("IAPUtilities::GetAssemblyOffsetParams", root);
+  if (!maxOffset || !maxAngle) return E_POINTER;
+  ElementBase* r = Root(root);
+  if (!r) return E_INVALIDARG;
+  Prefs d;
+  const Prefs& p = r->prefsIfAny() ? *r->prefsIfAny() : d;
+  *maxOffset = p.maxOffset;
+  *maxAngle = p.maxAngle;
+  return S_OK;
+}
+
+HRESULT Utilities::SetAssemblyOffsetParams(IAPNode* root, double maxOffset, double maxAngle) {
+  QX_PM_CALL("IAPUtilities::SetAssemblyOffsetParams", root, maxOffset, maxAngle);
+  ElementBase* r = Root(root);
+  if (!r) return E_INVALIDARG;
+  r->prefs().maxOffset = maxOffset;
+  r->prefs().maxAngle = maxAngle;
+  return S_OK;
+}
+
+// ---- direct creation -------------------------------------------------------------------
+
+CComPtr<IAPDocument> NewDocument() {
+  CComPtr<IAPDocument> d;
+  qx::CreateObject<Document>(nullptr, IID_IAPDocument, reinterpret_cast<void**>(&d));
+  return d;
+}
+
+CComPtr<IAPPointerList> NewPointerList() {
+  CComPtr<IAPPointerList> l;
+  qx::CreateObject<PointerList>(nullptr, IID_IAPPointerList, reinterpret_cast<void**>(&l));
+  return l;
+}
+
+CComPtr<IAPUtilities> NewUtilities() {
+  CComPtr<IAPUtilities> u;
+  qx::CreateObject<Utilities>(nullptr, IID_IAPUtilities, reinterpret_cast<void**>(&u));
+  return u;
+}
+
+}  // namespace qx::procmodel

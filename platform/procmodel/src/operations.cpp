@@ -1,0 +1,675 @@
+// Operations, constraints, custom operations and measurement groups.
+#include <algorithm>
+
+#include "document.h"
+#include "elements.h"
+#include "persist.h"
+
+namespace qx::procmodel {
+namespace {
+
+enum Field : std::uint8_t { kConstraints = 2, kObjects = 2, kTargets = 3, kRefTargets = 2, kMembers = 2 };
+
+bool IsOperation(Kind k) {
+  return k == Kind::AssemblyOperation || k == Kind::KinematicOperation || k == Kind::MeasurementOperation;
+}
+
+void WriteResults(XmlWriter& w, const std::vector<ResultEntry>& entries) {
+  for (const ResultEntry& e : entries) {
+    w.BeginSub("result");
+    w.Number("nominal", e.nominal);
+    w.Number("mean", e.mean);
+    w.Number("std", e.stdDev);
+    w.Doubles("values", e.values);
+    w.EndSub();
+  }
+}
+
+void ReadResult(const Record& s, LoadContext& ctx, std::vector<ResultEntry>& entries) {
+  ResultEntry e;
+  ctx.Double(s, "nominal", e.nominal);
+  ctx.Double(s, "mean", e.mean);
+  ctx.Double(s, "std", e.stdDev);
+  ctx.DoubleList(s, "values", e.values);
+  entries.push_back(std::move(e));
+}
+
+}  // namespace
+
+// ---- operations ---------------------------------------------------------------------------
+
+void OperationElement::WriteFields(XmlWriter& w) const {
+  ElementBase::WriteFields(w);
+  w.Ids("constraints", constraints_);
+  if (!active_) w.Number("active", 0LL);
+  if (updateMark_) w.Number("updateMark", 1LL);
+  if (inactiveMark_) w.Number("inactiveMark", 1LL);
+  if (activationFlag_) w.Number("activationFlag", static_cast<long long>(activationFlag_));
+  if (stateFlag_) w.Number("stateFlag", static_cast<long long>(stateFlag_));
+  if (kind() == Kind::MeasurementOperation) {
+    const Measurement& m = measurement_;
+    w.BeginSub("measurement");
+    w.Number("type", static_cast<long long>(m.type));
+    w.Numbers("direction", m.direction.data(), 3);
+    w.Number("low", m.low);
+    w.Number("high", m.high);
+    w.Number("relative", static_cast<long long>(m.relative));
+    w.Number("limitsSpecified", static_cast<long long>(m.limitsSpecified));
+    w.EndSub();
+  }
+  WriteResults(w, resultEntries_);
+}
+
+bool OperationElement::ReadFields(const Record& r, LoadContext& ctx) {
+  if (!ElementBase::ReadFields(r, ctx)) return false;
+  ctx.NoteLinks(this, kConstraints, r, "constraints");
+  ctx.Long(r, "active", active_);
+  ctx.Long(r, "updateMark", updateMark_);
+  ctx.Long(r, "inactiveMark", inactiveMark_);
+  ctx.Long(r, "activationFlag", activationFlag_);
+  ctx.Long(r, "stateFlag", stateFlag_);
+  for (std::size_t i = 0; i < r.subCount; ++i) {
+    const Record& s = r.subs[i];
+    if (s.tag == "measurement") {
+      int type = measurement_.type;
+      ctx.Int(s, "type", type);
+      measurement_.type = static_cast<APMeasureType>(type);
+      ctx.Doubles(s, "direction", measurement_.direction.data(), 3);
+      ctx.Double(s, "low", measurement_.low);
+      ctx.Double(s, "high", measurement_.high);
+      ctx.Long(s, "relative", measurement_.relative);
+      ctx.Long(s, "limitsSpecified", measurement_.limitsSpecified);
+    } else if (s.tag == "result") {
+      ReadResult(s, ctx, resultEntries_);
+    }
+  }
+  return !ctx.failed();
+}
+
+void OperationElement::ResolveLinks(LoadContext& ctx) {
+  ElementBase::ResolveLinks(ctx);
+  constraints_ = ctx.Links(this, kConstraints, IsConstraint, "a constraint");
+  for (ElementBase* c : constraints_) {
+    auto* con = static_cast<ConstraintElement*>(c);
+    if (con->operation())
+      ctx.Fail(ctx.LineOf(this), "constraint " + std::to_string(c->id()) + " belongs to two operations");
+    con->SetOperationElement(this);
+  }
+}
+
+void OperationElement::CollectOwned(std::vector<ElementBase*>& out) const {
+  out.insert(out.end(), constraints_.begin(), constraints_.end());
+}
+
+void OperationElement::CollectLinks(std::vector<ElementBase*>&) const {}
+bool OperationElement::DropReference(ElementBase*) { return false; }
+
+HRESULT OperationElement::GetNumConstraints(int* count) {
+  QX_PM_CALL("IAPOperation::GetNumConstraints");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(constraints_.size());
+  return S_OK;
+}
+
+HRESULT OperationElement::GetConstraint(int index, IAPConstraint** constraint) {
+  if (HRESULT hr = ClearOut(constraint); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPOperation::GetConstraint", index);
+  if (index < 0 || index >= static_cast<int>(constraints_.size())) return E_INVALIDARG;
+  return HandOut(constraints_[index], constraint);
+}
+
+HRESULT OperationElement::AddConstraint(IAPConstraint* constraint) {
+  QX_PM_CALL("IAPOperation::AddConstraint", constraint);
+  ElementBase* c = AsElement(constraint);
+  if (!c || c->doc() != doc() || c->kind() != Kind::Constraint) return E_INVALIDARG;
+  auto* con = static_cast<ConstraintElement*>(c);
+  if (std::find(constraints_.begin(), constraints_.end(), c) != constraints_.end()) return E_FAIL;
+  if (ElementBase* other = con->operation(); other && other != this) {
+    const auto& list = static_cast<OperationElement*>(other)->constraints();
+    if (std::find(list.begin(), list.end(), c) != list.end()) return E_FAIL;  // held by another operation
+  }
+  constraints_.push_back(c);
+  con->SetOperationElement(this);
+  return S_OK;
+}
+
+HRESULT OperationElement::RemoveConstraint(IAPConstraint* constraint) {
+  QX_PM_CALL("IAPOperation::RemoveConstraint", constraint);
+  ElementBase* c = AsElement(constraint);
+  auto it = std::find(constraints_.begin(), constraints_.end(), c);
+  if (!c || it == constraints_.end()) return E_FAIL;
+  constraints_.erase(it);
+  static_cast<ConstraintElement*>(c)->SetOperationElement(nullptr);
+  return S_OK;
+}
+
+HRESULT OperationElement::RemoveConstraintByIndex(int index) {
+  QX_PM_CALL("IAPOperation::RemoveConstraintByIndex", index);
+  if (index < 0 || index >= static_cast<int>(constraints_.size())) return E_INVALIDARG;
+  static_cast<ConstraintElement*>(constraints_[index])->SetOperationElement(nullptr);
+  constraints_.erase(constraints_.begin() + index);
+  return S_OK;
+}
+
+HRESULT OperationElement::GetActive(long* active) {
+  QX_PM_CALL("IAPOperation2::GetActive");
+  if (!active) return E_POINTER;
+  *active = active_;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetActive(long active) {
+  QX_PM_CALL("IAPOperation2::SetActive", active);
+  active_ = active ? 1 : 0;
+  Changed(IID_IAPOperation2);
+  return S_OK;
+}
+
+HRESULT OperationElement::GetUpdateMark(long* marked) {
+  QX_PM_CALL("IAPOperation3::GetUpdateMark");
+  if (!marked) return E_POINTER;
+  *marked = updateMark_;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetUpdateMark(long marked) {
+  QX_PM_CALL("IAPOperation3::SetUpdateMark", marked);
+  updateMark_ = marked ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetInactiveMark(long marked) {
+  QX_PM_CALL("IAPOperation3::SetInactiveMark", marked);
+  inactiveMark_ = marked ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT OperationElement::GetMeasurementType(APMeasureType* type) {
+  QX_PM_CALL("IAPMeasurementOperation::GetMeasurementType");
+  if (!type) return E_POINTER;
+  *type = measurement_.type;
+  return S_OK;
+}
+
+HRESULT OperationElement::GetResults(IUnknown** results) {
+  if (HRESULT hr = ClearOut(results); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPMeasurementOperation2::GetResults");
+  return results_.CopyTo(results);
+}
+
+HRESULT OperationElement::SetResults(IUnknown* results) {
+  QX_PM_CALL("IAPMeasurementOperation2::SetResults", results);
+  results_ = results;
+  return S_OK;
+}
+
+HRESULT OperationElement::GetNumResultEntries(int* count) {
+  QX_PM_CALL("IAPMeasurementOperation2::GetNumResultEntries");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(resultEntries_.size());
+  return S_OK;
+}
+
+HRESULT OperationElement::RemoveResultEntry(int index) {
+  QX_PM_CALL("IAPMeasurementOperation2::RemoveResultEntry", index);
+  if (index < 0 || index >= static_cast<int>(resultEntries_.size())) return E_INVALIDARG;
+  resultEntries_.erase(resultEntries_.begin() + index);
+  return S_OK;
+}
+
+// ---- constraints ------------------------------------------------------------------------------
+
+void ConstraintElement::WriteFields(XmlWriter& w) const {
+  ElementBase::WriteFields(w);
+  w.Ids("objects", objects_);
+  w.Ids("targets", targets_);
+  w.Number("type", static_cast<long long>(type_));
+  if (valueSet_) w.Number("value", value_);
+  if (dimension_ != 0) w.Number("dimension", dimension_);
+  if (kinematicType_) w.Number("kinematicType", static_cast<long long>(kinematicType_));
+  if (weight_ != 1.0) w.Number("weight", weight_);
+}
+
+bool ConstraintElement::ReadFields(const Record& r, LoadContext& ctx) {
+  if (!ElementBase::ReadFields(r, ctx)) return false;
+  ctx.NoteLinks(this, kObjects, r, "objects");
+  ctx.NoteLinks(this, kTargets, r, "targets");
+  ctx.Int(r, "type", type_);
+  if (r.Find("value")) {
+    valueSet_ = 1;
+    ctx.Double(r, "value", value_);
+  }
+  ctx.Double(r, "dimension", dimension_);
+  ctx.Int(r, "kinematicType", kinematicType_);
+  ctx.Double(r, "weight", weight_);
+  return !ctx.failed();
+}
+
+void ConstraintElement::ResolveLinks(LoadContext& ctx) {
+  objects_ = ctx.Links(this, kObjects, IsFeature, "a feature");
+  targets_ = ctx.Links(this, kTargets, IsFeature, "a feature");
+  for (ElementBase* f : objects_) f->AddDependent(this);
+  for (ElementBase* f : targets_) f->AddDependent(this);
+}
+
+void ConstraintElement::CollectLinks(std::vector<ElementBase*>& out) const {
+  out.insert(out.end(), objects_.begin(), objects_.end());
+  out.insert(out.end(), targets_.begin(), targets_.end());
+}
+
+bool ConstraintElement::DropReference(ElementBase* gone) {
+  bool dropped = false;
+  for (auto* list : {&objects_, &targets_}) {
+    for (auto it = list->begin(); it != list->end();) {
+      if (*it == gone) {
+        gone->RemoveDependent(this);
+        it = list->erase(it);
+        dropped = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  return dropped;
+}
+
+HRESULT ConstraintElement::GetOperation(IAPOperation** operation) {
+  if (HRESULT hr = ClearOut(operation); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPConstraint::GetOperation");
+  return HandOut(operation_, operation);
+}
+
+HRESULT ConstraintElement::SetOperation(IAPOperation* operation) {
+  QX_PM_CALL("IAPConstraint::SetOperation", operation);
+  ElementBase* op = AsElement(operation);
+  if (operation && (!op || op->doc() != doc() || !IsOperation(op->kind()))) return E_INVALIDARG;
+  operation_ = op;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::AddFeature(std::vector<ElementBase*>& list, IAPFeature* feature) {
+  ElementBase* f = AsElement(feature);
+  if (!f || f->doc() != doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  list.push_back(f);
+  f->AddDependent(this);
+  return S_OK;
+}
+
+HRESULT ConstraintElement::RemoveFeatureAt(std::vector<ElementBase*>& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return E_INVALIDARG;
+  list[index]->RemoveDependent(this);
+  list.erase(list.begin() + index);
+  return S_OK;
+}
+
+HRESULT ConstraintElement::GetNumObjectFeatures(int* count) {
+  QX_PM_CALL("IAPConstraint::GetNumObjectFeatures");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(objects_.size());
+  return S_OK;
+}
+
+HRESULT ConstraintElement::GetObjectFeature(int index, IAPFeature** feature) {
+  if (HRESULT hr = ClearOut(feature); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPConstraint::GetObjectFeature", index);
+  if (index < 0 || index >= static_cast<int>(objects_.size())) return E_INVALIDARG;
+  return HandOut(objects_[index], feature);
+}
+
+HRESULT ConstraintElement::AddObjectFeature(IAPFeature* feature) {
+  QX_PM_CALL("IAPConstraint::AddObjectFeature", feature);
+  return AddFeature(objects_, feature);
+}
+
+HRESULT ConstraintElement::RemoveObjectFeatureByIndex(int index) {
+  QX_PM_CALL("IAPConstraint::RemoveObjectFeatureByIndex", index);
+  return RemoveFeatureAt(objects_, index);
+}
+
+HRESULT ConstraintElement::GetNumTargetFeatures(int* count) {
+  QX_PM_CALL("IAPConstraint::GetNumTargetFeatures");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(targets_.size());
+  return S_OK;
+}
+
+HRESULT ConstraintElement::GetTargetFeature(int index, IAPFeature** feature) {
+  if (HRESULT hr = ClearOut(feature); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPConstraint::GetTargetFeature", index);
+  if (index < 0 || index >= static_cast<int>(targets_.size())) return E_INVALIDARG;
+  return HandOut(targets_[index], feature);
+}
+
+HRESULT ConstraintElement::AddTargetFeature(IAPFeature* feature) {
+  QX_PM_CALL("IAPConstraint::AddTargetFeature", feature);
+  return AddFeature(targets_, feature);
+}
+
+HRESULT ConstraintElement::RemoveTargetFeatureByIndex(int index) {
+  QX_PM_CALL("IAPConstraint::RemoveTargetFeatureByIndex", index);
+  return RemoveFeatureAt(targets_, index);
+}
+
+HRESULT ConstraintElement::GetConstraintType(int* type) {
+  QX_PM_CALL("IAPConstraint::GetConstraintType");
+  if (!type) return E_POINTER;
+  *type = type_;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::SetConstraintType(int type) {
+  QX_PM_CALL("IAPConstraint::SetConstraintType", type);
+  type_ = type;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::IsValueSet(long* set) {
+  QX_PM_CALL("IAPConstraint::IsValueSet");
+  if (!set) return E_POINTER;
+  *set = valueSet_;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::GetValue(double* value) {
+  QX_PM_CALL("IAPConstraint::GetValue");
+  if (!value) return E_POINTER;
+  *value = value_;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::SetValue(double value) {
+  QX_PM_CALL("IAPConstraint::SetValue", value);
+  value_ = value;
+  valueSet_ = 1;
+  return S_OK;
+}
+
+// ---- custom operations --------------------------------------------------------------------------
+
+void CustomOperationElement::WriteFields(XmlWriter& w) const {
+  ElementBase::WriteFields(w);
+  w.Number("kind", static_cast<long long>(kind_));
+  std::vector<ElementBase*> targets;
+  for (const Reference& r : refs_) targets.push_back(r.target);
+  w.Ids("refTargets", targets);
+  w.Text("extension", extensionName_);
+  w.Text("extensionSet", extensionSetName_);
+  if (relative_) w.Number("relative", 1LL);
+  if (lowerSet_) w.Number("lower", lower_);
+  if (upperSet_) w.Number("upper", upper_);
+  if (!active_) w.Number("active", 0LL);
+  for (const Reference& r : refs_) {
+    w.BeginSub("ref");
+    w.Text("key", r.key);
+    if (r.ancestor) w.Number("ancestor", 1LL);
+    w.EndSub();
+  }
+  for (const Value& v : values_) {
+    w.BeginSub("value");
+    w.Text("key", v.key);
+    w.Text("label", v.label);
+    w.Text("value", v.value);
+    w.EndSub();
+  }
+  WriteResults(w, resultEntries_);
+}
+
+bool CustomOperationElement::ReadFields(const Record& r, LoadContext& ctx) {
+  if (!ElementBase::ReadFields(r, ctx)) return false;
+  ctx.Int(r, "kind", kind_);
+  ctx.NoteLinks(this, kRefTargets, r, "refTargets");
+  ctx.Text(r, "extension", extensionName_);
+  ctx.Text(r, "extensionSet", extensionSetName_);
+  ctx.Long(r, "relative", relative_);
+  if (r.Find("lower")) lowerSet_ = 1, ctx.Double(r, "lower", lower_);
+  if (r.Find("upper")) upperSet_ = 1, ctx.Double(r, "upper", upper_);
+  ctx.Long(r, "active", active_);
+  for (std::size_t i = 0; i < r.subCount; ++i) {
+    const Record& s = r.subs[i];
+    if (s.tag == "ref") {
+      Reference ref{std::string(), nullptr, false};
+      ctx.Text(s, "key", ref.key);
+      ctx.Flag(s, "ancestor", ref.ancestor);
+      refs_.push_back(std::move(ref));
+    } else if (s.tag == "value") {
+      Value v;
+      ctx.Text(s, "key", v.key);
+      ctx.Text(s, "label", v.label);
+      ctx.Text(s, "value", v.value);
+      values_.push_back(std::move(v));
+    } else if (s.tag == "result") {
+      ReadResult(s, ctx, resultEntries_);
+    }
+  }
+  return !ctx.failed();
+}
+
+void CustomOperationElement::ResolveLinks(LoadContext& ctx) {
+  ElementBase::ResolveLinks(ctx);
+  std::vector<ElementBase*> targets = ctx.Links(this, kRefTargets, IsAnyKind, "an element");
+  if (ctx.failed()) return;
+  if (targets.size() != refs_.size()) {
+    ctx.Fail(ctx.LineOf(this), "references and their targets do not match");
+    return;
+  }
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    refs_[i].target = targets[i];
+    targets[i]->AddDependent(this);
+  }
+}
+
+void CustomOperationElement::CollectLinks(std::vector<ElementBase*>& out) const {
+  for (const Reference& r : refs_) out.push_back(r.target);
+}
+
+bool CustomOperationElement::DropReference(ElementBase* gone) {
+  bool dropped = false;
+  for (auto it = refs_.begin(); it != refs_.end();) {
+    if (it->target == gone) {
+      gone->RemoveDependent(this);
+      it = refs_.erase(it);
+      dropped = true;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+HRESULT CustomOperationElement::GetKind(int* kind) {
+  QX_PM_CALL("IAPCustomOperation::GetKind");
+  if (!kind) return E_POINTER;
+  *kind = kind_;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::SetKind(int kind) {
+  QX_PM_CALL("IAPCustomOperation::SetKind", kind);
+  kind_ = kind;
+  Changed(IID_IAPCustomOperation);
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetNumReferences(int* count) {
+  QX_PM_CALL("IAPCustomOperation::GetNumReferences");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(refs_.size());
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetReference(int index, char* key, long size, IAPElement** target) {
+  if (HRESULT hr = ClearOut(target); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPCustomOperation::GetReference", index);
+  if (index < 0 || index >= static_cast<int>(refs_.size())) return E_INVALIDARG;
+  HRESULT hr = CopyText(refs_[index].key, key, size);
+  if (FAILED(hr)) return hr;
+  HRESULT hr2 = HandOut(refs_[index].target, target);
+  return FAILED(hr2) ? hr2 : hr;
+}
+
+HRESULT CustomOperationElement::SetRef(const char* method, const char* key, IAPElement* target, bool ancestor) {
+  QX_PM_CALL(method, key, target);
+  if (!key) return E_POINTER;
+  auto it = std::find_if(refs_.begin(), refs_.end(), [&](const Reference& r) { return r.key == key; });
+  if (!target) {
+    if (it != refs_.end()) {
+      it->target->RemoveDependent(this);
+      refs_.erase(it);
+    }
+    return S_OK;
+  }
+  ElementBase* t = AsElement(target);
+  if (!t || t->doc() != doc()) return E_INVALIDARG;
+  t->AddDependent(this);
+  if (it == refs_.end()) {
+    refs_.push_back({key, t, ancestor});
+  } else {
+    it->target->RemoveDependent(this);
+    it->target = t;
+    it->ancestor = ancestor;
+  }
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::SetScopedReference(const char* key, IAPElement* target) {
+  return SetRef("IAPCustomOperation::SetReference", key, target, false);
+}
+
+HRESULT CustomOperationElement::SetAncestorReference(const char* key, IAPElement* target) {
+  return SetRef("IAPCustomOperation4::SetReference", key, target, true);
+}
+
+HRESULT CustomOperationElement::GetNumValues(int* count) {
+  QX_PM_CALL("IAPCustomOperation::GetNumValues");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(values_.size());
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetValue(int index, char* key, char* label, char* value, long size) {
+  QX_PM_CALL("IAPCustomOperation::GetValue", index);
+  if (index < 0 || index >= static_cast<int>(values_.size())) return E_INVALIDARG;
+  const Value& v = values_[index];
+  HRESULT a = CopyText(v.key, key, size);
+  if (FAILED(a)) return a;
+  HRESULT b = CopyText(v.label, label, size);
+  if (FAILED(b)) return b;
+  HRESULT c = CopyText(v.value, value, size);
+  if (FAILED(c)) return c;
+  return a == S_FALSE || b == S_FALSE || c == S_FALSE ? S_FALSE : S_OK;
+}
+
+HRESULT CustomOperationElement::AddValue(const char* key, const char* label, const char* value) {
+  QX_PM_CALL("IAPCustomOperation::AddValue", key, label, value);
+  values_.push_back({TextOf(key), TextOf(label), TextOf(value)});
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetActive(long* active) {
+  QX_PM_CALL("IAPCustomOperation2::GetActive");
+  if (!active) return E_POINTER;
+  *active = active_;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::SetActive(long active) {
+  QX_PM_CALL("IAPCustomOperation2::SetActive", active);
+  active_ = active ? 1 : 0;
+  Changed(IID_IAPCustomOperation2);
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetResults(IUnknown** results) {
+  if (HRESULT hr = ClearOut(results); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPCustomOperation2::GetResults");
+  return results_.CopyTo(results);
+}
+
+HRESULT CustomOperationElement::SetResults(IUnknown* results) {
+  QX_PM_CALL("IAPCustomOperation2::SetResults", results);
+  results_ = results;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetNumResultEntries(int* count) {
+  QX_PM_CALL("IAPCustomOperation2::GetNumResultEntries");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(resultEntries_.size());
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::RemoveResultEntry(int index) {
+  QX_PM_CALL("IAPCustomOperation2::RemoveResultEntry", index);
+  if (index < 0 || index >= static_cast<int>(resultEntries_.size())) return E_INVALIDARG;
+  resultEntries_.erase(resultEntries_.begin() + index);
+  return S_OK;
+}
+
+// ---- measurement groups -------------------------------------------------------------------------
+
+void MeasurementGroupElement::WriteFields(XmlWriter& w) const {
+  ElementBase::WriteFields(w);
+  w.Ids("members", members_);
+}
+
+bool MeasurementGroupElement::ReadFields(const Record& r, LoadContext& ctx) {
+  if (!ElementBase::ReadFields(r, ctx)) return false;
+  ctx.NoteLinks(this, kMembers, r, "members");
+  return !ctx.failed();
+}
+
+void MeasurementGroupElement::ResolveLinks(LoadContext& ctx) {
+  ElementBase::ResolveLinks(ctx);
+  members_ = ctx.Links(this, kMembers, IsMeasurement, "a measurement operation");
+  for (ElementBase* m : members_) m->AddDependent(this);
+}
+
+void MeasurementGroupElement::CollectLinks(std::vector<ElementBase*>& out) const {
+  out.insert(out.end(), members_.begin(), members_.end());
+}
+
+bool MeasurementGroupElement::DropReference(ElementBase* gone) {
+  auto before = members_.size();
+  for (auto it = members_.begin(); it != members_.end();) {
+    if (*it == gone) {
+      gone->RemoveDependent(this);
+      it = members_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return members_.size() != before;
+}
+
+HRESULT MeasurementGroupElement::GetNumMeasurements(int* count) {
+  QX_PM_CALL("IAPMeasurementGroup::GetNumMeasurements");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(members_.size());
+  return S_OK;
+}
+
+HRESULT MeasurementGroupElement::GetMeasurement(int index, IAPMeasurementOperation** measurement) {
+  if (HRESULT hr = ClearOut(measurement); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPMeasurementGroup::GetMeasurement", index);
+  if (index < 0 || index >= static_cast<int>(members_.size())) return E_INVALIDARG;
+  return HandOut(members_[index], measurement);
+}
+
+HRESULT MeasurementGroupElement::AddMeasurement(IAPMeasurementOperation* measurement) {
+  QX_PM_CALL("IAPMeasurementGroup::AddMeasurement", measurement);
+  ElementBase* m = AsElement(measurement);
+  if (!m || m->doc() != doc() || m->kind() != Kind::MeasurementOperation) return E_INVALIDARG;
+  members_.push_back(m);
+  m->AddDependent(this);
+  return S_OK;
+}
+
+HRESULT MeasurementGroupElement::RemoveMeasurementByIndex(int index) {
+  QX_PM_CALL("IAPMeasurementGroup::RemoveMeasurementByIndex", index);
+  if (index < 0 || index >= static_cast<int>(members_.size())) return E_INVALIDARG;
+  members_[index]->RemoveDependent(this);
+  members_.erase(members_.begin() + index);
+  return S_OK;
+}
+
+}  // namespace qx::procmodel

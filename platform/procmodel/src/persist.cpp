@@ -1,0 +1,955 @@
+#include "persist.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "document.h"
+#include "elements.h"
+
+namespace qx::procmodel {
+
+bool IsNodeKind(Kind k) { return InfoOf(k).node; }
+
+// ---- writing ------------------------------------------------------------------
+
+void XmlWriter::Escape(std::string& out, std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default:
+        if (c < 0x20) {
+          out += "&#xE0";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+          out += ';';
+        } else {
+          out += ch;
+        }
+    }
+  }
+}
+
+void XmlWriter::Open(const char* name) {
+  std::string& t = Target();
+  t += ' ';
+  t += name;
+  t += "=\"";
+}
+
+void XmlWriter::BeginElement(const ElementBase& e) {
+  out_ += "<e k=\"";
+  out_ += InfoOf(e.kind()).tag;
+  out_ += "\" id=\"";
+  out_ += std::to_string(e.id());
+  out_ += '"';
+  subs_.clear();
+  inSub_ = false;
+}
+
+void XmlWriter::EndElement() {
+  if (subs_.empty()) {
+    out_ += "/>\n";
+  } else {
+    out_ += ">\n";
+    out_ += subs_;
+    out_ += "</e>\n";
+  }
+}
+
+void XmlWriter::BeginSub(const char* tag) {
+  subs_ += '<';
+  subs_ += tag;
+  inSub_ = true;
+}
+
+void XmlWriter::EndSub() {
+  subs_ += "/>\n";
+  inSub_ = false;
+}
+
+void XmlWriter::Text(const char* name, std::string_view text) {
+  if (text.empty()) return;
+  Open(name);
+  Escape(Target(), text);
+  Target() += '"';
+}
+
+namespace {
+void AppendDouble(std::string& out, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+}  // namespace
+
+void XmlWriter::Number(const char* name, double v) {
+  Open(name);
+  AppendDouble(Target(), v);
+  Target() += '"';
+}
+
+void XmlWriter::Number(const char* name, long long v) {
+  Open(name);
+  Target() += std::to_string(v);
+  Target() += '"';
+}
+
+void XmlWriter::Numbers(const char* name, const double* v, std::size_t n) {
+  Open(name);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) Target() += ' ';
+    AppendDouble(Target(), v[i]);
+  }
+  Target() += '"';
+}
+
+void XmlWriter::Ints(const char* name, const std::vector<int>& v) {
+  if (v.empty()) return;
+  Open(name);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i) Target() += ' ';
+    Target() += std::to_string(v[i]);
+  }
+  Target() += '"';
+}
+
+void XmlWriter::Floats(const char* name, const std::vector<float>& v) {
+  if (v.empty()) return;
+  Open(name);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i) Target() += ' ';
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v[i]);
+    Target().append(buf, r.ptr);
+  }
+  Target() += '"';
+}
+
+void XmlWriter::Doubles(const char* name, const std::vector<double>& v) {
+  if (v.empty()) return;
+  Numbers(name, v.data(), v.size());
+}
+
+void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
+  if (list.empty()) return;
+  Open(name);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) Target() += ' ';
+    Target() += std::to_string(list[i]->id());
+  }
+  Target() += '"';
+}
+
+void XmlWriter::Id(const char* name, const ElementBase* e) {
+  if (!e) return;
+  Open(name);
+  Target() += std::to_string(e->id());
+  Target() += '"';
+}
+
+// ---- reading fields -------------------------------------------------------------
+
+LoadContext::LoadContext(Document* doc, std::string source, bool linksIntoDocument)
+    : doc_(doc),
+      source_(std::move(source)),
+      linksIntoDocument_(linksIntoDocument),
+      firstId_(static_cast<std::uint32_t>(doc->ElementCount() + 1)) {}
+
+void LoadContext::Fail(int line, const std::string& what) {
+  if (!error_.empty()) return;
+  error_ = source_ + ":" + std::to_string(line) + ": " + what;
+}
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return false;
+  if (s.front() == '+') s.remove_prefix(1);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+template <class T>
+bool ParseList(std::string_view s, std::vector<T>& out) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size()) break;
+    std::size_t j = s.find(' ', i);
+    if (j == std::string_view::npos) j = s.size();
+    T v{};
+    if (!ParseNumber(s.substr(i, j - i), v)) return false;
+    out.push_back(v);
+    i = j;
+  }
+  return true;
+}
+
+std::string Bad(const char* key, const std::string& value) {
+  std::string v = value.size() > 40 ? value.substr(0, 40) + "..." : value;
+  return std::string("bad value of '") + key + "': \"" + v + "\"";
+}
+
+}  // namespace
+
+void LoadContext::Text(const Record& r, const char* key, std::string& out) {
+  if (const std::string* v = r.Find(key)) out = *v;
+}
+
+void LoadContext::Double(const Record& r, const char* key, double& out) {
+  if (const std::string* v = r.Find(key))
+    if (!ParseNumber(*v, out)) Fail(r.line, Bad(key, *v));
+}
+
+void LoadContext::Float(const Record& r, const char* key, float& out) {
+  double d = out;
+  Double(r, key, d);
+  out = static_cast<float>(d);
+}
+
+void LoadContext::Int(const Record& r, const char* key, int& out) {
+  if (const std::string* v = r.Find(key))
+    if (!ParseNumber(*v, out)) Fail(r.line, Bad(key, *v));
+}
+
+void LoadContext::Long(const Record& r, const char* key, long& out) {
+  if (const std::string* v = r.Find(key))
+    if (!ParseNumber(*v, out)) Fail(r.line, Bad(key, *v));
+}
+
+void LoadContext::Flag(const Record& r, const char* key, bool& out) {
+  long v = out ? 1 : 0;
+  Long(r, key, v);
+  out = v != 0;
+}
+
+void LoadContext::Doubles(const Record& r, const char* key, double* out, std::size_t n) {
+  const std::string* v = r.Find(key);
+  if (!v) return;
+  std::vector<double> list;
+  if (!ParseList(*v, list) || list.size() != n) {
+    Fail(r.line, Bad(key, *v));
+    return;
+  }
+  std::copy(list.begin(), list.end(), out);
+}
+
+void LoadContext::IntList(const Record& r, const char* key, std::vector<int>& out) {
+  if (const std::string* v = r.Find(key))
+    if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
+}
+
+void LoadContext::FloatList(const Record& r, const char* key, std::vector<float>& out) {
+  if (const std::string* v = r.Find(key))
+    if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
+}
+
+void LoadContext::DoubleList(const Record& r, const char* key, std::vector<double>& out) {
+  if (const std::string* v = r.Find(key))
+    if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
+}
+
+bool LoadContext::ParseIds(std::string_view text, std::vector<std::uint32_t>& out) { return ParseList(text, out); }
+
+void LoadContext::Begin(ElementBase* e, std::uint32_t fileId, int line) {
+  byFileId_.emplace(fileId, e);
+  auto at = static_cast<std::uint32_t>(pending_.size());
+  made_.push_back({fileId, line, at, at});
+}
+
+const LoadContext::Made* LoadContext::MadeOf(const ElementBase* e) const {
+  if (e->id() < firstId_) return nullptr;
+  std::size_t i = e->id() - firstId_;
+  return i < made_.size() ? &made_[i] : nullptr;
+}
+
+int LoadContext::LineOf(const ElementBase* e) const {
+  const Made* m = MadeOf(e);
+  return m ? m->line : 0;
+}
+
+void LoadContext::NoteLinks(ElementBase* e, std::uint8_t field, const Record& r, const char* key) {
+  const std::string* v = r.Find(key);
+  if (!v) return;
+  auto begin = static_cast<std::uint32_t>(ids_.size());
+  std::vector<std::uint32_t> list;
+  if (!ParseList(*v, list)) {
+    Fail(r.line, Bad(key, *v));
+    return;
+  }
+  ids_.insert(ids_.end(), list.begin(), list.end());
+  pending_.push_back({field, begin, static_cast<std::uint32_t>(list.size())});
+  if (e->id() >= firstId_ && e->id() - firstId_ < made_.size())
+    made_[e->id() - firstId_].pendingEnd = static_cast<std::uint32_t>(pending_.size());
+}
+
+bool LoadContext::HasLinks(ElementBase* e, std::uint8_t field) const {
+  const Made* m = MadeOf(e);
+  if (!m) return false;
+  for (std::uint32_t i = m->pendingBegin; i < m->pendingEnd; ++i)
+    if (pending_[i].field == field) return true;
+  return false;
+}
+
+ElementBase* LoadContext::Resolve(std::uint32_t fileId) const {
+  auto it = byFileId_.find(fileId);
+  if (it != byFileId_.end()) return it->second;
+  if (linksIntoDocument_) {
+    ElementBase* e = doc_->ElementById(fileId);
+    if (e && e->id() < firstId_) return e;
+  }
+  return nullptr;
+}
+
+std::vector<ElementBase*> LoadContext::ResolveIds(const std::vector<std::uint32_t>& ids, int line, Accept accept,
+                                                  const char* what) {
+  std::vector<ElementBase*> out;
+  out.reserve(ids.size());
+  for (std::uint32_t id : ids) {
+    ElementBase* e = Resolve(id);
+    if (!e) {
+      Fail(line, "link to missing element " + std::to_string(id));
+      return {};
+    }
+    if (!accept(e->kind())) {
+      Fail(line, "element " + std::to_string(id) + " (" + InfoOf(e->kind()).tag + ") is not " + what);
+      return {};
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<ElementBase*> LoadContext::Links(ElementBase* e, std::uint8_t field, Accept accept, const char* what) {
+  const Made* m = MadeOf(e);
+  if (!m) return {};
+  for (std::uint32_t i = m->pendingBegin; i < m->pendingEnd; ++i) {
+    const Pending& p = pending_[i];
+    if (p.field != field) continue;
+    std::vector<std::uint32_t> ids(ids_.begin() + p.begin, ids_.begin() + p.begin + p.count);
+    return ResolveIds(ids, m->line, accept, what);
+  }
+  return {};
+}
+
+ElementBase* LoadContext::Link(ElementBase* e, std::uint8_t field, Accept accept, const char* what) {
+  std::vector<ElementBase*> list = Links(e, field, accept, what);
+  if (list.size() > 1) {
+    Fail(LineOf(e), std::string("more than one ") + what);
+    return nullptr;
+  }
+  return list.empty() ? nullptr : list[0];
+}
+
+// ---- fields of every element -------------------------------------------------------
+
+namespace {
+enum BaseField : std::uint8_t { kChildren = 0, kParents = 1 };
+}
+
+void ElementBase::WriteFields(XmlWriter& w) const {
+  w.Text("name", name_);
+  w.Text("desc", description_);
+  w.Text("note", note_);
+  if (libraryElement_) w.Number("library", static_cast<long long>(libraryElement_));
+  if (isNode()) {
+    w.Ids("children", children_);
+    if (w.parentOrder && parents_.size() > 1) w.Ids("parents", parents_);
+  }
+  if (prefs_) {
+    const Prefs& p = *prefs_;
+    w.BeginSub("prefs");
+    w.Number("numMCSims", static_cast<long long>(p.numMCSims));
+    w.Number("animateWithMCSims", static_cast<long long>(p.animateWithMCSims));
+    w.Number("hlmWithMCSims", static_cast<long long>(p.hlmWithMCSims));
+    w.Number("mcSimAnimateAmp", static_cast<double>(p.mcSimAnimateAmp));
+    w.Number("sbsAnimNumCycles", static_cast<long long>(p.sbsAnimNumCycles));
+    w.Number("sbsAnimNumSteps", static_cast<long long>(p.sbsAnimNumSteps));
+    w.Number("simDisplayStatusBar", static_cast<long long>(p.simDisplayStatusBar));
+    w.Number("highLowSimAmpFactor", static_cast<double>(p.highLowSimAmpFactor));
+    w.Number("highLowNumCycles", static_cast<long long>(p.highLowNumCycles));
+    w.Number("sbsAnimShowProbs", static_cast<long long>(p.sbsAnimShowProbs));
+    w.Number("highLowNumSteps", static_cast<long long>(p.highLowNumSteps));
+    w.Number("defaultAnnReportCount", static_cast<long long>(p.defaultAnnReports.size()));
+    w.Ints("defaultAnnReports", p.defaultAnnReports);
+    double spc[3] = {double(p.spcX), double(p.spcY), double(p.spcZ)};
+    w.Numbers("spcXyzReports", spc, 3);
+    w.Ints("tableAnnProps", p.tableAnnProps);
+    w.Number("pointShape", static_cast<long long>(p.pointShape));
+    w.Number("pointSize", p.pointSize);
+    w.Numbers("inSpecColor", p.inSpec, 3);
+    w.Numbers("outOfSpecColor", p.outOfSpec, 3);
+    w.Number("normalScale", p.normalScale);
+    w.Number("simulationDataSource", static_cast<long long>(p.simulationDataSource));
+    w.Text("xmlSearchPath", p.xmlSearchPath);
+    w.Number("gdtStandard", static_cast<long long>(p.gdtStandard));
+    w.Number("extremeSimulation", static_cast<long long>(p.extremeSimulation));
+    w.Number("processRptSigmaLevel", static_cast<long long>(p.processRptSigmaLevel));
+    w.Number("toleranceSigmaLevel", static_cast<long long>(p.toleranceSigmaLevel));
+    w.Number("useLeaderLine", static_cast<long long>(p.useLeaderLine));
+    w.Number("showMeasDescription", static_cast<long long>(p.showMeasDescription));
+    w.Number("mscWithMCSims", static_cast<long long>(p.mscWithMCSims));
+    w.Number("maxOffset", p.maxOffset);
+    w.Number("maxAngle", p.maxAngle);
+    w.Number("reportDecimalPlaces", static_cast<long long>(p.reportDecimalPlaces));
+    w.Number("acceptInterferenceBuilds", static_cast<long long>(p.acceptInterferenceBuilds));
+    w.Number("hlmCutoffPercent", p.hlmCutoffPercent);
+    w.Number("mscShownCount", p.mscShownCount);
+    w.EndSub();
+  }
+  if (props_)
+    for (const Property& p : *props_) {
+      if (!p.persistent) continue;
+      w.BeginSub("prop");
+      w.Text("key", p.key);
+      w.Text("value", p.value);
+      w.EndSub();
+    }
+}
+
+bool ElementBase::ReadFields(const Record& r, LoadContext& ctx) {
+  ctx.Text(r, "name", name_);
+  ctx.Text(r, "desc", description_);
+  ctx.Text(r, "note", note_);
+  ctx.Long(r, "library", libraryElement_);
+  if (isNode()) {
+    ctx.NoteLinks(this, kChildren, r, "children");
+    ctx.NoteLinks(this, kParents, r, "parents");
+  }
+  for (std::size_t i = 0; i < r.subCount; ++i) {
+    const Record& s = r.subs[i];
+    if (s.tag == "prefs") {
+      Prefs& p = prefs();
+      ctx.Int(s, "numMCSims", p.numMCSims);
+      ctx.Long(s, "animateWithMCSims", p.animateWithMCSims);
+      ctx.Long(s, "hlmWithMCSims", p.hlmWithMCSims);
+      ctx.Float(s, "mcSimAnimateAmp", p.mcSimAnimateAmp);
+      ctx.Int(s, "sbsAnimNumCycles", p.sbsAnimNumCycles);
+      ctx.Int(s, "sbsAnimNumSteps", p.sbsAnimNumSteps);
+      ctx.Long(s, "simDisplayStatusBar", p.simDisplayStatusBar);
+      ctx.Float(s, "highLowSimAmpFactor", p.highLowSimAmpFactor);
+      ctx.Int(s, "highLowNumCycles", p.highLowNumCycles);
+      ctx.Long(s, "sbsAnimShowProbs", p.sbsAnimShowProbs);
+      ctx.Int(s, "highLowNumSteps", p.highLowNumSteps);
+      int reportCount = -1;
+      ctx.Int(s, "defaultAnnReportCount", reportCount);
+      if (reportCount == 0) p.defaultAnnReports.clear();
+      ctx.IntList(s, "defaultAnnReports", p.defaultAnnReports);
+      double spc[3] = {double(p.spcX), double(p.spcY), double(p.spcZ)};
+      ctx.Doubles(s, "spcXyzReports", spc, 3);
+      p.spcX = static_cast<long>(spc[0]);
+      p.spcY = static_cast<long>(spc[1]);
+      p.spcZ = static_cast<long>(spc[2]);
+      ctx.IntList(s, "tableAnnProps", p.tableAnnProps);
+      ctx.Int(s, "pointShape", p.pointShape);
+      ctx.Double(s, "pointSize", p.pointSize);
+      ctx.Doubles(s, "inSpecColor", p.inSpec, 3);
+      ctx.Doubles(s, "outOfSpecColor", p.outOfSpec, 3);
+      ctx.Double(s, "normalScale", p.normalScale);
+      ctx.Int(s, "simulationDataSource", p.simulationDataSource);
+      ctx.Text(s, "xmlSearchPath", p.xmlSearchPath);
+      ctx.Int(s, "gdtStandard", p.gdtStandard);
+      ctx.Long(s, "extremeSimulation", p.extremeSimulation);
+      ctx.Int(s, "processRptSigmaLevel", p.processRptSigmaLevel);
+      ctx.Int(s, "toleranceSigmaLevel", p.toleranceSigmaLevel);
+      ctx.Long(s, "useLeaderLine", p.useLeaderLine);
+      ctx.Long(s, "showMeasDescription", p.showMeasDescription);
+      ctx.Long(s, "mscWithMCSims", p.mscWithMCSims);
+      ctx.Double(s, "maxOffset", p.maxOffset);
+      ctx.Double(s, "maxAngle", p.maxAngle);
+      ctx.Int(s, "reportDecimalPlaces", p.reportDecimalPlaces);
+      ctx.Long(s, "acceptInterferenceBuilds", p.acceptInterferenceBuilds);
+      ctx.Double(s, "hlmCutoffPercent", p.hlmCutoffPercent);
+      ctx.Double(s, "mscShownCount", p.mscShownCount);
+    } else if (s.tag == "prop") {
+      Property p;
+      p.persistent = 1;
+      ctx.Text(s, "key", p.key);
+      ctx.Text(s, "value", p.value);
+      if (p.key.empty()) ctx.Fail(s.line, "property without a key");
+      properties().push_back(std::move(p));
+    }
+  }
+  return !ctx.failed();
+}
+
+void ElementBase::ResolveLinks(LoadContext& ctx) {
+  if (!isNode()) return;
+  std::vector<ElementBase*> kids = ctx.Links(this, kChildren, IsNodeKind, "a node");
+  for (ElementBase* c : kids) {
+    if (std::find(children_.begin(), children_.end(), c) != children_.end() || c == this) {
+      ctx.Fail(ctx.LineOf(this), "element " + std::to_string(c->id()) + " is listed twice as a child");
+      return;
+    }
+    children_.push_back(c);
+    c->parents_.push_back(this);
+  }
+}
+
+// ---- the parser -------------------------------------------------------------------
+
+namespace {
+
+using namespace xercesc;
+
+// Text of the file's characters back to bytes (see the format notes).
+void Narrow(const XMLCh* s, std::string& out) {
+  out.clear();
+  if (!s) return;
+  for (; *s; ++s) {
+    char16_t c = *s;
+    if (c < 0x100) {
+      out += static_cast<char>(c);
+    } else if (c >= 0xE000 && c < 0xE020) {
+      out += static_cast<char>(c - 0xE000);
+    } else {
+      char32_t cp = c;
+      if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+        cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[1]) - 0xDC00);
+        ++s;
+      }
+      if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      }
+    }
+  }
+}
+
+struct Stop {};
+
+class PdoHandler final : public DefaultHandler {
+ public:
+  PdoHandler(Document* doc, LoadContext& ctx) : doc_(doc), ctx_(ctx) {}
+
+  std::vector<std::uint32_t> roots, defaults, libraryDefaults;
+  std::string assemblyDirectory;
+  bool sawRoot = false;
+  int rootLine = 0;
+
+  void setDocumentLocator(const Locator* const locator) override { locator_ = locator; }
+
+  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                    const Attributes& attrs) override {
+    int line = Line();
+    Narrow(qname, tag_);
+    if (depth_ == 0) {
+      if (tag_ != "pdo") Stop(line, "not a process document (root element <" + tag_ + ">)");
+      sawRoot = true;
+      rootLine = line;
+      Record r;
+      Fill(r, attrs, line);
+      const std::string* version = r.Find("version");
+      if (!version || *version != "1")
+        Stop(line, "unsupported process document version \"" + (version ? *version : std::string()) + "\"");
+      ReadIds(r, "roots", roots);
+      ReadIds(r, "defaults", defaults);
+      ReadIds(r, "libraryDefaults", libraryDefaults);
+      ctx_.Text(r, "assemblyDirectory", assemblyDirectory);
+    } else if (depth_ == 1) {
+      if (tag_ != "e") Stop(line, "unexpected element <" + tag_ + ">");
+      record_.tag = tag_;
+      record_.subCount = 0;
+      Fill(record_, attrs, line);
+    } else if (depth_ == 2) {
+      if (record_.subCount == record_.subs.size()) record_.subs.emplace_back();
+      Record& s = record_.subs[record_.subCount++];
+      s.tag = tag_;
+      s.subCount = 0;
+      Fill(s, attrs, line);
+    } else {
+      Stop(line, "unexpected element <" + tag_ + ">");
+    }
+    ++depth_;
+  }
+
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    --depth_;
+    if (depth_ == 1) MakeElement();
+  }
+
+  void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    Stop(Line(), "document type declarations are not allowed");
+  }
+
+  InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override {
+    Stop(Line(), "external entities are not allowed");
+    return nullptr;
+  }
+
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& e) override { Fatal(e); }
+  void fatalError(const SAXParseException& e) override { Fatal(e); }
+
+ private:
+  int Line() const { return locator_ ? static_cast<int>(locator_->getLineNumber()) : 0; }
+
+  [[noreturn]] void Stop(int line, const std::string& what) {
+    ctx_.Fail(line, what);
+    throw qx::procmodel::Stop{};
+  }
+
+  void Fatal(const SAXParseException& e) {
+    std::string msg;
+    Narrow(e.getMessage(), msg);
+    Stop(static_cast<int>(e.getLineNumber()), "XML error: " + msg);
+  }
+
+  void Fill(Record& r, const Attributes& attrs, int line) {
+    r.line = line;
+    XMLSize_t n = attrs.getLength();
+    if (r.attrs.size() < n) r.attrs.resize(n);
+    for (XMLSize_t i = 0; i < n; ++i) {
+      Narrow(attrs.getQName(i), r.attrs[i].first);
+      Narrow(attrs.getValue(i), r.attrs[i].second);
+    }
+    r.attrCount = n;
+  }
+
+  void ReadIds(const Record& r, const char* key, std::vector<std::uint32_t>& out) {
+    if (const std::string* v = r.Find(key))
+      if (!ctx_.ParseIds(*v, out)) Stop(r.line, std::string("bad value of '") + key + "'");
+  }
+
+  void MakeElement() {
+    const std::string* kind = record_.Find("k");
+    const std::string* id = record_.Find("id");
+    if (!kind) Stop(record_.line, "element without a kind");
+    const KindInfo* info = FindKindByTag(*kind);
+    if (!info) Stop(record_.line, "unknown element kind \"" + *kind + "\"");
+    std::uint32_t fileId = 0;
+    if (!id || !ctx_.ParseIds(*id, ids_) || ids_.size() != 1 || ids_[0] == 0)
+      Stop(record_.line, "element without a valid id");
+    fileId = ids_[0];
+    if (ctx_.Known(fileId)) Stop(record_.line, "element id " + std::to_string(fileId) + " used twice");
+    ElementBase* e = doc_->NewElement(info->kind);
+    ctx_.Begin(e, fileId, record_.line);
+    if (!e->ReadFields(record_, ctx_)) throw qx::procmodel::Stop{};
+  }
+
+  Document* doc_;
+  LoadContext& ctx_;
+  const Locator* locator_ = nullptr;
+  int depth_ = 0;
+  std::string tag_;
+  Record record_;
+  std::vector<std::uint32_t> ids_;
+};
+
+// Keeps the parser's library initialised for as long as it is used.
+struct XercesScope {
+  XercesScope() { XMLPlatformUtils::Initialize(); }
+  ~XercesScope() { XMLPlatformUtils::Terminate(); }
+};
+
+bool HasCycle(const std::vector<ElementBase*>& nodes) {
+  // Colours: absent unvisited, 1 on the path, 2 done.
+  std::unordered_map<const ElementBase*, int> colour;
+  colour.reserve(nodes.size());
+  for (ElementBase* start : nodes) {
+    if (colour.count(start)) continue;
+    std::vector<std::pair<ElementBase*, std::size_t>> stack{{start, 0}};
+    colour[start] = 1;
+    while (!stack.empty()) {
+      auto& [n, i] = stack.back();
+      if (i < n->children().size()) {
+        ElementBase* c = n->children()[i++];
+        auto it = colour.find(c);
+        if (it == colour.end()) {
+          colour[c] = 1;
+          stack.emplace_back(c, 0);
+        } else if (it->second == 1) {
+          return true;
+        }
+      } else {
+        colour[n] = 2;
+        stack.pop_back();
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+HRESULT Document::LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
+                           std::vector<ElementBase*>* madeRoots, bool linksIntoDocument) {
+  const std::size_t first = elements_.size();
+  LoadContext ctx(this, source, linksIntoDocument);
+  PdoHandler handler(this, ctx);
+  {
+    XercesScope xerces;
+    try {
+      std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+      reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+      reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+      reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+      reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+      SecurityManager security;
+      security.setEntityExpansionLimit(16);
+      reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
+      reader->setContentHandler(&handler);
+      reader->setErrorHandler(&handler);
+      reader->setLexicalHandler(&handler);
+      reader->setEntityResolver(&handler);
+      if (data) {
+        MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo");
+        reader->parse(in);
+      } else {
+        XMLCh* wide = XMLString::transcode(source.c_str());
+        LocalFileInputSource in(wide);
+        XMLString::release(&wide);
+        reader->parse(in);
+      }
+    } catch (const qx::procmodel::Stop&) {
+      // the context holds the reason
+    } catch (const XMLException& e) {
+      std::string msg;
+      Narrow(e.getMessage(), msg);
+      ctx.Fail(0, msg);
+    } catch (const SAXException& e) {
+      std::string msg;
+      Narrow(e.getMessage(), msg);
+      ctx.Fail(0, msg);
+    } catch (const std::bad_alloc&) {
+      ctx.Fail(0, "out of memory");
+    }
+  }
+  if (!ctx.failed() && !handler.sawRoot) ctx.Fail(1, "empty document");
+
+  std::vector<ElementBase*> made;
+  made.reserve(elements_.size() - first);
+  for (std::size_t i = first; i < elements_.size(); ++i) made.push_back(elements_[i].get());
+  for (ElementBase* e : made) {
+    if (ctx.failed()) break;
+    e->ResolveLinks(ctx);
+  }
+  // Several parents keep the order the file gives.
+  for (ElementBase* e : made) {
+    if (ctx.failed()) break;
+    if (!ctx.HasLinks(e, kParents)) continue;
+    std::vector<ElementBase*> order = ctx.Links(e, kParents, IsNodeKind, "a node");
+    std::vector<ElementBase*> a = order, b = e->parents();
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b)
+      ctx.Fail(ctx.LineOf(e), "parents of element do not match the children lists");
+    else
+      e->parents() = order;
+  }
+  std::vector<ElementBase*> roots, defaults, libDefaults;
+  if (!ctx.failed()) {
+    roots = ctx.ResolveIds(handler.roots, handler.rootLine, IsNodeKind, "a node");
+    defaults = ctx.ResolveIds(handler.defaults, handler.rootLine, IsFeature, "a feature");
+    libDefaults = ctx.ResolveIds(handler.libraryDefaults, handler.rootLine, IsFeature, "a feature");
+  }
+  if (!ctx.failed()) {
+    for (ElementBase* r : roots)
+      if (!r->parents().empty() || std::count(roots.begin(), roots.end(), r) > 1)
+        ctx.Fail(handler.rootLine, "root " + std::to_string(r->id()) + " is also a child or listed twice");
+  }
+  if (!ctx.failed() && HasCycle(made)) ctx.Fail(handler.rootLine, "the tree has a cycle");
+
+  if (ctx.failed()) {
+    // Nothing of the load stays: links into older elements are undone.
+    for (ElementBase* e : made) {
+      std::vector<ElementBase*> links;
+      e->CollectLinks(links);
+      for (ElementBase* l : links)
+        if (l->id() <= first) l->ForgetDependent(e);
+    }
+    elements_.resize(first);
+    lastError_ = ctx.error();
+    return E_FAIL;
+  }
+  if (replace) {
+    roots_ = std::move(roots);
+    defaults_ = std::move(defaults);
+    libraryDefaults_ = std::move(libDefaults);
+    assemblyDirectory_ = std::move(handler.assemblyDirectory);
+  } else if (madeRoots) {
+    *madeRoots = std::move(roots);
+  }
+  lastError_.clear();
+  return S_OK;
+}
+
+HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    lastError_ = path + ":0: cannot open the file: " + std::strerror(errno);
+    return E_FAIL;
+  }
+  std::fclose(f);
+  return LoadText(path, nullptr, 0, replace, madeRoots);
+}
+
+// ---- saving -------------------------------------------------------------------------
+
+namespace {
+
+void WriteSet(std::string& out, const std::vector<ElementBase*>& order, bool parentOrder) {
+  std::string buf;
+  XmlWriter w(out);
+  w.parentOrder = parentOrder;
+  for (ElementBase* e : order) {
+    w.BeginElement(*e);
+    e->WriteFields(w);
+    w.EndElement();
+  }
+}
+
+void Header(std::string& out, const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& defaults,
+            const std::vector<ElementBase*>& libDefaults, const std::string& assemblyDirectory) {
+  out += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\"";
+  XmlWriter w(out);
+  w.Ids("roots", roots);
+  w.Ids("defaults", defaults);
+  w.Ids("libraryDefaults", libDefaults);
+  w.Text("assemblyDirectory", assemblyDirectory);
+  out += ">\n";
+}
+
+}  // namespace
+
+std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
+  // Everything reachable from the roots and the defaults, parents first.
+  std::vector<ElementBase*> order;
+  std::unordered_set<const ElementBase*> seen;
+  seen.reserve(elements_.size());
+  std::vector<ElementBase*> stack;
+  auto push = [&](const std::vector<ElementBase*>& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) stack.push_back(*it);
+  };
+  push(libraryDefaults_);
+  push(defaults_);
+  push(roots);
+  std::vector<ElementBase*> more;
+  while (!stack.empty()) {
+    ElementBase* e = stack.back();
+    stack.pop_back();
+    if (!seen.insert(e).second) continue;
+    order.push_back(e);
+    more.clear();
+    e->CollectLinks(more);
+    push(more);
+    more.clear();
+    e->CollectOwned(more);
+    push(more);
+    push(e->children());
+  }
+  std::string out;
+  out.reserve(order.size() * 200 + 256);
+  Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_);
+  WriteSet(out, order, true);
+  out += "</pdo>\n";
+  return out;
+}
+
+std::string Document::SubtreeText(ElementBase* node, bool deep) const {
+  std::vector<ElementBase*> order;
+  std::unordered_set<const ElementBase*> seen;
+  std::vector<ElementBase*> stack{node};
+  std::vector<ElementBase*> more;
+  while (!stack.empty()) {
+    ElementBase* e = stack.back();
+    stack.pop_back();
+    if (!seen.insert(e).second) continue;
+    order.push_back(e);
+    more.clear();
+    e->CollectOwned(more);
+    for (auto it = more.rbegin(); it != more.rend(); ++it) stack.push_back(*it);
+    if (deep)
+      for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
+  }
+  std::string out;
+  Header(out, {node}, {}, {}, std::string());
+  // A shallow copy leaves the children behind.
+  std::vector<ElementBase*> saved;
+  if (!deep) saved.swap(node->children());
+  WriteSet(out, order, false);
+  if (!deep) saved.swap(node->children());
+  out += "</pdo>\n";
+  return out;
+}
+
+HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*>& roots) {
+  std::string text = SaveText(roots);
+  // Same folder, then rename: the target is never half written.
+  std::string tmpl = path + ".XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    lastError_ = path + ":0: cannot write the file: " + std::strerror(errno);
+    return E_FAIL;
+  }
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      lastError_ = path + ":0: cannot write the file: " + std::strerror(err);
+      return E_FAIL;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // mkstemp makes the file private; give it the mode a new file would get.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmpl.c_str());
+    lastError_ = path + ":0: cannot write the file: " + std::strerror(err);
+    return E_FAIL;
+  }
+  lastError_.clear();
+  return S_OK;
+}
+
+}  // namespace qx::procmodel

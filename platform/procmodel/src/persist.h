@@ -1,0 +1,149 @@
+#pragma once
+// The *.pdo format:
+//
+//   <?xml version="1.0" encoding="ISO-8859-1"?>
+//   <pdo version="1" roots="1" defaults="40 41" assemblyDirectory="...">
+//     <e k="assembly" id="1" name="Process" children="2 3"/>
+//     <e k="hole" id="3" name="Hole 1" loc="0 0 0" dir="0 0 1" tolerances="7">
+//       <prop key="..." value="..." persistent="1"/>
+//     </e>
+//     ...
+//   </pdo>
+//
+// Every element is one <e> with its kind, its id and its fields as
+// attributes; lists and links hold ids; repeated parts (properties,
+// preferences, references, values, results) are child elements. Texts are
+// bytes: the file is Latin-1, so every byte maps to one character; control
+// bytes that XML cannot carry travel as U+E000 + byte.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core.h"
+
+namespace qx::procmodel {
+
+struct Record {
+  std::string tag;
+  std::vector<std::pair<std::string, std::string>> attrs;
+  std::vector<Record> subs;
+  int line = 0;
+  std::size_t attrCount = 0;  // attrs in use (the vector keeps its strings for reuse)
+  std::size_t subCount = 0;
+
+  const std::string* Find(std::string_view key) const {
+    for (std::size_t i = 0; i < attrCount; ++i)
+      if (attrs[i].first == key) return &attrs[i].second;
+    return nullptr;
+  }
+};
+
+class XmlWriter {
+ public:
+  explicit XmlWriter(std::string& out) : out_(out) {}
+  void BeginElement(const ElementBase& e);
+  void EndElement();
+  void BeginSub(const char* tag);
+  void EndSub();
+  void Text(const char* name, std::string_view text);  // written when not empty
+  void Number(const char* name, double v);
+  void Number(const char* name, long long v);
+  void Numbers(const char* name, const double* v, std::size_t n);
+  void Ints(const char* name, const std::vector<int>& v);  // written when not empty
+  void Floats(const char* name, const std::vector<float>& v);
+  void Doubles(const char* name, const std::vector<double>& v);
+  void Ids(const char* name, const std::vector<ElementBase*>& list);  // written when not empty
+  void Id(const char* name, const ElementBase* e);                     // written when set
+  // Whether to write the order of several parents (not in copies).
+  bool parentOrder = true;
+
+  static void Escape(std::string& out, std::string_view text);
+
+ private:
+  void Open(const char* name);
+  std::string& Target() { return inSub_ ? subs_ : out_; }
+  std::string& out_;
+  std::string subs_;  // the element's child elements, written after its attributes
+  bool inSub_ = false;
+};
+
+// State of one load: errors, link ids noted while reading, resolution.
+class LoadContext {
+ public:
+  LoadContext(Document* doc, std::string source, bool linksIntoDocument);
+
+  // The first failure wins; it carries source and line.
+  void Fail(int line, const std::string& what);
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  const std::string& source() const { return source_; }
+
+  // Field readers: an absent field leaves the value; a malformed one fails.
+  void Text(const Record& r, const char* key, std::string& out);
+  void Double(const Record& r, const char* key, double& out);
+  void Float(const Record& r, const char* key, float& out);
+  void Int(const Record& r, const char* key, int& out);
+  void Long(const Record& r, const char* key, long& out);
+  void Flag(const Record& r, const char* key, bool& out);
+  void Doubles(const Record& r, const char* key, double* out, std::size_t n);
+  void IntList(const Record& r, const char* key, std::vector<int>& out);
+  void FloatList(const Record& r, const char* key, std::vector<float>& out);
+  void DoubleList(const Record& r, const char* key, std::vector<double>& out);
+
+  // Links: ids noted while an element is read, resolved after every element
+  // exists. `accept` tells the kinds a link may name.
+  using Accept = bool (*)(Kind);
+  void NoteLinks(ElementBase* e, std::uint8_t field, const Record& r, const char* key);
+  std::vector<ElementBase*> Links(ElementBase* e, std::uint8_t field, Accept accept, const char* what);
+  ElementBase* Link(ElementBase* e, std::uint8_t field, Accept accept, const char* what);
+  bool HasLinks(ElementBase* e, std::uint8_t field) const;
+
+  // Element bookkeeping of the loader.
+  void Begin(ElementBase* e, std::uint32_t fileId, int line);
+  bool Known(std::uint32_t fileId) const { return byFileId_.count(fileId) > 0; }
+  std::uint32_t firstId() const { return firstId_; }
+  int LineOf(const ElementBase* e) const;
+  std::vector<ElementBase*> ResolveIds(const std::vector<std::uint32_t>& ids, int line, Accept accept,
+                                       const char* what);
+  bool ParseIds(std::string_view text, std::vector<std::uint32_t>& out);
+
+ private:
+  struct Pending {
+    std::uint8_t field;
+    std::uint32_t begin;
+    std::uint32_t count;
+  };
+  struct Made {
+    std::uint32_t fileId;
+    int line;
+    std::uint32_t pendingBegin;
+    std::uint32_t pendingEnd;
+  };
+  const Made* MadeOf(const ElementBase* e) const;
+  ElementBase* Resolve(std::uint32_t fileId) const;
+
+  Document* doc_;
+  std::string source_;
+  bool linksIntoDocument_;
+  std::string error_;
+  std::uint32_t firstId_;
+  std::unordered_map<std::uint32_t, ElementBase*> byFileId_;
+  std::vector<Made> made_;
+  std::vector<Pending> pending_;
+  std::vector<std::uint32_t> ids_;
+};
+
+// Kind tests for links.
+bool IsNodeKind(Kind k);
+inline bool IsFeature(Kind k) { return IsFeatureKind(k); }
+inline bool IsTolerance(Kind k) { return k == Kind::SizeTolerance || k == Kind::GdtTolerance; }
+inline bool IsDatum(Kind k) { return k == Kind::Datum; }
+inline bool IsDrf(Kind k) { return k == Kind::Drf; }
+inline bool IsConstraint(Kind k) { return k == Kind::Constraint; }
+inline bool IsMeasurement(Kind k) { return k == Kind::MeasurementOperation; }
+inline bool IsAnyKind(Kind) { return true; }
+
+}  // namespace qx::procmodel

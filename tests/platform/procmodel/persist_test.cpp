@@ -1,0 +1,321 @@
+// Saving and loading *.pdo files: every field survives; damaged files are
+// refused with file, line and reason, and change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "com/bstr.h"
+#include "support.h"
+
+using namespace qx::procmodel;
+using pmtest::As;
+using pmtest::NameOf;
+
+namespace {
+
+// A document that sets at least one field of every kind of data.
+struct Rich {
+  Builder b;
+  CComPtr<IAPNode> part, fixture, hole, point, slot, op, custom, group, meas;
+  Rich() {
+    IAPDocument* doc = b.document();
+    doc->SetAssemblyDirectory("/jt/a*/jt/b*");
+    CComPtr<IAPElement6> root = As<IAPElement6>(b.root());
+    root->SetNumMCSims(2000);
+    root->SetHighLowSimAmpFactor(3.5f);
+    int kinds[] = {2, 4};
+    root->SetDefaultAnnReports(2, kinds);
+    root->SetXmlSearchPath("/data/xml;/more");
+    root->SetGdtStandard(1);
+    root->SetMSCWithMCSims(1);
+    CComPtr<IAPUtilities4> u = As<IAPUtilities4>(NewUtilities().p);
+    u->SetReportDecimalPlaces(b.root(), 6);
+    u->SetAssemblyOffsetParams(b.root(), 0.25, 2.0);
+
+    part = b.Part(nullptr, "Bracket \"left\" & <right>", "bracket.jt");
+    As<IAPPart>(part.p)->SetColor(0.1, 0.2, 0.3);
+    float m[32] = {};
+    for (int i = 0; i < 32; ++i) m[i] = static_cast<float>(i) * 0.5f;
+    As<IAPPart>(part.p)->SetInstanceTransforms(2, m);
+    fixture = b.Fixture(nullptr, "Fixture", "fixture.jt");
+    hole = b.Hole(part, "Hole\t1\nline two", {1.5, -2.25, 1e-7}, {0, 0.6, 0.8}, 2.5, 12);
+    As<IAPElement>(hole.p)->SetDescription("ctl\x01" "byte\xE9");
+    hole->SetNote("note\r\nwith lines");
+    CComPtr<IAPFeature3> f = As<IAPFeature3>(hole.p);
+    f->SetFeatureColor(1, 0.5, 0);
+    f->SetSizeDistributionType(AP_DISTRIB_TYPE_PEARSON);
+    f->SetSizeDistributionValues(0.3, 3.1);
+    f->SetDataSource(3);
+    f->SetSigmaRange(4);
+    f->SetLibraryLink(1, 42);
+    CComPtr<IAPDatum> a = b.Datum(part, "A", {hole});
+    CComPtr<IAPDatum> bd = b.Datum(fixture, "B", {});
+    CComPtr<IAPDrf> drf = b.Drf(part, "DRF A", {a});
+    b.SizeTolerance(hole, "Size", 4.9, 5.1, 3);
+    CComPtr<IAPTolerance> pos = b.GdtTolerance(hole, "Position", 10, 0.25, drf, 1, 2);
+    As<IAPGdtTolerance2>(pos.p)->SetCompositeType(2);
+    As<IAPGdtTolerance2>(pos.p)->SetLowerZoneSize(0.05);
+    As<IAPGdtTolerance2>(pos.p)->SetLowerDrf(drf);
+    point = b.Point(part, "Scan 1", {1, 2, 3}, {0, 0, 1}, 0.3);
+    CComPtr<IAPPointFeature2> p2 = As<IAPPointFeature2>(point.p);
+    p2->SetScanPoint();
+    double xs[3] = {0.1, 0.2, 0.3}, ys[3] = {-1, -2, -3}, xa[3] = {1, 0, 0}, ya[3] = {0, 0, 1};
+    p2->SetLocationMeasurementX(0.01, 0.02, 0.03, 0.04, 3, xs);
+    p2->SetLocationMeasurementY(0.05, 0.06, 0.07, 0.08, ys, xa, ya);
+    p2->SetSizeMeasurementSource("q.xml", "M1", "2026-01-02 10:00");
+    slot = b.Slot(part, "Slot", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 20, 3, 5);
+    op = b.AssemblyOperation(nullptr, "Mount");
+    CComPtr<IAPConstraint> c = b.Constraint(op, 2, {hole, slot}, {point});
+    c->SetValue(0.75);
+    As<IAPOperation2>(op.p)->SetActive(0);
+    CComPtr<IAPNode> customNode;
+    doc->CreateProcessElement(CLSID_APCustomOperation, IID_IAPNode, reinterpret_cast<void**>(&customNode));
+    doc->AddChild(b.root(), customNode);
+    custom = customNode;
+    CComPtr<IAPCustomOperation> co = As<IAPCustomOperation>(custom.p);
+    co->SetKind(2);
+    co->SetReference("moved", As<IAPElement>(part.p));
+    As<IAPCustomOperation4>(custom.p)->SetReference("scope", As<IAPElement>(b.root()));
+    co->AddValue("gap", "Gap:", "0.5");
+    meas = b.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {hole}, {slot}, -0.5, 0.5);
+    group = nullptr;
+    doc->CreateProcessElement(CLSID_APMeasurementGroup, IID_IAPNode, reinterpret_cast<void**>(&group));
+    doc->AddChild(b.root(), group);
+    As<IAPMeasurementGroup>(group.p)->AddMeasurement(As<IAPMeasurementOperation>(meas.p));
+    CComPtr<IAPPropertyKey> key = pmtest::Create<IAPPropertyKey>(CLSID_APPropertyKey);
+    key->SetKey("JtAssemblyFileName");
+    CComPtr<IAPStringProperty> value = pmtest::Create<IAPStringProperty>(CLSID_APStringProperty);
+    value->SetValue("asm.jt");
+    value->SetPersistanceFlag(1);
+    As<IAPElement>(part.p)->SetProperty(key, value);
+    CComPtr<IAPPropertyKey> key2 = pmtest::Create<IAPPropertyKey>(CLSID_APPropertyKey);
+    key2->SetKey("Transient");
+    As<IAPElement>(part.p)->SetProperty(key2, pmtest::Create<IAPStringProperty>(CLSID_APStringProperty));
+  }
+};
+
+std::string Path(const char* name) { return pmtest::TempDir() + "/" + name; }
+
+template <class I>
+CComPtr<I> Find(IAPDocument* doc, const char* compound) {
+  CComPtr<IAPNode> n;
+  EXPECT_EQ(S_OK, doc->GetNodeWithCompoundName(compound, &n)) << compound;
+  return As<I>(n.p);
+}
+
+std::string TextOf(IAPElement* e, HRESULT (IAPElement::*get)(char*, long)) {
+  char buf[256];
+  (e->*get)(buf, sizeof buf);
+  return buf;
+}
+
+TEST(ProcessDocumentFile, SaveAndLoadKeepEveryField) {
+  Rich rich;
+  ASSERT_EQ(S_OK, rich.b.document()->Save(Path("rich.pdo").c_str()));
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(Path("rich.pdo").c_str()));
+  // A loaded document saves to the same text once more.
+  std::string second = pmtest::Snapshot(doc);
+  ASSERT_EQ(S_OK, doc->Save(Path("rich2.pdo").c_str()));
+  CComPtr<IAPDocument> again = NewDocument();
+  ASSERT_EQ(S_OK, again->OpenDocument(Path("rich2.pdo").c_str()));
+  EXPECT_EQ(second, pmtest::Snapshot(again));
+
+  char dir[64];
+  doc->GetAssemblyDirectory(dir, sizeof dir);
+  EXPECT_STREQ("/jt/a*/jt/b*", dir);
+  Builder loaded(doc);
+  CComPtr<IAPElement6> root = As<IAPElement6>(loaded.root());
+  int mc = 0, std_ = 0, count = 0;
+  float amp = 0;
+  int* kinds = nullptr;
+  root->GetNumMCSims(&mc);
+  root->GetHighLowSimAmpFactor(&amp);
+  root->GetGdtStandard(&std_);
+  root->GetDefaultAnnReports(&count, &kinds);
+  EXPECT_EQ(2000, mc);
+  EXPECT_EQ(3.5f, amp);
+  EXPECT_EQ(1, std_);
+  ASSERT_EQ(2, count);
+  EXPECT_EQ(4, kinds[1]);
+  CoTaskMemFree(kinds);
+  int places = 0;
+  As<IAPUtilities>(NewUtilities().p)->GetReportDecimalPlaces(loaded.root(), &places);
+  EXPECT_EQ(6, places);
+
+  CComPtr<IAPPart> part = Find<IAPPart>(doc, "Process:Bracket \"left\" & <right>");
+  ASSERT_TRUE(part);
+  float* m = nullptr;
+  part->GetInstanceTransforms(&count, &m);
+  ASSERT_EQ(2, count);
+  EXPECT_EQ(15.5f, m[31]);
+  CoTaskMemFree(m);
+  CComPtr<IAPPropertyKey> key = pmtest::Create<IAPPropertyKey>(CLSID_APPropertyKey);
+  key->SetKey("JtAssemblyFileName");
+  CComPtr<IAPProperty> prop;
+  ASSERT_EQ(S_OK, As<IAPElement>(part.p)->GetProperty(key, &prop));
+  char value[32];
+  As<IAPStringProperty>(prop.p)->GetValue(value, sizeof value);
+  EXPECT_STREQ("asm.jt", value);
+  key->SetKey("Transient");
+  prop.Release();
+  EXPECT_EQ(E_FAIL, As<IAPElement>(part.p)->GetProperty(key, &prop)) << "only persistent properties are saved";
+
+  CComPtr<IAPHoleFeature> hole = Find<IAPHoleFeature>(doc, "Process:Bracket \"left\" & <right>:Hole\t1\nline two");
+  ASSERT_TRUE(hole);
+  double loc[3], dir3[3], r = 0;
+  hole->GetLocation(loc);
+  hole->GetDirection(dir3);
+  hole->GetRadius(&r);
+  EXPECT_EQ(1e-7, loc[2]);
+  EXPECT_EQ(0.6, dir3[1]);
+  EXPECT_EQ(2.5, r);
+  EXPECT_EQ(std::string("ctl\x01" "byte\xE9"), TextOf(As<IAPElement>(hole.p), &IAPElement::GetDescription));
+  char note[64];
+  As<IAPNode>(hole.p)->GetNote(note, sizeof note);
+  EXPECT_STREQ("note\r\nwith lines", note);
+  CComPtr<IAPFeature3> f = As<IAPFeature3>(hole.p);
+  APDistribType dt;
+  double sk = 0, ku = 0;
+  long linked = 0;
+  int libId = 0, source = 0;
+  f->GetSizeDistributionType(&dt);
+  f->GetSizeDistributionValues(&sk, &ku);
+  f->GetLibraryLink(&linked, &libId);
+  f->GetDataSource(&source);
+  EXPECT_EQ(AP_DISTRIB_TYPE_PEARSON, dt);
+  EXPECT_EQ(3.1, ku);
+  EXPECT_EQ(42, libId);
+  EXPECT_EQ(3, source);
+  int ntol = 0;
+  f->GetNumTolerances(&ntol);
+  ASSERT_EQ(2, ntol);
+  CComPtr<IAPTolerance> tol;
+  f->GetTolerance(1, &tol);
+  CComPtr<IAPGdtTolerance2> gdt = As<IAPGdtTolerance2>(tol.p);
+  ASSERT_TRUE(gdt);
+  int type = 0, kind = 0, modifier = -1, datumModifier = -1;
+  gdt->GetGdtType(&type);
+  gdt->GetFrameKind(&kind);
+  gdt->GetMaterialModifier(&modifier);
+  EXPECT_EQ(10, type);
+  EXPECT_EQ(2, kind);
+  EXPECT_EQ(1, modifier);
+  CComPtr<IAPDrf> drf, lower;
+  gdt->GetDrf(&drf);
+  gdt->GetLowerDrf(&lower);
+  ASSERT_TRUE(drf);
+  EXPECT_EQ(drf.p, lower.p) << "links keep identity after loading";
+  CComPtr<IAPDatum> datum;
+  ASSERT_EQ(S_OK, drf->GetPrimaryDatum(0, &datum, &datumModifier));
+  EXPECT_EQ("A", NameOf(datum));
+  CComPtr<IAPFeature> datumFeature;
+  datum->GetFeature(0, &datumFeature);
+  EXPECT_EQ(As<IUnknown>(hole.p).p, As<IUnknown>(datumFeature.p).p);
+  CComPtr<IAPFeature> owner;
+  tol->GetToleranceFeature(&owner);
+  EXPECT_EQ(As<IUnknown>(hole.p).p, As<IUnknown>(owner.p).p);
+
+  CComPtr<IAPPointFeature2> point = Find<IAPPointFeature2>(doc, "Process:Bracket \"left\" & <right>:Scan 1");
+  long scan = 0;
+  point->IsScanPoint(&scan);
+  EXPECT_EQ(1, scan);
+  double ms, sd, s2, k2, xa[3], ya[3];
+  double* ys = nullptr;
+  point->GetLocationMeasurementY(&ms, &sd, &s2, &k2, &ys, xa, ya);
+  ASSERT_TRUE(ys);
+  EXPECT_EQ(-3.0, ys[2]);
+  EXPECT_EQ(1.0, ya[2]);
+  CoTaskMemFree(ys);
+
+  CComPtr<IAPOperation2> op = Find<IAPOperation2>(doc, "Process:Mount");
+  long active = 1;
+  op->GetActive(&active);
+  EXPECT_EQ(0, active);
+  CComPtr<IAPConstraint> c;
+  op->GetConstraint(0, &c);
+  int objects = 0;
+  long set = 0;
+  double v = 0;
+  c->GetNumObjectFeatures(&objects);
+  c->IsValueSet(&set);
+  c->GetValue(&v);
+  EXPECT_EQ(2, objects);
+  EXPECT_EQ(1, set);
+  EXPECT_EQ(0.75, v);
+
+  APMeasureType mt = AP_MEASURE_UNKNOWN;
+  Find<IAPMeasurementOperation>(doc, "Process:Gap")->GetMeasurementType(&mt);
+  EXPECT_EQ(AP_MEASURE_GAPFLUSH, mt);
+  CComPtr<IAPFixture> fixture = Find<IAPFixture>(doc, "Process:Fixture");
+  EXPECT_TRUE(fixture);
+}
+
+TEST(ProcessDocumentFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  Builder b;
+  b.Part(nullptr, "One");
+  std::string path = Path("atomic.pdo");
+  pmtest::WriteFile(path, "old content");
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  EXPECT_NE(std::string::npos, pmtest::ReadFile(path).find("name=\"One\""));
+  std::string dir = pmtest::TempDir() + "/no-such-folder/x.pdo";
+  EXPECT_EQ(E_FAIL, b.document()->Save(dir.c_str()));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(pmtest::TempDir()))
+    if (e.path().filename().string().rfind("atomic.pdo.", 0) == 0) ++files;
+  EXPECT_EQ(0, files);
+}
+
+struct DamagedCase {
+  const char* what;
+  const char* text;      // null: no such file
+  const char* message;   // part of the error
+  int line;              // line the error names
+};
+
+const char kHead[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+const DamagedCase kDamaged[] = {
+    {"missing file", nullptr, "cannot open the file", 0},
+    {"empty file", "", "XML error", 2},
+    {"truncated", "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" name=\"P", "XML error", 3},
+    {"foreign root", "<kyttollib/>\n", "not a process document (root element <kyttollib>)", 2},
+    {"newer version", "<pdo version=\"2\"/>\n", "unsupported process document version", 2},
+    {"unknown kind", "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\"/>\n<e k=\"gizmo\" id=\"2\"/>\n</pdo>\n",
+     "unknown element kind \"gizmo\"", 4},
+    {"dangling link", "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" children=\"9\"/>\n</pdo>\n",
+     "link to missing element 9", 3},
+    {"link of the wrong kind",
+     "<pdo version=\"1\" roots=\"1\">\n<e k=\"hole\" id=\"1\" tolerances=\"2\"/>\n<e k=\"datum\" id=\"2\"/>\n</pdo>\n",
+     "is not a tolerance", 3},
+    {"bad number", "<pdo version=\"1\" roots=\"1\">\n<e k=\"hole\" id=\"1\" radius=\"wide\"/>\n</pdo>\n",
+     "bad value of 'radius'", 3},
+    {"duplicate id", "<pdo version=\"1\" roots=\"1\">\n<e k=\"part\" id=\"1\"/>\n<e k=\"part\" id=\"1\"/>\n</pdo>\n",
+     "element id 1 used twice", 4},
+    {"cycle", "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" children=\"2\"/>\n"
+              "<e k=\"assembly\" id=\"2\" children=\"3\"/>\n<e k=\"assembly\" id=\"3\" children=\"2\"/>\n</pdo>\n",
+     "cycle", 2},
+    {"document type with an entity",
+     "<!DOCTYPE pdo [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<pdo version=\"1\"/>\n",
+     "document type declarations are not allowed", 2},
+};
+
+TEST(ProcessDocumentFile, DamagedFilesAreRefusedWithFileLineAndReasonAndChangeNothing) {
+  Rich rich;
+  IAPDocument* doc = rich.b.document();
+  std::string before = pmtest::Snapshot(doc);
+  int n = 0;
+  for (const DamagedCase& c : kDamaged) {
+    std::string path = Path(("damaged" + std::to_string(n++) + ".pdo").c_str());
+    if (c.text) pmtest::WriteFile(path, std::string(kHead) + c.text);
+    EXPECT_EQ(E_FAIL, doc->OpenDocument(path.c_str())) << c.what;
+    char error[512];
+    As<IAPDocument2>(doc)->GetLastError(error, sizeof error);
+    std::string where = path + ":" + std::to_string(c.line) + ":";
+    EXPECT_EQ(0u, std::string(error).find(where)) << c.what << ": " << error;
+    EXPECT_NE(std::string::npos, std::string(error).find(c.message)) << c.what << ": " << error;
+    EXPECT_EQ(before, pmtest::Snapshot(doc)) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Tree changes, document events, compound names, copies and imports.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+using namespace qx::procmodel;
+using pmtest::As;
+using pmtest::CompoundName;
+using pmtest::EventLog;
+using pmtest::NameOf;
+
+namespace {
+
+class TreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    part = b.Part(nullptr, "Part A");
+    hole = b.Hole(part, "Hole 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
+    pin = b.Pin(part, "Pin 1", {5, 0, 0}, {0, 0, 1}, 1, 8);
+    op = b.AssemblyOperation(nullptr, "Op 1");
+    constraint = b.Constraint(op, 1, {pin}, {hole});
+    As<IAPElement>(constraint.p)->SetName("C1");
+    log = qx::MakeObject<EventLog>();
+    ASSERT_EQ(S_OK, b.document()->RegisterEventSink(log));
+  }
+  void TearDown() override { b.document()->UnregisterEventSink(log); }
+
+  CComPtr<IAPNode> NewNode(REFCLSID clsid, const char* name) {
+    CComPtr<IAPNode> n;
+    EXPECT_EQ(S_OK, b.document()->CreateProcessElement(clsid, IID_IAPNode, reinterpret_cast<void**>(&n)));
+    As<IAPElement>(n.p)->SetName(name);
+    return n;
+  }
+  std::string ChildNames(IAPNode* n) {
+    std::string s;
+    int count = 0;
+    n->GetNumChildren(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> c;
+      n->GetChild(i, &c);
+      s += (i ? "," : "") + NameOf(c);
+    }
+    return s;
+  }
+
+  Builder b;
+  CComPtr<IAPNode> part, hole, pin, op;
+  CComPtr<IAPConstraint> constraint;
+  CComPtr<EventLog> log;
+};
+
+TEST_F(TreeTest, InsertChildPlacesAfterTheGivenIndexAndTellsAfterLinking) {
+  struct Case {
+    int insertAfter;
+    const char* order;
+  } cases[] = {{-1, "P,Hole 1,Pin 1"}, {0, "Hole 1,P,Pin 1"}, {1, "Hole 1,Pin 1,P"}};
+  for (const Case& c : cases) {
+    CComPtr<IAPNode> p = NewNode(CLSID_APPointFeature, "P");
+    log->events.clear();
+    ASSERT_EQ(S_OK, b.document()->InsertChild(part, p, c.insertAfter));
+    EXPECT_EQ(c.order, ChildNames(part)) << c.insertAfter;
+    ASSERT_EQ(1u, log->events.size());
+    EXPECT_EQ(AP_EVENT_ADDED, log->events[0].code);
+    EXPECT_EQ(1, log->events[0].parentsAtNotify) << "the node is linked before the sink hears of it";
+    ASSERT_EQ(S_OK, b.document()->RemoveChild(part, p));
+  }
+  CComPtr<IAPNode> p = NewNode(CLSID_APPointFeature, "P");
+  EXPECT_EQ(E_INVALIDARG, b.document()->InsertChild(part, p, 2));
+  EXPECT_EQ(E_INVALIDARG, b.document()->InsertChild(part, p, -2));
+  EXPECT_EQ("Hole 1,Pin 1", ChildNames(part));
+}
+
+TEST_F(TreeTest, FindChildGivesThePositionFromZero) {
+  int index = 7;
+  EXPECT_EQ(S_OK, part->FindChild(pin, &index));
+  EXPECT_EQ(1, index);
+  EXPECT_EQ(E_FAIL, part->FindChild(op, &index));
+  EXPECT_EQ(-1, index);
+}
+
+TEST_F(TreeTest, RefusedLinksChangeNothing) {
+  CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
+  Builder other;
+  CComPtr<IAPNode> foreign = other.Part(nullptr, "Foreign");
+  struct Case {
+    const char* what;
+    IAPNode* parent;
+    IAPNode* child;
+  } cases[] = {
+      {"child twice under one parent", part, hole},
+      {"a node under itself", sub, sub},
+      {"an ancestor under its descendant", sub, b.root()},
+      {"a node of another document", part, foreign},
+      {"a root twice", nullptr, b.root()},
+  };
+  std::string before = pmtest::Snapshot(b.document());
+  log->events.clear();
+  for (const Case& c : cases) EXPECT_TRUE(FAILED(b.document()->AddChild(c.parent, c.child))) << c.what;
+  EXPECT_TRUE(log->events.empty());
+  EXPECT_EQ(before, pmtest::Snapshot(b.document()));
+}
+
+TEST_F(TreeTest, LinkedNodeHasParentsInLinkingOrder) {
+  CComPtr<IAPNode> geometry = NewNode(CLSID_APGeometryNode, "Geometry");
+  ASSERT_EQ(S_OK, b.document()->AddChild(nullptr, geometry));
+  ASSERT_EQ(S_OK, b.document()->AddChild(geometry, part));
+  int parents = 0;
+  part->GetNumParents(&parents);
+  ASSERT_EQ(2, parents);
+  CComPtr<IAPNode> first, last;
+  part->GetParent(0, &first);
+  b.document()->GetParent(part, 1, &last);
+  EXPECT_EQ(b.root(), first.p);
+  EXPECT_EQ(geometry.p, last.p);
+  EXPECT_EQ("Process:Part A", CompoundName(b.document(), part)) << "compound names follow first parents";
+}
+
+TEST_F(TreeTest, SettersTellWhatChangedButConstraintSettersDoNot) {
+  As<IAPElement>(hole.p)->SetName("Hole A");
+  As<IAPHoleFeature>(hole.p)->SetGeometry(1, 2, 3, 0, 0, 1, 2, 10, 0, 0, 0);
+  hole->SetNote("checked");
+  constraint->SetConstraintType(3);
+  constraint->SetValue(1.5);
+  EXPECT_EQ("1 Hole A IAPElement; 1 Hole A IAPHoleFeature; 1 Hole A IAPNode", log->Text());
+}
+
+TEST_F(TreeTest, DeletingAFeatureDropsItFromConstraintsAndTellsTheirChange) {
+  CComPtr<IAPDatum> datum = b.Datum(part, "A", {hole});
+  log->events.clear();
+  ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(hole));
+  EXPECT_EQ("5 Hole 1; 1 C1 IAPConstraint", log->Text());
+  int objects = -1, targets = -1, datumFeatures = -1;
+  constraint->GetNumObjectFeatures(&objects);
+  constraint->GetNumTargetFeatures(&targets);
+  datum->GetNumFeatures(&datumFeatures);
+  EXPECT_EQ(1, objects);
+  EXPECT_EQ(0, targets);
+  EXPECT_EQ(0, datumFeatures);
+  EXPECT_EQ("Pin 1", ChildNames(part));
+  int dependents = -1;
+  As<IAPElement>(hole.p)->GetNumDependents(&dependents);
+  EXPECT_EQ(0, dependents);
+}
+
+TEST_F(TreeTest, DeletingAnAssemblyWithItsOperationsRaisesNoConstraintEvent) {
+  CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
+  CComPtr<IAPNode> p2 = b.Part(sub, "Part B");
+  CComPtr<IAPNode> plane = b.Plane(p2, "Plane", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> op2 = b.AssemblyOperation(sub, "Op 2");
+  b.Constraint(op2, 1, {plane}, {plane});
+  log->events.clear();
+  ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(sub));
+  EXPECT_EQ("5 Sub", log->Text());
+}
+
+TEST_F(TreeTest, DependentsListConstraintsAndDatums) {
+  CComPtr<IAPDatum> datum = b.Datum(part, "A", {hole});
+  int n = 0;
+  As<IAPElement>(hole.p)->GetNumDependents(&n);
+  ASSERT_EQ(2, n);
+  CComPtr<IAPElement> d0, d1;
+  As<IAPElement>(hole.p)->GetDependent(0, &d0);
+  As<IAPElement>(hole.p)->GetDependent(1, &d1);
+  EXPECT_TRUE(As<IAPConstraint>(d0.p));
+  EXPECT_TRUE(As<IAPDatum>(d1.p));
+}
+
+TEST_F(TreeTest, CompoundNamesFindTheirNodeAgain) {
+  CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
+  // Enough children for the name index, and a rename after it was built.
+  std::vector<CComPtr<IAPNode>> parts;
+  for (int i = 0; i < 40; ++i) parts.push_back(b.Part(sub, ("P" + std::to_string(i)).c_str()));
+  CComPtr<IAPNode> found;
+  ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName("Process:Sub:P17", &found));
+  EXPECT_EQ(parts[17].p, found.p);
+  As<IAPElement>(parts[17].p)->SetName("Renamed");
+  found.Release();
+  EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("Process:Sub:P17", &found));
+  ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName("Process:Sub:Renamed", &found));
+  EXPECT_EQ(parts[17].p, found.p);
+  for (IAPNode* n : {hole.p, pin.p, op.p, sub.p}) {
+    CComPtr<IAPNode> again;
+    ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName(CompoundName(b.document(), n).c_str(), &again));
+    EXPECT_EQ(n, again.p);
+  }
+  found.Release();
+  EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("Process:Nothing", &found));
+  EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("", &found));
+}
+
+TEST_F(TreeTest, CopyNodeCopiesTheSubtreeAndKeepsOutsideLinks) {
+  CComPtr<IAPDrf> drf = b.Drf(part, "DRF A", {b.Datum(part, "A", {hole})});
+  b.GdtTolerance(pin, "Position", 10, 0.2, drf);
+  CComPtr<IAPNode> copy;
+  ASSERT_EQ(S_OK, b.document()->CopyNode(pin, &copy, 1));
+  EXPECT_NE(pin.p, copy.p);
+  EXPECT_EQ("Pin 1", NameOf(copy));
+  int parents = -1;
+  copy->GetNumParents(&parents);
+  EXPECT_EQ(0, parents) << "a copy is attached to nothing";
+  CComPtr<IAPTolerance> tol;
+  ASSERT_EQ(S_OK, As<IAPFeature>(copy.p)->GetTolerance(0, &tol));
+  CComPtr<IAPDrf> copiedDrf;
+  As<IAPGdtTolerance>(tol.p)->GetDrf(&copiedDrf);
+  EXPECT_EQ(drf.p, copiedDrf.p) << "the part's DRF is not part of the pin's subtree";
+  double r = 0;
+  As<IAPPinFeature>(copy.p)->GetRadius(&r);
+  EXPECT_EQ(1.0, r);
+
+  CComPtr<IAPNode> shallow;
+  ASSERT_EQ(S_OK, b.document()->CopyNode(part, &shallow, 0));
+  int children = -1;
+  shallow->GetNumChildren(&children);
+  EXPECT_EQ(0, children);
+  int datums = 0;
+  As<IAPPart>(shallow.p)->GetNumDatums(&datums);
+  EXPECT_EQ(1, datums) << "datums go with their part";
+}
+
+TEST_F(TreeTest, ImportBringsACopyOfTheOtherDocumentsRoot) {
+  Builder other("Other process");
+  CComPtr<IAPNode> theirs = other.Part(nullptr, "Their part");
+  other.Plane(theirs, "Top", {0, 0, 1}, {0, 0, 1}, 5, 5);
+  log->events.clear();
+  ASSERT_EQ(S_OK, b.document()->ImportDocument(other.document(), part));
+  EXPECT_EQ("4 Other process", log->Text());
+  CComPtr<IAPNode> imported;
+  ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName("Process:Part A:Other process:Their part:Top", &imported));
+  int count = 0;
+  other.root()->GetNumChildren(&count);
+  EXPECT_EQ(1, count) << "the other document keeps its own elements";
+}
+
+}  // namespace
