@@ -46,6 +46,34 @@ struct TreeState {
   bool rightPairConsumed = false;
 };
 
+struct RangeState {  // spin buttons and sliders
+  int lo = 0;
+  int hi = 100;
+  int pos = 0;
+  int tic = 1;
+  HWND buddy = nullptr;
+};
+
+struct ListViewColumn {
+  std::string text;
+  int format = 0;
+  int width = 0;
+};
+struct ListViewRow {
+  std::vector<std::string> texts;  // [0] the label, then the subitems
+  int image = 0;
+  UINT state = 0;
+  LPARAM data = 0;
+};
+struct ListViewState {
+  std::vector<ListViewColumn> columns;
+  std::vector<ListViewRow> rows;
+  DWORD extendedStyle = 0;
+  CImageList* normal = nullptr;
+  CImageList* small = nullptr;
+  HWND header = nullptr;
+};
+
 struct Window {
   HWND handle = nullptr;
   HWND parent = nullptr;
@@ -64,6 +92,8 @@ struct Window {
   bool destroying = false;
   ListState list;
   TreeState tree;
+  RangeState range;
+  ListViewState listView;
   int check = 0;
   int editLimit = 0;
   HFONT font = nullptr;
@@ -83,6 +113,8 @@ LRESULT Notify(HWND from, UINT code, NMHDR* header);
 void NotifyCommand(HWND from, WORD code);
 void Attach(HWND h, CWnd* wnd);
 void SetFocusWindow(HWND h);
+void SetCaptureWindow(HWND h);
+HWND CaptureWindow();
 HWND FocusWindow();
 // Screen position of a window's client origin.
 POINT ClientOrigin(HWND h);
@@ -106,3 +138,10 @@ namespace qx::afx {
 // Whether a person could choose `command` in `menu`: present and enabled.
 bool MenuOffersCommand(HMENU menu, UINT command);
 }  // namespace qx::afx
+
+namespace qx::afx::detail {
+// What a person does to a slider or spin button (a new position) and to a
+// list view (selecting a row); false when out of range.
+bool MoveRangeControl(HWND h, int position);
+bool SelectListViewRow(HWND h, int row);
+}  // namespace qx::afx::detail

@@ -23,6 +23,7 @@ struct Manager {
   std::uintptr_t next = 1;
   std::deque<Posted> queue;
   HWND focus = nullptr;
+  HWND capture = nullptr;
 };
 
 Manager& M() {
@@ -69,6 +70,8 @@ void Attach(HWND h, CWnd* wnd) {
 
 void SetFocusWindow(HWND h) { M().focus = h; }
 HWND FocusWindow() { return Find(M().focus) ? M().focus : nullptr; }
+void SetCaptureWindow(HWND h) { M().capture = h; }
+HWND CaptureWindow() { return Find(M().capture) ? M().capture : nullptr; }
 
 POINT ClientOrigin(HWND h) {
   POINT p{};
@@ -201,6 +204,7 @@ BOOL DestroyWindow(HWND hWnd) {
     sib.erase(std::remove(sib.begin(), sib.end(), hWnd), sib.end());
   }
   if (M().focus == hWnd) M().focus = nullptr;
+  if (M().capture == hWnd) M().capture = nullptr;
   auto node = M().windows.extract(Key(hWnd));
   if (node.mapped()->wrapper) node.mapped()->wrapper->m_hWnd = nullptr;
   return TRUE;
@@ -452,6 +456,8 @@ bool SelectControlIndex(HWND parent, int id, int index) {
   HWND h = nullptr;
   Window* w = Usable(parent, id, &h);
   if (!w) return false;
+  if (IsClass(w, "msctls_trackbar32") || IsClass(w, "msctls_updown32")) return MoveRangeControl(h, index);
+  if (IsClass(w, "SysListView32")) return SelectListViewRow(h, index);
   bool list = IsClass(w, "LISTBOX");
   if (!list && !IsClass(w, "COMBOBOX")) return false;
   if (index < 0 || index >= static_cast<int>(w->list.items.size())) return false;

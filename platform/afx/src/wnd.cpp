@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "afx/app.h"
+#include "afx/commctrl.h"
 #include "afx/controls.h"
 #include "afx/treectrl.h"
 #include "afx/dc.h"
@@ -110,6 +111,14 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
       w->wrapper = std::make_unique<CComboBox>();
     else if (IsClass(w, "SysTreeView32"))
       w->wrapper = std::make_unique<CTreeCtrl>();
+    else if (IsClass(w, "SysListView32"))
+      w->wrapper = std::make_unique<CListCtrl>();
+    else if (IsClass(w, "SysHeader32"))
+      w->wrapper = std::make_unique<CHeaderCtrl>();
+    else if (IsClass(w, "msctls_trackbar32"))
+      w->wrapper = std::make_unique<CSliderCtrl>();
+    else if (IsClass(w, "msctls_updown32"))
+      w->wrapper = std::make_unique<CSpinButtonCtrl>();
     else
       w->wrapper = std::make_unique<CWnd>();
     w->wrapper->m_hWnd = hWnd;
@@ -311,6 +320,8 @@ void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 
 CWnd* CWnd::GetParent() const {
   Window* w = Find(m_hWnd);
@@ -550,6 +561,16 @@ CWnd* CWnd::SetFocus() {
   return old;
 }
 CWnd* CWnd::GetFocus() { return FromHandle(FocusWindow()); }
+CWnd* CWnd::SetCapture() {
+  CWnd* old = FromHandle(CaptureWindow());
+  if (Find(m_hWnd)) SetCaptureWindow(m_hWnd);
+  return old;
+}
+CWnd* CWnd::GetCapture() { return FromHandle(CaptureWindow()); }
+BOOL ReleaseCapture() {
+  SetCaptureWindow(nullptr);
+  return TRUE;
+}
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   return ::MessageBox(m_hWnd, text, caption ? caption : AfxGetAppName(), type);

@@ -102,3 +102,101 @@ TEST(RecordingDC, KeepsCallsInOrderWithTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT IDD_CYCLE = 396;
+constexpr int IDC_SPIN = 603, IDC_SAMPLE = 607, IDC_SLIDER = 355, IDC_VIEW = 550;
+
+class CycleDialog : public CDialog {
+ public:
+  CycleDialog() : CDialog(IDD_CYCLE) {}
+  std::vector<std::string> scrolls;
+  std::vector<std::string> rows;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    scrolls.push_back(std::to_string(bar ? bar->GetDlgCtrlID() : 0) + ":" + std::to_string(code) + ":" +
+                      std::to_string(pos));
+  }
+  void OnRowChanged(NMHDR* nm, LRESULT* result) {
+    auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
+    rows.push_back(std::to_string(lv->iItem) + ((lv->uNewState & LVIS_SELECTED) ? "+" : "-"));
+    *result = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CycleDialog, CDialog)
+  ON_WM_HSCROLL()
+  ON_NOTIFY(LVN_ITEMCHANGED, IDC_VIEW, OnRowChanged)
+END_MESSAGE_MAP()
+
+class CommonControlsTest : public AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    ResourceSet set;
+    DialogTemplate t;
+    t.caption = "Cycle Point Cloud";
+    t.controls = {{"EDIT", IDC_SAMPLE, "", ES_NUMBER, {}},
+                  {"msctls_updown32", IDC_SPIN, "", UDS_HORZ | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS, {}},
+                  {"msctls_trackbar32", IDC_SLIDER, "", TBS_HORZ, {}},
+                  {"SysListView32", IDC_VIEW, "", LVS_REPORT | LVS_SINGLESEL, {}}};
+    set.dialogs[IDD_CYCLE] = t;
+    UseResources(set);
+    ASSERT_TRUE(dlg.Create(IDD_CYCLE));
+  }
+  CycleDialog dlg;
+};
+
+TEST_F(CommonControlsTest, SpinKeepsItsRangeAndShowsThePositionInItsBuddy) {
+  auto* spin = static_cast<CSpinButtonCtrl*>(dlg.GetDlgItem(IDC_SPIN));
+  ASSERT_TRUE(spin->IsKindOf(RUNTIME_CLASS(CSpinButtonCtrl)));
+  EXPECT_EQ(spin->GetBuddy(), dlg.GetDlgItem(IDC_SAMPLE));
+  spin->SetRange(1, 5);
+  spin->SetPos(3);
+  EXPECT_EQ(WindowText(FindControl(dlg.m_hWnd, IDC_SAMPLE)), "3");
+  EXPECT_EQ(spin->SetPos(9), 3);
+  EXPECT_EQ(spin->GetPos(), 5) << "clamped to the range";
+  EXPECT_TRUE(SelectControlIndex(dlg.m_hWnd, IDC_SPIN, 4));
+  EXPECT_FALSE(SelectControlIndex(dlg.m_hWnd, IDC_SPIN, 6)) << "the arrow stops at the end";
+  EXPECT_EQ(WindowText(FindControl(dlg.m_hWnd, IDC_SAMPLE)), "4");
+  EXPECT_EQ(dlg.scrolls, (std::vector<std::string>{"603:4:4", "603:8:0"}));
+}
+
+TEST_F(CommonControlsTest, SliderMovesAreScrollNotifications) {
+  auto* slider = static_cast<CSliderCtrl*>(dlg.GetDlgItem(IDC_SLIDER));
+  slider->SetRange(0, 100);
+  slider->SetPos(150);
+  EXPECT_EQ(slider->GetPos(), 100);
+  std::string error;
+  ASSERT_TRUE(Agent().Command("window \"Cycle Point Cloud\" select 355 25", &error)) << error;
+  EXPECT_EQ(slider->GetPos(), 25);
+  EXPECT_EQ(dlg.scrolls, (std::vector<std::string>{"355:4:25", "355:8:0"}));
+}
+
+TEST_F(CommonControlsTest, ListViewRowsColumnsAndSelection) {
+  auto* view = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_VIEW));
+  EXPECT_EQ(view->InsertColumn(0, "Name"), 0);
+  EXPECT_EQ(view->InsertColumn(1, "Kind", LVCFMT_LEFT, 80), 1);
+  EXPECT_EQ(view->GetHeaderCtrl()->GetItemCount(), 2);
+  EXPECT_EQ(view->InsertItem(0, "pin1"), 0);
+  EXPECT_EQ(view->InsertItem(5, "hole1"), 1);
+  EXPECT_TRUE(view->SetItemText(1, 1, "Hole"));
+  EXPECT_FALSE(view->SetItemText(1, 2, "x")) << "no such column";
+  EXPECT_STREQ(view->GetItemText(1, 1), "Hole");
+  EXPECT_STREQ(view->GetItemText(0, 1), "");
+  EXPECT_TRUE(view->SetItemData(1, 77));
+  EXPECT_TRUE(SelectControlIndex(dlg.m_hWnd, IDC_VIEW, 1));
+  EXPECT_TRUE(SelectControlIndex(dlg.m_hWnd, IDC_VIEW, 0));
+  EXPECT_EQ(dlg.rows, (std::vector<std::string>{"1+", "0+", "1-"}));
+  EXPECT_EQ(view->GetSelectedCount(), 1u);
+  POSITION pos = view->GetFirstSelectedItemPosition();
+  EXPECT_EQ(view->GetNextSelectedItem(pos), 0);
+  EXPECT_EQ(pos, 0);
+  view->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(view->GetNextItem(-1, LVNI_SELECTED), 1) << "single selection moves";
+  EXPECT_EQ(view->GetItemData(1), 77u);
+  EXPECT_TRUE(view->DeleteItem(0));
+  EXPECT_EQ(view->GetItemData(0), 77u);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The window class library in one include.
 #include "afx/app.h"
+#include "afx/commctrl.h"
 #include "afx/commdlg.h"
 #include "afx/controls.h"
 #include "afx/cstring.h"

@@ -47,7 +47,9 @@ std::string DescribeWindow(HWND hWnd);
 // control is missing, hidden, disabled or of the wrong kind.
 bool SetControlText(HWND parent, int id, const std::string& text);      // edits, combo edit part
 bool SetControlCheck(HWND parent, int id, int check);                   // check boxes, radios
-bool SelectControlIndex(HWND parent, int id, int index);                // list, combo, tab of a sheet
+// Lists, combo boxes and list views select entry `index`; sliders and spin
+// buttons move to position `index`.
+bool SelectControlIndex(HWND parent, int id, int index);
 bool SelectControlString(HWND parent, int id, const std::string& text); // list, combo (exact, no case)
 // Presses a push button (or check box / radio, toggling as a click does).
 // IDOK and IDCANCEL work on a dialog without such buttons, as Enter and

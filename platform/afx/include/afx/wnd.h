@@ -270,6 +270,8 @@ class CWnd : public CCmdTarget {
 
   CWnd* SetFocus();
   static CWnd* GetFocus();
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
   BOOL SetForegroundWindow() { return TRUE; }
   void BringWindowToTop() {}
 
@@ -317,6 +319,8 @@ class CWnd : public CCmdTarget {
   void OnKeyDown(UINT ch, UINT repeat, UINT flags);
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   void OnShowWindow(BOOL show, UINT status);
+  void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  void OnVScroll(UINT code, UINT pos, CWnd* bar);
 
  protected:
   // Called after the window is attached to this object by subclassing.
@@ -333,12 +337,35 @@ class CWnd : public CCmdTarget {
   bool m_bOwnsWindow = false;
 };
 
+// Scroll bars are only named in scroll notifications; the control that
+// sent one is passed as its window.
+using CScrollBar = CWnd;
+inline constexpr UINT SB_LINELEFT = 0;
+inline constexpr UINT SB_LINERIGHT = 1;
+inline constexpr UINT SB_THUMBPOSITION = 4;
+inline constexpr UINT SB_THUMBTRACK = 5;
+inline constexpr UINT SB_ENDSCROLL = 8;
+#define ON_WM_HSCROLL()                                                                                     \
+  {WM_HSCROLL, 0, 0, 0, QX_AFX_THUNK(p_->OnHScroll(LOWORD(c_.wParam), HIWORD(c_.wParam),                   \
+                                                   CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam))))},
+#define ON_WM_VSCROLL()                                                                                     \
+  {WM_VSCROLL, 0, 0, 0, QX_AFX_THUNK(p_->OnVScroll(LOWORD(c_.wParam), HIWORD(c_.wParam),                   \
+                                                   CWnd::FromHandle(reinterpret_cast<HWND>(c_.lParam))))},
+
+// Shows the wait cursor for its lifetime (nothing to show here).
+class CWaitCursor {
+ public:
+  CWaitCursor() = default;
+  void Restore() {}
+};
+
 // Free functions on handles, as code outside a CWnd uses them.
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL IsWindow(HWND hWnd);
 BOOL DestroyWindow(HWND hWnd);
 HWND GetDlgItem(HWND parent, int id);
+BOOL ReleaseCapture();
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // Registered window class names as the class library hands them out.
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
