@@ -5,6 +5,7 @@
 // at its peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -85,20 +86,29 @@ const std::string& File(long long measurements) {
   return path;
 }
 
+// Parses the file as the document does; the DOM's size in bytes.
+long long ParseOnce(const std::string& path) {
+  xercesc::XercesDOMParser parser;
+  parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+  parser.setLoadExternalDTD(false);
+  parser.setDisableDefaultEntityResolution(true);
+  parser.setCreateEntityReferenceNodes(false);
+  const long long before = g_xml.inUse;
+  parser.parse(xercesc::LocalFileInputSource(qx::XmlText(path)));
+  return g_xml.inUse - before;
+}
+
+// Both benchmarks parse once untimed before their timed run, so that both
+// run on memory the process already holds.
 void BM_ParseOnly(benchmark::State& state) {
   static Setup setup;
   const std::string& path = File(qxbench::Size(1000));
   long long dom = 0;
   for (auto _ : state) {
-    xercesc::XercesDOMParser parser;
-    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-    parser.setLoadExternalDTD(false);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.parse(xercesc::LocalFileInputSource(qx::XmlText(path)));
-    const long long before = g_xml.inUse;
-    qx::XmlDocumentPtr doc = qx::AdoptDocument(parser.adoptDocument());
-    benchmark::DoNotOptimize(doc.get());
-    dom = before;
+    state.PauseTiming();
+    ParseOnce(path);
+    state.ResumeTiming();
+    dom = ParseOnce(path);
   }
   state.counters["dom_bytes"] = static_cast<double>(dom);
 }
@@ -106,16 +116,10 @@ void BM_ParseOnly(benchmark::State& state) {
 void BM_LoadAndAnalyze(benchmark::State& state) {
   static Setup setup;
   const std::string& path = File(qxbench::Size(1000));
-  long long growth = 0, peak = 0;
+  long long growth = 0, peak = 0, evaluated = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    long long dom = 0;
-    {
-      xercesc::XercesDOMParser parser;
-      parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-      parser.parse(xercesc::LocalFileInputSource(qx::XmlText(path)));
-      dom = g_xml.inUse;
-    }
+    const long long dom = ParseOnce(path) + g_xml.inUse;
     g_heapPeak = g_heapNow.load();
     const long long heapBefore = g_heapNow;
     state.ResumeTiming();
@@ -126,12 +130,14 @@ void BM_LoadAndAnalyze(benchmark::State& state) {
     qx::XmlDocumentPtr held;
     doc.GetDocument(&held);
     growth = g_xml.inUse - dom;
+    evaluated = held ? static_cast<long long>(held->getElementsByTagName(qx::XmlText("boxwhisker"))->getLength()) : 0;
     peak = g_heapPeak - heapBefore;
     held.reset();
     state.ResumeTiming();
   }
   state.counters["eval_dom_growth"] = static_cast<double>(growth);
   state.counters["eval_heap_peak"] = static_cast<double>(peak);
+  state.counters["evaluated"] = static_cast<double>(evaluated);
 }
 
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
