@@ -8,6 +8,7 @@
 #include "afx/menu.h"
 #include "afx/msg.h"
 #include "afx/propsheet.h"
+#include "afx/wnd.h"
 #include "afx/wm.h"
 #include "internal.h"
 
@@ -192,6 +193,7 @@ void UserAgent::Reset() {
   m_colourAnswers.clear();
   m_dialogScripts.clear();
   m_shown.clear();
+  m_defaulted.clear();
   m_listener = nullptr;
 }
 
@@ -296,6 +298,7 @@ void UserAgent::DialogClosed(HWND hWnd, const std::string& caption, int result) 
   e.hwnd = hWnd;
   e.caption = caption;
   e.result = result;
+  e.scripted = m_defaulted.erase(hWnd) == 0;
   Record(std::move(e));
 }
 
@@ -306,7 +309,11 @@ bool UserAgent::Apply(HWND dialog, const DialogAction& a) {
     case DialogAction::SelectIndex: return SelectControlIndex(dialog, a.id, a.value);
     case DialogAction::SelectString: return SelectControlString(dialog, a.id, a.text);
     case DialogAction::Press: return PressButton(dialog, a.id);
-    case DialogAction::Page: return ::SendMessage(dialog, PSM_SETCURSEL, static_cast<WPARAM>(a.value), 0) != 0;
+    case DialogAction::Page: {
+      CWnd* w = CWnd::FromHandlePermanent(dialog);
+      if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return false;
+      return ::SendMessage(dialog, PSM_SETCURSEL, static_cast<WPARAM>(a.value), 0) != 0;
+    }
   }
   return false;
 }
@@ -330,7 +337,12 @@ void UserAgent::RunModal(HWND dialog) {
     }
     break;
   }
-  if (!ModalEnded(dialog)) PressButton(dialog, IDCANCEL);
+  if (ModalEnded(dialog)) return;
+  // Left open: the person presses Cancel, or Escape when there is no
+  // Cancel button to press.
+  m_defaulted.insert(dialog);
+  if (!PressButton(dialog, IDCANCEL) && IsWindow(dialog))
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 std::string UserAgent::Describe(const ShownEvent& e) {
@@ -365,9 +377,7 @@ std::string UserAgent::Describe(const ShownEvent& e) {
       s = "colour dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
       break;
   }
-  if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window &&
-      e.kind != ShownKind::DialogClosed)
-    s += " (default)";
+  if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window) s += " (default)";
   return s;
 }
 

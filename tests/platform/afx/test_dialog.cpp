@@ -139,7 +139,25 @@ TEST_F(DialogTest, UnscriptedDialogIsCancelledAndRecorded) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   ASSERT_EQ(ShownOf(ShownKind::Dialog).size(), 1u);
   EXPECT_EQ(ShownOf(ShownKind::Dialog)[0].caption, "Entry");
+  EXPECT_NE(ShownOf(ShownKind::Dialog)[0].lines[0].find("EDIT 1001"), std::string::npos);
   EXPECT_STREQ(dlg.m_name, "start");
+  EXPECT_EQ(UserAgent::Describe(ShownOf(ShownKind::DialogClosed)[0]), "dialog \"Entry\" closed -> IDCANCEL (default)");
+}
+
+TEST_F(DialogTest, ADialogWithoutAUsableCancelButtonIsEscapedFrom) {
+  ResourceSet set = EntryResources();
+  set.dialogs[IDD_ENTRY].controls.back().hidden = true;  // Cancel
+  set.dialogs[IDD_ENTRY].controls.back().disabled = true;
+  UseResources(set);
+  struct Counting : EntryDialog {
+    int cancels = 0;
+    void OnCancel() override {
+      ++cancels;
+      EntryDialog::OnCancel();
+    }
+  } dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.cancels, 1);
 }
 
 TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct ShownEvent {
   std::string text{};             // box text, chosen file, colour as "r g b"
   UINT flags = 0;                 // box style, popup or dialog flags
   int result = 0;                 // answer given (IDOK..., command id, 0 cancel)
-  bool scripted = false;          // the answer came from the script
+  bool scripted = false;          // the answer came from the script (for a
+                                  // closed dialog: the script ended it)
   std::vector<std::string> lines{}; // menu items or the dialog's controls
 };
 
@@ -93,6 +95,7 @@ class UserAgent {
   std::deque<DialogScript> m_dialogScripts;
   std::vector<ShownEvent> m_shown;
   std::function<void(const ShownEvent&)> m_listener;
+  std::set<HWND> m_defaulted;  // modal dialogs the agent had to cancel
 };
 
 // The one user agent of the process.
