@@ -15,7 +15,7 @@ namespace {
 // Alternating projection shrinks the distance to its limit by cos^2 of the
 // angle per pass; with a tiny angle epsilon, or coordinates so large that
 // rounding keeps each step above the zero epsilon, it would never settle.
-constexpr int kMaxPasses = 100000;
+constexpr int kMaxPasses = 10000;
 
 double PointEps() {
   double e = 0.0;
@@ -176,22 +176,34 @@ int kc_line_intersect_line(const Kc_Line* a, const Kc_Line* b, Kc_Point* point) 
   int par = 0;
   if (kc_line_is_parallel(a, b, &par)) return 1;
   if (par) return KC_FAIL(1);
-  const double ez = ZeroEps();
-  Kc_Point p = a->Pt1;
+  // Each pass shrinks the distance to the limit by c = cos^2 of the angle.
+  Kc_Vector da, db;
+  double theta;
+  if (kc_vec_from_line(&da, a) || kc_vec_from_line(&db, b) || kc_vec_angle(&da, &db, &theta)) return 1;
+  const double cs = std::cos(theta * M_PI / 180.0), c = cs * cs;
+  if (!(c < 1.0 - 1e-15)) return KC_FAIL(1);  // no angle left to converge on
+  const double ez = ZeroEps(), ep = PointEps();
+  Kc_Point p = a->Pt1, prev = p;
   double step = 0.0;
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
+  int settled = 0;
+  for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
     Kc_Point q;
     if (kc_point_project_to_line(&p, b, &q) || kc_point_project_to_line(&q, a, &q)) return 1;
     step = Dist(q, p);
+    prev = p;
     p = q;
-    if (step <= ez) {
-      *point = p;
-      return 0;
-    }
+    settled = step <= ez;
   }
-  // Out of passes: still as good as the engine can tell when the last step
-  // is below the point epsilon.
-  if (step >= PointEps()) return KC_FAIL(1);
+  // What remains after the last pass is step * c / (1 - c). Under a small
+  // configured angle epsilon that is far more than the stop rule suggests,
+  // or the passes run out: the passes form a geometric series along a, so
+  // step to its limit directly.
+  const double ahead = c / (1.0 - c);
+  if (step * ahead > 0.1 * ep) {
+    p = Kc_Point{p.x + (p.x - prev.x) * ahead, p.y + (p.y - prev.y) * ahead, p.z + (p.z - prev.z) * ahead};
+  } else if (!settled && !(step < ep)) {
+    return KC_FAIL(1);  // also when the step is not a number
+  }
   *point = p;
   return 0;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // See kc_line: alternating projection needs a bound on its passes.
-constexpr int kMaxPasses = 100000;
+constexpr int kMaxPasses = 10000;
 
 double AngleEps() {
   double e = 0.0;
@@ -38,20 +38,31 @@ double Dist(const Kc_Point& a, const Kc_Point& b) {
 }
 
 // Moves p onto the intersection line of a and b by alternating projection.
+// Each pass shrinks the distance to the limit by c = cos^2 of the angle
+// between the planes; see kc_line_intersect_line for the step to the limit.
 int SettleOnBoth(const Kc_Plane* a, const Kc_Plane* b, Kc_Point p, Kc_Point* out) {
-  const double ez = ZeroEps();
+  double theta;
+  if (kc_vec_angle(&a->normal, &b->normal, &theta)) return 1;
+  const double cs = std::cos(theta * M_PI / 180.0), c = cs * cs;
+  if (!(c < 1.0 - 1e-15)) return KC_FAIL(1);
+  const double ez = ZeroEps(), ep = PointEps();
+  Kc_Point prev = p;
   double step = 0.0;
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
+  int settled = 0;
+  for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
     Kc_Point q;
     if (kc_point_project_to_plane(&p, b, &q) || kc_point_project_to_plane(&q, a, &q)) return 1;
     step = Dist(q, p);
+    prev = p;
     p = q;
-    if (step <= ez) {
-      *out = p;
-      return 0;
-    }
+    settled = step <= ez;
   }
-  if (step >= PointEps()) return KC_FAIL(1);
+  const double ahead = c / (1.0 - c);
+  if (step * ahead > 0.1 * ep) {
+    p = Kc_Point{p.x + (p.x - prev.x) * ahead, p.y + (p.y - prev.y) * ahead, p.z + (p.z - prev.z) * ahead};
+  } else if (!settled && !(step < ep)) {
+    return KC_FAIL(1);
+  }
   *out = p;
   return 0;
 }

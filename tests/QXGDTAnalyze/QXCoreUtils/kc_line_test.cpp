@@ -91,6 +91,27 @@ TEST_F(LineTest, IntersectLineGivesNearestPointOrRefusesParallel) {
   EXPECT_EQ(Codes(), std::vector<long>{1});
 }
 
+TEST_F(LineTest, IntersectLineUnderASmallAngleEpsilonStillFindsTheCrossing) {
+  // At 0.01 degrees each pass moves the point by a factor 1 - 3e-8: the stop
+  // rule alone would end the search far from the crossing.
+  kc_eps_set_angle(1e-4);
+  const Kc_Vector d = AtAngle(0.01);
+  const Kc_Line a = L(-100, 0, 0, -99, 0, 0), b = L(5 - d.i, -d.j, 0, 5 + d.i, d.j, 0);
+  Kc_Point x;
+  ASSERT_EQ(kc_line_intersect_line(&a, &b, &x), 0);
+  EXPECT_POINT_NEAR(x, 5, 0, 0, 1e-6);
+  Kc_Plane p1, p2;
+  kc_plane_set_xyz(&p1, 0, 0, 0, 0, 0, 1);
+  const Kc_Vector n = V(0, -std::sin(0.01 * M_PI / 180), std::cos(0.01 * M_PI / 180));
+  const Kc_Point on = P(0, 5, 0);
+  kc_plane_set(&p2, &on, &n);
+  Kc_Line line;
+  ASSERT_EQ(kc_plane_intersect_plane(&p1, &p2, &line), 0);
+  EXPECT_NEAR(line.Pt1.y, 5, 1e-6);
+  EXPECT_NEAR(line.Pt2.y, 5, 1e-6);
+  EXPECT_NEAR(line.Pt1.z, 0, 1e-9);
+}
+
 TEST_F(LineTest, IntersectLineOnRandomCrossingLines) {
   Random rnd(21);
   int checked = 0;

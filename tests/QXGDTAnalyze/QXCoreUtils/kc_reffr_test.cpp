@@ -83,7 +83,7 @@ TEST_F(RefFrameTest, RandomFramesAreOrthonormalAndRoundTrip) {
     ExpectOrthonormalRightHanded(f);
     const Kc_Vector uz = Unit(z);
     EXPECT_VEC_NEAR(f.z_axis, uz.i, uz.j, uz.k, 1e-12);
-    EXPECT_NEAR(Dot(Cross(hint, f.x_axis), f.z_axis) * 0, 0, 1e-12);
+    EXPECT_NEAR(Dot(hint, f.y_axis), 0, 1e-12);  // the hint lies in the XZ plane
     EXPECT_GT(Dot(f.x_axis, hint), 0);
 
     // Local to world against origin + x X + y Y + z Z, and back.
@@ -262,7 +262,8 @@ TEST_F(FromEntitiesTest, RandomPlaneAxisPointFramesAreOrthonormal) {
     }
     ExpectOrthonormalRightHanded(f);
     // Z is the plane normal in its sense.
-    const Kc_Vector nrm = Unit(Cross(V(q1.x - q0.x, q1.y - q0.y, q1.z - q0.z), V(q2.x - q0.x, q2.y - q0.y, q2.z - q0.z)));
+    const Kc_Vector nrm =
+        Unit(Cross(V(q1.x - q0.x, q1.y - q0.y, q1.z - q0.z), V(q2.x - q0.x, q2.y - q0.y, q2.z - q0.z)));
     EXPECT_VEC_NEAR(f.z_axis, nrm.i, nrm.j, nrm.k, 1e-9);
     ++built;
   }
