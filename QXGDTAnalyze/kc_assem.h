@@ -1,0 +1,57 @@
+#pragma once
+/*
+ * Kc_AssemblyMove: the rigid locating move that a frame's feature pairs
+ * establish (planar, four-way/two-way or axial). Made by kc_assem_create,
+ * mapped by kc_assem_map, released by kc_assem_free; owns its pair copies
+ * (not their features).
+ */
+#include "kc_mes.h"
+#include "kc_mpt.h"
+#include "kc_plane.h"
+#include "kc_ptrls.h"
+
+struct Kc_Report;
+
+enum Kc_MoveKind { KC_MOVE_NONE = 0, KC_MOVE_PLANAR = 1, KC_MOVE_4WAY_2WAY = 2, KC_MOVE_AXIAL = 3 };
+
+#define KC_LOCATOR_MAX 6
+
+// One locator of a move: its plane or line and the point pairs it consumed.
+struct Kc_MoveLocator {
+  Kc_Plane plane;                       // by role: a plane ...
+  Kc_Line line;                         // ... or a line
+  int object_count;
+  Kc_ModelPoint object_mpts[KC_LOCATOR_MAX];
+  Kc_Point object_points[KC_LOCATOR_MAX];
+  int target_count;
+  Kc_ModelPoint target_mpts[KC_LOCATOR_MAX];
+  Kc_Point target_points[KC_LOCATOR_MAX];
+  int floats[KC_LOCATOR_MAX];
+  int fastener[KC_LOCATOR_MAX];
+  double object_sizes[KC_LOCATOR_MAX];
+  double target_sizes[KC_LOCATOR_MAX];
+  int special_case;
+  int first_pair;
+  int last_pair;
+};
+
+struct Kc_AssemblyMove {
+  Kc_PtrList pairs;                     // own copies of the pairs, duplicates allowed
+  int kind;                             // Kc_MoveKind
+  int underconstrained;
+  Kc_Message reason;                    // meaningful while kind is KC_MOVE_NONE
+  Kc_MoveLocator locators[3];           // in role order of the kind
+  Kc_Point two_way_point;               // 4Way-2Way only
+};
+
+int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs);
+int kc_assem_map(Kc_AssemblyMove *move);
+int kc_assem_describe(const Kc_AssemblyMove *move, Kc_Report *rpt);
+int kc_assem_free(Kc_AssemblyMove *move);
+// Kind 0 none, 1 Planar, 2 4Way-2Way, 3 Axial; the move's reason when 0, else null.
+int kc_assem_get_kind(const Kc_AssemblyMove *move, int *kind, const Kc_Message **reason);
+int kc_assem_get_perp_axis_angle(double *degrees);
+// Stored unchanged (sign kept, no limit).
+int kc_assem_set_perp_axis_angle(double degrees);
+// Back to 10.0.
+int kc_assem_reset_perp_axis_angle(void);

@@ -1,0 +1,47 @@
+#pragma once
+/*
+ * The engine core: the analysis engine's process-wide state and lifecycle.
+ * It locates the three message files, applies the engine settings from a
+ * configuration table (echoing what it applied), builds the GD&T model of
+ * every part under the node attached to the host adapter, and tears it all
+ * down again. One analysis runs at a time, on the caller's thread.
+ *
+ * Run order: attach the node (CKcHostAdapter), kc_core_find_message_files,
+ * kc_core_init, report on kc_core_get_parts, kc_core_terminate, detach.
+ * Either of the first two failing leaves an error posted and returns 1; the
+ * caller reports that and does not analyse.
+ */
+#include "kc_handle.h"
+
+struct Kc_PtrList;
+struct Kc_Report;
+struct Kc_UserConfig;
+
+// Message files, in lookup order.
+#define KC_ERROR_MSG_FILE "kc_error.msg"
+#define KC_RULES_MSG_FILE "kc_rules.msg"
+#define KC_REPORT_MSG_FILE "kc_rpts.msg"
+
+int kc_core_find_message_files(void);
+int kc_core_init(const Kc_UserConfig *settings);
+int kc_core_init_defaults(void);
+int kc_core_reset_settings(void);
+int kc_core_load_settings(const Kc_UserConfig *settings);
+int kc_core_build_model(void);
+int kc_core_add_part(const Kc_Handle *handle);
+int kc_core_free_parts(void);
+int kc_core_rebuild_part(const Kc_Handle *handle);
+int kc_core_terminate(void);
+
+int kc_core_get_parts(Kc_PtrList **list, int *count);
+int kc_core_get_aux_list(Kc_PtrList **list, int *count);
+int kc_core_get_settings(Kc_UserConfig **settings);
+int kc_core_get_error_msg_file(char **path);
+int kc_core_get_rules_msg_file(char **path);
+int kc_core_get_report_msg_file(char **path);
+int kc_core_get_version(char name[21], char version[32], int *major, int *minor, char extra[21]);
+int kc_core_describe(Kc_Report *rpt);
+int kc_core_print(void);
+int kc_core_use_callout_values(void);
+int kc_core_use_statistical_values(void);
+int kc_core_noop(void);

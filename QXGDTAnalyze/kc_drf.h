@@ -1,0 +1,95 @@
+#pragma once
+/*
+ * Kc_Drf: the datum reference frame of one tolerance segment: three levels,
+ * each with its datums, per-datum modifiers, masks, feature pairs and
+ * virtual geometry, and the datums referenced at no level.
+ *
+ * Owned by its part (kc_part_add_drf; freed with kc_drf_free). The frame
+ * owns its name, modifier arrays, move, datum lists (not the datums), pair
+ * lists with their pairs and fixture features. Datums compare by identity.
+ */
+#include "kc_dof.h"
+#include "kc_mod.h"
+#include "kc_plane.h"
+#include "kc_ptrls.h"
+#include "kc_reffr.h"
+
+struct Kc_AssemblyMove;
+struct Kc_Feature;
+struct Kc_Message;
+struct Kc_Part;
+struct Kc_Report;
+struct Kc_Tolerance;
+
+enum Kc_VirtualGeometry {
+  KC_VG_NONE = 0,
+  KC_VG_POINT = 1,
+  KC_VG_AXIS = 2,
+  KC_VG_AXIS_PATTERN = 3,
+  KC_VG_PLANE = 4,
+  KC_VG_VBLOCK = 5,
+  KC_VG_OTHER = 6
+};
+
+struct Kc_DrfLevel {
+  Kc_PtrList datums;        // Kc_Datum, duplicates allowed, not owned
+  Kc_Modifier *modifiers;   // one per datum, same order; owned; null when empty
+  Kc_DofMask masked_dof;    // geometry_dof AND mask
+  Kc_DofMask mask;          // what the level may constrain (all after creation)
+  Kc_DofMask geometry_dof;  // what the level's virtual geometry constrains
+  Kc_PtrList pairs;         // Kc_FeaturePair, owned with their fixture features
+  int geometry_given;       // the host supplied the virtual geometry
+  int kind;                 // Kc_VirtualGeometry
+  Kc_Point point;           // kind 1
+  Kc_Line line;             // kinds 2, 3, 5 (first line)
+  Kc_Plane plane;           // kind 4
+  Kc_Line line2;            // kinds 3, 5 (second line)
+  int unresolved;           // secondary and tertiary only
+  int redundant;            // secondary and tertiary only
+};
+
+struct Kc_Drf {
+  char *name;               // owned; null until named
+  Kc_DofMask dof;           // OR of the levels' masked_dof
+  Kc_DofMask unmasked_dof;  // OR of the levels' geometry_dof
+  Kc_RefFrame frame;
+  Kc_AssemblyMove *move;    // owned; null until computed
+  Kc_DrfLevel primary;
+  Kc_DrfLevel secondary;
+  Kc_DrfLevel tertiary;
+  Kc_PtrList other_datums;  // Kc_Datum, not owned
+  Kc_Modifier *other_modifiers;  // owned; null when empty
+  Kc_Part *part;            // not owned
+};
+
+// Construction for tolerances. valid 0 with a new message (kc_error.msg 120,
+// 121, 122, ...) when the tolerance cannot have its frame; that is no failure.
+int kc_drf_build_for_tol(Kc_Drf **upper, Kc_Drf **lower, Kc_Tolerance *tol, Kc_Part *part, int *valid,
+                         Kc_Message **message);
+int kc_drf_build_on_feature(Kc_Drf **out, Kc_Tolerance *tol, int lower_segment, Kc_Part *part, int *valid,
+                            Kc_Message **message);
+int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *valid, Kc_Message **message);
+
+// Queries.
+int kc_drf_get_primary(Kc_Drf *drf, Kc_PtrList **datums, Kc_Modifier **modifiers, int *count);
+int kc_drf_get_secondary(Kc_Drf *drf, Kc_PtrList **datums, Kc_Modifier **modifiers, int *count);
+int kc_drf_get_tertiary(Kc_Drf *drf, Kc_PtrList **datums, Kc_Modifier **modifiers, int *count);
+int kc_drf_get_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other);
+int kc_drf_collect_datums(Kc_Drf *drf, Kc_PtrList *list, int *count);
+int kc_drf_get_name(const Kc_Drf *drf, char **name);
+int kc_drf_get_dof(const Kc_Drf *drf, Kc_DofMask *mask, Kc_RefFrame *frame);
+int kc_drf_get_frame(const Kc_Drf *drf, Kc_RefFrame *frame);
+// Level 1..3; another level: error 1.
+int kc_drf_get_virtual_geometry(const Kc_Drf *drf, int level, int *kind, Kc_Point *point, Kc_Line *line,
+                                Kc_Plane *plane);
+int kc_drf_get_geometry_word(const Kc_Drf *drf, Kc_AssemblyMove **move);
+int kc_drf_get_lead_feature(Kc_Drf *drf, Kc_Feature **feature);
+int kc_drf_compare(Kc_Drf *a, Kc_Drf *b, int *equal, int *related, Kc_Drf **larger);
+int kc_drf_is_subset(Kc_Drf *a, Kc_Drf *b, int *res);
+
+// Analysis, run by the part for each of its frames, sizing first.
+int kc_drf_size_fixtures(Kc_Drf *drf);
+int kc_drf_map_assembly(Kc_Drf *drf);
+
+int kc_drf_describe(const Kc_Drf *drf, Kc_Report *rpt);
+int kc_drf_free(Kc_Drf *drf);

@@ -1,0 +1,193 @@
+#pragma once
+/*
+ * Kc_Tolerance: one tolerance callout of a feature (two records for a
+ * composite Surface Profile: upper segment, then lower segment, whose handle
+ * carries the element id negated and whose name ends in "L").
+ *
+ * Allocated by kc_tol_build, released by kc_tol_free; held in the tolerance
+ * list of its owning feature. The kind selects which kind part is meaningful
+ * (geometric kc_gdtol.h, size kc_size.h, plus/minus kc_pmtol.h). DRFs are
+ * owned by the part; the tolerance only refers to them.
+ */
+#include "kc_dof.h"
+#include "kc_handle.h"
+#include "kc_mod.h"
+#include "kc_point.h"
+
+struct Kc_Datum;
+struct Kc_Drf;
+struct Kc_Feature;
+struct Kc_Message;
+struct Kc_PtrList;
+struct Kc_Report;
+
+#define KC_TOL_NAME_MAX 31
+#define KC_STANDARD_MODIFIER_COUNT 17
+
+enum Kc_TolKind { KC_TOLKIND_NONE = 0, KC_TOLKIND_GEOMETRIC = 1, KC_TOLKIND_SIZE = 2, KC_TOLKIND_PLUSMINUS = 3 };
+
+enum Kc_TolType {
+  KC_TT_UNKNOWN = 0,
+  KC_TT_ANGULARITY = 1,
+  KC_TT_CIRCULARITY = 2,
+  KC_TT_CIRCULAR_RUNOUT = 3,
+  KC_TT_CONCENTRICITY = 4,
+  KC_TT_CYLINDRICITY = 5,
+  KC_TT_FLATNESS = 6,
+  KC_TT_LINE_PROFILE = 7,
+  KC_TT_PARALLELISM = 8,
+  KC_TT_PERPENDICULARITY = 9,
+  KC_TT_POSITION = 10,
+  KC_TT_STRAIGHTNESS = 11,
+  KC_TT_SURFACE_PROFILE = 12,
+  KC_TT_TOTAL_RUNOUT = 13,
+  KC_TT_SYMMETRY = 14,
+  // 15 is not used
+  KC_TT_SIZE = 16,
+  KC_TT_PM_ANGLE = 17,
+  KC_TT_PM_LOCATION = 18,
+  KC_TT_PM_GAGE = 19
+};
+
+enum Kc_ControlLevel { KC_CONTROL_NONE = 0, KC_CONTROL_EXPLICIT = 1, KC_CONTROL_IMPLIED = 2 };
+
+// The drafting-standard mode, process-wide; selects every rule runner.
+enum Kc_Standard { KC_STANDARD_ANSI82 = 0, KC_STANDARD_ANSI94 = 1, KC_STANDARD_ISO = 2 };
+
+// Zone shape of a geometric segment.
+enum Kc_ZoneShape { KC_ZONE_NONE = 0, KC_ZONE_DIAMETRAL = 1, KC_ZONE_NON_DIAMETRAL = 2, KC_ZONE_SPHERICAL = 3 };
+
+// One segment (upper or lower) of a geometric tolerance.
+struct Kc_GdTolSegment {
+  double size_callout;
+  double size_stat;          // scaled like the callout when the statistics source is 1
+  int shape;                 // Kc_ZoneShape
+  Kc_Modifier modifier;
+  int has_direction;
+  Kc_Vector direction;       // meaningful only when has_direction
+  int has_refinement;
+  double refinement_rate;
+  int has_projected;
+  double projected_distance;
+  int unequal;
+  double unequal_low_callout;
+  double unequal_high_callout;
+  double unequal_low_stat;
+  double unequal_high_stat;
+  Kc_Drf *drf;               // built at link; owned by the part
+};
+
+struct Kc_GdTolPart {
+  int composite;             // upper and lower segment in this record
+  int profile_pair;          // both records of a composite Surface Profile
+  int lower_segment;         // the second record of a composite Surface Profile
+  int straightness_axis;     // Straightness: 1 derived axis or centre plane, 0 surface elements
+  Kc_GdTolSegment upper;
+  Kc_GdTolSegment lower;
+  int standard_modifiers[KC_STANDARD_MODIFIER_COUNT];
+};
+
+struct Kc_SizeTolPart {
+  int relative;              // 1: limits are offsets from the nominal size
+  double low;
+  double high;
+  int has_nominal;
+  double nominal;
+  int has_direction;
+  Kc_Vector direction;
+  Kc_Point point;
+};
+
+struct Kc_PmTolPart {
+  double nominal;
+  double total_callout;
+  double abs_low_callout;
+  double abs_high_callout;
+  double rel_low_callout;
+  double rel_high_callout;
+  double total_stat;
+  double abs_low_stat;
+  double abs_high_stat;
+  double rel_low_stat;
+  double rel_high_stat;
+  int has_direction;
+  Kc_Vector direction;
+  Kc_Datum *measured_from;   // first primary datum of the measured-from DRF
+  Kc_Drf *drf;               // measured-from DRF, owned by the part
+  double gage_size;          // (+/-) Gage only
+};
+
+struct Kc_Tolerance {
+  char name[KC_TOL_NAME_MAX + 1];
+  char *description;         // owned
+  Kc_Handle handle;
+  int kind;                  // Kc_TolKind
+  int type;                  // Kc_TolType
+  Kc_DofMask controlled_dof; // set at preparation
+  int use_callout;           // 1 after the build
+  int stats_source;          // 0 default, 1 statistical scalar
+  int stats_count;
+  double *stats_values;      // owned; entry 0 the statistical scalar
+  int location;              // Kc_ControlLevel
+  int orientation_callout;
+  int orientation_stat;
+  int size;
+  int form;
+  int surface;
+  int thin_callout;
+  int thin_stat;
+  Kc_Feature *feature;       // owning feature, not owned
+  Kc_GdTolPart geo;          // kind 1
+  Kc_SizeTolPart sz;         // kind 2
+  Kc_PmTolPart pm;           // kind 3
+};
+
+// Record.
+int kc_tol_build(Kc_Tolerance **first, Kc_Tolerance **second, int *count, const Kc_Handle *handle,
+                 Kc_Feature *feature);
+int kc_tol_free(Kc_Tolerance *tol);
+int kc_tol_describe(const Kc_Tolerance *tol, Kc_Report *rpt);
+int kc_tol_link(Kc_Tolerance *tol, int *valid, Kc_Message **message);
+int kc_tol_prepare(Kc_Tolerance *tol);
+
+// Queries.
+int kc_tol_get_name(const Kc_Tolerance *tol, char name[KC_TOL_NAME_MAX + 1]);
+int kc_tol_get_description(const Kc_Tolerance *tol, char **text);
+int kc_tol_get_handle(const Kc_Tolerance *tol, Kc_Handle *handle);
+int kc_tol_get_kind(const Kc_Tolerance *tol, int *kind);
+int kc_tol_get_type(const Kc_Tolerance *tol, int *type);
+int kc_tol_get_type_name(const Kc_Tolerance *tol, char name[KC_TOL_NAME_MAX + 1]);
+int kc_tol_get_feature(const Kc_Tolerance *tol, Kc_Feature **feature);
+int kc_tol_get_dof_mask(const Kc_Tolerance *tol, Kc_DofMask *mask);
+int kc_tol_get_dof_by_type(Kc_Tolerance *tol, Kc_DofMask *mask);
+int kc_tol_get_drf(const Kc_Tolerance *tol, Kc_Drf **drf, int *has);
+int kc_tol_get_stats(const Kc_Tolerance *tol, int *source, int *count, double **values);
+int kc_tol_get_total_zone(const Kc_Tolerance *tol, Kc_Feature *feature, double *total);
+int kc_tol_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface);
+int kc_tol_get_controls(const Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
+                        int *surface, int *thin);
+int kc_tol_get_controls_ansi(const Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
+                             int *surface, int *thin);
+int kc_tol_get_controls_iso(const Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
+                            int *surface, int *thin);
+int kc_tol_get_category_text(const Kc_Tolerance *tol, char text[32]);
+int kc_tol_collect_datum_features(Kc_Tolerance *tol, Kc_PtrList *list, int *count);
+int kc_tol_use_callout_values(Kc_Tolerance *tol);
+int kc_tol_use_statistical_values(Kc_Tolerance *tol);
+
+// Rule dispatch by the standard in force, then by characteristic.
+int kc_tol_run_rules(Kc_Tolerance *tol, int *fired);
+int kc_tol_run_rules_ansi82(Kc_Tolerance *tol, int *fired);
+int kc_tol_run_rules_ansi94(Kc_Tolerance *tol, int *fired);
+int kc_tol_run_rules_iso(Kc_Tolerance *tol, int *fired);
+
+// Process-wide settings of the module.
+int kc_tol_get_standard(int *mode);
+int kc_tol_set_standard(int mode);
+// "ANSI82"/"GDT82" 0, "ANSI94"/"GDT94" 1, "ISO"/"GDTISO" 2 (any case); another name leaves the mode.
+int kc_tol_set_standard_by_name(const char *name);
+int kc_tol_reset_standard(void);
+int kc_tol_get_ort_control_angle(double *degrees);
+// Stores |degrees|, 90.0 when that is 90 or more.
+int kc_tol_set_ort_control_angle(double degrees);
+int kc_tol_reset_ort_control_angle(void);
