@@ -30,10 +30,10 @@ struct Kc_ModelPoint {
 };
 
 // Gives the name (at most 31 characters) of a feature; 0 or 1.
-typedef int (*Kc_FeatureNameFunc)(Kc_Feature* feature, char name[KC_MPT_NAME_MAX + 1]);
+typedef int (*Kc_FeatureNameFunc)(const Kc_Feature* feature, char name[KC_MPT_NAME_MAX + 1]);
 
 // The function descriptions use to name a point's owner (process-wide; the
-// feature records register theirs). Null: owners are described as unnamed.
+// engine registers kc_feat_get_name). Null: owners are described as unnamed.
 int kc_mpt_set_owner_namer(Kc_FeatureNameFunc namer);
 // The owner's name through the registered function: "(no owner)" without an
 // owner, "(unnamed)" without a function; 1 when the function fails.

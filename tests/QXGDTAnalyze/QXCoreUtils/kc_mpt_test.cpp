@@ -15,8 +15,8 @@ struct FakeFeature {
   const char* name;
 };
 
-int NameOf(Kc_Feature* feature, char name[KC_MPT_NAME_MAX + 1]) {
-  std::strncpy(name, reinterpret_cast<FakeFeature*>(feature)->name, KC_MPT_NAME_MAX);
+int NameOf(const Kc_Feature* feature, char name[KC_MPT_NAME_MAX + 1]) {
+  std::strncpy(name, reinterpret_cast<const FakeFeature*>(feature)->name, KC_MPT_NAME_MAX);
   name[KC_MPT_NAME_MAX] = '\0';
   return 0;
 }
