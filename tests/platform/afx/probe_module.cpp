@@ -21,6 +21,11 @@ struct Resources {
   ~Resources() { qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle); }
 } g_resources;
 
+class ProbeApp : public CWinApp {
+ public:
+  ProbeApp() : CWinApp("Probe") {}
+} theApp;
+
 }  // namespace
 
 PROBE_EXPORT AFX_MODULE_STATE* probe_state() { return AfxGetStaticModuleState(); }

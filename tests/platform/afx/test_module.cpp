@@ -35,7 +35,7 @@ TEST_F(ModuleTest, ModuleWindowsAndBoxesMeetTheHostsWindowManagerAndAgent) {
   Agent().AnswerMessageBox(IDNO);
   EXPECT_EQ(box("Do you wish to save the document?"), IDNO);
   ASSERT_EQ(ShownOf(ShownKind::MessageBox).size(), 1u);
-  EXPECT_EQ(ShownOf(ShownKind::MessageBox)[0].caption, "module");
+  EXPECT_EQ(ShownOf(ShownKind::MessageBox)[0].caption, "Probe") << "the module's application name";
   EXPECT_TRUE(::DestroyWindow(h));  // the module's object deletes itself
   EXPECT_FALSE(IsWindow(h));
 }
@@ -45,6 +45,9 @@ TEST_F(ModuleTest, TheModuleHasItsOwnStateAndResources) {
   auto* strings = Get<void(CString*, CString*)>("probe_strings");
   ASSERT_TRUE(state && strings);
   EXPECT_NE(state(), AfxGetStaticModuleState());
+  ASSERT_NE(state()->m_pCurrentWinApp, nullptr);
+  EXPECT_STREQ(state()->m_pCurrentWinApp->m_pszAppName, "Probe");
+  EXPECT_EQ(AfxGetStaticModuleState()->m_pCurrentWinApp, nullptr) << "the module's application is not the host's";
   ResourceSet mine;
   mine.strings[1] = "host string";
   UseResources(mine);

@@ -14,6 +14,11 @@
 
 class CPropertySheet;
 
+// Sent to a sheet to switch pages (wParam: index); answers TRUE on success.
+inline constexpr UINT PSM_SETCURSEL = WM_USER + 101;
+// Id of the sheet's tab control.
+inline constexpr int QX_SHEET_TAB_ID = 0x3020;
+
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
 
@@ -63,6 +68,8 @@ class CPropertySheet : public CWnd {
   BOOL SetActivePage(int index);
   BOOL SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
   void SetTitle(const char* title, UINT style = 0);
+  // The tab control above the pages (its entries are the page titles).
+  CWnd* GetTabControl() const { return GetDlgItem(QX_SHEET_TAB_ID); }
   // Presses PSBTN_OK, PSBTN_CANCEL or PSBTN_APPLYNOW.
   BOOL PressButton(int button);
 
@@ -95,7 +102,3 @@ class CPropertySheet : public CWnd {
   bool m_bModal = false;
 };
 
-// Sent to a sheet to switch pages (wParam: index); answers TRUE on success.
-inline constexpr UINT PSM_SETCURSEL = WM_USER + 101;
-// Id of the sheet's tab control.
-inline constexpr int QX_SHEET_TAB_ID = 0x3020;
