@@ -2,6 +2,7 @@
 // cylinder extents and envelopes.
 #include "kc_arc.h"
 #include "kc_geom_testing.h"
+#include "kc_test_util.h"
 
 namespace kcgeom {
 namespace {
@@ -235,6 +236,14 @@ TEST_F(ArcTest, Envelope) {
       EXPECT_NEAR(out.radius, c.diameter / 2, 1e-9);
     }
   }
+}
+
+TEST_F(ArcTest, DescribeIsOneLine) {
+  const Kc_Arc a = A(P(1, 2, 3), V(0, 0, 1), 2.5);
+  kctest::Capture cap;
+  ASSERT_EQ(kc_arc_describe(&a, cap.Sink()), 0);
+  EXPECT_EQ(cap.Lines(), std::vector<std::string>{
+                             "Arc Center    1.000    2.000    3.000 Normal    0.000    0.000    1.000 Radius   2.500"});
 }
 
 TEST_F(ArcTest, EnvelopeOfOverlappingDiscsIsCentredOnTheUnion) {

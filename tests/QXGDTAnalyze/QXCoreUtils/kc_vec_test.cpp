@@ -1,6 +1,7 @@
 // Vectors and points: construction, tolerance tests, angles, projections,
 // rotation and distances.
 #include "kc_geom_testing.h"
+#include "kc_test_util.h"
 #include "kc_line.h"
 #include "kc_plane.h"
 #include "kc_point.h"
@@ -192,6 +193,13 @@ TEST_F(VecTest, OutputMayAliasInput) {
   const Kc_Vector b = V(0, 1, 0);
   ASSERT_EQ(kc_vec_cross(&a, &b, &a), 0);
   EXPECT_VEC_NEAR(a, 0, 0, 1, 0);
+}
+
+TEST_F(VecTest, DescribeEndsInItsOwnNewline) {
+  const Kc_Vector v = V(1, -2.5, 1234.56789);
+  kctest::Capture cap;
+  ASSERT_EQ(kc_vec_describe(&v, cap.Sink()), 0);
+  EXPECT_EQ(cap.Lines(), std::vector<std::string>{" Vector  i, j, k :    1.0000   -2.5000 1234.5679\n"});
 }
 
 class PointTest : public GeomTest {};
