@@ -60,6 +60,7 @@ HRESULT DomGetAttributeString(xercesc::DOMNode* node, const char* name, std::str
 // The attribute as a whole number (leading digits; trailing text ignored).
 // E_FAIL when absent (*out untouched), or when it reads as 0 but holds a
 // character other than '0' (*out 0). The empty text gives 0 and S_OK.
+// Values beyond 32 bits are held at the 32-bit limits.
 HRESULT DomGetAttributeLong(xercesc::DOMNode* node, const char* name, long* out);
 // The same for a double; a zero may hold '0', '.' and '-'. An infinity or
 // NaN is unreadable (E_FAIL, *out 0).

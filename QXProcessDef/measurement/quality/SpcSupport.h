@@ -12,8 +12,8 @@ namespace qx::spc {
 inline constexpr long kError = 0;
 inline constexpr long kNotice = 2;
 
-// The fractions below which a value counts as zero in the comparisons of
-// the evaluations.
+// A standard deviation (or one sigma of a chart) not above this counts as
+// no spread: the indices that divide by it are left out.
 inline constexpr double kZeroSigma = 1e-9;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
