@@ -1,39 +1,22 @@
 #pragma once
 // Test stand-ins for what lives outside the host: a module that records the
 // host events and calls it receives, the sinks a module registers with a
-// view, and elements to annotate.
+// view; and elements to annotate, made by the process model.
 #include <string>
 #include <vector>
 
 #include "com/object.h"
 #include "host/api.h"
-#include "procmodel/element.h"
+#include "procmodel/builder.h"
 
 namespace hosttest {
 
-// An element that is only an identity.
-class FakeElement final : public qx::ComObject<IAPElement> {
-  QX_BEGIN_INTERFACE_MAP(FakeElement)
-  QX_INTERFACE_ENTRY(IAPElement)
-  QX_END_INTERFACE_MAP()
-
- public:
-  HRESULT GetName(char*, long) override { return E_NOTIMPL; }
-  HRESULT GetNameSize(long*) override { return E_NOTIMPL; }
-  HRESULT SetName(const char*) override { return E_NOTIMPL; }
-  HRESULT GetDescription(char*, long) override { return E_NOTIMPL; }
-  HRESULT GetDescriptionSize(long*) override { return E_NOTIMPL; }
-  HRESULT SetDescription(const char*) override { return E_NOTIMPL; }
-  HRESULT GetDocument(IAPDocument**) override { return E_NOTIMPL; }
-  HRESULT GetNumDependents(int*) override { return E_NOTIMPL; }
-  HRESULT GetDependent(int, IAPElement**) override { return E_NOTIMPL; }
-  HRESULT GetProperty(IAPPropertyKey*, IAPProperty**) override { return E_NOTIMPL; }
-  HRESULT SetProperty(IAPPropertyKey*, IAPProperty*) override { return E_NOTIMPL; }
-};
-
-inline CComPtr<IAPElement> MakeElement() {
-  CComPtr<FakeElement> e = qx::MakeObject<FakeElement>();
-  return CComPtr<IAPElement>(e.p);
+// An element of a document of its own (the element keeps its document).
+inline CComPtr<IAPElement> MakeElement(const char* name = "Part") {
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> node = b.Part(nullptr, name);
+  CComQIPtr<IAPElement> element(static_cast<IUnknown*>(node.p));
+  return CComPtr<IAPElement>(element.p);
 }
 
 // A host event as the module saw it.

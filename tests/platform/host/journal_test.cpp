@@ -88,13 +88,18 @@ TEST(Journal, InjectedFailureLeavesHostStateUnchanged) {
 TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
   qx::host::Host host;
   IProcessViewManager* view = host.View(host.AddView());
-  CComPtr<IAPElement> e1 = hosttest::MakeElement(), e2 = hosttest::MakeElement();
+  CComPtr<IAPElement> e1 = hosttest::MakeElement("Hole 1"), e2 = hosttest::MakeElement("Pin 2");
   view->CreatePDocElementAnn(e2);  // before the journal is on: numbers nothing
   host.GetJournal().Enable(true);
   view->CreatePDocElementAnn(e1);
   view->CreatePDocElementAnn(e2);
   view->HighlightPDocElementAnn(e1, 1);
-  host.GetJournal().SetDescriber([&](IUnknown* u) { return u == e1.p ? "\"Hole 1\"" : "\"Pin 2\""; });
+  host.GetJournal().SetDescriber([](IUnknown* u) {
+    CComQIPtr<IAPElement> e(u);
+    char name[64] = "";
+    if (e) e->GetName(name, sizeof name);
+    return "\"" + std::string(name) + "\"";
+  });
   view->ShowPDocElementAnn(e2);
   view->CreatePDocElementAnn(nullptr);
 

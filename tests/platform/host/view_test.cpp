@@ -299,6 +299,24 @@ TEST_F(ViewTest, InjectedFailuresChangeNothingAndClearOutputs) {
   EXPECT_EQ(calls.front().injected, E_OUTOFMEMORY);
 }
 
+TEST_F(ViewTest, DocumentManagerHandsOutTheViewsDocuments) {
+  qx::procmodel::Builder process, library("Library");
+  ULONG opened = host.OpenView(process.document(), library.document());
+  CComPtr<IProcessViewManager> v;
+  ASSERT_EQ(host.Broker().GetInterface(opened, IID_IProcessViewManager, reinterpret_cast<void**>(&v)), S_OK);
+  CComPtr<IProcessDocManager> docs, again;
+  ASSERT_EQ(v->GetProcessDoc(&docs), S_OK);
+  ASSERT_EQ(v->GetProcessDoc(&again), S_OK);
+  EXPECT_EQ(docs.p, again.p);
+  CComPtr<IAPDocument> doc, lib;
+  ASSERT_EQ(docs->GetAPDocInterface(&doc), S_OK);
+  EXPECT_EQ(doc.p, process.document());
+  CComQIPtr<IProcessDocManager2> docs2(static_cast<IUnknown*>(docs.p));
+  ASSERT_TRUE(docs2);
+  ASSERT_EQ(docs2->GetToleranceLibraryDocument(&lib), S_OK);
+  EXPECT_EQ(lib.p, library.document());
+}
+
 TEST_F(ViewTest, DocumentManagerWithoutDocumentsAnswersNone) {
   CComPtr<IProcessDocManager> docs;
   ASSERT_EQ(pv->GetProcessDoc(&docs), S_OK);
