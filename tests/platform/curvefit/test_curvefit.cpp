@@ -72,6 +72,25 @@ TEST(PearsonFit, NormalPercentilesLieThreeSigmaOut) {
   EXPECT_NEAR(f.Quantile(0.99865), 10 + 1.5, 1e-3);
 }
 
+TEST(PearsonFit, EveryPossibleMomentPairGivesADistribution) {
+  // A grid over the possible region, near its edges and near the normal
+  // point included.
+  const double skews[] = {0, 1e-5, -1e-4, 2e-4, 0.01, -0.3, 0.9, 1.7, -2.5, 4};
+  const double kurts[] = {-1.9, -1.2, -0.5, -1e-5, 0, 1e-5, 2e-4, 0.3, 1.5, 4, 12, 40};
+  for (double skew : skews)
+    for (double kurt : kurts) {
+      if (kurt - skew * skew + 2 <= 0.05) continue;
+      PearsonFit f;
+      ASSERT_TRUE(f.Fit(3, 0.2, skew, kurt)) << skew << " " << kurt;
+      const double lo = f.Quantile(0.00135), mid = f.Quantile(0.5), hi = f.Quantile(0.99865);
+      EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi)) << f.Describe();
+      EXPECT_LT(lo, mid) << f.Describe();
+      EXPECT_LT(mid, hi) << f.Describe();
+      EXPECT_NEAR(f.Cdf(mid), 0.5, 1e-6) << f.Describe();
+      EXPECT_GT(f.Pdf(mid), 0.0) << f.Describe();
+    }
+}
+
 TEST(CurveFit, RefusesImpossibleOrNonFiniteMomentsAndAnswersNothingUnfitted) {
   CComPtr<CCurveFit> fit = qx::MakeObject<CCurveFit>();
   ASSERT_TRUE(fit);
