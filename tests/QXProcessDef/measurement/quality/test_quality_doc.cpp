@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <sstream>
+
+#include "qxtest/paths.h"
 #include "quality_fixture.h"
 
 namespace {
@@ -126,6 +129,34 @@ TEST_F(Document, OneMeasurementByName) {
   EXPECT_EQ(Attr("spcvalue", 1, "nsg"), "2");
   EXPECT_EQ(Attr("spcxyz", "xyz_en"), "yes");
   EXPECT_EQ(Attr("spcvalue", 4, "nsg"), "<absent>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Document, SampleFileOfALineEvaluatesEveryKind) {
+  std::ifstream in(qxtest::FixturePath("quality/line_a.xml"));
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  ASSERT_EQ(Load(text.str()), S_OK);
+  // Relative limits around the target, the short subgroup removed.
+  EXPECT_EQ(Attr("spcvalue", "lsl"), "12.450000");
+  EXPECT_EQ(Attr("spcvalue", "rel"), "f");
+  EXPECT_EQ(Attr("spcvalue", "nsg"), "5");
+  EXPECT_EQ(Attr("spcvalue", "msg"), "1");
+  EXPECT_EQ(Attr("sg", 3, "nm"), "1");
+  EXPECT_NE(Attr("xbarr", "cpk"), "<absent>");
+  EXPECT_NE(Attr("boxwhisker", "col"), "<absent>");
+  // The point takes X's target and the histogram means of Y and Z.
+  EXPECT_EQ(Attr("spcxyz", "tarxyz"), "100.000000, 50.050000, -5.000000");
+  EXPECT_EQ(Attr("pchart", 0, "pbar"), "0.157895");  // 3 of 19
+  EXPECT_EQ(Attr("qchart", "qbar"), "0.9");           // locked
+  EXPECT_NE(Attr("qchart", "lclq"), "<absent>");
+  EXPECT_EQ(Attr("qchart", "uclq"), "<absent>");
+  EXPECT_TRUE(Messages(0).empty());
+  EXPECT_THAT(Messages(2), ::testing::Contains("Bore diameter, subgroup 5: 2 values, subgroup size is 4. Subgroup removed."));
 }
 
 }  // namespace
