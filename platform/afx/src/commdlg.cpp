@@ -59,3 +59,12 @@ INT_PTR CColorDialog::DoModal() {
   m_colour = chosen;
   return IDOK;
 }
+
+CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd*) : m_bPrintSetupOnly(printSetupOnly), m_dwFlags(flags) {}
+
+INT_PTR CPrintDialog::DoModal() {
+  std::string printer;
+  if (!qx::afx::Agent().PrintDialog(m_dwFlags, printer)) return IDCANCEL;
+  m_device = printer;
+  return IDOK;
+}

@@ -177,13 +177,14 @@ void UserAgent::AnswerMessageBox(int result) { m_boxAnswers.push_back(result); }
 void UserAgent::ChoosePopupCommand(UINT command) { m_popupAnswers.push_back(command); }
 void UserAgent::AnswerFileDialog(std::optional<std::string> path) { m_fileAnswers.push_back(std::move(path)); }
 void UserAgent::AnswerColorDialog(std::optional<COLORREF> colour) { m_colourAnswers.push_back(colour); }
+void UserAgent::AnswerPrintDialog(std::optional<std::string> printer) { m_printAnswers.push_back(std::move(printer)); }
 void UserAgent::ScriptDialog(DialogScript script) { m_dialogScripts.push_back(std::move(script)); }
 
 void UserAgent::SetListener(std::function<void(const ShownEvent&)> listener) { m_listener = std::move(listener); }
 
 size_t UserAgent::PendingAnswers() const {
   return m_boxAnswers.size() + m_popupAnswers.size() + m_fileAnswers.size() + m_colourAnswers.size() +
-         m_dialogScripts.size();
+         m_printAnswers.size() + m_dialogScripts.size();
 }
 
 void UserAgent::Reset() {
@@ -191,6 +192,7 @@ void UserAgent::Reset() {
   m_popupAnswers.clear();
   m_fileAnswers.clear();
   m_colourAnswers.clear();
+  m_printAnswers.clear();
   m_dialogScripts.clear();
   m_shown.clear();
   m_defaulted.clear();
@@ -278,6 +280,25 @@ bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen) {
     chosen = *answer;
     e.text = std::to_string(GetRValue(*answer)) + " " + std::to_string(GetGValue(*answer)) + " " +
              std::to_string(GetBValue(*answer));
+  }
+  Record(std::move(e));
+  return answer.has_value();
+}
+
+bool UserAgent::PrintDialog(DWORD flags, std::string& printer) {
+  ShownEvent e{ShownKind::PrintDialog};
+  e.caption = "Print";
+  e.flags = flags;
+  std::optional<std::string> answer;
+  if (!m_printAnswers.empty()) {
+    answer = m_printAnswers.front();
+    m_printAnswers.pop_front();
+    e.scripted = true;
+  }
+  e.result = answer ? IDOK : IDCANCEL;
+  if (answer) {
+    e.text = *answer;
+    printer = *answer;
   }
   Record(std::move(e));
   return answer.has_value();
@@ -376,6 +397,9 @@ std::string UserAgent::Describe(const ShownEvent& e) {
     case ShownKind::ColorDialog:
       s = "colour dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
       break;
+    case ShownKind::PrintDialog:
+      s = "print dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
+      break;
   }
   if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window) s += " (default)";
   return s;
@@ -387,6 +411,7 @@ std::string UserAgent::SessionHelp() {
          "answer popup <command id|cancel>  choose in the next popup menu\n"
          "answer file <path|cancel>      answer the next file dialog\n"
          "answer color <r> <g> <b>|cancel  answer the next colour dialog\n"
+         "answer print <printer>|cancel  answer the next print dialog\n"
          "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
          "                               appears, take these actions in it\n"
          "window \"<caption>\" <actions>   take these actions in an open window now\n"
@@ -427,6 +452,11 @@ bool UserAgent::Command(const std::string& line, std::string* error) {
         AnswerFileDialog(std::nullopt);
       else
         AnswerFileDialog(w[2]);
+    } else if (kind == "print") {
+      if (w[2] == "cancel")
+        AnswerPrintDialog(std::nullopt);
+      else
+        AnswerPrintDialog(w[2]);
     } else if (kind == "color" || kind == "colour") {
       if (w[2] == "cancel") {
         AnswerColorDialog(std::nullopt);

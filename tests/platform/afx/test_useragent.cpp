@@ -62,6 +62,11 @@ TEST_F(AgentTest, FileAndColourDialogsAnswerPathsColoursOrCancel) {
   EXPECT_EQ(unscripted.DoModal(), IDCANCEL);
   EXPECT_EQ(unscripted.GetColor(), RGB(1, 2, 3));
   EXPECT_EQ(UserAgent::Describe(ShownOf(ShownKind::ColorDialog)[1]), "colour dialog -> cancel (default)");
+  ASSERT_TRUE(Agent().Command("answer print \"Office Laser\""));
+  CPrintDialog print(FALSE, PD_ALLPAGES | PD_NOPAGENUMS);
+  ASSERT_EQ(print.DoModal(), IDOK);
+  EXPECT_STREQ(print.GetDeviceName(), "Office Laser");
+  EXPECT_EQ(CPrintDialog(FALSE).DoModal(), IDCANCEL);
 }
 
 TEST_F(AgentTest, SessionCommandsReportWhatTheyCannotUnderstand) {

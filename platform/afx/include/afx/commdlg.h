@@ -49,3 +49,22 @@ class CColorDialog : public CObject {
  private:
   COLORREF m_colour;
 };
+
+inline constexpr DWORD PD_ALLPAGES = 0x00000000;
+inline constexpr DWORD PD_NOSELECTION = 0x00000004;
+inline constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+inline constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+inline constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+
+class CPrintDialog : public CObject {
+ public:
+  explicit CPrintDialog(BOOL printSetupOnly, DWORD flags = PD_ALLPAGES, CWnd* parent = nullptr);
+  // IDOK with a printer, or IDCANCEL.
+  virtual INT_PTR DoModal();
+  CString GetDeviceName() const { return m_device; }
+  BOOL m_bPrintSetupOnly;
+  DWORD m_dwFlags;
+
+ private:
+  CString m_device;
+};

@@ -16,7 +16,7 @@
 
 namespace qx::afx {
 
-enum class ShownKind { MessageBox, Dialog, DialogClosed, Window, PopupMenu, FileDialog, ColorDialog };
+enum class ShownKind { MessageBox, Dialog, DialogClosed, Window, PopupMenu, FileDialog, ColorDialog, PrintDialog };
 
 struct ShownEvent {
   ShownKind kind = ShownKind::MessageBox;
@@ -51,6 +51,7 @@ class UserAgent {
   void ChoosePopupCommand(UINT command);  // 0: dismiss the menu
   void AnswerFileDialog(std::optional<std::string> path);  // nullopt: Cancel
   void AnswerColorDialog(std::optional<COLORREF> colour);  // nullopt: Cancel
+  void AnswerPrintDialog(std::optional<std::string> printer);  // nullopt: Cancel
   // Runs when a modal dialog whose caption matches appears.
   void ScriptDialog(DialogScript script);
   // Runs actions on an open window now; false when one of them failed.
@@ -77,6 +78,7 @@ class UserAgent {
   bool FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
                   std::string& path);
   bool ColorDialog(COLORREF initial, COLORREF& chosen);
+  bool PrintDialog(DWORD flags, std::string& printer);
   // A modal dialog is up: runs the matching script, then presses Cancel
   // when the dialog is still open.
   void RunModal(HWND dialog);
@@ -92,6 +94,7 @@ class UserAgent {
   std::deque<UINT> m_popupAnswers;
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::deque<std::optional<COLORREF>> m_colourAnswers;
+  std::deque<std::optional<std::string>> m_printAnswers;
   std::deque<DialogScript> m_dialogScripts;
   std::vector<ShownEvent> m_shown;
   std::function<void(const ShownEvent&)> m_listener;
