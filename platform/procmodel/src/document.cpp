@@ -63,7 +63,10 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   if (!Owns(child) || !child->isNode()) return E_INVALIDARG;
   if (parent && (!Owns(parent) || !parent->isNode())) return E_INVALIDARG;
   std::vector<ElementBase*>& list = parent ? parent->children() : roots_;
-  if (std::find(list.begin(), list.end(), child) != list.end()) return E_FAIL;
+  // A child of this parent lists it among its (few) parents.
+  if (parent ? std::find(child->parents().begin(), child->parents().end(), parent) != child->parents().end()
+             : std::find(roots_.begin(), roots_.end(), child) != roots_.end())
+    return E_FAIL;
   if (!parent) {
     if (!child->parents().empty()) return E_FAIL;  // a root has no parents
   } else {
@@ -89,6 +92,7 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
     child->parents().push_back(parent);
     parent->InvalidateChildIndex();
   }
+  NamesChanged();
   Notify(AP_EVENT_ADDED, child, nullptr);
   return S_OK;
 }
@@ -104,6 +108,7 @@ HRESULT Document::Unlink(ElementBase* parent, ElementBase* child) {
     ps.erase(std::find(ps.begin(), ps.end(), parent));
     parent->InvalidateChildIndex();
   }
+  NamesChanged();
   Notify(AP_EVENT_REMOVED, child, nullptr);
   return S_OK;
 }
@@ -133,6 +138,7 @@ HRESULT Document::Delete(ElementBase* node) {
     p->InvalidateChildIndex();
   }
   node->parents().clear();
+  NamesChanged();
 
   std::vector<ElementBase*> gone = GoneSet(node);
   std::unordered_set<ElementBase*> goneSet(gone.begin(), gone.end());
@@ -177,7 +183,7 @@ std::string Document::CompoundName(const ElementBase* node) const {
   return out;
 }
 
-ElementBase* Document::FindByCompoundName(std::string_view name) const {
+ElementBase* Document::WalkCompoundName(std::string_view name) const {
   std::size_t colon = name.find(':');
   std::string_view first = name.substr(0, colon);
   ElementBase* n = nullptr;
@@ -192,6 +198,38 @@ ElementBase* Document::FindByCompoundName(std::string_view name) const {
     n = n->FindChildByName(name.substr(0, colon));
   }
   return n;
+}
+
+void Document::BuildNameIndex() const {
+  auto* self = const_cast<Document*>(this);
+  self->names_.clear();
+  self->names_.reserve(elements_.size());
+  // Depth first in child order, the first node of a name kept, as the walk
+  // by names would find it.
+  std::vector<std::pair<ElementBase*, std::string>> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.emplace_back(*it, (*it)->name());
+  while (!stack.empty()) {
+    auto [n, path] = std::move(stack.back());
+    stack.pop_back();
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) {
+      std::string child = path;
+      child += ':';
+      child += (*it)->name();
+      stack.emplace_back(*it, std::move(child));
+    }
+    self->names_.emplace(std::move(path), n);
+  }
+  self->namesValid_ = true;
+}
+
+ElementBase* Document::FindByCompoundName(std::string_view name) const {
+  auto* self = const_cast<Document*>(this);
+  // An index pays once lookups follow each other without changes between.
+  constexpr std::uint32_t kLookupsBeforeIndex = 16;
+  if (!namesValid_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex) BuildNameIndex();
+  if (!namesValid_) return WalkCompoundName(name);
+  auto it = names_.find(name);
+  return it == names_.end() ? nullptr : it->second;
 }
 
 // ---- IAPDocument ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The process document: owner of its elements, the roots, default features,
 // event sinks and persistence.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "com/object.h"
@@ -37,6 +38,11 @@ class Document final : public qx::ComObject<IAPDocument2> {
   HRESULT Delete(ElementBase* node);
 
   void Notify(unsigned short event, ElementBase* element, const IID* changed);
+  // Names or links changed: the compound-name index is out of date.
+  void NamesChanged() {
+    namesValid_ = false;
+    lookupsSinceChange_ = 0;
+  }
   std::string CompoundName(const ElementBase* node) const;
   ElementBase* FindByCompoundName(std::string_view name) const;
 
@@ -107,6 +113,17 @@ class Document final : public qx::ComObject<IAPDocument2> {
   std::string path_;
   std::string lastError_;
   std::vector<CComPtr<IAPDocEventSink>> sinks_;
+  // Compound name to node, built once lookups outnumber changes; until then
+  // a lookup walks the tree by names.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, ElementBase*, NameHash, std::equal_to<>> names_;
+  bool namesValid_ = false;
+  std::uint32_t lookupsSinceChange_ = 0;
+  void BuildNameIndex() const;
+  ElementBase* WalkCompoundName(std::string_view name) const;
 };
 
 }  // namespace qx::procmodel

@@ -133,6 +133,7 @@ std::vector<Property>& ElementBase::properties() {
 
 void ElementBase::SetNameText(std::string name) {
   for (ElementBase* p : parents_) p->InvalidateChildIndex();
+  doc_->NamesChanged();
   name_ = std::move(name);
 }
 

@@ -509,7 +509,7 @@ void ElementBase::ResolveLinks(LoadContext& ctx) {
   if (!isNode()) return;
   std::vector<ElementBase*> kids = ctx.Links(this, kChildren, IsNodeKind, "a node");
   for (ElementBase* c : kids) {
-    if (std::find(children_.begin(), children_.end(), c) != children_.end() || c == this) {
+    if (c == this || std::find(c->parents_.begin(), c->parents_.end(), this) != c->parents_.end()) {
       ctx.Fail(ctx.LineOf(this), "element " + std::to_string(c->id()) + " is listed twice as a child");
       return;
     }
@@ -803,6 +803,7 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
     lastError_ = ctx.error();
     return E_FAIL;
   }
+  NamesChanged();
   if (replace) {
     roots_ = std::move(roots);
     defaults_ = std::move(defaults);
