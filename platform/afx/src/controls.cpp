@@ -21,7 +21,7 @@ int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
 UINT CButton::GetState() const {
   Window* w = Find(m_hWnd);
-  return w ? static_cast<UINT>(w->check & 3) : 0;
+  return w ? static_cast<UINT>((w->check & 3) | (w->pushed ? BST_PUSHED : 0)) : 0;
 }
 void CButton::SetState(BOOL) {}
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

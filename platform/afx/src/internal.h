@@ -95,6 +95,7 @@ struct Window {
   RangeState range;
   ListViewState listView;
   int check = 0;
+  bool pushed = false;  // a button held down by the mouse or the space bar
   int editLimit = 0;
   HFONT font = nullptr;
   std::vector<DrawPrimitive> drawing;

@@ -267,10 +267,36 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
       w->check = static_cast<int>(wParam);
       return 0;
     case BM_CLICK:
-      if (IsClass(w, "BUTTON")) ButtonClick(hWnd);
+      // As a mouse click: the button's own handlers see down and up.
+      if (IsClass(w, "BUTTON")) {
+        ::SendMessage(hWnd, WM_LBUTTONDOWN, 1, 0);
+        ::SendMessage(hWnd, WM_LBUTTONUP, 0, 0);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (!IsClass(w, "BUTTON")) break;
+      w->pushed = true;
+      SetCaptureWindow(hWnd);
+      SetFocusWindow(hWnd);
       return 0;
     case WM_LBUTTONUP:
-      if (IsClass(w, "BUTTON")) ButtonClick(hWnd);
+      if (!IsClass(w, "BUTTON")) break;
+      if (w->pushed) {
+        w->pushed = false;
+        if (CaptureWindow() == hWnd) SetCaptureWindow(nullptr);
+        ButtonClick(hWnd);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (!IsClass(w, "BUTTON")) break;
+      if (wParam == VK_SPACE) w->pushed = true;
+      return 0;
+    case WM_KEYUP:
+      if (!IsClass(w, "BUTTON")) break;
+      if (wParam == VK_SPACE && w->pushed) {
+        w->pushed = false;
+        ButtonClick(hWnd);
+      }
       return 0;
     case WM_PAINT:
       if (IsClass(w, "BUTTON") && (w->style & BS_TYPEMASK) == BS_OWNERDRAW && w->parent) {

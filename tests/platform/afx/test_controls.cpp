@@ -200,3 +200,45 @@ TEST_F(CommonControlsTest, ListViewRowsColumnsAndSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_clicks;
+
+class Well : public CButton {
+ public:
+  void OnLButtonUp(UINT flags, CPoint p) {
+    g_clicks.push_back(std::string("up, captured ") + (GetCapture() == this ? "yes" : "no") + ", pushed " +
+                       ((GetState() & BST_PUSHED) ? "yes" : "no"));
+    CButton::OnLButtonUp(flags, p);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Well, CButton)
+  ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+class Owner : public CWnd {
+ public:
+  void OnWell() { g_clicks.push_back("clicked, captured " + std::string(GetCapture() ? "yes" : "no")); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Owner, CWnd)
+  ON_BN_CLICKED(5, OnWell)
+END_MESSAGE_MAP()
+
+TEST_F(AfxTest, PressingAButtonIsAMouseClickItsOwnHandlersSee) {
+  g_clicks.clear();
+  Owner owner;
+  ASSERT_TRUE(owner.Create(nullptr, "owner", WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  Well well;
+  ASSERT_TRUE(well.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 20, 20), &owner, 5));
+  ASSERT_TRUE(PressButton(owner.m_hWnd, 5));
+  well.SendMessage(WM_KEYDOWN, VK_SPACE);
+  well.SendMessage(WM_KEYUP, VK_SPACE);
+  well.SendMessage(WM_LBUTTONUP, 0, 0);  // not pushed: no click
+  EXPECT_EQ(g_clicks, (std::vector<std::string>{"up, captured yes, pushed yes", "clicked, captured no",
+                                                "clicked, captured no", "up, captured no, pushed no"}));
+}
+
+}  // namespace

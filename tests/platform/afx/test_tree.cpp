@@ -164,6 +164,7 @@ TEST_F(TreeTest, RightClickOnAnItemBringsTheContextMenuWithScreenCoordinates) {
   ASSERT_TRUE(ClickTreeItem(tree.m_hWnd, root, false));
   EXPECT_EQ(tree.GetSelectedItem(), root);
   RightClick(tree.m_hWnd, 250, 390);
+  ASSERT_EQ(g_events.size(), 4u);
   EXPECT_EQ(g_events[0], "expanded Process 2");  // made visible to be clicked
   EXPECT_EQ(g_events[1], "context C");
   EXPECT_EQ(g_events[3], "context none");
