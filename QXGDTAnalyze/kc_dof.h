@@ -26,33 +26,29 @@ struct Kc_DofMask {
 };
 
 // Single flags.
-enum : unsigned int {
-  KC_DOF_PTX = 1u << 0,
-  KC_DOF_MTX = 1u << 1,
-  KC_DOF_PTY = 1u << 2,
-  KC_DOF_MTY = 1u << 3,
-  KC_DOF_PTZ = 1u << 4,
-  KC_DOF_MTZ = 1u << 5,
-  KC_DOF_PRX = 1u << 6,
-  KC_DOF_MRX = 1u << 7,
-  KC_DOF_PRY = 1u << 8,
-  KC_DOF_MRY = 1u << 9,
-  KC_DOF_PRZ = 1u << 10,
-  KC_DOF_MRZ = 1u << 11,
-};
+inline constexpr unsigned int KC_DOF_PTX = 1u << 0;
+inline constexpr unsigned int KC_DOF_MTX = 1u << 1;
+inline constexpr unsigned int KC_DOF_PTY = 1u << 2;
+inline constexpr unsigned int KC_DOF_MTY = 1u << 3;
+inline constexpr unsigned int KC_DOF_PTZ = 1u << 4;
+inline constexpr unsigned int KC_DOF_MTZ = 1u << 5;
+inline constexpr unsigned int KC_DOF_PRX = 1u << 6;
+inline constexpr unsigned int KC_DOF_MRX = 1u << 7;
+inline constexpr unsigned int KC_DOF_PRY = 1u << 8;
+inline constexpr unsigned int KC_DOF_MRY = 1u << 9;
+inline constexpr unsigned int KC_DOF_PRZ = 1u << 10;
+inline constexpr unsigned int KC_DOF_MRZ = 1u << 11;
 
 // Both senses of one motion, and groups.
-enum : unsigned int {
-  KC_DOF_TX = KC_DOF_PTX | KC_DOF_MTX,
-  KC_DOF_TY = KC_DOF_PTY | KC_DOF_MTY,
-  KC_DOF_TZ = KC_DOF_PTZ | KC_DOF_MTZ,
-  KC_DOF_RX = KC_DOF_PRX | KC_DOF_MRX,
-  KC_DOF_RY = KC_DOF_PRY | KC_DOF_MRY,
-  KC_DOF_RZ = KC_DOF_PRZ | KC_DOF_MRZ,
-  KC_DOF_TRANSLATIONS = KC_DOF_TX | KC_DOF_TY | KC_DOF_TZ,
-  KC_DOF_ROTATIONS = KC_DOF_RX | KC_DOF_RY | KC_DOF_RZ,
-  KC_DOF_ALL = KC_DOF_TRANSLATIONS | KC_DOF_ROTATIONS,
-};
+inline constexpr unsigned int KC_DOF_TX = KC_DOF_PTX | KC_DOF_MTX;
+inline constexpr unsigned int KC_DOF_TY = KC_DOF_PTY | KC_DOF_MTY;
+inline constexpr unsigned int KC_DOF_TZ = KC_DOF_PTZ | KC_DOF_MTZ;
+inline constexpr unsigned int KC_DOF_RX = KC_DOF_PRX | KC_DOF_MRX;
+inline constexpr unsigned int KC_DOF_RY = KC_DOF_PRY | KC_DOF_MRY;
+inline constexpr unsigned int KC_DOF_RZ = KC_DOF_PRZ | KC_DOF_MRZ;
+inline constexpr unsigned int KC_DOF_TRANSLATIONS = KC_DOF_TX | KC_DOF_TY | KC_DOF_TZ;
+inline constexpr unsigned int KC_DOF_ROTATIONS = KC_DOF_RX | KC_DOF_RY | KC_DOF_RZ;
+inline constexpr unsigned int KC_DOF_ALL = KC_DOF_TRANSLATIONS | KC_DOF_ROTATIONS;
 
 #define KC_DOF_FLAG_COUNT 12
 

@@ -133,6 +133,13 @@ class CKcHostAdapter {
   IAPElement *Lookup(int element_id) const;
 
  private:
+  int Register(IAPElement *element, Kc_Handle *handle);
+  int RegisterList(IAPPointerList *list, int *count, Kc_Handle **handles);
+  int ListChildFeatures(const Kc_Handle *h, int filter, int *count, Kc_Handle **handles);
+  int HostKind(const Kc_Handle *h, bool absolute, int *kind, IAPElement **element);
+  static const char *KindText(int kind);
+  int ReadDrf(IAPDrf *drf, const Kc_Handle *h, int *count, Kc_Handle **datums, int **levels, int **modifiers);
+
   CComPtr<IAPDocument> document_;
   CComPtr<IAPNode> node_;
   std::map<int, CComPtr<IAPElement>> map_;

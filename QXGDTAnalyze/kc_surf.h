@@ -33,6 +33,11 @@ enum Kc_SurfaceKind {
   KC_SURF_KIND_LIMIT = 9  // this and above are invalid
 };
 
+// kc_error.msg id posted when a swept or complex surface finds no points to
+// place its frame on (token 1: the feature's name); the part reports the
+// feature invalid with the same id.
+#define KC_SURF_ERR_NO_FRAME 140
+
 // Material condition of the sphere, cylinder, cone, revolution and torus.
 enum { KC_MATERIAL_VOID = 0, KC_MATERIAL_SOLID = 1 };
 
