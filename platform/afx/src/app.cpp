@@ -1,7 +1,10 @@
 // Module states, resource tables and the application object.
 #include "afx/app.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -111,13 +114,45 @@ int LoadString(HINSTANCE instance, UINT id, char* buffer, int bufferMax) {
   return static_cast<int>(n);
 }
 
+namespace {
+std::vector<AFX_MODULE_STATE*>& States() {
+  static auto* states = new std::vector<AFX_MODULE_STATE*>;
+  return *states;
+}
+}  // namespace
+
 AFX_MODULE_STATE::AFX_MODULE_STATE(const char* moduleName)
     : m_moduleName(moduleName ? moduleName : ""),
       m_hCurrentInstanceHandle(qx::afx::NewInstanceHandle()),
-      m_hCurrentResourceHandle(m_hCurrentInstanceHandle) {}
+      m_hCurrentResourceHandle(m_hCurrentInstanceHandle) {
+  States().push_back(this);
+}
 
 AFX_MODULE_STATE::~AFX_MODULE_STATE() {
   if (AfxGetModuleState() == this) AfxSetModuleState(nullptr);
+  std::erase(States(), this);
+}
+
+DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  buffer[0] = '\0';
+  std::string path;
+  if (!module) {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return 0;
+    path.assign(exe, static_cast<size_t>(n));
+  } else {
+    auto& states = States();
+    auto it = std::find_if(states.begin(), states.end(),
+                           [&](const AFX_MODULE_STATE* s) { return s->m_hCurrentInstanceHandle == module; });
+    if (it == states.end() || (*it)->m_modulePath.empty()) return 0;
+    path = (*it)->m_modulePath;
+  }
+  size_t n = std::min(path.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, path.data(), n);
+  buffer[n] = '\0';
+  return n < path.size() ? size : static_cast<DWORD>(n);
 }
 
 namespace {

@@ -56,6 +56,13 @@ TEST_F(ModuleTest, TheModuleHasItsOwnStateAndResources) {
   EXPECT_STREQ(asCaller, "host string");
   EXPECT_STREQ(asModule, "module string");
   EXPECT_EQ(AfxGetModuleState(), AfxGetStaticModuleState()) << "restored after the call";
+  char path[4096];
+  DWORD n = ::GetModuleFileName(state()->m_hCurrentInstanceHandle, path, sizeof path);
+  EXPECT_EQ(std::string(path, n), AFX_PROBE_PATH);
+  char small[8];
+  EXPECT_EQ(::GetModuleFileName(state()->m_hCurrentInstanceHandle, small, sizeof small), sizeof small);
+  EXPECT_EQ(std::string(small), std::string(AFX_PROBE_PATH).substr(0, 7));
+  EXPECT_EQ(::GetModuleFileName(reinterpret_cast<HMODULE>(0x1), path, sizeof path), 0u);
 }
 
 }  // namespace

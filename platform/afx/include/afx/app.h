@@ -20,6 +20,7 @@ struct AFX_MODULE_STATE {
   ~AFX_MODULE_STATE();
 
   std::string m_moduleName;
+  std::string m_modulePath;            // full path of the binary, when known
   HINSTANCE m_hCurrentInstanceHandle;  // the module's own resources
   HINSTANCE m_hCurrentResourceHandle;  // where resources load from now
   CWinApp* m_pCurrentWinApp = nullptr;
@@ -47,6 +48,11 @@ class AFX_MAINTAIN_STATE2 {
   AFX_MODULE_STATE* m_pPrevModuleState;
 };
 #define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 _afxManageState_(p)
+
+// The full path of the binary whose module state owns `module` (null: the
+// program); copies at most size - 1 bytes and a zero. Returns the length
+// copied, `size` when the path was cut, 0 when the handle is unknown.
+DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);
 
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
