@@ -347,6 +347,7 @@ bool UserAgent::ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions)
 }
 
 void UserAgent::RunModal(HWND dialog) {
+  if (ModalEnded(dialog)) return;  // ended while initialising: nothing to answer
   std::string caption = WindowText(dialog);
   for (auto it = m_dialogScripts.begin(); it != m_dialogScripts.end(); ++it) {
     if (it->caption != "*" && it->caption != caption) continue;

@@ -160,6 +160,22 @@ TEST_F(DialogTest, ADialogWithoutAUsableCancelButtonIsEscapedFrom) {
   EXPECT_EQ(dlg.cancels, 1);
 }
 
+TEST_F(DialogTest, ADialogEndedWhileInitialisingLeavesTheScriptForTheNextOne) {
+  struct Quick : EntryDialog {
+    BOOL OnInitDialog() override {
+      EntryDialog::OnInitDialog();
+      EndDialog(IDOK);
+      return TRUE;
+    }
+  } quick;
+  Agent().ScriptDialog({"Entry", {{DialogAction::SetText, IDC_NAME, "second"}, {DialogAction::Press, IDOK}}});
+  EXPECT_EQ(quick.DoModal(), IDOK);
+  EXPECT_EQ(Agent().PendingAnswers(), 1u);
+  EntryDialog next;
+  EXPECT_EQ(next.DoModal(), IDOK);
+  EXPECT_STREQ(next.m_name, "second");
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow) {
   CDialog dlg(9999);
   EXPECT_EQ(dlg.DoModal(), -1);
