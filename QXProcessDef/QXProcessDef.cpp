@@ -1,0 +1,110 @@
+// The module: its application object, the object map of the five classes
+// it serves, and the four exported entry points.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "afx/app.h"
+#include "com/creation.h"
+#include "com/module.h"
+#include "frame/FrameResources.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
+#include "frame/ServedPlaceholders.h"
+#include "ProductKey.h"
+#include "RegistryScripts.h"
+
+#define QX_EXPORT extern "C" __attribute__((visibility("default")))
+
+class CQXProcessDefApp : public CWinApp {
+ public:
+  CQXProcessDefApp() : CWinApp(nullptr) {}
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+ private:
+  HINSTANCE m_resourceLibrary = nullptr;
+};
+
+namespace {
+
+CQXProcessDefApp theApp;
+
+HINSTANCE ModuleInstance() { return AfxGetStaticModuleState()->m_hCurrentInstanceHandle; }
+
+template <UINT ScriptId>
+HRESULT UpdateRegistry(BOOL doRegister) {
+  const char* script = qx::afx::FindCustom(ModuleInstance(), "REGISTRY", ScriptId)
+                           ? qx::afx::FindCustom(ModuleInstance(), "REGISTRY", ScriptId)->c_str()
+                           : nullptr;
+  if (!script) return E_UNEXPECTED;
+  // The product key is determined afresh each time.
+  return qx::UpdateRegistryFromScript(script, doRegister,
+                                      {{"PRODUCT", qx::module::ProductKey(qx::ThisModulePath())}});
+}
+
+const qx::ObjectMapEntry kObjectMap[] = {
+    {&CLSID_QXProcessDefModuleMgr, &qx::GetClassObjectOf<CQXProcessDefModuleMgr>,
+     &UpdateRegistry<qx::module::IDR_QXPROCESSDEFMODULEMGR>},
+    {&CLSID_QXProcessDefMgr, &qx::GetClassObjectOf<CQXProcessDefMgr>, &UpdateRegistry<qx::module::IDR_QXPROCESSDEFMGR>},
+    {&CLSID_FeaturePickActor, &qx::GetClassObjectOf<CFeaturePickActor>,
+     &UpdateRegistry<qx::module::IDR_FEATUREPICKACTOR>},
+    {&CLSID_JtPickActor, &qx::GetClassObjectOf<CJtPickActor>, &UpdateRegistry<qx::module::IDR_JTPICKACTOR>},
+    {&CLSID_ToleranceLibrary, &qx::GetClassObjectOf<CToleranceLibrary>,
+     &UpdateRegistry<qx::module::IDR_TOLERANCELIBRARY>},
+};
+
+// Runs the application's start-up when the library is loaded and its
+// shut-down when it is unloaded.
+struct ModuleLifetime {
+  ModuleLifetime() { qx::afx::StartApplication(&theApp); }
+  ~ModuleLifetime() { qx::afx::StopApplication(&theApp); }
+} g_lifetime;
+
+}  // namespace
+
+BOOL CQXProcessDefApp::InitInstance() {
+  qx::afx::ResourceSet resources;
+  qx::frame::AddFrameResources(resources);
+  qx::module::AddRegistryScripts(resources);
+  qx::afx::RegisterResources(ModuleInstance(), std::move(resources));
+  // A replacement resource library is taken only from an absolute folder,
+  // never through a search order.
+  if (std::optional<std::string> path = qx::module::ResourceLibraryPath(std::getenv("QOR_RESPATH"))) {
+    if (HINSTANCE library = AfxLoadLibrary(path->c_str())) {
+      m_resourceLibrary = library;
+      AfxSetResourceHandle(library);
+    }
+  }
+  return CWinApp::InitInstance();
+}
+
+int CQXProcessDefApp::ExitInstance() {
+  if (m_resourceLibrary) {
+    AfxSetResourceHandle(ModuleInstance());
+    AfxFreeLibrary(m_resourceLibrary);
+    m_resourceLibrary = nullptr;
+  }
+  qx::afx::UnregisterResources(ModuleInstance());
+  return CWinApp::ExitInstance();
+}
+
+QX_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** ppv) {
+  CLSID served{};
+  if (SUCCEEDED(QORGetReferenceGUID(clsid, &served))) return qx::GetClassObjectFromMap(kObjectMap, served, iid, ppv);
+  return qx::GetClassObjectFromMap(kObjectMap, clsid, iid, ppv);
+}
+
+QX_EXPORT HRESULT DllCanUnloadNow() { return qx::CanUnloadNow(); }
+
+QX_EXPORT HRESULT DllRegisterServer() {
+  for (const auto& e : kObjectMap) QORUnregisterClass(*e.clsid, ModuleInstance());
+  HRESULT hr = qx::RegisterObjectMap(kObjectMap);
+  for (const auto& e : kObjectMap) QORRegisterClass(*e.clsid, ModuleInstance());
+  return hr;
+}
+
+QX_EXPORT HRESULT DllUnregisterServer() {
+  for (const auto& e : kObjectMap) QORUnregisterClass(*e.clsid, ModuleInstance());
+  return qx::UnregisterObjectMap(kObjectMap);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The six command managers, in the order every command is offered to them.
+// Until their subsystems build them, each one here claims no command and
+// sets no state bit: HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL
+// and leave the flags as handed in; the animation manager's simulation
+// calls answer E_NOTIMPL as well.
+#include <functional>
+
+#include "com/ptr.h"
+#include "QXProcessDefBase.h"
+#include "QXProcessDefInterfaces.h"
+
+namespace qx::frame {
+// Observes which manager is offered which command (tests); "Handle" or
+// "Update" as the kind. Empty to stop.
+using CommandTrace = std::function<void(const char* manager, const char* kind, int command)>;
+void SetCommandTrace(CommandTrace trace);
+void TraceCommand(const char* manager, const char* kind, int command);
+}  // namespace qx::frame
+
+// Keeps the owner as a plain pointer (it outlives the manager) and the view
+// with a counted reference.
+class CCommandManagerStub : public CQXProcessDefBase {
+ public:
+  CCommandManagerStub(const char* name, IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : m_name(name), m_owner(owner), m_view(view) {}
+  HRESULT HandleMenuCommand(int command);
+  HRESULT UpdateUIHandler(int command, int* flags);
+  IQXProcessDefMgr* Owner() const { return m_owner; }
+  IProcessViewManager* View() const { return m_view; }
+
+ private:
+  const char* m_name;
+  IQXProcessDefMgr* m_owner;
+  CComPtr<IProcessViewManager> m_view;
+};
+
+class CFeatureCreateTool : public CCommandManagerStub {
+ public:
+  CFeatureCreateTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : CCommandManagerStub("CFeatureCreateTool", owner, view) {}
+};
+
+class CAnimationMgr : public CCommandManagerStub {
+  DECLARE_DYNAMIC(CAnimationMgr)
+
+ public:
+  CAnimationMgr(IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : CCommandManagerStub("CAnimationMgr", owner, view) {}
+  // Ends running animations and frees the simulation model.
+  HRESULT ReleaseSimulationModel(LONG endAnimations);
+  HRESULT NotifyAnimationCleanUp();
+  HRESULT NotifyAnimationFreeSim();
+  HRESULT StoreResults();
+  HRESULT ReportSimulationProblems(LONG sayWhenNothing);
+  HRESULT CheckSimModelState(LONG* exists, int* mcRuns, LONG* hlmDone);
+  HRESULT CheckSimModelMeanShiftState(LONG* exists, int* mcRuns, LONG* meanShiftDone);
+};
+
+class CNodeCreateTool : public CCommandManagerStub {
+ public:
+  CNodeCreateTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : CCommandManagerStub("CNodeCreateTool", owner, view) {}
+};
+
+class CMeasurementTool : public CCommandManagerStub {
+ public:
+  CMeasurementTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : CCommandManagerStub("CMeasurementTool", owner, view) {}
+};
+
+class CQualityDataTool : public CCommandManagerStub {
+ public:
+  CQualityDataTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : CCommandManagerStub("CQualityDataTool", owner, view) {}
+};
+
+class CPointCloudTool : public CCommandManagerStub {
+ public:
+  CPointCloudTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
+      : CCommandManagerStub("CPointCloudTool", owner, view) {}
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The pick actors and the tolerance library as the class objects serve them
+// until their subsystems build them: every operation answers E_NOTIMPL.
+#include "com/object.h"
+#include "QXProcessDefInterfaces.h"
+
+class CFeaturePickActor final : public qx::ComObject<IFeaturePickActor, IAPPViewPickSink> {
+  QX_BEGIN_INTERFACE_MAP(CFeaturePickActor)
+  QX_INTERFACE_ENTRY(IFeaturePickActor)
+  QX_INTERFACE_ENTRY(IAPPViewPickSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT NotifyPick(IAPElement*) override { return E_NOTIMPL; }
+  HRESULT NotifyForcedUnregisterPick() override { return E_NOTIMPL; }
+};
+
+class CJtPickActor final : public qx::ComObject<IJtPickActor2> {
+  QX_BEGIN_INTERFACE_MAP(CJtPickActor)
+  QX_INTERFACE_ENTRY2(IJtPickActor, IJtPickActor2)
+  QX_INTERFACE_ENTRY(IJtPickActor2)
+  QX_END_INTERFACE_MAP()
+};
+
+class CToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEventSink> {
+  QX_BEGIN_INTERFACE_MAP(CToleranceLibrary)
+  QX_INTERFACE_ENTRY(IToleranceLibrary)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT Init(CQXProcessTreeView*, CQXProcessTreeCtrl*) override { return E_NOTIMPL; }
+  HRESULT ShowTolLibDialog(LONG) override { return E_NOTIMPL; }
+  HRESULT Close() override { return E_NOTIMPL; }
+  HRESULT SynchronizeWithPDoc(LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override { return E_NOTIMPL; }
+};
