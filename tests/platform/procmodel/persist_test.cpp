@@ -82,6 +82,12 @@ struct Rich {
     doc->CreateProcessElement(CLSID_APMeasurementGroup, IID_IAPNode, reinterpret_cast<void**>(&group));
     doc->AddChild(b.root(), group);
     As<IAPMeasurementGroup>(group.p)->AddMeasurement(As<IAPMeasurementOperation>(meas.p));
+    // A default feature lives outside the tree.
+    CComPtr<IAPFeature> defaultPlane;
+    doc->CreateProcessElement(CLSID_APPlaneFeature, IID_IAPFeature, reinterpret_cast<void**>(&defaultPlane));
+    As<IAPElement>(defaultPlane.p)->SetName("Default plane");
+    defaultPlane->SetFormDistributionType(AP_DISTRIB_TYPE_UNIFORM);
+    doc->SetFeatureAsDefault(defaultPlane);
     CComPtr<IAPPropertyKey> key = pmtest::Create<IAPPropertyKey>(CLSID_APPropertyKey);
     key->SetKey("JtAssemblyFileName");
     CComPtr<IAPStringProperty> value = pmtest::Create<IAPStringProperty>(CLSID_APStringProperty);
@@ -249,6 +255,17 @@ TEST(ProcessDocumentFile, SaveAndLoadKeepEveryField) {
   EXPECT_EQ(AP_MEASURE_GAPFLUSH, mt);
   CComPtr<IAPFixture> fixture = Find<IAPFixture>(doc, "Process:Fixture");
   EXPECT_TRUE(fixture);
+
+  CComPtr<IAPPointerList> defaults = NewPointerList();
+  ASSERT_EQ(S_OK, doc->GetDefaults(defaults));
+  int ndefaults = 0;
+  defaults->GetLength(&ndefaults);
+  ASSERT_EQ(1, ndefaults);
+  CComPtr<IAPFeature> plane;
+  ASSERT_EQ(S_OK, defaults->GetElement(0, IID_IAPFeature, reinterpret_cast<void**>(&plane)));
+  EXPECT_EQ("Default plane", NameOf(plane));
+  plane->GetFormDistributionType(&dt);
+  EXPECT_EQ(AP_DISTRIB_TYPE_UNIFORM, dt);
 }
 
 TEST(ProcessDocumentFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
