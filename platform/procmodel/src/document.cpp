@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "elements.h"
@@ -487,14 +489,113 @@ HRESULT Document::ExportNode(const char* path, IAPNode* node) {
   return SaveTo(path, {n});
 }
 
-HRESULT Document::CompareForUpdate(IAPDocument*, IAPNode*, IAPPointerList*, IAPPointerList*) {
-  QX_PM_CALL("IAPDocument2::CompareForUpdate");
-  return E_NOTIMPL;
+namespace {
+
+bool IsOperationKind(Kind k) {
+  return k == Kind::AssemblyOperation || k == Kind::KinematicOperation || k == Kind::MeasurementOperation ||
+         k == Kind::CustomOperation;
 }
 
-HRESULT Document::ImportForUpdate(IAPDocument*, IAPNode*, IAPPointerList*) {
-  QX_PM_CALL("IAPDocument2::ImportForUpdate");
-  return E_NOTIMPL;
+// Nodes below a top node by their path of names relative to it (the top
+// node's path is empty), depth first; the first node of a path is kept.
+struct RelativeTree {
+  std::vector<std::pair<ElementBase*, std::string>> order;
+  std::unordered_map<std::string, ElementBase*> byPath;
+  std::unordered_map<const ElementBase*, std::string> pathOf;
+
+  explicit RelativeTree(ElementBase* top) {
+    std::vector<std::pair<ElementBase*, std::string>> stack{{top, std::string()}};
+    while (!stack.empty()) {
+      auto [n, path] = std::move(stack.back());
+      stack.pop_back();
+      if (pathOf.count(n)) continue;
+      for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+        stack.emplace_back(*it, path.empty() ? (*it)->name() : path + ":" + (*it)->name());
+      pathOf.emplace(n, path);
+      byPath.emplace(path, n);
+      order.emplace_back(n, std::move(path));
+    }
+  }
+  std::string PathOf(const ElementBase* e) const {
+    auto it = pathOf.find(e);
+    return it == pathOf.end() ? "?" + e->name() : it->second;
+  }
+};
+
+// What an update from a second document brings: its operations below its
+// first root that differ from their namesakes below the parent, or have none.
+struct UpdatePlan {
+  struct Item {
+    ElementBase* incoming;  // in the second document
+    ElementBase* existing;  // its namesake here, or null
+  };
+  std::vector<Item> items;
+};
+
+UpdatePlan PlanUpdate(const RelativeTree& here, const RelativeTree& there) {
+  UpdatePlan plan;
+  auto pathHere = [&](const ElementBase* e) { return here.PathOf(e); };
+  auto pathThere = [&](const ElementBase* e) { return there.PathOf(e); };
+  std::function<std::string(const ElementBase*)> fh = pathHere, ft = pathThere;
+  for (const auto& [op, path] : there.order) {
+    if (!IsOperationKind(op->kind())) continue;
+    auto it = here.byPath.find(path);
+    ElementBase* existing = it == here.byPath.end() ? nullptr : it->second;
+    if (existing && existing->kind() == op->kind() &&
+        Document::Signature(existing, fh) == Document::Signature(op, ft))
+      continue;
+    plan.items.push_back({op, existing && existing->kind() == op->kind() ? existing : nullptr});
+  }
+  return plan;
+}
+
+}  // namespace
+
+HRESULT Document::CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
+                                   IAPPointerList* other) {
+  QX_PM_CALL("IAPDocument2::CompareForUpdate", second, parent);
+  Document* src = AsDocument(second);
+  ElementBase* p = AsElement(parent);
+  if (!src || !Owns(p) || !first || !other) return E_INVALIDARG;
+  if (src->roots().empty()) return E_FAIL;
+  RelativeTree here(p), there(src->roots()[0]);
+  for (const UpdatePlan::Item& item : PlanUpdate(here, there).items) {
+    if (!item.existing) continue;  // new operations are brought in without a pair to show
+    if (HRESULT hr = first->AppendElement(ElementItf(item.existing)); FAILED(hr)) return hr;
+    if (HRESULT hr = other->AppendElement(ElementItf(item.incoming)); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT Document::ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* imported) {
+  QX_PM_CALL("IAPDocument2::ImportForUpdate", second, parent);
+  Document* src = AsDocument(second);
+  ElementBase* p = AsElement(parent);
+  if (!src || !Owns(p) || !imported) return E_INVALIDARG;
+  if (src->roots().empty()) return E_FAIL;
+  RelativeTree here(p), there(src->roots()[0]);
+  UpdatePlan plan = PlanUpdate(here, there);
+  // Links of the incoming operations go to the namesakes of their targets.
+  std::unordered_map<std::uint32_t, ElementBase*> counterpart;
+  for (const auto& [n, path] : there.order) {
+    auto it = here.byPath.find(path);
+    if (it != here.byPath.end()) counterpart.emplace(n->id(), it->second);
+  }
+  for (const UpdatePlan::Item& item : plan.items) {
+    std::string path = there.PathOf(item.incoming);
+    std::size_t colon = path.rfind(':');
+    auto at = here.byPath.find(colon == std::string::npos ? std::string() : path.substr(0, colon));
+    ElementBase* target = at == here.byPath.end() ? p : at->second;
+    std::string text = src->SubtreeText(item.incoming, false);
+    std::vector<ElementBase*> made;
+    if (HRESULT hr = LoadText("(update)", text.data(), text.size(), false, &made, false, &counterpart); FAILED(hr))
+      return hr;
+    for (ElementBase* m : made) {
+      if (HRESULT hr = Link(target, m, kAppend); FAILED(hr)) return hr;
+      if (HRESULT hr = imported->AppendElement(ElementItf(m)); FAILED(hr)) return hr;
+    }
+  }
+  return S_OK;
 }
 
 HRESULT Document::CancelUpdate() {

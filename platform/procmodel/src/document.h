@@ -1,6 +1,7 @@
 #pragma once
 // The process document: owner of its elements, the roots, default features,
 // event sinks and persistence.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,13 +53,19 @@ class Document final : public qx::ComObject<IAPDocument2> {
   // with a parent, appends the roots under it; nothing changes on failure.
   // Links to ids the text does not hold go to this document's elements of
   // those ids when linksIntoDocument (a copy), else they are an error.
+  // With external, ids the text does not hold are looked up there instead,
+  // and links it does not know are left out.
   HRESULT LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
-                   std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false);
+                   std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false,
+                   const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
   HRESULT LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots);
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
   // A node (with its subtree when deep) and what it owns, for a copy; links
   // to other elements stay links into this document.
   std::string SubtreeText(ElementBase* node, bool deep) const;
+  // An element's fields and those of what it owns, links written as paths
+  // (for comparing operations of two documents).
+  static std::string Signature(ElementBase* e, const std::function<std::string(const ElementBase*)>& path);
   const std::string& lastError() const { return lastError_; }
   void SetLastError(std::string text) { lastError_ = std::move(text); }
   const std::string& assemblyDirectory() const { return assemblyDirectory_; }

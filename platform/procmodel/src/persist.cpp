@@ -67,9 +67,12 @@ void XmlWriter::Open(const char* name) {
 void XmlWriter::BeginElement(const ElementBase& e) {
   out_ += "<e k=\"";
   out_ += InfoOf(e.kind()).tag;
-  out_ += "\" id=\"";
-  out_ += std::to_string(e.id());
   out_ += '"';
+  if (!linkText) {
+    out_ += " id=\"";
+    out_ += std::to_string(e.id());
+    out_ += '"';
+  }
   subs_.clear();
   inSub_ = false;
 }
@@ -163,7 +166,10 @@ void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
   Open(name);
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i) Target() += ' ';
-    Target() += std::to_string(list[i]->id());
+    if (linkText)
+      Escape(Target(), (*linkText)(list[i]));
+    else
+      Target() += std::to_string(list[i]->id());
   }
   Target() += '"';
 }
@@ -171,16 +177,21 @@ void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
 void XmlWriter::Id(const char* name, const ElementBase* e) {
   if (!e) return;
   Open(name);
-  Target() += std::to_string(e->id());
+  if (linkText)
+    Escape(Target(), (*linkText)(e));
+  else
+    Target() += std::to_string(e->id());
   Target() += '"';
 }
 
 // ---- reading fields -------------------------------------------------------------
 
-LoadContext::LoadContext(Document* doc, std::string source, bool linksIntoDocument)
+LoadContext::LoadContext(Document* doc, std::string source, bool linksIntoDocument,
+                         const std::unordered_map<std::uint32_t, ElementBase*>* external)
     : doc_(doc),
       source_(std::move(source)),
       linksIntoDocument_(linksIntoDocument),
+      external_(external),
       firstId_(static_cast<std::uint32_t>(doc->ElementCount() + 1)) {}
 
 void LoadContext::Fail(int line, const std::string& what) {
@@ -326,6 +337,10 @@ bool LoadContext::HasLinks(ElementBase* e, std::uint8_t field) const {
 ElementBase* LoadContext::Resolve(std::uint32_t fileId) const {
   auto it = byFileId_.find(fileId);
   if (it != byFileId_.end()) return it->second;
+  if (external_) {
+    auto ex = external_->find(fileId);
+    return ex == external_->end() ? nullptr : ex->second;
+  }
   if (linksIntoDocument_) {
     ElementBase* e = doc_->ElementById(fileId);
     if (e && e->id() < firstId_) return e;
@@ -339,6 +354,7 @@ std::vector<ElementBase*> LoadContext::ResolveIds(const std::vector<std::uint32_
   out.reserve(ids.size());
   for (std::uint32_t id : ids) {
     ElementBase* e = Resolve(id);
+    if (!e && external_) continue;  // a link the target document has no counterpart for
     if (!e) {
       Fail(line, "link to missing element " + std::to_string(id));
       return {};
@@ -714,9 +730,10 @@ bool HasCycle(const std::vector<ElementBase*>& nodes) {
 }  // namespace
 
 HRESULT Document::LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
-                           std::vector<ElementBase*>* madeRoots, bool linksIntoDocument) {
+                           std::vector<ElementBase*>* madeRoots, bool linksIntoDocument,
+                           const std::unordered_map<std::uint32_t, ElementBase*>* external) {
   const std::size_t first = elements_.size();
-  LoadContext ctx(this, source, linksIntoDocument);
+  LoadContext ctx(this, source, linksIntoDocument, external);
   PdoHandler handler(this, ctx);
   {
     XercesScope xerces;
@@ -912,6 +929,21 @@ std::string Document::SubtreeText(ElementBase* node, bool deep) const {
   WriteSet(out, order, false);
   if (!deep) saved.swap(node->children());
   out += "</pdo>\n";
+  return out;
+}
+
+std::string Document::Signature(ElementBase* e, const std::function<std::string(const ElementBase*)>& path) {
+  std::vector<ElementBase*> order{e};
+  e->CollectOwned(order);
+  std::string out;
+  XmlWriter w(out);
+  w.parentOrder = false;
+  w.linkText = &path;
+  for (ElementBase* x : order) {
+    w.BeginElement(*x);
+    x->WriteFields(w);
+    w.EndElement();
+  }
   return out;
 }
 

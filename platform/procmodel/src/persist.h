@@ -16,6 +16,7 @@
 // bytes: the file is Latin-1, so every byte maps to one character; control
 // bytes that XML cannot carry travel as U+E000 + byte.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +60,9 @@ class XmlWriter {
   void Id(const char* name, const ElementBase* e);                     // written when set
   // Whether to write the order of several parents (not in copies).
   bool parentOrder = true;
+  // When set, links are written as this text instead of ids, and elements
+  // carry no id.
+  const std::function<std::string(const ElementBase*)>* linkText = nullptr;
 
   static void Escape(std::string& out, std::string_view text);
 
@@ -73,7 +77,8 @@ class XmlWriter {
 // State of one load: errors, link ids noted while reading, resolution.
 class LoadContext {
  public:
-  LoadContext(Document* doc, std::string source, bool linksIntoDocument);
+  LoadContext(Document* doc, std::string source, bool linksIntoDocument,
+              const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
 
   // The first failure wins; it carries source and line.
   void Fail(int line, const std::string& what);
@@ -128,6 +133,7 @@ class LoadContext {
   Document* doc_;
   std::string source_;
   bool linksIntoDocument_;
+  const std::unordered_map<std::uint32_t, ElementBase*>* external_;
   std::string error_;
   std::uint32_t firstId_;
   std::unordered_map<std::uint32_t, ElementBase*> byFileId_;

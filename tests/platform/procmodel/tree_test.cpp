@@ -232,3 +232,64 @@ TEST_F(TreeTest, ImportBringsACopyOfTheOtherDocumentsRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessUpdate, ChangedAndNewOperationsComeInLinkedToTheOpenDocumentsFeatures) {
+  Builder mine;
+  CComPtr<IAPNode> part = mine.Part(nullptr, "Part A");
+  CComPtr<IAPNode> hole = mine.Hole(part, "Hole", {0, 0, 0}, {0, 0, 1}, 2, 10);
+  CComPtr<IAPNode> pin = mine.Pin(part, "Pin", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> same = mine.AssemblyOperation(nullptr, "Same");
+  mine.Constraint(same, 1, {pin}, {hole});
+  CComPtr<IAPNode> changed = mine.AssemblyOperation(nullptr, "Changed");
+  mine.Constraint(changed, 1, {pin}, {hole});
+
+  // The second document: the same process, one operation changed, one added.
+  std::string path = pmtest::TempDir() + "/update.pdo";
+  ASSERT_EQ(S_OK, mine.document()->Save(path.c_str()));
+  CComPtr<IAPDocument> theirs = NewDocument();
+  ASSERT_EQ(S_OK, theirs->OpenDocument(path.c_str()));
+  CComPtr<IAPNode> theirChanged;
+  theirs->GetNodeWithCompoundName("Process:Changed", &theirChanged);
+  CComPtr<IAPConstraint> c;
+  As<IAPOperation>(theirChanged.p)->GetConstraint(0, &c);
+  c->SetConstraintType(2);
+  Builder theirBuilder(theirs);
+  CComPtr<IAPNode> theirPin, theirHole;
+  theirs->GetNodeWithCompoundName("Process:Part A:Pin", &theirPin);
+  theirs->GetNodeWithCompoundName("Process:Part A:Hole", &theirHole);
+  CComPtr<IAPNode> added = theirBuilder.AssemblyOperation(nullptr, "Added");
+  theirBuilder.Constraint(added, 3, {theirHole}, {theirPin});
+
+  CComPtr<IAPDocument2> doc2 = As<IAPDocument2>(mine.document());
+  CComPtr<IAPPointerList> first = NewPointerList(), second = NewPointerList(), imported = NewPointerList();
+  ASSERT_EQ(S_OK, doc2->CompareForUpdate(theirs, mine.root(), first, second));
+  int n1 = 0, n2 = 0;
+  first->GetLength(&n1);
+  second->GetLength(&n2);
+  ASSERT_EQ(1, n1);
+  ASSERT_EQ(1, n2);
+  CComPtr<IAPElement> pairMine, pairTheirs;
+  first->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&pairMine));
+  second->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&pairTheirs));
+  EXPECT_EQ(As<IUnknown>(changed.p).p, As<IUnknown>(pairMine.p).p);
+  EXPECT_EQ(As<IUnknown>(theirChanged.p).p, As<IUnknown>(pairTheirs.p).p);
+
+  ASSERT_EQ(S_OK, doc2->ImportForUpdate(theirs, mine.root(), imported));
+  int n = 0;
+  imported->GetLength(&n);
+  ASSERT_EQ(2, n);
+  CComPtr<IAPOperation> newOp;
+  imported->GetElement(1, IID_IAPOperation, reinterpret_cast<void**>(&newOp));
+  EXPECT_EQ("Added", NameOf(newOp));
+  CComPtr<IAPConstraint> nc;
+  newOp->GetConstraint(0, &nc);
+  CComPtr<IAPFeature> object;
+  nc->GetObjectFeature(0, &object);
+  EXPECT_EQ(As<IUnknown>(hole.p).p, As<IUnknown>(object.p).p) << "linked to the open document's hole";
+  CComPtr<IAPNode> placed;
+  EXPECT_EQ(S_OK, mine.document()->GetNodeWithCompoundName("Process:Added", &placed));
+}
+
+}  // namespace

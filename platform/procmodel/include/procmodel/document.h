@@ -82,12 +82,14 @@ struct IAPDocument : IUnknown {
   virtual HRESULT SetFeatureAsDefault(IAPFeature* feature) = 0;
 
   // Replaces the content with a *.pdo file. On failure the document is
-  // untouched and GetLastError tells file, line and what is wrong.
+  // untouched and IAPDocument2::GetLastError tells file, line and what is
+  // wrong. Elements of the replaced content stay valid but leave the tree.
   virtual HRESULT OpenDocument(const char* path) = 0;
   // Writes the document to a *.pdo file (temporary file, then rename).
   virtual HRESULT Save(const char* path) = 0;
-  // Moves the process root of another document, with its subtree and the
-  // elements it refers to, under a node of this one.
+  // Copies the roots of another document, with their subtrees and the
+  // elements they refer to, under a node of this one (the other document
+  // keeps its own elements).
   virtual HRESULT ImportDocument(IAPDocument* source, IAPNode* parent) = 0;
 
  protected:
@@ -103,8 +105,14 @@ struct IAPDocument2 : IAPDocument {
 
   // Writes one node and its subtree as a document of its own.
   virtual HRESULT ExportNode(const char* path, IAPNode* node) = 0;
-  // Update from a second document: pairs of differing elements (members at
-  // equal index), then the update applied under the parent.
+  // Update from a second document, whose first root stands for parent and
+  // whose nodes match this document's by their path of names below it.
+  // CompareForUpdate appends the pairs of operations that differ (this
+  // document's to first, the second's to other, at equal index).
+  // ImportForUpdate copies every operation of the second document that is
+  // new or differs, linked to this document's namesakes of its features,
+  // under the namesake of its parent (else under parent); imported receives
+  // the copies. CancelUpdate drops nothing (no state is kept between calls).
   virtual HRESULT CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
                                    IAPPointerList* other) = 0;
   virtual HRESULT ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* imported) = 0;
