@@ -1,0 +1,448 @@
+#include "HostProgram.h"
+
+#include <climits>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "afx/afx.h"
+#include "afx/useragent.h"
+#include "afx/wm.h"
+#include "com/bstr.h"
+#include "com/creation.h"
+#include "com/registry.h"
+#include "ProductKey.h"
+#include "procmodel/component.h"
+
+namespace qxhost {
+
+namespace {
+
+// The host's plug-in component category.
+constexpr const char* kPluginCategory = "{9c996792-850e-41c2-b026-a6a5eedcd7e2}";
+
+std::string ReadDefaultValue(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  DWORD size = 0;
+  std::string value;
+  if (RegQueryValueEx(key, nullptr, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS && size > 0) {
+    std::string buffer(size, '\0');
+    if (RegQueryValueEx(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) ==
+        ERROR_SUCCESS)
+      value = buffer.c_str();
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+bool KeyExists(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::vector<std::string> SubKeys(HKEY root, const std::string& path) {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  char name[512];
+  for (DWORD i = 0; RegEnumKey(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) names.emplace_back(name);
+  RegCloseKey(key);
+  return names;
+}
+
+std::string SamePath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string Hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+std::string Ids(const std::vector<UINT>& ids) {
+  std::string s;
+  for (UINT id : ids) {
+    if (!s.empty()) s += ' ';
+    s += id ? std::to_string(id) : std::string("|");
+  }
+  return s;
+}
+
+void DescribeMenu(std::ostream& out, const std::vector<qx::afx::MenuItemTemplate>& items, const std::string& indent) {
+  for (const auto& item : items) {
+    if (!item.popup.empty()) {
+      out << indent << item.text << '\n';
+      DescribeMenu(out, item.popup, indent + "  ");
+    } else if (item.text.empty()) {
+      out << indent << "----\n";
+    } else {
+      out << indent << item.text << " (" << item.id << ")\n";
+    }
+  }
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+bool ParseNumber(const std::string& s, long& v) {
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtol(s.c_str(), &end, 0);
+  return !s.empty() && end && *end == '\0' && errno == 0;
+}
+
+// One line per window of the subtree: caption, control id, place and
+// visibility (no class names: they carry addresses).
+void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) {
+  RECT r = qx::afx::WindowRect(window);
+  out << indent << '"' << qx::afx::WindowText(window) << "\" id " << qx::afx::ControlId(window) << " at " << r.left
+      << ',' << r.top << ' ' << (r.right - r.left) << 'x' << (r.bottom - r.top)
+      << (qx::afx::WindowStyle(window) & WS_VISIBLE ? "" : " hidden") << '\n';
+  for (HWND child : qx::afx::Children(window)) DescribeWindows(out, child, indent + "  ");
+}
+
+}  // namespace
+
+HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
+
+HostProgram::~HostProgram() {
+  Stop();
+  moduleManager_ = nullptr;
+  host_.reset();
+  for (const CLSID& c : served_) qx::RevokeClassObject(c);
+  documents_.clear();
+  qx::afx::DestroyAllWindows();
+  qx::afx::Agent().Reset();
+  qx::procmodel::RevokeClasses();
+  // The module stays loaded until the process ends.
+}
+
+std::string HostProgram::Help() {
+  return "Session commands (one a line; '#' starts a comment):\n"
+         "open <file.pdo>                open a process document as a new view (created, activated)\n"
+         "activate <n|0>                 activate view n (0: none)\n"
+         "deactivate <n>                 deactivate view n\n"
+         "lose                           the active view is lost\n"
+         "close [n]                      close view n (default: the active one)\n"
+         "command <id>                   a menu or toolbar command (host event 5)\n"
+         "button <id>                    press a dynamic toolbar button\n"
+         "state <id>                     print a button's state (enabled, checked)\n"
+         "status                         print the status line\n"
+         "windows                        print the module's windows\n"
+         "journal <on|off|print>         record host calls; print them\n"
+         "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
+         "echo <text>                    print the text\n"
+         "help                           this list\n" +
+         qx::afx::UserAgent::SessionHelp();
+}
+
+bool HostProgram::FindModuleManager(CLSID* clsid) {
+  const std::string product = qx::module::ProductKey(options_.modulePath);
+  const std::string module = SamePath(options_.modulePath);
+  bool found = false;
+  for (const std::string& name : SubKeys(HKEY_CLASSES_ROOT, product)) {
+    std::string key = product + "\\" + name;
+    if (!KeyExists(HKEY_CLASSES_ROOT, key + "\\Implemented Categories\\" + kPluginCategory)) continue;
+    if (SamePath(ReadDefaultValue(HKEY_CLASSES_ROOT, key + "\\InprocServer32")) != module) continue;
+    std::optional<GUID> g = qx::ParseGuid(name);
+    if (!g) continue;
+    *clsid = *g;
+    found = true;
+    break;
+  }
+  return found;
+}
+
+// Every class the hive says the module serves gets its class object served
+// in this process, as the host's creation library would.
+bool HostProgram::ServeModuleClasses() {
+  auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(::dlsym(library_, "DllGetClassObject"));
+  if (!getClassObject) return false;
+  const std::string product = qx::module::ProductKey(options_.modulePath);
+  const std::string module = SamePath(options_.modulePath);
+  for (const std::string& name : SubKeys(HKEY_CLASSES_ROOT, product)) {
+    if (SamePath(ReadDefaultValue(HKEY_CLASSES_ROOT, product + "\\" + name + "\\InprocServer32")) != module)
+      continue;
+    std::optional<GUID> g = qx::ParseGuid(name);
+    if (!g) continue;
+    CComPtr<IClassFactory> factory;
+    if (FAILED(getClassObject(*g, IID_IClassFactory, reinterpret_cast<void**>(&factory))) || !factory) continue;
+    if (SUCCEEDED(qx::RegisterClassObject(*g, factory))) served_.push_back(*g);
+  }
+  return true;
+}
+
+bool HostProgram::Start() {
+  qx::ResetRegistry();
+  std::string message;
+  LONG loaded = qx::LoadRegistryFile(options_.hivePath, &message);
+  if (loaded != ERROR_SUCCESS && loaded != ERROR_FILE_NOT_FOUND) {
+    out_ << "error: the registry hive cannot be read: " << message << '\n';
+    return false;
+  }
+  library_ = ::dlopen(options_.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library_) {
+    out_ << "error: the module cannot be loaded: " << options_.modulePath << '\n';
+    return false;
+  }
+  auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
+  if (!registerServer) {
+    out_ << "error: the module has no DllRegisterServer\n";
+    return false;
+  }
+  HRESULT hr = registerServer();
+  if (FAILED(hr)) {
+    out_ << "error: the module could not register itself (" << Hex(hr) << ")\n";
+    return false;
+  }
+  if (qx::SaveRegistryFile(options_.hivePath, &message) != ERROR_SUCCESS)
+    out_ << "warning: the registry hive was not saved: " << message << '\n';
+  out_ << "module registered\n";
+
+  CLSID clsid{};
+  if (!FindModuleManager(&clsid)) {
+    out_ << "error: no module manager in the plug-in category\n";
+    return false;
+  }
+  ServeModuleClasses();
+  qx::procmodel::RegisterClasses();
+
+  host_ = std::make_unique<qx::host::Host>();
+  // Host windows are windows of the class library, so the module can
+  // subclass its pane.
+  host_->GetWindows().SetHooks(
+      [](const std::string& title, HWND parent) {
+        return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
+      },
+      [](HWND window) {
+        if (::IsWindow(window)) ::DestroyWindow(window);
+      });
+  qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
+    Report();
+    out_ << qx::afx::UserAgent::Describe(e) << '\n';
+  });
+  host_->GetJournal().Enable(options_.journal);
+
+  CComPtr<IClassFactory> factory;
+  hr = QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                           reinterpret_cast<void**>(&moduleManager_));
+  if (FAILED(hr) || !moduleManager_) {
+    out_ << "error: the module manager cannot be created (" << Hex(hr) << ")\n";
+    return false;
+  }
+  out_ << "module manager created\n";
+  moduleHandle_ = host_->AddModule(clsid, moduleManager_);
+  host_->StartModule(moduleHandle_);
+  host_->DockModule(moduleHandle_);
+  started_ = true;
+  PrintStartup();
+  return true;
+}
+
+void HostProgram::PrintStartup() {
+  out_ << "module started\n";
+  Report();
+}
+
+// Prints what the frame recorded since the last report.
+void HostProgram::Report() {
+  if (!host_) return;
+  auto& frame = host_->Frame();
+  HINSTANCE resources = nullptr;
+  if (CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_))
+    provider->GetResourceInstance(&resources);
+  for (; menus_ < frame.Menus().size(); ++menus_) {
+    const auto& m = frame.Menus()[menus_];
+    out_ << "menu " << m.menuId << " added to the 3-D module menu page\n";
+    if (const qx::afx::MenuTemplate* t = qx::afx::FindMenu(resources, m.menuId)) DescribeMenu(out_, t->items, "  ");
+  }
+  for (; toolbars_ < frame.ToolBars().size(); ++toolbars_) {
+    const auto& t = frame.ToolBars()[toolbars_];
+    out_ << "toolbar \"" << qx::ToUtf8(t.name) << "\" added (resource " << t.resourceId << ")";
+    if (const qx::afx::ToolBarTemplate* bar = qx::afx::FindToolBar(resources, t.resourceId))
+      out_ << ": " << Ids(bar->buttons);
+    out_ << '\n';
+  }
+  for (; dynamic_ < frame.DynamicToolBars().size(); ++dynamic_)
+    out_ << "dynamic toolbar added (resource " << frame.DynamicToolBars()[dynamic_].resourceId << ")\n";
+  for (; sets_ < frame.ButtonSets().size(); ++sets_) {
+    const auto& s = frame.ButtonSets()[sets_];
+    out_ << "toolbar set \"" << qx::ToUtf8(s.name) << "\": " << Ids(s.ids) << '\n';
+  }
+  const auto& windows = frame.SecondaryWindows();
+  if (windows.size() > secondary_) {
+    for (size_t i = secondary_; i < windows.size(); ++i)
+      out_ << "secondary window \"" << qx::ToUtf8(windows[i].title) << "\" opened (frame type "
+           << windows[i].frameType << ", icon " << windows[i].iconId << ")\n";
+  } else if (windows.size() < secondary_) {
+    out_ << "secondary window removed\n";
+  }
+  secondary_ = windows.size();
+  for (; status_ < frame.StatusTexts().size(); ++status_)
+    out_ << "status line: \"" << qx::ToUtf8(frame.StatusTexts()[status_]) << "\"\n";
+  const auto& calls = host_->GetJournal().Calls();
+  for (; journalCalls_ < calls.size(); ++journalCalls_) {
+    const auto& c = calls[journalCalls_];
+    out_ << "  journal: " << c.name << '(' << c.args << ')';
+    if (FAILED(c.injected)) out_ << " -> " << Hex(c.injected);
+    out_ << '\n';
+  }
+}
+
+bool HostProgram::OpenDocument(const std::string& path) {
+  CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+  if (!doc || FAILED(doc->OpenDocument(path.c_str()))) {
+    std::string why;
+    CComPtr<IAPDocument2> doc2;
+    if (doc && SUCCEEDED(doc->QueryInterface(IID_IAPDocument2, reinterpret_cast<void**>(&doc2)))) {
+      char buffer[1024] = {};
+      if (SUCCEEDED(doc2->GetLastError(buffer, sizeof buffer))) why = buffer;
+    }
+    out_ << "error: the document cannot be opened: " << (why.empty() ? path : why) << '\n';
+    return false;
+  }
+  documents_.push_back(doc);
+  ULONG view = host_->OpenView(doc);
+  views_.push_back(view);
+  out_ << "view " << views_.size() << " opened\n";
+  Report();
+  host_->ActivateView(view);
+  out_ << "view " << views_.size() << " activated\n";
+  return true;
+}
+
+ULONG HostProgram::ViewByNumber(const std::string& word) const {
+  long n = 0;
+  if (!ParseNumber(word, n) || n < 1 || static_cast<size_t>(n) > views_.size()) return 0;
+  return views_[static_cast<size_t>(n - 1)];
+}
+
+bool HostProgram::CloseView(ULONG view) {
+  for (size_t i = 0; i < views_.size(); ++i)
+    if (views_[i] == view && view) {
+      out_ << "closing view " << i + 1 << '\n';
+      host_->CloseView(view);
+      views_[i] = 0;
+      Report();
+      out_ << "view " << i + 1 << " closed\n";
+      return true;
+    }
+  return false;
+}
+
+bool HostProgram::Execute(const std::string& raw) {
+  std::string line = raw;
+  if (size_t hash = line.find_first_not_of(" \t"); hash == std::string::npos || line[hash] == '#') return true;
+  std::vector<std::string> w = Words(line);
+  auto fail = [&](const std::string& why) {
+    out_ << "error: " << why << '\n';
+    return false;
+  };
+  if (!started_) return fail("the module is not running");
+  const std::string& verb = w[0];
+  bool ok = true;
+  long n = 0;
+  if (verb == "help") {
+    out_ << Help();
+  } else if (verb == "echo") {
+    out_ << line.substr(line.find("echo") + 4 + (line.size() > line.find("echo") + 4 ? 1 : 0)) << '\n';
+  } else if (verb == "open") {
+    if (w.size() != 2) return fail("open needs a file");
+    ok = OpenDocument(w[1].front() == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1]);
+  } else if (verb == "activate") {
+    if (w.size() != 2) return fail("activate needs a view number");
+    ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);
+    if (w[1] != "0" && !view) return fail("no open view " + w[1]);
+    host_->ActivateView(view);
+    out_ << (view ? "view " + w[1] + " activated" : std::string("no view active")) << '\n';
+  } else if (verb == "deactivate") {
+    ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : 0;
+    if (!view) return fail("deactivate needs an open view number");
+    host_->DeactivateView(view);
+    out_ << "view " << w[1] << " deactivated\n";
+  } else if (verb == "lose") {
+    host_->LoseActiveView();
+    out_ << "active view lost\n";
+  } else if (verb == "close") {
+    ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : host_->ActiveView();
+    if (!CloseView(view)) return fail("no view to close");
+  } else if (verb == "command") {
+    if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("command needs a command id");
+    out_ << "command " << n << '\n';
+    host_->SendCommand(moduleHandle_, static_cast<UINT>(n));
+  } else if (verb == "button") {
+    if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("button needs a command id");
+    out_ << "button " << n << '\n';
+    if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); FAILED(hr))
+      return fail("no toolbar button " + w[1]);
+  } else if (verb == "state") {
+    if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("state needs a command id");
+    int flags = 0;
+    CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
+    if (!provider) return fail("the module has no command provider");
+    provider->UpdateCommandUI(static_cast<int>(n), &flags);
+    out_ << "state " << n << ": " << ((flags & 0x01) ? "enabled" : "disabled")
+         << ((flags & 0x10) ? ", checked" : "") << '\n';
+  } else if (verb == "status") {
+    out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
+  } else if (verb == "windows") {
+    HWND pane = host_->DockingPane(moduleHandle_);
+    if (pane) DescribeWindows(out_, pane, "");
+  } else if (verb == "journal") {
+    if (w.size() != 2) return fail("journal needs on, off or print");
+    if (w[1] == "on") {
+      host_->GetJournal().Enable(true);
+    } else if (w[1] == "off") {
+      host_->GetJournal().Enable(false);
+    } else if (w[1] == "print") {
+      out_ << host_->GetJournal().Text();
+    } else {
+      return fail("journal needs on, off or print");
+    }
+  } else if (verb == "fault") {
+    long nth = 0, hr = 0;
+    if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || !ParseNumber(w[3], hr))
+      return fail("fault needs a method, a call number and a result");
+    host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(hr));
+  } else {
+    std::string error;
+    if (!qx::afx::Agent().Command(line, &error)) return fail(error);
+  }
+  qx::afx::PumpMessages();
+  Report();
+  return ok;
+}
+
+int HostProgram::Play(std::istream& in, const std::string& baseDir) {
+  baseDir_ = baseDir;
+  int failures = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
+      out_ << "> " << line << '\n';
+    if (!Execute(line)) ++failures;
+  }
+  return failures;
+}
+
+void HostProgram::Stop() {
+  if (!started_ || stopped_) return;
+  stopped_ = true;
+  for (ULONG view : views_)
+    if (view) CloseView(view);
+  host_->StopModule(moduleHandle_);
+  Report();
+  out_ << "module stopped\n";
+}
+
+}  // namespace qxhost

@@ -1,0 +1,69 @@
+#pragma once
+// The stand-in host as a person runs it: loads and registers the module,
+// starts its module manager, opens process views and plays session
+// commands, printing what the module shows.
+#include <dlfcn.h>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/ptr.h"
+#include "hostimpl/host.h"
+
+namespace qxhost {
+
+struct Options {
+  std::string modulePath;
+  std::string hivePath;
+  bool journal = false;
+};
+
+class HostProgram {
+ public:
+  HostProgram(Options options, std::ostream& out);
+  ~HostProgram();
+  HostProgram(const HostProgram&) = delete;
+  HostProgram& operator=(const HostProgram&) = delete;
+
+  // Loads, registers and starts the module; false (with a printed reason)
+  // when the module cannot be brought up.
+  bool Start();
+  // One session line; false when it was not understood or failed (the
+  // reason is printed). Blank lines and '#' comments do nothing.
+  bool Execute(const std::string& line);
+  // Plays lines from a stream; the number of failed lines. Relative paths
+  // in the lines are taken from baseDir (empty: the current folder).
+  int Play(std::istream& in, const std::string& baseDir = {});
+  // Closes every open view and stops the module.
+  void Stop();
+
+  static std::string Help();
+
+ private:
+  bool OpenDocument(const std::string& path);
+  bool CloseView(ULONG view);
+  ULONG ViewByNumber(const std::string& word) const;
+  void Report();
+  void PrintStartup();
+  bool FindModuleManager(CLSID* clsid);
+  bool ServeModuleClasses();
+
+  Options options_;
+  std::ostream& out_;
+  void* library_ = nullptr;
+  std::unique_ptr<qx::host::Host> host_;
+  CComPtr<IUnknown> moduleManager_;
+  ULONG moduleHandle_ = 0;
+  std::vector<ULONG> views_;  // in opening order; closed ones are 0
+  std::vector<CLSID> served_;
+  std::vector<CComPtr<IAPDocument>> documents_;
+  std::string baseDir_;
+  bool started_ = false;
+  bool stopped_ = false;
+  // What has been printed of the frame's records.
+  size_t menus_ = 0, toolbars_ = 0, dynamic_ = 0, sets_ = 0, status_ = 0, secondary_ = 0, journalCalls_ = 0;
+};
+
+}  // namespace qxhost
