@@ -40,13 +40,22 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
   double sumMean = 0.0, sumStat = 0.0;
   int m = 0;
+  // The summaries ReadSubgroups just wrote, without reading them back.
+  const bool cached = haveSummaries_ && static_cast<int>(summaries_.size()) == subgroups.count;
   for (int i = 0; i < subgroups.count; ++i) {
     DOMNode* sg = subgroups.columns[0][i];
     long missing = 0;
-    if (SUCCEEDED(DomGetAttributeLong(sg, "nm", &missing)) && missing >= 1) continue;
     double mean = 0.0, stat = 0.0;
-    if (FAILED(DomGetAttributeDouble(sg, "mn", &mean)) || FAILED(DomGetAttributeDouble(sg, kind.statistic, &stat)))
-      return E_FAIL;
+    if (cached) {
+      const Summary& s = summaries_[static_cast<std::size_t>(i)];
+      if (s.missing >= 1) continue;
+      mean = s.mean;
+      stat = kind.statistic[0] == 'r' ? s.range : s.sd;
+    } else {
+      if (SUCCEEDED(DomGetAttributeLong(sg, "nm", &missing)) && missing >= 1) continue;
+      if (FAILED(DomGetAttributeDouble(sg, "mn", &mean)) || FAILED(DomGetAttributeDouble(sg, kind.statistic, &stat)))
+        return E_FAIL;
+    }
     sumMean += mean;
     sumStat += stat;
     ++m;

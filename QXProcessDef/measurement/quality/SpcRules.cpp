@@ -70,7 +70,7 @@ bool ZoneWindowFires(const CSpcValueTable& run, double limit, int window, int ne
 }  // namespace
 
 HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleChart& chart,
-                      CXmlErrorHandler* errors) {
+                      CXmlErrorHandler* errors, const std::vector<double>* points) {
   DOMNode* node = nullptr;
   if (FAILED(DomFindChildElement(element, chart.chart, &node))) return E_FAIL;
   double c = 0.0, lower = 0.0, upper = 0.0;
@@ -116,7 +116,10 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
   for (int i = 0; i < subgroups.count; ++i) {
     DOMNode* sg = subgroups.columns[0][i];
     double v = 0.0;
-    if (FAILED(DomGetAttributeDouble(sg, chart.point, &v))) return E_FAIL;
+    if (points != nullptr && static_cast<int>(points->size()) == subgroups.count)
+      v = (*points)[static_cast<std::size_t>(i)];
+    else if (FAILED(DomGetAttributeDouble(sg, chart.point, &v)))
+      return E_FAIL;
     const double z = chart.xbar && zones ? (v - c) / s : 0.0;
 
     // Rule 1: beyond a control limit.
@@ -257,15 +260,15 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
   return S_OK;
 }
 
-HRESULT CSpcValueMeas::CheckXbarRRules(CXmlErrorHandler* errors) {
-  return SpcCheckRules(element_, name_, kXbarRRules, errors);
+HRESULT CSpcValueMeas::CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* errors) {
+  CSpcNodeTable subgroups;
+  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  std::vector<double> points;
+  const bool known = CachedPoints(chart.point, subgroups.count, &points);
+  return SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr);
 }
-HRESULT CSpcValueMeas::CheckXbarSRules(CXmlErrorHandler* errors) {
-  return SpcCheckRules(element_, name_, kXbarSRules, errors);
-}
-HRESULT CSpcValueMeas::CheckRangeRules(CXmlErrorHandler* errors) {
-  return SpcCheckRules(element_, name_, kRangeRules, errors);
-}
-HRESULT CSpcValueMeas::CheckSigmaRules(CXmlErrorHandler* errors) {
-  return SpcCheckRules(element_, name_, kSigmaRules, errors);
-}
+
+HRESULT CSpcValueMeas::CheckXbarRRules(CXmlErrorHandler* errors) { return CheckRulesOf(kXbarRRules, errors); }
+HRESULT CSpcValueMeas::CheckXbarSRules(CXmlErrorHandler* errors) { return CheckRulesOf(kXbarSRules, errors); }
+HRESULT CSpcValueMeas::CheckRangeRules(CXmlErrorHandler* errors) { return CheckRulesOf(kRangeRules, errors); }
+HRESULT CSpcValueMeas::CheckSigmaRules(CXmlErrorHandler* errors) { return CheckRulesOf(kSigmaRules, errors); }

@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <string>
+#include <vector>
 
 #include "common/XmlErrorHandler.h"
 
@@ -28,6 +29,7 @@ struct QXRuleChart {
 extern const QXRuleChart kXbarRRules, kXbarSRules, kRangeRules, kSigmaRules, kPChartRules, kQChartRules;
 
 // Runs the rules of that chart on the measurement element. E_FAIL at the
-// first failure, the hits appended so far staying.
+// first failure, the hits appended so far staying. points, when given, are
+// the point attributes of the sg elements in order, known to the caller.
 HRESULT SpcCheckRules(xercesc::DOMNode* element, const std::string& name, const QXRuleChart& chart,
-                      CXmlErrorHandler* errors);
+                      CXmlErrorHandler* errors, const std::vector<double>* points = nullptr);

@@ -89,6 +89,8 @@ HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
 
 HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
   haveHistogramValues_ = false;
+  haveSummaries_ = false;
+  summaries_.clear();
   if (FAILED(DomGetAttributeLong(element_, "sgs", &declaredSize_))) return E_FAIL;
   usedSize_ = declaredSize_;
   if (declaredSize_ < kSpcMinSubgroupSize) {
@@ -166,6 +168,7 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
         FAILED(DomSetAttributeDouble(sg, "sd", sd)))
       return E_FAIL;
     if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
+    summaries_.push_back({mean, hi - lo, sd, tokens - n});
   }
   for (int i = 0; i < removed.count; ++i) {
     DOMNode* sg = removed.columns[0][i];
@@ -175,7 +178,18 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
   if (kept < 1) Report(errors, Format("%s: Measurement has no valid subgroups", name_.c_str()), kNotice);
   if (FAILED(DomSetAttributeLong(element_, "nsg", kept)) || FAILED(DomSetAttributeLong(element_, "msg", removed.count)))
     return E_FAIL;
+  haveSummaries_ = true;
   return S_OK;
+}
+
+bool CSpcValueMeas::CachedPoints(const char* statistic, int subgroups, std::vector<double>* points) const {
+  if (!haveSummaries_ || static_cast<int>(summaries_.size()) != subgroups) return false;
+  const std::string which(statistic);
+  if (which != "mn" && which != "r" && which != "sd") return false;
+  double Summary::*field = which == "mn" ? &Summary::mean : which == "r" ? &Summary::range : &Summary::sd;
+  points->clear();
+  for (const Summary& s : summaries_) points->push_back(s.*field);
+  return true;
 }
 
 HRESULT CSpcValueMeas::CollectValues(CDoubleTupleArray* values) {

@@ -12,6 +12,8 @@
 #include "common/XmlErrorHandler.h"
 #include "geometry/TupleArray.h"
 
+struct QXRuleChart;
+
 class CSpcValueMeas {
  public:
   CSpcValueMeas() = default;
@@ -53,6 +55,7 @@ class CSpcValueMeas {
   struct ChartKind;
   HRESULT ComputeChart(const ChartKind& kind, CXmlErrorHandler* errors);
   double UnitFromValues(const double* values, int count) const;
+  HRESULT CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* errors);
 
   xercesc::DOMNode* element_ = nullptr;  // the spcvalue element
   std::string name_;                     // for messages
@@ -64,4 +67,15 @@ class CSpcValueMeas {
   // the same analysis (the subgroups do not change in between).
   std::vector<double> histogramValues_;
   bool haveHistogramValues_ = false;
+  // What ReadSubgroups wrote on every kept sg, in document order, for the
+  // charts and the rule checks of the same analysis.
+  struct Summary {
+    double mean, range, sd;
+    long missing;
+  };
+  std::vector<Summary> summaries_;
+  bool haveSummaries_ = false;
+  // The summaries' column for a subgroup statistic ("mn", "r", "sd"), when
+  // they still describe the element's subgroups.
+  bool CachedPoints(const char* statistic, int subgroups, std::vector<double>* points) const;
 };

@@ -49,6 +49,10 @@ CountingMemoryManager g_xml;
 
 struct Setup {
   Setup() {
+    // Freed memory stays with the process, so that repeated runs measure the
+    // work and not the kernel handing out fresh pages.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 28);
     xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr, &g_xml);
     RegisterCurveFit();
   }
