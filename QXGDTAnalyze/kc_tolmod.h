@@ -127,3 +127,32 @@ int kc_pmgag_get_zone_geometry(Kc_Tolerance *tol, double *nominal, Kc_Vector *di
 
 int kc_strgt_applies_to_axis(const Kc_Tolerance *tol, int *res);
 int kc_pmgag_get_gage_size(const Kc_Tolerance *tol, double *size);
+
+/*
+ * Rule running shared by every module. A rule takes the tolerance, the
+ * runner's message record and its fired flag; it sets fired to 0, and on
+ * firing to 1 after initialising the message (id = rule number, the rules
+ * catalogue as file) and setting its tokens. It returns 1 only when a query
+ * it calls fails; that query has posted the error.
+ */
+struct Kc_GdTolSegment;
+struct Kc_Message;
+
+typedef int (*Kc_TolRule)(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+
+// Runs the rules in the given order; every fired rule's message is pushed
+// onto the message queue and counted. 1 at the first failing rule or push,
+// count then holds the messages pushed so far (they stay queued).
+int kc_tolmod_run_rules(Kc_Tolerance *tol, const Kc_TolRule *rules, int rule_count, int *count);
+// Initialises message as rule `id` of the rules catalogue, tokens empty.
+int kc_tolmod_fire(Kc_Message *message, long id);
+// fired = condition (0 or 1); when set, the message is initialised as rule id.
+int kc_tolmod_decide(int condition, Kc_Message *message, long id, int *fired);
+
+// Segment conditions read by the rules of several modules.
+// res 1: the segment has a DRF and some datum at any level or among the others.
+int kc_tolmod_seg_has_datums(const Kc_GdTolSegment *seg, int *res);
+// res 1: the callout or the statistical zone size is below minus the zero epsilon.
+int kc_tolmod_seg_negative_size(const Kc_GdTolSegment *seg, int *res);
+// The segment's DRF datum counts; all 0 without a DRF.
+int kc_tolmod_seg_counts(const Kc_GdTolSegment *seg, int *primary, int *secondary, int *tertiary, int *other);

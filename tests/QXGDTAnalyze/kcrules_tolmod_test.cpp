@@ -1,0 +1,105 @@
+// Rule running shared by the tolerance modules, and the rules catalogue.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kc_circl.h"
+#include "kc_cylin.h"
+#include "kc_core.h"
+#include "kc_flatn.h"
+#include "kcrules_support.h"
+#include "qxtest/paths.h"
+
+namespace {
+
+using kcrules::RulesTest;
+
+int g_calls = 0;
+
+int FiresAs10(Kc_Tolerance *, Kc_Message *m, int *fired) {
+  ++g_calls;
+  *fired = 1;
+  kc_tolmod_fire(m, 10);
+  kc_mes_set_token(m, 1, "A");
+  return 0;
+}
+int Quiet(Kc_Tolerance *, Kc_Message *, int *fired) {
+  ++g_calls;
+  *fired = 0;
+  return 0;
+}
+int FiresAs20(Kc_Tolerance *, Kc_Message *m, int *fired) {
+  ++g_calls;
+  return kc_tolmod_decide(1, m, 20, fired);
+}
+int Fails(Kc_Tolerance *, Kc_Message *, int *fired) {
+  ++g_calls;
+  *fired = 0;
+  return 1;
+}
+
+std::vector<Kc_Message> Drain() {
+  std::vector<Kc_Message> out;
+  Kc_Message m;
+  int found = 1;
+  while (kc_mesqu_pop(&m, &found) == 0 && found) out.push_back(m);
+  return out;
+}
+
+TEST_F(RulesTest, Runner_PushesOnlyFiredRulesInOrder) {
+  g_calls = 0;
+  const Kc_TolRule rules[] = {Quiet, FiresAs10, Quiet, FiresAs20, Quiet};
+  int count = -1;
+  ASSERT_EQ(0, kc_tolmod_run_rules(nullptr, rules, 5, &count));
+  EXPECT_EQ(5, g_calls);
+  EXPECT_EQ(2, count);
+  std::vector<Kc_Message> q = Drain();
+  ASSERT_EQ(2u, q.size());
+  EXPECT_EQ(10, q[0].id);
+  EXPECT_STREQ("A", q[0].tokens[0]);
+  EXPECT_EQ(20, q[1].id);
+  EXPECT_STREQ("", q[1].tokens[0]) << "a firing rule starts from empty tokens";
+  EXPECT_STREQ(KC_RULES_MSG_FILE, q[1].message_file);
+}
+
+TEST_F(RulesTest, Runner_StopsAtFailingRuleKeepingWhatItPushed) {
+  g_calls = 0;
+  const Kc_TolRule rules[] = {FiresAs10, Fails, FiresAs20};
+  int count = -1;
+  EXPECT_EQ(1, kc_tolmod_run_rules(nullptr, rules, 3, &count));
+  EXPECT_EQ(2, g_calls) << "no rule runs after the failure";
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(1u, Drain().size());
+}
+
+TEST_F(RulesTest, Runner_NothingFiredLeavesQueueUntouched) {
+  Kc_Message kept;
+  kc_mes_init(&kept, 99, "x");
+  kc_mesqu_push(&kept);
+  const Kc_TolRule rules[] = {Quiet, Quiet};
+  int count = -1;
+  ASSERT_EQ(0, kc_tolmod_run_rules(nullptr, rules, 2, &count));
+  EXPECT_EQ(0, count);
+  std::vector<Kc_Message> q = Drain();
+  ASSERT_EQ(1u, q.size());
+  EXPECT_EQ(99, q[0].id);
+}
+
+// Every rule a runner can raise has its entry in the shipped catalogue.
+TEST(RulesCatalogue, HoldsAnEntryForEveryRule) {
+  const long ids[] = {
+      2000, 2040, 2050, 2100, 2102, 2110, 2120, 2130, 2140, 2150, 2500,
+      3000, 3040, 3050, 3100, 3102, 3110, 3120, 3130, 3140, 3150, 3500,
+      4000, 4040, 4050, 4100, 4102, 4110, 4120, 4130, 4140, 4150, 4500,
+  };
+  const std::string path = qxtest::DataPath("kc_rules.msg");
+  for (long id : ids) {
+    Kc_Message m;
+    kc_mes_init(&m, id, path.c_str());
+    int found = 0;
+    ASSERT_EQ(0, kc_mes_exists(&m, &found));
+    EXPECT_TRUE(found) << "no entry for rule " << id << " in " << path;
+  }
+}
+
+}  // namespace
