@@ -97,9 +97,11 @@ bool SelectListViewRow(HWND h, int row) {
     nm.lParam = l->rows[static_cast<size_t>(i)].data;
     Notify(h, LVN_ITEMCHANGED, &nm.hdr);
   }
-  if (!Find(h)) return true;
-  NMHDR click{};
-  Notify(h, NM_CLICK, &click);
+  if (!(l = LV(h))) return true;
+  l->mark = row;
+  NMITEMACTIVATE click{};
+  click.iItem = row;
+  Notify(h, NM_CLICK, &click.hdr);
   return true;
 }
 
@@ -305,6 +307,38 @@ int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
   int item = static_cast<int>(pos) - 1;
   pos = GetNextItem(item, LVNI_SELECTED) + 1;
   return item;
+}
+BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, const char* text, int image, UINT state, UINT stateMask,
+                        LPARAM param) {
+  ListViewState* l = LV(m_hWnd);
+  if (!ValidRow(l, item)) return FALSE;
+  if ((mask & LVIF_TEXT) && !SetItemText(item, subItem, text)) return FALSE;
+  ListViewRow& row = l->rows[static_cast<size_t>(item)];
+  if (mask & LVIF_IMAGE) row.image = image;
+  if (mask & LVIF_PARAM) row.data = param;
+  if (mask & LVIF_STATE) SetItemState(item, state, stateMask);
+  return TRUE;
+}
+BOOL CListCtrl::GetItem(LVITEM* item) const {
+  ListViewState* l = LV(m_hWnd);
+  if (!item || !ValidRow(l, item->iItem) || item->iSubItem < 0) return FALSE;
+  const ListViewRow& row = l->rows[static_cast<size_t>(item->iItem)];
+  static const std::string empty;
+  item->pszText = item->iSubItem < static_cast<int>(row.texts.size()) ? row.texts[static_cast<size_t>(item->iSubItem)].c_str()
+                                                                       : empty.c_str();
+  item->iImage = row.image;
+  item->state = row.state & (item->stateMask ? item->stateMask : 0xFFFFFFFFu);
+  item->lParam = row.data;
+  return TRUE;
+}
+int CListCtrl::GetSelectionMark() const {
+  ListViewState* l = LV(m_hWnd);
+  return l && ValidRow(l, l->mark) ? l->mark : -1;
+}
+int CListCtrl::SetSelectionMark(int item) {
+  ListViewState* l = LV(m_hWnd);
+  if (!l) return -1;
+  return std::exchange(l->mark, item);
 }
 DWORD CListCtrl::SetExtendedStyle(DWORD style) {
   ListViewState* l = LV(m_hWnd);

@@ -72,6 +72,7 @@ struct ListViewState {
   CImageList* normal = nullptr;
   CImageList* small = nullptr;
   HWND header = nullptr;
+  int mark = -1;
 };
 
 struct Window {

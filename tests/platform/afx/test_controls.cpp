@@ -113,6 +113,10 @@ class CycleDialog : public CDialog {
   CycleDialog() : CDialog(IDD_CYCLE) {}
   std::vector<std::string> scrolls;
   std::vector<std::string> rows;
+  void OnRowClick(NMHDR* nm, LRESULT* result) {
+    rows.push_back("click " + std::to_string(reinterpret_cast<NMITEMACTIVATE*>(nm)->iItem));
+    *result = 0;
+  }
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
     scrolls.push_back(std::to_string(bar ? bar->GetDlgCtrlID() : 0) + ":" + std::to_string(code) + ":" +
                       std::to_string(pos));
@@ -127,6 +131,7 @@ class CycleDialog : public CDialog {
 BEGIN_MESSAGE_MAP(CycleDialog, CDialog)
   ON_WM_HSCROLL()
   ON_NOTIFY(LVN_ITEMCHANGED, IDC_VIEW, OnRowChanged)
+  ON_NOTIFY(NM_CLICK, IDC_VIEW, OnRowClick)
 END_MESSAGE_MAP()
 
 class CommonControlsTest : public AfxTest {
@@ -187,7 +192,14 @@ TEST_F(CommonControlsTest, ListViewRowsColumnsAndSelection) {
   EXPECT_TRUE(view->SetItemData(1, 77));
   EXPECT_TRUE(SelectControlIndex(dlg.m_hWnd, IDC_VIEW, 1));
   EXPECT_TRUE(SelectControlIndex(dlg.m_hWnd, IDC_VIEW, 0));
-  EXPECT_EQ(dlg.rows, (std::vector<std::string>{"1+", "0+", "1-"}));
+  EXPECT_EQ(dlg.rows, (std::vector<std::string>{"1+", "click 1", "0+", "1-", "click 0"}));
+  EXPECT_EQ(view->GetSelectionMark(), 0);
+  EXPECT_TRUE(view->SetItem(1, 0, LVIF_IMAGE | LVIF_TEXT, "hole2", 7, 0, 0, 0));
+  LVITEM item;
+  item.iItem = 1;
+  ASSERT_TRUE(view->GetItem(&item));
+  EXPECT_EQ(item.iImage, 7);
+  EXPECT_STREQ(item.pszText, "hole2");
   EXPECT_EQ(view->GetSelectedCount(), 1u);
   POSITION pos = view->GetFirstSelectedItemPosition();
   EXPECT_EQ(view->GetNextSelectedItem(pos), 0);

@@ -75,6 +75,7 @@ inline constexpr int LVSIL_SMALL = 1;
 inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT LVIF_STATE = 0x0008;
+inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 inline constexpr UINT HDN_ITEMCHANGING = static_cast<UINT>(-300);
 inline constexpr UINT HDN_BEGINTRACK = static_cast<UINT>(-306);
 
@@ -89,6 +90,31 @@ struct NMLISTVIEW {
   LPARAM lParam = 0;
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction;
+  LPARAM lParam = 0;
+  UINT uKeyFlags = 0;
+};
+using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+inline constexpr UINT LVIF_TEXT = 0x0001;
+inline constexpr UINT LVIF_IMAGE = 0x0002;
+inline constexpr UINT LVIF_PARAM = 0x0004;
+struct LVITEM {
+  UINT mask = 0;
+  int iItem = 0;
+  int iSubItem = 0;
+  UINT state = 0;
+  UINT stateMask = 0;
+  const char* pszText = nullptr;  // set by GetItem; valid until the row changes
+  int iImage = 0;
+  LPARAM lParam = 0;
+};
 struct NMHEADER {
   NMHDR hdr;
   int iItem = -1;
@@ -134,6 +160,14 @@ class CListCtrl : public CWnd {
   POSITION GetFirstSelectedItemPosition() const;
   int GetNextSelectedItem(POSITION& pos) const;
   BOOL EnsureVisible(int item, BOOL partialOK) { return item >= 0 && item < GetItemCount() && partialOK >= 0; }
+  // Sets what the mask names of row `item` (text of subItem, image, state,
+  // data).
+  BOOL SetItem(int item, int subItem, UINT mask, const char* text, int image, UINT state, UINT stateMask,
+               LPARAM param);
+  BOOL GetItem(LVITEM* item) const;
+  // The row a person clicked or selected last, -1 for none.
+  int GetSelectionMark() const;
+  int SetSelectionMark(int item);
   DWORD SetExtendedStyle(DWORD style);
   DWORD GetExtendedStyle() const;
   CImageList* SetImageList(CImageList* list, int which);

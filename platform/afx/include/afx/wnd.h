@@ -370,6 +370,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // Registered window class names as the class library hands them out.
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
 HBRUSH GetStockBrush(int index);
+using HGDIOBJ = void*;
+// Stock objects: the brushes below.
+inline HGDIOBJ GetStockObject(int index) { return GetStockBrush(index); }
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int LTGRAY_BRUSH = 1;
 inline constexpr int GRAY_BRUSH = 2;
