@@ -12,18 +12,18 @@ CommandTrace& Trace() {
 
 void SetCommandTrace(CommandTrace trace) { Trace() = std::move(trace); }
 
-void TraceCommand(const char* manager, const char* kind, int command) {
-  if (Trace()) Trace()(manager, kind, command);
+void TraceCommand(IQXProcessDefMgr* owner, const char* manager, const char* kind, int command) {
+  if (Trace()) Trace()(owner, manager, kind, command);
 }
 }  // namespace qx::frame
 
 HRESULT CCommandManagerStub::HandleMenuCommand(int command) {
-  qx::frame::TraceCommand(m_name, "Handle", command);
+  qx::frame::TraceCommand(m_owner, m_name, "Handle", command);
   return E_NOTIMPL;
 }
 
 HRESULT CCommandManagerStub::UpdateUIHandler(int command, int* /*flags*/) {
-  qx::frame::TraceCommand(m_name, "Update", command);
+  qx::frame::TraceCommand(m_owner, m_name, "Update", command);
   return E_NOTIMPL;
 }
 

@@ -11,11 +11,12 @@
 #include "QXProcessDefInterfaces.h"
 
 namespace qx::frame {
-// Observes which manager is offered which command (tests); "Handle" or
-// "Update" as the kind. Empty to stop.
-using CommandTrace = std::function<void(const char* manager, const char* kind, int command)>;
+// Observes which manager of which owner is offered which command (tests);
+// "Handle" or "Update" as the kind. Empty to stop.
+using CommandTrace =
+    std::function<void(IQXProcessDefMgr* owner, const char* manager, const char* kind, int command)>;
 void SetCommandTrace(CommandTrace trace);
-void TraceCommand(const char* manager, const char* kind, int command);
+void TraceCommand(IQXProcessDefMgr* owner, const char* manager, const char* kind, int command);
 }  // namespace qx::frame
 
 // Keeps the owner as a plain pointer (it outlives the manager) and the view

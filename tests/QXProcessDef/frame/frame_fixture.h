@@ -1,0 +1,97 @@
+#pragma once
+// A host with the module manager running in it: the manager and the
+// process-definition managers are served in this process, host windows are
+// windows of the class library, and the user agent records every box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "afx/useragent.h"
+#include "afx/wm.h"
+#include "com/creation.h"
+#include "FrameResources.h"
+#include "hostimpl/host.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "QXProcessDefMgr.h"
+#include "QXProcessDefModuleMgr.h"
+
+#define ASSERT_HRESULT_SUCCEEDED(expr) ASSERT_TRUE(SUCCEEDED(expr)) << #expr
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr));
+    qx::afx::Agent().Reset();
+    host = std::make_unique<qx::host::Host>();
+    host->GetWindows().SetHooks(
+        [](const std::string& title, HWND parent) {
+          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
+        },
+        [](HWND w) {
+          if (::IsWindow(w)) ::DestroyWindow(w);
+        });
+    moduleMgr = qx::MakeObject<CQXProcessDefModuleMgr>();
+    handle = host->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr.p));
+  }
+
+  void TearDown() override {
+    qx::frame::SetCommandTrace(nullptr);
+    // Closing every view ends its manager, which holds the module manager.
+    for (ULONG v : host->Views()) {
+      qx::afx::Agent().AnswerMessageBox(IDNO);
+      host->CloseView(v);
+    }
+    moduleMgr = nullptr;
+    host.reset();
+    documents.clear();
+    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
+    qx::afx::DestroyAllWindows();
+    qx::afx::Agent().Reset();
+    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+  }
+
+  void StartAndDock() {
+    host->StartModule(handle);
+    host->DockModule(handle);
+  }
+
+  // A view of a small document, announced (host event 3).
+  ULONG OpenView(const qx::host::ViewOptions& options = {}) {
+    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+    documents.push_back(doc);
+    return host->OpenView(doc, nullptr, options);
+  }
+
+  CComPtr<IQXProcessDefMgr> ManagerOf(ULONG view) {
+    CComPtr<IQXProcessDefMgr> mgr;
+    moduleMgr->FindViewManager(view, &mgr);
+    return mgr;
+  }
+
+  HRESULT Event(USHORT code, ULONG value) {
+    return moduleMgr->Notify(code, sizeof value, reinterpret_cast<const BYTE*>(&value));
+  }
+
+  std::vector<qx::afx::ShownEvent> Boxes() const {
+    std::vector<qx::afx::ShownEvent> out;
+    for (const auto& e : qx::afx::Agent().Shown())
+      if (e.kind == qx::afx::ShownKind::MessageBox) out.push_back(e);
+    return out;
+  }
+
+  bool PlaceholderVisible() const {
+    CWnd* p = moduleMgr->Placeholder();
+    return p && (qx::afx::WindowStyle(p->m_hWnd) & WS_VISIBLE);
+  }
+
+  std::unique_ptr<qx::host::Host> host;
+  CComPtr<CQXProcessDefModuleMgr> moduleMgr;
+  ULONG handle = 0;
+  std::vector<CComPtr<IAPDocument>> documents;
+};

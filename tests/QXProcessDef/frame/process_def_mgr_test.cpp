@@ -1,0 +1,156 @@
+// The process-definition manager on its own: dispatch, the save command,
+// simulation state, the status line and the ending of the sinks.
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+
+namespace {
+
+class ProcessDefMgrTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    StartAndDock();
+    view = OpenView();
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    ASSERT_TRUE(mgr);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(
+        static_cast<IQXProcessDefMgr*>(mgr.p)));  // the chain's first base
+  }
+  void TearDown() override {
+    mgr = nullptr;
+    FrameTest::TearDown();
+  }
+  ULONG view = 0;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+};
+
+TEST_F(ProcessDefMgrTest, SaveCommandWithoutAWorkingTreeFailsAfterAllSixWereOffered) {
+  std::vector<std::string> offered;
+  qx::frame::SetCommandTrace([&](IQXProcessDefMgr*, const char* m, const char*, int) { offered.push_back(m); });
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), E_FAIL);
+  EXPECT_EQ(offered.size(), 6u);
+  // An unowned command is offered to all six and answers S_OK.
+  offered.clear();
+  EXPECT_EQ(mgr->HandleMenuCommand(32906), S_OK);
+  EXPECT_EQ(offered.size(), 6u);
+}
+
+TEST_F(ProcessDefMgrTest, ManagersAreNotMadeWithoutAViewAndMadeOnceWithOne) {
+  CComPtr<CQXProcessDefMgr> lone = qx::MakeObject<CQXProcessDefMgr>();
+  EXPECT_EQ(lone->GetAnimationMgr(), E_FAIL);
+  EXPECT_EQ(lone->AnimationMgr(), nullptr);
+  int flags = 0x10;
+  EXPECT_EQ(lone->UpdateUIHandler(32922, &flags), S_OK);
+  EXPECT_EQ(flags, 0x11);  // save stays enabled even without managers
+
+  EXPECT_EQ(impl->AnimationMgr(), nullptr);
+  ASSERT_EQ(impl->GetAnimationMgr(), S_OK);
+  CAnimationMgr* first = impl->AnimationMgr();
+  EXPECT_EQ(first->RefCount(), 1u);
+  ASSERT_EQ(impl->GetAnimationMgr(), S_OK);
+  EXPECT_EQ(impl->AnimationMgr(), first);
+}
+
+TEST_F(ProcessDefMgrTest, SimulationStateBeforeAnySimulationIsZeroWithoutMakingTheAnimationManager) {
+  LONG exists = 9, hlm = 9;
+  int runs = 9;
+  CComPtr<IQXProcessDefMgr7> mgr7;
+  ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr7, reinterpret_cast<void**>(&mgr7)));
+  EXPECT_EQ(mgr7->CheckSimModelState(&exists, &runs, &hlm), S_OK);
+  EXPECT_EQ(exists, 0);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(hlm, 0);
+  EXPECT_EQ(mgr7->CheckSimModelMeanShiftState(&exists, &runs, &hlm), S_OK);
+  EXPECT_EQ(impl->AnimationMgr(), nullptr);
+  // Asking for the annotation preferences makes it.
+  MeasurementAnnType* kinds = nullptr;
+  int count = 0;
+  mgr7->GetSimAnnPref(&kinds, &count);
+  EXPECT_NE(impl->AnimationMgr(), nullptr);
+  // The placeholder animation manager reports its failure.
+  EXPECT_EQ(mgr7->CheckSimModelState(&exists, &runs, &hlm), E_FAIL);
+  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(0), E_FAIL);
+}
+
+TEST_F(ProcessDefMgrTest, InterfaceChainAnswersEveryVersionWithOneIdentity) {
+  CComPtr<IUnknown> unknown;
+  ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)));
+  for (const IID* iid : {&IID_IQXProcessDefMgr, &IID_IQXProcessDefMgr2, &IID_IQXProcessDefMgr3,
+                         &IID_IQXProcessDefMgr4, &IID_IQXProcessDefMgr5, &IID_IQXProcessDefMgr6,
+                         &IID_IQXProcessDefMgr7, &IID_IAPDocEventSink, &IID_IAPPViewPickSink,
+                         &IID_IAPPViewVisibilitySink, &IID_IAPPViewSessionSink, &IID_IAPPViewSessionSink2,
+                         &IID_IAPPViewContextMenuSink}) {
+    CComPtr<IUnknown> p;
+    ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(*iid, reinterpret_cast<void**>(&p)));
+    CComPtr<IUnknown> back;
+    ASSERT_HRESULT_SUCCEEDED(p->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&back)));
+    EXPECT_EQ(back.p, unknown.p);
+  }
+}
+
+TEST_F(ProcessDefMgrTest, StatusLineReachesTheHostAsWideText) {
+  EXPECT_EQ(mgr->SetStatusLineText("Creating a part "), S_OK);
+  EXPECT_EQ(host->Frame().StatusLine(), u"Creating a part ");
+  EXPECT_EQ(mgr->SetStatusLineText("Gr\xC3\xBC\xC3\x9F"
+                                   "e"),
+            S_OK);
+  EXPECT_EQ(host->Frame().StatusLine(), u"Gr\u00FC\u00DFe");
+  host->GetJournal().InjectFault("IJWFrameBroker::SetStatusLineText", 1, E_FAIL);
+  EXPECT_EQ(mgr->SetStatusLineText("x"), E_FAIL);
+}
+
+TEST_F(ProcessDefMgrTest, ModelessWindowsAreRegisteredWithTheFrame) {
+  HWND w = qx::afx::CreatePlainWindow(nullptr, "sheet", WS_VISIBLE, RECT{0, 0, 1, 1}, nullptr, 0);
+  EXPECT_EQ(mgr->RegisterModeless(w, 1), S_OK);
+  EXPECT_EQ(host->Frame().ModelessWindows().count(w), 1u);
+  EXPECT_EQ(mgr->UnregisterModeless(w), S_OK);
+  EXPECT_EQ(host->Frame().ModelessWindows().count(w), 0u);
+}
+
+TEST_F(ProcessDefMgrTest, EndAllSinksWithoutADocumentStillEndsTheViewSinksAndReportsTheFailure) {
+  qx::host::ProcessView* pv = host->View(view);
+  pv->Documents().SetProcessDocument(nullptr);
+  EXPECT_EQ(mgr->EndAllSinks(), E_FAIL);
+  EXPECT_TRUE(pv->PickSinks().empty());
+  EXPECT_TRUE(pv->VisibilitySinks().empty());
+  EXPECT_TRUE(pv->SessionSinks().empty());
+  EXPECT_TRUE(pv->ContextMenuSinks().empty());
+  pv->Documents().SetProcessDocument(documents.back());
+  EXPECT_EQ(mgr->EndAllSinks(), S_OK);
+}
+
+TEST_F(ProcessDefMgrTest, EndAllSinksGoesOnPastARefusedUnregistration) {
+  qx::host::ProcessView* pv = host->View(view);
+  host->GetJournal().InjectFault("IProcessViewManager::UnregisterPViewPickSink", 1, E_UNEXPECTED);
+  EXPECT_EQ(mgr->EndAllSinks(), E_UNEXPECTED);
+  EXPECT_EQ(pv->PickSinks().size(), 1u);
+  EXPECT_TRUE(pv->VisibilitySinks().empty());
+  EXPECT_TRUE(pv->ContextMenuSinks().empty());
+  mgr->EndAllSinks();
+  EXPECT_TRUE(pv->PickSinks().empty());
+}
+
+TEST_F(ProcessDefMgrTest, PopulateWithoutADocumentRegistersNothing) {
+  CComPtr<CQXProcessDefMgr> other = qx::MakeObject<CQXProcessDefMgr>();
+  other->BindQXProcessDefModuleMgr(moduleMgr);
+  ULONG empty = host->AddView();
+  other->BindViewHandle(empty);
+  EXPECT_EQ(other->PopulateTreeControl(0), E_FAIL);
+  EXPECT_TRUE(host->View(empty)->PickSinks().empty());
+  // The placeholder tree reports that it filled nothing.
+  other->BindViewHandle(view);
+  EXPECT_EQ(other->PopulateTreeControl(0), E_NOTIMPL);
+  EXPECT_EQ(other->EndAllSinks(), S_OK);
+}
+
+TEST_F(ProcessDefMgrTest, ForcedPickUnregisterNeedsNoTree) {
+  CComPtr<CQXProcessDefMgr> lone = qx::MakeObject<CQXProcessDefMgr>();
+  EXPECT_EQ(lone->NotifyForcedUnregisterPick(), S_OK);
+  EXPECT_EQ(lone->TreeView(), nullptr);
+}
+
+}  // namespace
