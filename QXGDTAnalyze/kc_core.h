@@ -22,6 +22,13 @@ struct Kc_UserConfig;
 #define KC_RULES_MSG_FILE "kc_rules.msg"
 #define KC_REPORT_MSG_FILE "kc_rpts.msg"
 
+// kc_error.msg ids of a message file that is found nowhere, or that holds
+// no message (token 1: the file).
+#define KC_CORE_ERR_MSG_FILE_MISSING 38
+#define KC_CORE_ERR_MSG_FILE_MALFORMED 39
+
+// 1 with error 38 or 39 when a message file is missing or holds no message;
+// the lists, settings and message system are set up all the same.
 int kc_core_find_message_files(void);
 int kc_core_init(const Kc_UserConfig *settings);
 int kc_core_init_defaults(void);

@@ -159,7 +159,10 @@ int CKcHostAdapter::GetModelingPoints(const Kc_Handle *h, int *count, double **p
     *points = NewTriples(1);
     *normals = NewTriples(1);
     if (!*points || !*normals) return 1;
-    // A point without a direction (NaN or zero) has no normal: (0, 0, 0).
+    // NaN components count as missing; a point left without a direction has
+    // no normal: (0, 0, 0).
+    for (double &c : dir)
+      if (std::isnan(c)) c = 0.0;
     const bool has_normal = IsDirection(dir);
     for (int c = 0; c < 3; ++c) {
       (*points)[c] = loc[c];

@@ -650,6 +650,9 @@ HRESULT FeatureElement::GetSamplePoints(int face, int density, int capacity, dou
   Vec l = Unit(dir_), u = Unit(up_);
   Vec across = Unit(Cross(u, l));
   double side = face == 0 ? -radius_ : radius_;
+  // A tab's second dimension is its width: face 0 lies half of it to the
+  // side of up x length, face 1 opposite.
+  if (kind() == Kind::Tab) side = face == 0 ? 0.5 * radius_ : -0.5 * radius_;
   Vec centre;
   for (int c = 0; c < 3; ++c) centre[c] = loc_[c] + side * across[c] - 0.5 * height_ * u[c];
   *count = Grid(centre, l, u, length_, height_, density, capacity, points);
