@@ -1,0 +1,102 @@
+// Where the module registers: the product key's precedence and the line
+// of DLLPROD.TXT; where the resource library may come from.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProductKey.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProductKeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("QOR_DEVELOPER_ENV");
+    char pattern[] = "/tmp/qx_product_key_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    module = folder + "/libQXProcessDef.so";
+  }
+  void TearDown() override {
+    unsetenv("QOR_DEVELOPER_ENV");
+    fs::remove_all(folder);
+  }
+  void WriteProductFile(const std::string& text) {
+    std::ofstream out(folder + "/DLLPROD.TXT", std::ios::binary);
+    out << text;
+  }
+  std::string folder, module;
+};
+
+struct FileCase {
+  const char* what;
+  const char* content;  // null: no file
+  const char* key;
+};
+
+TEST_F(ProductKeyTest, FirstLineOfTheProductFileTrimmed) {
+  const FileCase cases[] = {
+      {"no file", nullptr, "CLSID"},
+      {"empty file", "", "CLSID"},
+      {"only a line end", "\n", "CLSID"},
+      {"only blanks", "  \t \r\n", "CLSID"},
+      {"line end dropped", "Product\n", "Product"},
+      {"CR LF dropped", "Product\r\n", "Product"},
+      {"surrounding blanks dropped", "  Soft Ware\\Product \t\r\nsecond line\n", "Soft Ware\\Product"},
+      {"no final line end", "Product", "Product"},
+      {"only the first line", "First\nSecond\n", "First"},
+  };
+  for (const FileCase& c : cases) {
+    fs::remove(folder + "/DLLPROD.TXT");
+    if (c.content) WriteProductFile(c.content);
+    EXPECT_EQ(qx::module::ProductKey(module), c.key) << c.what;
+  }
+}
+
+TEST_F(ProductKeyTest, DeveloperVariableWinsOverTheFileAndIsCutAtItsLimit) {
+  WriteProductFile("FromFile\n");
+  setenv("QOR_DEVELOPER_ENV", "FromEnvironment", 1);
+  EXPECT_EQ(qx::module::ProductKey(module), "FromEnvironment");
+  setenv("QOR_DEVELOPER_ENV", std::string(2000, 'k').c_str(), 1);
+  EXPECT_EQ(qx::module::ProductKey(module), std::string(qx::module::kMaxProductKey, 'k'));
+  // An empty value names no key: the file is used.
+  setenv("QOR_DEVELOPER_ENV", "", 1);
+  EXPECT_EQ(qx::module::ProductKey(module), "FromFile");
+}
+
+TEST_F(ProductKeyTest, LongFirstLineIsCutAtTheLimit) {
+  WriteProductFile(std::string(1500, 'p') + "\n");
+  EXPECT_EQ(qx::module::ProductKey(module), std::string(qx::module::kMaxProductKey, 'p'));
+}
+
+TEST(ResourceLibraryPath, OnlyAnAbsoluteFolderIsAccepted) {
+  struct Case {
+    const char* value;
+    const char* path;  // null: no library
+  };
+  const Case cases[] = {
+      {nullptr, nullptr},
+      {"", nullptr},
+      {"res/", nullptr},
+      {"./res", nullptr},
+      {"/opt/res/", "/opt/res/QXProcessDef_res.dll"},
+      {"/opt/res", "/opt/res/QXProcessDef_res.dll"},
+  };
+  for (const Case& c : cases) {
+    auto path = qx::module::ResourceLibraryPath(c.value);
+    if (c.path) {
+      ASSERT_TRUE(path.has_value()) << (c.value ? c.value : "(unset)");
+      EXPECT_EQ(*path, c.path);
+    } else {
+      EXPECT_FALSE(path.has_value()) << (c.value ? c.value : "(unset)");
+    }
+  }
+}
+
+}  // namespace
