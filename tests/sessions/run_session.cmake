@@ -1,0 +1,20 @@
+# Plays one session with qxhost on a fresh hive and compares what it
+# printed with the expected transcript.
+#   -DQXHOST=... -DSESSION=... -DDOCUMENT=... -DEXPECTED=... -DHIVE=... -DACTUAL=...
+file(REMOVE "${HIVE}")
+execute_process(
+  COMMAND "${QXHOST}" --hive "${HIVE}" --session "${SESSION}" "${DOCUMENT}"
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE rc)
+file(WRITE "${ACTUAL}" "${out}")
+file(READ "${EXPECTED}" expected)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "qxhost ended with ${rc}\n${err}\n${out}")
+endif()
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "qxhost wrote to standard error:\n${err}")
+endif()
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "transcript differs from ${EXPECTED}; it is in ${ACTUAL}:\n${out}")
+endif()
