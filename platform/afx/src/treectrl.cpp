@@ -167,6 +167,13 @@ void DeleteSubtree(HWND tree, HTREEITEM item) {
   w->tree.items.erase(Key(item));
 }
 
+// Whether every ancestor is expanded.
+bool IsShown(const Window* w, const TreeItem* t) {
+  for (HTREEITEM p = t->parent; p; p = TreeItemOf(w, p)->parent)
+    if (!(TreeItemOf(w, p)->state & TVIS_EXPANDED)) return false;
+  return true;
+}
+
 bool EnsureVisibleImpl(HWND tree, HTREEITEM item) {
   const TreeItem* t = TreeItemOf(T(tree), item);
   if (!t) return false;
@@ -314,16 +321,25 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const {
 }
 HTREEITEM CTreeCtrl::GetFirstVisibleItem() const { return GetRootItem(); }
 HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const {
-  auto rows = ShownTreeRows(T(m_hWnd));
-  for (size_t i = 0; i + 1 < rows.size(); ++i)
-    if (rows[i].first == item) return rows[i + 1].first;
+  Window* w = T(m_hWnd);
+  const TreeItem* t = TreeItemOf(w, item);
+  if (!t || !IsShown(w, t)) return nullptr;
+  if ((t->state & TVIS_EXPANDED) && !t->children.empty()) return t->children.front();
+  for (HTREEITEM h = item; h; h = TreeItemOf(w, h)->parent)
+    if (HTREEITEM next = GetNextSiblingItem(h)) return next;
   return nullptr;
 }
 HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM item) const {
-  auto rows = ShownTreeRows(T(m_hWnd));
-  for (size_t i = 1; i < rows.size(); ++i)
-    if (rows[i].first == item) return rows[i - 1].first;
-  return nullptr;
+  Window* w = T(m_hWnd);
+  const TreeItem* t = TreeItemOf(w, item);
+  if (!t || !IsShown(w, t)) return nullptr;
+  HTREEITEM prev = GetPrevSiblingItem(item);
+  if (!prev) return t->parent;
+  // The last shown item of the previous sibling's subtree.
+  for (const TreeItem* p = TreeItemOf(w, prev); (p->state & TVIS_EXPANDED) && !p->children.empty();
+       p = TreeItemOf(w, prev))
+    prev = p->children.back();
+  return prev;
 }
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
   switch (code) {

@@ -80,6 +80,24 @@ TEST_F(TreeTest, NavigationFollowsInsertionPlaces) {
   EXPECT_EQ(FindTreeItem(tree.m_hWnd, {"Process", "Z"}), nullptr);
 }
 
+TEST_F(TreeTest, VisibleOrderWalksExpandedItemsOnly) {
+  auto walk = [&] {
+    std::vector<std::string> names;
+    for (HTREEITEM h = tree.GetFirstVisibleItem(); h; h = tree.GetNextVisibleItem(h))
+      names.push_back(tree.GetItemText(h).str());
+    return names;
+  };
+  EXPECT_EQ(walk(), std::vector<std::string>{"Process"});
+  tree.Expand(root, TVE_EXPAND);
+  tree.Expand(a, TVE_EXPAND);
+  EXPECT_EQ(walk(), (std::vector<std::string>{"Process", "A", "A1", "B", "C"}));
+  EXPECT_EQ(tree.GetPrevVisibleItem(b), a1);
+  EXPECT_EQ(tree.GetPrevVisibleItem(a), root);
+  tree.Expand(a, TVE_COLLAPSE);
+  EXPECT_EQ(tree.GetPrevVisibleItem(b), a);
+  EXPECT_EQ(tree.GetNextVisibleItem(a1), nullptr) << "hidden items have no visible neighbours";
+}
+
 TEST_F(TreeTest, ItemDataImagesAndCheckStates) {
   int payload = 42;
   EXPECT_TRUE(tree.SetItemData(b, reinterpret_cast<DWORD_PTR>(&payload)));
