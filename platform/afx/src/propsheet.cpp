@@ -26,9 +26,10 @@ BOOL CPropertyPage::OnApply() {
   m_bModified = FALSE;
   return TRUE;
 }
-void CPropertyPage::OnReset() {}
+// The sheet resets each created page on Cancel; by default that cancels it.
+void CPropertyPage::OnReset() { OnCancel(); }
 void CPropertyPage::OnOK() {}
-void CPropertyPage::OnCancel() { OnReset(); }
+void CPropertyPage::OnCancel() {}
 
 void CPropertyPage::SetModified(BOOL changed) {
   m_bModified = changed;
@@ -217,7 +218,7 @@ void CPropertySheet::OnSheetOK() {
 void CPropertySheet::OnSheetApply() { ApplyAll(); }
 void CPropertySheet::OnSheetCancel() {
   for (CPropertyPage* p : m_pages)
-    if (p->m_hWnd) p->OnCancel();
+    if (p->m_hWnd) p->OnReset();
   EndDialog(IDCANCEL);
 }
 

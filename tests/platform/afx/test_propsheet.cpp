@@ -29,6 +29,7 @@ class Page : public CPropertyPage {
     g_log.push_back(m_name + (ok ? " kill" : " kill refused"));
     return ok;
   }
+  void OnCancel() override { g_log.push_back(m_name + " cancel"); }
   BOOL OnApply() override {
     g_log.push_back(m_name + " apply");
     return refuseApply ? FALSE : CPropertyPage::OnApply();
@@ -126,6 +127,9 @@ TEST_F(SheetTest, ARefusedApplyKeepsTheSheetOpenOnThatPage) {
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(activeAfter, 1);
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "two apply"), 1);
+  // The agent's Cancel resets both created pages.
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "one cancel"), 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "two cancel"), 1);
 }
 
 TEST_F(SheetTest, ModifiedPagesEnableApplyAndApplyKeepsTheSheetOpen) {

@@ -7,7 +7,8 @@
 // page in order (a refusal keeps the sheet open on that page); Apply does
 // the same without closing. A modal sheet ends with IDOK/IDCANCEL; a
 // modeless one destroys its window, and a class that deletes itself does
-// so in PostNcDestroy.
+// so in PostNcDestroy. Cancel resets every created page (OnReset, which
+// by default calls the page's OnCancel).
 #include <vector>
 
 #include "afx/dialog.h"
