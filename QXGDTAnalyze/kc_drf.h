@@ -82,9 +82,6 @@ int kc_drf_get_frame(const Kc_Drf *drf, Kc_RefFrame *frame);
 // Level 1..3; another level: error 1.
 int kc_drf_get_virtual_geometry(const Kc_Drf *drf, int level, int *kind, Kc_Point *point, Kc_Line *line,
                                 Kc_Plane *plane);
-int kc_drf_get_geometry_word(const Kc_Drf *drf, Kc_AssemblyMove **move);
-int kc_drf_get_lead_feature(Kc_Drf *drf, Kc_Feature **feature);
-int kc_drf_compare(Kc_Drf *a, Kc_Drf *b, int *equal, int *related, Kc_Drf **larger);
 int kc_drf_is_subset(Kc_Drf *a, Kc_Drf *b, int *res);
 
 // Analysis, run by the part for each of its frames, sizing first.
@@ -93,3 +90,77 @@ int kc_drf_map_assembly(Kc_Drf *drf);
 
 int kc_drf_describe(const Kc_Drf *drf, Kc_Report *rpt);
 int kc_drf_free(Kc_Drf *drf);
+
+// Record: a new empty frame of the part (the tolerance is not read).
+int kc_drf_create(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part);
+// "[A|B(M)|C]": a new heap string of at most 80 characters.
+int kc_drf_build_name(const Kc_Drf *drf, char **name);
+// Same datums and modifiers per level (any order), masks and virtual geometry.
+int kc_drf_is_equal(Kc_Drf *a, Kc_Drf *b, int *equal);
+int kc_drf_get_dof_full(const Kc_Drf *drf, Kc_DofMask *dof, Kc_DofMask *unmasked, Kc_RefFrame *frame);
+int kc_drf_get_move(const Kc_Drf *drf, Kc_AssemblyMove **move);
+int kc_drf_get_part(const Kc_Drf *drf, Kc_Part **part);
+int kc_drf_get_other(Kc_Drf *drf, Kc_PtrList **datums, Kc_Modifier **modifiers, int *count);
+int kc_drf_get_primary_pairs(Kc_Drf *drf, Kc_PtrList **pairs, int *count);
+int kc_drf_get_secondary_pairs(Kc_Drf *drf, Kc_PtrList **pairs, int *count);
+int kc_drf_get_tertiary_pairs(Kc_Drf *drf, Kc_PtrList **pairs, int *count);
+// The level's masked_dof and the frame.
+int kc_drf_get_primary_dof(const Kc_Drf *drf, Kc_DofMask *masked, Kc_RefFrame *frame);
+int kc_drf_get_secondary_dof(const Kc_Drf *drf, Kc_DofMask *masked, Kc_RefFrame *frame);
+int kc_drf_get_tertiary_dof(const Kc_Drf *drf, Kc_DofMask *masked, Kc_RefFrame *frame);
+// geometry_dof, mask, masked_dof and the frame.
+int kc_drf_get_primary_masks(const Kc_Drf *drf, Kc_DofMask *geometry, Kc_DofMask *mask, Kc_DofMask *masked,
+                             Kc_RefFrame *frame);
+int kc_drf_get_secondary_masks(const Kc_Drf *drf, Kc_DofMask *geometry, Kc_DofMask *mask, Kc_DofMask *masked,
+                               Kc_RefFrame *frame);
+int kc_drf_get_tertiary_masks(const Kc_Drf *drf, Kc_DofMask *geometry, Kc_DofMask *mask, Kc_DofMask *masked,
+                              Kc_RefFrame *frame);
+// unresolved, redundant.
+int kc_drf_get_secondary_extra(const Kc_Drf *drf, int *unresolved, int *redundant);
+int kc_drf_get_tertiary_extra(const Kc_Drf *drf, int *unresolved, int *redundant);
+
+// Frame handlers (kc_drf_frame.cpp): the one chosen by the three levels'
+// kinds sets frame, masks and redundant flags. No handler runs for a
+// primary of kind 0, 5 or 6. A level whose geometry gives no usable
+// direction is marked unresolved instead of failing the frame.
+int kc_drf_run_frame_handler(Kc_Drf *drf);
+int kc_drf_frame_pt(Kc_Drf *drf);
+int kc_drf_frame_pt_pt(Kc_Drf *drf);
+int kc_drf_frame_pt_pt_pt(Kc_Drf *drf);
+int kc_drf_frame_pt_pt_ax(Kc_Drf *drf);
+int kc_drf_frame_pt_pt_pl(Kc_Drf *drf);
+int kc_drf_frame_pt_ax(Kc_Drf *drf);
+int kc_drf_frame_pt_ax_pt(Kc_Drf *drf);
+int kc_drf_frame_pt_ax_ax(Kc_Drf *drf);
+int kc_drf_frame_pt_ax_pl(Kc_Drf *drf);
+int kc_drf_frame_pt_pl(Kc_Drf *drf);
+int kc_drf_frame_pt_pl_pt(Kc_Drf *drf);
+int kc_drf_frame_pt_pl_ax(Kc_Drf *drf);
+int kc_drf_frame_pt_pl_pl(Kc_Drf *drf);
+int kc_drf_frame_ax(Kc_Drf *drf);
+int kc_drf_frame_ax_pt(Kc_Drf *drf);
+int kc_drf_frame_ax_pt_pt(Kc_Drf *drf);
+int kc_drf_frame_ax_pt_ax(Kc_Drf *drf);
+int kc_drf_frame_ax_pt_pl(Kc_Drf *drf);
+int kc_drf_frame_ax_ax(Kc_Drf *drf);
+int kc_drf_frame_ax_ax_pt(Kc_Drf *drf);
+int kc_drf_frame_ax_ax_ax(Kc_Drf *drf);
+int kc_drf_frame_ax_ax_pl(Kc_Drf *drf);
+int kc_drf_frame_ax_pl(Kc_Drf *drf);
+int kc_drf_frame_ax_pl_pt(Kc_Drf *drf);
+int kc_drf_frame_ax_pl_ax(Kc_Drf *drf);
+int kc_drf_frame_ax_pl_pl(Kc_Drf *drf);
+int kc_drf_frame_pl(Kc_Drf *drf);
+int kc_drf_frame_pl_pt(Kc_Drf *drf);
+int kc_drf_frame_pl_pt_pt(Kc_Drf *drf);
+int kc_drf_frame_pl_pt_ax(Kc_Drf *drf);
+int kc_drf_frame_pl_pt_pl(Kc_Drf *drf);
+int kc_drf_frame_pl_ax(Kc_Drf *drf);
+int kc_drf_frame_pl_ax_pt(Kc_Drf *drf);
+int kc_drf_frame_pl_ax_ax(Kc_Drf *drf);
+int kc_drf_frame_pl_ax_pl(Kc_Drf *drf);
+int kc_drf_frame_pl_pl(Kc_Drf *drf);
+int kc_drf_frame_pl_pl_pt(Kc_Drf *drf);
+int kc_drf_frame_pl_pl_ax(Kc_Drf *drf);
+int kc_drf_frame_pl_pl_pl(Kc_Drf *drf);
+int kc_drf_frame_pl_vb(Kc_Drf *drf);
