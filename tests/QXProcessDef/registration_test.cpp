@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "afx/resources.h"
 #include "com/creation.h"
 #include "com/registry.h"
 #include "QXProcessDefInterfaces.h"
@@ -166,6 +167,46 @@ TEST_F(RegistrationTest, ProductFileBesideTheModuleNamesTheKeyWithoutItsLineEnd)
   EXPECT_EQ(Value(std::string("FileProduct\\") + kClasses[0].clsid), "QXProcessDefModuleMgr Class");
   EXPECT_EQ(Value(std::string("FileProduct\\") + kClasses[0].clsid + "\\InprocServer32"), copy);
   EXPECT_EQ(second.unregisterServer(), S_OK);
+  fs::remove_all(folder);
+}
+
+// The resource instance the module manager hands to the host.
+HINSTANCE ResourceInstanceOf(const Module& m) {
+  CComPtr<IClassFactory> factory;
+  if (FAILED(m.getClassObject(CLSID_QXProcessDefModuleMgr, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+    return nullptr;
+  CComPtr<IJWCommandProvider> provider;
+  if (FAILED(factory->CreateInstance(nullptr, IID_IJWCommandProvider, reinterpret_cast<void**>(&provider))))
+    return nullptr;
+  HINSTANCE instance = nullptr;
+  provider->GetResourceInstance(&instance);
+  return instance;
+}
+
+TEST_F(RegistrationTest, ModuleHandsOutItsOwnResourcesWithoutAResourceLibrary) {
+  HINSTANCE own = ResourceInstanceOf(TheModule());
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(qx::afx::FindMenu(own, 349), nullptr);
+  EXPECT_NE(qx::afx::FindToolBar(own, 417), nullptr);
+  ASSERT_NE(qx::afx::FindString(own, 32820), nullptr);
+  EXPECT_EQ(*qx::afx::FindString(own, 32820), "Create pin feature\nPin");
+}
+
+TEST_F(RegistrationTest, ResourceLibraryFromAnAbsoluteFolderReplacesTheModulesOwn) {
+  char pattern[] = "/tmp/qx_module_res_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  qx::afx::ResourceSet set;
+  set.strings[1] = "replacement";
+  HINSTANCE library = qx::afx::RegisterResourceLibrary(folder + "/QXProcessDef_res.dll", set);
+  ASSERT_NE(library, nullptr);
+  const std::string copy = folder + "/libQXProcessDef.so";
+  fs::copy_file(QX_MODULE_PATH, copy);
+  setenv("QOR_RESPATH", folder.c_str(), 1);  // no trailing separator
+  static const Module third = Load(copy);    // kept loaded
+  unsetenv("QOR_RESPATH");
+  ASSERT_NE(third.handle, nullptr) << dlerror();
+  EXPECT_EQ(ResourceInstanceOf(third), library);
   fs::remove_all(folder);
 }
 
