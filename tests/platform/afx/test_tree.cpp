@@ -212,3 +212,35 @@ TEST(ImageList, IconsComeFromTheCurrentResourcesAndNullIconsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TreeParent : CWnd {
+  std::vector<std::string> seen;
+  LRESULT answer = 0;
+  void OnRClick(NMHDR*, LRESULT* r) {
+    seen.push_back("rclick");
+    *r = answer;
+  }
+  void OnContextMenu(CWnd* from, CPoint) { seen.push_back("context from " + std::to_string(from->GetDlgCtrlID())); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TreeParent, CWnd)
+  ON_NOTIFY(NM_RCLICK, 9, OnRClick)
+  ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+TEST_F(AfxTest, APlainTreeReportsTheRightClickThenOffersOneContextMenu) {
+  TreeParent parent;
+  ASSERT_TRUE(parent.Create(nullptr, "pane", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 9));
+  HTREEITEM item = tree.InsertItem("only");
+  ASSERT_TRUE(ClickTreeItem(tree.m_hWnd, item, true));
+  parent.answer = 1;  // answered: no context menu
+  ASSERT_TRUE(ClickTreeItem(tree.m_hWnd, item, true));
+  EXPECT_EQ(parent.seen, (std::vector<std::string>{"rclick", "context from 9", "rclick"}));
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr) << "a right click does not select";
+}
+
+}  // namespace
