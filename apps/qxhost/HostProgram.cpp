@@ -232,6 +232,7 @@ bool HostProgram::Start() {
     out_ << qx::afx::UserAgent::Describe(e) << '\n';
   });
   host_->GetJournal().Enable(options_.journal);
+  for (const auto& f : options_.faults) host_->GetJournal().InjectFault(f.method, f.nth, f.hr);
 
   CComPtr<IClassFactory> factory;
   hr = QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,

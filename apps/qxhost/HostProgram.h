@@ -18,6 +18,14 @@ struct Options {
   std::string modulePath;
   std::string hivePath;
   bool journal = false;
+  // Host faults armed before the module starts: "Interface::Method", the
+  // call number and the result.
+  struct Fault {
+    std::string method;
+    int nth;
+    HRESULT hr;
+  };
+  std::vector<Fault> faults;
 };
 
 class HostProgram {

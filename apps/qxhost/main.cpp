@@ -26,6 +26,8 @@ void Usage(std::ostream& out) {
          "  --source-dir <dir> where the bundled demo is found (default: $QX_SOURCE_DIR, else\n"
          "                     the source tree of this build)\n"
          "  --journal          print the host calls as they are made\n"
+         "  --fault <Interface::Method>:<n>:<hresult>\n"
+         "                     make the n-th call of a host method fail, from the start on\n"
          "  --help             this text and the session commands\n"
          "With a document and no session, commands are read from standard input.\n"
          "With neither, the bundled demo session is played on the bundled sample.\n\n"
@@ -69,6 +71,19 @@ int main(int argc, char** argv) {
       value(session);
     } else if (a == "--source-dir") {
       value(sourceDir);
+    } else if (a == "--fault") {
+      std::string spec;
+      value(spec);
+      size_t second = spec.rfind(':');
+      size_t first = second == std::string::npos || second == 0 ? std::string::npos : spec.rfind(':', second - 1);
+      char* end = nullptr;
+      long nth = first == std::string::npos ? 0 : std::strtol(spec.c_str() + first + 1, &end, 10);
+      long hr = second == std::string::npos ? 0 : std::strtol(spec.c_str() + second + 1, &end, 0);
+      if (first == std::string::npos || nth < 1 || !end || *end) {
+        std::cerr << "qxhost: --fault needs <Interface::Method>:<n>:<hresult>\n";
+        return 2;
+      }
+      options.faults.push_back({spec.substr(0, first), static_cast<int>(nth), static_cast<HRESULT>(hr)});
     } else if (a == "--journal") {
       options.journal = true;
     } else if (!a.empty() && a[0] == '-') {

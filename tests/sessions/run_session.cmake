@@ -1,9 +1,14 @@
 # Plays one session with qxhost on a fresh hive and compares what it
 # printed with the expected transcript.
 #   -DQXHOST=... -DSESSION=... -DDOCUMENT=... -DEXPECTED=... -DHIVE=... -DACTUAL=...
+#   [-DFAULT=Interface::Method:n:hresult]
 file(REMOVE "${HIVE}")
+set(extra)
+if(FAULT)
+  set(extra --fault "${FAULT}")
+endif()
 execute_process(
-  COMMAND "${QXHOST}" --hive "${HIVE}" --session "${SESSION}" "${DOCUMENT}"
+  COMMAND "${QXHOST}" --hive "${HIVE}" ${extra} --session "${SESSION}" "${DOCUMENT}"
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
