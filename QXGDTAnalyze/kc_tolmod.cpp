@@ -2,11 +2,16 @@
 #include "kc_tolmod.h"
 
 #include "kc_core.h"
+#include "kc_datum.h"
 #include "kc_drf.h"
 #include "kc_eps.h"
+#include "kc_feat.h"
 #include "kc_mes.h"
 #include "kc_mesqu.h"
+#include "kc_reffr.h"
 #include "kc_tol.h"
+
+#include <initializer_list>
 
 int kc_tolmod_run_rules(Kc_Tolerance *tol, const Kc_TolRule *rules, int rule_count, int *count) {
   *count = 0;
@@ -61,4 +66,244 @@ int kc_tolmod_seg_negative_size(const Kc_GdTolSegment *seg, int *res) {
   kc_eps_get_zero(&zero);
   *res = seg->size_callout < -zero || seg->size_stat < -zero;
   return 0;
+}
+
+int kc_tolmod_is_axial_type(int type) { return type >= KC_FT_HOLE && type <= KC_FT_COMPLEX_PIN; }
+int kc_tolmod_is_axial_pattern_type(int type) {
+  return type == KC_FT_COAXIAL_PATTERN || type == KC_FT_PARALLEL_AXIAL_PATTERN;
+}
+int kc_tolmod_is_planar_type(int type) { return type == KC_FT_PLANE || type == KC_FT_SLOT || type == KC_FT_TAB; }
+
+namespace {
+
+int feature_type(const Kc_Tolerance *tol) { return tol->feature ? tol->feature->type : KC_FT_NONE; }
+
+// All datums of the frame: primary, secondary, tertiary, then the others,
+// appended to a list the caller initialised with duplicates allowed.
+int collect_datums(const Kc_Drf *drf, Kc_PtrList *list) {
+  const Kc_PtrList *parts[4] = {&drf->primary.datums, &drf->secondary.datums, &drf->tertiary.datums,
+                                &drf->other_datums};
+  for (const Kc_PtrList *p : parts)
+    if (kc_ptrls_append_list(list, p)) return 1;
+  return 0;
+}
+
+// res 1 when some datum reference of the three levels carries the modifier.
+int has_reference_modifier(const Kc_Drf *drf, int value, int *res) {
+  *res = 0;
+  for (const Kc_DrfLevel *level : {&drf->primary, &drf->secondary, &drf->tertiary}) {
+    int n = 0;
+    if (kc_ptrls_get_count(&level->datums, &n)) return 1;
+    for (int i = 0; i < n && level->modifiers; ++i) {
+      int mod = 0;
+      kc_mod_get(&level->modifiers[i], &mod);
+      if (mod == value) {
+        *res = 1;
+        return 0;
+      }
+    }
+  }
+  return 0;
+}
+
+// res 1 when some datum of the frame not made by targets is established by
+// one of the given features.
+int features_establish_datum(const Kc_Drf *drf, const Kc_PtrList *features, int *res) {
+  *res = 0;
+  Kc_PtrList all;
+  if (kc_ptrls_init(&all, 1)) return 1;
+  int n = 0;
+  int rc = collect_datums(drf, &all) || kc_ptrls_get_count(&all, &n);
+  for (int i = 0; !rc && i < n && !*res; ++i) {
+    void *p = nullptr;
+    if ((rc = kc_ptrls_get(&all, i, &p))) break;
+    Kc_Datum *datum = static_cast<Kc_Datum *>(p);
+    if (datum->kind == KC_DATUM_TARGETS) continue;
+    Kc_PtrList common;
+    int count = 0;
+    if ((rc = kc_ptrls_init(&common, 0))) break;
+    rc = kc_ptrls_intersect(features, &datum->collected, &common, &count);
+    kc_ptrls_free(&common);
+    *res = !rc && count > 0;
+  }
+  kc_ptrls_free(&all);
+  return rc ? 1 : 0;
+}
+
+}  // namespace
+
+int kc_tolmod_rule_no_datums(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int has = 0;
+  *fired = 0;
+  if (kc_tolmod_seg_has_datums(&tol->geo.upper, &has)) return 1;
+  return kc_tolmod_decide(!has, message, id, fired);
+}
+
+int kc_tolmod_rule_tertiary_gap(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int p = 0, s = 0, t = 0, o = 0;
+  *fired = 0;
+  if (kc_tolmod_seg_counts(&tol->geo.upper, &p, &s, &t, &o)) return 1;
+  return kc_tolmod_decide(t > 0 && (s == 0 || p == 0), message, id, fired);
+}
+
+int kc_tolmod_rule_other_datums(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int p = 0, s = 0, t = 0, o = 0;
+  *fired = 0;
+  if (kc_tolmod_seg_counts(&tol->geo.upper, &p, &s, &t, &o)) return 1;
+  return kc_tolmod_decide(o > 0, message, id, fired);
+}
+
+int kc_tolmod_rule_repeated_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf) return 0;
+  Kc_PtrList all;
+  if (kc_ptrls_init(&all, 1)) return 1;
+  int n = 0, repeated = 0;
+  int rc = collect_datums(drf, &all) || kc_ptrls_get_count(&all, &n);
+  for (int i = 0; !rc && i + 1 < n && !repeated; ++i) {
+    void *p = nullptr;
+    int at = 0;
+    rc = kc_ptrls_get(&all, i, &p) || kc_ptrls_find_from(&all, i + 1, p, &at, &repeated);
+  }
+  kc_ptrls_free(&all);
+  if (rc) return 1;
+  return kc_tolmod_decide(repeated, message, id, fired);
+}
+
+int kc_tolmod_rule_datum_rfs(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int has = 0;
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf) return 0;
+  if (has_reference_modifier(drf, KC_MOD_RFS, &has)) return 1;
+  return kc_tolmod_decide(has, message, id, fired);
+}
+
+int kc_tolmod_rule_primary_not_axis_plane(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf) return 0;
+  const int kind = drf->primary.kind;
+  return kc_tolmod_decide(kind != KC_VG_AXIS && kind != KC_VG_PLANE, message, id, fired);
+}
+
+int kc_tolmod_rule_level_unusable(Kc_Tolerance *tol, int level, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf) return 0;
+  const Kc_DrfLevel &l = level == 2 ? drf->secondary : drf->tertiary;
+  return kc_tolmod_decide(l.unresolved || l.redundant, message, id, fired);
+}
+
+int kc_tolmod_rule_negative_size(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int negative = 0;
+  *fired = 0;
+  if (kc_tolmod_seg_negative_size(&tol->geo.upper, &negative)) return 1;
+  return kc_tolmod_decide(negative, message, id, fired);
+}
+
+int kc_tolmod_rule_rfs(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int mod = 0;
+  kc_mod_get(&tol->geo.upper.modifier, &mod);
+  return kc_tolmod_decide(mod == KC_MOD_RFS, message, id, fired);
+}
+
+namespace {
+int refined(const Kc_Tolerance *tol) {
+  return tol->geo.upper.has_refinement || (tol->geo.composite && tol->geo.lower.has_refinement);
+}
+}  // namespace
+
+int kc_tolmod_rule_refinement(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  return kc_tolmod_decide(refined(tol), message, id, fired);
+}
+
+int kc_tolmod_rule_composite_unrefined(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  return kc_tolmod_decide(tol->geo.composite && !refined(tol), message, id, fired);
+}
+
+int kc_tolmod_rule_diametral_not_axial(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  const int type = feature_type(tol);
+  const int axial = kc_tolmod_is_axial_type(type) || kc_tolmod_is_axial_pattern_type(type);
+  return kc_tolmod_decide(tol->geo.upper.shape == KC_ZONE_DIAMETRAL && !axial, message, id, fired);
+}
+
+int kc_tolmod_rule_self_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  Kc_PtrList self;
+  if (kc_ptrls_init(&self, 0)) return 1;
+  int found = 0;
+  int rc = kc_ptrls_add(&self, tol->feature) || features_establish_datum(drf, &self, &found);
+  kc_ptrls_free(&self);
+  if (rc) return 1;
+  return kc_tolmod_decide(found, message, id, fired);
+}
+
+int kc_tolmod_rule_member_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  int members = 0, found = 0;
+  if (kc_ptrls_get_count(&tol->feature->members, &members)) return 1;
+  if (members == 0) return 0;
+  if (features_establish_datum(drf, &tol->feature->members, &found)) return 1;
+  return kc_tolmod_decide(found, message, id, fired);
+}
+
+int kc_tolmod_rule_modifier_on_surface(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  const int type = feature_type(tol);
+  const int surface = type == KC_FT_PLANE || (type >= KC_FT_TAPERED_HOLE && type <= KC_FT_COMPLEX_PIN);
+  int mod = 0;
+  kc_mod_get(&tol->geo.upper.modifier, &mod);
+  return kc_tolmod_decide(surface && mod != KC_MOD_NONE, message, id, fired);
+}
+
+int kc_tolmod_rule_projected_planar(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  const int planar = kc_tolmod_is_planar_type(feature_type(tol));
+  return kc_tolmod_decide(planar && tol->geo.upper.has_projected, message, id, fired);
+}
+
+int kc_tolmod_orient_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
+                              int *surface) {
+  *location = KC_CONTROL_NONE;
+  *orientation = KC_CONTROL_EXPLICIT;
+  *form = feature_type(tol) == KC_FT_PLANE ? KC_CONTROL_IMPLIED : KC_CONTROL_NONE;
+  *size = KC_CONTROL_NONE;
+  *surface = 0;
+  return 0;
+}
+
+namespace {
+// Angle within which a zone axis is taken for a feature-frame axis.
+constexpr double kZoneAxisAngle = 20.0;
+}  // namespace
+
+int kc_tolmod_orient_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) {
+  kc_dof_clear(mask);
+  const Kc_DofMask rotations{KC_DOF_ROTATIONS};
+  Kc_DofMask zone{0};
+  const Kc_GdTolSegment &up = tol->geo.upper;
+  switch (up.shape) {
+    case KC_ZONE_DIAMETRAL:
+      zone.word = KC_DOF_TX | KC_DOF_TY | KC_DOF_RX | KC_DOF_RY;
+      break;
+    case KC_ZONE_NON_DIAMETRAL: {
+      if (!up.has_direction || !tol->feature) break;
+      Kc_RefFrame zone_frame;
+      kc_reffr_init(&zone_frame);
+      if (kc_reffr_set_axes_z(&zone_frame, &up.direction)) return 1;
+      const Kc_DofMask across{KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY};
+      if (kc_dof_map_to_frame(&across, &zone_frame, &tol->feature->frame, kZoneAxisAngle, &zone)) return 1;
+      break;
+    }
+    case KC_ZONE_SPHERICAL:
+      zone.word = KC_DOF_TRANSLATIONS;
+      break;
+    default:
+      break;
+  }
+  return kc_dof_and(&rotations, &zone, mask);
 }

@@ -156,3 +156,57 @@ int kc_tolmod_seg_has_datums(const Kc_GdTolSegment *seg, int *res);
 int kc_tolmod_seg_negative_size(const Kc_GdTolSegment *seg, int *res);
 // The segment's DRF datum counts; all 0 without a DRF.
 int kc_tolmod_seg_counts(const Kc_GdTolSegment *seg, int *primary, int *secondary, int *tertiary, int *other);
+
+/*
+ * Rules of one shape in Angularity, Parallelism and Perpendicularity, by the
+ * rule id each module gives them. They read the upper segment only; those
+ * about the DRF do not fire without one. Same protocol as a module's rule.
+ */
+// No datums at the upper segment (fires without a DRF too).
+int kc_tolmod_rule_no_datums(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A tertiary datum while the secondary or the primary level is empty.
+int kc_tolmod_rule_tertiary_gap(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A datum beyond the tertiary level.
+int kc_tolmod_rule_other_datums(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// One datum more than once among all datums of the DRF.
+int kc_tolmod_rule_repeated_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A datum reference at RFS.
+int kc_tolmod_rule_datum_rfs(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The primary virtual geometry is neither an axis nor a plane.
+int kc_tolmod_rule_primary_not_axis_plane(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The secondary (level 2) or tertiary (level 3) level is unresolved or redundant.
+int kc_tolmod_rule_level_unusable(Kc_Tolerance *tol, int level, Kc_Message *message, long id, int *fired);
+// Negative upper zone size.
+int kc_tolmod_rule_negative_size(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The upper segment's own modifier is RFS.
+int kc_tolmod_rule_rfs(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// Refinement on the upper segment, or on the lower one of a composite frame.
+int kc_tolmod_rule_refinement(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A composite frame without any refinement.
+int kc_tolmod_rule_composite_unrefined(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A diametral zone on a feature that is neither axial (types 2 to 7) nor an
+// axial pattern (13, 14).
+int kc_tolmod_rule_diametral_not_axial(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The toleranced feature establishes a datum of its own DRF (datums by
+// targets passed over).
+int kc_tolmod_rule_self_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A member of the toleranced feature establishes such a datum.
+int kc_tolmod_rule_member_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A modifier on a Plane, Tapered Hole, Tapered Pin, Complex Hole or Complex Pin.
+int kc_tolmod_rule_modifier_on_surface(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A projected zone on a Plane, Slot or Tab.
+int kc_tolmod_rule_projected_planar(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+
+// Type families of the orientation rules.
+int kc_tolmod_is_axial_type(int type);          // 2 to 7
+int kc_tolmod_is_axial_pattern_type(int type);  // 13, 14
+int kc_tolmod_is_planar_type(int type);         // 1, 8, 9
+
+// Classification of an orientation tolerance: orientation explicit, and form
+// implied on a Plane.
+int kc_tolmod_orient_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
+                              int *surface);
+// Rotations an orientation zone controls in the feature's frame: about X and Y
+// for a diametral zone, about the axes across the zone direction (carried
+// within 20 degrees) for a non-diametral one; nothing otherwise.
+int kc_tolmod_orient_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask);

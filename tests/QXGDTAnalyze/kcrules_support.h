@@ -4,16 +4,18 @@
 // datums. Every list is initialised here and freed with the rig.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cmath>
 #include <vector>
 
 #include "kc_datum.h"
 #include "kc_drf.h"
 #include "kc_eps.h"
+#include "kc_err.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
 #include "kc_mes.h"
 #include "kc_mesqu.h"
+#include "kc_reffr.h"
 #include "kc_str.h"
 #include "kc_tol.h"
 #include "kc_tolmod.h"
@@ -36,6 +38,8 @@ struct Rig {
 
   Rig(int characteristic, int feature_type) {
     feature.record_kind = KC_FEAT_FUNCTIONAL;
+    kc_reffr_init(&feature.frame);
+    kc_ptrls_init(&feature.members, 0);
     feature.type = feature_type;
     kc_str_ncopy(feature.name, "F1", KC_FEATURE_NAME_MAX);
     tol.kind = KC_TOLKIND_GEOMETRIC;
@@ -71,6 +75,7 @@ struct Rig {
       }
       kc_ptrls_free(&d.other_datums);
     }
+    kc_ptrls_free(&feature.members);
     for (Kc_Datum &d : datum) {
       kc_ptrls_free(&d.features);
       kc_ptrls_free(&d.targets);
@@ -115,6 +120,15 @@ inline std::vector<long> Fired(Runner runner, Kc_Tolerance *tol) {
   while (kc_mesqu_pop(&m, &found) == 0 && found) ids.push_back(m.id);
   EXPECT_EQ(static_cast<int>(ids.size()), count);
   return ids;
+}
+
+// Codes of the queued errors, oldest first; the queue is emptied.
+inline std::vector<long> DrainErrorCodes() {
+  std::vector<long> codes;
+  Kc_Error e;
+  int found = 1;
+  while (kc_errqu_pop(&e, &found) == 0 && found) codes.push_back(e.message.id);
+  return codes;
 }
 
 class RulesTest : public ::testing::Test {

@@ -1,0 +1,133 @@
+// Perpendicularity: classification, controlled degrees of freedom, zone and rules.
+#include "kc_perpn.h"
+
+#include "kc_errqu.h"
+#include "kc_feat.h"
+#include "kc_tol.h"
+
+namespace {
+
+// Rules 8008, 8009, 8010, 8500, 8505, 8509, 8530 to 8538 and 8651 join the
+// orders once the feature, datum and frame queries they need are available.
+const Kc_TolRule kRules[] = {
+    kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
+    kc_perpn_rule_8006, kc_perpn_rule_8013, kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050,
+    kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8520,
+    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8561, kc_perpn_rule_8571, kc_perpn_rule_8655,
+};
+
+template <int N>
+constexpr int rule_count(const Kc_TolRule (&)[N]) {
+  return N;
+}
+
+}  // namespace
+
+int kc_perpn_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) {
+  return kc_tolmod_orient_classify(tol, location, orientation, form, size, surface);
+}
+
+int kc_perpn_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return kc_tolmod_orient_dof_mask(tol, mask); }
+
+// The direction of a non-diametral zone comes from the feature's plane or
+// axis, which cannot be queried in this build: refuse rather than guess.
+int kc_perpn_prepare_zone(Kc_Tolerance *tol, Kc_Vector *, int *has_direction) {
+  *has_direction = 0;
+  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL) return 0;
+  kc_errqu_post(KC_ERR_UNEXPECTED, "kc_perpn", __LINE__, "zone direction not available");
+  return 1;
+}
+
+int kc_perpn_run_rules_ansi82(Kc_Tolerance *tol, int *fired) {
+  return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
+}
+int kc_perpn_run_rules_ansi94(Kc_Tolerance *tol, int *fired) {
+  return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
+}
+int kc_perpn_run_rules_iso(Kc_Tolerance *tol, int *fired) {
+  return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
+}
+
+int kc_perpn_rule_8000(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_no_datums(tol, message, 8000, fired);
+}
+
+int kc_perpn_rule_8002(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_tertiary_gap(tol, message, 8002, fired);
+}
+
+int kc_perpn_rule_8003(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_other_datums(tol, message, 8003, fired);
+}
+
+int kc_perpn_rule_8004(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_repeated_datum(tol, message, 8004, fired);
+}
+
+int kc_perpn_rule_8005(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_rfs(tol, message, 8005, fired);
+}
+
+int kc_perpn_rule_8006(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_primary_not_axis_plane(tol, message, 8006, fired);
+}
+
+int kc_perpn_rule_8013(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_level_unusable(tol, 2, message, 8013, fired);
+}
+
+int kc_perpn_rule_8014(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_level_unusable(tol, 3, message, 8014, fired);
+}
+
+int kc_perpn_rule_8040(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_negative_size(tol, message, 8040, fired);
+}
+
+int kc_perpn_rule_8050(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_rfs(tol, message, 8050, fired);
+}
+
+int kc_perpn_rule_8102(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.upper.shape == KC_ZONE_SPHERICAL, message, 8102, fired);
+}
+
+int kc_perpn_rule_8120(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_refinement(tol, message, 8120, fired);
+}
+
+int kc_perpn_rule_8140(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.upper.unequal, message, 8140, fired);
+}
+
+int kc_perpn_rule_8150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_composite_unrefined(tol, message, 8150, fired);
+}
+
+int kc_perpn_rule_8520(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_diametral_not_axial(tol, message, 8520, fired);
+}
+
+int kc_perpn_rule_8522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_self_datum(tol, message, 8522, fired);
+}
+
+int kc_perpn_rule_8523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_member_datum(tol, message, 8523, fired);
+}
+
+int kc_perpn_rule_8561(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  const Kc_GdTolSegment &up = tol->geo.upper;
+  return kc_tolmod_decide(up.has_direction && up.shape == KC_ZONE_DIAMETRAL, message, 8561, fired);
+}
+
+int kc_perpn_rule_8571(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  const int type = tol->feature ? tol->feature->type : KC_FT_NONE;
+  const int axial = kc_tolmod_is_axial_type(type) || kc_tolmod_is_axial_pattern_type(type);
+  const Kc_GdTolSegment &up = tol->geo.upper;
+  return kc_tolmod_decide(axial && !up.has_direction && up.shape != KC_ZONE_DIAMETRAL, message, 8571, fired);
+}
+
+int kc_perpn_rule_8655(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_modifier_on_surface(tol, message, 8655, fired);
+}

@@ -1,0 +1,265 @@
+// Perpendicularity, Parallelism and Angularity: classification, controlled
+// rotations, zone preparation and the rules each standard runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kc_angul.h"
+#include "kc_parll.h"
+#include "kc_perpn.h"
+#include "kcrules_support.h"
+
+namespace {
+
+using kcrules::Fired;
+using kcrules::Rig;
+using kcrules::RulesTest;
+using kcrules::Runner;
+using Ids = std::vector<long>;
+
+struct Module {
+  const char *name;
+  int characteristic;
+  long base;
+  int (*classify)(Kc_Tolerance *, int *, int *, int *, int *, int *);
+  int (*dof)(Kc_Tolerance *, Kc_DofMask *);
+  int (*prepare)(Kc_Tolerance *, Kc_Vector *, int *);
+  Runner runners[3];  // ANSI82, ANSI94, ISO
+};
+
+const Module kPerpendicularity = {
+    "Perpendicularity", KC_TT_PERPENDICULARITY, 8000, kc_perpn_classify, kc_perpn_get_dof_mask,
+    kc_perpn_prepare_zone, {kc_perpn_run_rules_ansi82, kc_perpn_run_rules_ansi94, kc_perpn_run_rules_iso}};
+const Module kParallelism = {
+    "Parallelism", KC_TT_PARALLELISM, 9000, kc_parll_classify, kc_parll_get_dof_mask, kc_parll_prepare_zone,
+    {kc_parll_run_rules_ansi82, kc_parll_run_rules_ansi94, kc_parll_run_rules_iso}};
+const Module kAngularity = {
+    "Angularity", KC_TT_ANGULARITY, 7000, kc_angul_classify, kc_angul_get_dof_mask, kc_angul_prepare_zone,
+    {kc_angul_run_rules_ansi82, kc_angul_run_rules_ansi94, kc_angul_run_rules_iso}};
+const Module *const kModules[] = {&kPerpendicularity, &kParallelism, &kAngularity};
+
+// A Plane toleranced against datum A, a plane primary: no rule fires.
+void Baseline(Rig &r) {
+  r.Reference(0, 1, 0);
+  r.drf[0].primary.kind = KC_VG_PLANE;
+}
+
+struct Case {
+  const char *edge;
+  std::function<void(Rig &)> build;   // applied after the baseline
+  Ids perpn, parll, angul82, angul;   // offsets from the module's first id; angul: ANSI94 and ISO
+};
+
+void SetFeatureCollected(Rig &r, int datum, Kc_Feature *f) { kc_ptrls_add(&r.datum[datum].collected, f); }
+
+const std::vector<Case> &Cases() {
+  static Kc_Feature member{};
+  static const std::vector<Case> cases = {
+      {"clean frame", [](Rig &) {}, {}, {}, {}, {}},
+      {"no DRF", [](Rig &r) { r.Upper().drf = nullptr; }, {0}, {0}, {0}, {0}},
+      {"DRF without datums or geometry",
+       [](Rig &r) { r.Upper().drf = &r.drf[1]; },
+       {0, 6}, {0, 6}, {0, 6}, {0, 6}},
+      {"tertiary datum, empty secondary", [](Rig &r) { r.Reference(0, 3, 1); }, {2}, {2}, {2}, {2}},
+      {"datum beyond the tertiary level", [](Rig &r) { r.Reference(0, 4, 1); }, {3}, {3}, {3}, {3}},
+      {"same datum at primary and tertiary",
+       [](Rig &r) {
+         r.Reference(0, 2, 1);
+         r.Reference(0, 3, 0);
+       },
+       {4}, {4}, {4}, {4}},
+      {"secondary datum at RFS", [](Rig &r) { r.Reference(0, 2, 1, KC_MOD_RFS); }, {5}, {5}, {5}, {5}},
+      {"secondary datum at MMC", [](Rig &r) { r.Reference(0, 2, 1, KC_MOD_MMC); }, {}, {}, {}, {}},
+      {"axis primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_AXIS; }, {}, {}, {}, {}},
+      {"point primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_POINT; }, {6}, {6}, {6}, {6}},
+      {"axis-pattern primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_AXIS_PATTERN; }, {6}, {6}, {6}, {6}},
+      {"unresolved secondary", [](Rig &r) { r.drf[0].secondary.unresolved = 1; }, {13}, {13}, {13}, {13}},
+      {"redundant tertiary", [](Rig &r) { r.drf[0].tertiary.redundant = 1; }, {14}, {14}, {14}, {14}},
+      {"size -1e-10 within the zero epsilon", [](Rig &r) { r.Upper().size_callout = -1e-10; }, {}, {}, {}, {}},
+      {"statistical size -1e-8", [](Rig &r) { r.Upper().size_stat = -1e-8; }, {40}, {40}, {40}, {40}},
+      {"RFS on a Plane", [](Rig &r) { r.Upper().modifier.value = KC_MOD_RFS; }, {50, 655}, {50, 655}, {50, 655},
+       {50, 655}},
+      {"MMC on a Plane", [](Rig &r) { r.Upper().modifier.value = KC_MOD_MMC; }, {655}, {655}, {655}, {655}},
+      {"RFS on a Hole",
+       [](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         r.Upper().modifier.value = KC_MOD_RFS;
+         r.Upper().has_direction = 1;
+       },
+       {50}, {50}, {50}, {50}},
+      {"LMC on a Complex Pin",
+       [](Rig &r) {
+         r.feature.type = KC_FT_COMPLEX_PIN;
+         r.Upper().modifier.value = KC_MOD_LMC;
+         r.Upper().has_direction = 1;
+       },
+       {655}, {655}, {655}, {655}},
+      {"spherical zone", [](Rig &r) { r.Upper().shape = KC_ZONE_SPHERICAL; }, {102}, {102}, {102}, {102}},
+      {"upper refinement", [](Rig &r) { r.Upper().has_refinement = 1; }, {120}, {120}, {120}, {120}},
+      {"composite refined on the lower segment only",
+       [](Rig &r) {
+         r.Composite();
+         r.Lower().has_refinement = 1;
+       },
+       {120}, {120}, {120}, {120}},
+      {"composite without refinement", [](Rig &r) { r.Composite(); }, {150}, {150}, {150}, {150}},
+      {"lower refinement of a frame that is not composite", [](Rig &r) { r.Lower().has_refinement = 1; }, {}, {},
+       {}, {}},
+      {"unequal zone", [](Rig &r) { r.Upper().unequal = 1; }, {140}, {140}, {140}, {140}},
+      {"diametral zone on a Plane", [](Rig &r) { r.Upper().shape = KC_ZONE_DIAMETRAL; }, {520}, {520},
+       {100, 520}, {520}},
+      {"diametral zone on a Hole",
+       [](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         r.Upper().shape = KC_ZONE_DIAMETRAL;
+       },
+       {}, {}, {100}, {}},
+      {"diametral zone with a direction on a Parallel Axial Pattern",
+       [](Rig &r) {
+         r.feature.type = KC_FT_PARALLEL_AXIAL_PATTERN;
+         r.Upper().shape = KC_ZONE_DIAMETRAL;
+         r.Upper().has_direction = 1;
+       },
+       {561}, {}, {100}, {}},
+      {"diametral zone on a Slot",
+       [](Rig &r) {
+         r.feature.type = KC_FT_SLOT;
+         r.Upper().shape = KC_ZONE_DIAMETRAL;
+       },
+       {520}, {520}, {100, 520}, {520}},
+      {"non-diametral zone on a Hole without direction", [](Rig &r) { r.feature.type = KC_FT_HOLE; }, {571}, {},
+       {}, {}},
+      {"non-diametral zone on a Coaxial Pattern with a direction",
+       [](Rig &r) {
+         r.feature.type = KC_FT_COAXIAL_PATTERN;
+         r.Upper().has_direction = 1;
+       },
+       {}, {}, {}, {}},
+      {"feature establishes its own datum", [](Rig &r) { SetFeatureCollected(r, 0, &r.feature); }, {522}, {522},
+       {522}, {522}},
+      {"feature establishes a datum made by targets",
+       [](Rig &r) {
+         SetFeatureCollected(r, 0, &r.feature);
+         r.datum[0].kind = KC_DATUM_TARGETS;
+       },
+       {}, {}, {}, {}},
+      {"member establishes a datum",
+       [](Rig &r) {
+         kc_ptrls_add(&r.feature.members, &member);
+         r.Reference(0, 2, 1);
+         SetFeatureCollected(r, 1, &member);
+       },
+       {523}, {523}, {523}, {523}},
+      {"projected zone on a Slot",
+       [](Rig &r) {
+         r.feature.type = KC_FT_SLOT;
+         r.Upper().has_projected = 1;
+       },
+       {}, {653}, {733}, {733}},
+      {"projected zone on a Hole",
+       [](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         r.Upper().has_direction = 1;
+         r.Upper().has_projected = 1;
+       },
+       {}, {}, {}, {}},
+  };
+  return cases;
+}
+
+TEST_F(RulesTest, Orientation_RulesFiredPerFrameAndStandard) {
+  const char *standards[3] = {"ANSI82", "ANSI94", "ISO"};
+  for (const Case &c : Cases()) {
+    for (const Module *mod : kModules) {
+      for (int s = 0; s < 3; ++s) {
+        Rig rig(mod->characteristic, KC_FT_PLANE);
+        Baseline(rig);
+        c.build(rig);
+        const Ids &offsets = mod == &kPerpendicularity ? c.perpn
+                             : mod == &kParallelism    ? c.parll
+                             : s == 0                  ? c.angul82
+                                                       : c.angul;
+        Ids want;
+        for (long off : offsets) want.push_back(mod->base + off);
+        EXPECT_EQ(want, Fired(mod->runners[s], &rig.tol)) << mod->name << " under " << standards[s] << ": " << c.edge;
+      }
+    }
+  }
+}
+
+TEST_F(RulesTest, Orientation_ClassifiesFormImpliedOnPlanesOnly) {
+  const struct {
+    int type;
+    int form;
+  } rows[] = {{KC_FT_PLANE, KC_CONTROL_IMPLIED}, {KC_FT_HOLE, KC_CONTROL_NONE}, {KC_FT_SLOT, KC_CONTROL_NONE}};
+  for (const Module *mod : kModules) {
+    for (const auto &row : rows) {
+      Rig rig(mod->characteristic, row.type);
+      int loc = -1, ori = -1, form = -1, size = -1, surface = -1;
+      ASSERT_EQ(0, mod->classify(&rig.tol, &loc, &ori, &form, &size, &surface));
+      EXPECT_EQ(KC_CONTROL_NONE, loc);
+      EXPECT_EQ(KC_CONTROL_EXPLICIT, ori) << mod->name;
+      EXPECT_EQ(row.form, form) << mod->name << " on type " << row.type;
+      EXPECT_EQ(KC_CONTROL_NONE, size);
+      EXPECT_EQ(0, surface);
+    }
+  }
+}
+
+TEST_F(RulesTest, Orientation_ControlledRotationsPerZone) {
+  struct Row {
+    const char *edge;
+    int shape;
+    int has_direction;
+    Kc_Vector direction;
+    double frame_turn;  // feature frame turned about Z, degrees
+    unsigned int mask;
+  };
+  const Row rows[] = {
+      {"diametral", KC_ZONE_DIAMETRAL, 0, {0, 0, 0}, 0, KC_DOF_RX | KC_DOF_RY},
+      {"spherical", KC_ZONE_SPHERICAL, 0, {0, 0, 0}, 0, 0},
+      {"non-diametral without direction", KC_ZONE_NON_DIAMETRAL, 0, {0, 0, 0}, 0, 0},
+      {"non-diametral along Z", KC_ZONE_NON_DIAMETRAL, 1, {0, 0, 1}, 0, KC_DOF_RX | KC_DOF_RY},
+      {"non-diametral along -Z", KC_ZONE_NON_DIAMETRAL, 1, {0, 0, -2}, 0, KC_DOF_RX | KC_DOF_RY},
+      {"non-diametral along X", KC_ZONE_NON_DIAMETRAL, 1, {1, 0, 0}, 0, KC_DOF_RY | KC_DOF_RZ},
+      {"along Z, feature frame turned 45 degrees", KC_ZONE_NON_DIAMETRAL, 1, {0, 0, 1}, 45, 0},
+      {"along Z, feature frame turned 15 degrees", KC_ZONE_NON_DIAMETRAL, 1, {0, 0, 1}, 15, KC_DOF_RX | KC_DOF_RY},
+      {"unknown shape", 9, 1, {0, 0, 1}, 0, 0},
+  };
+  for (const Module *mod : kModules) {
+    for (const Row &row : rows) {
+      Rig rig(mod->characteristic, KC_FT_PLANE);
+      rig.Upper().shape = row.shape;
+      rig.Upper().has_direction = row.has_direction;
+      rig.Upper().direction = row.direction;
+      if (row.frame_turn != 0) {
+        const double a = row.frame_turn * 3.14159265358979323846 / 180.0;
+        const Kc_Vector z{0, 0, 1}, x{std::cos(a), std::sin(a), 0};
+        ASSERT_EQ(0, kc_reffr_set_axes_zx(&rig.feature.frame, &z, &x));
+      }
+      Kc_DofMask mask{KC_DOF_ALL};
+      ASSERT_EQ(0, mod->dof(&rig.tol, &mask)) << row.edge;
+      EXPECT_EQ(row.mask, mask.word) << mod->name << ": " << row.edge;
+    }
+  }
+}
+
+// Without the feature's plane and axis queries no direction can be derived:
+// the preparation of a non-diametral zone reports failure, never a guess.
+TEST_F(RulesTest, Orientation_ZonePreparationRefusesWithoutGeometry) {
+  for (const Module *mod : kModules) {
+    Rig rig(mod->characteristic, KC_FT_PLANE);
+    Kc_Vector v{7, 7, 7};
+    int has = -1;
+    rig.Upper().shape = KC_ZONE_DIAMETRAL;
+    EXPECT_EQ(0, mod->prepare(&rig.tol, &v, &has));
+    EXPECT_EQ(0, has);
+    rig.Upper().shape = KC_ZONE_NON_DIAMETRAL;
+    EXPECT_EQ(1, mod->prepare(&rig.tol, &v, &has)) << mod->name;
+    EXPECT_EQ(0, has);
+    EXPECT_EQ(7, v.i);
+    EXPECT_FALSE(kcrules::DrainErrorCodes().empty());
+  }
+}
+
+}  // namespace
