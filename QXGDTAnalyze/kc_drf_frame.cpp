@@ -86,10 +86,9 @@ Kc_Vector Dir(const Kc_Line &l) { return Sub(l.Pt1, l.Pt2); }
 Kc_Point Mid(const Kc_Line &l) {
   return Kc_Point{(l.Pt1.x + l.Pt2.x) / 2, (l.Pt1.y + l.Pt2.y) / 2, (l.Pt1.z + l.Pt2.z) / 2};
 }
+// Plain product: a zero result is an answer here, not an error.
 Kc_Vector Cross(const Kc_Vector &a, const Kc_Vector &b) {
-  Kc_Vector c;
-  kc_vec_cross(&a, &b, &c);
-  return c;
+  return Kc_Vector{a.j * b.k - a.k * b.j, a.k * b.i - a.i * b.k, a.i * b.j - a.j * b.i};
 }
 double Len(const Kc_Vector &v) { return std::sqrt(v.i * v.i + v.j * v.j + v.k * v.k); }
 
