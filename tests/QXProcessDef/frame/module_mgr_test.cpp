@@ -336,3 +336,44 @@ TEST_F(FrameTest, ResizeMovesThePlaceholderAndSlotsAnswerFixedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTest, ALaterAttachSubclassesTheNewPaneButKeepsThePlaceholder) {
+  StartAndDock();
+  CWnd* placeholder = moduleMgr->Placeholder();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(qx::afx::WindowText(placeholder->m_hWnd), "TXR Default Tree CWnd");
+  EXPECT_EQ(qx::afx::ControlId(placeholder->m_hWnd), 0);
+  HWND second = qx::afx::CreatePlainWindow(nullptr, "Second pane", WS_VISIBLE, RECT{0, 0, 10, 10}, nullptr, 0);
+  EXPECT_EQ(moduleMgr->AttachWindow(second, 0), S_OK);
+  EXPECT_EQ(moduleMgr->Placeholder(), placeholder);
+  EXPECT_EQ(moduleMgr->Container().m_hWnd, second);
+  EXPECT_EQ(moduleMgr->DetachWindow(), S_OK);
+  EXPECT_EQ(moduleMgr->Container().m_hWnd, nullptr);
+  EXPECT_TRUE(::IsWindow(placeholder->m_hWnd)) << "detaching keeps the placeholder";
+}
+
+TEST_F(FrameTest, SameViewCreatedTwiceReplacesItsManager) {
+  StartAndDock();
+  ULONG view = OpenView();
+  IQXProcessDefMgr* first = ManagerOf(view);
+  host->AnnounceView(view);
+  EXPECT_EQ(moduleMgr->ViewCount(), 1u);
+  EXPECT_NE(ManagerOf(view).p, first);
+  EXPECT_EQ(host->Frame().SecondaryWindows().size(), 1u);
+  // Both managers registered their sinks; closing ends the second one's.
+  EXPECT_EQ(host->View(view)->PickSinks().size(), 2u);
+}
+
+TEST_F(FrameTest, StopWithdrawsTheInterestInViews) {
+  StartAndDock();
+  EXPECT_EQ(host->Broker().Interested(CLSID_ProcessViewManager).size(), 1u);
+  host->StopModule(handle);
+  EXPECT_TRUE(host->Broker().Interested(CLSID_ProcessViewManager).empty());
+  ULONG view = OpenView();
+  EXPECT_EQ(moduleMgr->ViewCount(), 0u);
+  EXPECT_FALSE(ManagerOf(view));
+}
+
+}  // namespace

@@ -154,3 +154,32 @@ TEST_F(ProcessDefMgrTest, ForcedPickUnregisterNeedsNoTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcessDefMgrTest, DocumentEventsReleaseTheSimulationOnlyWhenTheAnimationManagerExists) {
+  CComPtr<IAPDocEventSink> sink;
+  ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IAPDocEventSink, reinterpret_cast<void**>(&sink)));
+  for (unsigned short event : {1, 2, 3, 4, 5, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), S_OK) << event;
+  ASSERT_EQ(impl->GetAnimationMgr(), S_OK);
+  // The placeholder animation manager cannot release a model: reported.
+  for (unsigned short event : {1, 2, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), E_FAIL) << event;
+}
+
+TEST_F(ProcessDefMgrTest, SessionSinkAnswersFailureWhileTheTreeIsNotBuilt) {
+  CComPtr<IAPPViewSessionSink2> session;
+  ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IAPPViewSessionSink2, reinterpret_cast<void**>(&session)));
+  int count = 0;
+  EXPECT_EQ(session->GetCount(&count), E_FAIL);
+  EXPECT_EQ(session->MakeVisible(nullptr, 1), E_FAIL);
+  int state = 0;
+  EXPECT_EQ(session->GetVisibilityState(nullptr, &state), E_FAIL);
+  CComPtr<IQXProcessDefMgr4> mgr4;
+  ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr4, reinterpret_cast<void**>(&mgr4)));
+  EXPECT_EQ(mgr4->MakeElementVisible(nullptr, 0), E_FAIL);
+  IAPElement* selected = reinterpret_cast<IAPElement*>(1);
+  EXPECT_EQ(mgr->GetSelectedElement(&selected), E_NOTIMPL);
+  EXPECT_EQ(selected, nullptr);
+}
+
+}  // namespace
