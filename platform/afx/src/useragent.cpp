@@ -181,6 +181,7 @@ void UserAgent::AnswerPrintDialog(std::optional<std::string> printer) { m_printA
 void UserAgent::ScriptDialog(DialogScript script) { m_dialogScripts.push_back(std::move(script)); }
 
 void UserAgent::SetListener(std::function<void(const ShownEvent&)> listener) { m_listener = std::move(listener); }
+void UserAgent::SetPrompt(std::function<void(const ShownEvent&)> prompt) { m_prompt = std::move(prompt); }
 
 size_t UserAgent::PendingAnswers() const {
   return m_boxAnswers.size() + m_popupAnswers.size() + m_fileAnswers.size() + m_colourAnswers.size() +
@@ -197,6 +198,7 @@ void UserAgent::Reset() {
   m_shown.clear();
   m_defaulted.clear();
   m_listener = nullptr;
+  m_prompt = nullptr;
 }
 
 void UserAgent::Record(ShownEvent e) {
@@ -210,6 +212,7 @@ int UserAgent::MessageBox(HWND owner, const std::string& text, const std::string
   e.caption = caption;
   e.text = text;
   e.flags = type;
+  Prompt(e);
   if (!m_boxAnswers.empty() && AnswerFits(type, m_boxAnswers.front())) {
     e.result = m_boxAnswers.front();
     m_boxAnswers.pop_front();
@@ -228,6 +231,7 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
   e.hwnd = owner;
   e.flags = flags;
   e.lines = SplitLines(DescribeMenu(menu).str());
+  Prompt(e);
   if (!m_popupAnswers.empty()) {
     UINT cmd = m_popupAnswers.front();
     m_popupAnswers.pop_front();
@@ -250,6 +254,7 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
   e.caption = open ? "Open" : "Save As";
   e.flags = flags;
   e.lines = {defaultName, filter};
+  Prompt(e);
   std::optional<std::string> answer;
   if (!m_fileAnswers.empty()) {
     answer = m_fileAnswers.front();
@@ -269,6 +274,7 @@ bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen) {
   ShownEvent e{ShownKind::ColorDialog};
   e.caption = "Color";
   e.flags = initial;
+  Prompt(e);
   std::optional<COLORREF> answer;
   if (!m_colourAnswers.empty()) {
     answer = m_colourAnswers.front();
@@ -289,6 +295,7 @@ bool UserAgent::PrintDialog(DWORD flags, std::string& printer) {
   ShownEvent e{ShownKind::PrintDialog};
   e.caption = "Print";
   e.flags = flags;
+  Prompt(e);
   std::optional<std::string> answer;
   if (!m_printAnswers.empty()) {
     answer = m_printAnswers.front();
@@ -349,6 +356,13 @@ bool UserAgent::ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions)
 void UserAgent::RunModal(HWND dialog) {
   if (ModalEnded(dialog)) return;  // ended while initialising: nothing to answer
   std::string caption = WindowText(dialog);
+  {
+    ShownEvent e{ShownKind::Dialog};
+    e.hwnd = dialog;
+    e.caption = caption;
+    Prompt(e);
+  }
+  if (ModalEnded(dialog)) return;
   for (auto it = m_dialogScripts.begin(); it != m_dialogScripts.end(); ++it) {
     if (it->caption != "*" && it->caption != caption) continue;
     DialogScript script = std::move(*it);

@@ -112,3 +112,23 @@ TEST_F(AgentTest, TheListenerSeesEveryBoxAndWindowAsItAppears) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AgentTest, AnInteractiveHostAnswersFromThePrompt) {
+  std::vector<std::string> asked;
+  Agent().SetPrompt([&](const ShownEvent& e) {
+    asked.push_back(e.caption);
+    if (e.kind == ShownKind::MessageBox) Agent().Command("answer message IDNO");
+    if (e.kind == ShownKind::PopupMenu) Agent().Command("answer popup 7");
+  });
+  EXPECT_EQ(::MessageBox(nullptr, "Save?", "WARNING", MB_YESNO), IDNO);
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 7, "Seven");
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), 7);
+  EXPECT_EQ(asked, (std::vector<std::string>{"WARNING", ""}));
+  EXPECT_TRUE(Shown()[0].scripted);
+}
+
+}  // namespace

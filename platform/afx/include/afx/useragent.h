@@ -63,6 +63,10 @@ class UserAgent {
   static std::string SessionHelp();
 
   void SetListener(std::function<void(const ShownEvent&)> listener);
+  // Called when a box, popup, common dialog or modal dialog waits for an
+  // answer, before the queue is consulted (result not yet set): an
+  // interactive host can read the person's command here and queue it.
+  void SetPrompt(std::function<void(const ShownEvent&)> prompt);
   const std::vector<ShownEvent>& Shown() const { return m_shown; }
   void ClearShown() { m_shown.clear(); }
   // Answers still queued (all kinds).
@@ -88,6 +92,9 @@ class UserAgent {
 
  private:
   void Record(ShownEvent e);
+  void Prompt(const ShownEvent& e) {
+    if (m_prompt) m_prompt(e);
+  }
   bool Apply(HWND dialog, const DialogAction& a);
 
   std::deque<int> m_boxAnswers;
@@ -98,6 +105,7 @@ class UserAgent {
   std::deque<DialogScript> m_dialogScripts;
   std::vector<ShownEvent> m_shown;
   std::function<void(const ShownEvent&)> m_listener;
+  std::function<void(const ShownEvent&)> m_prompt;
   std::set<HWND> m_defaulted;  // modal dialogs the agent had to cancel
 };
 
