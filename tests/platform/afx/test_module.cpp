@@ -45,6 +45,7 @@ TEST_F(ModuleTest, TheModuleHasItsOwnStateAndResources) {
   auto* strings = Get<void(CString*, CString*)>("probe_strings");
   ASSERT_TRUE(state && strings);
   EXPECT_NE(state(), AfxGetStaticModuleState());
+  EXPECT_EQ(state()->m_moduleName, "afx_probe") << "named after its file";
   ASSERT_NE(state()->m_pCurrentWinApp, nullptr);
   EXPECT_STREQ(state()->m_pCurrentWinApp->m_pszAppName, "Probe");
   EXPECT_EQ(AfxGetStaticModuleState()->m_pCurrentWinApp, nullptr) << "the module's application is not the host's";

@@ -38,8 +38,8 @@ TEST_F(AgentTest, AnAnswerTheBoxDoesNotOfferWaitsForALaterBox) {
   EXPECT_EQ(AfxMessageBox("Done.", MB_OK), IDOK);
   EXPECT_EQ(Agent().PendingAnswers(), 1u);
   EXPECT_EQ(AfxMessageBox("Save?", MB_YESNO), IDNO);
-  EXPECT_EQ(UserAgent::Describe(Shown()[0]), "message \"module\" \"Done.\" 0x0000 -> IDOK (default)");
-  EXPECT_EQ(UserAgent::Describe(Shown()[1]), "message \"module\" \"Save?\" 0x0004 -> IDNO");
+  EXPECT_EQ(UserAgent::Describe(Shown()[0]), "message \"test_afx\" \"Done.\" 0x0000 -> IDOK (default)");
+  EXPECT_EQ(UserAgent::Describe(Shown()[1]), "message \"test_afx\" \"Save?\" 0x0004 -> IDNO");
 }
 
 TEST_F(AgentTest, FileAndColourDialogsAnswerPathsColoursOrCancel) {
