@@ -9,6 +9,7 @@
 #include "kc_rpt.h"
 #include "kc_strls.h"
 #include "kc_support.h"
+#include "kc_surf.h"
 
 using kctest::DrainErrors;
 using kctest::EngineTest;
@@ -223,6 +224,73 @@ TEST_F(FeatureBase, LocalZOnlyForPlanarAndAxialTypes) {
     kc_feat_get_local_z(&f, &z, &has);
     EXPECT_EQ((type <= 9 || type == 18) ? 1 : 0, has);
   }
+}
+
+// The generic DOF of a feature without a type module: the surfaces' own
+// masks, plus rotation about two parallel axes or sphere centres.
+class GenericDof : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    feature_ = Bare("Complex", KC_FT_COMPLEX);
+    kc_reffr_init(&feature_.frame);
+    kc_ptrls_init(&feature_.surfaces, 1);
+  }
+  void TearDown() override {
+    kc_ptrls_free(&feature_.surfaces);
+    for (Kc_Surface *s : owned_) kc_surf_free(s);
+    EngineTest::TearDown();
+  }
+  void Sphere(Kc_Point c) {
+    Kc_Surface *s = nullptr;
+    ASSERT_EQ(0, kc_surf_create_spherical(&s, &c, 1.0, 1, &feature_));
+    Add(s);
+  }
+  void Cylinder(Kc_Point a, Kc_Point b) {
+    Kc_Surface *s = nullptr;
+    Kc_Plane unused{};
+    ASSERT_EQ(0, kc_surf_create_planar_from(&s, &unused, &feature_));
+    s->kind = KC_SURF_CYLINDRICAL;
+    s->p1 = a;
+    s->p2 = b;
+    s->r1 = 1.0;
+    Add(s);
+  }
+  void Add(Kc_Surface *s) {
+    ASSERT_EQ(0, kc_surf_prepare(s));
+    owned_.push_back(s);
+    kc_ptrls_add(&feature_.surfaces, s);
+  }
+  unsigned int Dof() {
+    Kc_DofMask m{0};
+    EXPECT_EQ(0, kc_feat_get_generic_dof(&feature_, &m));
+    return m.word;
+  }
+  Kc_Feature feature_;
+  std::vector<Kc_Surface *> owned_;
+};
+
+TEST_F(GenericDof, TwoSphereCentresFixTheRotationAboutTheirLineAThirdFixesAll) {
+  Sphere({0, 0, 0});
+  Sphere({10, 0, 0});
+  EXPECT_EQ(KC_DOF_TRANSLATIONS | KC_DOF_RX, Dof());
+  Sphere({5, 5, 0});
+  EXPECT_EQ(KC_DOF_TRANSLATIONS | KC_DOF_ROTATIONS, Dof());
+}
+
+TEST_F(GenericDof, SphereCentresWithinThePointEpsilonCountAsOne) {
+  Sphere({0, 0, 0});
+  Sphere({0.005, 0, 0});
+  EXPECT_EQ(KC_DOF_TRANSLATIONS, Dof());
+}
+
+TEST_F(GenericDof, ParallelAxesFixTheRotationCoaxialOnesDoNot) {
+  const unsigned int cylinder = KC_DOF_TX | KC_DOF_TY | KC_DOF_RX | KC_DOF_RY;
+  Cylinder({0, 0, 0}, {0, 0, 10});
+  Cylinder({0, 0, 20}, {0, 0, 30});
+  EXPECT_EQ(cylinder, Dof());
+  Cylinder({5, 0, 0}, {5, 0, 10});
+  EXPECT_EQ(cylinder | KC_DOF_RZ, Dof());
 }
 
 }  // namespace
