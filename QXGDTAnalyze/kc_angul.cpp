@@ -6,26 +6,31 @@
 
 namespace {
 
-// Rules 7008, 7009, 7010, 7500, 7505, 7506, 7509, 7530 to 7538 and 7651 join
-// the orders once the feature, datum and frame queries they need are
+// Rules 7008, 7009, 7010, 7500, 7505, 7506, 7509, 7530 to 7534, 7538 and 7651
+// join the orders once the feature, datum and frame queries they need are
 // available.
 const Kc_TolRule kAnsi82[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7013, kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050,
     kc_angul_rule_7100, kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150,
-    kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537,
+    kc_angul_rule_7655, kc_angul_rule_7733,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7013, kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050,
     kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7520,
-    kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7655,
+    kc_angul_rule_7733,
 };
 
 template <int N>
 constexpr int rule_count(const Kc_TolRule (&)[N]) {
   return N;
 }
+
+// Angle within which the datum levels' masks are carried onto feature axes.
+constexpr double kLevelAngle = 49.5;
 
 }  // namespace
 
@@ -124,6 +129,20 @@ int kc_angul_rule_7522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_angul_rule_7523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_member_datum(tol, message, 7523, fired);
+}
+
+int kc_angul_rule_7536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_primary_unused(tol, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 7536, fired);
+}
+
+int kc_angul_rule_7537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_secondary_unused(tol, kLevelAngle, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 7537, fired);
 }
 
 int kc_angul_rule_7655(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

@@ -25,5 +25,7 @@ int kc_angul_rule_7150(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_angul_rule_7536(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_angul_rule_7537(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7655(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7733(Kc_Tolerance *tol, Kc_Message *message, int *fired);

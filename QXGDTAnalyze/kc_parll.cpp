@@ -6,19 +6,24 @@
 
 namespace {
 
-// Rules 9008, 9009, 9010, 9500, 9505, 9509, 9530 to 9538 and 9651 join the
-// orders once the feature, datum and frame queries they need are available.
+// Rules 9008, 9009, 9010, 9500, 9505, 9509, 9530 to 9534, 9538 and 9651 join
+// the orders once the feature, datum and frame queries they need are
+// available.
 const Kc_TolRule kRules[] = {
     kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
     kc_parll_rule_9006, kc_parll_rule_9013, kc_parll_rule_9014, kc_parll_rule_9040, kc_parll_rule_9050,
     kc_parll_rule_9102, kc_parll_rule_9120, kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9520,
-    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9653, kc_parll_rule_9655,
+    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9653,
+    kc_parll_rule_9655,
 };
 
 template <int N>
 constexpr int rule_count(const Kc_TolRule (&)[N]) {
   return N;
 }
+
+// Angle within which the datum levels' masks are carried onto feature axes.
+constexpr double kLevelAngle = 49.5;
 
 }  // namespace
 
@@ -113,6 +118,20 @@ int kc_parll_rule_9522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_parll_rule_9523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_member_datum(tol, message, 9523, fired);
+}
+
+int kc_parll_rule_9536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_primary_unused(tol, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 9536, fired);
+}
+
+int kc_parll_rule_9537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_secondary_unused(tol, kLevelAngle, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 9537, fired);
 }
 
 int kc_parll_rule_9653(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

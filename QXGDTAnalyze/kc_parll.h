@@ -24,5 +24,7 @@ int kc_parll_rule_9150(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_parll_rule_9536(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_parll_rule_9537(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9653(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9655(Kc_Tolerance *tol, Kc_Message *message, int *fired);

@@ -7,19 +7,24 @@
 
 namespace {
 
-// Rules 8008, 8009, 8010, 8500, 8505, 8509, 8530 to 8538 and 8651 join the
-// orders once the feature, datum and frame queries they need are available.
+// Rules 8008, 8009, 8010, 8500, 8505, 8509, 8530 to 8534, 8538 and 8651 join
+// the orders once the feature, datum and frame queries they need are
+// available.
 const Kc_TolRule kRules[] = {
     kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
     kc_perpn_rule_8006, kc_perpn_rule_8013, kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050,
     kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8520,
-    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8561, kc_perpn_rule_8571, kc_perpn_rule_8655,
+    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561,
+    kc_perpn_rule_8571, kc_perpn_rule_8655,
 };
 
 template <int N>
 constexpr int rule_count(const Kc_TolRule (&)[N]) {
   return N;
 }
+
+// Angle within which the datum levels' masks are carried onto feature axes.
+constexpr double kLevelAngle = 49.5;
 
 }  // namespace
 
@@ -114,6 +119,20 @@ int kc_perpn_rule_8522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_perpn_rule_8523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_member_datum(tol, message, 8523, fired);
+}
+
+int kc_perpn_rule_8536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_primary_unused(tol, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 8536, fired);
+}
+
+int kc_perpn_rule_8537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_secondary_unused(tol, kLevelAngle, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 8537, fired);
 }
 
 int kc_perpn_rule_8561(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

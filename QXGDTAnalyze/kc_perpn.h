@@ -24,6 +24,8 @@ int kc_perpn_rule_8150(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_perpn_rule_8536(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_perpn_rule_8537(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8561(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8571(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8655(Kc_Tolerance *tol, Kc_Message *message, int *fired);

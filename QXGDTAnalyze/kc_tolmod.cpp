@@ -307,3 +307,40 @@ int kc_tolmod_orient_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) {
   }
   return kc_dof_and(&rotations, &zone, mask);
 }
+
+int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res) {
+  *res = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  int any = 0;
+  kc_dof_is_any(&tol->controlled_dof, &any);
+  if (!any || !drf || !tol->feature) return 0;
+  Kc_DofMask p{0}, t = tol->controlled_dof, both{0};
+  if (kc_dof_map_free_to_frame(&drf->primary.masked_dof, &drf->frame, &tol->feature->frame, kZoneAxisAngle, &p))
+    return 1;
+  if (rotations_only) kc_dof_rotations_only(&t, &t);
+  kc_dof_and(&t, &p, &both);
+  kc_dof_is_any(&both, &any);
+  *res = !any;
+  return 0;
+}
+
+int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int *res) {
+  *res = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  int any = 0;
+  kc_dof_is_any(&tol->controlled_dof, &any);
+  if (!any || !drf || !tol->feature) return 0;
+  int np = 0, ns = 0, nt = 0, no = 0;
+  if (kc_tolmod_seg_counts(&tol->geo.upper, &np, &ns, &nt, &no)) return 1;
+  if (np < 1 || ns < 1) return 0;
+  const Kc_RefFrame *to = &tol->feature->frame;
+  Kc_DofMask p{0}, s{0}, t{0}, both{0};
+  if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, angle, &p)) return 1;
+  if (kc_dof_map_to_frame(&drf->secondary.masked_dof, &drf->frame, to, angle, &s)) return 1;
+  kc_dof_subtract(&tol->controlled_dof, &p, &t);
+  if (rotations_only) kc_dof_rotations_only(&t, &t);
+  kc_dof_and(&t, &s, &both);
+  kc_dof_is_any(&both, &any);
+  *res = !any;
+  return 0;
+}

@@ -210,3 +210,15 @@ int kc_tolmod_orient_classify(Kc_Tolerance *tol, int *location, int *orientation
 // for a diametral zone, about the axes across the zone direction (carried
 // within 20 degrees) for a non-diametral one; nothing otherwise.
 int kc_tolmod_orient_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask);
+
+// Degree-of-freedom tests of the datum levels against the tolerance's stored
+// controlled mask T, in the toleranced feature's frame. Both need T to have a
+// flag and the upper segment a DRF, else res 0.
+// res 1: the primary level's mask (its free motions carried within 20
+// degrees) constrains none of T (of T's rotations when rotations_only).
+int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res);
+// res 1 (at least one primary and one secondary datum): with the primary's
+// carried mask removed from T, the secondary's carried mask constrains none
+// of what is left (of its rotations when rotations_only). Masks are carried
+// within `angle` degrees.
+int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int *res);

@@ -25,17 +25,21 @@ struct Module {
   int (*dof)(Kc_Tolerance *, Kc_DofMask *);
   int (*prepare)(Kc_Tolerance *, Kc_Vector *, int *);
   Runner runners[3];  // ANSI82, ANSI94, ISO
+  Kc_TolRule primary_unused, secondary_unused;
 };
 
 const Module kPerpendicularity = {
     "Perpendicularity", KC_TT_PERPENDICULARITY, 8000, kc_perpn_classify, kc_perpn_get_dof_mask,
-    kc_perpn_prepare_zone, {kc_perpn_run_rules_ansi82, kc_perpn_run_rules_ansi94, kc_perpn_run_rules_iso}};
+    kc_perpn_prepare_zone, {kc_perpn_run_rules_ansi82, kc_perpn_run_rules_ansi94, kc_perpn_run_rules_iso},
+    kc_perpn_rule_8536, kc_perpn_rule_8537};
 const Module kParallelism = {
     "Parallelism", KC_TT_PARALLELISM, 9000, kc_parll_classify, kc_parll_get_dof_mask, kc_parll_prepare_zone,
-    {kc_parll_run_rules_ansi82, kc_parll_run_rules_ansi94, kc_parll_run_rules_iso}};
+    {kc_parll_run_rules_ansi82, kc_parll_run_rules_ansi94, kc_parll_run_rules_iso},
+    kc_parll_rule_9536, kc_parll_rule_9537};
 const Module kAngularity = {
     "Angularity", KC_TT_ANGULARITY, 7000, kc_angul_classify, kc_angul_get_dof_mask, kc_angul_prepare_zone,
-    {kc_angul_run_rules_ansi82, kc_angul_run_rules_ansi94, kc_angul_run_rules_iso}};
+    {kc_angul_run_rules_ansi82, kc_angul_run_rules_ansi94, kc_angul_run_rules_iso},
+    kc_angul_rule_7536, kc_angul_rule_7537};
 const Module *const kModules[] = {&kPerpendicularity, &kParallelism, &kAngularity};
 
 // A Plane toleranced against datum A, a plane primary: no rule fires.
@@ -240,6 +244,54 @@ TEST_F(RulesTest, Orientation_ControlledRotationsPerZone) {
       Kc_DofMask mask{KC_DOF_ALL};
       ASSERT_EQ(0, mod->dof(&rig.tol, &mask)) << row.edge;
       EXPECT_EQ(row.mask, mask.word) << mod->name << ": " << row.edge;
+    }
+  }
+}
+
+// The controlled rotations against what the primary and secondary levels
+// constrain; translations of the tolerance's mask do not count.
+TEST_F(RulesTest, Orientation_DatumLevelsThatConstrainNoControlledRotation) {
+  struct Row {
+    const char *edge;
+    unsigned int controlled, primary, secondary;
+    int secondary_datum;  // a datum at the secondary level
+    double frame_turn;    // DRF frame turned about Z, degrees
+    int primary_unused, secondary_unused;
+  };
+  const unsigned int kRot = KC_DOF_RX | KC_DOF_RY;
+  const Row rows[] = {
+      {"plane primary holds both rotations", kRot, KC_DOF_TZ | kRot, 0, 0, 0, 0, 0},
+      {"primary holds a translation only", kRot, KC_DOF_TZ, 0, 0, 0, 1, 0},
+      {"controlled translation alone is no rotation", KC_DOF_TZ, KC_DOF_TZ, 0, 0, 0, 1, 0},
+      {"nothing controlled", 0, 0, KC_DOF_RY, 1, 0, 0, 0},
+      {"secondary holds what the primary leaves", kRot, KC_DOF_RX, KC_DOF_RY, 1, 0, 0, 0},
+      {"secondary repeats the primary", kRot, KC_DOF_RX, KC_DOF_RX, 1, 0, 0, 1},
+      {"secondary without a datum is not judged", kRot, KC_DOF_RX, KC_DOF_TX, 0, 0, 0, 0},
+      {"frame turned 30 degrees: axes still match", kRot, KC_DOF_RX, KC_DOF_RY, 1, 30, 0, 0},
+      {"frame turned 90 degrees: the levels swap feature axes", kRot, KC_DOF_RX, KC_DOF_RY, 1, 90, 0, 0},
+      {"frame turned 90 degrees: both levels on feature Y", kRot, KC_DOF_RX, KC_DOF_RX, 1, 90, 0, 1},
+  };
+  for (const Module *mod : kModules) {
+    for (const Row &row : rows) {
+      Rig rig(mod->characteristic, KC_FT_PLANE);
+      rig.Reference(0, 1, 0);
+      if (row.secondary_datum) rig.Reference(0, 2, 1);
+      rig.Frame(0);
+      kc_reffr_init(&rig.drf[0].frame);
+      if (row.frame_turn != 0) {
+        const double a = row.frame_turn * 3.14159265358979323846 / 180.0;
+        const Kc_Vector z{0, 0, 1}, x{std::cos(a), std::sin(a), 0};
+        ASSERT_EQ(0, kc_reffr_set_axes_zx(&rig.drf[0].frame, &z, &x));
+      }
+      rig.tol.controlled_dof.word = row.controlled;
+      rig.drf[0].primary.masked_dof.word = row.primary;
+      rig.drf[0].secondary.masked_dof.word = row.secondary;
+      Kc_Message m;
+      int fired = -1;
+      ASSERT_EQ(0, mod->primary_unused(&rig.tol, &m, &fired));
+      EXPECT_EQ(row.primary_unused, fired) << mod->name << " primary: " << row.edge;
+      ASSERT_EQ(0, mod->secondary_unused(&rig.tol, &m, &fired));
+      EXPECT_EQ(row.secondary_unused, fired) << mod->name << " secondary: " << row.edge;
     }
   }
 }
