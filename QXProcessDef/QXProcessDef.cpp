@@ -34,12 +34,10 @@ HINSTANCE ModuleInstance() { return AfxGetStaticModuleState()->m_hCurrentInstanc
 
 template <UINT ScriptId>
 HRESULT UpdateRegistry(BOOL doRegister) {
-  const char* script = qx::afx::FindCustom(ModuleInstance(), "REGISTRY", ScriptId)
-                           ? qx::afx::FindCustom(ModuleInstance(), "REGISTRY", ScriptId)->c_str()
-                           : nullptr;
+  const std::string* script = qx::afx::FindCustom(ModuleInstance(), "REGISTRY", ScriptId);
   if (!script) return E_UNEXPECTED;
   // The product key is determined afresh each time.
-  return qx::UpdateRegistryFromScript(script, doRegister,
+  return qx::UpdateRegistryFromScript(*script, doRegister,
                                       {{"PRODUCT", qx::module::ProductKey(qx::ThisModulePath())}});
 }
 

@@ -234,7 +234,6 @@ bool HostProgram::Start() {
   host_->GetJournal().Enable(options_.journal);
   for (const auto& f : options_.faults) host_->GetJournal().InjectFault(f.method, f.nth, f.hr);
 
-  CComPtr<IClassFactory> factory;
   hr = QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                            reinterpret_cast<void**>(&moduleManager_));
   if (FAILED(hr) || !moduleManager_) {
@@ -246,13 +245,9 @@ bool HostProgram::Start() {
   host_->StartModule(moduleHandle_);
   host_->DockModule(moduleHandle_);
   started_ = true;
-  PrintStartup();
-  return true;
-}
-
-void HostProgram::PrintStartup() {
   out_ << "module started\n";
   Report();
+  return true;
 }
 
 // Prints what the frame recorded since the last report.
@@ -356,7 +351,8 @@ bool HostProgram::Execute(const std::string& raw) {
   if (verb == "help") {
     out_ << Help();
   } else if (verb == "echo") {
-    out_ << line.substr(line.find("echo") + 4 + (line.size() > line.find("echo") + 4 ? 1 : 0)) << '\n';
+    size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
+    out_ << (text == std::string::npos ? std::string() : line.substr(text)) << '\n';
   } else if (verb == "open") {
     if (w.size() != 2) return fail("open needs a file");
     ok = OpenDocument(w[1].front() == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1]);

@@ -54,7 +54,6 @@ class HostProgram {
   bool CloseView(ULONG view);
   ULONG ViewByNumber(const std::string& word) const;
   void Report();
-  void PrintStartup();
   bool FindModuleManager(CLSID* clsid);
   bool ServeModuleClasses();
 
