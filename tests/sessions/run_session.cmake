@@ -1,14 +1,22 @@
 # Plays one session with qxhost on a fresh hive and compares what it
 # printed with the expected transcript.
 #   -DQXHOST=... -DSESSION=... -DDOCUMENT=... -DEXPECTED=... -DHIVE=... -DACTUAL=...
-#   [-DFAULT=Interface::Method:n:hresult]
+#   [-DFAULT=Interface::Method:n:hresult] [-DSTDIN=1: the session comes on standard input]
 file(REMOVE "${HIVE}")
 set(extra)
 if(FAULT)
   set(extra --fault "${FAULT}")
 endif()
+set(input)
+if(STDIN)
+  list(APPEND extra --session -)
+  set(input INPUT_FILE "${SESSION}")
+else()
+  list(APPEND extra --session "${SESSION}")
+endif()
 execute_process(
-  COMMAND "${QXHOST}" --hive "${HIVE}" ${extra} --session "${SESSION}" "${DOCUMENT}"
+  COMMAND "${QXHOST}" --hive "${HIVE}" ${extra} "${DOCUMENT}"
+  ${input}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
