@@ -91,6 +91,8 @@ CKcHostAdapter &TheKcHostAdapter() {
 CKcHostAdapter::CKcHostAdapter() = default;
 
 CKcHostAdapter::~CKcHostAdapter() {
+  first_id_.clear();
+  latest_id_.clear();
   map_.clear();
   node_ = nullptr;
   document_ = nullptr;
@@ -102,6 +104,8 @@ IAPElement *CKcHostAdapter::Lookup(int element_id) const {
 }
 
 int CKcHostAdapter::ResetElementMap() {
+  first_id_.clear();
+  latest_id_.clear();
   map_.clear();
   next_id_ = 1;
   document_id_ = 1;
@@ -168,13 +172,12 @@ int CKcHostAdapter::RegisterElement(IUnknown *element, int host_modifier, int *e
   *found = 0;
   CComQIPtr<IAPElement> e(element);
   if (!e) return 1;
-  for (auto it = map_.rbegin(); it != map_.rend(); ++it) {
-    if (it->second.p == e.p) {
-      *element_id = it->first;
-      *found = 1;
-      *modifier = (host_modifier >= 1 && host_modifier <= 3) ? host_modifier : 0;
-      return 0;
-    }
+  // The most recent registration is the highest id of that element.
+  auto it = latest_id_.find(e.p);
+  if (it != latest_id_.end()) {
+    *element_id = it->second;
+    *found = 1;
+    *modifier = (host_modifier >= 1 && host_modifier <= 3) ? host_modifier : 0;
   }
   return 0;
 }
@@ -183,6 +186,8 @@ int CKcHostAdapter::Register(IAPElement *element, Kc_Handle *handle) {
   handle->document_id = document_id_;
   handle->element_id = next_id_;
   map_[next_id_] = CComPtr<IAPElement>(element);
+  first_id_.emplace(element, next_id_);
+  latest_id_[element] = next_id_;
   ++next_id_;
   return 0;
 }
@@ -643,13 +648,9 @@ int CKcHostAdapter::GetDatumFeatures(const Kc_Handle *h, int *count, Kc_Handle *
   for (int i = 0; i < n; ++i) {
     CComPtr<IAPElement> e;
     if (FAILED(list->GetElement(i, IID_IAPElement, reinterpret_cast<void **>(&e))) || !e) return 1;
-    out[i] = Kc_Handle{h->document_id, 0};
-    for (auto &entry : map_) {
-      if (entry.second.p == e.p) {
-        out[i].element_id = entry.first;
-        break;
-      }
-    }
+    // The lowest id the feature stands under; 0 when it was never listed.
+    auto it = first_id_.find(e.p);
+    out[i] = Kc_Handle{h->document_id, it == first_id_.end() ? 0 : it->second};
   }
   *count = n;
   return 0;

@@ -17,6 +17,7 @@
  * NaN components, or of zero length, is reported as absent.
  */
 #include <map>
+#include <unordered_map>
 
 #include "com/ptr.h"
 #include "kc_handle.h"
@@ -143,6 +144,10 @@ class CKcHostAdapter {
   CComPtr<IAPDocument> document_;
   CComPtr<IAPNode> node_;
   std::map<int, CComPtr<IAPElement>> map_;
+  // Identity lookups without a walk of the map: the first and the latest id
+  // each element was registered under.
+  std::unordered_map<IAPElement *, int> first_id_;
+  std::unordered_map<IAPElement *, int> latest_id_;
   int next_id_ = 1;
   int document_id_ = 1;
 };

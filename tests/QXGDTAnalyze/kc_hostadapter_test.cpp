@@ -193,6 +193,28 @@ TEST_F(HostAdapter, NamesAreCutAtACharacterBoundaryAndDescriptionsKeptWhole) {
   kc_hwrap_free(text);
 }
 
+TEST_F(HostAdapter, DatumFeaturesAreNamedByTheirFirstIdAndUnlistedOnesByZero) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(part, "Top", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> pattern = b.Pattern(part, "Holes", 2);
+  CComPtr<IAPNode> member = b.Hole(pattern, "Member", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {top, member});
+  Attach(b);
+  const Kc_Handle p = Parts()[0];
+  std::vector<Kc_Handle> datums = List(kc_hwrap_get_part_datums, p);
+  std::vector<Kc_Handle> first = List(kc_hwrap_get_part_features, p);
+  List(kc_hwrap_get_part_features, p);  // the same features again, under higher ids
+  ASSERT_EQ(1u, datums.size());
+  std::vector<Kc_Handle> features = List(kc_hwrap_get_datum_features, datums[0]);
+  ASSERT_EQ(2u, features.size());
+  EXPECT_EQ(first[0].element_id, features[0].element_id);
+  EXPECT_EQ(0, features[1].element_id);  // the member was never listed
+  int kind = 0;
+  EXPECT_EQ(0, kc_hwrap_get_datum_kind(&datums[0], &kind));
+  EXPECT_EQ(1, kind);
+}
+
 TEST_F(HostAdapter, CheckPointSetTellsWhetherPointsSpanMoreThanALine) {
   struct Case {
     const char *what;
