@@ -30,7 +30,12 @@ int kc_datum_build(Kc_Datum **out, const Kc_Handle *handle, Kc_Part *part);
 int kc_datum_create_from_feature(Kc_Datum **out, Kc_Feature *feature, Kc_Part *part);
 int kc_datum_free(Kc_Datum *datum);
 int kc_datum_describe(const Kc_Datum *datum, Kc_Report *rpt);
-int kc_datum_validate(Kc_Datum *datum, int *valid, Kc_Message **message);
+int kc_datum_print(const Kc_Datum *datum);
+// valid 0 with a new message of kc_error.msg (110, 111, 112, or a target's
+// 115 to 117), token 1 the datum's or target's name; that is no failure.
+int kc_datum_link(Kc_Datum *datum, int *valid, Kc_Message **message);
+// A new kc_error.msg message with token 1 = name (error 11 when no memory).
+int kc_datum_new_message(long id, const char *name, Kc_Message **out);
 // valid 1: not blank, upper-case letters only, none of I, O, Q.
 int kc_datum_check_label(const char *label, int *valid);
 int kc_datum_get_name(const Kc_Datum *datum, char name[KC_DATUM_NAME_MAX + 1]);
@@ -40,3 +45,8 @@ int kc_datum_get_datum_features(Kc_Datum *datum, Kc_PtrList **list, int *count);
 int kc_datum_get_targets(Kc_Datum *datum, Kc_PtrList **list, int *count);
 int kc_datum_get_features(Kc_Datum *datum, Kc_PtrList **list, int *count);
 int kc_datum_collect_features(Kc_Datum *datum);
+int kc_datum_get_part(const Kc_Datum *datum, Kc_Part **part);
+// First datum of the core's parts whose name equals the text exactly.
+int kc_datum_find_by_name(Kc_Datum **out, const char *name, int *found);
+struct Kc_DatumTarget;
+int kc_datum_noop(Kc_DatumTarget *target);

@@ -36,7 +36,13 @@ struct Kc_DatumTarget {
 };
 
 int kc_dtrgt_build(Kc_DatumTarget **out, const Kc_Handle *handle, Kc_Datum *datum);
+// A failed build leaves nothing behind (*out null).
 int kc_dtrgt_free(Kc_DatumTarget *target);
+struct Kc_Message;
+int kc_dtrgt_link(Kc_DatumTarget *target, int *valid, Kc_Message **message);
+int kc_dtrgt_print(const Kc_DatumTarget *target);
+int kc_dtrgt_get_handle(const Kc_DatumTarget *target, Kc_Handle *handle);
+int kc_dtrgt_find_by_name(Kc_DatumTarget **out, const char *name, int *found);
 int kc_dtrgt_describe(const Kc_DatumTarget *target, Kc_Report *rpt);
 int kc_dtrgt_get_name(const Kc_DatumTarget *target, char name[KC_DTRGT_NAME_MAX + 1]);
 int kc_dtrgt_get_kind(const Kc_DatumTarget *target, int *kind);

@@ -23,6 +23,10 @@ int kc_gdtol_get_lower_size_callout(const Kc_Tolerance *tol, double *size);
 int kc_gdtol_get_lower_size_stat(const Kc_Tolerance *tol, double *size);
 int kc_gdtol_get_zone_direction(const Kc_Tolerance *tol, Kc_Feature *feature, int *has_direction,
                                 Kc_Vector *direction);
+// Flag 0 when the tolerance is not composite.
+int kc_gdtol_get_lower_zone_direction(const Kc_Tolerance *tol, Kc_Feature *feature, int *has_direction,
+                                      Kc_Vector *direction);
+int kc_gdtol_get_lower_shape(const Kc_Tolerance *tol, int *shape);
 int kc_gdtol_get_zone_shape(const Kc_Tolerance *tol, int *shape);
 int kc_gdtol_prepare_zone(Kc_Tolerance *tol);
 int kc_gdtol_describe(const Kc_Tolerance *tol, Kc_Report *rpt);

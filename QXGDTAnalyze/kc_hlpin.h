@@ -21,4 +21,11 @@ int kc_axfet_get_axis(Kc_Feature *f, Kc_Line *axis);
 int kc_axfet_get_axis_extent(Kc_Feature *f, Kc_Point *low, Kc_Point *high, int *found);
 int kc_axfet_get_axis_in_frame(const Kc_RefFrame *f, const Kc_RefFrame *d, Kc_RefFrame *out);
 int kc_axfet_has_axis(const Kc_Feature *f, int *res);
-int kc_axfet_align_frame(Kc_Feature *f, Kc_RefFrame *frame);
+// Frame with in's Z axis and origin, X from the reference axis after the one
+// most aligned with Z (cycle X, Y, Z); in and out may be the same.
+int kc_axfet_align_frame(const Kc_RefFrame *in, const Kc_RefFrame *reference, Kc_RefFrame *out);
+// 1 when the derived axes of a and b are parallel but not collinear.
+int kc_axfet_axes_parallel_offset(Kc_Feature *a, Kc_Feature *b, int *res);
+struct Kc_ModelPoint;
+int kc_axfet_get_axis_points(Kc_Feature *f, Kc_ModelPoint *lowest, Kc_ModelPoint *highest, int *found);
+int kc_axfet_get_axis_midpoint(Kc_Feature *f, Kc_Point *mid, int *found);

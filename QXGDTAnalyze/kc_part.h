@@ -7,6 +7,7 @@
  * invalid tables (rows: object, owned Kc_Message).
  */
 #include "kc_handle.h"
+#include "kc_plane.h"
 #include "kc_ptrls.h"
 #include "kc_ptrtb.h"
 
@@ -49,5 +50,22 @@ int kc_part_collect_datum_features(Kc_Part *part, Kc_PtrList *out, int *count);
 int kc_part_find_datum_by_handle(Kc_Part *part, const Kc_Handle *handle, Kc_Datum **datum, int *found);
 int kc_part_find_feature_pair_owner(Kc_Part *part, Kc_Feature *a, Kc_Feature *b, Kc_Feature **owner);
 int kc_part_sort_features(Kc_Part *part);
+int kc_part_compute_dof(Kc_Part *part);
+int kc_part_print(const Kc_Part *part);
+int kc_part_describe_header(const Kc_Part *part, Kc_Report *rpt);
+int kc_part_get_description(const Kc_Part *part, char **text);
+int kc_part_get_process_features(Kc_Part *part, Kc_PtrList **list, int *count);
+int kc_part_get_invalid_features(Kc_Part *part, Kc_PtrTable **table, int *rows);
+int kc_part_get_invalid_datums(Kc_Part *part, Kc_PtrTable **table, int *rows);
+// Appends every DRF whose assembly move has kind 0 (nothing could be mapped).
+int kc_part_collect_unmapped_drfs(Kc_Part *part, Kc_PtrList *out, int *count);
+// The virtual plane of the first DRF level that holds the datum.
+int kc_part_find_datum_plane(Kc_Part *part, Kc_Datum *datum, Kc_Plane *plane, int *found);
+// First of all features (members included) whose handle equals, in both ids.
+int kc_part_find_feature_by_handle(Kc_Part *part, const Kc_Handle *handle, Kc_Feature **feature, int *found);
+int kc_part_find_feature_point_by_handle(Kc_Part *part, const Kc_Handle *handle, Kc_FeaturePoint **point,
+                                         int *found);
+// Exact, case-sensitive name over the core's parts.
+int kc_part_find_by_name(Kc_Part **part, const char *name, int *found);
 // The first part of the core's list whose handle equals the given one.
 int kc_part_find_by_handle(const Kc_Handle *handle, Kc_Part **part, int *found);

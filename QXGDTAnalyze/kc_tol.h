@@ -149,6 +149,17 @@ int kc_tol_free(Kc_Tolerance *tol);
 int kc_tol_describe(const Kc_Tolerance *tol, Kc_Report *rpt);
 int kc_tol_link(Kc_Tolerance *tol, int *valid, Kc_Message **message);
 int kc_tol_prepare(Kc_Tolerance *tol);
+// Both thin flags from the zone against the feature's extent (patterns and
+// the complex feature: thin as soon as one member is).
+int kc_tol_compute_thin_flags(Kc_Tolerance *tol, Kc_Feature *feature);
+int kc_tol_print(const Kc_Tolerance *tol);
+// The describe frame the three kinds share: underlined header and indent,
+// statistics line, then controls line, DOF and the indent restored.
+int kc_tol_describe_begin(const Kc_Tolerance *tol, Kc_Report *rpt, int *saved_indent);
+int kc_tol_describe_stats(const Kc_Tolerance *tol, Kc_Report *rpt);
+int kc_tol_describe_end(const Kc_Tolerance *tol, Kc_Report *rpt, int saved_indent);
+// "Type: Angularity" ... "Type: Plus/Minus Gage"; null for a type without a module.
+const char *kc_tol_type_describe_line(int type);
 
 // Queries.
 int kc_tol_get_name(const Kc_Tolerance *tol, char name[KC_TOL_NAME_MAX + 1]);
@@ -162,6 +173,17 @@ int kc_tol_get_dof_mask(const Kc_Tolerance *tol, Kc_DofMask *mask);
 int kc_tol_get_dof_by_type(Kc_Tolerance *tol, Kc_DofMask *mask);
 int kc_tol_get_drf(const Kc_Tolerance *tol, Kc_Drf **drf, int *has);
 int kc_tol_get_stats(const Kc_Tolerance *tol, int *source, int *count, double **values);
+int kc_tol_get_thin_flag(const Kc_Tolerance *tol, int *flag);
+int kc_tol_get_surface_flag(const Kc_Tolerance *tol, int *flag);
+int kc_tol_is_statistical(const Kc_Tolerance *tol, int *flag);
+// Zone by kind (geometric upper size, size range, plus/minus total); kind 0: error 5.
+int kc_tol_get_zone_callout(const Kc_Tolerance *tol, Kc_Feature *feature, double *zone);
+int kc_tol_get_zone_statistical(const Kc_Tolerance *tol, Kc_Feature *feature, double *zone);
+// The zone plus |LMC - MMC| of the feature's size tolerance for a geometric
+// zone at MMC or LMC on a feature of size.
+int kc_tol_get_size_bounds(const Kc_Tolerance *tol, Kc_Feature *feature, double *zone);
+int kc_tol_get_size_bounds_callout(const Kc_Tolerance *tol, Kc_Feature *feature, double *zone);
+int kc_tol_get_size_bounds_stat(const Kc_Tolerance *tol, Kc_Feature *feature, double *zone);
 int kc_tol_get_total_zone(const Kc_Tolerance *tol, Kc_Feature *feature, double *total);
 int kc_tol_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface);
 int kc_tol_get_controls(const Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
@@ -171,6 +193,10 @@ int kc_tol_get_controls_ansi(const Kc_Tolerance *tol, int *location, int *orient
 int kc_tol_get_controls_iso(const Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size,
                             int *surface, int *thin);
 int kc_tol_get_category_text(const Kc_Tolerance *tol, char text[32]);
+struct Kc_Line;
+// 1 when the DRF leaves rotation about its Z free but locates in X or Y and
+// the feature's axis (or a subfeature's) is parallel to, not on, the DRF's Z.
+int kc_tol_drf_controls_rotation(const Kc_Tolerance *tol, int *flag, Kc_Line *axis);
 int kc_tol_collect_datum_features(Kc_Tolerance *tol, Kc_PtrList *list, int *count);
 int kc_tol_use_callout_values(Kc_Tolerance *tol);
 int kc_tol_use_statistical_values(Kc_Tolerance *tol);
