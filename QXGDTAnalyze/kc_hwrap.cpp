@@ -88,17 +88,24 @@ int DrfEntry(bool lower, const Kc_Handle *h, int *count, Kc_Handle **datums, int
   int raw_kinds[3] = {0, 0, 0};
   const int r = lower ? A().GetLowerDrf(h, count, datums, levels, &raw_mods, present, dof, raw_kinds, values)
                       : A().GetToleranceDrf(h, count, datums, levels, &raw_mods, present, dof, raw_kinds, values);
-  if (r) return KC_HWRAP_FAIL();
+  if (r) {
+    A().FreeBuffer(raw_mods);
+    return KC_HWRAP_FAIL();
+  }
   if (*count > 0) {
     Kc_Modifier *mods = static_cast<Kc_Modifier *>(kc_malloc(sizeof(Kc_Modifier) * static_cast<size_t>(*count)));
     if (!mods) {
+      A().FreeBuffer(raw_mods);
       kc_errqu_post(KC_ERR_NO_MEMORY, "kc_hwrap", __LINE__, "");
       return 1;
     }
     *modifiers = mods;
+    for (int i = 0; i < *count; ++i) mods[i].value = KC_MOD_NONE;
     for (int i = 0; i < *count; ++i) {
-      mods[i].value = KC_MOD_NONE;
-      if (ConvertModifier(raw_mods[i], &mods[i])) return 1;
+      if (ConvertModifier(raw_mods[i], &mods[i])) {
+        A().FreeBuffer(raw_mods);
+        return 1;
+      }
     }
   }
   A().FreeBuffer(raw_mods);

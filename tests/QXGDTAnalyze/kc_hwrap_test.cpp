@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kc_support.h"
+#include "procmodel/journal.h"
 
 using kctest::DrainErrors;
 using kctest::EngineTest;
@@ -393,6 +394,95 @@ TEST_F(EntryTable, PinAndPlaneWithoutADirectionFailInsteadOfGivingGeometry) {
     Kc_Vector n{};
     EXPECT_EQ(1, kc_hwrap_get_plane(&f[i], &p, &n));
     EXPECT_EQ(1u, DrainErrors().size());
+  }
+}
+
+// Every failing process-model call behind an entry gives exactly one error 2
+// and leaves nothing allocated behind (the sanitizer checks the latter).
+TEST_F(EntryTable, AFailingHostCallIsOneHostErrorWhereverItFails) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(part, "Top", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {top});
+  CComPtr<IAPDrf> drf = b.Drf(part, "A", {a});
+  CComPtr<IAPNode> hole = b.Hole(part, "Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  b.GdtTolerance(hole, "Pos", 10, 0.1, drf, 1, 3);
+  b.Point(top, "Pt", {0, 0, 0}, {0, 0, 1});
+  Attach(b);
+  const Kc_Handle p = Parts()[0];
+  List(kc_hwrap_get_part_datums, p);
+  std::vector<Kc_Handle> f = List(kc_hwrap_get_part_features, p);
+  const Kc_Handle plane = f[0], cyl = f[1];
+  const Kc_Handle tol = Tolerances(cyl)[0];
+  const Kc_Handle point = List(kc_hwrap_get_feature_points, plane)[0];
+
+  struct Case {
+    const char *method;
+    int (*call)(const Kc_Handle &);
+    const Kc_Handle *handle;
+  };
+  auto drf_entry = [](const Kc_Handle &h) {
+    int count = 0, present[3], kinds[3];
+    Kc_Handle *datums = nullptr;
+    int *levels = nullptr;
+    Kc_Modifier *mods = nullptr;
+    Kc_DofMask masks[3];
+    double values[3][KC_HWRAP_LEVEL_VALUES];
+    const int r = kc_hwrap_get_tolerance_drf(&h, &count, &datums, &levels, &mods, present, masks, kinds, values);
+    kc_hwrap_free(datums);
+    kc_hwrap_free(levels);
+    kc_hwrap_free(mods);
+    return r;
+  };
+  auto zone_entry = [](const Kc_Handle &h) {
+    double size, rate, distance, low, high;
+    int shape, has_dir, has_ref, has_proj, unequal;
+    Kc_Modifier mod;
+    Kc_Vector dir;
+    return kc_hwrap_get_geotol_zone(&h, &size, &shape, &mod, &has_dir, &dir, &has_ref, &rate, &has_proj, &distance,
+                                    &unequal, &low, &high);
+  };
+  auto cylinder_entry = [](const Kc_Handle &h) {
+    Kc_Point a, c;
+    double r;
+    int m;
+    return kc_hwrap_get_cylinder(&h, &a, &c, &r, &m);
+  };
+  auto points_entry = [](const Kc_Handle &h) {
+    int n = 0;
+    Kc_Point *pts = nullptr;
+    Kc_Vector *normals = nullptr;
+    const int r = kc_hwrap_get_modeling_points(&h, &n, &pts, &normals);
+    kc_free(pts);
+    kc_free(normals);
+    return r;
+  };
+  auto location_entry = [](const Kc_Handle &h) {
+    Kc_Point loc;
+    Kc_Vector n;
+    int has;
+    return kc_hwrap_get_feature_point_location(&h, &loc, &n, &has);
+  };
+  auto surface_kind_entry = [](const Kc_Handle &h) {
+    int kind = 0;
+    return kc_hwrap_get_surface_kind(&h, &kind);
+  };
+  const Case cases[] = {
+      {"IAPDrf::GetPrimaryDatum", drf_entry, &tol},
+      {"IAPGdtTolerance::GetZoneShape", zone_entry, &tol},
+      {"IAPUtilities3::GetAxisEndPoints", cylinder_entry, &cyl},
+      {"IAPPlaneFeature::GetSamplePoints", points_entry, &plane},
+      {"IAPUtilities::GetCylinderRadius", points_entry, &cyl},
+      {"IAPPointFeature::GetDirection", location_entry, &point},
+      {"IAPUtilities::GetFeatureType", surface_kind_entry, &cyl},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.method);
+    qx::procmodel::InjectFault(c.method, 1, E_FAIL);
+    EXPECT_EQ(1, c.call(*c.handle));
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(std::vector<long>{2}, DrainErrors());
+    EXPECT_EQ(0, c.call(*c.handle));  // and it answers again once the fault is gone
   }
 }
 
