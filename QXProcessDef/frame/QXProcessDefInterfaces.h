@@ -5,11 +5,11 @@
 #include "com/guid.h"
 #include "com/unknown.h"
 #include "host/api.h"
+#include "host/jtpick.h"
 #include "procmodel/procmodel.h"
 
 class CWnd;
 class CQXProcessTreeView;
-class CQXProcessTreeCtrl;
 
 struct IQXProcessDefModuleMgr;
 struct IQXProcessDefMgr;
@@ -42,9 +42,9 @@ QX_DEFINE_IID(IQXProcessDefMgr4, "{5B2F8E77-0CD4-42ED-A86A-61C25EBCEAA2}");
 QX_DEFINE_IID(IQXProcessDefMgr5, "{D441730A-8ABE-480B-9850-B9714A753806}");
 QX_DEFINE_IID(IQXProcessDefMgr6, "{2F5B100E-A13E-4320-A648-C0045A9CE176}");
 QX_DEFINE_IID(IQXProcessDefMgr7, "{FF954037-81C4-40B5-8B6B-BA186120D111}");
-QX_DEFINE_IID(IFeaturePickActor, "{6618867C-3009-4D59-A502-71FBAC4225C4}");
-QX_DEFINE_IID(IJtPickActor, "{3C799560-405E-4401-B4D3-F49B83D43CD1}");
-QX_DEFINE_IID(IJtPickActor2, "{F0900EE6-FF06-4EAB-BCE6-BF7BC8E8F5AA}");
+QX_DEFINE_IID(IFeaturePickActor, "{400E45E7-70AE-4C77-B403-AA10C6784F76}");
+QX_DEFINE_IID(IJtPickActor, "{91B53BD4-DE98-44B6-BEE9-964046B6DC6C}");
+QX_DEFINE_IID(IJtPickActor2, "{941B333B-36D9-4E55-9291-9DD0724A6C9A}");
 QX_DEFINE_IID(IToleranceLibrary, "{385F4D73-7C32-41E2-A589-AF94F6806D32}");
 
 // Called by the process-definition managers.
@@ -162,26 +162,44 @@ struct IQXProcessDefMgr7 : IQXProcessDefMgr6 {
   ~IQXProcessDefMgr7() = default;
 };
 
-// The pick actors and the tolerance library; their operations come with
-// their own subsystems.
+// The pick actors and the tolerance library. Pointer-carrying arguments
+// (the listener, tree view and tree control, JT B-reps) travel as raw
+// addresses of the same process.
 struct IFeaturePickActor : IUnknown {
+  virtual HRESULT Bind(unsigned long* listener, IProcessViewManager* view) = 0;
+  virtual HRESULT DoPick(int* featureTypes, int count) = 0;
+  virtual HRESULT EndPick() = 0;
+
  protected:
   ~IFeaturePickActor() = default;
 };
 
 struct IJtPickActor : IUnknown {
+  virtual HRESULT Bind(unsigned long* listener, IProcessViewManager* view) = 0;
+  virtual HRESULT DoPick(int pickType) = 0;
+  virtual HRESULT EndPick() = 0;
+  virtual HRESULT AddABrepToExistingBrep(unsigned long* brep, unsigned long* oneFaceBrep) = 0;
+
  protected:
   ~IJtPickActor() = default;
 };
 
 struct IJtPickActor2 : IJtPickActor {
+  virtual HRESULT SetIsTaperFeature(LONG taper) = 0;
+  virtual HRESULT GetIsTaperFeature(LONG* taper) = 0;
+  virtual HRESULT SetTaperAngle(double angle) = 0;
+  virtual HRESULT GetTaperAngle(double* angle) = 0;
+
  protected:
   ~IJtPickActor2() = default;
 };
 
 struct IToleranceLibrary : IUnknown {
+  // The same event as IAPDocEventSink::Notify.
+  virtual HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                         const unsigned char* message) = 0;
   // Creates the library dialog and loads the library file.
-  virtual HRESULT Init(CQXProcessTreeView* view, CQXProcessTreeCtrl* tree) = 0;
+  virtual HRESULT Init(unsigned long* treeView, unsigned long* treeCtrl) = 0;
   virtual HRESULT ShowTolLibDialog(LONG show) = 0;
   virtual HRESULT Close() = 0;
   virtual HRESULT SynchronizeWithPDoc(LONG calledFromPDoc, LONG showFeaturesToSever) = 0;

@@ -11,15 +11,31 @@ class CFeaturePickActor final : public qx::ComObject<IFeaturePickActor, IAPPView
   QX_END_INTERFACE_MAP()
 
  public:
+  HRESULT Bind(unsigned long*, IProcessViewManager*) override { return E_NOTIMPL; }
+  HRESULT DoPick(int*, int) override { return E_NOTIMPL; }
+  HRESULT EndPick() override { return E_NOTIMPL; }
   HRESULT NotifyPick(IAPElement*) override { return E_NOTIMPL; }
   HRESULT NotifyForcedUnregisterPick() override { return E_NOTIMPL; }
 };
 
-class CJtPickActor final : public qx::ComObject<IJtPickActor2> {
+class CJtPickActor final : public qx::ComObject<IJtPickActor2, IAPPViewJtPickSink> {
   QX_BEGIN_INTERFACE_MAP(CJtPickActor)
   QX_INTERFACE_ENTRY2(IJtPickActor, IJtPickActor2)
   QX_INTERFACE_ENTRY(IJtPickActor2)
+  QX_INTERFACE_ENTRY(IAPPViewJtPickSink)
   QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT Bind(unsigned long*, IProcessViewManager*) override { return E_NOTIMPL; }
+  HRESULT DoPick(int) override { return E_NOTIMPL; }
+  HRESULT EndPick() override { return E_NOTIMPL; }
+  HRESULT AddABrepToExistingBrep(unsigned long*, unsigned long*) override { return E_NOTIMPL; }
+  HRESULT SetIsTaperFeature(LONG) override { return E_NOTIMPL; }
+  HRESULT GetIsTaperFeature(LONG*) override { return E_NOTIMPL; }
+  HRESULT SetTaperAngle(double) override { return E_NOTIMPL; }
+  HRESULT GetTaperAngle(double*) override { return E_NOTIMPL; }
+  HRESULT NotifyJtPick(IPickResult*) override { return E_NOTIMPL; }
+  HRESULT NotifyForcedUnregisterJtPick() override { return E_NOTIMPL; }
 };
 
 class CToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEventSink> {
@@ -29,9 +45,10 @@ class CToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEv
   QX_END_INTERFACE_MAP()
 
  public:
-  HRESULT Init(CQXProcessTreeView*, CQXProcessTreeCtrl*) override { return E_NOTIMPL; }
+  HRESULT Init(unsigned long*, unsigned long*) override { return E_NOTIMPL; }
   HRESULT ShowTolLibDialog(LONG) override { return E_NOTIMPL; }
   HRESULT Close() override { return E_NOTIMPL; }
   HRESULT SynchronizeWithPDoc(LONG, LONG) override { return E_NOTIMPL; }
+  // Serves IToleranceLibrary::Notify and IAPDocEventSink::Notify.
   HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override { return E_NOTIMPL; }
 };
