@@ -134,7 +134,7 @@ struct KeySpec {
   std::vector<KeySpec> keys;
 };
 
-struct RootSpec {
+struct RootBlock {
   HKEY root;
   std::vector<KeySpec> keys;
 };
@@ -143,24 +143,24 @@ class Parser {
  public:
   explicit Parser(std::vector<Token> t) : toks_(std::move(t)) {}
 
-  std::vector<RootSpec> Script() {
-    std::vector<RootSpec> roots;
+  std::vector<RootBlock> Script() {
+    std::vector<RootBlock> roots;
     while (Peek().kind != Tok::End) {
       const Token& r = Next();
       if (r.kind != Tok::Word) throw Failure{r.line, "expected a root key (HKCR or HKCU)"};
-      RootSpec spec;
+      RootBlock block;
       if (SameWord(r.text, "HKCR") || SameWord(r.text, "HKEY_CLASSES_ROOT"))
-        spec.root = HKEY_CLASSES_ROOT;
+        block.root = HKEY_CLASSES_ROOT;
       else if (SameWord(r.text, "HKCU") || SameWord(r.text, "HKEY_CURRENT_USER"))
-        spec.root = HKEY_CURRENT_USER;
+        block.root = HKEY_CURRENT_USER;
       else
         throw Failure{r.line, "unknown root key '" + r.text + "'"};
       const Token& open = Next();
       if (open.kind != Tok::Open) throw Failure{open.line, "expected '{' after " + r.text};
       KeySpec body;
       Block(body, open.line, true);
-      spec.keys = std::move(body.keys);
-      roots.push_back(std::move(spec));
+      block.keys = std::move(body.keys);
+      roots.push_back(std::move(block));
     }
     return roots;
   }
@@ -330,7 +330,7 @@ namespace qx {
 
 HRESULT ApplyRegistryScript(std::string_view script, BOOL doRegister, const RegistrarVariables& vars,
                             std::string* error) {
-  std::vector<RootSpec> roots;
+  std::vector<RootBlock> roots;
   try {
     roots = Parser(Lex(script, vars)).Script();
   } catch (const Failure& f) {
