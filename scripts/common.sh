@@ -24,11 +24,10 @@ qx_ensure_packages() {
 
 qx_jobs() { nproc 2>/dev/null || echo 2; }
 
-# qx_build DIR [cmake options...]: configure once, then build incrementally.
+# qx_build DIR [cmake options...]: configure (quick when nothing changed),
+# then build incrementally.
 qx_build() {
   local dir="$1"; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$QX_ROOT" -B "$dir" "$@"
-  fi
+  cmake -S "$QX_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(qx_jobs)"
 }
