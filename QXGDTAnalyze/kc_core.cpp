@@ -126,11 +126,9 @@ int kc_core_find_message_files(void) {
 }
 
 int kc_core_reset_settings(void) {
-  kc_eps_reset();
-  kc_tol_reset_standard();
-  kc_tol_reset_ort_control_angle();
-  kc_assem_reset_perp_axis_angle();
-  kc_hlpin_reset_draft_angle();
+  if (kc_eps_reset() || kc_tol_reset_standard() || kc_tol_reset_ort_control_angle() ||
+      kc_assem_reset_perp_axis_angle() || kc_hlpin_reset_draft_angle())
+    return 1;
   if (g_core.settings_ready) return kc_ucfig_clear(&g_core.settings);
   return 0;
 }
