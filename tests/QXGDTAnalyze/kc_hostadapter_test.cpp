@@ -135,6 +135,19 @@ TEST_F(HostAdapter, AttachDocumentTakesTheFirstRootAndAnEmptyPathOpensNothing) {
   EXPECT_EQ(b.document(), Host().Document());
   EXPECT_EQ(b.root(), Host().ProcessNode());
   EXPECT_EQ(0, Host().OpenDocument("/nonexistent/folder/doc.pdo"));
+
+  // A saved document opens with its first root attached.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kccore_open_" + std::to_string(::getpid()) + ".pdo")).string();
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  ASSERT_EQ(1, Host().OpenDocument(path.c_str()));
+  EXPECT_NE(b.document(), Host().Document());
+  std::vector<Kc_Handle> parts = Parts();
+  ASSERT_EQ(1u, parts.size());
+  char name[KC_HWRAP_NAME_MAX + 1] = "";
+  kc_hwrap_get_part_name(&parts[0], name);
+  EXPECT_STREQ("Plate", name);
+  std::filesystem::remove(path);
 }
 
 TEST_F(HostAdapter, PartsComeInTreeOrderFromUnderTheAttachedNode) {
