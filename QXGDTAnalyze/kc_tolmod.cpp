@@ -106,9 +106,9 @@ int has_reference_modifier(const Kc_Drf *drf, int value, int *res) {
   return 0;
 }
 
-// res 1 when some datum of the frame not made by targets is established by
-// one of the given features.
-int features_establish_datum(const Kc_Drf *drf, const Kc_PtrList *features, int *res) {
+}  // namespace
+
+int kc_tolmod_features_establish_datum(const Kc_Drf *drf, const Kc_PtrList *features, int *res) {
   *res = 0;
   Kc_PtrList all;
   if (kc_ptrls_init(&all, 1)) return 1;
@@ -129,8 +129,6 @@ int features_establish_datum(const Kc_Drf *drf, const Kc_PtrList *features, int 
   kc_ptrls_free(&all);
   return rc ? 1 : 0;
 }
-
-}  // namespace
 
 int kc_tolmod_rule_no_datums(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   int has = 0;
@@ -153,21 +151,27 @@ int kc_tolmod_rule_other_datums(Kc_Tolerance *tol, Kc_Message *message, long id,
   return kc_tolmod_decide(o > 0, message, id, fired);
 }
 
-int kc_tolmod_rule_repeated_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
-  *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+int kc_tolmod_seg_repeated_datum(const Kc_GdTolSegment *seg, int *res) {
+  *res = 0;
+  const Kc_Drf *drf = seg->drf;
   if (!drf) return 0;
   Kc_PtrList all;
   if (kc_ptrls_init(&all, 1)) return 1;
-  int n = 0, repeated = 0;
+  int n = 0;
   int rc = collect_datums(drf, &all) || kc_ptrls_get_count(&all, &n);
-  for (int i = 0; !rc && i + 1 < n && !repeated; ++i) {
+  for (int i = 0; !rc && i + 1 < n && !*res; ++i) {
     void *p = nullptr;
     int at = 0;
-    rc = kc_ptrls_get(&all, i, &p) || kc_ptrls_find_from(&all, i + 1, p, &at, &repeated);
+    rc = kc_ptrls_get(&all, i, &p) || kc_ptrls_find_from(&all, i + 1, p, &at, res);
   }
   kc_ptrls_free(&all);
-  if (rc) return 1;
+  return rc ? 1 : 0;
+}
+
+int kc_tolmod_rule_repeated_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int repeated = 0;
+  *fired = 0;
+  if (kc_tolmod_seg_repeated_datum(&tol->geo.upper, &repeated)) return 1;
   return kc_tolmod_decide(repeated, message, id, fired);
 }
 
@@ -188,12 +192,19 @@ int kc_tolmod_rule_primary_not_axis_plane(Kc_Tolerance *tol, Kc_Message *message
   return kc_tolmod_decide(kind != KC_VG_AXIS && kind != KC_VG_PLANE, message, id, fired);
 }
 
-int kc_tolmod_rule_level_unusable(Kc_Tolerance *tol, int level, Kc_Message *message, long id, int *fired) {
-  *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+int kc_tolmod_seg_level_unusable(const Kc_GdTolSegment *seg, int level, int *res) {
+  *res = 0;
+  const Kc_Drf *drf = seg->drf;
   if (!drf) return 0;
   const Kc_DrfLevel &l = level == 2 ? drf->secondary : drf->tertiary;
-  return kc_tolmod_decide(l.unresolved || l.redundant, message, id, fired);
+  *res = l.unresolved || l.redundant;
+  return 0;
+}
+
+int kc_tolmod_rule_level_unusable(Kc_Tolerance *tol, int level, Kc_Message *message, long id, int *fired) {
+  int unusable = 0;
+  kc_tolmod_seg_level_unusable(&tol->geo.upper, level, &unusable);
+  return kc_tolmod_decide(unusable, message, id, fired);
 }
 
 int kc_tolmod_rule_negative_size(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
@@ -236,7 +247,7 @@ int kc_tolmod_rule_self_datum(Kc_Tolerance *tol, Kc_Message *message, long id, i
   Kc_PtrList self;
   if (kc_ptrls_init(&self, 0)) return 1;
   int found = 0;
-  int rc = kc_ptrls_add(&self, tol->feature) || features_establish_datum(drf, &self, &found);
+  int rc = kc_ptrls_add(&self, tol->feature) || kc_tolmod_features_establish_datum(drf, &self, &found);
   kc_ptrls_free(&self);
   if (rc) return 1;
   return kc_tolmod_decide(found, message, id, fired);
@@ -249,7 +260,7 @@ int kc_tolmod_rule_member_datum(Kc_Tolerance *tol, Kc_Message *message, long id,
   int members = 0, found = 0;
   if (kc_ptrls_get_count(&tol->feature->members, &members)) return 1;
   if (members == 0) return 0;
-  if (features_establish_datum(drf, &tol->feature->members, &found)) return 1;
+  if (kc_tolmod_features_establish_datum(drf, &tol->feature->members, &found)) return 1;
   return kc_tolmod_decide(found, message, id, fired);
 }
 

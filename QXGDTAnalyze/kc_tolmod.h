@@ -135,8 +135,10 @@ int kc_pmgag_get_gage_size(const Kc_Tolerance *tol, double *size);
  * catalogue as file) and setting its tokens. It returns 1 only when a query
  * it calls fails; that query has posted the error.
  */
+struct Kc_Drf;
 struct Kc_GdTolSegment;
 struct Kc_Message;
+struct Kc_PtrList;
 
 typedef int (*Kc_TolRule)(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 
@@ -154,6 +156,13 @@ int kc_tolmod_decide(int condition, Kc_Message *message, long id, int *fired);
 int kc_tolmod_seg_has_datums(const Kc_GdTolSegment *seg, int *res);
 // res 1: the callout or the statistical zone size is below minus the zero epsilon.
 int kc_tolmod_seg_negative_size(const Kc_GdTolSegment *seg, int *res);
+// res 1: one datum occurs more than once among all datums of the segment's DRF.
+int kc_tolmod_seg_repeated_datum(const Kc_GdTolSegment *seg, int *res);
+// res 1: level 2 (secondary) or 3 (tertiary) of the segment's DRF is unresolved or redundant.
+int kc_tolmod_seg_level_unusable(const Kc_GdTolSegment *seg, int level, int *res);
+// res 1: some datum of the DRF not made by datum targets is established by
+// (has among its collected features) one of the given features.
+int kc_tolmod_features_establish_datum(const Kc_Drf *drf, const Kc_PtrList *features, int *res);
 // The segment's DRF datum counts; all 0 without a DRF.
 int kc_tolmod_seg_counts(const Kc_GdTolSegment *seg, int *primary, int *secondary, int *tertiary, int *other);
 

@@ -61,6 +61,7 @@ struct Rig {
       kc_ptrls_init(&datum[i].collected, 0);
     }
     for (Kc_Drf &d : drf) {
+      kc_reffr_init(&d.frame);
       InitLevel(d.primary);
       InitLevel(d.secondary);
       InitLevel(d.tertiary);

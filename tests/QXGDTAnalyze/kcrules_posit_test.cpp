@@ -1,0 +1,413 @@
+// Position: controlled degrees of freedom, classification, zone direction
+// and the rules each standard runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "kc_line.h"
+#include "kc_plane.h"
+#include "kc_posit.h"
+#include "kcrules_support.h"
+
+namespace {
+
+using kcrules::DrainErrorCodes;
+using kcrules::Fired;
+using kcrules::Rig;
+using kcrules::RulesTest;
+using Ids = std::vector<long>;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr unsigned int kAcross = KC_DOF_TX | KC_DOF_TY | KC_DOF_RX | KC_DOF_RY;
+
+TEST_F(RulesTest, Position_ControlledMaskPerZoneAndType) {
+  const unsigned int kOwn = KC_DOF_TX | KC_DOF_RZ;  // the pattern's own DOF in this test
+  struct Row {
+    const char *edge;
+    int shape, type, has_direction;
+    Kc_Vector direction;
+    unsigned int mask;
+  } rows[] = {
+      {"diametral on a Hole", KC_ZONE_DIAMETRAL, KC_FT_HOLE, 0, {}, kAcross},
+      {"diametral on a Plane", KC_ZONE_DIAMETRAL, KC_FT_PLANE, 0, {}, kAcross},
+      {"diametral on an Elongated Hole", KC_ZONE_DIAMETRAL, KC_FT_ELONGATED_HOLE, 0, {}, kAcross},
+      {"diametral on a Ball", KC_ZONE_DIAMETRAL, KC_FT_BALL, 0, {}, KC_DOF_TRANSLATIONS},
+      {"diametral on a Socket", KC_ZONE_DIAMETRAL, KC_FT_SOCKET, 0, {}, KC_DOF_TRANSLATIONS},
+      {"diametral on a Parallel Axial Pattern", KC_ZONE_DIAMETRAL, KC_FT_PARALLEL_AXIAL_PATTERN, 0, {}, kOwn},
+      {"diametral on a Mutually Perpendicular Plane Pattern", KC_ZONE_DIAMETRAL, KC_FT_PERP_PLANE_PATTERN, 0, {},
+       kOwn},
+      {"diametral on an Elongated Hole Pattern", KC_ZONE_DIAMETRAL, KC_FT_ELONGATED_HOLE_PATTERN, 0, {}, kOwn},
+      {"non-diametral along Z", KC_ZONE_NON_DIAMETRAL, KC_FT_PLANE, 1, {0, 0, 1},
+       KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY},
+      {"non-diametral along X", KC_ZONE_NON_DIAMETRAL, KC_FT_HOLE, 1, {3, 0, 0}, KC_DOF_TX | KC_DOF_RY | KC_DOF_RZ},
+      {"non-diametral 30 degrees off every axis", KC_ZONE_NON_DIAMETRAL, KC_FT_HOLE, 1,
+       {std::sin(30 * kPi / 180), 0, std::cos(30 * kPi / 180)}, KC_DOF_RY},
+      {"non-diametral, no direction, Hole", KC_ZONE_NON_DIAMETRAL, KC_FT_HOLE, 0, {}, 0},
+      {"non-diametral, no direction, Elongated Hole", KC_ZONE_NON_DIAMETRAL, KC_FT_ELONGATED_HOLE, 0, {},
+       KC_DOF_TX | KC_DOF_TZ | KC_DOF_ROTATIONS},
+      {"non-diametral, no direction, Elongated Hole Pattern", KC_ZONE_NON_DIAMETRAL, KC_FT_ELONGATED_HOLE_PATTERN,
+       0, {}, KC_DOF_TX | KC_DOF_TZ | KC_DOF_ROTATIONS},
+      {"non-diametral, no direction, General Surface", KC_ZONE_NON_DIAMETRAL, KC_FT_GENERAL_SURFACE, 0, {},
+       KC_DOF_ALL},
+      {"spherical on a Hole", KC_ZONE_SPHERICAL, KC_FT_HOLE, 0, {}, KC_DOF_TRANSLATIONS},
+      {"unknown shape", 7, KC_FT_BALL, 0, {}, 0},
+  };
+  for (const Row &row : rows) {
+    Rig rig(KC_TT_POSITION, row.type);
+    rig.feature.dof.word = kOwn;
+    rig.Upper().shape = row.shape;
+    rig.Upper().has_direction = row.has_direction;
+    rig.Upper().direction = row.direction;
+    Kc_DofMask mask{KC_DOF_ALL};
+    ASSERT_EQ(0, kc_posit_get_dof_mask(&rig.tol, &mask)) << row.edge;
+    EXPECT_EQ(row.mask, mask.word) << row.edge;
+  }
+}
+
+TEST_F(RulesTest, Position_ClassifiesByWhatFrameFeatureAndZoneControlTogether) {
+  struct Row {
+    const char *edge;
+    int has_drf;
+    unsigned int drf_dof, feature_dof, controlled;
+    int location, orientation, form, surface;
+  } rows[] = {
+      {"no DRF", 0, 0, KC_DOF_ALL, kAcross, 0, 0, 1, 0},
+      {"translations in common", 1, KC_DOF_ALL, KC_DOF_ALL, kAcross, 1, 2, 0, 1},
+      {"frame holds rotations only", 1, KC_DOF_ROTATIONS, KC_DOF_ALL, kAcross, 0, 1, 0, 0},
+      {"feature frees the translations", 1, KC_DOF_ALL, KC_DOF_ROTATIONS, kAcross, 0, 1, 0, 0},
+      {"nothing controlled", 1, KC_DOF_ALL, KC_DOF_ALL, 0, 0, 0, 1, 0},
+      {"DRF without datums decides by its mask", 1, 0, KC_DOF_ALL, kAcross, 0, 0, 1, 0},
+  };
+  for (const Row &row : rows) {
+    Rig rig(KC_TT_POSITION, KC_FT_HOLE);
+    if (row.has_drf) rig.Frame(0)->dof.word = row.drf_dof;
+    rig.feature.dof.word = row.feature_dof;
+    rig.tol.controlled_dof.word = row.controlled;
+    int loc = -1, ori = -1, form = -1, size = -1, surface = -1;
+    ASSERT_EQ(0, kc_posit_classify(&rig.tol, &loc, &ori, &form, &size, &surface)) << row.edge;
+    EXPECT_EQ(row.location, loc) << row.edge;
+    EXPECT_EQ(row.orientation, ori) << row.edge;
+    EXPECT_EQ(row.form, form) << row.edge;
+    EXPECT_EQ(0, size) << row.edge;
+    EXPECT_EQ(row.surface, surface) << row.edge;
+  }
+}
+
+Kc_Line Line(double x1, double y1, double z1, double x2, double y2, double z2) {
+  return Kc_Line{{x1, y1, z1}, {x2, y2, z2}};
+}
+
+// The zone direction of a hole along Z (P1 at the origin) from its DRF levels.
+// A datum axis or plane through the hole's axis gives no direction (no error).
+TEST_F(RulesTest, Position_ZoneDirectionFromTheLocatingDatum) {
+  const double t = 5 * kPi / 180;  // within the angle epsilon
+  struct Level {
+    int kind;
+    Kc_Point point;
+    Kc_Line line;
+    Kc_Plane plane;
+  };
+  const Level none{KC_VG_NONE, {}, {}, {}};
+  struct Row {
+    const char *edge;
+    Level primary, secondary;
+    int tertiary_kind;
+    int has;
+    Kc_Vector direction;
+  } rows[] = {
+      {"plane primary parallel to the axis", {KC_VG_PLANE, {}, {}, {{5, 0, 0}, {1, 0, 0}}}, none, 0, 1, {5, 0, 0}},
+      {"plane primary holding the axis", {KC_VG_PLANE, {}, {}, {{0, 3, 0}, {1, 0, 0}}}, none, 0, 0, {}},
+      {"plane primary tilted through P1", {KC_VG_PLANE, {}, {}, {{0, 0, 0}, {std::cos(t), 0, std::sin(t)}}}, none,
+       0, 0, {}},
+      {"plane primary normal to the axis", {KC_VG_PLANE, {}, {}, {{0, 0, -4}, {0, 0, 1}}}, none, 0, 0, {}},
+      {"axis primary parallel, 10 away", {KC_VG_AXIS, {}, Line(10, 0, 0, 10, 0, 10), {}}, none, 0, 1, {10, 0, 0}},
+      {"axis primary collinear", {KC_VG_AXIS, {}, Line(0, 0, 2, 0, 0, 8), {}}, none, 0, 0, {}},
+      {"axis primary tilted through P1", {KC_VG_AXIS, {}, Line(0, 0, 0, 10 * std::sin(t), 0, 10 * std::cos(t)), {}},
+       none, 0, 0, {}},
+      {"axis primary across the axis", {KC_VG_AXIS, {}, Line(5, 0, 0, 5, 10, 0), {}}, none, 0, 0, {}},
+      {"point primary off the axis", {KC_VG_POINT, {3, 4, 5}, {}, {}}, none, 0, 1, {3, 4, 0}},
+      {"point primary on the axis", {KC_VG_POINT, {0, 0, 5}, {}, {}}, none, 0, 0, {}},
+      {"axis primary parallel and point secondary off the axis",
+       {KC_VG_AXIS, {}, Line(10, 0, 0, 10, 0, 10), {}}, {KC_VG_POINT, {0, 2, 1}, {}, {}}, 0, 0, {}},
+      {"secondary alone locates", {KC_VG_PLANE, {}, {}, {{0, 0, -4}, {0, 0, 1}}},
+       {KC_VG_PLANE, {}, {}, {{0, -2, 0}, {0, 1, 0}}}, 0, 1, {0, -2, 0}},
+      {"usable tertiary gives none", {KC_VG_PLANE, {}, {}, {{5, 0, 0}, {1, 0, 0}}}, none, KC_VG_POINT, 0, {}},
+      {"unresolved tertiary does not count", {KC_VG_PLANE, {}, {}, {{5, 0, 0}, {1, 0, 0}}}, none, KC_VG_OTHER, 1,
+       {5, 0, 0}},
+      {"V-block primary gives none", {KC_VG_VBLOCK, {}, Line(10, 0, 0, 10, 0, 10), {}}, none, 0, 0, {}},
+  };
+  const Kc_Line axis = Line(0, 0, 0, 0, 0, 10);
+  for (const Row &row : rows) {
+    Rig rig(KC_TT_POSITION, KC_FT_HOLE);
+    Kc_Drf *drf = rig.Frame(0);
+    Kc_DrfLevel *levels[2] = {&drf->primary, &drf->secondary};
+    const Level *given[2] = {&row.primary, &row.secondary};
+    for (int i = 0; i < 2; ++i) {
+      levels[i]->kind = given[i]->kind;
+      levels[i]->point = given[i]->point;
+      levels[i]->line = given[i]->line;
+      levels[i]->plane = given[i]->plane;
+    }
+    drf->tertiary.kind = row.tertiary_kind;
+    Kc_Vector dir{7, 7, 7};
+    int has = -1;
+    ASSERT_EQ(0, kc_posit_zone_from_axis(&axis, drf, &dir, &has)) << row.edge;
+    EXPECT_EQ(row.has, has) << row.edge;
+    if (row.has) {
+      EXPECT_NEAR(row.direction.i, dir.i, 1e-9) << row.edge;
+      EXPECT_NEAR(row.direction.j, dir.j, 1e-9) << row.edge;
+      EXPECT_NEAR(row.direction.k, dir.k, 1e-9) << row.edge;
+    }
+    EXPECT_TRUE(DrainErrorCodes().empty()) << row.edge;
+  }
+}
+
+// Early exits give no direction; where a direction needs the feature's own
+// plane or axis, which this build cannot query, the preparation fails.
+TEST_F(RulesTest, Position_ZonePreparation) {
+  struct Row {
+    const char *edge;
+    int type, shape, drf, tertiary_kind;
+    int result;
+  } rows[] = {
+      {"diametral zone", KC_FT_HOLE, KC_ZONE_DIAMETRAL, 1, 0, 0},
+      {"Elongated Hole", KC_FT_ELONGATED_HOLE, KC_ZONE_NON_DIAMETRAL, 1, 0, 0},
+      {"Ball has no plane or axis", KC_FT_BALL, KC_ZONE_NON_DIAMETRAL, 1, 0, 0},
+      {"Hole without DRF", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 0, 0, 0},
+      {"Hole with a usable tertiary", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 1, KC_VG_PLANE, 0},
+      {"Hole located by its DRF", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 1, 0, 1},
+      {"Plane", KC_FT_PLANE, KC_ZONE_NON_DIAMETRAL, 0, 0, 1},
+  };
+  for (const Row &row : rows) {
+    Rig rig(KC_TT_POSITION, row.type);
+    rig.Upper().shape = row.shape;
+    if (row.drf) rig.Frame(0)->tertiary.kind = row.tertiary_kind;
+    Kc_Vector dir{7, 7, 7};
+    int has = -1;
+    EXPECT_EQ(row.result, kc_posit_prepare_zone(&rig.tol, &dir, &has)) << row.edge;
+    EXPECT_EQ(0, has) << row.edge;
+    EXPECT_EQ(row.result != 0, !DrainErrorCodes().empty()) << row.edge;
+  }
+}
+
+TEST_F(RulesTest, Position_PatternTakesItsFirstMemberForTheZone) {
+  Rig rig(KC_TT_POSITION, KC_FT_PARALLEL_AXIAL_PATTERN);
+  Kc_Feature member{};
+  member.type = KC_FT_ELONGATED_HOLE;
+  kc_ptrls_init(&rig.feature.subfeatures, 0);
+  kc_ptrls_add(&rig.feature.subfeatures, &member);
+  rig.Frame(0);
+  Kc_Vector dir{};
+  int has = -1;
+  EXPECT_EQ(0, kc_posit_prepare_zone(&rig.tol, &dir, &has));
+  EXPECT_EQ(0, has) << "an elongated-hole member gives no direction";
+  kc_ptrls_free(&rig.feature.subfeatures);
+}
+
+// A diametral Position at MMC on a Hole located by A and B: no rule fires.
+void Baseline(Rig &r) {
+  r.Upper().shape = r.Lower().shape = KC_ZONE_DIAMETRAL;
+  r.Upper().modifier.value = r.Lower().modifier.value = KC_MOD_MMC;
+  r.Reference(0, 1, 0);
+  r.Reference(0, 2, 1);
+  r.drf[0].primary.kind = KC_VG_PLANE;
+  r.drf[0].secondary.kind = KC_VG_AXIS;
+}
+
+// A composite frame whose lower segment references A only, at half the size.
+void Composite(Rig &r) {
+  r.Composite();
+  r.Reference(1, 1, 0);
+}
+
+struct Case {
+  const char *edge;
+  std::function<void(Rig &)> build;  // after the baseline
+  Ids ansi82, ansi94, iso;
+};
+
+const std::vector<Case> &Cases() {
+  static Kc_Feature member{};
+  static const std::vector<Case> cases = {
+      {"clean frame", [](Rig &) {}, {}, {}, {}},
+      {"no DRF", [](Rig &r) { r.Upper().drf = nullptr; }, {10000}, {10000}, {10000}},
+      {"composite, lower on the primary only", Composite, {}, {}, {}},
+      {"composite, lower repeats primary and secondary",
+       [](Rig &r) {
+         Composite(r);
+         r.Reference(1, 2, 1);
+       },
+       {10020}, {}, {10025}},
+      {"composite, lower on another primary",
+       [](Rig &r) {
+         r.Composite();
+         r.Reference(1, 1, 1);
+       },
+       {10024}, {10024}, {10024}},
+      {"composite, lower without DRF", [](Rig &r) { r.Composite(); }, {10000, 10020}, {10000}, {10000, 10025}},
+      {"composite, lower with a tertiary datum only below the primary",
+       [](Rig &r) {
+         Composite(r);
+         r.Reference(1, 3, 2);
+       },
+       {10002, 10020}, {10002}, {10002, 10025}},
+      {"composite, equal zone sizes",
+       [](Rig &r) {
+         Composite(r);
+         r.Lower().size_callout = r.Lower().size_stat = 0.1;
+       },
+       {10021}, {10021}, {10021}},
+      {"composite, lower larger in statistical values only",
+       [](Rig &r) {
+         Composite(r);
+         r.tol.use_callout = 0;
+         r.Lower().size_stat = 0.2;
+       },
+       {10021}, {10021}, {10021}},
+      {"composite, lower zone not diametral",
+       [](Rig &r) {
+         Composite(r);
+         r.Lower().shape = KC_ZONE_NON_DIAMETRAL;
+       },
+       {10022, 10571}, {10022, 10571}, {10022, 10571}},
+      {"composite, lower at RFS",
+       [](Rig &r) {
+         Composite(r);
+         r.Lower().modifier.value = KC_MOD_RFS;
+       },
+       {10023}, {10023}, {}},
+      {"composite, lower refined",
+       [](Rig &r) {
+         Composite(r);
+         r.Lower().has_refinement = 1;
+       },
+       {10120}, {10120}, {10120}},
+      {"composite, lower secondary unresolved",
+       [](Rig &r) {
+         Composite(r);
+         r.drf[1].secondary.unresolved = 1;
+       },
+       {10013}, {10013}, {}},
+      {"lower segment of a frame that is not composite is not read",
+       [](Rig &r) {
+         r.Lower().size_callout = -1;
+         r.Lower().shape = KC_ZONE_SPHERICAL;
+       },
+       {}, {}, {}},
+      {"datum beyond the tertiary level", [](Rig &r) { r.Reference(0, 4, 2); }, {10003}, {10003}, {10003}},
+      {"primary datum again at the tertiary level", [](Rig &r) { r.Reference(0, 3, 0); }, {10004}, {10004},
+       {10004}},
+      {"primary datum again and no datums below",
+       [](Rig &r) {
+         r.Reference(0, 3, 0);
+         r.Composite();
+       },
+       {10000, 10004, 10020}, {10000, 10004}, {10004, 10000, 10025}},
+      {"secondary unresolved", [](Rig &r) { r.drf[0].secondary.unresolved = 1; }, {10013}, {10013}, {10016}},
+      {"tertiary redundant", [](Rig &r) { r.drf[0].tertiary.redundant = 1; }, {10014}, {10014}, {10017}},
+      {"zero size at MMC", [](Rig &r) { r.Upper().size_callout = r.Upper().size_stat = 0; }, {}, {}, {}},
+      {"zero size at RFS",
+       [](Rig &r) {
+         r.Upper().size_callout = r.Upper().size_stat = 0;
+         r.Upper().modifier.value = KC_MOD_RFS;
+       },
+       {10041}, {10041}, {10041}},
+      {"negative size", [](Rig &r) { r.Upper().size_callout = -0.01; }, {10040}, {10040}, {10040}},
+      {"refinement", [](Rig &r) { r.Upper().has_refinement = 1; }, {10120}, {10120}, {10120}},
+      {"unequal zone", [](Rig &r) { r.Upper().unequal = 1; }, {10140}, {10140}, {10140}},
+      {"feature establishes its secondary datum", [](Rig &r) { kc_ptrls_add(&r.datum[1].collected, &r.feature); },
+       {10522}, {10522}, {10522}},
+      {"feature establishes the only datum",
+       [](Rig &r) {
+         r.Upper().drf = &r.drf[1];
+         r.Reference(1, 1, 0);
+         r.Upper().drf = &r.drf[1];
+         r.drf[1].primary.kind = KC_VG_PLANE;
+         kc_ptrls_add(&r.datum[0].collected, &r.feature);
+       },
+       {}, {}, {}},
+      {"member establishes the secondary datum",
+       [](Rig &r) {
+         kc_ptrls_add(&r.feature.members, &member);
+         kc_ptrls_add(&r.datum[1].collected, &member);
+       },
+       {10523}, {10523}, {10523}},
+      {"diametral zone with a direction on a Hole", [](Rig &r) { r.Upper().has_direction = 1; }, {10561}, {10561},
+       {10561}},
+      {"non-diametral zone without direction on a Spoke Pattern",
+       [](Rig &r) {
+         r.feature.type = KC_FT_SPOKE_PATTERN;
+         r.Upper().shape = KC_ZONE_NON_DIAMETRAL;
+       },
+       {10571}, {10571}, {10571}},
+      {"diametral zone on a Slot", [](Rig &r) { r.feature.type = KC_FT_SLOT; }, {10710}, {10710}, {10710}},
+      {"spherical zone on a Parallel Plane Pattern",
+       [](Rig &r) {
+         r.feature.type = KC_FT_PARALLEL_PLANE_PATTERN;
+         r.Upper().shape = KC_ZONE_SPHERICAL;
+       },
+       {10710}, {10710}, {10710}},
+      {"diametral zone on a Plane", [](Rig &r) { r.feature.type = KC_FT_PLANE; }, {}, {}, {10711}},
+      {"diametral zone on a Ball", [](Rig &r) { r.feature.type = KC_FT_BALL; }, {}, {10751}, {10751}},
+      {"spherical zone on a Ball",
+       [](Rig &r) {
+         r.feature.type = KC_FT_BALL;
+         r.Upper().shape = KC_ZONE_SPHERICAL;
+       },
+       {10752}, {}, {}},
+      {"projected spherical zone on a Socket",
+       [](Rig &r) {
+         r.feature.type = KC_FT_SOCKET;
+         r.Upper().shape = KC_ZONE_SPHERICAL;
+         r.Upper().has_projected = 1;
+       },
+       {10752, 10753}, {10753}, {10753}},
+  };
+  return cases;
+}
+
+TEST_F(RulesTest, Position_RulesFiredPerFrameAndStandard) {
+  const char *standards[3] = {"ANSI82", "ANSI94", "ISO"};
+  kcrules::Runner runners[3] = {kc_posit_run_rules_ansi82, kc_posit_run_rules_ansi94, kc_posit_run_rules_iso};
+  for (const Case &c : Cases()) {
+    const Ids *want[3] = {&c.ansi82, &c.ansi94, &c.iso};
+    for (int s = 0; s < 3; ++s) {
+      Rig rig(KC_TT_POSITION, KC_FT_HOLE);
+      Baseline(rig);
+      c.build(rig);
+      EXPECT_EQ(*want[s], Fired(runners[s], &rig.tol)) << standards[s] << ": " << c.edge;
+    }
+  }
+}
+
+// The datums against the motions the zone controls (upper segment).
+TEST_F(RulesTest, Position_DatumsAgainstControlledMotions) {
+  struct Row {
+    const char *edge;
+    unsigned int drf_dof, primary, secondary;
+    int dof_incomplete;
+    Ids fired;
+  } rows[] = {
+      {"frame holds everything", KC_DOF_ALL, KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY, KC_DOF_TX | KC_DOF_TY, 0, {}},
+      {"frame leaves Tx and Ty free", KC_DOF_TZ | KC_DOF_ROTATIONS, KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY,
+       KC_DOF_TX | KC_DOF_TY, 0, {10525}},
+      {"free translations of an incomplete feature", KC_DOF_TZ | KC_DOF_ROTATIONS,
+       KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY, KC_DOF_TX | KC_DOF_TY, 1, {}},
+      {"primary holds no controlled motion", KC_DOF_ALL, KC_DOF_TZ | KC_DOF_RZ, kAcross, 0, {10536}},
+      {"secondary repeats the primary", KC_DOF_ALL, KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY, KC_DOF_RX, 0, {10537}},
+  };
+  for (const Row &row : rows) {
+    Rig rig(KC_TT_POSITION, KC_FT_HOLE);
+    Baseline(rig);
+    rig.tol.controlled_dof.word = kAcross;
+    rig.feature.dof_incomplete = row.dof_incomplete;
+    rig.drf[0].dof.word = row.drf_dof;
+    rig.drf[0].primary.masked_dof.word = row.primary;
+    rig.drf[0].secondary.masked_dof.word = row.secondary;
+    for (kcrules::Runner run : {kc_posit_run_rules_ansi82, kc_posit_run_rules_ansi94, kc_posit_run_rules_iso})
+      EXPECT_EQ(row.fired, Fired(run, &rig.tol)) << row.edge;
+  }
+}
+
+}  // namespace
