@@ -11,9 +11,11 @@
  */
 #include "kc_dof.h"
 #include "kc_plane.h"
+#include "kc_line.h"
 #include "kc_reffr.h"
 
 struct Kc_Feature;
+struct Kc_ModelPointList;
 struct Kc_Report;
 struct Kc_Tolerance;
 
@@ -92,3 +94,40 @@ int kc_fixft_print_full(const Kc_Feature *f);
 int kc_fixft_describe(const Kc_Feature *f, Kc_Report *rpt);
 int kc_fixft_describe_full(const Kc_Feature *f, Kc_Report *rpt);
 int kc_fixft_free(Kc_Feature *f);
+
+// Shared planar operations (kc_plfet).
+int kc_plfet_has_plane(const Kc_Feature *f, int *res);
+int kc_plfet_build_frame(Kc_Feature *f, Kc_RefFrame *frame);
+// Z and origin kept, X from the feature's locating frame (world when none).
+int kc_plfet_align_frame(Kc_Feature *f, Kc_RefFrame *frame);
+// Origin to the centre of the modeling points' box in the frame's axes;
+// has 0 (frame untouched) when the feature has no modeling points.
+int kc_plfet_centre_origin(Kc_Feature *f, Kc_RefFrame *frame, int *has);
+// Narrowest spread of the points over six directions in the XY plane of the
+// feature's stored frame; 0.0 for fewer than two points.
+int kc_plfet_get_planar_extent(Kc_Feature *f, const Kc_ModelPointList *points, double *extent);
+int kc_plnft_get_plane(Kc_Feature *f, Kc_Plane *plane);
+int kc_sltab_get_planes(Kc_Feature *f, Kc_Plane *face1, Kc_Plane *face2, Kc_Plane *mid, double *width);
+int kc_sltab_set_size(Kc_Feature *f, double width);
+int kc_mpppt_get_planes(Kc_Feature *f, Kc_Line *axis);
+// The first member's frame by its type, origin centred on the pattern's points.
+int kc_pplpt_build_pattern_frame(Kc_Feature *f, Kc_RefFrame *frame);
+
+// Features of size (kc_szfet) and the size changes of the types.
+int kc_szfet_is_external(const Kc_Feature *f, int *res);
+int kc_szfet_set_size(Kc_Feature *f, double size);
+int kc_balsk_set_size(Kc_Feature *f, double diameter);
+int kc_elhol_get_side_plane(Kc_Feature *f, Kc_Plane *side_a, Kc_Plane *side_b, Kc_Plane *mid, double *width);
+int kc_elhol_set_size(Kc_Feature *f, double width);
+// Walk of the axial patterns (kc_coxpt): no own surfaces, two or more
+// members, every member a Hole or Pin; a0 gets the first member's axis and
+// visit each further one's, and clears go to reject. ok 1 when all passed.
+int kc_axpat_walk(Kc_Feature *f, int *ok, Kc_Line *a0, int (*visit)(void *ctx, const Kc_Line *l, int *go), void *ctx);
+int kc_spkpt_get_centre(Kc_Feature *f, Kc_Line *axis, Kc_Point *centre);
+
+// Fixture feature constructors (kc_fixft); the out record is set right after
+// allocation, so a failed construction leaves it reachable for release.
+int kc_fixft_create_from_feature(Kc_Feature **out, Kc_Feature *basis);
+int kc_fixft_create_from_points(Kc_Feature **out, const Kc_Point *point, const Kc_Vector *normal, Kc_Feature *basis);
+int kc_fixft_create_from_axis(Kc_Feature **out, Kc_Feature *basis, const Kc_Vector *direction);
+int kc_fixft_get_basis(const Kc_Feature *f, Kc_Feature **basis);

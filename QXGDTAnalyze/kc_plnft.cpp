@@ -1,0 +1,45 @@
+// The Plane feature type: coplanar flat faces and no members.
+#include "kc_feat.h"
+#include "kc_ftype.h"
+#include "kc_surf.h"
+
+int kc_plnft_recognize(Kc_Feature *f, int *plane) {
+  *plane = 0;
+  int ns = 0, nf = 0;
+  if (kc_ptrls_get_count(&f->subfeatures, &nf) || kc_ptrls_get_count(&f->surfaces, &ns)) return 1;
+  if (nf != 0 || ns == 0) return 0;
+  Kc_Surface *first = nullptr;
+  for (int i = 0; i < ns; ++i) {
+    void *p = nullptr;
+    if (kc_ptrls_get(&f->surfaces, i, &p)) return 1;
+    Kc_Surface *s = static_cast<Kc_Surface *>(p);
+    if (s->kind != KC_SURF_PLANAR) return 0;
+    if (i == 0) {
+      first = s;
+      continue;
+    }
+    int same = 0;
+    if (kc_plane_is_same(&first->plane, &s->plane, &same)) return 1;
+    if (!same) return 0;
+  }
+  *plane = 1;
+  return 0;
+}
+
+int kc_plnft_get_plane(Kc_Feature *f, Kc_Plane *plane) {
+  void *p = nullptr;
+  if (kc_ptrls_get(&f->surfaces, 0, &p)) return 1;
+  *plane = static_cast<Kc_Surface *>(p)->plane;
+  return 0;
+}
+
+int kc_plnft_get_dof_mask(Kc_Feature *, Kc_DofMask *mask) {
+  mask->word = KC_DOF_MTZ | KC_DOF_RX | KC_DOF_RY;
+  return 0;
+}
+
+int kc_plnft_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return kc_plfet_build_frame(f, frame); }
+
+int kc_plnft_get_extent(Kc_Feature *f, double *extent) {
+  return kc_plfet_get_planar_extent(f, &f->modeling_points, extent);
+}
