@@ -28,13 +28,9 @@ int kc_tolmod_run_rules(Kc_Tolerance *tol, const Kc_TolRule *rules, int rule_cou
   return 0;
 }
 
-// Weak: a program that runs rules without the engine core (the module tests)
-// names the catalogue as the core does before it has located the files.
-int kc_core_get_rules_msg_file(char **path) __attribute__((weak));
-
 int kc_tolmod_fire(Kc_Message *message, long id) {
-  char *path = const_cast<char *>(KC_RULES_MSG_FILE);
-  if (kc_core_get_rules_msg_file && kc_core_get_rules_msg_file(&path)) return 1;
+  char *path = nullptr;
+  if (kc_core_get_rules_msg_file(&path)) return 1;
   return kc_mes_init(message, id, path);
 }
 

@@ -103,12 +103,6 @@ KC_WAITING int kc_pmloc_get_zone_geometry(Kc_Tolerance *tol, double *nominal, Kc
 KC_WAITING int kc_pmloc_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmloc_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmloc_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_posit_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_posit_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_posit_prepare_zone(Kc_Tolerance *tol, Kc_Vector *direction, int *has_direction) { return NotYet(__LINE__); }
-KC_WAITING int kc_posit_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_posit_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_posit_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }

@@ -56,7 +56,9 @@ TEST_F(RulesTest, Runner_PushesOnlyFiredRulesInOrder) {
   EXPECT_STREQ("A", q[0].tokens[0]);
   EXPECT_EQ(20, q[1].id);
   EXPECT_STREQ("", q[1].tokens[0]) << "a firing rule starts from empty tokens";
-  EXPECT_STREQ(KC_RULES_MSG_FILE, q[1].message_file);
+  char *path = nullptr;
+  kc_core_get_rules_msg_file(&path);
+  EXPECT_STREQ(path, q[1].message_file) << "the rules catalogue the core located";
 }
 
 TEST_F(RulesTest, Runner_StopsAtFailingRuleKeepingWhatItPushed) {
