@@ -1,0 +1,52 @@
+#pragma once
+/*
+ * Conditions shared by the runout, concentricity, symmetry, straightness and
+ * profile modules. Each reads the tolerance's upper segment unless it takes
+ * a segment or DRF; a missing DRF or feature gives res 0. They return 1 only
+ * when a query they make fails (that query has posted its error).
+ */
+#include "kc_line.h"
+
+struct Kc_Drf;
+struct Kc_GdTolSegment;
+struct Kc_Tolerance;
+
+// The upper segment's own modifier value (Kc_ModifierValue).
+int kc_tmhelp2_upper_modifier(const Kc_Tolerance *tol);
+// The owning feature's type; 0 without a feature.
+int kc_tmhelp2_feature_type(const Kc_Tolerance *tol);
+
+// Which datum-reference modifiers a search accepts.
+enum Kc_TmHelp2ModFilter { KC_TMH2_ANY_MODIFIER = 0, KC_TMH2_MMC_LMC = 1 };
+
+// First datum reference (primary, then secondary, tertiary when all_levels)
+// whose modifier the filter accepts; found 1 and its datum's name.
+int kc_tmhelp2_first_modified_datum(const Kc_Drf *drf, int all_levels, int filter, const char **name, int *found);
+// As above, restricted to references whose datum (by datum features) has a
+// feature of size among its datum features that carries no size tolerance.
+int kc_tmhelp2_first_unsized_datum(const Kc_Drf *drf, int filter, const char **name, int *found);
+// res 1: some datum of the DRF (all levels and the others) has a rejected label.
+int kc_tmhelp2_bad_label(const Kc_Drf *drf, int *res);
+// res 1: one datum record occurs twice among all datums of the DRF.
+int kc_tmhelp2_repeated_datum(const Kc_Drf *drf, int *res);
+// res 1: a datum of the DRF not made by targets is established by the
+// tolerance's feature (members 0) or by one of its members (members 1).
+int kc_tmhelp2_feature_is_datum(const Kc_Tolerance *tol, const Kc_Drf *drf, int members, int *res);
+// res 1: the characteristic does not apply to the owning feature's type.
+int kc_tmhelp2_not_applicable(const Kc_Tolerance *tol, int *res);
+// The datum axis of a runout: from an axis primary alone or with a plane
+// secondary normal to it, or from an axis secondary normal to a plane
+// primary; none with tertiary or other datums. Axis untouched when found 0.
+int kc_tmhelp2_runout_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *found);
+// The axis of an axial feature (types 2 to 7) or a coaxial pattern (13);
+// has 0 for other types.
+int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has);
+// The four datum counts of the DRF, all 0 without one.
+int kc_tmhelp2_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other);
+
+struct Kc_Message;
+// The rules Circular and Total Runout share, by their offset within the
+// module's block (id = block + offset: 0, 2, 3, 4, 8, 10, 11, 12, 40, 50, 100,
+// 102, 110, 120, 130, 140, 150, 500, 536, 537, 610, 710). Same protocol as a
+// module's rule; another offset is error 1.
+int kc_tmhelp2_runout_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
