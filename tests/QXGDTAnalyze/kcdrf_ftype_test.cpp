@@ -1,0 +1,433 @@
+// Feature types from small hand-built features: recognition truth tables,
+// masks, planar frames and extents, sizes, and fixture features.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kc_err.h"
+#include "kc_errqu.h"
+#include "kc_eps.h"
+#include "kc_feat.h"
+#include "kc_ftype.h"
+#include "kc_mptls.h"
+#include "kc_surf.h"
+
+namespace {
+
+// Codes and places of the queued errors; the queue is emptied.
+std::string Errors() {
+  std::string text;
+  Kc_Error e;
+  int found = 1;
+  while (kc_errqu_pop(&e, &found) == 0 && found) text += std::to_string(e.message.id) + "@" + e.location + " ";
+  return text;
+}
+
+struct S {
+  int kind;
+  double a[6];   // plane: point, normal; sphere: centre; axis kinds: p1, p2
+  double r1, r2;
+  int material;  // external flag
+};
+S Plane(double x, double y, double z, double i, double j, double k) { return {KC_SURF_PLANAR, {x, y, z, i, j, k}, 0, 0, 0}; }
+S Sphere(double x, double y, double z, double r, int ext) { return {KC_SURF_SPHERICAL, {x, y, z, 0, 0, 0}, r, 0, ext}; }
+S Cyl(double x1, double y1, double z1, double x2, double y2, double z2, double r, int ext) {
+  return {KC_SURF_CYLINDRICAL, {x1, y1, z1, x2, y2, z2}, r, 0, ext};
+}
+S Cone(double x1, double y1, double z1, double r1, double x2, double y2, double z2, double r2, int ext) {
+  return {KC_SURF_CONICAL, {x1, y1, z1, x2, y2, z2}, r1, r2, ext};
+}
+
+class FeatureTypes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kc_errqu_clear();
+    kc_eps_reset();
+  }
+  void TearDown() override {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) Release(*it);
+    kc_errqu_clear();
+  }
+  Kc_Feature *Feature(const std::vector<S> &surfaces, const std::vector<Kc_Feature *> &members = {}, int type = 0) {
+    Kc_Feature *f = new Kc_Feature{};
+    std::strcpy(f->name, "F");
+    f->record_kind = KC_FEAT_FIXTURE;  // no tolerances, so no locating frame
+    f->type = type;
+    kc_reffr_init(&f->frame);
+    kc_ptrls_init(&f->surfaces, 1);
+    kc_ptrls_init(&f->points, 1);
+    kc_ptrls_init(&f->subfeatures, 1);
+    kc_ptrls_init(&f->members, 1);
+    kc_mptls_init(&f->modeling_points, 1);
+    for (const S &s : surfaces) {
+      Kc_Surface *x = static_cast<Kc_Surface *>(kc_malloc(sizeof(Kc_Surface)));
+      std::memset(x, 0, sizeof *x);
+      kc_reffr_init(&x->frame);
+      x->kind = s.kind;
+      x->owner = f;
+      x->p1 = {s.a[0], s.a[1], s.a[2]};
+      x->p2 = {s.a[3], s.a[4], s.a[5]};
+      x->r1 = s.r1;
+      x->r2 = s.r2;
+      x->material = s.material;
+      if (s.kind == KC_SURF_PLANAR) x->plane = {{s.a[0], s.a[1], s.a[2]}, {s.a[3], s.a[4], s.a[5]}};
+      kc_ptrls_add(&f->surfaces, x);
+    }
+    for (Kc_Feature *m : members) {
+      m->parent = f;
+      kc_ptrls_add(&f->subfeatures, m);
+      kc_ptrls_append_list(&f->members, &m->members);
+      kc_ptrls_add(&f->members, m);
+    }
+    if (std::find(made_.begin(), made_.end(), f) == made_.end()) made_.push_back(f);
+    return f;
+  }
+  static void AddPoint(Kc_Feature *f, double x, double y, double z) {
+    Kc_ModelPoint m;
+    const Kc_Point p{x, y, z};
+    Kc_Vector n{0, 0, 1}, d{1, 1, 1};
+    kc_mpt_set(&m, "", &p, &n, 0, 0.0, &d, 0, f);
+    kc_mptls_add(&f->modeling_points, &m);
+  }
+  void Release(Kc_Feature *f) {
+    int n = 0;
+    kc_ptrls_get_count(&f->surfaces, &n);
+    for (int i = 0; i < n; ++i) {
+      void *p = nullptr;
+      kc_ptrls_get(&f->surfaces, i, &p);
+      kc_free(p);
+    }
+    kc_ptrls_free(&f->surfaces);
+    kc_ptrls_free(&f->points);
+    kc_ptrls_free(&f->subfeatures);
+    kc_ptrls_free(&f->members);
+    kc_mptls_free(&f->modeling_points);
+    delete f;
+  }
+  std::vector<Kc_Feature *> made_;
+};
+
+TEST_F(FeatureTypes, PlanarRecognitionTruthTable) {
+  struct Case {
+    const char *name;
+    std::vector<S> surfaces;
+    int plane, slot, tab;
+  };
+  const std::vector<Case> cases = {
+      {"two coplanar faces", {Plane(0, 0, 0, 0, 0, 1), Plane(5, 5, 0, 0, 0, 1)}, 1, 0, 0},
+      {"facing faces", {Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, -1)}, 0, 1, 0},
+      {"faces looking away", {Plane(0, 0, 0, 0, 0, -1), Plane(0, 0, 10, 0, 0, 1)}, 0, 0, 1},
+      {"same direction", {Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, 1)}, 0, 0, 0},
+      {"closer than the point epsilon", {Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 0.005, 0, 0, -1)}, 0, 0, 0},
+      {"third face coplanar", {Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, -1), Plane(3, 0, 10, 0, 0, -1)}, 0, 1,
+       0},
+      {"third face elsewhere", {Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, -1), Plane(0, 0, 5, 0, 0, -1)}, 0, 0,
+       0},
+      {"cylinder", {Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, -1), Cyl(0, 0, 0, 0, 0, 1, 2, 0)}, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    Kc_Feature *f = Feature(c.surfaces);
+    int plane = -1, slot = -1, tab = -1;
+    ASSERT_EQ(0, kc_plnft_recognize(f, &plane)) << c.name;
+    ASSERT_EQ(0, kc_sltab_recognize(f, &slot, &tab)) << c.name;
+    EXPECT_EQ(c.plane, plane) << c.name;
+    EXPECT_EQ(c.slot, slot) << c.name;
+    EXPECT_EQ(c.tab, tab) << c.name;
+  }
+  // A slot whose member is not a plane is no slot.
+  Kc_Feature *ball = Feature({Sphere(0, 0, 0, 1, 1)});
+  Kc_Feature *f = Feature({Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, -1)}, {ball});
+  int slot = -1, tab = -1;
+  ASSERT_EQ(0, kc_sltab_recognize(f, &slot, &tab));
+  EXPECT_EQ(0, slot + tab);
+}
+
+TEST_F(FeatureTypes, SizeAndRoundRecognitionTruthTable) {
+  struct Case {
+    const char *name;
+    std::vector<S> surfaces;
+    int ball, socket, thole, tpin, elhole;
+  };
+  const std::vector<Case> cases = {
+      {"two equal external spheres", {Sphere(1, 2, 3, 4, 1), Sphere(1, 2, 3.001, 4, 1)}, 1, 0, 0, 0, 0},
+      {"internal sphere", {Sphere(1, 2, 3, 4, 0)}, 0, 1, 0, 0, 0},
+      {"spheres of different radius", {Sphere(1, 2, 3, 4, 1), Sphere(1, 2, 3, 5, 1)}, 0, 0, 0, 0, 0},
+      {"internal cone", {Cone(0, 0, 0, 5, 0, 0, 10, 3, 0)}, 0, 0, 1, 0, 0},
+      {"external cone", {Cone(0, 0, 0, 5, 0, 0, 10, 3, 1)}, 0, 0, 0, 1, 0},
+      {"elongated hole", {Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0), Cyl(0, 0, -1, 0, 0, 1, 2, 0),
+                          Cyl(10, 0, -1, 10, 0, 1, 2, 0)}, 0, 0, 0, 0, 1},
+      {"elongated hole, end radius 2.1", {Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0),
+                                          Cyl(0, 0, -1, 0, 0, 1, 2.1, 0), Cyl(10, 0, -1, 10, 0, 1, 2.1, 0)},
+       0, 0, 0, 0, 0},
+      {"elongated hole, external end", {Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0),
+                                        Cyl(0, 0, -1, 0, 0, 1, 2, 1), Cyl(10, 0, -1, 10, 0, 1, 2, 0)},
+       0, 0, 0, 0, 0},
+      {"elongated hole, skewed third cylinder", {Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0),
+                                                 Cyl(0, 0, -1, 0, 0, 1, 2, 0), Cyl(10, 0, -1, 10, 0, 1, 2, 0),
+                                                 Cyl(5, 0, -1, 6, 0, 1, 2, 0)},
+       0, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    Kc_Feature *f = Feature(c.surfaces);
+    int ball = -1, socket = -1, th = -1, tp = -1, eh = -1;
+    ASSERT_EQ(0, kc_balsk_recognize(f, &ball, &socket)) << c.name;
+    ASSERT_EQ(0, kc_taper_recognize(f, &th, &tp)) << c.name;
+    ASSERT_EQ(0, kc_elhol_recognize(f, &eh)) << c.name;
+    EXPECT_EQ(c.ball, ball) << c.name;
+    EXPECT_EQ(c.socket, socket) << c.name;
+    EXPECT_EQ(c.thole, th) << c.name;
+    EXPECT_EQ(c.tpin, tp) << c.name;
+    EXPECT_EQ(c.elhole, eh) << c.name;
+  }
+}
+
+TEST_F(FeatureTypes, PatternRecognitionTruthTable) {
+  auto hole = [&](double x1, double y1, double z1, double x2, double y2, double z2) {
+    return Feature({Cyl(x1, y1, z1, x2, y2, z2, 1, 0)}, {}, KC_FT_HOLE);
+  };
+  auto slot = [&](S a, S b) { return Feature({a, b}, {}, KC_FT_SLOT); };
+  struct Case {
+    const char *name;
+    std::vector<Kc_Feature *> members;
+    int coax, par, spoke, ppl, mpp;
+  };
+  const std::vector<Case> cases = {
+      {"two holes on one axis", {hole(0, 0, 0, 0, 0, 5), hole(0, 0, 8, 0, 0, 12)}, 1, 0, 0, 0, 0},
+      {"two parallel holes", {hole(0, 0, 0, 0, 0, 5), hole(10, 0, 0, 10, 0, 5)}, 0, 1, 0, 0, 0},
+      {"coaxial pair and a parallel hole",
+       {hole(0, 0, 0, 0, 0, 5), hole(0, 0, 8, 0, 0, 12), hole(10, 0, 0, 10, 0, 5)}, 0, 1, 0, 0, 0},
+      {"three spokes", {hole(1, 0, 0, 5, 0, 0), hole(0, 1, 0, 0, 5, 0), hole(-1, -1, 0, -4, -4, 0)}, 0, 0, 1, 0, 0},
+      {"spoke meeting elsewhere", {hole(1, 0, 0, 5, 0, 0), hole(0, 1, 0, 0, 5, 0), hole(2, 1, 0, 2, 5, 0)}, 0, 0, 0,
+       0, 0},
+      {"spoke out of plane", {hole(1, 0, 0, 5, 0, 0), hole(0, 1, 0, 0, 5, 0), hole(0, 0, 1, 0, 0, 5)}, 0, 0, 0, 0, 0},
+      {"skew axes", {hole(1, 0, 0, 5, 0, 0), hole(0, 1, 3, 0, 5, 3)}, 0, 0, 0, 0, 0},
+      {"slot member", {hole(0, 0, 0, 0, 0, 5), slot(Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 4, 0, 0, -1))}, 0, 0, 0, 0,
+       0},
+      {"parallel slots",
+       {slot(Plane(0, 0, 0, 0, 1, 0), Plane(0, 4, 0, 0, -1, 0)), slot(Plane(0, 10, 0, 0, 1, 0), Plane(0, 14, 0, 0, -1, 0)),
+        slot(Plane(0, 20, 0, 0, 1, 0), Plane(0, 24, 0, 0, -1, 0))},
+       0, 0, 0, 1, 0},
+      {"slots XZ, XZ and YZ",
+       {slot(Plane(0, 0, 0, 0, 1, 0), Plane(0, 4, 0, 0, -1, 0)), slot(Plane(0, 10, 0, 0, 1, 0), Plane(0, 14, 0, 0, -1, 0)),
+        slot(Plane(0, 0, 0, 1, 0, 0), Plane(4, 0, 0, -1, 0, 0))},
+       0, 0, 0, 0, 1},
+      {"third slot off the common direction",
+       {slot(Plane(0, 0, 0, 0, 1, 0), Plane(0, 4, 0, 0, -1, 0)), slot(Plane(0, 0, 0, 1, 0, 0), Plane(4, 0, 0, -1, 0, 0)),
+        slot(Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 4, 0, 0, -1))},
+       0, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    Kc_Feature *f = Feature({}, c.members);
+    int r[5] = {-1, -1, -1, -1, -1};
+    ASSERT_EQ(0, kc_coxpt_recognize(f, &r[0])) << c.name;
+    ASSERT_EQ(0, kc_paxpt_recognize(f, &r[1])) << c.name;
+    ASSERT_EQ(0, kc_spkpt_recognize(f, &r[2])) << c.name;
+    ASSERT_EQ(0, kc_pplpt_recognize(f, &r[3])) << c.name;
+    ASSERT_EQ(0, kc_mpppt_recognize(f, &r[4])) << c.name;
+    EXPECT_EQ(c.coax, r[0]) << c.name;
+    EXPECT_EQ(c.par, r[1]) << c.name;
+    EXPECT_EQ(c.spoke, r[2]) << c.name;
+    EXPECT_EQ(c.ppl, r[3]) << c.name;
+    EXPECT_EQ(c.mpp, r[4]) << c.name;
+  }
+}
+
+TEST_F(FeatureTypes, MasksByType) {
+  struct Case {
+    const char *name;
+    int (*mask)(Kc_Feature *, Kc_DofMask *);
+    unsigned int word;
+  };
+  const Case cases[] = {
+      {"plane", kc_plnft_get_dof_mask, 0x3E0u},
+      {"slot/tab", kc_sltab_get_dof_mask, 0x3F0u},
+      {"parallel plane pattern", kc_pplpt_get_dof_mask, 0x3F0u},
+      {"perpendicular plane pattern", kc_mpppt_get_dof_mask, 0xFCFu},
+      {"ball/socket", kc_balsk_get_dof_mask, 0x03Fu},
+      {"elongated hole", kc_elhol_get_dof_mask, 0xFF3u},
+      {"elongated hole pattern", kc_ehpat_get_dof_mask, 0xFF3u},
+      {"tapered", kc_taper_get_dof_mask, 0x3EFu},
+      {"complex hole/pin", kc_cxhpn_get_dof_mask, 0x3FFu},
+      {"coaxial pattern", kc_coxpt_get_dof_mask, 0x3CFu},
+      {"parallel axial pattern", kc_paxpt_get_dof_mask, 0xFCFu},
+      {"spoke pattern", kc_spkpt_get_dof_mask, 0xFFFu},
+  };
+  Kc_Feature *f = Feature({});
+  for (const Case &c : cases) {
+    Kc_DofMask m{0xFFFFFFFFu};
+    ASSERT_EQ(0, c.mask(f, &m));
+    EXPECT_EQ(c.word, m.word) << c.name;
+  }
+}
+
+TEST_F(FeatureTypes, PlanarFrameAndExtent) {
+  Kc_Feature *f = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_PLANE);
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 4.0}, {0.0, 4.0}}) AddPoint(f, x, y, 0);
+  ASSERT_EQ(0, kc_plnft_get_frame(f, &f->frame));
+  EXPECT_NEAR(1.0, f->frame.z_axis.k, 1e-9);
+  EXPECT_NEAR(1.0, f->frame.x_axis.i, 1e-9);
+  EXPECT_NEAR(5.0, f->frame.origin.x, 1e-9);
+  EXPECT_NEAR(2.0, f->frame.origin.y, 1e-9);
+  double e = 0.0;
+  ASSERT_EQ(0, kc_plnft_get_extent(f, &e));
+  EXPECT_NEAR(4.0, e, 1e-9);
+  Kc_Feature *one = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_PLANE);
+  AddPoint(one, 3, 3, 0);
+  ASSERT_EQ(0, kc_plnft_get_extent(one, &e));
+  EXPECT_EQ(0.0, e);
+}
+
+TEST_F(FeatureTypes, SlotResizeMovesFacesAndPointsAcrossTheMidPlane) {
+  Kc_Feature *f = Feature({Plane(0, 0, -5, 0, 0, 1), Plane(0, 0, 5, 0, 0, -1)}, {}, KC_FT_SLOT);
+  AddPoint(f, 1, 1, 5);
+  AddPoint(f, 2, 2, 0);
+  ASSERT_EQ(0, kc_szfet_set_size(f, 12.0));
+  Kc_Plane a, b, mid;
+  double w = 0.0;
+  ASSERT_EQ(0, kc_sltab_get_planes(f, &a, &b, &mid, &w));
+  EXPECT_NEAR(12.0, w, 1e-9);
+  EXPECT_NEAR(-6.0, a.point.z, 1e-9);
+  EXPECT_NEAR(6.0, b.point.z, 1e-9);
+  Kc_ModelPoint m;
+  kc_mptls_get(&f->modeling_points, 0, &m);
+  EXPECT_NEAR(6.0, m.location.z, 1e-9);
+  kc_mptls_get(&f->modeling_points, 1, &m);
+  EXPECT_NEAR(0.0, m.location.z, 1e-9);
+}
+
+TEST_F(FeatureTypes, FeaturesOfSize) {
+  struct Case {
+    int type, kind, external_ok, external;
+  };
+  const Case cases[] = {{KC_FT_HOLE, 1, 1, 0}, {KC_FT_PIN, 1, 1, 1},  {KC_FT_SLOT, 1, 1, 0},
+                        {KC_FT_TAB, 1, 1, 1},  {KC_FT_BALL, 1, 1, 1}, {KC_FT_SOCKET, 1, 1, 0},
+                        {KC_FT_ELONGATED_HOLE, 2, 1, 0}, {KC_FT_PLANE, 0, 0, 0}, {KC_FT_COMPLEX, 0, 0, 0}};
+  for (const Case &c : cases) {
+    Kc_Feature *f = Feature({}, {}, c.type);
+    int kind = -1, is = -1, ext = -1;
+    kc_szfet_get_size_kind(f, &kind);
+    kc_szfet_is_size_feature(f, &is);
+    EXPECT_EQ(c.kind, kind) << c.type;
+    EXPECT_EQ(c.kind != 0, is) << c.type;
+    kc_errqu_clear();
+    EXPECT_EQ(c.external_ok ? 0 : 1, kc_szfet_is_external(f, &ext)) << c.type;
+    if (c.external_ok) {
+      EXPECT_EQ(c.external, ext) << c.type;
+    }
+  }
+  Kc_Feature *ball = Feature({Sphere(0, 0, 0, 3, 1)}, {}, KC_FT_BALL);
+  double size = 0, second = -1;
+  int has = -1;
+  ASSERT_EQ(0, kc_szfet_get_size_geometry(ball, &size, &second, &has));
+  EXPECT_EQ(6.0, size);
+  EXPECT_EQ(0, has);
+  Kc_Feature *eh = Feature({Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0), Cyl(0, 0, -1, 0, 0, 1, 2, 0),
+                            Cyl(10, 0, -1, 10, 0, 1, 2, 0)},
+                           {}, KC_FT_ELONGATED_HOLE);
+  ASSERT_EQ(0, kc_szfet_get_size_geometry(eh, &size, &second, &has));
+  EXPECT_NEAR(4.0, size, 1e-9);
+  EXPECT_NEAR(14.0, second, 1e-9);
+  EXPECT_EQ(1, has);
+}
+
+TEST_F(FeatureTypes, SocketResize) {
+  Kc_Feature *f = Feature({Sphere(0, 0, 0, 5, 0)}, {}, KC_FT_SOCKET);
+  AddPoint(f, 5, 0, 0);
+  AddPoint(f, 0, 0, 0);
+  ASSERT_EQ(0, kc_szfet_set_size(f, 12.0));
+  Kc_Point c;
+  double r = 0;
+  kc_balsk_get_sphere(f, &c, &r);
+  EXPECT_EQ(6.0, r);
+  Kc_ModelPoint m;
+  kc_mptls_get(&f->modeling_points, 0, &m);
+  EXPECT_NEAR(6.0, m.location.x, 1e-9);
+  kc_mptls_get(&f->modeling_points, 1, &m);
+  EXPECT_NEAR(0.0, m.location.x, 1e-9);
+}
+
+TEST_F(FeatureTypes, TaperedFrameRunsFromTheSmallEnd) {
+  Kc_Feature *f = Feature({Cone(0, 0, 1, 5, 0, 0, 11, 3, 0)}, {}, KC_FT_TAPERED_HOLE);
+  Kc_RefFrame fr;
+  ASSERT_EQ(0, kc_taper_get_frame(f, &fr)) << Errors();
+  EXPECT_NEAR(-1.0, fr.z_axis.k, 1e-9);
+  EXPECT_NEAR(6.0, fr.origin.z, 1e-9);
+}
+
+TEST_F(FeatureTypes, ElongatedHoleFrame) {
+  Kc_Feature *f = Feature({Plane(0, 0, 2, 0, 0, -1), Plane(0, 0, -2, 0, 0, 1), Cyl(0, -1, 0, 0, 1, 0, 2, 0),
+                           Cyl(10, -1, 0, 10, 1, 0, 2, 0)},
+                          {}, KC_FT_ELONGATED_HOLE);
+  Kc_RefFrame fr;
+  ASSERT_EQ(0, kc_elhol_get_frame(f, &fr));
+  EXPECT_NEAR(1.0, std::fabs(fr.z_axis.k), 1e-9);
+  EXPECT_NEAR(1.0, std::fabs(fr.y_axis.j), 1e-9);
+  EXPECT_NEAR(1.0, std::fabs(fr.x_axis.i), 1e-9);
+}
+
+TEST_F(FeatureTypes, FixtureOfAPlaneFacesTheOtherWay) {
+  Kc_Feature *basis = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_PLANE);
+  AddPoint(basis, 1, 2, 0);
+  Kc_Feature *fx = nullptr;
+  ASSERT_EQ(0, kc_fixft_create_from_feature(&fx, basis));
+  EXPECT_EQ(KC_FEAT_FIXTURE, fx->record_kind);
+  EXPECT_STREQ("Fixture", fx->name);
+  EXPECT_EQ(KC_FT_PLANE, fx->type);
+  void *p = nullptr;
+  kc_ptrls_get(&fx->surfaces, 0, &p);
+  EXPECT_EQ(-1.0, static_cast<Kc_Surface *>(p)->plane.normal.k);
+  Kc_Feature *b = nullptr;
+  kc_fixft_get_basis(fx, &b);
+  EXPECT_EQ(basis, b);
+  int n = 0;
+  kc_mptls_get_count(&fx->modeling_points, &n);
+  EXPECT_EQ(1, n);
+  EXPECT_EQ(0, kc_fixft_free(fx));
+}
+
+TEST_F(FeatureTypes, FixtureOfASlotIsATabAndPatternsNest) {
+  Kc_Feature *s1 = Feature({Plane(0, 0, 0, 0, 0, 1), Plane(0, 0, 10, 0, 0, -1)}, {}, KC_FT_SLOT);
+  Kc_Feature *s2 = Feature({Plane(20, 0, 0, 0, 0, 1), Plane(20, 0, 10, 0, 0, -1)}, {}, KC_FT_SLOT);
+  Kc_Feature *inner = Feature({}, {s1, s2}, KC_FT_PARALLEL_PLANE_PATTERN);
+  Kc_Feature *outer = Feature({}, {inner}, KC_FT_COMPLEX);
+  Kc_Feature *fx = nullptr;
+  ASSERT_EQ(0, kc_fixft_create_from_feature(&fx, outer));
+  int n = 0;
+  kc_ptrls_get_count(&fx->subfeatures, &n);
+  ASSERT_EQ(1, n);
+  kc_ptrls_get_count(&fx->members, &n);
+  EXPECT_EQ(3, n) << "members of all depths";
+  Kc_Feature *fi = nullptr;
+  kc_feat_get_first_subfeature(fx, &fi);
+  EXPECT_EQ(fx, fi->parent);
+  Kc_Feature *t1 = nullptr;
+  kc_feat_get_first_subfeature(fi, &t1);
+  EXPECT_EQ(KC_FT_TAB, t1->type);
+  EXPECT_EQ(s1, t1->basis);
+  EXPECT_EQ(0, kc_fixft_free(fx));
+}
+
+TEST_F(FeatureTypes, DatumTargetFixtureIsAUnitBall) {
+  Kc_Feature *basis = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_PLANE);
+  const Kc_Point p{0, 0, 0};
+  const Kc_Vector n{0, 0, 2};
+  Kc_Feature *fx = nullptr;
+  ASSERT_EQ(0, kc_fixft_create_from_points(&fx, &p, &n, basis));
+  EXPECT_EQ(KC_FT_BALL, fx->type);
+  Kc_Point c;
+  double r = 0;
+  kc_balsk_get_sphere(fx, &c, &r);
+  EXPECT_EQ(1.0, r);
+  EXPECT_NEAR(1.0, c.z, 1e-12);
+  Kc_ModelPoint m;
+  ASSERT_EQ(0, kc_mptls_get(&fx->modeling_points, 0, &m));
+  EXPECT_EQ(0.0, m.location.z);
+  EXPECT_NEAR(-1.0, m.normal.k, 1e-12);
+  EXPECT_EQ(0, kc_fixft_free(fx));
+}
+
+}  // namespace
