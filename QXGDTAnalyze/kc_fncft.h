@@ -49,6 +49,29 @@ int kc_fncft_invalidate_tolerance(Kc_Feature *f, Kc_Tolerance *tol, Kc_Message *
 
 // Functional-feature rules 20000 to 20150 in id order.
 int kc_fncft_run_rules(Kc_Feature *f, int *fired);
+// Each sets fired 0, or 1 with the message initialised to its id of kc_rules.msg.
+int kc_fncft_rule_20000(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20010(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20011(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20020(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20030(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20040(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20050(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20060(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20061(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20070(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20071(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20080(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20090(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20095(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20100(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20110(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20111(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20120(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20121(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20122(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20130(Kc_Feature *f, Kc_Message *message, int *fired);
+int kc_fncft_rule_20140(Kc_Feature *f, Kc_Message *message, int *fired);
 int kc_fncft_rule_20150(Kc_Feature *f, Kc_Message *message, int *fired);
 
 // Analysis queries.

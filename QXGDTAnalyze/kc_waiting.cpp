@@ -8,7 +8,6 @@
 #include "kc_drf.h"
 #include "kc_errqu.h"
 #include "kc_fpair.h"
-#include "kc_ftype.h"
 #include "kc_mod.h"
 #include "kc_tolmod.h"
 
@@ -36,54 +35,18 @@ KC_WAITING int kc_concn_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { retu
 KC_WAITING int kc_concn_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_concn_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_concn_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_coxpt_get_axis(Kc_Feature *f, Kc_Line *axis) { return NotYet(__LINE__); }
-KC_WAITING int kc_coxpt_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_coxpt_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_coxpt_recognize(Kc_Feature *f, int *pattern) { return NotYet(__LINE__); }
-KC_WAITING int kc_crrun_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_crrun_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_crrun_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_crrun_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_crrun_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_cxfet_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_cxhpn_get_axis(Kc_Feature *f, Kc_Point *p1, Kc_Point *p2) { return NotYet(__LINE__); }
-KC_WAITING int kc_cxhpn_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_cxhpn_get_extent(Kc_Feature *f, double *extent) { return NotYet(__LINE__); }
-KC_WAITING int kc_cxhpn_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_cxhpn_recognize(Kc_Feature *f, int *complex_hole, int *complex_pin) { return NotYet(__LINE__); }
 KC_WAITING int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *valid, Kc_Message **message) { return NotYet(__LINE__); }
 KC_WAITING int kc_drf_build_for_tol(Kc_Drf **upper, Kc_Drf **lower, Kc_Tolerance *tol, Kc_Part *part, int *valid, Kc_Message **message) { return NotYet(__LINE__); }
 KC_WAITING int kc_drf_map_assembly(Kc_Drf *drf) { return NotYet(__LINE__); }
 KC_WAITING int kc_drf_size_fixtures(Kc_Drf *drf) { return NotYet(__LINE__); }
-KC_WAITING int kc_ehpat_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_ehpat_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_ehpat_recognize(Kc_Feature *f, int *pattern) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_get_extent(Kc_Feature *f, double *extent) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_get_geometry(Kc_Feature *f, Kc_Plane *centre_plane, double *width, Kc_Plane *cross_plane, double *length) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_get_side_plane(Kc_Feature *f, Kc_Plane *side_a, Kc_Plane *side_b, Kc_Plane *mid, double *width) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_get_zone_axes(Kc_Feature *f, Kc_Tolerance *tol, int *along_length, int *along_width) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_recognize(Kc_Feature *f, int *elongated_hole) { return NotYet(__LINE__); }
-KC_WAITING int kc_elhol_set_size(Kc_Feature *f, double width) { return NotYet(__LINE__); }
-KC_WAITING int kc_fixft_describe(const Kc_Feature *f, Kc_Report *rpt) { return NotYet(__LINE__); }
-KC_WAITING int kc_fixft_describe_full(const Kc_Feature *f, Kc_Report *rpt) { return NotYet(__LINE__); }
-KC_WAITING int kc_fixft_free(Kc_Feature *f) { return NotYet(__LINE__); }
-KC_WAITING int kc_fixft_print(const Kc_Feature *f) { return NotYet(__LINE__); }
-KC_WAITING int kc_fixft_print_full(const Kc_Feature *f) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_free(Kc_FeaturePair *pair) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_get_features(Kc_FeaturePair *pair, Kc_Feature ***objects, int *object_count, Kc_Feature ***targets, int *target_count) { return NotYet(__LINE__); }
-KC_WAITING int kc_gsfet_get_extent(Kc_Feature *f, double *extent) { return NotYet(__LINE__); }
-KC_WAITING int kc_gsfet_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_mod_describe(const Kc_Modifier *mod, Kc_Report *rpt) { return NotYet(__LINE__); }
-KC_WAITING int kc_paxpt_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_paxpt_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_paxpt_recognize(Kc_Feature *f, int *pattern) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmang_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmang_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmang_get_zone_geometry(Kc_Tolerance *tol, double *nominal, Kc_Vector *direction, int *has_direction) { return NotYet(__LINE__); }
@@ -108,27 +71,8 @@ KC_WAITING int kc_sfprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { retu
 KC_WAITING int kc_sfprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_spkpt_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_spkpt_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_spkpt_recognize(Kc_Feature *f, int *pattern) { return NotYet(__LINE__); }
-KC_WAITING int kc_strgt_applies_to_axis(const Kc_Tolerance *tol, int *res) { return NotYet(__LINE__); }
-KC_WAITING int kc_strgt_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_strgt_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_strgt_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_strgt_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_strgt_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_symtr_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
 KC_WAITING int kc_symtr_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
 KC_WAITING int kc_symtr_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_symtr_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_symtr_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_taper_get_axis_points(Kc_Feature *f, Kc_Point *p1, double *r1, Kc_Point *p2, double *r2) { return NotYet(__LINE__); }
-KC_WAITING int kc_taper_get_dof_mask(Kc_Feature *f, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_taper_get_extent(Kc_Feature *f, double *extent) { return NotYet(__LINE__); }
-KC_WAITING int kc_taper_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return NotYet(__LINE__); }
-KC_WAITING int kc_taper_recognize(Kc_Feature *f, int *tapered_hole, int *tapered_pin) { return NotYet(__LINE__); }
-KC_WAITING int kc_totro_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_totro_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_totro_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_totro_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_totro_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
