@@ -1,5 +1,6 @@
 #include "QXProcessDefMgr.h"
 
+#include <cstring>
 #include <string>
 
 #include "afx/app.h"
@@ -50,8 +51,7 @@ HRESULT CQXProcessDefMgr::MoveViewWindow(int x, int y, int width, int height) {
 
 HRESULT CQXProcessDefMgr::Save() {
   EnsureTreeView();
-  m_treeView->Save(1);
-  return S_OK;
+  return m_treeView->Save(1);
 }
 
 HRESULT CQXProcessDefMgr::CloseTolLibDialog() {
@@ -104,7 +104,7 @@ HRESULT CQXProcessDefMgr::PopulateTreeControl(int) {
   CComPtr<IAPDocument> document;
   if (!GetAPDocument(&document)) return E_FAIL;
   // The tree is filled before any sink can reach it.
-  HRESULT filled = m_treeView->PopulateTree(document);
+  HRESULT filled = m_treeView->PopulateTree(document) ? S_OK : E_FAIL;
   document->RegisterEventSink(static_cast<IAPDocEventSink*>(this));
   CComPtr<IProcessViewManager> view;
   if (FAILED(GetIPView(&view)) || !view) return FAILED(filled) ? filled : S_OK;
@@ -174,8 +174,10 @@ HRESULT CQXProcessDefMgr::HandleMenuCommand(ULONG command) {
   if (m_qualityDataTool) m_qualityDataTool->HandleMenuCommand(id);
   GetPointCloudTool();
   if (m_pointCloudTool) m_pointCloudTool->HandleMenuCommand(id);
+  // A failed save is reported as failure, a cancelled one as S_FALSE.
   if (command == kSaveProcessDocument) {
-    if (!m_treeView || !m_treeView->Save(0)) return E_FAIL;
+    if (!m_treeView) return E_FAIL;
+    return m_treeView->Save(0);
   }
   return S_OK;
 }
@@ -345,14 +347,19 @@ HRESULT CQXProcessDefMgr::CheckSimModelMeanShiftState(LONG* exists, int* mcRuns,
 }
 
 // Sinks.
-HRESULT CQXProcessDefMgr::Notify(unsigned short event, IAPElement* element, unsigned long,
+HRESULT CQXProcessDefMgr::Notify(unsigned short event, IAPElement* element, unsigned long length,
                                  const unsigned char* message) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   EnsureTreeView();
   switch (event & 0xFFFF) {
-    case 1:
-      m_treeView->RefreshElementItem(element, message);
+    case 1: {
+      // The message carries the changed interface's id (maybe unaligned).
+      IID changed{};
+      const bool hasId = message && length >= sizeof changed;
+      if (hasId) std::memcpy(&changed, message, sizeof changed);
+      m_treeView->RefreshElementItem(element, hasId ? &changed : nullptr);
       break;
+    }
     case 3:
     case 5:
       m_treeView->RemoveElementItem(element);

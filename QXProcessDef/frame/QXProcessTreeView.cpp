@@ -1,207 +1,495 @@
 #include "QXProcessTreeView.h"
 
-// Out-pointers are cleared so that callers never read garbage.
+#include <string>
+#include <vector>
 
-HRESULT CQXProcessTreeView::CreateTreeControl(CWnd*) {
-  return E_NOTIMPL;
+#include "afx/app.h"
+#include "afx/commdlg.h"
+#include "com/creation.h"
+
+IMPLEMENT_DYNAMIC(CQXProcessTreeView, CQXProcessDefBase)
+
+namespace {
+constexpr UINT kBoxOk = 0x2030;  // task-modal, exclamation, OK
+
+void ErrorBox(const std::string& text) { ::MessageBox(nullptr, text.c_str(), "Error", kBoxOk); }
+
+CComPtr<IAPPointerList> NewList() {
+  CComPtr<IAPPointerList> list;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&list))))
+    return nullptr;
+  return list;
 }
 
-HRESULT CQXProcessTreeView::ShowTreeControl(int) {
-  return E_NOTIMPL;
+std::string NameOf(IAPElement* element) {
+  long size = 0;
+  if (FAILED(element->GetNameSize(&size)) || size < 0) return {};
+  std::string name(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(element->GetName(name.data(), size + 1))) return {};
+  name.resize(std::char_traits<char>::length(name.c_str()));
+  return name;
 }
 
-HRESULT CQXProcessTreeView::MoveTreeControl(int, int, int, int) {
-  return E_NOTIMPL;
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+}  // namespace
+
+// The tree control frees its items' data and annotations itself.
+CQXProcessTreeView::~CQXProcessTreeView() = default;
+
+BOOL CQXProcessTreeView::CreateTreeControl(CWnd* parent) {
+  m_tree.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, parent, 0);
+  m_tree.Initialize(this);
+  if (m_tree.m_hWnd) m_tree.EnableWindow(TRUE);
+  return TRUE;
 }
 
-HRESULT CQXProcessTreeView::PopulateTree(IAPDocument*) {
-  return E_NOTIMPL;
+void CQXProcessTreeView::ShowTreeControl(BOOL show) {
+  if (m_tree.m_hWnd) m_tree.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-BOOL CQXProcessTreeView::Save(int) {
-  return FALSE;
+void CQXProcessTreeView::MoveTreeControl(int x, int y, int width, int height) {
+  if (m_tree.m_hWnd) m_tree.MoveWindow(x, y, width, height, TRUE);
 }
 
-HRESULT CQXProcessTreeView::CloseTolLibDialog() {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!document) return FALSE;
+  m_document = document;
+  CComPtr<IAPPointerList> roots = NewList();
+  if (!roots || FAILED(document->GetRoots(roots))) return FALSE;
+  int length = 0;
+  if (FAILED(roots->GetLength(&length))) return TRUE;
+  CComPtr<IAPNode> root;
+  if (length != 0 && FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)))) return TRUE;
+  if (!root) {
+    if (FAILED(document->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&root))) ||
+        !root)
+      return FALSE;
+    CComPtr<IAPElement> rootElement = As<IAPElement>(root.p);
+    if (!rootElement) return FALSE;
+    rootElement->SetName("Process");
+  }
+  m_filling = true;
+  FillNode(root, nullptr);
+  m_filling = false;
+
+  std::vector<int> tablePrefs, reportKinds;
+  if (CComPtr<IAPElement3> root3 = As<IAPElement3>(root.p)) {
+    int count = 0;
+    int* values = nullptr;
+    if (SUCCEEDED(root3->GetTableAnnProps(&count, &values)) && values) tablePrefs.assign(values, values + count);
+    CoTaskMemFree(values);
+    values = nullptr;
+    count = 0;
+    if (SUCCEEDED(root3->GetDefaultAnnReports(&count, &values)) && values) reportKinds.assign(values, values + count);
+    CoTaskMemFree(values);
+  }
+  m_tree.SetProcessAnnotationPrefs(tablePrefs.data(), static_cast<int>(tablePrefs.size()));
+  m_tree.SetDefaultReportKinds(reportKinds.data(), static_cast<int>(reportKinds.size()));
+
+  // The document's folder list, ';'-separated, goes to the host's path.
+  std::string folders;
+  long size = 0;
+  if (SUCCEEDED(document->GetAssemblyDirectorySize(&size)) && size > 0) {
+    folders.assign(static_cast<size_t>(size) + 1, '\0');
+    document->GetAssemblyDirectory(folders.data(), size + 1);
+    folders[static_cast<size_t>(size) - 1] = '*';
+    folders.resize(static_cast<size_t>(size));
+  }
+  if (m_tree.MergeSearchPath(folders.c_str()) < 0) ErrorBox("Failed to set search path.");
+
+  // Refused subtrees stay out of the tree but stay in the document: a
+  // fill never deletes what the user has not asked to delete.
+  m_tree.DeleteRejectedNodes();
+  if (m_tree.m_hWnd) m_tree.EnableWindow(TRUE);
+  return TRUE;
 }
 
-HRESULT CQXProcessTreeView::RefreshElementItem(IAPElement*, const unsigned char*) {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem) {
+  if (!m_document || !node) return FALSE;
+  CComPtr<IAPElement> element = As<IAPElement>(node);
+  if (!element) return FALSE;
+  int index = 1;
+  if (parentItem) {
+    QXTreeItemData* data = m_tree.ItemData(parentItem);
+    if (!data || !data->element) return FALSE;
+    CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
+    if (!parentNode || FAILED(parentNode->FindChild(node, &index)) || index < 0) return FALSE;
+  }
+  HTREEITEM item = InsertElementNode(element, parentItem, index - 1);
+  if (!item) return TRUE;
+  int count = 0;
+  if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (SUCCEEDED(m_document->GetChild(node, i, &child)) && child) FillNode(child, item);
+  }
+  return TRUE;
 }
 
-HRESULT CQXProcessTreeView::RemoveElementItem(IAPElement*) {
-  return E_NOTIMPL;
+HTREEITEM CQXProcessTreeView::InsertElementNode(IAPElement* element, HTREEITEM parentItem, int position) {
+  if (!element) return nullptr;
+  long type = qxitem::kInvalid;
+  GetItemType(element, &type);
+  if (type == qxitem::kInvalid) {
+    if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(element)) {
+      type = qxitem::kCustomAssemblyOp;
+      custom->SetKind(2);
+    }
+    if (As<IAPTaperedPinFeature>(element)) type = qxitem::kTaperedPinFeature;
+    else return nullptr;
+  }
+  std::string message;
+  if (!m_tree.CheckChildRule(parentItem, element, message)) {
+    ErrorBox(message);
+    // During a fill a refused child gets no item, nor does its subtree; it
+    // stays in the document. A notification's child is shown all the same.
+    if (m_filling && !message.empty()) return nullptr;
+  }
+  std::string label = NameOf(element);
+  int image = GetItemImage(type);
+  if (CComPtr<IAPPart2> part = As<IAPPart2>(element)) {
+    long fixture = 0;
+    if (SUCCEEDED(part->IsFixture(&fixture)) && fixture) image = 2;
+  }
+  HTREEITEM item = m_tree.InsertItem(label.c_str(), image, element, type, parentItem, position);
+  if (item && IsFeatureType(type)) InsertToleranceItems(As<IAPFeature>(element), item);
+  return item;
 }
 
-HRESULT CQXProcessTreeView::InsertElementItem(IAPElement*) {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::InsertToleranceItems(IAPFeature* feature, HTREEITEM featureItem) {
+  if (!feature) return FALSE;
+  int count = 0;
+  if (FAILED(feature->GetNumTolerances(&count))) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPTolerance> tolerance;
+    if (FAILED(feature->GetTolerance(i, &tolerance)) || !tolerance) return FALSE;
+    CComPtr<IAPElement> element = As<IAPElement>(tolerance.p);
+    InsertElementNode(element, featureItem, i - 1);
+  }
+  return TRUE;
 }
 
-HRESULT CQXProcessTreeView::SelectElementItem(IAPElement*) {
-  return E_NOTIMPL;
+HRESULT CQXProcessTreeView::Save(BOOL freeSimulation) { return m_tree.OnSave(freeSimulation); }
+
+HRESULT CQXProcessTreeView::CloseTolLibDialog() { return m_tree.CloseToleranceLibrary(); }
+
+HTREEITEM CQXProcessTreeView::ItemOf(IAPElement* element) {
+  long type = qxitem::kInvalid;
+  if (!GetItemType(element, &type)) return nullptr;
+  return m_tree.FindItem(type, element);
 }
 
-HRESULT CQXProcessTreeView::OnElementVisible(IAPElement*) {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
+  CComPtr<IAPElement> parent;
+  if (!GetParentElement(element, &parent)) return FALSE;
+  HTREEITEM parentItem = ItemOf(parent);
+  if (!parentItem) return FALSE;
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return FALSE;
+  FillNode(node, parentItem);
+  // A notification's refusal is announced and the node kept where it is.
+  m_tree.DeleteRejectedNodes();
+  if (m_tree.m_hWnd) m_tree.Invalidate();
+  return TRUE;
 }
 
-HRESULT CQXProcessTreeView::OnElementInvisible(IAPElement*) {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::GetParentElement(IAPElement* element, IAPElement** parent) {
+  if (!element || !parent) return FALSE;
+  *parent = nullptr;
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  CComPtr<IAPDocument> document;
+  if (!node || FAILED(element->GetDocument(&document)) || !document) return FALSE;
+  CComPtr<IAPNode> parentNode;
+  if (FAILED(document->GetParent(node, 0, &parentNode)) || !parentNode) return FALSE;
+  CComPtr<IAPElement> parentElement = As<IAPElement>(parentNode.p);
+  if (!parentElement) return FALSE;
+  *parent = parentElement.Detach();
+  return TRUE;
 }
 
-BOOL CQXProcessTreeView::OnMakeVisible(IAPElement*, LONG) {
-  return FALSE;
+BOOL CQXProcessTreeView::RefreshElementItem(IAPElement* element, const IID* changed) {
+  if (!element) return FALSE;
+  HTREEITEM item = ItemOf(element);
+  if (item && changed && *changed == IID_IAPElement) {
+    m_tree.SetItemText(item, NameOf(element).c_str());
+    if (m_tree.m_hWnd) m_tree.Invalidate();
+  } else if (!item && changed && *changed == IID_IAPConstraint) {
+    CComPtr<IAPConstraint> constraint = As<IAPConstraint>(element);
+    CComPtr<IAPOperation> operation;
+    if (constraint && SUCCEEDED(constraint->GetOperation(&operation)) && operation) {
+      CComPtr<IAPElement> opElement = As<IAPElement>(operation.p);
+      if (opElement && ItemOf(opElement) && !m_tree.m_updateInProgress) operation->RemoveConstraint(constraint);
+    }
+  }
+  return TRUE;
 }
 
-BOOL CQXProcessTreeView::OnMakeInvisible(IAPElement*, LONG) {
-  return FALSE;
+BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  m_tree.RemoveItem(item);
+  if (m_tree.m_hWnd) m_tree.Invalidate();
+  return TRUE;
 }
 
-BOOL CQXProcessTreeView::GetItemCount(int*) {
-  return FALSE;
+BOOL CQXProcessTreeView::SelectElementItem(IAPElement* element) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  m_tree.SelectItem(item);
+  return TRUE;
 }
 
-BOOL CQXProcessTreeView::GetVisibleElements(int*, IAPPointerList*, int, int*) {
-  return FALSE;
+BOOL CQXProcessTreeView::OnElementVisible(IAPElement* element) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  m_tree.ItemData(item)->state = 1;
+  int state = 0;
+  m_tree.GetVisibilityState(item, &state);
+  if (state != 1) m_tree.RefreshVisibility(item, TRUE, TRUE);
+  return TRUE;
 }
 
-BOOL CQXProcessTreeView::GetVisibilityState(IAPElement*, int*) {
-  return FALSE;
+BOOL CQXProcessTreeView::OnElementInvisible(IAPElement* element) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  m_tree.ItemData(item)->state = 0;
+  int state = 0;
+  m_tree.GetVisibilityState(item, &state);
+  if (state != 0) m_tree.RefreshVisibility(item, TRUE, TRUE);
+  return TRUE;
 }
 
-HRESULT CQXProcessTreeView::OnContextMenuCommand(IAPElement*, USHORT) {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::OnMakeVisible(IAPElement* element, LONG recurse) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  m_tree.ShowElement(item, recurse != 0);
+  m_tree.RefreshVisibility(item, TRUE, TRUE);
+  return TRUE;
 }
 
-BOOL CQXProcessTreeView::MakeElementVisible(IAPElement*, LONG) {
-  return FALSE;
+BOOL CQXProcessTreeView::OnMakeInvisible(IAPElement* element, LONG recurse) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  m_tree.HideElement(item, recurse != 0);
+  m_tree.RefreshVisibility(item, TRUE, TRUE);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeView::GetItemCount(int* count) {
+  if (count) *count = static_cast<int>(m_tree.GetCount());
+  return TRUE;
+}
+
+BOOL CQXProcessTreeView::GetVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states) {
+  m_tree.GetVisibleElements(count, list, maxCount, states);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeView::GetVisibilityState(IAPElement* element, int* state) {
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  return m_tree.GetVisibilityState(item, state);
+}
+
+BOOL CQXProcessTreeView::OnContextMenuCommand(IAPElement* element, USHORT command) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  HTREEITEM item = ItemOf(element);
+  if (!item) return FALSE;
+  if (command == 1) m_tree.OnProperties(item, FALSE);
+  else if (command == 2) m_tree.ShowDocumentPreferences(3);
+  return TRUE;
 }
 
 HRESULT CQXProcessTreeView::GetSelectedElement(IAPElement** element) {
-  if (element) *element = nullptr;
-  return E_NOTIMPL;
+  if (!element) return E_POINTER;
+  *element = nullptr;
+  HTREEITEM item = m_tree.m_hWnd ? m_tree.GetSelectedItem() : nullptr;
+  if (!item) return E_FAIL;
+  QXTreeItemData* data = m_tree.ItemData(item);
+  if (data && data->element) {
+    *element = data->element;
+    data->element->AddRef();
+  }
+  return S_OK;
 }
 
 HRESULT CQXProcessTreeView::GetParentOfSelectedElement(IAPElement** element) {
-  if (element) *element = nullptr;
-  return E_NOTIMPL;
+  if (!element) return E_POINTER;
+  *element = nullptr;
+  HTREEITEM item = m_tree.m_hWnd ? m_tree.GetSelectedItem() : nullptr;
+  HTREEITEM parent = item ? m_tree.GetParentItem(item) : nullptr;
+  if (!parent) return E_FAIL;
+  QXTreeItemData* data = m_tree.ItemData(parent);
+  if (data && data->element) {
+    *element = data->element;
+    data->element->AddRef();
+  }
+  return S_OK;
 }
 
 HRESULT CQXProcessTreeView::GetRootNode(IAPNode** node) {
-  if (node) *node = nullptr;
-  return E_NOTIMPL;
+  if (!node) return E_POINTER;
+  *node = nullptr;
+  if (!m_document) return E_FAIL;
+  CComPtr<IAPPointerList> roots = NewList();
+  if (!roots || FAILED(m_document->GetRoots(roots))) return E_FAIL;
+  int length = 0;
+  if (FAILED(roots->GetLength(&length))) return E_FAIL;
+  if (length == 0) return S_OK;
+  return FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(node))) ? E_FAIL : S_OK;
 }
 
-HRESULT CQXProcessTreeView::DisplayGlobalSimPrefs() {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::GetProcessView(IProcessViewManager** view) {
+  if (!view) return FALSE;
+  *view = nullptr;
+  if (!m_owner) return FALSE;
+  m_owner->GetIPView(view);
+  return *view ? TRUE : FALSE;
 }
 
-HRESULT CQXProcessTreeView::GetAnimAndSimPrefs(int*, int*, int*, LONG*, float*, LONG*, LONG*, float*, int*, LONG*, int*) {
-  return E_NOTIMPL;
+BOOL CQXProcessTreeView::GetObjectBroker(IJWObjectBroker** broker) {
+  if (!broker) return FALSE;
+  *broker = nullptr;
+  if (!m_owner) return FALSE;
+  m_owner->GetJWObjectBroker(broker);
+  return *broker ? TRUE : FALSE;
 }
 
-HRESULT CQXProcessTreeView::GetSimAnnPref(MeasurementAnnType** kinds, int*) {
+HRESULT CQXProcessTreeView::GetManager(IQXProcessDefMgr** manager) {
+  if (!manager) return E_POINTER;
+  *manager = m_owner;
+  if (m_owner) m_owner->AddRef();
+  return S_OK;
+}
+
+HRESULT CQXProcessTreeView::NotifyAnimationCleanUp(long partial) {
+  if (!m_owner) return E_FAIL;
+  return FAILED(m_owner->NotifyAnimationCleanUp(partial)) ? E_FAIL : S_OK;
+}
+
+HRESULT CQXProcessTreeView::NotifyAnimationFreeSim() {
+  if (!m_owner) return E_FAIL;
+  return FAILED(m_owner->NotifyAnimationFreeSim()) ? E_FAIL : S_OK;
+}
+
+HRESULT CQXProcessTreeView::CheckSimModelState(int* exists, int* mcSims, int* hlmSims) {
+  if (exists) *exists = 0;
+  if (mcSims) *mcSims = 0;
+  if (hlmSims) *hlmSims = 0;
+  if (!m_owner || !exists || !mcSims || !hlmSims) return E_FAIL;
+  LONG e = 0, h = 0;
+  if (FAILED(m_owner->CheckSimModelState(&e, mcSims, &h))) return E_FAIL;
+  *exists = static_cast<int>(e);
+  *hlmSims = static_cast<int>(h);
+  return S_OK;
+}
+
+HRESULT CQXProcessTreeView::CheckSimModelMeanShiftState(int* exists, int* mcSims, int* meanShiftSims) {
+  if (exists) *exists = 0;
+  if (mcSims) *mcSims = 0;
+  if (meanShiftSims) *meanShiftSims = 0;
+  CComPtr<IQXProcessDefMgr7> mgr7 = As<IQXProcessDefMgr7>(m_owner);
+  if (!mgr7 || !exists || !mcSims || !meanShiftSims) return E_FAIL;
+  LONG e = 0, m = 0;
+  if (FAILED(mgr7->CheckSimModelMeanShiftState(&e, mcSims, &m))) return E_FAIL;
+  *exists = static_cast<int>(e);
+  *meanShiftSims = static_cast<int>(m);
+  return S_OK;
+}
+
+HRESULT CQXProcessTreeView::ReportSimulationProblems() {
+  CComPtr<IQXProcessDefMgr2> mgr2 = As<IQXProcessDefMgr2>(m_owner);
+  if (!mgr2) return E_FAIL;
+  return FAILED(mgr2->ReportSimulationProblems()) ? E_FAIL : S_OK;
+}
+
+HRESULT CQXProcessTreeView::StoreResults() {
+  CComPtr<IQXProcessDefMgr6> mgr6 = As<IQXProcessDefMgr6>(m_owner);
+  if (!mgr6) return E_FAIL;
+  return FAILED(mgr6->StoreResults()) ? E_FAIL : S_OK;
+}
+
+HRESULT CQXProcessTreeView::DisplayGlobalSimPrefs() { return m_tree.ShowDocumentPreferences(2); }
+HRESULT CQXProcessTreeView::DisplayGlobalScanPointPrefs() { return m_tree.ShowDocumentPreferences(5); }
+
+HRESULT CQXProcessTreeView::GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc,
+                                               float* mcAmplitude, LONG* animateMc, LONG* showStatusBar,
+                                               float* hlAmplitude, int* hlCycles, LONG* sbsShowsProblems,
+                                               int* hlSteps) {
+  return m_tree.GetAnimAndSimPrefs(sbsCycles, sbsSteps, mcSimulations, hlmWithMc, mcAmplitude, animateMc,
+                                   showStatusBar, hlAmplitude, hlCycles, sbsShowsProblems, hlSteps)
+             ? S_OK
+             : E_FAIL;
+}
+
+HRESULT CQXProcessTreeView::GetSimAnnPref(MeasurementAnnType** kinds, int* count) {
+  int* list = nullptr;
   if (kinds) *kinds = nullptr;
-  return E_NOTIMPL;
+  if (!m_tree.GetDefaultReportKinds(&list, count)) return E_FAIL;
+  if (kinds) *kinds = reinterpret_cast<MeasurementAnnType*>(list);
+  return S_OK;
 }
 
-HRESULT CQXProcessTreeView::GetSPCXYZPref(int*, int*, int*) {
-  return E_NOTIMPL;
+HRESULT CQXProcessTreeView::GetSPCXYZPref(int* x, int* y, int* z) {
+  return m_tree.GetSpcXyzReportFlags(x, y, z) ? S_OK : E_FAIL;
 }
-
-HRESULT CQXProcessTreeView::GetMSCWithMCSimsFlag(LONG*) {
-  return E_NOTIMPL;
+HRESULT CQXProcessTreeView::GetMSCWithMCSimsFlag(LONG* flag) { return m_tree.GetMscWithMcFlag(flag); }
+HRESULT CQXProcessTreeView::GetExtremeSimulationFlag(LONG* flag) { return m_tree.GetExtremeSimulationFlag(flag); }
+HRESULT CQXProcessTreeView::GetProcessRptSigmaLevel(LONG* level) { return m_tree.GetProcessRptSigmaLevel(level); }
+HRESULT CQXProcessTreeView::GetToleranceSigmaLevel(LONG* level) { return m_tree.GetToleranceSigmaLevel(level); }
+HRESULT CQXProcessTreeView::IsPartBasedCorrelationUsed(LONG* used) {
+  if (!used) return E_POINTER;
+  *used = m_tree.VariationDataSource() == 6 ? 1 : 0;
+  return S_OK;
 }
+HRESULT CQXProcessTreeView::ShowNormal(IAPElement* element) { return m_tree.ShowNormal(element) ? S_OK : E_FAIL; }
+HRESULT CQXProcessTreeView::HideNormal(IAPElement* element) { return m_tree.HideNormal(element) ? S_OK : E_FAIL; }
 
-HRESULT CQXProcessTreeView::GetExtremeSimulationFlag(LONG*) {
-  return E_NOTIMPL;
+#define QX_DISPATCH_SELECTED(name, id)                                          \
+  HRESULT CQXProcessTreeView::name() {                                          \
+    m_tree.DispatchCommand(m_tree.m_hWnd ? m_tree.GetSelectedItem() : nullptr, id); \
+    return S_OK;                                                                \
+  }
+QX_DISPATCH_SELECTED(ReadScanPoint, 32998)
+QX_DISPATCH_SELECTED(ViewScanPoint, 33000)
+QX_DISPATCH_SELECTED(DeleteScanPoint, 32999)
+QX_DISPATCH_SELECTED(ShowScanPoint, 33009)
+QX_DISPATCH_SELECTED(ShowScanPointNormal, 33010)
+#undef QX_DISPATCH_SELECTED
+
+#define QX_MENU_QUERY(name, query)                  \
+  HRESULT CQXProcessTreeView::name(int* value) {    \
+    if (!value) return E_POINTER;                   \
+    *value = 0;                                     \
+    if (m_tree.query()) *value = 1;                 \
+    return S_OK;                                    \
+  }
+QX_MENU_QUERY(isReadScanMenuItemEnabled, IsReadScanMenuItemEnabled)
+QX_MENU_QUERY(isViewScanMenuItemEnabled, IsViewScanMenuItemEnabled)
+QX_MENU_QUERY(isDeleteScanMenuItemEnabled, IsDeleteScanMenuItemEnabled)
+QX_MENU_QUERY(isShowScanMenuItemEnabled, IsShowScanMenuItemEnabled)
+QX_MENU_QUERY(isScanNormalMenuItemEnabled, IsScanNormalMenuItemEnabled)
+QX_MENU_QUERY(isShowScanChecked, IsShowScanChecked)
+QX_MENU_QUERY(isScanNormalChecked, IsScanNormalChecked)
+QX_MENU_QUERY(isTolLibChecked, IsTolLibChecked)
+#undef QX_MENU_QUERY
+
+HRESULT CQXProcessTreeView::SetShowScanCheck(int value) {
+  m_tree.SetShowScanCheck(value);
+  return S_OK;
 }
-
-HRESULT CQXProcessTreeView::GetProcessRptSigmaLevel(LONG*) {
-  return E_NOTIMPL;
+HRESULT CQXProcessTreeView::SetScanNormalCheck(int value) {
+  m_tree.SetScanNormalCheck(value);
+  return S_OK;
 }
-
-HRESULT CQXProcessTreeView::GetToleranceSigmaLevel(LONG*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::IsPartBasedCorrelationUsed(LONG*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::ShowNormal(IAPElement*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::HideNormal(IAPElement*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::ReadScanPoint() {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::ViewScanPoint() {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::DeleteScanPoint() {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::ShowScanPoint() {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::ShowScanPointNormal() {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::DisplayGlobalScanPointPrefs() {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isReadScanMenuItemEnabled(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isViewScanMenuItemEnabled(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isDeleteScanMenuItemEnabled(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isShowScanMenuItemEnabled(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isScanNormalMenuItemEnabled(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isShowScanChecked(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isScanNormalChecked(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::isTolLibChecked(int*) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::SetShowScanCheck(int) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::SetScanNormalCheck(int) {
-  return E_NOTIMPL;
-}
-
-HRESULT CQXProcessTreeView::SetTolLibCheck(int) {
-  return E_NOTIMPL;
+HRESULT CQXProcessTreeView::SetTolLibCheck(int value) {
+  m_tree.SetTolLibCheck(value);
+  return S_OK;
 }

@@ -1,47 +1,87 @@
 #pragma once
-// The process tree of one view. Until the tree is built, this stand-in
-// makes no window and fills nothing: every operation answers E_NOTIMPL
-// (or FALSE), so no caller mistakes it for a working tree.
+// The process tree of one view: creates the tree window, fills it from the
+// process document, keeps it in step with the document's notifications and
+// the host view's callbacks, and answers the manager's tree queries. The
+// window work is the tree control's; the view classifies elements and is
+// the control's way back to the manager. The process view and the object
+// broker are never kept: every use asks the manager again.
+#include "com/ptr.h"
 #include "QXProcessDefBase.h"
 #include "QXProcessDefInterfaces.h"
-
-class CQXProcessDefMgr;
+#include "QXProcessTreeCtrl.h"
+#include "QXTreeItemTypes.h"
 
 class CQXProcessTreeView : public CQXProcessDefBase {
+  DECLARE_DYNAMIC(CQXProcessTreeView)
+
  public:
   // The owner outlives the view; no reference is held.
-  explicit CQXProcessTreeView(CQXProcessDefMgr* owner) : m_owner(owner) {}
-  CQXProcessDefMgr* Owner() const { return m_owner; }
+  explicit CQXProcessTreeView(IQXProcessDefMgr* owner) : m_owner(owner) {}
+  ~CQXProcessTreeView() override;
+  IQXProcessDefMgr* Owner() const { return m_owner; }
+  CQXProcessTreeCtrl& Tree() { return m_tree; }
 
   // Window and filling.
-  HRESULT CreateTreeControl(CWnd* parent);
-  HRESULT ShowTreeControl(int show);
-  HRESULT MoveTreeControl(int x, int y, int width, int height);
-  HRESULT PopulateTree(IAPDocument* document);
-  // freeSimulation 1: the simulation model is freed before saving.
-  BOOL Save(int freeSimulation);
+  BOOL CreateTreeControl(CWnd* parent);
+  void ShowTreeControl(BOOL show);
+  void MoveTreeControl(int x, int y, int width, int height);
+  BOOL PopulateTree(IAPDocument* document);
+  BOOL FillNode(IAPNode* node, HTREEITEM parentItem);
+  HTREEITEM InsertElementNode(IAPElement* element, HTREEITEM parentItem, int position);
+  BOOL InsertToleranceItems(IAPFeature* feature, HTREEITEM featureItem);
+  // S_OK saved, S_FALSE cancelled by the user, E_FAIL failed.
+  HRESULT Save(BOOL freeSimulation);
   HRESULT CloseTolLibDialog();
 
-  // Document and view events.
-  HRESULT RefreshElementItem(IAPElement* element, const unsigned char* message);
-  HRESULT RemoveElementItem(IAPElement* element);
-  HRESULT InsertElementItem(IAPElement* element);
-  HRESULT SelectElementItem(IAPElement* element);
-  HRESULT OnElementVisible(IAPElement* element);
-  HRESULT OnElementInvisible(IAPElement* element);
+  // Document notifications.
+  BOOL InsertElementItem(IAPElement* element);
+  BOOL RefreshElementItem(IAPElement* element, const IID* changedInterface);
+  BOOL RemoveElementItem(IAPElement* element);
+  BOOL GetParentElement(IAPElement* element, IAPElement** parent);
+
+  // Host view callbacks.
+  BOOL SelectElementItem(IAPElement* element);
+  BOOL OnElementVisible(IAPElement* element);
+  BOOL OnElementInvisible(IAPElement* element);
   BOOL OnMakeVisible(IAPElement* element, LONG recurse);
   BOOL OnMakeInvisible(IAPElement* element, LONG recurse);
+  BOOL MakeElementVisible(IAPElement* element, LONG recurse) { return OnMakeVisible(element, recurse); }
   BOOL GetItemCount(int* count);
   BOOL GetVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states);
   BOOL GetVisibilityState(IAPElement* element, int* state);
-  HRESULT OnContextMenuCommand(IAPElement* element, USHORT command);
-  BOOL MakeElementVisible(IAPElement* element, LONG recurse);
+  BOOL OnContextMenuCommand(IAPElement* element, USHORT command);
 
-  // Queries and commands the process-definition manager forwards.
+  // Queries for the manager.
   HRESULT GetSelectedElement(IAPElement** element);
   HRESULT GetParentOfSelectedElement(IAPElement** element);
   HRESULT GetRootNode(IAPNode** node);
+
+  // Services for the tree control.
+  BOOL GetProcessView(IProcessViewManager** view);
+  BOOL GetObjectBroker(IJWObjectBroker** broker);
+  HRESULT GetManager(IQXProcessDefMgr** manager);
+
+  // Classification (no state of the view is used).
+  static BOOL GetItemType(IAPElement* element, long* type);
+  static long ToleranceTypeToItemType(long characteristic);
+  static long MeasurementTypeToItemType(long measureType);
+  static int GetItemImage(long type);
+  static bool IsFeatureType(long type);
+  static bool IsToleranceType(long type);
+  static bool IsMeasurementType(long type);
+  static bool IsPartType(long type);
+
+  // Forwarding to the manager.
+  HRESULT NotifyAnimationCleanUp(long partial);
+  HRESULT NotifyAnimationFreeSim();
+  HRESULT CheckSimModelState(int* exists, int* mcSims, int* hlmSims);
+  HRESULT CheckSimModelMeanShiftState(int* exists, int* mcSims, int* meanShiftSims);
+  HRESULT ReportSimulationProblems();
+  HRESULT StoreResults();
+
+  // Forwarding to the tree control.
   HRESULT DisplayGlobalSimPrefs();
+  HRESULT DisplayGlobalScanPointPrefs();
   HRESULT GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc, float* mcAmplitude,
                              LONG* animateMc, LONG* showStatusBar, float* hlAmplitude, int* hlCycles,
                              LONG* sbsShowsProblems, int* hlSteps);
@@ -59,7 +99,6 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   HRESULT DeleteScanPoint();
   HRESULT ShowScanPoint();
   HRESULT ShowScanPointNormal();
-  HRESULT DisplayGlobalScanPointPrefs();
   HRESULT isReadScanMenuItemEnabled(int* value);
   HRESULT isViewScanMenuItemEnabled(int* value);
   HRESULT isDeleteScanMenuItemEnabled(int* value);
@@ -73,5 +112,9 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   HRESULT SetTolLibCheck(int value);
 
  private:
-  CQXProcessDefMgr* m_owner;
+  HTREEITEM ItemOf(IAPElement* element);
+  IQXProcessDefMgr* m_owner;
+  CComPtr<IAPDocument> m_document;
+  CQXProcessTreeCtrl m_tree;
+  bool m_filling = false;
 };

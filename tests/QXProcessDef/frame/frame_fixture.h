@@ -27,6 +27,7 @@ class FrameTest : public ::testing::Test {
     qx::frame::AddFrameResources(set);
     qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
     ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr));
+    ASSERT_HRESULT_SUCCEEDED(qx::procmodel::RegisterClasses());
     qx::afx::Agent().Reset();
     host = std::make_unique<qx::host::Host>();
     host->GetWindows().SetHooks(
@@ -51,6 +52,7 @@ class FrameTest : public ::testing::Test {
     host.reset();
     documents.clear();
     qx::RevokeClassObject(CLSID_QXProcessDefMgr);
+    qx::procmodel::RevokeClasses();
     qx::afx::DestroyAllWindows();
     qx::afx::Agent().Reset();
     qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);

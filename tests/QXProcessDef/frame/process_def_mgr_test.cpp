@@ -28,7 +28,7 @@ class ProcessDefMgrTest : public FrameTest {
   CQXProcessDefMgr* impl = nullptr;
 };
 
-TEST_F(ProcessDefMgrTest, SaveCommandWithoutAWorkingTreeFailsAfterAllSixWereOffered) {
+TEST_F(ProcessDefMgrTest, SaveCommandThatCannotEndTheAnimationsFailsAfterAllSixWereOffered) {
   std::vector<std::string> offered;
   qx::frame::SetCommandTrace([&](IQXProcessDefMgr*, const char* m, const char*, int) { offered.push_back(m); });
   EXPECT_EQ(mgr->HandleMenuCommand(32922), E_FAIL);
@@ -141,9 +141,9 @@ TEST_F(ProcessDefMgrTest, PopulateWithoutADocumentRegistersNothing) {
   other->BindViewHandle(empty);
   EXPECT_EQ(other->PopulateTreeControl(0), E_FAIL);
   EXPECT_TRUE(host->View(empty)->PickSinks().empty());
-  // The placeholder tree reports that it filled nothing.
+  // With a document the tree is filled, then the sinks come.
   other->BindViewHandle(view);
-  EXPECT_EQ(other->PopulateTreeControl(0), E_NOTIMPL);
+  EXPECT_EQ(other->PopulateTreeControl(0), S_FALSE);
   EXPECT_EQ(other->EndAllSinks(), S_OK);
 }
 
@@ -166,11 +166,13 @@ TEST_F(ProcessDefMgrTest, DocumentEventsReleaseTheSimulationOnlyWhenTheAnimation
   for (unsigned short event : {1, 2, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), E_FAIL) << event;
 }
 
-TEST_F(ProcessDefMgrTest, SessionSinkAnswersFailureWhileTheTreeIsNotBuilt) {
+// The view's empty document was given its root "Process" by the fill.
+TEST_F(ProcessDefMgrTest, SessionSinkSeesTheMadeRootAndNoElementWithoutAnItem) {
   CComPtr<IAPPViewSessionSink2> session;
   ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IAPPViewSessionSink2, reinterpret_cast<void**>(&session)));
-  int count = 0;
-  EXPECT_EQ(session->GetCount(&count), E_FAIL);
+  int count = -1;
+  EXPECT_EQ(session->GetCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
   EXPECT_EQ(session->MakeVisible(nullptr, 1), E_FAIL);
   int state = 0;
   EXPECT_EQ(session->GetVisibilityState(nullptr, &state), E_FAIL);
@@ -178,7 +180,7 @@ TEST_F(ProcessDefMgrTest, SessionSinkAnswersFailureWhileTheTreeIsNotBuilt) {
   ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr4, reinterpret_cast<void**>(&mgr4)));
   EXPECT_EQ(mgr4->MakeElementVisible(nullptr, 0), E_FAIL);
   IAPElement* selected = reinterpret_cast<IAPElement*>(1);
-  EXPECT_EQ(mgr->GetSelectedElement(&selected), E_NOTIMPL);
+  EXPECT_EQ(mgr->GetSelectedElement(&selected), E_FAIL);
   EXPECT_EQ(selected, nullptr);
 }
 

@@ -1,0 +1,177 @@
+// Context menus, their dispatch, the tree commands and menu-state
+// queries, display helpers, preferences accessors, the host search path
+// and multiple selection of the process tree control.
+#include <string>
+
+#include "afx/menu.h"
+#include "QXProcessTreeCtrl.h"
+#include "QXProcessTreeView.h"
+
+void CQXProcessTreeCtrl::ShowContextMenu(HTREEITEM item, int, int) {
+  if (item) SelectItem(item);
+  NotBuilt("Context menu");
+}
+void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM, HMENU) {}
+void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM, UINT) { NotBuilt("Command"); }
+
+BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary(HTREEITEM) { return NotBuilt("Show Tolerance Library"); }
+BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary(HTREEITEM) { return NotBuilt("Hide Tolerance Library"); }
+// Nothing open, nothing to close.
+HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() { return m_toleranceLibrary ? E_FAIL : S_OK; }
+BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary(HTREEITEM) { return NotBuilt("Update From Tolerance Library"); }
+BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM) { return NotBuilt("Custom Operation Report"); }
+BOOL CQXProcessTreeCtrl::OnTransparency(HTREEITEM) { return NotBuilt("Transparency"); }
+BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM) { return NotBuilt("Inactive"); }
+BOOL CQXProcessTreeCtrl::OnActivateAllAsmOps(HTREEITEM item) { return ActivateAllOperations(item, 6); }
+BOOL CQXProcessTreeCtrl::OnActivateAllCustomAsmOps(HTREEITEM item) { return ActivateAllOperations(item, 10); }
+BOOL CQXProcessTreeCtrl::OnActivateAllKinematicOps(HTREEITEM item) { return ActivateAllOperations(item, 15); }
+BOOL CQXProcessTreeCtrl::OnDeactivateAllAsmOps(HTREEITEM item) { return DeactivateAllOperations(item, 6); }
+BOOL CQXProcessTreeCtrl::OnDeactivateAllCustomAsmOps(HTREEITEM item) { return DeactivateAllOperations(item, 10); }
+BOOL CQXProcessTreeCtrl::OnDeactivateAllKinematicOps(HTREEITEM item) { return DeactivateAllOperations(item, 15); }
+BOOL CQXProcessTreeCtrl::ActivateAllOperations(HTREEITEM, long) { return NotBuilt("Make Active"); }
+BOOL CQXProcessTreeCtrl::DeactivateAllOperations(HTREEITEM, long) { return NotBuilt("Make Inactive"); }
+BOOL CQXProcessTreeCtrl::OnDeleteStoredResults(HTREEITEM) { return NotBuilt("Delete Stored Results"); }
+HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM) { return NotBuiltHr("Delete Stored Results"); }
+BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode(HTREEITEM) {
+  return NotBuilt("Reset All Tolerance Simulation Mode");
+}
+HRESULT CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(HTREEITEM) {
+  return NotBuiltHr("Reset All Tolerance Simulation Mode");
+}
+BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM, UINT) { return NotBuilt("Animate PC"); }
+BOOL CQXProcessTreeCtrl::IsReadScanMenuItemEnabled() { return FALSE; }
+BOOL CQXProcessTreeCtrl::IsViewScanMenuItemEnabled() { return FALSE; }
+BOOL CQXProcessTreeCtrl::IsDeleteScanMenuItemEnabled() { return FALSE; }
+BOOL CQXProcessTreeCtrl::IsShowScanMenuItemEnabled() { return FALSE; }
+BOOL CQXProcessTreeCtrl::IsScanNormalMenuItemEnabled() { return FALSE; }
+BOOL CQXProcessTreeCtrl::IsShowScanChecked() { return m_showPoints ? TRUE : FALSE; }
+BOOL CQXProcessTreeCtrl::IsScanNormalChecked() { return m_showNormals ? TRUE : FALSE; }
+BOOL CQXProcessTreeCtrl::IsTolLibChecked() { return m_toleranceLibraryShown ? TRUE : FALSE; }
+void CQXProcessTreeCtrl::SetShowScanCheck(int value) { m_showPoints = value ? 1 : 0; }
+void CQXProcessTreeCtrl::SetScanNormalCheck(int value) { m_showNormals = value ? 1 : 0; }
+void CQXProcessTreeCtrl::SetTolLibCheck(int value) { m_toleranceLibraryShown = value ? 1 : 0; }
+HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() { return NotBuiltHr("Point Cloud"); }
+void CQXProcessTreeCtrl::EndPointCloudCycle() { m_cycleMode = 0; }
+
+BOOL CQXProcessTreeCtrl::HasStoredResults(HTREEITEM) { return FALSE; }
+BOOL CQXProcessTreeCtrl::ShowNormal(IAPElement*) { return NotBuilt("Show Normal"); }
+BOOL CQXProcessTreeCtrl::HideNormal(IAPElement*) { return NotBuilt("Hide Normal"); }
+BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM, BOOL) { return NotBuilt("All Datums"); }
+HRESULT CQXProcessTreeCtrl::SetElementReference(IAPElement*, const char*, IAPElement*) {
+  return NotBuiltHr("Set reference");
+}
+BOOL CQXProcessTreeCtrl::ClearConstraintFeatures(IAPElement*) { return NotBuilt("Clear constraint features"); }
+
+BOOL CQXProcessTreeCtrl::OnSelectIndividualElements(HTREEITEM) { return NotBuilt("Select Individual Elements"); }
+BOOL CQXProcessTreeCtrl::OnSelectMultipleElements(HTREEITEM) { return NotBuilt("Select Multiple Elements"); }
+BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect(HTREEITEM) { return NotBuilt("Cancel Multiple Select"); }
+BOOL CQXProcessTreeCtrl::OnDeleteMultipleSelection(HTREEITEM) { return NotBuilt("Delete Multiple Selection"); }
+BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  m_individualSelection.emplace_back(data->element);
+  SetItemImage(item, qxitem::kImageMarked, qxitem::kImageMarked);
+  return TRUE;
+}
+BOOL CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement*) { return NotBuilt("Delete Multiple Selection"); }
+
+// --- Preferences ---
+
+HRESULT CQXProcessTreeCtrl::ShowDocumentPreferences(int) { return NotBuiltHr("Preferences"); }
+
+BOOL CQXProcessTreeCtrl::GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc,
+                                            float* mcAmplitude, LONG* animateMc, LONG* showStatusBar,
+                                            float* hlAmplitude, int* hlCycles, LONG* sbsShowsProblems,
+                                            int* hlSteps) const {
+  if (!sbsCycles || !sbsSteps || !mcSimulations || !hlmWithMc || !mcAmplitude || !animateMc || !showStatusBar ||
+      !hlAmplitude || !hlCycles || !sbsShowsProblems || !hlSteps)
+    return FALSE;
+  *sbsCycles = m_sbsCycles;
+  *sbsSteps = m_sbsSteps;
+  *mcSimulations = m_mcSimulations;
+  *hlmWithMc = m_hlmWithMc;
+  *mcAmplitude = m_mcAmplitude;
+  *animateMc = m_animateWithMc;
+  *showStatusBar = m_showStatusBar;
+  *hlAmplitude = m_hlAmplitude;
+  *hlCycles = m_hlCycles;
+  *sbsShowsProblems = m_sbsShowsProblems;
+  *hlSteps = m_hlSteps;
+  return TRUE;
+}
+
+#define QX_LONG_GETTER(name, field)                         \
+  HRESULT CQXProcessTreeCtrl::name(LONG* out) const {      \
+    if (!out) return E_POINTER;                            \
+    *out = static_cast<LONG>(field);                                          \
+    return S_OK;                                           \
+  }
+QX_LONG_GETTER(GetMscWithMcFlag, m_mscWithMc)
+QX_LONG_GETTER(GetExtremeSimulationFlag, m_extremeSimulation)
+QX_LONG_GETTER(GetProcessRptSigmaLevel, m_processRptSigmaLevel)
+QX_LONG_GETTER(GetToleranceSigmaLevel, m_toleranceSigmaLevel)
+#undef QX_LONG_GETTER
+
+BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
+  if (!kinds || !count) return FALSE;
+  *kinds = m_defaultReportKinds.empty() ? nullptr : m_defaultReportKinds.data();
+  *count = static_cast<int>(m_defaultReportKinds.size());
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::SetDefaultReportKinds(const int* kinds, int count) {
+  if (count < 0 || (count > 0 && !kinds)) return FALSE;
+  m_defaultReportKinds.assign(kinds, kinds + count);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
+  if (!prefs || !count) return FALSE;
+  *prefs = m_tableAnnotationChoices.empty() ? nullptr : m_tableAnnotationChoices.data();
+  *count = static_cast<int>(m_tableAnnotationChoices.size());
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::SetProcessAnnotationPrefs(const int* prefs, int count) {
+  if (count < 0 || (count > 0 && !prefs)) return FALSE;
+  m_tableAnnotationChoices.assign(prefs, prefs + count);
+  CComPtr<IProcessViewManager> view;
+  if (m_ownerView && m_ownerView->GetProcessView(&view))
+    view->SetProcessAnnotationPrefs(count, m_tableAnnotationChoices.data());
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::GetSpcXyzReportFlags(int* x, int* y, int* z) const {
+  if (!x || !y || !z) return FALSE;
+  *x = m_spcXyz[0];
+  *y = m_spcXyz[1];
+  *z = m_spcXyz[2];
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::SetSpcXyzReportFlags(int x, int y, int z) {
+  m_spcXyz[0] = x;
+  m_spcXyz[1] = y;
+  m_spcXyz[2] = z;
+  return TRUE;
+}
+
+HRESULT CQXProcessTreeCtrl::GetReportDecimalPlaces(long*) { return NotBuiltHr("Number of Decimal Places"); }
+HRESULT CQXProcessTreeCtrl::SetReportDecimalPlaces(long) { return NotBuiltHr("Number of Decimal Places"); }
+HRESULT CQXProcessTreeCtrl::GetHlmCutoffPercent(double*) { return NotBuiltHr("HLM cutoff"); }
+HRESULT CQXProcessTreeCtrl::SetHlmCutoffPercent(double) { return NotBuiltHr("HLM cutoff"); }
+HRESULT CQXProcessTreeCtrl::GetMscShownCount(long*) { return NotBuiltHr("Number of MSC shown"); }
+HRESULT CQXProcessTreeCtrl::SetMscShownCount(long) { return NotBuiltHr("Number of MSC shown"); }
+HRESULT CQXProcessTreeCtrl::GetAssemblyOffsetParams(double*, double*) { return NotBuiltHr("Assembly offset"); }
+HRESULT CQXProcessTreeCtrl::SetAssemblyOffsetParams(double, double) { return NotBuiltHr("Assembly offset"); }
+HRESULT CQXProcessTreeCtrl::GetAcceptInterferenceBuilds(long*) { return NotBuiltHr("Accept interference builds"); }
+HRESULT CQXProcessTreeCtrl::SetAcceptInterferenceBuilds(long) { return NotBuiltHr("Accept interference builds"); }
+
+// --- Host file search path ---
+
+// Nothing to merge is no failure.
+int CQXProcessTreeCtrl::MergeSearchPath(const char* jtSearchPath) {
+  if (!jtSearchPath || !*jtSearchPath) return 0;
+  NotBuilt("Search path");
+  return -1;
+}

@@ -1,0 +1,527 @@
+#include "QXProcessTreeCtrl.h"
+
+#include <string>
+
+#include "afx/app.h"
+#include "afx/commdlg.h"
+#include "QXProcessTreeView.h"
+
+namespace {
+// Normal list: the 41 item icons in image-index order; state list: the
+// check icons (1 hidden, 2 shown, 3 partly shown; the fourth unused).
+constexpr UINT kItemIcons[41] = {203, 204, 218, 215, 219, 220, 217, 228, 232, 233, 239, 311, 308, 300,
+                                 229, 230, 294, 291, 292, 299, 301, 303, 312, 309, 322, 321, 375, 378,
+                                 387, 389, 390, 397, 412, 411, 413, 410, 415, 429, 565, 564, 566};
+constexpr UINT kStateIcons[4] = {205, 206, 207, 208};
+constexpr UINT kBoxOk = 0x2030;
+
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+int CheckValue(const CTreeCtrl& tree, HTREEITEM item) {
+  int state = static_cast<int>((tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) & 0xF);
+  return state > 0 ? state - 1 : 0;
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CQXProcessTreeCtrl, CTreeCtrl)
+ON_WM_CREATE()
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDED, OnItemExpanded)
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
+ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
+ON_NOTIFY_REFLECT(TVN_SELCHANGING, OnSelChanging)
+ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClk)
+ON_WM_LBUTTONDOWN()
+ON_WM_RBUTTONDOWN()
+ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
+  HINSTANCE instance = AfxGetResourceHandle();
+  m_normalImages.Create(16, 16, ILC_COLOR | ILC_MASK, 16, 1);
+  for (UINT id : kItemIcons) m_normalImages.Add(::LoadIcon(instance, id));
+  m_stateImages.Create(16, 16, ILC_COLOR | ILC_MASK, 4, 0);
+  for (UINT id : kStateIcons) m_stateImages.Add(::LoadIcon(instance, id));
+}
+
+CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
+  // Every element is released and every annotation deleted, also for
+  // items that were never destroyed with the window.
+  if (m_hWnd) {
+    for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root)) FreeItemData(root, TRUE);
+  }
+  // Records left when the window went first.
+  for (auto& entry : m_index) {
+    if (entry.second.data->element) entry.second.data->element->Release();
+    delete entry.second.data;
+  }
+  m_index.clear();
+}
+
+BOOL CQXProcessTreeCtrl::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+  cs.dwExStyle |= WS_EX_CLIENTEDGE;
+  return CTreeCtrl::PreCreateWindow(cs);
+}
+
+int CQXProcessTreeCtrl::OnCreate(LPCREATESTRUCT) {
+  if (Default() == -1) return -1;
+  SetImageList(&m_normalImages, TVSIL_NORMAL);
+  SetImageList(&m_stateImages, TVSIL_STATE);
+  return 0;
+}
+
+BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
+  m_ownerView = owner;
+  CComPtr<IProcessViewManager> view;
+  if (!owner || !owner->GetProcessView(&view)) return FALSE;
+  CComPtr<IProcessDocManager> docs;
+  if (FAILED(view->GetProcessDoc(&docs)) || !docs) return FALSE;
+  CComPtr<IAPDocument> document;
+  if (FAILED(docs->GetAPDocInterface(&document)) || !document) return FALSE;
+  m_document = document;
+  LoadPreferences();
+  CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
+  if (!view7) return FALSE;
+  return TRUE;
+}
+
+HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElement* element, long type,
+                                         HTREEITEM parent, int position) {
+  if (!m_ownerView || !m_hWnd) return nullptr;
+  HTREEITEM after = TVI_LAST;
+  const bool realParent = parent && parent != TVI_ROOT;
+  if (realParent && ItemHasChildren(parent) && position >= 0) {
+    HTREEITEM child = GetChildItem(parent);
+    for (int i = 0; child && i < position; ++i) {
+      HTREEITEM next = GetNextSiblingItem(child);
+      if (!next) break;
+      child = next;
+    }
+    after = child;
+  }
+  HTREEITEM item = CTreeCtrl::InsertItem(label ? label : "", realParent ? parent : TVI_ROOT, after);
+  if (!item) return nullptr;
+  QXTreeItemData* data = nullptr;
+  if (type >= 0) {
+    data = new QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element};
+    if (element) element->AddRef();
+    m_index[*data] = IndexEntry{item, data};
+  }
+  SetItemImage(item, image, image);
+  if (element) {
+    long operationFlag = 0;
+    if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element)) {
+      if (FAILED(op3->GetUpdateMark(&operationFlag))) operationFlag = 0;
+    }
+    long active = 1;
+    int icon = -1;
+    if (type == qxitem::kCustomAssemblyOp) {
+      if (CComPtr<IAPCustomOperation2> custom = As<IAPCustomOperation2>(element))
+        if (FAILED(custom->GetActive(&active))) active = 1;
+      if (!active) icon = operationFlag ? 33 : 30;
+    } else if (type == qxitem::kAssemblyOp || type == qxitem::kKinematicAssemblyOp) {
+      if (CComPtr<IAPOperation2> op2 = As<IAPOperation2>(element))
+        if (FAILED(op2->GetActive(&active))) active = 1;
+      if (!active) {
+        if (type == qxitem::kAssemblyOp) icon = operationFlag ? 34 : 29;
+        else icon = operationFlag ? 40 : 38;
+      }
+    } else if (CQXProcessTreeView::IsMeasurementType(type)) {
+      if (operationFlag == 1) icon = 32;
+    } else if (type == qxitem::kCustomMeasurementOp) {
+      if (operationFlag == 1) icon = 35;
+    }
+    if (icon >= 0) SetItemImage(item, icon, icon);
+  }
+  SetItemData(item, reinterpret_cast<DWORD_PTR>(data));
+  SetItemState(item, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
+  if (realParent) RefreshVisibility(parent, TRUE, TRUE);
+  return item;
+}
+
+HTREEITEM CQXProcessTreeCtrl::FindItem(long type, IAPElement* element) const {
+  if (!element) return nullptr;
+  auto it = m_index.find(QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element});
+  return it == m_index.end() ? nullptr : it->second.item;
+}
+
+BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
+  if (!item) return TRUE;
+  if (recursive) {
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) FreeItemData(child, TRUE);
+  }
+  QXTreeItemData* data = ItemData(item);
+  if (!data) return FALSE;
+  if (IsDisplayable(data->type)) DeleteItemAnnotation(item);
+  m_index.erase(*data);
+  if (data->element) data->element->Release();
+  delete data;
+  SetItemData(item, 0);
+  m_selectedItem = nullptr;
+  return TRUE;
+}
+
+bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
+  if (!item || !IsItem(item)) return false;
+  if (!FreeItemData(item, TRUE)) return false;
+  HTREEITEM parent = GetParentItem(item);
+  DeleteItem(item);
+  if (parent) RefreshVisibility(parent, TRUE, TRUE);
+  return true;
+}
+
+void CQXProcessTreeCtrl::OnSelChanged(NMHDR* header, LRESULT* result) {
+  if (m_skipNextSelectionChange) {
+    m_skipNextSelectionChange = 0;
+    return;
+  }
+  if (m_selectedItem) HighlightItem(m_selectedItem, FALSE);
+  HTREEITEM item = nullptr;
+  if (header) item = reinterpret_cast<NMTREEVIEW*>(header)->itemNew.hItem;
+  if (!item) item = GetSelectedItem();
+  if (m_multipleSelectionMode && m_clickOnItem) {
+    if (!m_anchorSet) {
+      m_rangeAnchor = item;
+      m_anchorSet = 1;
+    } else if (!m_rangeCollected) {
+      m_rangeEnd = item;
+      auto walk = [&](bool forward) {
+        m_rangeSelection.clear();
+        for (HTREEITEM i = m_rangeAnchor; i; i = forward ? GetNextSiblingItem(i) : GetPrevSiblingItem(i)) {
+          if (QXTreeItemData* d = ItemData(i)) m_rangeSelection.emplace_back(d->element);
+          if (i == m_rangeEnd) return true;
+        }
+        return false;
+      };
+      bool found = walk(true) || walk(false);
+      m_rangeCollected = 1;
+      if (found) {
+        m_rangeFound = 1;
+      } else {
+        m_rangeSelection.clear();
+        ::MessageBox(nullptr, "Error. Elements must be at same level in tree.", "Error", kBoxOk);
+        m_anchorSet = 0;
+        m_rangeCollected = 0;
+      }
+    }
+    if (m_rangeFound) {
+      for (const CComPtr<IAPElement>& e : m_rangeSelection) {
+        long type = qxitem::kInvalid;
+        CQXProcessTreeView::GetItemType(e, &type);
+        if (HTREEITEM marked = FindItem(type, e)) SetItemImage(marked, qxitem::kImageMarked, qxitem::kImageMarked);
+      }
+      m_rangeFound = 0;
+    }
+    m_clickOnItem = 0;
+  }
+  if (m_individualSelectionMode && m_clickOnItem && item && item != GetRootItem()) {
+    int image = 0, selected = 0;
+    GetItemImage(item, image, selected);
+    if (image != qxitem::kImageMarked) {
+      AddToMultipleSelection(item);
+    } else if (QXTreeItemData* d = ItemData(item)) {
+      int normal = CQXProcessTreeView::GetItemImage(d->type);
+      SetItemImage(item, normal, normal);
+      for (auto it = m_individualSelection.begin(); it != m_individualSelection.end(); ++it) {
+        if (it->p == d->element) {
+          m_individualSelection.erase(it);
+          break;
+        }
+      }
+    }
+    m_clickOnItem = 0;
+  }
+  m_selectedItem = item;
+  if (result) *result = 0;
+  if (item) HighlightItem(item, TRUE);
+}
+
+void CQXProcessTreeCtrl::OnSelChanging(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+}
+void CQXProcessTreeCtrl::OnItemExpanded(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+}
+void CQXProcessTreeCtrl::OnItemExpanding(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+}
+void CQXProcessTreeCtrl::OnDblClk(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+}
+
+void CQXProcessTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  UINT hit = 0;
+  HTREEITEM item = HitTest(point, &hit);
+  if (item && (m_individualSelectionMode || m_multipleSelectionMode) && (hit & TVHT_ONITEM)) m_clickOnItem = 1;
+  if (item && (hit & TVHT_ONITEMSTATEICON)) ToggleVisibility(item);
+  Default();
+  (void)flags;
+}
+
+// Swallowed: a right click neither selects nor drags; the menu comes with
+// WM_CONTEXTMENU.
+void CQXProcessTreeCtrl::OnRButtonDown(UINT, CPoint) {}
+
+void CQXProcessTreeCtrl::OnContextMenu(CWnd*, CPoint point) {
+  CPoint client = point;
+  ScreenToClient(&client);
+  UINT hit = 0;
+  HTREEITEM item = HitTest(client, &hit);
+  if (item && (hit & TVHT_ONITEM)) ShowContextMenu(item, point.x, point.y);
+}
+
+BOOL CQXProcessTreeCtrl::NotBuilt(const char* command) const {
+  std::string text = std::string(command) + " is not available in this version.";
+  ::MessageBox(nullptr, text.c_str(), "Error", kBoxOk);
+  return FALSE;
+}
+
+HRESULT CQXProcessTreeCtrl::NotBuiltHr(const char* command) const {
+  NotBuilt(command);
+  return E_FAIL;
+}
+
+// --- Check states and annotations ---
+
+BOOL CQXProcessTreeCtrl::IsDisplayable(long type) const {
+  return type != qxitem::kAssembly && type != qxitem::kPatternFeature && type != qxitem::kPartWithoutJt;
+}
+
+namespace {
+bool ItemDisplayable(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
+  QXTreeItemData* data = tree.ItemData(item);
+  if (!data || !data->element || !tree.IsDisplayable(data->type)) return false;
+  if (data->type == qxitem::kGeneralSurfaceFeature) {
+    CComPtr<IAPFeature> feature = As<IAPFeature>(data->element);
+    long real = 0;
+    if (!feature || FAILED(feature->GetBasedOnRealGeometry(&real)) || !real) return false;
+  }
+  return true;
+}
+}  // namespace
+
+int CQXProcessTreeCtrl::ComputeVisibilityState(HTREEITEM item) {
+  int counted = 0, hidden = 0, shown = 0;
+  for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
+    int v = CheckValue(*this, child);
+    if (v >= 0 && v <= 2) ++counted;
+    if (v == 0) ++hidden;
+    if (v == 1) ++shown;
+  }
+  if (ItemDisplayable(*this, item)) {
+    ++counted;
+    if (ItemData(item)->state) ++shown;
+    else ++hidden;
+  }
+  if (counted == 0) return CheckValue(*this, item);
+  if (shown == counted) return 1;
+  if (hidden == counted) return 0;
+  return 2;
+}
+
+namespace {
+void ApplyState(CQXProcessTreeCtrl& tree, HTREEITEM item, int value, int direction) {
+  if (CheckValue(tree, item) == value) return;
+  if (direction != 1) {
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+      ApplyState(tree, child, value, 2);
+  }
+  tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(value + 1)), TVIS_STATEIMAGEMASK);
+  if (value == 0) tree.ShowItemAnnotation(item, FALSE);
+  if (value == 1) tree.ShowItemAnnotation(item, TRUE);
+  if (direction != 2) {
+    if (HTREEITEM parent = tree.GetParentItem(item)) ApplyState(tree, parent, tree.ComputeVisibilityState(parent), 1);
+  }
+}
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::SetVisibilityState(HTREEITEM item, int state) {
+  if (!item) return FALSE;
+  ApplyState(*this, item, state, 1);
+  return TRUE;
+}
+
+void CQXProcessTreeCtrl::RefreshVisibility(HTREEITEM item, BOOL, BOOL) {
+  if (!item || !IsItem(item)) return;
+  ApplyState(*this, item, ComputeVisibilityState(item), 1);
+}
+
+BOOL CQXProcessTreeCtrl::GetVisibilityState(HTREEITEM item, int* state) {
+  if (!item || !state) return FALSE;
+  int v = CheckValue(*this, item);
+  if (v == 1) *state = 1;
+  else if (v == 2) *state = (ItemDisplayable(*this, item) && ItemData(item)->state) ? 2 : 0;
+  else *state = 0;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::GetVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states) {
+  if (!count || !list || !states) return FALSE;
+  int n = 0;
+  std::function<bool(HTREEITEM)> visit = [&](HTREEITEM item) -> bool {
+    int v = CheckValue(*this, item);
+    QXTreeItemData* data = ItemData(item);
+    if (v == 2) {
+      for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+        if (!visit(child)) return false;
+      if (ItemDisplayable(*this, item) && data->state) {
+        if (n >= maxCount || FAILED(list->AppendElement(data->element))) return false;
+        states[n++] = 2;
+      }
+    } else if (v == 1 && data && data->element) {
+      if (n >= maxCount || FAILED(list->AppendElement(data->element))) return false;
+      states[n++] = 1;
+    }
+    return n < maxCount;
+  };
+  for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root))
+    if (!visit(root)) return FALSE;
+  *count = n;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::SetKindVisibility(HTREEITEM item, long kinds, BOOL show) {
+  (void)kinds;
+  return show ? ShowElement(item, TRUE) : HideElement(item, TRUE);
+}
+
+namespace {
+// Seven kind flags: parts, features, tolerances, measurement operations,
+// assembly operations, SPC measurements, kinematic assembly operations;
+// 1 show, 0 hide, anything else leaves the kind alone.
+struct KindFlags {
+  int parts, features, tolerances, measurementOps, assemblyOps, spc, kinematicOps;
+};
+
+bool ApplyKinds(CQXProcessTreeCtrl& tree, HTREEITEM item, const KindFlags& f, bool recursive) {
+  if (!item) return false;
+  if (recursive) {
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+      ApplyKinds(tree, child, f, true);
+  }
+  QXTreeItemData* data = tree.ItemData(item);
+  if (!data || !data->element || !tree.TreeView()) return false;
+  const long t = data->type;
+  auto annotate = [&](int flag) {
+    if (flag != 0 && flag != 1) return;
+    if (!ItemDisplayable(tree, item)) return;
+    tree.ShowItemAnnotation(item, flag);
+    // The check icons follow the annotation at once.
+    tree.RefreshVisibility(item, TRUE, TRUE);
+  };
+  auto state = [&](int flag) {
+    if (flag == 0 || flag == 1) tree.SetVisibilityState(item, flag);
+  };
+  if (CQXProcessTreeView::IsPartType(t)) annotate(f.parts);
+  else if (CQXProcessTreeView::IsFeatureType(t)) annotate(f.features);
+  else if (t == qxitem::kSpcMeasurement) annotate(f.spc);
+  else if (CQXProcessTreeView::IsToleranceType(t)) state(f.tolerances);
+  else if (CQXProcessTreeView::IsMeasurementType(t) || t == qxitem::kCustomMeasurementOp) state(f.measurementOps);
+  else if (t == qxitem::kAssemblyOp) state(f.assemblyOps);
+  else if (t == qxitem::kKinematicAssemblyOp) state(f.kinematicOps);
+  return true;
+}
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::ToggleVisibility(HTREEITEM item) {
+  if (!item) return FALSE;
+  const bool show = CheckValue(*this, item) == 0;
+  if (show) {
+    ApplyKinds(*this, item, {1, 1, 1, 1, 1, 1, 1}, false);
+    auto pick = [](int filter) { return filter ? 1 : -1; };
+    ApplyKinds(*this, item,
+               {pick(m_partFilter), pick(m_featureFilter), pick(m_toleranceFilter), pick(m_measurementOpFilter),
+                pick(m_assemblyOpFilter), 1, pick(m_kinematicOpFilter)},
+               true);
+  } else {
+    ApplyKinds(*this, item, {0, 0, 0, 0, 0, 0, 0}, true);
+  }
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::ShowElement(HTREEITEM item, BOOL recurse) {
+  ApplyKinds(*this, item, {1, 1, 1, 1, 1, 1, 1}, false);
+  if (recurse) ApplyKinds(*this, item, {1, 1, 1, 1, 1, 1, 1}, true);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::HideElement(HTREEITEM item, BOOL recurse) {
+  ApplyKinds(*this, item, {0, 0, 0, 0, 0, 0, 0}, false);
+  if (recurse) ApplyKinds(*this, item, {0, 0, 0, 0, 0, 0, 0}, true);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::ShowItemAnnotation(HTREEITEM item, BOOL show) {
+  if (!item) return FALSE;
+  QXTreeItemData* data = ItemData(item);
+  if (data && data->element && !ItemDisplayable(*this, item)) return TRUE;
+  CComPtr<IProcessViewManager> view;
+  if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  LONG created = 0;
+  if (show && !data->state) {
+    if (FAILED(view->IsCreatedPDocElementAnn(data->element, &created)) || !created) {
+      if (FAILED(view->CreatePDocElementAnn(data->element))) {
+        if (data->type == qxitem::kPartWithJt) SetItemImage(item, 24, 24);
+        return FALSE;
+      }
+      int image = 0, selected = 0;
+      GetItemImage(item, image, selected);
+      if (image == 24) SetItemImage(item, 25, 25);
+    }
+    if (CComPtr<IAPPointFeature2> point = As<IAPPointFeature2>(data->element)) {
+      long scan = 0;
+      if (SUCCEEDED(point->IsScanPoint(&scan)) && scan == 1) {
+        view->DeletePDocElementAnn(data->element);
+        if (CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p)) {
+          double colours[7] = {m_inSpecColour[0],    m_inSpecColour[1],    m_inSpecColour[2], m_outOfSpecColour[0],
+                               m_outOfSpecColour[1], m_outOfSpecColour[2], m_normalScale};
+          view6->DisplayScanPoint(data->element, m_pointShape, m_pointSize, colours);
+        }
+      }
+    }
+    HRESULT hr = view->ShowPDocElementAnn(data->element);
+    data->state = 1;
+    return SUCCEEDED(hr);
+  }
+  if (!show && data->state) {
+    if (SUCCEEDED(view->IsCreatedPDocElementAnn(data->element, &created)) && created) {
+      HRESULT hr = view->NoShowPDocElementAnn(data->element);
+      data->state = 0;
+      return SUCCEEDED(hr);
+    }
+  }
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::HighlightItem(HTREEITEM item, BOOL on) {
+  if (!item) return FALSE;
+  QXTreeItemData* data = ItemData(item);
+  if (data && data->element && !ItemDisplayable(*this, item)) return TRUE;
+  CComPtr<IProcessViewManager> view;
+  if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  if (!data->state) return TRUE;
+  LONG created = 0;
+  if (FAILED(view->IsCreatedPDocElementAnn(data->element, &created)) || !created) {
+    if (FAILED(view->CreatePDocElementAnn(data->element))) return FALSE;
+  }
+  return SUCCEEDED(view->HighlightPDocElementAnn(data->element, on ? 1 : 0));
+}
+
+BOOL CQXProcessTreeCtrl::DeleteItemAnnotation(HTREEITEM item) {
+  if (!item) return FALSE;
+  QXTreeItemData* data = ItemData(item);
+  if (data && data->element && !ItemDisplayable(*this, item)) return TRUE;
+  CComPtr<IProcessViewManager> view;
+  if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  LONG created = 0;
+  if (SUCCEEDED(view->IsCreatedPDocElementAnn(data->element, &created)) && created) {
+    if (FAILED(view->DeletePDocElementAnn(data->element))) return FALSE;
+    data->state = 0;
+  }
+  return TRUE;
+}

@@ -1,0 +1,321 @@
+#pragma once
+// The window of the process tree, one per process view: one QXTreeItemData
+// per item and an index (element, item type) -> item, the image lists, the
+// mouse and notification handling, the context menus and their commands,
+// and most of the document's preference values.
+//
+// Members come from three areas and live in one source file each:
+// QXProcessTreeCtrl.cpp (the control, its items, menus, commands, check
+// states, preferences), QXProcessTreeEdit.cpp (editing and document
+// input/output) and QXProcessTreeSim.cpp (simulation, animation, reports).
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "afx/imagelist.h"
+#include "afx/treectrl.h"
+#include "com/ptr.h"
+#include "QXProcessDefInterfaces.h"
+#include "QXTreeItemTypes.h"
+
+class CQXProcessTreeView;
+struct IToleranceLibrary;
+
+class CQXProcessTreeCtrl : public CTreeCtrl {
+ public:
+  CQXProcessTreeCtrl();
+  ~CQXProcessTreeCtrl() override;
+
+  // --- The control (items, lookup, messages) ---
+  BOOL Initialize(CQXProcessTreeView* owner);
+  void GetTreeView(CQXProcessTreeView** view) const {
+    if (view) *view = m_ownerView;
+  }
+  CQXProcessTreeView* TreeView() const { return m_ownerView; }
+  HTREEITEM InsertItem(const char* label, int image, IAPElement* element, long type, HTREEITEM parent, int position);
+  HTREEITEM FindItem(long type, IAPElement* element) const;
+  bool RemoveItem(HTREEITEM item);
+  BOOL FreeItemData(HTREEITEM item, BOOL recursive);
+  QXTreeItemData* ItemData(HTREEITEM item) const {
+    return item ? reinterpret_cast<QXTreeItemData*>(GetItemData(item)) : nullptr;
+  }
+  CImageList& NormalImages() { return m_normalImages; }
+  IAPDocument* Document() const { return m_document; }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  // --- Context menus, dispatch, tree commands and menu-state queries ---
+  void ShowContextMenu(HTREEITEM item, int x, int y);
+  void AdjustContextMenu(HTREEITEM item, HMENU menu);
+  void DispatchCommand(HTREEITEM item, UINT command);
+  BOOL OnShowToleranceLibrary(HTREEITEM item);
+  BOOL OnHideToleranceLibrary(HTREEITEM item);
+  HRESULT CloseToleranceLibrary();
+  BOOL OnUpdateFromToleranceLibrary(HTREEITEM item);
+  BOOL OnCustomOperationReport(HTREEITEM item);
+  BOOL OnTransparency(HTREEITEM item);
+  BOOL OnToggleInactive(HTREEITEM item);
+  BOOL OnActivateAllAsmOps(HTREEITEM item);
+  BOOL OnActivateAllCustomAsmOps(HTREEITEM item);
+  BOOL OnActivateAllKinematicOps(HTREEITEM item);
+  BOOL OnDeactivateAllAsmOps(HTREEITEM item);
+  BOOL OnDeactivateAllCustomAsmOps(HTREEITEM item);
+  BOOL OnDeactivateAllKinematicOps(HTREEITEM item);
+  BOOL ActivateAllOperations(HTREEITEM item, long type);
+  BOOL DeactivateAllOperations(HTREEITEM item, long type);
+  BOOL OnDeleteStoredResults(HTREEITEM item);
+  HRESULT DeleteStoredResultsOf(HTREEITEM item);
+  BOOL OnResetToleranceSimulationMode(HTREEITEM item);
+  HRESULT ResetToleranceSimulationModeOf(HTREEITEM item);
+  BOOL OnAnimatePrincipalComponent(HTREEITEM item, UINT command);
+  BOOL IsReadScanMenuItemEnabled();
+  BOOL IsViewScanMenuItemEnabled();
+  BOOL IsDeleteScanMenuItemEnabled();
+  BOOL IsShowScanMenuItemEnabled();
+  BOOL IsScanNormalMenuItemEnabled();
+  BOOL IsShowScanChecked();
+  BOOL IsScanNormalChecked();
+  BOOL IsTolLibChecked();
+  void SetShowScanCheck(int value);
+  void SetScanNormalCheck(int value);
+  void SetTolLibCheck(int value);
+  HRESULT RefreshScanPointDisplay();
+  void EndPointCloudCycle();
+  HRESULT StoreResults();
+
+  // --- Display helpers ---
+  BOOL HasStoredResults(HTREEITEM item);
+  BOOL SetKindVisibility(HTREEITEM item, long kinds, BOOL show);
+  BOOL ShowNormal(IAPElement* element);
+  BOOL HideNormal(IAPElement* element);
+  BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show);
+  HRESULT SetElementReference(IAPElement* owner, const char* key, IAPElement* target);
+  BOOL ClearConstraintFeatures(IAPElement* operation);
+
+  // --- Check states and annotations ---
+  BOOL IsDisplayable(long type) const;
+  int ComputeVisibilityState(HTREEITEM item);
+  void RefreshVisibility(HTREEITEM item, BOOL self, BOOL ancestors);
+  BOOL SetVisibilityState(HTREEITEM item, int state);
+  BOOL GetVisibilityState(HTREEITEM item, int* state);
+  BOOL GetVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states);
+  BOOL ToggleVisibility(HTREEITEM item);
+  BOOL ShowElement(HTREEITEM item, BOOL recurse);
+  BOOL HideElement(HTREEITEM item, BOOL recurse);
+  BOOL ShowItemAnnotation(HTREEITEM item, BOOL show);
+  BOOL DeleteItemAnnotation(HTREEITEM item);
+  BOOL HighlightItem(HTREEITEM item, BOOL on);
+
+  // --- Multiple selection and deletion ---
+  BOOL OnSelectIndividualElements(HTREEITEM item);
+  BOOL OnSelectMultipleElements(HTREEITEM item);
+  BOOL OnCancelMultipleSelect(HTREEITEM item);
+  BOOL OnDeleteMultipleSelection(HTREEITEM item);
+  BOOL AddToMultipleSelection(HTREEITEM item);
+  BOOL DeleteSelectedElement(IAPElement* element);
+
+  // --- Document preferences and stored settings ---
+  HRESULT ShowDocumentPreferences(int page);
+  BOOL GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc, float* mcAmplitude,
+                          LONG* animateMc, LONG* showStatusBar, float* hlAmplitude, int* hlCycles,
+                          LONG* sbsShowsProblems, int* hlSteps) const;
+  HRESULT GetMscWithMcFlag(LONG* flag) const;
+  HRESULT GetExtremeSimulationFlag(LONG* flag) const;
+  HRESULT GetProcessRptSigmaLevel(LONG* level) const;
+  HRESULT GetToleranceSigmaLevel(LONG* level) const;
+  BOOL GetDefaultReportKinds(int** kinds, int* count);
+  BOOL SetDefaultReportKinds(const int* kinds, int count);
+  BOOL GetProcessAnnotationPrefs(int** prefs, int* count);
+  BOOL SetProcessAnnotationPrefs(const int* prefs, int count);
+  BOOL GetSpcXyzReportFlags(int* x, int* y, int* z) const;
+  BOOL SetSpcXyzReportFlags(int x, int y, int z);
+  HRESULT GetReportDecimalPlaces(long* places);
+  HRESULT SetReportDecimalPlaces(long places);
+  HRESULT GetHlmCutoffPercent(double* percent);
+  HRESULT SetHlmCutoffPercent(double percent);
+  HRESULT GetMscShownCount(long* count);
+  HRESULT SetMscShownCount(long count);
+  HRESULT GetAssemblyOffsetParams(double* offset, double* angle);
+  HRESULT SetAssemblyOffsetParams(double offset, double angle);
+  HRESULT GetAcceptInterferenceBuilds(long* accept);
+  HRESULT SetAcceptInterferenceBuilds(long accept);
+  int VariationDataSource() const { return m_variationDataSource; }
+
+  // --- Host file search path ---
+  int MergeSearchPath(const char* jtSearchPath);
+
+  // --- Editing and document input/output ---
+  BOOL CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message);
+  BOOL MakeUniqueName(HTREEITEM parentItem, std::string& name);
+  BOOL IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const;
+  BOOL IsChildTypeAllowed(long parentItemType, long childItemType) const;
+  BOOL GetNodeCategory(long itemType, long* category) const;
+  // The nodes the parent/child rule refused (counted references).
+  const std::vector<CComPtr<IAPNode>>& RejectedNodes() const { return m_rejectedNodes; }
+  void DeleteRejectedNodes();
+  void OpenElementDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, BOOL flag);
+  BOOL OnProperties(HTREEITEM item, BOOL flag);
+  BOOL OnCreateNode(long nodeType, HTREEITEM parent);
+  BOOL OnCut(HTREEITEM item);
+  BOOL OnCopy(HTREEITEM item);
+  BOOL OnPaste(HTREEITEM item);
+  BOOL OnPasteLink(HTREEITEM item);
+  BOOL PasteInto(HTREEITEM item);
+  BOOL OnInsert(HTREEITEM item, BOOL after);
+  BOOL OnDelete(HTREEITEM item);
+  HRESULT RemoveReferencesTo(IAPElement* element);
+  BOOL ConfirmAffectedElements(IAPElement* element);
+  BOOL OnNewAssembly(HTREEITEM parent);
+  BOOL OnNewPart(HTREEITEM parent);
+  BOOL OnNewFixture(HTREEITEM parent);
+  BOOL OnNewGroupNode(HTREEITEM parent);
+  BOOL OnLinkJt(HTREEITEM item);
+  BOOL OnImportJtAssembly(HTREEITEM item, BOOL collapsed);
+  BOOL OnImportJtPart(HTREEITEM item);
+  BOOL OnImportDocument(HTREEITEM item);
+  BOOL OnImportPointFile(HTREEITEM item);
+  BOOL OnExportDocument(HTREEITEM item);
+  BOOL OnUpdateFromDocument(HTREEITEM item);
+  // S_OK saved, S_FALSE cancelled by the user, E_FAIL failed.
+  HRESULT OnSave(BOOL freeSimulation);
+  HRESULT LoadPreferences();
+  HRESULT StorePreferences();
+  BOOL OnShowNormals(HTREEITEM item, BOOL show);
+  BOOL OnHideNormals(HTREEITEM item);
+  BOOL OnShowOperationNormals(HTREEITEM item);
+  BOOL OnHideOperationNormals(HTREEITEM item);
+  BOOL OnShowGridPoints(HTREEITEM item, BOOL show);
+  BOOL OnOpenPointCloudFile(HTREEITEM item);
+  BOOL OnCyclePoints(HTREEITEM item);
+  BOOL OnDeleteScanPoints(HTREEITEM item);
+  BOOL OnShowScanPoints(HTREEITEM item);
+  BOOL OnShowScanNormals(HTREEITEM item);
+  BOOL ShowScanPoints(IAPElement* part, BOOL show);
+  BOOL HasScanPoints(HTREEITEM item);
+
+  // --- Simulation, animation, reports ---
+  HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);
+  HRESULT CheckSimModelMeanShiftState(int* hasModel, int* numSimulations, int* meanShiftDone);
+  HRESULT ReportSimulationProblems();
+  HRESULT StoreResultsIfAvailable();
+  BOOL OnValidate(HTREEITEM item);
+  BOOL OnAnalyzeGdt(HTREEITEM item);
+  BOOL OnCreateAllMeasIcons(HTREEITEM item);
+  BOOL OnRemoveAllMeasIcons(HTREEITEM item);
+  BOOL OnShowHistogram(HTREEITEM item);
+  BOOL OnShowProcessReport(HTREEITEM item);
+  BOOL OnDrawBoxWhisker(HTREEITEM item);
+  BOOL OnRemoveBoxWhisker(HTREEITEM item);
+  BOOL OnShowContributors(HTREEITEM item);
+  BOOL OnShowMeanShift(HTREEITEM item);
+  BOOL OnPrintReports(HTREEITEM item);
+  BOOL OnUpdateStoredResults();
+
+  // Flags the commands of other areas switch (read by the menu rules).
+  BOOL m_individualSelectionMode = FALSE;
+  BOOL m_multipleSelectionMode = FALSE;
+  BYTE m_updateInProgress = 0;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnItemExpanded(NMHDR*, LRESULT* result);
+  void OnItemExpanding(NMHDR*, LRESULT* result);
+  void OnSelChanged(NMHDR*, LRESULT* result);
+  void OnSelChanging(NMHDR*, LRESULT* result);
+  void OnDblClk(NMHDR*, LRESULT* result);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnContextMenu(CWnd* window, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // A command whose area is not built yet: says so in an "Error" box and
+  // answers failure.
+  BOOL NotBuilt(const char* command) const;
+  HRESULT NotBuiltHr(const char* command) const;
+
+  // Filters of "Display All Includes".
+  int m_toleranceFilter = 0;
+  int m_featureFilter = 1;
+  int m_partFilter = 1;
+  int m_measurementOpFilter = 1;
+  int m_assemblyOpFilter = 1;
+  int m_kinematicOpFilter = 1;
+  // Point-cloud display.
+  int m_pointShape = 0;
+  double m_pointSize = 1.0;
+  double m_inSpecColour[3] = {0, 1, 0};
+  double m_outOfSpecColour[3] = {1, 0, 0};
+  double m_normalScale = 1.0;
+  std::string m_pointCloudFile;
+  CComPtr<IAPDocument> m_document;
+  CComPtr<IAPElement> m_pointCloudElement;
+  // Simulation preferences.
+  long m_animateWithMc = 1;
+  long m_hlmWithMc = 0;
+  long m_mscWithMc = 0;
+  float m_mcAmplitude = 1.0f;
+  int m_sbsCycles = 2;
+  int m_sbsSteps = 3;
+  int m_mcSimulations = 500;
+  long m_showStatusBar = 1;
+  float m_hlAmplitude = 2.0f;
+  int m_hlCycles = 3;
+  long m_sbsShowsProblems = 1;
+  int m_hlSteps = 5;
+  int m_variationDataSource = 0;
+  int m_variationDataSourceChoice = 0;
+  long m_extremeSimulation = 0;
+  long m_processRptSigmaLevel = 3;
+  long m_toleranceSigmaLevel = 3;
+  std::string m_xmlSearchPath;
+  std::string m_jtSearchPath;
+  long m_draftingStandard = 0;
+  long m_leaderLine = 1;
+  long m_measDescription = 0;
+  std::vector<int> m_tableAnnotationChoices;
+  int m_spcXyz[3] = {1, 0, 0};
+  std::vector<int> m_defaultReportKinds{1};
+  int m_pointCloudHeaderCount = 0;
+  HTREEITEM m_selectedItem = nullptr;
+  int m_clipboardState = 0;
+  int m_measAnnotationState = 0;
+  CImageList m_normalImages;
+  CImageList m_stateImages;
+  CQXProcessTreeView* m_ownerView = nullptr;
+  CComPtr<IAPNode> m_clipboardNode;
+  CComPtr<IAPNode> m_clipboardParent;
+  std::list<CComPtr<IAPNode>> m_pasteFixups;
+  std::vector<CComPtr<IAPNode>> m_rejectedNodes;
+  int m_newAssemblyCounter = 0;
+  int m_newPartCounter = 0;
+  int m_newGroupNodeCounter = 0;
+  int m_printSettings[2] = {0, 1};
+  BYTE m_jtImport = 0;
+  int m_printerPortState = 0;
+  // Counted references: the lists outlive the elements' removal from the
+  // document, and identities are compared through them.
+  std::vector<CComPtr<IAPElement>> m_individualSelection;
+  std::vector<CComPtr<IAPElement>> m_rangeSelection;
+  struct IndexEntry {
+    HTREEITEM item;
+    QXTreeItemData* data;  // owned; also the item's data value
+  };
+  std::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index;
+  BYTE m_storedResultsLoadable = 0;
+  void* m_cycleDialog = nullptr;
+  BYTE m_cycleMode = 0;
+  BYTE m_showNormals = 0;
+  BYTE m_showPoints = 0;
+  BYTE m_toleranceLibraryShown = 0;
+  HTREEITEM m_rangeAnchor = nullptr;
+  HTREEITEM m_rangeEnd = nullptr;
+  BYTE m_anchorSet = 0;
+  BYTE m_rangeCollected = 0;
+  BYTE m_rangeFound = 0;
+  int m_multipleDeleteState[4] = {0, 0, 0, 0};
+  BYTE m_clickOnItem = 0;
+  BYTE m_skipNextSelectionChange = 0;
+  int m_multipleDeleteConfirmation = 0;
+  CComPtr<IUnknown> m_toleranceLibrary;
+};

@@ -1,0 +1,379 @@
+// Editing and document input/output of the process tree control: the
+// parent/child rule with unique names, save and the document preferences.
+// Commands of this area that are not built yet say so and fail.
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "afx/commdlg.h"
+#include "com/creation.h"
+#include "QXProcessTreeCtrl.h"
+#include "QXProcessTreeView.h"
+
+namespace {
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+bool ReadName(IAPElement* element, std::string& name) {
+  long size = 0;
+  if (FAILED(element->GetNameSize(&size)) || size < 0) return false;
+  name.assign(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(element->GetName(name.data(), size + 1))) return false;
+  name.resize(std::strlen(name.c_str()));
+  return true;
+}
+
+CComPtr<IAPPointerList> NewList() {
+  CComPtr<IAPPointerList> list;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&list))))
+    return nullptr;
+  return list;
+}
+
+// The first root of the document, or null.
+CComPtr<IAPNode> ProcessRoot(IAPDocument* document) {
+  CComPtr<IAPPointerList> roots = NewList();
+  int length = 0;
+  CComPtr<IAPNode> root;
+  if (!document || !roots || FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&length)) || length < 1)
+    return nullptr;
+  if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)))) return nullptr;
+  return root;
+}
+
+int SourceToChoice(int source) {
+  switch (source) {
+    case 2: return 0;
+    case 3: return 2;
+    case 4: return 1;
+    case 6: return 3;
+    default: return 0;
+  }
+}
+
+int ChoiceToSource(int choice) {
+  switch (choice) {
+    case 1: return 4;
+    case 2: return 3;
+    case 3: return 6;
+    default: return 2;
+  }
+}
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::GetNodeCategory(long itemType, long* category) const {
+  if (!category) return FALSE;
+  *category = qxitem::kCategoryInvalid;
+  if (!m_ownerView) return FALSE;
+  if (CQXProcessTreeView::IsFeatureType(itemType)) *category = qxitem::kCategoryFeature;
+  else if (CQXProcessTreeView::IsToleranceType(itemType)) *category = qxitem::kCategoryTolerance;
+  else if (CQXProcessTreeView::IsMeasurementType(itemType)) *category = qxitem::kCategoryMeasurementOp;
+  else if (CQXProcessTreeView::IsPartType(itemType)) *category = qxitem::kCategoryPart;
+  else if (itemType == 1 || itemType == 2 || itemType == 6 || itemType == 10 || itemType == 11 || itemType == 12 ||
+           itemType == 14 || itemType == 15)
+    *category = itemType;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::IsChildTypeAllowed(long parentType, long childType) const {
+  long parent = qxitem::kCategoryInvalid, child = qxitem::kCategoryInvalid;
+  GetNodeCategory(parentType, &parent);
+  GetNodeCategory(childType, &child);
+  switch (child) {
+    case 1: case 2: case 3: case 6: case 10: case 11: case 14: case 15:
+      return parent == 1;
+    case 4:
+      if (parent == 2 || parent == 3) return TRUE;
+      if (parent != 4) return FALSE;
+      if (childType == qxitem::kPointFeature) return TRUE;
+      return parentType == qxitem::kPatternFeature &&
+             (childType == 50 || childType == 51 || childType == 52 || childType == 53 || childType == 59 ||
+              childType == 60);
+    case 7:
+      return parent == 1 || parent == 14;
+    case 8:
+      return parent == 4;
+    case 12:
+      return parent == 1 || parent == 3;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CQXProcessTreeCtrl::IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const {
+  if (!parentItem) return FALSE;
+  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
+    if (std::string(GetItemText(child)) == name) return FALSE;
+  return TRUE;
+}
+
+// Names are held whole; the suffix always goes on the name as passed in.
+BOOL CQXProcessTreeCtrl::MakeUniqueName(HTREEITEM parentItem, std::string& name) {
+  if (!parentItem) return FALSE;
+  if (IsChildNameUnique(parentItem, name)) return TRUE;
+  // One pass over the siblings; then the first free suffix.
+  std::set<std::string> taken;
+  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
+    taken.insert(std::string(GetItemText(child)));
+  for (long n = 1;; ++n) {
+    std::string candidate = name + "_" + std::to_string(n);
+    if (!taken.count(candidate)) {
+      name = candidate;
+      return TRUE;
+    }
+  }
+}
+
+BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message) {
+  if (!parentItem) return TRUE;
+  if (!child) return FALSE;
+  message.clear();
+  QXTreeItemData* parent = ItemData(parentItem);
+  if (!parent || !parent->element) return FALSE;
+  std::string name;
+  if (!ReadName(child, name)) return FALSE;
+  const std::string before = name;
+  MakeUniqueName(parentItem, name);
+  if (name != before && FAILED(child->SetName(name.c_str()))) return FALSE;
+  if (!m_ownerView) return FALSE;
+  long childType = qxitem::kInvalid;
+  CQXProcessTreeView::GetItemType(child, &childType);
+  if (IsChildTypeAllowed(parent->type, childType)) return TRUE;
+  long childCategory = qxitem::kCategoryInvalid, parentCategory = qxitem::kCategoryInvalid;
+  GetNodeCategory(childType, &childCategory);
+  GetNodeCategory(parent->type, &parentCategory);
+  message = "Cannot add " + name + ". A " + QXNodeTypeNames[childCategory] + " cannot be a child of a " +
+            QXNodeTypeNames[parentCategory] + " ";
+  if (CComPtr<IAPNode> node = As<IAPNode>(child)) m_rejectedNodes.emplace_back(node);
+  return FALSE;
+}
+
+// The refused nodes stay in the document: only the list is emptied.
+void CQXProcessTreeCtrl::DeleteRejectedNodes() { m_rejectedNodes.clear(); }
+
+HRESULT CQXProcessTreeCtrl::LoadPreferences() {
+  if (!m_document) return E_FAIL;
+  CComPtr<IAPNode> root = ProcessRoot(m_document);
+  CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement>(root.p).p);
+  if (!e3) return S_OK;
+  e3->GetNumMCSims(&m_mcSimulations);
+  e3->GetAnimateWithMCSims(&m_animateWithMc);
+  e3->GetHLMWithMCSims(&m_hlmWithMc);
+  e3->GetMCSimAnimateAmp(&m_mcAmplitude);
+  e3->GetSBSAnimNumCycles(&m_sbsCycles);
+  e3->GetSBSAnimNumSteps(&m_sbsSteps);
+  e3->GetSimDisplayStatusBar(&m_showStatusBar);
+  e3->GetHighLowSimAmpFactor(&m_hlAmplitude);
+  e3->GetHighLowNumCycles(&m_hlCycles);
+  e3->GetSBSAnimShowProbs(&m_sbsShowsProblems);
+  e3->GetHighLowNumSteps(&m_hlSteps);
+  {
+    int count = 0;
+    int* list = nullptr;
+    m_defaultReportKinds.clear();
+    if (SUCCEEDED(e3->GetDefaultAnnReports(&count, &list)) && list && count > 0)
+      m_defaultReportKinds.assign(list, list + count);
+    CoTaskMemFree(list);
+  }
+  {
+    long x = m_spcXyz[0], y = m_spcXyz[1], z = m_spcXyz[2];
+    e3->GetSpcXyzReports(&x, &y, &z);
+    m_spcXyz[0] = static_cast<int>(x);
+    m_spcXyz[1] = static_cast<int>(y);
+    m_spcXyz[2] = static_cast<int>(z);
+  }
+  {
+    int count = 0;
+    int* list = nullptr;
+    m_tableAnnotationChoices.clear();
+    if (SUCCEEDED(e3->GetTableAnnProps(&count, &list)) && list && count > 0)
+      m_tableAnnotationChoices.assign(list, list + count);
+    CoTaskMemFree(list);
+  }
+  CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
+  if (!e4) return S_OK;
+  e4->GetPointShape(&m_pointShape);
+  e4->GetPointSize(&m_pointSize);
+  e4->GetInSpecColor(&m_inSpecColour[0], &m_inSpecColour[1], &m_inSpecColour[2]);
+  e4->GetOutOfSpecColor(&m_outOfSpecColour[0], &m_outOfSpecColour[1], &m_outOfSpecColour[2]);
+  e4->GetNormalScale(&m_normalScale);
+  e4->GetSimulationDataSource(&m_variationDataSource);
+  m_variationDataSourceChoice = SourceToChoice(m_variationDataSource);
+  {
+    // The General page takes up to 5120 characters; read them all.
+    std::string path(5121, '\0');
+    if (SUCCEEDED(e4->GetXmlSearchPath(path.data(), static_cast<long>(path.size())))) {
+      path.resize(std::strlen(path.c_str()));
+      m_xmlSearchPath = path;
+    }
+  }
+  CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
+  if (!e5) return S_OK;
+  int standard = static_cast<int>(m_draftingStandard);
+  e5->GetGdtStandard(&standard);
+  m_draftingStandard = standard;
+  e5->GetExtremeSimulation(&m_extremeSimulation);
+  int level = static_cast<int>(m_processRptSigmaLevel);
+  e5->GetProcessRptSigmaLevel(&level);
+  m_processRptSigmaLevel = level;
+  level = static_cast<int>(m_toleranceSigmaLevel);
+  e5->GetToleranceSigmaLevel(&level);
+  m_toleranceSigmaLevel = level;
+  e5->GetUseLeaderLine(&m_leaderLine);
+  e5->GetShowMeasDescription(&m_measDescription);
+  if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->GetMSCWithMCSims(&m_mscWithMc);
+  return S_OK;
+}
+
+HRESULT CQXProcessTreeCtrl::StorePreferences() {
+  CComPtr<IAPNode> root = ProcessRoot(m_document);
+  CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement2>(As<IAPElement>(root.p).p).p);
+  if (!e3) return S_OK;
+  e3->SetNumMCSims(m_mcSimulations);
+  e3->SetAnimateWithMCSims(m_animateWithMc);
+  e3->SetHLMWithMCSims(m_hlmWithMc);
+  e3->SetMCSimAnimateAmp(m_mcAmplitude);
+  e3->SetSBSAnimNumCycles(m_sbsCycles);
+  e3->SetSBSAnimNumSteps(m_sbsSteps);
+  e3->SetSimDisplayStatusBar(m_showStatusBar);
+  e3->SetHighLowSimAmpFactor(m_hlAmplitude);
+  e3->SetHighLowNumCycles(m_hlCycles);
+  e3->SetSBSAnimShowProbs(m_sbsShowsProblems);
+  e3->SetHighLowNumSteps(m_hlSteps);
+  {
+    std::vector<int> copy = m_defaultReportKinds;
+    e3->SetDefaultAnnReports(static_cast<int>(copy.size()), copy.data());
+  }
+  e3->SetSpcXyzReports(m_spcXyz[0], m_spcXyz[1], m_spcXyz[2]);
+  e3->SetTableAnnProps(static_cast<int>(m_tableAnnotationChoices.size()), m_tableAnnotationChoices.data());
+  CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
+  if (!e4) return S_OK;
+  e4->SetPointShape(m_pointShape);
+  e4->SetPointSize(m_pointSize);
+  e4->SetInSpecColor(m_inSpecColour[0], m_inSpecColour[1], m_inSpecColour[2]);
+  e4->SetOutOfSpecColor(m_outOfSpecColour[0], m_outOfSpecColour[1], m_outOfSpecColour[2]);
+  e4->SetNormalScale(m_normalScale);
+  m_variationDataSource = ChoiceToSource(m_variationDataSourceChoice);
+  e4->SetSimulationDataSource(m_variationDataSource);
+  e4->SetXmlSearchPath(m_xmlSearchPath.c_str());
+  CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
+  if (!e5) return S_OK;
+  e5->SetGdtStandard(static_cast<int>(m_draftingStandard));
+  e5->SetExtremeSimulation(m_extremeSimulation);
+  e5->SetProcessRptSigmaLevel(static_cast<int>(m_processRptSigmaLevel));
+  e5->SetToleranceSigmaLevel(static_cast<int>(m_toleranceSigmaLevel));
+  e5->SetUseLeaderLine(m_leaderLine);
+  e5->SetShowMeasDescription(m_measDescription);
+  if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->SetMSCWithMCSims(m_mscWithMc);
+  return S_OK;
+}
+
+// The document is changed only after the user has chosen to save: a
+// cancelled dialog leaves every root in place.
+HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
+  if (!m_document) return E_FAIL;
+  int hasModel = 0, sims = 0, hlm = 0;
+  CheckSimModelState(&hasModel, &sims, &hlm);
+  if (hasModel) StoreResultsIfAvailable();
+  StorePreferences();
+  if (m_clipboardNode) {
+    if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
+                     "Save Before Paste", 0x2031) == IDCANCEL)
+      return S_FALSE;
+    m_clipboardState = 0;
+  }
+  if (!m_ownerView) return E_FAIL;
+  HRESULT ended = closing ? m_ownerView->NotifyAnimationFreeSim() : m_ownerView->NotifyAnimationCleanUp(0);
+  if (FAILED(ended)) return E_FAIL;
+
+  CFileDialog dialog(FALSE, "pdo", nullptr, 6, "Process Document (*.pdo)|*.pdo||", nullptr);
+  if (dialog.DoModal() != IDOK) return S_FALSE;
+  std::string path = static_cast<const char*>(dialog.GetPathName());
+  if (path.empty()) return S_FALSE;
+
+  CComPtr<IJWObjectBroker> broker;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView->GetObjectBroker(&broker) || !m_ownerView->GetProcessView(&view)) return E_FAIL;
+
+  // Only the process root is saved.
+  CComPtr<IAPPointerList> roots = NewList();
+  if (!roots || FAILED(m_document->GetRoots(roots))) return E_FAIL;
+  int length = 0;
+  if (FAILED(roots->GetLength(&length))) return E_FAIL;
+  for (int i = 1; i < length; ++i) {
+    CComPtr<IAPNode> extra;
+    if (FAILED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) || !extra) return E_FAIL;
+    m_document->DeleteNodeFromProcess(extra);
+  }
+
+  if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
+    ::MessageBox(nullptr, "Unable to save the search path.", "Warning", 0x2030);
+  if (FAILED(m_document->Save(path.c_str()))) {
+    ::MessageBox(nullptr, "Unable to save the process document.", "Warning", 0x2030);
+    return E_FAIL;
+  }
+  CComPtr<IProcessViewManager4> view4 = As<IProcessViewManager4>(view.p);
+  if (!view4 || FAILED(view4->SetDocumentPath(path.c_str()))) return E_FAIL;
+  if (closing && FAILED(m_ownerView->NotifyAnimationCleanUp(1))) return E_FAIL;
+  return S_OK;
+}
+
+// --- Commands of this area not built yet ---
+
+void CQXProcessTreeCtrl::OpenElementDialog(IAPElement*, long, IAPElement*, BOOL, BOOL) {
+  NotBuilt("Properties");
+}
+BOOL CQXProcessTreeCtrl::OnProperties(HTREEITEM item, BOOL flag) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data) return FALSE;
+  HTREEITEM parent = GetParentItem(item);
+  if (parent) {
+    QXTreeItemData* p = ItemData(parent);
+    if (!p || !p->element) return FALSE;
+    OpenElementDialog(data->element, data->type, p->element, FALSE, flag);
+  } else {
+    OpenElementDialog(data->element, data->type, nullptr, FALSE, FALSE);
+  }
+  return TRUE;
+}
+BOOL CQXProcessTreeCtrl::OnCreateNode(long, HTREEITEM) { return NotBuilt("Add"); }
+BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM) { return NotBuilt("Cut"); }
+BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM) { return NotBuilt("Copy"); }
+BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM) { return NotBuilt("Paste"); }
+BOOL CQXProcessTreeCtrl::OnPasteLink(HTREEITEM) { return NotBuilt("Paste Link"); }
+BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM) { return NotBuilt("Paste"); }
+BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM, BOOL after) { return NotBuilt(after ? "Insert After" : "Insert Before"); }
+BOOL CQXProcessTreeCtrl::OnDelete(HTREEITEM) { return NotBuilt("Delete"); }
+HRESULT CQXProcessTreeCtrl::RemoveReferencesTo(IAPElement*) { return NotBuiltHr("Delete"); }
+BOOL CQXProcessTreeCtrl::ConfirmAffectedElements(IAPElement*) { return NotBuilt("Delete"); }
+BOOL CQXProcessTreeCtrl::OnNewAssembly(HTREEITEM) { return NotBuilt("Add Assembly"); }
+BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM) { return NotBuilt("Add Part"); }
+BOOL CQXProcessTreeCtrl::OnNewFixture(HTREEITEM) { return NotBuilt("Add Fixture"); }
+BOOL CQXProcessTreeCtrl::OnNewGroupNode(HTREEITEM) { return NotBuilt("Add Group Node"); }
+BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM) { return NotBuilt("Link"); }
+BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM, BOOL collapsed) {
+  return NotBuilt(collapsed ? "Import Collapsed Assembly" : "Import Assembly");
+}
+BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM) { return NotBuilt("Import Part"); }
+BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM) { return NotBuilt("Import Process Document"); }
+BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM) { return NotBuilt("Import Points"); }
+BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM) { return NotBuilt("Export"); }
+BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM) { return NotBuilt("Update"); }
+BOOL CQXProcessTreeCtrl::OnShowNormals(HTREEITEM, BOOL show) { return NotBuilt(show ? "Show All Normals" : "Hide All Normals"); }
+BOOL CQXProcessTreeCtrl::OnHideNormals(HTREEITEM) { return NotBuilt("Hide All Normals"); }
+BOOL CQXProcessTreeCtrl::OnShowOperationNormals(HTREEITEM) { return NotBuilt("Show Normals"); }
+BOOL CQXProcessTreeCtrl::OnHideOperationNormals(HTREEITEM) { return NotBuilt("Hide Normals"); }
+BOOL CQXProcessTreeCtrl::OnShowGridPoints(HTREEITEM, BOOL show) { return NotBuilt(show ? "Show Grid Points" : "Hide Grid Points"); }
+BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM) { return NotBuilt("Open Data File"); }
+BOOL CQXProcessTreeCtrl::OnCyclePoints(HTREEITEM) { return NotBuilt("Cycle Points"); }
+BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM) { return NotBuilt("Delete Points"); }
+BOOL CQXProcessTreeCtrl::OnShowScanPoints(HTREEITEM) { return NotBuilt("Show Points"); }
+BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM) { return NotBuilt("Show Normals"); }
+BOOL CQXProcessTreeCtrl::ShowScanPoints(IAPElement*, BOOL) { return NotBuilt("Show Points"); }
+// A query, not a command: answers "none" without a box.
+BOOL CQXProcessTreeCtrl::HasScanPoints(HTREEITEM) { return FALSE; }
