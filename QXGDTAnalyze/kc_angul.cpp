@@ -6,22 +6,31 @@
 
 namespace {
 
-// Rules 7008, 7009, 7010, 7500, 7505, 7506, 7509, 7530 to 7534, 7538 and 7651
-// join the orders once the feature, datum and frame queries they need are
-// available.
+// Rules 7505, 7506, 7530 to 7534, 7538 and 7651 join the orders once the
+// feature-geometry and datum-simulation queries they need are available.
 const Kc_TolRule kAnsi82[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
-    kc_angul_rule_7006, kc_angul_rule_7013, kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050,
-    kc_angul_rule_7100, kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150,
+    kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7010, kc_angul_rule_7013,
+    kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7100, kc_angul_rule_7102,
+    kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7509,
     kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537,
     kc_angul_rule_7655, kc_angul_rule_7733,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
-    kc_angul_rule_7006, kc_angul_rule_7013, kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050,
-    kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7520,
+    kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7010, kc_angul_rule_7013,
+    kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7102, kc_angul_rule_7120,
+    kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7509, kc_angul_rule_7520,
     kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7655,
     kc_angul_rule_7733,
+};
+// ISO has no label rule.
+const Kc_TolRule kIso[] = {
+    kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
+    kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7013, kc_angul_rule_7014,
+    kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140,
+    kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522,
+    kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7655, kc_angul_rule_7733,
 };
 
 template <int N>
@@ -56,7 +65,7 @@ int kc_angul_run_rules_ansi94(Kc_Tolerance *tol, int *fired) {
   return kc_tolmod_run_rules(tol, kAnsi94, rule_count(kAnsi94), fired);
 }
 int kc_angul_run_rules_iso(Kc_Tolerance *tol, int *fired) {
-  return kc_tolmod_run_rules(tol, kAnsi94, rule_count(kAnsi94), fired);
+  return kc_tolmod_run_rules(tol, kIso, rule_count(kIso), fired);
 }
 
 int kc_angul_rule_7000(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -151,4 +160,24 @@ int kc_angul_rule_7655(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_angul_rule_7733(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_projected_planar(tol, message, 7733, fired);
+}
+
+int kc_angul_rule_7008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MODIFIED_NOT_SIZE, message, 7008, fired);
+}
+
+int kc_angul_rule_7009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 7009, fired);
+}
+
+int kc_angul_rule_7010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_bad_label(tol, message, 7010, fired);
+}
+
+int kc_angul_rule_7500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_not_applicable(tol, message, 7500, fired);
+}
+
+int kc_angul_rule_7509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_material_without_size_tol(tol, message, 7509, fired);
 }

@@ -5,11 +5,9 @@
 
 namespace {
 
-// Rule 3500 (type applicability) joins the order once the feature
-// applicability query of the model is available.
 const Kc_TolRule kRules[] = {
     kc_circl_rule_3000, kc_circl_rule_3040, kc_circl_rule_3050, kc_circl_rule_3100, kc_circl_rule_3102,
-    kc_circl_rule_3110, kc_circl_rule_3120, kc_circl_rule_3130, kc_circl_rule_3140, kc_circl_rule_3150,
+    kc_circl_rule_3110, kc_circl_rule_3120, kc_circl_rule_3130, kc_circl_rule_3140, kc_circl_rule_3150, kc_circl_rule_3500,
 };
 
 int run(Kc_Tolerance *tol, int *count) {
@@ -80,4 +78,8 @@ int kc_circl_rule_3140(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_circl_rule_3150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_decide(tol->geo.composite, message, 3150, fired);
+}
+
+int kc_circl_rule_3500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_not_applicable(tol, message, 3500, fired);
 }

@@ -17,3 +17,4 @@ int kc_circl_rule_3120(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_circl_rule_3130(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_circl_rule_3140(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_circl_rule_3150(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_circl_rule_3500(Kc_Tolerance *tol, Kc_Message *message, int *fired);

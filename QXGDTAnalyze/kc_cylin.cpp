@@ -5,11 +5,9 @@
 
 namespace {
 
-// Rule 4500 (type applicability) joins the order once the feature
-// applicability query of the model is available.
 const Kc_TolRule kRules[] = {
     kc_cylin_rule_4000, kc_cylin_rule_4040, kc_cylin_rule_4050, kc_cylin_rule_4100, kc_cylin_rule_4102,
-    kc_cylin_rule_4110, kc_cylin_rule_4120, kc_cylin_rule_4130, kc_cylin_rule_4140, kc_cylin_rule_4150,
+    kc_cylin_rule_4110, kc_cylin_rule_4120, kc_cylin_rule_4130, kc_cylin_rule_4140, kc_cylin_rule_4150, kc_cylin_rule_4500,
 };
 
 int run(Kc_Tolerance *tol, int *count) {
@@ -80,4 +78,8 @@ int kc_cylin_rule_4140(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_cylin_rule_4150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_decide(tol->geo.composite, message, 4150, fired);
+}
+
+int kc_cylin_rule_4500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_not_applicable(tol, message, 4500, fired);
 }

@@ -17,3 +17,4 @@ int kc_cylin_rule_4120(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_cylin_rule_4130(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_cylin_rule_4140(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_cylin_rule_4150(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_cylin_rule_4500(Kc_Tolerance *tol, Kc_Message *message, int *fired);

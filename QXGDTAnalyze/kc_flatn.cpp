@@ -5,11 +5,9 @@
 
 namespace {
 
-// Rule 2500 (type applicability) joins the order once the feature
-// applicability query of the model is available.
 const Kc_TolRule kRules[] = {
     kc_flatn_rule_2000, kc_flatn_rule_2040, kc_flatn_rule_2050, kc_flatn_rule_2100, kc_flatn_rule_2102,
-    kc_flatn_rule_2110, kc_flatn_rule_2120, kc_flatn_rule_2130, kc_flatn_rule_2140, kc_flatn_rule_2150,
+    kc_flatn_rule_2110, kc_flatn_rule_2120, kc_flatn_rule_2130, kc_flatn_rule_2140, kc_flatn_rule_2150, kc_flatn_rule_2500,
 };
 
 int run(Kc_Tolerance *tol, int *count) {
@@ -92,4 +90,8 @@ int kc_flatn_rule_2150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   const int bad = up.has_refinement || !lo.has_refinement || lo.drf != nullptr || lo.shape == KC_ZONE_DIAMETRAL ||
                   lo.has_direction || mod != KC_MOD_NONE || lo.has_projected || lo.unequal;
   return kc_tolmod_decide(bad, message, 2150, fired);
+}
+
+int kc_flatn_rule_2500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_not_applicable(tol, message, 2500, fired);
 }

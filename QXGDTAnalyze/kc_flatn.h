@@ -17,3 +17,4 @@ int kc_flatn_rule_2120(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_flatn_rule_2130(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_flatn_rule_2140(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_flatn_rule_2150(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_flatn_rule_2500(Kc_Tolerance *tol, Kc_Message *message, int *fired);

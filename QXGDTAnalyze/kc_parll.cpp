@@ -6,15 +6,23 @@
 
 namespace {
 
-// Rules 9008, 9009, 9010, 9500, 9505, 9509, 9530 to 9534, 9538 and 9651 join
-// the orders once the feature, datum and frame queries they need are
-// available.
+// Rules 9505, 9530 to 9534, 9538 and 9651 join the orders once the feature-
+// geometry and datum-simulation queries they need are available.
 const Kc_TolRule kRules[] = {
     kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
-    kc_parll_rule_9006, kc_parll_rule_9013, kc_parll_rule_9014, kc_parll_rule_9040, kc_parll_rule_9050,
-    kc_parll_rule_9102, kc_parll_rule_9120, kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9520,
+    kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9010, kc_parll_rule_9013,
+    kc_parll_rule_9014, kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120,
+    kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9509, kc_parll_rule_9520,
     kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9653,
     kc_parll_rule_9655,
+};
+// ISO has no label rule.
+const Kc_TolRule kIso[] = {
+    kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
+    kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9013, kc_parll_rule_9014,
+    kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120, kc_parll_rule_9140,
+    kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9509, kc_parll_rule_9520, kc_parll_rule_9522,
+    kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9653, kc_parll_rule_9655,
 };
 
 template <int N>
@@ -49,7 +57,7 @@ int kc_parll_run_rules_ansi94(Kc_Tolerance *tol, int *fired) {
   return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
 }
 int kc_parll_run_rules_iso(Kc_Tolerance *tol, int *fired) {
-  return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
+  return kc_tolmod_run_rules(tol, kIso, rule_count(kIso), fired);
 }
 
 int kc_parll_rule_9000(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -140,4 +148,24 @@ int kc_parll_rule_9653(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_parll_rule_9655(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_modifier_on_surface(tol, message, 9655, fired);
+}
+
+int kc_parll_rule_9008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MODIFIED_NOT_SIZE, message, 9008, fired);
+}
+
+int kc_parll_rule_9009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 9009, fired);
+}
+
+int kc_parll_rule_9010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_bad_label(tol, message, 9010, fired);
+}
+
+int kc_parll_rule_9500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_not_applicable(tol, message, 9500, fired);
+}
+
+int kc_parll_rule_9509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_material_without_size_tol(tol, message, 9509, fired);
 }

@@ -7,15 +7,24 @@
 
 namespace {
 
-// Rules 8008, 8009, 8010, 8500, 8505, 8509, 8530 to 8534, 8538 and 8651 join
-// the orders once the feature, datum and frame queries they need are
-// available.
+// Rules 8505, 8530 to 8534, 8538 and 8651 join the orders once the feature-
+// geometry and datum-simulation queries they need are available.
 const Kc_TolRule kRules[] = {
     kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
-    kc_perpn_rule_8006, kc_perpn_rule_8013, kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050,
-    kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8520,
+    kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8010, kc_perpn_rule_8013,
+    kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120,
+    kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8509, kc_perpn_rule_8520,
     kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561,
     kc_perpn_rule_8571, kc_perpn_rule_8655,
+};
+// ISO has no label rule.
+const Kc_TolRule kIso[] = {
+    kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
+    kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8013, kc_perpn_rule_8014,
+    kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140,
+    kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8509, kc_perpn_rule_8520, kc_perpn_rule_8522,
+    kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561, kc_perpn_rule_8571,
+    kc_perpn_rule_8655,
 };
 
 template <int N>
@@ -50,7 +59,7 @@ int kc_perpn_run_rules_ansi94(Kc_Tolerance *tol, int *fired) {
   return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
 }
 int kc_perpn_run_rules_iso(Kc_Tolerance *tol, int *fired) {
-  return kc_tolmod_run_rules(tol, kRules, rule_count(kRules), fired);
+  return kc_tolmod_run_rules(tol, kIso, rule_count(kIso), fired);
 }
 
 int kc_perpn_rule_8000(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -149,4 +158,24 @@ int kc_perpn_rule_8571(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_perpn_rule_8655(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_modifier_on_surface(tol, message, 8655, fired);
+}
+
+int kc_perpn_rule_8008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MODIFIED_NOT_SIZE, message, 8008, fired);
+}
+
+int kc_perpn_rule_8009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 8009, fired);
+}
+
+int kc_perpn_rule_8010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_bad_label(tol, message, 8010, fired);
+}
+
+int kc_perpn_rule_8500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_not_applicable(tol, message, 8500, fired);
+}
+
+int kc_perpn_rule_8509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_material_without_size_tol(tol, message, 8509, fired);
 }

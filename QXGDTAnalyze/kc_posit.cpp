@@ -7,7 +7,10 @@
 #include "kc_eps.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
+#include "kc_fncft.h"
+#include "kc_ftype.h"
 #include "kc_line.h"
+#include "kc_mes.h"
 #include "kc_plane.h"
 #include "kc_point.h"
 #include "kc_reffr.h"
@@ -207,29 +210,35 @@ int kc_posit_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 namespace {
 
-// Rules 10008 to 10012, 10015, 10500 to 10511, 10530 to 10534, 10538, 10851
-// and 10971 join the orders once the feature-type, datum and frame queries
-// they need are available.
+// Rules 10510, 10511, 10530 to 10534, 10538, 10851 and 10971 join the
+// orders once the boundary, datum-simulation and elongated-hole queries they
+// need are available.
 const Kc_TolRule kAnsi82[] = {
-    kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10013,
-    kc_posit_rule_10014, kc_posit_rule_10020, kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023,
-    kc_posit_rule_10024, kc_posit_rule_10040, kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140,
+    kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
+    kc_posit_rule_10009, kc_posit_rule_10010, kc_posit_rule_10012, kc_posit_rule_10013, kc_posit_rule_10014,
+    kc_posit_rule_10020, kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024,
+    kc_posit_rule_10040, kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10500,
+    kc_posit_rule_10501, kc_posit_rule_10502, kc_posit_rule_10503, kc_posit_rule_10506, kc_posit_rule_10509,
     kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536, kc_posit_rule_10537,
     kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10752, kc_posit_rule_10753,
 };
 const Kc_TolRule kAnsi94[] = {
-    kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10013,
-    kc_posit_rule_10014, kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024,
-    kc_posit_rule_10040, kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10522,
-    kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10561,
-    kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10751, kc_posit_rule_10753,
+    kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
+    kc_posit_rule_10009, kc_posit_rule_10010, kc_posit_rule_10011, kc_posit_rule_10013, kc_posit_rule_10014,
+    kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024, kc_posit_rule_10040,
+    kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10504,
+    kc_posit_rule_10506, kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525,
+    kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710,
+    kc_posit_rule_10751, kc_posit_rule_10753,
 };
 const Kc_TolRule kIso[] = {
-    kc_posit_rule_10004, kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10016,
-    kc_posit_rule_10017, kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10024, kc_posit_rule_10025,
-    kc_posit_rule_10040, kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10522,
-    kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10561,
-    kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10711, kc_posit_rule_10751, kc_posit_rule_10753,
+    kc_posit_rule_10004, kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10008,
+    kc_posit_rule_10009, kc_posit_rule_10015, kc_posit_rule_10016, kc_posit_rule_10017, kc_posit_rule_10021,
+    kc_posit_rule_10022, kc_posit_rule_10024, kc_posit_rule_10025, kc_posit_rule_10040, kc_posit_rule_10041,
+    kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10505, kc_posit_rule_10506,
+    kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536,
+    kc_posit_rule_10537, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10711,
+    kc_posit_rule_10751, kc_posit_rule_10753,
 };
 
 template <int N>
@@ -547,4 +556,120 @@ int kc_posit_rule_10752(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 int kc_posit_rule_10753(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   const int res = is_ball_or_socket(feature_type(tol)) && tol->geo.upper.has_projected;
   return kc_tolmod_decide(res, message, 10753, fired);
+}
+
+namespace {
+
+// Per segment: the first datum reference meeting the test names its datum in token 1.
+int datum_feature_rule(Kc_Tolerance *tol, int test, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  for (int i = 0; i < segment_count(tol); ++i) {
+    Kc_Drf *drf = segment(tol, i).drf;
+    if (!drf) continue;
+    Kc_Datum *datum = nullptr;
+    if (kc_tolmod_find_datum_reference(drf, test, &datum)) return 1;
+    if (!datum) continue;
+    if (kc_tolmod_decide(1, message, id, fired)) return 1;
+    return kc_mes_set_token(message, 1, datum->name);
+  }
+  return 0;
+}
+
+int size_or_pattern(const Kc_Tolerance *tol, int *size, int *pattern) {
+  *size = *pattern = 0;
+  if (!tol->feature) return 0;
+  return kc_szfet_is_size_feature(tol->feature, size) || kc_feat_is_pattern(tol->feature, pattern);
+}
+
+int segment_modifier_rule(Kc_Tolerance *tol, int modifier, Kc_Message *message, long id, int *fired) {
+  int size = 0, pattern = 0;
+  *fired = 0;
+  if (size_or_pattern(tol, &size, &pattern)) return 1;
+  if (!size && !pattern) return 0;
+  int res = 0;
+  for (int i = 0; i < segment_count(tol) && !res; ++i) {
+    int mod = 0;
+    kc_mod_get(&segment(tol, i).modifier, &mod);
+    res = mod == modifier;
+  }
+  return kc_tolmod_decide(res, message, id, fired);
+}
+
+int not_applicable_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  if (tol->geo.composite) return 0;
+  return kc_tolmod_rule_not_applicable(tol, message, id, fired);
+}
+
+}  // namespace
+
+int kc_posit_rule_10008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return datum_feature_rule(tol, KC_DFT_MODIFIED_NOT_SIZE, message, 10008, fired);
+}
+
+int kc_posit_rule_10009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return datum_feature_rule(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 10009, fired);
+}
+
+int kc_posit_rule_10010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return per_segment_rule(tol, message, 10010, fired, [](const Kc_GdTolSegment &s, int *res) {
+    *res = 0;
+    return s.drf ? kc_tolmod_drf_bad_label(s.drf, res) : 0;
+  });
+}
+
+int kc_posit_rule_10011(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return datum_feature_rule(tol, KC_DFT_RFS_SIZE, message, 10011, fired);
+}
+
+int kc_posit_rule_10012(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return datum_feature_rule(tol, KC_DFT_NONE_SIZE, message, 10012, fired);
+}
+
+int kc_posit_rule_10015(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return datum_feature_rule(tol, KC_DFT_RFS_SIZE, message, 10015, fired);
+}
+
+int kc_posit_rule_10500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return not_applicable_rule(tol, message, 10500, fired);
+}
+
+int kc_posit_rule_10501(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int size = 0, pattern = 0;
+  *fired = 0;
+  if (size_or_pattern(tol, &size, &pattern)) return 1;
+  return kc_tolmod_decide(tol->feature && !size && !pattern, message, 10501, fired);
+}
+
+int kc_posit_rule_10502(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return segment_modifier_rule(tol, KC_MOD_NONE, message, 10502, fired);
+}
+
+int kc_posit_rule_10503(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int size = 0, pattern = 0;
+  *fired = 0;
+  if (!tol->geo.composite) return 0;
+  if (size_or_pattern(tol, &size, &pattern)) return 1;
+  return kc_tolmod_decide(tol->feature && !size && !pattern, message, 10503, fired);
+}
+
+int kc_posit_rule_10504(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return segment_modifier_rule(tol, KC_MOD_RFS, message, 10504, fired);
+}
+
+int kc_posit_rule_10505(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return not_applicable_rule(tol, message, 10505, fired);
+}
+
+// Standard-modifier flag 15, "Simultaneous Requirement".
+int kc_posit_rule_10506(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int size = 0, pattern = 0;
+  *fired = 0;
+  if (!tol->geo.composite) return 0;
+  if (size_or_pattern(tol, &size, &pattern)) return 1;
+  return kc_tolmod_decide(size && !tol->geo.standard_modifiers[15], message, 10506, fired);
+}
+
+int kc_posit_rule_10509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_material_without_size_tol(tol, message, 10509, fired);
 }

@@ -6,6 +6,8 @@
 #include "kc_drf.h"
 #include "kc_eps.h"
 #include "kc_feat.h"
+#include "kc_fncft.h"
+#include "kc_ftype.h"
 #include "kc_mes.h"
 #include "kc_mesqu.h"
 #include "kc_reffr.h"
@@ -350,4 +352,137 @@ int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotation
   kc_dof_is_any(&both, &any);
   *res = !any;
   return 0;
+}
+
+namespace {
+
+int datum_feature_meets(Kc_Feature *f, int modifier, int test, int *res) {
+  *res = 0;
+  int size = 0;
+  if (kc_szfet_is_size_feature(f, &size)) return 1;
+  switch (test) {
+    case KC_DFT_MODIFIED_NOT_SIZE:
+      *res = modifier != KC_MOD_NONE && !size;
+      return 0;
+    case KC_DFT_MATERIAL_NO_SIZE_TOL: {
+      if (!size || (modifier != KC_MOD_MMC && modifier != KC_MOD_LMC)) return 0;
+      Kc_Tolerance *size_tol = nullptr;
+      int found = 0;
+      if (kc_fncft_find_size_tol(f, &size_tol, &found)) return 1;
+      *res = !found;
+      return 0;
+    }
+    case KC_DFT_RFS_SIZE:
+      *res = modifier == KC_MOD_RFS && size;
+      return 0;
+    case KC_DFT_NONE_SIZE:
+      *res = modifier == KC_MOD_NONE && size;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int kc_tolmod_find_datum_reference(Kc_Drf *drf, int test, Kc_Datum **datum) {
+  *datum = nullptr;
+  Kc_DrfLevel *levels[3] = {&drf->primary, &drf->secondary, &drf->tertiary};
+  for (Kc_DrfLevel *level : levels) {
+    int n = 0;
+    if (kc_ptrls_get_count(&level->datums, &n)) return 1;
+    for (int i = 0; i < n && level->modifiers; ++i) {
+      void *p = nullptr;
+      if (kc_ptrls_get(&level->datums, i, &p)) return 1;
+      Kc_Datum *d = static_cast<Kc_Datum *>(p);
+      int kind = 0, modifier = 0, count = 0;
+      kc_datum_get_kind(d, &kind);
+      if (kind != KC_DATUM_FEATURES) continue;
+      kc_mod_get(&level->modifiers[i], &modifier);
+      Kc_PtrList *features = nullptr;
+      if (kc_datum_get_datum_features(d, &features, &count)) return 1;
+      for (int j = 0; j < count; ++j) {
+        void *fp = nullptr;
+        int res = 0;
+        if (kc_ptrls_get(features, j, &fp)) return 1;
+        if (datum_feature_meets(static_cast<Kc_Feature *>(fp), modifier, test, &res)) return 1;
+        if (res) {
+          *datum = d;
+          return 0;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+int kc_tolmod_drf_bad_label(Kc_Drf *drf, int *res) {
+  *res = 0;
+  Kc_PtrList all;
+  if (kc_ptrls_init(&all, 1)) return 1;
+  int n = 0;
+  int rc = collect_datums(drf, &all) || kc_ptrls_get_count(&all, &n);
+  // Every label is checked; one message covers them all.
+  for (int i = 0; !rc && i < n; ++i) {
+    void *p = nullptr;
+    int valid = 1;
+    rc = kc_ptrls_get(&all, i, &p) || kc_datum_check_label(static_cast<Kc_Datum *>(p)->name, &valid);
+    if (!rc && !valid) *res = 1;
+  }
+  kc_ptrls_free(&all);
+  return rc ? 1 : 0;
+}
+
+int kc_tolmod_not_applicable(Kc_Tolerance *tol, int *res) {
+  *res = 0;
+  if (!tol->feature) return 0;
+  int applies = 0;
+  if (kc_fncft_tol_applies(tol->feature, tol->type, &applies)) return 1;
+  *res = !applies;
+  return 0;
+}
+
+int kc_tolmod_material_without_size_tol(Kc_Tolerance *tol, int *res) {
+  *res = 0;
+  if (!tol->feature) return 0;
+  int size = 0, mod = 0;
+  if (kc_szfet_is_size_feature(tol->feature, &size)) return 1;
+  kc_mod_get(&tol->geo.upper.modifier, &mod);
+  if (!size || (mod != KC_MOD_MMC && mod != KC_MOD_LMC)) return 0;
+  Kc_Tolerance *size_tol = nullptr;
+  int found = 0;
+  if (kc_fncft_find_size_tol(tol->feature, &size_tol, &found)) return 1;
+  *res = !found;
+  return 0;
+}
+
+int kc_tolmod_rule_datum_feature(Kc_Tolerance *tol, int test, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  if (!tol->geo.upper.drf) return 0;
+  Kc_Datum *datum = nullptr;
+  if (kc_tolmod_find_datum_reference(tol->geo.upper.drf, test, &datum)) return 1;
+  if (!datum) return 0;
+  if (kc_tolmod_decide(1, message, id, fired)) return 1;
+  return kc_mes_set_token(message, 1, datum->name);
+}
+
+int kc_tolmod_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int bad = 0;
+  *fired = 0;
+  if (tol->geo.upper.drf && kc_tolmod_drf_bad_label(tol->geo.upper.drf, &bad)) return 1;
+  return kc_tolmod_decide(bad, message, id, fired);
+}
+
+int kc_tolmod_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_not_applicable(tol, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
+}
+
+int kc_tolmod_rule_material_without_size_tol(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_material_without_size_tol(tol, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
 }

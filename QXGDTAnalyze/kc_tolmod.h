@@ -135,6 +135,7 @@ int kc_pmgag_get_gage_size(const Kc_Tolerance *tol, double *size);
  * catalogue as file) and setting its tokens. It returns 1 only when a query
  * it calls fails; that query has posted the error.
  */
+struct Kc_Datum;
 struct Kc_Drf;
 struct Kc_GdTolSegment;
 struct Kc_Message;
@@ -231,3 +232,30 @@ int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res
 // of what is left (of its rotations when rotations_only). Masks are carried
 // within `angle` degrees.
 int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int *res);
+
+// Feature-type and datum-feature conditions; a rule that uses one sets token
+// 1 to the datum's name where its table says so.
+// Conditions on one datum feature of a datum reference, by the reference's modifier.
+enum Kc_DatumFeatureTest {
+  KC_DFT_MODIFIED_NOT_SIZE = 1,     // a modifier, and the feature is not a feature of size
+  KC_DFT_MATERIAL_NO_SIZE_TOL = 2,  // MMC or LMC, a feature of size without a size tolerance
+  KC_DFT_RFS_SIZE = 3,              // RFS, and a feature of size
+  KC_DFT_NONE_SIZE = 4              // no modifier, and a feature of size
+};
+// The first datum reference of the DRF (primary, secondary, tertiary, each
+// in stored order) whose datum is made by datum features and one of whose
+// datum features meets the test; *datum null when none does.
+int kc_tolmod_find_datum_reference(Kc_Drf *drf, int test, Kc_Datum **datum);
+// res 1: some datum of the DRF has a label kc_datum_check_label rejects.
+int kc_tolmod_drf_bad_label(Kc_Drf *drf, int *res);
+// res 1: the characteristic does not apply to the toleranced feature's type.
+int kc_tolmod_not_applicable(Kc_Tolerance *tol, int *res);
+// res 1: the toleranced feature is a feature of size whose tolerance is at
+// MMC or LMC (upper segment) and that has no size tolerance.
+int kc_tolmod_material_without_size_tol(Kc_Tolerance *tol, int *res);
+
+// Rules of one shape in several modules (the upper segment's DRF).
+int kc_tolmod_rule_datum_feature(Kc_Tolerance *tol, int test, Kc_Message *message, long id, int *fired);
+int kc_tolmod_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+int kc_tolmod_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+int kc_tolmod_rule_material_without_size_tol(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);

@@ -140,6 +140,13 @@ TEST_F(RulesTest, Flatness_RulesFiredPerFrame) {
        },
        {40}},
       {"negative lower size of a frame that is not composite", [](Rig &r) { r.Lower().size_callout = -1.0; }, {}},
+      {"on a Hole", [](Rig &r) { r.feature.type = KC_FT_HOLE; }, {500}},
+      {"on a Slot at MMC",
+       [](Rig &r) {
+         r.feature.type = KC_FT_SLOT;
+         r.Upper().modifier.value = KC_MOD_MMC;
+       },
+       {50, 500}},
   };
   cases.insert(cases.end(), own.begin(), own.end());
   Check(kFlatness, cases);
@@ -166,8 +173,24 @@ TEST_F(RulesTest, CylindricityAndCircularity_RulesFiredPerFrame) {
        {150}},
   };
   cases.insert(cases.end(), own.begin(), own.end());
-  Check(kCylindricity, cases);
-  Check(kCircularity, cases);
+  std::vector<Case> cylindricity = cases, circularity = cases;
+  const std::vector<Case> cyl = {
+      {"on a Tapered Hole", [](Rig &r) { r.feature.type = KC_FT_TAPERED_HOLE; }, {500}},
+      {"on a Plane", [](Rig &r) { r.feature.type = KC_FT_PLANE; }, {500}},
+      {"on a Spoke Axial Pattern", [](Rig &r) { r.feature.type = KC_FT_SPOKE_PATTERN; }, {}},
+  };
+  const std::vector<Case> circ = {
+      {"on a Plane", [](Rig &r) { r.feature.type = KC_FT_PLANE; }, {500}},
+      {"on a Slot", [](Rig &r) { r.feature.type = KC_FT_SLOT; }, {500}},
+      {"on an Elongated Hole", [](Rig &r) { r.feature.type = KC_FT_ELONGATED_HOLE; }, {500}},
+      {"on a Tapered Hole", [](Rig &r) { r.feature.type = KC_FT_TAPERED_HOLE; }, {}},
+      {"on a Ball", [](Rig &r) { r.feature.type = KC_FT_BALL; }, {}},
+      {"on a Spoke Axial Pattern", [](Rig &r) { r.feature.type = KC_FT_SPOKE_PATTERN; }, {}},
+  };
+  cylindricity.insert(cylindricity.end(), cyl.begin(), cyl.end());
+  circularity.insert(circularity.end(), circ.begin(), circ.end());
+  Check(kCylindricity, cylindricity);
+  Check(kCircularity, circularity);
 }
 
 TEST_F(RulesTest, FormModules_ClassifyAsFormOnlyAndControlNothing) {

@@ -248,6 +248,84 @@ TEST_F(RulesTest, Orientation_ControlledRotationsPerZone) {
   }
 }
 
+// Rules on the datum features, labels, applicability and size tolerance,
+// by standard (ISO runs no label rule).
+TEST_F(RulesTest, Orientation_DatumFeatureLabelAndTypeRules) {
+  struct Row {
+    const char *edge;
+    std::function<void(Rig &, Kc_Feature &)> build;  // the feature given is datum B's
+    Ids ansi, iso;                                   // offsets
+  };
+  const std::vector<Row> rows = {
+      {"datum at MMC on a plane datum feature",
+       [](Rig &r, Kc_Feature &f) {
+         f.type = KC_FT_PLANE;
+         r.Reference(0, 2, 1, KC_MOD_MMC);
+       },
+       {8}, {8}},
+      {"datum at MMC on a hole datum feature without size tolerance",
+       [](Rig &r, Kc_Feature &f) {
+         f.type = KC_FT_HOLE;
+         r.Reference(0, 2, 1, KC_MOD_MMC);
+       },
+       {9}, {9}},
+      {"datum at LMC on a hole datum feature with size tolerance",
+       [](Rig &r, Kc_Feature &f) {
+         f.type = KC_FT_HOLE;
+         kcrules::GiveSizeTolerance(f, r.size_tol);
+         r.Reference(0, 2, 1, KC_MOD_LMC);
+       },
+       {}, {}},
+      {"datum made by targets is not judged by its features",
+       [](Rig &r, Kc_Feature &f) {
+         f.type = KC_FT_PLANE;
+         r.Reference(0, 2, 1, KC_MOD_MMC);
+         r.datum[1].kind = KC_DATUM_TARGETS;
+       },
+       {}, {}},
+      {"datum labelled I",
+       [](Rig &r, Kc_Feature &) {
+         kc_str_ncopy(r.datum[1].name, "I", KC_DATUM_NAME_MAX);
+         r.Reference(0, 2, 1);
+       },
+       {10}, {}},
+      {"blank label", [](Rig &r, Kc_Feature &) { r.datum[0].name[0] = '\0'; }, {10}, {}},
+      {"on a Ball", [](Rig &r, Kc_Feature &) { r.feature.type = KC_FT_BALL; }, {500}, {500}},
+      {"on a Hole at MMC without size tolerance",
+       [](Rig &r, Kc_Feature &) {
+         r.feature.type = KC_FT_HOLE;
+         r.Upper().has_direction = 1;
+         r.Upper().modifier.value = KC_MOD_MMC;
+       },
+       {509}, {509}},
+      {"on a Hole at MMC with a size tolerance",
+       [](Rig &r, Kc_Feature &) {
+         r.feature.type = KC_FT_HOLE;
+         r.Upper().has_direction = 1;
+         r.Upper().modifier.value = KC_MOD_MMC;
+         kcrules::GiveSizeTolerance(r.feature, r.size_tol);
+       },
+       {}, {}},
+  };
+  for (const Module *mod : kModules) {
+    for (const Row &row : rows) {
+      for (int s = 0; s < 3; ++s) {
+        Rig rig(mod->characteristic, KC_FT_PLANE);
+        Baseline(rig);
+        Kc_Feature datum_feature{};
+        kc_ptrls_init(&datum_feature.applied_tolerances, 0);
+        kc_ptrls_add(&rig.datum[1].features, &datum_feature);
+        row.build(rig, datum_feature);
+        kc_tol_set_standard(s);
+        Ids want;
+        for (long off : s == 2 ? row.iso : row.ansi) want.push_back(mod->base + off);
+        EXPECT_EQ(want, Fired(mod->runners[s], &rig.tol)) << mod->name << " standard " << s << ": " << row.edge;
+        kc_ptrls_free(&datum_feature.applied_tolerances);
+      }
+    }
+  }
+}
+
 // The controlled rotations against what the primary and secondary levels
 // constrain; translations of the tolerance's mask do not count.
 TEST_F(RulesTest, Orientation_DatumLevelsThatConstrainNoControlledRotation) {

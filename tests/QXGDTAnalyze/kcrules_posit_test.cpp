@@ -205,8 +205,11 @@ TEST_F(RulesTest, Position_PatternTakesItsFirstMemberForTheZone) {
   kc_ptrls_free(&rig.feature.subfeatures);
 }
 
-// A diametral Position at MMC on a Hole located by A and B: no rule fires.
+// A diametral Position at MMC on a Hole with a size tolerance, located by A
+// and B; a composite frame states its simultaneous requirement. No rule fires.
 void Baseline(Rig &r) {
+  kcrules::GiveSizeTolerance(r.feature, r.size_tol);
+  r.tol.geo.standard_modifiers[15] = 1;  // "Simultaneous Requirement"
   r.Upper().shape = r.Lower().shape = KC_ZONE_DIAMETRAL;
   r.Upper().modifier.value = r.Lower().modifier.value = KC_MOD_MMC;
   r.Reference(0, 1, 0);
@@ -219,6 +222,24 @@ void Baseline(Rig &r) {
 void Composite(Rig &r) {
   r.Composite();
   r.Reference(1, 1, 0);
+}
+
+// Datum B (the secondary) made by one datum feature of the type, referenced
+// with the modifier; the feature lives as long as the test program.
+void DatumFeature(Rig &r, int type, int modifier, bool size_tolerance) {
+  static Kc_Feature features[8]{};
+  static Kc_Tolerance size_tols[8]{};
+  static int next = 0;
+  Kc_Feature &f = features[next];
+  Kc_Tolerance &t = size_tols[next];
+  next = (next + 1) % 8;
+  kc_ptrls_free(&f.applied_tolerances);
+  f = Kc_Feature{};
+  f.type = type;
+  kc_ptrls_init(&f.applied_tolerances, 0);
+  if (size_tolerance) kcrules::GiveSizeTolerance(f, t);
+  kc_ptrls_add(&r.datum[1].features, &f);
+  r.mods[0][1].back().value = modifier;
 }
 
 struct Case {
@@ -276,7 +297,7 @@ const std::vector<Case> &Cases() {
          Composite(r);
          r.Lower().modifier.value = KC_MOD_RFS;
        },
-       {10023}, {10023}, {}},
+       {10023}, {10023, 10504}, {}},
       {"composite, lower refined",
        [](Rig &r) {
          Composite(r);
@@ -312,7 +333,7 @@ const std::vector<Case> &Cases() {
          r.Upper().size_callout = r.Upper().size_stat = 0;
          r.Upper().modifier.value = KC_MOD_RFS;
        },
-       {10041}, {10041}, {10041}},
+       {10041}, {10041, 10504}, {10041}},
       {"negative size", [](Rig &r) { r.Upper().size_callout = -0.01; }, {10040}, {10040}, {10040}},
       {"refinement", [](Rig &r) { r.Upper().has_refinement = 1; }, {10120}, {10120}, {10120}},
       {"unequal zone", [](Rig &r) { r.Upper().unequal = 1; }, {10140}, {10140}, {10140}},
@@ -348,7 +369,36 @@ const std::vector<Case> &Cases() {
          r.Upper().shape = KC_ZONE_SPHERICAL;
        },
        {10710}, {10710}, {10710}},
-      {"diametral zone on a Plane", [](Rig &r) { r.feature.type = KC_FT_PLANE; }, {}, {}, {10711}},
+      {"diametral zone on a Plane", [](Rig &r) { r.feature.type = KC_FT_PLANE; }, {10500, 10501}, {}, {10711}},
+      {"composite on a Plane",
+       [](Rig &r) {
+         Composite(r);
+         r.feature.type = KC_FT_PLANE;
+       },
+       {10501, 10503}, {10503}, {10503, 10711}},
+      {"composite without simultaneous requirement",
+       [](Rig &r) {
+         Composite(r);
+         r.tol.geo.standard_modifiers[15] = 0;
+       },
+       {10506}, {10506}, {10506}},
+      {"no modifier", [](Rig &r) { r.Upper().modifier.value = KC_MOD_NONE; }, {10502}, {}, {}},
+      {"MMC without a size tolerance", [](Rig &r) { kc_ptrls_clear(&r.feature.applied_tolerances); }, {10509},
+       {10509}, {10509}},
+      {"datum at MMC on a plane datum feature", [](Rig &r) { DatumFeature(r, KC_FT_PLANE, KC_MOD_MMC, false); },
+       {10008}, {10008}, {10008}},
+      {"datum at LMC on a hole datum feature without size tolerance",
+       [](Rig &r) { DatumFeature(r, KC_FT_HOLE, KC_MOD_LMC, false); }, {10009}, {10009}, {10009}},
+      {"datum at MMC on a hole datum feature with size tolerance",
+       [](Rig &r) { DatumFeature(r, KC_FT_HOLE, KC_MOD_MMC, true); }, {}, {}, {}},
+      {"datum at RFS on a hole datum feature", [](Rig &r) { DatumFeature(r, KC_FT_HOLE, KC_MOD_RFS, true); }, {},
+       {10011}, {10015}},
+      {"datum without modifier on a pin datum feature",
+       [](Rig &r) { DatumFeature(r, KC_FT_PIN, KC_MOD_NONE, true); }, {10012}, {}, {}},
+      {"datum labelled I", [](Rig &r) { kc_str_ncopy(r.datum[1].name, "I", KC_DATUM_NAME_MAX); }, {10010},
+       {10010}, {}},
+      {"datum labelled in lower case", [](Rig &r) { kc_str_ncopy(r.datum[0].name, "a", KC_DATUM_NAME_MAX); },
+       {10010}, {10010}, {}},
       {"diametral zone on a Ball", [](Rig &r) { r.feature.type = KC_FT_BALL; }, {}, {10751}, {10751}},
       {"spherical zone on a Ball",
        [](Rig &r) {
@@ -376,6 +426,7 @@ TEST_F(RulesTest, Position_RulesFiredPerFrameAndStandard) {
       Rig rig(KC_TT_POSITION, KC_FT_HOLE);
       Baseline(rig);
       c.build(rig);
+      kc_tol_set_standard(s);
       EXPECT_EQ(*want[s], Fired(runners[s], &rig.tol)) << standards[s] << ": " << c.edge;
     }
   }
@@ -405,9 +456,35 @@ TEST_F(RulesTest, Position_DatumsAgainstControlledMotions) {
     rig.drf[0].dof.word = row.drf_dof;
     rig.drf[0].primary.masked_dof.word = row.primary;
     rig.drf[0].secondary.masked_dof.word = row.secondary;
-    for (kcrules::Runner run : {kc_posit_run_rules_ansi82, kc_posit_run_rules_ansi94, kc_posit_run_rules_iso})
-      EXPECT_EQ(row.fired, Fired(run, &rig.tol)) << row.edge;
+    const kcrules::Runner runners[3] = {kc_posit_run_rules_ansi82, kc_posit_run_rules_ansi94, kc_posit_run_rules_iso};
+    for (int s = 0; s < 3; ++s) {
+      kc_tol_set_standard(s);
+      EXPECT_EQ(row.fired, Fired(runners[s], &rig.tol)) << row.edge;
+    }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RulesTest, Position_DatumFeatureRuleNamesTheFirstDatumInToken1) {
+  Rig rig(KC_TT_POSITION, KC_FT_HOLE);
+  Baseline(rig);
+  DatumFeature(rig, KC_FT_HOLE, KC_MOD_MMC, false);
+  rig.Composite();
+  rig.Reference(1, 1, 2, KC_MOD_MMC);  // lower segment: C on a hole without size tolerance too
+  Kc_Feature hole{};
+  hole.type = KC_FT_HOLE;
+  kc_ptrls_init(&hole.applied_tolerances, 0);
+  kc_ptrls_add(&rig.datum[2].features, &hole);
+  Kc_Message m;
+  int fired = 0;
+  ASSERT_EQ(0, kc_posit_rule_10009(&rig.tol, &m, &fired));
+  EXPECT_EQ(1, fired);
+  EXPECT_EQ(10009, m.id);
+  EXPECT_STREQ("B", m.tokens[0]) << "the upper segment's reference comes first";
+  kc_ptrls_free(&hole.applied_tolerances);
 }
 
 }  // namespace

@@ -34,12 +34,14 @@ struct Rig {
   Kc_Tolerance tol{};
   Kc_Drf drf[2]{};  // 0: upper segment's, 1: lower segment's
   Kc_Datum datum[3]{};
+  Kc_Tolerance size_tol{};  // for GiveSizeTolerance
   std::vector<Kc_Modifier> mods[2][3];
 
   Rig(int characteristic, int feature_type) {
     feature.record_kind = KC_FEAT_FUNCTIONAL;
     kc_reffr_init(&feature.frame);
     kc_ptrls_init(&feature.members, 0);
+    kc_ptrls_init(&feature.applied_tolerances, 0);
     feature.type = feature_type;
     kc_str_ncopy(feature.name, "F1", KC_FEATURE_NAME_MAX);
     tol.kind = KC_TOLKIND_GEOMETRIC;
@@ -77,6 +79,7 @@ struct Rig {
       kc_ptrls_free(&d.other_datums);
     }
     kc_ptrls_free(&feature.members);
+    kc_ptrls_free(&feature.applied_tolerances);
     for (Kc_Datum &d : datum) {
       kc_ptrls_free(&d.features);
       kc_ptrls_free(&d.targets);
@@ -109,6 +112,18 @@ struct Rig {
   void Composite() { tol.geo.composite = 1; }
 };
 
+// Gives f a size tolerance among its applied tolerances (owned by the caller).
+inline void GiveSizeTolerance(Kc_Feature &f, Kc_Tolerance &size_tol) {
+  size_tol.kind = KC_TOLKIND_SIZE;
+  size_tol.type = KC_TT_SIZE;
+  size_tol.use_callout = 1;
+  size_tol.size = KC_CONTROL_EXPLICIT;
+  size_tol.feature = &f;
+  size_tol.sz.low = -0.1;
+  size_tol.sz.high = 0.1;
+  kc_ptrls_add(&f.applied_tolerances, &size_tol);
+}
+
 // Runs a runner on a cleared queue; the ids of the queued messages, which
 // must agree with the runner's count.
 inline std::vector<long> Fired(Runner runner, Kc_Tolerance *tol) {
@@ -137,9 +152,11 @@ class RulesTest : public ::testing::Test {
   void SetUp() override {
     kc_errqu_clear();
     kc_eps_reset();
+    kc_tol_reset_standard();
     kc_mesqu_clear();
   }
   void TearDown() override {
+    kc_tol_reset_standard();
     kc_mesqu_clear();
     kc_errqu_clear();
   }
