@@ -119,6 +119,22 @@ int kc_drf_get_tertiary_masks(const Kc_Drf *drf, Kc_DofMask *geometry, Kc_DofMas
 int kc_drf_get_secondary_extra(const Kc_Drf *drf, int *unresolved, int *redundant);
 int kc_drf_get_tertiary_extra(const Kc_Drf *drf, int *unresolved, int *redundant);
 
+// Datum simulation and frame computation (kc_drf_sim.cpp).
+struct Kc_Point;
+int kc_drf_build_fixture_pairs(Kc_Drf *drf, Kc_PtrList *datums, Kc_Modifier *modifiers, int plane_given,
+                               const Kc_Plane *plane, Kc_PtrList *pairs);
+// lines[0] is the first line, lines[1] the second (axis pattern, V-block).
+int kc_drf_classify_pairs(Kc_Drf *drf, Kc_PtrList *pairs, int *kind, Kc_Point *point, Kc_Line lines[2],
+                          Kc_Plane *plane);
+// valid 0 with a new message (122 no primary datum, 121 no usable primary).
+int kc_drf_validate(Kc_Drf *drf, Kc_Tolerance *tol, int *valid, Kc_Message **message);
+int kc_drf_compute(Kc_Drf *drf);
+int kc_drf_test_primary_contacts(Kc_Drf *drf, int *res);
+int kc_drf_test_secondary_contacts(Kc_Drf *drf, int *res);
+int kc_drf_count_level_targets(Kc_Drf *drf, int level, int *count);
+int kc_drf_axes_parallel(Kc_Drf *drf, int *res);
+int kc_drf_axis_plane_pair(Kc_Drf *drf, int *res, Kc_Line *axis);
+
 // Frame handlers (kc_drf_frame.cpp): the one chosen by the three levels'
 // kinds sets frame, masks and redundant flags. No handler runs for a
 // primary of kind 0, 5 or 6. A level whose geometry gives no usable
