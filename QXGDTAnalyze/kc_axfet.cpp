@@ -18,7 +18,7 @@ namespace {
 #define KC_AXFET_POST(code) kc_errqu_post((code), "kc_axfet", __LINE__, "")
 
 int LineThrough(const Kc_Point *a, const Kc_Point *b, Kc_Line *line) {
-  return kc_line_set_point1(line, a) || kc_line_set_point2(line, b);
+  return kc_line_from_points(line, a, b);
 }
 
 double Dot(const Kc_Vector &a, const Kc_Vector &b) { return a.i * b.i + a.j * b.j + a.k * b.k; }

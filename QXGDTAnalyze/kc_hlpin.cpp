@@ -152,7 +152,7 @@ int kc_hlpin_set_size(Kc_Feature *f, double diameter) {
   Kc_Point p1, p2;
   double r = 0.0, eps = 0.0;
   Kc_Line axis;
-  if (kc_hlpin_get_cylinder(f, &p1, &p2, &r) || kc_line_set_point1(&axis, &p1) || kc_line_set_point2(&axis, &p2) ||
+  if (kc_hlpin_get_cylinder(f, &p1, &p2, &r) || kc_line_from_points(&axis, &p1, &p2) ||
       kc_eps_get_point(&eps))
     return 1;
   const double ratio = r > 0.0 ? diameter / (2.0 * r) : 1.0;

@@ -215,7 +215,7 @@ int FrameAxis(const Kc_RefFrame *frame, Kc_Line *line) {
   Kc_Point o, tip;
   Kc_Vector z;
   return kc_reffr_get_origin(frame, &o) || kc_reffr_get_z_axis(frame, &z) || kc_point_offset(&o, 1.0, &z, &tip) ||
-         kc_line_set_point1(line, &o) || kc_line_set_point2(line, &tip);
+         kc_line_from_points(line, &o, &tip);
 }
 
 int ParallelOffset(const Kc_Line *a, const Kc_Feature *f, int *res) {

@@ -1,0 +1,113 @@
+// Parts built, linked and analysed from documents made with the builder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kc_datum.h"
+#include "kc_mes.h"
+#include "kc_support.h"
+#include "kc_tol.h"
+#include "kcmodel_support.h"
+
+using kctest::DrainErrors;
+using kctest::EngineTest;
+using qx::procmodel::Builder;
+
+namespace {
+
+class PartBuild : public EngineTest {
+ protected:
+  void TearDown() override {
+    kc_part_free(part_);
+    EngineTest::TearDown();
+  }
+  std::vector<std::string> Names(const Kc_PtrList *list) {
+    std::vector<std::string> out;
+    int n = 0;
+    kc_ptrls_get_count(list, &n);
+    for (int i = 0; i < n; ++i) {
+      void *p = nullptr;
+      kc_ptrls_get(list, i, &p);
+      out.emplace_back(static_cast<Kc_Feature *>(p)->name);
+    }
+    return out;
+  }
+  Kc_Part *part_ = nullptr;
+};
+
+TEST_F(PartBuild, FeaturesAndDatumsAreBuiltLinkedAndAnalysed) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> peg = b.Pin(plate, "Peg", {0, 5, 0}, {0, 0, 1}, 1, 5);
+  b.Datum(plate, "A", {top});
+  b.Datum(plate, "Q", {});
+  Attach(b);
+  ASSERT_EQ(0, kc_part_build(&part_, &Parts()[0]));
+  EXPECT_STREQ("Plate", part_->name);
+  EXPECT_EQ((std::vector<std::string>{"Top", "Bore", "Peg"}), Names(&part_->features));
+  const int types[] = {KC_FT_PLANE, KC_FT_HOLE, KC_FT_PIN};
+  for (int i = 0; i < 3; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(&part_->features, i, &p);
+    EXPECT_EQ(types[i], static_cast<Kc_Feature *>(p)->type) << i;
+  }
+  ASSERT_EQ(0, kc_part_link_model(part_));
+  EXPECT_EQ(3, [&] { int n = 0; kc_ptrls_get_count(&part_->all_features, &n); return n; }());
+  Kc_PtrTable *table = nullptr;
+  int rows = 0;
+  kc_part_get_invalid_datums(part_, &table, &rows);
+  ASSERT_EQ(1, rows);
+  void *cells[2];
+  kc_ptrtb_get_row(table, 0, cells);
+  EXPECT_STREQ("Q", static_cast<Kc_Datum *>(cells[0])->name);
+  long id = 0;
+  kc_mes_get_id(static_cast<Kc_Message *>(cells[1]), &id);
+  EXPECT_EQ(111, id);
+
+  ASSERT_EQ(0, kc_part_analyze(part_));
+  // The datum feature leads; the rest follow by name.
+  EXPECT_EQ((std::vector<std::string>{"Top", "Bore", "Peg"}), Names(&part_->features));
+  void *p = nullptr;
+  kc_ptrls_get(&part_->features, 0, &p);
+  EXPECT_EQ(0u, static_cast<Kc_Feature *>(p)->dof.word);  // the only datum feature
+  kc_ptrls_get(&part_->features, 1, &p);
+  EXPECT_NE(0u, static_cast<Kc_Feature *>(p)->dof.word);
+  EXPECT_GT(static_cast<Kc_Feature *>(p)->extent, 0.0);
+
+  kcmodel::Lines lines;
+  ASSERT_EQ(0, kc_part_describe(part_, lines.rpt()));
+  EXPECT_TRUE(lines.Has("    Functional Features: 3 identified"));
+  EXPECT_TRUE(lines.Has("    Datums: 1 identified"));
+  EXPECT_TRUE(lines.Has("    Invalid Datums: 1 identified"));
+  EXPECT_TRUE(DrainErrors().empty());
+}
+
+TEST_F(PartBuild, PatternMembersCarryTheirParentsTolerancesAfterTheirOwn) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> pattern = b.Pattern(plate, "Holes", 2);
+  CComPtr<IAPNode> h1 = b.Hole(pattern, "H1", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  b.Hole(pattern, "H2", {10, 0, 0}, {0, 0, 1}, 1, 5);
+  b.SizeTolerance(pattern, "PatSize", -0.1, 0.1);
+  b.SizeTolerance(h1, "OwnSize", -0.2, 0.2);
+  Attach(b);
+  const int built = kc_part_build(&part_, &Parts()[0]);
+  ASSERT_EQ(0, built) << ::testing::PrintToString(DrainErrors());
+  void *p = nullptr;
+  kc_ptrls_get(&part_->features, 0, &p);
+  auto *pat = static_cast<Kc_Feature *>(p);
+  EXPECT_EQ((std::vector<std::string>{"H1", "H2"}), Names(&pat->members));
+  kc_ptrls_get(&pat->subfeatures, 0, &p);
+  auto *first = static_cast<Kc_Feature *>(p);
+  int n = 0;
+  kc_ptrls_get_count(&first->applied_tolerances, &n);
+  ASSERT_EQ(2, n);
+  kc_ptrls_get(&first->applied_tolerances, 0, &p);
+  EXPECT_STREQ("OwnSize", static_cast<Kc_Tolerance *>(p)->name);
+  kc_ptrls_get(&first->applied_tolerances, 1, &p);
+  EXPECT_STREQ("PatSize", static_cast<Kc_Tolerance *>(p)->name);
+}
+
+}  // namespace
