@@ -74,6 +74,8 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     CComPtr<IAPElement> rootElement = As<IAPElement>(root.p);
     if (!rootElement) return FALSE;
     rootElement->SetName("Process");
+    // Made a root of the document, so that a save keeps what is built on it.
+    if (FAILED(document->AddChild(nullptr, root))) return FALSE;
   }
   m_filling = true;
   FillNode(root, nullptr);
