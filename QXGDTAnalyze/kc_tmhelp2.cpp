@@ -340,3 +340,69 @@ int kc_tmhelp2_runout_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int 
   }
   return kc_tolmod_decide(res, message, id, fired);
 }
+
+namespace {
+
+int fire_named(int found, const char *name, Kc_Message *message, long id, int *fired) {
+  *fired = found ? 1 : 0;
+  if (!found) return 0;
+  return kc_tolmod_fire(message, id) || kc_mes_set_token(message, 1, name);
+}
+
+}  // namespace
+
+int kc_tmhelp2_rule_primary_datum_modifier(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  const char *name = nullptr;
+  int found = 0;
+  *fired = 0;
+  if (kc_tmhelp2_first_modified_datum(tol->geo.upper.drf, 0, KC_TMH2_ANY_MODIFIER, &name, &found)) return 1;
+  return fire_named(found, name, message, id, fired);
+}
+
+int kc_tmhelp2_rule_unsized_datum(Kc_Tolerance *tol, int filter, Kc_Message *message, long id, int *fired) {
+  const char *name = nullptr;
+  int found = 0;
+  *fired = 0;
+  if (kc_tmhelp2_first_unsized_datum(tol->geo.upper.drf, filter, &name, &found)) return 1;
+  return fire_named(found, name, message, id, fired);
+}
+
+int kc_tmhelp2_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int bad = 0;
+  *fired = 0;
+  if (kc_tmhelp2_bad_label(tol->geo.upper.drf, &bad)) return 1;
+  return kc_tolmod_decide(bad, message, id, fired);
+}
+
+int kc_tmhelp2_rule_negative_size(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired) {
+  int up = 0, lo = 0;
+  *fired = 0;
+  if (kc_tolmod_seg_negative_size(&tol->geo.upper, &up)) return 1;
+  if (lower && tol->geo.composite && kc_tolmod_seg_negative_size(&tol->geo.lower, &lo)) return 1;
+  return kc_tolmod_decide(up || lo, message, id, fired);
+}
+
+int kc_tmhelp2_rule_unsized_feature(Kc_Tolerance *tol, int filter, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  if (!tol->feature || !accepts(filter, kc_tmhelp2_upper_modifier(tol))) return 0;
+  int size_feature = 0, found = 0;
+  Kc_Tolerance *size_tol = nullptr;
+  if (kc_szfet_is_size_feature(tol->feature, &size_feature)) return 1;
+  if (!size_feature) return 0;
+  if (kc_fncft_find_size_tol(tol->feature, &size_tol, &found)) return 1;
+  return kc_tolmod_decide(!found, message, id, fired);
+}
+
+int kc_tmhelp2_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int not_applicable = 0;
+  *fired = 0;
+  if (kc_tmhelp2_not_applicable(tol, &not_applicable)) return 1;
+  return kc_tolmod_decide(not_applicable, message, id, fired);
+}
+
+int kc_tmhelp2_rule_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired) {
+  int found = 0;
+  *fired = 0;
+  if (kc_tmhelp2_feature_is_datum(tol, tol->geo.upper.drf, members, &found)) return 1;
+  return kc_tolmod_decide(found, message, id, fired);
+}

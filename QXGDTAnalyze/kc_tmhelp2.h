@@ -50,3 +50,23 @@ struct Kc_Message;
 // 102, 110, 120, 130, 140, 150, 500, 536, 537, 610, 710). Same protocol as a
 // module's rule; another offset is error 1.
 int kc_tmhelp2_runout_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+
+// Rules of one shape in Concentricity and Symmetry, by the id each module
+// gives them. Upper segment only; those about the DRF stay silent without one.
+// A datum reference at the primary level with any modifier; token 1 its name.
+int kc_tmhelp2_rule_primary_datum_modifier(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// A datum reference (levels 1 to 3) whose modifier the filter accepts, to a
+// datum by a feature of size without size tolerance; token 1 its name.
+int kc_tmhelp2_rule_unsized_datum(Kc_Tolerance *tol, int filter, Kc_Message *message, long id, int *fired);
+// A datum label that the label check rejects.
+int kc_tmhelp2_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The upper zone size is negative; with lower 1, also the lower size of a composite.
+int kc_tmhelp2_rule_negative_size(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired);
+// The feature is of size, its upper modifier accepted by the filter, and it
+// has no size tolerance.
+int kc_tmhelp2_rule_unsized_feature(Kc_Tolerance *tol, int filter, Kc_Message *message, long id, int *fired);
+// The characteristic does not apply to the feature's type.
+int kc_tmhelp2_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The feature (members 0) or one of its members (members 1) establishes a
+// datum of the upper DRF that is not made by targets.
+int kc_tmhelp2_rule_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired);

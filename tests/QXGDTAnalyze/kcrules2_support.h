@@ -14,11 +14,11 @@ using kcrules::Runner;
 
 struct GeoRig : kcrules::Rig {
   Kc_Surface surface{};
+  Kc_Surface face2{};
   Kc_Tolerance size_tol{};
 
   GeoRig(int characteristic, int feature_type) : Rig(characteristic, feature_type) {
     kc_ptrls_init(&feature.surfaces, 0);
-    kc_ptrls_init(&feature.applied_tolerances, 0);
     kc_ptrls_add(&feature.surfaces, &surface);
     surface.owner = &feature;
     // A plane z = 0, or an axis along Z through the origin, or a sphere there.
@@ -36,7 +36,13 @@ struct GeoRig : kcrules::Rig {
   }
   ~GeoRig() {
     kc_ptrls_free(&feature.surfaces);
-    kc_ptrls_free(&feature.applied_tolerances);
+  }
+  // A slot's or tab's two faces at z = z1 and z = z2, facing each other.
+  void Faces(double z1, double z2) {
+    surface.plane = Kc_Plane{Kc_Point{0, 0, z1}, Kc_Vector{0, 0, 1}};
+    face2.plane = Kc_Plane{Kc_Point{0, 0, z2}, Kc_Vector{0, 0, -1}};
+    face2.owner = &feature;
+    kc_ptrls_add(&feature.surfaces, &face2);
   }
   void SizeTolerance() { kc_ptrls_add(&feature.applied_tolerances, &size_tol); }
   // The feature's axis through a and b (holes, pins).
