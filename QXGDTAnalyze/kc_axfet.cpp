@@ -95,7 +95,7 @@ int kc_axfet_get_axis_points(Kc_Feature *f, Kc_ModelPoint *lowest, Kc_ModelPoint
 }
 
 int kc_axfet_get_axis_extent(Kc_Feature *f, Kc_Point *low, Kc_Point *high, int *found) {
-  Kc_ModelPoint a, b;
+  Kc_ModelPoint a{}, b{};
   if (kc_axfet_get_axis_points(f, &a, &b, found)) return 1;
   if (*found) {
     *low = a.location;
@@ -106,7 +106,7 @@ int kc_axfet_get_axis_extent(Kc_Feature *f, Kc_Point *low, Kc_Point *high, int *
 
 int kc_axfet_get_axis_midpoint(Kc_Feature *f, Kc_Point *mid, int *found) {
   *found = 0;
-  Kc_Point a, b;
+  Kc_Point a{}, b{};
   int has = 0;
   if (kc_axfet_get_axis_extent(f, &a, &b, &has)) return 1;
   if (!has) return 0;
@@ -146,7 +146,7 @@ int kc_axfet_build_frame(Kc_Feature *f, Kc_RefFrame *frame) {
   if (f->record_kind == KC_FEAT_FUNCTIONAL && kc_fncft_get_primary_frame(f, &reference, &found)) return 1;
   if (!found) kc_reffr_init(&reference);
   if (kc_axfet_align_frame(frame, &reference, frame)) return 1;
-  Kc_Point a, b;
+  Kc_Point a{}, b{};
   int has = 0;
   if (kc_axfet_get_axis_extent(f, &a, &b, &has)) return 1;
   if (!has) return 0;

@@ -82,7 +82,7 @@ int Zone(const Kc_Tolerance *tol, const Kc_GdTolSegment *s, Kc_Feature *feature,
 int DescribeZone(const Kc_Tolerance *tol, const Kc_GdTolSegment *s, Kc_Report *rpt) {
   double size = 0.0, rate = 0.0, distance = 0.0, low = 0.0, high = 0.0;
   int shape = 0, modifier = 0, has_dir = 0, has_ref = 0, has_proj = 0, unequal = 0;
-  Kc_Vector dir;
+  Kc_Vector dir{0, 0, 0};
   if (Zone(tol, s, tol->feature, &size, &shape, &modifier, &has_dir, &dir, &has_ref, &rate, &has_proj, &distance,
            &unequal, &low, &high))
     return 1;

@@ -141,7 +141,7 @@ int kc_hlpin_get_dof_mask(Kc_Feature *, Kc_DofMask *mask) {
 int kc_hlpin_get_frame(Kc_Feature *f, Kc_RefFrame *frame) { return kc_axfet_build_frame(f, frame); }
 
 int kc_hlpin_get_extent(Kc_Feature *f, double *extent) {
-  Kc_Point a, b;
+  Kc_Point a{}, b{};
   int has = 0;
   *extent = 0.0;
   if (kc_axfet_get_axis_extent(f, &a, &b, &has)) return 1;
