@@ -1,36 +1,45 @@
 // Angularity: classification, controlled degrees of freedom, zone and rules.
 #include "kc_angul.h"
 
-#include "kc_errqu.h"
+#include "kc_drf.h"
+#include "kc_feat.h"
+#include "kc_ftype.h"
+#include "kc_hlpin.h"
+#include "kc_line.h"
+#include "kc_plane.h"
+#include "kc_point.h"
+#include "kc_reffr.h"
 #include "kc_tol.h"
+#include "kc_vec.h"
 
 namespace {
 
-// Rules 7505, 7506, 7530 to 7534, 7538 and 7651 join the orders once the
-// feature-geometry and datum-simulation queries they need are available.
+// Rules 7530 to 7534 and 7538 join the orders once the datum-simulation queries
+// they need are available.
 const Kc_TolRule kAnsi82[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7010, kc_angul_rule_7013,
     kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7100, kc_angul_rule_7102,
-    kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7509,
-    kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537,
-    kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7505,
+    kc_angul_rule_7506, kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523,
+    kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7010, kc_angul_rule_7013,
     kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7102, kc_angul_rule_7120,
-    kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7509, kc_angul_rule_7520,
-    kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7655,
-    kc_angul_rule_7733,
+    kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7505, kc_angul_rule_7506,
+    kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536,
+    kc_angul_rule_7537, kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7013, kc_angul_rule_7014,
     kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140,
-    kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522,
-    kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7505, kc_angul_rule_7506, kc_angul_rule_7509,
+    kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7536, kc_angul_rule_7537,
+    kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
 };
 
 template <int N>
@@ -49,13 +58,33 @@ int kc_angul_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 int kc_angul_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return kc_tolmod_orient_dof_mask(tol, mask); }
 
-// The direction of a non-diametral zone comes from the feature's plane or
-// axis, which cannot be queried in this build: refuse rather than guess.
-int kc_angul_prepare_zone(Kc_Tolerance *tol, Kc_Vector *, int *has_direction) {
+// A planar feature's zone lies across its own normal; an axial one across
+// its axis, in the plane of the axis and the frame's Z axis.
+int kc_angul_prepare_zone(Kc_Tolerance *tol, Kc_Vector *direction, int *has_direction) {
   *has_direction = 0;
-  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL) return 0;
-  kc_errqu_post(KC_ERR_UNEXPECTED, "kc_angul", __LINE__, "zone direction not available");
-  return 1;
+  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL || !tol->feature) return 0;
+  const int patterns[] = {KC_FT_COAXIAL_PATTERN, KC_FT_PARALLEL_AXIAL_PATTERN, KC_FT_PARALLEL_PLANE_PATTERN};
+  Kc_Feature *f = nullptr;
+  if (kc_tolmod_zone_feature(tol->feature, patterns, 3, &f)) return 1;
+  int has = 0;
+  if (kc_tolmod_plane_direction(f, direction, &has)) return 1;
+  if (has) {
+    *has_direction = 1;
+    return 0;
+  }
+  if (kc_axfet_has_axis(f, &has)) return 1;
+  if (!has) return 0;
+  Kc_Line axis;
+  Kc_Vector a, z, t;
+  if (kc_axfet_get_axis(f, &axis) || kc_vec_from_line(&a, &axis)) return 1;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf) return 0;
+  int parallel = 0;
+  if (kc_reffr_get_z_axis(&drf->frame, &z) || kc_vec_is_parallel(&a, &z, &parallel)) return 1;
+  if (parallel) return 0;
+  if (kc_vec_cross(&a, &z, &t) || kc_vec_cross(&a, &t, direction)) return 1;
+  *has_direction = 1;
+  return 0;
 }
 
 int kc_angul_run_rules_ansi82(Kc_Tolerance *tol, int *fired) {
@@ -180,4 +209,22 @@ int kc_angul_rule_7500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_angul_rule_7509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_material_without_size_tol(tol, message, 7509, fired);
+}
+
+int kc_angul_rule_7505(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int judged = 0, parallel = 0, perpendicular = 0;
+  *fired = 0;
+  if (kc_tolmod_primary_relation(tol, &judged, &parallel, &perpendicular)) return 1;
+  return kc_tolmod_decide(judged && parallel, message, 7505, fired);
+}
+
+int kc_angul_rule_7506(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int judged = 0, parallel = 0, perpendicular = 0;
+  *fired = 0;
+  if (kc_tolmod_primary_relation(tol, &judged, &parallel, &perpendicular)) return 1;
+  return kc_tolmod_decide(judged && perpendicular, message, 7506, fired);
+}
+
+int kc_angul_rule_7651(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_direction_disagrees(tol, kc_angul_prepare_zone, message, 7651, fired);
 }

@@ -1,28 +1,37 @@
 // Parallelism: classification, controlled degrees of freedom, zone and rules.
 #include "kc_parll.h"
 
-#include "kc_errqu.h"
+#include "kc_drf.h"
+#include "kc_feat.h"
+#include "kc_ftype.h"
+#include "kc_hlpin.h"
+#include "kc_line.h"
+#include "kc_plane.h"
+#include "kc_point.h"
+#include "kc_reffr.h"
 #include "kc_tol.h"
+#include "kc_vec.h"
 
 namespace {
 
-// Rules 9505, 9530 to 9534, 9538 and 9651 join the orders once the feature-
-// geometry and datum-simulation queries they need are available.
+// Rules 9530 to 9534 and 9538 join the orders once the datum-simulation queries
+// they need are available.
 const Kc_TolRule kRules[] = {
     kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
     kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9010, kc_parll_rule_9013,
     kc_parll_rule_9014, kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120,
-    kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9509, kc_parll_rule_9520,
-    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9653,
-    kc_parll_rule_9655,
+    kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9505, kc_parll_rule_9509,
+    kc_parll_rule_9520, kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537,
+    kc_parll_rule_9651, kc_parll_rule_9653, kc_parll_rule_9655,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
     kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
     kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9013, kc_parll_rule_9014,
     kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120, kc_parll_rule_9140,
-    kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9509, kc_parll_rule_9520, kc_parll_rule_9522,
-    kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9653, kc_parll_rule_9655,
+    kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9505, kc_parll_rule_9509, kc_parll_rule_9520,
+    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9651,
+    kc_parll_rule_9653, kc_parll_rule_9655,
 };
 
 template <int N>
@@ -41,13 +50,62 @@ int kc_parll_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 int kc_parll_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return kc_tolmod_orient_dof_mask(tol, mask); }
 
-// The direction of a non-diametral zone comes from the feature's plane or
-// axis, which cannot be queried in this build: refuse rather than guess.
-int kc_parll_prepare_zone(Kc_Tolerance *tol, Kc_Vector *, int *has_direction) {
+// A planar feature's zone lies across its own normal; an axial one across
+// its axis, towards the primary datum.
+int kc_parll_prepare_zone(Kc_Tolerance *tol, Kc_Vector *direction, int *has_direction) {
   *has_direction = 0;
-  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL) return 0;
-  kc_errqu_post(KC_ERR_UNEXPECTED, "kc_parll", __LINE__, "zone direction not available");
-  return 1;
+  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL || !tol->feature) return 0;
+  const int patterns[] = {KC_FT_COAXIAL_PATTERN, KC_FT_PARALLEL_AXIAL_PATTERN, KC_FT_PARALLEL_PLANE_PATTERN};
+  Kc_Feature *f = nullptr;
+  if (kc_tolmod_zone_feature(tol->feature, patterns, 3, &f)) return 1;
+  int has = 0;
+  if (kc_tolmod_plane_direction(f, direction, &has)) return 1;
+  if (has) {
+    *has_direction = 1;
+    return 0;
+  }
+  if (kc_axfet_has_axis(f, &has)) return 1;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!has || !drf) return 0;
+  Kc_Line axis;
+  Kc_Point p1, foot;
+  if (kc_axfet_get_axis(f, &axis) || kc_line_get_point1(&axis, &p1)) return 1;
+  const Kc_DrfLevel &primary = drf->primary;
+  int res = 0;
+  switch (primary.kind) {
+    case KC_VG_POINT:
+      if (kc_point_is_on_line(&primary.point, &axis, &res)) return 1;
+      if (res) return 0;
+      if (kc_point_project_to_line(&primary.point, &axis, &foot)) return 1;
+      if (kc_vec_from_points(direction, &primary.point, &foot)) return 1;
+      break;
+    case KC_VG_AXIS:
+    case KC_VG_AXIS_PATTERN:
+    case KC_VG_VBLOCK: {
+      int collinear = 0, through = 0;
+      if (kc_line_is_collinear(&axis, &primary.line, &collinear)) return 1;
+      if (kc_line_is_parallel(&axis, &primary.line, &res)) return 1;
+      // A datum line tilted within the angle epsilon through P1 leaves no
+      // direction from P1 to it.
+      if (kc_point_is_on_line(&p1, &primary.line, &through)) return 1;
+      if (collinear || !res || through) return 0;
+      if (kc_point_project_to_line(&p1, &primary.line, &foot)) return 1;
+      if (kc_vec_from_points(direction, &p1, &foot)) return 1;
+      break;
+    }
+    case KC_VG_PLANE: {
+      int in_plane = 0;
+      if (kc_line_is_in_plane(&axis, &primary.plane, &in_plane)) return 1;
+      if (kc_line_is_parallel_to_plane(&axis, &primary.plane, &res)) return 1;
+      if (in_plane || !res) return 0;
+      if (kc_plane_get_normal(&primary.plane, direction)) return 1;
+      break;
+    }
+    default:
+      return 0;
+  }
+  *has_direction = 1;
+  return 0;
 }
 
 int kc_parll_run_rules_ansi82(Kc_Tolerance *tol, int *fired) {
@@ -168,4 +226,15 @@ int kc_parll_rule_9500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_parll_rule_9509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_material_without_size_tol(tol, message, 9509, fired);
+}
+
+int kc_parll_rule_9505(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int judged = 0, parallel = 0, perpendicular = 0;
+  *fired = 0;
+  if (kc_tolmod_primary_relation(tol, &judged, &parallel, &perpendicular)) return 1;
+  return kc_tolmod_decide(judged && !parallel, message, 9505, fired);
+}
+
+int kc_parll_rule_9651(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_direction_disagrees(tol, kc_parll_prepare_zone, message, 9651, fired);
 }

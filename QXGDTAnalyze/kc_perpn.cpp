@@ -1,30 +1,37 @@
 // Perpendicularity: classification, controlled degrees of freedom, zone and rules.
 #include "kc_perpn.h"
 
-#include "kc_errqu.h"
+#include "kc_drf.h"
 #include "kc_feat.h"
+#include "kc_ftype.h"
+#include "kc_hlpin.h"
+#include "kc_line.h"
+#include "kc_plane.h"
+#include "kc_point.h"
+#include "kc_reffr.h"
 #include "kc_tol.h"
+#include "kc_vec.h"
 
 namespace {
 
-// Rules 8505, 8530 to 8534, 8538 and 8651 join the orders once the feature-
-// geometry and datum-simulation queries they need are available.
+// Rules 8530 to 8534 and 8538 join the orders once the datum-simulation queries
+// they need are available.
 const Kc_TolRule kRules[] = {
     kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
     kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8010, kc_perpn_rule_8013,
     kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120,
-    kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8509, kc_perpn_rule_8520,
-    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561,
-    kc_perpn_rule_8571, kc_perpn_rule_8655,
+    kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8505, kc_perpn_rule_8509,
+    kc_perpn_rule_8520, kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537,
+    kc_perpn_rule_8561, kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
     kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
     kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8013, kc_perpn_rule_8014,
     kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140,
-    kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8509, kc_perpn_rule_8520, kc_perpn_rule_8522,
-    kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561, kc_perpn_rule_8571,
-    kc_perpn_rule_8655,
+    kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8505, kc_perpn_rule_8509, kc_perpn_rule_8520,
+    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561,
+    kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
 };
 
 template <int N>
@@ -43,13 +50,14 @@ int kc_perpn_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 int kc_perpn_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return kc_tolmod_orient_dof_mask(tol, mask); }
 
-// The direction of a non-diametral zone comes from the feature's plane or
-// axis, which cannot be queried in this build: refuse rather than guess.
-int kc_perpn_prepare_zone(Kc_Tolerance *tol, Kc_Vector *, int *has_direction) {
+// A planar feature's zone lies across its own normal.
+int kc_perpn_prepare_zone(Kc_Tolerance *tol, Kc_Vector *direction, int *has_direction) {
   *has_direction = 0;
-  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL) return 0;
-  kc_errqu_post(KC_ERR_UNEXPECTED, "kc_perpn", __LINE__, "zone direction not available");
-  return 1;
+  if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL || !tol->feature) return 0;
+  const int patterns[] = {KC_FT_PARALLEL_PLANE_PATTERN};
+  Kc_Feature *f = nullptr;
+  if (kc_tolmod_zone_feature(tol->feature, patterns, 1, &f)) return 1;
+  return kc_tolmod_plane_direction(f, direction, has_direction);
 }
 
 int kc_perpn_run_rules_ansi82(Kc_Tolerance *tol, int *fired) {
@@ -178,4 +186,15 @@ int kc_perpn_rule_8500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_perpn_rule_8509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_material_without_size_tol(tol, message, 8509, fired);
+}
+
+int kc_perpn_rule_8505(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int judged = 0, parallel = 0, perpendicular = 0;
+  *fired = 0;
+  if (kc_tolmod_primary_relation(tol, &judged, &parallel, &perpendicular)) return 1;
+  return kc_tolmod_decide(judged && !perpendicular, message, 8505, fired);
+}
+
+int kc_perpn_rule_8651(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_direction_disagrees(tol, kc_perpn_prepare_zone, message, 8651, fired);
 }

@@ -9,6 +9,7 @@
 #include "kc_feat.h"
 #include "kc_fncft.h"
 #include "kc_ftype.h"
+#include "kc_hlpin.h"
 #include "kc_line.h"
 #include "kc_mes.h"
 #include "kc_plane.h"
@@ -43,13 +44,6 @@ int is_ball_or_socket(int type) { return type == KC_FT_BALL || type == KC_FT_SOC
 // one of a composite frame.
 int segment_count(const Kc_Tolerance *tol) { return tol->geo.composite ? 2 : 1; }
 const Kc_GdTolSegment &segment(const Kc_Tolerance *tol, int i) { return i ? tol->geo.lower : tol->geo.upper; }
-
-// The feature's plane or axis cannot be queried in this build: refuse
-// rather than guess a direction.
-int feature_geometry_unavailable(int line) {
-  kc_errqu_post(KC_ERR_UNEXPECTED, "kc_posit", line, "feature plane or axis not available");
-  return 1;
-}
 
 // Direction a level gives, or none (see kc_posit_zone_from_axis).
 int level_direction(const Kc_DrfLevel &level, const Kc_Line &axis, const Kc_Point &p1, Kc_Vector *dir, int *has) {
@@ -128,24 +122,26 @@ int kc_posit_zone_from_axis(const Kc_Line *axis, const Kc_Drf *drf, Kc_Vector *d
 }
 
 int kc_posit_prepare_zone(Kc_Tolerance *tol, Kc_Vector *direction, int *has_direction) {
-  (void)direction;
   *has_direction = 0;
   if (tol->geo.upper.shape != KC_ZONE_NON_DIAMETRAL || !tol->feature) return 0;
-  Kc_Feature *f = tol->feature;
-  if (f->type == KC_FT_COAXIAL_PATTERN || f->type == KC_FT_PARALLEL_AXIAL_PATTERN ||
-      f->type == KC_FT_PARALLEL_PLANE_PATTERN || f->type == KC_FT_ELONGATED_HOLE_PATTERN) {
-    void *first = nullptr;
-    if (kc_ptrls_get(&f->subfeatures, 0, &first)) return 1;
-    f = static_cast<Kc_Feature *>(first);
-  }
+  const int patterns[] = {KC_FT_COAXIAL_PATTERN, KC_FT_PARALLEL_AXIAL_PATTERN, KC_FT_PARALLEL_PLANE_PATTERN,
+                          KC_FT_ELONGATED_HOLE_PATTERN};
+  Kc_Feature *f = nullptr;
+  if (kc_tolmod_zone_feature(tol->feature, patterns, 4, &f)) return 1;
   if (f->type == KC_FT_ELONGATED_HOLE) return 0;
-  if (kc_tolmod_is_planar_type(f->type)) return feature_geometry_unavailable(__LINE__);
-  const int has_axis = (f->type >= KC_FT_HOLE && f->type <= KC_FT_COMPLEX_PIN) || f->type == KC_FT_COAXIAL_PATTERN;
-  if (!has_axis) return 0;
+  int has = 0;
+  if (kc_tolmod_plane_direction(f, direction, &has)) return 1;
+  if (has) {
+    *has_direction = 1;
+    return 0;
+  }
+  if (kc_axfet_has_axis(f, &has)) return 1;
   const Kc_Drf *drf = tol->geo.upper.drf;
-  if (!drf) return 0;
+  if (!has || !drf) return 0;
   if (drf->tertiary.kind != KC_VG_NONE && drf->tertiary.kind != KC_VG_OTHER) return 0;
-  return feature_geometry_unavailable(__LINE__);
+  Kc_Line axis;
+  if (kc_axfet_get_axis(f, &axis)) return 1;
+  return kc_posit_zone_from_axis(&axis, drf, direction, has_direction);
 }
 
 int kc_posit_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) {
@@ -210,9 +206,8 @@ int kc_posit_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 namespace {
 
-// Rules 10510, 10511, 10530 to 10534, 10538, 10851 and 10971 join the
-// orders once the boundary, datum-simulation and elongated-hole queries they
-// need are available.
+// Rules 10510, 10511, 10530 to 10534 and 10538 join the orders once the
+// boundary and datum-simulation queries they need are available.
 const Kc_TolRule kAnsi82[] = {
     kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
     kc_posit_rule_10009, kc_posit_rule_10010, kc_posit_rule_10012, kc_posit_rule_10013, kc_posit_rule_10014,
@@ -221,6 +216,7 @@ const Kc_TolRule kAnsi82[] = {
     kc_posit_rule_10501, kc_posit_rule_10502, kc_posit_rule_10503, kc_posit_rule_10506, kc_posit_rule_10509,
     kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536, kc_posit_rule_10537,
     kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10752, kc_posit_rule_10753,
+    kc_posit_rule_10851, kc_posit_rule_10971,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
@@ -229,7 +225,7 @@ const Kc_TolRule kAnsi94[] = {
     kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10504,
     kc_posit_rule_10506, kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525,
     kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710,
-    kc_posit_rule_10751, kc_posit_rule_10753,
+    kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
 };
 const Kc_TolRule kIso[] = {
     kc_posit_rule_10004, kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10008,
@@ -238,7 +234,7 @@ const Kc_TolRule kIso[] = {
     kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10505, kc_posit_rule_10506,
     kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536,
     kc_posit_rule_10537, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10711,
-    kc_posit_rule_10751, kc_posit_rule_10753,
+    kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
 };
 
 template <int N>
@@ -300,8 +296,13 @@ int self_reference(const Kc_Tolerance *tol, const Kc_GdTolSegment &seg, int *res
   kc_ptrls_free(&self);
   if (rc) return 1;
   // An elongated hole toleranced along its length only may locate from its
-  // own centre plane; telling that needs the hole's zone axes.
-  if (*res && tol->feature->type == KC_FT_ELONGATED_HOLE) return feature_geometry_unavailable(__LINE__);
+  // own centre plane.
+  if (*res && tol->feature->type == KC_FT_ELONGATED_HOLE) {
+    int along_length = 0, along_width = 0;
+    if (kc_elhol_get_zone_axes(tol->feature, const_cast<Kc_Tolerance *>(tol), &along_length, &along_width))
+      return 1;
+    if (along_length && !along_width) *res = 0;
+  }
   return 0;
 }
 
@@ -672,4 +673,35 @@ int kc_posit_rule_10506(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_posit_rule_10509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_material_without_size_tol(tol, message, 10509, fired);
+}
+
+namespace {
+
+// res 1: the tolerance acts neither along the hole's length nor across its width.
+int acts_on_no_hole_axis(Kc_Feature *hole, Kc_Tolerance *tol, int *res) {
+  int along_length = 0, along_width = 0;
+  *res = 0;
+  if (kc_elhol_get_zone_axes(hole, tol, &along_length, &along_width)) return 1;
+  *res = !along_length && !along_width;
+  return 0;
+}
+
+}  // namespace
+
+int kc_posit_rule_10851(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (feature_type(tol) != KC_FT_ELONGATED_HOLE || !tol->geo.upper.has_direction) return 0;
+  if (acts_on_no_hole_axis(tol->feature, tol, &res)) return 1;
+  return kc_tolmod_decide(res, message, 10851, fired);
+}
+
+int kc_posit_rule_10971(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (feature_type(tol) != KC_FT_ELONGATED_HOLE_PATTERN || !tol->geo.upper.has_direction) return 0;
+  void *first = nullptr;
+  if (kc_ptrls_get(&tol->feature->subfeatures, 0, &first)) return 1;
+  if (acts_on_no_hole_axis(static_cast<Kc_Feature *>(first), tol, &res)) return 1;
+  return kc_tolmod_decide(res, message, 10971, fired);
 }

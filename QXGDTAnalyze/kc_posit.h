@@ -64,3 +64,5 @@ int kc_posit_rule_10711(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10751(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10752(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10753(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_posit_rule_10851(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_posit_rule_10971(Kc_Tolerance *tol, Kc_Message *message, int *fired);

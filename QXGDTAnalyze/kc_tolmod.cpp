@@ -8,10 +8,14 @@
 #include "kc_feat.h"
 #include "kc_fncft.h"
 #include "kc_ftype.h"
+#include "kc_hlpin.h"
+#include "kc_line.h"
+#include "kc_plane.h"
 #include "kc_mes.h"
 #include "kc_mesqu.h"
 #include "kc_reffr.h"
 #include "kc_tol.h"
+#include "kc_vec.h"
 
 #include <initializer_list>
 
@@ -485,4 +489,76 @@ int kc_tolmod_rule_material_without_size_tol(Kc_Tolerance *tol, Kc_Message *mess
   *fired = 0;
   if (kc_tolmod_material_without_size_tol(tol, &res)) return 1;
   return kc_tolmod_decide(res, message, id, fired);
+}
+
+int kc_tolmod_zone_feature(Kc_Feature *f, const int *pattern_types, int type_count, Kc_Feature **out) {
+  *out = f;
+  for (int i = 0; i < type_count; ++i) {
+    if (f->type != pattern_types[i]) continue;
+    void *first = nullptr;
+    if (kc_ptrls_get(&f->subfeatures, 0, &first)) return 1;
+    *out = static_cast<Kc_Feature *>(first);
+    return 0;
+  }
+  return 0;
+}
+
+int kc_tolmod_primary_relation(Kc_Tolerance *tol, int *judged, int *parallel, int *perpendicular) {
+  *judged = *parallel = *perpendicular = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  const Kc_DrfLevel &primary = drf->primary;
+  if (primary.kind != KC_VG_PLANE && primary.kind != KC_VG_AXIS) return 0;
+  const int type = tol->feature->type;
+  const int patterns[2] = {KC_FT_COAXIAL_PATTERN, KC_FT_PARALLEL_AXIAL_PATTERN};
+  Kc_Feature *f = nullptr;
+  if (kc_tolmod_is_planar_type(type)) {
+    Kc_Plane plane;
+    if (kc_plfet_get_plane(tol->feature, &plane)) return 1;
+    if (primary.kind == KC_VG_PLANE) {
+      if (kc_plane_is_parallel(&plane, &primary.plane, parallel)) return 1;
+      if (kc_plane_is_perpendicular(&plane, &primary.plane, perpendicular)) return 1;
+    } else {
+      if (kc_line_is_parallel_to_plane(&primary.line, &plane, parallel)) return 1;
+      if (kc_line_is_normal_to_plane(&primary.line, &plane, perpendicular)) return 1;
+    }
+    *judged = 1;
+    return 0;
+  }
+  if (!kc_tolmod_is_axial_type(type) && !kc_tolmod_is_axial_pattern_type(type)) return 0;
+  if (kc_tolmod_zone_feature(tol->feature, patterns, 2, &f)) return 1;
+  Kc_Line axis;
+  if (kc_axfet_get_axis(f, &axis)) return 1;
+  if (primary.kind == KC_VG_PLANE) {
+    if (kc_line_is_parallel_to_plane(&axis, &primary.plane, parallel)) return 1;
+    if (kc_line_is_normal_to_plane(&axis, &primary.plane, perpendicular)) return 1;
+  } else {
+    if (kc_line_is_parallel(&axis, &primary.line, parallel)) return 1;
+    if (kc_line_is_perpendicular(&axis, &primary.line, perpendicular)) return 1;
+  }
+  *judged = 1;
+  return 0;
+}
+
+int kc_tolmod_rule_direction_disagrees(Kc_Tolerance *tol, int (*prepare)(Kc_Tolerance *, Kc_Vector *, int *),
+                                       Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  if (!tol->geo.upper.has_direction) return 0;
+  Kc_Vector derived{0, 0, 0};
+  int has = 0, parallel = 0;
+  if (prepare(tol, &derived, &has)) return 1;
+  if (!has) return 0;
+  if (kc_vec_is_parallel(&tol->geo.upper.direction, &derived, &parallel)) return 1;
+  return kc_tolmod_decide(!parallel, message, id, fired);
+}
+
+int kc_tolmod_plane_direction(Kc_Feature *f, Kc_Vector *direction, int *has) {
+  *has = 0;
+  int has_plane = 0;
+  if (kc_plfet_has_plane(f, &has_plane)) return 1;
+  if (!has_plane) return 0;
+  Kc_Plane plane;
+  if (kc_plfet_get_plane(f, &plane) || kc_plane_get_normal(&plane, direction)) return 1;
+  *has = 1;
+  return 0;
 }

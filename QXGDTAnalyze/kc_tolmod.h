@@ -137,6 +137,7 @@ int kc_pmgag_get_gage_size(const Kc_Tolerance *tol, double *size);
  */
 struct Kc_Datum;
 struct Kc_Drf;
+struct Kc_Feature;
 struct Kc_GdTolSegment;
 struct Kc_Message;
 struct Kc_PtrList;
@@ -259,3 +260,20 @@ int kc_tolmod_rule_datum_feature(Kc_Tolerance *tol, int test, Kc_Message *messag
 int kc_tolmod_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
 int kc_tolmod_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
 int kc_tolmod_rule_material_without_size_tol(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+
+// The toleranced feature's orientation against the upper DRF's primary
+// datum (a plane or an axis). judged 0 when the primary is neither or the
+// feature is not planar (1, 8, 9), axial (2 to 7) or an axial pattern (13,
+// 14, by its first member); else parallel and perpendicular within the
+// angle epsilon.
+int kc_tolmod_primary_relation(Kc_Tolerance *tol, int *judged, int *parallel, int *perpendicular);
+// The feature the zone of an orientation or location tolerance is built on:
+// the first member of a pattern of one of the given types, else the feature.
+int kc_tolmod_zone_feature(Kc_Feature *f, const int *pattern_types, int type_count, Kc_Feature **out);
+// Rules 8651, 9651, 7651: the given zone direction and the one the module
+// derives are not parallel.
+int kc_tolmod_rule_direction_disagrees(Kc_Tolerance *tol, int (*prepare)(Kc_Tolerance *, Kc_Vector *, int *),
+                                       Kc_Message *message, long id, int *fired);
+// has 1 and the normal of the feature's plane when it has one (Plane, Slot,
+// Tab, Elongated Hole).
+int kc_tolmod_plane_direction(Kc_Feature *f, Kc_Vector *direction, int *has);

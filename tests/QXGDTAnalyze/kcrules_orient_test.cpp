@@ -7,6 +7,7 @@
 #include "kc_angul.h"
 #include "kc_parll.h"
 #include "kc_perpn.h"
+#include "kc_surf.h"
 #include "kcrules_support.h"
 
 namespace {
@@ -42,10 +43,16 @@ const Module kAngularity = {
     kc_angul_rule_7536, kc_angul_rule_7537};
 const Module *const kModules[] = {&kPerpendicularity, &kParallelism, &kAngularity};
 
-// A Plane toleranced against datum A, a plane primary: no rule fires.
+// A Plane (normal Z) toleranced against datum A, a plane primary at the
+// module's own angle: perpendicular, parallel, or 45 degrees for Angularity.
+// No rule fires.
 void Baseline(Rig &r) {
   r.Reference(0, 1, 0);
   r.drf[0].primary.kind = KC_VG_PLANE;
+  const Kc_Vector normal = r.tol.type == KC_TT_PERPENDICULARITY ? Kc_Vector{1, 0, 0}
+                           : r.tol.type == KC_TT_PARALLELISM    ? Kc_Vector{0, 0, 1}
+                                                                : Kc_Vector{1, 0, 1};
+  r.drf[0].primary.plane = Kc_Plane{{0, 0, -5}, normal};
 }
 
 struct Case {
@@ -74,7 +81,6 @@ const std::vector<Case> &Cases() {
        {4}, {4}, {4}, {4}},
       {"secondary datum at RFS", [](Rig &r) { r.Reference(0, 2, 1, KC_MOD_RFS); }, {5}, {5}, {5}, {5}},
       {"secondary datum at MMC", [](Rig &r) { r.Reference(0, 2, 1, KC_MOD_MMC); }, {}, {}, {}, {}},
-      {"axis primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_AXIS; }, {}, {}, {}, {}},
       {"point primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_POINT; }, {6}, {6}, {6}, {6}},
       {"axis-pattern primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_AXIS_PATTERN; }, {6}, {6}, {6}, {6}},
       {"unresolved secondary", [](Rig &r) { r.drf[0].secondary.unresolved = 1; }, {13}, {13}, {13}, {13}},
@@ -91,13 +97,14 @@ const std::vector<Case> &Cases() {
          r.Upper().has_direction = 1;
        },
        {50}, {50}, {50}, {50}},
-      {"LMC on a Complex Pin",
+      {"LMC on a Complex Pin, point primary",
        [](Rig &r) {
          r.feature.type = KC_FT_COMPLEX_PIN;
          r.Upper().modifier.value = KC_MOD_LMC;
-         r.Upper().has_direction = 1;
+         r.Upper().shape = KC_ZONE_DIAMETRAL;
+         r.drf[0].primary.kind = KC_VG_POINT;
        },
-       {655}, {655}, {655}, {655}},
+       {6, 655}, {6, 655}, {6, 100, 655}, {6, 655}},
       {"spherical zone", [](Rig &r) { r.Upper().shape = KC_ZONE_SPHERICAL; }, {102}, {102}, {102}, {102}},
       {"upper refinement", [](Rig &r) { r.Upper().has_refinement = 1; }, {120}, {120}, {120}, {120}},
       {"composite refined on the lower segment only",
@@ -118,13 +125,14 @@ const std::vector<Case> &Cases() {
          r.Upper().shape = KC_ZONE_DIAMETRAL;
        },
        {}, {}, {100}, {}},
-      {"diametral zone with a direction on a Parallel Axial Pattern",
+      {"diametral zone with a direction on a Parallel Axial Pattern, point primary",
        [](Rig &r) {
          r.feature.type = KC_FT_PARALLEL_AXIAL_PATTERN;
          r.Upper().shape = KC_ZONE_DIAMETRAL;
          r.Upper().has_direction = 1;
+         r.drf[0].primary.kind = KC_VG_POINT;
        },
-       {561}, {}, {100}, {}},
+       {6, 561}, {6}, {6, 100}, {6}},
       {"diametral zone on a Slot",
        [](Rig &r) {
          r.feature.type = KC_FT_SLOT;
@@ -133,12 +141,12 @@ const std::vector<Case> &Cases() {
        {520}, {520}, {100, 520}, {520}},
       {"non-diametral zone on a Hole without direction", [](Rig &r) { r.feature.type = KC_FT_HOLE; }, {571}, {},
        {}, {}},
-      {"non-diametral zone on a Coaxial Pattern with a direction",
+      {"non-diametral zone without direction on a Coaxial Pattern, point primary",
        [](Rig &r) {
          r.feature.type = KC_FT_COAXIAL_PATTERN;
-         r.Upper().has_direction = 1;
+         r.drf[0].primary.kind = KC_VG_POINT;
        },
-       {}, {}, {}, {}},
+       {6, 571}, {6}, {6}, {6}},
       {"feature establishes its own datum", [](Rig &r) { SetFeatureCollected(r, 0, &r.feature); }, {522}, {522},
        {522}, {522}},
       {"feature establishes a datum made by targets",
@@ -374,22 +382,133 @@ TEST_F(RulesTest, Orientation_DatumLevelsThatConstrainNoControlledRotation) {
   }
 }
 
-// Without the feature's plane and axis queries no direction can be derived:
-// the preparation of a non-diametral zone reports failure, never a guess.
-TEST_F(RulesTest, Orientation_ZonePreparationRefusesWithoutGeometry) {
-  for (const Module *mod : kModules) {
-    Rig rig(mod->characteristic, KC_FT_PLANE);
-    Kc_Vector v{7, 7, 7};
+// The zone direction each module derives for a non-diametral zone; the
+// rig's Hole runs along X from the origin, its Plane faces +Z.
+TEST_F(RulesTest, Orientation_ZonePreparation) {
+  const double t = 5 * 3.14159265358979323846 / 180;  // within the angle epsilon
+  struct Row {
+    const char *edge;
+    const Module *mod;
+    std::function<void(Rig &)> build;
+    int has;
+    Kc_Vector direction;
+  };
+  Kc_Feature member{};
+  member.type = KC_FT_PLANE;
+  kc_ptrls_init(&member.surfaces, 0);
+  Kc_Surface face{};
+  face.kind = KC_SURF_PLANAR;
+  face.plane = Kc_Plane{{0, 0, 0}, {0, 1, 0}};
+  kc_ptrls_add(&member.surfaces, &face);
+  auto plane_primary = [](Rig &r, Kc_Plane plane) {
+    r.Reference(0, 1, 0);
+    r.drf[0].primary.kind = KC_VG_PLANE;
+    r.drf[0].primary.plane = plane;
+  };
+  auto axis_primary = [](Rig &r, Kc_Line line) {
+    r.Reference(0, 1, 0);
+    r.drf[0].primary.kind = KC_VG_AXIS;
+    r.drf[0].primary.line = line;
+  };
+  const std::vector<Row> rows = {
+      {"Plane", &kPerpendicularity, [](Rig &) {}, 1, {0, 0, 1}},
+      {"Plane", &kParallelism, [](Rig &) {}, 1, {0, 0, 1}},
+      {"Plane", &kAngularity, [](Rig &) {}, 1, {0, 0, 1}},
+      {"diametral zone", &kParallelism, [](Rig &r) { r.Upper().shape = KC_ZONE_DIAMETRAL; }, 0, {}},
+      {"Parallel Plane Pattern by its first member", &kPerpendicularity,
+       [&member](Rig &r) {
+         r.feature.type = KC_FT_PARALLEL_PLANE_PATTERN;
+         kc_ptrls_init(&r.feature.subfeatures, 0);
+         kc_ptrls_add(&r.feature.subfeatures, &member);
+       },
+       1, {0, 1, 0}},
+      {"Hole", &kPerpendicularity, [](Rig &r) { r.feature.type = KC_FT_HOLE; }, 0, {}},
+      {"Hole without DRF", &kParallelism, [](Rig &r) { r.feature.type = KC_FT_HOLE; }, 0, {}},
+      {"Hole parallel to the datum plane", &kParallelism,
+       [&](Rig &r) {
+         r.feature.type = KC_FT_PIN;
+         plane_primary(r, {{0, 0, -5}, {0, 0, 1}});
+       },
+       1, {0, 0, 1}},
+      {"Hole lying in the datum plane", &kParallelism,
+       [&](Rig &r) {
+         r.feature.type = KC_FT_PIN;
+         plane_primary(r, {{0, 0, 0}, {0, 0, 1}});
+       },
+       0, {}},
+      {"Hole parallel to a datum axis 10 away", &kParallelism,
+       [&](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         axis_primary(r, {{0, 10, 0}, {10, 10, 0}});
+       },
+       1, {0, 10, 0}},
+      {"Hole collinear with the datum axis", &kParallelism,
+       [&](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         axis_primary(r, {{2, 0, 0}, {8, 0, 0}});
+       },
+       0, {}},
+      {"Hole tilted against the datum axis through its first point", &kParallelism,
+       [&](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         axis_primary(r, {{0, 0, 0}, {10 * std::cos(t), 10 * std::sin(t), 0}});
+       },
+       0, {}},
+      {"Hole across the datum axis", &kParallelism,
+       [&](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         axis_primary(r, {{0, 10, 0}, {0, 10, 10}});
+       },
+       0, {}},
+      {"Pin located from a datum point", &kParallelism,
+       [](Rig &r) {
+         r.feature.type = KC_FT_PIN;
+         r.Reference(0, 1, 0);
+         r.drf[0].primary.kind = KC_VG_POINT;
+         r.drf[0].primary.point = Kc_Point{5, 3, 0};
+       },
+       1, {0, -3, 0}},
+      {"Pin through the datum point", &kParallelism,
+       [](Rig &r) {
+         r.feature.type = KC_FT_PIN;
+         r.Reference(0, 1, 0);
+         r.drf[0].primary.kind = KC_VG_POINT;
+         r.drf[0].primary.point = Kc_Point{5, 0, 0};
+       },
+       0, {}},
+      {"Hole across the frame's Z axis", &kAngularity,
+       [](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         r.Frame(0);
+       },
+       1, {0, 0, -100}},
+      {"Hole along the frame's Z axis", &kAngularity,
+       [](Rig &r) {
+         r.feature.type = KC_FT_HOLE;
+         const Kc_Vector z{1, 0, 0}, x{0, 1, 0};
+         kc_reffr_set_axes_zx(&r.Frame(0)->frame, &z, &x);
+       },
+       0, {}},
+      {"Hole without DRF", &kAngularity, [](Rig &r) { r.feature.type = KC_FT_HOLE; }, 0, {}},
+  };
+  for (const Row &row : rows) {
+    Rig rig(row.mod->characteristic, KC_FT_PLANE);
+    row.build(rig);
+    Kc_Vector dir{7, 7, 7};
     int has = -1;
-    rig.Upper().shape = KC_ZONE_DIAMETRAL;
-    EXPECT_EQ(0, mod->prepare(&rig.tol, &v, &has));
-    EXPECT_EQ(0, has);
-    rig.Upper().shape = KC_ZONE_NON_DIAMETRAL;
-    EXPECT_EQ(1, mod->prepare(&rig.tol, &v, &has)) << mod->name;
-    EXPECT_EQ(0, has);
-    EXPECT_EQ(7, v.i);
-    EXPECT_FALSE(kcrules::DrainErrorCodes().empty());
+    ASSERT_EQ(0, row.mod->prepare(&rig.tol, &dir, &has)) << row.mod->name << ": " << row.edge;
+    EXPECT_EQ(row.has, has) << row.mod->name << ": " << row.edge;
+    if (row.has) {
+      EXPECT_NEAR(row.direction.i, dir.i, 1e-9) << row.mod->name << ": " << row.edge;
+      EXPECT_NEAR(row.direction.j, dir.j, 1e-9) << row.mod->name << ": " << row.edge;
+      EXPECT_NEAR(row.direction.k, dir.k, 1e-9) << row.mod->name << ": " << row.edge;
+    } else {
+      EXPECT_EQ(7, dir.i) << "no direction leaves the vector: " << row.edge;
+    }
+    EXPECT_TRUE(kcrules::DrainErrorCodes().empty()) << row.edge;
+    if (rig.feature.type == KC_FT_PARALLEL_PLANE_PATTERN) kc_ptrls_free(&rig.feature.subfeatures);
   }
+  kc_ptrls_free(&member.surfaces);
 }
 
 }  // namespace

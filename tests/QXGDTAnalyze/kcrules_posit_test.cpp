@@ -163,31 +163,42 @@ TEST_F(RulesTest, Position_ZoneDirectionFromTheLocatingDatum) {
   }
 }
 
-// Early exits give no direction; where a direction needs the feature's own
-// plane or axis, which this build cannot query, the preparation fails.
+// The rig's Plane faces +Z; its Hole runs along X from the origin.
 TEST_F(RulesTest, Position_ZonePreparation) {
   struct Row {
     const char *edge;
     int type, shape, drf, tertiary_kind;
-    int result;
+    int has;
+    Kc_Vector direction;
   } rows[] = {
-      {"diametral zone", KC_FT_HOLE, KC_ZONE_DIAMETRAL, 1, 0, 0},
-      {"Elongated Hole", KC_FT_ELONGATED_HOLE, KC_ZONE_NON_DIAMETRAL, 1, 0, 0},
-      {"Ball has no plane or axis", KC_FT_BALL, KC_ZONE_NON_DIAMETRAL, 1, 0, 0},
-      {"Hole without DRF", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 0, 0, 0},
-      {"Hole with a usable tertiary", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 1, KC_VG_PLANE, 0},
-      {"Hole located by its DRF", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 1, 0, 1},
-      {"Plane", KC_FT_PLANE, KC_ZONE_NON_DIAMETRAL, 0, 0, 1},
+      {"diametral zone", KC_FT_HOLE, KC_ZONE_DIAMETRAL, 1, 0, 0, {}},
+      {"Elongated Hole", KC_FT_ELONGATED_HOLE, KC_ZONE_NON_DIAMETRAL, 1, 0, 0, {}},
+      {"Ball has no plane or axis", KC_FT_BALL, KC_ZONE_NON_DIAMETRAL, 1, 0, 0, {}},
+      {"Hole without DRF", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 0, 0, 0, {}},
+      {"Hole with a usable tertiary", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 1, KC_VG_PLANE, 0, {}},
+      {"Hole located by a plane below it", KC_FT_HOLE, KC_ZONE_NON_DIAMETRAL, 1, 0, 1, {0, 0, -5}},
+      {"Plane", KC_FT_PLANE, KC_ZONE_NON_DIAMETRAL, 0, 0, 1, {0, 0, 1}},
+      {"Slot", KC_FT_SLOT, KC_ZONE_NON_DIAMETRAL, 0, 0, 1, {0, 0, 1}},
   };
   for (const Row &row : rows) {
     Rig rig(KC_TT_POSITION, row.type);
     rig.Upper().shape = row.shape;
-    if (row.drf) rig.Frame(0)->tertiary.kind = row.tertiary_kind;
+    if (row.drf) {
+      Kc_Drf *drf = rig.Frame(0);
+      drf->tertiary.kind = row.tertiary_kind;
+      drf->primary.kind = KC_VG_PLANE;
+      drf->primary.plane = Kc_Plane{{0, 0, -5}, {0, 0, 1}};
+    }
     Kc_Vector dir{7, 7, 7};
     int has = -1;
-    EXPECT_EQ(row.result, kc_posit_prepare_zone(&rig.tol, &dir, &has)) << row.edge;
-    EXPECT_EQ(0, has) << row.edge;
-    EXPECT_EQ(row.result != 0, !DrainErrorCodes().empty()) << row.edge;
+    ASSERT_EQ(0, kc_posit_prepare_zone(&rig.tol, &dir, &has)) << row.edge;
+    EXPECT_EQ(row.has, has) << row.edge;
+    if (row.has) {
+      EXPECT_NEAR(row.direction.i, dir.i, 1e-9) << row.edge;
+      EXPECT_NEAR(row.direction.j, dir.j, 1e-9) << row.edge;
+      EXPECT_NEAR(row.direction.k, dir.k, 1e-9) << row.edge;
+    }
+    EXPECT_TRUE(DrainErrorCodes().empty()) << row.edge;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "kc_mesqu.h"
 #include "kc_reffr.h"
 #include "kc_str.h"
+#include "kc_surf.h"
 #include "kc_tol.h"
 #include "kc_tolmod.h"
 
@@ -35,6 +36,9 @@ struct Rig {
   Kc_Drf drf[2]{};  // 0: upper segment's, 1: lower segment's
   Kc_Datum datum[3]{};
   Kc_Tolerance size_tol{};  // for GiveSizeTolerance
+  // Two parallel faces normal to Z 2 apart (a plane, or a slot's walls), and
+  // an axis along X for the axial types.
+  Kc_Surface faces[2]{};
   std::vector<Kc_Modifier> mods[2][3];
 
   Rig(int characteristic, int feature_type) {
@@ -42,6 +46,15 @@ struct Rig {
     kc_reffr_init(&feature.frame);
     kc_ptrls_init(&feature.members, 0);
     kc_ptrls_init(&feature.applied_tolerances, 0);
+    kc_ptrls_init(&feature.surfaces, 0);
+    for (int i = 0; i < 2; ++i) {
+      faces[i].kind = KC_SURF_PLANAR;
+      faces[i].owner = &feature;
+      faces[i].plane = Kc_Plane{{0, 0, 2.0 * i}, {0, 0, 1}};
+      faces[i].p1 = Kc_Point{0, 0, 0};
+      faces[i].p2 = Kc_Point{10, 0, 0};
+      kc_ptrls_add(&feature.surfaces, &faces[i]);
+    }
     feature.type = feature_type;
     kc_str_ncopy(feature.name, "F1", KC_FEATURE_NAME_MAX);
     tol.kind = KC_TOLKIND_GEOMETRIC;
@@ -52,6 +65,7 @@ struct Rig {
       s->size_callout = 0.1;
       s->size_stat = 0.1;
       s->shape = KC_ZONE_NON_DIAMETRAL;
+      s->direction = Kc_Vector{0, 0, 1};
     }
     tol.geo.lower.size_callout = tol.geo.lower.size_stat = 0.05;
     const char *labels[3] = {"A", "B", "C"};
@@ -80,6 +94,7 @@ struct Rig {
     }
     kc_ptrls_free(&feature.members);
     kc_ptrls_free(&feature.applied_tolerances);
+    kc_ptrls_free(&feature.surfaces);
     for (Kc_Datum &d : datum) {
       kc_ptrls_free(&d.features);
       kc_ptrls_free(&d.targets);
