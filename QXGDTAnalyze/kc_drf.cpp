@@ -9,6 +9,7 @@
 
 #include "kc_assem.h"
 #include "kc_datum.h"
+#include "kc_dtrgt.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
 #include "kc_fpair.h"
@@ -441,5 +442,65 @@ int kc_drf_is_subset(Kc_Drf *a, Kc_Drf *b, int *res) {
     if (!same) return 0;
   }
   *res = 1;
+  return 0;
+}
+
+// Read-only tests of a finished frame for the rule modules.
+#define CKQ(x)       \
+  do {               \
+    if (x) return 1; \
+  } while (0)
+
+int kc_drf_count_level_targets(Kc_Drf *drf, int level, int *count) {
+  const Kc_DrfLevel *l = level == 1 ? &drf->primary : level == 2 ? &drf->secondary : level == 3 ? &drf->tertiary
+                                                                                                 : nullptr;
+  if (!l) {
+    KC_DRF_POST(KC_ERR_INVALID);
+    return 1;
+  }
+  *count = 0;
+  int n = 0;
+  CKQ(Count(&l->datums, &n));
+  for (int i = 0; i < n; ++i) {
+    Kc_Datum *d = nullptr;
+    void *pd = nullptr;
+    CKQ(kc_ptrls_get(&l->datums, i, &pd));
+    d = static_cast<Kc_Datum *>(pd);
+    if (d->kind != KC_DATUM_TARGETS) continue;
+    int nt = 0;
+    CKQ(Count(&d->targets, &nt));
+    for (int k = 0; k < nt; ++k) {
+      Kc_DatumTarget *t = nullptr;
+      void *pt = nullptr;
+      CKQ(kc_ptrls_get(&d->targets, k, &pt));
+      t = static_cast<Kc_DatumTarget *>(pt);
+      static const int kWeight[6] = {0, 1, 2, 1, 1, 0};
+      if (t->kind >= 1 && t->kind <= 5) *count += kWeight[t->kind];
+    }
+  }
+  return 0;
+}
+
+int kc_drf_axes_parallel(Kc_Drf *drf, int *res) {
+  *res = 0;
+  if (drf->primary.kind != KC_VG_AXIS || drf->secondary.kind != KC_VG_AXIS) return 0;
+  int par = 0, col = 0;
+  CKQ(kc_line_is_parallel(&drf->primary.line, &drf->secondary.line, &par));
+  CKQ(kc_line_is_collinear(&drf->primary.line, &drf->secondary.line, &col));
+  *res = par && !col;
+  return 0;
+}
+
+int kc_drf_axis_plane_pair(Kc_Drf *drf, int *res, Kc_Line *axis) {
+  *res = 0;
+  int normal = 0;
+  if (drf->primary.kind == KC_VG_PLANE && drf->secondary.kind == KC_VG_AXIS) {
+    CKQ(kc_line_is_normal_to_plane(&drf->secondary.line, &drf->primary.plane, &normal));
+    if (normal) *axis = drf->secondary.line;
+  } else if (drf->primary.kind == KC_VG_AXIS && drf->secondary.kind == KC_VG_PLANE) {
+    CKQ(kc_line_is_normal_to_plane(&drf->primary.line, &drf->secondary.plane, &normal));
+    if (normal) *axis = drf->primary.line;
+  }
+  *res = normal;
   return 0;
 }

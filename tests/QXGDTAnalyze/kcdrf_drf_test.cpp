@@ -7,6 +7,7 @@
 
 #include "kc_datum.h"
 #include "kc_drf.h"
+#include "kc_dtrgt.h"
 #include "kc_err.h"
 #include "kc_errqu.h"
 #include "kc_eps.h"
@@ -275,6 +276,72 @@ TEST_F(DrfRecordTest, DescribeWithoutDatumsPrintsNone) {
   kc_rpt_init_strlist(&rpt, nullptr);
   kc_errqu_clear();
   EXPECT_EQ(1, kc_drf_describe(d, &rpt));
+}
+
+TEST_F(DrfRecordTest, LevelTargetsAreWeighedByKind) {
+  Kc_Datum *A = Datum("A"), *B = Datum("B"), *C = Datum("C");
+  std::vector<Kc_DatumTarget> targets(5);
+  const int kinds[5] = {KC_DTRGT_POINT, KC_DTRGT_LINE, KC_DTRGT_CIRCLE, KC_DTRGT_POLYGON, KC_DTRGT_CYLINDER};
+  for (Kc_Datum *d : {A, B}) {
+    d->kind = KC_DATUM_TARGETS;
+    kc_ptrls_init(&d->targets, 1);
+  }
+  for (int i = 0; i < 5; ++i) {
+    targets[i].kind = kinds[i];
+    kc_ptrls_add(i < 3 ? &A->targets : &B->targets, &targets[i]);
+  }
+  Kc_Drf *d = Drf();
+  AddLevel(&d->primary, {{A, 0}, {B, 0}, {C, 0}});  // C: datum features, not counted
+  AddLevel(&d->secondary, {{B, 0}});
+  int count = -1;
+  ASSERT_EQ(0, kc_drf_count_level_targets(d, 1, &count));
+  EXPECT_EQ(1 + 2 + 1 + 1 + 0, count);
+  ASSERT_EQ(0, kc_drf_count_level_targets(d, 2, &count));
+  EXPECT_EQ(1, count);
+  ASSERT_EQ(0, kc_drf_count_level_targets(d, 3, &count));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ(1, kc_drf_count_level_targets(d, 4, &count));
+  for (Kc_Datum *x : {A, B}) kc_ptrls_free(&x->targets);
+}
+
+TEST_F(DrfRecordTest, AxisQueriesOfTheFirstTwoLevels) {
+  struct Case {
+    const char *name;
+    int kp, ks;
+    Kc_Line pl, sl;
+    Kc_Plane pq, sq;
+    int parallel, pair;
+  };
+  const Kc_Line z0{{0, 0, 0}, {0, 0, 10}}, z5{{5, 0, 0}, {5, 0, 10}}, x0{{0, 0, 0}, {10, 0, 0}};
+  const Kc_Plane xy{{0, 0, 0}, {0, 0, 1}};
+  const Case cases[] = {
+      {"parallel axes", KC_VG_AXIS, KC_VG_AXIS, z0, z5, {}, {}, 1, 0},
+      {"collinear axes", KC_VG_AXIS, KC_VG_AXIS, z0, {{0, 0, 3}, {0, 0, 4}}, {}, {}, 0, 0},
+      {"axis pattern does not count", KC_VG_AXIS, KC_VG_AXIS_PATTERN, z0, z5, {}, {}, 0, 0},
+      {"plane then normal axis", KC_VG_PLANE, KC_VG_AXIS, {}, z5, xy, {}, 0, 1},
+      {"axis then normal plane", KC_VG_AXIS, KC_VG_PLANE, z0, {}, {}, xy, 0, 1},
+      {"plane then axis in it", KC_VG_PLANE, KC_VG_AXIS, {}, x0, xy, {}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    Kc_Drf *d = Drf();
+    d->primary.kind = c.kp;
+    d->secondary.kind = c.ks;
+    d->primary.line = c.pl;
+    d->secondary.line = c.sl;
+    d->primary.plane = c.pq;
+    d->secondary.plane = c.sq;
+    int par = -1, pair = -1;
+    Kc_Line axis{{9, 9, 9}, {9, 9, 9}};
+    ASSERT_EQ(0, kc_drf_axes_parallel(d, &par)) << c.name;
+    ASSERT_EQ(0, kc_drf_axis_plane_pair(d, &pair, &axis)) << c.name;
+    EXPECT_EQ(c.parallel, par) << c.name;
+    EXPECT_EQ(c.pair, pair) << c.name;
+    if (c.pair) {
+      EXPECT_EQ(c.kp == KC_VG_AXIS ? c.pl.Pt2.x : c.sl.Pt2.x, axis.Pt2.x) << c.name;
+    } else {
+      EXPECT_EQ(9.0, axis.Pt1.x) << c.name << ": not written";
+    }
+  }
 }
 
 }  // namespace
