@@ -6,6 +6,7 @@
 
 #include "kc_feat.h"
 #include "kc_fetpt.h"
+#include "kc_fncft.h"
 #include "kc_rpt.h"
 #include "kc_strls.h"
 #include "kc_support.h"
@@ -291,6 +292,62 @@ TEST_F(GenericDof, ParallelAxesFixTheRotationCoaxialOnesDoNot) {
   EXPECT_EQ(cylinder, Dof());
   Cylinder({5, 0, 0}, {5, 0, 10});
   EXPECT_EQ(cylinder | KC_DOF_RZ, Dof());
+}
+
+// The recogniser chain over small features: the first recogniser that claims
+// a feature decides; none claiming gives 21, or 20 with subfeatures.
+class RecogniserChain : public EngineTest {
+ protected:
+  Kc_Feature *New() {
+    Kc_Feature *f = nullptr;
+    EXPECT_EQ(0, kc_fncft_alloc(&f, nullptr, nullptr, nullptr));
+    return f;
+  }
+  void AddSurface(Kc_Feature *f, int kind, int material, Kc_Point a, Kc_Point b, Kc_Vector normal) {
+    Kc_Plane plane{a, normal};
+    Kc_Surface *s = nullptr;
+    ASSERT_EQ(0, kc_surf_create_planar_from(&s, &plane, f));
+    s->kind = kind;
+    s->material = material;
+    s->p1 = a;
+    s->p2 = b;
+    s->r1 = 2.0;
+    ASSERT_EQ(0, kc_surf_prepare(s));
+    kc_ptrls_add(&f->surfaces, s);
+  }
+  int Recognize(Kc_Feature *f) {
+    int type = -1;
+    EXPECT_EQ(0, kc_feat_recognize(f, &type));
+    EXPECT_TRUE(DrainErrors().empty());
+    return type;
+  }
+};
+
+TEST_F(RecogniserChain, OneSurfaceFeaturesAndTheFallbacks) {
+  Kc_Feature *plane = New();
+  AddSurface(plane, KC_SURF_PLANAR, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 1});
+  EXPECT_EQ(KC_FT_PLANE, Recognize(plane));
+
+  Kc_Feature *hole = New();
+  AddSurface(hole, KC_SURF_CYLINDRICAL, 0, {0, 0, 0}, {0, 0, 10}, {0, 0, 1});
+  EXPECT_EQ(KC_FT_HOLE, Recognize(hole));
+
+  Kc_Feature *pin = New();
+  AddSurface(pin, KC_SURF_CYLINDRICAL, 1, {0, 0, 0}, {0, 0, 10}, {0, 0, 1});
+  EXPECT_EQ(KC_FT_PIN, Recognize(pin));
+
+  Kc_Feature *bare = New();
+  EXPECT_EQ(KC_FT_GENERAL_SURFACE, Recognize(bare));
+
+  Kc_Feature *outer = New();
+  Kc_Feature *member = New();
+  member->parent = outer;
+  member->type = KC_FT_GENERAL_SURFACE;
+  kc_ptrls_add(&outer->subfeatures, member);
+  kc_ptrls_add(&outer->members, member);
+  EXPECT_EQ(KC_FT_COMPLEX, Recognize(outer));
+
+  for (Kc_Feature *f : {plane, hole, pin, bare, outer}) kc_fncft_free(f);
 }
 
 }  // namespace
