@@ -14,6 +14,8 @@
 #include "kc_feat.h"
 #include "kc_ftype.h"
 #include "kc_mptls.h"
+#include "kc_rpt.h"
+#include "kc_strls.h"
 #include "kc_surf.h"
 
 namespace {
@@ -428,6 +430,100 @@ TEST_F(FeatureTypes, DatumTargetFixtureIsAUnitBall) {
   EXPECT_EQ(0.0, m.location.z);
   EXPECT_NEAR(-1.0, m.normal.k, 1e-12);
   EXPECT_EQ(0, kc_fixft_free(fx));
+}
+
+TEST_F(FeatureTypes, FixturesOfHolesAndElongatedHoles) {
+  Kc_Feature *hole = Feature({Cyl(0, 0, 1, 0, 0, 11, 5, 0)}, {}, KC_FT_HOLE);
+  Kc_Feature *pin = nullptr;
+  ASSERT_EQ(0, kc_fixft_create_from_feature(&pin, hole)) << Errors();
+  EXPECT_EQ(KC_FT_PIN, pin->type);
+  EXPECT_EQ(0, kc_fixft_free(pin));
+  struct Case {
+    int type;
+    double nx;  // normal of the plane through (5,0,1)
+    int expect;
+  };
+  for (const Case &c : {Case{KC_FT_HOLE, 1.0, KC_FT_TAB}, Case{KC_FT_PIN, -1.0, KC_FT_SLOT}}) {
+    Kc_Feature *basis = Feature({Cyl(0, 0, 1, 0, 0, 11, 5, c.type == KC_FT_PIN)}, {}, c.type);
+    AddPoint(basis, 5, 0, 3);
+    AddPoint(basis, -5, 0, 3);
+    const Kc_Vector d{1, 0, 0};
+    Kc_Feature *fx = nullptr;
+    ASSERT_EQ(0, kc_fixft_create_from_axis(&fx, basis, &d)) << Errors();
+    EXPECT_EQ(c.expect, fx->type) << c.type;
+    void *p = nullptr;
+    kc_ptrls_get(&fx->surfaces, 0, &p);
+    const Kc_Plane &q = static_cast<Kc_Surface *>(p)->plane;
+    EXPECT_NEAR(5.0, q.point.x, 1e-9);
+    EXPECT_GT(q.normal.i * c.nx, 0.0);
+    int n = 0;
+    kc_mptls_get_count(&fx->modeling_points, &n);
+    EXPECT_EQ(2, n) << "points projected onto both planes, duplicates once";
+    EXPECT_EQ(0, kc_fixft_free(fx));
+  }
+  Kc_Feature *eh = Feature({Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0), Cyl(0, 0, -1, 0, 0, 1, 2, 0),
+                            Cyl(10, 0, -1, 10, 0, 1, 2, 0)},
+                           {}, KC_FT_ELONGATED_HOLE);
+  Kc_Feature *fx = nullptr;
+  ASSERT_EQ(0, kc_fixft_create_from_feature(&fx, eh)) << Errors();
+  int n = 0;
+  kc_ptrls_get_count(&fx->surfaces, &n);
+  EXPECT_EQ(2, n);
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(&fx->surfaces, i, &p);
+    EXPECT_EQ(KC_SURF_PLANAR, static_cast<Kc_Surface *>(p)->kind);
+  }
+  EXPECT_EQ(0, kc_fixft_free(fx));
+}
+
+TEST_F(FeatureTypes, FixtureDescriptionOmitsAbsentLines) {
+  Kc_Feature *basis = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_PLANE);
+  Kc_Feature *fx = nullptr;
+  ASSERT_EQ(0, kc_fixft_create_from_feature(&fx, basis));
+  Kc_StrList list{};
+  kc_strls_init(&list, 1);
+  Kc_Report rpt;
+  kc_rpt_init_strlist(&rpt, &list);
+  ASSERT_EQ(0, kc_fixft_describe(fx, &rpt));
+  std::string all;
+  int n = 0;
+  kc_strls_get_count(&list, &n);
+  for (int i = 0; i < n; ++i) {
+    char *line = nullptr;
+    kc_strls_get(&list, i, &line);
+    all += std::string(line) + "\n";
+  }
+  kc_strls_free(&list);
+  EXPECT_NE(std::string::npos, all.find("Fixture Feature Fixture")) << all;
+  EXPECT_NE(std::string::npos, all.find("Type: Plane")) << all;
+  EXPECT_NE(std::string::npos, all.find("Basis Feature: F")) << all;
+  EXPECT_NE(std::string::npos, all.find("Extent Size: 0.00")) << all;
+  EXPECT_EQ(std::string::npos, all.find("Mean Shift")) << all;
+  EXPECT_EQ(std::string::npos, all.find("Parent Feature")) << all;
+  EXPECT_EQ(0, kc_fixft_free(fx));
+}
+
+TEST_F(FeatureTypes, SpokeCentreAndGeneralSurfaceExtent) {
+  auto hole = [&](double x1, double y1, double z1, double x2, double y2, double z2) {
+    return Feature({Cyl(x1, y1, z1, x2, y2, z2, 1, 0)}, {}, KC_FT_HOLE);
+  };
+  Kc_Feature *spoke = Feature({}, {hole(1, 1, 0, 5, 1, 0), hole(0, 2, 0, 0, 6, 0)}, KC_FT_SPOKE_PATTERN);
+  Kc_Line axis;
+  Kc_Point c{9, 9, 9};
+  ASSERT_EQ(0, kc_spkpt_get_centre(spoke, &axis, &c)) << Errors();
+  EXPECT_NEAR(0.0, c.x, 1e-9);
+  EXPECT_NEAR(1.0, c.y, 1e-9);
+  EXPECT_NEAR(2.0, std::fabs(axis.Pt2.z - axis.Pt1.z), 1e-9);
+  Kc_Feature *gs = Feature({Plane(0, 0, 0, 0, 0, 1), Cyl(0, 0, 0, 0, 0, 1, 1, 0)}, {}, KC_FT_GENERAL_SURFACE);
+  AddPoint(gs, 0, 0, 0);
+  double e = -1;
+  ASSERT_EQ(0, kc_gsfet_get_extent(gs, &e));
+  EXPECT_EQ(0.0, e);
+  AddPoint(gs, 3, 4, 0);
+  AddPoint(gs, 1, 1, 0);
+  ASSERT_EQ(0, kc_gsfet_get_extent(gs, &e));
+  EXPECT_NEAR(5.0, e, 1e-9);
 }
 
 }  // namespace
