@@ -8,6 +8,7 @@
 #include "kc_ftype.h"
 #include "kc_hlpin.h"
 #include "kc_mod.h"
+#include "kc_pmtol.h"
 #include "kc_ptrls.h"
 #include "kc_errqu.h"
 #include "kc_mes.h"
@@ -210,13 +211,12 @@ int kc_tmhelp2_runout_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *found) {
   return 0;
 }
 
-int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has) {
+int kc_tmhelp2_axis_of(Kc_Feature *f, Kc_Line *axis, int *has) {
   *has = 0;
-  Kc_Feature *f = tol->feature;
   double r1 = 0.0, r2 = 0.0;
   // The end points are read directly: a line built point by point refuses a
   // first point that happens to equal the stale second one.
-  switch (kc_tmhelp2_feature_type(tol)) {
+  switch (f ? f->type : KC_FT_NONE) {
     case KC_FT_HOLE:
     case KC_FT_PIN:
       if (kc_hlpin_get_cylinder(f, &axis->Pt1, &axis->Pt2, &r1)) return 1;
@@ -237,6 +237,10 @@ int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has) {
   }
   *has = 1;
   return 0;
+}
+
+int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has) {
+  return kc_tmhelp2_axis_of(tol->feature, axis, has);
 }
 
 namespace {
@@ -406,3 +410,45 @@ int kc_tmhelp2_rule_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message 
   if (kc_tmhelp2_feature_is_datum(tol, tol->geo.upper.drf, members, &found)) return 1;
   return kc_tolmod_decide(found, message, id, fired);
 }
+
+int kc_tmhelp2_rule_pm_limits_crossed(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  double low = 0.0, high = 0.0, nominal = 0.0;
+  int has = 0;
+  Kc_Vector direction;
+  *fired = 0;
+  if (kc_pmtol_get_limits_by_mode(tol, 0, &low, &high, &nominal, &has, &direction)) return 1;
+  return kc_tolmod_decide(!(high > low), message, id, fired);
+}
+
+int kc_tmhelp2_rule_pm_nominal_outside(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  double low = 0.0, high = 0.0, nominal = 0.0;
+  int has = 0;
+  Kc_Vector direction;
+  *fired = 0;
+  if (kc_pmtol_get_limits_by_mode(tol, 0, &low, &high, &nominal, &has, &direction)) return 1;
+  return kc_tolmod_decide(nominal < low || nominal > high, message, id, fired);
+}
+
+int kc_tmhelp2_rule_pm_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  Kc_Datum *datum = tol->pm.measured_from;
+  Kc_Feature *f = tol->feature;
+  if (!datum || !f) return 0;
+  int found = 0;
+  if (!members) {
+    if (kc_ptrls_find(&datum->collected, f, &found)) return 1;
+  } else {
+    int n = 0;
+    if (kc_ptrls_get_count(&f->members, &n)) return 1;
+    if (n == 0) return 0;
+    Kc_PtrList common;
+    if (kc_ptrls_init(&common, 1)) return 1;
+    const int rc = kc_ptrls_intersect(&f->members, &datum->collected, &common, &n);
+    kc_ptrls_free(&common);
+    if (rc) return 1;
+    found = n > 0;
+  }
+  return kc_tolmod_decide(found, message, id, fired);
+}
+
+int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol) { return tol->pm.drf ? tol->pm.drf->primary.kind : KC_VG_NONE; }

@@ -8,6 +8,7 @@
 #include "kc_line.h"
 
 struct Kc_Drf;
+struct Kc_Feature;
 struct Kc_GdTolSegment;
 struct Kc_Tolerance;
 
@@ -41,6 +42,7 @@ int kc_tmhelp2_runout_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *found);
 // The axis of an axial feature (types 2 to 7) or a coaxial pattern (13);
 // has 0 for other types.
 int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has);
+int kc_tmhelp2_axis_of(Kc_Feature *f, Kc_Line *axis, int *has);
 // The four datum counts of the DRF, all 0 without one.
 int kc_tmhelp2_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other);
 
@@ -70,3 +72,14 @@ int kc_tmhelp2_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long 
 // The feature (members 0) or one of its members (members 1) establishes a
 // datum of the upper DRF that is not made by targets.
 int kc_tmhelp2_rule_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired);
+
+// Rules of one shape in the plus/minus modules, by the id each gives them.
+// The absolute high limit is not above the low one.
+int kc_tmhelp2_rule_pm_limits_crossed(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The nominal lies outside the absolute limits.
+int kc_tmhelp2_rule_pm_nominal_outside(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The toleranced feature (members 0) or one of its members (members 1) is
+// among the collected features of the measured-from datum.
+int kc_tmhelp2_rule_pm_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired);
+// The primary virtual geometry of the measured-from DRF; 0 without a DRF.
+int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol);

@@ -21,7 +21,7 @@ struct Module {
   int (*classify)(Kc_Tolerance *, int *, int *, int *, int *, int *);
   int (*dof)(Kc_Tolerance *, Kc_DofMask *);
   int (*axis)(Kc_Tolerance *, Kc_Line *, int *);
-  kcrules::Runner runners[3];
+  kcrules2::Runner runners[3];
 };
 
 const Module kCircular = {"Circular Runout", KC_TT_CIRCULAR_RUNOUT, 12000, kc_crrun_classify, kc_crrun_get_dof_mask,
@@ -50,7 +50,7 @@ struct Case {
   std::vector<long> fired[3];  // offsets per standard: ANSI82, ANSI94, ISO
 };
 
-class RunoutTest : public kcrules::RulesTest {
+class RunoutTest : public kcrules2::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();

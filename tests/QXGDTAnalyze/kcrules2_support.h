@@ -1,24 +1,166 @@
 #pragma once
-// The tolerance-module rig with the toleranced feature's geometry: one
-// surface (plane, cylinder axis or sphere) and an optional size tolerance,
-// both in the rig's own storage.
+// Records of the second group's tolerance-module tests, built by hand: one
+// toleranced feature with one surface (plane, cylinder axis or sphere, and a
+// second face for slots and tabs), one geometric tolerance with both
+// segments, two DRFs and a few datums. Every list is initialised here and
+// freed with the rig.
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <initializer_list>
+#include <vector>
+
+#include "kc_datum.h"
+#include "kc_drf.h"
+#include "kc_eps.h"
+#include "kc_err.h"
+#include "kc_errqu.h"
+#include "kc_feat.h"
+#include "kc_mes.h"
+#include "kc_mesqu.h"
+#include "kc_reffr.h"
+#include "kc_str.h"
+#include "kc_tol.h"
+#include "kc_tolmod.h"
 
 #include "kc_surf.h"
-#include "kcrules_support.h"
 
 namespace kcrules2 {
 
-using kcrules::Fired;
-using kcrules::Runner;
 
-struct GeoRig : kcrules::Rig {
+
+using Runner = int (*)(Kc_Tolerance *, int *);
+
+inline void InitLevel(Kc_DrfLevel &level) {
+  kc_ptrls_init(&level.datums, 1);
+  kc_ptrls_init(&level.pairs, 0);
+}
+
+struct Rig {
+  Kc_Feature feature{};
+  Kc_Tolerance tol{};
+  Kc_Drf drf[2]{};  // 0: upper segment's, 1: lower segment's
+  Kc_Datum datum[3]{};
+  std::vector<Kc_Modifier> mods[2][3];
+
+  Rig(int characteristic, int feature_type) {
+    feature.record_kind = KC_FEAT_FUNCTIONAL;
+    kc_reffr_init(&feature.frame);
+    kc_ptrls_init(&feature.members, 0);
+    feature.type = feature_type;
+    kc_str_ncopy(feature.name, "F1", KC_FEATURE_NAME_MAX);
+    tol.kind = KC_TOLKIND_GEOMETRIC;
+    tol.type = characteristic;
+    tol.use_callout = 1;
+    tol.feature = &feature;
+    for (Kc_GdTolSegment *s : {&tol.geo.upper, &tol.geo.lower}) {
+      s->size_callout = 0.1;
+      s->size_stat = 0.1;
+      s->shape = KC_ZONE_NON_DIAMETRAL;
+    }
+    tol.geo.lower.size_callout = tol.geo.lower.size_stat = 0.05;
+    const char *labels[3] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+      kc_str_ncopy(datum[i].name, labels[i], KC_DATUM_NAME_MAX);
+      datum[i].kind = KC_DATUM_FEATURES;
+      kc_ptrls_init(&datum[i].features, 0);
+      kc_ptrls_init(&datum[i].targets, 0);
+      kc_ptrls_init(&datum[i].collected, 0);
+    }
+    for (Kc_Drf &d : drf) {
+      kc_reffr_init(&d.frame);
+      InitLevel(d.primary);
+      InitLevel(d.secondary);
+      InitLevel(d.tertiary);
+      kc_ptrls_init(&d.other_datums, 1);
+    }
+  }
+  ~Rig() {
+    for (Kc_Drf &d : drf) {
+      for (Kc_DrfLevel *l : {&d.primary, &d.secondary, &d.tertiary}) {
+        kc_ptrls_free(&l->datums);
+        kc_ptrls_free(&l->pairs);
+      }
+      kc_ptrls_free(&d.other_datums);
+    }
+    kc_ptrls_free(&feature.members);
+    for (Kc_Datum &d : datum) {
+      kc_ptrls_free(&d.features);
+      kc_ptrls_free(&d.targets);
+      kc_ptrls_free(&d.collected);
+    }
+  }
+  Rig(const Rig &) = delete;
+  Rig &operator=(const Rig &) = delete;
+
+  Kc_GdTolSegment &Upper() { return tol.geo.upper; }
+  Kc_GdTolSegment &Lower() { return tol.geo.lower; }
+  // Gives segment 0 (upper) or 1 (lower) its DRF.
+  Kc_Drf *Frame(int segment) {
+    (segment ? tol.geo.lower : tol.geo.upper).drf = &drf[segment];
+    return &drf[segment];
+  }
+  // Datum i referenced at level 1..3 (4: beyond the tertiary) of the segment's DRF.
+  void Reference(int segment, int level, int i, int modifier = KC_MOD_NONE) {
+    Kc_Drf *d = Frame(segment);
+    Kc_DrfLevel *levels[3] = {&d->primary, &d->secondary, &d->tertiary};
+    if (level == 4) {
+      kc_ptrls_add(&d->other_datums, &datum[i]);
+      return;
+    }
+    std::vector<Kc_Modifier> &m = mods[segment][level - 1];
+    m.push_back(Kc_Modifier{modifier});
+    kc_ptrls_add(&levels[level - 1]->datums, &datum[i]);
+    levels[level - 1]->modifiers = m.data();
+  }
+  void Composite() { tol.geo.composite = 1; }
+};
+
+// Runs a runner on a cleared queue; the ids of the queued messages, which
+// must agree with the runner's count.
+inline std::vector<long> Fired(Runner runner, Kc_Tolerance *tol) {
+  kc_mesqu_clear();
+  int count = -1;
+  EXPECT_EQ(0, runner(tol, &count));
+  std::vector<long> ids;
+  Kc_Message m;
+  int found = 1;
+  while (kc_mesqu_pop(&m, &found) == 0 && found) ids.push_back(m.id);
+  EXPECT_EQ(static_cast<int>(ids.size()), count);
+  return ids;
+}
+
+// Codes of the queued errors, oldest first; the queue is emptied.
+inline std::vector<long> DrainErrorCodes() {
+  std::vector<long> codes;
+  Kc_Error e;
+  int found = 1;
+  while (kc_errqu_pop(&e, &found) == 0 && found) codes.push_back(e.message.id);
+  return codes;
+}
+
+class RulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kc_errqu_clear();
+    kc_eps_reset();
+    kc_mesqu_clear();
+  }
+  void TearDown() override {
+    kc_mesqu_clear();
+    kc_errqu_clear();
+  }
+};
+
+
+struct GeoRig : Rig {
   Kc_Surface surface{};
   Kc_Surface face2{};
   Kc_Tolerance size_tol{};
 
   GeoRig(int characteristic, int feature_type) : Rig(characteristic, feature_type) {
     kc_ptrls_init(&feature.surfaces, 0);
+    kc_ptrls_init(&feature.applied_tolerances, 0);
     kc_ptrls_add(&feature.surfaces, &surface);
     surface.owner = &feature;
     // A plane z = 0, or an axis along Z through the origin, or a sphere there.
@@ -36,6 +178,7 @@ struct GeoRig : kcrules::Rig {
   }
   ~GeoRig() {
     kc_ptrls_free(&feature.surfaces);
+    kc_ptrls_free(&feature.applied_tolerances);
   }
   // A slot's or tab's two faces at z = z1 and z = z2, facing each other.
   void Faces(double z1, double z2) {
