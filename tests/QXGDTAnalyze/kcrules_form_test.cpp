@@ -12,7 +12,7 @@
 namespace {
 
 using kcrules::Fired;
-using kcrules::Rig;
+using Rig = kcrules::FullRig;
 using kcrules::RulesTest;
 using kcrules::Runner;
 using Ids = std::vector<long>;

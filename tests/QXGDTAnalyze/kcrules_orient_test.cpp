@@ -2,6 +2,7 @@
 // rotations, zone preparation and the rules each standard runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "kc_angul.h"
@@ -13,7 +14,7 @@
 namespace {
 
 using kcrules::Fired;
-using kcrules::Rig;
+using Rig = kcrules::FullRig;
 using kcrules::RulesTest;
 using kcrules::Runner;
 using Ids = std::vector<long>;
@@ -330,6 +331,77 @@ TEST_F(RulesTest, Orientation_DatumFeatureLabelAndTypeRules) {
         EXPECT_EQ(want, Fired(mod->runners[s], &rig.tol)) << mod->name << " standard " << s << ": " << row.edge;
         kc_ptrls_free(&datum_feature.applied_tolerances);
       }
+    }
+  }
+}
+
+// The toleranced Plane (normal Z) or Hole (along X) against a primary datum
+// at the given angle, with the default angle epsilon of 10 degrees.
+TEST_F(RulesTest, Orientation_FeatureAgainstThePrimaryDatum) {
+  struct Row {
+    const char *edge;
+    int feature_type, primary_kind;
+    double degrees;  // datum plane's normal (or datum axis) turned from Z (from X) about Y (about Z)
+    int perpn, parll, angul_parallel, angul_perpendicular;
+  } rows[] = {
+      {"planes at 5 degrees", KC_FT_PLANE, KC_VG_PLANE, 5, 1, 0, 1, 0},
+      {"planes at 15 degrees", KC_FT_PLANE, KC_VG_PLANE, 15, 1, 1, 0, 0},
+      {"planes at 45 degrees", KC_FT_PLANE, KC_VG_PLANE, 45, 1, 1, 0, 0},
+      {"planes at 75 degrees", KC_FT_PLANE, KC_VG_PLANE, 75, 1, 1, 0, 0},
+      {"planes at 85 degrees", KC_FT_PLANE, KC_VG_PLANE, 85, 0, 1, 0, 1},
+      {"hole along a datum axis", KC_FT_HOLE, KC_VG_AXIS, 0, 1, 0, 1, 0},
+      {"hole across a datum axis", KC_FT_HOLE, KC_VG_AXIS, 90, 0, 1, 0, 1},
+      {"plane and a datum axis along its normal", KC_FT_PLANE, KC_VG_AXIS, -90, 0, 1, 0, 1},
+      {"point primary is not judged", KC_FT_PLANE, KC_VG_POINT, 45, 0, 0, 0, 0},
+  };
+  for (const Row &row : rows) {
+    for (const Module *mod : kModules) {
+      Rig rig(mod->characteristic, row.feature_type);
+      rig.Reference(0, 1, 0);
+      rig.Upper().has_direction = 1;
+      Kc_DrfLevel &primary = rig.drf[0].primary;
+      primary.kind = row.primary_kind;
+      const double a = row.degrees * 3.14159265358979323846 / 180.0;
+      primary.plane = Kc_Plane{{0, 0, -5}, {std::sin(a), 0, std::cos(a)}};
+      // -90 stands for an axis along Z.
+      primary.line = row.degrees == -90 ? Kc_Line{{0, 0, 0}, {0, 0, 1}}
+                                        : Kc_Line{{0, 5, 0}, {std::cos(a), 5 + std::sin(a), 0}};
+      const Ids got = Fired(mod->runners[0], &rig.tol);
+      auto has = [&got](long id) { return std::find(got.begin(), got.end(), id) != got.end(); };
+      if (mod == &kPerpendicularity) {
+        EXPECT_EQ(row.perpn, has(8505)) << row.edge;
+      } else if (mod == &kParallelism) {
+        EXPECT_EQ(row.parll, has(9505)) << row.edge;
+      } else {
+        EXPECT_EQ(row.angul_parallel, has(7505)) << row.edge;
+        EXPECT_EQ(row.angul_perpendicular, has(7506)) << row.edge;
+      }
+    }
+  }
+}
+
+// A given zone direction against the one the module derives from the Plane.
+TEST_F(RulesTest, Orientation_GivenZoneDirectionAgainstTheDerivedOne) {
+  struct Row {
+    const char *edge;
+    Kc_Vector given;
+    int fired;
+  } rows[] = {
+      {"the plane's normal", {0, 0, 1}, 0},
+      {"against the normal", {0, 0, -3}, 0},
+      {"about 6 degrees off", {0.1, 0, 1}, 0},
+      {"along the plane", {1, 0, 0}, 1},
+  };
+  const Kc_TolRule rules[] = {kc_perpn_rule_8651, kc_parll_rule_9651, kc_angul_rule_7651};
+  for (const Row &row : rows) {
+    for (int i = 0; i < 3; ++i) {
+      Rig rig(kModules[i]->characteristic, KC_FT_PLANE);
+      rig.Upper().has_direction = 1;
+      rig.Upper().direction = row.given;
+      Kc_Message m;
+      int fired = -1;
+      ASSERT_EQ(0, rules[i](&rig.tol, &m, &fired)) << row.edge;
+      EXPECT_EQ(row.fired, fired) << kModules[i]->name << ": " << row.edge;
     }
   }
 }

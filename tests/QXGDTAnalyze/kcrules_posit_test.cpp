@@ -14,7 +14,7 @@ namespace {
 
 using kcrules::DrainErrorCodes;
 using kcrules::Fired;
-using kcrules::Rig;
+using Rig = kcrules::FullRig;
 using kcrules::RulesTest;
 using Ids = std::vector<long>;
 

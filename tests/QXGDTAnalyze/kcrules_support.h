@@ -35,26 +35,13 @@ struct Rig {
   Kc_Tolerance tol{};
   Kc_Drf drf[2]{};  // 0: upper segment's, 1: lower segment's
   Kc_Datum datum[3]{};
-  Kc_Tolerance size_tol{};  // for GiveSizeTolerance
-  // Two parallel faces normal to Z 2 apart (a plane, or a slot's walls), and
-  // an axis along X for the axial types.
-  Kc_Surface faces[2]{};
   std::vector<Kc_Modifier> mods[2][3];
 
   Rig(int characteristic, int feature_type) {
     feature.record_kind = KC_FEAT_FUNCTIONAL;
     kc_reffr_init(&feature.frame);
     kc_ptrls_init(&feature.members, 0);
-    kc_ptrls_init(&feature.applied_tolerances, 0);
-    kc_ptrls_init(&feature.surfaces, 0);
-    for (int i = 0; i < 2; ++i) {
-      faces[i].kind = KC_SURF_PLANAR;
-      faces[i].owner = &feature;
-      faces[i].plane = Kc_Plane{{0, 0, 2.0 * i}, {0, 0, 1}};
-      faces[i].p1 = Kc_Point{0, 0, 0};
-      faces[i].p2 = Kc_Point{10, 0, 0};
-      kc_ptrls_add(&feature.surfaces, &faces[i]);
-    }
+
     feature.type = feature_type;
     kc_str_ncopy(feature.name, "F1", KC_FEATURE_NAME_MAX);
     tol.kind = KC_TOLKIND_GEOMETRIC;
@@ -93,8 +80,7 @@ struct Rig {
       kc_ptrls_free(&d.other_datums);
     }
     kc_ptrls_free(&feature.members);
-    kc_ptrls_free(&feature.applied_tolerances);
-    kc_ptrls_free(&feature.surfaces);
+
     for (Kc_Datum &d : datum) {
       kc_ptrls_free(&d.features);
       kc_ptrls_free(&d.targets);
@@ -125,6 +111,31 @@ struct Rig {
     levels[level - 1]->modifiers = m.data();
   }
   void Composite() { tol.geo.composite = 1; }
+};
+
+// The rig with the feature's geometry and applied tolerances: two parallel
+// faces normal to Z 2 apart (a plane, or a slot's walls) whose first also
+// gives the axial types an axis along X from the origin.
+struct FullRig : Rig {
+  Kc_Tolerance size_tol{};  // for GiveSizeTolerance
+  Kc_Surface faces[2]{};
+
+  FullRig(int characteristic, int feature_type) : Rig(characteristic, feature_type) {
+    kc_ptrls_init(&feature.applied_tolerances, 0);
+    kc_ptrls_init(&feature.surfaces, 0);
+    for (int i = 0; i < 2; ++i) {
+      faces[i].kind = KC_SURF_PLANAR;
+      faces[i].owner = &feature;
+      faces[i].plane = Kc_Plane{{0, 0, 2.0 * i}, {0, 0, 1}};
+      faces[i].p1 = Kc_Point{0, 0, 0};
+      faces[i].p2 = Kc_Point{10, 0, 0};
+      kc_ptrls_add(&feature.surfaces, &faces[i]);
+    }
+  }
+  ~FullRig() {
+    kc_ptrls_free(&feature.applied_tolerances);
+    kc_ptrls_free(&feature.surfaces);
+  }
 };
 
 // Gives f a size tolerance among its applied tolerances (owned by the caller).
