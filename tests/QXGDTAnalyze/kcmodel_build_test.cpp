@@ -1,13 +1,21 @@
 // Parts built, linked and analysed from documents made with the builder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "kc_assem.h"
+#include "kc_core.h"
 #include "kc_datum.h"
 #include "kc_mes.h"
 #include "kc_support.h"
 #include "kc_tol.h"
 #include "kcmodel_support.h"
+#include "qxtest/paths.h"
 
 using kctest::DrainErrors;
 using kctest::EngineTest;
@@ -108,6 +116,104 @@ TEST_F(PartBuild, PatternMembersCarryTheirParentsTolerancesAfterTheirOwn) {
   EXPECT_STREQ("OwnSize", static_cast<Kc_Tolerance *>(p)->name);
   kc_ptrls_get(&first->applied_tolerances, 1, &p);
   EXPECT_STREQ("PatSize", static_cast<Kc_Tolerance *>(p)->name);
+}
+
+}  // namespace
+
+namespace {
+
+// The run sequence of the engine core over a two-part document: message
+// files from an installation folder, the model of every part, the lookups
+// over the parts, and the tear-down.
+class RunSequence : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / ("kcmodel_install_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "Program" / "ZurEru");
+    for (const char *name : {"kc_error.msg", "kc_rules.msg"})
+      fs::copy_file(qxtest::DataPath(name), root_ / "Program" / "ZurEru" / name,
+                    fs::copy_options::overwrite_existing);
+    // The report texts are not read by the model.
+    std::ofstream(root_ / "Program" / "ZurEru" / "kc_rpts.msg") << "#1\n*Report\n";
+    const char *old = std::getenv("QOR_INSTALL");
+    had_ = old != nullptr;
+    if (old) saved_ = old;
+    ::setenv("QOR_INSTALL", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    kc_core_terminate();
+    if (had_)
+      ::setenv("QOR_INSTALL", saved_.c_str(), 1);
+    else
+      ::unsetenv("QOR_INSTALL");
+    std::filesystem::remove_all(root_);
+    EngineTest::TearDown();
+  }
+  std::filesystem::path root_;
+  bool had_ = false;
+  std::string saved_;
+};
+
+TEST_F(RunSequence, EveryPartIsModelledAndFoundByNameUntilTearDown) {
+  // The core's settings need the assembly-mapping module; until it is in,
+  // its entry fails and the run cannot start.
+  if (kc_assem_reset_perp_axis_angle() != 0) {
+    DrainErrors();
+    GTEST_SKIP() << "assembly mapping is not in the library yet";
+  }
+  Builder b;
+  CComPtr<IAPNode> bracket = b.Part(nullptr, "Bracket");
+  CComPtr<IAPNode> top = b.Plane(bracket, "Top", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  b.Hole(bracket, "Bore", {5, 5, 0}, {0, 0, 1}, 1, 5);
+  b.Datum(bracket, "A", {top});
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  b.Pin(cover, "Peg", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  b.Datum(cover, "O", {});  // not a valid label, and no features: invalid at link
+  Attach(b);
+  ASSERT_EQ(0, kc_core_find_message_files()) << ::testing::PrintToString(DrainErrors());
+  ASSERT_EQ(0, kc_core_init_defaults()) << ::testing::PrintToString(DrainErrors());
+
+  Kc_PtrList *parts = nullptr;
+  int n = 0;
+  ASSERT_EQ(0, kc_core_get_parts(&parts, &n));
+  ASSERT_EQ(2, n);
+  Kc_Part *part = nullptr;
+  int found = 0;
+  ASSERT_EQ(0, kc_part_find_by_name(&part, "Bracket", &found));
+  EXPECT_EQ(1, found);
+  Kc_Part *none = nullptr;
+  ASSERT_EQ(0, kc_part_find_by_name(&none, "BRACKET", &found));
+  EXPECT_EQ(0, found);
+  EXPECT_EQ(nullptr, none);
+
+  Kc_Feature *peg = nullptr;
+  ASSERT_EQ(0, kc_fncft_find_by_name(&peg, "Peg", &found));
+  ASSERT_EQ(1, found);
+  EXPECT_STREQ("Cover", peg->part->name);
+  Kc_Datum *datum = nullptr;
+  ASSERT_EQ(0, kc_datum_find_by_name(&datum, "A", &found));
+  EXPECT_EQ(1, found);
+  ASSERT_EQ(0, kc_datum_find_by_name(&datum, "O", &found));
+  EXPECT_EQ(0, found);  // moved to the invalid datums of Cover
+
+  // The invalid datum's message reads its text from the installed file.
+  Kc_Part *cover_part = nullptr;
+  kc_part_find_by_name(&cover_part, "Cover", &found);
+  Kc_PtrTable *table = nullptr;
+  int rows = 0;
+  kc_part_get_invalid_datums(cover_part, &table, &rows);
+  ASSERT_EQ(1, rows);
+  void *cells[2];
+  kc_ptrtb_get_row(table, 0, cells);
+  char summary[KC_MES_TEXT_MAX + 1];
+  kc_mes_get_summary(static_cast<Kc_Message *>(cells[1]), summary);
+  EXPECT_STREQ("Datum O: no datum features or targets", summary);
+
+  EXPECT_EQ(0, kc_core_terminate());
+  ASSERT_EQ(0, kc_part_find_by_name(&part, "Bracket", &found));
+  EXPECT_EQ(0, found);
 }
 
 }  // namespace
