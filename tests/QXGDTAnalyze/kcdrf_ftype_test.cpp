@@ -17,6 +17,7 @@
 #include "kc_rpt.h"
 #include "kc_strls.h"
 #include "kc_surf.h"
+#include "kc_tol.h"
 
 namespace {
 
@@ -524,6 +525,46 @@ TEST_F(FeatureTypes, SpokeCentreAndGeneralSurfaceExtent) {
   AddPoint(gs, 1, 1, 0);
   ASSERT_EQ(0, kc_gsfet_get_extent(gs, &e));
   EXPECT_NEAR(5.0, e, 1e-9);
+}
+
+TEST_F(FeatureTypes, ElongatedHoleZoneDirections) {
+  Kc_Feature *eh = Feature({Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0), Cyl(0, 0, -1, 0, 0, 1, 2, 0),
+                            Cyl(10, 0, -1, 10, 0, 1, 2, 0)},
+                           {}, KC_FT_ELONGATED_HOLE);
+  struct Case {
+    const char *name;
+    int kind;
+    int has_nominal;
+    double nominal;
+    int has_direction;
+    Kc_Vector direction;
+    int along_length, along_width;
+  };
+  const Case cases[] = {
+      {"size, nominal width", KC_TOLKIND_SIZE, 1, 4.0, 0, {}, 0, 1},
+      {"size, nominal length", KC_TOLKIND_SIZE, 1, 14.0, 0, {}, 1, 0},
+      {"size, direction across", KC_TOLKIND_SIZE, 1, 7.0, 1, {0, 1, 0}, 0, 1},
+      {"size, nothing", KC_TOLKIND_SIZE, 0, 0.0, 0, {}, 0, 0},
+      {"geometric without direction", KC_TOLKIND_GEOMETRIC, 0, 0.0, 0, {}, 1, 1},
+      {"plus/minus without direction", KC_TOLKIND_PLUSMINUS, 0, 0.0, 0, {}, 0, 0},
+      {"plus/minus along the length", KC_TOLKIND_PLUSMINUS, 0, 0.0, 1, {1, 0, 0}, 1, 0},
+  };
+  for (const Case &c : cases) {
+    Kc_Tolerance t{};
+    t.kind = c.kind;
+    t.use_callout = 1;
+    t.feature = eh;
+    t.sz.has_nominal = c.has_nominal;
+    t.sz.nominal = c.nominal;
+    t.sz.has_direction = c.has_direction;
+    t.sz.direction = c.direction;
+    t.pm.has_direction = c.has_direction;
+    t.pm.direction = c.direction;
+    int length = -1, width = -1;
+    ASSERT_EQ(0, kc_elhol_get_zone_axes(eh, &t, &length, &width)) << c.name << " " << Errors();
+    EXPECT_EQ(c.along_length, length) << c.name;
+    EXPECT_EQ(c.along_width, width) << c.name;
+  }
 }
 
 }  // namespace
