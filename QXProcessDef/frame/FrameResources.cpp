@@ -98,6 +98,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   set.toolbars[IDR_QUALITY_TOOLBAR] = ToolBar({32975, 0, 32971, 32972});
   set.toolbars[IDR_POINTCLOUD_TOOLBAR] = ToolBar({33003, 0, 33007, 33004, 33002, 33008, 33005, 33006});
   set.icons[IDI_SECONDARY_WINDOW] = afx::ImageTemplate{"ZurERU", 16, 16};
+  AddTreeResources(set);
 }
 
 }  // namespace qx::frame

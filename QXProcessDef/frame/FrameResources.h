@@ -15,7 +15,9 @@ inline constexpr UINT IDR_POINTCLOUD_TOOLBAR = 398;
 inline constexpr UINT IDI_SECONDARY_WINDOW = 337;
 inline constexpr UINT ID_SAVE_PROCESS_DOCUMENT = 32922;
 
-// Adds the frame's tables to a module's resource set.
+// Adds the frame's tables to a module's resource set, the tree's among them.
 void AddFrameResources(qx::afx::ResourceSet& set);
+// The process tree's context menus and icons.
+void AddTreeResources(qx::afx::ResourceSet& set);
 
 }  // namespace qx::frame

@@ -7,38 +7,19 @@
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 
-void CQXProcessTreeCtrl::ShowContextMenu(HTREEITEM item, int, int) {
-  if (item) SelectItem(item);
-  NotBuilt("Context menu");
-}
-void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM, HMENU) {}
-void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM, UINT) { NotBuilt("Command"); }
-
-BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary(HTREEITEM) { return NotBuilt("Show Tolerance Library"); }
-BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary(HTREEITEM) { return NotBuilt("Hide Tolerance Library"); }
+BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() { return NotBuilt("Show Tolerance Library"); }
+BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() { return NotBuilt("Hide Tolerance Library"); }
 // Nothing open, nothing to close.
 HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() { return m_toleranceLibrary ? E_FAIL : S_OK; }
-BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary(HTREEITEM) { return NotBuilt("Update From Tolerance Library"); }
+BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() { return NotBuilt("Update From Tolerance Library"); }
 BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM) { return NotBuilt("Custom Operation Report"); }
-BOOL CQXProcessTreeCtrl::OnTransparency(HTREEITEM) { return NotBuilt("Transparency"); }
-BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM) { return NotBuilt("Inactive"); }
-BOOL CQXProcessTreeCtrl::OnActivateAllAsmOps(HTREEITEM item) { return ActivateAllOperations(item, 6); }
-BOOL CQXProcessTreeCtrl::OnActivateAllCustomAsmOps(HTREEITEM item) { return ActivateAllOperations(item, 10); }
-BOOL CQXProcessTreeCtrl::OnActivateAllKinematicOps(HTREEITEM item) { return ActivateAllOperations(item, 15); }
-BOOL CQXProcessTreeCtrl::OnDeactivateAllAsmOps(HTREEITEM item) { return DeactivateAllOperations(item, 6); }
-BOOL CQXProcessTreeCtrl::OnDeactivateAllCustomAsmOps(HTREEITEM item) { return DeactivateAllOperations(item, 10); }
-BOOL CQXProcessTreeCtrl::OnDeactivateAllKinematicOps(HTREEITEM item) { return DeactivateAllOperations(item, 15); }
-BOOL CQXProcessTreeCtrl::ActivateAllOperations(HTREEITEM, long) { return NotBuilt("Make Active"); }
-BOOL CQXProcessTreeCtrl::DeactivateAllOperations(HTREEITEM, long) { return NotBuilt("Make Inactive"); }
-BOOL CQXProcessTreeCtrl::OnDeleteStoredResults(HTREEITEM) { return NotBuilt("Delete Stored Results"); }
+BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() { return NotBuilt("Delete Stored Results"); }
 HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM) { return NotBuiltHr("Delete Stored Results"); }
-BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode(HTREEITEM) {
-  return NotBuilt("Reset All Tolerance Simulation Mode");
-}
+BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode() { return NotBuilt("Reset All Tolerance Simulation Mode"); }
 HRESULT CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(HTREEITEM) {
   return NotBuiltHr("Reset All Tolerance Simulation Mode");
 }
-BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM, UINT) { return NotBuilt("Animate PC"); }
+BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM, int) { return NotBuilt("Animate PC"); }
 BOOL CQXProcessTreeCtrl::IsReadScanMenuItemEnabled() { return FALSE; }
 BOOL CQXProcessTreeCtrl::IsViewScanMenuItemEnabled() { return FALSE; }
 BOOL CQXProcessTreeCtrl::IsDeleteScanMenuItemEnabled() { return FALSE; }
@@ -62,10 +43,10 @@ HRESULT CQXProcessTreeCtrl::SetElementReference(IAPElement*, const char*, IAPEle
 }
 BOOL CQXProcessTreeCtrl::ClearConstraintFeatures(IAPElement*) { return NotBuilt("Clear constraint features"); }
 
-BOOL CQXProcessTreeCtrl::OnSelectIndividualElements(HTREEITEM) { return NotBuilt("Select Individual Elements"); }
-BOOL CQXProcessTreeCtrl::OnSelectMultipleElements(HTREEITEM) { return NotBuilt("Select Multiple Elements"); }
-BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect(HTREEITEM) { return NotBuilt("Cancel Multiple Select"); }
-BOOL CQXProcessTreeCtrl::OnDeleteMultipleSelection(HTREEITEM) { return NotBuilt("Delete Multiple Selection"); }
+BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() { return NotBuilt("Select Individual Elements"); }
+BOOL CQXProcessTreeCtrl::OnSelectMultipleElements() { return NotBuilt("Select Multiple Elements"); }
+BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() { return NotBuilt("Cancel Multiple Select"); }
+BOOL CQXProcessTreeCtrl::OnDeleteMultipleSelection() { return NotBuilt("Delete Multiple Selection"); }
 BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;

@@ -41,6 +41,7 @@ ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   HINSTANCE instance = AfxGetResourceHandle();
   m_normalImages.Create(16, 16, ILC_COLOR | ILC_MASK, 16, 1);
   for (UINT id : kItemIcons) m_normalImages.Add(::LoadIcon(instance, id));
@@ -385,11 +386,6 @@ BOOL CQXProcessTreeCtrl::GetVisibleElements(int* count, IAPPointerList* list, in
   return TRUE;
 }
 
-BOOL CQXProcessTreeCtrl::SetKindVisibility(HTREEITEM item, long kinds, BOOL show) {
-  (void)kinds;
-  return show ? ShowElement(item, TRUE) : HideElement(item, TRUE);
-}
-
 namespace {
 // Seven kind flags: parts, features, tolerances, measurement operations,
 // assembly operations, SPC measurements, kinematic assembly operations;
@@ -427,6 +423,15 @@ bool ApplyKinds(CQXProcessTreeCtrl& tree, HTREEITEM item, const KindFlags& f, bo
   return true;
 }
 }  // namespace
+
+BOOL CQXProcessTreeCtrl::SetKindVisibility(HTREEITEM item, int parts, int features, int tolerances,
+                                           int measurementOps, int assemblyOps, int spc, int kinematicOps,
+                                           BOOL recursive) {
+  return ApplyKinds(*this, item, {parts, features, tolerances, measurementOps, assemblyOps, spc, kinematicOps},
+                    recursive != FALSE)
+             ? TRUE
+             : FALSE;
+}
 
 BOOL CQXProcessTreeCtrl::ToggleVisibility(HTREEITEM item) {
   if (!item) return FALSE;

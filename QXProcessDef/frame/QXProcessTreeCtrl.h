@@ -48,10 +48,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   void ShowContextMenu(HTREEITEM item, int x, int y);
   void AdjustContextMenu(HTREEITEM item, HMENU menu);
   void DispatchCommand(HTREEITEM item, UINT command);
-  BOOL OnShowToleranceLibrary(HTREEITEM item);
-  BOOL OnHideToleranceLibrary(HTREEITEM item);
+  BOOL OnShowToleranceLibrary();
+  BOOL OnHideToleranceLibrary();
   HRESULT CloseToleranceLibrary();
-  BOOL OnUpdateFromToleranceLibrary(HTREEITEM item);
+  BOOL OnUpdateFromToleranceLibrary();
   BOOL OnCustomOperationReport(HTREEITEM item);
   BOOL OnTransparency(HTREEITEM item);
   BOOL OnToggleInactive(HTREEITEM item);
@@ -61,13 +61,13 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnDeactivateAllAsmOps(HTREEITEM item);
   BOOL OnDeactivateAllCustomAsmOps(HTREEITEM item);
   BOOL OnDeactivateAllKinematicOps(HTREEITEM item);
-  BOOL ActivateAllOperations(HTREEITEM item, long type);
-  BOOL DeactivateAllOperations(HTREEITEM item, long type);
-  BOOL OnDeleteStoredResults(HTREEITEM item);
+  BOOL ActivateAllOperations(HTREEITEM item);
+  BOOL DeactivateAllOperations(HTREEITEM item);
+  BOOL OnDeleteStoredResults();
   HRESULT DeleteStoredResultsOf(HTREEITEM item);
-  BOOL OnResetToleranceSimulationMode(HTREEITEM item);
+  BOOL OnResetToleranceSimulationMode();
   HRESULT ResetToleranceSimulationModeOf(HTREEITEM item);
-  BOOL OnAnimatePrincipalComponent(HTREEITEM item, UINT command);
+  BOOL OnAnimatePrincipalComponent(HTREEITEM item, int component);
   BOOL IsReadScanMenuItemEnabled();
   BOOL IsViewScanMenuItemEnabled();
   BOOL IsDeleteScanMenuItemEnabled();
@@ -85,7 +85,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
 
   // --- Display helpers ---
   BOOL HasStoredResults(HTREEITEM item);
-  BOOL SetKindVisibility(HTREEITEM item, long kinds, BOOL show);
+  // Seven kind flags (1 show, 0 hide, anything else leaves the kind).
+  BOOL SetKindVisibility(HTREEITEM item, int parts, int features, int tolerances, int measurementOps,
+                         int assemblyOps, int spc, int kinematicOps, BOOL recursive);
   BOOL ShowNormal(IAPElement* element);
   BOOL HideNormal(IAPElement* element);
   BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show);
@@ -107,10 +109,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL HighlightItem(HTREEITEM item, BOOL on);
 
   // --- Multiple selection and deletion ---
-  BOOL OnSelectIndividualElements(HTREEITEM item);
-  BOOL OnSelectMultipleElements(HTREEITEM item);
-  BOOL OnCancelMultipleSelect(HTREEITEM item);
-  BOOL OnDeleteMultipleSelection(HTREEITEM item);
+  BOOL OnSelectIndividualElements();
+  BOOL OnSelectMultipleElements();
+  BOOL OnCancelMultipleSelect();
+  BOOL OnDeleteMultipleSelection();
   BOOL AddToMultipleSelection(HTREEITEM item);
   BOOL DeleteSelectedElement(IAPElement* element);
 
@@ -169,7 +171,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnNewPart(HTREEITEM parent);
   BOOL OnNewFixture(HTREEITEM parent);
   BOOL OnNewGroupNode(HTREEITEM parent);
-  BOOL OnLinkJt(HTREEITEM item);
+  BOOL OnLinkJt(HTREEITEM item, BOOL collapsed);
   BOOL OnImportJtAssembly(HTREEITEM item, BOOL collapsed);
   BOOL OnImportJtPart(HTREEITEM item);
   BOOL OnImportDocument(HTREEITEM item);
@@ -181,12 +183,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   HRESULT LoadPreferences();
   HRESULT StorePreferences();
   BOOL OnShowNormals(HTREEITEM item, BOOL show);
-  BOOL OnHideNormals(HTREEITEM item);
-  BOOL OnShowOperationNormals(HTREEITEM item);
-  BOOL OnHideOperationNormals(HTREEITEM item);
+  BOOL OnHideNormals(HTREEITEM item, BOOL all);
+  BOOL OnShowOperationNormals(HTREEITEM item, BOOL show);
+  BOOL OnHideOperationNormals(HTREEITEM item, BOOL hide);
   BOOL OnShowGridPoints(HTREEITEM item, BOOL show);
   BOOL OnOpenPointCloudFile(HTREEITEM item);
-  BOOL OnCyclePoints(HTREEITEM item);
+  BOOL OnCyclePoints(int template_, HTREEITEM item);
   BOOL OnDeleteScanPoints(HTREEITEM item);
   BOOL OnShowScanPoints(HTREEITEM item);
   BOOL OnShowScanNormals(HTREEITEM item);

@@ -355,7 +355,7 @@ BOOL CQXProcessTreeCtrl::OnNewAssembly(HTREEITEM) { return NotBuilt("Add Assembl
 BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM) { return NotBuilt("Add Part"); }
 BOOL CQXProcessTreeCtrl::OnNewFixture(HTREEITEM) { return NotBuilt("Add Fixture"); }
 BOOL CQXProcessTreeCtrl::OnNewGroupNode(HTREEITEM) { return NotBuilt("Add Group Node"); }
-BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM) { return NotBuilt("Link"); }
+BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM, BOOL) { return NotBuilt("Link"); }
 BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM, BOOL collapsed) {
   return NotBuilt(collapsed ? "Import Collapsed Assembly" : "Import Assembly");
 }
@@ -364,13 +364,13 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM) { return NotBuilt("Import P
 BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM) { return NotBuilt("Import Points"); }
 BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM) { return NotBuilt("Export"); }
 BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM) { return NotBuilt("Update"); }
-BOOL CQXProcessTreeCtrl::OnShowNormals(HTREEITEM, BOOL show) { return NotBuilt(show ? "Show All Normals" : "Hide All Normals"); }
-BOOL CQXProcessTreeCtrl::OnHideNormals(HTREEITEM) { return NotBuilt("Hide All Normals"); }
-BOOL CQXProcessTreeCtrl::OnShowOperationNormals(HTREEITEM) { return NotBuilt("Show Normals"); }
-BOOL CQXProcessTreeCtrl::OnHideOperationNormals(HTREEITEM) { return NotBuilt("Hide Normals"); }
+BOOL CQXProcessTreeCtrl::OnShowNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Show All Normals" : "Show Normal"); }
+BOOL CQXProcessTreeCtrl::OnHideNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Hide All Normals" : "Hide Normal"); }
+BOOL CQXProcessTreeCtrl::OnShowOperationNormals(HTREEITEM, BOOL) { return NotBuilt("Show Normals"); }
+BOOL CQXProcessTreeCtrl::OnHideOperationNormals(HTREEITEM, BOOL) { return NotBuilt("Hide Normals"); }
 BOOL CQXProcessTreeCtrl::OnShowGridPoints(HTREEITEM, BOOL show) { return NotBuilt(show ? "Show Grid Points" : "Hide Grid Points"); }
 BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM) { return NotBuilt("Open Data File"); }
-BOOL CQXProcessTreeCtrl::OnCyclePoints(HTREEITEM) { return NotBuilt("Cycle Points"); }
+BOOL CQXProcessTreeCtrl::OnCyclePoints(int, HTREEITEM) { return NotBuilt("Cycle Points"); }
 BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM) { return NotBuilt("Delete Points"); }
 BOOL CQXProcessTreeCtrl::OnShowScanPoints(HTREEITEM) { return NotBuilt("Show Points"); }
 BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM) { return NotBuilt("Show Normals"); }

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "afx/afx.h"
+#include "afx/imagelist.h"
+#include "afx/treectrl.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/bstr.h"
@@ -111,6 +113,43 @@ void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) 
   for (HWND child : qx::afx::Children(window)) DescribeWindows(out, child, indent + "  ");
 }
 
+// The shown process tree in the docking pane (the active view's), or null.
+HWND FindProcessTree(HWND window) {
+  for (HWND child : qx::afx::Children(window)) {
+    if (qx::afx::WindowClass(child) == "SysTreeView32" && qx::afx::IsVisible(child)) return child;
+    if (HWND found = FindProcessTree(child)) return found;
+  }
+  return nullptr;
+}
+
+// One line per item: its name, what its icon shows and its check state.
+void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int level) {
+  static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
+  CImageList* images = tree.GetImageList(TVSIL_NORMAL);
+  for (; item; item = tree.GetNextSiblingItem(item)) {
+    int image = 0, selected = 0;
+    tree.GetItemImage(item, image, selected);
+    std::string kind = "image " + std::to_string(image);
+    if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
+      kind = images->ImageNames()[static_cast<size_t>(image)];
+    const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
+    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
+        << " (" << kind << ", " << (check >= 0 && check <= 2 ? kChecks[check] : "no check") << ")"
+        << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
+    DescribeProcessTree(out, tree, tree.GetChildItem(item), level + 1);
+  }
+}
+
+// Names separated by '/', from the top level.
+std::vector<std::string> TreePath(const std::string& text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t slash; (slash = text.find('/', start)) != std::string::npos; start = slash + 1)
+    names.push_back(text.substr(start, slash - start));
+  names.push_back(text.substr(start));
+  return names;
+}
+
 }  // namespace
 
 HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
@@ -139,6 +178,10 @@ std::string HostProgram::Help() {
          "state <id>                     print a button's state (enabled, checked)\n"
          "status                         print the status line\n"
          "windows                        print the module's windows\n"
+         "tree                           print the process tree: names, icons, check states\n"
+         "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
+         "lclick <name/name/...>         click a tree item's label (selects it)\n"
+         "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
          "echo <text>                    print the text\n"
@@ -230,6 +273,9 @@ bool HostProgram::Start() {
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
     out_ << qx::afx::UserAgent::Describe(e) << '\n';
+    // A popup menu shows what it offered, grayed and checked items marked.
+    if (e.kind == qx::afx::ShownKind::PopupMenu)
+      for (const std::string& l : e.lines) out_ << "  " << l << '\n';
   });
   host_->GetJournal().Enable(options_.journal);
   for (const auto& f : options_.faults) host_->GetJournal().InjectFault(f.method, f.nth, f.hr);
@@ -395,6 +441,26 @@ bool HostProgram::Execute(const std::string& raw) {
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);
     if (pane) DescribeWindows(out_, pane, "");
+  } else if (verb == "tree" || verb == "rclick" || verb == "lclick" || verb == "check") {
+    HWND pane = host_->DockingPane(moduleHandle_);
+    HWND treeWindow = pane ? FindProcessTree(pane) : nullptr;
+    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
+    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return fail("no process tree is shown");
+    CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
+    if (verb == "tree") {
+      out_ << "process tree:\n";
+      DescribeProcessTree(out_, tree, tree.GetRootItem(), 0);
+    } else {
+      size_t at = line.find(verb) + verb.size();
+      at = line.find_first_not_of(" \t", at);
+      if (at == std::string::npos) return fail(verb + " needs a path of names separated by '/'");
+      std::string path = line.substr(at);
+      HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
+      if (!item) return fail("no tree item " + path);
+      out_ << verb << ' ' << path << '\n';
+      if (!qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick", verb == "check"))
+        return fail("the item cannot be clicked");
+    }
   } else if (verb == "journal") {
     if (w.size() != 2) return fail("journal needs on, off or print");
     if (w[1] == "on") {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "sample_document.h"
 
 namespace {
 
@@ -359,3 +360,4 @@ TEST_F(TreeTest, CheckStatesMatchABruteForceRecomputation) {
 }
 
 }  // namespace
+
