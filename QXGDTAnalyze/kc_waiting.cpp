@@ -5,7 +5,6 @@
 // name so the archive offers the real definition first. Delete an entry
 // as soon as its module provides it.
 #include "kc_assem.h"
-#include "kc_drf.h"
 #include "kc_errqu.h"
 #include "kc_fpair.h"
 #include "kc_mod.h"
@@ -24,42 +23,39 @@ int NotYet(int line) {
 
 }  // namespace
 
+KC_WAITING int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_describe(const Kc_AssemblyMove *move, Kc_Report *rpt) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_free(Kc_AssemblyMove *move) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_get_kind(const Kc_AssemblyMove *move, int *kind, const Kc_Message **reason) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_get_perp_axis_angle(double *degrees) { return NotYet(__LINE__); }
+KC_WAITING int kc_assem_map(Kc_AssemblyMove *move) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_reset_perp_axis_angle(void) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_set_perp_axis_angle(double degrees) { return NotYet(__LINE__); }
-KC_WAITING int kc_concn_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_concn_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_concn_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_concn_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_concn_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *valid, Kc_Message **message) { return NotYet(__LINE__); }
-KC_WAITING int kc_drf_build_for_tol(Kc_Drf **upper, Kc_Drf **lower, Kc_Tolerance *tol, Kc_Part *part, int *valid, Kc_Message **message) { return NotYet(__LINE__); }
-KC_WAITING int kc_drf_map_assembly(Kc_Drf *drf) { return NotYet(__LINE__); }
-KC_WAITING int kc_drf_size_fixtures(Kc_Drf *drf) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_create(Kc_FeaturePair **out, Kc_Feature *const *objects, int object_count, const Kc_Transform *object_placement, Kc_Feature *const *targets, int target_count, const Kc_Transform *target_placement, int floats, int fastener, double object_size, double target_size, int has_plane, const Kc_Plane *plane) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_axes_in_plane_pattern(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_axis_in_midplane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, Kc_Line *axis, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_axis_pattern(Kc_PtrList *pairs, int start, int *found, Kc_Line lines[2], int *pattern, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_ball_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_ball_triple_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_coaxial(Kc_PtrList *pairs, int start, int *found, Kc_Line *axis, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_coaxial_tapered(Kc_PtrList *pairs, int start, int *found, Kc_Line *axis, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_concentric_spheres(Kc_PtrList *pairs, int start, int *found, Kc_Point *centre, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_midplane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_planar(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_six_point_axis(Kc_PtrList *pairs, int start, int *found, Kc_Line *axis, Kc_Line *second, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_three_point_axis(Kc_PtrList *pairs, int start, int *found, Kc_Line *axis, Kc_Line *second, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_two_point_axis(Kc_PtrList *pairs, int start, int *found, Kc_Line *axis, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_find_vblock(Kc_PtrList *pairs, int start, int *found, Kc_Line lines[2], int *last) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_free(Kc_FeaturePair *pair) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_get_features(Kc_FeaturePair *pair, Kc_Feature ***objects, int *object_count, Kc_Feature ***targets, int *target_count) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_map_ball_contact(Kc_PtrList *pairs, int index, int *ok, int *ok2, Kc_Plane *plane, Kc_ModelPoint *object_mpt, Kc_Point *object_point, Kc_ModelPoint *target_mpt, Kc_Point *target_point, int *last) { return NotYet(__LINE__); }
+KC_WAITING int kc_fpair_test_ball_contact(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_lnprf_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_mod_describe(const Kc_Modifier *mod, Kc_Report *rpt) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmang_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmang_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmang_get_zone_geometry(Kc_Tolerance *tol, double *nominal, Kc_Vector *direction, int *has_direction) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmang_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmang_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmang_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_get_gage_size(const Kc_Tolerance *tol, double *size) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_get_zone_geometry(Kc_Tolerance *tol, double *nominal, Kc_Vector *direction, int *has_direction) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_pmgag_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmloc_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmloc_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
 KC_WAITING int kc_pmloc_get_zone_geometry(Kc_Tolerance *tol, double *nominal, Kc_Vector *direction, int *has_direction) { return NotYet(__LINE__); }
@@ -71,8 +67,3 @@ KC_WAITING int kc_sfprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { retu
 KC_WAITING int kc_sfprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
 KC_WAITING int kc_sfprf_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_symtr_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_symtr_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_symtr_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_symtr_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_symtr_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
