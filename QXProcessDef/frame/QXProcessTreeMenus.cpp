@@ -201,8 +201,11 @@ void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM item, HMENU handle) {
       SwitchOn("ZURERU_PRINCIPAL_COMPONENT")) {
     for (UINT id = 33032; id <= 33036; ++id) r.Enable(id);
   }
+  // A fixture is classified as a part; the analysis is for parts only.
+  long fixture = 0;
+  if (CComPtr<IAPPart2> part = As<IAPPart2>(element)) part->IsFixture(&fixture);
   if ((type == 0 || type == qxitem::kPartWithJt || type == qxitem::kPartWithoutJt || type == qxitem::kAssembly) &&
-      SwitchOn("ZURERU_ANALYZE_GDT")) {
+      !fixture && SwitchOn("ZURERU_ANALYZE_GDT")) {
     for (UINT id : {33024u, 33026u, 33025u}) r.Enable(id);
   }
 }

@@ -1,0 +1,285 @@
+// Context menus of the process tree as the user sees them (state rules
+// from a table), and the dispatch of every context command.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "sample_document.h"
+
+namespace {
+
+using qx::procmodel::Builder;
+
+class TreeMenuTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    StartAndDock();
+  }
+  void TearDown() override {
+    unsetenv("ZURERU_PRINCIPAL_COMPONENT");
+    unsetenv("ZURERU_ANALYZE_GDT");
+    mgr = nullptr;
+    FrameTest::TearDown();
+  }
+  void OpenSample() {
+    Builder b;
+    qx::sample::BuildSampleDocument(b);
+    CComPtr<IAPDocument> doc = b.document();
+    documents.emplace_back(doc);
+    ULONG view = host->OpenView(doc);
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  }
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  HTREEITEM Find(const std::string& path) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+      names.push_back(path.substr(start, slash - start));
+    names.push_back(path.substr(start));
+    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
+  }
+  // The menu the item offers, dismissed: its lines as shown.
+  std::vector<std::string> MenuOf(const std::string& path) {
+    qx::afx::Agent().ClearShown();
+    qx::afx::Agent().ChoosePopupCommand(0);
+    HTREEITEM item = Find(path);
+    EXPECT_TRUE(item) << path;
+    if (!item || !qx::afx::ClickTreeItem(Tree().m_hWnd, item, true)) return {};
+    for (const auto& e : qx::afx::Agent().Shown())
+      if (e.kind == qx::afx::ShownKind::PopupMenu) return e.lines;
+    return {};
+  }
+
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+};
+
+// What a menu shows of one command: "absent", "enabled", "grayed",
+// "checked" or "grayed, checked".
+std::string StateOf(const std::vector<std::string>& lines, UINT id) {
+  const std::string tag = "[" + std::to_string(id) + "]";
+  for (const std::string& l : lines) {
+    size_t at = l.find(tag);
+    if (at == std::string::npos) continue;
+    size_t open = l.find('(', at);
+    if (open == std::string::npos) return "enabled";
+    return l.substr(open + 1, l.find(')', open) - open - 1);
+  }
+  return "absent";
+}
+
+struct MenuCase {
+  const char* name;
+  const char* path;
+  UINT id;
+  const char* state;
+  const char* env = nullptr;  // set to "on" (any case) first
+};
+
+class MenuRules : public TreeMenuTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuRules, ShowTheCommandAsTheRuleSays) {
+  if (GetParam().env) setenv(GetParam().env, "On", 1);
+  OpenSample();
+  EXPECT_EQ(StateOf(MenuOf(GetParam().path), GetParam().id), GetParam().state) << GetParam().name;
+}
+
+const MenuCase kMenuCases[] = {
+    {"root: cut grayed", "Process", 32798, "grayed"},
+    {"root: delete grayed", "Process", 32795, "grayed"},
+    {"root: before grayed", "Process", 32793, "grayed"},
+    {"root: copy enabled", "Process", 32797, "enabled"},
+    {"root: empty clipboard grays paste", "Process", 32796, "grayed"},
+    {"root: no model grays the simulation report", "Process", 32929, "grayed"},
+    {"root: no stored results", "Process", 33014, "grayed"},
+    {"root: nothing to update", "Process", 32982, "grayed"},
+    {"root: nothing to print", "Process", 32962, "grayed"},
+    {"root: no library yet", "Process", 33077, "grayed"},
+    {"root: selection mode off", "Process", 33066, "enabled"},
+    {"root: analysis off by default", "Process", 33024, "grayed"},
+    {"root: analysis switched on", "Process", 33024, "enabled", "ZURERU_ANALYZE_GDT"},
+    {"part: paste link grayed", "Process/Cover", 32824, "grayed"},
+    {"part with JT file: link checked", "Process/Cover", 32777, "checked"},
+    {"part: no point cloud: open offered", "Process/Cover", 32998, "enabled"},
+    {"part: no point cloud: cycle grayed", "Process/Cover", 33000, "grayed"},
+    {"part: no scan points: delete grayed", "Process/Cover", 32999, "grayed"},
+    {"part: principal components off", "Process/Cover", 33032, "grayed"},
+    {"part: principal components on", "Process/Cover", 33036, "enabled", "ZURERU_PRINCIPAL_COMPONENT"},
+    {"fixture: principal components on", "Process/Fixture", 33033, "enabled", "ZURERU_PRINCIPAL_COMPONENT"},
+    {"part: analysis on", "Process/Cover", 33025, "enabled", "ZURERU_ANALYZE_GDT"},
+    {"fixture: analysis stays grayed", "Process/Fixture", 33025, "grayed", "ZURERU_ANALYZE_GDT"},
+    {"plane: normal offered", "Process/Cover/Mating Face", 32964, "enabled"},
+    {"plane: grid points grayed", "Process/Cover/Mating Face", 32894, "grayed"},
+    {"pin: normal grayed", "Process/Cover/Cover Pin 1", 32964, "grayed"},
+    {"pin: hide normal grayed", "Process/Cover/Cover Pin 1", 32965, "grayed"},
+    {"pin: grid points offered", "Process/Cover/Cover Pin 1", 32894, "enabled"},
+    {"feature: no pin to add", "Process/Cover/Cover Pin 1", 32791, "absent"},
+    {"feature: a point to add", "Process/Cover/Cover Pin 1", 32810, "enabled"},
+    {"point: menu 240", "Process/Cover/Cover Top Point", 32964, "enabled"},
+    {"hole pattern: holes only", "Process/Base Plate/Hole Pattern", 32808, "enabled"},
+    {"hole pattern: no pin", "Process/Base Plate/Hole Pattern", 32791, "grayed"},
+    {"hole pattern: no tab", "Process/Base Plate/Hole Pattern", 32861, "grayed"},
+    {"hole pattern: no point", "Process/Base Plate/Hole Pattern", 32810, "absent"},
+    {"hole pattern: no tolerance", "Process/Base Plate/Hole Pattern", 32807, "absent"},
+    {"pattern member: tolerance grayed", "Process/Base Plate/Hole Pattern/Hole 2", 32807, "grayed"},
+    {"plain hole: tolerance offered", "Process/Base Plate/Locating Hole", 32807, "enabled"},
+    {"tolerance: properties", "Process/Cover/Mating Face/Mating Flatness", 32817, "enabled"},
+    {"active operation: inactive unchecked", "Process/Mount Cover", 32985, "enabled"},
+    {"measurement: menu 238", "Process/Cover Gap", 33079, "enabled"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sample, MenuRules, ::testing::ValuesIn(kMenuCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
+
+TEST_F(TreeMenuTest, AssemblyBelowTheRootGetsMenu202WithCadAsciiGrayed) {
+  Builder b;
+  b.Assembly(nullptr, "Sub");
+  CComPtr<IAPDocument> doc = b.document();
+  documents.emplace_back(doc);
+  ULONG view = host->OpenView(doc);
+  host->ActivateView(view);
+  mgr = ManagerOf(view);
+  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  auto lines = MenuOf("Process/Sub");
+  EXPECT_EQ(StateOf(lines, 32789), "grayed");
+  EXPECT_EQ(StateOf(lines, 33026), "grayed");
+  EXPECT_EQ(StateOf(lines, 32798), "enabled");  // cut allowed below the root
+}
+
+TEST_F(TreeMenuTest, InactiveIsCheckedFromTheModelAndChoosingItTogglesTheIcon) {
+  OpenSample();
+  qx::afx::Agent().ChoosePopupCommand(32985);
+  ASSERT_TRUE(qx::afx::ClickTreeItem(Tree().m_hWnd, Find("Process/Mount Cover"), true));
+  int image = 0, selected = 0;
+  Tree().GetItemImage(Find("Process/Mount Cover"), image, selected);
+  EXPECT_EQ(image, 29);
+  EXPECT_EQ(StateOf(MenuOf("Process/Mount Cover"), 32985), "checked");
+  // Make Active on the root walks the subtree back.
+  Tree().DispatchCommand(Find("Process"), 33019);
+  Tree().GetItemImage(Find("Process/Mount Cover"), image, selected);
+  EXPECT_EQ(image, 4);
+  Tree().DispatchCommand(Find("Process"), 33021);
+  Tree().GetItemImage(Find("Process/Place Base Plate"), image, selected);
+  EXPECT_EQ(image, 29);
+}
+
+TEST_F(TreeMenuTest, AnUnclassifiedItemSaysItIsNotImplemented) {
+  OpenSample();
+  HTREEITEM loose = Tree().InsertItem("Loose", 0, nullptr, -1, Find("Process"), -1);
+  ASSERT_TRUE(loose);
+  qx::afx::Agent().ClearShown();
+  ASSERT_TRUE(qx::afx::ClickTreeItem(Tree().m_hWnd, loose, true));
+  // An item without data opens nothing.
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// --- Dispatch ---
+
+struct DispatchCase {
+  UINT id;
+  const char* path;
+  const char* box;  // the text of the one box shown; "" for none
+};
+
+class Dispatch : public TreeMenuTest, public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(Dispatch, ReachesItsHandler) {
+  OpenSample();
+  HTREEITEM item = Find(GetParam().path);
+  ASSERT_TRUE(item);
+  qx::afx::Agent().ClearShown();
+  Tree().DispatchCommand(item, GetParam().id);
+  auto boxes = Boxes();
+  if (!*GetParam().box) {
+    EXPECT_TRUE(boxes.empty()) << GetParam().id << ": " << (boxes.empty() ? "" : boxes[0].text);
+  } else {
+    ASSERT_FALSE(boxes.empty()) << GetParam().id;
+    EXPECT_EQ(boxes[0].caption, "Error") << GetParam().id;
+    EXPECT_EQ(boxes[0].text, std::string(GetParam().box) + " is not available in this version.") << GetParam().id;
+  }
+}
+
+constexpr const char* kRoot = "Process";
+constexpr const char* kPart = "Process/Cover";
+constexpr const char* kFeature = "Process/Cover/Mating Face";
+constexpr const char* kMeas = "Process/Cover Gap";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryId, Dispatch,
+    ::testing::Values(
+        DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, "Properties"},
+        DispatchCase{32807, kFeature, "Properties"}, DispatchCase{32817, kFeature, "Properties"},
+        DispatchCase{32779, kRoot, "Add Assembly"}, DispatchCase{32780, kRoot, "Add Fixture"},
+        DispatchCase{32781, kRoot, "Add Part"}, DispatchCase{32786, kRoot, "Import Assembly"},
+        DispatchCase{32787, kRoot, "Import Part"}, DispatchCase{32793, kPart, "Insert Before"},
+        DispatchCase{32794, kPart, "Insert After"}, DispatchCase{32795, kPart, "Delete"},
+        DispatchCase{32796, kPart, "Paste"}, DispatchCase{32797, kPart, "Copy"}, DispatchCase{32798, kPart, "Cut"},
+        DispatchCase{32818, kRoot, "Import Process Document"},
+        DispatchCase{32821, kRoot, "Import Collapsed Assembly"}, DispatchCase{32824, kPart, "Paste Link"},
+        DispatchCase{32826, kMeas, "Show Histogram"}, DispatchCase{32827, kMeas, "Show Process Report"},
+        DispatchCase{32828, kMeas, "Show Contributors"}, DispatchCase{32829, kMeas, "Draw Box Whisker"},
+        DispatchCase{32958, kMeas, "Draw Box Whisker"}, DispatchCase{32830, kMeas, "Remove Box Whisker"},
+        DispatchCase{32832, kRoot, "Show All Measurement Operations"},
+        DispatchCase{32833, kRoot, "Hide All Measurement Operations"}, DispatchCase{32882, kRoot, "Transparency"},
+        DispatchCase{32894, kFeature, "Show Grid Points"}, DispatchCase{32895, kFeature, "Hide Grid Points"},
+        DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "All Datums"},
+        DispatchCase{32919, kRoot, "Validate"}, DispatchCase{32927, kPart, "All Datums"},
+        DispatchCase{32928, kPart, "All Datums"}, DispatchCase{32929, kRoot, ""},
+        DispatchCase{32962, kRoot, "Print Reports"}, DispatchCase{32964, kFeature, "Show Normal"},
+        DispatchCase{32965, kFeature, "Hide Normal"}, DispatchCase{32982, kRoot, "Update Stored Results"},
+        DispatchCase{32985, "Process/Mount Cover", ""}, DispatchCase{32989, kRoot, "Show All Normals"},
+        DispatchCase{32990, kRoot, "Hide All Normals"}, DispatchCase{32998, kPart, "Open Data File"},
+        DispatchCase{32999, kPart, "Delete Points"}, DispatchCase{33000, kPart, "Cycle Points"},
+        DispatchCase{33009, kPart, "Show Points"}, DispatchCase{33010, kPart, "Show Normals"},
+        DispatchCase{33011, kRoot, "Custom Operation Report"},
+        DispatchCase{33012, "Process/Mount Cover", "Show Normals"},
+        DispatchCase{33013, "Process/Mount Cover", "Hide Normals"},
+        DispatchCase{33014, kRoot, "Delete Stored Results"}, DispatchCase{33018, kRoot, ""},
+        DispatchCase{33019, kRoot, ""}, DispatchCase{33020, kRoot, ""}, DispatchCase{33021, kRoot, ""},
+        DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, "Export"},
+        DispatchCase{33023, kRoot, "Update"}, DispatchCase{33024, kRoot, "Analyze GD&T"},
+        DispatchCase{33025, kPart, "Analyze GD&T"}, DispatchCase{33026, kRoot, "Analyze GD&T"},
+        DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, "Hide Tolerance Library"},
+        DispatchCase{33032, kPart, "Animate PC"}, DispatchCase{33036, kPart, "Animate PC"},
+        DispatchCase{33062, kRoot, "Select Multiple Elements"}, DispatchCase{33063, kRoot, "Cancel Multiple Select"},
+        DispatchCase{33064, kRoot, "Delete Multiple Selection"},
+        DispatchCase{33066, kRoot, "Select Individual Elements"},
+        DispatchCase{33077, kRoot, "Update From Tolerance Library"},
+        DispatchCase{33078, kRoot, "Reset All Tolerance Simulation Mode"},
+        DispatchCase{33079, kMeas, "Show Mean Shift"}, DispatchCase{33090, kRoot, "Add Group Node"},
+        DispatchCase{32783, kRoot, "Add"}, DispatchCase{32784, kRoot, "Add"}, DispatchCase{33094, kRoot, "Add"},
+        DispatchCase{32791, kPart, "Add"}, DispatchCase{32808, kPart, "Add"}, DispatchCase{32861, kPart, "Add"},
+        DispatchCase{32860, kPart, "Add"}, DispatchCase{32809, kPart, "Add"}, DispatchCase{32810, kPart, "Add"},
+        DispatchCase{32859, kPart, "Add"}, DispatchCase{32992, kPart, "Add"}, DispatchCase{32916, kRoot, "Add"},
+        DispatchCase{32934, kRoot, "Add"}, DispatchCase{32960, kRoot, "Add"}, DispatchCase{32969, kRoot, "Add"},
+        DispatchCase{33095, kRoot, "Add"}, DispatchCase{32844, kRoot, ""}, DispatchCase{32856, kRoot, ""},
+        DispatchCase{32845, kRoot, ""}, DispatchCase{32848, kRoot, ""}, DispatchCase{32846, kRoot, ""},
+        DispatchCase{32849, kRoot, ""}, DispatchCase{32883, kRoot, ""}, DispatchCase{32885, kRoot, ""},
+        DispatchCase{32884, kRoot, ""}, DispatchCase{32886, kRoot, ""}, DispatchCase{32976, kRoot, ""},
+        DispatchCase{32977, kRoot, ""}, DispatchCase{33098, kRoot, ""}, DispatchCase{33099, kRoot, ""},
+        DispatchCase{32776, kRoot, ""}, DispatchCase{32782, kRoot, ""}, DispatchCase{33100, kRoot, ""},
+        DispatchCase{40000, kRoot, ""}));
+
+TEST_F(TreeMenuTest, ShowAndHideByKindFollowTheirFlags) {
+  OpenSample();
+  qx::host::ProcessView* pv = host->View(host->ActiveView());
+  Tree().DispatchCommand(Find("Process"), 32846);  // all tolerances: features too
+  const size_t withTolerances = pv->ShownElements().size();
+  EXPECT_GT(withTolerances, 0u);
+  Tree().DispatchCommand(Find("Process"), 32849);  // tolerances only
+  const size_t features = pv->ShownElements().size();
+  EXPECT_GT(features, 0u);
+  EXPECT_LT(features, withTolerances);
+  Tree().DispatchCommand(Find("Process"), 32848);  // features and their tolerances
+  EXPECT_TRUE(pv->ShownElements().empty());
+}
+
+}  // namespace
