@@ -14,15 +14,16 @@
 
 namespace {
 
-// Rules 9530 to 9534 and 9538 join the orders once the datum-simulation queries
-// they need are available.
+// Rules 9530 and 9531 join the orders once the feature-pair queries behind
+// the contact tests are in the library.
 const Kc_TolRule kRules[] = {
     kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
     kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9010, kc_parll_rule_9013,
     kc_parll_rule_9014, kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120,
     kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9505, kc_parll_rule_9509,
-    kc_parll_rule_9520, kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537,
-    kc_parll_rule_9651, kc_parll_rule_9653, kc_parll_rule_9655,
+    kc_parll_rule_9520, kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9532, kc_parll_rule_9533,
+    kc_parll_rule_9534, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9538, kc_parll_rule_9651,
+    kc_parll_rule_9653, kc_parll_rule_9655,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
@@ -30,8 +31,9 @@ const Kc_TolRule kIso[] = {
     kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9013, kc_parll_rule_9014,
     kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120, kc_parll_rule_9140,
     kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9505, kc_parll_rule_9509, kc_parll_rule_9520,
-    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9651,
-    kc_parll_rule_9653, kc_parll_rule_9655,
+    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9532, kc_parll_rule_9533, kc_parll_rule_9534,
+    kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9538, kc_parll_rule_9651, kc_parll_rule_9653,
+    kc_parll_rule_9655,
 };
 
 template <int N>
@@ -237,4 +239,34 @@ int kc_parll_rule_9505(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_parll_rule_9651(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_direction_disagrees(tol, kc_parll_prepare_zone, message, 9651, fired);
+}
+
+
+
+int kc_parll_rule_9532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_too_many_targets(tol->geo.upper.drf, 1, &res)) return 1;
+  return kc_tolmod_decide(res, message, 9532, fired);
+}
+
+int kc_parll_rule_9533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_too_many_targets(tol->geo.upper.drf, 2, &res)) return 1;
+  return kc_tolmod_decide(res, message, 9533, fired);
+}
+
+int kc_parll_rule_9534(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_too_many_targets(tol->geo.upper.drf, 3, &res)) return 1;
+  return kc_tolmod_decide(res, message, 9534, fired);
+}
+
+int kc_parll_rule_9538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 1, 0, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 9538, fired);
 }

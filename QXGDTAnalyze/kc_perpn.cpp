@@ -14,15 +14,16 @@
 
 namespace {
 
-// Rules 8530 to 8534 and 8538 join the orders once the datum-simulation queries
-// they need are available.
+// Rules 8530 and 8531 join the orders once the feature-pair queries behind
+// the contact tests are in the library.
 const Kc_TolRule kRules[] = {
     kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
     kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8010, kc_perpn_rule_8013,
     kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120,
     kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8505, kc_perpn_rule_8509,
-    kc_perpn_rule_8520, kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537,
-    kc_perpn_rule_8561, kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
+    kc_perpn_rule_8520, kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8532, kc_perpn_rule_8533,
+    kc_perpn_rule_8534, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8538, kc_perpn_rule_8561,
+    kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
@@ -30,8 +31,9 @@ const Kc_TolRule kIso[] = {
     kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8013, kc_perpn_rule_8014,
     kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140,
     kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8505, kc_perpn_rule_8509, kc_perpn_rule_8520,
-    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8561,
-    kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
+    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8532, kc_perpn_rule_8533, kc_perpn_rule_8534,
+    kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8538, kc_perpn_rule_8561, kc_perpn_rule_8571,
+    kc_perpn_rule_8651, kc_perpn_rule_8655,
 };
 
 template <int N>
@@ -197,4 +199,34 @@ int kc_perpn_rule_8505(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_perpn_rule_8651(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tolmod_rule_direction_disagrees(tol, kc_perpn_prepare_zone, message, 8651, fired);
+}
+
+
+
+int kc_perpn_rule_8532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_too_many_targets(tol->geo.upper.drf, 1, &res)) return 1;
+  return kc_tolmod_decide(res, message, 8532, fired);
+}
+
+int kc_perpn_rule_8533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_too_many_targets(tol->geo.upper.drf, 2, &res)) return 1;
+  return kc_tolmod_decide(res, message, 8533, fired);
+}
+
+int kc_perpn_rule_8534(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_too_many_targets(tol->geo.upper.drf, 3, &res)) return 1;
+  return kc_tolmod_decide(res, message, 8534, fired);
+}
+
+int kc_perpn_rule_8538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 1, 0, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 8538, fired);
 }

@@ -206,35 +206,38 @@ int kc_posit_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 namespace {
 
-// Rules 10510, 10511, 10530 to 10534 and 10538 join the orders once the
-// boundary and datum-simulation queries they need are available.
+// Rules 10530 and 10531 join the orders once the feature-pair queries behind
+// the contact tests are in the library.
 const Kc_TolRule kAnsi82[] = {
     kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
     kc_posit_rule_10009, kc_posit_rule_10010, kc_posit_rule_10012, kc_posit_rule_10013, kc_posit_rule_10014,
     kc_posit_rule_10020, kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024,
     kc_posit_rule_10040, kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10500,
     kc_posit_rule_10501, kc_posit_rule_10502, kc_posit_rule_10503, kc_posit_rule_10506, kc_posit_rule_10509,
-    kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536, kc_posit_rule_10537,
-    kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10752, kc_posit_rule_10753,
-    kc_posit_rule_10851, kc_posit_rule_10971,
+    kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10532, kc_posit_rule_10533,
+    kc_posit_rule_10534, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538, kc_posit_rule_10561,
+    kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10752, kc_posit_rule_10753, kc_posit_rule_10851,
+    kc_posit_rule_10971,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
     kc_posit_rule_10009, kc_posit_rule_10010, kc_posit_rule_10011, kc_posit_rule_10013, kc_posit_rule_10014,
     kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024, kc_posit_rule_10040,
-    kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10504,
-    kc_posit_rule_10506, kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525,
-    kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710,
-    kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
+    kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10510, kc_posit_rule_10511,
+    kc_posit_rule_10503, kc_posit_rule_10504, kc_posit_rule_10506, kc_posit_rule_10509, kc_posit_rule_10522,
+    kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10532, kc_posit_rule_10533, kc_posit_rule_10534,
+    kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538, kc_posit_rule_10561, kc_posit_rule_10571,
+    kc_posit_rule_10710, kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
 };
 const Kc_TolRule kIso[] = {
     kc_posit_rule_10004, kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10008,
     kc_posit_rule_10009, kc_posit_rule_10015, kc_posit_rule_10016, kc_posit_rule_10017, kc_posit_rule_10021,
     kc_posit_rule_10022, kc_posit_rule_10024, kc_posit_rule_10025, kc_posit_rule_10040, kc_posit_rule_10041,
     kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10505, kc_posit_rule_10506,
-    kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10536,
-    kc_posit_rule_10537, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10711,
-    kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
+    kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10532,
+    kc_posit_rule_10533, kc_posit_rule_10534, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538,
+    kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10711, kc_posit_rule_10751,
+    kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
 };
 
 template <int N>
@@ -582,6 +585,15 @@ int size_or_pattern(const Kc_Tolerance *tol, int *size, int *pattern) {
   return kc_szfet_is_size_feature(tol->feature, size) || kc_feat_is_pattern(tol->feature, pattern);
 }
 
+// The functional-feature boundary rule on the toleranced feature; its
+// message is a scratch record, never queued.
+int boundary_check(Kc_Tolerance *tol, int *holds) {
+  *holds = 0;
+  Kc_Message scratch;
+  kc_mes_init(&scratch, 0, "");
+  return kc_fncft_rule_20150(tol->feature, &scratch, holds);
+}
+
 int segment_modifier_rule(Kc_Tolerance *tol, int modifier, Kc_Message *message, long id, int *fired) {
   int size = 0, pattern = 0;
   *fired = 0;
@@ -704,4 +716,50 @@ int kc_posit_rule_10971(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   if (kc_ptrls_get(&tol->feature->subfeatures, 0, &first)) return 1;
   if (acts_on_no_hole_axis(static_cast<Kc_Feature *>(first), tol, &res)) return 1;
   return kc_tolmod_decide(res, message, 10971, fired);
+}
+
+int kc_posit_rule_10510(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0, boundary = 0;
+  *fired = 0;
+  if (tol->geo.composite) return 0;
+  if (kc_tolmod_not_applicable(tol, &res)) return 1;
+  if (res && boundary_check(tol, &boundary)) return 1;
+  return kc_tolmod_decide(res && boundary, message, 10510, fired);
+}
+
+int kc_posit_rule_10511(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int size = 0, pattern = 0, boundary = 0;
+  *fired = 0;
+  if (!tol->feature) return 0;
+  if (size_or_pattern(tol, &size, &pattern)) return 1;
+  if (size || pattern) return 0;
+  if (boundary_check(tol, &boundary)) return 1;
+  return kc_tolmod_decide(boundary, message, 10511, fired);
+}
+
+
+
+int kc_posit_rule_10532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return per_segment_rule(tol, message, 10532, fired, [](const Kc_GdTolSegment &s, int *res) {
+    return kc_tolmod_drf_too_many_targets(s.drf, 1, res);
+  });
+}
+
+int kc_posit_rule_10533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return per_segment_rule(tol, message, 10533, fired, [](const Kc_GdTolSegment &s, int *res) {
+    return kc_tolmod_drf_too_many_targets(s.drf, 2, res);
+  });
+}
+
+int kc_posit_rule_10534(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return per_segment_rule(tol, message, 10534, fired, [](const Kc_GdTolSegment &s, int *res) {
+    return kc_tolmod_drf_too_many_targets(s.drf, 3, res);
+  });
+}
+
+int kc_posit_rule_10538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int unused = 0;
+  *fired = 0;
+  if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 0, 1, &unused)) return 1;
+  return kc_tolmod_decide(unused, message, 10538, fired);
 }

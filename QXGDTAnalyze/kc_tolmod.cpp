@@ -562,3 +562,48 @@ int kc_tolmod_plane_direction(Kc_Feature *f, Kc_Vector *direction, int *has) {
   *has = 1;
   return 0;
 }
+
+int kc_tolmod_drf_too_many_targets(Kc_Drf *drf, int level, int *res) {
+  *res = 0;
+  if (!drf || level < 1 || level > 3) return 0;
+  const Kc_DrfLevel *levels[3] = {&drf->primary, &drf->secondary, &drf->tertiary};
+  if (levels[level - 1]->kind != KC_VG_PLANE) return 0;
+  int count = 0;
+  if (kc_drf_count_level_targets(drf, level, &count)) return 1;
+  *res = count > 4 - level;
+  return 0;
+}
+
+int kc_tolmod_dof_tertiary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int skip_axis_plane,
+                                  int *res) {
+  *res = 0;
+  Kc_Drf *drf = tol->geo.upper.drf;
+  int any = 0;
+  kc_dof_is_any(&tol->controlled_dof, &any);
+  if (!any || !drf || !tol->feature) return 0;
+  int np = 0, ns = 0, nt = 0, no = 0;
+  if (kc_tolmod_seg_counts(&tol->geo.upper, &np, &ns, &nt, &no)) return 1;
+  if (np < 1 || ns < 1 || nt < 1) return 0;
+  if (skip_axis_plane) {
+    int pair = 0;
+    Kc_Line axis;
+    if (kc_drf_axis_plane_pair(drf, &pair, &axis)) return 1;
+    if (pair) return 0;
+  }
+  const Kc_RefFrame *to = &tol->feature->frame;
+  Kc_DofMask p{0}, s{0}, t{0}, secondary = drf->secondary.masked_dof, both{0};
+  int parallel_axes = 0;
+  if (kc_drf_axes_parallel(drf, &parallel_axes)) return 1;
+  if (parallel_axes) kc_dof_set_rz(&secondary, &secondary);
+  if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, angle, &p)) return 1;
+  if (kc_dof_map_to_frame(&secondary, &drf->frame, to, angle, &s)) return 1;
+  kc_dof_subtract(&tol->controlled_dof, &p, &t);
+  kc_dof_subtract(&t, &s, &t);
+  Kc_DofMask tertiary{0};
+  if (kc_dof_map_to_frame(&drf->tertiary.masked_dof, &drf->frame, to, angle, &tertiary)) return 1;
+  if (rotations_only) kc_dof_rotations_only(&t, &t);
+  kc_dof_and(&t, &tertiary, &both);
+  kc_dof_is_any(&both, &any);
+  *res = !any;
+  return 0;
+}

@@ -277,3 +277,16 @@ int kc_tolmod_rule_direction_disagrees(Kc_Tolerance *tol, int (*prepare)(Kc_Tole
 // has 1 and the normal of the feature's plane when it has one (Plane, Slot,
 // Tab, Elongated Hole).
 int kc_tolmod_plane_direction(Kc_Feature *f, Kc_Vector *direction, int *has);
+
+// Datum-simulation conditions of one DRF (null: res 0).
+// res 1: level 1..3 is a plane established by more target contacts than it
+// takes (3, 2, 1).
+int kc_tolmod_drf_too_many_targets(Kc_Drf *drf, int level, int *res);
+// res 1 (at least one datum at each level): with the primary's and the
+// secondary's carried masks removed from T (the secondary's with both Rz
+// flags when primary and secondary are parallel axes apart), the tertiary's
+// carried mask constrains none of what is left (of its rotations when
+// rotations_only). skip_axis_plane: res 0 when primary and secondary are a
+// plane and an axis normal to it.
+int kc_tolmod_dof_tertiary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int skip_axis_plane,
+                                  int *res);

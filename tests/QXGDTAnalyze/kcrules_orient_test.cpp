@@ -454,6 +454,45 @@ TEST_F(RulesTest, Orientation_DatumLevelsThatConstrainNoControlledRotation) {
   }
 }
 
+// The tertiary level against what the primary and secondary leave of the
+// controlled rotations; parallel datum axes apart also hold the rotation
+// about Z.
+TEST_F(RulesTest, Orientation_TertiaryLevelThatConstrainsNoControlledRotation) {
+  const Kc_TolRule rules[] = {kc_perpn_rule_8538, kc_parll_rule_9538, kc_angul_rule_7538};
+  struct Row {
+    const char *edge;
+    unsigned int controlled, primary, secondary, tertiary;
+    int parallel_axes, tertiary_datum;
+    int fired;
+  } rows[] = {
+      {"tertiary holds what is left", KC_DOF_RX | KC_DOF_RY, KC_DOF_RX, 0, KC_DOF_RY, 0, 1, 0},
+      {"tertiary repeats the primary", KC_DOF_RX | KC_DOF_RY, KC_DOF_RX, 0, KC_DOF_RX, 0, 1, 1},
+      {"no tertiary datum", KC_DOF_RX | KC_DOF_RY, KC_DOF_RX, 0, KC_DOF_RX, 0, 0, 0},
+      {"secondary axis off the primary's", KC_DOF_ROTATIONS, KC_DOF_RX | KC_DOF_RY, 0, KC_DOF_RZ, 0, 1, 0},
+      {"parallel axes apart already hold Rz", KC_DOF_ROTATIONS, KC_DOF_RX | KC_DOF_RY, 0, KC_DOF_RZ, 1, 1, 1},
+  };
+  for (int m = 0; m < 3; ++m) {
+    for (const Row &row : rows) {
+      Rig rig(kModules[m]->characteristic, KC_FT_PLANE);
+      rig.Reference(0, 1, 0);
+      rig.Reference(0, 2, 1);
+      if (row.tertiary_datum) rig.Reference(0, 3, 2);
+      Kc_Drf &d = rig.drf[0];
+      d.primary.kind = d.secondary.kind = KC_VG_AXIS;
+      d.primary.line = Kc_Line{{0, 0, 0}, {0, 0, 10}};
+      d.secondary.line = row.parallel_axes ? Kc_Line{{5, 0, 0}, {5, 0, 10}} : Kc_Line{{5, 0, 0}, {5, 10, 0}};
+      rig.tol.controlled_dof.word = row.controlled;
+      d.primary.masked_dof.word = row.primary;
+      d.secondary.masked_dof.word = row.secondary;
+      d.tertiary.masked_dof.word = row.tertiary;
+      Kc_Message msg;
+      int fired = -1;
+      ASSERT_EQ(0, rules[m](&rig.tol, &msg, &fired)) << row.edge;
+      EXPECT_EQ(row.fired, fired) << kModules[m]->name << ": " << row.edge;
+    }
+  }
+}
+
 // The zone direction each module derives for a non-diametral zone; the
 // rig's Hole runs along X from the origin, its Plane faces +Z.
 TEST_F(RulesTest, Orientation_ZonePreparation) {

@@ -499,3 +499,42 @@ TEST_F(RulesTest, Position_DatumFeatureRuleNamesTheFirstDatumInToken1) {
 }
 
 }  // namespace
+
+namespace {
+
+// Position's tertiary test counts translations too, and does not judge a
+// tertiary behind a plane primary with a normal axis secondary.
+TEST_F(RulesTest, Position_TertiaryLevelThatConstrainsNoControlledMotion) {
+  struct Row {
+    const char *edge;
+    int secondary_kind;
+    unsigned int tertiary;
+    int fired;
+  } rows[] = {
+      {"tertiary holds the translation left", KC_VG_PLANE, KC_DOF_TY, 0},
+      {"tertiary repeats the primary", KC_VG_PLANE, KC_DOF_TZ, 1},
+      {"axis secondary normal to the plane primary", KC_VG_AXIS, KC_DOF_TZ, 0},
+  };
+  for (const Row &row : rows) {
+    Rig rig(KC_TT_POSITION, KC_FT_HOLE);
+    rig.Reference(0, 1, 0);
+    rig.Reference(0, 2, 1);
+    rig.Reference(0, 3, 2);
+    Kc_Drf &d = rig.drf[0];
+    d.primary.kind = KC_VG_PLANE;
+    d.primary.plane = Kc_Plane{{0, 0, 0}, {0, 0, 1}};
+    d.secondary.kind = row.secondary_kind;
+    d.secondary.plane = Kc_Plane{{0, 0, 0}, {1, 0, 0}};
+    d.secondary.line = Kc_Line{{0, 0, 0}, {0, 0, 10}};
+    rig.tol.controlled_dof.word = KC_DOF_TX | KC_DOF_TY | KC_DOF_TZ;
+    d.primary.masked_dof.word = KC_DOF_TZ;
+    d.secondary.masked_dof.word = KC_DOF_TX;
+    d.tertiary.masked_dof.word = row.tertiary;
+    Kc_Message msg;
+    int fired = -1;
+    ASSERT_EQ(0, kc_posit_rule_10538(&rig.tol, &msg, &fired)) << row.edge;
+    EXPECT_EQ(row.fired, fired) << row.edge;
+  }
+}
+
+}  // namespace
