@@ -11,6 +11,7 @@
 #include "kc_assem.h"
 #include "kc_core.h"
 #include "kc_datum.h"
+#include "kc_err.h"
 #include "kc_mes.h"
 #include "kc_support.h"
 #include "kc_tol.h"
@@ -214,6 +215,73 @@ TEST_F(RunSequence, EveryPartIsModelledAndFoundByNameUntilTearDown) {
   EXPECT_EQ(0, kc_core_terminate());
   ASSERT_EQ(0, kc_part_find_by_name(&part, "Bracket", &found));
   EXPECT_EQ(0, found);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartBuild, TolerancesAreLinkedToTheirFramesAndPrepared) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
+  CComPtr<IAPDrf> drf = b.Drf(plate, "A", {a});
+  CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  b.GdtTolerance(bore, "Pos", 10, 0.2, drf, 1, 3);
+  b.SizeTolerance(bore, "Dia", -0.1, 0.1);
+  b.GdtTolerance(bore, "Odd", 15, 0.1);  // no such characteristic
+  Attach(b);
+  const int built = kc_part_build(&part_, &Parts()[0]);
+  ASSERT_EQ(0, built) << ::testing::PrintToString(DrainErrors());
+  const int linked = kc_part_link_model(part_);
+  if (linked) {
+    Kc_Error e;
+    int got = 0;
+    kc_errqu_pop(&e, &got);
+    char where[KC_ERR_LOCATION_MAX + 1] = "";
+    kc_err_get_location(&e, where);
+    // Frames of tolerances need the feature-pair module; wait for it.
+    if (std::string(where).rfind("kc_waiting", 0) == 0) GTEST_SKIP() << "a module the link needs is not in yet";
+    FAIL() << "link failed at " << where;
+  }
+  void *p = nullptr;
+  kc_ptrls_get(&part_->features, 1, &p);
+  auto *hole = static_cast<Kc_Feature *>(p);
+  ASSERT_STREQ("Bore", hole->name);
+  // The unknown characteristic leaves the tolerance and applied lists for the invalid table.
+  Kc_PtrTable *invalid = nullptr;
+  int rows = 0;
+  kc_fncft_get_invalid_tols(hole, &invalid, &rows);
+  ASSERT_EQ(1, rows);
+  void *cells[2];
+  kc_ptrtb_get_row(invalid, 0, cells);
+  long id = 0;
+  kc_mes_get_id(static_cast<Kc_Message *>(cells[1]), &id);
+  EXPECT_EQ(123, id);
+  int n = 0;
+  kc_ptrls_get_count(&hole->applied_tolerances, &n);
+  EXPECT_EQ(2, n);
+  kc_ptrls_get_count(&part_->drfs, &n);
+  EXPECT_EQ(1, n);
+
+  ASSERT_EQ(0, kc_part_analyze(part_)) << ::testing::PrintToString(DrainErrors());
+  kc_ptrls_get(&hole->tolerances, 0, &p);
+  auto *pos = static_cast<Kc_Tolerance *>(p);
+  Kc_Drf *frame = nullptr;
+  int has = 0;
+  kc_tol_get_drf(pos, &frame, &has);
+  EXPECT_EQ(1, has);
+  char text[32];
+  ASSERT_EQ(0, kc_tol_get_category_text(pos, text));
+  EXPECT_STREQ("[Loc ]", text);
+  Kc_Tolerance *size = nullptr;
+  int found = 0;
+  ASSERT_EQ(0, kc_fncft_find_size_tol(hole, &size, &found));
+  ASSERT_EQ(1, found);
+  EXPECT_STREQ("Dia", size->name);
+  // The hole names the plane as its datum feature.
+  EXPECT_EQ((std::vector<std::string>{"Top"}), Names(&hole->ref_datum_features));
 }
 
 }  // namespace
