@@ -14,25 +14,24 @@
 
 namespace {
 
-// Rules 7530 and 7531 join the orders once the feature-pair queries behind
-// the contact tests are in the library.
 const Kc_TolRule kAnsi82[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7010, kc_angul_rule_7013,
     kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7100, kc_angul_rule_7102,
     kc_angul_rule_7120, kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7505,
     kc_angul_rule_7506, kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523,
-    kc_angul_rule_7532, kc_angul_rule_7533, kc_angul_rule_7534, kc_angul_rule_7536, kc_angul_rule_7537,
-    kc_angul_rule_7538, kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7530, kc_angul_rule_7531, kc_angul_rule_7532, kc_angul_rule_7533, kc_angul_rule_7534,
+    kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7538, kc_angul_rule_7651, kc_angul_rule_7655,
+    kc_angul_rule_7733,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_angul_rule_7000, kc_angul_rule_7002, kc_angul_rule_7003, kc_angul_rule_7004, kc_angul_rule_7005,
     kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7010, kc_angul_rule_7013,
     kc_angul_rule_7014, kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7102, kc_angul_rule_7120,
     kc_angul_rule_7140, kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7505, kc_angul_rule_7506,
-    kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7532,
-    kc_angul_rule_7533, kc_angul_rule_7534, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7538,
-    kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7509, kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7530,
+    kc_angul_rule_7531, kc_angul_rule_7532, kc_angul_rule_7533, kc_angul_rule_7534, kc_angul_rule_7536,
+    kc_angul_rule_7537, kc_angul_rule_7538, kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
@@ -40,9 +39,9 @@ const Kc_TolRule kIso[] = {
     kc_angul_rule_7006, kc_angul_rule_7008, kc_angul_rule_7009, kc_angul_rule_7013, kc_angul_rule_7014,
     kc_angul_rule_7040, kc_angul_rule_7050, kc_angul_rule_7102, kc_angul_rule_7120, kc_angul_rule_7140,
     kc_angul_rule_7150, kc_angul_rule_7500, kc_angul_rule_7505, kc_angul_rule_7506, kc_angul_rule_7509,
-    kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7532, kc_angul_rule_7533,
-    kc_angul_rule_7534, kc_angul_rule_7536, kc_angul_rule_7537, kc_angul_rule_7538, kc_angul_rule_7651,
-    kc_angul_rule_7655, kc_angul_rule_7733,
+    kc_angul_rule_7520, kc_angul_rule_7522, kc_angul_rule_7523, kc_angul_rule_7530, kc_angul_rule_7531,
+    kc_angul_rule_7532, kc_angul_rule_7533, kc_angul_rule_7534, kc_angul_rule_7536, kc_angul_rule_7537,
+    kc_angul_rule_7538, kc_angul_rule_7651, kc_angul_rule_7655, kc_angul_rule_7733,
 };
 
 template <int N>
@@ -260,4 +259,18 @@ int kc_angul_rule_7538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
   if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 1, 0, &unused)) return 1;
   return kc_tolmod_decide(unused, message, 7538, fired);
+}
+
+int kc_angul_rule_7530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_primary_contacts_degenerate(tol->geo.upper.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, 7530, fired);
+}
+
+int kc_angul_rule_7531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_secondary_contacts_degenerate(tol->geo.upper.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, 7531, fired);
 }

@@ -32,6 +32,8 @@ int kc_angul_rule_7509(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_angul_rule_7530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_angul_rule_7531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7533(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_angul_rule_7534(Kc_Tolerance *tol, Kc_Message *message, int *fired);

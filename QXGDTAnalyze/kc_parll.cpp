@@ -14,16 +14,14 @@
 
 namespace {
 
-// Rules 9530 and 9531 join the orders once the feature-pair queries behind
-// the contact tests are in the library.
 const Kc_TolRule kRules[] = {
     kc_parll_rule_9000, kc_parll_rule_9002, kc_parll_rule_9003, kc_parll_rule_9004, kc_parll_rule_9005,
     kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9010, kc_parll_rule_9013,
     kc_parll_rule_9014, kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120,
     kc_parll_rule_9140, kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9505, kc_parll_rule_9509,
-    kc_parll_rule_9520, kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9532, kc_parll_rule_9533,
-    kc_parll_rule_9534, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9538, kc_parll_rule_9651,
-    kc_parll_rule_9653, kc_parll_rule_9655,
+    kc_parll_rule_9520, kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9530, kc_parll_rule_9531,
+    kc_parll_rule_9532, kc_parll_rule_9533, kc_parll_rule_9534, kc_parll_rule_9536, kc_parll_rule_9537,
+    kc_parll_rule_9538, kc_parll_rule_9651, kc_parll_rule_9653, kc_parll_rule_9655,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
@@ -31,9 +29,9 @@ const Kc_TolRule kIso[] = {
     kc_parll_rule_9006, kc_parll_rule_9008, kc_parll_rule_9009, kc_parll_rule_9013, kc_parll_rule_9014,
     kc_parll_rule_9040, kc_parll_rule_9050, kc_parll_rule_9102, kc_parll_rule_9120, kc_parll_rule_9140,
     kc_parll_rule_9150, kc_parll_rule_9500, kc_parll_rule_9505, kc_parll_rule_9509, kc_parll_rule_9520,
-    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9532, kc_parll_rule_9533, kc_parll_rule_9534,
-    kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9538, kc_parll_rule_9651, kc_parll_rule_9653,
-    kc_parll_rule_9655,
+    kc_parll_rule_9522, kc_parll_rule_9523, kc_parll_rule_9530, kc_parll_rule_9531, kc_parll_rule_9532,
+    kc_parll_rule_9533, kc_parll_rule_9534, kc_parll_rule_9536, kc_parll_rule_9537, kc_parll_rule_9538,
+    kc_parll_rule_9651, kc_parll_rule_9653, kc_parll_rule_9655,
 };
 
 template <int N>
@@ -269,4 +267,18 @@ int kc_parll_rule_9538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
   if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 1, 0, &unused)) return 1;
   return kc_tolmod_decide(unused, message, 9538, fired);
+}
+
+int kc_parll_rule_9530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_primary_contacts_degenerate(tol->geo.upper.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, 9530, fired);
+}
+
+int kc_parll_rule_9531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_secondary_contacts_degenerate(tol->geo.upper.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, 9531, fired);
 }

@@ -30,6 +30,8 @@ int kc_parll_rule_9509(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_parll_rule_9530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_parll_rule_9531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9533(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_parll_rule_9534(Kc_Tolerance *tol, Kc_Message *message, int *fired);

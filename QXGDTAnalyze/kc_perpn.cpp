@@ -14,16 +14,14 @@
 
 namespace {
 
-// Rules 8530 and 8531 join the orders once the feature-pair queries behind
-// the contact tests are in the library.
 const Kc_TolRule kRules[] = {
     kc_perpn_rule_8000, kc_perpn_rule_8002, kc_perpn_rule_8003, kc_perpn_rule_8004, kc_perpn_rule_8005,
     kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8010, kc_perpn_rule_8013,
     kc_perpn_rule_8014, kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120,
     kc_perpn_rule_8140, kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8505, kc_perpn_rule_8509,
-    kc_perpn_rule_8520, kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8532, kc_perpn_rule_8533,
-    kc_perpn_rule_8534, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8538, kc_perpn_rule_8561,
-    kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
+    kc_perpn_rule_8520, kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8530, kc_perpn_rule_8531,
+    kc_perpn_rule_8532, kc_perpn_rule_8533, kc_perpn_rule_8534, kc_perpn_rule_8536, kc_perpn_rule_8537,
+    kc_perpn_rule_8538, kc_perpn_rule_8561, kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
 };
 // ISO has no label rule.
 const Kc_TolRule kIso[] = {
@@ -31,9 +29,9 @@ const Kc_TolRule kIso[] = {
     kc_perpn_rule_8006, kc_perpn_rule_8008, kc_perpn_rule_8009, kc_perpn_rule_8013, kc_perpn_rule_8014,
     kc_perpn_rule_8040, kc_perpn_rule_8050, kc_perpn_rule_8102, kc_perpn_rule_8120, kc_perpn_rule_8140,
     kc_perpn_rule_8150, kc_perpn_rule_8500, kc_perpn_rule_8505, kc_perpn_rule_8509, kc_perpn_rule_8520,
-    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8532, kc_perpn_rule_8533, kc_perpn_rule_8534,
-    kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8538, kc_perpn_rule_8561, kc_perpn_rule_8571,
-    kc_perpn_rule_8651, kc_perpn_rule_8655,
+    kc_perpn_rule_8522, kc_perpn_rule_8523, kc_perpn_rule_8530, kc_perpn_rule_8531, kc_perpn_rule_8532,
+    kc_perpn_rule_8533, kc_perpn_rule_8534, kc_perpn_rule_8536, kc_perpn_rule_8537, kc_perpn_rule_8538,
+    kc_perpn_rule_8561, kc_perpn_rule_8571, kc_perpn_rule_8651, kc_perpn_rule_8655,
 };
 
 template <int N>
@@ -229,4 +227,18 @@ int kc_perpn_rule_8538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
   if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 1, 0, &unused)) return 1;
   return kc_tolmod_decide(unused, message, 8538, fired);
+}
+
+int kc_perpn_rule_8530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_primary_contacts_degenerate(tol->geo.upper.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, 8530, fired);
+}
+
+int kc_perpn_rule_8531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_secondary_contacts_degenerate(tol->geo.upper.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, 8531, fired);
 }

@@ -30,6 +30,8 @@ int kc_perpn_rule_8509(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_perpn_rule_8530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_perpn_rule_8531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8533(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_perpn_rule_8534(Kc_Tolerance *tol, Kc_Message *message, int *fired);

@@ -206,18 +206,16 @@ int kc_posit_classify(Kc_Tolerance *tol, int *location, int *orientation, int *f
 
 namespace {
 
-// Rules 10530 and 10531 join the orders once the feature-pair queries behind
-// the contact tests are in the library.
 const Kc_TolRule kAnsi82[] = {
     kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
     kc_posit_rule_10009, kc_posit_rule_10010, kc_posit_rule_10012, kc_posit_rule_10013, kc_posit_rule_10014,
     kc_posit_rule_10020, kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024,
     kc_posit_rule_10040, kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10500,
     kc_posit_rule_10501, kc_posit_rule_10502, kc_posit_rule_10503, kc_posit_rule_10506, kc_posit_rule_10509,
-    kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10532, kc_posit_rule_10533,
-    kc_posit_rule_10534, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538, kc_posit_rule_10561,
-    kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10752, kc_posit_rule_10753, kc_posit_rule_10851,
-    kc_posit_rule_10971,
+    kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10530, kc_posit_rule_10531,
+    kc_posit_rule_10532, kc_posit_rule_10533, kc_posit_rule_10534, kc_posit_rule_10536, kc_posit_rule_10537,
+    kc_posit_rule_10538, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10752,
+    kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
 };
 const Kc_TolRule kAnsi94[] = {
     kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10004, kc_posit_rule_10008,
@@ -225,19 +223,20 @@ const Kc_TolRule kAnsi94[] = {
     kc_posit_rule_10021, kc_posit_rule_10022, kc_posit_rule_10023, kc_posit_rule_10024, kc_posit_rule_10040,
     kc_posit_rule_10041, kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10510, kc_posit_rule_10511,
     kc_posit_rule_10503, kc_posit_rule_10504, kc_posit_rule_10506, kc_posit_rule_10509, kc_posit_rule_10522,
-    kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10532, kc_posit_rule_10533, kc_posit_rule_10534,
-    kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538, kc_posit_rule_10561, kc_posit_rule_10571,
-    kc_posit_rule_10710, kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
+    kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10530, kc_posit_rule_10531, kc_posit_rule_10532,
+    kc_posit_rule_10533, kc_posit_rule_10534, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538,
+    kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10751, kc_posit_rule_10753,
+    kc_posit_rule_10851, kc_posit_rule_10971,
 };
 const Kc_TolRule kIso[] = {
     kc_posit_rule_10004, kc_posit_rule_10000, kc_posit_rule_10002, kc_posit_rule_10003, kc_posit_rule_10008,
     kc_posit_rule_10009, kc_posit_rule_10015, kc_posit_rule_10016, kc_posit_rule_10017, kc_posit_rule_10021,
     kc_posit_rule_10022, kc_posit_rule_10024, kc_posit_rule_10025, kc_posit_rule_10040, kc_posit_rule_10041,
     kc_posit_rule_10120, kc_posit_rule_10140, kc_posit_rule_10503, kc_posit_rule_10505, kc_posit_rule_10506,
-    kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10532,
-    kc_posit_rule_10533, kc_posit_rule_10534, kc_posit_rule_10536, kc_posit_rule_10537, kc_posit_rule_10538,
-    kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710, kc_posit_rule_10711, kc_posit_rule_10751,
-    kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
+    kc_posit_rule_10509, kc_posit_rule_10522, kc_posit_rule_10523, kc_posit_rule_10525, kc_posit_rule_10530,
+    kc_posit_rule_10531, kc_posit_rule_10532, kc_posit_rule_10533, kc_posit_rule_10534, kc_posit_rule_10536,
+    kc_posit_rule_10537, kc_posit_rule_10538, kc_posit_rule_10561, kc_posit_rule_10571, kc_posit_rule_10710,
+    kc_posit_rule_10711, kc_posit_rule_10751, kc_posit_rule_10753, kc_posit_rule_10851, kc_posit_rule_10971,
 };
 
 template <int N>
@@ -762,4 +761,16 @@ int kc_posit_rule_10538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
   if (kc_tolmod_dof_tertiary_unused(tol, kLevelAngle, 0, 1, &unused)) return 1;
   return kc_tolmod_decide(unused, message, 10538, fired);
+}
+
+int kc_posit_rule_10530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return per_segment_rule(tol, message, 10530, fired, [](const Kc_GdTolSegment &s, int *res) {
+    return kc_tolmod_drf_primary_contacts_degenerate(s.drf, res);
+  });
+}
+
+int kc_posit_rule_10531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return per_segment_rule(tol, message, 10531, fired, [](const Kc_GdTolSegment &s, int *res) {
+    return kc_tolmod_drf_secondary_contacts_degenerate(s.drf, res);
+  });
 }

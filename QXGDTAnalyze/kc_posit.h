@@ -57,6 +57,8 @@ int kc_posit_rule_10511(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10522(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10523(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10525(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_posit_rule_10530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_posit_rule_10531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10533(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_posit_rule_10534(Kc_Tolerance *tol, Kc_Message *message, int *fired);

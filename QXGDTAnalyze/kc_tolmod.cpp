@@ -563,6 +563,16 @@ int kc_tolmod_plane_direction(Kc_Feature *f, Kc_Vector *direction, int *has) {
   return 0;
 }
 
+int kc_tolmod_drf_primary_contacts_degenerate(Kc_Drf *drf, int *res) {
+  *res = 0;
+  return drf ? kc_drf_test_primary_contacts(drf, res) : 0;
+}
+
+int kc_tolmod_drf_secondary_contacts_degenerate(Kc_Drf *drf, int *res) {
+  *res = 0;
+  return drf ? kc_drf_test_secondary_contacts(drf, res) : 0;
+}
+
 int kc_tolmod_drf_too_many_targets(Kc_Drf *drf, int level, int *res) {
   *res = 0;
   if (!drf || level < 1 || level > 3) return 0;

@@ -279,6 +279,10 @@ int kc_tolmod_rule_direction_disagrees(Kc_Tolerance *tol, int (*prepare)(Kc_Tole
 int kc_tolmod_plane_direction(Kc_Feature *f, Kc_Vector *direction, int *has);
 
 // Datum-simulation conditions of one DRF (null: res 0).
+// res 1: the primary contacts lie on one line (or coincide).
+int kc_tolmod_drf_primary_contacts_degenerate(Kc_Drf *drf, int *res);
+// res 1: on a primary plane, all secondary contacts coincide.
+int kc_tolmod_drf_secondary_contacts_degenerate(Kc_Drf *drf, int *res);
 // res 1: level 1..3 is a plane established by more target contacts than it
 // takes (3, 2, 1).
 int kc_tolmod_drf_too_many_targets(Kc_Drf *drf, int level, int *res);
