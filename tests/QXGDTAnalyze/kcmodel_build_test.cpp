@@ -285,3 +285,17 @@ TEST_F(PartBuild, TolerancesAreLinkedToTheirFramesAndPrepared) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartBuild, AHandleOutsideTheModelFailsAndThePartialRecordFrees) {
+  Builder b;
+  b.Part(nullptr, "Plate");
+  Attach(b);
+  const Kc_Handle stray{1, 9999};
+  EXPECT_EQ(1, kc_part_build(&part_, &stray));
+  ASSERT_NE(nullptr, part_);  // handed out for the caller to free
+  EXPECT_EQ(std::vector<long>{2}, DrainErrors());
+}
+
+}  // namespace
