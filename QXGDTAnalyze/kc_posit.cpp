@@ -5,7 +5,6 @@
 #include "kc_datum.h"
 #include "kc_drf.h"
 #include "kc_eps.h"
-#include "kc_errqu.h"
 #include "kc_feat.h"
 #include "kc_fncft.h"
 #include "kc_ftype.h"
