@@ -246,9 +246,8 @@ TEST_F(ConcnSymtrTest, SymmetryRules) {
             {"a member of the slot pattern makes the datum", KC_FT_SLOT,
              [](GeoRig &r) {
                SymmetricSlot(r);
-               static Kc_Feature member{};
-               kc_ptrls_add(&r.feature.members, &member);
-               kc_ptrls_add(&r.datum[0].collected, &member);
+               kc_ptrls_add(&r.feature.members, &r.other);
+               kc_ptrls_add(&r.datum[0].collected, &r.other);
              },
              {{999}, {523}, {523}}},
         });

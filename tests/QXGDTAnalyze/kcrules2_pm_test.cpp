@@ -280,9 +280,8 @@ TEST_F(PlusMinusTest, AngleRules) {
       {"feature and member make the datum", KC_FT_PLANE,
        [](PmRig &r) {
          r.DatumPlane(Kc_Vector{0, 0, 1});
-         static Kc_Feature member{};
-         kc_ptrls_add(&r.feature.members, &member);
-         kc_ptrls_add(&r.datum[0].collected, &member);
+         kc_ptrls_add(&r.feature.members, &r.other);
+         kc_ptrls_add(&r.datum[0].collected, &r.other);
          kc_ptrls_add(&r.datum[0].collected, &r.feature);
        },
        {17540, 17541}},

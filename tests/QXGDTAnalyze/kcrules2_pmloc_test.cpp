@@ -208,9 +208,8 @@ TEST_F(PlusMinusLocationTest, Rules) {
       {"feature and member make the datum", KC_FT_PLANE,
        [](LocRig &r) {
          r.Direction(Kc_Vector{0, 0, 1});
-         static Kc_Feature member{};
-         kc_ptrls_add(&r.feature.members, &member);
-         kc_ptrls_add(&r.datum[0].collected, &member);
+         kc_ptrls_add(&r.feature.members, &r.other);
+         kc_ptrls_add(&r.datum[0].collected, &r.other);
          kc_ptrls_add(&r.datum[0].collected, &r.feature);
        },
        {18560, 18561}},

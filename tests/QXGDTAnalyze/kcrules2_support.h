@@ -157,10 +157,13 @@ struct GeoRig : Rig {
   Kc_Surface surface{};
   Kc_Surface face2{};
   Kc_Tolerance size_tol{};
+  Kc_Feature other{};  // a second feature (a datum feature, a member), no tolerances
 
   GeoRig(int characteristic, int feature_type) : Rig(characteristic, feature_type) {
     kc_ptrls_init(&feature.surfaces, 0);
     kc_ptrls_init(&feature.applied_tolerances, 0);
+    kc_ptrls_init(&other.applied_tolerances, 0);
+    other.record_kind = KC_FEAT_FUNCTIONAL;
     kc_ptrls_add(&feature.surfaces, &surface);
     surface.owner = &feature;
     // A plane z = 0, or an axis along Z through the origin, or a sphere there.
@@ -179,6 +182,7 @@ struct GeoRig : Rig {
   ~GeoRig() {
     kc_ptrls_free(&feature.surfaces);
     kc_ptrls_free(&feature.applied_tolerances);
+    kc_ptrls_free(&other.applied_tolerances);
   }
   // A slot's or tab's two faces at z = z1 and z = z2, facing each other.
   void Faces(double z1, double z2) {

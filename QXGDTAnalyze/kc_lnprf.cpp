@@ -1,0 +1,222 @@
+// Line Profile: classification, controlled degrees of freedom and rules.
+#include "kc_lnprf.h"
+
+#include "kc_drf.h"
+#include "kc_feat.h"
+#include "kc_tmhelp2.h"
+#include "kc_tol.h"
+
+#include <initializer_list>
+
+// Rules 5530 to 5534 (contact points and target counts) and 5538 (the
+// tertiary level, which needs the axis-plane and parallel-axes tests of the
+// frame computation) join the orders once those tests are answered.
+namespace {
+
+const Kc_TolRule kAnsi82[] = {
+    kc_lnprf_rule_5002, kc_lnprf_rule_5003, kc_lnprf_rule_5004, kc_lnprf_rule_5005, kc_lnprf_rule_5006,
+    kc_lnprf_rule_5008, kc_lnprf_rule_5009, kc_lnprf_rule_5010, kc_lnprf_rule_5013, kc_lnprf_rule_5014,
+    kc_lnprf_rule_5040, kc_lnprf_rule_5050, kc_lnprf_rule_5100, kc_lnprf_rule_5102, kc_lnprf_rule_5110,
+    kc_lnprf_rule_5120, kc_lnprf_rule_5130, kc_lnprf_rule_5150, kc_lnprf_rule_5500, kc_lnprf_rule_5522,
+    kc_lnprf_rule_5523, kc_lnprf_rule_5536, kc_lnprf_rule_5537,
+};
+
+// ANSI94 leaves out the LMC datum modifier and the composite frame.
+const Kc_TolRule kAnsi94[] = {
+    kc_lnprf_rule_5002, kc_lnprf_rule_5003, kc_lnprf_rule_5004, kc_lnprf_rule_5006, kc_lnprf_rule_5008,
+    kc_lnprf_rule_5009, kc_lnprf_rule_5010, kc_lnprf_rule_5013, kc_lnprf_rule_5014, kc_lnprf_rule_5040,
+    kc_lnprf_rule_5050, kc_lnprf_rule_5100, kc_lnprf_rule_5102, kc_lnprf_rule_5110, kc_lnprf_rule_5120,
+    kc_lnprf_rule_5130, kc_lnprf_rule_5500, kc_lnprf_rule_5522, kc_lnprf_rule_5523, kc_lnprf_rule_5536,
+    kc_lnprf_rule_5537,
+};
+
+// ISO leaves out the LMC datum modifier, the label check, the refinement and
+// the applicability.
+const Kc_TolRule kIso[] = {
+    kc_lnprf_rule_5002, kc_lnprf_rule_5003, kc_lnprf_rule_5004, kc_lnprf_rule_5006, kc_lnprf_rule_5008,
+    kc_lnprf_rule_5009, kc_lnprf_rule_5013, kc_lnprf_rule_5014, kc_lnprf_rule_5040, kc_lnprf_rule_5050,
+    kc_lnprf_rule_5100, kc_lnprf_rule_5102, kc_lnprf_rule_5110, kc_lnprf_rule_5130, kc_lnprf_rule_5150,
+    kc_lnprf_rule_5522, kc_lnprf_rule_5523, kc_lnprf_rule_5536, kc_lnprf_rule_5537,
+};
+
+template <int N>
+int run(Kc_Tolerance *tol, const Kc_TolRule (&rules)[N], int *count) {
+  return kc_tolmod_run_rules(tol, rules, N, count);
+}
+
+// Angles of the level tests: free motions carried within 20 degrees, masks within 49.5.
+constexpr double kFreeCarryAngle = 20.0;
+constexpr double kCarryAngle = 49.5;
+
+// res 1: some datum reference of the upper DRF carries the modifier.
+int reference_carries(const Kc_Tolerance *tol, int modifier, int *res) {
+  *res = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf) return 0;
+  for (const Kc_DrfLevel *level : {&drf->primary, &drf->secondary, &drf->tertiary}) {
+    int n = 0;
+    if (kc_ptrls_get_count(&level->datums, &n)) return 1;
+    for (int i = 0; i < n && level->modifiers && !*res; ++i) {
+      int mod = KC_MOD_NONE;
+      kc_mod_get(&level->modifiers[i], &mod);
+      *res = mod == modifier;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int kc_lnprf_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) {
+  const int drf = tol->geo.upper.drf != nullptr;
+  *location = drf ? KC_CONTROL_EXPLICIT : KC_CONTROL_NONE;
+  *orientation = drf ? KC_CONTROL_IMPLIED : KC_CONTROL_NONE;
+  *form = drf ? KC_CONTROL_IMPLIED : KC_CONTROL_EXPLICIT;
+  *size = KC_CONTROL_NONE;
+  *surface = 0;
+  return 0;
+}
+
+int kc_lnprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) {
+  return tol->geo.upper.drf ? kc_dof_set_all(mask) : kc_dof_set_none(mask);
+}
+
+int kc_lnprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return run(tol, kAnsi82, fired); }
+int kc_lnprf_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return run(tol, kAnsi94, fired); }
+int kc_lnprf_run_rules_iso(Kc_Tolerance *tol, int *fired) { return run(tol, kIso, fired); }
+
+int kc_lnprf_rule_5002(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_tertiary_gap(tol, message, 5002, fired);
+}
+
+int kc_lnprf_rule_5003(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_rule_other_datums(tol, message, 5003, fired);
+}
+
+int kc_lnprf_rule_5004(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int repeated = 0;
+  *fired = 0;
+  if (kc_tmhelp2_repeated_datum(tol->geo.upper.drf, &repeated)) return 1;
+  return kc_tolmod_decide(repeated, message, 5004, fired);
+}
+
+int kc_lnprf_rule_5005(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int has = 0;
+  *fired = 0;
+  if (reference_carries(tol, KC_MOD_LMC, &has)) return 1;
+  return kc_tolmod_decide(has, message, 5005, fired);
+}
+
+int kc_lnprf_rule_5006(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  int has = 0;
+  *fired = 0;
+  if (reference_carries(tol, KC_MOD_RFS, &has)) return 1;
+  return kc_tolmod_decide(has, message, 5006, fired);
+}
+
+int kc_lnprf_rule_5008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_plain_datum(tol, message, 5008, fired);
+}
+
+int kc_lnprf_rule_5009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_unsized_datum(tol, KC_TMH2_MMC_LMC, message, 5009, fired);
+}
+
+int kc_lnprf_rule_5010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_bad_label(tol, message, 5010, fired);
+}
+
+int kc_lnprf_rule_5013(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  return kc_tolmod_decide(drf && (drf->secondary.unresolved || drf->secondary.redundant), message, 5013, fired);
+}
+
+int kc_lnprf_rule_5014(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  return kc_tolmod_decide(drf && (drf->tertiary.unresolved || drf->tertiary.redundant), message, 5014, fired);
+}
+
+int kc_lnprf_rule_5040(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_negative_size(tol, 1, message, 5040, fired);
+}
+
+int kc_lnprf_rule_5050(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(kc_tmhelp2_upper_modifier(tol) != KC_MOD_NONE, message, 5050, fired);
+}
+
+int kc_lnprf_rule_5100(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.upper.shape == KC_ZONE_DIAMETRAL, message, 5100, fired);
+}
+
+int kc_lnprf_rule_5102(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.upper.shape == KC_ZONE_SPHERICAL, message, 5102, fired);
+}
+
+// A line profile needs the direction of its line elements.
+int kc_lnprf_rule_5110(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(!tol->geo.upper.has_direction, message, 5110, fired);
+}
+
+int kc_lnprf_rule_5120(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.upper.has_refinement, message, 5120, fired);
+}
+
+int kc_lnprf_rule_5130(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.upper.has_projected, message, 5130, fired);
+}
+
+int kc_lnprf_rule_5150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tolmod_decide(tol->geo.composite, message, 5150, fired);
+}
+
+int kc_lnprf_rule_5500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_not_applicable(tol, message, 5500, fired);
+}
+
+int kc_lnprf_rule_5522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_feature_is_datum(tol, 0, message, 5522, fired);
+}
+
+int kc_lnprf_rule_5523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_feature_is_datum(tol, 1, message, 5523, fired);
+}
+
+// The primary level constrains none of the feature's degrees of freedom. A
+// feature with none to constrain is no finding.
+int kc_lnprf_rule_5536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  const Kc_DofMask f = tol->feature->dof;
+  int any = 0;
+  kc_dof_is_any(&f, &any);
+  if (!any) return 0;
+  Kc_DofMask p{0}, both{0};
+  if (kc_dof_map_free_to_frame(&drf->primary.masked_dof, &drf->frame, &tol->feature->frame, kFreeCarryAngle, &p))
+    return 1;
+  kc_dof_and(&p, &f, &both);
+  kc_dof_is_any(&both, &any);
+  return kc_tolmod_decide(!any, message, 5536, fired);
+}
+
+// The secondary level constrains nothing of what the primary leaves.
+int kc_lnprf_rule_5537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  int np = 0, ns = 0, nt = 0, no = 0, any = 0;
+  if (kc_tmhelp2_counts(drf, &np, &ns, &nt, &no)) return 1;
+  if (np < 1 || ns < 1) return 0;
+  const Kc_DofMask f = tol->feature->dof;
+  kc_dof_is_any(&f, &any);
+  if (!any) return 0;
+  const Kc_RefFrame *to = &tol->feature->frame;
+  Kc_DofMask p{0}, s{0}, left{0}, both{0};
+  if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, kCarryAngle, &p) ||
+      kc_dof_map_to_frame(&drf->secondary.masked_dof, &drf->frame, to, kCarryAngle, &s))
+    return 1;
+  kc_dof_subtract(&f, &p, &left);
+  kc_dof_and(&left, &s, &both);
+  kc_dof_is_any(&both, &any);
+  return kc_tolmod_decide(!any, message, 5537, fired);
+}
