@@ -150,9 +150,73 @@ HRESULT CQXProcessTreeCtrl::SetAcceptInterferenceBuilds(long) { return NotBuiltH
 
 // --- Host file search path ---
 
-// Nothing to merge is no failure.
-int CQXProcessTreeCtrl::MergeSearchPath(const char* jtSearchPath) {
-  if (!jtSearchPath || !*jtSearchPath) return 0;
-  NotBuilt("Search path");
-  return -1;
+namespace {
+constexpr size_t kHostPathLimit = 2048;
+
+// The folders of the input: each ended by '*' or ';'; the walk stops at an
+// empty entry and ignores text after the last separator.
+std::vector<std::string> Folders(const std::string& input) {
+  std::vector<std::string> folders;
+  size_t at = 0;
+  while (at < input.size()) {
+    size_t n = input.find_first_of("*;", at);
+    if (n == std::string::npos || n == at) break;
+    folders.push_back(input.substr(at, n - at));
+    at = n + 1;
+  }
+  return folders;
+}
+
+// Adds folder + sep to a list of such entries unless it is an entry there
+// already; insertAt (when given) is where new entries go. True when changed.
+bool AddEntry(std::string& list, const std::string& folder, char sep, size_t* insertAt) {
+  const std::string entry = folder + sep;
+  size_t first = list.find(entry);
+  if (first == std::string::npos) {
+    if (insertAt) {
+      list.insert(*insertAt, entry);
+      *insertAt += entry.size();
+    } else {
+      list += entry;
+    }
+    return true;
+  }
+  if (first == 0 || list[first - 1] == sep) return false;
+  // Only the tail of a longer entry: a whole entry is added at the end.
+  if (list.find(sep + entry) != std::string::npos) return false;
+  list += sep + entry;
+  return true;
+}
+}  // namespace
+
+HRESULT CQXProcessTreeCtrl::MergeSearchPath(const char* paths) {
+  if (!m_ownerView) return E_FAIL;
+  CComPtr<IJWObjectBroker> broker;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView->GetObjectBroker(&broker) || !m_ownerView->GetProcessView(&view)) return E_FAIL;
+  ULONG handle = 0;
+  CComPtr<IJW3DView> view3d;
+  CComPtr<IJW3DViewSettings> settings;
+  if (FAILED(view->Get3DViewHandle(&handle)) ||
+      FAILED(broker->GetInterface(handle, IID_IJW3DView, reinterpret_cast<void**>(&view3d))) || !view3d ||
+      FAILED(view3d->GetSettings(&settings)) || !settings)
+    return E_FAIL;
+  std::string host(kHostPathLimit + 1, '\0');
+  if (FAILED(settings->GetFileSearchPath(static_cast<ULONG>(kHostPathLimit), host.data()))) return E_FAIL;
+  host.resize(std::char_traits<char>::length(host.c_str()));
+
+  const std::vector<std::string> folders = Folders(paths ? paths : "");
+  size_t star = host.find('*');
+  size_t insertAt = star == std::string::npos ? 0 : star + 1;
+  bool changed = false;
+  for (const std::string& f : folders) changed |= AddEntry(host, f, '*', &insertAt);
+  if (changed) {
+    // The host takes no more than its limit: refused whole, nothing cut.
+    if (host.size() > kHostPathLimit || FAILED(settings->SetFileSearchPath(host.c_str()))) return E_FAIL;
+  }
+  std::string jt = m_jtSearchPath;
+  bool jtChanged = false;
+  for (const std::string& f : folders) jtChanged |= AddEntry(jt, f, ';', nullptr);
+  if (jtChanged) m_jtSearchPath = jt;
+  return S_OK;
 }

@@ -144,7 +144,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   int VariationDataSource() const { return m_variationDataSource; }
 
   // --- Host file search path ---
-  int MergeSearchPath(const char* jtSearchPath);
+  // Adds the folders ('*' or ';' after each) to the host's file search
+  // path and to the JT search path, each folder once. E_FAIL when the host
+  // path cannot be reached, read or written, or would pass its 2048
+  // characters.
+  HRESULT MergeSearchPath(const char* paths);
+  const std::string& JtSearchPath() const { return m_jtSearchPath; }
 
   // --- Editing and document input/output ---
   BOOL CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message);

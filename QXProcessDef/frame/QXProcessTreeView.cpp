@@ -104,7 +104,7 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     folders[static_cast<size_t>(size) - 1] = '*';
     folders.resize(static_cast<size_t>(size));
   }
-  if (m_tree.MergeSearchPath(folders.c_str()) < 0) ErrorBox("Failed to set search path.");
+  if (FAILED(m_tree.MergeSearchPath(folders.c_str()))) ErrorBox("Failed to set search path.");
 
   // Refused subtrees stay out of the tree but stay in the document: a
   // fill never deletes what the user has not asked to delete.
