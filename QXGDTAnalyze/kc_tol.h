@@ -194,6 +194,14 @@ int kc_tol_get_controls_iso(const Kc_Tolerance *tol, int *location, int *orienta
                             int *surface, int *thin);
 int kc_tol_get_category_text(const Kc_Tolerance *tol, char text[32]);
 struct Kc_Line;
+// Geometric: the zone direction; plus/minus: its limits' direction; size: none.
+int kc_tol_get_zone_direction(const Kc_Tolerance *tol, Kc_Feature *feature, Kc_Vector *direction, int *has);
+// Relative zone limits; asymmetric 1 when |low + high| exceeds the zero epsilon.
+int kc_tol_get_limits(const Kc_Tolerance *tol, Kc_Feature *feature, double *low, double *high, int *asymmetric);
+int kc_tol_is_composite_position(const Kc_Tolerance *tol, int *res);
+// First valid tolerance over the core's parts and all their features.
+int kc_tol_find_by_handle(Kc_Tolerance **out, const Kc_Handle *handle, int *found);
+int kc_tol_find_by_name(Kc_Tolerance **out, const char *name, int *found);
 // 1 when the DRF leaves rotation about its Z free but locates in X or Y and
 // the feature's axis (or a subfeature's) is parallel to, not on, the DRF's Z.
 int kc_tol_drf_controls_rotation(const Kc_Tolerance *tol, int *flag, Kc_Line *axis);

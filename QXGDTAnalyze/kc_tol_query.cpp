@@ -2,8 +2,12 @@
 // zone values with and without bonus, the datum features a tolerance names,
 // and the rule dispatch by standard and characteristic.
 #include <cmath>
+#include <cstring>
 
+#include "kc_core.h"
 #include "kc_datum.h"
+#include "kc_eps.h"
+#include "kc_part.h"
 #include "kc_drf.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
@@ -253,4 +257,101 @@ int kc_tol_drf_controls_rotation(const Kc_Tolerance *tol, int *flag, Kc_Line *ax
     if (kc_ptrls_get(&f->subfeatures, i, &p) || ParallelOffset(axis, static_cast<Kc_Feature *>(p), flag)) return 1;
   }
   return 0;
+}
+
+int kc_tol_get_zone_direction(const Kc_Tolerance *tol, Kc_Feature *feature, Kc_Vector *direction, int *has) {
+  *has = 0;
+  switch (tol->kind) {
+    case KC_TOLKIND_GEOMETRIC: return kc_gdtol_get_zone_direction(tol, feature, has, direction);
+    case KC_TOLKIND_PLUSMINUS:
+      *has = tol->pm.has_direction;
+      if (*has) *direction = tol->pm.direction;
+      return 0;
+    case KC_TOLKIND_SIZE: return 0;
+    default: KC_TOLQ_POST(KC_ERR_UNEXPECTED); return 1;
+  }
+}
+
+int kc_tol_get_limits(const Kc_Tolerance *tol, Kc_Feature *feature, double *low, double *high, int *asymmetric) {
+  *asymmetric = 0;
+  const bool stat = tol->use_callout == 0;
+  switch (tol->kind) {
+    case KC_TOLKIND_GEOMETRIC: {
+      const Kc_GdTolSegment &s = tol->geo.upper;
+      if (!s.unequal) return 0;
+      *low = stat ? s.unequal_low_stat : s.unequal_low_callout;
+      *high = stat ? s.unequal_high_stat : s.unequal_high_callout;
+      break;
+    }
+    case KC_TOLKIND_SIZE:
+      if (stat ? kc_size_get_limits_stat(tol, feature, 1, low, high)
+               : kc_size_get_limits_callout(tol, feature, 1, low, high))
+        return 1;
+      break;
+    case KC_TOLKIND_PLUSMINUS: {
+      double nominal = 0.0;
+      int has = 0;
+      Kc_Vector dir;
+      if (stat ? kc_pmtol_get_limits_stat(tol, 1, low, high, &nominal, &has, &dir)
+               : kc_pmtol_get_limits_callout(tol, 1, low, high, &nominal, &has, &dir))
+        return 1;
+      break;
+    }
+    default: KC_TOLQ_POST(KC_ERR_UNEXPECTED); return 1;
+  }
+  double e = 0.0;
+  if (kc_eps_get_zero(&e)) return 1;
+  *asymmetric = std::fabs(*low + *high) > e;
+  return 0;
+}
+
+int kc_tol_is_composite_position(const Kc_Tolerance *tol, int *res) {
+  *res = tol->type == KC_TT_POSITION && tol->kind == KC_TOLKIND_GEOMETRIC && tol->geo.composite;
+  return 0;
+}
+
+namespace {
+
+template <class Match>
+int FindTolerance(Kc_Tolerance **out, int *found, Match match) {
+  *found = 0;
+  Kc_PtrList *parts = nullptr;
+  int np = 0;
+  if (kc_core_get_parts(&parts, &np)) return 1;
+  for (int i = 0; i < np; ++i) {
+    void *p = nullptr;
+    if (kc_ptrls_get(parts, i, &p)) return 1;
+    Kc_PtrList *features = nullptr;
+    int nf = 0;
+    if (kc_part_get_all_features(static_cast<Kc_Part *>(p), &features, &nf)) return 1;
+    for (int j = 0; j < nf; ++j) {
+      void *f = nullptr;
+      if (kc_ptrls_get(features, j, &f)) return 1;
+      Kc_PtrList *tols = nullptr;
+      int nt = 0;
+      if (kc_fncft_get_tolerances(static_cast<Kc_Feature *>(f), &tols, &nt)) return 1;
+      for (int k = 0; k < nt; ++k) {
+        void *t = nullptr;
+        if (kc_ptrls_get(tols, k, &t)) return 1;
+        if (match(static_cast<Kc_Tolerance *>(t))) {
+          *out = static_cast<Kc_Tolerance *>(t);
+          *found = 1;
+          return 0;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int kc_tol_find_by_handle(Kc_Tolerance **out, const Kc_Handle *handle, int *found) {
+  return FindTolerance(out, found, [handle](const Kc_Tolerance *t) {
+    return t->handle.document_id == handle->document_id && t->handle.element_id == handle->element_id;
+  });
+}
+
+int kc_tol_find_by_name(Kc_Tolerance **out, const char *name, int *found) {
+  return FindTolerance(out, found, [name](const Kc_Tolerance *t) { return std::strcmp(t->name, name) == 0; });
 }

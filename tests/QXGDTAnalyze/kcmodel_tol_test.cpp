@@ -325,6 +325,48 @@ TEST_F(TolRecord, LinkRejectsUnknownKindsAndMissingZoneShapes) {
   EXPECT_EQ(nullptr, msg);
 }
 
+TEST_F(TolRecord, RelativeLimitsAndTheirAsymmetry) {
+  struct Case {
+    double low, high;
+    int asymmetric;
+  };
+  const Case cases[] = {{-0.1, 0.1, 0}, {-0.1, 0.3, 1}, {0.0, 0.0, 0}};
+  MakeSize();
+  for (const Case &c : cases) {
+    tol_.sz.low = c.low;
+    tol_.sz.high = c.high;
+    double low = 9, high = 9;
+    int asym = 9;
+    ASSERT_EQ(0, kc_tol_get_limits(&tol_, nullptr, &low, &high, &asym));
+    EXPECT_DOUBLE_EQ(c.low, low);
+    EXPECT_DOUBLE_EQ(c.high, high);
+    EXPECT_EQ(c.asymmetric, asym) << c.low << " " << c.high;
+  }
+  // An equal geometric zone has no limits; an unequal one its low and high.
+  std::memset(&tol_.geo, 0, sizeof tol_.geo);
+  tol_.kind = KC_TOLKIND_GEOMETRIC;
+  tol_.type = KC_TT_SURFACE_PROFILE;
+  double low = 7, high = 7;
+  int asym = 9;
+  ASSERT_EQ(0, kc_tol_get_limits(&tol_, nullptr, &low, &high, &asym));
+  EXPECT_EQ(0, asym);
+  EXPECT_DOUBLE_EQ(7.0, low);
+  tol_.geo.upper.unequal = 1;
+  tol_.geo.upper.unequal_low_callout = 0.02;
+  tol_.geo.upper.unequal_high_callout = 0.05;
+  ASSERT_EQ(0, kc_tol_get_limits(&tol_, nullptr, &low, &high, &asym));
+  EXPECT_DOUBLE_EQ(0.02, low);
+  EXPECT_DOUBLE_EQ(0.05, high);
+  EXPECT_EQ(1, asym);
+  int composite_position = 9;
+  kc_tol_is_composite_position(&tol_, &composite_position);
+  EXPECT_EQ(0, composite_position);
+  tol_.type = KC_TT_POSITION;
+  tol_.geo.composite = 1;
+  kc_tol_is_composite_position(&tol_, &composite_position);
+  EXPECT_EQ(1, composite_position);
+}
+
 class ThinFlags : public TolRecord {
  protected:
   void SetUp() override {
