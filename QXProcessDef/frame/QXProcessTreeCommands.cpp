@@ -43,17 +43,76 @@ HRESULT CQXProcessTreeCtrl::SetElementReference(IAPElement*, const char*, IAPEle
 }
 BOOL CQXProcessTreeCtrl::ClearConstraintFeatures(IAPElement*) { return NotBuilt("Clear constraint features"); }
 
-BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() { return NotBuilt("Select Individual Elements"); }
-BOOL CQXProcessTreeCtrl::OnSelectMultipleElements() { return NotBuilt("Select Multiple Elements"); }
-BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() { return NotBuilt("Cancel Multiple Select"); }
-BOOL CQXProcessTreeCtrl::OnDeleteMultipleSelection() { return NotBuilt("Delete Multiple Selection"); }
+BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() {
+  m_individualSelectionMode = !m_individualSelectionMode;
+  if (m_individualSelectionMode) m_multipleSelectionMode = FALSE;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnSelectMultipleElements() {
+  m_multipleSelectionMode = !m_multipleSelectionMode;
+  if (m_multipleSelectionMode) m_individualSelectionMode = FALSE;
+  return TRUE;
+}
+
+namespace {
+template <class Itf>
+bool Answers(IAPElement* e) {
+  CComPtr<Itf> itf;
+  return e && SUCCEEDED(e->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&itf))) && itf;
+}
+}  // namespace
+
+// Kept in the order features, operations, parts, assemblies, so that a
+// deletion run takes children before their containers. The counters are
+// the multiple-delete state: features, operations, parts, assemblies.
 BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
-  if (!data || !data->element) return FALSE;
-  m_individualSelection.emplace_back(data->element);
+  IAPElement* e = data ? data->element : nullptr;
+  int& features = m_multipleDeleteState[0];
+  int& operations = m_multipleDeleteState[1];
+  int& parts = m_multipleDeleteState[2];
+  int& assemblies = m_multipleDeleteState[3];
+  auto at = [&](int index) { return m_individualSelection.begin() + index; };
+  if (Answers<IAPAssembly>(e)) {
+    m_individualSelection.emplace_back(e);
+    ++assemblies;
+  } else if (Answers<IAPPart>(e)) {
+    m_individualSelection.emplace(at(operations + features), e);
+    ++parts;
+  } else if (Answers<IAPFeature>(e)) {
+    m_individualSelection.emplace(at(0), e);
+    ++features;
+  } else if (Answers<IAPOperation>(e)) {
+    m_individualSelection.emplace(at(features), e);
+    ++operations;
+  }
   SetItemImage(item, qxitem::kImageMarked, qxitem::kImageMarked);
   return TRUE;
 }
+
+BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() {
+  m_individualSelectionMode = FALSE;
+  m_multipleSelectionMode = FALSE;
+  m_anchorSet = 0;
+  m_rangeCollected = 0;
+  for (auto* list : {&m_individualSelection, &m_rangeSelection}) {
+    for (const CComPtr<IAPElement>& e : *list) {
+      long type = qxitem::kInvalid;
+      CQXProcessTreeView::GetItemType(e, &type);
+      if (HTREEITEM item = FindItem(type, e)) {
+        int image = CQXProcessTreeView::GetItemImage(type);
+        SetItemImage(item, image, image);
+      }
+    }
+    list->clear();
+  }
+  for (int& counter : m_multipleDeleteState) counter = 0;
+  m_multipleDeleteConfirmation = 0;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnDeleteMultipleSelection() { return NotBuilt("Delete Multiple Selection"); }
 BOOL CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement*) { return NotBuilt("Delete Multiple Selection"); }
 
 // --- Preferences ---

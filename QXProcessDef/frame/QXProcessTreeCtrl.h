@@ -115,6 +115,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnDeleteMultipleSelection();
   BOOL AddToMultipleSelection(HTREEITEM item);
   BOOL DeleteSelectedElement(IAPElement* element);
+  // The elements marked one by one, in deletion order (counted references).
+  const std::vector<CComPtr<IAPElement>>& IndividualSelection() const { return m_individualSelection; }
 
   // --- Document preferences and stored settings ---
   HRESULT ShowDocumentPreferences(int page);

@@ -268,6 +268,53 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32776, kRoot, ""}, DispatchCase{32782, kRoot, ""}, DispatchCase{33100, kRoot, ""},
         DispatchCase{40000, kRoot, ""}));
 
+// Marks are filed features first, then operations, parts, assemblies,
+// whatever the order of the clicks; cancel restores every icon.
+TEST_F(TreeMenuTest, IndividualSelectionFilesByKindAndCancelRestores) {
+  Builder b;
+  CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
+  CComPtr<IAPNode> part = b.Part(nullptr, "Body", "body.jt");
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  CComPtr<IAPNode> op = b.AssemblyOperation(nullptr, "Join");
+  documents.emplace_back(b.document());
+  ULONG view = host->OpenView(b.document());
+  host->ActivateView(view);
+  mgr = ManagerOf(view);
+  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  Tree().DispatchCommand(Find("Process"), 33066);
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33066), "checked");
+  for (const char* path : {"Process/Sub", "Process/Body", "Process/Join", "Process/Body/Face"})
+    ASSERT_TRUE(qx::afx::ClickTreeItem(Tree().m_hWnd, Find(path), false)) << path;
+  const auto& marked = Tree().IndividualSelection();
+  ASSERT_EQ(marked.size(), 4u);
+  auto same = [](IAPElement* e, IAPNode* n) {
+    CComPtr<IUnknown> a, c;
+    e->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
+    n->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&c));
+    return a == c;
+  };
+  EXPECT_TRUE(same(marked[0], face));
+  EXPECT_TRUE(same(marked[1], op));
+  EXPECT_TRUE(same(marked[2], part));
+  EXPECT_TRUE(same(marked[3], sub));
+  int image = 0, selected = 0;
+  Tree().GetItemImage(Find("Process/Body"), image, selected);
+  EXPECT_EQ(image, 36);
+  // Switching to range mode turns the individual mode off.
+  Tree().DispatchCommand(Find("Process"), 33062);
+  EXPECT_FALSE(Tree().m_individualSelectionMode);
+  EXPECT_TRUE(Tree().m_multipleSelectionMode);
+  Tree().DispatchCommand(Find("Process"), 33063);
+  EXPECT_TRUE(Tree().IndividualSelection().empty());
+  EXPECT_FALSE(Tree().m_multipleSelectionMode);
+  Tree().GetItemImage(Find("Process/Body"), image, selected);
+  EXPECT_EQ(image, 25);
+  Tree().GetItemImage(Find("Process/Body/Face"), image, selected);
+  EXPECT_EQ(image, 8);
+  // The marks held counted references: deleting a marked element is safe.
+  b.document()->DeleteNodeFromProcess(part);
+}
+
 TEST_F(TreeMenuTest, ShowAndHideByKindFollowTheirFlags) {
   OpenSample();
   qx::host::ProcessView* pv = host->View(host->ActiveView());
