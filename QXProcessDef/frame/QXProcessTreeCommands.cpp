@@ -13,8 +13,82 @@ BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() { return NotBuilt("Hide Tolera
 HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() { return m_toleranceLibrary ? E_FAIL : S_OK; }
 BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() { return NotBuilt("Update From Tolerance Library"); }
 BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM) { return NotBuilt("Custom Operation Report"); }
-BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() { return NotBuilt("Delete Stored Results"); }
-HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM) { return NotBuiltHr("Delete Stored Results"); }
+namespace {
+template <class Itf, class From>
+CComPtr<Itf> QueryAs(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+// Clears the stored results of one element; true when it has none left.
+template <class Op>
+bool ClearResults(Op* op) {
+  bool ok = SUCCEEDED(op->SetResults(nullptr));
+  int entries = 0;
+  if (FAILED(op->GetNumResultEntries(&entries))) return false;
+  for (int i = 0; i < entries; ++i) ok = SUCCEEDED(op->RemoveResultEntry(0)) && ok;
+  return ok;
+}
+
+// Every node of the subtree is visited (measurements below parts, in group
+// nodes and anywhere else); false when any part of it failed.
+bool DeleteResultsBelow(IAPDocument* document, IAPNode* node) {
+  int count = 0;
+  if (FAILED(document->GetNumChildren(node, &count))) return false;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(document->GetChild(node, i, &child)) || !child) {
+      ok = false;
+      continue;
+    }
+    if (QueryAs<IAPMeasurementOperation>(child.p)) {
+      if (CComPtr<IAPMeasurementOperation2> m = QueryAs<IAPMeasurementOperation2>(child.p)) ok = ClearResults(m.p) && ok;
+    } else if (QueryAs<IAPCustomOperation>(child.p)) {
+      if (CComPtr<IAPCustomOperation2> c = QueryAs<IAPCustomOperation2>(child.p)) ok = ClearResults(c.p) && ok;
+    }
+    ok = DeleteResultsBelow(document, child) && ok;
+  }
+  return ok;
+}
+
+bool HasResults(IAPElement* e) {
+  CComPtr<IUnknown> results;
+  if (CComPtr<IAPMeasurementOperation2> m = QueryAs<IAPMeasurementOperation2>(e))
+    if (SUCCEEDED(m->GetResults(&results)) && results) return true;
+  if (CComPtr<IAPCustomOperation2> c = QueryAs<IAPCustomOperation2>(e)) {
+    int kind = 0;
+    results = nullptr;
+    if (SUCCEEDED(c->GetKind(&kind)) && kind == 1 && SUCCEEDED(c->GetResults(&results)) && results) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// A partial failure is reported: the whole subtree is still walked.
+BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
+  CComPtr<IQXProcessDefMgr> manager;
+  CComPtr<IAPNode> root;
+  if (!m_ownerView || FAILED(m_ownerView->GetManager(&manager)) || !manager ||
+      FAILED(manager->GetRootNode(&root)) || !root || !m_document)
+    return FALSE;
+  bool ok = DeleteResultsBelow(m_document, root);
+  if (m_storedResultsLoadable) {
+    CComPtr<IProcessViewManager> view;
+    if (!m_ownerView->GetProcessView(&view) || FAILED(view->RemoveAllMeasIcons(5))) return FALSE;
+    CComPtr<IProcessViewManager6> view6 = QueryAs<IProcessViewManager6>(view.p);
+    if (!view6 || FAILED(view6->FreeStoredResults())) return FALSE;
+  }
+  return ok ? TRUE : FALSE;
+}
+
+HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IAPNode> node = data ? QueryAs<IAPNode>(data->element) : nullptr;
+  if (!node || !m_document) return E_FAIL;
+  return DeleteResultsBelow(m_document, node) ? S_OK : E_FAIL;
+}
 BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode() { return NotBuilt("Reset All Tolerance Simulation Mode"); }
 HRESULT CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(HTREEITEM) {
   return NotBuiltHr("Reset All Tolerance Simulation Mode");
@@ -34,7 +108,15 @@ void CQXProcessTreeCtrl::SetTolLibCheck(int value) { m_toleranceLibraryShown = v
 HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() { return NotBuiltHr("Point Cloud"); }
 void CQXProcessTreeCtrl::EndPointCloudCycle() { m_cycleMode = 0; }
 
-BOOL CQXProcessTreeCtrl::HasStoredResults(HTREEITEM) { return FALSE; }
+// Any measurement or custom measurement operation of the subtree holding
+// stored results.
+BOOL CQXProcessTreeCtrl::HasStoredResults(HTREEITEM item) {
+  if (!item) return FALSE;
+  for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+    if (HasStoredResults(child)) return TRUE;
+  QXTreeItemData* data = ItemData(item);
+  return data && data->element && HasResults(data->element) ? TRUE : FALSE;
+}
 BOOL CQXProcessTreeCtrl::ShowNormal(IAPElement*) { return NotBuilt("Show Normal"); }
 BOOL CQXProcessTreeCtrl::HideNormal(IAPElement*) { return NotBuilt("Hide Normal"); }
 BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM, BOOL) { return NotBuilt("All Datums"); }

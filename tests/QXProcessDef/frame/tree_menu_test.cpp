@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33011, kRoot, "Custom Operation Report"},
         DispatchCase{33012, "Process/Mount Cover", "Show Normals"},
         DispatchCase{33013, "Process/Mount Cover", "Hide Normals"},
-        DispatchCase{33014, kRoot, "Delete Stored Results"}, DispatchCase{33018, kRoot, ""},
+        DispatchCase{33014, kRoot, ""}, DispatchCase{33018, kRoot, ""},
         DispatchCase{33019, kRoot, ""}, DispatchCase{33020, kRoot, ""}, DispatchCase{33021, kRoot, ""},
         DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, "Export"},
         DispatchCase{33023, kRoot, "Update"}, DispatchCase{33024, kRoot, "Analyze GD&T"},
@@ -313,6 +313,41 @@ TEST_F(TreeMenuTest, IndividualSelectionFilesByKindAndCancelRestores) {
   EXPECT_EQ(image, 8);
   // The marks held counted references: deleting a marked element is safe.
   b.document()->DeleteNodeFromProcess(part);
+}
+
+// Results are cleared in the whole subtree, also below parts and in group
+// nodes.
+TEST_F(TreeMenuTest, DeleteStoredResultsReachesEveryMeasurement) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Body", "body.jt");
+  CComPtr<IAPNode> a = b.Point(part, "A", {0, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> c = b.Point(part, "C", {1, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> group = b.Group(nullptr, "G");
+  std::vector<CComPtr<IAPNode>> meas = {b.Measurement(nullptr, "Top", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1),
+                                        b.Measurement(part, "Inside", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1),
+                                        b.Measurement(group, "Grouped", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1)};
+  CComPtr<IAPPointerList> results = qx::procmodel::NewPointerList();
+  for (auto& m : meas) {
+    CComPtr<IAPMeasurementOperation2> m2;
+    m->QueryInterface(IID_IAPMeasurementOperation2, reinterpret_cast<void**>(&m2));
+    ASSERT_EQ(m2->SetResults(results), S_OK);
+  }
+  documents.emplace_back(b.document());
+  ULONG view = host->OpenView(b.document());
+  host->ActivateView(view);
+  mgr = ManagerOf(view);
+  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  qx::afx::Agent().ClearShown();
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "enabled");
+  EXPECT_TRUE(Tree().OnDeleteStoredResults());
+  for (auto& m : meas) {
+    CComPtr<IAPMeasurementOperation2> m2;
+    m->QueryInterface(IID_IAPMeasurementOperation2, reinterpret_cast<void**>(&m2));
+    CComPtr<IUnknown> left;
+    m2->GetResults(&left);
+    EXPECT_FALSE(left);
+  }
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
 }
 
 TEST_F(TreeMenuTest, ShowAndHideByKindFollowTheirFlags) {
