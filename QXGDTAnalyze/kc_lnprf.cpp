@@ -44,10 +44,6 @@ int run(Kc_Tolerance *tol, const Kc_TolRule (&rules)[N], int *count) {
   return kc_tolmod_run_rules(tol, rules, N, count);
 }
 
-// Angles of the level tests: free motions carried within 20 degrees, masks within 49.5.
-constexpr double kFreeCarryAngle = 20.0;
-constexpr double kCarryAngle = 49.5;
-
 // res 1: some datum reference of the upper DRF carries the modifier.
 int reference_carries(const Kc_Tolerance *tol, int modifier, int *res) {
   *res = 0;
@@ -181,42 +177,10 @@ int kc_lnprf_rule_5523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tmhelp2_rule_feature_is_datum(tol, 1, message, 5523, fired);
 }
 
-// The primary level constrains none of the feature's degrees of freedom. A
-// feature with none to constrain is no finding.
 int kc_lnprf_rule_5536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
-  if (!drf || !tol->feature) return 0;
-  const Kc_DofMask f = tol->feature->dof;
-  int any = 0;
-  kc_dof_is_any(&f, &any);
-  if (!any) return 0;
-  Kc_DofMask p{0}, both{0};
-  if (kc_dof_map_free_to_frame(&drf->primary.masked_dof, &drf->frame, &tol->feature->frame, kFreeCarryAngle, &p))
-    return 1;
-  kc_dof_and(&p, &f, &both);
-  kc_dof_is_any(&both, &any);
-  return kc_tolmod_decide(!any, message, 5536, fired);
+  return kc_tmhelp2_rule_primary_holds_nothing(tol, message, 5536, fired);
 }
 
-// The secondary level constrains nothing of what the primary leaves.
 int kc_lnprf_rule_5537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
-  if (!drf || !tol->feature) return 0;
-  int np = 0, ns = 0, nt = 0, no = 0, any = 0;
-  if (kc_tmhelp2_counts(drf, &np, &ns, &nt, &no)) return 1;
-  if (np < 1 || ns < 1) return 0;
-  const Kc_DofMask f = tol->feature->dof;
-  kc_dof_is_any(&f, &any);
-  if (!any) return 0;
-  const Kc_RefFrame *to = &tol->feature->frame;
-  Kc_DofMask p{0}, s{0}, left{0}, both{0};
-  if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, kCarryAngle, &p) ||
-      kc_dof_map_to_frame(&drf->secondary.masked_dof, &drf->frame, to, kCarryAngle, &s))
-    return 1;
-  kc_dof_subtract(&f, &p, &left);
-  kc_dof_and(&left, &s, &both);
-  kc_dof_is_any(&both, &any);
-  return kc_tolmod_decide(!any, message, 5537, fired);
+  return kc_tmhelp2_rule_secondary_adds_nothing(tol, message, 5537, fired);
 }

@@ -483,3 +483,49 @@ int kc_tmhelp2_rule_pm_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Messa
 }
 
 int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol) { return tol->pm.drf ? tol->pm.drf->primary.kind : KC_VG_NONE; }
+
+namespace {
+// Angles of the level tests: free motions carried within 20 degrees, masks within 49.5.
+constexpr double kLevelFreeCarryAngle = 20.0;
+constexpr double kLevelCarryAngle = 49.5;
+}  // namespace
+
+// The primary level constrains none of the feature's degrees of freedom. A
+// feature with none to constrain is no finding.
+int kc_tmhelp2_rule_primary_holds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  const Kc_DofMask f = tol->feature->dof;
+  int any = 0;
+  kc_dof_is_any(&f, &any);
+  if (!any) return 0;
+  Kc_DofMask p{0}, both{0};
+  if (kc_dof_map_free_to_frame(&drf->primary.masked_dof, &drf->frame, &tol->feature->frame, kLevelFreeCarryAngle, &p))
+    return 1;
+  kc_dof_and(&p, &f, &both);
+  kc_dof_is_any(&both, &any);
+  return kc_tolmod_decide(!any, message, id, fired);
+}
+
+// The secondary level constrains nothing of what the primary leaves.
+int kc_tmhelp2_rule_secondary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  *fired = 0;
+  const Kc_Drf *drf = tol->geo.upper.drf;
+  if (!drf || !tol->feature) return 0;
+  int np = 0, ns = 0, nt = 0, no = 0, any = 0;
+  if (kc_tmhelp2_counts(drf, &np, &ns, &nt, &no)) return 1;
+  if (np < 1 || ns < 1) return 0;
+  const Kc_DofMask f = tol->feature->dof;
+  kc_dof_is_any(&f, &any);
+  if (!any) return 0;
+  const Kc_RefFrame *to = &tol->feature->frame;
+  Kc_DofMask p{0}, s{0}, left{0}, both{0};
+  if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, kLevelCarryAngle, &p) ||
+      kc_dof_map_to_frame(&drf->secondary.masked_dof, &drf->frame, to, kLevelCarryAngle, &s))
+    return 1;
+  kc_dof_subtract(&f, &p, &left);
+  kc_dof_and(&left, &s, &both);
+  kc_dof_is_any(&both, &any);
+  return kc_tolmod_decide(!any, message, id, fired);
+}

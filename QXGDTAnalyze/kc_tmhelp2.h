@@ -89,3 +89,11 @@ int kc_tmhelp2_rule_pm_nominal_outside(Kc_Tolerance *tol, Kc_Message *message, l
 int kc_tmhelp2_rule_pm_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired);
 // The primary virtual geometry of the measured-from DRF; 0 without a DRF.
 int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol);
+
+// Profile rules on the upper DRF's levels against the feature's own degrees
+// of freedom F (a feature with none is no finding).
+// The primary level's free motions carried (20 degrees) leave all of F free.
+int kc_tmhelp2_rule_primary_holds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// With a primary and a secondary datum: the secondary level's mask carried
+// (49.5 degrees) holds nothing of F left by the primary's carried mask.
+int kc_tmhelp2_rule_secondary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
