@@ -7,16 +7,16 @@ function(qx_optional_subdirectory dir bindir)
 endfunction()
 
 # qx_add_test(NAME name SOURCES ... [LIBS ...])
-# One GoogleTest program; its cases are listed when ctest runs, so a build
-# does not have to start every test program.
+# One GoogleTest program, run whole as one CTest test: starting a sanitized
+# process per case would cost more than the cases themselves.
 function(qx_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # qx_add_bench(NAME name SOURCES ... [LIBS ...] SMOKE_SIZE n)
