@@ -72,18 +72,18 @@ int main(int argc, char** argv) {
     } else if (a == "--source-dir") {
       value(sourceDir);
     } else if (a == "--fault") {
-      std::string spec;
-      value(spec);
-      size_t second = spec.rfind(':');
-      size_t first = second == std::string::npos || second == 0 ? std::string::npos : spec.rfind(':', second - 1);
+      std::string faultArg;
+      value(faultArg);
+      size_t second = faultArg.rfind(':');
+      size_t first = second == std::string::npos || second == 0 ? std::string::npos : faultArg.rfind(':', second - 1);
       char* end = nullptr;
-      long nth = first == std::string::npos ? 0 : std::strtol(spec.c_str() + first + 1, &end, 10);
-      long hr = second == std::string::npos ? 0 : std::strtol(spec.c_str() + second + 1, &end, 0);
+      long nth = first == std::string::npos ? 0 : std::strtol(faultArg.c_str() + first + 1, &end, 10);
+      long hr = second == std::string::npos ? 0 : std::strtol(faultArg.c_str() + second + 1, &end, 0);
       if (first == std::string::npos || nth < 1 || !end || *end) {
         std::cerr << "qxhost: --fault needs <Interface::Method>:<n>:<hresult>\n";
         return 2;
       }
-      options.faults.push_back({spec.substr(0, first), static_cast<int>(nth), static_cast<HRESULT>(hr)});
+      options.faults.push_back({faultArg.substr(0, first), static_cast<int>(nth), static_cast<HRESULT>(hr)});
     } else if (a == "--journal") {
       options.journal = true;
     } else if (!a.empty() && a[0] == '-') {
