@@ -129,14 +129,5 @@ int kc_mesqu_describe_all(Kc_Report *sink) {
   return 0;
 }
 
-static int print_with(int (*describe)(Kc_Report *)) {
-  Kc_Report rpt;
-  kc_rpt_init_console(&rpt);
-  int result = kc_rpt_print_line(&rpt, "");
-  if (result == 0) result = describe(&rpt);
-  kc_rpt_close(&rpt);
-  return result;
-}
-
-int kc_mesqu_print_flush(void) { return print_with(kc_mesqu_describe_flush); }
-int kc_mesqu_print_all(void) { return print_with(kc_mesqu_describe_all); }
+int kc_mesqu_print_flush(void) { return kc_rpt_print_console(kc_mesqu_describe_flush); }
+int kc_mesqu_print_all(void) { return kc_rpt_print_console(kc_mesqu_describe_all); }

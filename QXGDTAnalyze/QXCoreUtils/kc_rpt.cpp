@@ -95,6 +95,15 @@ int kc_rpt_close(Kc_Report *rpt) {
   return kc_rpt_init(rpt);
 }
 
+int kc_rpt_print_console(int (*describe)(Kc_Report *sink)) {
+  Kc_Report rpt;
+  kc_rpt_init_console(&rpt);
+  int result = kc_rpt_print_line(&rpt, "");
+  if (result == 0) result = describe(&rpt);
+  kc_rpt_close(&rpt);
+  return result;
+}
+
 int kc_rpt_set_destinations(Kc_Report *rpt, int flags, const char *path, int mode,
                             Kc_RptLineFunc func) {
   if (flags & KC_DEST_FILE) {

@@ -45,6 +45,9 @@ int kc_rpt_init_console(Kc_Report *rpt);
 // the file cannot be opened (the sink then has no file).
 int kc_rpt_open_file(Kc_Report *rpt, const char *path, int mode);
 int kc_rpt_close(Kc_Report *rpt);
+// Writes a blank line, then whatever describe writes, to a console sink of
+// its own; the first failure is the result.
+int kc_rpt_print_console(int (*describe)(Kc_Report *sink));
 int kc_rpt_print(const Kc_Report *rpt);
 int kc_rpt_describe(const Kc_Report *rpt, Kc_Report *sink);
 // The open file's path (cut to 128 characters), else " ".
