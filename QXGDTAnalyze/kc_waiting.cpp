@@ -51,8 +51,3 @@ KC_WAITING int kc_fpair_get_features(Kc_FeaturePair *pair, Kc_Feature ***objects
 KC_WAITING int kc_fpair_map_ball_contact(Kc_PtrList *pairs, int index, int *ok, int *ok2, Kc_Plane *plane, Kc_ModelPoint *object_mpt, Kc_Point *object_point, Kc_ModelPoint *target_mpt, Kc_Point *target_point, int *last) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_test_ball_contact(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
 KC_WAITING int kc_mod_describe(const Kc_Modifier *mod, Kc_Report *rpt) { return NotYet(__LINE__); }
-KC_WAITING int kc_sfprf_classify(Kc_Tolerance *tol, int *location, int *orientation, int *form, int *size, int *surface) { return NotYet(__LINE__); }
-KC_WAITING int kc_sfprf_get_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) { return NotYet(__LINE__); }
-KC_WAITING int kc_sfprf_run_rules_ansi82(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_sfprf_run_rules_ansi94(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
-KC_WAITING int kc_sfprf_run_rules_iso(Kc_Tolerance *tol, int *fired) { return NotYet(__LINE__); }
