@@ -44,14 +44,28 @@ struct Kc_AssemblyMove {
   Kc_Point two_way_point;               // 4Way-2Way only
 };
 
+// Copies of the given pairs (kept in their order); the given list stays the
+// caller's. On failure the move handed back so far must still be freed.
 int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs);
+// Planar, else Axial, else 4Way-2Way; a move that does not map is no failure
+// (kind KC_MOVE_NONE, reason set). A mapped move's points are registered on
+// their owner features.
 int kc_assem_map(Kc_AssemblyMove *move);
 int kc_assem_describe(const Kc_AssemblyMove *move, Kc_Report *rpt);
 int kc_assem_free(Kc_AssemblyMove *move);
 // Kind 0 none, 1 Planar, 2 4Way-2Way, 3 Axial; the move's reason when 0, else null.
 int kc_assem_get_kind(const Kc_AssemblyMove *move, int *kind, const Kc_Message **reason);
+// The move's own pair list (not a copy; the caller neither changes nor frees it).
+int kc_assem_get_pairs(Kc_AssemblyMove *move, Kc_PtrList **pairs, int *count);
+int kc_assem_is_underconstrained(const Kc_AssemblyMove *move, int *flag);
+// Tolerance in degrees of the axis-normal-to-plane tests of the mappings.
 int kc_assem_get_perp_axis_angle(double *degrees);
 // Stored unchanged (sign kept, no limit).
 int kc_assem_set_perp_axis_angle(double degrees);
 // Back to 10.0.
 int kc_assem_reset_perp_axis_angle(void);
+
+// The kind reports of kc_assem_describe.
+int kc_assem_describe_planar(const Kc_AssemblyMove *move, Kc_Report *rpt);
+int kc_assem_describe_4way2way(const Kc_AssemblyMove *move, Kc_Report *rpt);
+int kc_assem_describe_axial(const Kc_AssemblyMove *move, Kc_Report *rpt);

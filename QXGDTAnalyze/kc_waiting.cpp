@@ -23,14 +23,7 @@ int NotYet(int line) {
 
 }  // namespace
 
-KC_WAITING int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs) { return NotYet(__LINE__); }
-KC_WAITING int kc_assem_describe(const Kc_AssemblyMove *move, Kc_Report *rpt) { return NotYet(__LINE__); }
-KC_WAITING int kc_assem_free(Kc_AssemblyMove *move) { return NotYet(__LINE__); }
-KC_WAITING int kc_assem_get_kind(const Kc_AssemblyMove *move, int *kind, const Kc_Message **reason) { return NotYet(__LINE__); }
-KC_WAITING int kc_assem_get_perp_axis_angle(double *degrees) { return NotYet(__LINE__); }
 KC_WAITING int kc_assem_map(Kc_AssemblyMove *move) { return NotYet(__LINE__); }
-KC_WAITING int kc_assem_reset_perp_axis_angle(void) { return NotYet(__LINE__); }
-KC_WAITING int kc_assem_set_perp_axis_angle(double degrees) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_create(Kc_FeaturePair **out, Kc_Feature *const *objects, int object_count, const Kc_Transform *object_placement, Kc_Feature *const *targets, int target_count, const Kc_Transform *target_placement, int floats, int fastener, double object_size, double target_size, int has_plane, const Kc_Plane *plane) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_find_axes_in_plane_pattern(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_find_axis_in_midplane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, Kc_Line *axis, int *last) { return NotYet(__LINE__); }
