@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kc_core.h"
+#include "kc_eps.h"
 #include "kc_errqu.h"
 #include "kc_fetpt.h"
 #include "kc_fncft.h"
@@ -16,6 +17,7 @@
 #include "kc_str.h"
 #include "kc_surf.h"
 #include "kc_tol.h"
+#include "kc_vec.h"
 
 namespace {
 
@@ -211,10 +213,17 @@ int kc_fncft_build_modeling_points(Kc_Feature *f, Kc_ModelPointList *list) {
     if (kc_surf_get_handle(At<Kc_Surface>(&f->surfaces, i), &h) ||
         kc_hwrap_get_modeling_points(&h, &n, &points, &normals))
       return 1;
+    double zero = 0.0;
+    kc_eps_get_zero(&zero);
     int r = 0;
     for (int j = 0; j < n && !r; ++j) {
+      // The host marks a point without a normal by a zero vector.
+      double length = 0.0;
+      kc_vec_length(&normals[j], &length);
+      const int has_normal = length > zero;
       Kc_ModelPoint mp;
-      r = kc_mpt_set(&mp, "", &points[j], &normals[j], 1, 0.0, &normals[j], 0, f) || kc_mptls_add(list, &mp);
+      r = kc_mpt_set(&mp, "", &points[j], &normals[j], has_normal, 0.0, &normals[j], 0, f) ||
+          kc_mptls_add(list, &mp);
     }
     kc_free(points);
     kc_free(normals);

@@ -9,6 +9,7 @@
 #include "kc_datum.h"
 #include "kc_dof.h"
 #include "kc_drf.h"
+#include "kc_err.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
 #include "kc_fetpt.h"
@@ -20,6 +21,7 @@
 #include "kc_part.h"
 #include "kc_rpt.h"
 #include "kc_str.h"
+#include "kc_surf.h"
 #include "kc_tol.h"
 
 namespace {
@@ -63,6 +65,94 @@ int DescribeInvalid(Kc_Report *rpt, const Kc_PtrTable *t, const char *title, boo
     std::snprintf(line, sizeof line, "    %s : %s", name, summary);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
+  return 0;
+}
+
+// kc_error.msg ids of a feature set aside because its preparation failed:
+// a surface without points to place its frame, a degenerate direction, or
+// any other cause (whose errors then stay queued to say what it was).
+constexpr long kMsgNoSurfaceFrame = KC_SURF_ERR_NO_FRAME;
+constexpr long kMsgBadDirection = 141;
+constexpr long kMsgNotPrepared = 142;
+
+bool IsDirectionError(long code) {
+  switch (code) {
+    case KC_ERR_ZERO_VECTOR: case KC_ERR_ZERO_RADIUS: case KC_ERR_CIRCLES_NOT_PARALLEL:
+    case KC_ERR_CIRCLES_PRECONDITION: case KC_ERR_COINCIDENT_POINTS: case KC_ERR_PROJECT_PARALLEL:
+    case KC_ERR_PROJECT_DEGENERATE: case KC_ERR_THREE_POINT_CIRCLE: return true;
+    default: return false;
+  }
+}
+
+// Reads the errors posted after the first `before` ones and picks the message
+// that explains them. Errors the message explains leave the queue (a feature
+// set aside is a validity result, not a failure); the older ones stay in
+// order. *no_memory: memory ran out, which no message explains.
+int ExplainPreparationFailure(int before, long *id, int *no_memory) {
+  *no_memory = 0;
+  *id = kMsgNotPrepared;
+  int n = 0;
+  kc_errqu_get_count(&n);
+  if (n <= before) return 0;
+  auto *errors = static_cast<Kc_Error *>(kc_malloc(sizeof(Kc_Error) * static_cast<size_t>(n)));
+  if (!errors) {
+    KC_PART_POST(KC_ERR_NO_MEMORY);
+    *no_memory = 1;
+    return 0;
+  }
+  int got = 0;
+  for (int i = 0; i < n; ++i) kc_errqu_pop(&errors[i], &got);
+  bool frame = false, geometry_only = true;
+  for (int i = before; i < n; ++i) {
+    const long code = errors[i].message.id;
+    if (code == KC_ERR_NO_MEMORY) *no_memory = 1;
+    if (code == kMsgNoSurfaceFrame) frame = true;
+    else if (!IsDirectionError(code)) geometry_only = false;
+  }
+  if (geometry_only) *id = frame ? kMsgNoSurfaceFrame : kMsgBadDirection;
+  const int keep = (*id == kMsgNotPrepared || *no_memory) ? n : before;
+  int r = 0;
+  for (int i = 0; i < keep; ++i) r |= kc_errqu_push(&errors[i]);
+  kc_free(errors);
+  return r;
+}
+
+int NewInvalidMessage(long id, const char *name, Kc_Message **out) {
+  *out = nullptr;
+  auto *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
+  if (!m) {
+    KC_PART_POST(KC_ERR_NO_MEMORY);
+    return 1;
+  }
+  char *path = nullptr;
+  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_mes_set_token(m, 1, name)) {
+    kc_free(m);
+    return 1;
+  }
+  *out = m;
+  return 0;
+}
+
+// A feature whose preparation failed becomes an invalid-feature row, its
+// members leave the all-features list, and the part goes on without it.
+int SetAsideUnprepared(Kc_Part *part, Kc_Feature *f, int errors_before) {
+  long id = 0;
+  int no_memory = 0;
+  if (ExplainPreparationFailure(errors_before, &id, &no_memory) || no_memory) return 1;
+  Kc_Message *msg = nullptr;
+  Kc_PtrList *members = nullptr;
+  int nm = 0;
+  if (NewInvalidMessage(id, f->name, &msg)) return 1;
+  void *row[2] = {f, msg};
+  if (kc_ptrtb_add_row(&part->invalid_features, row)) {
+    kc_free(msg);
+    return 1;
+  }
+  if (kc_ptrls_remove(&part->features, f) || kc_ptrls_remove(&part->all_features, f) ||
+      kc_feat_get_members(f, &members, &nm))
+    return 1;
+  for (int j = 0; j < nm; ++j)
+    if (kc_ptrls_remove(&part->all_features, At<Kc_Feature>(members, j))) return 1;
   return 0;
 }
 
@@ -276,9 +366,16 @@ int kc_part_analyze(Kc_Part *part) {
   int n = Count(&part->datums);
   for (int i = 0; i < n; ++i)
     if (kc_datum_collect_features(At<Kc_Datum>(&part->datums, i))) return 1;
-  n = Count(&part->features);
-  for (int i = 0; i < n; ++i)
-    if (kc_fncft_prepare(At<Kc_Feature>(&part->features, i))) return 1;
+  for (int i = 0; i < Count(&part->features);) {
+    Kc_Feature *f = At<Kc_Feature>(&part->features, i);
+    int errors_before = 0;
+    kc_errqu_get_count(&errors_before);
+    if (kc_fncft_prepare(f) == 0) {
+      ++i;
+      continue;
+    }
+    if (SetAsideUnprepared(part, f, errors_before)) return 1;
+  }
   if (kc_part_sort_features(part) || kc_part_compute_dof(part)) return 1;
   const int na = Count(&part->all_features);
   for (int pass = 0; pass < 2; ++pass) {
