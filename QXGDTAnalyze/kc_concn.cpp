@@ -60,7 +60,7 @@ int kc_concn_rule_11000(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   int p = 0, s = 0, t = 0, o = 0;
   *fired = 0;
   const Kc_Drf *drf = tol->geo.upper.drf;
-  if (kc_tmhelp2_counts(drf, &p, &s, &t, &o)) return 1;
+  if (kc_tolmod_drf_counts(drf, &p, &s, &t, &o)) return 1;
   return kc_tolmod_decide(!drf || p < 1 || s + t + o > 0, message, 11000, fired);
 }
 
@@ -78,7 +78,7 @@ int kc_concn_rule_11009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_concn_rule_11010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_bad_label(tol, message, 11010, fired);
+  return kc_tolmod_rule_bad_label(tol, message, 11010, fired);
 }
 
 int kc_concn_rule_11040(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -119,7 +119,7 @@ int kc_concn_rule_11150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_concn_rule_11500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_not_applicable(tol, message, 11500, fired);
+  return kc_tolmod_rule_not_applicable(tol, message, 11500, fired);
 }
 
 int kc_concn_rule_11509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -127,11 +127,11 @@ int kc_concn_rule_11509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_concn_rule_11522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 0, message, 11522, fired);
+  return kc_tolmod_rule_self_datum(tol, message, 11522, fired);
 }
 
 int kc_concn_rule_11523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 1, message, 11523, fired);
+  return kc_tolmod_rule_member_datum(tol, message, 11523, fired);
 }
 
 // The feature's axis off the primary datum line.

@@ -6,16 +6,15 @@
 #include "kc_tmhelp2.h"
 #include "kc_tol.h"
 
-// Rules 12530, 12532 and 12533 (primary contacts and target counts) join the
-// orders once the frame computation answers those tests.
 namespace {
 
 const Kc_TolRule kAnsi[] = {
     kc_crrun_rule_12000, kc_crrun_rule_12002, kc_crrun_rule_12003, kc_crrun_rule_12004, kc_crrun_rule_12008,
     kc_crrun_rule_12010, kc_crrun_rule_12011, kc_crrun_rule_12012, kc_crrun_rule_12040, kc_crrun_rule_12050,
     kc_crrun_rule_12100, kc_crrun_rule_12102, kc_crrun_rule_12110, kc_crrun_rule_12120, kc_crrun_rule_12130,
-    kc_crrun_rule_12140, kc_crrun_rule_12150, kc_crrun_rule_12500, kc_crrun_rule_12536, kc_crrun_rule_12537,
-    kc_crrun_rule_12610, kc_crrun_rule_12710, kc_crrun_rule_12810,
+    kc_crrun_rule_12140, kc_crrun_rule_12150, kc_crrun_rule_12500, kc_crrun_rule_12530, kc_crrun_rule_12532,
+    kc_crrun_rule_12533, kc_crrun_rule_12536, kc_crrun_rule_12537, kc_crrun_rule_12610, kc_crrun_rule_12710,
+    kc_crrun_rule_12810,
 };
 
 // ISO leaves out the label check and the zone direction.
@@ -23,8 +22,8 @@ const Kc_TolRule kIso[] = {
     kc_crrun_rule_12000, kc_crrun_rule_12002, kc_crrun_rule_12003, kc_crrun_rule_12004, kc_crrun_rule_12008,
     kc_crrun_rule_12011, kc_crrun_rule_12012, kc_crrun_rule_12040, kc_crrun_rule_12050, kc_crrun_rule_12100,
     kc_crrun_rule_12102, kc_crrun_rule_12120, kc_crrun_rule_12130, kc_crrun_rule_12140, kc_crrun_rule_12150,
-    kc_crrun_rule_12500, kc_crrun_rule_12536, kc_crrun_rule_12537, kc_crrun_rule_12610, kc_crrun_rule_12710,
-    kc_crrun_rule_12810,
+    kc_crrun_rule_12500, kc_crrun_rule_12530, kc_crrun_rule_12532, kc_crrun_rule_12533, kc_crrun_rule_12536,
+    kc_crrun_rule_12537, kc_crrun_rule_12610, kc_crrun_rule_12710, kc_crrun_rule_12810,
 };
 
 template <int N>
@@ -100,4 +99,18 @@ int kc_crrun_rule_12810(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   int on = 0;
   if (kc_balsk_get_sphere(tol->feature, &centre, &radius) || kc_point_is_on_line(&centre, &axis, &on)) return 1;
   return kc_tolmod_decide(!on, message, 12810, fired);
+}
+
+// The upper DRF's primary contacts lie on one line or coincide.
+int kc_crrun_rule_12530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_primary_contacts(tol, 0, message, 12530, fired);
+}
+
+// A plane of the upper DRF on more targets than it takes: primary, secondary.
+int kc_crrun_rule_12532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 1, 0, message, 12532, fired);
+}
+
+int kc_crrun_rule_12533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 2, 0, message, 12533, fired);
 }

@@ -8,9 +8,6 @@
 
 #include <initializer_list>
 
-// Rules 5530 to 5534 (contact points and target counts) and 5538 (the
-// tertiary level, which needs the axis-plane and parallel-axes tests of the
-// frame computation) join the orders once those tests are answered.
 namespace {
 
 const Kc_TolRule kAnsi82[] = {
@@ -18,7 +15,8 @@ const Kc_TolRule kAnsi82[] = {
     kc_lnprf_rule_5008, kc_lnprf_rule_5009, kc_lnprf_rule_5010, kc_lnprf_rule_5013, kc_lnprf_rule_5014,
     kc_lnprf_rule_5040, kc_lnprf_rule_5050, kc_lnprf_rule_5100, kc_lnprf_rule_5102, kc_lnprf_rule_5110,
     kc_lnprf_rule_5120, kc_lnprf_rule_5130, kc_lnprf_rule_5150, kc_lnprf_rule_5500, kc_lnprf_rule_5522,
-    kc_lnprf_rule_5523, kc_lnprf_rule_5536, kc_lnprf_rule_5537,
+    kc_lnprf_rule_5523, kc_lnprf_rule_5530, kc_lnprf_rule_5531, kc_lnprf_rule_5532, kc_lnprf_rule_5533,
+    kc_lnprf_rule_5534, kc_lnprf_rule_5536, kc_lnprf_rule_5537, kc_lnprf_rule_5538,
 };
 
 // ANSI94 leaves out the LMC datum modifier and the composite frame.
@@ -26,8 +24,9 @@ const Kc_TolRule kAnsi94[] = {
     kc_lnprf_rule_5002, kc_lnprf_rule_5003, kc_lnprf_rule_5004, kc_lnprf_rule_5006, kc_lnprf_rule_5008,
     kc_lnprf_rule_5009, kc_lnprf_rule_5010, kc_lnprf_rule_5013, kc_lnprf_rule_5014, kc_lnprf_rule_5040,
     kc_lnprf_rule_5050, kc_lnprf_rule_5100, kc_lnprf_rule_5102, kc_lnprf_rule_5110, kc_lnprf_rule_5120,
-    kc_lnprf_rule_5130, kc_lnprf_rule_5500, kc_lnprf_rule_5522, kc_lnprf_rule_5523, kc_lnprf_rule_5536,
-    kc_lnprf_rule_5537,
+    kc_lnprf_rule_5130, kc_lnprf_rule_5500, kc_lnprf_rule_5522, kc_lnprf_rule_5523, kc_lnprf_rule_5530,
+    kc_lnprf_rule_5531, kc_lnprf_rule_5532, kc_lnprf_rule_5533, kc_lnprf_rule_5534, kc_lnprf_rule_5536,
+    kc_lnprf_rule_5537, kc_lnprf_rule_5538,
 };
 
 // ISO leaves out the LMC datum modifier, the label check, the refinement and
@@ -36,7 +35,8 @@ const Kc_TolRule kIso[] = {
     kc_lnprf_rule_5002, kc_lnprf_rule_5003, kc_lnprf_rule_5004, kc_lnprf_rule_5006, kc_lnprf_rule_5008,
     kc_lnprf_rule_5009, kc_lnprf_rule_5013, kc_lnprf_rule_5014, kc_lnprf_rule_5040, kc_lnprf_rule_5050,
     kc_lnprf_rule_5100, kc_lnprf_rule_5102, kc_lnprf_rule_5110, kc_lnprf_rule_5130, kc_lnprf_rule_5150,
-    kc_lnprf_rule_5522, kc_lnprf_rule_5523, kc_lnprf_rule_5536, kc_lnprf_rule_5537,
+    kc_lnprf_rule_5522, kc_lnprf_rule_5523, kc_lnprf_rule_5530, kc_lnprf_rule_5531, kc_lnprf_rule_5532,
+    kc_lnprf_rule_5533, kc_lnprf_rule_5534, kc_lnprf_rule_5536, kc_lnprf_rule_5537, kc_lnprf_rule_5538,
 };
 
 template <int N>
@@ -92,7 +92,7 @@ int kc_lnprf_rule_5003(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 int kc_lnprf_rule_5004(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   int repeated = 0;
   *fired = 0;
-  if (kc_tmhelp2_repeated_datum(tol->geo.upper.drf, &repeated)) return 1;
+  if (kc_tolmod_drf_repeated_datum(tol->geo.upper.drf, &repeated)) return 1;
   return kc_tolmod_decide(repeated, message, 5004, fired);
 }
 
@@ -119,7 +119,7 @@ int kc_lnprf_rule_5009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_lnprf_rule_5010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_bad_label(tol, message, 5010, fired);
+  return kc_tolmod_rule_bad_label(tol, message, 5010, fired);
 }
 
 int kc_lnprf_rule_5013(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -166,15 +166,15 @@ int kc_lnprf_rule_5150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_lnprf_rule_5500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_not_applicable(tol, message, 5500, fired);
+  return kc_tolmod_rule_not_applicable(tol, message, 5500, fired);
 }
 
 int kc_lnprf_rule_5522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 0, message, 5522, fired);
+  return kc_tolmod_rule_self_datum(tol, message, 5522, fired);
 }
 
 int kc_lnprf_rule_5523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 1, message, 5523, fired);
+  return kc_tolmod_rule_member_datum(tol, message, 5523, fired);
 }
 
 int kc_lnprf_rule_5536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -183,4 +183,31 @@ int kc_lnprf_rule_5536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_lnprf_rule_5537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tmhelp2_rule_secondary_adds_nothing(tol, message, 5537, fired);
+}
+
+// either segment's DRF primary contacts lie on one line or coincide.
+int kc_lnprf_rule_5530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_primary_contacts(tol, 1, message, 5530, fired);
+}
+
+// On a primary plane, all secondary contacts coincide (either segment).
+int kc_lnprf_rule_5531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_secondary_contacts(tol, 1, message, 5531, fired);
+}
+
+// A plane level on more targets than it takes: primary, secondary, tertiary.
+int kc_lnprf_rule_5532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 1, 0, message, 5532, fired);
+}
+
+int kc_lnprf_rule_5533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 2, 0, message, 5533, fired);
+}
+
+int kc_lnprf_rule_5534(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 3, 0, message, 5534, fired);
+}
+
+int kc_lnprf_rule_5538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_tertiary_adds_nothing(tol, message, 5538, fired);
 }

@@ -14,11 +14,9 @@
 
 namespace {
 
-// Rules 17531 and 17532 (primary contacts and target count) join the order
-// once the frame computation answers those tests.
 const Kc_TolRule kRules[] = {
-    kc_pmang_rule_17010, kc_pmang_rule_17075, kc_pmang_rule_17510, kc_pmang_rule_17520,
-    kc_pmang_rule_17530, kc_pmang_rule_17540, kc_pmang_rule_17541,
+    kc_pmang_rule_17010, kc_pmang_rule_17075, kc_pmang_rule_17510, kc_pmang_rule_17520, kc_pmang_rule_17530,
+    kc_pmang_rule_17531, kc_pmang_rule_17532, kc_pmang_rule_17540, kc_pmang_rule_17541,
 };
 
 int run(Kc_Tolerance *tol, int *count) {
@@ -183,7 +181,7 @@ int kc_pmang_rule_17075(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_pmang_rule_17510(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_not_applicable(tol, message, 17510, fired);
+  return kc_tolmod_rule_not_applicable(tol, message, 17510, fired);
 }
 
 int kc_pmang_rule_17520(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -213,4 +211,14 @@ int kc_pmang_rule_17540(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_pmang_rule_17541(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tmhelp2_rule_pm_feature_is_datum(tol, 1, message, 17541, fired);
+}
+
+// The measured-from DRF's primary contacts lie on one line or coincide.
+int kc_pmang_rule_17531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_pm_primary_contacts(tol, message, 17531, fired);
+}
+
+// Its primary plane rests on more than three target contacts.
+int kc_pmang_rule_17532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_pm_too_many_targets(tol, message, 17532, fired);
 }

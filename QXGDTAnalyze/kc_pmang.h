@@ -12,5 +12,7 @@ int kc_pmang_rule_17075(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmang_rule_17510(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmang_rule_17520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmang_rule_17530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_pmang_rule_17531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_pmang_rule_17532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmang_rule_17540(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmang_rule_17541(Kc_Tolerance *tol, Kc_Message *message, int *fired);

@@ -12,11 +12,9 @@
 
 namespace {
 
-// Rules 19531 and 19532 (primary contacts and target count) join the order
-// once the frame computation answers those tests.
 const Kc_TolRule kRules[] = {
-    kc_pmgag_rule_19010, kc_pmgag_rule_19075, kc_pmgag_rule_19510,
-    kc_pmgag_rule_19520, kc_pmgag_rule_19530, kc_pmgag_rule_19540,
+    kc_pmgag_rule_19010, kc_pmgag_rule_19075, kc_pmgag_rule_19510, kc_pmgag_rule_19520, kc_pmgag_rule_19530,
+    kc_pmgag_rule_19531, kc_pmgag_rule_19532, kc_pmgag_rule_19540,
 };
 
 int run(Kc_Tolerance *tol, int *count) {
@@ -85,7 +83,7 @@ int kc_pmgag_rule_19075(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_pmgag_rule_19510(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_not_applicable(tol, message, 19510, fired);
+  return kc_tolmod_rule_not_applicable(tol, message, 19510, fired);
 }
 
 int kc_pmgag_rule_19520(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -104,4 +102,14 @@ int kc_pmgag_rule_19530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_pmgag_rule_19540(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tmhelp2_rule_pm_feature_is_datum(tol, 0, message, 19540, fired);
+}
+
+// The measured-from DRF's primary contacts lie on one line or coincide.
+int kc_pmgag_rule_19531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_pm_primary_contacts(tol, message, 19531, fired);
+}
+
+// Its primary plane rests on more than three target contacts.
+int kc_pmgag_rule_19532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_pm_too_many_targets(tol, message, 19532, fired);
 }

@@ -12,4 +12,6 @@ int kc_pmgag_rule_19075(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmgag_rule_19510(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmgag_rule_19520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmgag_rule_19530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_pmgag_rule_19531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_pmgag_rule_19532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmgag_rule_19540(Kc_Tolerance *tol, Kc_Message *message, int *fired);

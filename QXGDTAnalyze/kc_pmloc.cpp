@@ -12,11 +12,9 @@
 
 namespace {
 
-// Rules 18531 and 18532 (primary contacts and target count) join the order
-// once the frame computation answers those tests.
 const Kc_TolRule kRules[] = {
-    kc_pmloc_rule_18010, kc_pmloc_rule_18075, kc_pmloc_rule_18510, kc_pmloc_rule_18520,
-    kc_pmloc_rule_18525, kc_pmloc_rule_18529, kc_pmloc_rule_18530, kc_pmloc_rule_18540,
+    kc_pmloc_rule_18010, kc_pmloc_rule_18075, kc_pmloc_rule_18510, kc_pmloc_rule_18520, kc_pmloc_rule_18525,
+    kc_pmloc_rule_18529, kc_pmloc_rule_18530, kc_pmloc_rule_18531, kc_pmloc_rule_18532, kc_pmloc_rule_18540,
     kc_pmloc_rule_18550, kc_pmloc_rule_18555, kc_pmloc_rule_18560, kc_pmloc_rule_18561,
 };
 
@@ -229,7 +227,7 @@ int kc_pmloc_rule_18075(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_pmloc_rule_18510(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_not_applicable(tol, message, 18510, fired);
+  return kc_tolmod_rule_not_applicable(tol, message, 18510, fired);
 }
 
 int kc_pmloc_rule_18520(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -300,4 +298,14 @@ int kc_pmloc_rule_18560(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_pmloc_rule_18561(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tmhelp2_rule_pm_feature_is_datum(tol, 1, message, 18561, fired);
+}
+
+// The measured-from DRF's primary contacts lie on one line or coincide.
+int kc_pmloc_rule_18531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_pm_primary_contacts(tol, message, 18531, fired);
+}
+
+// Its primary plane rests on more than three target contacts.
+int kc_pmloc_rule_18532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_pm_too_many_targets(tol, message, 18532, fired);
 }

@@ -15,6 +15,8 @@ int kc_pmloc_rule_18520(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmloc_rule_18525(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmloc_rule_18529(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmloc_rule_18530(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_pmloc_rule_18531(Kc_Tolerance *tol, Kc_Message *message, int *fired);
+int kc_pmloc_rule_18532(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmloc_rule_18540(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmloc_rule_18550(Kc_Tolerance *tol, Kc_Message *message, int *fired);
 int kc_pmloc_rule_18555(Kc_Tolerance *tol, Kc_Message *message, int *fired);

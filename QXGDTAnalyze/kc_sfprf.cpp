@@ -11,17 +11,15 @@
 
 #include <initializer_list>
 
-// Rules 6530 to 6534 (contact points and target counts) and 6538 (the
-// tertiary level, which needs the axis-plane and parallel-axes tests of the
-// frame computation) join the orders once those tests are answered.
 namespace {
 
 const Kc_TolRule kAnsi82[] = {
     kc_sfprf_rule_6002, kc_sfprf_rule_6003, kc_sfprf_rule_6004, kc_sfprf_rule_6005, kc_sfprf_rule_6006,
     kc_sfprf_rule_6008, kc_sfprf_rule_6009, kc_sfprf_rule_6010, kc_sfprf_rule_6013, kc_sfprf_rule_6014,
     kc_sfprf_rule_6040, kc_sfprf_rule_6050, kc_sfprf_rule_6100, kc_sfprf_rule_6102, kc_sfprf_rule_6110,
-    kc_sfprf_rule_6130, kc_sfprf_rule_6522, kc_sfprf_rule_6523, kc_sfprf_rule_6525, kc_sfprf_rule_6536,
-    kc_sfprf_rule_6537,
+    kc_sfprf_rule_6130, kc_sfprf_rule_6522, kc_sfprf_rule_6523, kc_sfprf_rule_6525, kc_sfprf_rule_6530,
+    kc_sfprf_rule_6531, kc_sfprf_rule_6532, kc_sfprf_rule_6533, kc_sfprf_rule_6534, kc_sfprf_rule_6536,
+    kc_sfprf_rule_6537, kc_sfprf_rule_6538,
 };
 
 // ANSI94 leaves out the LMC datum modifier and pairs the two segment records.
@@ -30,7 +28,8 @@ const Kc_TolRule kAnsi94[] = {
     kc_sfprf_rule_6009, kc_sfprf_rule_6010, kc_sfprf_rule_6013, kc_sfprf_rule_6014, kc_sfprf_rule_6026,
     kc_sfprf_rule_6028, kc_sfprf_rule_6029, kc_sfprf_rule_6040, kc_sfprf_rule_6050, kc_sfprf_rule_6100,
     kc_sfprf_rule_6102, kc_sfprf_rule_6110, kc_sfprf_rule_6130, kc_sfprf_rule_6522, kc_sfprf_rule_6523,
-    kc_sfprf_rule_6525, kc_sfprf_rule_6536, kc_sfprf_rule_6537,
+    kc_sfprf_rule_6525, kc_sfprf_rule_6530, kc_sfprf_rule_6531, kc_sfprf_rule_6532, kc_sfprf_rule_6533,
+    kc_sfprf_rule_6534, kc_sfprf_rule_6536, kc_sfprf_rule_6537, kc_sfprf_rule_6538,
 };
 
 // ISO leaves out the LMC datum modifier, the label check and the zone direction.
@@ -38,7 +37,8 @@ const Kc_TolRule kIso[] = {
     kc_sfprf_rule_6002, kc_sfprf_rule_6003, kc_sfprf_rule_6004, kc_sfprf_rule_6006, kc_sfprf_rule_6008,
     kc_sfprf_rule_6009, kc_sfprf_rule_6013, kc_sfprf_rule_6014, kc_sfprf_rule_6040, kc_sfprf_rule_6050,
     kc_sfprf_rule_6100, kc_sfprf_rule_6102, kc_sfprf_rule_6130, kc_sfprf_rule_6522, kc_sfprf_rule_6523,
-    kc_sfprf_rule_6525, kc_sfprf_rule_6536, kc_sfprf_rule_6537,
+    kc_sfprf_rule_6525, kc_sfprf_rule_6530, kc_sfprf_rule_6531, kc_sfprf_rule_6532, kc_sfprf_rule_6533,
+    kc_sfprf_rule_6534, kc_sfprf_rule_6536, kc_sfprf_rule_6537, kc_sfprf_rule_6538,
 };
 
 template <int N>
@@ -160,7 +160,7 @@ int kc_sfprf_rule_6003(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 int kc_sfprf_rule_6004(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   int repeated = 0;
   *fired = 0;
-  if (kc_tmhelp2_repeated_datum(tol->geo.upper.drf, &repeated)) return 1;
+  if (kc_tolmod_drf_repeated_datum(tol->geo.upper.drf, &repeated)) return 1;
   return kc_tolmod_decide(repeated, message, 6004, fired);
 }
 
@@ -187,7 +187,7 @@ int kc_sfprf_rule_6009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_sfprf_rule_6010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_bad_label(tol, message, 6010, fired);
+  return kc_tolmod_rule_bad_label(tol, message, 6010, fired);
 }
 
 int kc_sfprf_rule_6013(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -233,7 +233,7 @@ int kc_sfprf_rule_6029(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   if (!partner || !tol->geo.upper.drf || !partner->geo.upper.drf) return 0;
   const Kc_Drf &r = *tol->geo.upper.drf, &p = *partner->geo.upper.drf;
   int rp = 0, rs = 0, rt = 0, ro = 0, pp = 0, ps = 0, pt = 0, po = 0, res = 0;
-  if (kc_tmhelp2_counts(&r, &rp, &rs, &rt, &ro) || kc_tmhelp2_counts(&p, &pp, &ps, &pt, &po)) return 1;
+  if (kc_tolmod_drf_counts(&r, &rp, &rs, &rt, &ro) || kc_tolmod_drf_counts(&p, &pp, &ps, &pt, &po)) return 1;
   if (pp == 0) return kc_tolmod_decide(1, message, 6029, fired);
   if (rp == 0) return 0;
   if (level_not_within(r.primary, p.primary, &res)) return 1;
@@ -273,11 +273,11 @@ int kc_sfprf_rule_6130(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_sfprf_rule_6522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 0, message, 6522, fired);
+  return kc_tolmod_rule_self_datum(tol, message, 6522, fired);
 }
 
 int kc_sfprf_rule_6523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 1, message, 6523, fired);
+  return kc_tolmod_rule_member_datum(tol, message, 6523, fired);
 }
 
 // A translation of the feature that the frame leaves free.
@@ -302,4 +302,31 @@ int kc_sfprf_rule_6536(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_sfprf_rule_6537(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return kc_tmhelp2_rule_secondary_adds_nothing(tol, message, 6537, fired);
+}
+
+// The DRF's primary contacts lie on one line or coincide.
+int kc_sfprf_rule_6530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_primary_contacts(tol, 0, message, 6530, fired);
+}
+
+// On a primary plane, all secondary contacts coincide.
+int kc_sfprf_rule_6531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_secondary_contacts(tol, 0, message, 6531, fired);
+}
+
+// A plane level on more targets than it takes: primary, secondary, tertiary.
+int kc_sfprf_rule_6532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 1, 0, message, 6532, fired);
+}
+
+int kc_sfprf_rule_6533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 2, 0, message, 6533, fired);
+}
+
+int kc_sfprf_rule_6534(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 3, 0, message, 6534, fired);
+}
+
+int kc_sfprf_rule_6538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_tertiary_adds_nothing(tol, message, 6538, fired);
 }

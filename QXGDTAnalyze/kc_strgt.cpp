@@ -54,7 +54,7 @@ int kc_strgt_run_rules_iso(Kc_Tolerance *tol, int *fired) { return run(tol, fire
 int kc_strgt_rule_1000(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   int p = 0, s = 0, t = 0, o = 0;
   *fired = 0;
-  if (kc_tmhelp2_counts(tol->geo.upper.drf, &p, &s, &t, &o)) return 1;
+  if (kc_tolmod_drf_counts(tol->geo.upper.drf, &p, &s, &t, &o)) return 1;
   return kc_tolmod_decide(p + s + t + o > 0, message, 1000, fired);
 }
 
@@ -107,7 +107,7 @@ int kc_strgt_rule_1150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 int kc_strgt_rule_1500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   int not_applicable = 0;
   *fired = 0;
-  if (kc_tmhelp2_not_applicable(tol, &not_applicable)) return 1;
+  if (kc_tolmod_not_applicable(tol, &not_applicable)) return 1;
   return kc_tolmod_decide(not_applicable, message, 1500, fired);
 }
 

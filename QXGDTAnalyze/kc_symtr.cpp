@@ -32,7 +32,7 @@ int run(Kc_Tolerance *tol, const Kc_TolRule (&rules)[N], int *count) {
 }
 
 int counts(const Kc_Tolerance *tol, int *p, int *s, int *t, int *o) {
-  return kc_tmhelp2_counts(tol->geo.upper.drf, p, s, t, o);
+  return kc_tolmod_drf_counts(tol->geo.upper.drf, p, s, t, o);
 }
 
 // res 1: the slot's or tab's mid-plane does not carry the primary datum
@@ -113,7 +113,7 @@ int kc_symtr_rule_14009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_symtr_rule_14010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_bad_label(tol, message, 14010, fired);
+  return kc_tolmod_rule_bad_label(tol, message, 14010, fired);
 }
 
 int kc_symtr_rule_14040(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -157,7 +157,7 @@ int kc_symtr_rule_14150(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_symtr_rule_14500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_not_applicable(tol, message, 14500, fired);
+  return kc_tolmod_rule_not_applicable(tol, message, 14500, fired);
 }
 
 int kc_symtr_rule_14509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -165,11 +165,11 @@ int kc_symtr_rule_14509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_symtr_rule_14522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 0, message, 14522, fired);
+  return kc_tolmod_rule_self_datum(tol, message, 14522, fired);
 }
 
 int kc_symtr_rule_14523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_feature_is_datum(tol, 1, message, 14523, fired);
+  return kc_tolmod_rule_member_datum(tol, message, 14523, fired);
 }
 
 int kc_symtr_rule_14610(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

@@ -17,6 +17,12 @@
 
 #include <initializer_list>
 
+namespace {
+// Degrees within which the levels' masks are carried for the secondary and
+// tertiary level tests.
+constexpr double kCarryAngle = 49.5;
+}  // namespace
+
 int kc_tmhelp2_upper_modifier(const Kc_Tolerance *tol) {
   int mod = KC_MOD_NONE;
   kc_mod_get(&tol->geo.upper.modifier, &mod);
@@ -24,12 +30,6 @@ int kc_tmhelp2_upper_modifier(const Kc_Tolerance *tol) {
 }
 
 int kc_tmhelp2_feature_type(const Kc_Tolerance *tol) { return tol->feature ? tol->feature->type : KC_FT_NONE; }
-
-int kc_tmhelp2_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other) {
-  *primary = *secondary = *tertiary = *other = 0;
-  if (!drf) return 0;
-  return kc_drf_get_counts(drf, primary, secondary, tertiary, other);
-}
 
 namespace {
 
@@ -107,16 +107,6 @@ int first_reference(const Kc_Drf *drf, int levels, int filter, int test, const c
   return 0;
 }
 
-// All datums of the DRF into a list the caller frees (duplicates kept).
-int all_datums(const Kc_Drf *drf, Kc_PtrList *list, int *count) {
-  *count = 0;
-  if (kc_ptrls_init(list, 1)) return 1;
-  for (const Kc_PtrList *p : {&drf->primary.datums, &drf->secondary.datums, &drf->tertiary.datums,
-                              &drf->other_datums})
-    if (kc_ptrls_append_list(list, p)) return 1;
-  return kc_ptrls_get_count(list, count);
-}
-
 }  // namespace
 
 int kc_tmhelp2_first_modified_datum(const Kc_Drf *drf, int all_levels, int filter, const char **name, int *found) {
@@ -129,78 +119,6 @@ int kc_tmhelp2_first_unsized_datum(const Kc_Drf *drf, int filter, const char **n
 
 int kc_tmhelp2_first_plain_datum(const Kc_Drf *drf, const char **name, int *found) {
   return first_reference(drf, 3, KC_TMH2_ANY_MODIFIER, kPlainDatum, name, found);
-}
-
-int kc_tmhelp2_bad_label(const Kc_Drf *drf, int *res) {
-  *res = 0;
-  if (!drf) return 0;
-  Kc_PtrList list;
-  int n = 0;
-  int rc = all_datums(drf, &list, &n);
-  for (int i = 0; !rc && i < n && !*res; ++i) {
-    void *p = nullptr;
-    int valid = 1;
-    rc = kc_ptrls_get(&list, i, &p) || kc_datum_check_label(static_cast<Kc_Datum *>(p)->name, &valid);
-    *res = !rc && !valid;
-  }
-  kc_ptrls_free(&list);
-  return rc ? 1 : 0;
-}
-
-int kc_tmhelp2_repeated_datum(const Kc_Drf *drf, int *res) {
-  *res = 0;
-  if (!drf) return 0;
-  Kc_PtrList list;
-  int n = 0;
-  int rc = all_datums(drf, &list, &n);
-  for (int i = 0; !rc && i + 1 < n && !*res; ++i) {
-    void *p = nullptr;
-    int at = 0;
-    rc = kc_ptrls_get(&list, i, &p) || kc_ptrls_find_from(&list, i + 1, p, &at, res);
-  }
-  kc_ptrls_free(&list);
-  return rc ? 1 : 0;
-}
-
-int kc_tmhelp2_feature_is_datum(const Kc_Tolerance *tol, const Kc_Drf *drf, int members, int *res) {
-  *res = 0;
-  Kc_Feature *f = tol->feature;
-  if (!drf || !f) return 0;
-  int member_count = 0;
-  if (members) {
-    if (kc_ptrls_get_count(&f->members, &member_count)) return 1;
-    if (member_count == 0) return 0;
-  }
-  Kc_PtrList list;
-  int n = 0;
-  int rc = all_datums(drf, &list, &n);
-  for (int i = 0; !rc && i < n && !*res; ++i) {
-    void *p = nullptr;
-    if ((rc = kc_ptrls_get(&list, i, &p))) break;
-    Kc_Datum *datum = static_cast<Kc_Datum *>(p);
-    if (datum->kind == KC_DATUM_TARGETS) continue;
-    if (!members) {
-      rc = kc_ptrls_find(&datum->collected, f, res);
-      continue;
-    }
-    Kc_PtrList common;
-    int shared = 0;
-    if ((rc = kc_ptrls_init(&common, 1))) break;
-    rc = kc_ptrls_intersect(&f->members, &datum->collected, &common, &shared);
-    kc_ptrls_free(&common);
-    *res = !rc && shared > 0;
-  }
-  kc_ptrls_free(&list);
-  return rc ? 1 : 0;
-}
-
-int kc_tmhelp2_not_applicable(const Kc_Tolerance *tol, int *res) {
-  *res = 0;
-  if (!tol->feature) return 0;
-  int applies = 0;
-  if (kc_fncft_tol_applies(tol->feature, tol->type, &applies)) return 1;
-  *res = !applies;
-  return 0;
 }
 
 int kc_tmhelp2_runout_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *found) {
@@ -268,9 +186,6 @@ int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has) {
 
 namespace {
 
-// Degrees within which the levels' masks are carried for the secondary test.
-constexpr double kCarryAngle = 49.5;
-
 int runout_geometry_rule(Kc_Tolerance *tol, long offset, int *res) {
   *res = 0;
   const int type = kc_tmhelp2_feature_type(tol);
@@ -306,13 +221,13 @@ int kc_tmhelp2_runout_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int 
   const Kc_GdTolSegment &up = tol->geo.upper;
   const Kc_Drf *drf = up.drf;
   int p = 0, s = 0, t = 0, o = 0, res = 0;
-  if (kc_tmhelp2_counts(drf, &p, &s, &t, &o)) return 1;
+  if (kc_tolmod_drf_counts(drf, &p, &s, &t, &o)) return 1;
   switch (offset) {
     case 0: res = p + s + t + o < 1; break;
     case 2: res = t >= 1; break;
     case 3: res = o >= 1; break;
     case 4:
-      if (kc_tmhelp2_repeated_datum(drf, &res)) return 1;
+      if (kc_tolmod_drf_repeated_datum(drf, &res)) return 1;
       break;
     case 8: {
       const char *name = nullptr;
@@ -322,7 +237,7 @@ int kc_tmhelp2_runout_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int 
       return kc_tolmod_fire(message, id) || kc_mes_set_token(message, 1, name);
     }
     case 10:
-      if (kc_tmhelp2_bad_label(drf, &res)) return 1;
+      if (kc_tolmod_drf_bad_label(drf, &res)) return 1;
       break;
     case 11:
     case 12: {
@@ -344,7 +259,7 @@ int kc_tmhelp2_runout_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int 
     case 140: res = up.unequal; break;
     case 150: res = tol->geo.composite; break;
     case 500:
-      if (kc_tmhelp2_not_applicable(tol, &res)) return 1;
+      if (kc_tolmod_not_applicable(tol, &res)) return 1;
       break;
     case 536:
       // Needs a DRF and a controlled mask with a flag: a runout that
@@ -402,13 +317,6 @@ int kc_tmhelp2_rule_plain_datum(Kc_Tolerance *tol, Kc_Message *message, long id,
   return fire_named(found, name, message, id, fired);
 }
 
-int kc_tmhelp2_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
-  int bad = 0;
-  *fired = 0;
-  if (kc_tmhelp2_bad_label(tol->geo.upper.drf, &bad)) return 1;
-  return kc_tolmod_decide(bad, message, id, fired);
-}
-
 int kc_tmhelp2_rule_negative_size(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired) {
   int up = 0, lo = 0;
   *fired = 0;
@@ -426,20 +334,6 @@ int kc_tmhelp2_rule_unsized_feature(Kc_Tolerance *tol, int filter, Kc_Message *m
   if (!size_feature) return 0;
   if (kc_fncft_find_size_tol(tol->feature, &size_tol, &found)) return 1;
   return kc_tolmod_decide(!found, message, id, fired);
-}
-
-int kc_tmhelp2_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
-  int not_applicable = 0;
-  *fired = 0;
-  if (kc_tmhelp2_not_applicable(tol, &not_applicable)) return 1;
-  return kc_tolmod_decide(not_applicable, message, id, fired);
-}
-
-int kc_tmhelp2_rule_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired) {
-  int found = 0;
-  *fired = 0;
-  if (kc_tmhelp2_feature_is_datum(tol, tol->geo.upper.drf, members, &found)) return 1;
-  return kc_tolmod_decide(found, message, id, fired);
 }
 
 int kc_tmhelp2_rule_pm_limits_crossed(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
@@ -482,50 +376,84 @@ int kc_tmhelp2_rule_pm_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Messa
   return kc_tolmod_decide(found, message, id, fired);
 }
 
-int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol) { return tol->pm.drf ? tol->pm.drf->primary.kind : KC_VG_NONE; }
-
-namespace {
-// Angles of the level tests: free motions carried within 20 degrees, masks within 49.5.
-constexpr double kLevelFreeCarryAngle = 20.0;
-constexpr double kLevelCarryAngle = 49.5;
-}  // namespace
-
-// The primary level constrains none of the feature's degrees of freedom. A
-// feature with none to constrain is no finding.
-int kc_tmhelp2_rule_primary_holds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+int kc_tmhelp2_rule_pm_primary_contacts(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
-  if (!drf || !tol->feature) return 0;
-  const Kc_DofMask f = tol->feature->dof;
-  int any = 0;
-  kc_dof_is_any(&f, &any);
-  if (!any) return 0;
-  Kc_DofMask p{0}, both{0};
-  if (kc_dof_map_free_to_frame(&drf->primary.masked_dof, &drf->frame, &tol->feature->frame, kLevelFreeCarryAngle, &p))
-    return 1;
-  kc_dof_and(&p, &f, &both);
-  kc_dof_is_any(&both, &any);
-  return kc_tolmod_decide(!any, message, id, fired);
+  if (kc_tolmod_drf_primary_contacts_degenerate(tol->pm.drf, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
 }
 
-// The secondary level constrains nothing of what the primary leaves.
-int kc_tmhelp2_rule_secondary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+int kc_tmhelp2_rule_pm_too_many_targets(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
-  if (!drf || !tol->feature) return 0;
-  int np = 0, ns = 0, nt = 0, no = 0, any = 0;
-  if (kc_tmhelp2_counts(drf, &np, &ns, &nt, &no)) return 1;
-  if (np < 1 || ns < 1) return 0;
-  const Kc_DofMask f = tol->feature->dof;
-  kc_dof_is_any(&f, &any);
-  if (!any) return 0;
-  const Kc_RefFrame *to = &tol->feature->frame;
-  Kc_DofMask p{0}, s{0}, left{0}, both{0};
-  if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, kLevelCarryAngle, &p) ||
-      kc_dof_map_to_frame(&drf->secondary.masked_dof, &drf->frame, to, kLevelCarryAngle, &s))
-    return 1;
-  kc_dof_subtract(&f, &p, &left);
-  kc_dof_and(&left, &s, &both);
-  kc_dof_is_any(&both, &any);
-  return kc_tolmod_decide(!any, message, id, fired);
+  if (kc_tolmod_drf_too_many_targets(tol->pm.drf, 1, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
+}
+
+int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol) { return tol->pm.drf ? tol->pm.drf->primary.kind : KC_VG_NONE; }
+
+// A feature with no degrees of freedom to constrain is no finding.
+int kc_tmhelp2_rule_primary_holds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (!tol->feature) return 0;
+  if (kc_tolmod_dof_primary_unused_of(tol, &tol->feature->dof, 0, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
+}
+
+int kc_tmhelp2_rule_secondary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (!tol->feature) return 0;
+  if (kc_tolmod_dof_secondary_unused_of(tol, &tol->feature->dof, kCarryAngle, 0, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
+}
+
+int kc_tmhelp2_rule_tertiary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
+  int res = 0;
+  *fired = 0;
+  if (!tol->feature) return 0;
+  if (kc_tolmod_dof_tertiary_unused_of(tol, &tol->feature->dof, kCarryAngle, 0, 1, &res)) return 1;
+  return kc_tolmod_decide(res, message, id, fired);
+}
+
+namespace {
+
+Kc_Drf *lower_drf(const Kc_Tolerance *tol, int lower) {
+  return lower && tol->geo.composite ? tol->geo.lower.drf : nullptr;
+}
+
+}  // namespace
+
+int kc_tmhelp2_rule_primary_contacts(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired) {
+  int up = 0, lo = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_primary_contacts_degenerate(tol->geo.upper.drf, &up)) return 1;
+  if (!up && kc_tolmod_drf_primary_contacts_degenerate(lower_drf(tol, lower), &lo)) return 1;
+  return kc_tolmod_decide(up || lo, message, id, fired);
+}
+
+int kc_tmhelp2_rule_secondary_contacts(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired) {
+  int up = 0, lo = 0;
+  *fired = 0;
+  if (kc_tolmod_drf_secondary_contacts_degenerate(tol->geo.upper.drf, &up)) return 1;
+  if (!up && kc_tolmod_drf_secondary_contacts_degenerate(lower_drf(tol, lower), &lo)) return 1;
+  return kc_tolmod_decide(up || lo, message, id, fired);
+}
+
+int kc_tmhelp2_rule_too_many_targets(Kc_Tolerance *tol, int level, int lower, Kc_Message *message, long id,
+                                     int *fired) {
+  int up = 0, lo = 0;
+  *fired = 0;
+  Kc_Drf *drf = tol->geo.upper.drf;
+  if (kc_tolmod_drf_too_many_targets(drf, level, &up)) return 1;
+  if (!up && level >= 1 && level <= 3) {
+    // An upper level that is no plane ends the test; a plane within its
+    // count, or no upper DRF, passes it on to the lower segment.
+    const Kc_DrfLevel *levels[3] = {drf ? &drf->primary : nullptr, drf ? &drf->secondary : nullptr,
+                                    drf ? &drf->tertiary : nullptr};
+    const int go_on = !drf || levels[level - 1]->kind == KC_VG_PLANE;
+    if (go_on && kc_tolmod_drf_too_many_targets(lower_drf(tol, lower), level, &lo)) return 1;
+  }
+  return kc_tolmod_decide(up || lo, message, id, fired);
 }

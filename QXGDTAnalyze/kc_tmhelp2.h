@@ -29,15 +29,6 @@ int kc_tmhelp2_first_unsized_datum(const Kc_Drf *drf, int filter, const char **n
 // As above, with any modifier, to a datum by features one of whose datum
 // features is not a feature of size.
 int kc_tmhelp2_first_plain_datum(const Kc_Drf *drf, const char **name, int *found);
-// res 1: some datum of the DRF (all levels and the others) has a rejected label.
-int kc_tmhelp2_bad_label(const Kc_Drf *drf, int *res);
-// res 1: one datum record occurs twice among all datums of the DRF.
-int kc_tmhelp2_repeated_datum(const Kc_Drf *drf, int *res);
-// res 1: a datum of the DRF not made by targets is established by the
-// tolerance's feature (members 0) or by one of its members (members 1).
-int kc_tmhelp2_feature_is_datum(const Kc_Tolerance *tol, const Kc_Drf *drf, int members, int *res);
-// res 1: the characteristic does not apply to the owning feature's type.
-int kc_tmhelp2_not_applicable(const Kc_Tolerance *tol, int *res);
 // The datum axis of a runout: from an axis primary alone or with a plane
 // secondary normal to it, or from an axis secondary normal to a plane
 // primary; none with tertiary or other datums. Axis untouched when found 0.
@@ -46,8 +37,6 @@ int kc_tmhelp2_runout_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *found);
 // has 0 for other types.
 int kc_tmhelp2_feature_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *has);
 int kc_tmhelp2_axis_of(Kc_Feature *f, Kc_Line *axis, int *has);
-// The four datum counts of the DRF, all 0 without one.
-int kc_tmhelp2_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other);
 
 struct Kc_Message;
 // The rules Circular and Total Runout share, by their offset within the
@@ -66,18 +55,11 @@ int kc_tmhelp2_rule_unsized_datum(Kc_Tolerance *tol, int filter, Kc_Message *mes
 // A datum reference with a modifier to a datum whose datum feature is not
 // of size; token 1 its name.
 int kc_tmhelp2_rule_plain_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
-// A datum label that the label check rejects.
-int kc_tmhelp2_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
 // The upper zone size is negative; with lower 1, also the lower size of a composite.
 int kc_tmhelp2_rule_negative_size(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired);
 // The feature is of size, its upper modifier accepted by the filter, and it
 // has no size tolerance.
 int kc_tmhelp2_rule_unsized_feature(Kc_Tolerance *tol, int filter, Kc_Message *message, long id, int *fired);
-// The characteristic does not apply to the feature's type.
-int kc_tmhelp2_rule_not_applicable(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
-// The feature (members 0) or one of its members (members 1) establishes a
-// datum of the upper DRF that is not made by targets.
-int kc_tmhelp2_rule_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired);
 
 // Rules of one shape in the plus/minus modules, by the id each gives them.
 // The absolute high limit is not above the low one.
@@ -87,6 +69,10 @@ int kc_tmhelp2_rule_pm_nominal_outside(Kc_Tolerance *tol, Kc_Message *message, l
 // The toleranced feature (members 0) or one of its members (members 1) is
 // among the collected features of the measured-from datum.
 int kc_tmhelp2_rule_pm_feature_is_datum(Kc_Tolerance *tol, int members, Kc_Message *message, long id, int *fired);
+// The measured-from DRF's primary contacts lie on one line or coincide.
+int kc_tmhelp2_rule_pm_primary_contacts(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// The measured-from DRF's primary level is a plane on more than three target contacts.
+int kc_tmhelp2_rule_pm_too_many_targets(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
 // The primary virtual geometry of the measured-from DRF; 0 without a DRF.
 int kc_tmhelp2_pm_primary_kind(const Kc_Tolerance *tol);
 
@@ -97,3 +83,19 @@ int kc_tmhelp2_rule_primary_holds_nothing(Kc_Tolerance *tol, Kc_Message *message
 // With a primary and a secondary datum: the secondary level's mask carried
 // (49.5 degrees) holds nothing of F left by the primary's carried mask.
 int kc_tmhelp2_rule_secondary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+// With a datum at each level, unless primary and secondary are a plane and
+// an axis normal to it: the tertiary level's mask carried (49.5 degrees)
+// holds nothing of F left by the primary's and the secondary's carried masks
+// (the secondary's with both Rz flags when the two are parallel axes apart).
+int kc_tmhelp2_rule_tertiary_adds_nothing(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
+
+// Datum-simulation rules of one shape, on the upper segment's DRF (and on
+// the lower one's too where `lower` is set and the tolerance is composite).
+// The primary contacts lie on one line or coincide.
+int kc_tmhelp2_rule_primary_contacts(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired);
+// On a primary plane, all secondary contacts coincide.
+int kc_tmhelp2_rule_secondary_contacts(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired);
+// Level 1..3 is a plane with more target contacts than it takes (3, 2, 1);
+// with lower, a composite tolerance whose upper DRF is absent or holds such a
+// plane within its count has the lower DRF tested the same way.
+int kc_tmhelp2_rule_too_many_targets(Kc_Tolerance *tol, int level, int lower, Kc_Message *message, long id, int *fired);

@@ -46,8 +46,11 @@ int kc_tolmod_decide(int condition, Kc_Message *message, long id, int *fired) {
 }
 
 int kc_tolmod_seg_counts(const Kc_GdTolSegment *seg, int *primary, int *secondary, int *tertiary, int *other) {
+  return kc_tolmod_drf_counts(seg->drf, primary, secondary, tertiary, other);
+}
+
+int kc_tolmod_drf_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other) {
   *primary = *secondary = *tertiary = *other = 0;
-  const Kc_Drf *drf = seg->drf;
   if (!drf) return 0;
   if (kc_ptrls_get_count(&drf->primary.datums, primary)) return 1;
   if (kc_ptrls_get_count(&drf->secondary.datums, secondary)) return 1;
@@ -154,8 +157,11 @@ int kc_tolmod_rule_other_datums(Kc_Tolerance *tol, Kc_Message *message, long id,
 }
 
 int kc_tolmod_seg_repeated_datum(const Kc_GdTolSegment *seg, int *res) {
+  return kc_tolmod_drf_repeated_datum(seg->drf, res);
+}
+
+int kc_tolmod_drf_repeated_datum(const Kc_Drf *drf, int *res) {
   *res = 0;
-  const Kc_Drf *drf = seg->drf;
   if (!drf) return 0;
   Kc_PtrList all;
   if (kc_ptrls_init(&all, 1)) return 1;
@@ -322,12 +328,16 @@ int kc_tolmod_orient_dof_mask(Kc_Tolerance *tol, Kc_DofMask *mask) {
 }
 
 int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res) {
+  return kc_tolmod_dof_primary_unused_of(tol, &tol->controlled_dof, rotations_only, res);
+}
+
+int kc_tolmod_dof_primary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, int rotations_only, int *res) {
   *res = 0;
   const Kc_Drf *drf = tol->geo.upper.drf;
   int any = 0;
-  kc_dof_is_any(&tol->controlled_dof, &any);
+  kc_dof_is_any(base, &any);
   if (!any || !drf || !tol->feature) return 0;
-  Kc_DofMask p{0}, t = tol->controlled_dof, both{0};
+  Kc_DofMask p{0}, t = *base, both{0};
   if (kc_dof_map_free_to_frame(&drf->primary.masked_dof, &drf->frame, &tol->feature->frame, kZoneAxisAngle, &p))
     return 1;
   if (rotations_only) kc_dof_rotations_only(&t, &t);
@@ -338,19 +348,24 @@ int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res
 }
 
 int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int *res) {
+  return kc_tolmod_dof_secondary_unused_of(tol, &tol->controlled_dof, angle, rotations_only, res);
+}
+
+int kc_tolmod_dof_secondary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, double angle, int rotations_only,
+                                      int *res) {
   *res = 0;
   const Kc_Drf *drf = tol->geo.upper.drf;
   int any = 0;
-  kc_dof_is_any(&tol->controlled_dof, &any);
+  kc_dof_is_any(base, &any);
   if (!any || !drf || !tol->feature) return 0;
   int np = 0, ns = 0, nt = 0, no = 0;
-  if (kc_tolmod_seg_counts(&tol->geo.upper, &np, &ns, &nt, &no)) return 1;
+  if (kc_tolmod_drf_counts(drf, &np, &ns, &nt, &no)) return 1;
   if (np < 1 || ns < 1) return 0;
   const Kc_RefFrame *to = &tol->feature->frame;
   Kc_DofMask p{0}, s{0}, t{0}, both{0};
   if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, angle, &p)) return 1;
   if (kc_dof_map_to_frame(&drf->secondary.masked_dof, &drf->frame, to, angle, &s)) return 1;
-  kc_dof_subtract(&tol->controlled_dof, &p, &t);
+  kc_dof_subtract(base, &p, &t);
   if (rotations_only) kc_dof_rotations_only(&t, &t);
   kc_dof_and(&t, &s, &both);
   kc_dof_is_any(&both, &any);
@@ -420,8 +435,9 @@ int kc_tolmod_find_datum_reference(Kc_Drf *drf, int test, Kc_Datum **datum) {
   return 0;
 }
 
-int kc_tolmod_drf_bad_label(Kc_Drf *drf, int *res) {
+int kc_tolmod_drf_bad_label(const Kc_Drf *drf, int *res) {
   *res = 0;
+  if (!drf) return 0;
   Kc_PtrList all;
   if (kc_ptrls_init(&all, 1)) return 1;
   int n = 0;
@@ -473,7 +489,7 @@ int kc_tolmod_rule_datum_feature(Kc_Tolerance *tol, int test, Kc_Message *messag
 int kc_tolmod_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   int bad = 0;
   *fired = 0;
-  if (tol->geo.upper.drf && kc_tolmod_drf_bad_label(tol->geo.upper.drf, &bad)) return 1;
+  if (kc_tolmod_drf_bad_label(tol->geo.upper.drf, &bad)) return 1;
   return kc_tolmod_decide(bad, message, id, fired);
 }
 
@@ -586,13 +602,18 @@ int kc_tolmod_drf_too_many_targets(Kc_Drf *drf, int level, int *res) {
 
 int kc_tolmod_dof_tertiary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int skip_axis_plane,
                                   int *res) {
+  return kc_tolmod_dof_tertiary_unused_of(tol, &tol->controlled_dof, angle, rotations_only, skip_axis_plane, res);
+}
+
+int kc_tolmod_dof_tertiary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, double angle, int rotations_only,
+                                     int skip_axis_plane, int *res) {
   *res = 0;
   Kc_Drf *drf = tol->geo.upper.drf;
   int any = 0;
-  kc_dof_is_any(&tol->controlled_dof, &any);
+  kc_dof_is_any(base, &any);
   if (!any || !drf || !tol->feature) return 0;
   int np = 0, ns = 0, nt = 0, no = 0;
-  if (kc_tolmod_seg_counts(&tol->geo.upper, &np, &ns, &nt, &no)) return 1;
+  if (kc_tolmod_drf_counts(drf, &np, &ns, &nt, &no)) return 1;
   if (np < 1 || ns < 1 || nt < 1) return 0;
   if (skip_axis_plane) {
     int pair = 0;
@@ -607,7 +628,7 @@ int kc_tolmod_dof_tertiary_unused(Kc_Tolerance *tol, double angle, int rotations
   if (parallel_axes) kc_dof_set_rz(&secondary, &secondary);
   if (kc_dof_map_to_frame(&drf->primary.masked_dof, &drf->frame, to, angle, &p)) return 1;
   if (kc_dof_map_to_frame(&secondary, &drf->frame, to, angle, &s)) return 1;
-  kc_dof_subtract(&tol->controlled_dof, &p, &t);
+  kc_dof_subtract(base, &p, &t);
   kc_dof_subtract(&t, &s, &t);
   Kc_DofMask tertiary{0};
   if (kc_dof_map_to_frame(&drf->tertiary.masked_dof, &drf->frame, to, angle, &tertiary)) return 1;

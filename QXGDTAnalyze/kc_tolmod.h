@@ -167,6 +167,10 @@ int kc_tolmod_seg_level_unusable(const Kc_GdTolSegment *seg, int level, int *res
 int kc_tolmod_features_establish_datum(const Kc_Drf *drf, const Kc_PtrList *features, int *res);
 // The segment's DRF datum counts; all 0 without a DRF.
 int kc_tolmod_seg_counts(const Kc_GdTolSegment *seg, int *primary, int *secondary, int *tertiary, int *other);
+// The DRF's datum counts; all 0 for a null DRF.
+int kc_tolmod_drf_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other);
+// res 1: one datum record occurs twice among all datums of the DRF (null: 0).
+int kc_tolmod_drf_repeated_datum(const Kc_Drf *drf, int *res);
 
 /*
  * Rules of one shape in Angularity, Parallelism and Perpendicularity, by the
@@ -233,6 +237,14 @@ int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res
 // of what is left (of its rotations when rotations_only). Masks are carried
 // within `angle` degrees.
 int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotations_only, int *res);
+// The level tests against another mask of the feature's degrees of freedom
+// in place of T (the profile rules pass the feature's own mask); a base
+// without a flag gives res 0.
+int kc_tolmod_dof_primary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, int rotations_only, int *res);
+int kc_tolmod_dof_secondary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, double angle, int rotations_only,
+                                      int *res);
+int kc_tolmod_dof_tertiary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, double angle, int rotations_only,
+                                     int skip_axis_plane, int *res);
 
 // Feature-type and datum-feature conditions; a rule that uses one sets token
 // 1 to the datum's name where its table says so.
@@ -247,8 +259,8 @@ enum Kc_DatumFeatureTest {
 // in stored order) whose datum is made by datum features and one of whose
 // datum features meets the test; *datum null when none does.
 int kc_tolmod_find_datum_reference(Kc_Drf *drf, int test, Kc_Datum **datum);
-// res 1: some datum of the DRF has a label kc_datum_check_label rejects.
-int kc_tolmod_drf_bad_label(Kc_Drf *drf, int *res);
+// res 1: some datum of the DRF has a label kc_datum_check_label rejects (null: 0).
+int kc_tolmod_drf_bad_label(const Kc_Drf *drf, int *res);
 // res 1: the characteristic does not apply to the toleranced feature's type.
 int kc_tolmod_not_applicable(Kc_Tolerance *tol, int *res);
 // res 1: the toleranced feature is a feature of size whose tolerance is at

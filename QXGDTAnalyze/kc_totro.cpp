@@ -5,17 +5,14 @@
 #include "kc_tmhelp2.h"
 #include "kc_tol.h"
 
-// Rules 13530, 13532 and 13533 (primary contacts and target counts, the last
-// two on the lower segment too) join the orders once the frame computation
-// answers those tests.
 namespace {
 
 const Kc_TolRule kAnsi[] = {
     kc_totro_rule_13000, kc_totro_rule_13002, kc_totro_rule_13003, kc_totro_rule_13004, kc_totro_rule_13008,
     kc_totro_rule_13010, kc_totro_rule_13011, kc_totro_rule_13012, kc_totro_rule_13040, kc_totro_rule_13050,
     kc_totro_rule_13100, kc_totro_rule_13102, kc_totro_rule_13110, kc_totro_rule_13120, kc_totro_rule_13130,
-    kc_totro_rule_13140, kc_totro_rule_13150, kc_totro_rule_13500, kc_totro_rule_13536, kc_totro_rule_13537,
-    kc_totro_rule_13610, kc_totro_rule_13710,
+    kc_totro_rule_13140, kc_totro_rule_13150, kc_totro_rule_13500, kc_totro_rule_13530, kc_totro_rule_13532,
+    kc_totro_rule_13533, kc_totro_rule_13536, kc_totro_rule_13537, kc_totro_rule_13610, kc_totro_rule_13710,
 };
 
 // ISO leaves out the label check and the zone direction, and asks about a
@@ -24,7 +21,8 @@ const Kc_TolRule kIso[] = {
     kc_totro_rule_13000, kc_totro_rule_13002, kc_totro_rule_13003, kc_totro_rule_13004, kc_totro_rule_13008,
     kc_totro_rule_13011, kc_totro_rule_13012, kc_totro_rule_13040, kc_totro_rule_13050, kc_totro_rule_13102,
     kc_totro_rule_13100, kc_totro_rule_13120, kc_totro_rule_13130, kc_totro_rule_13140, kc_totro_rule_13150,
-    kc_totro_rule_13500, kc_totro_rule_13536, kc_totro_rule_13537, kc_totro_rule_13610, kc_totro_rule_13710,
+    kc_totro_rule_13500, kc_totro_rule_13530, kc_totro_rule_13532, kc_totro_rule_13533, kc_totro_rule_13536,
+    kc_totro_rule_13537, kc_totro_rule_13610, kc_totro_rule_13710,
 };
 
 template <int N>
@@ -85,3 +83,18 @@ KC_TOTRO_SHARED_RULE(13537)
 KC_TOTRO_SHARED_RULE(13610)
 KC_TOTRO_SHARED_RULE(13710)
 #undef KC_TOTRO_SHARED_RULE
+
+// The upper DRF's primary contacts lie on one line or coincide.
+int kc_totro_rule_13530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_primary_contacts(tol, 0, message, 13530, fired);
+}
+
+// A plane on more targets than it takes, primary and secondary: the upper
+// DRF's, and the lower one's where the upper has none or a plane within its count.
+int kc_totro_rule_13532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 1, 1, message, 13532, fired);
+}
+
+int kc_totro_rule_13533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
+  return kc_tmhelp2_rule_too_many_targets(tol, 2, 1, message, 13533, fired);
+}

@@ -6,12 +6,12 @@
 
 #include "kc_concn.h"
 #include "kc_symtr.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
+using kcrules::Fired;
+using kcrules::GeoRig;
 
 const Kc_Point kOrigin{0, 0, 0};
 
@@ -22,13 +22,13 @@ struct Case {
   std::vector<long> fired[3];  // offsets per standard: ANSI82, ANSI94, ISO
 };
 
-class ConcnSymtrTest : public kcrules2::RulesTest {
+class ConcnSymtrTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
     RulesTest::TearDown();
   }
-  void Check(int characteristic, long base, const kcrules2::Runner (&runners)[3], const std::vector<Case> &cases) {
+  void Check(int characteristic, long base, const kcrules::Runner (&runners)[3], const std::vector<Case> &cases) {
     for (const Case &c : cases) {
       for (int s = 0; s < 3; ++s) {
         kc_tol_set_standard(s);
@@ -42,8 +42,8 @@ class ConcnSymtrTest : public kcrules2::RulesTest {
   }
 };
 
-const kcrules2::Runner kConcn[3] = {kc_concn_run_rules_ansi82, kc_concn_run_rules_ansi94, kc_concn_run_rules_iso};
-const kcrules2::Runner kSymtr[3] = {kc_symtr_run_rules_ansi82, kc_symtr_run_rules_ansi94, kc_symtr_run_rules_iso};
+const kcrules::Runner kConcn[3] = {kc_concn_run_rules_ansi82, kc_concn_run_rules_ansi94, kc_concn_run_rules_iso};
+const kcrules::Runner kSymtr[3] = {kc_symtr_run_rules_ansi82, kc_symtr_run_rules_ansi94, kc_symtr_run_rules_iso};
 
 // Pin on datum axis A along Z, diametral zone.
 void Concentric(GeoRig &r) {

@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "kc_lnprf.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
+using kcrules::Fired;
+using kcrules::GeoRig;
 
 struct Case {
   const char *edge;
@@ -19,7 +19,7 @@ struct Case {
   std::vector<long> fired[3];  // offsets from 5000 per standard: ANSI82, ANSI94, ISO
 };
 
-class LineProfileTest : public kcrules2::RulesTest {
+class LineProfileTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
@@ -140,7 +140,7 @@ TEST_F(LineProfileTest, Rules) {
        },
        {{}, {}, {}}},
   };
-  const kcrules2::Runner runners[3] = {kc_lnprf_run_rules_ansi82, kc_lnprf_run_rules_ansi94,
+  const kcrules::Runner runners[3] = {kc_lnprf_run_rules_ansi82, kc_lnprf_run_rules_ansi94,
                                        kc_lnprf_run_rules_iso};
   for (const Case &c : cases) {
     for (int s = 0; s < 3; ++s) {

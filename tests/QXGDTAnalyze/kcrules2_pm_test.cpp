@@ -6,12 +6,12 @@
 
 #include "kc_pmang.h"
 #include "kc_pmgag.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
+using kcrules::Fired;
+using kcrules::GeoRig;
 
 const Kc_Point kOrigin{0, 0, 0};
 const double kPi = 3.14159265358979323846;
@@ -45,13 +45,13 @@ struct Geometry {
 Geometry Zone(int (*zone)(Kc_Tolerance *, double *, Kc_Vector *, int *), PmRig &rig) {
   Geometry g{-1, -1, Kc_Vector{0, 0, 0}};
   EXPECT_EQ(0, zone(&rig.tol, &g.nominal, &g.direction, &g.has)) << "the zone geometry failed";
-  EXPECT_TRUE(kcrules2::DrainErrorCodes().empty());
+  EXPECT_TRUE(kcrules::DrainErrorCodes().empty());
   return g;
 }
 
 double Dot(const Kc_Vector &a, const Kc_Vector &b) { return a.i * b.i + a.j * b.j + a.k * b.k; }
 
-class PlusMinusTest : public kcrules2::RulesTest {
+class PlusMinusTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
@@ -115,8 +115,12 @@ TEST_F(PlusMinusTest, GageRulesClassificationAndMask) {
        {19010, 19075}},
       {"feature is its own datum", KC_FT_TAPERED_PIN,
        [](PmRig &r) { kc_ptrls_add(&r.datum[0].collected, &r.feature); }, {19540}},
+      {"datum plane on four point targets", KC_FT_TAPERED_PIN,
+       [](PmRig &r) { r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT}); }, {19532}},
+      {"datum plane on a circle, a polygon and a cylinder", KC_FT_TAPERED_PIN,
+       [](PmRig &r) { r.Targets(0, {KC_DTRGT_CIRCLE, KC_DTRGT_POLYGON, KC_DTRGT_CYLINDER}); }, {}},
   };
-  const kcrules2::Runner runners[3] = {kc_pmgag_run_rules_ansi82, kc_pmgag_run_rules_ansi94, kc_pmgag_run_rules_iso};
+  const kcrules::Runner runners[3] = {kc_pmgag_run_rules_ansi82, kc_pmgag_run_rules_ansi94, kc_pmgag_run_rules_iso};
   for (const Case &c : cases) {
     for (int s = 0; s < 3; ++s) {
       kc_tol_set_standard(s);
@@ -285,8 +289,21 @@ TEST_F(PlusMinusTest, AngleRules) {
          kc_ptrls_add(&r.datum[0].collected, &r.feature);
        },
        {17540, 17541}},
+      {"datum plane on two line targets", KC_FT_PLANE,
+       [](PmRig &r) {
+         r.DatumPlane(Kc_Vector{0, 0, 1});
+         r.Targets(0, {KC_DTRGT_LINE, KC_DTRGT_LINE});
+       },
+       {17532}},
+      {"datum axis on two line targets", KC_FT_HOLE,
+       [](PmRig &r) {
+         r.Axis(kOrigin, Kc_Point{10, 0, 0});
+         r.DatumAxis(kOrigin, Kc_Point{10, 0, 0});
+         r.Targets(0, {KC_DTRGT_LINE, KC_DTRGT_LINE});
+       },
+       {}},
   };
-  const kcrules2::Runner runners[3] = {kc_pmang_run_rules_ansi82, kc_pmang_run_rules_ansi94, kc_pmang_run_rules_iso};
+  const kcrules::Runner runners[3] = {kc_pmang_run_rules_ansi82, kc_pmang_run_rules_ansi94, kc_pmang_run_rules_iso};
   for (const Case &c : cases) {
     for (int s = 0; s < 3; ++s) {
       kc_tol_set_standard(s);

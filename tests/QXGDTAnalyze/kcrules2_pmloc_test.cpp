@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "kc_pmloc.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
+using kcrules::Fired;
+using kcrules::GeoRig;
 
 const Kc_Point kOrigin{0, 0, 0};
 
@@ -30,7 +30,7 @@ struct LocRig : GeoRig {
   }
 };
 
-class PlusMinusLocationTest : public kcrules2::RulesTest {
+class PlusMinusLocationTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
@@ -213,8 +213,20 @@ TEST_F(PlusMinusLocationTest, Rules) {
          kc_ptrls_add(&r.datum[0].collected, &r.feature);
        },
        {18560, 18561}},
+      {"datum plane on four point targets", KC_FT_PLANE,
+       [](LocRig &r) {
+         r.Direction(Kc_Vector{0, 0, 1});
+         r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+       },
+       {18532}},
+      {"datum plane on three point targets", KC_FT_PLANE,
+       [](LocRig &r) {
+         r.Direction(Kc_Vector{0, 0, 1});
+         r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+       },
+       {}},
   };
-  const kcrules2::Runner runners[3] = {kc_pmloc_run_rules_ansi82, kc_pmloc_run_rules_ansi94,
+  const kcrules::Runner runners[3] = {kc_pmloc_run_rules_ansi82, kc_pmloc_run_rules_ansi94,
                                        kc_pmloc_run_rules_iso};
   for (const Case &c : cases) {
     for (int s = 0; s < 3; ++s) {

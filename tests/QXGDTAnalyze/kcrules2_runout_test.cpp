@@ -7,12 +7,12 @@
 
 #include "kc_crrun.h"
 #include "kc_totro.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
+using kcrules::Fired;
+using kcrules::GeoRig;
 
 struct Module {
   const char *name;
@@ -21,7 +21,7 @@ struct Module {
   int (*classify)(Kc_Tolerance *, int *, int *, int *, int *, int *);
   int (*dof)(Kc_Tolerance *, Kc_DofMask *);
   int (*axis)(Kc_Tolerance *, Kc_Line *, int *);
-  kcrules2::Runner runners[3];
+  kcrules::Runner runners[3];
 };
 
 const Module kCircular = {"Circular Runout", KC_TT_CIRCULAR_RUNOUT, 12000, kc_crrun_classify, kc_crrun_get_dof_mask,
@@ -50,7 +50,7 @@ struct Case {
   std::vector<long> fired[3];  // offsets per standard: ANSI82, ANSI94, ISO
 };
 
-class RunoutTest : public kcrules2::RulesTest {
+class RunoutTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
@@ -171,12 +171,108 @@ class RunoutTest : public kcrules2::RulesTest {
          },
          {{610}, {610}, {610}}},
         {"slot", KC_FT_SLOT, AxisA, {{500}, {500}, {500}}},
+        {"A plane on four point targets | B axis normal to it", KC_FT_PIN,
+         [](GeoRig &r) {
+           PlaneAAxisB(r);
+           r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+         },
+         {{532}, {532}, {532}}},
+        {"A plane on three point targets | B axis normal to it", KC_FT_PIN,
+         [](GeoRig &r) {
+           PlaneAAxisB(r);
+           r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+         },
+         {{}, {}, {}}},
+        {"A axis on four point targets", KC_FT_PIN,
+         [](GeoRig &r) {
+           AxisA(r);
+           r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+         },
+         {{}, {}, {}}},
+        {"A axis | B plane on a line and a point target", KC_FT_PIN,
+         [](GeoRig &r) {
+           AxisA(r);
+           r.Reference(0, 2, 1);
+           r.LevelPlane(0, 2, kOrigin, Kc_Vector{0, 0, -1});
+           r.Targets(1, {KC_DTRGT_LINE, KC_DTRGT_POINT});
+         },
+         {{533, 537}, {533, 537}, {533, 537}}},
+        {"A axis | B plane on two point targets and a cylinder", KC_FT_PIN,
+         [](GeoRig &r) {
+           AxisA(r);
+           r.Reference(0, 2, 1);
+           r.LevelPlane(0, 2, kOrigin, Kc_Vector{0, 0, -1});
+           r.Targets(1, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_CYLINDER});
+         },
+         {{537}, {537}, {537}}},
     };
+  }
+  static void PlaneAAxisB(GeoRig &r) {
+    r.Reference(0, 1, 0);
+    r.LevelPlane(0, 1, kOrigin, Kc_Vector{0, 0, 1});
+    r.drf[0].primary.masked_dof.word = KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY;
+    r.Reference(0, 2, 1);
+    r.LevelAxis(0, 2, Kc_Point{0, 0, 5}, kUp);
+    r.drf[0].secondary.masked_dof.word = KC_DOF_TX | KC_DOF_TY;
   }
 };
 
 TEST_F(RunoutTest, CircularRunoutCases) { Check(kCircular, Common()); }
 TEST_F(RunoutTest, TotalRunoutCases) { Check(kTotal, Common()); }
+
+// Only Total Runout reads the lower segment's frame for its target counts,
+// and only while the upper one has none or a primary plane within its count.
+TEST_F(RunoutTest, TargetCountsOfTheLowerSegment) {
+  const auto lower_plane = [](GeoRig &r, std::initializer_list<int> kinds) {
+    r.Composite();
+    r.Reference(1, 1, 1);
+    r.LevelPlane(1, 1, kOrigin, Kc_Vector{0, 0, 1});
+    r.Targets(1, kinds);
+  };
+  const std::initializer_list<int> four = {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT};
+  const std::vector<Case> circular = {
+      {"no upper DRF, lower primary plane on four targets", KC_FT_PIN, [&](GeoRig &r) { lower_plane(r, four); },
+       {{0, 11, 150}, {0, 11, 150}, {0, 11, 150}}},
+  };
+  Check(kCircular, circular);
+  Check(kTotal, {
+                    {"no upper DRF, lower primary plane on four targets", KC_FT_PIN,
+                     [&](GeoRig &r) { lower_plane(r, four); },
+                     {{0, 11, 150, 532}, {0, 11, 150, 532}, {0, 11, 150, 532}}},
+                    {"upper plane within its count, lower on four targets", KC_FT_PIN,
+                     [&](GeoRig &r) {
+                       PlaneAAxisB(r);
+                       r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+                       lower_plane(r, four);
+                     },
+                     {{150, 532}, {150, 532}, {150, 532}}},
+                    {"upper primary axis ends the test", KC_FT_PIN,
+                     [&](GeoRig &r) {
+                       AxisA(r);
+                       lower_plane(r, four);
+                     },
+                     {{150}, {150}, {150}}},
+                    {"lower plane within its count", KC_FT_PIN,
+                     [&](GeoRig &r) { lower_plane(r, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT}); },
+                     {{0, 11, 150}, {0, 11, 150}, {0, 11, 150}}},
+                    {"not composite: the lower frame is not read", KC_FT_PIN,
+                     [&](GeoRig &r) {
+                       lower_plane(r, four);
+                       r.tol.geo.composite = 0;
+                     },
+                     {{0, 11}, {0, 11}, {0, 11}}},
+                    {"lower secondary plane on three targets", KC_FT_PIN,
+                     [&](GeoRig &r) {
+                       r.Composite();
+                       r.Reference(1, 1, 0);
+                       r.LevelAxis(1, 1, kOrigin, kUp);
+                       r.Reference(1, 2, 1);
+                       r.LevelPlane(1, 2, kOrigin, Kc_Vector{0, 0, 1});
+                       r.Targets(1, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+                     },
+                     {{0, 11, 150, 533}, {0, 11, 150, 533}, {0, 11, 150, 533}}},
+                });
+}
 
 TEST_F(RunoutTest, CircularRunoutOnSpheres) {
   Check(kCircular, {

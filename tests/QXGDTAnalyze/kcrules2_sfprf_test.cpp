@@ -4,12 +4,12 @@
 #include <functional>
 
 #include "kc_sfprf.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
+using kcrules::Fired;
+using kcrules::GeoRig;
 
 // The record under test is a lower-segment record (frame drf[0]) whose
 // upper partner (frame drf[1]) sits among the feature's tolerances.
@@ -35,7 +35,7 @@ struct PairRig : GeoRig {
   void Ref(int who, int level, int i, int mod = KC_MOD_NONE) { Reference(who, level, i, mod); }
 };
 
-class SurfaceProfileTest : public kcrules2::RulesTest {
+class SurfaceProfileTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
@@ -171,7 +171,7 @@ TEST_F(SurfaceProfileTest, RulesPerStandard) {
        },
        {{}, {}, {}}},
   };
-  const kcrules2::Runner runners[3] = {kc_sfprf_run_rules_ansi82, kc_sfprf_run_rules_ansi94,
+  const kcrules::Runner runners[3] = {kc_sfprf_run_rules_ansi82, kc_sfprf_run_rules_ansi94,
                                        kc_sfprf_run_rules_iso};
   for (const Case &c : cases) {
     for (int s = 0; s < 3; ++s) {

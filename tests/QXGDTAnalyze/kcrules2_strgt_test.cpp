@@ -4,15 +4,15 @@
 #include <functional>
 
 #include "kc_strgt.h"
-#include "kcrules2_support.h"
+#include "kcrules_support.h"
 
 namespace {
 
-using kcrules2::Fired;
-using kcrules2::GeoRig;
-using kcrules2::Ids;
+using kcrules::Fired;
+using kcrules::GeoRig;
+using kcrules::Ids;
 
-class StraightnessTest : public kcrules2::RulesTest {
+class StraightnessTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
     kc_tol_reset_standard();
@@ -29,7 +29,7 @@ struct Case {
 };
 
 void Check(const std::vector<Case> &cases) {
-  const kcrules2::Runner runners[3] = {kc_strgt_run_rules_ansi82, kc_strgt_run_rules_ansi94, kc_strgt_run_rules_iso};
+  const kcrules::Runner runners[3] = {kc_strgt_run_rules_ansi82, kc_strgt_run_rules_ansi94, kc_strgt_run_rules_iso};
   for (const Case &c : cases) {
     for (int s = 0; s < 3; ++s) {
       kc_tol_set_standard(s);
@@ -175,7 +175,7 @@ TEST_F(StraightnessTest, DegenerateCylinderAxisFailsTheRun) {
   rig.Axis(Kc_Point{1, 1, 1}, Kc_Point{1, 1, 1});
   int count = -1;
   EXPECT_EQ(1, kc_strgt_run_rules_ansi94(&rig.tol, &count));
-  EXPECT_FALSE(kcrules2::DrainErrorCodes().empty());
+  EXPECT_FALSE(kcrules::DrainErrorCodes().empty());
 }
 
 }  // namespace
