@@ -366,3 +366,47 @@ int kc_fncft_find_by_handle(Kc_Feature **out, const Kc_Handle *handle, int *foun
 int kc_fncft_find_by_name(Kc_Feature **out, const char *name, int *found) {
   return FindFeature(out, found, [name](const Kc_Feature *f) { return std::strcmp(f->name, name) == 0; });
 }
+
+namespace {
+
+// The DRF's lead datum feature: of the features of its first datum (level
+// order) that has any, the one that comes first in the part's feature trees.
+// None when no datum of the DRF has features.
+int DrfLeadFeature(Kc_Drf *drf, Kc_Part *part, Kc_Feature **lead) {
+  *lead = nullptr;
+  Kc_PtrList datums;
+  if (kc_ptrls_init(&datums, 1)) return 1;
+  int nd = 0;
+  int r = kc_drf_collect_datums(drf, &datums, &nd);
+  for (int i = 0; i < nd && !r && !*lead; ++i) {
+    Kc_PtrList *features = nullptr;
+    int nf = 0;
+    r = kc_datum_get_features(At<Kc_Datum>(&datums, i), &features, &nf);
+    for (int j = 0; j < nf && !r; ++j) {
+      Kc_Feature *candidate = At<Kc_Feature>(features, j);
+      if (!*lead) {
+        *lead = candidate;
+      } else if (candidate != *lead) {
+        // The pair owner is the one of the two not met first.
+        Kc_Feature *later = nullptr;
+        r = kc_part_find_feature_pair_owner(part, *lead, candidate, &later);
+        if (!r && later == *lead) *lead = candidate;
+      }
+    }
+  }
+  kc_ptrls_free(&datums);
+  return r;
+}
+
+}  // namespace
+
+int kc_fncft_precedes_drf_lead(Kc_Feature *f, Kc_Drf *drf, int *res) {
+  *res = 0;
+  Kc_Feature *lead = nullptr;
+  if (DrfLeadFeature(drf, f->part, &lead)) return 1;
+  if (!lead || lead == f) return 0;
+  Kc_Feature *later = nullptr;
+  if (kc_part_find_feature_pair_owner(f->part, f, lead, &later)) return 1;
+  *res = later == lead;
+  return 0;
+}

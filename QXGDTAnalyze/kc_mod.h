@@ -25,9 +25,12 @@ inline int kc_mod_set(Kc_Modifier *mod, int value) {
   mod->value = value;
   return 0;
 }
+inline int kc_mod_init(Kc_Modifier *mod) { mod->value = KC_MOD_NONE; return 0; }
 inline int kc_mod_get(const Kc_Modifier *mod, int *value) { *value = mod->value; return 0; }
 inline int kc_mod_equal(const Kc_Modifier *a, const Kc_Modifier *b, int *res) { *res = a->value == b->value; return 0; }
 // "" for None, "(M)", "(S)", "(L)"; error 1 for another value.
 int kc_mod_get_symbol(const Kc_Modifier *mod, char symbol[32]);
 // "Modifier: None" / "MMC" / "RFS" / "LMC" / "Unknown".
 int kc_mod_describe(const Kc_Modifier *mod, Kc_Report *rpt);
+// The describe line on the console after one blank line.
+int kc_mod_print(const Kc_Modifier *mod);

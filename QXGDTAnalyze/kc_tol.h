@@ -206,6 +206,19 @@ int kc_tol_find_by_name(Kc_Tolerance **out, const char *name, int *found);
 // the feature's axis (or a subfeature's) is parallel to, not on, the DRF's Z.
 int kc_tol_drf_controls_rotation(const Kc_Tolerance *tol, int *flag, Kc_Line *axis);
 int kc_tol_collect_datum_features(Kc_Tolerance *tol, Kc_PtrList *list, int *count);
+// 1 when both have a DRF and are one record, or their DRFs are equal, or one
+// DRF's references lead the other's.
+int kc_tol_drfs_related(const Kc_Tolerance *a, const Kc_Tolerance *b, int *related);
+// Zone class of the tolerance on the feature (a pattern stands for its first
+// member): 0 none, 1 along one direction (given), 2 in the plane of the first
+// two frame axes, 3 in space, 4 around a profile; axis_flags mark the frame
+// axes X, Y, Z the zone spans. All outputs start at 0.
+int kc_tol_get_zone_class(Kc_Tolerance *tol, Kc_Feature *feature, int *zone_class, Kc_Vector *direction,
+                          int axis_flags[3]);
+// The short form for patterns: orientation-controlled planar, axial and
+// elongated-hole members 2, general surfaces 4, else 0.
+int kc_tol_get_zone_class_pattern(Kc_Tolerance *tol, Kc_Feature *feature, int *zone_class, Kc_Vector *direction,
+                                  int axis_flags[3]);
 int kc_tol_use_callout_values(Kc_Tolerance *tol);
 int kc_tol_use_statistical_values(Kc_Tolerance *tol);
 

@@ -233,6 +233,23 @@ int ParallelOffset(const Kc_Line *a, const Kc_Feature *f, int *res) {
 
 }  // namespace
 
+int kc_tol_drfs_related(const Kc_Tolerance *a, const Kc_Tolerance *b, int *related) {
+  *related = 0;
+  Kc_Drf *da = nullptr, *db = nullptr;
+  int has_a = 0, has_b = 0;
+  if (kc_tol_get_drf(a, &da, &has_a) || kc_tol_get_drf(b, &db, &has_b)) return 1;
+  if (!has_a || !has_b) return 0;
+  if (a == b || da == db) {
+    *related = 1;
+    return 0;
+  }
+  int equal = 0, a_leads = 0, b_leads = 0;
+  if (kc_drf_is_equal(da, db, &equal) || kc_drf_is_subset(da, db, &a_leads) || kc_drf_is_subset(db, da, &b_leads))
+    return 1;
+  *related = equal || a_leads || b_leads;
+  return 0;
+}
+
 int kc_tol_drf_controls_rotation(const Kc_Tolerance *tol, int *flag, Kc_Line *axis) {
   *flag = 0;
   Kc_Drf *drf = nullptr;

@@ -43,4 +43,3 @@ KC_WAITING int kc_fpair_free(Kc_FeaturePair *pair) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_get_features(Kc_FeaturePair *pair, Kc_Feature ***objects, int *object_count, Kc_Feature ***targets, int *target_count) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_map_ball_contact(Kc_PtrList *pairs, int index, int *ok, int *ok2, Kc_Plane *plane, Kc_ModelPoint *object_mpt, Kc_Point *object_point, Kc_ModelPoint *target_mpt, Kc_Point *target_point, int *last) { return NotYet(__LINE__); }
 KC_WAITING int kc_fpair_test_ball_contact(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) { return NotYet(__LINE__); }
-KC_WAITING int kc_mod_describe(const Kc_Modifier *mod, Kc_Report *rpt) { return NotYet(__LINE__); }
