@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "afx/dc.h"
@@ -27,6 +28,13 @@ struct ListState {
   int extent = 0;
 };
 
+// Siblings are linked both ways, so that stepping to a neighbour and
+// appending take constant time however many siblings there are.
+struct TreeChain {
+  HTREEITEM first = nullptr;
+  HTREEITEM last = nullptr;
+  bool empty() const { return first == nullptr; }
+};
 struct TreeItem {
   std::string text;
   int image = 0;
@@ -34,11 +42,13 @@ struct TreeItem {
   UINT state = 0;
   LPARAM data = 0;
   HTREEITEM parent = nullptr;  // null for top-level items
-  std::vector<HTREEITEM> children;
+  HTREEITEM prev = nullptr;    // siblings
+  HTREEITEM next = nullptr;
+  TreeChain children;
 };
 struct TreeState {
-  std::map<std::uintptr_t, TreeItem> items;
-  std::vector<HTREEITEM> roots;
+  std::unordered_map<std::uintptr_t, TreeItem> items;
+  TreeChain roots;
   HTREEITEM caret = nullptr;
   std::uintptr_t next = 1;
   CImageList* normal = nullptr;

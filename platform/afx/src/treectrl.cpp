@@ -21,9 +21,8 @@ const TreeItem* TreeItemOf(const Window* w, HTREEITEM item) {
 }
 
 namespace {
-void Rows(const Window* w, const std::vector<HTREEITEM>& items, int level,
-          std::vector<std::pair<HTREEITEM, int>>& out) {
-  for (HTREEITEM h : items) {
+void Rows(const Window* w, const TreeChain& items, int level, std::vector<std::pair<HTREEITEM, int>>& out) {
+  for (HTREEITEM h = items.first; h; h = TreeItemOf(w, h)->next) {
     const TreeItem* t = TreeItemOf(w, h);
     out.emplace_back(h, level);
     if (t->state & TVIS_EXPANDED) Rows(w, t->children, level + 1, out);
@@ -46,14 +45,40 @@ Window* T(HWND h) {
   return w && IsClass(w, "SysTreeView32") ? w : nullptr;
 }
 
-std::vector<HTREEITEM>* Siblings(Window* w, HTREEITEM parent) {
+TreeChain* Siblings(Window* w, HTREEITEM parent) {
   if (!parent || parent == TVI_ROOT) return &w->tree.roots;
   TreeItem* p = TreeItemOf(w, parent);
   return p ? &p->children : nullptr;
 }
 
-std::vector<HTREEITEM>& SiblingsOf(Window* w, const TreeItem& t) {
+TreeChain& SiblingsOf(Window* w, const TreeItem& t) {
   return t.parent ? TreeItemOf(w, t.parent)->children : w->tree.roots;
+}
+
+// Links h into its chain after `after` (null: first).
+void Link(Window* w, TreeChain& chain, HTREEITEM h, HTREEITEM after) {
+  TreeItem* t = TreeItemOf(w, h);
+  t->prev = after;
+  t->next = after ? TreeItemOf(w, after)->next : chain.first;
+  if (t->next) TreeItemOf(w, t->next)->prev = h;
+  else chain.last = h;
+  if (after) TreeItemOf(w, after)->next = h;
+  else chain.first = h;
+}
+
+void Unlink(Window* w, TreeChain& chain, HTREEITEM h) {
+  TreeItem* t = TreeItemOf(w, h);
+  if (t->prev) TreeItemOf(w, t->prev)->next = t->next;
+  else chain.first = t->next;
+  if (t->next) TreeItemOf(w, t->next)->prev = t->prev;
+  else chain.last = t->prev;
+  t->prev = t->next = nullptr;
+}
+
+std::vector<HTREEITEM> ChainItems(const Window* w, const TreeChain& chain) {
+  std::vector<HTREEITEM> out;
+  for (HTREEITEM h = chain.first; h; h = TreeItemOf(w, h)->next) out.push_back(h);
+  return out;
 }
 
 struct Layout {
@@ -156,13 +181,17 @@ void DeleteSubtree(HWND tree, HTREEITEM item) {
   Window* w = T(tree);
   TreeItem* t = TreeItemOf(w, item);
   if (!t) return;
-  std::vector<HTREEITEM> kids = t->children;
-  for (HTREEITEM c : kids) DeleteSubtree(tree, c);
+  // Children first, each from the front, so the walk survives handlers
+  // that delete further items.
+  while (true) {
+    w = T(tree);
+    if (!(t = TreeItemOf(w, item)) || t->children.empty()) break;
+    DeleteSubtree(tree, t->children.first);
+  }
   TreeNotify(tree, TVN_DELETEITEM, item, nullptr, 0);
   w = T(tree);
   if (!(t = TreeItemOf(w, item))) return;
-  auto& sib = SiblingsOf(w, *t);
-  sib.erase(std::remove(sib.begin(), sib.end(), item), sib.end());
+  Unlink(w, SiblingsOf(w, *t), item);
   if (w->tree.caret == item) w->tree.caret = nullptr;
   w->tree.items.erase(Key(item));
 }
@@ -220,7 +249,7 @@ BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 HTREEITEM CTreeCtrl::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM after) {
   Window* w = T(m_hWnd);
   if (!w) return nullptr;
-  std::vector<HTREEITEM>* sib = Siblings(w, parent);
+  TreeChain* sib = Siblings(w, parent);
   if (!sib) return nullptr;
   TreeItem t;
   if (item.mask & TVIF_TEXT) t.text = item.pszText ? item.pszText : "";
@@ -229,20 +258,22 @@ HTREEITEM CTreeCtrl::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM 
   if (item.mask & TVIF_STATE) t.state = item.state & item.stateMask & ~TVIS_SELECTED;
   if (item.mask & TVIF_PARAM) t.data = item.lParam;
   t.parent = (parent == TVI_ROOT) ? nullptr : parent;
-  size_t at = sib->size();
+  HTREEITEM prev = sib->last;
   if (after == TVI_FIRST) {
-    at = 0;
+    prev = nullptr;
   } else if (after == TVI_SORT) {
-    at = 0;
-    while (at < sib->size() && strcasecmp(TreeItemOf(w, (*sib)[at])->text.c_str(), t.text.c_str()) <= 0) ++at;
+    prev = nullptr;
+    for (HTREEITEM h = sib->first; h && strcasecmp(TreeItemOf(w, h)->text.c_str(), t.text.c_str()) <= 0;
+         h = TreeItemOf(w, h)->next)
+      prev = h;
   } else if (after != TVI_LAST && after) {
-    auto it = std::find(sib->begin(), sib->end(), after);
-    if (it == sib->end()) return nullptr;
-    at = static_cast<size_t>(it - sib->begin()) + 1;
+    const TreeItem* a = TreeItemOf(w, after);
+    if (!a || a->parent != t.parent) return nullptr;
+    prev = after;
   }
   HTREEITEM h = reinterpret_cast<HTREEITEM>(w->tree.next++ << 4);
-  sib->insert(sib->begin() + static_cast<std::ptrdiff_t>(at), h);
   w->tree.items.emplace(Key(h), std::move(t));
+  Link(w, *sib, h, prev);
   ++w->repaints;
   return h;
 }
@@ -279,37 +310,31 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
 BOOL CTreeCtrl::DeleteAllItems() {
   Window* w = T(m_hWnd);
   if (!w) return FALSE;
-  std::vector<HTREEITEM> roots = w->tree.roots;
-  for (HTREEITEM r : roots) DeleteSubtree(m_hWnd, r);
+  while (Window* now = T(m_hWnd)) {
+    if (now->tree.roots.empty()) break;
+    DeleteSubtree(m_hWnd, now->tree.roots.first);
+  }
   return TRUE;
 }
 
 HTREEITEM CTreeCtrl::GetRootItem() const {
   Window* w = T(m_hWnd);
-  return w && !w->tree.roots.empty() ? w->tree.roots.front() : nullptr;
+  return w ? w->tree.roots.first : nullptr;
 }
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
   Window* w = T(m_hWnd);
   if (!w) return nullptr;
   if (item == TVI_ROOT || !item) return GetRootItem();
   const TreeItem* t = TreeItemOf(w, item);
-  return t && !t->children.empty() ? t->children.front() : nullptr;
+  return t ? t->children.first : nullptr;
 }
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
-  Window* w = T(m_hWnd);
-  const TreeItem* t = TreeItemOf(w, item);
-  if (!t) return nullptr;
-  auto& sib = SiblingsOf(w, *t);
-  auto it = std::find(sib.begin(), sib.end(), item);
-  return it + 1 < sib.end() ? *(it + 1) : nullptr;
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t ? t->next : nullptr;
 }
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {
-  Window* w = T(m_hWnd);
-  const TreeItem* t = TreeItemOf(w, item);
-  if (!t) return nullptr;
-  auto& sib = SiblingsOf(w, *t);
-  auto it = std::find(sib.begin(), sib.end(), item);
-  return it != sib.begin() ? *(it - 1) : nullptr;
+  const TreeItem* t = TreeItemOf(T(m_hWnd), item);
+  return t ? t->prev : nullptr;
 }
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
   const TreeItem* t = TreeItemOf(T(m_hWnd), item);
@@ -324,7 +349,7 @@ HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const {
   Window* w = T(m_hWnd);
   const TreeItem* t = TreeItemOf(w, item);
   if (!t || !IsShown(w, t)) return nullptr;
-  if ((t->state & TVIS_EXPANDED) && !t->children.empty()) return t->children.front();
+  if ((t->state & TVIS_EXPANDED) && !t->children.empty()) return t->children.first;
   for (HTREEITEM h = item; h; h = TreeItemOf(w, h)->parent)
     if (HTREEITEM next = GetNextSiblingItem(h)) return next;
   return nullptr;
@@ -338,7 +363,7 @@ HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM item) const {
   // The last shown item of the previous sibling's subtree.
   for (const TreeItem* p = TreeItemOf(w, prev); (p->state & TVIS_EXPANDED) && !p->children.empty();
        p = TreeItemOf(w, prev))
-    prev = p->children.back();
+    prev = p->children.last;
   return prev;
 }
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
@@ -379,11 +404,18 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM item) { return EnsureVisibleImpl(m_hWnd,
 BOOL CTreeCtrl::SortChildren(HTREEITEM item) {
   Window* w = T(m_hWnd);
   if (!w) return FALSE;
-  std::vector<HTREEITEM>* sib = Siblings(w, item);
+  TreeChain* sib = Siblings(w, item);
   if (!sib) return FALSE;
-  std::stable_sort(sib->begin(), sib->end(), [&](HTREEITEM a, HTREEITEM b) {
+  std::vector<HTREEITEM> order = ChainItems(w, *sib);
+  std::stable_sort(order.begin(), order.end(), [&](HTREEITEM a, HTREEITEM b) {
     return strcasecmp(TreeItemOf(w, a)->text.c_str(), TreeItemOf(w, b)->text.c_str()) < 0;
   });
+  *sib = TreeChain{};
+  HTREEITEM prev = nullptr;
+  for (HTREEITEM h : order) {
+    Link(w, *sib, h, prev);
+    prev = h;
+  }
   return TRUE;
 }
 
@@ -532,11 +564,11 @@ namespace qx::afx {
 HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path) {
   Window* w = T(tree);
   if (!w || path.empty()) return nullptr;
-  const std::vector<HTREEITEM>* level = &w->tree.roots;
+  const TreeChain* level = &w->tree.roots;
   HTREEITEM found = nullptr;
   for (const std::string& name : path) {
     found = nullptr;
-    for (HTREEITEM h : *level)
+    for (HTREEITEM h = level->first; h; h = TreeItemOf(w, h)->next)
       if (TreeItemOf(w, h)->text == name) {
         found = h;
         break;
@@ -565,8 +597,8 @@ bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon
 }
 
 namespace {
-void DescribeItems(const Window* w, const std::vector<HTREEITEM>& items, int level, std::string& out) {
-  for (HTREEITEM h : items) {
+void DescribeItems(const Window* w, const TreeChain& items, int level, std::string& out) {
+  for (HTREEITEM h = items.first; h; h = TreeItemOf(w, h)->next) {
     const TreeItem* t = TreeItemOf(w, h);
     out.append(static_cast<size_t>(level) * 2, ' ');
     out += t->text + " [image " + std::to_string(t->image) + ", check " +
