@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "afx/menu.h"
+#include "common/MessageListDialogs.h"
 
 namespace qx::frame {
 namespace {
@@ -78,6 +79,7 @@ afx::ToolBarTemplate ToolBar(std::vector<UINT> buttons) {
 
 void AddFrameResources(afx::ResourceSet& set) {
   for (const Prompt& p : kPrompts) set.strings[p.id] = p.text;
+  qx::common::AddMessageListResources(set);
 
   afx::MenuTemplate file;
   file.items.push_back(afx::MenuItemTemplate{

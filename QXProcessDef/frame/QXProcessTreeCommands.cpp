@@ -1,6 +1,7 @@
 // Context menus, their dispatch, the tree commands and menu-state
 // queries, display helpers, preferences accessors, the host search path
 // and multiple selection of the process tree control.
+#include <cmath>
 #include <string>
 
 #include "afx/menu.h"
@@ -89,9 +90,40 @@ HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM item) {
   if (!node || !m_document) return E_FAIL;
   return DeleteResultsBelow(m_document, node) ? S_OK : E_FAIL;
 }
-BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode() { return NotBuilt("Reset All Tolerance Simulation Mode"); }
-HRESULT CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(HTREEITEM) {
-  return NotBuiltHr("Reset All Tolerance Simulation Mode");
+BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode() {
+  if (::MessageBox(nullptr,
+                   "Continuing with this operation will cause \nall feature tolerance simulation mode\n"
+                   "preference to be reset to Global.",
+                   "Reset Tolerance Simulation Mode Preference", 0x2031) != IDOK)
+    return TRUE;
+  CComPtr<IQXProcessDefMgr> manager;
+  CComPtr<IAPNode> root;
+  if (!m_ownerView || FAILED(m_ownerView->GetManager(&manager)) || !manager ||
+      FAILED(manager->GetRootNode(&root)) || !root)
+    return FALSE;
+  return ResetToleranceSimulationModeOf(root) ? TRUE : FALSE;
+}
+
+// Every node below is visited (features in patterns, below group nodes and
+// below other features too); a failure anywhere is reported, after the
+// rest of the subtree has been reset.
+bool CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(IAPNode* node) {
+  int count = 0;
+  if (!m_document || !node || FAILED(m_document->GetNumChildren(node, &count))) return false;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) {
+      ok = false;
+      continue;
+    }
+    if (QueryAs<IAPFeature>(child.p)) {
+      CComPtr<IAPFeature2> feature = QueryAs<IAPFeature2>(child.p);
+      if (!feature || FAILED(feature->SetDataSource(1))) ok = false;
+    }
+    ok = ResetToleranceSimulationModeOf(child) && ok;
+  }
+  return ok;
 }
 BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM, int) { return NotBuilt("Animate PC"); }
 BOOL CQXProcessTreeCtrl::IsReadScanMenuItemEnabled() { return FALSE; }
@@ -117,13 +149,130 @@ BOOL CQXProcessTreeCtrl::HasStoredResults(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   return data && data->element && HasResults(data->element) ? TRUE : FALSE;
 }
-BOOL CQXProcessTreeCtrl::ShowNormal(IAPElement*) { return NotBuilt("Show Normal"); }
-BOOL CQXProcessTreeCtrl::HideNormal(IAPElement*) { return NotBuilt("Hide Normal"); }
-BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM, BOOL) { return NotBuilt("All Datums"); }
-HRESULT CQXProcessTreeCtrl::SetElementReference(IAPElement*, const char*, IAPElement*) {
-  return NotBuiltHr("Set reference");
+namespace {
+// Location and direction of a plane or point feature, narrowed to floats;
+// false for any other element or a failing read.
+bool NormalGeometry(IAPElement* e, bool* isPoint, float origin[3], float direction[3]) {
+  double at[3] = {0, 0, 0}, along[3] = {0, 0, 1};
+  if (CComPtr<IAPPlaneFeature> plane = QueryAs<IAPPlaneFeature>(e)) {
+    *isPoint = false;
+    if (FAILED(plane->GetLocation(at)) || FAILED(plane->GetDirection(along))) return false;
+  } else if (CComPtr<IAPPointFeature> point = QueryAs<IAPPointFeature>(e)) {
+    *isPoint = true;
+    if (FAILED(point->GetLocation(at)) || FAILED(point->GetDirection(along))) return false;
+  } else {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    origin[i] = static_cast<float>(at[i]);
+    direction[i] = static_cast<float>(along[i]);
+  }
+  return true;
 }
-BOOL CQXProcessTreeCtrl::ClearConstraintFeatures(IAPElement*) { return NotBuilt("Clear constraint features"); }
+
+bool IsNormalFeature(IAPElement* e) { return QueryAs<IAPPlaneFeature>(e) || QueryAs<IAPPointFeature>(e); }
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::ShowNormal(IAPElement* element) {
+  if (!IsNormalFeature(element)) return FALSE;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  CComPtr<IProcessViewManager3> view3 = QueryAs<IProcessViewManager3>(view.p);
+  if (!view3) return FALSE;
+  ULONG handle = 0;
+  CComPtr<IJWObjectBroker> broker;
+  CComPtr<IJW3DScene> scene;
+  if (FAILED(view->Get3DViewHandle(&handle)) || FAILED(view->GetJWObjectBroker(&broker)) || !broker ||
+      FAILED(broker->GetInterface(handle, IID_IJW3DScene, reinterpret_cast<void**>(&scene))) || !scene)
+    return FALSE;
+  bool isPoint = false;
+  float origin[3], direction[3];
+  if (!NormalGeometry(element, &isPoint, origin, direction)) return FALSE;
+  float extent[6] = {0, 0, 0, 0, 0, 0};
+  if (FAILED(scene->GetExtent(extent))) return FALSE;
+  const float dx = extent[3] - extent[0], dy = extent[4] - extent[1], dz = extent[5] - extent[2];
+  float length = std::sqrt(dx * dx + dy * dy + dz * dz) / 10.0f;
+  // A point in an empty scene still shows a short normal.
+  if (isPoint && dx == 0.0f && dy == 0.0f && dz == 0.0f) length = 2.0f;
+  if (FAILED(view3->ShowNormal(element, origin, direction, length))) return FALSE;
+  m_shownNormals[element] = element;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::HideNormal(IAPElement* element) {
+  if (!IsNormalFeature(element)) return FALSE;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  CComPtr<IProcessViewManager3> view3 = QueryAs<IProcessViewManager3>(view.p);
+  if (!view3) return FALSE;
+  if (FAILED(view3->RemoveNormal(element))) return FALSE;
+  m_shownNormals.erase(element);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM item, BOOL show) {
+  if (!m_ownerView) return FALSE;
+  CComPtr<IProcessViewManager> view;
+  m_ownerView->GetProcessView(&view);
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  if (!CQXProcessTreeView::IsPartType(data->type)) return TRUE;
+  CComPtr<IAPNode> part = QueryAs<IAPNode>(data->element);
+  int count = 0;
+  if (!part || FAILED(part->GetNumChildren(&count))) return TRUE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(part->GetChild(i, &child)) || !child || !QueryAs<IAPFeature>(child.p)) return TRUE;
+    CComPtr<IAPElement> feature = QueryAs<IAPElement>(child.p);
+    if (!feature) return TRUE;
+    if (show == 1) {
+      if (!view || FAILED(view->CreateAnnForDatumFeat(feature))) return FALSE;
+      m_datumAnnotations[feature.p] = feature;
+    } else if (show == 0) {
+      if (!view || FAILED(view->DeleteAnnForDatumFeat(feature))) return FALSE;
+      m_datumAnnotations.erase(feature.p);
+    }
+  }
+  return TRUE;
+}
+
+HRESULT CQXProcessTreeCtrl::SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key,
+                                                IAPElement* target) {
+  if (!holder) return E_POINTER;
+  if (!target) {
+    holder->SetReference(key, nullptr);
+    return S_OK;
+  }
+  CComPtr<IAPNode> node = QueryAs<IAPNode>(scope);
+  if (!node) return E_FAIL;
+  bool ancestor = false;
+  for (CComPtr<IAPNode> at = node; !ancestor;) {
+    CComPtr<IAPNode> parent;
+    if (FAILED(at->GetParent(0, &parent)) || !parent) break;
+    CComPtr<IAPElement> element = QueryAs<IAPElement>(parent.p);
+    if (!element) return E_FAIL;
+    ancestor = element.p == target;
+    at = parent;
+  }
+  if (!ancestor) {
+    holder->SetReference(key, target);
+    return S_OK;
+  }
+  CComPtr<IAPCustomOperation4> holder4 = QueryAs<IAPCustomOperation4>(holder);
+  if (!holder4) return E_FAIL;
+  holder4->SetReference(key, target);
+  return S_OK;
+}
+
+void CQXProcessTreeCtrl::ClearConstraintFeatures(IAPConstraint* constraint) {
+  if (!constraint) return;
+  int count = 0;
+  if (SUCCEEDED(constraint->GetNumObjectFeatures(&count)))
+    for (int i = count - 1; i >= 0; --i) constraint->RemoveObjectFeatureByIndex(i);
+  count = 0;
+  if (SUCCEEDED(constraint->GetNumTargetFeatures(&count)))
+    for (int i = count - 1; i >= 0; --i) constraint->RemoveTargetFeatureByIndex(i);
+}
 
 BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() {
   m_individualSelectionMode = !m_individualSelectionMode;
@@ -194,8 +343,6 @@ BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() {
   return TRUE;
 }
 
-BOOL CQXProcessTreeCtrl::OnDeleteMultipleSelection() { return NotBuilt("Delete Multiple Selection"); }
-BOOL CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement*) { return NotBuilt("Delete Multiple Selection"); }
 
 // --- Preferences ---
 

@@ -61,6 +61,8 @@ CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
     delete entry.second.data;
   }
   m_index.clear();
+  m_childNames.clear();
+  m_childChecks.clear();
 }
 
 BOOL CQXProcessTreeCtrl::PreCreateWindow(CREATESTRUCT& cs) {
@@ -96,6 +98,7 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   if (!m_ownerView || !m_hWnd) return nullptr;
   HTREEITEM after = TVI_LAST;
   const bool realParent = parent && parent != TVI_ROOT;
+  HTREEITEM parentKey = realParent ? parent : nullptr;
   if (realParent && ItemHasChildren(parent) && position >= 0) {
     HTREEITEM child = GetChildItem(parent);
     for (int i = 0; child && i < position; ++i) {
@@ -107,6 +110,8 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   }
   HTREEITEM item = CTreeCtrl::InsertItem(label ? label : "", realParent ? parent : TVI_ROOT, after);
   if (!item) return nullptr;
+  ++m_childNames[parentKey][label ? label : ""];
+  ++m_childChecks[parentKey][0];
   QXTreeItemData* data = nullptr;
   if (type >= 0) {
     data = new QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element};
@@ -159,6 +164,8 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
   QXTreeItemData* data = ItemData(item);
   if (!data) return FALSE;
   if (IsDisplayable(data->type)) DeleteItemAnnotation(item);
+  if (data->element && (m_shownNormals.count(data->element) || m_datumAnnotations.count(data->element)))
+    RemoveFeatureDisplays(data->element, true);
   m_index.erase(*data);
   if (data->element) data->element->Release();
   delete data;
@@ -171,9 +178,47 @@ bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
   if (!item || !IsItem(item)) return false;
   if (!FreeItemData(item, TRUE)) return false;
   HTREEITEM parent = GetParentItem(item);
+  ForgetSubtree(item);
   DeleteItem(item);
   if (parent) RefreshVisibility(parent, TRUE, TRUE);
   return true;
+}
+
+BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
+  if (!IsItem(item)) return FALSE;
+  auto& names = m_childNames[GetParentItem(item)];
+  std::string old = static_cast<const char*>(GetItemText(item));
+  if (!CTreeCtrl::SetItemText(item, text)) return FALSE;
+  if (auto it = names.find(old); it != names.end() && --it->second <= 0) names.erase(it);
+  ++names[text ? text : ""];
+  return TRUE;
+}
+
+// The item and its subtree leave the sibling-name and check indexes.
+void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item) {
+  HTREEITEM parent = GetParentItem(item);
+  auto& names = m_childNames[parent];
+  if (auto it = names.find(std::string(GetItemText(item))); it != names.end() && --it->second <= 0) names.erase(it);
+  int& checks = m_childChecks[parent][static_cast<size_t>(CheckValue(*this, item))];
+  if (checks > 0) --checks;
+  std::vector<HTREEITEM> todo{item};
+  while (!todo.empty()) {
+    HTREEITEM h = todo.back();
+    todo.pop_back();
+    m_childNames.erase(h);
+    m_childChecks.erase(h);
+    for (HTREEITEM c = GetChildItem(h); c; c = GetNextSiblingItem(c)) todo.push_back(c);
+  }
+}
+
+void CQXProcessTreeCtrl::SetCheckValue(HTREEITEM item, int value) {
+  const int old = CheckValue(*this, item);
+  if (!SetItemState(item, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(value + 1)), TVIS_STATEIMAGEMASK)) return;
+  const int now = CheckValue(*this, item);
+  if (old == now) return;
+  auto& counts = m_childChecks[GetParentItem(item)];
+  if (counts[static_cast<size_t>(old)] > 0) --counts[static_cast<size_t>(old)];
+  ++counts[static_cast<size_t>(now)];
 }
 
 void CQXProcessTreeCtrl::OnSelChanged(NMHDR* header, LRESULT* result) {
@@ -308,11 +353,11 @@ bool ItemDisplayable(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
 
 int CQXProcessTreeCtrl::ComputeVisibilityState(HTREEITEM item) {
   int counted = 0, hidden = 0, shown = 0;
-  for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
-    int v = CheckValue(*this, child);
-    if (v >= 0 && v <= 2) ++counted;
-    if (v == 0) ++hidden;
-    if (v == 1) ++shown;
+  if (auto it = m_childChecks.find(item); it != m_childChecks.end()) {
+    const std::array<int, 4>& c = it->second;
+    counted = c[0] + c[1] + c[2];
+    hidden = c[0];
+    shown = c[1];
   }
   if (ItemDisplayable(*this, item)) {
     ++counted;
@@ -325,31 +370,29 @@ int CQXProcessTreeCtrl::ComputeVisibilityState(HTREEITEM item) {
   return 2;
 }
 
-namespace {
-void ApplyState(CQXProcessTreeCtrl& tree, HTREEITEM item, int value, int direction) {
-  if (CheckValue(tree, item) == value) return;
+void CQXProcessTreeCtrl::ApplyVisibility(HTREEITEM item, int value, int direction) {
+  if (CheckValue(*this, item) == value) return;
   if (direction != 1) {
-    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-      ApplyState(tree, child, value, 2);
+    for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+      ApplyVisibility(child, value, 2);
   }
-  tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(value + 1)), TVIS_STATEIMAGEMASK);
-  if (value == 0) tree.ShowItemAnnotation(item, FALSE);
-  if (value == 1) tree.ShowItemAnnotation(item, TRUE);
+  SetCheckValue(item, value);
+  if (value == 0) ShowItemAnnotation(item, FALSE);
+  if (value == 1) ShowItemAnnotation(item, TRUE);
   if (direction != 2) {
-    if (HTREEITEM parent = tree.GetParentItem(item)) ApplyState(tree, parent, tree.ComputeVisibilityState(parent), 1);
+    if (HTREEITEM parent = GetParentItem(item)) ApplyVisibility(parent, ComputeVisibilityState(parent), 1);
   }
 }
-}  // namespace
 
 BOOL CQXProcessTreeCtrl::SetVisibilityState(HTREEITEM item, int state) {
   if (!item) return FALSE;
-  ApplyState(*this, item, state, 1);
+  ApplyVisibility(item, state, 1);
   return TRUE;
 }
 
 void CQXProcessTreeCtrl::RefreshVisibility(HTREEITEM item, BOOL, BOOL) {
   if (!item || !IsItem(item)) return;
-  ApplyState(*this, item, ComputeVisibilityState(item), 1);
+  ApplyVisibility(item, ComputeVisibilityState(item), 1);
 }
 
 BOOL CQXProcessTreeCtrl::GetVisibilityState(HTREEITEM item, int* state) {

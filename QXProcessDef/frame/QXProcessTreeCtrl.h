@@ -7,10 +7,13 @@
 // Members come from three areas and live in one source file each:
 // QXProcessTreeCtrl.cpp (the control, its items, menus, commands, check
 // states, preferences), QXProcessTreeEdit.cpp (editing and document
-// input/output) and QXProcessTreeSim.cpp (simulation, animation, reports).
+// input/output; deletion in QXProcessTreeDelete.cpp) and
+// QXProcessTreeSim.cpp (simulation, animation, reports).
+#include <array>
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "afx/imagelist.h"
@@ -21,6 +24,16 @@
 
 class CQXProcessTreeView;
 struct IToleranceLibrary;
+
+// Pairs (referring object, referred object) that stand against a delete or
+// a paste, both counted and held as IUnknown identities; ordered by the key
+// pointer, equal keys allowed.
+struct QXReferenceLess {
+  bool operator()(const CComPtr<IUnknown>& a, const CComPtr<IUnknown>& b) const {
+    return std::less<IUnknown*>()(a.p, b.p);
+  }
+};
+using QXReferenceMap = std::multimap<CComPtr<IUnknown>, CComPtr<IUnknown>, QXReferenceLess>;
 
 class CQXProcessTreeCtrl : public CTreeCtrl {
  public:
@@ -35,6 +48,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   CQXProcessTreeView* TreeView() const { return m_ownerView; }
   HTREEITEM InsertItem(const char* label, int image, IAPElement* element, long type, HTREEITEM parent, int position);
   HTREEITEM FindItem(long type, IAPElement* element) const;
+  // Relabels an item (keeping the index of sibling names in step).
+  BOOL SetItemText(HTREEITEM item, const char* text);
   bool RemoveItem(HTREEITEM item);
   BOOL FreeItemData(HTREEITEM item, BOOL recursive);
   QXTreeItemData* ItemData(HTREEITEM item) const {
@@ -66,7 +81,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnDeleteStoredResults();
   HRESULT DeleteStoredResultsOf(HTREEITEM item);
   BOOL OnResetToleranceSimulationMode();
-  HRESULT ResetToleranceSimulationModeOf(HTREEITEM item);
+  // Every feature of the subtree back to the global preferences; false when
+  // any of them (or any child) could not be reached or reset.
+  bool ResetToleranceSimulationModeOf(IAPNode* node);
   BOOL OnAnimatePrincipalComponent(HTREEITEM item, int component);
   BOOL IsReadScanMenuItemEnabled();
   BOOL IsViewScanMenuItemEnabled();
@@ -91,8 +108,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL ShowNormal(IAPElement* element);
   BOOL HideNormal(IAPElement* element);
   BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show);
-  HRESULT SetElementReference(IAPElement* owner, const char* key, IAPElement* target);
-  BOOL ClearConstraintFeatures(IAPElement* operation);
+  HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key, IAPElement* target);
+  void ClearConstraintFeatures(IAPConstraint* constraint);
 
   // --- Check states and annotations ---
   BOOL IsDisplayable(long type) const;
@@ -112,9 +129,15 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnSelectIndividualElements();
   BOOL OnSelectMultipleElements();
   BOOL OnCancelMultipleSelect();
-  BOOL OnDeleteMultipleSelection();
+  // TRUE; FALSE or E_FAIL when the model could not be asked whether a
+  // marked assembly is still in the process.
+  HRESULT OnDeleteMultipleSelection();
   BOOL AddToMultipleSelection(HTREEITEM item);
-  BOOL DeleteSelectedElement(IAPElement* element);
+  // 0 refused, 1 skipped (kept, or already gone with a deleted container),
+  // else the result of the deletion.
+  HRESULT DeleteSelectedElement(IAPElement* element);
+  const std::vector<CComPtr<IAPElement>>& RangeSelection() const { return m_rangeSelection; }
+  int MultipleDeleteAnswer() const { return m_multipleDeleteConfirmation; }
   // The elements marked one by one, in deletion order (counted references).
   const std::vector<CComPtr<IAPElement>>& IndividualSelection() const { return m_individualSelection; }
 
@@ -171,9 +194,19 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnPasteLink(HTREEITEM item);
   BOOL PasteInto(HTREEITEM item);
   BOOL OnInsert(HTREEITEM item, BOOL after);
-  BOOL OnDelete(HTREEITEM item);
-  HRESULT RemoveReferencesTo(IAPElement* element);
-  BOOL ConfirmAffectedElements(IAPElement* element);
+  // 1 refused or cancelled (or no node), 0 nothing to delete or the search
+  // failed, E_FAIL when a part's children cannot be counted, else the
+  // result of the deletion.
+  HRESULT OnDelete(HTREEITEM item);
+  // The pairs that stand against deleting element; FALSE when the search
+  // failed.
+  BOOL FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected);
+  // category: 1 assembly, 4 feature (references into the subtree), 5
+  // operation (the features its constraints name).
+  bool CollectReferences(IAPElement* element, long category, QXReferenceMap* out);
+  bool RemoveReferences(QXReferenceMap pairs);
+  // Lists the referring elements and asks; true when the action may go on.
+  bool ConfirmAffectedElements(QXReferenceMap pairs);
   BOOL OnNewAssembly(HTREEITEM parent);
   BOOL OnNewPart(HTREEITEM parent);
   BOOL OnNewFixture(HTREEITEM parent);
@@ -242,6 +275,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // answers failure.
   BOOL NotBuilt(const char* command) const;
   HRESULT NotBuiltHr(const char* command) const;
+  // The datum annotation and the normal of a feature leave the view (only
+  // those this tree made, when onlyTracked).
+  void RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked);
+  // Check value of an item (state image minus one), kept counted per parent
+  // so that a parent's state is worked out without walking its children.
+  void SetCheckValue(HTREEITEM item, int value);
+  void ApplyVisibility(HTREEITEM item, int value, int direction);
+  void ForgetSubtree(HTREEITEM item);
 
   // Filters of "Display All Includes".
   int m_toleranceFilter = 0;
@@ -327,4 +368,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BYTE m_skipNextSelectionChange = 0;
   int m_multipleDeleteConfirmation = 0;
   CComPtr<IUnknown> m_toleranceLibrary;
+  // Normals and datum annotations this tree asked the view for, removed
+  // with their item.
+  std::map<IAPElement*, CComPtr<IAPElement>> m_shownNormals;
+  std::map<IAPElement*, CComPtr<IAPElement>> m_datumAnnotations;
+  // Per parent item (null for the top level): how many children carry each
+  // item text, and how many children have each check value.
+  std::unordered_map<HTREEITEM, std::unordered_map<std::string, int>> m_childNames;
+  std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
 };

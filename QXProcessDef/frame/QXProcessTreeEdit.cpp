@@ -9,6 +9,7 @@
 #include "com/creation.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
+#include "QXTreeText.h"
 
 namespace {
 template <class Itf, class From>
@@ -16,15 +17,6 @@ CComPtr<Itf> As(From* from) {
   CComPtr<Itf> to;
   if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
   return to;
-}
-
-bool ReadName(IAPElement* element, std::string& name) {
-  long size = 0;
-  if (FAILED(element->GetNameSize(&size)) || size < 0) return false;
-  name.assign(static_cast<size_t>(size) + 1, '\0');
-  if (FAILED(element->GetName(name.data(), size + 1))) return false;
-  name.resize(std::strlen(name.c_str()));
-  return true;
 }
 
 CComPtr<IAPPointerList> NewList() {
@@ -66,6 +58,35 @@ int ChoiceToSource(int choice) {
 }
 }  // namespace
 
+namespace qx::frame {
+
+bool ReadElementName(IAPElement* element, std::string& name) {
+  long size = 0;
+  if (!element || FAILED(element->GetNameSize(&size)) || size < 0) return false;
+  name.assign(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(element->GetName(name.data(), size + 1))) return false;
+  name.resize(std::strlen(name.c_str()));
+  return true;
+}
+
+// No size query exists for the compound name: the buffer grows until the
+// text no longer fills it.
+bool ReadCompoundName(IAPDocument* document, IAPNode* node, std::string& name) {
+  if (!document || !node) return false;
+  for (size_t size = 256;; size *= 2) {
+    std::string buffer(size, '\0');
+    if (FAILED(document->GetCompoundNameForNode(node, buffer.data(), static_cast<long>(size)))) return false;
+    const size_t length = std::strlen(buffer.c_str());
+    if (length + 1 < size) {
+      buffer.resize(length);
+      name = std::move(buffer);
+      return true;
+    }
+  }
+}
+
+}  // namespace qx::frame
+
 BOOL CQXProcessTreeCtrl::GetNodeCategory(long itemType, long* category) const {
   if (!category) return FALSE;
   *category = qxitem::kCategoryInvalid;
@@ -105,24 +126,21 @@ BOOL CQXProcessTreeCtrl::IsChildTypeAllowed(long parentType, long childType) con
   }
 }
 
+// The texts of the children are indexed per parent, so a fill of many
+// siblings does not rescan them for every child.
 BOOL CQXProcessTreeCtrl::IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const {
   if (!parentItem) return FALSE;
-  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
-    if (std::string(GetItemText(child)) == name) return FALSE;
-  return TRUE;
+  auto it = m_childNames.find(parentItem);
+  return it == m_childNames.end() || !it->second.count(name) ? TRUE : FALSE;
 }
 
 // Names are held whole; the suffix always goes on the name as passed in.
 BOOL CQXProcessTreeCtrl::MakeUniqueName(HTREEITEM parentItem, std::string& name) {
   if (!parentItem) return FALSE;
   if (IsChildNameUnique(parentItem, name)) return TRUE;
-  // One pass over the siblings; then the first free suffix.
-  std::set<std::string> taken;
-  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
-    taken.insert(std::string(GetItemText(child)));
   for (long n = 1;; ++n) {
     std::string candidate = name + "_" + std::to_string(n);
-    if (!taken.count(candidate)) {
+    if (IsChildNameUnique(parentItem, candidate)) {
       name = candidate;
       return TRUE;
     }
@@ -136,7 +154,7 @@ BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child,
   QXTreeItemData* parent = ItemData(parentItem);
   if (!parent || !parent->element) return FALSE;
   std::string name;
-  if (!ReadName(child, name)) return FALSE;
+  if (!qx::frame::ReadElementName(child, name)) return FALSE;
   const std::string before = name;
   MakeUniqueName(parentItem, name);
   if (name != before && FAILED(child->SetName(name.c_str()))) return FALSE;
@@ -348,9 +366,6 @@ BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM) { return NotBuilt("Paste"); }
 BOOL CQXProcessTreeCtrl::OnPasteLink(HTREEITEM) { return NotBuilt("Paste Link"); }
 BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM) { return NotBuilt("Paste"); }
 BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM, BOOL after) { return NotBuilt(after ? "Insert After" : "Insert Before"); }
-BOOL CQXProcessTreeCtrl::OnDelete(HTREEITEM) { return NotBuilt("Delete"); }
-HRESULT CQXProcessTreeCtrl::RemoveReferencesTo(IAPElement*) { return NotBuiltHr("Delete"); }
-BOOL CQXProcessTreeCtrl::ConfirmAffectedElements(IAPElement*) { return NotBuilt("Delete"); }
 BOOL CQXProcessTreeCtrl::OnNewAssembly(HTREEITEM) { return NotBuilt("Add Assembly"); }
 BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM) { return NotBuilt("Add Part"); }
 BOOL CQXProcessTreeCtrl::OnNewFixture(HTREEITEM) { return NotBuilt("Add Fixture"); }

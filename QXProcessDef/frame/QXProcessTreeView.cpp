@@ -1,4 +1,5 @@
 #include "QXProcessTreeView.h"
+#include "QXTreeText.h"
 
 #include <string>
 #include <vector>
@@ -23,11 +24,8 @@ CComPtr<IAPPointerList> NewList() {
 }
 
 std::string NameOf(IAPElement* element) {
-  long size = 0;
-  if (FAILED(element->GetNameSize(&size)) || size < 0) return {};
-  std::string name(static_cast<size_t>(size) + 1, '\0');
-  if (FAILED(element->GetName(name.data(), size + 1))) return {};
-  name.resize(std::char_traits<char>::length(name.c_str()));
+  std::string name;
+  if (!qx::frame::ReadElementName(element, name)) return {};
   return name;
 }
 
@@ -113,12 +111,14 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   return TRUE;
 }
 
-BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem) {
+BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem, bool inOrder) {
   if (!m_document || !node) return FALSE;
   CComPtr<IAPElement> element = As<IAPElement>(node);
   if (!element) return FALSE;
   int index = 1;
-  if (parentItem) {
+  if (inOrder) {
+    index = 0;  // appended: its siblings came before it
+  } else if (parentItem) {
     QXTreeItemData* data = m_tree.ItemData(parentItem);
     if (!data || !data->element) return FALSE;
     CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
@@ -130,7 +130,7 @@ BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem) {
   if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
-    if (SUCCEEDED(m_document->GetChild(node, i, &child)) && child) FillNode(child, item);
+    if (SUCCEEDED(m_document->GetChild(node, i, &child)) && child) FillNode(child, item, true);
   }
   return TRUE;
 }
@@ -173,7 +173,7 @@ BOOL CQXProcessTreeView::InsertToleranceItems(IAPFeature* feature, HTREEITEM fea
     CComPtr<IAPTolerance> tolerance;
     if (FAILED(feature->GetTolerance(i, &tolerance)) || !tolerance) return FALSE;
     CComPtr<IAPElement> element = As<IAPElement>(tolerance.p);
-    InsertElementNode(element, featureItem, i - 1);
+    InsertElementNode(element, featureItem, -1);
   }
   return TRUE;
 }

@@ -26,7 +26,9 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   void ShowTreeControl(BOOL show);
   void MoveTreeControl(int x, int y, int width, int height);
   BOOL PopulateTree(IAPDocument* document);
-  BOOL FillNode(IAPNode* node, HTREEITEM parentItem);
+  // inOrder: the node comes after the children already filled under
+  // parentItem, so it is appended without asking the model for its place.
+  BOOL FillNode(IAPNode* node, HTREEITEM parentItem, bool inOrder = false);
   HTREEITEM InsertElementNode(IAPElement* element, HTREEITEM parentItem, int position);
   BOOL InsertToleranceItems(IAPFeature* feature, HTREEITEM featureItem);
   // S_OK saved, S_FALSE cancelled by the user, E_FAIL failed.

@@ -1,0 +1,378 @@
+// Deleting from the process tree: the search for references that stand
+// against a delete, the confirmation that lists the referring elements,
+// the delete command and the deletion of a multiple selection.
+#include <string>
+#include <vector>
+
+#include "com/creation.h"
+#include "common/MessageListDialogs.h"
+#include "QXProcessTreeCtrl.h"
+#include "QXProcessTreeView.h"
+#include "QXTreeText.h"
+
+namespace {
+constexpr UINT kBoxOk = 0x2030;
+constexpr long kCategoryAssembly = 1;
+constexpr long kCategoryFeature = 4;
+constexpr long kCategoryOperation = 5;
+
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+// The object's identity, the key the reference maps compare.
+template <class From>
+CComPtr<IUnknown> Identity(From* from) {
+  return As<IUnknown>(from);
+}
+
+void AddPair(QXReferenceMap* map, IUnknown* key, IUnknown* value) {
+  map->emplace(Identity(key), Identity(value));
+}
+
+CComPtr<IAPUtilities> NewUtilities() {
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
+                                 reinterpret_cast<void**>(&utilities))))
+    return nullptr;
+  return utilities;
+}
+
+CComPtr<IAPPointerList> NewPointerList() {
+  CComPtr<IAPPointerList> list;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&list))))
+    return nullptr;
+  return list;
+}
+}  // namespace
+
+// --- Search and confirmation ---
+
+bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, QXReferenceMap* out) {
+  if (!m_document || !element || !out) return false;
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return false;
+  int count = 0;
+  if (FAILED(m_document->GetNumChildren(node, &count))) return false;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return false;
+    CComPtr<IAPElement> childElement = As<IAPElement>(child.p);
+    if (!childElement) return false;
+    CollectReferences(childElement, category, out);
+  }
+  if (category == kCategoryAssembly || category == kCategoryFeature) {
+    const bool isFeature = As<IAPFeature>(element) != nullptr;
+    int dependents = 0;
+    if (FAILED(element->GetNumDependents(&dependents))) return false;
+    for (int i = 0; i < dependents; ++i) {
+      CComPtr<IAPElement> dependent;
+      if (FAILED(element->GetDependent(i, &dependent)) || !dependent) return false;
+      if (isFeature) {
+        if (CComPtr<IAPConstraint> c = As<IAPConstraint>(dependent.p)) AddPair(out, c, element);
+        if (CComPtr<IAPCustomOperation> c = As<IAPCustomOperation>(dependent.p)) AddPair(out, c, element);
+        if (category == kCategoryFeature)
+          if (CComPtr<IAPDatum> d = As<IAPDatum>(dependent.p)) AddPair(out, d, element);
+      } else if (CComPtr<IAPCustomOperation> c = As<IAPCustomOperation>(dependent.p)) {
+        AddPair(out, c, element);
+      }
+    }
+  } else if (category == kCategoryOperation) {
+    if (CComPtr<IAPOperation> operation = As<IAPOperation>(element)) {
+      int constraints = 0;
+      if (FAILED(operation->GetNumConstraints(&constraints))) constraints = 0;
+      for (int i = 0; i < constraints; ++i) {
+        CComPtr<IAPConstraint> constraint;
+        if (FAILED(operation->GetConstraint(i, &constraint)) || !constraint) return false;
+        if (!As<IAPElement>(constraint.p)) return false;
+        for (bool objects : {true, false}) {
+          int features = 0;
+          if (FAILED(objects ? constraint->GetNumObjectFeatures(&features) : constraint->GetNumTargetFeatures(&features)))
+            features = 0;
+          for (int f = 0; f < features; ++f) {
+            CComPtr<IAPFeature> feature;
+            HRESULT hr = objects ? constraint->GetObjectFeature(f, &feature) : constraint->GetTargetFeature(f, &feature);
+            if (FAILED(hr) || !feature || !As<IAPElement>(feature.p)) return false;
+            AddPair(out, feature, constraint);
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected) {
+  if (nothingAffected) *nothingAffected = false;
+  if (!m_document || !element || !affected || !nothingAffected) return FALSE;
+  bool none = true;
+  QXReferenceMap found;
+  CollectReferences(element, As<IAPFeature>(element) ? kCategoryFeature : kCategoryAssembly, &found);
+  if (As<IAPAssembly>(element)) {
+    // References held by operations inside the assembly go with it.
+    CComPtr<IAPNode> node = As<IAPNode>(element);
+    CComPtr<IAPUtilities> utilities = NewUtilities();
+    CComPtr<IAPPointerList> inside = NewPointerList();
+    if (!node || !utilities || !inside || FAILED(utilities->GetElementsByInterface(node, IID_IAPOperation, inside)))
+      return FALSE;
+    for (const auto& [key, value] : found) {
+      CComPtr<IUnknown> holder;
+      if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
+        CComPtr<IAPOperation> operation;
+        if (FAILED(constraint->GetOperation(&operation))) return FALSE;
+        holder = Identity(operation.p);
+      } else if (As<IAPCustomOperation>(key.p)) {
+        holder = key;
+      }
+      long isInside = 0;
+      int index = -1;
+      if (holder && FAILED(utilities->FindElementInList(inside, holder, &isInside, &index))) return FALSE;
+      if (!holder || !isInside) {
+        affected->emplace(key, value);
+        none = false;
+      }
+    }
+  } else {
+    for (const auto& pair : found) affected->insert(pair);
+    if (!found.empty()) none = false;
+  }
+  *nothingAffected = none;
+  return TRUE;
+}
+
+bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
+  for (const auto& [key, value] : pairs) {
+    if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
+      CComPtr<IAPOperation> operation;
+      if (FAILED(constraint->GetOperation(&operation))) return true;
+      if (operation && FAILED(operation->RemoveConstraint(constraint))) return false;
+    } else if (CComPtr<IAPDatum> datum = As<IAPDatum>(key.p)) {
+      CComPtr<IAPFeature> feature = As<IAPFeature>(value.p);
+      if (!feature || FAILED(datum->RemoveFeature(feature))) return false;
+    } else if (As<IAPFeature>(key.p)) {
+      CComPtr<IAPConstraint> held = As<IAPConstraint>(value.p);
+      if (!held) return false;
+      CComPtr<IAPOperation> operation;
+      if (FAILED(held->GetOperation(&operation))) return true;
+      if (operation && FAILED(operation->RemoveConstraint(held))) return false;
+    }
+  }
+  return true;
+}
+
+bool CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs) {
+  if (!m_document) return false;
+  if (pairs.empty()) return true;
+  // A constraint is shown as its operation, and every referring element
+  // once however many pairs it has.
+  QXReferenceMap shown;
+  for (const auto& [key, value] : pairs) {
+    if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
+      CComPtr<IAPOperation> operation;
+      if (FAILED(constraint->GetOperation(&operation)) || !operation) return false;
+      CComPtr<IAPElement> element = As<IAPElement>(operation.p);
+      if (!element) return false;
+      shown.emplace(Identity(element.p), value);
+    } else {
+      shown.emplace(key, value);
+    }
+  }
+  std::vector<std::string> lines;
+  for (auto it = shown.begin(); it != shown.end(); it = shown.upper_bound(it->first)) {
+    std::string line;
+    if (CComPtr<IAPNode> node = As<IAPNode>(it->first.p)) {
+      if (!qx::frame::ReadCompoundName(m_document, node, line)) line.clear();
+    } else if (CComPtr<IAPElement> element = As<IAPElement>(it->first.p)) {
+      if (!qx::frame::ReadElementName(element, line)) line.clear();
+    }
+    lines.push_back(std::move(line));
+  }
+  std::vector<const char*> texts;
+  texts.reserve(lines.size());
+  for (const std::string& l : lines) texts.push_back(l.c_str());
+  const bool fourButtons = m_individualSelectionMode || m_multipleSelectionMode;
+  CConfirmDialog dialog(fourButtons ? 1 : 0, texts.data(), static_cast<int>(texts.size()), nullptr);
+  dialog.DoModal();
+  if (fourButtons) m_multipleDeleteConfirmation = dialog.GetChoice();
+  return dialog.m_bAccepted != FALSE;
+}
+
+// --- The delete command ---
+
+void CQXProcessTreeCtrl::RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked) {
+  if (!feature) return;
+  const bool datum = m_datumAnnotations.erase(feature) > 0;
+  const bool normal = m_shownNormals.count(feature) > 0;
+  CComPtr<IProcessViewManager> view;
+  if (m_ownerView && (datum || !onlyTracked) && m_ownerView->GetProcessView(&view)) view->DeleteAnnForDatumFeat(feature);
+  if (normal || !onlyTracked) HideNormal(feature);
+  m_shownNormals.erase(feature);
+}
+
+HRESULT CQXProcessTreeCtrl::OnDelete(HTREEITEM item) {
+  if (m_individualSelectionMode || m_multipleSelectionMode) {
+    ::MessageBox(nullptr,
+                 "Cannot delete element when items are selected for multiple delete.  \n"
+                 "Either delete multiple selection or cancel multiple selection.",
+                 "Error", kBoxOk);
+    return 1;
+  }
+  if (!m_document) return 0;
+  if (m_ownerView) m_ownerView->NotifyAnimationCleanUp(0);
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return 0;
+  CComPtr<IAPElement> element = data->element;
+  QXReferenceMap affected;
+  bool nothingAffected = false;
+  if (!FindAffectedElements(element, &affected, &nothingAffected)) {
+    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", kBoxOk);
+    return 0;
+  }
+  if (!nothingAffected && !ConfirmAffectedElements(affected)) return 1;
+  affected.clear();
+
+  // The annotations of the features that go leave the view first: the
+  // element's own, a part's features, the features of an assembly's parts.
+  auto removeChildFeatures = [&](IAPNode* parent) -> bool {
+    int count = 0;
+    if (FAILED(parent->GetNumChildren(&count))) return false;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      if (FAILED(parent->GetChild(i, &child)) || !child || !As<IAPFeature>(child.p)) continue;
+      if (CComPtr<IAPElement> feature = As<IAPElement>(child.p)) RemoveFeatureDisplays(feature, false);
+    }
+    return true;
+  };
+  CComPtr<IAPNode> node = As<IAPNode>(element.p);
+  if (As<IAPFeature>(element.p)) {
+    RemoveFeatureDisplays(element, false);
+  } else if (node && As<IAPPart>(element.p)) {
+    if (!removeChildFeatures(node)) return E_FAIL;
+  } else if (node && As<IAPAssembly>(element.p)) {
+    int count = 0;
+    if (SUCCEEDED(node->GetNumChildren(&count))) {
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> child;
+        if (FAILED(node->GetChild(i, &child)) || !child || !As<IAPPart>(child.p)) continue;
+        if (!removeChildFeatures(child)) return E_FAIL;
+      }
+    }
+  }
+  if (!node) return 1;
+  return m_document->DeleteNodeFromProcess(node);
+}
+
+// --- Multiple deletion ---
+
+namespace {
+// The item of an element, or null when the element is no longer shown.
+HTREEITEM ItemOf(const CQXProcessTreeCtrl& tree, IAPElement* element, long* type) {
+  *type = qxitem::kInvalid;
+  CQXProcessTreeView::GetItemType(element, type);
+  return tree.FindItem(*type, element);
+}
+}  // namespace
+
+HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
+  if (!element) return 1;
+  long type = qxitem::kInvalid;
+  HTREEITEM item = ItemOf(*this, element, &type);
+  // Gone already with a container deleted earlier in the run: nothing is
+  // left to delete or to ask about.
+  if (!item) return 1;
+  auto restore = [&] {
+    const int image = CQXProcessTreeView::GetItemImage(type);
+    SetItemImage(item, image, image);
+  };
+  QXReferenceMap affected;
+  bool nothingAffected = false;
+  if (!FindAffectedElements(element, &affected, &nothingAffected)) {
+    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", kBoxOk);
+    return 0;
+  }
+  if (!nothingAffected) {
+    // The user sees which element the question is about.
+    SelectItem(item);
+    m_skipNextSelectionChange = 1;
+    if (m_multipleDeleteConfirmation != CConfirmDialog::kYesToAll) {
+      const bool accepted = ConfirmAffectedElements(affected);
+      // Without a selection mode the dialog has its two buttons only and
+      // leaves the answer alone: take its acceptance as the answer.
+      if (!m_individualSelectionMode && !m_multipleSelectionMode)
+        m_multipleDeleteConfirmation = accepted ? CConfirmDialog::kYes : CConfirmDialog::kCancel;
+    }
+    if (m_multipleDeleteConfirmation == CConfirmDialog::kNo || m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
+      restore();
+      return 1;
+    }
+  }
+  affected.clear();
+  if (As<IAPFeature>(element)) RemoveFeatureDisplays(element, false);
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return 1;
+  return m_document ? m_document->DeleteNodeFromProcess(node) : E_FAIL;
+}
+
+HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
+  auto restoreImage = [&](IAPElement* element) {
+    long type = qxitem::kInvalid;
+    if (HTREEITEM item = ItemOf(*this, element, &type)) {
+      const int image = CQXProcessTreeView::GetItemImage(type);
+      SetItemImage(item, image, image);
+    }
+  };
+  // The lists are walked through copies: counted references keep every
+  // element alive while deletions change the document and the tree.
+  const std::vector<CComPtr<IAPElement>> individual = m_individualSelection;
+  for (const CComPtr<IAPElement>& element : individual) {
+    if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
+      restoreImage(element);
+    } else if (!As<IAPAssembly>(element.p)) {
+      DeleteSelectedElement(element);
+    } else {
+      // An earlier deletion of this run may have taken it with its
+      // container: delete it only while it is still under the root.
+      CComPtr<IAPUtilities> utilities = NewUtilities();
+      if (!utilities) return FALSE;
+      CComPtr<IQXProcessDefMgr> manager;
+      CComPtr<IAPNode> root;
+      if (!m_ownerView || FAILED(m_ownerView->GetManager(&manager)) || !manager ||
+          FAILED(manager->GetRootNode(&root)) || !root)
+        return FALSE;
+      CComPtr<IAPPointerList> assemblies = NewPointerList();
+      if (!assemblies) return E_FAIL;
+      int length = 0;
+      if (FAILED(utilities->GetElementsByInterface(root, IID_IAPAssembly, assemblies)) ||
+          FAILED(assemblies->GetLength(&length)))
+        return E_FAIL;
+      const CComPtr<IUnknown> self = Identity(element.p);
+      bool present = false;
+      for (int i = 0; i < length && !present; ++i) {
+        CComPtr<IUnknown> listed;
+        if (FAILED(assemblies->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&listed)))) return E_FAIL;
+        present = listed == self;
+      }
+      if (present) DeleteSelectedElement(element);
+    }
+  }
+  m_individualSelection.clear();
+  const std::vector<CComPtr<IAPElement>> range = m_rangeSelection;
+  for (const CComPtr<IAPElement>& element : range) {
+    if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) restoreImage(element);
+    else DeleteSelectedElement(element);
+  }
+  m_rangeSelection.clear();
+  m_individualSelectionMode = FALSE;
+  m_multipleSelectionMode = FALSE;
+  m_anchorSet = 0;
+  m_rangeCollected = 0;
+  for (int& counter : m_multipleDeleteState) counter = 0;
+  m_multipleDeleteConfirmation = 0;
+  // The deleted items never sent the change this flag waits for.
+  m_skipNextSelectionChange = 0;
+  return TRUE;
+}
