@@ -76,6 +76,10 @@ int DatumLabels(Kc_Feature *f, std::string *labels) {
   return 0;
 }
 
+bool KnownKind(int kind) {
+  return kind == KC_TOLKIND_GEOMETRIC || kind == KC_TOLKIND_SIZE || kind == KC_TOLKIND_PLUSMINUS;
+}
+
 long ControlText(int control) {
   if (control == KC_CONTROL_EXPLICIT) return KC_FFRPT_MSG_EXPLICIT;
   if (control == KC_CONTROL_IMPLIED) return KC_FFRPT_MSG_IMPLIED;
@@ -338,12 +342,16 @@ int kc_ffrpt_report_tolerances(Kc_FFReport *rpt, Kc_Feature *feature, int *print
   if (kc_fncft_get_invalid_tols(feature, &invalid, &rows)) return 1;
   if (rows == 0) return 0;
   if (kc_ffrpt_print_text(rpt, KC_FFRPT_MSG_INVALID) || Option(rpt, "ffrpt_show_long_msg", 0, &long_msg)) return 1;
-  // Why a tolerance is invalid is neither suppressed nor prefixed.
+  // Why a tolerance is invalid is neither suppressed nor prefixed. A
+  // tolerance of no known kind has no lines; its message names it.
   for (int i = 0; i < rows; ++i) {
     void *cells[2] = {nullptr, nullptr};
+    int kind = 0;
     *printed = 1;
-    if (kc_ptrtb_get_row(invalid, i, cells) || kc_ffrpt_print_tolerance(rpt, static_cast<Kc_Tolerance *>(cells[0])))
-      return 1;
+    if (kc_ptrtb_get_row(invalid, i, cells)) return 1;
+    auto *tol = static_cast<Kc_Tolerance *>(cells[0]);
+    if (tol) kc_tol_get_kind(tol, &kind);
+    if (KnownKind(kind) && kc_ffrpt_print_tolerance(rpt, tol)) return 1;
     auto *why = static_cast<Kc_Message *>(cells[1]);
     if (!why) continue;
     if (long_msg ? kc_rpt_print_msg_detail(&rpt->sink, why) : kc_rpt_print_msg_summary(&rpt->sink, why)) return 1;

@@ -1,0 +1,816 @@
+// The functional-feature report over parts built with the process-model
+// builder and modelled by the engine: the part report's sections in order,
+// the options that switch them, suppression, the report texts missing, the
+// set-up and its failures; and the feature entry's pieces on hand-made
+// records.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kc_core.h"
+#include "kc_datum.h"
+#include "kc_dtrgt.h"
+#include "kc_err.h"
+#include "kc_ffrpt.h"
+#include "kc_mes.h"
+#include "kc_mesqu.h"
+#include "kc_part.h"
+#include "kc_strls.h"
+#include "kc_support.h"
+#include "kc_tol.h"
+#include "kcmodel_support.h"
+#include "qxtest/paths.h"
+
+using kctest::EngineTest;
+using qx::procmodel::Builder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Options = std::vector<std::pair<const char *, const char *>>;
+using Lines = std::vector<std::string>;
+
+// The text centred in 80 columns, as the report prints title and header.
+std::string C(const std::string &text) {
+  std::string line(80, ' ');
+  const int start = std::max(0, 40 - static_cast<int>(text.size()) / 2);
+  line.replace(start, text.size(), text);
+  return line;
+}
+
+// The suppression list of the GD&T analysis command, leading blank and all.
+const char kCommandSuppression[] =
+    " 10010 20000 20010 20011 20020 20030 20040 20050 20060 20061 20070 20071 20080 20090 20095 20100 20110 "
+    "20111 20120 20121 20122 20130 20140 20150";
+
+const Options kCommandOptions = {{"ffrpt_show_long_msg", "TRUE"},
+                                 {"ffrpt_rules_to_suppress", kCommandSuppression},
+                                 {"ffrpt_show_feature_dof", "FALSE"},
+                                 {"ffrpt_show_datums_first", "FALSE"},
+                                 {"ffrpt_show_untoleranced_features", "FALSE"},
+                                 {"ffrpt_show_feature_stats", "FALSE"}};
+
+// The message files installed in a folder of their own and an empty current
+// folder, so the engine finds exactly what a test leaves there.
+class FFReport : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    kc_mesqu_clear();
+    const std::string tag = std::to_string(::getpid());
+    root_ = fs::temp_directory_path() / ("kcffrpt_install_" + tag);
+    cwd_ = fs::temp_directory_path() / ("kcffrpt_cwd_" + tag);
+    fs::create_directories(Install());
+    fs::create_directories(cwd_);
+    for (const char *name : {"kc_error.msg", "kc_rules.msg", "kc_rpts.msg"})
+      fs::copy_file(qxtest::DataPath(name), Install() / name, fs::copy_options::overwrite_existing);
+    const char *old = std::getenv("QOR_INSTALL");
+    had_ = old != nullptr;
+    if (old) saved_ = old;
+    ::setenv("QOR_INSTALL", root_.c_str(), 1);
+    old_cwd_ = fs::current_path();
+    fs::current_path(cwd_);
+  }
+  void TearDown() override {
+    kc_core_terminate();
+    kc_tol_reset_standard();
+    fs::current_path(old_cwd_);
+    if (had_)
+      ::setenv("QOR_INSTALL", saved_.c_str(), 1);
+    else
+      ::unsetenv("QOR_INSTALL");
+    fs::remove_all(root_);
+    fs::remove_all(cwd_);
+    EngineTest::TearDown();
+  }
+  fs::path Install() const { return root_ / "Program" / "ZurEru"; }
+
+  // Finds the message files and models every part of the document.
+  void Model(Builder &b, int standard = KC_STANDARD_ANSI94) {
+    Attach(b);
+    kc_core_find_message_files();
+    kc_tol_set_standard(standard);
+    ASSERT_EQ(0, kc_core_build_model()) << Errors();
+  }
+  // Every part's report with these options, date and time masked; problems
+  // gets each part's flag.
+  Lines Write(const Options &options, std::vector<int> *problems = nullptr) {
+    Kc_UserConfig cfg;
+    kc_ucfig_init(&cfg);
+    for (const auto &[key, value] : options) kc_ucfig_set(&cfg, key, value);
+    Kc_FFReport rpt;
+    Kc_StrList list;
+    EXPECT_EQ(0, kc_ffrpt_init(&rpt, "", 0, nullptr, 0, nullptr, &cfg));
+    kc_strls_init(&list, 1);
+    kc_rpt_init_strlist(&rpt.sink, &list);
+    Kc_PtrList *parts = nullptr;
+    int n = 0;
+    kc_core_get_parts(&parts, &n);
+    for (int i = 0; i < n; ++i) {
+      void *part = nullptr;
+      kc_ptrls_get(parts, i, &part);
+      int has = -1;
+      EXPECT_EQ(0, kc_ffrpt_report_part(&rpt, static_cast<Kc_Part *>(part), &has)) << Errors();
+      if (problems) problems->push_back(has);
+    }
+    Lines out = Masked(&list);
+    kc_strls_free(&list);
+    EXPECT_EQ(0, kc_ffrpt_free(&rpt));
+    kc_ucfig_free(&cfg);
+    return out;
+  }
+  Lines Report(Builder &b, const Options &options, std::vector<int> *problems = nullptr) {
+    Model(b);
+    return Write(options, problems);
+  }
+  // The queued errors as "code at location", oldest first; the queue is emptied.
+  static std::string Errors() {
+    std::string out;
+    Kc_Error e;
+    int found = 1;
+    while (kc_errqu_pop(&e, &found) == 0 && found) {
+      char where[KC_ERR_LOCATION_MAX + 1] = "";
+      kc_err_get_location(&e, where);
+      out += std::to_string(e.message.id) + " at " + where + "; ";
+    }
+    return out;
+  }
+  static Lines Masked(const Kc_StrList *list) {
+    static const std::regex date("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}");
+    static const std::regex time("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+    int n = 0;
+    kc_strls_get_count(list, &n);
+    Lines out;
+    for (int i = 0; i < n; ++i) {
+      char *s = nullptr;
+      kc_strls_get(list, i, &s);
+      out.push_back(std::regex_replace(std::regex_replace(s ? s : "", date, "Www Mmm dd yyyy"), time, "hh:mm:ss"));
+    }
+    return out;
+  }
+  static bool Has(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  static long IndexOf(const Lines &lines, const std::string &line) {
+    auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() ? -1 : it - lines.begin();
+  }
+
+  fs::path root_, cwd_, old_cwd_;
+  bool had_ = false;
+  std::string saved_;
+};
+
+// Plate: Top (datum A) with a negative flatness zone, Bore with a described
+// size tolerance and one of an unknown characteristic, Peg untoleranced.
+void Plate(Builder &b) {
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  b.Pin(plate, "Peg", {15, 5, 0}, {0, 0, 1}, 1, 5);
+  b.Datum(plate, "A", {top});
+  b.GdtTolerance(top, "Flat", 6, -0.05);
+  CComQIPtr<IAPElement>(b.SizeTolerance(bore, "Dia", -0.1, 0.1))->SetDescription("Bore size\nfor the dowel");
+  b.GdtTolerance(bore, "Odd", 15, 0.1);
+}
+
+// Bracket: Face with a sound flatness, Bore whose only finding is that no
+// frame locates it.
+void Bracket(Builder &b) {
+  CComPtr<IAPNode> bracket = b.Part(nullptr, "Bracket");
+  CComPtr<IAPNode> face = b.Plane(bracket, "Face", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPNode> bore = b.Hole(bracket, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  b.GdtTolerance(face, "Flat", 6, 0.05);
+  b.SizeTolerance(bore, "Dia", -0.1, 0.1);
+}
+
+const Lines kPlateHeader = {" ",
+                            C(""),
+                            C("Part Plate"),
+                            C("Functional Feature Report"),
+                            C("Www Mmm dd yyyy  hh:mm:ss"),
+                            C("Suppressed rules are left out"),
+                            C("Drafting standard: ASME Y14.5M-1994")};
+
+TEST_F(FFReport, PartReportWritesEverySectionInOrder) {
+  Builder b;
+  Plate(b);
+  std::vector<int> problems;
+  const Lines lines = Report(b,
+                             {{"ffrpt_show_suppressed_rules", "TRUE"},
+                              {"ffrpt_rules_to_suppress", "10010 99999"}},
+                             &problems);
+  Lines expected = kPlateHeader;
+  const Lines body = {
+      "",
+      "Statistics",
+      "  Functional features:      3",
+      "  Untoleranced features:    1",
+      "  Features with problems:   2",
+      "  Datum reference frames:   0",
+      "",
+      "Datum Features",
+      "Feature Top[A] (Plane)",
+      "  Tolerances:",
+      "    Flat [Form] Flatness -0.0500 ",
+      "Flatness zone size is negative",
+      "  Degrees of freedom (X: constrained in x, y, z):",
+      "    Feature  T:          R:          size or pattern: No  base: Yes",
+      "  Applied tolerances:",
+      "    Flat [Form]  T:          R:          size: None  form: Explicit",
+      "",
+      "",
+      "Features",
+      "Feature Bore (Hole)",
+      "  Tolerances:",
+      "    Dia [Size] Size 1.9000 to 2.1000",
+      "      Bore size",
+      "  Invalid tolerances:",
+      "Tolerance Odd: unknown characteristic",
+      "  Degrees of freedom (X: constrained in x, y, z):",
+      "    Feature  T: X  X     R: X  X     size or pattern: Yes  base: Yes",
+      "  Applied tolerances:",
+      "    Dia [Size]  T:          R:          size: Explicit  form: Implied",
+      "  Findings:",
+      "Feature not located",
+      "",
+      "",
+      "Untoleranced Features",
+      "  Peg (Pin) ",
+      "",
+      "Suppressed Rules",
+      "10010",
+      "Datum label not allowed",
+      "99999",
+      "  (No text for this rule in kc_rules.msg)",
+  };
+  expected.insert(expected.end(), body.begin(), body.end());
+  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(std::vector<int>{1}, problems);
+  EXPECT_EQ("", Errors());
+}
+
+TEST_F(FFReport, EmptyPartPrintsTheTextOfEveryEmptySection) {
+  Builder b;
+  b.Part(nullptr, "Blank");
+  std::vector<int> problems;
+  const Lines lines = Report(b, {}, &problems);
+  const Lines expected = {" ",
+                          C(""),
+                          C("Part Blank"),
+                          C("Functional Feature Report"),
+                          C("Www Mmm dd yyyy  hh:mm:ss"),
+                          C("Every rule is reported"),
+                          C("Drafting standard: ASME Y14.5M-1994"),
+                          "",
+                          "Statistics",
+                          "  Functional features:      0",
+                          "  Untoleranced features:    0",
+                          "  Features with problems:   0",
+                          "  Datum reference frames:   0",
+                          "",
+                          "Datum Features",
+                          "  No datum features.",
+                          "",
+                          "Features",
+                          "  No toleranced features to check.",
+                          "",
+                          "Untoleranced Features",
+                          "  No untoleranced features counted."};
+  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(std::vector<int>{0}, problems);
+}
+
+TEST_F(FFReport, OptionsSwitchSectionsAndHowMessagesPrint) {
+  struct Case {
+    const char *what;
+    Options options;
+    Lines present, absent;
+  };
+  const Case cases[] = {
+      {"defaults", {}, {"Datum Features", "Statistics", "Untoleranced Features", "  Peg (Pin) ", "Feature not located",
+                        "  Degrees of freedom (X: constrained in x, y, z):"},
+       {"Suppressed Rules", "  20000"}},
+      {"no statistics", {{"ffrpt_show_feature_stats", "no"}}, {"Datum Features"},
+       {"Statistics", "  Functional features:      3"}},
+      {"no untoleranced", {{"ffrpt_show_untoleranced_features", "F"}}, {"Statistics"},
+       {"Untoleranced Features", "  Peg (Pin) "}},
+      {"no feature dof", {{"ffrpt_show_feature_dof", "off"}}, {"Feature not located"},
+       {"  Degrees of freedom (X: constrained in x, y, z):", "  Applied tolerances:",
+        "    Dia [Size]  T:          R:          size: Explicit  form: Implied"}},
+      {"an unknown word keeps the default", {{"ffrpt_show_feature_dof", "maybe"}},
+       {"  Degrees of freedom (X: constrained in x, y, z):"}, {}},
+      {"long messages",
+       {{"ffrpt_show_long_msg", "yes"}},
+       {"No tolerance of the feature refers to a datum reference frame, so nothing",
+        "locates the feature on its part.", "Tolerance Odd has a characteristic the analysis does not know. It takes no",
+        "The tolerance zone size (callout or statistical value) is below zero."},
+       {"Feature not located", "Tolerance Odd: unknown characteristic"}},
+      {"prefix and rule numbers",
+       {{"ffrpt_print_rule_nums", "TRUE"}, {"ffrpt_zel_des_string", "ZD> "}},
+       {"ZD> Feature not located", "ZD>   20000", "ZD> Flatness zone size is negative", "ZD>   2040",
+        "Tolerance Odd: unknown characteristic"},  // validity messages take no prefix
+       {"Feature not located"}},
+      {"suppressed rules shown",
+       {{"ffrpt_show_suppressed_rules", "TRUE"}, {"ffrpt_rules_to_suppress", " 20000"}},
+       {"Suppressed Rules", "20000", "Feature not located", C("Suppressed rules are left out")},
+       {"  Findings:"}},
+      {"suppressed rules shown, none suppressed", {{"ffrpt_show_suppressed_rules", "TRUE"}},
+       {"Suppressed Rules", "  No rules are suppressed.", C("Every rule is reported")}, {}},
+      {"explicit lists change nothing",
+       {{"ffrpt_explicit_errors", "20000"}, {"ffrpt_explicit_warnings", "2040"}},
+       {"Feature not located", "Flatness zone size is negative"}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    Plate(b);
+    const Lines lines = Report(b, c.options);
+    for (const std::string &line : c.present) EXPECT_TRUE(Has(lines, line)) << "missing: " << line;
+    for (const std::string &line : c.absent) EXPECT_FALSE(Has(lines, line)) << "unexpected: " << line;
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+TEST_F(FFReport, DatumFeatureHasItsEntryInOneSectionOnly) {
+  for (const char *first : {"TRUE", "FALSE"}) {
+    SCOPED_TRACE(first);
+    Builder b;
+    Plate(b);
+    const Lines lines = Report(b, {{"ffrpt_show_datums_first", first}});
+    const long datums = IndexOf(lines, "Datum Features"), features = IndexOf(lines, "Features");
+    const long top = IndexOf(lines, "Feature Top[A] (Plane)");
+    ASSERT_NE(-1, features);
+    ASSERT_NE(-1, top);
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Feature Top[A] (Plane)"));
+    if (std::strcmp(first, "TRUE") == 0) {
+      EXPECT_TRUE(datums < top && top < features) << datums << " " << top << " " << features;
+    } else {
+      EXPECT_EQ(-1, datums);
+      EXPECT_LT(features, top);
+    }
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+TEST_F(FFReport, FeatureWhoseFindingsAreAllSuppressedHasNoEntryButIsCounted) {
+  Builder b;
+  Bracket(b);
+  std::vector<int> problems;
+  const Lines lines = Report(b, {{"ffrpt_rules_to_suppress", " 20000"}}, &problems);
+  EXPECT_FALSE(Has(lines, "Feature Bore (Hole)"));
+  EXPECT_TRUE(Has(lines, "  No toleranced features to check.") == false);
+  // The counting pass suppresses nothing.
+  EXPECT_TRUE(Has(lines, "  Features with problems:   1"));
+  EXPECT_EQ(std::vector<int>{0}, problems);
+}
+
+TEST_F(FFReport, CommandSettingsShowOnlySurvivingProblems) {
+  Builder b;
+  Bracket(b);
+  CComPtr<IAPNode> shaft = b.Part(nullptr, "Shaft");
+  CComPtr<IAPNode> journal = b.Pin(shaft, "Journal", {0, 0, 0}, {0, 0, 1}, 2, 10);
+  b.SizeTolerance(journal, "Dia", -0.05, 0.05);
+  b.GdtTolerance(journal, "Odd", 15, 0.1);
+  std::vector<int> problems;
+  const Lines lines = Report(b, kCommandOptions, &problems);
+  const Lines expected = {
+      " ",
+      C(""),
+      C("Part Bracket"),
+      C("Functional Feature Report"),
+      C("Www Mmm dd yyyy  hh:mm:ss"),
+      C("Suppressed rules are left out"),
+      C("Drafting standard: ASME Y14.5M-1994"),
+      "",
+      "Features",
+      " ",
+      C(""),
+      C("Part Shaft"),
+      C("Functional Feature Report"),
+      C("Www Mmm dd yyyy  hh:mm:ss"),
+      C("Suppressed rules are left out"),
+      C("Drafting standard: ASME Y14.5M-1994"),
+      "",
+      "Features",
+      "Feature Journal (Pin)",
+      "  Tolerances:",
+      "    Dia [Size] Size 3.9500 to 4.0500",
+      "  Invalid tolerances:",
+      "Tolerance Odd has a characteristic the analysis does not know. It takes no",
+      "part in the analysis.",
+      "",
+  };
+  EXPECT_EQ(expected, lines);
+  EXPECT_EQ((std::vector<int>{0, 1}), problems);
+}
+
+TEST_F(FFReport, MissingReportTextsGiveThreeLinesPerPartAndNoProblems) {
+  fs::remove(Install() / "kc_rpts.msg");
+  Builder b;
+  Plate(b);
+  b.Part(nullptr, "Blank");
+  std::vector<int> problems;
+  const Lines lines = Report(b, {}, &problems);
+  const std::string missing = C("(Message file kc_rpts.msg could not be found)");
+  EXPECT_EQ((Lines{" ", C(""), missing, " ", C(""), missing}), lines);
+  EXPECT_EQ((std::vector<int>{0, 0}), problems);
+}
+
+TEST_F(FFReport, HeaderNamesTheStandardInForce) {
+  const struct {
+    int standard;
+    const char *line;
+  } cases[] = {{KC_STANDARD_ANSI82, "Drafting standard: ANSI Y14.5M-1982"},
+               {KC_STANDARD_ANSI94, "Drafting standard: ASME Y14.5M-1994"},
+               {KC_STANDARD_ISO, "Drafting standard: ISO"}};
+  for (const auto &c : cases) {
+    Builder b;
+    b.Part(nullptr, "Blank");
+    Model(b, c.standard);
+    EXPECT_TRUE(Has(Write({}), C(c.line))) << c.line;
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Set-up, rule lists and release on the report record alone.
+class FFReportRecord : public FFReport {
+ protected:
+  void SetUp() override {
+    FFReport::SetUp();
+    kc_ucfig_init(&cfg_);
+  }
+  void TearDown() override {
+    kc_ucfig_free(&cfg_);
+    FFReport::TearDown();
+  }
+  static std::vector<long> Values(const Kc_LongList *list) {
+    int n = 0;
+    kc_lngls_get_count(list, &n);
+    std::vector<long> out;
+    for (int i = 0; i < n; ++i) {
+      long v = 0;
+      kc_lngls_get(list, i, &v);
+      out.push_back(v);
+    }
+    return out;
+  }
+  Kc_UserConfig cfg_;
+};
+
+TEST_F(FFReportRecord, RuleListsSplitAtEverySeparatorAndKeepEachNumberOnce) {
+  const struct {
+    const char *value;
+    std::vector<long> rules;
+  } cases[] = {
+      {"10010 20000 20010", {10010, 20000, 20010}},
+      {"10010,,;\t20000\n20010 ", {10010, 20000, 20010}},  // mixed, repeated separators split once
+      {" 20010 10010 20010", {20010, 10010}},               // a repeat is added once
+      {"abc 12x", {0, 12}},                                 // no leading digits: 0
+      {"   ", {}},                                          // blank: as if absent
+      {kCommandSuppression, {10010, 20000, 20010, 20011, 20020, 20030, 20040, 20050, 20060, 20061, 20070, 20071,
+                             20080, 20090, 20095, 20100, 20110, 20111, 20120, 20121, 20122, 20130, 20140, 20150}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.value);
+    kc_ucfig_set(&cfg_, "FFRPT_RULES_TO_SUPPRESS", c.value);  // keys ignore case
+    kc_ucfig_set(&cfg_, "ffrpt_explicit_errors", "5 6");
+    kc_ucfig_set(&cfg_, "ffrpt_explicit_warnings", "7");
+    Kc_FFReport rpt;
+    ASSERT_EQ(0, kc_ffrpt_init(&rpt, "T", 0, nullptr, 0, nullptr, &cfg_));
+    EXPECT_EQ(c.rules, Values(&rpt.rules_to_suppress));
+    EXPECT_EQ((std::vector<long>{5, 6}), Values(&rpt.explicit_errors));
+    EXPECT_EQ(std::vector<long>{7}, Values(&rpt.explicit_warnings));
+    // Fixed at set-up: a later change of the key does not reach the report.
+    kc_ucfig_set(&cfg_, "ffrpt_rules_to_suppress", "1");
+    EXPECT_EQ(c.rules, Values(&rpt.rules_to_suppress));
+    EXPECT_EQ(0, kc_ffrpt_free(&rpt));
+  }
+}
+
+TEST_F(FFReportRecord, TitleKeepsItsFirst128Characters) {
+  const std::string title(200, 't');
+  Kc_FFReport rpt;
+  ASSERT_EQ(0, kc_ffrpt_init(&rpt, title.c_str(), 0, nullptr, 0, nullptr, &cfg_));
+  EXPECT_EQ(title.substr(0, 128), rpt.title);
+  kc_ffrpt_free(&rpt);
+}
+
+TEST_F(FFReportRecord, FailedSetUpLeavesNothingBehindAndFreesSafely) {
+  const std::string unopenable = (cwd_ / "no_such_folder" / "report.txt").string();
+  const struct {
+    const char *what;
+    int destinations;
+    const char *path;
+    int mode;
+    bool config;
+    long error;
+  } cases[] = {{"no configuration", 0, nullptr, 0, false, 1},
+               {"file that cannot be opened", KC_DEST_FILE, unopenable.c_str(), 1, true, 37},
+               {"unknown file mode", KC_DEST_FILE, "x.txt", 5, true, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    kc_ucfig_set(&cfg_, "ffrpt_rules_to_suppress", "20000");
+    Kc_FFReport rpt;
+    std::memset(&rpt, 0x5a, sizeof rpt);  // whatever the caller's storage held
+    EXPECT_EQ(1, kc_ffrpt_init(&rpt, "T", c.destinations, c.path, c.mode, nullptr, c.config ? &cfg_ : nullptr));
+    EXPECT_EQ(std::to_string(c.error), Errors().substr(0, std::to_string(c.error).size()));
+    EXPECT_EQ(0, rpt.rules_to_suppress.allocated);
+    EXPECT_EQ(0, rpt.problem_features.allocated);
+    EXPECT_EQ(nullptr, rpt.sink.file);
+    // A report that is not set up refuses to write.
+    Kc_Part *part = kcmodel::NewPart("P");
+    int problems = -1;
+    EXPECT_EQ(1, kc_ffrpt_report_part(&rpt, part, &problems));
+    EXPECT_EQ(0, problems);
+    EXPECT_EQ(1, kc_ffrpt_print_queued_messages(&rpt));
+    kc_part_free(part);
+    Errors();
+    EXPECT_EQ(0, kc_ffrpt_free(&rpt));
+    EXPECT_EQ(0, kc_ffrpt_free(&rpt));
+  }
+  EXPECT_FALSE(fs::exists(cwd_ / "x.txt"));
+}
+
+TEST_F(FFReportRecord, FreeClosesTheFileAndASecondFreeIsHarmless) {
+  const std::string path = (cwd_ / "report.txt").string();
+  Kc_FFReport rpt;
+  ASSERT_EQ(0, kc_ffrpt_init(&rpt, "Title", KC_DEST_FILE, path.c_str(), 1, nullptr, &cfg_));
+  kc_rpt_print_line(&rpt.sink, "one line");
+  rpt.counters[0] = 4;
+  EXPECT_EQ(0, kc_ffrpt_free(&rpt));
+  EXPECT_EQ(nullptr, rpt.sink.file);
+  EXPECT_EQ(0, rpt.counters[0]);
+  EXPECT_EQ(0, rpt.untoleranced_features.allocated);
+  EXPECT_EQ(0, kc_ffrpt_free(&rpt));
+  EXPECT_EQ(9u, fs::file_size(path));  // "one line\n", flushed by the close
+}
+
+}  // namespace
+
+namespace {
+
+// The queued-message printing on messages pushed by hand.
+class FFReportQueue : public FFReportRecord {
+ protected:
+  void Push(long id) {
+    char *rules = nullptr;
+    kc_core_get_rules_msg_file(&rules);
+    Kc_Message m;
+    kc_mes_init(&m, id, rules);
+    kc_mesqu_push(&m);
+  }
+  Lines Print(const Options &options) {
+    for (const auto &[key, value] : options) kc_ucfig_set(&cfg_, key, value);
+    Kc_FFReport rpt;
+    Kc_StrList list;
+    kc_strls_init(&list, 1);
+    EXPECT_EQ(0, kc_ffrpt_init(&rpt, "", 0, nullptr, 0, nullptr, &cfg_));
+    kc_rpt_init_strlist(&rpt.sink, &list);
+    EXPECT_EQ(0, kc_ffrpt_print_queued_messages(&rpt)) << Errors();
+    int left = -1;
+    kc_mesqu_get_count(&left);
+    EXPECT_EQ(0, left);
+    Lines out = Masked(&list);
+    kc_ffrpt_free(&rpt);
+    kc_strls_free(&list);
+    return out;
+  }
+  void SetUp() override {
+    FFReportRecord::SetUp();
+    kc_core_find_message_files();
+    kc_mesqu_clear();
+  }
+};
+
+TEST_F(FFReportQueue, PrefixAndRuleNumberFrameEachSurvivingMessage) {
+  Push(2040);
+  Push(20000);
+  Push(2050);
+  EXPECT_EQ((Lines{"ZD> Flatness zone size is negative", "ZD>   2040", "ZD> Flatness carries a material modifier",
+                   "ZD>   2050"}),
+            Print({{"ffrpt_print_rule_nums", "TRUE"},
+                   {"ffrpt_zel_des_string", "ZD> "},
+                   {"ffrpt_rules_to_suppress", "20000"}}));
+}
+
+TEST_F(FFReportQueue, LongMessagesPrintTheirDetailLines) {
+  Push(20000);
+  EXPECT_EQ((Lines{"No tolerance of the feature refers to a datum reference frame, so nothing",
+                   "locates the feature on its part."}),
+            Print({{"ffrpt_show_long_msg", "TRUE"}}));
+}
+
+TEST_F(FFReportQueue, OnlySuppressedMessagesPrintNothing) {
+  Push(20000);
+  Push(20000);
+  EXPECT_EQ(Lines{}, Print({{"ffrpt_rules_to_suppress", "20000"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The feature entry's pieces on hand-made records.
+class FFReportEntry : public FFReportQueue {
+ protected:
+  void SetUp() override {
+    FFReportQueue::SetUp();
+    part_ = kcmodel::NewPart("P");
+    kc_strls_init(&list_, 1);
+    ASSERT_EQ(0, kc_ffrpt_init(&rpt_, "", 0, nullptr, 0, nullptr, &cfg_));
+    kc_rpt_init_strlist(&rpt_.sink, &list_);
+  }
+  void TearDown() override {
+    kc_ffrpt_free(&rpt_);
+    kc_strls_free(&list_);
+    for (Kc_Tolerance *t : tols_) {
+      kc_free(t->description);
+      delete t;
+    }
+    kc_part_free(part_);
+    FFReportQueue::TearDown();
+  }
+  // Sets the report up again with these options.
+  void Reinit(const Options &options) {
+    kc_ffrpt_free(&rpt_);
+    for (const auto &[key, value] : options) kc_ucfig_set(&cfg_, key, value);
+    ASSERT_EQ(0, kc_ffrpt_init(&rpt_, "", 0, nullptr, 0, nullptr, &cfg_));
+    kc_rpt_init_strlist(&rpt_.sink, &list_);
+  }
+  Lines Take() {
+    Lines out = Masked(&list_);
+    kc_strls_free(&list_);
+    kc_strls_init(&list_, 1);
+    return out;
+  }
+  Kc_Tolerance *Geometric(const char *name, int type, double zone, int shape) {
+    auto *t = new Kc_Tolerance{};
+    std::strcpy(t->name, name);
+    t->kind = KC_TOLKIND_GEOMETRIC;
+    t->type = type;
+    t->use_callout = 1;
+    t->form = KC_CONTROL_EXPLICIT;
+    t->geo.upper.size_callout = t->geo.upper.size_stat = zone;
+    t->geo.upper.shape = shape;
+    tols_.push_back(t);
+    return t;
+  }
+  Kc_Part *part_ = nullptr;
+  Kc_StrList list_;
+  Kc_FFReport rpt_;
+  std::vector<Kc_Tolerance *> tols_;
+};
+
+TEST(FFReportDof, RowsMarkAnAxisConstrainedInEitherSense) {
+  const struct {
+    unsigned int mask;
+    const char *trans, *rot;
+  } cases[] = {{0, "       ", "       "},
+               {KC_DOF_MTX | KC_DOF_PRZ, "X      ", "      X"},
+               {KC_DOF_PTY | KC_DOF_MRX, "   X   ", "X      "},
+               {KC_DOF_ALL, "X  X  X", "X  X  X"},
+               {KC_DOF_TZ | KC_DOF_RY | ~KC_DOF_ALL, "      X", "   X   "}};  // bits above the flags ignored
+  for (const auto &c : cases) {
+    Kc_DofMask m{c.mask};
+    char trans[8], rot[8];
+    EXPECT_EQ(0, kc_ffrpt_format_dof(&m, trans, rot));
+    EXPECT_STREQ(c.trans, trans) << std::hex << c.mask;
+    EXPECT_STREQ(c.rot, rot) << std::hex << c.mask;
+  }
+}
+
+TEST_F(FFReportEntry, HeadingLabelsADatumFeatureAndItsTargets) {
+  Kc_Feature *f = kcmodel::NewFeature(part_, "Base", KC_FT_PLANE);
+  Kc_Feature *other = kcmodel::NewFeature(part_, "Side", KC_FT_PLANE);
+  f->description = kc_str_dup("Bottom face");
+  auto add_datum = [&](const char *name, int kind) {
+    auto *d = static_cast<Kc_Datum *>(kc_malloc(sizeof(Kc_Datum)));
+    std::memset(d, 0, sizeof *d);
+    std::strcpy(d->name, name);
+    d->kind = kind;
+    kc_ptrls_init(kind == KC_DATUM_FEATURES ? &d->features : &d->targets, 0);
+    kc_ptrls_init(&d->collected, 0);
+    d->part = part_;
+    kc_ptrls_add(&part_->datums, d);
+    return d;
+  };
+  auto add_target = [&](Kc_Datum *d, const char *name, Kc_Feature *on) {
+    auto *t = static_cast<Kc_DatumTarget *>(kc_malloc(sizeof(Kc_DatumTarget)));
+    std::memset(t, 0, sizeof *t);
+    kc_dscpt_init(&t->polygon);
+    std::strcpy(t->name, name);
+    t->feature = on;
+    t->datum = d;
+    kc_ptrls_add(&d->targets, t);
+  };
+  kc_ptrls_add(&add_datum("A", KC_DATUM_FEATURES)->features, f);
+  Kc_Datum *b = add_datum("B", KC_DATUM_TARGETS);
+  add_target(b, "B1", f);
+  add_target(b, "B2", other);
+  add_target(b, "B3", f);
+  kc_ptrls_add(&add_datum("C", KC_DATUM_FEATURES)->features, other);
+
+  ASSERT_EQ(0, kc_ffrpt_print_feature_heading(&rpt_, f, 0));
+  ASSERT_EQ(0, kc_ffrpt_print_feature_heading(&rpt_, f, 1));
+  ASSERT_EQ(0, kc_ffrpt_print_feature_heading(&rpt_, other, 0));
+  Kc_Feature *loose = kcmodel::NewFeature(part_, "Loose", KC_FT_HOLE);
+  ASSERT_EQ(0, kc_ffrpt_print_feature_heading(&rpt_, loose, 1));
+  EXPECT_EQ((Lines{"Feature Base[A:B1:B3] (Plane)", "Bottom face", "  Base[A:B1:B3] (Plane) Bottom face",
+                   "Feature Side[B2:C] (Plane)", "  Loose (Hole) "}),
+            Take());
+}
+
+TEST_F(FFReportEntry, GeometricLinesShowZoneFrameModifiersAndStatistics) {
+  Kc_Feature *f = kcmodel::NewFeature(part_, "Bore", KC_FT_HOLE);
+  Kc_Tolerance *t = Geometric("Pos", KC_TT_POSITION, 0.2, KC_ZONE_DIAMETRAL);
+  t->feature = f;
+  t->location = KC_CONTROL_EXPLICIT;
+  t->geo.upper.modifier.value = KC_MOD_MMC;
+  t->geo.upper.has_projected = 1;
+  t->geo.upper.projected_distance = 12.5;
+  t->geo.composite = 1;
+  t->geo.lower = t->geo.upper;
+  t->geo.lower.size_callout = t->geo.lower.size_stat = 0.05;
+  t->geo.lower.shape = KC_ZONE_SPHERICAL;
+  t->geo.lower.modifier.value = KC_MOD_NONE;
+  t->geo.lower.has_projected = 0;
+  t->geo.standard_modifiers[0] = 1;
+  t->geo.standard_modifiers[16] = 1;
+  t->description = kc_str_dup(
+      "A description longer than eighty characters that goes on and on and on past the cut\nsecond line");
+  double scalar = 0.03;
+  t->stats_source = 1;
+  t->stats_count = 1;
+  t->stats_values = &scalar;
+  ASSERT_EQ(0, kc_ffrpt_print_tolerance(&rpt_, t)) << Errors();
+  t->stats_values = nullptr;  // not the record's to free
+  EXPECT_EQ((Lines{"    Pos [Loc ] Position (DIA)0.2000(M)  (P) 12.50",
+                   "      lower segment (SPH)0.0500 ",
+                   "      Free state",
+                   "      Average diameter",
+                   "      A description longer than eighty characters that goes on and on and on past the ",
+                   "      Statistical value 0.0300"}),
+            Take());
+}
+
+TEST_F(FFReportEntry, ZoneShapesAndAnUnknownKind) {
+  const struct {
+    int shape;
+    const char *line;
+  } cases[] = {{KC_ZONE_DIAMETRAL, "    Flat [Form] Flatness (DIA)0.1000 "},
+               {KC_ZONE_NON_DIAMETRAL, "    Flat [Form] Flatness 0.1000 "},
+               {KC_ZONE_SPHERICAL, "    Flat [Form] Flatness (SPH)0.1000 "},
+               {7, "    Flat [Form] Flatness (---)0.1000 "}};
+  for (const auto &c : cases) {
+    Kc_Tolerance *t = Geometric("Flat", KC_TT_FLATNESS, 0.1, c.shape);
+    ASSERT_EQ(0, kc_ffrpt_print_tolerance(&rpt_, t)) << Errors();
+    EXPECT_EQ(Lines{c.line}, Take());  // no description: its blank line is dropped
+  }
+  Kc_Tolerance *odd = Geometric("Odd", KC_TT_UNKNOWN, 0.1, 1);
+  odd->kind = KC_TOLKIND_NONE;
+  EXPECT_EQ(1, kc_ffrpt_print_tolerance(&rpt_, odd));
+  EXPECT_EQ(Lines{}, Take());
+  EXPECT_EQ("5 at kc_ffrpt", Errors().substr(0, 13));
+  // Blank lines are allowed again after the description.
+  kc_rpt_print_line(&rpt_.sink, "");
+  EXPECT_EQ(Lines{""}, Take());
+}
+
+TEST_F(FFReportEntry, FeatureWithoutProblemsPrintsNothingAndKeepsItsMask) {
+  Kc_Feature *first = kcmodel::NewFeature(part_, "First", KC_FT_PLANE);
+  first->dof.word = KC_DOF_TZ | KC_DOF_RX;
+  Reinit({{"ffrpt_rules_to_suppress", kCommandSuppression}});
+  ASSERT_EQ(0, kc_ffrpt_report_feature(&rpt_, first, 1)) << Errors();
+  EXPECT_EQ(Lines{}, Take());
+  EXPECT_EQ(0, rpt_.counters[2]);
+  EXPECT_EQ(KC_DOF_TZ | KC_DOF_RX, first->dof.word);
+  // Written all the same when not only problems are asked for.
+  ASSERT_EQ(0, kc_ffrpt_report_feature(&rpt_, first, 0)) << Errors();
+  const Lines lines = Take();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Feature First (Plane)", lines[0]);
+  EXPECT_EQ("  Tolerances:", lines[1]);
+  EXPECT_EQ("    (none)", lines[2]);
+  EXPECT_TRUE(Has(lines, "    Feature  T:       X  R: X        size or pattern: No  base: Yes"));
+  EXPECT_TRUE(Has(lines, "    (none)"));
+  EXPECT_EQ(0, rpt_.counters[2]);
+}
+
+}  // namespace
