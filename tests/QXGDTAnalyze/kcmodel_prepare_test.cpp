@@ -1,6 +1,6 @@
-// Feature preparation on documents made with the builder: host points
-// without a normal, and features that cannot be prepared, which the part
-// sets aside as invalid while it goes on with the rest.
+// Feature and tolerance preparation on documents made with the builder:
+// host points without a normal, features that cannot be prepared (the part
+// sets them aside as invalid and goes on), and plus/minus limits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "kc_core.h"
+#include "kc_datum.h"
+#include "kc_pmtol.h"
+#include "kc_tol.h"
 #include "kc_mes.h"
 #include "kc_mptls.h"
 #include "kc_support.h"
@@ -148,6 +151,78 @@ TEST_F(Preparation, UnplaceableFeatureIsSetAsideAndTheRestGoesOn) {
   kcmodel::Lines lines;
   ASSERT_EQ(0, kc_part_describe(plate_part, lines.rpt()));
   EXPECT_TRUE(lines.Has("    Invalid Functional Features: 1 identified"));
+}
+
+// A host plus/minus tolerance (zone 0.2) on a plane 25 above its datum plane.
+TEST_F(Preparation, PlusMinusLimitsAroundTheNominalDistanceToTheDatum) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> base = b.Plane(plate, "Base", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 25}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(plate, "A", {base});
+  CComPtr<IAPDrf> from_a = b.Drf(plate, "[A]", {a});
+  b.GdtTolerance(top, "Height", 16, 0.2, from_a);
+  Attach(b);
+  Kc_Part *part = nullptr;
+  ASSERT_EQ(0, kc_part_build(&part, &Parts()[0])) << ::testing::PrintToString(DrainErrors());
+  parts_.push_back(part);
+  ASSERT_EQ(0, kc_part_link_model(part)) << ::testing::PrintToString(DrainErrors());
+  for (int i = 0; i < 1; ++i) {
+    void *d = nullptr;
+    kc_ptrls_get(&part->datums, i, &d);
+    ASSERT_EQ(0, kc_datum_collect_features(static_cast<Kc_Datum *>(d)));
+  }
+  Kc_Feature *f = Named(&part->features, "Top");
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ(0, kc_fncft_prepare(f));
+  ASSERT_EQ(0, kc_fncft_prepare(Named(&part->features, "Base")));
+  void *p = nullptr;
+  ASSERT_EQ(0, kc_ptrls_get(&f->tolerances, 0, &p));
+  auto *t = static_cast<Kc_Tolerance *>(p);
+  ASSERT_EQ(KC_TT_PM_LOCATION, t->type);
+  ASSERT_EQ(0, kc_tol_prepare(t)) << ::testing::PrintToString(DrainErrors());
+
+  struct Values {
+    double nominal, abs_low, abs_high, rel_low, rel_high, total;
+  };
+  auto read = [&](bool stat) {
+    Values v{};
+    int has = 0;
+    Kc_Vector dir;
+    auto get = stat ? kc_pmtol_get_limits_stat : kc_pmtol_get_limits_callout;
+    EXPECT_EQ(0, get(t, 0, &v.abs_low, &v.abs_high, &v.nominal, &has, &dir));
+    EXPECT_EQ(0, get(t, 1, &v.rel_low, &v.rel_high, &v.nominal, &has, &dir));
+    EXPECT_EQ(0, (stat ? kc_pmtol_get_total_zone_stat : kc_pmtol_get_total_zone_callout)(t, &v.total));
+    return v;
+  };
+  const Values callout = read(false);
+  EXPECT_NEAR(25.0, callout.nominal, 1e-9);
+  EXPECT_NEAR(24.8, callout.abs_low, 1e-9);
+  EXPECT_NEAR(25.2, callout.abs_high, 1e-9);
+  EXPECT_NEAR(-0.2, callout.rel_low, 1e-9);
+  EXPECT_NEAR(0.2, callout.rel_high, 1e-9);
+  EXPECT_NEAR(0.4, callout.total, 1e-9);
+
+  kcmodel::Lines lines;
+  ASSERT_EQ(0, kc_pmtol_describe(t, lines.rpt()));
+  for (const char *line : {"    Type: Plus/Minus Location", "    Measured from Datum: A", "    Nominal: 25.0000",
+                           "    Absolute low: 24.8000, high: 25.2000", "    Relative low: -0.2000, high: 0.2000",
+                           "    Total zone size: 0.4000"})
+    EXPECT_TRUE(lines.Has(line)) << line << "\n got: " << ::testing::PrintToString(lines.Get());
+
+  // With a statistical scalar of 0.5 the statistical limits close in by half.
+  double scalar = 0.5;
+  t->stats_source = 1;
+  t->stats_count = 1;
+  t->stats_values = &scalar;
+  ASSERT_EQ(0, kc_pmtol_build(t));
+  t->stats_values = nullptr;
+  t->stats_count = 0;
+  const Values stat = read(true);
+  EXPECT_NEAR(24.9, stat.abs_low, 1e-9);
+  EXPECT_NEAR(25.1, stat.abs_high, 1e-9);
+  EXPECT_NEAR(0.2, stat.total, 1e-9);
+  EXPECT_NEAR(0.4, read(false).total, 1e-9) << "the callout values stay";
 }
 
 }  // namespace
