@@ -10,6 +10,7 @@
 
 #include "kc_err.h"
 #include "kc_errqu.h"
+#include "kc_drf.h"
 #include "kc_eps.h"
 #include "kc_feat.h"
 #include "kc_ftype.h"
@@ -88,6 +89,12 @@ class FeatureTypes : public ::testing::Test {
     }
     if (std::find(made_.begin(), made_.end(), f) == made_.end()) made_.push_back(f);
     return f;
+  }
+  // Four corners of a square around c in the XY plane: their box has centre
+  // c in any axes that keep Z.
+  static void Square(Kc_Feature *f, double cx, double cy, double cz) {
+    for (auto [dx, dy] : {std::pair{-2.0, -2.0}, {2.0, 2.0}, {2.0, -2.0}, {-2.0, 2.0}})
+      AddPoint(f, cx + dx, cy + dy, cz);
   }
   static void AddPoint(Kc_Feature *f, double x, double y, double z) {
     Kc_ModelPoint m;
@@ -565,6 +572,163 @@ TEST_F(FeatureTypes, ElongatedHoleZoneDirections) {
     EXPECT_EQ(c.along_length, length) << c.name;
     EXPECT_EQ(c.along_width, width) << c.name;
   }
+}
+
+// Resizing an elongated hole moves only its flat sides and the points on
+// them; the round ends keep their radius and axes.
+TEST_F(FeatureTypes, ElongatedHoleResizeMovesTheFlatSidesOnly) {
+  Kc_Feature *eh = Feature({Plane(0, 2, 0, 0, -1, 0), Plane(0, -2, 0, 0, 1, 0), Cyl(0, 0, -1, 0, 0, 1, 2, 0),
+                            Cyl(10, 0, -1, 10, 0, 1, 2, 0)},
+                           {}, KC_FT_ELONGATED_HOLE);
+  AddPoint(eh, 3, 2, 0);
+  AddPoint(eh, 6, -2, 0);
+  AddPoint(eh, 5, 0, 0);
+  ASSERT_EQ(0, kc_szfet_set_size(eh, 6.0)) << Errors();
+  Kc_Plane a, b, mid;
+  double w = 0.0;
+  ASSERT_EQ(0, kc_elhol_get_side_plane(eh, &a, &b, &mid, &w)) << Errors();
+  EXPECT_NEAR(6.0, w, 1e-9);
+  EXPECT_NEAR(0.0, mid.point.y, 1e-9) << "the mid-plane stays";
+  EXPECT_NEAR(3.0, std::fabs(a.point.y), 1e-9);
+  EXPECT_NEAR(3.0, std::fabs(b.point.y), 1e-9);
+  const double want_y[3] = {3.0, -3.0, 0.0};
+  for (int i = 0; i < 3; ++i) {
+    Kc_ModelPoint m;
+    ASSERT_EQ(0, kc_mptls_get(&eh->modeling_points, i, &m));
+    EXPECT_NEAR(want_y[i], m.location.y, 1e-9) << "modeling point " << i;
+  }
+  for (int i = 2; i < 4; ++i) {
+    void *p = nullptr;
+    ASSERT_EQ(0, kc_ptrls_get(&eh->surfaces, i, &p));
+    const Kc_Surface *c = static_cast<Kc_Surface *>(p);
+    EXPECT_EQ(2.0, c->r1) << "end " << i - 2 << " keeps its radius";
+    EXPECT_EQ(i == 2 ? 0.0 : 10.0, c->p1.x) << "end " << i - 2 << " keeps its axis";
+  }
+}
+
+
+TEST_F(FeatureTypes, GeneralSurfaceFrameFromTheFirstSurfaceOrTheLocatingFrame) {
+  Kc_Feature *gs = Feature({Plane(1, 1, 3, 0, 0, 1), Cyl(0, 0, 0, 0, 0, 1, 1, 0)}, {}, KC_FT_GENERAL_SURFACE);
+  Kc_RefFrame fr;
+  ASSERT_EQ(0, kc_gsfet_get_frame(gs, &fr)) << Errors();
+  EXPECT_NEAR(1.0, std::fabs(fr.z_axis.k), 1e-9) << "the first surface's normal";
+  EXPECT_NEAR(3.0, fr.origin.z, 1e-9) << "on the first surface without modeling points";
+  Square(gs, 10, 20, 3);
+  ASSERT_EQ(0, kc_gsfet_get_frame(gs, &fr)) << Errors();
+  EXPECT_NEAR(10.0, fr.origin.x, 1e-9) << "centred on the modeling points";
+  EXPECT_NEAR(20.0, fr.origin.y, 1e-9);
+
+  // Located by a frame with Z along world X: its axes, the origin centred in them.
+  Kc_Drf drf{};
+  drf.frame.x_axis = {0, 1, 0};
+  drf.frame.y_axis = {0, 0, 1};
+  drf.frame.z_axis = {1, 0, 0};
+  drf.frame.origin = {-50, -50, -50};
+  Kc_Tolerance tol{};
+  tol.kind = KC_TOLKIND_GEOMETRIC;
+  tol.type = KC_TT_POSITION;
+  tol.use_callout = 1;
+  tol.feature = gs;
+  tol.geo.upper.drf = &drf;
+  gs->record_kind = KC_FEAT_FUNCTIONAL;
+  kc_ptrls_init(&gs->applied_tolerances, 0);
+  kc_ptrls_add(&gs->applied_tolerances, &tol);
+  const int rc = kc_gsfet_get_frame(gs, &fr);
+  kc_ptrls_free(&gs->applied_tolerances);
+  ASSERT_EQ(0, rc) << Errors();
+  EXPECT_NEAR(1.0, fr.z_axis.i, 1e-9);
+  EXPECT_NEAR(1.0, fr.x_axis.j, 1e-9);
+  EXPECT_NEAR(10.0, fr.origin.x, 1e-9);
+  EXPECT_NEAR(20.0, fr.origin.y, 1e-9);
+  EXPECT_NEAR(3.0, fr.origin.z, 1e-9);
+}
+
+TEST_F(FeatureTypes, ComplexFeatureFrameFollowsItsFirstMember) {
+  Kc_Feature *hole = Feature({Cyl(0, 0, 0, 10, 0, 0, 1, 0)}, {}, KC_FT_HOLE);
+  Kc_Feature *plane = Feature({Plane(0, 0, 5, 0, 0, 1)}, {}, KC_FT_PLANE);
+  Kc_Feature *cx = Feature({}, {hole, plane}, KC_FT_COMPLEX);
+  Kc_RefFrame fr;
+  ASSERT_EQ(0, kc_cxfet_get_frame(cx, &fr)) << Errors();
+  EXPECT_NEAR(1.0, std::fabs(fr.z_axis.i), 1e-9) << "the hole's axis";
+  // Its own modeling points, not the member's, centre the origin: a square
+  // across the axis, around (4, 7, 9).
+  for (auto [dy, dz] : {std::pair{-2.0, -2.0}, {2.0, 2.0}, {2.0, -2.0}, {-2.0, 2.0}}) AddPoint(cx, 4, 7 + dy, 9 + dz);
+  AddPoint(hole, 100, 0, 0);
+  ASSERT_EQ(0, kc_cxfet_get_frame(cx, &fr)) << Errors();
+  EXPECT_NEAR(4.0, fr.origin.x, 1e-9);
+  EXPECT_NEAR(7.0, fr.origin.y, 1e-9);
+  EXPECT_NEAR(9.0, fr.origin.z, 1e-9);
+  // The X axis is a world axis projected across Z.
+  EXPECT_NEAR(0.0, fr.x_axis.i, 1e-9);
+  EXPECT_NEAR(1.0, std::fabs(fr.x_axis.j) + std::fabs(fr.x_axis.k), 1e-9);
+
+  Kc_Feature *none = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_COMPLEX);
+  EXPECT_EQ(1, kc_cxfet_get_frame(none, &fr)) << "a complex feature needs a member";
+  EXPECT_NE(std::string::npos, Errors().find(std::to_string(KC_ERR_INVALID))) << "the list access fails";
+}
+
+TEST_F(FeatureTypes, PatternFramesTakeTheFirstMemberAndCentreOnThePattern) {
+  auto hole = [&](double x, double y) { return Feature({Cyl(x, y, 0, x, y, 10, 1, 0)}, {}, KC_FT_HOLE); };
+  Kc_Feature *coax = Feature({}, {hole(0, 0), Feature({Cyl(0, 0, 20, 0, 0, 30, 1, 0)}, {}, KC_FT_HOLE)},
+                             KC_FT_COAXIAL_PATTERN);
+  Kc_Feature *par = Feature({}, {hole(0, 0), hole(10, 0)}, KC_FT_PARALLEL_AXIAL_PATTERN);
+  struct Row {
+    const char *name;
+    Kc_Feature *f;
+    int (*frame)(Kc_Feature *, Kc_RefFrame *);
+    Kc_Point centre;
+  } rows[] = {
+      {"coaxial", coax, kc_coxpt_get_frame, {0, 0, 15}},
+      {"parallel", par, kc_paxpt_get_frame, {5, 0, 5}},
+  };
+  for (Row &r : rows) {
+    Square(r.f, r.centre.x, r.centre.y, r.centre.z);
+    Kc_RefFrame fr;
+    ASSERT_EQ(0, r.frame(r.f, &fr)) << r.name << " " << Errors();
+    EXPECT_NEAR(1.0, std::fabs(fr.z_axis.k), 1e-9) << r.name << ": the first member's axis";
+    EXPECT_NEAR(r.centre.x, fr.origin.x, 1e-9) << r.name;
+    EXPECT_NEAR(r.centre.y, fr.origin.y, 1e-9) << r.name;
+    EXPECT_NEAR(r.centre.z, fr.origin.z, 1e-9) << r.name;
+  }
+  // A spoke's frame stands on its centre, Z normal to the spoke plane.
+  Kc_Feature *spoke = Feature({}, {Feature({Cyl(1, 1, 0, 5, 1, 0, 1, 0)}, {}, KC_FT_HOLE),
+                                   Feature({Cyl(0, 2, 0, 0, 6, 0, 1, 0)}, {}, KC_FT_HOLE)},
+                              KC_FT_SPOKE_PATTERN);
+  Kc_RefFrame fr;
+  ASSERT_EQ(0, kc_spkpt_get_frame(spoke, &fr)) << Errors();
+  EXPECT_NEAR(1.0, std::fabs(fr.z_axis.k), 1e-9);
+  EXPECT_NEAR(0.0, fr.origin.x, 1e-9);
+  EXPECT_NEAR(1.0, fr.origin.y, 1e-9);
+  EXPECT_NEAR(0.0, fr.origin.z, 1e-9);
+}
+
+// The console printouts carry the description's lines after an empty one.
+TEST_F(FeatureTypes, FixturePrintoutsOnTheConsole) {
+  Kc_Feature *basis = Feature({Plane(0, 0, 0, 0, 0, 1)}, {}, KC_FT_PLANE);
+  Kc_Feature *ball = nullptr;
+  const Kc_Point p{1, 2, 3};
+  const Kc_Vector n{0, 0, 2};
+  ASSERT_EQ(0, kc_fixft_create_from_points(&ball, &p, &n, basis)) << Errors();
+  testing::internal::CaptureStdout();
+  const int short_rc = kc_fixft_print(ball);
+  std::fflush(stdout);
+  const std::string brief = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  const int full_rc = kc_fixft_print_full(ball);
+  std::fflush(stdout);
+  const std::string full = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(0, short_rc);
+  EXPECT_EQ(0, full_rc);
+  EXPECT_EQ(0, brief.rfind("\nFixture Feature Fixture\n-----------------------\n", 0)) << brief;
+  EXPECT_NE(std::string::npos, brief.find("\n    Type: Ball\n")) << brief;
+  EXPECT_NE(std::string::npos, brief.find("\n    Basis Feature: F\n")) << brief;
+  EXPECT_EQ(std::string::npos, brief.find("Surfaces:")) << "the short form lists no parts";
+  EXPECT_EQ(0, full.rfind(brief, 0)) << "the full form starts with the short one\n" << full;
+  for (const char *line : {"Surfaces: 1 identified", "Feature Points: 0 identified", "Modeling Points: 1 identified",
+                           "\n      1.00,2.00,3.00 (", "j+-1.00k)  \n", "Subfeatures: 0 identified"})
+    EXPECT_NE(std::string::npos, full.find(line)) << "missing \"" << line << "\" in\n" << full;
+  EXPECT_EQ(std::string::npos, full.find("Name:")) << "a blank name is not shown";
+  EXPECT_EQ(0, kc_fixft_free(ball));
 }
 
 }  // namespace
