@@ -20,6 +20,7 @@
 #include "kc_dtrgt.h"
 #include "kc_err.h"
 #include "kc_ffrpt.h"
+#include "kc_fncft.h"
 #include "kc_mes.h"
 #include "kc_mesqu.h"
 #include "kc_part.h"
@@ -428,6 +429,77 @@ TEST_F(FFReport, MissingReportTextsGiveThreeLinesPerPartAndNoProblems) {
   EXPECT_EQ((std::vector<int>{0, 0}), problems);
 }
 
+// Holes: a pattern with its own size tolerance whose second member carries
+// a tolerance of an unknown characteristic; the pattern's own findings are
+// all functional-feature rules.
+void Holes(Builder &b, bool pattern_invalid = false) {
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> pattern = b.Pattern(plate, "Holes", 2);
+  CComPtr<IAPNode> h1 = b.Hole(pattern, "H1", {0, 10, 0}, {0, 0, -1}, 1, 5);
+  CComPtr<IAPNode> h2 = b.Hole(pattern, "H2", {10, 10, 0}, {0, 0, -1}, 1, 5);
+  b.SizeTolerance(pattern, "PatSize", -0.1, 0.1);
+  if (pattern_invalid) b.GdtTolerance(pattern, "PatOdd", 15, 0.1);
+  b.GdtTolerance(h2, "H2Odd", 15, 0.1);
+}
+
+TEST_F(FFReport, PatternWithAProblemMemberHasAnEntryOnlyWhenSubfeaturesShow) {
+  Builder b;
+  Holes(b);
+  Model(b);
+  std::vector<int> problems;
+  Options options = {{"ffrpt_rules_to_suppress", kCommandSuppression}};
+  const Lines shown = Write(options, &problems);
+  EXPECT_TRUE(Has(shown, "Feature Holes (Pattern)"));
+  const long members = IndexOf(shown, "  Members:");
+  ASSERT_NE(-1, members);
+  // Every subfeature is written, with or without a problem of its own.
+  const Lines block(shown.begin() + members, shown.begin() + members + 10);
+  EXPECT_EQ((Lines{"  Members:", "Feature H1 (Hole)", "    (no tolerances)", " ", "Feature H2 (Hole)",
+                   "  Invalid tolerances:", "Tolerance H2Odd: unknown characteristic", " ", "", ""}),
+            block);
+  options.push_back({"ffrpt_show_pattern_subfeatures", "FALSE"});
+  const Lines hidden = Write(options, &problems);
+  EXPECT_FALSE(Has(hidden, "Feature Holes (Pattern)"));
+  EXPECT_FALSE(Has(hidden, "Feature H2 (Hole)"));
+  EXPECT_EQ((std::vector<int>{1, 0}), problems);
+}
+
+TEST_F(FFReport, SymmetricPatternTurnsFreelyAboutItsAxisDuringItsEntryOnly) {
+  Builder b;
+  Holes(b, true);
+  Model(b);
+  Kc_Feature *pattern = nullptr;
+  int found = 0;
+  ASSERT_EQ(0, kc_fncft_find_by_name(&pattern, "Holes", &found));
+  ASSERT_EQ(1, found);
+  const unsigned int mask = pattern->dof.word;
+  ASSERT_EQ(KC_DOF_RZ, mask & KC_DOF_RZ);
+  const struct {
+    const char *symmetric;
+    const char *dof;
+  } cases[] = {{"FALSE", "    Feature  T: X  X     R: X  X  X  size or pattern: Yes  base: Yes"},
+               {"TRUE", "    Feature  T: X  X     R: X  X     size or pattern: Yes  base: Yes"}};
+  for (const auto &c : cases) {
+    const Lines lines = Write({{"ffrpt_all_patterns_symmetric", c.symmetric}});
+    EXPECT_TRUE(Has(lines, c.dof)) << c.symmetric;
+    EXPECT_EQ(mask, pattern->dof.word) << c.symmetric;
+  }
+}
+
+TEST_F(FFReport, FeatureWithOnlyInvalidTolerancesCountsAsTolerancedButIsListed) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> lone = b.Hole(plate, "Lone", {0, 0, 0}, {0, 0, -1}, 1, 5);
+  b.GdtTolerance(lone, "Odd", 15, 0.1);
+  const Lines lines = Report(b, {});
+  EXPECT_TRUE(Has(lines, "  Untoleranced features:    0"));
+  EXPECT_TRUE(Has(lines, "Feature Lone (Hole)"));
+  const long section = IndexOf(lines, "Untoleranced Features");
+  ASSERT_NE(-1, section);
+  EXPECT_EQ((Lines{"Untoleranced Features", "  Lone (Hole) ", "  No untoleranced features counted."}),
+            Lines(lines.begin() + section, lines.end()));
+}
+
 TEST_F(FFReport, HeaderNamesTheStandardInForce) {
   const struct {
     int standard;
@@ -791,6 +863,20 @@ TEST_F(FFReportEntry, ZoneShapesAndAnUnknownKind) {
   // Blank lines are allowed again after the description.
   kc_rpt_print_line(&rpt_.sink, "");
   EXPECT_EQ(Lines{""}, Take());
+}
+
+TEST_F(FFReportEntry, PlusMinusLineGivesLimitsFromTheNominal) {
+  Kc_Tolerance *t = Geometric("Loc", KC_TT_PM_LOCATION, 0.0, 0);
+  t->kind = KC_TOLKIND_PLUSMINUS;
+  t->form = KC_CONTROL_NONE;
+  t->location = KC_CONTROL_EXPLICIT;
+  t->pm.nominal = 25.0;
+  t->pm.rel_low_callout = -0.1;
+  t->pm.rel_high_callout = 0.2;
+  t->pm.abs_low_callout = 24.9;
+  t->pm.abs_high_callout = 25.2;
+  ASSERT_EQ(0, kc_ffrpt_print_tolerance(&rpt_, t)) << Errors();
+  EXPECT_EQ(Lines{"    Loc [Loc ] (+/-) Location -0.1000 to 0.2000 from nominal"}, Take());
 }
 
 TEST_F(FFReportEntry, FeatureWithoutProblemsPrintsNothingAndKeepsItsMask) {
