@@ -13,6 +13,7 @@
 #include "frame/ServedPlaceholders.h"
 #include "ProductKey.h"
 #include "RegistryScripts.h"
+#include "tolerance/GdtResultsDialog.h"
 
 #define QX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -65,6 +66,7 @@ BOOL CQXProcessDefApp::InitInstance() {
   qx::afx::ResourceSet resources;
   qx::frame::AddFrameResources(resources);
   qx::module::AddRegistryScripts(resources);
+  qx::tolerance::AddGdtResultsResources(resources);
   qx::afx::RegisterResources(ModuleInstance(), std::move(resources));
   // A replacement resource library is taken only from an absolute folder,
   // never through a search order.

@@ -33,7 +33,6 @@ HRESULT CQXProcessTreeCtrl::StoreResultsIfAvailable() {
 HRESULT CQXProcessTreeCtrl::StoreResults() { return StoreResultsIfAvailable(); }
 
 BOOL CQXProcessTreeCtrl::OnValidate(HTREEITEM) { return NotBuilt("Validate"); }
-BOOL CQXProcessTreeCtrl::OnAnalyzeGdt(HTREEITEM) { return NotBuilt("Analyze GD&T"); }
 BOOL CQXProcessTreeCtrl::OnCreateAllMeasIcons(HTREEITEM) { return NotBuilt("Show All Measurement Operations"); }
 BOOL CQXProcessTreeCtrl::OnRemoveAllMeasIcons(HTREEITEM) { return NotBuilt("Hide All Measurement Operations"); }
 BOOL CQXProcessTreeCtrl::OnShowHistogram(HTREEITEM) { return NotBuilt("Show Histogram"); }

@@ -113,6 +113,20 @@ void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) 
   for (HWND child : qx::afx::Children(window)) DescribeWindows(out, child, indent + "  ");
 }
 
+// The lines of every list box of a window, each list under its control
+// id; trailing blanks are not shown.
+void DescribeLists(std::ostream& out, HWND window) {
+  for (HWND child : qx::afx::Children(window)) {
+    if (qx::afx::WindowClass(child) != "LISTBOX") continue;
+    std::vector<std::string> items = qx::afx::ListItems(child);
+    out << "  list " << qx::afx::ControlId(child) << ": " << items.size() << (items.size() == 1 ? " line\n" : " lines\n");
+    for (std::string& item : items) {
+      item.erase(item.find_last_not_of(' ') + 1);
+      out << "  | " << item << '\n';
+    }
+  }
+}
+
 // The shown process tree in the docking pane (the active view's), or null.
 HWND FindProcessTree(HWND window) {
   for (HWND child : qx::afx::Children(window)) {
@@ -276,6 +290,8 @@ bool HostProgram::Start() {
     // A popup menu shows what it offered, grayed and checked items marked.
     if (e.kind == qx::afx::ShownKind::PopupMenu)
       for (const std::string& l : e.lines) out_ << "  " << l << '\n';
+    // A dialog shows the lines of its lists as they stand when it opens.
+    if (e.kind == qx::afx::ShownKind::Dialog) DescribeLists(out_, e.hwnd);
   });
   host_->GetJournal().Enable(options_.journal);
   for (const auto& f : options_.faults) host_->GetJournal().InjectFault(f.method, f.nth, f.hr);

@@ -29,6 +29,8 @@ void Usage(std::ostream& out) {
          "  --fault <Interface::Method>:<n>:<hresult>\n"
          "                     make the n-th call of a host method fail, from the start on\n"
          "  --help             this text and the session commands\n"
+         "The installation folder is $QOR_INSTALL, else the one of this build (it holds\n"
+         "the analysis engine's message files).\n"
          "With a document and no session, commands are read from standard input.\n"
          "With neither, the bundled demo session is played on the bundled sample.\n\n"
       << qxhost::HostProgram::Help();
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
     }
   }
   if (options.hivePath.empty()) options.hivePath = qx::DefaultRegistryFile();
+  // The module finds the engine's message files in the installation folder.
+  if (Env("QOR_INSTALL").empty()) ::setenv("QOR_INSTALL", QXHOST_INSTALL_DIR, 1);
   if (!sawArguments || (document.empty() && session.empty())) {
     document = sourceDir + "/examples/sample.pdo";
     session = sourceDir + "/examples/demo.session";

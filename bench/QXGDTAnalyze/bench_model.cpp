@@ -10,6 +10,7 @@
 #include "kc_hostadapter.h"
 #include "kc_hwrap.h"
 #include "kc_part.h"
+#include "model_document.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
@@ -17,21 +18,6 @@
 namespace {
 
 using qx::procmodel::Builder;
-
-constexpr int kHolesPerPart = 19;  // and one datum plane: 20 features
-
-void Fill(Builder &b, int parts) {
-  for (int p = 0; p < parts; ++p) {
-    CComPtr<IAPNode> part = b.Part(nullptr, ("Part " + std::to_string(p)).c_str());
-    CComPtr<IAPNode> top = b.Plane(part, "Top", {0, 0, 10}, {0, 0, 1}, 200, 50);
-    b.Datum(part, "A", {top});
-    for (int h = 0; h < kHolesPerPart; ++h) {
-      CComPtr<IAPNode> hole =
-          b.Hole(part, ("Hole " + std::to_string(h)).c_str(), {10.0 * h, 0, 10}, {0, 0, -1}, 2, 10);
-      if (h < 2) b.SizeTolerance(hole, "Size", -0.1, 0.1);
-    }
-  }
-}
 
 // Every part built, linked, analysed and freed; 1 when any step failed.
 int BuildAll() {
@@ -55,7 +41,7 @@ void BM_ModelBuildAndAnalysis(benchmark::State &state) {
   (void)registered;
   const int parts = static_cast<int>(qxbench::Size(1000));
   Builder b;
-  Fill(b, parts);
+  qxbench::FillModelDocument(b, parts);
   for (auto _ : state) {
     TheKcHostAdapter().AttachElement(b.root());
     if (BuildAll()) {

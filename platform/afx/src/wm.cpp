@@ -433,6 +433,14 @@ std::string DescribeWindow(HWND hWnd) {
   return out;
 }
 
+std::vector<std::string> ListItems(HWND control) {
+  std::vector<std::string> items;
+  Window* w = Find(control);
+  if (!w || !(IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX"))) return items;
+  for (const auto& item : w->list.items) items.push_back(item.text);
+  return items;
+}
+
 namespace {
 Window* Usable(HWND parent, int id, HWND* out) {
   HWND h = FindControl(parent, id);

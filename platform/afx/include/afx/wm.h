@@ -42,6 +42,9 @@ RECT WindowRect(HWND hWnd);  // relative to the parent's client area
 int ControlId(HWND hWnd);
 // One line per window of the subtree, indented, for printing.
 std::string DescribeWindow(HWND hWnd);
+// The entries of a list box or combo box, in order; empty for any other
+// window.
+std::vector<std::string> ListItems(HWND control);
 
 // What a person does. Each returns false (and does nothing) when the
 // control is missing, hidden, disabled or of the wrong kind.

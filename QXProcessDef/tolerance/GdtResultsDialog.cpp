@@ -1,0 +1,144 @@
+#include "GdtResultsDialog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "afx/commdlg.h"
+#include "kc_strls.h"
+
+namespace {
+constexpr UINT kErrorBox = MB_TASKMODAL | MB_ICONEXCLAMATION;  // 0x2030
+// Template styles the class library does not name.
+constexpr DWORD kModalFrame = 0x80;  // DS_MODALFRAME
+constexpr DWORD kSetFont = 0x40;     // DS_SETFONT
+constexpr DWORD kDialogStyle = kModalFrame | kSetFont | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr int kHorizontalExtent = 81;
+
+std::string Reason(int error) { return error ? std::strerror(error) : "write failed"; }
+}  // namespace
+
+namespace qx::tolerance {
+
+void AddGdtResultsResources(qx::afx::ResourceSet& set) {
+  using qx::afx::ControlTemplate;
+  qx::afx::DialogTemplate t{"Results of GD&T Analysis", RECT{0, 0, 400, 260}, kDialogStyle, true, {}};
+  t.controls.push_back(ControlTemplate{"BUTTON", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, RECT{120, 236, 180, 250}});
+  t.controls.push_back(
+      ControlTemplate{"BUTTON", IDC_GDT_SAVE_TO_FILE, "Save to File", BS_PUSHBUTTON | WS_TABSTOP, RECT{220, 236, 280, 250}});
+  t.controls.push_back(ControlTemplate{"LISTBOX", IDC_GDT_RESULTS_LIST, "",
+                                       LBS_SORT | LBS_NOSEL | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+                                       RECT{7, 7, 393, 228}});
+  set.dialogs[IDD_GDT_RESULTS] = t;
+}
+
+bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::string* reason) {
+  auto fail = [&](int error) {
+    if (reason) *reason = Reason(error);
+    return false;
+  };
+  int count = 0;
+  if (lines && kc_strls_get_count(lines, &count)) return fail(0);
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return fail(errno);
+  std::FILE* out = ::fdopen(fd, "w");
+  if (!out) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(error);
+  }
+  int error = 0;
+  bool ok = true;
+  for (int i = 0; ok && i < count; ++i) {
+    char* text = nullptr;
+    ok = kc_strls_get(lines, i, &text) == 0 && text;
+    if (ok && (std::fputs(text, out) == EOF || std::fputc('\n', out) == EOF)) {
+      error = errno;
+      ok = false;
+    }
+  }
+  if (ok && (std::fflush(out) != 0 || ::fsync(fd) != 0)) {
+    error = errno;
+    ok = false;
+  }
+  // mkstemp makes the file private; give it the mode a new file would get.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (ok && ::fchmod(fd, 0666 & ~mask) != 0) {
+    error = errno;
+    ok = false;
+  }
+  if (std::fclose(out) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return fail(error);
+  }
+  return true;
+}
+
+}  // namespace qx::tolerance
+
+using namespace qx::tolerance;
+
+BEGIN_MESSAGE_MAP(CGdtResultsDialog, CDialog)
+ON_BN_CLICKED(IDC_GDT_SAVE_TO_FILE, OnSaveToFile)
+END_MESSAGE_MAP()
+
+CGdtResultsDialog::CGdtResultsDialog(Kc_StrList* lines, CWnd* parent)
+    : CDialog(IDD_GDT_RESULTS, parent), m_pResults(lines) {}
+
+CGdtResultsDialog::~CGdtResultsDialog() {
+  m_list.DestroyWindow();
+  DestroyWindow();
+}
+
+void CGdtResultsDialog::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_GDT_RESULTS_LIST, m_list);
+}
+
+BOOL CGdtResultsDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (!m_pResults) return TRUE;
+  int count = 0;
+  if (kc_strls_get_count(m_pResults, &count)) return FALSE;
+  if (count == 0) return TRUE;
+  m_list.SetHorizontalExtent(kHorizontalExtent);
+  for (int i = 0; i < count; ++i) {
+    char* text = nullptr;
+    if (kc_strls_get(m_pResults, i, &text) || !text) return FALSE;
+    // By index, not by the sorted style: the report keeps its order.
+    m_list.InsertString(i, text);
+  }
+  return TRUE;
+}
+
+void CGdtResultsDialog::OnOK() {
+  m_pResults = nullptr;
+  CDialog::OnOK();
+}
+
+void CGdtResultsDialog::OnSaveToFile() {
+  CFileDialog dialog(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Text Files (*.txt)|*.txt||",
+                     nullptr);
+  dialog.DoModal();
+  std::string path = static_cast<const char*>(dialog.GetPathName());
+  if (path.empty()) return;
+  std::string reason;
+  if (!SaveLinesToFile(m_pResults, path, &reason)) {
+    std::string text = "The results could not be saved to " + path + ": " + reason + ".";
+    ::MessageBox(nullptr, text.c_str(), "Error", kErrorBox);
+  }
+}

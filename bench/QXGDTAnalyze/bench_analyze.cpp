@@ -1,0 +1,112 @@
+// One whole GD&T analysis as the process tree's command runs it, without
+// its dialog: attach, start the engine and build the model, report every
+// part into a string list, tear down. Twice the parts should take about
+// twice the time.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "com/creation.h"
+#include "kc_core.h"
+#include "kc_errqu.h"
+#include "kc_ffrpt.h"
+#include "kc_hostadapter.h"
+#include "kc_ptrls.h"
+#include "kc_rpt.h"
+#include "kc_strls.h"
+#include "kc_ucfig.h"
+#include "model_document.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "qxbench/bench.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation folder holding the engine's message files, from the
+// source tree's data folder, unless QOR_INSTALL names one.
+void ProvideMessageFiles() {
+  const char* given = std::getenv("QOR_INSTALL");
+  if (given && *given) return;
+  static const fs::path install = fs::temp_directory_path() / ("bench_analyze_" + std::to_string(::getpid()));
+  const fs::path data = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  fs::create_directories(install / "Program" / "ZurEru");
+  for (const char* name : {KC_ERROR_MSG_FILE, KC_RULES_MSG_FILE, KC_REPORT_MSG_FILE})
+    fs::copy_file(data / name, install / "Program" / "ZurEru" / name, fs::copy_options::overwrite_existing);
+  ::setenv("QOR_INSTALL", install.c_str(), 1);
+  std::atexit([] { fs::remove_all(install); });
+}
+
+// The whole run; the number of report lines, or -1 when a step failed.
+long Analyze(IAPNode* root) {
+  Kc_UserConfig engine{}, options{};
+  Kc_FFReport report{};
+  Kc_StrList lines{};
+  long result = -1;
+  if (!TheKcHostAdapter().AttachElement(root)) return -1;
+  kc_ucfig_init(&engine);
+  kc_ucfig_set(&engine, "Tol_Standard", "ISO");
+  kc_ucfig_init(&options);
+  for (const char* key : {"ffrpt_show_feature_dof", "ffrpt_show_datums_first", "ffrpt_show_untoleranced_features",
+                          "ffrpt_show_feature_stats"})
+    kc_ucfig_set(&options, key, "FALSE");
+  kc_ucfig_set(&options, "ffrpt_show_long_msg", "TRUE");
+  kc_ucfig_set(&options, "ffrpt_rules_to_suppress", " 10010 20000 20010 20020 20030");
+  kc_strls_init(&lines, 1);
+  if (kc_core_find_message_files() == 0 && kc_core_init(&engine) == 0 &&
+      kc_ffrpt_init(&report, "", 0, nullptr, 0, nullptr, &options) == 0 &&
+      kc_rpt_init_strlist(&report.sink, &lines) == 0) {
+    Kc_PtrList* parts = nullptr;
+    int count = 0;
+    bool ok = kc_core_get_parts(&parts, &count) == 0;
+    for (int i = 0; ok && i < count; ++i) {
+      void* part = nullptr;
+      int problems = 0;
+      ok = kc_ptrls_get(parts, i, &part) == 0 &&
+           kc_ffrpt_report_part(&report, static_cast<Kc_Part*>(part), &problems) == 0 &&
+           (problems || kc_rpt_print_centered(&report.sink, "No Features With Problems Were Found", 80) == 0);
+    }
+    int n = 0;
+    if (ok && kc_strls_get_count(&lines, &n) == 0) result = n;
+  }
+  kc_strls_free(&lines);
+  kc_ffrpt_free(&report);
+  kc_ucfig_free(&options);
+  kc_core_terminate();
+  kc_ucfig_free(&engine);
+  TheKcHostAdapter().Detach();
+  return result;
+}
+
+void BM_WholeAnalysis(benchmark::State& state) {
+  static const bool ready = [] {
+    qx::procmodel::RegisterClasses();
+    ProvideMessageFiles();
+    return true;
+  }();
+  (void)ready;
+  const int parts = static_cast<int>(qxbench::Size(1000));
+  qx::procmodel::Builder b;
+  qxbench::FillModelDocument(b, parts);
+  long lineCount = 0;
+  for (auto _ : state) {
+    lineCount = Analyze(b.root());
+    if (lineCount < 0) {
+      state.SkipWithError("the analysis failed");
+      kc_errqu_clear();
+      break;
+    }
+  }
+  state.counters["parts"] = parts;
+  state.counters["lines"] = static_cast<double>(lineCount);
+  state.counters["per_part"] = benchmark::Counter(static_cast<double>(parts),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
+
+}  // namespace

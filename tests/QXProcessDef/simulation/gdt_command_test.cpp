@@ -1,0 +1,336 @@
+// "Analyze GD&T" on the process tree: the report of every part in the
+// results dialog, the failures that stop a run, and an engine that is
+// always torn down afterwards.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "kc_core.h"
+#include "kc_errqu.h"
+#include "kc_hostadapter.h"
+#include "kc_ucfig.h"
+#include "qxtest/paths.h"
+#include "sample_document.h"
+#include "tolerance/GdtResultsDialog.h"
+
+// The linker routes these engine calls of the command through the test
+// (-Wl,--wrap with their mangled names), so that a test can make one fail.
+struct Kc_FFReport;
+struct Kc_Part;
+extern "C" {
+int __real__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(Kc_FFReport*, Kc_Part*, int*);
+int __real__Z12kc_core_initPK13Kc_UserConfig(const Kc_UserConfig*);
+int __real__Z17kc_core_terminatev();
+}
+
+namespace {
+
+struct Faults {
+  bool reportPart = false;
+  bool coreInit = false;
+  bool terminate = false;
+  std::string standard;  // Tol_Standard as the engine was started with
+} g_faults;
+
+}  // namespace
+
+extern "C" {
+int __wrap__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(Kc_FFReport* r, Kc_Part* p, int* problems) {
+  if (g_faults.reportPart) {
+    kc_errqu_post(KC_ERR_UNEXPECTED, "test", __LINE__, "");
+    return 1;
+  }
+  return __real__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(r, p, problems);
+}
+int __wrap__Z12kc_core_initPK13Kc_UserConfig(const Kc_UserConfig* settings) {
+  char value[KC_UCFIG_VALUE_MAX + 1] = {};
+  int found = 0;
+  if (settings) kc_ucfig_get(settings, "Tol_Standard", value, &found);
+  g_faults.standard = found ? value : "";
+  if (g_faults.coreInit) {
+    kc_errqu_post(KC_ERR_UNEXPECTED, "test", __LINE__, "");
+    return 1;
+  }
+  return __real__Z12kc_core_initPK13Kc_UserConfig(settings);
+}
+int __wrap__Z17kc_core_terminatev() {
+  const int r = __real__Z17kc_core_terminatev();
+  return g_faults.terminate ? 1 : r;
+}
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using qx::procmodel::Builder;
+
+constexpr const char* kCaption = "Results of GD&T Analysis";
+constexpr const char* kNoProblems = "No Features With Problems Were Found";
+constexpr const char* kMessageFiles[] = {"kc_error.msg", "kc_rules.msg", "kc_rpts.msg"};
+
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+class GdtCommandTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::tolerance::AddGdtResultsResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    StartAndDock();
+    g_faults = Faults{};
+    install_ = fs::temp_directory_path() / ("gdtcmd_install_" + std::to_string(::getpid()));
+    fs::create_directories(Folder());
+    for (const char* name : kMessageFiles)
+      fs::copy_file(qxtest::DataPath(name), Folder() / name, fs::copy_options::overwrite_existing);
+    ::setenv("QOR_INSTALL", install_.c_str(), 1);
+    qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
+      if (e.kind != qx::afx::ShownKind::Dialog || e.caption != kCaption) return;
+      ++dialogs;
+      lines = qx::afx::ListItems(qx::afx::FindControl(e.hwnd, qx::tolerance::IDC_GDT_RESULTS_LIST));
+    });
+  }
+  void TearDown() override {
+    g_faults = Faults{};
+    ::unsetenv("QOR_INSTALL");
+    fs::remove_all(install_);
+    FrameTest::TearDown();
+  }
+  fs::path Folder() const { return install_ / "Program" / "ZurEru"; }
+
+  void Open(IAPDocument* doc) {
+    documents.emplace_back(doc);
+    const ULONG view = host->OpenView(doc);
+    host->ActivateView(view);
+    CComPtr<IQXProcessDefMgr> mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+  }
+  void OpenSample() {
+    Builder b;
+    qx::sample::BuildSampleDocument(b);
+    Open(b.document());
+  }
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  // The item at a path of names separated by '/'.
+  HTREEITEM Find(const std::string& path) {
+    std::vector<std::string> names(1);
+    for (char c : path) {
+      if (c == '/')
+        names.emplace_back();
+      else
+        names.back() += c;
+    }
+    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
+  }
+  BOOL Analyze(const std::string& path) {
+    HTREEITEM item = Find(path);
+    EXPECT_TRUE(item) << path;
+    qx::afx::Agent().ClearShown();
+    return Tree().OnAnalyzeGdt(item);
+  }
+  int CountOf(const std::string& text) const {
+    int n = 0;
+    for (const std::string& l : lines) n += Trimmed(l) == text ? 1 : 0;
+    return n;
+  }
+  // Nothing of the engine is left: the adapter holds no node, the model no
+  // part.
+  void ExpectEngineIdle() const {
+    EXPECT_EQ(TheKcHostAdapter().Document(), nullptr);
+    EXPECT_EQ(TheKcHostAdapter().ProcessNode(), nullptr);
+    Kc_PtrList* parts = nullptr;
+    int count = -1;
+    kc_core_get_parts(&parts, &count);
+    EXPECT_EQ(count, 0);
+  }
+
+  CQXProcessDefMgr* impl = nullptr;  // the view's manager, held by the host
+  fs::path install_;
+  int dialogs = 0;
+  std::vector<std::string> lines;
+};
+
+// A part whose one callout is correct: a flatness without datums.
+void CleanPart(Builder& b, const char* name) {
+  CComPtr<IAPNode> part = b.Part(nullptr, name, "");
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  b.GdtTolerance(face, "Face Flatness", 6, 0.05);
+}
+
+// --- Runs that show their results ---
+
+TEST_F(GdtCommandTest, EveryCleanPartEndsWithItsOwnNoProblemsLine) {
+  Builder b;
+  CleanPart(b, "Left");
+  CleanPart(b, "Right");
+  Open(b.document());
+  EXPECT_TRUE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(CountOf(kNoProblems), 2) << ::testing::PrintToString(lines);
+  // The line closes each part's report: the last line is the second part's.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(Trimmed(lines.back()), kNoProblems);
+  ExpectEngineIdle();
+}
+
+TEST_F(GdtCommandTest, NodeWithoutPartsOpensAnEmptyList) {
+  Builder b;
+  b.Assembly(nullptr, "Empty");
+  CleanPart(b, "Elsewhere");
+  Open(b.document());
+  EXPECT_TRUE(Analyze("Process/Empty"));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+  ExpectEngineIdle();
+}
+
+TEST_F(GdtCommandTest, RunningTwiceGivesTheSameLinesButTheClock) {
+  OpenSample();
+  ASSERT_TRUE(Analyze("Process"));
+  std::vector<std::string> first = lines;
+  ASSERT_TRUE(Analyze("Process"));
+  ASSERT_EQ(first.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(':') == std::string::npos) {
+      EXPECT_EQ(first[i], lines[i]) << i;
+    }
+  }
+}
+
+// Every menu that offers the command reaches it with its item.
+TEST_F(GdtCommandTest, EachMenuEntryRunsTheCommand) {
+  OpenSample();
+  const std::pair<UINT, const char*> entries[] = {{33024, "Process"}, {33026, "Process"}, {33025, "Process/Cover"}};
+  for (const auto& [id, path] : entries) {
+    dialogs = 0;
+    Tree().DispatchCommand(Find(path), id);
+    EXPECT_EQ(dialogs, 1) << id;
+  }
+}
+
+struct StandardCase {
+  int preference;
+  const char* standard;
+};
+
+class DraftingStandard : public GdtCommandTest, public ::testing::WithParamInterface<StandardCase> {};
+
+TEST_P(DraftingStandard, FollowsTheDocumentPreference) {
+  Builder b;
+  CleanPart(b, "Body");
+  CComPtr<IAPElement5> root;
+  ASSERT_HRESULT_SUCCEEDED(b.root()->QueryInterface(IID_IAPElement5, reinterpret_cast<void**>(&root)));
+  ASSERT_HRESULT_SUCCEEDED(root->SetGdtStandard(GetParam().preference));
+  Open(b.document());
+  EXPECT_TRUE(Analyze("Process"));
+  EXPECT_EQ(g_faults.standard, GetParam().standard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, DraftingStandard,
+                         ::testing::Values(StandardCase{1, "ISO"}, StandardCase{0, "ANSI94"},
+                                           StandardCase{2, "ANSI94"}));
+
+// --- Runs that cannot start ---
+
+struct MessageFileCase {
+  const char* name;
+  std::vector<const char*> missing;
+  const char* malformed;  // written without a single entry
+  const char* says;
+};
+
+class MessageFiles : public GdtCommandTest, public ::testing::WithParamInterface<MessageFileCase> {};
+
+TEST_P(MessageFiles, StopTheRunWithTheEnginesError) {
+  for (const char* name : GetParam().missing) fs::remove(Folder() / name);
+  if (GetParam().malformed) std::ofstream(Folder() / GetParam().malformed) << "no entries here\n";
+  OpenSample();
+  EXPECT_FALSE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 0);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].flags, 0x2030u);
+  EXPECT_EQ(boxes[0].text.rfind("The GD&T analysis could not start.", 0), 0u) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find(GetParam().says), std::string::npos) << boxes[0].text;
+  ExpectEngineIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageFiles,
+    ::testing::Values(MessageFileCase{"report_texts", {"kc_rpts.msg"}, nullptr, "Message file kc_rpts.msg not found"},
+                      MessageFileCase{"rule_texts", {"kc_rules.msg"}, nullptr, "Message file kc_rules.msg not found"},
+                      // Without the error texts the error is named by its code.
+                      MessageFileCase{"none", {"kc_error.msg", "kc_rules.msg", "kc_rpts.msg"}, nullptr,
+                                      "Error 38: kc_error.msg"},
+                      MessageFileCase{"malformed", {}, "kc_rpts.msg", "kc_rpts.msg holds no messages"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GdtCommandTest, FailedModelBuildShowsTheEnginesError) {
+  OpenSample();
+  g_faults.coreInit = true;
+  EXPECT_FALSE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 0);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Unexpected value"), std::string::npos) << boxes[0].text;
+  ExpectEngineIdle();
+}
+
+// Preconditions that fail show nothing and leave the adapter detached.
+TEST_F(GdtCommandTest, UnusableItemsShowNothing) {
+  OpenSample();
+  HTREEITEM noElement = Tree().InsertItem("Loose", 0, nullptr, qxitem::kAssembly, Find("Process"), -1);
+  ASSERT_TRUE(noElement);
+  CQXProcessTreeCtrl unbound;
+  struct {
+    const char* name;
+    CQXProcessTreeCtrl* tree;
+    HTREEITEM item;
+  } cases[] = {{"no item", &Tree(), nullptr},
+               {"item without element", &Tree(), noElement},
+               {"tolerance, not a node", &Tree(), Find("Process/Base Plate/Top Face/Top Flatness")},
+               {"tree without document", &unbound, Find("Process")}};
+  for (const auto& c : cases) {
+    qx::afx::Agent().ClearShown();
+    EXPECT_FALSE(c.tree->OnAnalyzeGdt(c.item)) << c.name;
+    EXPECT_TRUE(qx::afx::Agent().Shown().empty()) << c.name;
+    EXPECT_EQ(TheKcHostAdapter().Document(), nullptr) << c.name;
+  }
+  Tree().RemoveItem(noElement);
+}
+
+// --- Failures after the start: no dialog, and the whole teardown ---
+
+TEST_F(GdtCommandTest, FailingPartReportShowsNothingAndTearsDown) {
+  OpenSample();
+  g_faults.reportPart = true;
+  EXPECT_FALSE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(Boxes().empty());
+  ExpectEngineIdle();
+  // The next run starts from a clean engine.
+  g_faults.reportPart = false;
+  EXPECT_TRUE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(GdtCommandTest, FailingTeardownStepStillDetachesAndFails) {
+  OpenSample();
+  g_faults.terminate = true;
+  EXPECT_FALSE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 1);
+  ExpectEngineIdle();
+}
+
+}  // namespace
