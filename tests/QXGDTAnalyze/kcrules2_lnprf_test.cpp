@@ -139,6 +139,39 @@ TEST_F(LineProfileTest, Rules) {
          r.drf[0].secondary.masked_dof.word = KC_DOF_TX | KC_DOF_TY;
        },
        {{}, {}, {}}},
+      {"primary contacts on one line", KC_FT_PLANE,
+       [](GeoRig &r) {
+         DatumA(r);
+         r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {{530}, {530}, {530}}},
+      {"only the lower segment's primary contacts on one line", KC_FT_PLANE,
+       [](GeoRig &r) {
+         DatumA(r);
+         r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{10, 0, 0}, Kc_Point{0, 10, 0}});
+         r.Composite();
+         r.Reference(1, 1, 1);
+         r.Contacts(1, 1, 1, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {{150, 530}, {530}, {150, 530}}},
+      {"secondary contacts at one point on the primary plane", KC_FT_PLANE,
+       [](GeoRig &r) {
+         DatumA(r);
+         r.LevelPlane(0, 1, Kc_Point{0, 0, 0}, Kc_Vector{0, 0, 1});
+         r.Reference(0, 2, 1);
+         r.Contacts(0, 2, 1, {Kc_Point{2, 2, 0}, Kc_Point{2, 2, 0}});
+       },
+       {{531, 537}, {531, 537}, {531, 537}}},
+      {"lower segment's secondary contacts at one point", KC_FT_PLANE,
+       [](GeoRig &r) {
+         Clean(r);
+         r.Composite();
+         r.Reference(1, 1, 0);
+         r.LevelPlane(1, 1, Kc_Point{0, 0, 0}, Kc_Vector{0, 0, 1});
+         r.Reference(1, 2, 1);
+         r.Contacts(1, 2, 1, {Kc_Point{2, 2, 0}, Kc_Point{2, 2, 0}});
+       },
+       {{150, 531}, {531}, {150, 531}}},
   };
   const kcrules::Runner runners[3] = {kc_lnprf_run_rules_ansi82, kc_lnprf_run_rules_ansi94,
                                        kc_lnprf_run_rules_iso};

@@ -117,6 +117,8 @@ TEST_F(PlusMinusTest, GageRulesClassificationAndMask) {
        [](PmRig &r) { kc_ptrls_add(&r.datum[0].collected, &r.feature); }, {19540}},
       {"datum plane on four point targets", KC_FT_TAPERED_PIN,
        [](PmRig &r) { r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT}); }, {19532}},
+      {"datum on two point contacts", KC_FT_TAPERED_PIN,
+       [](PmRig &r) { r.Contacts(0, 1, 0, {Kc_Point{2, 2, 0}, Kc_Point{6, 2, 0}}); }, {19531}},
       {"datum plane on a circle, a polygon and a cylinder", KC_FT_TAPERED_PIN,
        [](PmRig &r) { r.Targets(0, {KC_DTRGT_CIRCLE, KC_DTRGT_POLYGON, KC_DTRGT_CYLINDER}); }, {}},
   };
@@ -295,6 +297,12 @@ TEST_F(PlusMinusTest, AngleRules) {
          r.Targets(0, {KC_DTRGT_LINE, KC_DTRGT_LINE});
        },
        {17532}},
+      {"datum on three collinear point contacts", KC_FT_PLANE,
+       [](PmRig &r) {
+         r.DatumPlane(Kc_Vector{0, 0, 1});
+         r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {17531}},
       {"datum axis on two line targets", KC_FT_HOLE,
        [](PmRig &r) {
          r.Axis(kOrigin, Kc_Point{10, 0, 0});

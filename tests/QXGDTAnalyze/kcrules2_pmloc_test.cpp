@@ -219,6 +219,12 @@ TEST_F(PlusMinusLocationTest, Rules) {
          r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
        },
        {18532}},
+      {"datum on three collinear point contacts", KC_FT_PLANE,
+       [](LocRig &r) {
+         r.Direction(Kc_Vector{0, 0, 1});
+         r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {18531}},
       {"datum plane on three point targets", KC_FT_PLANE,
        [](LocRig &r) {
          r.Direction(Kc_Vector{0, 0, 1});

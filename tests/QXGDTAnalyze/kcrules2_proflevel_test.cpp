@@ -138,6 +138,32 @@ const std::vector<Case> kCases = {
        r.LevelAxis(0, 2, kOrigin, Kc_Point{10, 0, 0});
      },
      {538}},
+    {"primary contacts on one line",
+     [](GeoRig &r) {
+       PlaneA(r, {});
+       r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+     },
+     {530}},
+    {"primary contacts in a triangle",
+     [](GeoRig &r) {
+       PlaneA(r, {});
+       r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{10, 0, 0}, Kc_Point{0, 10, 0}});
+     },
+     {}},
+    {"secondary contacts at one point",
+     [](GeoRig &r) {
+       PlaneA(r, {});
+       r.Reference(0, 2, 1);
+       r.Contacts(0, 2, 1, {Kc_Point{2, 2, 0}, Kc_Point{2, 2, 0}});
+     },
+     {531, 537}},
+    {"secondary contacts apart",
+     [](GeoRig &r) {
+       PlaneA(r, {});
+       r.Reference(0, 2, 1);
+       r.Contacts(0, 2, 1, {Kc_Point{2, 2, 0}, Kc_Point{6, 2, 0}});
+     },
+     {537}},
     {"no tertiary datum",
      [](GeoRig &r) {
        ThreeLevels(r, KC_DOF_TZ);

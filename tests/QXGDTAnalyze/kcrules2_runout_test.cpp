@@ -205,6 +205,18 @@ class RunoutTest : public kcrules::RulesTest {
            r.Targets(1, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_CYLINDER});
          },
          {{537}, {537}, {537}}},
+        {"A on three collinear point contacts", KC_FT_PIN,
+         [](GeoRig &r) {
+           AxisA(r);
+           r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+         },
+         {{530}, {530}, {530}}},
+        {"A on three point contacts in a triangle", KC_FT_PIN,
+         [](GeoRig &r) {
+           AxisA(r);
+           r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{10, 0, 0}, Kc_Point{0, 10, 0}});
+         },
+         {{}, {}, {}}},
     };
   }
   static void PlaneAAxisB(GeoRig &r) {

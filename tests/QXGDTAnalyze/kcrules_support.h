@@ -17,6 +17,9 @@
 #include "kc_err.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
+#include "kc_fpair.h"
+#include "kc_ftype.h"
+#include "kc_mptls.h"
 #include "kc_mes.h"
 #include "kc_mesqu.h"
 #include "kc_reffr.h"
@@ -41,11 +44,25 @@ struct Rig {
   Kc_Datum datum[3]{};
   std::vector<Kc_Modifier> mods[2][3];
   std::deque<Kc_DatumTarget> targets;  // for Targets
+  Kc_Feature face{};                    // the plane z = 0 that Contacts touches
+  Kc_Surface face_plane{};
 
   Rig(int characteristic, int feature_type) {
     feature.record_kind = KC_FEAT_FUNCTIONAL;
     kc_reffr_init(&feature.frame);
     kc_ptrls_init(&feature.members, 0);
+    face.record_kind = KC_FEAT_FIXTURE;
+    face.type = KC_FT_PLANE;
+    kc_str_ncopy(face.name, "Face", KC_FEATURE_NAME_MAX);
+    kc_reffr_init(&face.frame);
+    for (Kc_PtrList *l : {&face.surfaces, &face.points, &face.subfeatures, &face.members}) kc_ptrls_init(l, 1);
+    kc_mptls_init(&face.modeling_points, 1);
+    face_plane.kind = KC_SURF_PLANAR;
+    face_plane.owner = &face;
+    kc_reffr_init(&face_plane.frame);
+    face_plane.p2 = Kc_Point{0, 0, 1};
+    face_plane.plane = Kc_Plane{{0, 0, 0}, {0, 0, 1}};
+    kc_ptrls_add(&face.surfaces, &face_plane);
 
     feature.type = feature_type;
     kc_str_ncopy(feature.name, "F1", KC_FEATURE_NAME_MAX);
@@ -80,11 +97,13 @@ struct Rig {
     for (Kc_Drf &d : drf) {
       for (Kc_DrfLevel *l : {&d.primary, &d.secondary, &d.tertiary}) {
         kc_ptrls_free(&l->datums);
-        kc_ptrls_free(&l->pairs);
+        FreePairs(&l->pairs);
       }
       kc_ptrls_free(&d.other_datums);
     }
     kc_ptrls_free(&feature.members);
+    for (Kc_PtrList *l : {&face.surfaces, &face.points, &face.subfeatures, &face.members}) kc_ptrls_free(l);
+    kc_mptls_free(&face.modeling_points);
 
     for (Kc_Datum &d : datum) {
       kc_ptrls_free(&d.features);
@@ -116,6 +135,36 @@ struct Rig {
     levels[level - 1]->modifiers = m.data();
   }
   void Composite() { tol.geo.composite = 1; }
+  // Datum i, referenced at the level, made by point targets on the face at
+  // the points (normal +Z), and that level simulated into its pairs.
+  void Contacts(int segment, int level, int i, std::initializer_list<Kc_Point> points) {
+    datum[i].kind = KC_DATUM_TARGETS;
+    for (const Kc_Point &p : points) {
+      Kc_DatumTarget &t = targets.emplace_back();
+      t.kind = KC_DTRGT_POINT;
+      t.datum = &datum[i];
+      t.feature = &face;
+      t.p1 = p;
+      t.d1 = Kc_Vector{0, 0, 1};
+      kc_ptrls_add(&datum[i].targets, &t);
+    }
+    Kc_Drf *d = Frame(segment);
+    Kc_DrfLevel *l = level == 1 ? &d->primary : level == 2 ? &d->secondary : &d->tertiary;
+    EXPECT_EQ(0, kc_drf_build_fixture_pairs(d, &l->datums, l->modifiers, 0, nullptr, &l->pairs));
+  }
+  // A level's pairs with their fixtures, as the frame would free them.
+  static void FreePairs(Kc_PtrList *pairs) {
+    int n = 0;
+    kc_ptrls_get_count(pairs, &n);
+    for (int i = 0; i < n; ++i) {
+      void *p = nullptr;
+      kc_ptrls_get(pairs, i, &p);
+      Kc_FeaturePair *pair = static_cast<Kc_FeaturePair *>(p);
+      for (int k = 0; k < pair->target_count; ++k) kc_feat_free(pair->target[k]);
+      kc_fpair_free(pair);
+    }
+    kc_ptrls_free(pairs);
+  }
   // Datum i made by datum targets of the given kinds (Kc_DatumTargetKind).
   void Targets(int i, std::initializer_list<int> kinds) {
     datum[i].kind = KC_DATUM_TARGETS;
