@@ -7,40 +7,6 @@ using namespace kcfpair;
 
 namespace {
 
-// The point of from nearest to c's location, moved to at.
-int NearestMovedTo(const Kc_ModelPointList *from, const Kc_ModelPoint *c, const Kc_Point *at, Kc_ModelPoint *out) {
-  return kc_mptls_nearest_to_point(from, &c->location, 0, out) || kc_mpt_set_location(out, at);
-}
-
-// Points 0 and 1 along an axis: the ends of the overlap c when it has two
-// distinct points, else (when fallback) each side's own farthest pair.
-// mapped 0 when a side lacks two distinct points.
-int AlongAxis(const Kc_ModelPointList *overlap, const Kc_ModelPointList *oa, const Kc_ModelPointList *ta,
-              bool fallback, Kc_ModelPoint om[2], Kc_ModelPoint tm[2], int *mapped) {
-  *mapped = 0;
-  Points c;
-  int n = 0;
-  KC_FPAIR_CK(Distinct(overlap, &c.l, &n));
-  if (n >= 2) {
-    Kc_ModelPoint e[2];
-    KC_FPAIR_CK(kc_mptls_get_farthest_pair(&c.l, 0, &e[0], &e[1]));
-    for (int k = 0; k < 2; ++k)
-      KC_FPAIR_CK(NearestMovedTo(oa, &e[k], &e[k].location, &om[k]) ||
-                  NearestMovedTo(ta, &e[k], &e[k].location, &tm[k]));
-    *mapped = 1;
-    return 0;
-  }
-  if (!fallback) return 0;
-  Points od, td;
-  int no = 0, nt = 0;
-  KC_FPAIR_CK(Distinct(oa, &od.l, &no) || Distinct(ta, &td.l, &nt));
-  if (no < 2 || nt < 2) return 0;
-  KC_FPAIR_CK(kc_mptls_get_farthest_pair(&od.l, 0, &om[0], &om[1]) ||
-              kc_mptls_get_farthest_pair(&td.l, 0, &tm[0], &tm[1]));
-  *mapped = 1;
-  return 0;
-}
-
 // The first point of list whose location is off the axis; found 0 when none.
 int FirstOffAxis(const Kc_ModelPointList *list, const Kc_Line *axis, Kc_ModelPoint *out, int *found) {
   *found = 0;
@@ -146,12 +112,9 @@ int kc_fpair_map_offset_axes(Kc_PtrList *pairs, int start, int *found, int *mapp
   KC_FPAIR_CK(kc_mptls_project_to_line(&x.l, target_axis, &xy.l) || kc_mptls_project_to_line(&y.l, target_axis, &xy.l));
   KC_FPAIR_CK(Distinct(&xy.l, &c.l, &n));
   if (n < 2) {
-    Points od, td;
-    int no = 0, nt = 0;
-    KC_FPAIR_CK(Distinct(&ol.l, &od.l, &no) || Distinct(&tl.l, &td.l, &nt));
-    if (no < 2 || nt < 2) return 0;
-    KC_FPAIR_CK(kc_mptls_get_farthest_pair(&od.l, 0, &object_mpts[0], &object_mpts[1]) ||
-                kc_mptls_get_farthest_pair(&td.l, 0, &target_mpts[0], &target_mpts[1]));
+    int ok = 0;
+    KC_FPAIR_CK(OwnFarthestPairs(&ol.l, &tl.l, object_mpts, target_mpts, &ok));
+    if (!ok) return 0;
   } else {
     Kc_ModelPoint e[2];
     KC_FPAIR_CK(kc_mptls_get_farthest_pair(&c.l, 0, &e[0], &e[1]));

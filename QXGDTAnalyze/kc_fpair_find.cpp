@@ -170,30 +170,12 @@ int kc_fpair_find_concentric_spheres(Kc_PtrList *pairs, int start, int *found, K
   });
 }
 
-int kc_fpair_find_pins_on_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) {
-  Kc_Line first_axis;
-  return Scan(pairs, start, found, last, [&](const PairView &v, bool first) {
-    Kc_Line axis;
-    Kc_Plane cp;
-    const Verdict r = PinOverPlane(v, &axis, &cp);
-    if (r != kAccept) return r;
-    if (first) {
-      *plane = cp;
-      first_axis = axis;
-      return kAccept;
-    }
-    Verdict pr = kAccept;
-    if (!PlaneParallel(cp, *plane, &pr)) return pr == kFail ? kFail : kStop;
-    if (!*found) {
-      int c = 0;
-      KC_FPAIR_TRY(Collinear(first_axis, axis, &c));
-      if (!c) *found = 1;
-    }
-    return kAccept;
-  });
-}
+namespace {
 
-int kc_fpair_find_pin_on_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) {
+// Pins lying on planar sides with parallel contact planes. along_one: every
+// pin axis collinear with the first (found at once); else found waits for
+// an axis off the first one's line.
+int FindPinsOnPlane(Kc_PtrList *pairs, int start, bool along_one, int *found, Kc_Plane *plane, int *last) {
   Kc_Line first_axis;
   return Scan(pairs, start, found, last, [&](const PairView &v, bool first) {
     Kc_Line axis;
@@ -203,15 +185,27 @@ int kc_fpair_find_pin_on_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plan
     if (first) {
       *plane = cp;
       first_axis = axis;
-      *found = 1;
+      if (along_one) *found = 1;
       return kAccept;
     }
     Verdict pr = kAccept;
     if (!PlaneParallel(cp, *plane, &pr)) return pr == kFail ? kFail : kStop;
     int c = 0;
     KC_FPAIR_TRY(Collinear(first_axis, axis, &c));
-    return c ? kAccept : kStop;
+    if (along_one) return c ? kAccept : kStop;
+    if (!c) *found = 1;
+    return kAccept;
   });
+}
+
+}  // namespace
+
+int kc_fpair_find_pins_on_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) {
+  return FindPinsOnPlane(pairs, start, false, found, plane, last);
+}
+
+int kc_fpair_find_pin_on_plane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) {
+  return FindPinsOnPlane(pairs, start, true, found, plane, last);
 }
 
 int kc_fpair_find_midplane(Kc_PtrList *pairs, int start, int *found, Kc_Plane *plane, int *last) {

@@ -80,6 +80,9 @@ int Distinct(const Kc_ModelPointList *list, Kc_ModelPointList *out, int *n);
 // then each point carried back into its owner's coordinates (error 5 when no
 // pair of the range places its owner).
 int BackTransform(const Kc_PtrList *pairs, int start, int last, Kc_ModelPoint *mpts, Kc_Point *pts, int n);
+// The owner of mpt and its placement over start..last (error 5 without one).
+int OwnerPlacement(const Kc_PtrList *pairs, int start, int last, const Kc_ModelPoint *mpt, Kc_Feature **owner,
+                   Kc_Transform *t);
 // Carries one point into or out of assembly coordinates by its owner's placement.
 int ToAssembly(const Kc_PtrList *pairs, int start, int last, Kc_ModelPoint *mpt, int inverse);
 
@@ -109,8 +112,17 @@ int Winding(Kc_ModelPoint om[3], const Kc_ModelPoint tm[3]);
 // Exchange of object points 0 and 1 when (o1 - o0) and (t1 - t0) differ by
 // more than 90 degrees; effective locations when use_offset.
 int DirectionAgreement(Kc_ModelPoint om[2], const Kc_ModelPoint tm[2], int use_offset);
-// Contact points of a pin lying on a planar side (pins-on-plane steps 1 to 3).
-int PinOnPlaneContacts(const PairView &v, Kc_ModelPointList *ob, Kc_ModelPointList *tg);
+// Contact points of pins lying on planar sides over start..last, gathered for the selection on p.
+int CollectPinContacts(const Kc_PtrList *pairs, int start, int last, const Kc_Plane *p, ContactLists *c);
+// Each side's own farthest pair of distinct points; mapped 0 when a side has fewer than two.
+int OwnFarthestPairs(const Kc_ModelPointList *o, const Kc_ModelPointList *t, Kc_ModelPoint om[2], Kc_ModelPoint tm[2],
+                     int *mapped);
+// The point of from nearest to c's location, moved to at.
+int NearestMovedTo(const Kc_ModelPointList *from, const Kc_ModelPoint *c, const Kc_Point *at, Kc_ModelPoint *out);
+// Points 0 and 1 along an axis: the ends of the overlap when it has two
+// distinct points, else (when fallback) each side's own farthest pair.
+int AlongAxis(const Kc_ModelPointList *overlap, const Kc_ModelPointList *oa, const Kc_ModelPointList *ta,
+              bool fallback, Kc_ModelPoint om[2], Kc_ModelPoint tm[2], int *mapped);
 int OffPlaneAdjust(const Kc_PtrList *pairs, int start, int last, const Kc_Plane *p, Kc_ModelPoint *mpt);
 
 }  // namespace kcfpair

@@ -15,11 +15,7 @@ int kc_fpair_map_pin_on_plane(Kc_PtrList *pairs, int start, int *found, int *map
   KC_FPAIR_CK(kc_fpair_find_pin_on_plane(pairs, start, found, plane, last));
   if (!*found) return 0;
   ContactLists c;
-  for (int i = start; i <= *last; ++i) {
-    PairView v;
-    Points ob, tg;
-    KC_FPAIR_CK(Fetch(pairs, i, &v) || PinOnPlaneContacts(v, &ob.l, &tg.l) || SelectAdd(&c, &ob.l, &tg.l, plane));
-  }
+  KC_FPAIR_CK(CollectPinContacts(pairs, start, *last, plane, &c));
   int ok = 0;
   KC_FPAIR_CK(SelectTwoOnPlane(&c, plane, object_mpts, target_mpts, &ok));
   if (!ok) return 0;
@@ -150,25 +146,11 @@ int kc_fpair_map_axis_in_midplane(Kc_PtrList *pairs, int start, int *found, int 
     KC_FPAIR_CK(kc_mptls_append_list(&all_o.l, &ob.l) || kc_mptls_append_list(&all_t.l, &tg.l));
     KC_FPAIR_CK(kc_mptls_select_overlap_about_axis(&ob.l, &tg.l, &p, &x.l, &y.l));
   }
-  Points xy, c;
-  int n = 0;
-  KC_FPAIR_CK(kc_mptls_append_list(&xy.l, &x.l) || kc_mptls_append_list(&xy.l, &y.l) || Distinct(&xy.l, &c.l, &n));
-  if (n < 2) {
-    Points od, td;
-    int no = 0, nt = 0;
-    KC_FPAIR_CK(Distinct(&all_o.l, &od.l, &no) || Distinct(&all_t.l, &td.l, &nt));
-    if (no < 2 || nt < 2) return 0;
-    KC_FPAIR_CK(kc_mptls_get_farthest_pair(&od.l, 0, &object_mpts[0], &object_mpts[1]) ||
-                kc_mptls_get_farthest_pair(&td.l, 0, &target_mpts[0], &target_mpts[1]));
-  } else {
-    Kc_ModelPoint e[2];
-    KC_FPAIR_CK(kc_mptls_get_farthest_pair(&c.l, 0, &e[0], &e[1]));
-    for (int k = 0; k < 2; ++k)
-      KC_FPAIR_CK(kc_mptls_nearest_to_point(&all_o.l, &e[k].location, 0, &object_mpts[k]) ||
-                  kc_mpt_set_location(&object_mpts[k], &e[k].location) ||
-                  kc_mptls_nearest_to_point(&all_t.l, &e[k].location, 0, &target_mpts[k]) ||
-                  kc_mpt_set_location(&target_mpts[k], &e[k].location));
-  }
+  Points xy;
+  int ok = 0;
+  KC_FPAIR_CK(kc_mptls_append_list(&xy.l, &x.l) || kc_mptls_append_list(&xy.l, &y.l));
+  KC_FPAIR_CK(AlongAxis(&xy.l, &all_o.l, &all_t.l, true, object_mpts, target_mpts, &ok));
+  if (!ok) return 0;
   for (int k = 0; k < 2; ++k)
     KC_FPAIR_CK(FloatFastener(pairs, start, *last, &object_mpts[k], &target_mpts[k], SizeByType, nullptr, &floats[k],
                               &fastener[k], &object_sizes[k], &target_sizes[k]));

@@ -3,6 +3,7 @@
 // its finder's run into three point pairs on the pattern plane.
 #include <cmath>
 
+#include "kc_eps.h"
 #include "kc_fpair_impl.h"
 #include "kc_ftype.h"
 #include "kc_hlpin.h"
@@ -100,7 +101,7 @@ int kc_fpair_map_planar(Kc_PtrList *pairs, int start, int *found, int *mapped, K
   return 0;
 }
 
-namespace kcfpair {
+namespace {
 
 int PinOnPlaneContacts(const PairView &v, Kc_ModelPointList *ob, Kc_ModelPointList *tg) {
   const bool pin_is_object = v.ot == KC_FT_PIN;
@@ -143,7 +144,16 @@ int PinOnPlaneContacts(const PairView &v, Kc_ModelPointList *ob, Kc_ModelPointLi
   return kc_mptls_select_on_plane(&planar_all.l, &contact, planar_out);
 }
 
-}  // namespace kcfpair
+}  // namespace
+
+int kcfpair::CollectPinContacts(const Kc_PtrList *pairs, int start, int last, const Kc_Plane *p, ContactLists *c) {
+  for (int i = start; i <= last; ++i) {
+    PairView v;
+    Points ob, tg;
+    KC_FPAIR_CK(Fetch(pairs, i, &v) || PinOnPlaneContacts(v, &ob.l, &tg.l) || SelectAdd(c, &ob.l, &tg.l, p));
+  }
+  return 0;
+}
 
 int kc_fpair_map_pins_on_plane(Kc_PtrList *pairs, int start, int *found, int *mapped, Kc_Plane *plane,
                                Kc_ModelPoint object_mpts[3], Kc_Point object_points[3], Kc_ModelPoint target_mpts[3],
@@ -153,11 +163,7 @@ int kc_fpair_map_pins_on_plane(Kc_PtrList *pairs, int start, int *found, int *ma
   KC_FPAIR_CK(kc_fpair_find_pins_on_plane(pairs, start, found, plane, last));
   if (!*found) return 0;
   ContactLists c;
-  for (int i = start; i <= *last; ++i) {
-    PairView v;
-    Points ob, tg;
-    KC_FPAIR_CK(Fetch(pairs, i, &v) || PinOnPlaneContacts(v, &ob.l, &tg.l) || SelectAdd(&c, &ob.l, &tg.l, plane));
-  }
+  KC_FPAIR_CK(CollectPinContacts(pairs, start, *last, plane, &c));
   int ok = 0;
   KC_FPAIR_CK(SelectThree(&c, plane, object_mpts, target_mpts, &ok));
   if (!ok) return 0;
@@ -229,7 +235,13 @@ int kc_fpair_map_midplane(Kc_PtrList *pairs, int start, const Kc_Vector *directi
   *mapped = 0;
   KC_FPAIR_CK(kc_fpair_find_midplane(pairs, start, found, plane, last));
   if (!*found) return 0;
-  if (use_direction && !direction) return KC_FPAIR_FAIL(KC_ERR_INVALID);
+  if (use_direction) {
+    double length = 0.0, zero = 0.0;
+    if (!direction) return KC_FPAIR_FAIL(KC_ERR_INVALID);
+    kc_eps_get_zero(&zero);
+    KC_FPAIR_CK(kc_vec_length(direction, &length));
+    if (length <= zero) return KC_FPAIR_FAIL(KC_ERR_ZERO_VECTOR);
+  }
   ContactLists c;
   for (int i = start; i <= *last; ++i) {
     PairView v;

@@ -132,14 +132,19 @@ int Distinct(const Kc_ModelPointList *list, Kc_ModelPointList *out, int *n) {
   return kc_mptls_get_count(out, n);
 }
 
+int OwnerPlacement(const Kc_PtrList *pairs, int start, int last, const Kc_ModelPoint *mpt, Kc_Feature **owner,
+                   Kc_Transform *t) {
+  int found = 0;
+  KC_FPAIR_CK(kc_mpt_get_owner(mpt, owner));
+  if (!*owner) return KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
+  KC_FPAIR_CK(kc_fpair_find_placement_of(pairs, start, last, *owner, t, &found));
+  return found ? 0 : KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
+}
+
 int ToAssembly(const Kc_PtrList *pairs, int start, int last, Kc_ModelPoint *mpt, int inverse) {
   Kc_Feature *owner = nullptr;
   Kc_Transform t;
-  int found = 0;
-  KC_FPAIR_CK(kc_mpt_get_owner(mpt, &owner));
-  if (!owner) return KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
-  KC_FPAIR_CK(kc_fpair_find_placement_of(pairs, start, last, owner, &t, &found));
-  if (!found) return KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
+  KC_FPAIR_CK(OwnerPlacement(pairs, start, last, mpt, &owner, &t));
   if (inverse) KC_FPAIR_CK(kc_xform_invert(&t, &t));
   return kc_mpt_transform(mpt, &t);
 }
@@ -392,11 +397,7 @@ int OffPlaneAdjust(const Kc_PtrList *pairs, int start, int last, const Kc_Plane 
   if (on) return 0;
   Kc_Feature *owner = nullptr;
   Kc_Transform t;
-  int found = 0;
-  KC_FPAIR_CK(kc_mpt_get_owner(mpt, &owner));
-  if (!owner) return KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
-  KC_FPAIR_CK(kc_fpair_find_placement_of(pairs, start, last, owner, &t, &found));
-  if (!found) return KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
+  KC_FPAIR_CK(OwnerPlacement(pairs, start, last, mpt, &owner, &t));
   Kc_Vector normal;
   Kc_Point loc = mpt->location;
   switch (owner->type) {
@@ -426,6 +427,46 @@ int OffPlaneAdjust(const Kc_PtrList *pairs, int start, int last, const Kc_Plane 
     default: return KC_FPAIR_FAIL(KC_ERR_UNEXPECTED);
   }
   return kc_mpt_set_location(mpt, &loc) || kc_mpt_set_normal(mpt, &normal) || kc_mpt_offset_to_plane(mpt, p);
+}
+
+int OwnFarthestPairs(const Kc_ModelPointList *o, const Kc_ModelPointList *t, Kc_ModelPoint om[2], Kc_ModelPoint tm[2],
+                     int *mapped) {
+  *mapped = 0;
+  Points od, td;
+  int no = 0, nt = 0;
+  KC_FPAIR_CK(Distinct(o, &od.l, &no) || Distinct(t, &td.l, &nt));
+  if (no < 2 || nt < 2) return 0;
+  KC_FPAIR_CK(kc_mptls_get_farthest_pair(&od.l, 0, &om[0], &om[1]) ||
+              kc_mptls_get_farthest_pair(&td.l, 0, &tm[0], &tm[1]));
+  *mapped = 1;
+  return 0;
+}
+
+// The point of from nearest to c's location, moved to at.
+int NearestMovedTo(const Kc_ModelPointList *from, const Kc_ModelPoint *c, const Kc_Point *at, Kc_ModelPoint *out) {
+  return kc_mptls_nearest_to_point(from, &c->location, 0, out) || kc_mpt_set_location(out, at);
+}
+
+// Points 0 and 1 along an axis: the ends of the overlap c when it has two
+// distinct points, else (when fallback) each side's own farthest pair.
+// mapped 0 when a side lacks two distinct points.
+int AlongAxis(const Kc_ModelPointList *overlap, const Kc_ModelPointList *oa, const Kc_ModelPointList *ta,
+              bool fallback, Kc_ModelPoint om[2], Kc_ModelPoint tm[2], int *mapped) {
+  *mapped = 0;
+  Points c;
+  int n = 0;
+  KC_FPAIR_CK(Distinct(overlap, &c.l, &n));
+  if (n >= 2) {
+    Kc_ModelPoint e[2];
+    KC_FPAIR_CK(kc_mptls_get_farthest_pair(&c.l, 0, &e[0], &e[1]));
+    for (int k = 0; k < 2; ++k)
+      KC_FPAIR_CK(NearestMovedTo(oa, &e[k], &e[k].location, &om[k]) ||
+                  NearestMovedTo(ta, &e[k], &e[k].location, &tm[k]));
+    *mapped = 1;
+    return 0;
+  }
+  if (!fallback) return 0;
+  return OwnFarthestPairs(oa, ta, om, tm, mapped);
 }
 
 }  // namespace kcfpair

@@ -964,4 +964,84 @@ TEST_F(PairTest, MapTwoBallAxisAndBallPairs_AngleBetweenTheContacts) {
   EXPECT_NEAR(1.0, std::hypot(op[2].x - 20.0, op[2].y), 1e-9);
 }
 
+// ---------------------------------------------------------------- more shapes
+
+TEST_F(PairTest, MapCoaxialTapered_NeedsOverlapAlongTheAxis) {
+  for (double hole_from : {2.0, 12.0}) {
+    Shop s;
+    s.Pair(s.Cylinder("TP", KC_FT_TAPERED_PIN, {0, 0, 0}, {0, 0, 10}, 1.0, {{0, 0, 0}, {0, 0, 10}, {1, 0, 5}}),
+           s.Cylinder("TH", KC_FT_TAPERED_HOLE, {0, 0, hole_from}, {0, 0, hole_from + 6}, 1.0,
+                      {{0, 0, hole_from}, {0, 0, hole_from + 6}, {0, 1, hole_from + 3}}));
+    Three r;
+    Kc_Line axis;
+    ASSERT_EQ(0, kc_fpair_map_coaxial_tapered(s.pairs(), 0, &r.found, &r.mapped, &axis, r.om, r.op, r.tm, r.tp,
+                                              &r.last));
+    EXPECT_EQ(1, r.found) << hole_from;
+    EXPECT_EQ(hole_from < 10 ? 1 : 0, r.mapped) << "no fallback without overlap";
+    if (r.mapped) {
+      EXPECT_NEAR(6.0, std::fabs(r.op[1].z - r.op[0].z), 1e-9);
+      EXPECT_NEAR(0.0, r.op[2].x, 1e-9) << "the radial stop turned toward the target's";
+      EXPECT_NEAR(1.0, r.op[2].y, 1e-9);
+    }
+  }
+}
+
+TEST_F(PairTest, MapPlanePattern_PinsInSlotsAdjustedOntoThePatternPlane) {
+  Shop s;
+  std::vector<Kc_Feature *> pins, slots;
+  for (P3 at : {P3{0, 0, 0}, P3{20, 5, 0}}) {
+    const double x = at.x, y = at.y;
+    pins.push_back(s.Cylinder("P", KC_FT_PIN, {x, y, 0}, {x, y, 10}, 1.0, {{x, y, 0}, {x, y, 10}}));
+    slots.push_back(s.Faces("S", KC_FT_SLOT, {x - 2, 0, 0}, {1, 0, 0}, {x + 2, 0, 0}, {-1, 0, 0},
+                            {{x, y, 0}, {x, y, 10}}));
+  }
+  s.Pair(s.Group("Pins", KC_FT_PARALLEL_AXIAL_PATTERN, pins), s.Group("Slots", KC_FT_PARALLEL_PLANE_PATTERN, slots));
+  Three r;
+  int floats[3], fastener[3];
+  double os[3], ts[3];
+  ASSERT_EQ(0, kc_fpair_map_plane_pattern(s.pairs(), 0, &r.found, &r.mapped, &r.plane, r.om, r.op, r.tm, r.tp, floats,
+                                          fastener, os, ts, &r.last));
+  ASSERT_EQ(1, r.found);
+  EXPECT_EQ(0, r.last);
+  ASSERT_EQ(1, r.mapped);
+  EXPECT_NEAR(0.0, r.plane.point.x, 1e-9);
+  int adjusted = 0;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(0.0, r.op[k].x, 1e-9) << "effective locations on the pattern plane";
+    if (r.om[k].location.x > 10) {
+      ++adjusted;
+      EXPECT_NEAR(19.0, r.om[k].location.x, 1e-9) << "the pin point moved by the radius toward the plane";
+      EXPECT_NEAR(-1.0, r.om[k].normal.i, 1e-9);
+      EXPECT_EQ(1, r.om[k].has_offset);
+    }
+    if (r.tm[k].location.x > 10) {
+      EXPECT_NEAR(18.0, r.tm[k].location.x, 1e-9) << "the slot point moved onto its first face";
+      EXPECT_NEAR(1.0, r.tm[k].normal.i, 1e-9);
+    }
+  }
+  EXPECT_GE(adjusted, 1) << "a point of the second pin lies off the pattern plane";
+}
+
+TEST_F(PairTest, Mappers_RefuseBadArgumentsWithAPostedError) {
+  Shop s;
+  s.Pair(s.Faces("T", KC_FT_TAB, {-1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {{-1, 0, 0}, {1, 0, 0}}),
+         s.Faces("S", KC_FT_SLOT, {-2, 0, 0}, {1, 0, 0}, {2, 0, 0}, {-1, 0, 0}, {{-2, 0, 0}, {2, 0, 0}}));
+  Three r;
+  int floats[3], fastener[3];
+  double os[3], ts[3];
+  const Kc_Vector zero{0, 0, 0};
+  EXPECT_EQ(1, kc_fpair_map_midplane(s.pairs(), 0, &zero, 1, &r.found, &r.mapped, &r.plane, r.om, r.op, r.tm, r.tp,
+                                     floats, fastener, os, ts, &r.last));
+  EXPECT_EQ(std::vector<long>{6}, Errors());
+  EXPECT_EQ(1, kc_fpair_map_midplane(s.pairs(), 0, nullptr, 1, &r.found, &r.mapped, &r.plane, r.om, r.op, r.tm, r.tp,
+                                     floats, fastener, os, ts, &r.last));
+  EXPECT_EQ(std::vector<long>{1}, Errors());
+  Kc_Plane plane;
+  int found = 0, last = -1;
+  EXPECT_EQ(1, kc_fpair_find_planar(s.pairs(), -1, &found, &plane, &last));
+  EXPECT_EQ(std::vector<long>{1}, Errors());
+  EXPECT_EQ(1, kc_fpair_find_planar(nullptr, 0, &found, &plane, &last));
+  EXPECT_EQ(std::vector<long>{1}, Errors());
+}
+
 }  // namespace
