@@ -20,6 +20,9 @@ execute_process(
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE rc)
+# The analysis engine's report headers carry the clock.
+string(REGEX REPLACE "[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]  [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"
+  "Www Mmm dd yyyy  hh:mm:ss" out "${out}")
 file(WRITE "${ACTUAL}" "${out}")
 file(READ "${EXPECTED}" expected)
 if(NOT rc EQUAL 0)
