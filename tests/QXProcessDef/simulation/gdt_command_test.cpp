@@ -32,6 +32,7 @@ namespace {
 
 struct Faults {
   bool reportPart = false;
+  std::string removeAfterReport;  // a file that goes away once a part is reported
   bool coreInit = false;
   bool terminate = false;
   std::string standard;  // Tol_Standard as the engine was started with
@@ -45,7 +46,9 @@ int __wrap__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(Kc_FFReport* r, Kc_
     kc_errqu_post(KC_ERR_UNEXPECTED, "test", __LINE__, "");
     return 1;
   }
-  return __real__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(r, p, problems);
+  const int result = __real__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(r, p, problems);
+  if (!g_faults.removeAfterReport.empty()) std::filesystem::remove(g_faults.removeAfterReport);
+  return result;
 }
 int __wrap__Z12kc_core_initPK13Kc_UserConfig(const Kc_UserConfig* settings) {
   char value[KC_UCFIG_VALUE_MAX + 1] = {};
@@ -323,6 +326,21 @@ TEST_F(GdtCommandTest, FailingPartReportShowsNothingAndTearsDown) {
   g_faults.reportPart = false;
   EXPECT_TRUE(Analyze("Process"));
   EXPECT_EQ(dialogs, 1);
+}
+
+// Report texts that go away during the run leave the later parts
+// unchecked: the run stops and says so, no part is taken for clean.
+TEST_F(GdtCommandTest, ReportTextsLostDuringTheRunStopIt) {
+  OpenSample();
+  g_faults.removeAfterReport = (Folder() / "kc_rpts.msg").string();
+  EXPECT_FALSE(Analyze("Process"));
+  EXPECT_EQ(dialogs, 0);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text.rfind("The GD&T analysis stopped.", 0), 0u) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("Message file kc_rpts.msg not found"), std::string::npos) << boxes[0].text;
+  ExpectEngineIdle();
 }
 
 TEST_F(GdtCommandTest, FailingTeardownStepStillDetachesAndFails) {
