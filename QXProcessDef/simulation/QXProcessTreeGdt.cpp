@@ -57,7 +57,9 @@ struct GdtRun {
   bool reportReady = false;
   bool linesReady = false;
 
-  // True when every step succeeded.
+  ~GdtRun() { TearDown(); }
+
+  // True when every step succeeded; a second call does nothing.
   bool TearDown() {
     bool ok = true;
     if (linesReady) ok = kc_strls_free(&lines) == 0 && ok;
@@ -79,15 +81,14 @@ std::string QueuedErrorText() {
   for (int found = 1; kc_errqu_pop(error.get(), &found) == 0 && found;) {
     int exists = 0;
     kc_mes_exists(&error->message, &exists);
-    char line[KC_MES_TEXT_MAX + 1] = {};
+    std::string line;
     if (exists) {
-      kc_err_get_summary(error.get(), line);
+      char summary[KC_MES_TEXT_MAX + 1] = {};
+      kc_err_get_summary(error.get(), summary);
+      line = summary;
     } else {
-      std::snprintf(line, sizeof line, "Error %ld", error->message.id);
-      if (error->message.tokens[0][0]) {
-        std::string withToken = std::string(line) + ": " + error->message.tokens[0];
-        std::snprintf(line, sizeof line, "%s", withToken.c_str());
-      }
+      line = "Error " + std::to_string(error->message.id);
+      if (error->message.tokens[0][0]) line += std::string(": ") + error->message.tokens[0];
     }
     if (!text.empty()) text += '\n';
     text += line;
