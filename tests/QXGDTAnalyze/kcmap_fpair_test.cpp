@@ -297,6 +297,15 @@ TEST_F(PairTest, Finders_AcceptTheirRunAndStopAtTheFirstMisfit) {
        0, 1, 0},
       {"coaxial: offset axes are not coaxial", Coaxial(),
        [](Kit &k) { k.s.Pair(k.Axial(KC_FT_PIN, 0, 0), k.Axial(KC_FT_HOLE, 3, 0)); }, 0, 0, -1},
+      {"tapered: tapered pin in tapered hole", Finder([](Kc_PtrList *l, int st, int *f, int *last) {
+         Kc_Line a;
+         return kc_fpair_find_coaxial_tapered(l, st, f, &a, last);
+       }),
+       [](Kit &k) {
+         k.s.Pair(k.Axial(KC_FT_TAPERED_PIN, 0, 0), k.Axial(KC_FT_TAPERED_HOLE, 0, 0));
+         k.s.Pair(k.Axial(KC_FT_PIN, 0, 0), k.Axial(KC_FT_HOLE, 0, 0));
+       },
+       0, 1, 0},
       {"spheres: ball in socket", Spheres(),
        [](Kit &k) { k.s.Pair(k.Ball(1, 2, 3), k.Ball(1, 2, 3, 1.0, KC_FT_SOCKET)); }, 0, 1, 0},
       {"spheres: apart", Spheres(),
@@ -1042,6 +1051,29 @@ TEST_F(PairTest, Mappers_RefuseBadArgumentsWithAPostedError) {
   EXPECT_EQ(std::vector<long>{1}, Errors());
   EXPECT_EQ(1, kc_fpair_find_planar(nullptr, 0, &found, &plane, &last));
   EXPECT_EQ(std::vector<long>{1}, Errors());
+}
+
+TEST_F(PairTest, MapConcentricSpheres_ThreePointFrameAboutTheCommonCentre) {
+  Shop s;
+  Kc_Feature *ball = s.Sphere("B", KC_FT_BALL, {0, 0, 0}, 2.0);
+  Kc_Feature *socket = s.Sphere("S", KC_FT_SOCKET, {5, 0, 0}, 2.5);
+  s.Pair(ball, socket, Shift(5, 0, 0), Identity(), 1);
+  Three r;
+  Kc_Point centre;
+  int floats = 7;
+  ASSERT_EQ(0, kc_fpair_map_concentric_spheres(s.pairs(), 0, &r.found, &r.mapped, &centre, r.om, r.op, r.tm, r.tp,
+                                               &floats, &r.last));
+  ASSERT_EQ(1, r.mapped);
+  EXPECT_EQ(1, floats);
+  EXPECT_NEAR(5.0, centre.x, 1e-9);
+  EXPECT_NEAR(7.0, r.op[1].x, 1e-9) << "ball radius along x";
+  EXPECT_NEAR(7.5, r.tp[1].x, 1e-9) << "socket radius along x";
+  EXPECT_NEAR(2.0, r.op[2].y, 1e-9);
+  EXPECT_EQ(0, r.om[0].has_normal);
+  EXPECT_NEAR(1.0, r.om[1].normal.i, 1e-9) << "a ball's normals point out";
+  EXPECT_NEAR(-1.0, r.tm[2].normal.j, 1e-9) << "a socket's point in";
+  EXPECT_NEAR(2.0, r.om[1].location.x, 1e-9) << "in the ball's own coordinates";
+  EXPECT_STREQ(" ", r.tm[0].name);
 }
 
 }  // namespace
