@@ -303,6 +303,19 @@ TEST_F(DatumSimulation, ValidationClassifiesThePrimaryLevel) {
          t.Reference(1, a);
        },
        1, KC_VG_PLANE, 0},
+      // The planar finder covers the first pair only, and no finder both.
+      {"a plane and a shape of no known kind",
+       [](DatumSimulation &t) {
+         t.Reference(1, t.FeatureDatum("A", t.shop_.Plane("Face", {0, 0, 0}, {0, 0, 1})));
+         t.Reference(1, t.FeatureDatum("B", t.shop_.Bare("Blob", KC_FT_GENERAL_SURFACE)));
+       },
+       0, KC_VG_OTHER, 121},
+      {"two coaxial holes",
+       [](DatumSimulation &t) {
+         t.Reference(1, t.FeatureDatum("A", t.shop_.Cylinder("Bore1", KC_FT_HOLE, {0, 0, 0}, {0, 0, 10}, 5)));
+         t.Reference(1, t.FeatureDatum("B", t.shop_.Cylinder("Bore2", KC_FT_HOLE, {0, 0, 20}, {0, 0, 30}, 3)));
+       },
+       1, KC_VG_AXIS, 0},
       {"the host gave the plane",
        [](DatumSimulation &t) {
          t.Reference(1, t.FeatureDatum("A", t.shop_.Cylinder("Bore", KC_FT_HOLE, {0, 0, 0}, {0, 0, 10}, 5)));
@@ -430,6 +443,44 @@ TEST_F(DatumSimulation, ComputeBuildsTheFrameAndItsMove) {
   EXPECT_NEAR(1.0, std::fabs(drf_->frame.z_axis.k), 1e-9) << "Z along the plane's normal";
   EXPECT_NEAR(5.0, drf_->frame.origin.x, 1e-9) << "origin on the hole's axis";
   EXPECT_NEAR(5.0, drf_->frame.origin.y, 1e-9);
+}
+
+// The move takes the primary pairs, the secondary's only while that level is
+// usable, and the tertiary's only when both are.
+TEST_F(DatumSimulation, UnusableLevelsKeepTheirPairsOutOfTheMove) {
+  struct Case {
+    const char *edge;
+    bool blob_secondary;  // a secondary whose contacts form no known pattern
+    int unresolved;
+    int move_pairs;
+  } cases[] = {
+      {"plane | hole | hole", false, 0, 3},
+      {"plane | unknown shape | hole", true, 1, 1},
+  };
+  for (const Case &c : cases) {
+    if (drf_) {
+      kc_drf_free(drf_);
+      drf_ = nullptr;
+    }
+    Reference(1, FeatureDatum("A", shop_.Plane("Face", {0, 0, 0}, {0, 0, 1})));
+    Reference(2, FeatureDatum("B", c.blob_secondary ? shop_.Bare("Blob", KC_FT_GENERAL_SURFACE)
+                                                     : shop_.Cylinder("Bore", KC_FT_HOLE, {0, 0, 0}, {0, 0, -10}, 2)));
+    Reference(3, FeatureDatum("C", shop_.Cylinder("Slot", KC_FT_HOLE, {20, 0, 0}, {20, 0, -10}, 2)));
+    Kc_Tolerance tol{};
+    std::strcpy(tol.name, "T1");
+    int valid = 0;
+    Kc_Message *msg = nullptr;
+    ASSERT_EQ(0, kc_drf_validate(drf_, &tol, &valid, &msg)) << c.edge << ": " << ErrorText();
+    ASSERT_EQ(1, valid) << c.edge;
+    ASSERT_EQ(0, kc_drf_compute(drf_)) << c.edge << ": " << ErrorText();
+    EXPECT_EQ(c.unresolved, drf_->secondary.unresolved) << c.edge;
+    EXPECT_EQ(0, drf_->tertiary.redundant) << c.edge;
+    ASSERT_NE(nullptr, drf_->move) << c.edge;
+    int n = -1;
+    kc_ptrls_get_count(&drf_->move->pairs, &n);
+    EXPECT_EQ(c.move_pairs, n) << c.edge;
+    EXPECT_EQ(0, kc_drf_map_assembly(drf_)) << c.edge << ": " << ErrorText();
+  }
 }
 
 }  // namespace
