@@ -43,6 +43,16 @@ void AxisA(GeoRig &r) {
   r.drf[0].primary.masked_dof.word = KC_DOF_TX | KC_DOF_TY | KC_DOF_RX | KC_DOF_RY;
 }
 
+// Datum A a plane holding Tz, Rx, Ry; B an axis normal to it holding Tx, Ty.
+void PlaneAAxisB(GeoRig &r) {
+  r.Reference(0, 1, 0);
+  r.LevelPlane(0, 1, kOrigin, Kc_Vector{0, 0, 1});
+  r.drf[0].primary.masked_dof.word = KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY;
+  r.Reference(0, 2, 1);
+  r.LevelAxis(0, 2, Kc_Point{0, 0, 5}, kUp);
+  r.drf[0].secondary.masked_dof.word = KC_DOF_TX | KC_DOF_TY;
+}
+
 struct Case {
   const char *edge;
   int type;
@@ -88,16 +98,7 @@ class RunoutTest : public kcrules::RulesTest {
            r.LevelPlane(0, 2, kOrigin, Kc_Vector{std::sin(M_PI / 12), 0, std::cos(M_PI / 12)});
          },
          {{11, 537}, {11, 537}, {11, 537}}},
-        {"A plane | B axis normal to it", KC_FT_PIN,
-         [](GeoRig &r) {
-           r.Reference(0, 1, 0);
-           r.LevelPlane(0, 1, kOrigin, Kc_Vector{0, 0, 1});
-           r.drf[0].primary.masked_dof.word = KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY;
-           r.Reference(0, 2, 1);
-           r.LevelAxis(0, 2, Kc_Point{0, 0, 5}, kUp);
-           r.drf[0].secondary.masked_dof.word = KC_DOF_TX | KC_DOF_TY;
-         },
-         {{}, {}, {}}},
+        {"A plane | B axis normal to it", KC_FT_PIN, PlaneAAxisB, {{}, {}, {}}},
         {"tertiary datum", KC_FT_PIN,
          [](GeoRig &r) {
            AxisA(r);
@@ -218,14 +219,6 @@ class RunoutTest : public kcrules::RulesTest {
          },
          {{}, {}, {}}},
     };
-  }
-  static void PlaneAAxisB(GeoRig &r) {
-    r.Reference(0, 1, 0);
-    r.LevelPlane(0, 1, kOrigin, Kc_Vector{0, 0, 1});
-    r.drf[0].primary.masked_dof.word = KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY;
-    r.Reference(0, 2, 1);
-    r.LevelAxis(0, 2, Kc_Point{0, 0, 5}, kUp);
-    r.drf[0].secondary.masked_dof.word = KC_DOF_TX | KC_DOF_TY;
   }
 };
 
