@@ -500,6 +500,42 @@ TEST_F(FFReport, FeatureWithOnlyInvalidTolerancesCountsAsTolerancedButIsListed) 
             Lines(lines.begin() + section, lines.end()));
 }
 
+TEST_F(FFReport, DatumFrameNamesItselfAndGivesTheFreedomItsToleranceControls) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
+  CComPtr<IAPDrf> drf = b.Drf(plate, "A", {a});
+  CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  b.GdtTolerance(top, "Flat", 6, 0.05);
+  b.GdtTolerance(bore, "Pos", 10, 0.2, drf, 1, 3);
+  b.SizeTolerance(bore, "Dia", -0.1, 0.1);
+  Model(b);
+  const Lines full = Write({});
+  EXPECT_TRUE(Has(full, "  Datum reference frames:   1"));
+  EXPECT_TRUE(Has(full, "    Pos [Ort ]  T:          R: X  X     size: None  form: None"));
+  std::vector<int> problems;
+  const Lines lines = Write(kCommandOptions, &problems);
+  const Lines expected = {" ",
+                          C(""),
+                          C("Part Plate"),
+                          C("Functional Feature Report"),
+                          C("Www Mmm dd yyyy  hh:mm:ss"),
+                          C("Suppressed rules are left out"),
+                          C("Drafting standard: ASME Y14.5M-1994"),
+                          "",
+                          "Features",
+                          "Feature Bore (Hole)",
+                          "  Tolerances:",
+                          "    Pos [Ort ] Position (DIA)0.2000(M) [A]",
+                          "The datums of the frame leave free a translation the tolerance controls.",
+                          "    Dia [Size] Size 1.9000 to 2.1000",
+                          ""};
+  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(std::vector<int>{1}, problems);
+  EXPECT_EQ("", Errors());
+}
+
 TEST_F(FFReport, HeaderNamesTheStandardInForce) {
   const struct {
     int standard;
