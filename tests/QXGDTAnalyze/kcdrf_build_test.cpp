@@ -1,6 +1,8 @@
-// Frames built on a tolerance's own feature: the datum made from the
-// feature or found among the part's datums, the segment's modifier, frames
-// shared between tolerances, and an invalid frame that leaves nothing behind.
+// Frames built for tolerances: on a tolerance's own feature (the datum made
+// from the feature or found among the part's datums, the segment's
+// modifier, an invalid frame that leaves nothing behind), and from the
+// host's references while a part is linked (shared when equal, none for a
+// characteristic other than Position without datums).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,10 +10,12 @@
 #include <vector>
 
 #include "kc_datum.h"
+#include "kc_fncft.h"
 #include "kc_drf.h"
 #include "kc_mes.h"
 #include "kc_part.h"
 #include "kc_tol.h"
+#include "kc_support.h"
 #include "kcmap_support.h"
 
 namespace {
@@ -137,6 +141,77 @@ TEST_F(FrameOnFeature, AnInvalidFrameLeavesNothingInThePart) {
   EXPECT_EQ(121, message);
   EXPECT_TRUE(Items<Kc_Drf>(&part_.drfs).empty());
   EXPECT_TRUE(Items<Kc_Datum>(&part_.datums).empty());
+}
+
+class FrameForTolerance : public kctest::EngineTest {
+ protected:
+  void TearDown() override {
+    kc_part_free(part_);
+    EngineTest::TearDown();
+  }
+  Kc_Feature *Feature(const char *name) {
+    int n = 0;
+    kc_ptrls_get_count(&part_->features, &n);
+    for (int i = 0; i < n; ++i) {
+      void *p = nullptr;
+      kc_ptrls_get(&part_->features, i, &p);
+      if (std::strcmp(static_cast<Kc_Feature *>(p)->name, name) == 0) return static_cast<Kc_Feature *>(p);
+    }
+    ADD_FAILURE() << "no feature " << name;
+    return nullptr;
+  }
+  static Kc_Tolerance *Tolerance(Kc_Feature *f, int i) {
+    void *p = nullptr;
+    EXPECT_EQ(0, kc_ptrls_get(&f->tolerances, i, &p));
+    return static_cast<Kc_Tolerance *>(p);
+  }
+  Kc_Part *part_ = nullptr;
+};
+
+TEST_F(FrameForTolerance, LinkedTolerancesShareFramesOrStandOnTheirFeature) {
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
+  CComPtr<IAPDrf> to_a = b.Drf(plate, "A", {a});
+  CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  b.GdtTolerance(bore, "Pos1", 10, 0.2, to_a, 1, 3);
+  b.GdtTolerance(bore, "Pos2", 10, 0.3, to_a, 1, 3);
+  CComPtr<IAPNode> peg = b.Pin(plate, "Peg", {-5, 5, 0}, {0, 0, 1}, 1, 5);
+  b.GdtTolerance(peg, "Pos3", 10, 0.1, nullptr, 1, 3);
+  b.GdtTolerance(top, "Flat", 6, 0.05);
+  Attach(b);
+  ASSERT_EQ(0, kc_part_build(&part_, &Parts()[0])) << ::testing::PrintToString(kctest::DrainErrors());
+  ASSERT_EQ(0, kc_part_link_model(part_)) << ::testing::PrintToString(kctest::DrainErrors());
+
+  Kc_Feature *hole = Feature("Bore");
+  Kc_Feature *pin = Feature("Peg");
+  Kc_Feature *plane = Feature("Top");
+  ASSERT_TRUE(hole && pin && plane);
+  Kc_Drf *d1 = nullptr, *d2 = nullptr, *d3 = nullptr, *df = nullptr;
+  int has1 = 0, has2 = 0, has3 = 0, hasf = 1;
+  kc_tol_get_drf(Tolerance(hole, 0), &d1, &has1);
+  kc_tol_get_drf(Tolerance(hole, 1), &d2, &has2);
+  kc_tol_get_drf(Tolerance(pin, 0), &d3, &has3);
+  kc_tol_get_drf(Tolerance(plane, 0), &df, &hasf);
+  ASSERT_EQ(1, has1);
+  ASSERT_EQ(1, has2);
+  EXPECT_EQ(d1, d2) << "the same references share one frame";
+  EXPECT_EQ(KC_VG_PLANE, d1->primary.kind);
+  ASSERT_EQ(1, has3) << "a Position without datums stands on its feature";
+  void *only = nullptr;
+  Kc_Datum *datum = nullptr;
+  ASSERT_EQ(0, kc_ptrls_get(&d3->primary.datums, 0, &only));
+  datum = static_cast<Kc_Datum *>(only);
+  ASSERT_EQ(0, kc_ptrls_get(&datum->features, 0, &only));
+  EXPECT_EQ(pin, only);
+  EXPECT_EQ(KC_MOD_MMC, d3->primary.modifiers[0].value) << "with the segment's modifier";
+  EXPECT_EQ(0, hasf) << "a flatness without datums has no frame";
+  int frames = 0, datums = 0;
+  kc_ptrls_get_count(&part_->drfs, &frames);
+  kc_ptrls_get_count(&part_->datums, &datums);
+  EXPECT_EQ(2, frames);
+  EXPECT_EQ(2, datums) << "A, and the datum made from the pin";
 }
 
 }  // namespace
