@@ -74,7 +74,7 @@ int kc_concn_rule_11008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_concn_rule_11009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_unsized_datum(tol, KC_TMH2_MMC_LMC, message, 11009, fired);
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 11009, fired);
 }
 
 int kc_concn_rule_11010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -82,7 +82,7 @@ int kc_concn_rule_11010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_concn_rule_11040(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_negative_size(tol, 0, message, 11040, fired);
+  return kc_tolmod_rule_negative_size(tol, message, 11040, fired);
 }
 
 int kc_concn_rule_11050(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -123,7 +123,7 @@ int kc_concn_rule_11500(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_concn_rule_11509(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_unsized_feature(tol, KC_TMH2_MMC_LMC, message, 11509, fired);
+  return kc_tolmod_rule_material_without_size_tol(tol, message, 11509, fired);
 }
 
 int kc_concn_rule_11522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

@@ -111,11 +111,11 @@ int kc_lnprf_rule_5006(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_lnprf_rule_5008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_plain_datum(tol, message, 5008, fired);
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MODIFIED_NOT_SIZE, message, 5008, fired);
 }
 
 int kc_lnprf_rule_5009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_unsized_datum(tol, KC_TMH2_MMC_LMC, message, 5009, fired);
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 5009, fired);
 }
 
 int kc_lnprf_rule_5010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

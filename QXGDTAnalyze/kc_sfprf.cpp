@@ -179,11 +179,11 @@ int kc_sfprf_rule_6006(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_sfprf_rule_6008(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_plain_datum(tol, message, 6008, fired);
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MODIFIED_NOT_SIZE, message, 6008, fired);
 }
 
 int kc_sfprf_rule_6009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_unsized_datum(tol, KC_TMH2_MMC_LMC, message, 6009, fired);
+  return kc_tolmod_rule_datum_feature(tol, KC_DFT_MATERIAL_NO_SIZE_TOL, message, 6009, fired);
 }
 
 int kc_sfprf_rule_6010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
@@ -249,7 +249,7 @@ int kc_sfprf_rule_6029(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 }
 
 int kc_sfprf_rule_6040(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
-  return kc_tmhelp2_rule_negative_size(tol, 0, message, 6040, fired);
+  return kc_tolmod_rule_negative_size(tol, message, 6040, fired);
 }
 
 int kc_sfprf_rule_6050(Kc_Tolerance *tol, Kc_Message *message, int *fired) {

@@ -58,24 +58,8 @@ int unsized_size_feature(Kc_Datum *datum, int *res) {
   return 0;
 }
 
-// res 1: a datum feature of the datum (by features) is not a feature of size.
-int plain_feature(Kc_Datum *datum, int *res) {
-  *res = 0;
-  if (datum->kind != KC_DATUM_FEATURES) return 0;
-  int n = 0;
-  if (kc_ptrls_get_count(&datum->features, &n)) return 1;
-  for (int i = 0; i < n && !*res; ++i) {
-    void *p = nullptr;
-    int size_feature = 0;
-    if (kc_ptrls_get(&datum->features, i, &p) || kc_szfet_is_size_feature(static_cast<Kc_Feature *>(p), &size_feature))
-      return 1;
-    *res = !size_feature;
-  }
-  return 0;
-}
-
 // What a datum must have besides an accepted modifier.
-enum DatumTest { kAnyDatum = 0, kUnsizedDatum = 1, kPlainDatum = 2 };
+enum DatumTest { kAnyDatum = 0, kUnsizedDatum = 1 };
 
 // Walks the references of the levels in order; stops at the first whose
 // modifier the filter accepts and whose datum passes the test.
@@ -96,7 +80,7 @@ int first_reference(const Kc_Drf *drf, int levels, int filter, int test, const c
       Kc_Datum *datum = static_cast<Kc_Datum *>(p);
       if (test != kAnyDatum) {
         int passes = 0;
-        if ((test == kUnsizedDatum ? unsized_size_feature(datum, &passes) : plain_feature(datum, &passes))) return 1;
+        if (unsized_size_feature(datum, &passes)) return 1;
         if (!passes) continue;
       }
       *name = datum->name;
@@ -115,10 +99,6 @@ int kc_tmhelp2_first_modified_datum(const Kc_Drf *drf, int all_levels, int filte
 
 int kc_tmhelp2_first_unsized_datum(const Kc_Drf *drf, int filter, const char **name, int *found) {
   return first_reference(drf, 3, filter, kUnsizedDatum, name, found);
-}
-
-int kc_tmhelp2_first_plain_datum(const Kc_Drf *drf, const char **name, int *found) {
-  return first_reference(drf, 3, KC_TMH2_ANY_MODIFIER, kPlainDatum, name, found);
 }
 
 int kc_tmhelp2_runout_axis(const Kc_Tolerance *tol, Kc_Line *axis, int *found) {
@@ -306,14 +286,6 @@ int kc_tmhelp2_rule_unsized_datum(Kc_Tolerance *tol, int filter, Kc_Message *mes
   int found = 0;
   *fired = 0;
   if (kc_tmhelp2_first_unsized_datum(tol->geo.upper.drf, filter, &name, &found)) return 1;
-  return fire_named(found, name, message, id, fired);
-}
-
-int kc_tmhelp2_rule_plain_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
-  const char *name = nullptr;
-  int found = 0;
-  *fired = 0;
-  if (kc_tmhelp2_first_plain_datum(tol->geo.upper.drf, &name, &found)) return 1;
   return fire_named(found, name, message, id, fired);
 }
 

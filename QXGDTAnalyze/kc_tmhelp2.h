@@ -26,9 +26,6 @@ int kc_tmhelp2_first_modified_datum(const Kc_Drf *drf, int all_levels, int filte
 // As above, restricted to references whose datum (by datum features) has a
 // feature of size among its datum features that carries no size tolerance.
 int kc_tmhelp2_first_unsized_datum(const Kc_Drf *drf, int filter, const char **name, int *found);
-// As above, with any modifier, to a datum by features one of whose datum
-// features is not a feature of size.
-int kc_tmhelp2_first_plain_datum(const Kc_Drf *drf, const char **name, int *found);
 // The datum axis of a runout: from an axis primary alone or with a plane
 // secondary normal to it, or from an axis secondary normal to a plane
 // primary; none with tertiary or other datums. Axis untouched when found 0.
@@ -52,9 +49,6 @@ int kc_tmhelp2_rule_primary_datum_modifier(Kc_Tolerance *tol, Kc_Message *messag
 // A datum reference (levels 1 to 3) whose modifier the filter accepts, to a
 // datum by a feature of size without size tolerance; token 1 its name.
 int kc_tmhelp2_rule_unsized_datum(Kc_Tolerance *tol, int filter, Kc_Message *message, long id, int *fired);
-// A datum reference with a modifier to a datum whose datum feature is not
-// of size; token 1 its name.
-int kc_tmhelp2_rule_plain_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired);
 // The upper zone size is negative; with lower 1, also the lower size of a composite.
 int kc_tmhelp2_rule_negative_size(Kc_Tolerance *tol, int lower, Kc_Message *message, long id, int *fired);
 // The feature is of size, its upper modifier accepted by the filter, and it
