@@ -13,6 +13,8 @@
 #include "kc_core.h"
 #include "kc_errqu.h"
 #include "kc_hostadapter.h"
+#include "kc_rpt.h"
+#include "kc_strls.h"
 #include "kc_ucfig.h"
 #include "qxtest/paths.h"
 #include "sample_document.h"
@@ -23,6 +25,9 @@
 struct Kc_FFReport;
 struct Kc_Part;
 extern "C" {
+int __real__Z13kc_ffrpt_initP11Kc_FFReportPKciS2_iPFvS2_EPK13Kc_UserConfig(Kc_FFReport*, const char*, int,
+                                                                           const char*, int, Kc_RptLineFunc,
+                                                                           const Kc_UserConfig*);
 int __real__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(Kc_FFReport*, Kc_Part*, int*);
 int __real__Z12kc_core_initPK13Kc_UserConfig(const Kc_UserConfig*);
 int __real__Z17kc_core_terminatev();
@@ -36,11 +41,45 @@ struct Faults {
   bool coreInit = false;
   bool terminate = false;
   std::string standard;  // Tol_Standard as the engine was started with
+  // The report's title, destinations and options (key=value) as the first
+  // set-up of a run gave them (the part report sets up silent ones of its own).
+  bool reportSetUp = false;
+  std::string title;
+  int destinations = -1;
+  std::vector<std::string> options;
 } g_faults;
 
 }  // namespace
 
 extern "C" {
+int __wrap__Z13kc_ffrpt_initP11Kc_FFReportPKciS2_iPFvS2_EPK13Kc_UserConfig(Kc_FFReport* r, const char* title,
+                                                                           int destinations, const char* path,
+                                                                           int mode, Kc_RptLineFunc func,
+                                                                           const Kc_UserConfig* config) {
+  if (g_faults.reportSetUp)
+    return __real__Z13kc_ffrpt_initP11Kc_FFReportPKciS2_iPFvS2_EPK13Kc_UserConfig(r, title, destinations, path,
+                                                                                  mode, func, config);
+  g_faults.reportSetUp = true;
+  g_faults.title = title ? title : "(null)";
+  g_faults.destinations = destinations;
+  Kc_StrList keys{}, values{};
+  kc_strls_init(&keys, 1);
+  kc_strls_init(&values, 1);
+  if (config && kc_ucfig_to_lists(config, &keys, &values) == 0) {
+    int n = 0;
+    kc_strls_get_count(&keys, &n);
+    for (int i = 0; i < n; ++i) {
+      char *key = nullptr, *value = nullptr;
+      kc_strls_get(&keys, i, &key);
+      kc_strls_get(&values, i, &value);
+      g_faults.options.push_back(std::string(key) + "=" + value);
+    }
+  }
+  kc_strls_free(&keys);
+  kc_strls_free(&values);
+  return __real__Z13kc_ffrpt_initP11Kc_FFReportPKciS2_iPFvS2_EPK13Kc_UserConfig(r, title, destinations, path, mode,
+                                                                                func, config);
+}
 int __wrap__Z20kc_ffrpt_report_partP11Kc_FFReportP7Kc_PartPi(Kc_FFReport* r, Kc_Part* p, int* problems) {
   if (g_faults.reportPart) {
     kc_errqu_post(KC_ERR_UNEXPECTED, "test", __LINE__, "");
@@ -208,6 +247,24 @@ TEST_F(GdtCommandTest, RunningTwiceGivesTheSameLinesButTheClock) {
       EXPECT_EQ(first[i], lines[i]) << i;
     }
   }
+}
+
+// The report is set up with an empty title, no destination of its own and
+// exactly these options, in this order.
+TEST_F(GdtCommandTest, ReportTakesTheCommandsOptions) {
+  OpenSample();
+  EXPECT_TRUE(Analyze("Process"));
+  EXPECT_EQ(g_faults.title, "");
+  EXPECT_EQ(g_faults.destinations, 0);
+  const std::vector<std::string> expected = {
+      "ffrpt_show_long_msg=TRUE",
+      "ffrpt_rules_to_suppress= 10010 20000 20010 20011 20020 20030 20040 20050 20060 20061 20070 20071 20080 "
+      "20090 20095 20100 20110 20111 20120 20121 20122 20130 20140 20150",
+      "ffrpt_show_feature_dof=FALSE",
+      "ffrpt_show_datums_first=FALSE",
+      "ffrpt_show_untoleranced_features=FALSE",
+      "ffrpt_show_feature_stats=FALSE"};
+  EXPECT_EQ(g_faults.options, expected);
 }
 
 // Every menu that offers the command reaches it with its item.
