@@ -1,6 +1,7 @@
 #include "QXProcessTreeCtrl.h"
 
 #include <string>
+#include <string_view>
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
@@ -110,7 +111,7 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   }
   HTREEITEM item = CTreeCtrl::InsertItem(label ? label : "", realParent ? parent : TVI_ROOT, after);
   if (!item) return nullptr;
-  ++m_childNames[parentKey][label ? label : ""];
+  ++m_childNames[parentKey][NameHash(label)];
   ++m_childChecks[parentKey][0];
   QXTreeItemData* data = nullptr;
   if (type >= 0) {
@@ -184,13 +185,15 @@ bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
   return true;
 }
 
+size_t CQXProcessTreeCtrl::NameHash(const char* text) { return std::hash<std::string_view>()(text ? text : ""); }
+
 BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
   if (!IsItem(item)) return FALSE;
   auto& names = m_childNames[GetParentItem(item)];
-  std::string old = static_cast<const char*>(GetItemText(item));
+  const size_t old = NameHash(GetItemText(item));
   if (!CTreeCtrl::SetItemText(item, text)) return FALSE;
   if (auto it = names.find(old); it != names.end() && --it->second <= 0) names.erase(it);
-  ++names[text ? text : ""];
+  ++names[NameHash(text)];
   return TRUE;
 }
 
@@ -198,7 +201,7 @@ BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
 void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item) {
   HTREEITEM parent = GetParentItem(item);
   auto& names = m_childNames[parent];
-  if (auto it = names.find(std::string(GetItemText(item))); it != names.end() && --it->second <= 0) names.erase(it);
+  if (auto it = names.find(NameHash(GetItemText(item))); it != names.end() && --it->second <= 0) names.erase(it);
   int& checks = m_childChecks[parent][static_cast<size_t>(CheckValue(*this, item))];
   if (checks > 0) --checks;
   std::vector<HTREEITEM> todo{item};

@@ -372,8 +372,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // with their item.
   std::map<IAPElement*, CComPtr<IAPElement>> m_shownNormals;
   std::map<IAPElement*, CComPtr<IAPElement>> m_datumAnnotations;
-  // Per parent item (null for the top level): how many children carry each
-  // item text, and how many children have each check value.
-  std::unordered_map<HTREEITEM, std::unordered_map<std::string, int>> m_childNames;
+  // Per parent item (null for the top level): how many children carry a
+  // text of each hash (a hit is confirmed against the texts), and how many
+  // children have each check value.
+  static size_t NameHash(const char* text);
+  std::unordered_map<HTREEITEM, std::unordered_map<size_t, int>> m_childNames;
   std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
 };

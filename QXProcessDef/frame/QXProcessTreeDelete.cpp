@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/app.h"
 #include "com/creation.h"
 #include "common/MessageListDialogs.h"
 #include "QXProcessTreeCtrl.h"
@@ -63,7 +64,7 @@ bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, Q
     if (FAILED(m_document->GetChild(node, i, &child)) || !child) return false;
     CComPtr<IAPElement> childElement = As<IAPElement>(child.p);
     if (!childElement) return false;
-    CollectReferences(childElement, category, out);
+    if (!CollectReferences(childElement, category, out)) return false;
   }
   if (category == kCategoryAssembly || category == kCategoryFeature) {
     const bool isFeature = As<IAPFeature>(element) != nullptr;
@@ -111,7 +112,10 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
   if (!m_document || !element || !affected || !nothingAffected) return FALSE;
   bool none = true;
   QXReferenceMap found;
-  CollectReferences(element, As<IAPFeature>(element) ? kCategoryFeature : kCategoryAssembly, &found);
+  // A collection that failed part-way would let the delete go on without
+  // showing what it breaks: it counts as a failed search.
+  if (!CollectReferences(element, As<IAPFeature>(element) ? kCategoryFeature : kCategoryAssembly, &found))
+    return FALSE;
   if (As<IAPAssembly>(element)) {
     // References held by operations inside the assembly go with it.
     CComPtr<IAPNode> node = As<IAPNode>(element);
@@ -195,6 +199,7 @@ bool CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs) {
   texts.reserve(lines.size());
   for (const std::string& l : lines) texts.push_back(l.c_str());
   const bool fourButtons = m_individualSelectionMode || m_multipleSelectionMode;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CConfirmDialog dialog(fourButtons ? 1 : 0, texts.data(), static_cast<int>(texts.size()), nullptr);
   dialog.DoModal();
   if (fourButtons) m_multipleDeleteConfirmation = dialog.GetChoice();

@@ -131,7 +131,10 @@ BOOL CQXProcessTreeCtrl::IsChildTypeAllowed(long parentType, long childType) con
 BOOL CQXProcessTreeCtrl::IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const {
   if (!parentItem) return FALSE;
   auto it = m_childNames.find(parentItem);
-  return it == m_childNames.end() || !it->second.count(name) ? TRUE : FALSE;
+  if (it == m_childNames.end() || !it->second.count(NameHash(name.c_str()))) return TRUE;
+  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
+    if (name == static_cast<const char*>(GetItemText(child))) return FALSE;
+  return TRUE;
 }
 
 // Names are held whole; the suffix always goes on the name as passed in.

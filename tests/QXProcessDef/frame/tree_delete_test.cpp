@@ -1,0 +1,409 @@
+// Deleting from the process tree: the reference search, the confirmation
+// list and what a delete leaves behind; multiple deletion; the reset of the
+// tolerance simulation mode; normals and datum annotations.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "procmodel/journal.h"
+
+namespace {
+
+using qx::afx::DialogAction;
+using qx::procmodel::Builder;
+
+class TreeDeleteTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    StartAndDock();
+    // Process
+    //   Base (Bottom [datum A], Hole), Cover (Mating, Pin, Free Point)
+    //   Sub (Inner (Inner Face), Deeper (Deep Part))
+    //   Mount: Mating on Bottom, Pin in Hole
+    base = b.Part(nullptr, "Base", "base.jt");
+    bottom = b.Plane(base, "Bottom", {0, 0, 0}, {0, 0, -1}, 10, 10);
+    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    datumA = b.Datum(base, "A", {bottom});
+    cover = b.Part(nullptr, "Cover", "cover.jt");
+    mating = b.Plane(cover, "Mating", {0, 0, 10}, {0, 0, -1}, 10, 10);
+    pin = b.Pin(cover, "Pin", {1, 1, 10}, {0, 0, -1}, 1, 5);
+    freePoint = b.Point(cover, "Free Point", {2, 2, 12}, {0, 0, 1});
+    sub = b.Assembly(nullptr, "Sub");
+    inner = b.Part(sub, "Inner", "inner.jt");
+    b.Plane(inner, "Inner Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+    deeper = b.Assembly(sub, "Deeper");
+    b.Part(deeper, "Deep Part", "deep.jt");
+    mount = b.AssemblyOperation(nullptr, "Mount");
+    b.Constraint(mount, 1, {mating}, {bottom});
+    b.Constraint(mount, 2, {pin}, {hole});
+  }
+  void TearDown() override {
+    qx::procmodel::ClearFaults();
+    mgr = nullptr;
+    FrameTest::TearDown();
+  }
+  void Open() {
+    CComPtr<IAPDocument> doc = b.document();
+    documents.emplace_back(doc);
+    view = host->OpenView(doc);
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+  }
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  HTREEITEM Find(const std::string& path) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+      names.push_back(path.substr(start, slash - start));
+    names.push_back(path.substr(start));
+    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
+  }
+  // The lines of the confirmation list, read while it is open, and the
+  // button pressed then.
+  void AnswerConfirmation(int button) {
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{DialogAction::Press, button}}});
+  }
+  std::vector<std::vector<std::string>> confirmations;
+  void WatchConfirmations() {
+    qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
+      if (e.kind != qx::afx::ShownKind::Dialog || e.caption != "Are you sure?") return;
+      std::vector<std::string> lines;
+      // The dialog's own list box, bound by its data exchange.
+      auto* box = static_cast<CListBox*>(CWnd::FromHandle(qx::afx::FindControl(e.hwnd, 412)));
+      CString text;
+      for (int i = 0; i < box->GetCount(); ++i) {
+        box->GetText(i, text);
+        lines.emplace_back(text.GetString());
+      }
+      std::sort(lines.begin(), lines.end());
+      confirmations.push_back(lines);
+    });
+  }
+  bool InDocument(IAPNode* node) {
+    CComPtr<IAPNode> parent;
+    return SUCCEEDED(b.document()->GetParent(node, 0, &parent)) && parent;
+  }
+  static int Count(HRESULT (IAPConstraint::*get)(int*), IAPConstraint* c) {
+    int n = -1;
+    (c->*get)(&n);
+    return n;
+  }
+  IAPElement* E(IAPNode* n) {
+    CComPtr<IAPElement> e;
+    n->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+    return e.p;  // the document holds it
+  }
+  int Image(const std::string& path) {
+    int image = -1, selected = -1;
+    Tree().GetItemImage(Find(path), image, selected);
+    return image;
+  }
+
+  Builder b;
+  CComPtr<IAPNode> base, bottom, hole, cover, mating, pin, freePoint, sub, inner, deeper, mount;
+  CComPtr<IAPDatum> datumA;
+  ULONG view = 0;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+};
+
+TEST_F(TreeDeleteTest, FeatureNothingRefersTo_GoesWithoutQuestionWithItsNormalAndDatumAnnotation) {
+  Open();
+  WatchConfirmations();
+  ASSERT_TRUE(Tree().ShowNormal(E(freePoint)));
+  ASSERT_TRUE(Tree().ShowDatumAnnotations(Find("Process/Cover"), TRUE));
+  ASSERT_TRUE(host->View(view)->Display(E(freePoint)).normal);
+  EXPECT_EQ(Tree().OnDelete(Find("Process/Cover/Free Point")), S_OK);
+  EXPECT_TRUE(confirmations.empty());
+  EXPECT_FALSE(InDocument(freePoint));
+  EXPECT_FALSE(Find("Process/Cover/Free Point"));
+  EXPECT_FALSE(host->View(view)->Display(E(freePoint)).normal);
+  EXPECT_FALSE(host->View(view)->Display(E(freePoint)).datumAnnotation);
+}
+
+struct DeleteCase {
+  const char* name;
+  const char* path;
+  int button;                       // pressed in the confirmation
+  std::vector<std::string> listed;  // sorted
+  bool deleted;
+};
+
+class DeleteAnswers : public TreeDeleteTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteAnswers, ListEveryReferrerOnceAndDeleteOnlyWhenAccepted) {
+  const DeleteCase& c = GetParam();
+  Open();
+  WatchConfirmations();
+  AnswerConfirmation(c.button);
+  CComPtr<IAPConstraint> planeMate, pinInHole;
+  CComPtr<IAPOperation> op;
+  mount->QueryInterface(IID_IAPOperation, reinterpret_cast<void**>(&op));
+  op->GetConstraint(0, &planeMate);
+  op->GetConstraint(1, &pinInHole);
+  std::string path = c.path;
+  IAPNode* target = path == "Process/Base/Bottom" ? bottom.p : path == "Process/Base" ? base.p : sub.p;
+
+  Tree().OnDelete(Find(path));
+
+  ASSERT_EQ(confirmations.size(), c.listed.empty() ? 0u : 1u) << c.name;
+  if (!c.listed.empty()) {
+    EXPECT_EQ(confirmations[0], c.listed) << c.name;
+  }
+  EXPECT_EQ(InDocument(target), !c.deleted) << c.name;
+  EXPECT_EQ(Find(path) != nullptr, !c.deleted) << c.name;
+  int datumFeatures = -1;
+  datumA->GetNumFeatures(&datumFeatures);
+  if (c.deleted && path != "Process/Sub") {
+    // Nothing refers to what is gone: the datum (of the same part) drops
+    // its feature, the operation the constraints that named it.
+    if (path == "Process/Base/Bottom") {
+      EXPECT_EQ(datumFeatures, 0) << c.name;
+    }
+    int left = -1;
+    CComPtr<IAPOperation> mountOp;
+    mount->QueryInterface(IID_IAPOperation, reinterpret_cast<void**>(&mountOp));
+    mountOp->GetNumConstraints(&left);
+    EXPECT_EQ(left, path == "Process/Base" ? 0 : 1) << c.name;
+  } else {
+    EXPECT_EQ(Count(&IAPConstraint::GetNumTargetFeatures, planeMate), 1) << c.name;
+    EXPECT_EQ(Count(&IAPConstraint::GetNumTargetFeatures, pinInHole), 1) << c.name;
+    EXPECT_EQ(datumFeatures, 1) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeleteAnswers,
+    ::testing::Values(
+        DeleteCase{"datum feature: operation and datum listed, OK deletes", "Process/Base/Bottom", IDOK,
+                   {"A", "Process:Mount"}, true},
+        DeleteCase{"datum feature: Cancel keeps all", "Process/Base/Bottom", IDCANCEL, {"A", "Process:Mount"}, false},
+        DeleteCase{"part: two constraints list the operation once, no datum", "Process/Base", IDOK,
+                   {"Process:Mount"}, true},
+        DeleteCase{"part: Cancel keeps the references", "Process/Base", IDCANCEL, {"Process:Mount"}, false},
+        DeleteCase{"assembly nothing outside refers to", "Process/Sub", IDCANCEL, {}, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(TreeDeleteTest, DeleteRefusedWhileASelectionModeIsOn) {
+  Open();
+  Tree().OnSelectIndividualElements();
+  qx::afx::Agent().ClearShown();
+  EXPECT_EQ(Tree().OnDelete(Find("Process/Cover/Free Point")), 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Error");
+  EXPECT_TRUE(InDocument(freePoint));
+}
+
+TEST_F(TreeDeleteTest, FailedSearchWarnsAndDeletesNothing) {
+  Open();
+  qx::afx::Agent().ClearShown();
+  qx::procmodel::InjectFault("IAPElement::GetNumDependents", 1, E_FAIL);
+  EXPECT_EQ(Tree().OnDelete(Find("Process/Cover/Free Point")), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Validation failure on data to be deleted.");
+  EXPECT_TRUE(InDocument(freePoint));
+}
+
+// --- Multiple deletion ---
+
+struct MultiCase {
+  const char* name;
+  std::vector<int> buttons;        // the confirmations' answers, in order
+  std::vector<std::string> kept;   // marked paths still in the tree afterwards
+};
+
+class MultiDelete : public TreeDeleteTest, public ::testing::WithParamInterface<MultiCase> {};
+
+// Marked: Pin and Hole (each asked about), Free Point (nothing refers to
+// it), Sub and Inner inside it.
+TEST_P(MultiDelete, AsksPerAffectedElementAndEndsIdle) {
+  const MultiCase& c = GetParam();
+  Open();
+  WatchConfirmations();
+  Tree().OnSelectIndividualElements();
+  const std::vector<std::string> marked = {"Process/Sub", "Process/Sub/Inner", "Process/Cover/Free Point",
+                                           "Process/Base/Hole", "Process/Cover/Pin"};
+  for (const std::string& path : marked) Tree().AddToMultipleSelection(Find(path));
+  for (const std::string& path : marked) EXPECT_EQ(Image(path), qxitem::kImageMarked) << path;
+  for (int button : c.buttons) AnswerConfirmation(button);
+  qx::afx::Agent().ClearShown();
+
+  EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE) << c.name;
+
+  EXPECT_TRUE(Boxes().empty()) << c.name << ": " << (Boxes().empty() ? "" : Boxes()[0].text);
+  EXPECT_EQ(confirmations.size(), c.buttons.size()) << c.name;
+  for (const std::string& path : marked) {
+    const bool kept = std::find(c.kept.begin(), c.kept.end(), path) != c.kept.end();
+    EXPECT_EQ(Find(path) != nullptr, kept) << c.name << ": " << path;
+    if (kept) {
+      EXPECT_NE(Image(path), qxitem::kImageMarked) << c.name << ": " << path;
+    }
+  }
+  EXPECT_FALSE(Tree().m_individualSelectionMode);
+  EXPECT_FALSE(Tree().m_multipleSelectionMode);
+  EXPECT_TRUE(Tree().IndividualSelection().empty());
+  EXPECT_EQ(Tree().MultipleDeleteAnswer(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MultiDelete,
+    ::testing::Values(
+        // The pin's constraint leaves with it, so the hole is not asked about.
+        MultiCase{"Yes", {IDOK}, {}},
+        MultiCase{"Yes To All asks once", {377}, {}},
+        MultiCase{"No keeps the pin, the hole is asked about again", {376, IDOK}, {"Process/Cover/Pin"}},
+        MultiCase{"Cancel stops the run", {IDCANCEL},
+                  {"Process/Cover/Pin", "Process/Base/Hole", "Process/Cover/Free Point", "Process/Sub/Inner",
+                   "Process/Sub"}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
+  Open();
+  Tree().OnSelectIndividualElements();
+  // The outer assembly is filed first, so it goes first and takes the
+  // inner one with it.
+  Tree().AddToMultipleSelection(Find("Process/Sub"));
+  Tree().AddToMultipleSelection(Find("Process/Sub/Deeper"));
+  qx::afx::Agent().ClearShown();
+  qx::procmodel::Journal::Enable(true);
+  qx::procmodel::Journal::Clear();
+  EXPECT_EQ(Tree().OnDeleteMultipleSelection(), TRUE);
+  int deletes = 0;
+  for (const auto& e : qx::procmodel::Journal::Entries()) deletes += e.method == "IAPDocument::DeleteNodeFromProcess";
+  qx::procmodel::Journal::Enable(false);
+  EXPECT_EQ(deletes, 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(InDocument(sub));
+  EXPECT_FALSE(Find("Process/Sub"));
+}
+
+// --- Reset of the tolerance simulation mode ---
+
+class ResetTest : public TreeDeleteTest {
+ protected:
+  void SetUp() override {
+    TreeDeleteTest::SetUp();
+    CComPtr<IAPNode> pattern = b.Pattern(cover, "Pattern", AP_FEATURE_HOLE);
+    b.Hole(pattern, "Member 1", {0, 0, 0}, {0, 0, 1}, 1, 1);
+    b.Hole(pattern, "Member 2", {1, 0, 0}, {0, 0, 1}, 1, 1);
+    CComPtr<IAPNode> group = b.Group(nullptr, "Group");
+    b.Plane(group, "Grouped Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+    Open();
+    features = Features();
+    for (IAPFeature2* f : features) f->SetDataSource(3);
+  }
+  std::vector<CComPtr<IAPFeature2>> Features() {
+    CComPtr<IAPUtilities> utilities;
+    CComPtr<IAPPointerList> list;
+    QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
+                        reinterpret_cast<void**>(&utilities));
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&list));
+    utilities->GetElementsByInterface(b.root(), IID_IAPFeature, list);
+    int n = 0;
+    list->GetLength(&n);
+    std::vector<CComPtr<IAPFeature2>> out;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPFeature2> f;
+      list->GetElement(i, IID_IAPFeature2, reinterpret_cast<void**>(&f));
+      out.push_back(f);
+    }
+    return out;
+  }
+  int Sources(int source) {
+    int n = 0;
+    for (IAPFeature2* f : features) {
+      int s = 0;
+      f->GetDataSource(&s);
+      n += s == source;
+    }
+    return n;
+  }
+  std::vector<CComPtr<IAPFeature2>> features;
+};
+
+TEST_F(ResetTest, ReachesFeaturesInPatternsAndGroupNodes) {
+  ASSERT_EQ(features.size(), 10u);
+  qx::afx::Agent().AnswerMessageBox(IDOK);
+  EXPECT_EQ(Tree().OnResetToleranceSimulationMode(), TRUE);
+  EXPECT_EQ(Sources(1), 10);
+}
+
+TEST_F(ResetTest, AFailingFeatureIsReportedAndTheRestStillReset) {
+  qx::afx::Agent().AnswerMessageBox(IDOK);
+  qx::procmodel::InjectFault("IAPFeature2::SetDataSource", 3, E_FAIL);
+  EXPECT_EQ(Tree().OnResetToleranceSimulationMode(), FALSE);
+  EXPECT_EQ(Sources(1), 9);
+  EXPECT_EQ(Sources(3), 1);
+}
+
+TEST_F(ResetTest, CancelChangesNothing) {
+  qx::afx::Agent().ClearShown();
+  qx::afx::Agent().AnswerMessageBox(IDCANCEL);
+  EXPECT_EQ(Tree().OnResetToleranceSimulationMode(), TRUE);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Reset Tolerance Simulation Mode Preference");
+  EXPECT_EQ(Boxes()[0].flags, 0x2031u);
+  EXPECT_EQ(Sources(3), 10);
+}
+
+// --- Normals and datum annotations ---
+
+struct NormalCase {
+  const char* name;
+  bool point;
+  std::array<float, 6> extent;
+  float length;
+};
+
+class NormalLength : public TreeDeleteTest, public ::testing::WithParamInterface<NormalCase> {};
+
+TEST_P(NormalLength, IsATenthOfTheSceneDiagonal) {
+  Open();
+  host->View3DOf(view)->SetExtent(GetParam().extent);
+  IAPElement* e = E(GetParam().point ? freePoint : mating);
+  ASSERT_TRUE(Tree().ShowNormal(e)) << GetParam().name;
+  EXPECT_FLOAT_EQ(host->View(view)->Display(e).normalLength, GetParam().length) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NormalLength,
+                         ::testing::Values(NormalCase{"plane", false, {0, 0, 0, 30, 40, 0}, 5.0f},
+                                           NormalCase{"point", true, {0, 0, 0, 30, 40, 0}, 5.0f},
+                                           NormalCase{"point in a one-point scene", true, {1, 1, 1, 1, 1, 1}, 2.0f},
+                                           NormalCase{"plane in a one-point scene", false, {1, 1, 1, 1, 1, 1}, 0.0f}));
+
+TEST_F(TreeDeleteTest, NormalsOnlyForPlanesAndPoints) {
+  Open();
+  EXPECT_FALSE(Tree().ShowNormal(E(pin)));
+  EXPECT_FALSE(Tree().HideNormal(E(pin)));
+  EXPECT_FALSE(host->View(view)->Display(E(pin)).normal);
+}
+
+TEST_F(TreeDeleteTest, NormalsAndDatumAnnotationsLeaveWithTheirItem) {
+  Open();
+  ASSERT_TRUE(Tree().ShowDatumAnnotations(Find("Process/Base"), TRUE));
+  ASSERT_TRUE(Tree().ShowNormal(E(bottom)));
+  EXPECT_TRUE(host->View(view)->Display(E(bottom)).datumAnnotation);
+  EXPECT_TRUE(host->View(view)->Display(E(hole)).datumAnnotation);
+  // Removed by the document, not by the delete command.
+  ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(base));
+  EXPECT_FALSE(Find("Process/Base"));
+  EXPECT_FALSE(host->View(view)->Display(E(bottom)).datumAnnotation);
+  EXPECT_FALSE(host->View(view)->Display(E(hole)).datumAnnotation);
+  EXPECT_FALSE(host->View(view)->Display(E(bottom)).normal);
+}
+
+TEST_F(TreeDeleteTest, DatumAnnotationsOnlyForParts) {
+  Open();
+  qx::procmodel::Journal::Enable(true);
+  EXPECT_TRUE(Tree().ShowDatumAnnotations(Find("Process/Base/Bottom"), TRUE));
+  EXPECT_TRUE(Tree().ShowDatumAnnotations(Find("Process/Sub"), TRUE));
+  qx::procmodel::Journal::Enable(false);
+  EXPECT_FALSE(host->View(view)->Display(E(bottom)).datumAnnotation);
+}
+
+}  // namespace
