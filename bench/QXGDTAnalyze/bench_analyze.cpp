@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,8 +42,24 @@ void ProvideMessageFiles() {
   std::atexit([] { fs::remove_all(install); });
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Where a run's time went: engine start with the model build, the part
+// reports, the teardown (seconds, summed over the runs).
+struct Phases {
+  double start = 0, report = 0, teardown = 0;
+};
+
+double Since(Clock::time_point& mark) {
+  const Clock::time_point now = Clock::now();
+  const double s = std::chrono::duration<double>(now - mark).count();
+  mark = now;
+  return s;
+}
+
 // The whole run; the number of report lines, or -1 when a step failed.
-long Analyze(IAPNode* root) {
+long Analyze(IAPNode* root, Phases& phases) {
+  Clock::time_point mark = Clock::now();
   Kc_UserConfig engine{}, options{};
   Kc_FFReport report{};
   Kc_StrList lines{};
@@ -57,8 +74,9 @@ long Analyze(IAPNode* root) {
   kc_ucfig_set(&options, "ffrpt_show_long_msg", "TRUE");
   kc_ucfig_set(&options, "ffrpt_rules_to_suppress", " 10010 20000 20010 20020 20030");
   kc_strls_init(&lines, 1);
-  if (kc_core_find_message_files() == 0 && kc_core_init(&engine) == 0 &&
-      kc_ffrpt_init(&report, "", 0, nullptr, 0, nullptr, &options) == 0 &&
+  const bool started = kc_core_find_message_files() == 0 && kc_core_init(&engine) == 0;
+  phases.start += Since(mark);
+  if (started && kc_ffrpt_init(&report, "", 0, nullptr, 0, nullptr, &options) == 0 &&
       kc_rpt_init_strlist(&report.sink, &lines) == 0) {
     Kc_PtrList* parts = nullptr;
     int count = 0;
@@ -73,12 +91,14 @@ long Analyze(IAPNode* root) {
     int n = 0;
     if (ok && kc_strls_get_count(&lines, &n) == 0) result = n;
   }
+  phases.report += Since(mark);
   kc_strls_free(&lines);
   kc_ffrpt_free(&report);
   kc_ucfig_free(&options);
   kc_core_terminate();
   kc_ucfig_free(&engine);
   TheKcHostAdapter().Detach();
+  phases.teardown += Since(mark);
   return result;
 }
 
@@ -93,8 +113,9 @@ void BM_WholeAnalysis(benchmark::State& state) {
   qx::procmodel::Builder b;
   qxbench::FillModelDocument(b, parts);
   long lineCount = 0;
+  Phases phases;
   for (auto _ : state) {
-    lineCount = Analyze(b.root());
+    lineCount = Analyze(b.root(), phases);
     if (lineCount < 0) {
       state.SkipWithError("the analysis failed");
       kc_errqu_clear();
@@ -103,6 +124,10 @@ void BM_WholeAnalysis(benchmark::State& state) {
   }
   state.counters["parts"] = parts;
   state.counters["lines"] = static_cast<double>(lineCount);
+  const auto perRun = benchmark::Counter::kAvgIterations;
+  state.counters["start_s"] = benchmark::Counter(phases.start, perRun);
+  state.counters["report_s"] = benchmark::Counter(phases.report, perRun);
+  state.counters["teardown_s"] = benchmark::Counter(phases.teardown, perRun);
   state.counters["per_part"] = benchmark::Counter(static_cast<double>(parts),
                                                   benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
