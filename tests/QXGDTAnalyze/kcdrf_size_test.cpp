@@ -229,4 +229,35 @@ TEST_F(FixtureSizing, SecondaryZoneFromTolerancesOnTheSamePrimary) {
   }
 }
 
+// The tertiary fixture counts only frames that share the primary and the
+// secondary datum.
+TEST_F(FixtureSizing, TertiaryZoneNeedsThePrimaryAndTheSecondaryShared) {
+  Kc_Feature *fa = SizeFeature(KC_FT_PIN, 20.0, 20.2);
+  Kc_Feature *fb = SizeFeature(KC_FT_PIN, 30.0, 30.2);
+  Reference(fa, KC_MOD_NONE, 1);
+  Kc_Datum *a = datums_.back();
+  Reference(fb, KC_MOD_NONE, 2);
+  Kc_Datum *b = datums_.back();
+  Kc_Feature *hole = SizeFeature(KC_FT_HOLE, 10.0, 10.2);
+  Kc_Feature *x = Reference(hole, KC_MOD_MMC, 3);
+  auto frame = [&](Kc_Datum *primary, Kc_Datum *secondary) {
+    Kc_Drf *d = nullptr;
+    EXPECT_EQ(0, kc_drf_create(&d, nullptr, nullptr));
+    others_.push_back(d);
+    d->primary.modifiers = static_cast<Kc_Modifier *>(kc_malloc(sizeof(Kc_Modifier)));
+    d->primary.modifiers[0].value = KC_MOD_NONE;
+    kc_ptrls_add(&d->primary.datums, primary);
+    if (secondary) {
+      d->secondary.modifiers = static_cast<Kc_Modifier *>(kc_malloc(sizeof(Kc_Modifier)));
+      d->secondary.modifiers[0].value = KC_MOD_NONE;
+      kc_ptrls_add(&d->secondary.datums, secondary);
+    }
+    return d;
+  };
+  Geometric(hole, KC_TT_POSITION, 0.1, 1, 2, frame(a, nullptr));  // primary only: not counted
+  Geometric(hole, KC_TT_POSITION, 0.3, 1, 2, frame(a, b));
+  ASSERT_EQ(0, kc_drf_size_fixtures(drf_));
+  EXPECT_NEAR(9.7, Diameter(x), 1e-9);
+}
+
 }  // namespace
