@@ -48,6 +48,24 @@ std::string C(const std::string &text) {
   return line;
 }
 
+// The part title and header lines of a report under ASME 1994.
+Lines Header(const std::string &part, bool suppressing) {
+  return {" ",
+          C(""),
+          C("Part " + part),
+          C("Functional Feature Report"),
+          C("Www Mmm dd yyyy  hh:mm:ss"),
+          C(suppressing ? "Suppressed rules are left out" : "Every rule is reported"),
+          C("Drafting standard: ASME Y14.5M-1994")};
+}
+
+// The lines of every part in turn.
+Lines Join(std::initializer_list<Lines> parts) {
+  Lines out;
+  for (const Lines &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 // The suppression list of the GD&T analysis command, leading blank and all.
 const char kCommandSuppression[] =
     " 10010 20000 20010 20011 20020 20030 20040 20050 20060 20061 20070 20071 20080 20090 20095 20100 20110 "
@@ -194,14 +212,6 @@ void Bracket(Builder &b) {
   b.SizeTolerance(bore, "Dia", -0.1, 0.1);
 }
 
-const Lines kPlateHeader = {" ",
-                            C(""),
-                            C("Part Plate"),
-                            C("Functional Feature Report"),
-                            C("Www Mmm dd yyyy  hh:mm:ss"),
-                            C("Suppressed rules are left out"),
-                            C("Drafting standard: ASME Y14.5M-1994")};
-
 TEST_F(FFReport, PartReportWritesEverySectionInOrder) {
   Builder b;
   Plate(b);
@@ -210,7 +220,6 @@ TEST_F(FFReport, PartReportWritesEverySectionInOrder) {
                              {{"ffrpt_show_suppressed_rules", "TRUE"},
                               {"ffrpt_rules_to_suppress", "10010 99999"}},
                              &problems);
-  Lines expected = kPlateHeader;
   const Lines body = {
       "",
       "Statistics",
@@ -254,8 +263,7 @@ TEST_F(FFReport, PartReportWritesEverySectionInOrder) {
       "99999",
       "  (No text for this rule in kc_rules.msg)",
   };
-  expected.insert(expected.end(), body.begin(), body.end());
-  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(Join({Header("Plate", true), body}), lines);
   EXPECT_EQ(std::vector<int>{1}, problems);
   EXPECT_EQ("", Errors());
 }
@@ -265,14 +273,7 @@ TEST_F(FFReport, EmptyPartPrintsTheTextOfEveryEmptySection) {
   b.Part(nullptr, "Blank");
   std::vector<int> problems;
   const Lines lines = Report(b, {}, &problems);
-  const Lines expected = {" ",
-                          C(""),
-                          C("Part Blank"),
-                          C("Functional Feature Report"),
-                          C("Www Mmm dd yyyy  hh:mm:ss"),
-                          C("Every rule is reported"),
-                          C("Drafting standard: ASME Y14.5M-1994"),
-                          "",
+  const Lines body = {"",
                           "Statistics",
                           "  Functional features:      0",
                           "  Untoleranced features:    0",
@@ -287,7 +288,7 @@ TEST_F(FFReport, EmptyPartPrintsTheTextOfEveryEmptySection) {
                           "",
                           "Untoleranced Features",
                           "  No untoleranced features counted."};
-  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(Join({Header("Blank", false), body}), lines);
   EXPECT_EQ(std::vector<int>{0}, problems);
 }
 
@@ -386,23 +387,7 @@ TEST_F(FFReport, CommandSettingsShowOnlySurvivingProblems) {
   b.GdtTolerance(journal, "Odd", 15, 0.1);
   std::vector<int> problems;
   const Lines lines = Report(b, kCommandOptions, &problems);
-  const Lines expected = {
-      " ",
-      C(""),
-      C("Part Bracket"),
-      C("Functional Feature Report"),
-      C("Www Mmm dd yyyy  hh:mm:ss"),
-      C("Suppressed rules are left out"),
-      C("Drafting standard: ASME Y14.5M-1994"),
-      "",
-      "Features",
-      " ",
-      C(""),
-      C("Part Shaft"),
-      C("Functional Feature Report"),
-      C("Www Mmm dd yyyy  hh:mm:ss"),
-      C("Suppressed rules are left out"),
-      C("Drafting standard: ASME Y14.5M-1994"),
+  const Lines journal_entry = {
       "",
       "Features",
       "Feature Journal (Pin)",
@@ -413,7 +398,7 @@ TEST_F(FFReport, CommandSettingsShowOnlySurvivingProblems) {
       "part in the analysis.",
       "",
   };
-  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(Join({Header("Bracket", true), Lines{"", "Features"}, Header("Shaft", true), journal_entry}), lines);
   EXPECT_EQ((std::vector<int>{0, 1}), problems);
 }
 
@@ -516,14 +501,7 @@ TEST_F(FFReport, DatumFrameNamesItselfAndGivesTheFreedomItsToleranceControls) {
   EXPECT_TRUE(Has(full, "    Pos [Ort ]  T:          R: X  X     size: None  form: None"));
   std::vector<int> problems;
   const Lines lines = Write(kCommandOptions, &problems);
-  const Lines expected = {" ",
-                          C(""),
-                          C("Part Plate"),
-                          C("Functional Feature Report"),
-                          C("Www Mmm dd yyyy  hh:mm:ss"),
-                          C("Suppressed rules are left out"),
-                          C("Drafting standard: ASME Y14.5M-1994"),
-                          "",
+  const Lines body = {"",
                           "Features",
                           "Feature Bore (Hole)",
                           "  Tolerances:",
@@ -531,7 +509,7 @@ TEST_F(FFReport, DatumFrameNamesItselfAndGivesTheFreedomItsToleranceControls) {
                           "The datums of the frame leave free a translation the tolerance controls.",
                           "    Dia [Size] Size 1.9000 to 2.1000",
                           ""};
-  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(Join({Header("Plate", true), body}), lines);
   EXPECT_EQ(std::vector<int>{1}, problems);
   EXPECT_EQ("", Errors());
 }
