@@ -226,8 +226,11 @@ TEST_F(PartBuild, TolerancesAreLinkedToTheirFramesAndPrepared) {
   CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
   CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
   CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
-  CComPtr<IAPDrf> drf = b.Drf(plate, "A", {a});
   CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  CComPtr<IAPNode> side = b.Plane(plate, "Side", {0, 0, 0}, {1, 0, 0}, 20, 5);
+  CComPtr<IAPDatum> side_datum = b.Datum(plate, "B", {side});
+  // The secondary plane locates the hole across its axis; the primary alone would only orient it.
+  CComPtr<IAPDrf> drf = b.Drf(plate, "A|B", {a}, {side_datum});
   b.GdtTolerance(bore, "Pos", 10, 0.2, drf, 1, 3);
   b.SizeTolerance(bore, "Dia", -0.1, 0.1);
   b.GdtTolerance(bore, "Odd", 15, 0.1);  // no such characteristic
@@ -280,8 +283,8 @@ TEST_F(PartBuild, TolerancesAreLinkedToTheirFramesAndPrepared) {
   ASSERT_EQ(0, kc_fncft_find_size_tol(hole, &size, &found));
   ASSERT_EQ(1, found);
   EXPECT_STREQ("Dia", size->name);
-  // The hole names the plane as its datum feature.
-  EXPECT_EQ((std::vector<std::string>{"Top"}), Names(&hole->ref_datum_features));
+  // The hole names both planes as its datum features.
+  EXPECT_EQ((std::vector<std::string>{"Top", "Side"}), Names(&hole->ref_datum_features));
 }
 
 }  // namespace
