@@ -1,0 +1,167 @@
+// The process tree over large documents: filling it when a view opens, and
+// showing then hiding everything from the root. Documents are flat (every
+// part under the process root) or deep (a chain of nested assemblies, each
+// holding 99 parts). BM_InsertOnly inserts the same number of items
+// straight into a tree control, with no document behind them: the floor a
+// fill is compared with.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "afx/useragent.h"
+#include "afx/wm.h"
+#include "com/creation.h"
+#include "FrameResources.h"
+#include "hostimpl/host.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "QXProcessDefMgr.h"
+#include "QXProcessDefModuleMgr.h"
+#include "qxbench/bench.h"
+
+namespace {
+
+using qx::procmodel::Builder;
+
+CComPtr<IAPDocument> FlatDocument(std::int64_t n) {
+  Builder b;
+  for (std::int64_t i = 1; i < n; ++i) b.Part(nullptr, ("Part " + std::to_string(i)).c_str(), "part.jt");
+  return b.document();
+}
+
+CComPtr<IAPDocument> DeepDocument(std::int64_t n) {
+  Builder b;
+  IAPNode* level = b.root();
+  CComPtr<IAPNode> next;
+  for (std::int64_t made = 1; made < n;) {
+    for (int p = 0; p < 99 && made < n; ++p, ++made)
+      b.Part(level, ("Part " + std::to_string(made)).c_str(), "part.jt");
+    if (made >= n) break;
+    next = b.Assembly(level, ("Assembly " + std::to_string(made)).c_str());
+    ++made;
+    level = next;
+  }
+  return b.document();
+}
+
+// A host with the module running in it, as the frame tests set it up.
+class Session {
+ public:
+  Session() {
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
+    qx::procmodel::RegisterClasses();
+    qx::afx::Agent().Reset();
+    host_ = std::make_unique<qx::host::Host>();
+    host_->GetWindows().SetHooks(
+        [](const std::string& title, HWND parent) {
+          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
+        },
+        [](HWND w) {
+          if (::IsWindow(w)) ::DestroyWindow(w);
+        });
+    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
+    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
+    host_->StartModule(module_);
+    host_->DockModule(module_);
+  }
+  ~Session() {
+    moduleMgr_ = nullptr;
+    host_.reset();
+    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
+    qx::procmodel::RevokeClasses();
+    qx::afx::DestroyAllWindows();
+    qx::afx::Agent().Reset();
+    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+  }
+
+  ULONG Open(IAPDocument* doc) {
+    ULONG view = host_->OpenView(doc);
+    host_->ActivateView(view);
+    return view;
+  }
+  void Close(ULONG view) {
+    qx::afx::Agent().AnswerMessageBox(IDNO);
+    host_->CloseView(view);
+    qx::afx::Agent().ClearShown();
+  }
+  CQXProcessTreeCtrl& Tree(ULONG view) {
+    CComPtr<IQXProcessDefMgr> mgr;
+    moduleMgr_->FindViewManager(view, &mgr);
+    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    return impl->TreeView()->Tree();
+  }
+
+ private:
+  std::unique_ptr<qx::host::Host> host_;
+  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
+  ULONG module_ = 0;
+};
+
+void Fill(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t)) {
+  const auto n = qxbench::Size(100000);
+  CComPtr<IAPDocument> doc = make(n);
+  Session session;
+  for (auto _ : state) {
+    ULONG view = session.Open(doc);
+    state.PauseTiming();
+    if (session.Tree(view).GetCount() != static_cast<UINT>(n)) state.SkipWithError("the tree lacks items");
+    session.Close(view);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_FillFlat(benchmark::State& state) { Fill(state, FlatDocument); }
+void BM_FillDeep(benchmark::State& state) { Fill(state, DeepDocument); }
+
+void ShowHide(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t)) {
+  const auto n = qxbench::Size(100000);
+  CComPtr<IAPDocument> doc = make(n);
+  Session session;
+  ULONG view = session.Open(doc);
+  CQXProcessTreeCtrl& tree = session.Tree(view);
+  HTREEITEM root = tree.GetRootItem();
+  for (auto _ : state) {
+    tree.ShowElement(root, TRUE);
+    tree.HideElement(root, TRUE);
+  }
+  session.Close(view);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_ShowHideFlat(benchmark::State& state) { ShowHide(state, FlatDocument); }
+void BM_ShowHideDeep(benchmark::State& state) { ShowHide(state, DeepDocument); }
+
+void BM_InsertOnly(benchmark::State& state) {
+  const auto n = qxbench::Size(100000);
+  std::vector<std::string> names;
+  for (std::int64_t i = 1; i < n; ++i) names.push_back("Part " + std::to_string(i));
+  for (auto _ : state) {
+    CWnd pane;
+    pane.Create(nullptr, "pane", 0, CRect(0, 0, 250, 600), nullptr, 0);
+    CTreeCtrl tree;
+    tree.Create(WS_CHILD | TVS_LINESATROOT, CRect(0, 0, 250, 600), &pane, 1);
+    HTREEITEM root = tree.InsertItem("Process");
+    for (const std::string& name : names) tree.InsertItem(name.c_str(), root);
+    benchmark::DoNotOptimize(tree.GetCount());
+    state.PauseTiming();
+    tree.DestroyWindow();
+    pane.DestroyWindow();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowHideFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowHideDeep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
