@@ -12,6 +12,8 @@
 #include "kc_core.h"
 #include "kc_datum.h"
 #include "kc_err.h"
+#include "kc_ucfig.h"
+#include "kc_drf.h"
 #include "kc_mes.h"
 #include "kc_support.h"
 #include "kc_tol.h"
@@ -215,6 +217,95 @@ TEST_F(RunSequence, EveryPartIsModelledAndFoundByNameUntilTearDown) {
   EXPECT_EQ(0, kc_core_terminate());
   ASSERT_EQ(0, kc_part_find_by_name(&part, "Bracket", &found));
   EXPECT_EQ(0, found);
+}
+
+
+// A configured run: geometric tolerances link to the part's frames, which the
+// reports name, and the tear-down leaves no part behind.
+TEST_F(RunSequence, ConfiguredRunLinksTolerancesToTheirFramesAndReportsThem) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  CComPtr<IAPNode> peg = b.Pin(plate, "Peg", {15, 5, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> side = b.Plane(plate, "Side", {0, 0, 0}, {1, 0, 0}, 20, 5);
+  CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
+  CComPtr<IAPDatum> side_datum = b.Datum(plate, "B", {side});
+  CComPtr<IAPDrf> ab = b.Drf(plate, "A|B", {a}, {side_datum});
+  CComPtr<IAPDrf> only_a = b.Drf(plate, "A", {a});
+  b.GdtTolerance(bore, "Pos", 10, 0.2, ab, 1, 3);
+  b.SizeTolerance(bore, "Dia", -0.1, 0.1);
+  b.GdtTolerance(peg, "Perp", 9, 0.05, only_a, 0, 3);
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> lid = b.Plane(cover, "Lid", {0, 0, 9}, {0, 0, 1}, 10, 10);
+  b.GdtTolerance(lid, "Flat", 6, 0.02);
+  Attach(b);
+
+  Kc_UserConfig cfg;
+  kc_ucfig_init(&cfg);
+  kc_ucfig_set(&cfg, "Tol_Standard", "ANSI94");
+  ASSERT_EQ(0, kc_core_find_message_files()) << ::testing::PrintToString(DrainErrors());
+  const int started = kc_core_init(&cfg);
+  kc_ucfig_free(&cfg);
+  ASSERT_EQ(0, started) << ::testing::PrintToString(DrainErrors());
+  int standard = -1;
+  kc_tol_get_standard(&standard);
+  EXPECT_EQ(KC_STANDARD_ANSI94, standard);
+
+  Kc_PtrList *parts = nullptr;
+  int n = 0;
+  ASSERT_EQ(0, kc_core_get_parts(&parts, &n));
+  ASSERT_EQ(2, n);
+  std::vector<std::string> part_names;
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(parts, i, &p);
+    part_names.emplace_back(static_cast<Kc_Part *>(p)->name);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Plate", "Cover"}), part_names);
+
+  const struct {
+    const char *tolerance;
+    const char *drf;  // null: no frame
+  } cases[] = {{"Pos", "[A|B]"}, {"Perp", "[A]"}, {"Flat", nullptr}};
+  Kc_Part *plate_part = nullptr;
+  int found = 0;
+  ASSERT_EQ(0, kc_part_find_by_name(&plate_part, "Plate", &found));
+  ASSERT_EQ(1, found);
+  for (const auto &c : cases) {
+    Kc_Tolerance *t = nullptr;
+    ASSERT_EQ(0, kc_tol_find_by_name(&t, c.tolerance, &found));
+    ASSERT_EQ(1, found) << c.tolerance;
+    Kc_Drf *drf = nullptr;
+    int has = 0;
+    ASSERT_EQ(0, kc_tol_get_drf(t, &drf, &has));
+    ASSERT_EQ(c.drf != nullptr, has != 0) << c.tolerance;
+    kcmodel::Lines lines;
+    ASSERT_EQ(0, kc_tol_describe(t, lines.rpt())) << c.tolerance;
+    if (!c.drf) {
+      for (const std::string &line : lines.Get()) EXPECT_EQ(std::string::npos, line.find("DRF:")) << c.tolerance;
+      continue;
+    }
+    char *name = nullptr;
+    kc_drf_get_name(drf, &name);
+    EXPECT_STREQ(c.drf, name) << c.tolerance;
+    EXPECT_TRUE(lines.Has(std::string("    DRF: ") + c.drf)) << ::testing::PrintToString(lines.Get());
+    // The frame belongs to the tolerance's part.
+    int in_part = 0;
+    kc_ptrls_find(&plate_part->drfs, drf, &in_part);
+    EXPECT_EQ(1, in_part) << c.tolerance;
+    kcmodel::Lines drf_lines;
+    EXPECT_EQ(0, kc_drf_describe(drf, drf_lines.rpt())) << c.tolerance;
+    EXPECT_FALSE(drf_lines.Get().empty());
+  }
+  kcmodel::Lines report;
+  ASSERT_EQ(0, kc_part_describe(plate_part, report.rpt()));
+  EXPECT_TRUE(report.Has("    Drfs: 2 identified")) << ::testing::PrintToString(report.Get());
+  EXPECT_TRUE(report.Has("    Invalid Functional Features: 0 identified"));
+
+  EXPECT_EQ(0, kc_core_terminate());
+  ASSERT_EQ(0, kc_core_get_parts(&parts, &n));
+  EXPECT_EQ(0, n);
 }
 
 }  // namespace
