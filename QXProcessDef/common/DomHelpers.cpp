@@ -5,8 +5,17 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMText.hpp>
+// The library's own node classes: writing results takes the fast paths its
+// parser takes, which skip the checks that cannot fail for a new node.
+#include <xercesc/dom/impl/DOMAttrImpl.hpp>
+#include <xercesc/dom/impl/DOMAttrMapImpl.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/impl/DOMElementImpl.hpp>
+#include <xercesc/dom/impl/DOMNodeVector.hpp>
+#include <xercesc/dom/impl/DOMTextImpl.hpp>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +80,35 @@ bool OnlyChars(std::string_view s, std::string_view allowed) {
   return s.find_first_not_of(allowed) == std::string_view::npos;
 }
 
+// strtod's reading of the start of the text. A text that is a plain decimal
+// number throughout (the files' usual case) is read by from_chars, which
+// rounds the same and costs far less; anything else goes to strtod.
+double ReadDouble(const XMLCh* s, std::size_t n, std::string& narrow) {
+  char plain[64];
+  if (n > 0 && n < sizeof plain && s[0] != '+') {
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+      const XMLCh c = s[i];
+      if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) break;
+      plain[i] = static_cast<char>(c);
+    }
+    double v = 0.0;
+    if (i == n) {
+      auto [end, ec] = std::from_chars(plain, plain + n, v);
+      if (ec == std::errc() && end == plain + n) return v;
+    }
+  }
+  Narrow(s, n, narrow);
+  return std::strtod(narrow.c_str(), nullptr);
+}
+
+// True when every unit of the text is one of the ASCII characters allowed.
+bool OnlyUnits(std::u16string_view s, std::string_view allowed) {
+  for (XMLCh c : s)
+    if (c >= 0x80 || allowed.find(static_cast<char>(c)) == std::string_view::npos) return false;
+  return true;
+}
+
 DOMElement* AsElement(DOMNode* node) {
   if (node == nullptr || node->getNodeType() != DOMNode::ELEMENT_NODE) return nullptr;
   return static_cast<DOMElement*>(node);
@@ -124,15 +162,111 @@ bool EqualsNoCase(std::u16string_view a, std::string_view b) {
   return true;
 }
 
-HRESULT SetText(DOMNode* node, const char* name, const char* value) {
+// Slots an element's attribute list starts with when a result gives it its
+// first attribute (the library's own default is 10): a subgroup takes at
+// most four results, and the list grows by doubling past that.
+constexpr XMLSize_t kFirstAttributeSlots = 4;
+
+// The element's implementation when new nodes may be attached to it the
+// fast way: a writable element of a document without ranges.
+xercesc::DOMElementImpl* Writable(DOMElement* e) {
+  auto* impl = static_cast<xercesc::DOMElementImpl*>(e);
+  if (impl->fNode.isReadOnly()) return nullptr;
+  auto* doc = static_cast<xercesc::DOMDocumentImpl*>(impl->fParent.fOwnerDocument);
+  if (doc == nullptr || doc->getRanges() != nullptr) return nullptr;
+  return impl;
+}
+
+// Appends a node just created in the parent's document.
+void AppendNew(DOMNode* parent, DOMNode* child) {
+  if (DOMElement* e = AsElement(parent))
+    if (xercesc::DOMElementImpl* impl = Writable(e)) {
+      impl->fParent.appendChildFast(child);
+      return;
+    }
+  parent->appendChild(child);
+}
+
+// The node vector of an element's attribute list, which the library keeps
+// for its own classes; the parser fills it directly too.
+struct AttributeListAccess : xercesc::DOMAttrMapImpl {
+  static xercesc::DOMNodeVector*& Nodes(xercesc::DOMAttrMapImpl* list) {
+    return list->*(&AttributeListAccess::fNodes);
+  }
+};
+
+// A new attribute of the document holding the value in its one text node.
+// The new nodes are linked directly: the library's own linking finds each
+// node's parts through cross-casts, which cost more than the nodes.
+xercesc::DOMAttrImpl* NewAttribute(xercesc::DOMDocumentImpl* doc, const XMLCh* name, const XMLCh* value) {
+  auto* attr = static_cast<xercesc::DOMAttrImpl*>(doc->createAttribute(name));
+  auto* text = static_cast<xercesc::DOMTextImpl*>(doc->createTextNode(value));
+  text->fNode.fOwnerNode = attr;
+  text->fNode.isOwned(true);
+  text->fNode.isFirstChild(true);
+  text->fChild.previousSibling = text;  // a first child links back to the last
+  attr->fParent.fFirstChild = text;
+  return attr;
+}
+
+HRESULT SetText(DOMNode* node, const XMLCh* name, const XMLCh* value) {
   DOMElement* e = AsElement(node);
-  if (e == nullptr || name == nullptr) return E_FAIL;
+  if (e == nullptr || name == nullptr || value == nullptr) return E_FAIL;
   try {
-    e->setAttribute(Wide(name), Wide(value));
+    xercesc::DOMElementImpl* impl = Writable(e);
+    xercesc::DOMAttrMapImpl* list = impl ? impl->fAttributes : nullptr;
+    // The list is kept sorted by name; a negative point encodes where a
+    // new name goes.
+    const int point = list ? list->findNamePoint(name) : 0;
+    if (list == nullptr || point >= 0) {
+      e->setAttribute(name, value);
+      return S_OK;
+    }
+    // A new attribute, added as the parser adds one; its name is checked.
+    auto* doc = static_cast<xercesc::DOMDocumentImpl*>(impl->fParent.fOwnerDocument);
+    xercesc::DOMAttrImpl* attr = NewAttribute(doc, name, value);
+    list->reserve(kFirstAttributeSlots);
+    attr->fNode.fOwnerNode = impl;
+    attr->fNode.isOwned(true);
+    AttributeListAccess::Nodes(list)->insertElementAt(attr, static_cast<XMLSize_t>(-1 - point));
+    doc->changed();
   } catch (const xercesc::DOMException&) {
     return E_FAIL;
   }
   return S_OK;
+}
+
+HRESULT SetText(DOMNode* node, const char* name, const char* value) {
+  if (name == nullptr) return E_FAIL;
+  return SetText(node, Wide(name), Wide(value));
+}
+
+// "%.6f" of the value into out (at least 32 characters) by integer
+// arithmetic, for magnitudes whose millionths a double holds exactly; false
+// (out untouched) where that rounding could differ from the format's, near
+// a half millionth or beyond 2^52 millionths, and for infinities and NaN.
+bool FormatMicros(double value, char* out) {
+  const double scaled = std::fabs(value) * 1e6;
+  constexpr double kExact = 4503599627370496.0;  // 2^52
+  if (!(scaled < kExact)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact below 2^52
+  // The product's rounding error is below one unit in its last place.
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50 + 0x1p-60) return false;
+  auto micros = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + micros % 10);
+    micros /= 10;
+  } while (micros != 0 || n < 7);
+  char* p = out;
+  if (std::signbit(value)) *p++ = '-';  // as the format: -0.000000 for small negatives
+  while (n > 6) *p++ = digits[--n];
+  *p++ = '.';
+  while (n > 0) *p++ = digits[--n];
+  *p = 0;
+  return true;
 }
 
 }  // namespace
@@ -157,7 +291,7 @@ HRESULT DomAppendChildElement(DOMNode* parent, const char* name, DOMNode** out) 
   if (doc == nullptr) return E_FAIL;
   try {
     DOMElement* e = doc->createElement(Wide(name));
-    parent->appendChild(e);
+    AppendNew(parent, e);
     *out = e;
   } catch (const xercesc::DOMException&) {
     return E_FAIL;
@@ -175,7 +309,7 @@ HRESULT DomAppendText(DOMNode* parent, const char* text) {
   xercesc::DOMDocument* doc = parent->getOwnerDocument();
   if (doc == nullptr) return E_FAIL;
   try {
-    parent->appendChild(doc->createTextNode(Wide(text)));
+    AppendNew(parent, doc->createTextNode(Wide(text)));
   } catch (const xercesc::DOMException&) {
     return E_FAIL;
   }
@@ -191,7 +325,7 @@ HRESULT DomGetChildElements(DOMNode* parent, const char* name, CDomNodeArray* ta
 
 void DomRemoveAttributes(DOMNode* element, std::initializer_list<const char*> names) {
   DOMElement* e = AsElement(element);
-  if (e == nullptr) return;
+  if (e == nullptr || !e->hasAttributes()) return;
   for (const char* n : names) {
     Wide w(n);
     if (e->getAttributeNode(w) != nullptr) e->removeAttribute(w);
@@ -219,9 +353,8 @@ HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::ve
   std::string narrow;
   try {
     ForEachToken(text, [&](std::u16string_view token) {
-      Narrow(token.data(), token.size(), narrow);
-      double v = std::strtod(narrow.c_str(), nullptr);
-      bool bad = (v == 0.0 && !OnlyChars(narrow, "0.")) || !std::isfinite(v);
+      const double v = ReadDouble(token.data(), token.size(), narrow);
+      const bool bad = (v == 0.0 && !OnlyUnits(token, "0.")) || !std::isfinite(v);
       values->push_back(bad ? 0.0 : v);
       missing->push_back(bad ? 1 : 0);
     });
@@ -273,12 +406,14 @@ HRESULT DomSetAttributeLong(DOMNode* element, const char* name, long value) {
 
 HRESULT DomSetAttributeDouble(DOMNode* element, const char* name, double value) {
   char buf[400];  // "%.6f" of the largest double takes 316 characters
-  // The same digits as "%.6f", without the cost of the format machinery.
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 6);
-  if (ec != std::errc()) {
-    std::snprintf(buf, sizeof buf, "%.6f", value);
-  } else {
-    *end = 0;
+  if (!FormatMicros(value, buf)) {
+    // The same digits as "%.6f", without the cost of the format machinery.
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 6);
+    if (ec != std::errc()) {
+      std::snprintf(buf, sizeof buf, "%.6f", value);
+    } else {
+      *end = 0;
+    }
   }
   return SetText(element, name, buf);
 }
@@ -312,14 +447,14 @@ HRESULT DomGetAttributeDouble(DOMNode* node, const char* name, double* out) {
   const XMLCh* t = AttributeText(node, name);
   if (t == nullptr || out == nullptr) return E_FAIL;
   std::string s;
-  Narrow(t, std::char_traits<XMLCh>::length(t), s);
-  double v = std::strtod(s.c_str(), nullptr);
+  const std::u16string_view text(t);
+  const double v = ReadDouble(text.data(), text.size(), s);
   if (!std::isfinite(v)) {
     *out = 0.0;
     return E_FAIL;
   }
   *out = v;
-  if (v == 0.0 && !OnlyChars(s, "0.-")) return E_FAIL;
+  if (v == 0.0 && !OnlyUnits(text, "0.-")) return E_FAIL;
   return S_OK;
 }
 

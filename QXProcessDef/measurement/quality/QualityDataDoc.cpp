@@ -31,6 +31,9 @@ constexpr const char* kKindNames[kKinds] = {"spcvalue", "spcxyz", "spcattp", "sp
 // order. Evaluations add and remove only elements below them, so the lists
 // stay valid throughout.
 void CollectMeasurements(DOMNode* root, std::vector<DOMNode*> (&lists)[kKinds]) {
+  // The walk keeps its own path: asking a node for its parent costs a
+  // cross-cast inside the library.
+  std::vector<DOMNode*> path;
   DOMNode* node = root;
   while (node != nullptr) {
     if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
@@ -38,11 +41,15 @@ void CollectMeasurements(DOMNode* root, std::vector<DOMNode*> (&lists)[kKinds]) 
         if (qx::XmlNameEquals(node->getNodeName(), kKindNames[k])) lists[k].push_back(node);
     }
     if (DOMNode* child = node->getFirstChild()) {
+      path.push_back(node);
       node = child;
       continue;
     }
-    while (node != nullptr && node != root && node->getNextSibling() == nullptr) node = node->getParentNode();
-    if (node == nullptr || node == root) break;
+    while (!path.empty() && node->getNextSibling() == nullptr) {
+      node = path.back();
+      path.pop_back();
+    }
+    if (path.empty()) break;
     node = node->getNextSibling();
   }
 }

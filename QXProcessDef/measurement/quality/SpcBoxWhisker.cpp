@@ -21,14 +21,18 @@ constexpr double kCapablePpk = 1.33;
 constexpr double kOutlierSigmas = 3.0;
 constexpr double kSlack = 1e-9;
 
-// The quantile at level q of sorted values, interpolated at its position
-// q * (n - 1) on the rank grid i / (n - 1).
-double Quartile(const std::vector<double>& a, double q) {
+// The quantile at level q of the values, interpolated at its position
+// q * (n - 1) on the rank grid i / (n - 1) of their sorted order. The two
+// ranks it needs are selected, not sorted for; the order of a changes.
+double Quartile(std::vector<double>& a, double q) {
   if (a.size() == 1) return a[0];
   const double pos = q * static_cast<double>(a.size() - 1);
   const std::size_t i = static_cast<std::size_t>(std::floor(pos));
-  if (i + 1 >= a.size()) return a.back();
-  return a[i] + (pos - static_cast<double>(i)) * (a[i + 1] - a[i]);
+  if (i + 1 >= a.size()) return *std::max_element(a.begin(), a.end());
+  std::nth_element(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(i), a.end());
+  const double below = a[i];
+  const double above = *std::min_element(a.begin() + static_cast<std::ptrdiff_t>(i) + 1, a.end());
+  return below + (pos - static_cast<double>(i)) * (above - below);
 }
 
 bool AnyChild(const CSpcNodeTable& subgroups, const char* name) {
@@ -61,16 +65,19 @@ HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
     if (gathered.count > 0) a.assign(gathered.columns[0], gathered.columns[0] + gathered.count);
   }
   if (a.empty()) return E_FAIL;
-  std::sort(a.begin(), a.end());
   if (FAILED(DomSetAttributeDouble(box, "_25", Quartile(a, 0.25))) ||
       FAILED(DomSetAttributeDouble(box, "_75", Quartile(a, 0.75))))
     return E_FAIL;
 
   if (sd > kZeroSigma) {
-    std::string text;
+    // The outliers in ascending order; only they are sorted.
     const double low = mean - kOutlierSigmas * sd + kSlack, high = mean + kOutlierSigmas * sd - kSlack;
-    for (double v : a) {
-      if (!(v < low || v > high)) continue;
+    std::vector<double> outliers;
+    for (double v : a)
+      if (v < low || v > high) outliers.push_back(v);
+    std::sort(outliers.begin(), outliers.end());
+    std::string text;
+    for (double v : outliers) {
       std::string piece = Format("%.6f ", v);
       if (text.size() + piece.size() < kMaxOutlierText) text += piece;
     }

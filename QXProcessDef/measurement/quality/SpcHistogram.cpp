@@ -43,15 +43,13 @@ HRESULT CSpcValueMeas::GetMeasurementUnit(double* unit) {
   return S_OK;
 }
 
-// One thousandth of the decimal order of the largest integer part.
+// One thousandth of the decimal order of the largest integer part. The
+// order grows with the part, so only the largest part needs its logarithm.
 double CSpcValueMeas::UnitFromValues(const double* values, int count) const {
-  double order = count > 0 ? -1000.0 : 0.0;
-  for (int i = 0; i < count; ++i) {
-    double t = std::fabs(std::trunc(values[i]));
-    if (t < 1.0) t = 1.0;
-    order = std::max(order, Floor10(t));
-  }
-  return std::pow(10.0, order - 3.0);
+  if (count <= 0) return std::pow(10.0, -3.0);
+  double largest = 1.0;
+  for (int i = 0; i < count; ++i) largest = std::max(largest, std::fabs(std::trunc(values[i])));
+  return std::pow(10.0, Floor10(largest) - 3.0);
 }
 
 HRESULT CSpcValueMeas::GetHistogramMoments(double* mean, double* sd, double* skew, double* kurt) {
@@ -81,27 +79,35 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   std::vector<char> missing;
   long missingCount = 0, below = 0, above = 0;
   double lo = 0.0, hi = 0.0, sum = 0.0;
-  for (int i = 0; i < subgroups.count; ++i) {
-    DOMNode* vals = nullptr;
-    if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
-    if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (missing[k]) {
-        ++missingCount;
-        continue;
+  auto take = [&](double v) {
+    if (values.empty()) {
+      lo = hi = v;
+    } else if (v < lo) {
+      lo = v;
+    } else if (v > hi) {
+      hi = v;
+    }
+    if (hasLsl_ && v < lsl_ - kLimitSlack) ++below;
+    if (hasUsl_ && v > usl_ + kLimitSlack) ++above;
+    sum += v;
+    values.push_back(v);
+  };
+  if (haveSummaries_ && static_cast<int>(summaries_.size()) == subgroups.count) {
+    // The values ReadSubgroups just read from these subgroups.
+    values.reserve(keptValues_.size());
+    for (double v : keptValues_) take(v);
+    missingCount = keptMissing_;
+  } else {
+    for (int i = 0; i < subgroups.count; ++i) {
+      DOMNode* vals = nullptr;
+      if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
+      if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (missing[k])
+          ++missingCount;
+        else
+          take(list[k]);
       }
-      const double v = list[k];
-      if (values.empty()) {
-        lo = hi = v;
-      } else if (v < lo) {
-        lo = v;
-      } else if (v > hi) {
-        hi = v;
-      }
-      if (hasLsl_ && v < lsl_ - kLimitSlack) ++below;
-      if (hasUsl_ && v > usl_ + kLimitSlack) ++above;
-      sum += v;
-      values.push_back(v);
     }
   }
   const long n = static_cast<long>(values.size());

@@ -45,14 +45,15 @@ HRESULT AddHit(DOMNode* sg, const QXRuleChart& chart, int rule, const std::strin
   return S_OK;
 }
 
-double Last(const CSpcValueTable& run) {
-  double v = 0.0;
-  run.GetLastRow(&v);
-  return v;
-}
+// The run's last entry, 0.0 for an empty run (as CSpcValueTable::GetLastRow).
+double Last(const CSpcValueTable& run) { return run.count > 0 ? run.columns[0][run.count - 1] : 0.0; }
+
+// Empties a run and keeps its storage: runs restart at most points, and
+// freeing and growing them again each time costs more than the rules.
+void Empty(CSpcValueTable& run) { run.count = 0; }
 
 void Restart(CSpcValueTable& run, double v) {
-  run.Clear();
+  Empty(run);
   run.Append(&v);
 }
 
@@ -70,7 +71,8 @@ bool ZoneWindowFires(const CSpcValueTable& run, double limit, int window, int ne
 }  // namespace
 
 HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleChart& chart,
-                      CXmlErrorHandler* errors, const std::vector<double>* points) {
+                      CXmlErrorHandler* errors, const std::vector<double>* points,
+                      const CSpcNodeTable* subgroups) {
   DOMNode* node = nullptr;
   if (FAILED(DomFindChildElement(element, chart.chart, &node))) return E_FAIL;
   double c = 0.0, lower = 0.0, upper = 0.0;
@@ -94,16 +96,19 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
     zones = std::isfinite(s) && std::fabs(s) >= kZeroSigma;
   }
 
-  CSpcNodeTable subgroups;
-  if (FAILED(DomGetChildElements(element, "sg", &subgroups))) return E_FAIL;
-  if (subgroups.count == 0) return S_OK;
+  CSpcNodeTable collected;
+  if (subgroups == nullptr) {
+    if (FAILED(DomGetChildElements(element, "sg", &collected))) return E_FAIL;
+    subgroups = &collected;
+  }
+  if (subgroups->count == 0) return S_OK;
   if (chart.xbar && !zones)
     Report(errors,
            Format("%s: Sigma of the %s is zero or undefined. Zone rules 5 to 8 not applied.", name.c_str(),
                   chart.label),
            kNotice);
   // Hits are results: those of an earlier evaluation never stay beside new ones.
-  for (int i = 0; i < subgroups.count; ++i) DomRemoveChildElements(subgroups.columns[0][i], chart.hit);
+  for (int i = 0; i < subgroups->count; ++i) DomRemoveChildElements(subgroups->columns[0][i], chart.hit);
 
   double tipMin = 0.0, tipMax = 0.0;
   const bool hasTipMin = chart.xbar && SUCCEEDED(DomGetAttributeDouble(element, "tipmin", &tipMin));
@@ -113,10 +118,10 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
   bool increasing = false, wentUp = false;
   std::vector<double> values;
   std::vector<char> missing;
-  for (int i = 0; i < subgroups.count; ++i) {
-    DOMNode* sg = subgroups.columns[0][i];
+  for (int i = 0; i < subgroups->count; ++i) {
+    DOMNode* sg = subgroups->columns[0][i];
     double v = 0.0;
-    if (points != nullptr && static_cast<int>(points->size()) == subgroups.count)
+    if (points != nullptr && static_cast<int>(points->size()) == subgroups->count)
       v = (*points)[static_cast<std::size_t>(i)];
     else if (FAILED(DomGetAttributeDouble(sg, chart.point, &v)))
       return E_FAIL;
@@ -228,7 +233,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
             FAILED(AddHit(sg, chart, 7, Format("%d points in a row within 1 sigma of center (X-bar) line", kInnerRun))))
           return E_FAIL;
       } else {
-        inner.Clear();
+        Empty(inner);
       }
       if (std::fabs(z) > 1.0) {
         outer.Append(&z);
@@ -237,7 +242,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
                           Format("%d points in a row more than 1 sigma from the center (X-bar) line", kOuterRun))))
           return E_FAIL;
       } else {
-        outer.Clear();
+        Empty(outer);
       }
     }
 
@@ -265,7 +270,7 @@ HRESULT CSpcValueMeas::CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* 
   if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
   std::vector<double> points;
   const bool known = CachedPoints(chart.point, subgroups.count, &points);
-  return SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr);
+  return SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, &subgroups);
 }
 
 HRESULT CSpcValueMeas::CheckXbarRRules(CXmlErrorHandler* errors) { return CheckRulesOf(kXbarRRules, errors); }

@@ -28,8 +28,12 @@ struct QXRuleChart {
 
 extern const QXRuleChart kXbarRRules, kXbarSRules, kRangeRules, kSigmaRules, kPChartRules, kQChartRules;
 
+class CSpcNodeTable;
+
 // Runs the rules of that chart on the measurement element. E_FAIL at the
 // first failure, the hits appended so far staying. points, when given, are
-// the point attributes of the sg elements in order, known to the caller.
+// the point attributes of the sg elements in order, known to the caller;
+// subgroups, when given, are those sg elements, just collected by the caller.
 HRESULT SpcCheckRules(xercesc::DOMNode* element, const std::string& name, const QXRuleChart& chart,
-                      CXmlErrorHandler* errors, const std::vector<double>* points = nullptr);
+                      CXmlErrorHandler* errors, const std::vector<double>* points = nullptr,
+                      const CSpcNodeTable* subgroups = nullptr);

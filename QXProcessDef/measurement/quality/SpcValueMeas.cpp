@@ -91,6 +91,8 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
   haveHistogramValues_ = false;
   haveSummaries_ = false;
   summaries_.clear();
+  keptValues_.clear();
+  keptMissing_ = 0;
   if (FAILED(DomGetAttributeLong(element_, "sgs", &declaredSize_))) return E_FAIL;
   usedSize_ = declaredSize_;
   if (declaredSize_ < kSpcMinSubgroupSize) {
@@ -169,6 +171,9 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
       return E_FAIL;
     if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
     summaries_.push_back({mean, hi - lo, sd, tokens - n});
+    for (std::size_t k = 0; k < values.size(); ++k)
+      if (!missing[k]) keptValues_.push_back(values[k]);
+    keptMissing_ += tokens - n;
   }
   for (int i = 0; i < removed.count; ++i) {
     DOMNode* sg = removed.columns[0][i];

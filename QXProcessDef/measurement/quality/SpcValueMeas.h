@@ -75,6 +75,10 @@ class CSpcValueMeas {
   };
   std::vector<Summary> summaries_;
   bool haveSummaries_ = false;
+  // The valid values of those subgroups in document order, and the count
+  // of their missing ones, for the histogram.
+  std::vector<double> keptValues_;
+  long keptMissing_ = 0;
   // The summaries' column for a subgroup statistic ("mn", "r", "sd"), when
   // they still describe the element's subgroups.
   bool CachedPoints(const char* statistic, int subgroups, std::vector<double>* points) const;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -179,6 +182,87 @@ TEST_F(Dom, ErrorHandlerRecordsParserLinesAsErrorsAndNotesApart) {
   EXPECT_EQ(errors.GetMessage(errors.GetCount(), &text, &flag), E_FAIL);
   errors.Clear();
   EXPECT_EQ(errors.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The document as text, for comparing two trees.
+std::string Serialized(DOMNode* node) {
+  auto* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(qx::XmlText("LS"));
+  xercesc::DOMLSSerializer* writer = impl->createLSSerializer();
+  xercesc::DOMLSOutput* out = impl->createLSOutput();
+  xercesc::MemBufFormatTarget target;
+  out->setByteStream(&target);
+  writer->write(node, out);
+  std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+  out->release();
+  writer->release();
+  return text;
+}
+
+TEST_F(Dom, WrittenAttributesAreOrdinaryNodes) {
+  // More names than a new attribute list first holds, given out of order,
+  // one of them already in the file and one rewritten.
+  DOMNode* root = Parse("<r><a keep='1'/><a keep='1'/></r>");
+  ASSERT_NE(root, nullptr);
+  auto* written = static_cast<xercesc::DOMElement*>(root->getFirstChild());
+  auto* plain = static_cast<xercesc::DOMElement*>(written->getNextSibling());
+  const std::vector<std::pair<const char*, const char*>> values = {
+      {"sd", "0.5"}, {"mn", "2"}, {"r", "1"}, {"nm", "3"}, {"zz", "x"}, {"aa", "y"}, {"keep", "2"}, {"mn", "4"}};
+  for (const auto& [name, value] : values) {
+    ASSERT_EQ(DomSetAttributeString(written, name, value), S_OK) << name;
+    plain->setAttribute(qx::XmlText(name), qx::XmlText(value));
+  }
+  EXPECT_TRUE(written->isEqualNode(plain));
+  EXPECT_EQ(Serialized(written), Serialized(plain));
+
+  xercesc::DOMNamedNodeMap* list = written->getAttributes();
+  ASSERT_EQ(list->getLength(), 7u);
+  std::string order;
+  for (XMLSize_t i = 0; i < list->getLength(); ++i) {
+    auto* attr = static_cast<xercesc::DOMAttr*>(list->item(i));
+    order += qx::XmlToUtf8(attr->getName()) + " ";
+    EXPECT_EQ(attr->getOwnerElement(), written);
+    ASSERT_NE(attr->getFirstChild(), nullptr);
+    EXPECT_EQ(attr->getFirstChild()->getParentNode(), attr);
+    EXPECT_EQ(attr->getFirstChild()->getNextSibling(), nullptr);
+  }
+  EXPECT_EQ(order, "aa keep mn nm r sd zz ");
+  std::string s;
+  DomGetAttributeString(written, "mn", &s);
+  EXPECT_EQ(s, "4");
+
+  // The nodes take the library's own editing and copying.
+  written->removeAttribute(qx::XmlText("nm"));
+  written->setAttribute(qx::XmlText("r"), qx::XmlText("9"));
+  written->getAttributeNode(qx::XmlText("sd"))->getFirstChild()->setNodeValue(qx::XmlText("0.25"));
+  EXPECT_EQ(Serialized(written), "<a aa=\"y\" keep=\"2\" mn=\"4\" r=\"9\" sd=\"0.25\" zz=\"x\"/>");
+  DOMNode* copy = written->cloneNode(true);
+  EXPECT_TRUE(copy->isEqualNode(written));
+  copy->release();
+  EXPECT_EQ(DomSetAttributeString(written, "bad name", "1"), E_FAIL);
+}
+
+TEST_F(Dom, DoublesAreWrittenAsTheFixedSixDigitFormat) {
+  DOMNode* e = Parse("<e/>");
+  ASSERT_NE(e, nullptr);
+  // Ordinary values, halves of a millionth (exact and nearly), signs, zeros
+  // and magnitudes past where millionths stay exact.
+  const double cases[] = {10.001234,  -9.9876543, 0.0078125,  -0.0078125, 2.5e-7,   5e-7,
+                          -5e-7,      1e-7,       -1e-9,      0.0,        -0.0,     1.0000005,
+                          10.0000005, 0.1234565,  123456789.1234565,      4.5e9,    4503599627.370497,
+                          9.1e15,     -1e300,     1e-300,     std::nextafter(0.0078125, 1.0),
+                          std::nextafter(0.0078125, 0.0)};
+  for (double v : cases) {
+    char want[400];
+    std::snprintf(want, sizeof want, "%.6f", v);
+    ASSERT_EQ(DomSetAttributeDouble(e, "x", v), S_OK);
+    std::string got;
+    DomGetAttributeString(e, "x", &got);
+    EXPECT_EQ(got, want) << "value " << v;
+  }
 }
 
 }  // namespace

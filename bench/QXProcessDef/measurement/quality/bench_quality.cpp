@@ -102,8 +102,10 @@ long long ParseOnce(const std::string& path) {
   return g_xml.inUse - before;
 }
 
-// Both benchmarks parse once untimed before their timed run, so that both
-// run on memory the process already holds.
+// Both benchmarks run on memory the process already holds: each does its
+// own work once untimed first (an evaluated document takes more memory than
+// a parsed one, so a parse alone would leave the load's first timed run
+// paying for fresh pages), and parses once untimed before every timed run.
 void BM_ParseOnly(benchmark::State& state) {
   static Setup setup;
   const std::string& path = File(qxbench::Size(1000));
@@ -120,6 +122,11 @@ void BM_ParseOnly(benchmark::State& state) {
 void BM_LoadAndAnalyze(benchmark::State& state) {
   static Setup setup;
   const std::string& path = File(qxbench::Size(1000));
+  {
+    CXmlErrorHandler errors;
+    CQualityDataDoc warm;
+    if (FAILED(warm.LoadAndAnalyze(path.c_str(), &errors))) state.SkipWithError("load failed");
+  }
   long long growth = 0, peak = 0, evaluated = 0;
   for (auto _ : state) {
     state.PauseTiming();
