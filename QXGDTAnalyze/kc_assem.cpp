@@ -2,6 +2,7 @@
 // the Perp_Axis_Angle setting and the registration of a mapped move's
 // modeling points on their features.
 #include <cstring>
+#include <initializer_list>
 
 #include "kc_assem_impl.h"
 #include "kc_core.h"
@@ -131,4 +132,37 @@ int kc_assem_register_points(Kc_AssemblyMove *move) {
     for (int i = 0; i < loc.target_count; ++i) KC_ASSEM_TRY(RegisterPoint(&loc.target_mpts[i]));
   }
   return 0;
+}
+
+int kc_assem_map(Kc_AssemblyMove *move) {
+  move->kind = KC_MOVE_NONE;
+  move->underconstrained = 0;
+  int n = 0;
+  KC_ASSEM_TRY(kc_ptrls_get_count(&move->pairs, &n));
+  if (n < 1) return kc_assem_set_reason(&move->reason, KC_ASSEM_NO_PAIRS);
+  // The attempts run Planar, Axial, 4Way-2Way; each keeps its own reason.
+  Kc_Message planar, axial, four_way;
+  for (Kc_Message *m : {&planar, &axial, &four_way}) kc_mes_init(m, 0, "");
+  int mapped = 0;
+  KC_ASSEM_TRY(kc_assem_map_planar(move, &mapped, &planar));
+  if (mapped) {
+    move->kind = KC_MOVE_PLANAR;
+  } else {
+    KC_ASSEM_TRY(kc_assem_map_axial(move, &mapped, &axial));
+    if (mapped) {
+      move->kind = KC_MOVE_AXIAL;
+    } else {
+      KC_ASSEM_TRY(kc_assem_map_4way2way(move, &mapped, &four_way));
+      if (mapped) move->kind = KC_MOVE_4WAY_2WAY;
+    }
+  }
+  if (!mapped) {
+    // The reason of the attempt that got furthest: Planar, then 4Way-2Way,
+    // then Axial, passing over those that found no first locator.
+    const Kc_Message *chosen = &planar;
+    if (planar.id == KC_ASSEM_NO_PRIMARY) chosen = four_way.id == KC_ASSEM_NO_PRIMARY ? &axial : &four_way;
+    std::memcpy(&move->reason, chosen, sizeof move->reason);
+    return 0;
+  }
+  return kc_assem_register_points(move);
 }

@@ -16,11 +16,10 @@
 
 namespace {
 
-int NotYet(int line) {
+[[maybe_unused]] int NotYet(int line) {
   kc_errqu_post(KC_ERR_UNEXPECTED, "kc_waiting", line, "");
   return 1;
 }
 
 }  // namespace
 
-KC_WAITING int kc_assem_map(Kc_AssemblyMove *move) { return NotYet(__LINE__); }

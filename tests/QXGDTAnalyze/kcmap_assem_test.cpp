@@ -3,6 +3,7 @@
 // description of every kind and of a move that does not map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@
 #include "kc_errqu.h"
 #include "kc_eps.h"
 #include "kc_feat.h"
+#include "kc_fpair.h"
+#include "kc_surf.h"
+#include "kc_vec.h"
+#include "kc_xform.h"
 #include "kc_mes.h"
 #include "kc_mptls.h"
 #include "kc_rpt.h"
@@ -31,23 +36,76 @@ std::vector<long> ErrorCodes() {
   return codes;
 }
 
-// Features with a name and a modeling-point list; nothing else is read.
+struct Surf {
+  int kind;
+  Kc_Point p1, p2;  // plane: point and normal as p2; cylinder: axis points
+  double r;
+};
+Surf PlaneSurf(Kc_Point p, Kc_Point n) { return {KC_SURF_PLANAR, p, n, 0.0}; }
+Surf CylSurf(Kc_Point a, Kc_Point b, double r) { return {KC_SURF_CYLINDRICAL, a, b, r}; }
+
+// Features with a name, a type, their surfaces and modeling points: what
+// the pair mappers read.
 class Features {
  public:
   ~Features() {
     for (Kc_Feature *f : made_) {
+      int n = 0;
+      kc_ptrls_get_count(&f->surfaces, &n);
+      for (int i = 0; i < n; ++i) {
+        void *p = nullptr;
+        kc_ptrls_get(&f->surfaces, i, &p);
+        kc_free(p);
+      }
+      for (Kc_PtrList *l : {&f->surfaces, &f->points, &f->subfeatures, &f->members}) kc_ptrls_free(l);
       kc_mptls_free(&f->modeling_points);
       delete f;
     }
   }
-  Kc_Feature *Make(const char *name, int type = KC_FT_PLANE) {
+  Kc_Feature *Make(const char *name, int type = KC_FT_PLANE, const std::vector<Surf> &surfaces = {},
+                   const std::vector<Kc_Point> &points = {}) {
     Kc_Feature *f = new Kc_Feature{};
     std::strncpy(f->name, name, KC_FEATURE_NAME_MAX);
     f->record_kind = KC_FEAT_FUNCTIONAL;
     f->type = type;
+    kc_reffr_init(&f->frame);
+    for (Kc_PtrList *l : {&f->surfaces, &f->points, &f->subfeatures, &f->members}) kc_ptrls_init(l, 1);
     kc_mptls_init(&f->modeling_points, 0);
+    for (const Surf &s : surfaces) {
+      Kc_Surface *x = static_cast<Kc_Surface *>(kc_malloc(sizeof(Kc_Surface)));
+      std::memset(x, 0, sizeof *x);
+      kc_reffr_init(&x->frame);
+      x->kind = s.kind;
+      x->owner = f;
+      x->p1 = s.p1;
+      x->p2 = s.p2;
+      x->r1 = s.r;
+      if (s.kind == KC_SURF_PLANAR) x->plane = {s.p1, {s.p2.x, s.p2.y, s.p2.z}};
+      kc_ptrls_add(&f->surfaces, x);
+    }
+    for (const Kc_Point &p : points) {
+      Kc_ModelPoint m{};
+      const Kc_Vector none{0, 0, 1};
+      kc_mpt_set(&m, "", &p, &none, 0, 0.0, &none, 0, f);
+      kc_mptls_add(&f->modeling_points, &m);
+    }
     made_.push_back(f);
     return f;
+  }
+  // A datum face and its fixture face, touching, with the same points.
+  std::pair<Kc_Feature *, Kc_Feature *> Faces(const char *name, Kc_Point at, Kc_Point normal,
+                                               const std::vector<Kc_Point> &points) {
+    const Kc_Point out{-normal.x, -normal.y, -normal.z};
+    return {Make(name, KC_FT_PLANE, {PlaneSurf(at, out)}, points),
+            Make((std::string(name) + "_FIX").c_str(), KC_FT_PLANE, {PlaneSurf(at, normal)}, points)};
+  }
+  // A pin in a hole of the same size: axis a to b, radius r; points on the
+  // axis ends and one radial point.
+  std::pair<Kc_Feature *, Kc_Feature *> PinInHole(const char *name, Kc_Point a, Kc_Point b, Kc_Point radial,
+                                                   double r) {
+    const std::vector<Kc_Point> points = {a, b, radial};
+    return {Make(name, KC_FT_PIN, {CylSurf(a, b, r)}, points),
+            Make((std::string(name) + "_FIX").c_str(), KC_FT_HOLE, {CylSurf(a, b, r)}, points)};
   }
 
  private:
@@ -346,6 +404,313 @@ TEST_F(AssemMove, Describes4Way2WayAndAxialGeometryAndTheUnderconstrainedNote) {
     want.push_back("        NOTE! Mapped move is underconstrained!");
     EXPECT_EQ(Joined(want), Joined(Describe(m.get(), 4)));
   }
+}
+
+// The move's own pair list for a test: pairs with identity placements.
+class PairList {
+ public:
+  PairList() { kc_ptrls_init(&list_, 1); }
+  ~PairList() {
+    int n = 0;
+    kc_ptrls_get_count(&list_, &n);
+    for (int i = 0; i < n; ++i) {
+      void *p = nullptr;
+      kc_ptrls_get(&list_, i, &p);
+      kc_fpair_free(static_cast<Kc_FeaturePair *>(p));
+    }
+    kc_ptrls_free(&list_);
+  }
+  void Add(std::pair<Kc_Feature *, Kc_Feature *> features) {
+    Kc_Transform id{};
+    kc_xform_init(&id);
+    const Kc_Plane none{};
+    Kc_FeaturePair *pair = nullptr;
+    ASSERT_EQ(0, kc_fpair_create(&pair, &features.first, 1, &id, &features.second, 1, &id, 0, 0, 0.0, 0.0, 0,
+                                 &none));
+    kc_ptrls_add(&list_, pair);
+  }
+  Kc_PtrList *list() { return &list_; }
+
+ private:
+  Kc_PtrList list_{};
+};
+
+// The pair module's mappers answer (instead of failing as not built).
+bool MappersAvailable() {
+  Features f;
+  PairList pairs;
+  pairs.Add(f.Faces("P", {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}));
+  int found = 0, mapped = 0, last = 0;
+  Kc_Plane plane{};
+  Kc_ModelPoint om[3], tm[3];
+  Kc_Point op[3], tp[3];
+  const bool ok = !::testing::Test::HasFailure() &&
+                  kc_fpair_map_planar(pairs.list(), 0, &found, &mapped, &plane, om, op, tm, tp, &last) == 0;
+  kc_errqu_clear();
+  return ok;
+}
+#define REQUIRE_MAPPERS() \
+  if (!MappersAvailable()) GTEST_SKIP() << "needs the feature-pair mappers"
+
+bool Parallel(const Kc_Vector &a, Kc_Vector b) {
+  const double la = std::sqrt(a.i * a.i + a.j * a.j + a.k * a.k), lb = std::sqrt(b.i * b.i + b.j * b.j + b.k * b.k);
+  return std::fabs(std::fabs(a.i * b.i + a.j * b.j + a.k * b.k) - la * lb) < 1e-6 * la * lb;
+}
+Kc_Vector V(double i, double j, double k) { return {i, j, k}; }
+
+// Locating scenes: a part on its fixture, as a frame's pairs.
+void Planar321(Features &f, PairList &p) {
+  p.Add(f.Faces("A", {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}}));
+  p.Add(f.Faces("B", {0, 0, 0}, {0, 1, 0}, {{5, 0, 2}, {35, 0, 2}, {20, 0, 8}}));
+  p.Add(f.Faces("C", {0, 0, 0}, {1, 0, 0}, {{0, 10, 3}, {0, 20, 3}, {0, 15, 6}}));
+}
+void OnePlane(Features &f, PairList &p) {
+  p.Add(f.Faces("A", {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}}));
+}
+// A pin normal to the primary cannot stand across it; the four-way it would
+// make finds no two-way in the parallel face after it.
+void PlanePinParallelFace(Features &f, PairList &p) {
+  OnePlane(f, p);
+  p.Add(f.PinInHole("PIN1", {10, 10, 0}, {10, 10, 10}, {12, 10, 5}, 2.0));
+  p.Add(f.Faces("D", {0, 0, 5}, {0, 0, 1}, {{0, 0, 5}, {40, 0, 5}, {0, 30, 5}}));
+}
+// A second face parallel to the primary, then a face across it.
+void ParallelPlanes(Features &f, PairList &p) {
+  OnePlane(f, p);
+  p.Add(f.Faces("B", {0, 0, 5}, {0, 0, 1}, {{0, 0, 5}, {40, 0, 5}, {0, 30, 5}}));
+  p.Add(f.Faces("C", {0, 0, 0}, {1, 0, 0}, {{0, 10, 3}, {0, 20, 3}, {0, 15, 6}}));
+}
+void TertiaryAlongTheLine(Features &f, PairList &p) {
+  OnePlane(f, p);
+  p.Add(f.Faces("B", {0, 0, 0}, {0, 1, 0}, {{5, 0, 2}, {35, 0, 2}, {20, 0, 8}}));
+  // Its normal is across the x axis, where the first two planes meet.
+  p.Add(f.Faces("C", {0, 10, 10}, {0, 1, 1}, {{5, 10, 10}, {30, 10, 10}, {15, 15, 5}}));
+}
+void PlaneHoleSlot(Features &f, PairList &p) {
+  p.Add(f.Faces("A", {0, 0, 0}, {0, 0, 1}, {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}}));
+  p.Add(f.PinInHole("PIN1", {0, 0, 0}, {0, 0, 10}, {2, 0, 5}, 2.0));
+  // A pin in a slot that runs along x: the pin's axis lies in the mid-plane y = 0.
+  const std::vector<Kc_Point> pin = {{30, 0, 0}, {30, 0, 10}, {32, 0, 5}};
+  p.Add({f.Make("PIN2", KC_FT_PIN, {CylSurf({30, 0, 0}, {30, 0, 10}, 2.0)}, pin),
+         f.Make("SLOT", KC_FT_SLOT, {PlaneSurf({30, -2, 0}, {0, 1, 0}), PlaneSurf({30, 2, 0}, {0, -1, 0})},
+                {{28, -2, 2}, {34, -2, 2}, {28, 2, 8}, {34, 2, 8}})});
+}
+void PinAlone(Features &f, PairList &p) { p.Add(f.PinInHole("PIN1", {0, 0, 0}, {0, 0, 10}, {2, 0, 5}, 2.0)); }
+void AxisStopStop(Features &f, PairList &p) {
+  PinAlone(f, p);
+  p.Add(f.Faces("E", {0, 0, 0}, {0, 0, 1}, {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}}));
+  p.Add(f.Faces("F", {10, 0, 0}, {-1, 0, 0}, {{10, -3, 2}, {10, 3, 2}, {10, 0, 8}}));
+}
+void AxisRotationStopNoTranslationStop(Features &f, PairList &p) {
+  PinAlone(f, p);
+  p.Add(f.Faces("F", {10, 0, 0}, {-1, 0, 0}, {{10, -3, 2}, {10, 3, 2}, {10, 0, 8}}));
+  p.Add(f.Faces("G", {0, 10, 0}, {0, -1, 0}, {{-3, 10, 2}, {3, 10, 2}, {0, 10, 8}}));
+}
+
+struct MapCase {
+  const char *name;
+  void (*build)(Features &, PairList &);
+  int kind;
+  long reason;            // when not mapped
+  int underconstrained;
+  int counts[3];          // point pairs per locator when mapped
+  const char *owners[3];  // object feature of point pair 0 per locator
+};
+
+const MapCase kMapCases[] = {
+    {"planar 3-2-1", Planar321, KC_MOVE_PLANAR, 0, 0, {3, 2, 1}, {"A", "B", "C"}},
+    {"one plane alone completes underconstrained", OnePlane, KC_MOVE_PLANAR, 0, 1, {3, 2, 1}, {"A", "A", "A"}},
+    {"4way-2way plane-hole-slot", PlaneHoleSlot, KC_MOVE_4WAY_2WAY, 0, 0, {3, 1, 1}, {"A", "PIN1", "PIN2"}},
+    {"axial axis-stop-stop", AxisStopStop, KC_MOVE_AXIAL, 0, 0, {2, 1, 1}, {"PIN1", "E", "F"}},
+    {"pin in a hole alone: axial underconstrained", PinAlone, KC_MOVE_AXIAL, 0, 1, {2, 1, 1},
+     {"PIN1", "PIN1", "PIN1"}},
+    // The planar pattern takes the parallel second face into the primary.
+    {"second plane parallel to the primary joins it", ParallelPlanes, KC_MOVE_PLANAR, 0, 1, {3, 2, 1},
+     {"A", "C", "A"}},
+    {"pin normal to the primary: no secondary, Planar's reason first", PlanePinParallelFace, KC_MOVE_NONE,
+     KC_ASSEM_NO_SECONDARY, 0, {}, {}},
+    {"tertiary plane along the primary-secondary line", TertiaryAlongTheLine, KC_MOVE_NONE, KC_ASSEM_NO_TERTIARY,
+     0, {}, {}},
+    {"rotation stop without translation stop", AxisRotationStopNoTranslationStop, KC_MOVE_NONE,
+     KC_ASSEM_NO_TRANSLATION_STOP, 0, {}, {}},
+};
+
+TEST_F(AssemMove, AnEmptyPairListDoesNotMapForWantOfPairs) {
+  Kc_PtrList none{};
+  kc_ptrls_init(&none, 1);
+  Kc_AssemblyMove *move = nullptr;
+  ASSERT_EQ(0, kc_assem_create(&move, &none));
+  ASSERT_EQ(0, kc_assem_map(move));
+  int kind = -1;
+  const Kc_Message *reason = nullptr;
+  kc_assem_get_kind(move, &kind, &reason);
+  EXPECT_EQ(KC_MOVE_NONE, kind);
+  ASSERT_NE(nullptr, reason);
+  EXPECT_EQ(KC_ASSEM_NO_PAIRS, reason->id);
+  kc_assem_free(move);
+  kc_ptrls_free(&none);
+  EXPECT_TRUE(ErrorCodes().empty());
+}
+
+TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
+  REQUIRE_MAPPERS();
+  for (const MapCase &c : kMapCases) {
+    SCOPED_TRACE(c.name);
+    Features f;
+    PairList pairs;
+    c.build(f, pairs);
+    Kc_AssemblyMove *move = nullptr;
+    ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
+    ASSERT_EQ(0, kc_assem_map(move)) << "errors " << ::testing::PrintToString(ErrorCodes());
+    int kind = -1, under = -1;
+    const Kc_Message *reason = nullptr;
+    kc_assem_get_kind(move, &kind, &reason);
+    kc_assem_is_underconstrained(move, &under);
+    EXPECT_EQ(c.kind, kind);
+    EXPECT_EQ(c.underconstrained, under);
+    if (c.kind == KC_MOVE_NONE) {
+      ASSERT_NE(nullptr, reason);
+      EXPECT_EQ(c.reason, reason->id);
+    } else {
+      EXPECT_EQ(nullptr, reason);
+      for (int r = 0; r < 3; ++r) {
+        const Kc_MoveLocator &loc = move->locators[r];
+        EXPECT_EQ(c.counts[r], loc.object_count) << "locator " << r;
+        EXPECT_EQ(loc.object_count, loc.target_count) << "locator " << r;
+        if (loc.object_count > 0 && loc.object_mpts[0].owner) {
+          EXPECT_STREQ(c.owners[r], loc.object_mpts[0].owner->name) << "locator " << r;
+        }
+      }
+    }
+    EXPECT_EQ(0, kc_assem_free(move));
+    EXPECT_TRUE(ErrorCodes().empty());
+  }
+}
+
+// Every point of a mapped move stands on its owner's list afterwards, by its
+// stored location, and mapping again adds nothing.
+TEST_F(AssemMove, MappingRegistersEveryPointOnItsOwnerOnce) {
+  REQUIRE_MAPPERS();
+  for (void (*build)(Features &, PairList &) : {Planar321, PlaneHoleSlot, AxisStopStop}) {
+    Features f;
+    PairList pairs;
+    build(f, pairs);
+    Kc_AssemblyMove *move = nullptr;
+    ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
+    ASSERT_EQ(0, kc_assem_map(move));
+    std::vector<int> before;
+    auto counts = [&] {
+      std::vector<int> n;
+      for (const Kc_MoveLocator &loc : move->locators)
+        for (int i = 0; i < loc.object_count; ++i)
+          for (const Kc_ModelPoint *m : {&loc.object_mpts[i], &loc.target_mpts[i]}) {
+            int found = 0, count = 0;
+            kc_mptls_find_location(&m->owner->modeling_points, &m->location, &found);
+            EXPECT_EQ(1, found) << m->owner->name << " " << m->location.x << "," << m->location.y << ","
+                                << m->location.z;
+            kc_mptls_get_count(&m->owner->modeling_points, &count);
+            n.push_back(count);
+          }
+      return n;
+    };
+    before = counts();
+    ASSERT_EQ(0, kc_assem_map(move));
+    EXPECT_EQ(before, counts());
+    kc_assem_free(move);
+  }
+  EXPECT_TRUE(ErrorCodes().empty());
+}
+
+TEST_F(AssemMove, LocatorGeometryOfEachKind) {
+  REQUIRE_MAPPERS();
+  struct Geo {
+    void (*build)(Features &, PairList &);
+    Kc_Vector normals[3];  // plane normals by locator; zero: a line, checked by its direction below
+    Kc_Vector lines[3];
+  };
+  const Geo cases[] = {
+      {Planar321, {V(0, 0, 1), V(0, 1, 0), V(1, 0, 0)}, {}},
+      {PlaneHoleSlot, {V(0, 0, 1), {}, V(0, 1, 0)}, {{}, V(0, 0, 1), {}}},
+      {AxisStopStop, {{}, V(0, 0, 1), {}}, {V(0, 0, 1), {}, {}}},
+  };
+  for (const Geo &c : cases) {
+    Features f;
+    PairList pairs;
+    c.build(f, pairs);
+    Kc_AssemblyMove *move = nullptr;
+    ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
+    ASSERT_EQ(0, kc_assem_map(move));
+    for (int r = 0; r < 3; ++r) {
+      SCOPED_TRACE(r);
+      const Kc_MoveLocator &loc = move->locators[r];
+      const Kc_Vector &n = loc.plane.normal;
+      if (c.normals[r].i || c.normals[r].j || c.normals[r].k) {
+        EXPECT_TRUE(Parallel(c.normals[r], n)) << n.i << "," << n.j << "," << n.k;
+      }
+      const Kc_Vector d{loc.line.Pt2.x - loc.line.Pt1.x, loc.line.Pt2.y - loc.line.Pt1.y,
+                        loc.line.Pt2.z - loc.line.Pt1.z};
+      if (c.lines[r].i || c.lines[r].j || c.lines[r].k) {
+        EXPECT_TRUE(Parallel(c.lines[r], d));
+      }
+    }
+    if (c.build == Planar321) {
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(r, move->locators[r].first_pair);
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(r, move->locators[r].last_pair);
+    }
+    if (c.build == PlaneHoleSlot) {
+      EXPECT_NEAR(30.0, move->two_way_point.x, 1e-6);
+      EXPECT_NEAR(0.0, move->two_way_point.y, 1e-6);
+    }
+    if (c.build == AxisStopStop) {
+      // The rotation stop plane holds the axis.
+      const Kc_Vector &n = move->locators[2].plane.normal;
+      EXPECT_NEAR(0.0, n.k, 1e-9);
+    }
+    kc_assem_free(move);
+  }
+  EXPECT_TRUE(ErrorCodes().empty());
+}
+
+TEST_F(AssemMove, DescribesAMappedMoveWithItsPairsAndLocators) {
+  REQUIRE_MAPPERS();
+  Features f;
+  PairList pairs;
+  PlaneHoleSlot(f, pairs);
+  Kc_AssemblyMove *move = nullptr;
+  ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
+  ASSERT_EQ(0, kc_assem_map(move));
+  const std::string text = Joined(Describe(move, 2));
+  EXPECT_NE(std::string::npos, text.find("\n      Feature Pair\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\n      Maps to 4Way-2Way move using points:\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("(on SLOT")) << text;
+  EXPECT_EQ(std::string::npos, text.find("underconstrained")) << text;
+  kc_assem_free(move);
+}
+
+TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
+  REQUIRE_MAPPERS();
+  Features f;
+  PairList pairs;
+  OnePlane(f, pairs);
+  Kc_AssemblyMove *move = nullptr;
+  ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
+  ASSERT_EQ(0, kc_assem_map(move));
+  const Kc_MoveLocator &p = move->locators[0], &s = move->locators[1], &t = move->locators[2];
+  const Kc_Point &a0 = p.object_points[0], &a1 = p.object_points[1];
+  const Kc_Vector along{a1.x - a0.x, a1.y - a0.y, a1.z - a0.z};
+  // The secondary holds both points and the primary normal; the tertiary is across them.
+  EXPECT_NEAR(0.0, s.plane.normal.k, 1e-9);
+  EXPECT_NEAR(0.0, along.i * s.plane.normal.i + along.j * s.plane.normal.j, 1e-9);
+  EXPECT_TRUE(Parallel(along, t.plane.normal));
+  EXPECT_NEAR(a0.x, t.plane.point.x, 1e-9);
+  EXPECT_NEAR(a0.y, t.plane.point.y, 1e-9);
+  EXPECT_EQ(a0.x, s.object_points[0].x);
+  EXPECT_EQ(a1.x, s.object_points[1].x);
+  for (const Kc_MoveLocator *loc : {&s, &t}) {
+    EXPECT_EQ(0, loc->first_pair);
+    EXPECT_EQ(0, loc->last_pair);
+  }
+  kc_assem_free(move);
 }
 
 }  // namespace
