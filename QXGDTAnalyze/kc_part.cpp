@@ -117,22 +117,6 @@ int ExplainPreparationFailure(int before, long *id, int *no_memory) {
   return r;
 }
 
-int NewInvalidMessage(long id, const char *name, Kc_Message **out) {
-  *out = nullptr;
-  auto *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
-  if (!m) {
-    KC_PART_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  char *path = nullptr;
-  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_mes_set_token(m, 1, name)) {
-    kc_free(m);
-    return 1;
-  }
-  *out = m;
-  return 0;
-}
-
 // A feature whose preparation failed becomes an invalid-feature row, its
 // members leave the all-features list, and the part goes on without it.
 int SetAsideUnprepared(Kc_Part *part, Kc_Feature *f, int errors_before) {
@@ -142,7 +126,7 @@ int SetAsideUnprepared(Kc_Part *part, Kc_Feature *f, int errors_before) {
   Kc_Message *msg = nullptr;
   Kc_PtrList *members = nullptr;
   int nm = 0;
-  if (NewInvalidMessage(id, f->name, &msg)) return 1;
+  if (kc_datum_new_message(id, f->name, &msg)) return 1;
   void *row[2] = {f, msg};
   if (kc_ptrtb_add_row(&part->invalid_features, row)) {
     kc_free(msg);

@@ -104,17 +104,24 @@ int ByFreeTranslations(Kc_Tolerance *tol, Kc_Feature *f, const ZoneOut &out) {
   return AlongFirstFreeAxis(f, free_dof.word, out);
 }
 
+// Clears the outputs and finds the feature that decides (a pattern's first
+// member), its type and the tolerance's location and orientation controls.
+int Begin(const Kc_Tolerance *tol, Kc_Feature *feature, const ZoneOut &out, Kc_Feature **f, int *type,
+          int *location, int *orientation) {
+  Start(out);
+  int form = 0, size = 0, surface = 0, thin = 0;
+  return FirstLeaf(feature, f) || kc_feat_get_type(*f, type) ||
+         kc_tol_get_controls(tol, location, orientation, &form, &size, &surface, &thin);
+}
+
 }  // namespace
 
 int kc_tol_get_zone_class(Kc_Tolerance *tol, Kc_Feature *feature, int *zone_class, Kc_Vector *direction,
                           int axis_flags[3]) {
   const ZoneOut out{zone_class, direction, axis_flags};
-  Start(out);
   Kc_Feature *f = nullptr;
-  int type = 0, location = 0, orientation = 0, form = 0, size = 0, surface = 0, thin = 0;
-  if (FirstLeaf(feature, &f) || kc_feat_get_type(f, &type) ||
-      kc_tol_get_controls(tol, &location, &orientation, &form, &size, &surface, &thin))
-    return 1;
+  int type = 0, location = 0, orientation = 0;
+  if (Begin(tol, feature, out, &f, &type, &location, &orientation)) return 1;
   if (location == KC_CONTROL_NONE && type != KC_FT_GENERAL_SURFACE) return 0;
   switch (tol->type) {
     case KC_TT_LINE_PROFILE: case KC_TT_SURFACE_PROFILE:
@@ -151,12 +158,9 @@ int kc_tol_get_zone_class(Kc_Tolerance *tol, Kc_Feature *feature, int *zone_clas
 int kc_tol_get_zone_class_pattern(Kc_Tolerance *tol, Kc_Feature *feature, int *zone_class, Kc_Vector *direction,
                                   int axis_flags[3]) {
   const ZoneOut out{zone_class, direction, axis_flags};
-  Start(out);
   Kc_Feature *f = nullptr;
-  int type = 0, location = 0, orientation = 0, form = 0, size = 0, surface = 0, thin = 0;
-  if (FirstLeaf(feature, &f) || kc_feat_get_type(f, &type) ||
-      kc_tol_get_controls(tol, &location, &orientation, &form, &size, &surface, &thin))
-    return 1;
+  int type = 0, location = 0, orientation = 0;
+  if (Begin(tol, feature, out, &f, &type, &location, &orientation)) return 1;
   if (orientation == KC_CONTROL_NONE) return 0;
   if ((type >= KC_FT_PLANE && type <= KC_FT_TAB) || type == KC_FT_ELONGATED_HOLE)
     Set(out, kPlanar, 2);

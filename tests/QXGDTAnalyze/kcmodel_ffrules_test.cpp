@@ -41,17 +41,7 @@ class FrameRules : public ::testing::Test {
     kc_tol_reset_standard();
     kc_errqu_clear();
   }
-  Kc_Datum *Datum(const char *label) {
-    auto *d = static_cast<Kc_Datum *>(kc_malloc(sizeof(Kc_Datum)));
-    std::memset(d, 0, sizeof *d);
-    std::strcpy(d->name, label);
-    d->kind = KC_DATUM_FEATURES;
-    d->part = part_;
-    kc_ptrls_init(&d->features, 0);
-    kc_ptrls_init(&d->collected, 0);
-    kc_part_add_datum(part_, d);
-    return d;
-  }
+  Kc_Datum *Datum(const char *label) { return kcmodel::NewDatum(part_, label); }
   // A world-aligned frame that constrains everything, on the given datums per level.
   Kc_Drf *Drf(std::vector<std::vector<Kc_Datum *>> levels = {}) {
     Kc_Drf *d = nullptr;

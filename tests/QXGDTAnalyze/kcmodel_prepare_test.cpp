@@ -38,17 +38,6 @@ class Preparation : public EngineTest {
       ASSERT_EQ(0, kc_part_analyze(p)) << ::testing::PrintToString(DrainErrors());
     }
   }
-  static std::vector<std::string> Names(const Kc_PtrList *list) {
-    std::vector<std::string> out;
-    int n = 0;
-    kc_ptrls_get_count(list, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(list, i, &p);
-      out.emplace_back(static_cast<Kc_Feature *>(p)->name);
-    }
-    return out;
-  }
   struct Invalid {
     std::string feature;
     long id;
@@ -143,7 +132,7 @@ TEST_F(Preparation, UnplaceableFeatureIsSetAsideAndTheRestGoesOn) {
   Kc_Feature *top = Named(&plate_part->features, "Top");
   ASSERT_NE(nullptr, top);
   EXPECT_GT(top->extent, 0.0) << "a feature after the failed one is prepared";
-  EXPECT_EQ(std::vector<std::string>{"Lid"}, Names(&parts_[1]->features));
+  EXPECT_EQ(std::vector<std::string>{"Lid"}, kcmodel::FeatureNames(&parts_[1]->features));
   EXPECT_TRUE(InvalidRows(parts_[1]).empty());
   // The set-aside feature is a validity result, not a failure.
   EXPECT_TRUE(DrainErrors().empty());

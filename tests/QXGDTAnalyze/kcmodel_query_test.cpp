@@ -75,19 +75,7 @@ class ModelQueries : public ::testing::Test {
     kc_errqu_clear();
   }
   Kc_Datum *Datum(const char *label, std::initializer_list<Kc_Feature *> features = {}) {
-    auto *d = static_cast<Kc_Datum *>(kc_malloc(sizeof(Kc_Datum)));
-    std::memset(d, 0, sizeof *d);
-    std::strcpy(d->name, label);
-    d->kind = KC_DATUM_FEATURES;
-    d->part = part_;
-    kc_ptrls_init(&d->features, 0);
-    kc_ptrls_init(&d->collected, 0);
-    for (Kc_Feature *f : features) {
-      kc_ptrls_add(&d->features, f);
-      kc_ptrls_add(&d->collected, f);
-    }
-    kc_part_add_datum(part_, d);
-    return d;
+    return kcmodel::NewDatum(part_, label, features);
   }
   // A frame of the part with the given datums per level, all RFS.
   Kc_Drf *Drf(std::vector<std::vector<Kc_Datum *>> levels, unsigned int dof = KC_DOF_ALL) {

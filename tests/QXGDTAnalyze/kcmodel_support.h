@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "kc_datum.h"
 #include "kc_fncft.h"
 #include "kc_mpt.h"
 #include "kc_part.h"
@@ -88,6 +90,37 @@ inline void AddModelingPoint(Kc_Feature *f, double x) {
   Kc_Vector n{0, 0, 1};
   kc_mpt_set(&mp, "", &p, &n, 1, 0.0, &n, 0, f);
   kc_mptls_add(&f->modeling_points, &mp);
+}
+
+// The names of the features of a list, in order.
+inline std::vector<std::string> FeatureNames(const Kc_PtrList *list) {
+  std::vector<std::string> out;
+  int n = 0;
+  kc_ptrls_get_count(list, &n);
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(list, i, &p);
+    out.emplace_back(static_cast<Kc_Feature *>(p)->name);
+  }
+  return out;
+}
+
+// A datum of features made by hand, its features also collected; the part
+// owns it.
+inline Kc_Datum *NewDatum(Kc_Part *part, const char *label, std::initializer_list<Kc_Feature *> features = {}) {
+  auto *d = static_cast<Kc_Datum *>(kc_malloc(sizeof(Kc_Datum)));
+  std::memset(d, 0, sizeof *d);
+  kc_str_ncopy(d->name, label, KC_DATUM_NAME_MAX);
+  d->kind = KC_DATUM_FEATURES;
+  d->part = part;
+  kc_ptrls_init(&d->features, 0);
+  kc_ptrls_init(&d->collected, 0);
+  for (Kc_Feature *f : features) {
+    kc_ptrls_add(&d->features, f);
+    kc_ptrls_add(&d->collected, f);
+  }
+  kc_part_add_datum(part, d);
+  return d;
 }
 
 }  // namespace kcmodel
