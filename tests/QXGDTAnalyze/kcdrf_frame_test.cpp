@@ -154,8 +154,6 @@ bool PerpAxisAngleAvailable() {
   kc_errqu_clear();
   return ok;
 }
-#define REQUIRE_PERP_AXIS_ANGLE() \
-  if (!PerpAxisAngleAvailable()) GTEST_SKIP() << "Perp_Axis_Angle setting not available"
 
 const Kc_Point O{0, 0, 0};
 const Kc_Vector X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1}, NX{-1, 0, 0};
@@ -238,7 +236,6 @@ TEST_F(FrameTest, AxisPrimaryTable) {
 }
 
 TEST_F(FrameTest, AxisPlaneTable) {
-  REQUIRE_PERP_AXIS_ANGLE();
   const std::vector<Case> cases = {
       {"ax_pl_pt normal", Ax(0, 0, 0, 0, 0, 10), Pl(0, 0, 2, 0, 0, 1), Pt(4, 0, 7), {0, 0, 2}, Z, X, "111100 111100",
        "000011 111100", "111111 000011", 0, 0, 0, 0, "111111 111111"},
@@ -251,7 +248,6 @@ TEST_F(FrameTest, AxisPlaneTable) {
 }
 
 TEST_F(FrameTest, AxisPlaneAt12DegreesIsNeitherParallelNorNormal) {
-  REQUIRE_PERP_AXIS_ANGLE();
   const double a = 12 * M_PI / 180;
   Kc_Drf *d = Make(Ax(0, 0, 0, 10 * std::sin(a), 0, 10 * std::cos(a)), Pl(0, 0, 0, 0, 0, 1), kNone);
   ASSERT_EQ(0, kc_drf_run_frame_handler(d));
@@ -289,7 +285,6 @@ TEST_F(FrameTest, PlanePrimaryTable) {
 }
 
 TEST_F(FrameTest, PlaneAxisTable) {
-  REQUIRE_PERP_AXIS_ANGLE();
   const Geo A = Pl(0, 0, 3, 0, 0, 1);
   const std::vector<Case> cases = {
       {"pl_ax normal hole", A, Ax(2, 2, 0, 2, 2, 8), kNone, {2, 2, 3}, Z, X, "000011 111100", "111100 111100", "-", 0,
