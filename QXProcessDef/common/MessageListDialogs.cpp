@@ -208,17 +208,17 @@ void CConfirmDialog::OnSaveToFile() {
   WriteWhole(path, text);
 }
 
-// --- CValidationErrorsDialog ---
+// --- The plain lists ---
 
-CValidationErrorsDialog::CValidationErrorsDialog(const char* const* lines, int count, CWnd* parent)
-    : CDialog(IDD_VALIDATION_ERRORS, parent), m_ppLines(lines), m_nLineCount(count) {}
+CLineListDialog::CLineListDialog(UINT templateId, int listId, const char* const* lines, int count, CWnd* parent)
+    : CDialog(templateId, parent), m_ppLines(lines), m_nLineCount(count), m_listId(listId) {}
 
-void CValidationErrorsDialog::DoDataExchange(CDataExchange* dx) {
+void CLineListDialog::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_VALIDATION_LIST, m_list);
+  DDX_Control(dx, m_listId, m_list);
 }
 
-BOOL CValidationErrorsDialog::OnInitDialog() {
+BOOL CLineListDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!m_ppLines) return TRUE;
   FillList(m_list, m_ppLines, m_nLineCount);
@@ -227,10 +227,13 @@ BOOL CValidationErrorsDialog::OnInitDialog() {
   return TRUE;
 }
 
-void CValidationErrorsDialog::OnOK() {
+void CLineListDialog::OnOK() {
   m_bAccepted = TRUE;
   CDialog::OnOK();
 }
+
+CValidationErrorsDialog::CValidationErrorsDialog(const char* const* lines, int count, CWnd* parent)
+    : CLineListDialog(IDD_VALIDATION_ERRORS, IDC_VALIDATION_LIST, lines, count, parent) {}
 
 // --- CMessageListDialog ---
 
@@ -261,26 +264,7 @@ BOOL CMessageListDialog::OnInitDialog() {
 
 // --- CErrorListDialog ---
 
-CErrorListDialog::CErrorListDialog(CWnd* parent) : CDialog(IDD_ERROR_LIST, parent) {}
+CErrorListDialog::CErrorListDialog(CWnd* parent) : CLineListDialog(IDD_ERROR_LIST, IDC_ERROR_LIST, nullptr, 0, parent) {}
 
 CErrorListDialog::CErrorListDialog(const char* const* lines, int count, CWnd* parent)
-    : CDialog(IDD_ERROR_LIST, parent), m_ppLines(lines), m_nLineCount(count) {}
-
-void CErrorListDialog::DoDataExchange(CDataExchange* dx) {
-  CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_ERROR_LIST, m_list);
-}
-
-BOOL CErrorListDialog::OnInitDialog() {
-  CDialog::OnInitDialog();
-  if (!m_ppLines) return TRUE;
-  FillList(m_list, m_ppLines, m_nLineCount);
-  FitExtent(m_list);
-  UpdateData(FALSE);
-  return TRUE;
-}
-
-void CErrorListDialog::OnOK() {
-  m_bAccepted = TRUE;
-  CDialog::OnOK();
-}
+    : CLineListDialog(IDD_ERROR_LIST, IDC_ERROR_LIST, lines, count, parent) {}

@@ -61,9 +61,11 @@ class CConfirmDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-class CValidationErrorsDialog : public CDialog {
+// The shared design of the plain lists: the caller's lines in a list box;
+// "Close" (IDOK) sets m_bAccepted.
+class CLineListDialog : public CDialog {
  public:
-  CValidationErrorsDialog(const char* const* lines, int count, CWnd* parent = nullptr);
+  CLineListDialog(UINT templateId, int listId, const char* const* lines, int count, CWnd* parent);
 
   BOOL m_bAccepted = FALSE;
   CListBox m_list;
@@ -74,6 +76,14 @@ class CValidationErrorsDialog : public CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void OnOK() override;
+
+ private:
+  int m_listId;
+};
+
+class CValidationErrorsDialog : public CLineListDialog {
+ public:
+  CValidationErrorsDialog(const char* const* lines, int count, CWnd* parent = nullptr);
 };
 
 // Holds its lines whole (no length or count limit); an owner may fill
@@ -89,18 +99,8 @@ class CMessageListDialog : public CDialog {
   BOOL OnInitDialog() override;
 };
 
-class CErrorListDialog : public CDialog {
+class CErrorListDialog : public CLineListDialog {
  public:
   explicit CErrorListDialog(CWnd* parent = nullptr);
   CErrorListDialog(const char* const* lines, int count, CWnd* parent = nullptr);
-
-  BOOL m_bAccepted = FALSE;
-  CListBox m_list;
-  const char* const* m_ppLines = nullptr;
-  int m_nLineCount = 0;
-
- protected:
-  BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* dx) override;
-  void OnOK() override;
 };
