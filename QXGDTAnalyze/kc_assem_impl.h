@@ -109,8 +109,6 @@ void kc_assem_loc_take(Kc_MoveLocator *loc, int slot, const Kc_AssemCandidate *c
 // Point pair index of another locator into slot, without float data.
 void kc_assem_loc_copy_pair(Kc_MoveLocator *loc, int slot, const Kc_MoveLocator *from, int index);
 void kc_assem_loc_set_count(Kc_MoveLocator *loc, int count);
-// Exchanges two point pairs whole (points and their float data).
-void kc_assem_loc_swap_pairs(Kc_MoveLocator *loc, int i, int j);
 // The locator's last pair is the move's last pair.
 int kc_assem_consumed_all(const Kc_AssemblyMove *move, const Kc_MoveLocator *loc, int *all);
 

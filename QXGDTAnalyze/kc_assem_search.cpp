@@ -3,7 +3,6 @@
 // acceptance tests, filling locators from candidates, and contact seating.
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "kc_assem_impl.h"
 #include "kc_eps.h"
@@ -218,17 +217,6 @@ void kc_assem_loc_copy_pair(Kc_MoveLocator *loc, int slot, const Kc_MoveLocator 
 }
 
 void kc_assem_loc_set_count(Kc_MoveLocator *loc, int count) { loc->object_count = loc->target_count = count; }
-
-void kc_assem_loc_swap_pairs(Kc_MoveLocator *loc, int i, int j) {
-  std::swap(loc->object_mpts[i], loc->object_mpts[j]);
-  std::swap(loc->object_points[i], loc->object_points[j]);
-  std::swap(loc->target_mpts[i], loc->target_mpts[j]);
-  std::swap(loc->target_points[i], loc->target_points[j]);
-  std::swap(loc->floats[i], loc->floats[j]);
-  std::swap(loc->fastener[i], loc->fastener[j]);
-  std::swap(loc->object_sizes[i], loc->object_sizes[j]);
-  std::swap(loc->target_sizes[i], loc->target_sizes[j]);
-}
 
 int kc_assem_consumed_all(const Kc_AssemblyMove *move, const Kc_MoveLocator *loc, int *all) {
   int n = 0;

@@ -552,6 +552,23 @@ TEST_F(AssemMove, AnEmptyPairListDoesNotMapForWantOfPairs) {
   EXPECT_TRUE(ErrorCodes().empty());
 }
 
+struct FreeMove {
+  void operator()(Kc_AssemblyMove *m) const { kc_assem_free(m); }
+};
+using Mapped = std::unique_ptr<Kc_AssemblyMove, FreeMove>;
+
+// The move of the pairs, created and mapped; null after a failed step.
+Mapped Map(PairList &pairs) {
+  Kc_AssemblyMove *move = nullptr;
+  const int created = kc_assem_create(&move, pairs.list());
+  Mapped owned(move);
+  if (created || kc_assem_map(move)) {
+    ADD_FAILURE() << "create or map failed, errors " << ::testing::PrintToString(ErrorCodes());
+    return nullptr;
+  }
+  return owned;
+}
+
 TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
   REQUIRE_MAPPERS();
   for (const MapCase &c : kMapCases) {
@@ -559,9 +576,9 @@ TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
     Features f;
     PairList pairs;
     c.build(f, pairs);
-    Kc_AssemblyMove *move = nullptr;
-    ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
-    ASSERT_EQ(0, kc_assem_map(move)) << "errors " << ::testing::PrintToString(ErrorCodes());
+    const Mapped owned = Map(pairs);
+    ASSERT_NE(nullptr, owned);
+    Kc_AssemblyMove *move = owned.get();
     int kind = -1, under = -1;
     const Kc_Message *reason = nullptr;
     kc_assem_get_kind(move, &kind, &reason);
@@ -582,7 +599,6 @@ TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
         }
       }
     }
-    EXPECT_EQ(0, kc_assem_free(move));
     EXPECT_TRUE(ErrorCodes().empty());
   }
 }
@@ -595,9 +611,9 @@ TEST_F(AssemMove, MappingRegistersEveryPointOnItsOwnerOnce) {
     Features f;
     PairList pairs;
     build(f, pairs);
-    Kc_AssemblyMove *move = nullptr;
-    ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
-    ASSERT_EQ(0, kc_assem_map(move));
+    const Mapped owned = Map(pairs);
+    ASSERT_NE(nullptr, owned);
+    Kc_AssemblyMove *move = owned.get();
     std::vector<int> before;
     auto counts = [&] {
       std::vector<int> n;
@@ -616,7 +632,6 @@ TEST_F(AssemMove, MappingRegistersEveryPointOnItsOwnerOnce) {
     before = counts();
     ASSERT_EQ(0, kc_assem_map(move));
     EXPECT_EQ(before, counts());
-    kc_assem_free(move);
   }
   EXPECT_TRUE(ErrorCodes().empty());
 }
@@ -637,9 +652,9 @@ TEST_F(AssemMove, LocatorGeometryOfEachKind) {
     Features f;
     PairList pairs;
     c.build(f, pairs);
-    Kc_AssemblyMove *move = nullptr;
-    ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
-    ASSERT_EQ(0, kc_assem_map(move));
+    const Mapped owned = Map(pairs);
+    ASSERT_NE(nullptr, owned);
+    Kc_AssemblyMove *move = owned.get();
     for (int r = 0; r < 3; ++r) {
       SCOPED_TRACE(r);
       const Kc_MoveLocator &loc = move->locators[r];
@@ -666,7 +681,6 @@ TEST_F(AssemMove, LocatorGeometryOfEachKind) {
       const Kc_Vector &n = move->locators[2].plane.normal;
       EXPECT_NEAR(0.0, n.k, 1e-9);
     }
-    kc_assem_free(move);
   }
   EXPECT_TRUE(ErrorCodes().empty());
 }
@@ -676,15 +690,14 @@ TEST_F(AssemMove, DescribesAMappedMoveWithItsPairsAndLocators) {
   Features f;
   PairList pairs;
   PlaneHoleSlot(f, pairs);
-  Kc_AssemblyMove *move = nullptr;
-  ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
-  ASSERT_EQ(0, kc_assem_map(move));
+  const Mapped owned = Map(pairs);
+  ASSERT_NE(nullptr, owned);
+  Kc_AssemblyMove *move = owned.get();
   const std::string text = Joined(Describe(move, 2));
   EXPECT_NE(std::string::npos, text.find("\n      Feature Pair\n")) << text;
   EXPECT_NE(std::string::npos, text.find("\n      Maps to 4Way-2Way move using points:\n")) << text;
   EXPECT_NE(std::string::npos, text.find("(on SLOT")) << text;
   EXPECT_EQ(std::string::npos, text.find("underconstrained")) << text;
-  kc_assem_free(move);
 }
 
 TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
@@ -692,9 +705,9 @@ TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
   Features f;
   PairList pairs;
   OnePlane(f, pairs);
-  Kc_AssemblyMove *move = nullptr;
-  ASSERT_EQ(0, kc_assem_create(&move, pairs.list()));
-  ASSERT_EQ(0, kc_assem_map(move));
+  const Mapped owned = Map(pairs);
+  ASSERT_NE(nullptr, owned);
+  Kc_AssemblyMove *move = owned.get();
   const Kc_MoveLocator &p = move->locators[0], &s = move->locators[1], &t = move->locators[2];
   const Kc_Point &a0 = p.object_points[0], &a1 = p.object_points[1];
   const Kc_Vector along{a1.x - a0.x, a1.y - a0.y, a1.z - a0.z};
@@ -710,7 +723,6 @@ TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
     EXPECT_EQ(0, loc->first_pair);
     EXPECT_EQ(0, loc->last_pair);
   }
-  kc_assem_free(move);
 }
 
 }  // namespace
