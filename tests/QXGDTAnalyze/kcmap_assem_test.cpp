@@ -725,4 +725,36 @@ TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
   }
 }
 
+// The tertiary fixture face stands 1.0 off the part's face: the part's
+// point keeps its place and carries the offset onto the fixture's point.
+TEST_F(AssemMove, TertiaryPointIsSeatedOntoItsTargetAlongThePrimarySecondaryLine) {
+  REQUIRE_MAPPERS();
+  Features f;
+  PairList pairs;
+  pairs.Add(f.Faces("A", {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}}));
+  pairs.Add(f.Faces("B", {0, 0, 0}, {0, 1, 0}, {{5, 0, 2}, {35, 0, 2}, {20, 0, 8}}));
+  const std::vector<Kc_Point> part = {{0, 10, 3}, {0, 20, 3}, {0, 15, 6}};
+  const std::vector<Kc_Point> fixture = {{-1, 10, 3}, {-1, 20, 3}, {-1, 15, 6}};
+  pairs.Add({f.Make("C", KC_FT_PLANE, {PlaneSurf({0, 0, 0}, {-1, 0, 0})}, part),
+             f.Make("C_FIX", KC_FT_PLANE, {PlaneSurf({-1, 0, 0}, {1, 0, 0})}, fixture)});
+  const Mapped owned = Map(pairs);
+  ASSERT_NE(nullptr, owned);
+  ASSERT_EQ(KC_MOVE_PLANAR, owned->kind);
+  const Kc_MoveLocator &t = owned->locators[2];
+  ASSERT_EQ(1, t.object_count);
+  const Kc_ModelPoint &o = t.object_mpts[0];
+  Kc_Point effective{};
+  kc_mpt_get_effective_location(&o, &effective);
+  EXPECT_EQ(1, o.has_offset);
+  EXPECT_NEAR(0.0, o.location.x, 1e-9) << "the stored location stays on the part's face";
+  EXPECT_NEAR(-1.0, effective.x, 1e-9);
+  EXPECT_NEAR(t.target_points[0].x, t.object_points[0].x, 1e-9);
+  EXPECT_NEAR(t.target_points[0].y, t.object_points[0].y, 1e-9);
+  EXPECT_NEAR(t.target_points[0].z, t.object_points[0].z, 1e-9);
+  // Registered by its stored location: the part's face gains no point at x = -1.
+  int found = 0;
+  kc_mptls_find_location(&o.owner->modeling_points, &effective, &found);
+  EXPECT_EQ(0, found);
+}
+
 }  // namespace
