@@ -15,6 +15,16 @@ namespace qx {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Double throughout: the default promotion to long double costs several
+// times the work for accuracy far below what the fit itself carries.
+using Policy = boost::math::policies::policy<boost::math::policies::promote_float<false>,
+                                             boost::math::policies::promote_double<false>>;
+using Normal = boost::math::normal_distribution<double, Policy>;
+using Beta = boost::math::beta_distribution<double, Policy>;
+using Gamma = boost::math::gamma_distribution<double, Policy>;
+using InverseGamma = boost::math::inverse_gamma_distribution<double, Policy>;
+using StudentsT = boost::math::students_t_distribution<double, Policy>;
 constexpr double kHalfPi = 1.57079632679489661923;
 // Panels of the type IV integration grid, and how many standard widths of
 // the integrand's peak the grid spans on either side.
@@ -181,24 +191,24 @@ double PearsonFit::TypeIVCumulative(double theta) const {
 double PearsonFit::StdCdf(double z) const {
   using namespace boost::math;
   switch (type_) {
-    case Type::Normal: return cdf(normal_distribution<>(0.0, 1.0), z);
+    case Type::Normal: return cdf(Normal(0.0, 1.0), z);
     case Type::I:
     case Type::II: {
       double u = (z - lo_) / range_;
-      return u <= 0.0 ? 0.0 : u >= 1.0 ? 1.0 : cdf(beta_distribution<>(p1_, p2_), u);
+      return u <= 0.0 ? 0.0 : u >= 1.0 ? 1.0 : cdf(Beta(p1_, p2_), u);
     }
     case Type::III: {
       double u = (z - lo_) / p2_;
-      return u <= 0.0 ? 0.0 : cdf(gamma_distribution<>(p1_, 1.0), u);
+      return u <= 0.0 ? 0.0 : cdf(Gamma(p1_, 1.0), u);
     }
-    case Type::VII: return cdf(students_t_distribution<>(p1_), z / p2_);
+    case Type::VII: return cdf(StudentsT(p1_), z / p2_);
     case Type::V: {
       double u = z - lo_;
-      return u <= 0.0 ? 0.0 : cdf(inverse_gamma_distribution<>(p1_, p2_), u);
+      return u <= 0.0 ? 0.0 : cdf(InverseGamma(p1_, p2_), u);
     }
     case Type::VI: {
       double y = (z - lo_) / range_;
-      return y <= 0.0 ? 0.0 : cdf(beta_distribution<>(p1_, p2_), y / (1.0 + y));
+      return y <= 0.0 ? 0.0 : cdf(Beta(p1_, p2_), y / (1.0 + y));
     }
     case Type::IV: return TypeIVCumulative(std::atan((z - lo_) / range_));
     default: return kNaN;
@@ -208,25 +218,25 @@ double PearsonFit::StdCdf(double z) const {
 double PearsonFit::StdPdf(double z) const {
   using namespace boost::math;
   switch (type_) {
-    case Type::Normal: return pdf(normal_distribution<>(0.0, 1.0), z);
+    case Type::Normal: return pdf(Normal(0.0, 1.0), z);
     case Type::I:
     case Type::II: {
       double u = (z - lo_) / range_;
-      return u <= 0.0 || u >= 1.0 ? 0.0 : pdf(beta_distribution<>(p1_, p2_), u) / range_;
+      return u <= 0.0 || u >= 1.0 ? 0.0 : pdf(Beta(p1_, p2_), u) / range_;
     }
     case Type::III: {
       double u = (z - lo_) / p2_;
-      return u <= 0.0 ? 0.0 : pdf(gamma_distribution<>(p1_, 1.0), u) / p2_;
+      return u <= 0.0 ? 0.0 : pdf(Gamma(p1_, 1.0), u) / p2_;
     }
-    case Type::VII: return pdf(students_t_distribution<>(p1_), z / p2_) / p2_;
+    case Type::VII: return pdf(StudentsT(p1_), z / p2_) / p2_;
     case Type::V: {
       double u = z - lo_;
-      return u <= 0.0 ? 0.0 : pdf(inverse_gamma_distribution<>(p1_, p2_), u);
+      return u <= 0.0 ? 0.0 : pdf(InverseGamma(p1_, p2_), u);
     }
     case Type::VI: {
       double y = (z - lo_) / range_;
       if (y <= 0.0) return 0.0;
-      return pdf(beta_distribution<>(p1_, p2_), y / (1.0 + y)) / ((1.0 + y) * (1.0 + y)) / range_;
+      return pdf(Beta(p1_, p2_), y / (1.0 + y)) / ((1.0 + y) * (1.0 + y)) / range_;
     }
     case Type::IV: {
       double theta = std::atan((z - lo_) / range_);
@@ -240,14 +250,14 @@ double PearsonFit::StdPdf(double z) const {
 double PearsonFit::StdQuantile(double p) const {
   using namespace boost::math;
   switch (type_) {
-    case Type::Normal: return quantile(normal_distribution<>(0.0, 1.0), p);
+    case Type::Normal: return quantile(Normal(0.0, 1.0), p);
     case Type::I:
-    case Type::II: return lo_ + range_ * quantile(beta_distribution<>(p1_, p2_), p);
-    case Type::III: return lo_ + p2_ * quantile(gamma_distribution<>(p1_, 1.0), p);
-    case Type::VII: return p2_ * quantile(students_t_distribution<>(p1_), p);
-    case Type::V: return lo_ + quantile(inverse_gamma_distribution<>(p1_, p2_), p);
+    case Type::II: return lo_ + range_ * quantile(Beta(p1_, p2_), p);
+    case Type::III: return lo_ + p2_ * quantile(Gamma(p1_, 1.0), p);
+    case Type::VII: return p2_ * quantile(StudentsT(p1_), p);
+    case Type::V: return lo_ + quantile(InverseGamma(p1_, p2_), p);
     case Type::VI: {
-      double u = quantile(beta_distribution<>(p1_, p2_), p);
+      double u = quantile(Beta(p1_, p2_), p);
       return u >= 1.0 ? kNaN : lo_ + range_ * u / (1.0 - u);
     }
     case Type::IV: {
