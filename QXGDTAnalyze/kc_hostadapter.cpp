@@ -216,7 +216,14 @@ int CKcHostAdapter::GetProcessParts(int *count, Kc_Handle **handles) {
   CComPtr<IAPUtilities> u = NewUtilities();
   CComPtr<IAPPointerList> list = NewPointerList();
   if (!u || !list) return 1;
-  u->GetElementsByInterface(node_, IID_IAPPart, list);
+  // A part attached on its own is analysed itself: the search below only
+  // lists the parts under the node.
+  CComPtr<IAPPart> self;
+  if (SUCCEEDED(node_->QueryInterface(IID_IAPPart, reinterpret_cast<void **>(&self))) && self) {
+    if (FAILED(list->AppendElement(self))) return 1;
+  } else {
+    u->GetElementsByInterface(node_, IID_IAPPart, list);
+  }
   return RegisterList(list, count, handles);
 }
 

@@ -124,6 +124,21 @@ TEST_F(HostAdapter, AttachingTakesTheNodesDocumentAndDetachForgetsEverything) {
   EXPECT_EQ(std::vector<long>{2}, DrainErrors());
 }
 
+TEST_F(HostAdapter, APartAttachedOnItsOwnIsTheOnePartToAnalyse) {
+  Builder b;
+  CComPtr<IAPNode> assembly = b.Assembly(nullptr, "Station");
+  CComPtr<IAPNode> plate = b.Part(assembly, "Plate");
+  b.Part(assembly, "Bracket");
+  ASSERT_EQ(1, Host().AttachElement(plate));
+  std::vector<Kc_Handle> parts = Parts();
+  ASSERT_EQ(1u, parts.size());
+  char name[KC_HWRAP_NAME_MAX + 1] = "";
+  kc_hwrap_get_part_name(&parts[0], name);
+  EXPECT_STREQ("Plate", name);
+  ASSERT_EQ(1, Host().AttachElement(assembly));
+  EXPECT_EQ(2u, Parts().size());
+}
+
 TEST_F(HostAdapter, AttachDocumentTakesTheFirstRootAndAnEmptyPathOpensNothing) {
   Builder b("Process");
   b.Part(nullptr, "Plate");
