@@ -1,15 +1,13 @@
 #include "MessageListDialogs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "afx/commdlg.h"
 #include "afx/dc.h"
+#include "common/AtomicFile.h"
 
 namespace {
 // Template styles the class library does not name.
@@ -48,34 +46,6 @@ void FitExtent(CListBox& list) {
   if (list.GetHorizontalExtent() < widest) list.SetHorizontalExtent(widest);
 }
 
-// Writes the text to path through a temporary file in the same folder, so
-// a failed write leaves any earlier file whole. False on any failure.
-bool WriteWhole(const std::string& path, const std::string& text) {
-  std::string tmpl = path + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-    ::unlink(tmpl.c_str());
-    return false;
-  }
-  return true;
-}
 }  // namespace
 
 namespace qx::common {
@@ -205,7 +175,10 @@ void CConfirmDialog::OnSaveToFile() {
     text += static_cast<const char*>(line);
     text += '\n';
   }
-  WriteWhole(path, text);
+  if (int error = qx::common::WriteFileAtomically(path, text)) {
+    std::string message = "The list could not be saved to " + path + ": " + std::strerror(error) + ".";
+    ::MessageBox(nullptr, message.c_str(), "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
+  }
 }
 
 // --- The plain lists ---

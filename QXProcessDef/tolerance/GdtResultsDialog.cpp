@@ -1,13 +1,11 @@
 #include "GdtResultsDialog.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "afx/commdlg.h"
+#include "common/AtomicFile.h"
 #include "kc_strls.h"
 
 namespace {
@@ -42,49 +40,14 @@ bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::stri
   };
   int count = 0;
   if (lines && kc_strls_get_count(lines, &count)) return fail(0);
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail(errno);
-  std::FILE* out = ::fdopen(fd, "w");
-  if (!out) {
-    int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return fail(error);
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    char* line = nullptr;
+    if (kc_strls_get(lines, i, &line) || !line) return fail(0);
+    text += line;
+    text += '\n';
   }
-  int error = 0;
-  bool ok = true;
-  for (int i = 0; ok && i < count; ++i) {
-    char* text = nullptr;
-    ok = kc_strls_get(lines, i, &text) == 0 && text;
-    if (ok && (std::fputs(text, out) == EOF || std::fputc('\n', out) == EOF)) {
-      error = errno;
-      ok = false;
-    }
-  }
-  if (ok && (std::fflush(out) != 0 || ::fsync(fd) != 0)) {
-    error = errno;
-    ok = false;
-  }
-  // mkstemp makes the file private; give it the mode a new file would get.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (ok && ::fchmod(fd, 0666 & ~mask) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (std::fclose(out) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return fail(error);
-  }
+  if (int error = qx::common::WriteFileAtomically(path, text)) return fail(error);
   return true;
 }
 

@@ -172,6 +172,24 @@ TEST_F(MessageListTest, SaveToFileWritesTheLinesAndLeavesTheDialogOpen) {
   std::filesystem::remove(path);
 }
 
+TEST_F(MessageListTest, AFailedSaveIsReportedAndLeavesNoFile) {
+  const auto folder = std::filesystem::temp_directory_path() / "qx_confirm_no_such_folder";
+  std::filesystem::remove_all(folder);
+  const std::string path = (folder / "lines.txt").string();
+  const char* const one[] = {"first"};
+  CConfirmDialog dialog(one, 1);
+  qx::afx::Agent().AnswerFileDialog(path);
+  qx::afx::Agent().ClearShown();
+  WhileOpen("Are you sure?", [&](HWND h) { qx::afx::PressButton(h, 370); });
+  EXPECT_EQ(Run(dialog), IDCANCEL);
+  int errors = 0;
+  for (const auto& e : qx::afx::Agent().Shown())
+    if (e.kind == qx::afx::ShownKind::MessageBox && e.caption == "Error" && e.text.find(path) != std::string::npos)
+      ++errors;
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 TEST_F(MessageListTest, OtherListsShowTheirLinesAndCloseAccepted) {
   {
     CValidationErrorsDialog dialog(kThree, 3);
