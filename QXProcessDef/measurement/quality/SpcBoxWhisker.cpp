@@ -92,10 +92,11 @@ HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
   if (FAILED(DomFindChildElement(element_, "xbars", &xbars))) return E_FAIL;
   double ppk = 0.0;
   if (FAILED(DomGetAttributeDouble(xbars, "ppk", &ppk))) return S_OK;
-  CSpcNodeTable subgroups;
-  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
-  const bool sigmaHit = AnyChild(subgroups, "str");
-  const bool meanHit = AnyChild(subgroups, "xstr");
+  CSpcNodeTable scratch;
+  const CSpcNodeTable* subgroups = nullptr;
+  if (FAILED(Subgroups(&scratch, &subgroups))) return E_FAIL;
+  const bool sigmaHit = AnyChild(*subgroups, "str");
+  const bool meanHit = AnyChild(*subgroups, "xstr");
   const char* colour = "R";
   if (below == 0 && above == 0 && ppk >= kCapablePpk && !sigmaHit) colour = meanHit ? "Y" : "G";
   return DomSetAttributeString(box, "col", colour);

@@ -36,8 +36,10 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   DomRemoveAttributes(chart, {"sighat", "cp", "cpk", "pp", "ppk"});
   if (!lock) DomRemoveAttributes(chart, {"xbb", kind.center, "lclx", "uclx", kind.lower, kind.upper});
 
-  CSpcNodeTable subgroups;
-  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  CSpcNodeTable scratch;
+  const CSpcNodeTable* shared = nullptr;
+  if (FAILED(Subgroups(&scratch, &shared))) return E_FAIL;
+  const CSpcNodeTable& subgroups = *shared;
   double sumMean = 0.0, sumStat = 0.0;
   int m = 0;
   // The summaries ReadSubgroups just wrote, without reading them back.

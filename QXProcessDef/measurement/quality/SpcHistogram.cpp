@@ -73,8 +73,10 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
                               "nbins", "binwid", "binpt", "bincnt", "curve", "estmin", "estmax", "estrng",
                               "estblw", "estabv", "esty"});
 
-  CSpcNodeTable subgroups;
-  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  CSpcNodeTable scratch;
+  const CSpcNodeTable* shared = nullptr;
+  if (FAILED(Subgroups(&scratch, &shared))) return E_FAIL;
+  const CSpcNodeTable& subgroups = *shared;
   std::vector<double> values, list;
   std::vector<char> missing;
   long missingCount = 0, below = 0, above = 0;

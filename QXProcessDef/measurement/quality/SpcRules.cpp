@@ -266,11 +266,12 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
 }
 
 HRESULT CSpcValueMeas::CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* errors) {
-  CSpcNodeTable subgroups;
-  if (FAILED(DomGetChildElements(element_, "sg", &subgroups))) return E_FAIL;
+  CSpcNodeTable scratch;
+  const CSpcNodeTable* subgroups = nullptr;
+  if (FAILED(Subgroups(&scratch, &subgroups))) return E_FAIL;
   std::vector<double> points;
-  const bool known = CachedPoints(chart.point, subgroups.count, &points);
-  return SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, &subgroups);
+  const bool known = CachedPoints(chart.point, subgroups->count, &points);
+  return SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, subgroups);
 }
 
 HRESULT CSpcValueMeas::CheckXbarRRules(CXmlErrorHandler* errors) { return CheckRulesOf(kXbarRRules, errors); }

@@ -77,6 +77,11 @@ HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
   long kept = 0;
   if (FAILED(DomGetAttributeLong(element_, "nsg", &kept))) return E_FAIL;
   if (kept <= 0) return S_OK;
+  shareSubgroups_ = keptSubgroups_.count == kept;
+  struct Sharing {
+    bool& on;
+    ~Sharing() { on = false; }
+  } sharing{shareSubgroups_};
   HRESULT (CSpcValueMeas::*steps[])(CXmlErrorHandler*) = {
       &CSpcValueMeas::ComputeHistogram, &CSpcValueMeas::ComputeXbarRChart, &CSpcValueMeas::ComputeXbarSChart,
       &CSpcValueMeas::CheckSigmaRules,  &CSpcValueMeas::CheckXbarSRules,   &CSpcValueMeas::CheckRangeRules,
@@ -90,6 +95,8 @@ HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
 HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
   haveHistogramValues_ = false;
   haveSummaries_ = false;
+  shareSubgroups_ = false;
+  keptSubgroups_.Clear();
   summaries_.clear();
   keptValues_.clear();
   keptMissing_ = 0;
@@ -171,6 +178,7 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
       return E_FAIL;
     if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
     summaries_.push_back({mean, hi - lo, sd, tokens - n});
+    if (FAILED(keptSubgroups_.Append(&sg))) return E_FAIL;
     for (std::size_t k = 0; k < values.size(); ++k)
       if (!missing[k]) keptValues_.push_back(values[k]);
     keptMissing_ += tokens - n;
@@ -195,6 +203,15 @@ bool CSpcValueMeas::CachedPoints(const char* statistic, int subgroups, std::vect
   points->clear();
   for (const Summary& s : summaries_) points->push_back(s.*field);
   return true;
+}
+
+HRESULT CSpcValueMeas::Subgroups(CSpcNodeTable* scratch, const CSpcNodeTable** out) const {
+  if (shareSubgroups_) {
+    *out = &keptSubgroups_;
+    return S_OK;
+  }
+  *out = scratch;
+  return DomGetChildElements(element_, "sg", scratch);
 }
 
 HRESULT CSpcValueMeas::CollectValues(CDoubleTupleArray* values) {

@@ -11,6 +11,7 @@
 
 #include "common/XmlErrorHandler.h"
 #include "geometry/TupleArray.h"
+#include "measurement/quality/SpcTables.h"
 
 struct QXRuleChart;
 
@@ -82,4 +83,12 @@ class CSpcValueMeas {
   // The summaries' column for a subgroup statistic ("mn", "r", "sd"), when
   // they still describe the element's subgroups.
   bool CachedPoints(const char* statistic, int subgroups, std::vector<double>* points) const;
+  // The sg elements ReadSubgroups kept, in document order. Within Analyze
+  // nothing adds or removes an sg after it, so its steps share this list
+  // instead of walking the children again.
+  CSpcNodeTable keptSubgroups_;
+  bool shareSubgroups_ = false;
+  // The sg elements now in the element: the shared list within Analyze,
+  // else *scratch, collected anew.
+  HRESULT Subgroups(CSpcNodeTable* scratch, const CSpcNodeTable** out) const;
 };
