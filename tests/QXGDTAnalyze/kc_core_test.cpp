@@ -52,12 +52,6 @@ class Core : public EngineTest {
   }
   // The settings load resets every module's settings; while a module that
   // holds one is not built yet the load cannot succeed, and these tests wait.
-  bool SettingModulesMissing() {
-    double perp = 0;
-    const bool missing = kc_assem_reset_perp_axis_angle() != 0 || kc_assem_get_perp_axis_angle(&perp) != 0;
-    kc_errqu_clear();
-    return missing;
-  }
   static void Write(const fs::path &path, const std::string &text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -136,7 +130,6 @@ struct SettingCase {
 class CoreSettings : public Core, public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(CoreSettings, AreAppliedAndEchoedAsRead) {
-  if (SettingModulesMissing()) GTEST_SKIP() << "the assembly-mapping settings are not built yet";
   const SettingCase &c = GetParam();
   WriteAll(dir_);
   ASSERT_EQ(0, kc_core_find_message_files());
@@ -198,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Core, ALoadStartsFromTheDefaults) {
-  if (SettingModulesMissing()) GTEST_SKIP() << "the assembly-mapping settings are not built yet";
   WriteAll(dir_);
   ASSERT_EQ(0, kc_core_find_message_files());
   Kc_UserConfig cfg;
@@ -247,7 +239,6 @@ TEST_F(Core, DescribeWithoutSettingsOrPartsAndTheVersion) {
 }
 
 TEST_F(Core, ANodeWithoutPartsGivesAnEmptyModelAndRebuildOfAnUnknownPartFails) {
-  if (SettingModulesMissing()) GTEST_SKIP() << "the assembly-mapping settings are not built yet";
   WriteAll(dir_);
   Builder b;
   b.Assembly(nullptr, "Empty");
@@ -268,7 +259,6 @@ TEST_F(Core, ANodeWithoutPartsGivesAnEmptyModelAndRebuildOfAnUnknownPartFails) {
 }
 
 TEST_F(Core, WithoutAnAttachedNodeTheModelBuildFails) {
-  if (SettingModulesMissing()) GTEST_SKIP() << "the assembly-mapping settings are not built yet";
   WriteAll(dir_);
   ASSERT_EQ(0, kc_core_find_message_files());
   EXPECT_EQ(1, kc_core_init_defaults());
@@ -276,7 +266,6 @@ TEST_F(Core, WithoutAnAttachedNodeTheModelBuildFails) {
 }
 
 TEST_F(Core, ANewSetUpAfterAnAbandonedRunStartsOver) {
-  if (SettingModulesMissing()) GTEST_SKIP() << "the assembly-mapping settings are not built yet";
   WriteAll(dir_);
   ASSERT_EQ(0, kc_core_find_message_files());
   Kc_UserConfig cfg;

@@ -146,15 +146,6 @@ void RunTable(FrameTest *fx, Kc_Drf *(FrameTest::*make)(const Geo &, const Geo &
   }
 }
 
-// Axis-plane handlers read the Perp_Axis_Angle setting of the assembly
-// mapping; without that module their cases cannot run yet.
-bool PerpAxisAngleAvailable() {
-  double a = 0.0;
-  const bool ok = kc_assem_get_perp_axis_angle(&a) == 0;
-  kc_errqu_clear();
-  return ok;
-}
-
 const Kc_Point O{0, 0, 0};
 const Kc_Vector X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1}, NX{-1, 0, 0};
 
@@ -385,17 +376,15 @@ TEST_F(FrameTest, ConstrainedMotionsOfCommonFramesMatchTheGeometry) {
     const char *name;
     std::vector<Geo> levels;
   };
-  std::vector<Common> cases = {
+  const std::vector<Common> cases = {
       {"plane-plane-plane 3-2-1", {Pl(0, 0, 3, 0, 0, 1), Pl(0, 2, 0, 0, -1, 0), Pl(1, 0, 0, 1, 0, 0)}},
       {"plane-plane", {Pl(0, 0, 3, 0, 0, 1), Pl(0, 2, 0, 0, -1, 0), kNone}},
       {"axis-axis parallel", {Ax(1, 1, 0, 1, 1, 5), Ax(6, 1, 0, 6, 1, 5), kNone}},
       {"point-point-point", {Pt(0, 0, 0), Pt(0, 0, 5), Pt(2, 3, 1)}},
+      {"plane-axis-axis", {Pl(0, 0, 0, 0, 0, 1), Ax(1, 1, 0, 1, 1, 5), Ax(7, 3, 0, 7, 3, 5)}},
+      {"plane-axis", {Pl(0, 0, 0, 0, 0, 1), Ax(1, 1, 0, 1, 1, 5), kNone}},
+      {"axis-plane", {Ax(1, 1, 0, 1, 1, 5), Pl(0, 0, 2, 0, 0, 1), kNone}},
   };
-  if (PerpAxisAngleAvailable()) {
-    cases.push_back({"plane-axis-axis", {Pl(0, 0, 0, 0, 0, 1), Ax(1, 1, 0, 1, 1, 5), Ax(7, 3, 0, 7, 3, 5)}});
-    cases.push_back({"plane-axis", {Pl(0, 0, 0, 0, 0, 1), Ax(1, 1, 0, 1, 1, 5), kNone}});
-    cases.push_back({"axis-plane", {Ax(1, 1, 0, 1, 1, 5), Pl(0, 0, 2, 0, 0, 1), kNone}});
-  }
   for (const Common &c : cases) {
     SCOPED_TRACE(c.name);
     Kc_Drf *d = Make(c.levels[0], c.levels[1], c.levels[2]);

@@ -431,11 +431,7 @@ TEST_F(DatumSimulation, ComputeBuildsTheFrameAndItsMove) {
   Kc_Message *msg = nullptr;
   ASSERT_EQ(0, kc_drf_validate(drf_, &tol, &valid, &msg)) << ErrorText();
   ASSERT_EQ(1, valid);
-  if (kc_drf_compute(drf_)) {
-    const std::vector<long> codes = kcmap::Errors();
-    if (codes == std::vector<long>{KC_ERR_UNEXPECTED} && !drf_->move) GTEST_SKIP() << "needs the assembly move";
-    FAIL() << "compute failed";
-  }
+  ASSERT_EQ(0, kc_drf_compute(drf_)) << ::testing::PrintToString(kcmap::Errors());
   EXPECT_EQ(KC_VG_PLANE, drf_->primary.kind);
   EXPECT_EQ(KC_VG_AXIS, drf_->secondary.kind);
   EXPECT_EQ(0, drf_->secondary.unresolved);

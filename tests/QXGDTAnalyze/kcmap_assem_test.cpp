@@ -435,22 +435,6 @@ class PairList {
   Kc_PtrList list_{};
 };
 
-// The pair module's mappers answer (instead of failing as not built).
-bool MappersAvailable() {
-  Features f;
-  PairList pairs;
-  pairs.Add(f.Faces("P", {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {9, 0, 0}, {0, 9, 0}}));
-  int found = 0, mapped = 0, last = 0;
-  Kc_Plane plane{};
-  Kc_ModelPoint om[3], tm[3];
-  Kc_Point op[3], tp[3];
-  const bool ok = !::testing::Test::HasFailure() &&
-                  kc_fpair_map_planar(pairs.list(), 0, &found, &mapped, &plane, om, op, tm, tp, &last) == 0;
-  kc_errqu_clear();
-  return ok;
-}
-#define REQUIRE_MAPPERS() \
-  if (!MappersAvailable()) GTEST_SKIP() << "needs the feature-pair mappers"
 
 bool Parallel(const Kc_Vector &a, Kc_Vector b) {
   const double la = std::sqrt(a.i * a.i + a.j * a.j + a.k * a.k), lb = std::sqrt(b.i * b.i + b.j * b.j + b.k * b.k);
@@ -570,7 +554,6 @@ Mapped Map(PairList &pairs) {
 }
 
 TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
-  REQUIRE_MAPPERS();
   for (const MapCase &c : kMapCases) {
     SCOPED_TRACE(c.name);
     Features f;
@@ -606,7 +589,6 @@ TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
 // Every point of a mapped move stands on its owner's list afterwards, by its
 // stored location, and mapping again adds nothing.
 TEST_F(AssemMove, MappingRegistersEveryPointOnItsOwnerOnce) {
-  REQUIRE_MAPPERS();
   for (void (*build)(Features &, PairList &) : {Planar321, PlaneHoleSlot, AxisStopStop}) {
     Features f;
     PairList pairs;
@@ -637,7 +619,6 @@ TEST_F(AssemMove, MappingRegistersEveryPointOnItsOwnerOnce) {
 }
 
 TEST_F(AssemMove, LocatorGeometryOfEachKind) {
-  REQUIRE_MAPPERS();
   struct Geo {
     void (*build)(Features &, PairList &);
     Kc_Vector normals[3];  // plane normals by locator; zero: a line, checked by its direction below
@@ -686,7 +667,6 @@ TEST_F(AssemMove, LocatorGeometryOfEachKind) {
 }
 
 TEST_F(AssemMove, DescribesAMappedMoveWithItsPairsAndLocators) {
-  REQUIRE_MAPPERS();
   Features f;
   PairList pairs;
   PlaneHoleSlot(f, pairs);
@@ -701,7 +681,6 @@ TEST_F(AssemMove, DescribesAMappedMoveWithItsPairsAndLocators) {
 }
 
 TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
-  REQUIRE_MAPPERS();
   Features f;
   PairList pairs;
   OnePlane(f, pairs);
@@ -728,7 +707,6 @@ TEST_F(AssemMove, OnePlaneAloneStandsTheOtherPlanesOnItsFirstTwoPoints) {
 // The tertiary fixture face stands 1.0 off the part's face: the part's
 // point keeps its place and carries the offset onto the fixture's point.
 TEST_F(AssemMove, TertiaryPointIsSeatedOntoItsTargetAlongThePrimarySecondaryLine) {
-  REQUIRE_MAPPERS();
   Features f;
   PairList pairs;
   pairs.Add(f.Faces("A", {0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}}));

@@ -160,12 +160,6 @@ class RunSequence : public EngineTest {
 };
 
 TEST_F(RunSequence, EveryPartIsModelledAndFoundByNameUntilTearDown) {
-  // The core's settings need the assembly-mapping module; until it is in,
-  // its entry fails and the run cannot start.
-  if (kc_assem_reset_perp_axis_angle() != 0) {
-    DrainErrors();
-    GTEST_SKIP() << "assembly mapping is not in the library yet";
-  }
   Builder b;
   CComPtr<IAPNode> bracket = b.Part(nullptr, "Bracket");
   CComPtr<IAPNode> top = b.Plane(bracket, "Top", {0, 0, 0}, {0, 0, 1}, 10, 10);
@@ -335,8 +329,6 @@ TEST_F(PartBuild, TolerancesAreLinkedToTheirFramesAndPrepared) {
     kc_errqu_pop(&e, &got);
     char where[KC_ERR_LOCATION_MAX + 1] = "";
     kc_err_get_location(&e, where);
-    // Frames of tolerances need the feature-pair module; wait for it.
-    if (std::string(where).rfind("kc_waiting", 0) == 0) GTEST_SKIP() << "a module the link needs is not in yet";
     FAIL() << "link failed at " << where;
   }
   void *p = nullptr;
