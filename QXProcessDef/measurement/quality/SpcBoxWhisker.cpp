@@ -92,11 +92,18 @@ HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
   if (FAILED(DomFindChildElement(element_, "xbars", &xbars))) return E_FAIL;
   double ppk = 0.0;
   if (FAILED(DomGetAttributeDouble(xbars, "ppk", &ppk))) return S_OK;
-  CSpcNodeTable scratch;
-  const CSpcNodeTable* subgroups = nullptr;
-  if (FAILED(Subgroups(&scratch, &subgroups))) return E_FAIL;
-  const bool sigmaHit = AnyChild(*subgroups, "str");
-  const bool meanHit = AnyChild(*subgroups, "xstr");
+  bool sigmaHit = false, meanHit = false;
+  if (shareSubgroups_ && bareSubgroups_ && sigmaHits_ >= 0 && xbarSHits_ >= 0) {
+    // The rule checks of this analysis appended every hit there is.
+    sigmaHit = sigmaHits_ > 0;
+    meanHit = xbarSHits_ > 0;
+  } else {
+    CSpcNodeTable scratch;
+    const CSpcNodeTable* subgroups = nullptr;
+    if (FAILED(Subgroups(&scratch, &subgroups))) return E_FAIL;
+    sigmaHit = AnyChild(*subgroups, "str");
+    meanHit = AnyChild(*subgroups, "xstr");
+  }
   const char* colour = "R";
   if (below == 0 && above == 0 && ppk >= kCapablePpk && !sigmaHit) colour = meanHit ? "Y" : "G";
   return DomSetAttributeString(box, "col", colour);

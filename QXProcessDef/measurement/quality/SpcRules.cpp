@@ -37,7 +37,8 @@ namespace {
 constexpr int kSideRun = 9, kTrendRun = 6, kAlternatingRun = 14, kInnerRun = 15, kOuterRun = 8;
 constexpr int kTwoSigmaWindow = 3, kTwoSigmaHits = 2, kOneSigmaWindow = 5, kOneSigmaHits = 4;
 
-HRESULT AddHit(DOMNode* sg, const QXRuleChart& chart, int rule, const std::string& message) {
+HRESULT AddHit(DOMNode* sg, const QXRuleChart& chart, long* added, int rule, const std::string& message) {
+  ++*added;
   DOMNode* hit = nullptr;
   if (FAILED(DomAppendChildElement(sg, chart.hit, &hit)) || FAILED(DomAppendText(hit, message.c_str())) ||
       FAILED(DomSetAttributeString(hit, "tag", Format("WestElec%d", rule).c_str())))
@@ -72,7 +73,10 @@ bool ZoneWindowFires(const CSpcValueTable& run, double limit, int window, int ne
 
 HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleChart& chart,
                       CXmlErrorHandler* errors, const std::vector<double>* points,
-                      const CSpcNodeTable* subgroups) {
+                      const CSpcNodeTable* subgroups, bool noEarlierHits, long* hitsAdded) {
+  long uncounted = 0;
+  long* added = hitsAdded != nullptr ? hitsAdded : &uncounted;
+  *added = 0;
   DOMNode* node = nullptr;
   if (FAILED(DomFindChildElement(element, chart.chart, &node))) return E_FAIL;
   double c = 0.0, lower = 0.0, upper = 0.0;
@@ -108,7 +112,8 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
                   chart.label),
            kNotice);
   // Hits are results: those of an earlier evaluation never stay beside new ones.
-  for (int i = 0; i < subgroups->count; ++i) DomRemoveChildElements(subgroups->columns[0][i], chart.hit);
+  if (!noEarlierHits)
+    for (int i = 0; i < subgroups->count; ++i) DomRemoveChildElements(subgroups->columns[0][i], chart.hit);
 
   double tipMin = 0.0, tipMax = 0.0;
   const bool hasTipMin = chart.xbar && SUCCEEDED(DomGetAttributeDouble(element, "tipmin", &tipMin));
@@ -132,7 +137,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
     if (chart.xbar && !(s > kZeroSigma)) beyond = false;
     if (beyond) {
       if (!hasSigmas) return E_FAIL;
-      if (FAILED(AddHit(sg, chart, 1, Format(chart.rule1, sigmas)))) return E_FAIL;
+      if (FAILED(AddHit(sg, chart, added, 1, Format(chart.rule1, sigmas)))) return E_FAIL;
     }
 
     // Rule 2: a run on one side of the centre line.
@@ -143,7 +148,8 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
         const double w = Last(side);
         if ((w < c && v < c) || (w > c && v > c)) {
           side.Append(&v);
-          if (side.count >= kSideRun && FAILED(AddHit(sg, chart, 2, Format(chart.rule2, kSideRun)))) return E_FAIL;
+          if (side.count >= kSideRun && FAILED(AddHit(sg, chart, added, 2, Format(chart.rule2, kSideRun))))
+            return E_FAIL;
         } else {
           Restart(side, v);
         }
@@ -161,7 +167,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
       if ((v > w && increasing) || (v < w && !increasing)) {
         trend.Append(&v);
         if (trend.count >= kTrendRun &&
-            FAILED(AddHit(sg, chart, 3,
+            FAILED(AddHit(sg, chart, added, 3,
                           Format(increasing ? "%d points in a row, all increasing" : "%d points in a row, all decreasing",
                                  kTrendRun))))
           return E_FAIL;
@@ -183,7 +189,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
       if ((v > w && !wentUp) || (v < w && wentUp)) {
         alternation.Append(&v);
         if (alternation.count >= kAlternatingRun &&
-            FAILED(AddHit(sg, chart, 4, Format("%d points in a row, alternating up and down", kAlternatingRun))))
+            FAILED(AddHit(sg, chart, added, 4, Format("%d points in a row, alternating up and down", kAlternatingRun))))
           return E_FAIL;
         wentUp = !wentUp;
       } else {
@@ -220,7 +226,8 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
           zone.run.Append(&z);
           if (std::fabs(z) >= zone.limit &&
               ZoneWindowFires(zone.run, zone.limit, zone.window, zone.needed, chart.strictZones) &&
-              FAILED(AddHit(sg, chart, zone.rule, Format(z < 0 ? zone.below : zone.above, zone.needed, zone.window))))
+              FAILED(AddHit(sg, chart, added, zone.rule,
+                            Format(z < 0 ? zone.below : zone.above, zone.needed, zone.window))))
             return E_FAIL;
         } else {
           Restart(zone.run, z);
@@ -230,7 +237,8 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
       if (std::fabs(z) <= 1.0) {
         inner.Append(&z);
         if (inner.count >= kInnerRun &&
-            FAILED(AddHit(sg, chart, 7, Format("%d points in a row within 1 sigma of center (X-bar) line", kInnerRun))))
+            FAILED(AddHit(sg, chart, added, 7,
+                          Format("%d points in a row within 1 sigma of center (X-bar) line", kInnerRun))))
           return E_FAIL;
       } else {
         Empty(inner);
@@ -238,7 +246,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
       if (std::fabs(z) > 1.0) {
         outer.Append(&z);
         if (outer.count >= kOuterRun &&
-            FAILED(AddHit(sg, chart, 8,
+            FAILED(AddHit(sg, chart, added, 8,
                           Format("%d points in a row more than 1 sigma from the center (X-bar) line", kOuterRun))))
           return E_FAIL;
       } else {
@@ -254,7 +262,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
       auto scan = [&](bool below, double limit, const char* message) -> HRESULT {
         for (std::size_t k = 0; k < values.size(); ++k) {
           if (missing[k]) continue;
-          if (below ? values[k] < limit : values[k] > limit) return AddHit(sg, chart, 9, Format(message, limit));
+          if (below ? values[k] < limit : values[k] > limit) return AddHit(sg, chart, added, 9, Format(message, limit));
         }
         return S_OK;
       };
@@ -271,7 +279,16 @@ HRESULT CSpcValueMeas::CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* 
   if (FAILED(Subgroups(&scratch, &subgroups))) return E_FAIL;
   std::vector<double> points;
   const bool known = CachedPoints(chart.point, subgroups->count, &points);
-  return SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, subgroups);
+  // Subgroups that held nothing but their values when read carry no hits
+  // of this chart: each chart is checked once per analysis.
+  const bool bare = shareSubgroups_ && bareSubgroups_;
+  long added = 0;
+  const HRESULT hr = SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, subgroups, bare, &added);
+  if (bare && SUCCEEDED(hr)) {
+    if (&chart == &kSigmaRules) sigmaHits_ = added;
+    if (&chart == &kXbarSRules) xbarSHits_ = added;
+  }
+  return hr;
 }
 
 HRESULT CSpcValueMeas::CheckXbarRRules(CXmlErrorHandler* errors) { return CheckRulesOf(kXbarRRules, errors); }

@@ -34,6 +34,9 @@ class CSpcNodeTable;
 // first failure, the hits appended so far staying. points, when given, are
 // the point attributes of the sg elements in order, known to the caller;
 // subgroups, when given, are those sg elements, just collected by the caller.
+// noEarlierHits: the caller knows no sg holds a hit of this chart, so none
+// is looked for. *hitsAdded, when given, counts the hits appended.
 HRESULT SpcCheckRules(xercesc::DOMNode* element, const std::string& name, const QXRuleChart& chart,
                       CXmlErrorHandler* errors, const std::vector<double>* points = nullptr,
-                      const CSpcNodeTable* subgroups = nullptr);
+                      const CSpcNodeTable* subgroups = nullptr, bool noEarlierHits = false,
+                      long* hitsAdded = nullptr);

@@ -96,6 +96,8 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
   haveHistogramValues_ = false;
   haveSummaries_ = false;
   shareSubgroups_ = false;
+  bareSubgroups_ = true;
+  sigmaHits_ = xbarSHits_ = -1;
   keptSubgroups_.Clear();
   summaries_.clear();
   keptValues_.clear();
@@ -179,6 +181,7 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
     if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
     summaries_.push_back({mean, hi - lo, sd, tokens - n});
     if (FAILED(keptSubgroups_.Append(&sg))) return E_FAIL;
+    if (bareSubgroups_ && (sg->getFirstChild() != vals || vals->getNextSibling() != nullptr)) bareSubgroups_ = false;
     for (std::size_t k = 0; k < values.size(); ++k)
       if (!missing[k]) keptValues_.push_back(values[k]);
     keptMissing_ += tokens - n;

@@ -88,6 +88,12 @@ class CSpcValueMeas {
   // instead of walking the children again.
   CSpcNodeTable keptSubgroups_;
   bool shareSubgroups_ = false;
+  // Every kept sg held only its vals when read: no hit of an earlier
+  // evaluation to remove or find.
+  bool bareSubgroups_ = false;
+  // Hits the S chart and the X-bar chart of X-bar/S rules appended to bare
+  // subgroups in this analysis; -1 when not known.
+  long sigmaHits_ = -1, xbarSHits_ = -1;
   // The sg elements now in the element: the shared list within Analyze,
   // else *scratch, collected anew.
   HRESULT Subgroups(CSpcNodeTable* scratch, const CSpcNodeTable** out) const;

@@ -313,6 +313,31 @@ TEST_F(Values, ResultsInTheFileNeverFeedTheEvaluation) {
   EXPECT_EQ(Attr("boxwhisker", "col"), "G");
 }
 
+TEST_F(Values, OldHitsOfEveryChartGoWhileFreshHitsSetTheColour) {
+  // The old hits sit beside a subgroup that is removed; only the fresh
+  // rule 9 hits (10.1 above tipmax, twice) may stay and decide the colour.
+  const std::string subgroups =
+      "<sg><vals>9.9 10 10.1</vals><xrtr>old</xrtr><xstr>old</xstr><rtr>old</rtr><str>old</str></sg>"
+      "<sg><vals>9.95 10.05</vals></sg><sg><vals>10 9.9 10.1</vals></sg><sg><vals>10.05 9.95 10</vals></sg>";
+  const char* tags[] = {"xrtr", "xstr", "rtr", "str"};
+  struct Case {
+    std::string attrs;
+    const char* colour;
+    int hits[4];
+  } cases[] = {{"lsl='9' usl='11'", "G", {0, 0, 0, 0}}, {"lsl='9' usl='11' tipmax='10.08'", "Y", {2, 2, 0, 0}}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Load(Wrap(ValueXml("name='H' sgs='3' " + c.attrs, {}, subgroups))), S_OK) << c.attrs;
+    EXPECT_EQ(Attr("spcvalue", "nsg"), "3") << c.attrs;
+    for (int t = 0; t < 4; ++t) {
+      int n = 0;
+      for (; Nth(tags[t], n) != nullptr; ++n)
+        EXPECT_EQ(Nth(tags[t], n)->getAttributeNode(qx::XmlText("tag")) != nullptr, true) << tags[t];
+      EXPECT_EQ(n, c.hits[t]) << tags[t] << " " << c.attrs;
+    }
+    EXPECT_EQ(Attr("boxwhisker", "col"), c.colour) << c.attrs;
+  }
+}
+
 TEST_F(Values, CoordinateMeasurementDerivesItsTarget) {
   auto comp = [](const std::string& attrs, const std::string& vals) {
     return ValueXml("name='c' sgs='2' " + attrs, {vals});
