@@ -16,6 +16,10 @@ constexpr int kPinInHole = 2;
 constexpr int kPinInSlot = 3;
 // Material modifier: maximum material condition.
 constexpr int kMmc = 1;
+// Zone shape of a tolerance on an axis: a cylinder of the zone's diameter.
+constexpr int kDiametral = 3;
+// Size tolerances here give the lower and upper limit of the size itself.
+constexpr int kLimits = 3;
 }  // namespace
 
 void BuildSampleDocument(Builder& b) {
@@ -27,10 +31,12 @@ void BuildSampleDocument(Builder& b) {
   CComPtr<IAPDatum> fa = b.Datum(fixture, "A", {fxFace});
   CComPtr<IAPDatum> fb = b.Datum(fixture, "B", {fxPin1});
   CComPtr<IAPDatum> fc = b.Datum(fixture, "C", {fxPin2});
-  CComPtr<IAPDrf> fxDrf = b.Drf(fixture, "A|B|C", {fa}, {fb}, {fc});
-  b.SizeTolerance(fxPin1, "Pin Size", 4.99, 5.0);
-  b.SizeTolerance(fxPin2, "Pin Size", 4.99, 5.0);
-  b.GdtTolerance(fxPin1, "Pin Position", kPosition, 0.01, fxDrf);
+  b.Drf(fixture, "A|B|C", {fa}, {fb}, {fc});
+  // Pin 1 establishes datum B, so its position refers to the face and the other pin.
+  CComPtr<IAPDrf> fxAc = b.Drf(fixture, "A|C", {fa}, {fc});
+  b.SizeTolerance(fxPin1, "Pin Size", 4.99, 5.0, kLimits);
+  b.SizeTolerance(fxPin2, "Pin Size", 4.99, 5.0, kLimits);
+  b.GdtTolerance(fxPin1, "Pin Position", kPosition, 0.01, fxAc, 0, kDiametral);
   b.GdtTolerance(fxFace, "Face Flatness", kFlatness, 0.01);
 
   // The base plate, located on the fixture by face, hole and slot.
@@ -52,15 +58,17 @@ void BuildSampleDocument(Builder& b) {
   CComPtr<IAPDrf> baseA = b.Drf(base, "A", {ba});
   CComPtr<IAPDrf> baseAbc = b.Drf(base, "A|B|C", {ba}, {bb}, {bc});
   CComPtr<IAPDrf> baseAb = b.Drf(base, "A|B", {ba}, {bb});
-  b.SizeTolerance(hole, "Hole Size", 5.05, 5.1);
-  b.GdtTolerance(hole, "Hole Perpendicularity", kPerpendicularity, 0.02, baseA, kMmc);
+  b.SizeTolerance(hole, "Hole Size", 5.05, 5.1, kLimits);
+  b.GdtTolerance(hole, "Hole Perpendicularity", kPerpendicularity, 0.02, baseA, kMmc, kDiametral);
+  b.SizeTolerance(slot, "Slot Size", 5.05, 5.1, kLimits);
+  // A slot's position zone is a width, not a cylinder: the default shape.
   b.GdtTolerance(slot, "Slot Position", kPosition, 0.05, baseAb, kMmc);
   // Wrong on purpose: a flatness controls form only and takes no datums.
   b.GdtTolerance(top, "Top Flatness", kFlatness, 0.05, baseA);
   b.GdtTolerance(side, "Side Profile", kProfileSurface, 0.2, baseAbc);
-  b.SizeTolerance(pattern, "Pattern Hole Size", 6.2, 6.3);
+  b.SizeTolerance(pattern, "Pattern Hole Size", 6.2, 6.3, kLimits);
   // Wrong on purpose: a position without a datum reference frame.
-  b.GdtTolerance(pattern, "Pattern Position", kPosition, 0.2, nullptr, kMmc);
+  b.GdtTolerance(pattern, "Pattern Position", kPosition, 0.2, nullptr, kMmc, kDiametral);
 
   // The cover, pinned into two holes of the pattern.
   CComPtr<IAPNode> cover = b.Part(nullptr, "Cover", "cover.jt");
@@ -71,9 +79,9 @@ void BuildSampleDocument(Builder& b) {
   CComPtr<IAPDatum> ca = b.Datum(cover, "A", {mating});
   CComPtr<IAPDatum> cb = b.Datum(cover, "B", {coverPin1});
   CComPtr<IAPDrf> coverAb = b.Drf(cover, "A|B", {ca}, {cb});
-  b.SizeTolerance(coverPin1, "Pin Size", 5.95, 6.0);
-  b.SizeTolerance(coverPin2, "Pin Size", 5.95, 6.0);
-  b.GdtTolerance(coverPin2, "Pin Position", kPosition, 0.1, coverAb, kMmc);
+  b.SizeTolerance(coverPin1, "Pin Size", 5.95, 6.0, kLimits);
+  b.SizeTolerance(coverPin2, "Pin Size", 5.95, 6.0, kLimits);
+  b.GdtTolerance(coverPin2, "Pin Position", kPosition, 0.1, coverAb, kMmc, kDiametral);
   b.GdtTolerance(mating, "Mating Flatness", kFlatness, 0.03);
 
   // Assembly operations in build order.
