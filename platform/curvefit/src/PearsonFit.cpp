@@ -30,6 +30,11 @@ constexpr double kHalfPi = 1.57079632679489661923;
 // the integrand's peak the grid spans on either side.
 constexpr int kPanels = 256;
 constexpr double kPeakWidths = 40.0;
+// The type IV quantile's root search: at most as many steps as bisection
+// needs for full precision, ending when a step moves theta by less than a
+// few units in the last place.
+constexpr int kMaxRootSteps = 60;
+constexpr double kRootTolerance = 4.0 * std::numeric_limits<double>::epsilon();
 
 // Five-point Gauss-Legendre rule on [-1, 1].
 constexpr double kNodes[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
@@ -264,11 +269,21 @@ double PearsonFit::StdQuantile(double p) const {
       auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), p);
       int j = std::clamp(static_cast<int>(it - cumulative_.begin()) - 1, 0, kPanels - 1);
       double a = thetaLo_ + j * thetaStep_, b = a + thetaStep_;
-      for (int k = 0; k < 60; ++k) {
-        double mid = 0.5 * (a + b);
-        (TypeIVCumulative(mid) < p ? a : b) = mid;
+      // Newton's method inside the panel: the cumulative's slope is the
+      // density, known in closed form. A step that leaves the bracket
+      // halves it instead, so this never does worse than bisection.
+      const double span = cumulative_[j + 1] - cumulative_[j];
+      double theta = span > 0.0 ? a + std::clamp((p - cumulative_[j]) / span, 0.0, 1.0) * thetaStep_ : 0.5 * (a + b);
+      for (int k = 0; k < kMaxRootSteps; ++k) {
+        const double f = TypeIVCumulative(theta) - p;
+        (f < 0.0 ? a : b) = theta;
+        double next = theta - f / std::exp(LogF(theta));
+        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        const bool done = std::fabs(next - theta) <= kRootTolerance * std::max(1.0, std::fabs(theta));
+        theta = next;
+        if (done) break;
       }
-      return lo_ + range_ * std::tan(0.5 * (a + b));
+      return lo_ + range_ * std::tan(theta);
     }
     default: return kNaN;
   }
