@@ -47,11 +47,11 @@ bool AnyChild(const CSpcNodeTable& subgroups, const char* name) {
 
 HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
   DOMNode* box = nullptr;
-  if (FAILED(DomFindOrAppendChildElement(element_, "boxwhisker", &box))) return E_FAIL;
+  if (FAILED(FindOrAppendResult("boxwhisker", &box))) return E_FAIL;
   DomRemoveAttributes(box, {"mn", "sd", "_25", "_75", "out", "col"});
   DOMNode* histo = nullptr;
   double mean = 0.0, sd = 0.0;
-  if (FAILED(DomFindChildElement(element_, "histo", &histo)) || FAILED(DomGetAttributeDouble(histo, "mn", &mean)) ||
+  if (FAILED(FindResult("histo", &histo)) || FAILED(DomGetAttributeDouble(histo, "mn", &mean)) ||
       FAILED(DomGetAttributeDouble(histo, "sd", &sd)))
     return E_FAIL;
   if (FAILED(DomSetAttributeDouble(box, "mn", mean)) || FAILED(DomSetAttributeDouble(box, "sd", sd))) return E_FAIL;
@@ -89,7 +89,7 @@ HRESULT CSpcValueMeas::ComputeBoxWhisker(CXmlErrorHandler* /*messages*/) {
   if (FAILED(DomGetAttributeLong(histo, "blw", &below)) || FAILED(DomGetAttributeLong(histo, "abv", &above)))
     return S_OK;
   DOMNode* xbars = nullptr;
-  if (FAILED(DomFindChildElement(element_, "xbars", &xbars))) return E_FAIL;
+  if (FAILED(FindResult("xbars", &xbars))) return E_FAIL;
   double ppk = 0.0;
   if (FAILED(DomGetAttributeDouble(xbars, "ppk", &ppk))) return S_OK;
   bool sigmaHit = false, meanHit = false;

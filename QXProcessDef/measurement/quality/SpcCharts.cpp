@@ -28,7 +28,7 @@ struct CSpcValueMeas::ChartKind {
 
 HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* errors) {
   DOMNode* chart = nullptr;
-  if (FAILED(DomFindOrAppendChildElement(element_, kind.chart, &chart))) return E_FAIL;
+  if (FAILED(FindOrAppendResult(kind.chart, &chart))) return E_FAIL;
   bool lock = false;
   DomGetAttributeBool(chart, "cllock", &lock);
   // Results of an earlier evaluation never feed this one; only the limits a
@@ -115,7 +115,7 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   if (FAILED(indices(sighat, "cp", "cpk"))) return E_FAIL;
   DOMNode* histo = nullptr;
   double overall = 0.0;
-  if (FAILED(DomFindChildElement(element_, "histo", &histo)) || FAILED(DomGetAttributeDouble(histo, "sd", &overall)))
+  if (FAILED(FindResult("histo", &histo)) || FAILED(DomGetAttributeDouble(histo, "sd", &overall)))
     return E_FAIL;
   return indices(overall, "pp", "ppk");
 }

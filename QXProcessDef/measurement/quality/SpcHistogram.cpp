@@ -68,7 +68,7 @@ HRESULT CSpcValueMeas::GetHistogramMoments(double* mean, double* sd, double* ske
 
 HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   DOMNode* histo = nullptr;
-  if (FAILED(DomFindOrAppendChildElement(element_, "histo", &histo))) return E_FAIL;
+  if (FAILED(FindOrAppendResult("histo", &histo))) return E_FAIL;
   DomRemoveAttributes(histo, {"ns", "nm", "min", "max", "blw", "abv", "mn", "sd", "ms", "sk", "ku", "cp", "cpk",
                               "nbins", "binwid", "binpt", "bincnt", "curve", "estmin", "estmax", "estrng",
                               "estblw", "estabv", "esty"});

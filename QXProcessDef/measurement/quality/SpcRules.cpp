@@ -73,12 +73,13 @@ bool ZoneWindowFires(const CSpcValueTable& run, double limit, int window, int ne
 
 HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleChart& chart,
                       CXmlErrorHandler* errors, const std::vector<double>* points,
-                      const CSpcNodeTable* subgroups, bool noEarlierHits, long* hitsAdded) {
+                      const CSpcNodeTable* subgroups, bool noEarlierHits, long* hitsAdded,
+                      DOMNode* chartNode) {
   long uncounted = 0;
   long* added = hitsAdded != nullptr ? hitsAdded : &uncounted;
   *added = 0;
-  DOMNode* node = nullptr;
-  if (FAILED(DomFindChildElement(element, chart.chart, &node))) return E_FAIL;
+  DOMNode* node = chartNode;
+  if (node == nullptr && FAILED(DomFindChildElement(element, chart.chart, &node))) return E_FAIL;
   double c = 0.0, lower = 0.0, upper = 0.0;
   const bool hasCenter = SUCCEEDED(DomGetAttributeDouble(node, chart.center, &c));
   const bool hasLower = SUCCEEDED(DomGetAttributeDouble(node, chart.lower, &lower));
@@ -283,7 +284,10 @@ HRESULT CSpcValueMeas::CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* 
   // of this chart: each chart is checked once per analysis.
   const bool bare = shareSubgroups_ && bareSubgroups_;
   long added = 0;
-  const HRESULT hr = SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, subgroups, bare, &added);
+  DOMNode* chartNode = nullptr;
+  if (FAILED(FindResult(chart.chart, &chartNode))) return E_FAIL;
+  const HRESULT hr =
+      SpcCheckRules(element_, name_, chart, errors, known ? &points : nullptr, subgroups, bare, &added, chartNode);
   if (bare && SUCCEEDED(hr)) {
     if (&chart == &kSigmaRules) sigmaHits_ = added;
     if (&chart == &kXbarSRules) xbarSHits_ = added;

@@ -36,7 +36,8 @@ class CSpcNodeTable;
 // subgroups, when given, are those sg elements, just collected by the caller.
 // noEarlierHits: the caller knows no sg holds a hit of this chart, so none
 // is looked for. *hitsAdded, when given, counts the hits appended.
+// chartNode, when given, is the chart element, found by the caller.
 HRESULT SpcCheckRules(xercesc::DOMNode* element, const std::string& name, const QXRuleChart& chart,
                       CXmlErrorHandler* errors, const std::vector<double>* points = nullptr,
                       const CSpcNodeTable* subgroups = nullptr, bool noEarlierHits = false,
-                      long* hitsAdded = nullptr);
+                      long* hitsAdded = nullptr, xercesc::DOMNode* chartNode = nullptr);

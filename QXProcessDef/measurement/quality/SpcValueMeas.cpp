@@ -98,6 +98,7 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
   shareSubgroups_ = false;
   bareSubgroups_ = true;
   sigmaHits_ = xbarSHits_ = -1;
+  resultNodes_.clear();
   keptSubgroups_.Clear();
   summaries_.clear();
   keptValues_.clear();
@@ -215,6 +216,27 @@ HRESULT CSpcValueMeas::Subgroups(CSpcNodeTable* scratch, const CSpcNodeTable** o
   }
   *out = scratch;
   return DomGetChildElements(element_, "sg", scratch);
+}
+
+DOMNode* CSpcValueMeas::KnownResult(const char* name) const {
+  if (shareSubgroups_)
+    for (const auto& [known, node] : resultNodes_)
+      if (known == name) return node;
+  return nullptr;
+}
+
+HRESULT CSpcValueMeas::FindOrAppendResult(const char* name, DOMNode** out) {
+  if ((*out = KnownResult(name)) != nullptr) return S_OK;
+  if (FAILED(DomFindOrAppendChildElement(element_, name, out))) return E_FAIL;
+  if (shareSubgroups_) resultNodes_.emplace_back(name, *out);
+  return S_OK;
+}
+
+HRESULT CSpcValueMeas::FindResult(const char* name, DOMNode** out) {
+  if ((*out = KnownResult(name)) != nullptr) return S_OK;
+  if (FAILED(DomFindChildElement(element_, name, out))) return E_FAIL;
+  if (shareSubgroups_) resultNodes_.emplace_back(name, *out);
+  return S_OK;
 }
 
 HRESULT CSpcValueMeas::CollectValues(CDoubleTupleArray* values) {

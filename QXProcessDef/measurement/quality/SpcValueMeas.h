@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/XmlErrorHandler.h"
@@ -97,4 +98,11 @@ class CSpcValueMeas {
   // The sg elements now in the element: the shared list within Analyze,
   // else *scratch, collected anew.
   HRESULT Subgroups(CSpcNodeTable* scratch, const CSpcNodeTable** out) const;
+  // The result children (histo, the charts, boxwhisker) the steps of
+  // Analyze found or appended, so that later steps need not walk past every
+  // sg to find them again.
+  std::vector<std::pair<std::string, xercesc::DOMNode*>> resultNodes_;
+  xercesc::DOMNode* KnownResult(const char* name) const;
+  HRESULT FindOrAppendResult(const char* name, xercesc::DOMNode** out);
+  HRESULT FindResult(const char* name, xercesc::DOMNode** out);
 };
