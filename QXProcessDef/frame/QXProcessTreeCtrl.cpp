@@ -1,5 +1,6 @@
 #include "QXProcessTreeCtrl.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -109,17 +110,8 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     }
     after = child;
   }
-  HTREEITEM item = CTreeCtrl::InsertItem(label ? label : "", realParent ? parent : TVI_ROOT, after);
-  if (!item) return nullptr;
-  ++m_childNames[parentKey][NameHash(label)];
-  ++m_childChecks[parentKey][0];
-  QXTreeItemData* data = nullptr;
-  if (type >= 0) {
-    data = new QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element};
-    if (element) element->AddRef();
-    m_index[*data] = IndexEntry{item, data};
-  }
-  SetItemImage(item, image, image);
+  // The shown image and the data go in with the item: one call, not three.
+  int shownImage = image;
   if (element) {
     long operationFlag = 0;
     if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element)) {
@@ -143,9 +135,24 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     } else if (type == qxitem::kCustomMeasurementOp) {
       if (operationFlag == 1) icon = 35;
     }
-    if (icon >= 0) SetItemImage(item, icon, icon);
+    if (icon >= 0) shownImage = icon;
   }
-  SetItemData(item, reinterpret_cast<DWORD_PTR>(data));
+  std::unique_ptr<QXTreeItemData> data;
+  if (type >= 0) data.reset(new QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element});
+  TVITEM tv{};
+  tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  tv.pszText = label ? label : "";
+  tv.iImage = tv.iSelectedImage = shownImage;
+  tv.lParam = reinterpret_cast<LPARAM>(data.get());
+  HTREEITEM item = CTreeCtrl::InsertItem(tv, realParent ? parent : TVI_ROOT, after);
+  if (!item) return nullptr;
+  if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label));
+  ++m_childChecks[parentKey][0];
+  if (data) {
+    if (element) element->AddRef();
+    QXTreeItemData* owned = data.release();
+    m_index[*owned] = IndexEntry{item, owned};
+  }
   SetItemState(item, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
   if (realParent) RefreshVisibility(parent, TRUE, TRUE);
   return item;
@@ -189,19 +196,20 @@ size_t CQXProcessTreeCtrl::NameHash(const char* text) { return std::hash<std::st
 
 BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
   if (!IsItem(item)) return FALSE;
-  auto& names = m_childNames[GetParentItem(item)];
+  auto names = m_childNames.find(GetParentItem(item));
+  if (names == m_childNames.end()) return CTreeCtrl::SetItemText(item, text);
   const size_t old = NameHash(GetItemText(item));
   if (!CTreeCtrl::SetItemText(item, text)) return FALSE;
-  if (auto it = names.find(old); it != names.end() && --it->second <= 0) names.erase(it);
-  ++names[NameHash(text)];
+  names->second.Remove(old);
+  names->second.Add(NameHash(text));
   return TRUE;
 }
 
 // The item and its subtree leave the sibling-name and check indexes.
 void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item) {
   HTREEITEM parent = GetParentItem(item);
-  auto& names = m_childNames[parent];
-  if (auto it = names.find(NameHash(GetItemText(item))); it != names.end() && --it->second <= 0) names.erase(it);
+  if (auto names = m_childNames.find(parent); names != m_childNames.end())
+    names->second.Remove(NameHash(GetItemText(item)));
   int& checks = m_childChecks[parent][static_cast<size_t>(CheckValue(*this, item))];
   if (checks > 0) --checks;
   std::vector<HTREEITEM> todo{item};

@@ -13,12 +13,14 @@
 #include <list>
 #include <map>
 #include <string>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "afx/imagelist.h"
 #include "afx/treectrl.h"
 #include "com/ptr.h"
+#include "QXNameCounts.h"
 #include "QXProcessDefInterfaces.h"
 #include "QXTreeItemTypes.h"
 
@@ -178,8 +180,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
 
   // --- Editing and document input/output ---
   BOOL CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message);
+  // As above, for a caller that has classified the child already; keptName
+  // gets the child's name when the check left it as it was.
+  BOOL CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message, const long* knownType,
+                      std::optional<std::string>* keptName);
   BOOL MakeUniqueName(HTREEITEM parentItem, std::string& name);
   BOOL IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const;
+  // A fill is about to add `count` children under parentItem.
+  void ExpectChildren(HTREEITEM parentItem, int count);
   BOOL IsChildTypeAllowed(long parentItemType, long childItemType) const;
   BOOL GetNodeCategory(long itemType, long* category) const;
   // The nodes the parent/child rule refused (counted references).
@@ -373,9 +381,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   std::map<IAPElement*, CComPtr<IAPElement>> m_shownNormals;
   std::map<IAPElement*, CComPtr<IAPElement>> m_datumAnnotations;
   // Per parent item (null for the top level): how many children carry a
-  // text of each hash (a hit is confirmed against the texts), and how many
-  // children have each check value.
+  // text of each hash (a hit is confirmed against the texts; only parents
+  // asked about are indexed), and how many children have each check value.
   static size_t NameHash(const char* text);
-  std::unordered_map<HTREEITEM, std::unordered_map<size_t, int>> m_childNames;
+  mutable std::unordered_map<HTREEITEM, QXNameCounts> m_childNames;
+  // The parent's index, built from its children on first use.
+  QXNameCounts& ChildNames(HTREEITEM parentItem) const;
   std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
 };

@@ -126,12 +126,24 @@ BOOL CQXProcessTreeCtrl::IsChildTypeAllowed(long parentType, long childType) con
   }
 }
 
-// The texts of the children are indexed per parent, so a fill of many
-// siblings does not rescan them for every child.
+// The texts of a parent's children are indexed on the first question about
+// that parent and kept in step from then on, so a fill pays nothing for it
+// and repeated questions do not rescan the siblings.
+QXNameCounts& CQXProcessTreeCtrl::ChildNames(HTREEITEM parentItem) const {
+  auto [it, made] = m_childNames.try_emplace(parentItem);
+  if (made)
+    for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
+      it->second.Add(NameHash(GetItemText(child)));
+  return it->second;
+}
+
+void CQXProcessTreeCtrl::ExpectChildren(HTREEITEM parentItem, int count) {
+  if (parentItem && count > 0) ChildNames(parentItem).Reserve(static_cast<size_t>(count));
+}
+
 BOOL CQXProcessTreeCtrl::IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const {
   if (!parentItem) return FALSE;
-  auto it = m_childNames.find(parentItem);
-  if (it == m_childNames.end() || !it->second.count(NameHash(name.c_str()))) return TRUE;
+  if (!ChildNames(parentItem).Count(NameHash(name.c_str()))) return TRUE;
   for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
     if (name == static_cast<const char*>(GetItemText(child))) return FALSE;
   return TRUE;
@@ -151,6 +163,11 @@ BOOL CQXProcessTreeCtrl::MakeUniqueName(HTREEITEM parentItem, std::string& name)
 }
 
 BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message) {
+  return CheckChildRule(parentItem, child, message, nullptr, nullptr);
+}
+
+BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child, std::string& message,
+                                        const long* knownType, std::optional<std::string>* keptName) {
   if (!parentItem) return TRUE;
   if (!child) return FALSE;
   message.clear();
@@ -161,9 +178,11 @@ BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child,
   const std::string before = name;
   MakeUniqueName(parentItem, name);
   if (name != before && FAILED(child->SetName(name.c_str()))) return FALSE;
+  if (keptName && name == before) *keptName = name;
   if (!m_ownerView) return FALSE;
   long childType = qxitem::kInvalid;
-  CQXProcessTreeView::GetItemType(child, &childType);
+  if (knownType) childType = *knownType;
+  else CQXProcessTreeView::GetItemType(child, &childType);
   if (IsChildTypeAllowed(parent->type, childType)) return TRUE;
   long childCategory = qxitem::kCategoryInvalid, parentCategory = qxitem::kCategoryInvalid;
   GetNodeCategory(childType, &childCategory);

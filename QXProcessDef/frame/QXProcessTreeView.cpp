@@ -1,6 +1,7 @@
 #include "QXProcessTreeView.h"
 #include "QXTreeText.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,7 @@ BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem, bool inOr
   if (!item) return TRUE;
   int count = 0;
   if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
+  m_tree.ExpectChildren(item, count);
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
     if (SUCCEEDED(m_document->GetChild(node, i, &child)) && child) FillNode(child, item, true);
@@ -139,6 +141,8 @@ HTREEITEM CQXProcessTreeView::InsertElementNode(IAPElement* element, HTREEITEM p
   if (!element) return nullptr;
   long type = qxitem::kInvalid;
   GetItemType(element, &type);
+  // The rule check is handed the classification, unless it was overridden.
+  const bool classified = type != qxitem::kInvalid;
   if (type == qxitem::kInvalid) {
     if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(element)) {
       type = qxitem::kCustomAssemblyOp;
@@ -148,13 +152,14 @@ HTREEITEM CQXProcessTreeView::InsertElementNode(IAPElement* element, HTREEITEM p
     else return nullptr;
   }
   std::string message;
-  if (!m_tree.CheckChildRule(parentItem, element, message)) {
+  std::optional<std::string> keptName;
+  if (!m_tree.CheckChildRule(parentItem, element, message, classified ? &type : nullptr, &keptName)) {
     ErrorBox(message);
     // During a fill a refused child gets no item, nor does its subtree; it
     // stays in the document. A notification's child is shown all the same.
     if (m_filling && !message.empty()) return nullptr;
   }
-  std::string label = NameOf(element);
+  std::string label = keptName ? std::move(*keptName) : NameOf(element);
   int image = GetItemImage(type);
   if (CComPtr<IAPPart2> part = As<IAPPart2>(element)) {
     long fixture = 0;

@@ -45,15 +45,24 @@ struct TreeItem {
   HTREEITEM prev = nullptr;    // siblings
   HTREEITEM next = nullptr;
   TreeChain children;
+  bool live = false;  // false once deleted
 };
 struct TreeState {
-  std::unordered_map<std::uintptr_t, TreeItem> items;
+  // Records in handle order: handle number (handle >> 4) base + 1 is
+  // items[0]. A deleted item's record stays, emptied, until the tree is
+  // empty, so that handles are never reused and a lookup is an index.
+  std::deque<TreeItem> items;
+  std::uintptr_t base = 0;
+  std::size_t live = 0;
   TreeChain roots;
   HTREEITEM caret = nullptr;
   std::uintptr_t next = 1;
   CImageList* normal = nullptr;
   CImageList* stateImages = nullptr;
   bool rightPairConsumed = false;
+  // Whether the window is a tree control: its class never changes, so it is
+  // compared once, not on every call.
+  signed char isTree = -1;
 };
 
 struct RangeState {  // spin buttons and sliders

@@ -13,8 +13,12 @@ namespace qx::afx::detail {
 
 TreeItem* TreeItemOf(Window* w, HTREEITEM item) {
   if (!w || !item) return nullptr;
-  auto it = w->tree.items.find(Key(item));
-  return it == w->tree.items.end() ? nullptr : &it->second;
+  const std::uintptr_t key = Key(item);
+  if (key & 0xF) return nullptr;
+  const std::uintptr_t number = key >> 4;
+  if (number <= w->tree.base || number - w->tree.base > w->tree.items.size()) return nullptr;
+  TreeItem& t = w->tree.items[number - w->tree.base - 1];
+  return t.live ? &t : nullptr;
 }
 const TreeItem* TreeItemOf(const Window* w, HTREEITEM item) {
   return TreeItemOf(const_cast<Window*>(w), item);
@@ -42,7 +46,9 @@ namespace {
 
 Window* T(HWND h) {
   Window* w = Find(h);
-  return w && IsClass(w, "SysTreeView32") ? w : nullptr;
+  if (!w) return nullptr;
+  if (w->tree.isTree < 0) w->tree.isTree = IsClass(w, "SysTreeView32") ? 1 : 0;
+  return w->tree.isTree ? w : nullptr;
 }
 
 TreeChain* Siblings(Window* w, HTREEITEM parent) {
@@ -193,7 +199,11 @@ void DeleteSubtree(HWND tree, HTREEITEM item) {
   if (!(t = TreeItemOf(w, item))) return;
   Unlink(w, SiblingsOf(w, *t), item);
   if (w->tree.caret == item) w->tree.caret = nullptr;
-  w->tree.items.erase(Key(item));
+  *t = TreeItem{};
+  if (--w->tree.live == 0) {
+    w->tree.base += w->tree.items.size();
+    w->tree.items.clear();
+  }
 }
 
 // Whether every ancestor is expanded.
@@ -271,8 +281,10 @@ HTREEITEM CTreeCtrl::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM 
     if (!a || a->parent != t.parent) return nullptr;
     prev = after;
   }
+  t.live = true;
   HTREEITEM h = reinterpret_cast<HTREEITEM>(w->tree.next++ << 4);
-  w->tree.items.emplace(Key(h), std::move(t));
+  w->tree.items.push_back(std::move(t));
+  ++w->tree.live;
   Link(w, *sib, h, prev);
   ++w->repaints;
   return h;
@@ -386,7 +398,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
 }
 UINT CTreeCtrl::GetCount() const {
   Window* w = T(m_hWnd);
-  return w ? static_cast<UINT>(w->tree.items.size()) : 0;
+  return w ? static_cast<UINT>(w->tree.live) : 0;
 }
 UINT CTreeCtrl::GetVisibleCount() const {
   Window* w = T(m_hWnd);
