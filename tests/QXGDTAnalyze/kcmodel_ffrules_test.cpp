@@ -59,7 +59,7 @@ class FrameRules : public ::testing::Test {
     kc_part_add_drf(part_, d);
     return d;
   }
-  struct Spec {
+  struct Callout {
     int type;
     int loc, ort, form, size;
     double zone;
@@ -67,7 +67,7 @@ class FrameRules : public ::testing::Test {
     Kc_Drf *drf;
     int modifier;
   };
-  Kc_Tolerance *Apply(Kc_Feature *f, const Spec &s) {
+  Kc_Tolerance *Apply(Kc_Feature *f, const Callout &s) {
     auto *t = new Kc_Tolerance{};
     std::strcpy(t->name, "T");
     t->kind = s.type == KC_TT_SIZE ? KC_TOLKIND_SIZE
@@ -223,7 +223,7 @@ TEST_F(FrameRules, ZonesNotTighterThanWhatTheyRefineFire20061To20100) {
     const char *edge;
     RuleFn rule;
     Kc_Feature *f;
-    Spec ti, tj;
+    Callout ti, tj;
     int fired;
   } cases[] = {
       // 20061: the orientation's bonus makes it as loose as the location it refines.
