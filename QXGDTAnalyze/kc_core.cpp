@@ -336,9 +336,7 @@ int kc_core_print(void) {
   return r;
 }
 
-namespace {
-
-int ForEveryTolerance(int (*apply)(Kc_Tolerance *)) {
+int kc_core_visit_tolerances(int (*visit)(Kc_Tolerance *, void *), void *context) {
   Kc_PtrList *parts = nullptr;
   int np = 0;
   if (kc_core_get_parts(&parts, &np)) return 1;
@@ -356,11 +354,22 @@ int ForEveryTolerance(int (*apply)(Kc_Tolerance *)) {
       if (kc_fncft_get_tolerances(static_cast<Kc_Feature *>(f), &tols, &nt)) return 1;
       for (int k = 0; k < nt; ++k) {
         void *t = nullptr;
-        if (kc_ptrls_get(tols, k, &t) || apply(static_cast<Kc_Tolerance *>(t))) return 1;
+        if (kc_ptrls_get(tols, k, &t)) return 1;
+        const int r = visit(static_cast<Kc_Tolerance *>(t), context);
+        if (r == 1) return 1;
+        if (r == 2) return 0;
       }
     }
   }
   return 0;
+}
+
+namespace {
+
+int ForEveryTolerance(int (*apply)(Kc_Tolerance *)) {
+  using Apply = int (*)(Kc_Tolerance *);
+  return kc_core_visit_tolerances([](Kc_Tolerance *t, void *f) { return (*static_cast<Apply *>(f))(t) ? 1 : 0; },
+                                  &apply);
 }
 
 }  // namespace

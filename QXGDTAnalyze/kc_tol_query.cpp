@@ -332,33 +332,20 @@ namespace {
 template <class Match>
 int FindTolerance(Kc_Tolerance **out, int *found, Match match) {
   *found = 0;
-  Kc_PtrList *parts = nullptr;
-  int np = 0;
-  if (kc_core_get_parts(&parts, &np)) return 1;
-  for (int i = 0; i < np; ++i) {
-    void *p = nullptr;
-    if (kc_ptrls_get(parts, i, &p)) return 1;
-    Kc_PtrList *features = nullptr;
-    int nf = 0;
-    if (kc_part_get_all_features(static_cast<Kc_Part *>(p), &features, &nf)) return 1;
-    for (int j = 0; j < nf; ++j) {
-      void *f = nullptr;
-      if (kc_ptrls_get(features, j, &f)) return 1;
-      Kc_PtrList *tols = nullptr;
-      int nt = 0;
-      if (kc_fncft_get_tolerances(static_cast<Kc_Feature *>(f), &tols, &nt)) return 1;
-      for (int k = 0; k < nt; ++k) {
-        void *t = nullptr;
-        if (kc_ptrls_get(tols, k, &t)) return 1;
-        if (match(static_cast<Kc_Tolerance *>(t))) {
-          *out = static_cast<Kc_Tolerance *>(t);
-          *found = 1;
-          return 0;
-        }
-      }
-    }
-  }
-  return 0;
+  struct Search {
+    Match &match;
+    Kc_Tolerance **out;
+    int *found;
+  } search{match, out, found};
+  return kc_core_visit_tolerances(
+      [](Kc_Tolerance *t, void *context) {
+        auto *s = static_cast<Search *>(context);
+        if (!s->match(t)) return 0;
+        *s->out = t;
+        *s->found = 1;
+        return 2;
+      },
+      &search);
 }
 
 }  // namespace
