@@ -60,7 +60,7 @@ CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
   // Records left when the window went first.
   for (auto& entry : m_index) {
     if (entry.second.data->element) entry.second.data->element->Release();
-    delete entry.second.data;
+    DeleteItemData(entry.second.data);
   }
   m_index.clear();
   m_childNames.clear();
@@ -101,7 +101,7 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   HTREEITEM after = TVI_LAST;
   const bool realParent = parent && parent != TVI_ROOT;
   HTREEITEM parentKey = realParent ? parent : nullptr;
-  if (realParent && ItemHasChildren(parent) && position >= 0) {
+  if (realParent && position >= 0 && ItemHasChildren(parent)) {
     HTREEITEM child = GetChildItem(parent);
     for (int i = 0; child && i < position; ++i) {
       HTREEITEM next = GetNextSiblingItem(child);
@@ -137,25 +137,36 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     }
     if (icon >= 0) shownImage = icon;
   }
-  std::unique_ptr<QXTreeItemData> data;
-  if (type >= 0) data.reset(new QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element});
+  QXTreeItemData* data = type >= 0 ? NewItemData(type, element) : nullptr;
   TVITEM tv{};
-  tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
   tv.pszText = label ? label : "";
   tv.iImage = tv.iSelectedImage = shownImage;
-  tv.lParam = reinterpret_cast<LPARAM>(data.get());
+  tv.lParam = reinterpret_cast<LPARAM>(data);
+  tv.state = INDEXTOSTATEIMAGEMASK(1);
+  tv.stateMask = TVIS_STATEIMAGEMASK;
   HTREEITEM item = CTreeCtrl::InsertItem(tv, realParent ? parent : TVI_ROOT, after);
-  if (!item) return nullptr;
+  if (!item) {
+    if (data) DeleteItemData(data);
+    return nullptr;
+  }
   if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label));
   ++m_childChecks[parentKey][0];
   if (data) {
     if (element) element->AddRef();
-    QXTreeItemData* owned = data.release();
-    m_index[*owned] = IndexEntry{item, owned};
+    m_index[*data] = IndexEntry{item, data};
   }
-  SetItemState(item, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
-  if (realParent) RefreshVisibility(parent, TRUE, TRUE);
+  if (realParent && !m_deferParentRefresh) RefreshVisibility(parent, TRUE, TRUE);
   return item;
+}
+
+QXTreeItemData* CQXProcessTreeCtrl::NewItemData(long type, IAPElement* element) {
+  return std::pmr::polymorphic_allocator<QXTreeItemData>(&m_itemPool)
+      .new_object<QXTreeItemData>(QXTreeItemData{static_cast<QXTreeItemType>(type), 0, element});
+}
+
+void CQXProcessTreeCtrl::DeleteItemData(QXTreeItemData* data) {
+  std::pmr::polymorphic_allocator<QXTreeItemData>(&m_itemPool).delete_object(data);
 }
 
 HTREEITEM CQXProcessTreeCtrl::FindItem(long type, IAPElement* element) const {
@@ -176,7 +187,7 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
     RemoveFeatureDisplays(data->element, true);
   m_index.erase(*data);
   if (data->element) data->element->Release();
-  delete data;
+  DeleteItemData(data);
   SetItemData(item, 0);
   m_selectedItem = nullptr;
   return TRUE;

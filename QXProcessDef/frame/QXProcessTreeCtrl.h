@@ -12,6 +12,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <optional>
 #include <unordered_map>
@@ -188,6 +189,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const;
   // A fill is about to add `count` children under parentItem.
   void ExpectChildren(HTREEITEM parentItem, int count);
+  // While set, an insert leaves its parent's check state alone: a fill
+  // refreshes each parent once, after its last child.
+  void DeferParentRefresh(bool defer) { m_deferParentRefresh = defer; }
   BOOL IsChildTypeAllowed(long parentItemType, long childItemType) const;
   BOOL GetNodeCategory(long itemType, long* category) const;
   // The nodes the parent/child rule refused (counted references).
@@ -359,7 +363,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
     HTREEITEM item;
     QXTreeItemData* data;  // owned; also the item's data value
   };
-  std::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index;
+  // Item records and index nodes come from one pool: a fill makes two of
+  // them per item, and the general heap is slow after a large document.
+  std::pmr::unsynchronized_pool_resource m_itemPool;
+  std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
+  QXTreeItemData* NewItemData(long type, IAPElement* element);
+  void DeleteItemData(QXTreeItemData* data);
   BYTE m_storedResultsLoadable = 0;
   void* m_cycleDialog = nullptr;
   BYTE m_cycleMode = 0;
@@ -388,4 +397,5 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // The parent's index, built from its children on first use.
   QXNameCounts& ChildNames(HTREEITEM parentItem) const;
   std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
+  bool m_deferParentRefresh = false;
 };

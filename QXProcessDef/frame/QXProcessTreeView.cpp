@@ -77,7 +77,9 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     if (FAILED(document->AddChild(nullptr, root))) return FALSE;
   }
   m_filling = true;
+  m_tree.DeferParentRefresh(true);
   FillNode(root, nullptr);
+  m_tree.DeferParentRefresh(false);
   m_filling = false;
 
   std::vector<int> tablePrefs, reportKinds;
@@ -134,6 +136,7 @@ BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem, bool inOr
     CComPtr<IAPNode> child;
     if (SUCCEEDED(m_document->GetChild(node, i, &child)) && child) FillNode(child, item, true);
   }
+  if (m_filling && m_tree.ItemHasChildren(item)) m_tree.RefreshVisibility(item, TRUE, TRUE);
   return TRUE;
 }
 

@@ -24,6 +24,10 @@ struct Manager {
   std::deque<Posted> queue;
   HWND focus = nullptr;
   HWND capture = nullptr;
+  // The last record looked up: controls are asked many times in a row.
+  // Handles are never reused, so only the record's removal clears it.
+  std::uintptr_t lastKey = 0;
+  Window* last = nullptr;
 };
 
 Manager& M() {
@@ -35,9 +39,13 @@ Manager& M() {
 
 Window* Find(HWND h) {
   if (!h) return nullptr;
-  auto& ws = M().windows;
-  auto it = ws.find(Key(h));
-  return it == ws.end() ? nullptr : it->second.get();
+  auto& m = M();
+  if (Key(h) == m.lastKey) return m.last;
+  auto it = m.windows.find(Key(h));
+  if (it == m.windows.end()) return nullptr;
+  m.lastKey = it->first;
+  m.last = it->second.get();
+  return m.last;
 }
 
 bool IsClass(const Window* w, const char* cls) { return w && strcasecmp(w->cls.c_str(), cls) == 0; }
@@ -205,6 +213,7 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   if (M().focus == hWnd) M().focus = nullptr;
   if (M().capture == hWnd) M().capture = nullptr;
+  if (M().lastKey == Key(hWnd)) M().lastKey = 0, M().last = nullptr;
   auto node = M().windows.extract(Key(hWnd));
   if (node.mapped()->wrapper) node.mapped()->wrapper->m_hWnd = nullptr;
   return TRUE;

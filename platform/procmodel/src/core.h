@@ -310,11 +310,18 @@ class Element : public ElementBase, public Is... {
   ULONG Release() override { return ElementBase::Release(); }
 };
 
+// Asked of an interface pointer to learn whether one of our elements stands
+// behind it: answered with the element itself and no reference. A cast
+// across the interface bases costs a walk of the type hierarchy on every
+// call, and the document asks this on nearly every call.
+inline constexpr GUID kElementSelfIid = ::qx::MakeGuid("{6D1F4C2A-93B7-4E0D-A8C5-1F2E3D4C5B6A}");
+
 // Our element behind an interface pointer; null for foreign objects.
 ElementBase* AsElement(IUnknown* p);
 template <class I>
 ElementBase* AsElement(I* p) {
-  return p ? dynamic_cast<ElementBase*>(p) : nullptr;
+  void* self = nullptr;
+  return p && SUCCEEDED(p->QueryInterface(kElementSelfIid, &self)) ? static_cast<ElementBase*>(self) : nullptr;
 }
 
 // Out-pointer of interface I for one of our elements (with a reference).

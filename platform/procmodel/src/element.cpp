@@ -64,7 +64,7 @@ HRESULT CopyText(std::string_view text, char* buffer, long size) {
   return n < text.size() ? S_FALSE : S_OK;
 }
 
-ElementBase* AsElement(IUnknown* p) { return p ? dynamic_cast<ElementBase*>(p) : nullptr; }
+ElementBase* AsElement(IUnknown* p) { return AsElement<IUnknown>(p); }
 
 namespace detail {
 std::string DescribeObject(IUnknown* p) {
@@ -110,6 +110,10 @@ std::unique_ptr<ElementBase> MakeElement(Document* doc, Kind kind, std::uint32_t
 
 HRESULT ElementBase::QueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return E_POINTER;
+  if (iid == kElementSelfIid) {
+    *ppv = this;
+    return S_OK;
+  }
   *ppv = FindInterface(iid);
   if (!*ppv) return E_NOINTERFACE;
   doc_->AddRef();
