@@ -73,8 +73,12 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
     if (!child->parents().empty()) return E_FAIL;  // a root has no parents
   } else {
     if (std::find(roots_.begin(), roots_.end(), child) != roots_.end()) return E_FAIL;
-    // The child may not be the parent or one of its ancestors.
-    std::vector<ElementBase*> stack{parent};
+    // The child may not be the parent or one of its ancestors. A child
+    // without children of its own is an ancestor of nothing, which spares
+    // the walk up a deep parent's chain for every new leaf.
+    if (child == parent) return E_FAIL;
+    std::vector<ElementBase*> stack;
+    if (!child->children().empty()) stack.push_back(parent);
     std::unordered_set<ElementBase*> seen;
     while (!stack.empty()) {
       ElementBase* n = stack.back();
