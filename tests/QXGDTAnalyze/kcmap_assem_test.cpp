@@ -19,6 +19,7 @@
 #include "kc_surf.h"
 #include "kc_vec.h"
 #include "kc_xform.h"
+#include "kcmap_support.h"
 #include "kc_mes.h"
 #include "kc_mptls.h"
 #include "kc_rpt.h"
@@ -49,18 +50,7 @@ Surf CylSurf(Kc_Point a, Kc_Point b, double r) { return {KC_SURF_CYLINDRICAL, a,
 class Features {
  public:
   ~Features() {
-    for (Kc_Feature *f : made_) {
-      int n = 0;
-      kc_ptrls_get_count(&f->surfaces, &n);
-      for (int i = 0; i < n; ++i) {
-        void *p = nullptr;
-        kc_ptrls_get(&f->surfaces, i, &p);
-        kc_free(p);
-      }
-      for (Kc_PtrList *l : {&f->surfaces, &f->points, &f->subfeatures, &f->members}) kc_ptrls_free(l);
-      kc_mptls_free(&f->modeling_points);
-      delete f;
-    }
+    for (Kc_Feature *f : made_) kcmap::ReleaseFeature(f);
   }
   Kc_Feature *Make(const char *name, int type = KC_FT_PLANE, const std::vector<Surf> &surfaces = {},
                    const std::vector<Kc_Point> &points = {}) {

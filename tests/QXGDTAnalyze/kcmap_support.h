@@ -46,6 +46,20 @@ struct P3 {
   double x, y, z;
 };
 
+// Frees a hand-made feature: its surfaces, lists and modeling points.
+inline void ReleaseFeature(Kc_Feature *f) {
+  int n = 0;
+  kc_ptrls_get_count(&f->surfaces, &n);
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(&f->surfaces, i, &p);
+    kc_free(p);
+  }
+  for (Kc_PtrList *l : {&f->surfaces, &f->points, &f->subfeatures, &f->members}) kc_ptrls_free(l);
+  kc_mptls_free(&f->modeling_points);
+  delete f;
+}
+
 // Features, pairs and the pair list of one test; all freed at the end.
 class Shop {
  public:
@@ -53,7 +67,7 @@ class Shop {
   ~Shop() {
     for (Kc_FeaturePair *p : made_pairs_) kc_fpair_free(p);
     kc_ptrls_free(&pairs_);
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) Release(*it);
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) ReleaseFeature(*it);
   }
   Shop(const Shop &) = delete;
   Shop &operator=(const Shop &) = delete;
@@ -159,21 +173,6 @@ class Shop {
   }
   static void Points(Kc_Feature *f, const std::vector<P3> &pts, const P3 *normal) {
     for (const P3 &p : pts) Point(f, p, normal);
-  }
-  static void Release(Kc_Feature *f) {
-    int n = 0;
-    kc_ptrls_get_count(&f->surfaces, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(&f->surfaces, i, &p);
-      kc_free(p);
-    }
-    kc_ptrls_free(&f->surfaces);
-    kc_ptrls_free(&f->points);
-    kc_ptrls_free(&f->subfeatures);
-    kc_ptrls_free(&f->members);
-    kc_mptls_free(&f->modeling_points);
-    delete f;
   }
 
   Kc_PtrList pairs_{};

@@ -32,17 +32,6 @@ class PartBuild : public EngineTest {
     kc_part_free(part_);
     EngineTest::TearDown();
   }
-  std::vector<std::string> Names(const Kc_PtrList *list) {
-    std::vector<std::string> out;
-    int n = 0;
-    kc_ptrls_get_count(list, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(list, i, &p);
-      out.emplace_back(static_cast<Kc_Feature *>(p)->name);
-    }
-    return out;
-  }
   Kc_Part *part_ = nullptr;
 };
 
@@ -57,7 +46,7 @@ TEST_F(PartBuild, FeaturesAndDatumsAreBuiltLinkedAndAnalysed) {
   Attach(b);
   ASSERT_EQ(0, kc_part_build(&part_, &Parts()[0]));
   EXPECT_STREQ("Plate", part_->name);
-  EXPECT_EQ((std::vector<std::string>{"Top", "Bore", "Peg"}), Names(&part_->features));
+  EXPECT_EQ((std::vector<std::string>{"Top", "Bore", "Peg"}), kcmodel::FeatureNames(&part_->features));
   const int types[] = {KC_FT_PLANE, KC_FT_HOLE, KC_FT_PIN};
   for (int i = 0; i < 3; ++i) {
     void *p = nullptr;
@@ -79,7 +68,7 @@ TEST_F(PartBuild, FeaturesAndDatumsAreBuiltLinkedAndAnalysed) {
 
   ASSERT_EQ(0, kc_part_analyze(part_));
   // The datum feature leads; the rest follow by name.
-  EXPECT_EQ((std::vector<std::string>{"Top", "Bore", "Peg"}), Names(&part_->features));
+  EXPECT_EQ((std::vector<std::string>{"Top", "Bore", "Peg"}), kcmodel::FeatureNames(&part_->features));
   void *p = nullptr;
   kc_ptrls_get(&part_->features, 0, &p);
   EXPECT_EQ(0u, static_cast<Kc_Feature *>(p)->dof.word);  // the only datum feature
@@ -109,7 +98,7 @@ TEST_F(PartBuild, PatternMembersCarryTheirParentsTolerancesAfterTheirOwn) {
   void *p = nullptr;
   kc_ptrls_get(&part_->features, 0, &p);
   auto *pat = static_cast<Kc_Feature *>(p);
-  EXPECT_EQ((std::vector<std::string>{"H1", "H2"}), Names(&pat->members));
+  EXPECT_EQ((std::vector<std::string>{"H1", "H2"}), kcmodel::FeatureNames(&pat->members));
   kc_ptrls_get(&pat->subfeatures, 0, &p);
   auto *first = static_cast<Kc_Feature *>(p);
   int n = 0;
@@ -367,7 +356,7 @@ TEST_F(PartBuild, TolerancesAreLinkedToTheirFramesAndPrepared) {
   ASSERT_EQ(1, found);
   EXPECT_STREQ("Dia", size->name);
   // The hole names both planes as its datum features.
-  EXPECT_EQ((std::vector<std::string>{"Top", "Side"}), Names(&hole->ref_datum_features));
+  EXPECT_EQ((std::vector<std::string>{"Top", "Side"}), kcmodel::FeatureNames(&hole->ref_datum_features));
 }
 
 }  // namespace

@@ -44,17 +44,6 @@ class PartModel : public ::testing::Test {
     kc_part_add_datum(part_, d);
     return d;
   }
-  std::vector<std::string> Names(const Kc_PtrList *list) {
-    std::vector<std::string> out;
-    int n = 0;
-    kc_ptrls_get_count(list, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(list, i, &p);
-      out.emplace_back(static_cast<Kc_Feature *>(p)->name);
-    }
-    return out;
-  }
   std::string Summary(long id) {
     char *path = nullptr;
     kc_core_get_error_msg_file(&path);
@@ -77,8 +66,8 @@ TEST_F(PartModel, LinkMovesInvalidFeaturesWithTheirMessageAndDropsTheirMembers) 
   NewFeature(part_, "Empty", KC_FT_GENERAL_SURFACE, nullptr, {1, 4});
   ASSERT_EQ(0, kc_part_link_model(part_));
 
-  EXPECT_EQ(std::vector<std::string>{"Good"}, Names(&part_->features));
-  EXPECT_EQ(std::vector<std::string>{"Good"}, Names(&part_->all_features));
+  EXPECT_EQ(std::vector<std::string>{"Good"}, kcmodel::FeatureNames(&part_->features));
+  EXPECT_EQ(std::vector<std::string>{"Good"}, kcmodel::FeatureNames(&part_->all_features));
   Kc_PtrTable *table = nullptr;
   int rows = 0;
   kc_part_get_invalid_features(part_, &table, &rows);
@@ -169,7 +158,7 @@ TEST_F(PartModel, SortPutsReferencedDatumFeaturesFirstThenDatumsThenNames) {
   (void)a;
   (void)b;
   ASSERT_EQ(0, kc_part_sort_features(part_));
-  EXPECT_EQ((std::vector<std::string>{"Z", "Y", "A", "B", "C"}), Names(&part_->features));
+  EXPECT_EQ((std::vector<std::string>{"Z", "Y", "A", "B", "C"}), kcmodel::FeatureNames(&part_->features));
 }
 
 // The applicability table: per characteristic, the feature types it applies

@@ -213,7 +213,10 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   if (M().focus == hWnd) M().focus = nullptr;
   if (M().capture == hWnd) M().capture = nullptr;
-  if (M().lastKey == Key(hWnd)) M().lastKey = 0, M().last = nullptr;
+  if (M().lastKey == Key(hWnd)) {
+    M().lastKey = 0;
+    M().last = nullptr;
+  }
   auto node = M().windows.extract(Key(hWnd));
   if (node.mapped()->wrapper) node.mapped()->wrapper->m_hWnd = nullptr;
   return TRUE;

@@ -18,6 +18,18 @@
 #include "QXProcessDefMgr.h"
 #include "QXProcessDefModuleMgr.h"
 
+// The names of a tree path written with '/' between them.
+inline std::vector<std::string> TreePath(const std::string& path) {
+  std::vector<std::string> names(1);
+  for (char c : path) {
+    if (c == '/')
+      names.emplace_back();
+    else
+      names.back() += c;
+  }
+  return names;
+}
+
 #define ASSERT_HRESULT_SUCCEEDED(expr) ASSERT_TRUE(SUCCEEDED(expr)) << #expr
 
 class FrameTest : public ::testing::Test {

@@ -54,14 +54,7 @@ class TreeDeleteTest : public FrameTest {
     impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
   }
   CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
-  HTREEITEM Find(const std::string& path) {
-    std::vector<std::string> names;
-    size_t start = 0;
-    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
-      names.push_back(path.substr(start, slash - start));
-    names.push_back(path.substr(start));
-    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
-  }
+  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   // The lines of the confirmation list, read while it is open, and the
   // button pressed then.
   void AnswerConfirmation(int button) {

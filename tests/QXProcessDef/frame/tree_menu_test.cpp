@@ -34,14 +34,7 @@ class TreeMenuTest : public FrameTest {
     impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
   }
   CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
-  HTREEITEM Find(const std::string& path) {
-    std::vector<std::string> names;
-    size_t start = 0;
-    for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
-      names.push_back(path.substr(start, slash - start));
-    names.push_back(path.substr(start));
-    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
-  }
+  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   // The menu the item offers, dismissed: its lines as shown.
   std::vector<std::string> MenuOf(const std::string& path) {
     qx::afx::Agent().ClearShown();

@@ -164,16 +164,7 @@ class GdtCommandTest : public FrameTest {
   }
   CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
   // The item at a path of names separated by '/'.
-  HTREEITEM Find(const std::string& path) {
-    std::vector<std::string> names(1);
-    for (char c : path) {
-      if (c == '/')
-        names.emplace_back();
-      else
-        names.back() += c;
-    }
-    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
-  }
+  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   BOOL Analyze(const std::string& path) {
     HTREEITEM item = Find(path);
     EXPECT_TRUE(item) << path;
