@@ -150,7 +150,7 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     if (data) DeleteItemData(data);
     return nullptr;
   }
-  if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label));
+  if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label), item);
   ++m_childChecks[parentKey][0];
   if (data) {
     if (element) element->AddRef();
@@ -211,8 +211,8 @@ BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
   if (names == m_childNames.end()) return CTreeCtrl::SetItemText(item, text);
   const size_t old = NameHash(GetItemText(item));
   if (!CTreeCtrl::SetItemText(item, text)) return FALSE;
-  names->second.Remove(old);
-  names->second.Add(NameHash(text));
+  names->second.Remove(old, item);
+  names->second.Add(NameHash(text), item);
   return TRUE;
 }
 
@@ -220,7 +220,7 @@ BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
 void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item) {
   HTREEITEM parent = GetParentItem(item);
   if (auto names = m_childNames.find(parent); names != m_childNames.end())
-    names->second.Remove(NameHash(GetItemText(item)));
+    names->second.Remove(NameHash(GetItemText(item)), item);
   int& checks = m_childChecks[parent][static_cast<size_t>(CheckValue(*this, item))];
   if (checks > 0) --checks;
   std::vector<HTREEITEM> todo{item};

@@ -21,7 +21,7 @@
 #include "afx/imagelist.h"
 #include "afx/treectrl.h"
 #include "com/ptr.h"
-#include "QXNameCounts.h"
+#include "QXChildNames.h"
 #include "QXProcessDefInterfaces.h"
 #include "QXTreeItemTypes.h"
 
@@ -393,9 +393,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // text of each hash (a hit is confirmed against the texts; only parents
   // asked about are indexed), and how many children have each check value.
   static size_t NameHash(const char* text);
-  mutable std::unordered_map<HTREEITEM, QXNameCounts> m_childNames;
+  mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;
   // The parent's index, built from its children on first use.
-  QXNameCounts& ChildNames(HTREEITEM parentItem) const;
+  QXChildNames& ChildNames(HTREEITEM parentItem) const;
   std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
   bool m_deferParentRefresh = false;
 };

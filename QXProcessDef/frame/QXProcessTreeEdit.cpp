@@ -129,11 +129,11 @@ BOOL CQXProcessTreeCtrl::IsChildTypeAllowed(long parentType, long childType) con
 // The texts of a parent's children are indexed on the first question about
 // that parent and kept in step from then on, so a fill pays nothing for it
 // and repeated questions do not rescan the siblings.
-QXNameCounts& CQXProcessTreeCtrl::ChildNames(HTREEITEM parentItem) const {
+QXChildNames& CQXProcessTreeCtrl::ChildNames(HTREEITEM parentItem) const {
   auto [it, made] = m_childNames.try_emplace(parentItem);
   if (made)
     for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
-      it->second.Add(NameHash(GetItemText(child)));
+      it->second.Add(NameHash(GetItemText(child)), child);
   return it->second;
 }
 
@@ -143,22 +143,38 @@ void CQXProcessTreeCtrl::ExpectChildren(HTREEITEM parentItem, int count) {
 
 BOOL CQXProcessTreeCtrl::IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const {
   if (!parentItem) return FALSE;
-  if (!ChildNames(parentItem).Count(NameHash(name.c_str()))) return TRUE;
-  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child))
-    if (name == static_cast<const char*>(GetItemText(child))) return FALSE;
+  QXChildNames& names = ChildNames(parentItem);
+  const size_t hash = NameHash(name.c_str());
+  const QXChildNames::Hit hit = names.Find(hash);
+  if (hit.count == 0) return TRUE;
+  if (hit.witness && GetParentItem(hit.witness) == parentItem &&
+      name == static_cast<const char*>(GetItemText(hit.witness)))
+    return FALSE;
+  // No child known to carry the text (its witness went, or two texts share
+  // a hash): the siblings decide, and the one found is remembered.
+  for (HTREEITEM child = GetChildItem(parentItem); child; child = GetNextSiblingItem(child)) {
+    if (name == static_cast<const char*>(GetItemText(child))) {
+      names.SetWitness(hash, child);
+      return FALSE;
+    }
+  }
   return TRUE;
 }
 
-// Names are held whole; the suffix always goes on the name as passed in.
+// Names are held whole; the suffix always goes on the name as passed in,
+// and the lowest free one is taken. The run of suffixes already found taken
+// is skipped, which a removal forgets.
 BOOL CQXProcessTreeCtrl::MakeUniqueName(HTREEITEM parentItem, std::string& name) {
   if (!parentItem) return FALSE;
   if (IsChildNameUnique(parentItem, name)) return TRUE;
-  for (long n = 1;; ++n) {
+  QXChildNames& names = ChildNames(parentItem);
+  for (long n = names.TakenSuffixes(name) + 1;; ++n) {
     std::string candidate = name + "_" + std::to_string(n);
     if (IsChildNameUnique(parentItem, candidate)) {
       name = candidate;
       return TRUE;
     }
+    names.NoteTakenSuffix(name, n);
   }
 }
 

@@ -26,9 +26,21 @@ namespace {
 
 using qx::procmodel::Builder;
 
+void AddFlatParts(Builder& b, std::int64_t n) {
+  for (std::int64_t i = 1; i < n; ++i) b.Part(nullptr, ("Part " + std::to_string(i)).c_str(), "part.jt");
+}
+
 CComPtr<IAPDocument> FlatDocument(std::int64_t n) {
   Builder b;
-  for (std::int64_t i = 1; i < n; ++i) b.Part(nullptr, ("Part " + std::to_string(i)).c_str(), "part.jt");
+  AddFlatParts(b, n);
+  return b.document();
+}
+
+// Every part of one name: each one after the first is renamed with the next
+// free suffix.
+CComPtr<IAPDocument> SameNameDocument(std::int64_t n) {
+  Builder b;
+  for (std::int64_t i = 1; i < n; ++i) b.Part(nullptr, "Part", "part.jt");
   return b.document();
 }
 
@@ -119,6 +131,7 @@ void Fill(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t)) {
 
 void BM_FillFlat(benchmark::State& state) { Fill(state, FlatDocument); }
 void BM_FillDeep(benchmark::State& state) { Fill(state, DeepDocument); }
+void BM_FillSameName(benchmark::State& state) { Fill(state, SameNameDocument); }
 
 void ShowHide(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t)) {
   const auto n = qxbench::Size(100000);
@@ -161,6 +174,7 @@ void BM_InsertOnly(benchmark::State& state) {
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSameName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowHideFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowHideDeep)->Unit(benchmark::kMillisecond);
 

@@ -278,6 +278,34 @@ TEST_F(TreeTest, UniqueNamesSuffixTheNameAsPassedAndAreNotCut) {
   EXPECT_FALSE(Tree().MakeUniqueName(nullptr, name));
 }
 
+// Many children of one name each take the next suffix, and a suffix freed by
+// a removal is the next one given. A relabel can leave two children with one
+// text; removing either leaves the other found.
+TEST_F(TreeTest, SuffixesOfOneNameStayLowestAcrossRemovalsAndRelabels) {
+  Builder b;
+  std::vector<CComPtr<IAPNode>> pins;
+  for (int i = 0; i < 6; ++i) pins.push_back(b.Part(nullptr, "Pin"));
+  Open(b.document());
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(NameOf(pins[static_cast<size_t>(i)]), "Pin_" + std::to_string(i));
+  HTREEITEM root = Find({"Process"});
+  auto unique = [&](std::string name) {
+    Tree().MakeUniqueName(root, name);
+    return name;
+  };
+  EXPECT_EQ(unique("Pin"), "Pin_6");
+  b.document()->RemoveChild(b.root(), pins[2]);
+  EXPECT_EQ(unique("Pin"), "Pin_2");
+  El(pins[4])->SetName("Bolt");
+  EXPECT_EQ(unique("Pin"), "Pin_2");
+  EXPECT_EQ(unique("Pin_4"), "Pin_4");
+  El(pins[1])->SetName("Pin_3");  // now two children read "Pin_3"
+  b.document()->RemoveChild(b.root(), pins[3]);
+  EXPECT_EQ(unique("Pin_3"), "Pin_3_1");
+  EXPECT_EQ(unique("Pin"), "Pin_1");
+  b.document()->RemoveChild(b.root(), pins[0]);
+  EXPECT_EQ(unique("Pin"), "Pin");
+}
+
 // --- Check states ---
 
 TEST_F(TreeTest, ShowingOneOfTwoFeaturesMakesTheAncestorsPartlyShown) {
