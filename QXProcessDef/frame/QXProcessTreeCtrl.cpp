@@ -112,7 +112,11 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   }
   // The shown image and the data go in with the item: one call, not three.
   int shownImage = image;
-  if (element) {
+  // Only operations and measurements show their marks in the icon.
+  const bool marked = type == qxitem::kCustomAssemblyOp || type == qxitem::kAssemblyOp ||
+                      type == qxitem::kKinematicAssemblyOp || type == qxitem::kCustomMeasurementOp ||
+                      CQXProcessTreeView::IsMeasurementType(type);
+  if (element && marked) {
     long operationFlag = 0;
     if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element)) {
       if (FAILED(op3->GetUpdateMark(&operationFlag))) operationFlag = 0;

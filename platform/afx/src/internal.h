@@ -47,11 +47,34 @@ struct TreeItem {
   TreeChain children;
   bool live = false;  // false once deleted
 };
+// Item records in fixed blocks: a lookup by number is a shift and a mask,
+// and records never move, so references to them stay good while items are
+// added.
+class TreeRecords {
+ public:
+  std::size_t size() const { return size_; }
+  TreeItem& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
+  void push_back(TreeItem&& t) {
+    if ((size_ >> kShift) == blocks_.size()) blocks_.push_back(std::make_unique<TreeItem[]>(kBlock));
+    (*this)[size_++] = std::move(t);
+  }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kShift = 9;
+  static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+  static constexpr std::size_t kMask = kBlock - 1;
+  std::vector<std::unique_ptr<TreeItem[]>> blocks_;
+  std::size_t size_ = 0;
+};
 struct TreeState {
   // Records in handle order: handle number (handle >> 4) base + 1 is
   // items[0]. A deleted item's record stays, emptied, until the tree is
   // empty, so that handles are never reused and a lookup is an index.
-  std::deque<TreeItem> items;
+  TreeRecords items;
   std::uintptr_t base = 0;
   std::size_t live = 0;
   TreeChain roots;

@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,9 +18,18 @@ struct GUID {
   std::uint16_t Data3 = 0;
   std::array<std::uint8_t, 8> Data4{};
 
-  friend constexpr bool operator==(const GUID&, const GUID&) = default;
+  // Interface queries compare ids constantly: two words, not a byte loop.
+  friend constexpr bool operator==(const GUID& a, const GUID& b) {
+    if (std::is_constant_evaluated())
+      return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && a.Data4 == b.Data4;
+    std::uint64_t x[2], y[2];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+  }
   friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
 };
+static_assert(sizeof(GUID) == 16);
 using IID = GUID;
 using CLSID = GUID;
 using CATID = GUID;
