@@ -171,7 +171,70 @@ void BM_InsertOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Only the calls a flat fill makes on each element through the model's
+// interfaces (child, element, classification in its order, JT name, name,
+// fixture mark, child count), each followed by an insert of the item as the
+// fill gives it: what a fill costs before any work of the tree's own.
+void BM_InterfaceFloor(benchmark::State& state) {
+  const auto n = qxbench::Size(100000);
+  Builder b;
+  AddFlatParts(b, n);
+  CComPtr<IAPDocument> doc = b.document();
+  CComPtr<IAPNode> root = b.root();
+  for (auto _ : state) {
+    CWnd pane;
+    pane.Create(nullptr, "pane", 0, CRect(0, 0, 250, 600), nullptr, 0);
+    CTreeCtrl tree;
+    tree.Create(WS_CHILD | TVS_LINESATROOT, CRect(0, 0, 250, 600), &pane, 1);
+    HTREEITEM rootItem = tree.InsertItem("Process");
+    int count = 0;
+    doc->GetNumChildren(root, &count);
+    std::string name;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      doc->GetChild(root, i, &child);
+      CComPtr<IAPElement> e;
+      child->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+      CComPtr<IAPAssembly> a;
+      e->QueryInterface(IID_IAPAssembly, reinterpret_cast<void**>(&a));
+      CComPtr<IAPToleranceLibraryNode> t;
+      e->QueryInterface(IID_IAPToleranceLibraryNode, reinterpret_cast<void**>(&t));
+      CComPtr<IAPFixture> f;
+      e->QueryInterface(IID_IAPFixture, reinterpret_cast<void**>(&f));
+      CComPtr<IAPPart> p;
+      e->QueryInterface(IID_IAPPart, reinterpret_cast<void**>(&p));
+      char jt[256];
+      p->GetJtFileName(jt, sizeof jt);
+      long size = 0;
+      e->GetNameSize(&size);
+      name.assign(static_cast<size_t>(size) + 1, '\0');
+      e->GetName(name.data(), size + 1);
+      CComPtr<IAPPart2> p2;
+      e->QueryInterface(IID_IAPPart2, reinterpret_cast<void**>(&p2));
+      long fixture = 0;
+      p2->IsFixture(&fixture);
+      int grand = 0;
+      doc->GetNumChildren(child, &grand);
+      TVITEM tv{};
+      tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+      tv.pszText = name.c_str();
+      tv.iImage = tv.iSelectedImage = fixture ? 2 : 3;
+      tv.lParam = reinterpret_cast<LPARAM>(e.p);
+      tv.state = INDEXTOSTATEIMAGEMASK(1);
+      tv.stateMask = TVIS_STATEIMAGEMASK;
+      tree.InsertItem(tv, rootItem, TVI_LAST);
+    }
+    benchmark::DoNotOptimize(tree.GetCount());
+    state.PauseTiming();
+    tree.DestroyWindow();
+    pane.DestroyWindow();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterfaceFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSameName)->Unit(benchmark::kMillisecond);
