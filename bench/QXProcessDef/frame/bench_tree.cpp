@@ -151,17 +151,16 @@ void ShowHide(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t
 void BM_ShowHideFlat(benchmark::State& state) { ShowHide(state, FlatDocument); }
 void BM_ShowHideDeep(benchmark::State& state) { ShowHide(state, DeepDocument); }
 
-void BM_InsertOnly(benchmark::State& state) {
-  const auto n = qxbench::Size(100000);
-  std::vector<std::string> names;
-  for (std::int64_t i = 1; i < n; ++i) names.push_back("Part " + std::to_string(i));
+// Each iteration fills a new bare tree control under a root item with
+// insertAll(tree, root); making and destroying the windows is not timed.
+template <class InsertAll>
+void BareTree(benchmark::State& state, std::int64_t n, InsertAll insertAll) {
   for (auto _ : state) {
     CWnd pane;
     pane.Create(nullptr, "pane", 0, CRect(0, 0, 250, 600), nullptr, 0);
     CTreeCtrl tree;
     tree.Create(WS_CHILD | TVS_LINESATROOT, CRect(0, 0, 250, 600), &pane, 1);
-    HTREEITEM root = tree.InsertItem("Process");
-    for (const std::string& name : names) tree.InsertItem(name.c_str(), root);
+    insertAll(tree, tree.InsertItem("Process"));
     benchmark::DoNotOptimize(tree.GetCount());
     state.PauseTiming();
     tree.DestroyWindow();
@@ -169,6 +168,15 @@ void BM_InsertOnly(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_InsertOnly(benchmark::State& state) {
+  const auto n = qxbench::Size(100000);
+  std::vector<std::string> names;
+  for (std::int64_t i = 1; i < n; ++i) names.push_back("Part " + std::to_string(i));
+  BareTree(state, n, [&](CTreeCtrl& tree, HTREEITEM root) {
+    for (const std::string& name : names) tree.InsertItem(name.c_str(), root);
+  });
 }
 
 // Only the calls a flat fill makes on each element through the model's
@@ -181,12 +189,7 @@ void BM_InterfaceFloor(benchmark::State& state) {
   AddFlatParts(b, n);
   CComPtr<IAPDocument> doc = b.document();
   CComPtr<IAPNode> root = b.root();
-  for (auto _ : state) {
-    CWnd pane;
-    pane.Create(nullptr, "pane", 0, CRect(0, 0, 250, 600), nullptr, 0);
-    CTreeCtrl tree;
-    tree.Create(WS_CHILD | TVS_LINESATROOT, CRect(0, 0, 250, 600), &pane, 1);
-    HTREEITEM rootItem = tree.InsertItem("Process");
+  BareTree(state, n, [&](CTreeCtrl& tree, HTREEITEM rootItem) {
     int count = 0;
     doc->GetNumChildren(root, &count);
     std::string name;
@@ -224,13 +227,7 @@ void BM_InterfaceFloor(benchmark::State& state) {
       tv.stateMask = TVIS_STATEIMAGEMASK;
       tree.InsertItem(tv, rootItem, TVI_LAST);
     }
-    benchmark::DoNotOptimize(tree.GetCount());
-    state.PauseTiming();
-    tree.DestroyWindow();
-    pane.DestroyWindow();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  });
 }
 
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
