@@ -112,22 +112,23 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   }
   // The shown image and the data go in with the item: one call, not three.
   int shownImage = image;
-  // Only operations and measurements show their marks in the icon.
-  const bool marked = type == qxitem::kCustomAssemblyOp || type == qxitem::kAssemblyOp ||
-                      type == qxitem::kKinematicAssemblyOp || type == qxitem::kCustomMeasurementOp ||
-                      CQXProcessTreeView::IsMeasurementType(type);
-  if (element && marked) {
-    long operationFlag = 0;
-    if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element)) {
-      if (FAILED(op3->GetUpdateMark(&operationFlag))) operationFlag = 0;
-    }
+  if (element) {
+    // Asked only of the operations and measurements, whose icons show it.
+    auto updateMark = [element] {
+      long flag = 0;
+      if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element))
+        if (FAILED(op3->GetUpdateMark(&flag))) flag = 0;
+      return flag;
+    };
     long active = 1;
     int icon = -1;
     if (type == qxitem::kCustomAssemblyOp) {
+      const long operationFlag = updateMark();
       if (CComPtr<IAPCustomOperation2> custom = As<IAPCustomOperation2>(element))
         if (FAILED(custom->GetActive(&active))) active = 1;
       if (!active) icon = operationFlag ? 33 : 30;
     } else if (type == qxitem::kAssemblyOp || type == qxitem::kKinematicAssemblyOp) {
+      const long operationFlag = updateMark();
       if (CComPtr<IAPOperation2> op2 = As<IAPOperation2>(element))
         if (FAILED(op2->GetActive(&active))) active = 1;
       if (!active) {
@@ -135,9 +136,9 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
         else icon = operationFlag ? 40 : 38;
       }
     } else if (CQXProcessTreeView::IsMeasurementType(type)) {
-      if (operationFlag == 1) icon = 32;
+      if (updateMark() == 1) icon = 32;
     } else if (type == qxitem::kCustomMeasurementOp) {
-      if (operationFlag == 1) icon = 35;
+      if (updateMark() == 1) icon = 35;
     }
     if (icon >= 0) shownImage = icon;
   }

@@ -389,9 +389,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // with their item.
   std::map<IAPElement*, CComPtr<IAPElement>> m_shownNormals;
   std::map<IAPElement*, CComPtr<IAPElement>> m_datumAnnotations;
-  // Per parent item (null for the top level): how many children carry a
-  // text of each hash (a hit is confirmed against the texts; only parents
-  // asked about are indexed), and how many children have each check value.
+  // Per parent item (null for the top level): its children's texts for the
+  // unique-name rule (only parents asked about are indexed), and how many
+  // children have each check value.
   static size_t NameHash(const char* text);
   mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;
   // The parent's index, built from its children on first use.

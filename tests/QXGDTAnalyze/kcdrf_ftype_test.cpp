@@ -19,6 +19,7 @@
 #include "kc_strls.h"
 #include "kc_surf.h"
 #include "kc_tol.h"
+#include "kcmap_support.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class FeatureTypes : public ::testing::Test {
     kc_eps_reset();
   }
   void TearDown() override {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) Release(*it);
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) kcmap::ReleaseFeature(*it);
     kc_errqu_clear();
   }
   Kc_Feature *Feature(const std::vector<S> &surfaces, const std::vector<Kc_Feature *> &members = {}, int type = 0) {
@@ -102,21 +103,6 @@ class FeatureTypes : public ::testing::Test {
     Kc_Vector n{0, 0, 1}, d{1, 1, 1};
     kc_mpt_set(&m, "", &p, &n, 0, 0.0, &d, 0, f);
     kc_mptls_add(&f->modeling_points, &m);
-  }
-  void Release(Kc_Feature *f) {
-    int n = 0;
-    kc_ptrls_get_count(&f->surfaces, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(&f->surfaces, i, &p);
-      kc_free(p);
-    }
-    kc_ptrls_free(&f->surfaces);
-    kc_ptrls_free(&f->points);
-    kc_ptrls_free(&f->subfeatures);
-    kc_ptrls_free(&f->members);
-    kc_mptls_free(&f->modeling_points);
-    delete f;
   }
   std::vector<Kc_Feature *> made_;
 };
