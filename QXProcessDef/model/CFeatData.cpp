@@ -1,0 +1,47 @@
+#include "model/CFeatData.h"
+
+#include <string>
+
+CFeatData::CFeatData(int typeCode, IAPElement* element, IProcessViewManager* view, IAPElement* parent)
+    : CNodeData(typeCode, element, view, parent) {}
+
+HRESULT CFeatData::GetCommonPartColor(BOOL isDefault, double* r, double* g, double* b) {
+  if (isDefault) {
+    *r = *g = *b = -1.0;
+    return S_OK;
+  }
+  CComQIPtr<IAPPart> part(m_pParent.p);
+  if (!part) return S_OK;
+  // Only whether the name is empty matters, so its first byte is enough
+  // (a longer name comes back cut, which is no failure).
+  char buffer[2] = {0, 0};
+  if (FAILED(part->GetJtFileName(buffer, sizeof buffer))) return E_FAIL;
+  if (buffer[0] == '\0') return S_OK;
+  long set = 0;
+  if (SUCCEEDED(part->IsColorSet(&set)) && set) part->GetColor(r, g, b);
+  return S_OK;
+}
+
+CString DistributionText(const char* prefix, int type, double skewness, double kurtosis) {
+  CString text(prefix);
+  switch (type) {
+    case 1: text += "Normal "; break;
+    case 2: text += "Uniform "; break;
+    case 3: text += "Extreme "; break;
+    case 4: text.AppendFormat("Pearson. Skewness: %f  Kurtosis: %f", skewness, kurtosis); break;
+    default: break;
+  }
+  return text;
+}
+
+CString CFeatData::GetSizeDistributionText() const {
+  return DistributionText("Size Distribution: ", m_sizeDistrib, m_sizeSkewness, m_sizeKurtosis);
+}
+
+CString CFeatData::GetFormDistributionText() const {
+  return DistributionText("Form Distribution: ", m_formDistrib, m_formSkewness, m_formKurtosis);
+}
+
+CString CFeatData::GetLocOrtDistributionText() const {
+  return DistributionText("Loc/Ort Distribution: ", m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis);
+}

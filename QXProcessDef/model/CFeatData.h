@@ -1,0 +1,52 @@
+#pragma once
+// Abstract base of the feature objects: what every feature carries besides
+// its node data: four tolerances, three distributions, the data source and
+// the tolerance-library link.
+#include "afx/cstring.h"
+#include "model/CNodeData.h"
+#include "model/QXFeatureCodes.h"
+#include "model/QXRecordMode.h"
+
+class CSizeTolerance;
+class CGdtTolerance;
+
+class CFeatData : public CNodeData {
+ public:
+  CFeatData(int typeCode, IAPElement* element, IProcessViewManager* view, IAPElement* parent);
+  ~CFeatData() override = default;
+
+  virtual HRESULT LoadFromModel() = 0;
+  virtual HRESULT StoreToModel() = 0;
+
+  // The colour the feature shares with its part: -1, -1, -1 for a default
+  // feature; the parent part's colour when it has a JT file and a colour of
+  // its own; else the caller's colour stays. E_FAIL only when the part's JT
+  // file name cannot be read.
+  HRESULT GetCommonPartColor(BOOL isDefault, double* r, double* g, double* b);
+
+  CString GetSizeDistributionText() const;
+  CString GetFormDistributionText() const;
+  CString GetLocOrtDistributionText() const;
+
+  // Made and deleted by the typed object; loaded and stored in this order.
+  CSizeTolerance* m_pSizeTol = nullptr;
+  CGdtTolerance* m_pLocTol = nullptr;
+  CGdtTolerance* m_pOrtTol = nullptr;
+  CGdtTolerance* m_pFormTol = nullptr;
+  int m_sizeDistrib = 5;
+  double m_sizeSkewness = 0.0;
+  double m_sizeKurtosis = 0.0;
+  int m_locOrtDistrib = 5;
+  double m_locOrtSkewness = 0.0;
+  double m_locOrtKurtosis = 0.0;
+  int m_formDistrib = 5;
+  double m_formSkewness = 0.0;
+  double m_formKurtosis = 0.0;
+  int m_dataSource = QX_SOURCE_GLOBAL_PREFERENCES;
+  int m_libraryFlag = 0;
+  int m_libraryId = 0;
+};
+
+// The text of one distribution for a list: the prefix, then the type's word
+// or the Pearson values; nothing for a type that is not set.
+CString DistributionText(const char* prefix, int type, double skewness, double kurtosis);
