@@ -1,0 +1,480 @@
+#include "tolerance/CFcfModel.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+#include "model/CFeatData.h"
+#include "model/ModelLookup.h"
+#include "tolerance/CGdtTolerance.h"
+
+using namespace qx::tolerance;
+
+namespace {
+
+constexpr int kPrimary = 0, kSecondary = 1, kTertiary = 2;
+constexpr int kMmc = 1;
+
+// Characteristic codes of combo indices 1 to 9; index 0 is the blank item.
+constexpr int kComboCharacteristics[10] = {15, 11, 6, 5, 12, 1, 9, 8, 10, 13};
+constexpr int kUnknownCharacteristic = 15;
+constexpr int kPosition = 10;
+constexpr int kSurfaceProfile = 12;
+constexpr int kPlusMinus = 16;
+
+constexpr int kPatternKind = 58;
+constexpr int kGeneralSurfaceKind = 57;
+
+// ---- applicability ----------------------------------------------------------------------------
+
+// A accepted, I inappropriate, N currently not supported. Columns follow the
+// combo: Straightness, Flatness, Cylindricity, Surface Profile, Angularity,
+// Perpendicularity, Parallelism, Position, Total Runout, then the blank item.
+enum KindClass { kNoKind, kPinHole, kTapered, kTabSlot, kPlane, kPoint, kPointSub, kSurface, kPattern, kOtherKind };
+constexpr const char* kApplicability[] = {
+    "IIIIIIIIII",  // no feature kind
+    "AIANAAAAAA",  // pin, hole
+    "IIIAAAAAIA",  // tapered pin or hole
+    "IIIIAAAAIA",  // tab, slot
+    "NAIAAAAIAA",  // plane
+    "IIIAIIIIIA",  // point
+    "IIIIIIIIII",  // point subfeature
+    "IIIAIIIIIA",  // general surface
+    "IIIIIIIAIA",  // pattern
+    "AAAAAAAAAA",  // any other kind
+};
+
+KindClass ClassOf(int kind, bool tapered) {
+  switch (kind) {
+    case 0: return kNoKind;
+    case 50:
+    case 51: return tapered ? kTapered : kPinHole;
+    case 52:
+    case 53: return kTabSlot;
+    case 54: return kPlane;
+    case 55: return kPoint;
+    case 56: return kPointSub;
+    case 57: return kSurface;
+    case 58: return kPattern;
+    case 59:
+    case 60: return kTapered;
+    default: return kOtherKind;
+  }
+}
+
+const char* FeatureName(int kind, bool tapered) {
+  switch (kind) {
+    case 0: return "Unknown";
+    case 50: return tapered ? "Tapered Pin" : "Pin";
+    case 51: return tapered ? "Tapered Hole" : "Hole";
+    case 52: return "Tab";
+    case 53: return "Slot";
+    case 54: return "Plane";
+    case 55: return "Point";
+    case 56: return "Point Subfeature";
+    case 57: return "General Surface";
+    case 58: return "Pattern";
+    case 59: return "Tapered Pin";
+    case 60: return "Tapered Hole";
+    default: return "";
+  }
+}
+
+const char* CharacteristicName(int code) {
+  switch (code) {
+    case 1: return "Angularity";
+    case 5: return "Cylindricity";
+    case 6: return "Flatness";
+    case 8: return "Parallelism";
+    case 9: return "Perpendicularity";
+    case 10: return "Position";
+    case 11: return "Straightness";
+    case 12: return "Surface Profile";
+    case 13: return "Total Runout";
+    default: return "Unknown";
+  }
+}
+
+const char* const kRowNames[3] = {"first", "second", "third"};
+
+// ---- DRF levels -------------------------------------------------------------------------------
+
+HRESULT LevelCount(IAPDrf* drf, int level, int* count) {
+  switch (level) {
+    case kPrimary: return drf->GetNumPrimaryDatums(count);
+    case kSecondary: return drf->GetNumSecondaryDatums(count);
+    default: return drf->GetNumTertiaryDatums(count);
+  }
+}
+
+HRESULT LevelDatum(IAPDrf* drf, int level, int index, IAPDatum** datum, int* modifier) {
+  switch (level) {
+    case kPrimary: return drf->GetPrimaryDatum(index, datum, modifier);
+    case kSecondary: return drf->GetSecondaryDatum(index, datum, modifier);
+    default: return drf->GetTertiaryDatum(index, datum, modifier);
+  }
+}
+
+HRESULT DatumLabel(IAPDatum* datum, CString* label) {
+  CComPtr<IAPElement> element;
+  if (FAILED(datum->QueryInterface(qx::iid_of<IAPElement>(), reinterpret_cast<void**>(&element))) || !element)
+    return E_FAIL;
+  return ReadElementName(element, label);
+}
+
+// One entry of a DRF level: its datum's label (empty for no datum) and its
+// modifier.
+HRESULT LevelEntry(IAPDrf* drf, int level, int index, CString* label, int* modifier, bool* hasDatum) {
+  CComPtr<IAPDatum> datum;
+  if (FAILED(LevelDatum(drf, level, index, &datum, modifier))) return E_FAIL;
+  *hasDatum = datum != nullptr;
+  label->Empty();
+  return datum ? DatumLabel(datum, label) : S_OK;
+}
+
+}  // namespace
+
+double qx::tolerance::ParseZoneSize(const char* text) {
+  if (!text) return 0.0;
+  // newlocale cannot fail for "C"; the object lives as long as the process.
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
+}
+
+CFcfModel::CFcfModel() {
+  ResetAll();
+  m_frameCount = 0;
+  for (auto& counts : m_frameDatumCounts) counts.fill(0);
+  m_tapered = false;
+}
+
+CFcfModel::~CFcfModel() = default;
+
+// ---- resets -----------------------------------------------------------------------------------
+
+void CFcfModel::ClearRowCounts(int row) {
+  for (int level = 0; level < kFcfLevels; ++level) {
+    m_rowDatumCounts[DatumSlot(level, row)] = 0;
+    m_snapshotDatumCounts[DatumSlot(level, row)] = 0;
+  }
+}
+
+void CFcfModel::ResetAll() {
+  m_controlValues[IDC_FCF_FRAME_LIST] = 0;
+  m_controlValues[IDC_FCF_SINGLE_SEGMENT] = 1;
+  m_controlValues[IDC_FCF_MULTI_SEGMENT] = 0;
+  m_controlValues[IDC_FCF_COMPOSITE] = 0;
+  m_controlValues[IDC_FCF_ADDITIONAL] = -1;
+  for (int row = 1; row <= kFcfRowCount; ++row) {
+    const FcfRowControls& c = kFcfRows[row - 1];
+    const int value = row == 1 ? 0 : -1;
+    m_controlValues[c.characteristic] = value;
+    m_controlValues[c.zoneShape] = value;
+    m_controlValues[c.materialModifier] = value;
+    for (int level = 0; level < kFcfLevels; ++level) {
+      m_controlValues[c.datumList[level]] = value;
+      m_controlValues[c.datumModifier[level]] = value;
+    }
+    m_controlValues[c.drfCombo] = value;
+    m_controlTexts[c.zoneSize].Empty();
+    ClearRowCounts(row);
+  }
+  m_partDatumCount = 0;
+  m_partDrfCount = 0;
+  m_allowableDrfCount = 0;
+}
+
+void CFcfModel::ResetRow(int row) {
+  for (int id : {IDC_FCF_SINGLE_SEGMENT, IDC_FCF_MULTI_SEGMENT, IDC_FCF_COMPOSITE}) {
+    int& value = m_controlValues[id];
+    if (value == -1) value = 0;
+  }
+  const FcfRowControls& c = kFcfRows[row - 1];
+  m_controlValues[c.zoneShape] = 0;
+  m_controlValues[c.materialModifier] = 0;
+  for (int level = 0; level < kFcfLevels; ++level) {
+    m_controlValues[c.datumList[level]] = 0;
+    m_controlValues[c.datumModifier[level]] = 0;
+  }
+  m_controlValues[c.drfCombo] = 0;
+  ClearRowCounts(row);
+}
+
+void CFcfModel::ResetFirstSegment() {
+  ResetRow(1);
+  m_controlValues[IDC_FCF_FRAME_LIST] = 0;
+}
+
+void CFcfModel::ResetSecondSegment() { ResetRow(2); }
+
+void CFcfModel::ResetAdditionalSegment() { ResetRow(3); }
+
+void CFcfModel::ResetDatumControls() {
+  for (int row = 1; row <= kFcfRowCount; ++row) {
+    const FcfRowControls& c = kFcfRows[row - 1];
+    for (int level = 0; level < kFcfLevels; ++level) {
+      m_controlValues[c.datumList[level]] = -1;
+      m_controlValues[c.datumModifier[level]] = -1;
+    }
+    m_controlValues[c.drfCombo] = -1;
+    ClearRowCounts(row);
+  }
+}
+
+// ---- characteristic combo ---------------------------------------------------------------------
+
+int CFcfModel::CharacteristicToComboIndex(int characteristic) {
+  if (characteristic == kPlusMinus) characteristic = kPosition;
+  for (int index = 1; index < 10; ++index)
+    if (kComboCharacteristics[index] == characteristic) return index;
+  return 0;
+}
+
+int CFcfModel::ComboIndexToCharacteristic(int index) {
+  return index >= 1 && index <= 9 ? kComboCharacteristics[index] : kUnknownCharacteristic;
+}
+
+// ---- datums and DRFs --------------------------------------------------------------------------
+
+void CFcfModel::LoadPartDatums(CFeatData* feature) {
+  m_pPart.Release();
+  if (!feature || !feature->m_pParent) return;
+  CComPtr<IAPDocument> document;
+  if (FAILED(feature->m_pParent->GetDocument(&document)) || !document) return;
+  CComPtr<IAPPart> part;
+  if (FAILED(FindPartAbove(document, feature->m_pParent, &part)) || !part) return;
+  m_pPart = part;
+
+  int count = 0;
+  if (FAILED(part->GetNumDatums(&count))) return;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPDatum> datum;
+    CString label;
+    if (FAILED(part->GetDatum(i, &datum)) || !datum || FAILED(DatumLabel(datum, &label))) return;
+    m_partDatumLabels[i] = label;
+    ++m_partDatumCount;
+  }
+  if (FAILED(part->GetNumDrfs(&count))) return;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPDrf> drf;
+    if (FAILED(part->GetDrf(i, &drf))) return;
+    m_partDrfTexts[i] = FormatDrf(drf);
+    ++m_partDrfCount;
+  }
+}
+
+CString CFcfModel::FormatDrf(IAPDrf* drf) {
+  if (!drf) return CString();
+  CString labels[kFcfLevels][2];
+  int modifiers[kFcfLevels][2] = {{4, 4}, {4, 4}, {4, 4}};
+  for (int level = 0; level < kFcfLevels; ++level) {
+    int count = 0;
+    if (FAILED(LevelCount(drf, level, &count))) return CString();
+    for (int i = 0; i < 2 && i < count; ++i) {
+      bool hasDatum = false;
+      if (FAILED(LevelEntry(drf, level, i, &labels[level][i], &modifiers[level][i], &hasDatum))) return CString();
+    }
+  }
+  CString text;
+  for (int level = 0; level < kFcfLevels; ++level) {
+    text += labels[level][0];
+    if (modifiers[level][0] == kMmc) text += "(M) ";
+    if (!labels[level][1].IsEmpty()) text += "- ";
+    text += labels[level][1];
+    if (modifiers[level][1] == kMmc) text += "(M) ";
+    if (!labels[level][0].IsEmpty()) text += "| ";
+  }
+  return text;
+}
+
+void CFcfModel::ApplyExistingDrf(CComboBox* combo, int row) {
+  if (!combo || row < 1 || row > kFcfRowCount) return;
+  const int selection = combo->GetCurSel();
+  if (selection < 0 || !m_pPart) return;
+  CComPtr<IAPDrf> drf;
+  if (FAILED(m_pPart->GetDrf(selection, &drf)) || !drf) return;
+
+  const FcfRowControls& c = kFcfRows[row - 1];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    m_rowDatumCounts[DatumSlot(level, row)] = 0;
+    m_controlValues[c.datumModifier[level]] = 0;
+  }
+  for (int level = 0; level < kFcfLevels; ++level) {
+    int length = 0;
+    if (FAILED(LevelCount(drf, level, &length))) return;
+    int& count = m_rowDatumCounts[DatumSlot(level, row)];
+    TextMap& labels = m_rowDatumLabels[DatumSlot(level, row)];
+    for (int i = 0; i < 2 && i < length; ++i) {
+      CString label;
+      int modifier = 4;
+      bool hasDatum = false;
+      if (FAILED(LevelEntry(drf, level, i, &label, &modifier, &hasDatum))) return;
+      if (!hasDatum) continue;
+      // Written at the count, so a co-datum behind an empty entry is not
+      // left beyond the valid labels.
+      labels[count] = label;
+      ++count;
+      // Only the level's first entry carries the modifier the page shows.
+      if (i == 0 && modifier == kMmc) m_controlValues[c.datumModifier[level]] = 1;
+    }
+  }
+}
+
+void CFcfModel::ApplyAllowableDrf(CComboBox* combo, int row) {
+  if (row != 2 && row != 3) return;
+  const FcfRowControls& to = kFcfRows[row - 1];
+  const FcfRowControls& from = kFcfRows[0];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    m_rowDatumCounts[DatumSlot(level, row)] = 0;
+    m_controlValues[to.datumModifier[level]] = 0;
+  }
+  if (!combo) return;
+  const int selection = combo->GetCurSel();
+  if (selection < 0) return;
+  auto copyLevel = [&](int level) {
+    const int available = RowCount(level, 1);
+    int& count = m_rowDatumCounts[DatumSlot(level, row)];
+    TextMap& labels = m_rowDatumLabels[DatumSlot(level, row)];
+    TextMap& source = m_rowDatumLabels[DatumSlot(level, 1)];
+    for (int i = 0; i < 2 && i < available; ++i) {
+      labels[i] = source[i];
+      ++count;
+      m_controlValues[to.datumModifier[level]] = m_controlValues[from.datumModifier[level]];
+    }
+  };
+  if (selection >= 1) copyLevel(kPrimary);
+  if (selection >= 2) copyLevel(kSecondary);
+  if (selection == 3) copyLevel(kTertiary);
+}
+
+HRESULT CFcfModel::FindPartDatum(const CString& label, IAPDatum** datum) {
+  *datum = nullptr;
+  int count = 0;
+  if (!m_pPart || FAILED(m_pPart->GetNumDatums(&count))) return E_FAIL;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPDatum> candidate;
+    CString name;
+    if (FAILED(m_pPart->GetDatum(i, &candidate)) || !candidate || FAILED(DatumLabel(candidate, &name))) return E_FAIL;
+    if (name == label) {
+      *datum = candidate.Detach();
+      return S_OK;
+    }
+  }
+  return S_OK;
+}
+
+// ---- checks -----------------------------------------------------------------------------------
+
+int CFcfModel::RowCharacteristic(int row) {
+  return ComboIndexToCharacteristic(m_controlValues[kFcfRows[row - 1].characteristic]);
+}
+
+double CFcfModel::RowZoneSize(int row) { return ParseZoneSize(m_controlTexts[kFcfRows[row - 1].zoneSize]); }
+
+int CFcfModel::CheckApplicability(int featureKind, int row, CString* errors) {
+  if (row < 1 || row > kFcfRowCount) return 0;
+  CString message;
+  const int characteristic = RowCharacteristic(row);
+  if (IsComposite()) {
+    if (row == 1 && characteristic == kPosition && featureKind != kPatternKind)
+      message = "The composite position tolerance is applied to a feature type which is inappropriate.\n";
+    else if (row == 1 && characteristic == kSurfaceProfile && featureKind != kGeneralSurfaceKind)
+      message = "The composite profile tolerance is applied to a feature type which is inappropriate.\n";
+  } else {
+    const int column = characteristic == kUnknownCharacteristic ? 9 : CharacteristicToComboIndex(characteristic) - 1;
+    const char verdict = kApplicability[ClassOf(featureKind, m_tapered)][column];
+    if (verdict == 'N')
+      message.Format("The %s tolerance, of type %s, is applied to a %s feature, which is currently not supported.\n",
+                     kRowNames[row - 1], CharacteristicName(characteristic), FeatureName(featureKind, m_tapered));
+    else if (verdict == 'I')
+      message.Format("The %s tolerance, of type %s, is applied to a %s feature, which is inappropriate.\n",
+                     kRowNames[row - 1], CharacteristicName(characteristic), FeatureName(featureKind, m_tapered));
+  }
+  if (errors) *errors = message;
+  return message.IsEmpty() ? 1 : 0;
+}
+
+int CFcfModel::CheckDatumsNotToleranced(CFeatData* feature, int row, CString* errors) {
+  if (row < 1 || row > kFcfRowCount) return 0;
+  if (errors) errors->Empty();
+  if (!feature || !m_pPart) return 1;
+  const bool composite = IsComposite();
+  CGdtTolerance* tolerance = row == 1   ? feature->m_pLocTol
+                             : row == 2 ? (composite ? feature->m_pLocTol : feature->m_pOrtTol)
+                                        : (composite ? feature->m_pOrtTol : feature->m_pFormTol);
+  if (!tolerance) return 1;
+
+  int result = 1;
+  tolerance->CollectSelfDatums(m_pPart);
+  static const char* const kLevelNames[2] = {"Primary", "Secondary"};
+  for (int level : {kPrimary, kSecondary}) {
+    if (RowCount(level, row) != 1) continue;
+    // A query must not add datums: a label the part lacks names no datum,
+    // so it cannot reference the feature.
+    CComPtr<IAPDatum> datum;
+    if (FAILED(FindPartDatum(m_rowDatumLabels[DatumSlot(level, row)][0], &datum)) || !datum) continue;
+    if (tolerance->IsDatumAllowed(datum) == 0) {
+      if (errors)
+        errors->AppendFormat("The %s datum on the %s tolerance references the toleranced feature.\n",
+                             kLevelNames[level], kRowNames[row - 1]);
+      result = 0;
+    }
+  }
+  tolerance->ClearSelfDatums();
+  return result;
+}
+
+int CFcfModel::IsConsistentTwoSegment(int featureKind, int wantedKind, int characteristic,
+                                      bool allLevelsEvenIfComposite) {
+  const bool composite = IsComposite();
+  if (featureKind != wantedKind) return 0;
+  if (RowCharacteristic(1) != characteristic) return 0;
+  if (!composite && RowCharacteristic(2) != characteristic) return 0;
+  if (!(RowZoneSize(1) > RowZoneSize(2))) return 0;
+  if ((allLevelsEvenIfComposite || !composite) &&
+      (RowCount(kPrimary, 1) < 1 || RowCount(kSecondary, 1) < 1 || RowCount(kTertiary, 1) < 1))
+    return 0;
+  if (RowCount(kPrimary, 2) < 1) return 0;
+  if (!composite && RowCount(kSecondary, 2) < 1) return 0;
+  if (IsMultiSegment() && RowCount(kTertiary, 2) > 0) return 0;
+  if (RowCount(kPrimary, 1) != RowCount(kPrimary, 2)) return 0;
+  if (!composite && RowCount(kSecondary, 1) != RowCount(kSecondary, 2)) return 0;
+  TextMap& primary1 = m_rowDatumLabels[DatumSlot(kPrimary, 1)];
+  TextMap& primary2 = m_rowDatumLabels[DatumSlot(kPrimary, 2)];
+  for (int i = 0; i < RowCount(kPrimary, 2) && i < 2; ++i)
+    if (primary1[i] != primary2[i]) return 0;
+  // A place beyond row 1's secondary count holds no label (its entry is
+  // stale), so nothing there can equal row 2's.
+  TextMap& secondary1 = m_rowDatumLabels[DatumSlot(kSecondary, 1)];
+  TextMap& secondary2 = m_rowDatumLabels[DatumSlot(kSecondary, 2)];
+  for (int i = 0; i < RowCount(kSecondary, 2) && i < 2; ++i)
+    if (i >= RowCount(kSecondary, 1) || secondary1[i] != secondary2[i]) return 0;
+  const FcfRowControls& r1 = kFcfRows[0];
+  const FcfRowControls& r2 = kFcfRows[1];
+  if (m_controlValues[r1.datumModifier[kPrimary]] != m_controlValues[r2.datumModifier[kPrimary]]) return 0;
+  if (RowCount(kSecondary, 2) >= 1 &&
+      m_controlValues[r1.datumModifier[kSecondary]] != m_controlValues[r2.datumModifier[kSecondary]])
+    return 0;
+  if (m_controlValues[r1.zoneShape] != m_controlValues[r2.zoneShape]) return 0;
+  if (m_controlValues[r1.materialModifier] != m_controlValues[r2.materialModifier]) return 0;
+  return 1;
+}
+
+int CFcfModel::IsCompositePositionForPattern(int featureKind) {
+  return IsConsistentTwoSegment(featureKind, kPatternKind, kPosition, false);
+}
+
+int CFcfModel::IsCompositeProfileForSurface(int featureKind) {
+  return IsConsistentTwoSegment(featureKind, kGeneralSurfaceKind, kSurfaceProfile, true);
+}
+
+bool CFcfModel::IsCompositeProfile() {
+  if (RowCharacteristic(1) != kSurfaceProfile) return false;
+  if (!IsComposite() && RowCharacteristic(2) != kSurfaceProfile) return false;
+  auto hasNoDatum = [this](int row) {
+    return RowCount(kPrimary, row) == 0 && RowCount(kSecondary, row) == 0 && RowCount(kTertiary, row) == 0;
+  };
+  if (hasNoDatum(2) && RowCount(kPrimary, 1) >= 1) return RowZoneSize(1) > RowZoneSize(2);
+  if (hasNoDatum(1) && RowCount(kPrimary, 2) >= 1) return RowZoneSize(2) > RowZoneSize(1);
+  return false;
+}

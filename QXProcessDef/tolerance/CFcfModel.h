@@ -1,0 +1,156 @@
+#pragma once
+// The feature-control-frame model: everything the frame page of a feature
+// sheet shows apart from its window. Control values and texts are keyed by
+// the page's control ids; a negative value hides the control. Up to three
+// rows: row 1 the first (or only) segment, row 2 the second or lower
+// segment, row 3 the additional frame. Each row has three datum levels
+// (primary, secondary, tertiary) of up to two labels (datum, co-datum).
+//
+// Label maps are valid up to their count only; entries at or above it are
+// stale and never read. Writers overwrite by index and set the count.
+// Reading an absent id through a map's subscript adds it (0 or empty); after
+// ResetAll every id of the page is present.
+#include <array>
+#include <map>
+
+#include "afx/controls.h"
+#include "afx/cstring.h"
+#include "com/ptr.h"
+#include "procmodel/procmodel.h"
+
+class CFeatData;
+
+namespace qx::tolerance {
+inline constexpr int IDC_FCF_SINGLE_SEGMENT = 568;
+inline constexpr int IDC_FCF_MULTI_SEGMENT = 569;
+inline constexpr int IDC_FCF_COMPOSITE = 570;
+inline constexpr int IDC_FCF_FRAME_LIST = 676;
+inline constexpr int IDC_FCF_ADDITIONAL = 722;
+
+// The controls of one row, datum levels in the order primary, secondary,
+// tertiary. drfCombo is "Existing DRFs" for row 1, "Allowable DRFs" else.
+struct FcfRowControls {
+  int characteristic;
+  int zoneShape;
+  int zoneSize;  // an edit: its content is a control text
+  int materialModifier;
+  int datumList[3];
+  int datumModifier[3];
+  int drfCombo;
+};
+
+inline constexpr FcfRowControls kFcfRows[3] = {
+    {695, 698, 701, 704, {707, 710, 713}, {716, 723, 726}, 719},
+    {696, 699, 702, 705, {708, 711, 714}, {717, 724, 727}, 720},
+    {697, 700, 703, 706, {709, 712, 715}, {718, 725, 728}, 721},
+};
+
+inline constexpr int kFcfLevels = 3;      // primary, secondary, tertiary
+inline constexpr int kFcfRowCount = 3;
+inline constexpr int kFcfDatumSlots = 9;  // level x row
+inline constexpr int kFcfFrameSlots = 5;
+
+// The C library's atof read in the C locale, whatever the process locale:
+// the leading number of the text, 0 when there is none.
+double ParseZoneSize(const char* text);
+}  // namespace qx::tolerance
+
+class CFcfModel {
+ public:
+  using ValueMap = std::map<int, int>;
+  using TextMap = std::map<int, CString>;
+
+  // Every map empty, then ResetAll; no frames, not tapered, no part.
+  CFcfModel();
+  virtual ~CFcfModel();
+  CFcfModel(const CFcfModel&) = delete;
+  CFcfModel& operator=(const CFcfModel&) = delete;
+
+  // Index of the (level, row) pair in the nine label maps and counts:
+  // level 0 primary, 1 secondary, 2 tertiary; row 1 to 3.
+  static constexpr int DatumSlot(int level, int row) { return level * qx::tolerance::kFcfRowCount + row - 1; }
+
+  // Every control back to its initial state; part lists emptied (counts 0).
+  void ResetAll();
+  // Clear the shape, modifier and datum controls of one row (shown, no
+  // labels), keeping its characteristic and zone size; a hidden frame-type
+  // button is shown unchecked. The first segment also selects frame slot 0.
+  void ResetFirstSegment();
+  void ResetSecondSegment();
+  void ResetAdditionalSegment();
+  // Hides the datum controls and DRF combos of all rows, with no labels.
+  void ResetDatumControls();
+
+  // Characteristic combo: index 1 to 9 <-> codes 11, 6, 5, 12, 1, 9, 8, 10,
+  // 13. Plus/minus (16) shows as Position; other codes show as the blank
+  // item 0; other indices give 15 (unknown).
+  static int CharacteristicToComboIndex(int characteristic);
+  static int ComboIndexToCharacteristic(int index);
+
+  // Finds the feature's part above its parent element and appends the
+  // part's datum labels and DRF texts to the part lists (the counts grow
+  // from their current values). No parent or no part above: nothing loaded,
+  // no part. A failing read ends the load; what was read stays.
+  void LoadPartDatums(CFeatData* feature);
+  // "A(M) - B| C| ": per level the datum, "(M) " for MMC, "- " and the
+  // co-datum, "| " after a level with a datum. Empty on any failure.
+  CString FormatDrf(IAPDrf* drf);
+  // Fills the row's datums and datum modifiers from the part's DRF that the
+  // combo selects (a co-datum's own modifier is not shown). No selection, no
+  // part or no such DRF leaves the row as it was; a later failure leaves it
+  // partly filled.
+  void ApplyExistingDrf(CComboBox* combo, int row);
+  // Row 2 or 3 takes the first k levels of row 1 (k the combo's selection;
+  // 0 gives no datums).
+  void ApplyAllowableDrf(CComboBox* combo, int row);
+
+  // 1 when the row's characteristic suits the feature kind, else 0 with one
+  // message in errors. A row outside 1 to 3 gives 0 and leaves errors alone.
+  int CheckApplicability(int featureKind, int row, CString* errors);
+  // 0 when the row's single primary or single secondary datum has the
+  // toleranced feature among its datum features, one message per such
+  // datum. A row outside 1 to 3 gives 0 and leaves errors alone.
+  int CheckDatumsNotToleranced(CFeatData* feature, int row, CString* errors);
+  // Do rows 1 and 2 form one consistent two-segment Position frame on a
+  // pattern (kind 58), or Surface Profile frame on a general surface (57)?
+  int IsCompositePositionForPattern(int featureKind);
+  int IsCompositeProfileForSurface(int featureKind);
+  // A Surface Profile frame of which exactly one segment has datums, that
+  // segment's zone being the larger.
+  bool IsCompositeProfile();
+
+  CComPtr<IAPPart> m_pPart;  // the feature's part, found by LoadPartDatums
+  ValueMap m_controlValues;
+  TextMap m_controlTexts;
+  ValueMap m_snapshotValues;
+  TextMap m_snapshotTexts;
+  std::array<ValueMap, qx::tolerance::kFcfFrameSlots> m_frameValues;
+  std::array<TextMap, qx::tolerance::kFcfFrameSlots> m_frameTexts;
+  TextMap m_partDatumLabels;
+  std::array<TextMap, qx::tolerance::kFcfDatumSlots> m_rowDatumLabels;  // by DatumSlot; 0 datum, 1 co-datum
+  int m_partDatumCount = 0;
+  std::array<int, qx::tolerance::kFcfDatumSlots> m_rowDatumCounts{};
+  TextMap m_partDrfTexts;       // index i is the part's DRF i
+  TextMap m_allowableDrfTexts;  // written by the page
+  int m_partDrfCount = 0;
+  int m_allowableDrfCount = 0;
+  std::array<TextMap, qx::tolerance::kFcfDatumSlots> m_snapshotDatumLabels;
+  std::array<int, qx::tolerance::kFcfDatumSlots> m_snapshotDatumCounts{};
+  std::array<std::array<TextMap, qx::tolerance::kFcfFrameSlots>, qx::tolerance::kFcfDatumSlots> m_frameDatumLabels;
+  std::array<std::array<int, qx::tolerance::kFcfFrameSlots>, qx::tolerance::kFcfDatumSlots> m_frameDatumCounts{};
+  int m_frameCount = 0;
+  bool m_tapered = false;  // a tapered pin or hole; set by the pin and hole sheets
+
+ private:
+  void ResetRow(int row);
+  void ClearRowCounts(int row);
+  int RowCharacteristic(int row);
+  double RowZoneSize(int row);
+  int RowCount(int level, int row) const { return m_rowDatumCounts[DatumSlot(level, row)]; }
+  bool IsComposite() { return m_controlValues[qx::tolerance::IDC_FCF_COMPOSITE] == 1; }
+  bool IsMultiSegment() { return m_controlValues[qx::tolerance::IDC_FCF_MULTI_SEGMENT] == 1; }
+  // The sixteen steps shared by the two two-segment tests.
+  int IsConsistentTwoSegment(int featureKind, int wantedKind, int characteristic, bool allLevelsEvenIfComposite);
+  // The part's datum of that label, without creating one.
+  HRESULT FindPartDatum(const CString& label, IAPDatum** datum);
+};
