@@ -17,6 +17,9 @@ CGdtTolerance::CGdtTolerance(IAPTolerance* source, IProcessViewManager* view, IA
     : CTolerance(source, view, ownerElement) {
   m_pOwner = owner;
   m_category = category;
+  FindModelTolerance(ownerElement);
+  // Loads through the owner, whose element is the one searched here.
+  LoadFromModel();
 }
 
 CGdtTolerance::CGdtTolerance(int characteristic) { m_characteristic = characteristic; }
@@ -27,9 +30,72 @@ CGdtTolerance* CGdtTolerance::FromTreeItemType(int itemType) {
 
 CGdtTolerance::~CGdtTolerance() { ClearSelfDatums(); }
 
-HRESULT CGdtTolerance::Clone(CTolerance**) { return E_FAIL; }
-HRESULT CGdtTolerance::CloneWithDatums(CTolerance**) { return E_FAIL; }
-CString CGdtTolerance::GetDescription() { return CString(); }
+void CGdtTolerance::CopyBase(CGdtTolerance* copy) const {
+  copy->m_present = m_present;
+  copy->m_zoneSize = m_zoneSize;
+  copy->m_zoneShape = m_zoneShape;
+  copy->m_materialModifier = m_materialModifier;
+  copy->m_characteristic = m_characteristic;
+  copy->m_category = m_category;
+  copy->m_pOwner = m_pOwner;
+  copy->m_pSourceTol = m_pSourceTol;
+}
+
+HRESULT CGdtTolerance::Clone(CTolerance** out) {
+  auto* copy = new CGdtTolerance();
+  CopyBase(copy);
+  *out = copy;
+  return S_OK;
+}
+
+HRESULT CGdtTolerance::CloneWithDatums(CTolerance** out) {
+  auto* copy = new CGdtTolerance();
+  CopyBase(copy);
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    copy->m_datumLabels[i] = m_datumLabels[i];
+    copy->m_datumModifiers[i] = m_datumModifiers[i];
+  }
+  *out = copy;
+  return S_OK;
+}
+
+namespace {
+
+const char* const kCharacteristicWords[] = {
+    "Angularity ",   "Circularity ",  "Circular Runout ", "Concentricity ",   "Cylindricity ", "Flatness ",
+    "Line Profile ", "Parallelism ",  "Perpendicularity ", "Position ",       "Straightness ", "Surface Profile ",
+    "Total Runout ", "Symmetry ",     "Unknown ",          "+/- ",
+};
+
+void AppendLevel(CString& text, const CString& label, int modifier, const CString* coLabel, int coModifier) {
+  text += label;
+  if (modifier == 1) text += "(M) ";
+  if (coLabel) {
+    if (!coLabel->IsEmpty()) text += "- ";
+    text += *coLabel;
+    if (coModifier == 1) text += "(M) ";
+  }
+  if (!label.IsEmpty()) text += "| ";
+}
+
+}  // namespace
+
+CString CGdtTolerance::GetDescription() {
+  CString text;
+  if (m_characteristic >= 1 && m_characteristic <= 16) text += kCharacteristicWords[m_characteristic - 1];
+  text += " | ";
+  if (m_zoneShape == 3) text += "Dia ";
+  text.AppendFormat("%f ", m_zoneSize);
+  if (m_materialModifier == 1) text += "(M) ";
+  text += "| ";
+  AppendLevel(text, m_datumLabels[QX_DATUM_PRIMARY], m_datumModifiers[QX_DATUM_PRIMARY],
+              &m_datumLabels[QX_DATUM_PRIMARY_CO], m_datumModifiers[QX_DATUM_PRIMARY_CO]);
+  AppendLevel(text, m_datumLabels[QX_DATUM_SECONDARY], m_datumModifiers[QX_DATUM_SECONDARY],
+              &m_datumLabels[QX_DATUM_SECONDARY_CO], m_datumModifiers[QX_DATUM_SECONDARY_CO]);
+  // The tertiary co-datum is kept but not shown.
+  AppendLevel(text, m_datumLabels[QX_DATUM_TERTIARY], m_datumModifiers[QX_DATUM_TERTIARY], nullptr, 0);
+  return text;
+}
 
 int CGdtTolerance::SetCharacteristic(int characteristic) {
   m_characteristic = characteristic;
