@@ -1,0 +1,130 @@
+// The shared store steps of a record, through a record type as small as
+// they allow.
+#include "model/CRecordStore.h"
+#include "model_fixture.h"
+
+namespace {
+
+using modeltest::As;
+using modeltest::Calls;
+using modeltest::ChildNames;
+using modeltest::ModelTest;
+using qx::procmodel::InjectFault;
+
+// A record of a group node: the shared steps and nothing of its own.
+class GroupRecord : public CNodeData {
+ public:
+  GroupRecord(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent)
+      : CNodeData(0, element, view, parent), m_mode(mode) {
+    if (mode == QX_RECORD_EDIT) LoadTexts();
+  }
+  HRESULT StoreToModel() {
+    CRecordStore store(*this, m_mode, CLSID_APGroupNode);
+    if (FAILED(store.Begin()) || FAILED(store.WriteTexts()) || FAILED(store.Place())) return E_FAIL;
+    store.Commit();
+    return S_OK;
+  }
+  int m_mode;
+};
+
+struct RecordStoreTest : ModelTest {
+  CComPtr<IAPElement> partElement = As<IAPElement>(part.p);
+};
+
+TEST_F(RecordStoreTest, AnEditGoesBackToItsOldPlace) {
+  struct Case {
+    IAPNode* node;
+    const char* insert;
+  };
+  const Case cases[] = {
+      {h1, "IAPDocument::InsertChild(\"Part A\", \"H1x\", -1)\n"},
+      {h3, "IAPDocument::InsertChild(\"Part A\", \"H3x\", 1)\n"},
+  };
+  for (const Case& c : cases) {
+    GroupRecord record(QX_RECORD_EDIT, As<IAPElement>(c.node), view, partElement);
+    record.SetName(modeltest::NameOf(c.node) + "x");
+    StartJournal();
+    ASSERT_HRESULT_SUCCEEDED(record.StoreToModel());
+    EXPECT_EQ(c.insert, Calls({"IAPDocument::InsertChild"}));
+    record.SetName(modeltest::NameOf(c.node).substr(0, 2));
+    ASSERT_HRESULT_SUCCEEDED(record.StoreToModel());
+    EXPECT_EQ("H1 H2 H3", ChildNames(part));
+  }
+}
+
+TEST_F(RecordStoreTest, AFailingEditNeverLeavesTheElementDetached) {
+  struct Case {
+    const char* method;
+    HRESULT result;
+    const char* name;  // what H2 is called afterwards
+  };
+  const Case cases[] = {
+      {"IAPNode::FindChild", E_FAIL, "H2"},
+      {"IAPNode::SetNote", E_FAIL, "New"},
+      {"IAPDocument::InsertChild", E_FAIL, "New"},
+      {"IAPElement::SetName", S_OK, "H2"},  // ignored: the store goes on
+      // Not detached, so putting it back finds it still there.
+      {"IAPDocument::RemoveChild", E_FAIL, "New"},
+  };
+  for (const Case& c : cases) {
+    GroupRecord record(QX_RECORD_EDIT, As<IAPElement>(h2.p), view, partElement);
+    record.SetName(CString("New"));
+    InjectFault(c.method, 1, E_FAIL);
+    EXPECT_EQ(c.result, record.StoreToModel()) << c.method;
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(std::string("H1 ") + c.name + " H3", ChildNames(part)) << c.method;
+    As<IAPElement>(h2.p)->SetName("H2");
+  }
+}
+
+TEST_F(RecordStoreTest, ACreationAppendsUnderTheParent) {
+  GroupRecord record(QX_RECORD_CREATE, nullptr, view, partElement);
+  record.SetName(CString("G"));
+  record.SetNotes(CString("note"));
+  ASSERT_HRESULT_SUCCEEDED(record.StoreToModel());
+  EXPECT_EQ("H1 H2 H3 G", ChildNames(part));
+  ASSERT_TRUE(record.m_pElement);
+  EXPECT_EQ("G", modeltest::NameOf(record.m_pElement));
+  CComPtr<IAPElement> first = record.m_pElement;
+  ASSERT_HRESULT_SUCCEEDED(record.StoreToModel());
+  EXPECT_EQ("H1 H2 H3 G G", ChildNames(part)) << "every store of a creating record makes one more";
+  EXPECT_FALSE(record.m_pElement.IsEqualObject(first));
+}
+
+TEST_F(RecordStoreTest, AFailedCreationDeletesWhatItMade) {
+  for (const char* method : {"IAPNode::SetNote", "IAPDocument::AddChild"}) {
+    GroupRecord record(QX_RECORD_CREATE, nullptr, view, partElement);
+    record.SetName(CString("G"));
+    InjectFault(method, 1, E_FAIL);
+    StartJournal();
+    EXPECT_EQ(E_FAIL, record.StoreToModel()) << method;
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ("IAPDocument::DeleteNodeFromProcess(\"G\")\n", Calls({"IAPDocument::DeleteNodeFromProcess"}));
+    EXPECT_EQ(nullptr, record.m_pElement.p) << "the record has no element again";
+    EXPECT_EQ("H1 H2 H3", ChildNames(part));
+  }
+}
+
+TEST_F(RecordStoreTest, MissingDocumentOrParentEndsTheStore) {
+  GroupRecord noView(QX_RECORD_CREATE, nullptr, nullptr, partElement);
+  EXPECT_EQ(E_FAIL, noView.StoreToModel());
+  GroupRecord noParent(QX_RECORD_CREATE, nullptr, view, nullptr);
+  StartJournal();
+  EXPECT_EQ(E_FAIL, noParent.StoreToModel());
+  EXPECT_NE("", Calls({"IAPDocument::DeleteNodeFromProcess"}));
+  GroupRecord editNoParent(QX_RECORD_EDIT, As<IAPElement>(h1.p), view, nullptr);
+  EXPECT_EQ(E_FAIL, editNoParent.StoreToModel());
+  EXPECT_EQ("H1 H2 H3", ChildNames(part));
+}
+
+TEST_F(RecordStoreTest, ADefaultFeatureIsPlacedNowhere) {
+  GroupRecord record(QX_RECORD_DEFAULT_FEATURE, nullptr, view, nullptr);
+  record.SetName(CString("Default"));
+  StartJournal();
+  ASSERT_HRESULT_SUCCEEDED(record.StoreToModel());
+  EXPECT_EQ("", Calls({"IAPDocument::AddChild", "IAPDocument::InsertChild"}));
+  ASSERT_TRUE(record.m_pElement);
+  EXPECT_EQ("Default", modeltest::NameOf(record.m_pElement));
+}
+
+}  // namespace
