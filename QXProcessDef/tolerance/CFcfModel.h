@@ -87,10 +87,11 @@ class CFcfModel {
   static int CharacteristicToComboIndex(int characteristic);
   static int ComboIndexToCharacteristic(int index);
 
-  // Finds the feature's part above its parent element and appends the
-  // part's datum labels and DRF texts to the part lists (the counts grow
-  // from their current values). No parent or no part above: nothing loaded,
-  // no part. A failing read ends the load; what was read stays.
+  // Finds the feature's part above its parent element and writes the part's
+  // datum labels and DRF texts from index 0, adding their numbers to the
+  // counts (callers reset the counts first). No parent or no part above:
+  // nothing loaded, no part. A failing read ends the load; what was read
+  // stays.
   void LoadPartDatums(CFeatData* feature);
   // "A(M) - B| C| ": per level the datum, "(M) " for MMC, "- " and the
   // co-datum, "| " after a level with a datum. Empty on any failure.
