@@ -17,9 +17,7 @@ CGdtTolerance::CGdtTolerance(IAPTolerance* source, IProcessViewManager* view, IA
     : CTolerance(source, view, ownerElement) {
   m_pOwner = owner;
   m_category = category;
-  FindModelTolerance(ownerElement);
-  // Loads through the owner, whose element is the one searched here.
-  LoadFromModel();
+  LoadFrom(ownerElement);
 }
 
 CGdtTolerance::CGdtTolerance(int characteristic) { m_characteristic = characteristic; }

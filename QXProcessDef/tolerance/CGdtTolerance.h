@@ -24,7 +24,8 @@ class CGdtTolerance : public CTolerance {
   CGdtTolerance() = default;
   CGdtTolerance(CFeatData* owner, int category);
   CGdtTolerance(CFeatData* owner, int category, int compositeType);
-  // Searches ownerElement for the model tolerance and loads from it.
+  // Loads from the tolerance of ownerElement; owner is the feature object
+  // of that element, through which later stores work.
   CGdtTolerance(IAPTolerance* source, IProcessViewManager* view, IAPElement* ownerElement, int category,
                 CFeatData* owner);
   explicit CGdtTolerance(int characteristic);
@@ -81,6 +82,7 @@ class CGdtTolerance : public CTolerance {
   int m_compositeFrame = 0;
 
  private:
+  HRESULT LoadFrom(IAPElement* element);
   HRESULT FindDatum(IAPPart* part, const CString& label, IAPDatum** datum);
   HRESULT ReadDrf(IAPDrf* drf, int* modifiers, CString* labels);
   HRESULT WriteDatumReferences();

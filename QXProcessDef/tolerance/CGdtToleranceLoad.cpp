@@ -2,8 +2,10 @@
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 
-HRESULT CGdtTolerance::LoadFromModel() {
-  FindModelTolerance(OwnerElement());
+HRESULT CGdtTolerance::LoadFromModel() { return LoadFrom(OwnerElement()); }
+
+HRESULT CGdtTolerance::LoadFrom(IAPElement* element) {
+  FindModelTolerance(element);
   if (!m_present) return S_OK;
 
   CComQIPtr<IAPGdtTolerance> gdt(m_pModelTol.p);

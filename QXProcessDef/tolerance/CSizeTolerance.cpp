@@ -12,14 +12,15 @@ CSizeTolerance::CSizeTolerance(IAPTolerance* source, IProcessViewManager* view, 
     : CTolerance(source, view, ownerElement) {
   m_pOwner = owner;
   m_category = category;
-  FindModelTolerance(ownerElement);
-  LoadFromModel();
+  LoadFrom(ownerElement);
 }
 
 CSizeTolerance::CSizeTolerance(double min, double max) : m_max(max), m_min(min) {}
 
-HRESULT CSizeTolerance::LoadFromModel() {
-  FindModelTolerance(OwnerElement());
+HRESULT CSizeTolerance::LoadFromModel() { return LoadFrom(OwnerElement()); }
+
+HRESULT CSizeTolerance::LoadFrom(IAPElement* element) {
+  FindModelTolerance(element);
   if (!m_present) return S_OK;
   CComQIPtr<IAPSizeTolerance> size(m_pModelTol.p);
   if (!size) return E_FAIL;

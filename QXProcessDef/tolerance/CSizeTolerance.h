@@ -8,7 +8,8 @@ class CSizeTolerance : public CTolerance {
  public:
   CSizeTolerance() = default;
   CSizeTolerance(CFeatData* owner, int category);
-  // Searches ownerElement for the model tolerance and loads from it.
+  // Loads from the tolerance of ownerElement; owner is the feature object
+  // of that element, through which later stores work.
   CSizeTolerance(IAPTolerance* source, IProcessViewManager* view, IAPElement* ownerElement, int category,
                  CFeatData* owner);
   CSizeTolerance(double min, double max);
@@ -27,5 +28,6 @@ class CSizeTolerance : public CTolerance {
   double m_min = 0.0;
 
  private:
+  HRESULT LoadFrom(IAPElement* element);
   HRESULT WriteValues();
 };

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
 #include "tolerance_fixture.h"
 
 namespace {
@@ -135,6 +136,19 @@ TEST_F(GdtLoad, ALongDatumNameIsReadWhole) {
   CGdtTolerance t(&feature, 1);
   ASSERT_EQ(S_OK, t.LoadFromModel());
   EXPECT_EQ(label, t.m_datumLabels[0].str());
+}
+
+TEST_F(GdtLoad, TheConstructorFromAModelToleranceLoadsTheGivenElement) {
+  Position(drf);
+  b.SizeTolerance(hole, "S", 0.1, 0.2, 3);
+  toltest::Feature unstored(nullptr, nullptr);
+  CGdtTolerance t(nullptr, nullptr, As<IAPElement>(hole.p), 1, &unstored);
+  EXPECT_EQ(1, t.m_present);
+  EXPECT_EQ(0.25, t.m_zoneSize);
+  EXPECT_STREQ("A", t.m_datumLabels[0]);
+  CSizeTolerance s(nullptr, nullptr, As<IAPElement>(hole.p), 4, &unstored);
+  EXPECT_EQ(1, s.m_present);
+  EXPECT_EQ(0.2, s.m_max);
 }
 
 TEST_F(GdtLoad, NothingFoundLeavesTheFields) {
