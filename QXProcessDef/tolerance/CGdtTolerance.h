@@ -50,6 +50,9 @@ class CGdtTolerance : public CTolerance {
   // first); when none and the label is not empty, a new datum of that name
   // added to the part. An empty label with no match gives S_OK and null.
   HRESULT FindOrCreateDatum(IAPPart* part, CString label, IAPDatum** datum);
+  // The same look-up without creating: S_OK and null when no datum has the
+  // label.
+  HRESULT FindDatum(IAPPart* part, const CString& label, IAPDatum** datum);
   // The first DRF of the part holding exactly the given datums (by label)
   // with the given modifiers, level by level in order; with create set, a
   // new DRF of the request appended to the part when none matches (index =
@@ -83,7 +86,6 @@ class CGdtTolerance : public CTolerance {
 
  private:
   HRESULT LoadFrom(IAPElement* element);
-  HRESULT FindDatum(IAPPart* part, const CString& label, IAPDatum** datum);
   HRESULT ReadDrf(IAPDrf* drf, int* modifiers, CString* labels);
   HRESULT WriteDatumReferences();
   HRESULT SegmentDrf(IAPPart* part, const int* modifiers, const CString* labels, IAPDrf** drf);
