@@ -195,6 +195,21 @@ TEST_F(GdtStore, CompositeFramesRoundTrip) {
   EXPECT_EQ(UpperDrf(t.m_pModelTol).p, LowerDrf(t.m_pModelTol).p);
 }
 
+TEST_F(GdtStore, EachSegmentFindsItsDatumsBeforeItsDrfUpperFirst) {
+  CGdtTolerance t(&feature, 1, 2);
+  Fill(t);
+  t.m_datumLabels[QX_DATUM_PRIMARY] = "A";
+  t.m_datumLabels[QX_DATUM_TERTIARY_CO] = "B";
+  t.m_lowerDatumLabels[QX_DATUM_SECONDARY] = "C";
+  StartJournal();
+  ASSERT_EQ(S_OK, t.StoreToModel());
+  EXPECT_EQ("AddDatum AddDatum GetNumDrfs AddDrf SetDrf AddDatum GetNumDrfs AddDrf SetLowerDrf",
+            Methods({"IAPPart::AddDatum", "IAPPart::GetNumDrfs", "IAPPart::AddDrf", "IAPGdtTolerance::SetDrf",
+                     "IAPGdtTolerance2::SetLowerDrf"}));
+  EXPECT_EQ("A:4 | | B:4 |", DrfText(UpperDrf(t.m_pModelTol)));
+  EXPECT_EQ("| C:4 | |", DrfText(LowerDrf(t.m_pModelTol)));
+}
+
 TEST_F(GdtStore, WithoutCompositeFlagNoLowerDrfIsWritten) {
   CGdtTolerance t(&feature, 1);
   Fill(t);
