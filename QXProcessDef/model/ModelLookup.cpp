@@ -32,6 +32,12 @@ HRESULT ReadElementDescription(IAPElement* element, CString* out) {
                    [&](char* b, long n) { return element->GetDescription(b, n); }, out);
 }
 
+HRESULT ReadDatumLabel(IAPDatum* datum, CString* label) {
+  CComQIPtr<IAPElement> element(datum);
+  if (!element) return E_FAIL;
+  return ReadElementName(element, label);
+}
+
 HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part) {
   if (!part) return E_POINTER;
   *part = nullptr;

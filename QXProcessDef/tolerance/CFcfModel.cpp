@@ -115,13 +115,6 @@ HRESULT LevelDatum(IAPDrf* drf, int level, int index, IAPDatum** datum, int* mod
   }
 }
 
-HRESULT DatumLabel(IAPDatum* datum, CString* label) {
-  CComPtr<IAPElement> element;
-  if (FAILED(datum->QueryInterface(qx::iid_of<IAPElement>(), reinterpret_cast<void**>(&element))) || !element)
-    return E_FAIL;
-  return ReadElementName(element, label);
-}
-
 // One entry of a DRF level: its datum's label (empty for no datum) and its
 // modifier.
 HRESULT LevelEntry(IAPDrf* drf, int level, int index, CString* label, int* modifier, bool* hasDatum) {
@@ -129,7 +122,7 @@ HRESULT LevelEntry(IAPDrf* drf, int level, int index, CString* label, int* modif
   if (FAILED(LevelDatum(drf, level, index, &datum, modifier))) return E_FAIL;
   *hasDatum = datum != nullptr;
   label->Empty();
-  return datum ? DatumLabel(datum, label) : S_OK;
+  return datum ? ReadDatumLabel(datum, label) : S_OK;
 }
 
 }  // namespace
@@ -250,7 +243,7 @@ void CFcfModel::LoadPartDatums(CFeatData* feature) {
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPDatum> datum;
     CString label;
-    if (FAILED(part->GetDatum(i, &datum)) || !datum || FAILED(DatumLabel(datum, &label))) return;
+    if (FAILED(part->GetDatum(i, &datum)) || !datum || FAILED(ReadDatumLabel(datum, &label))) return;
     m_partDatumLabels[i] = label;
     ++m_partDatumCount;
   }
@@ -347,22 +340,6 @@ void CFcfModel::ApplyAllowableDrf(CComboBox* combo, int row) {
   if (selection == 3) copyLevel(kTertiary);
 }
 
-HRESULT CFcfModel::FindPartDatum(const CString& label, IAPDatum** datum) {
-  *datum = nullptr;
-  int count = 0;
-  if (!m_pPart || FAILED(m_pPart->GetNumDatums(&count))) return E_FAIL;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPDatum> candidate;
-    CString name;
-    if (FAILED(m_pPart->GetDatum(i, &candidate)) || !candidate || FAILED(DatumLabel(candidate, &name))) return E_FAIL;
-    if (name == label) {
-      *datum = candidate.Detach();
-      return S_OK;
-    }
-  }
-  return S_OK;
-}
-
 // ---- checks -----------------------------------------------------------------------------------
 
 int CFcfModel::RowCharacteristic(int row) {
@@ -412,7 +389,7 @@ int CFcfModel::CheckDatumsNotToleranced(CFeatData* feature, int row, CString* er
     // A query must not add datums: a label the part lacks names no datum,
     // so it cannot reference the feature.
     CComPtr<IAPDatum> datum;
-    if (FAILED(FindPartDatum(m_rowDatumLabels[DatumSlot(level, row)][0], &datum)) || !datum) continue;
+    if (FAILED(tolerance->FindDatum(m_pPart, m_rowDatumLabels[DatumSlot(level, row)][0], &datum)) || !datum) continue;
     if (tolerance->IsDatumAllowed(datum) == 0) {
       if (errors)
         errors->AppendFormat("The %s datum on the %s tolerance references the toleranced feature.\n",

@@ -152,6 +152,4 @@ class CFcfModel {
   bool IsMultiSegment() { return m_controlValues[qx::tolerance::IDC_FCF_MULTI_SEGMENT] == 1; }
   // The sixteen steps shared by the two two-segment tests.
   int IsConsistentTwoSegment(int featureKind, int wantedKind, int characteristic, bool allLevelsEvenIfComposite);
-  // The part's datum of that label, without creating one.
-  HRESULT FindPartDatum(const CString& label, IAPDatum** datum);
 };

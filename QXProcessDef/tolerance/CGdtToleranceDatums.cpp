@@ -9,12 +9,6 @@
 
 namespace {
 
-HRESULT DatumLabel(IAPDatum* datum, CString* label) {
-  CComQIPtr<IAPElement> element(datum);
-  if (!element) return E_FAIL;
-  return ReadElementName(element, label);
-}
-
 bool IsFeatureOfSize(int type) {
   switch (type) {
     case AP_FEATURE_PIN:
@@ -57,7 +51,7 @@ HRESULT Matches(IAPDrf* drf, const std::vector<Wanted> (&levels)[3], bool* match
       if (FAILED((drf->*kEntries[level])(i, &datum, &modifier))) return E_FAIL;
       if (!datum) return S_OK;
       CString label;
-      if (FAILED(DatumLabel(datum, &label))) return E_FAIL;
+      if (FAILED(ReadDatumLabel(datum, &label))) return E_FAIL;
       const Wanted& wanted = levels[level][static_cast<size_t>(i)];
       if (label != wanted.label || modifier != wanted.modifier) return S_OK;
     }
@@ -77,7 +71,7 @@ HRESULT CGdtTolerance::FindDatum(IAPPart* part, const CString& label, IAPDatum**
     CComPtr<IAPDatum> candidate;
     if (FAILED(part->GetDatum(i, &candidate)) || !candidate) return E_FAIL;
     CString name;
-    if (FAILED(DatumLabel(candidate, &name))) return E_FAIL;
+    if (FAILED(ReadDatumLabel(candidate, &name))) return E_FAIL;
     if (name == label) {
       *datum = candidate.Detach();
       return S_OK;
@@ -125,7 +119,7 @@ HRESULT CGdtTolerance::FindMatchingDrf(IAPPart* part, IAPDrf** drf, BOOL create,
   for (int place = 0; place < QX_DATUM_PLACES; ++place) {
     if (!request[place].first) continue;
     Wanted wanted{request[place].first, request[place].second, CString()};
-    if (FAILED(DatumLabel(wanted.datum, &wanted.label))) return E_FAIL;
+    if (FAILED(ReadDatumLabel(wanted.datum, &wanted.label))) return E_FAIL;
     levels[place / 2].push_back(std::move(wanted));
   }
 
