@@ -9,6 +9,7 @@
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "procmodel/journal.h"
+#include "qxtest/procmodel.h"
 
 // GoogleTest offers these on Windows only.
 #ifndef ASSERT_HRESULT_SUCCEEDED
@@ -18,20 +19,9 @@
 
 namespace modeltest {
 
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
-
-inline std::string NameOf(IUnknown* element) {
-  CComPtr<IAPElement> e = As<IAPElement>(element);
-  if (!e) return "(none)";
-  char buffer[256] = {};
-  e->GetName(buffer, sizeof buffer);
-  return buffer;
-}
+using qxtest::As;
+using qxtest::Calls;
+using qxtest::NameOf;
 
 // Names of a node's children, joined by blanks.
 inline std::string ChildNames(IAPNode* node) {
@@ -44,20 +34,6 @@ inline std::string ChildNames(IAPNode* node) {
     names += (i ? " " : "") + NameOf(child);
   }
   return names;
-}
-
-// The journal lines whose method starts with one of the prefixes.
-inline std::string Calls(std::initializer_list<const char*> prefixes) {
-  std::string text;
-  for (const auto& e : qx::procmodel::Journal::Entries()) {
-    for (const char* p : prefixes) {
-      if (e.method.rfind(p, 0) == 0) {
-        text += e.method + "(" + e.args + ")\n";
-        break;
-      }
-    }
-  }
-  return text;
 }
 
 struct ModelTest : ::testing::Test {
