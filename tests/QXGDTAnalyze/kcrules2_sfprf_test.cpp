@@ -98,6 +98,24 @@ TEST_F(SurfaceProfileTest, SegmentPairingUnderAnsi94) {
          r.Ref(0, 2, 1);
        },
        {}},
+      // The lower record answers for its own frame: A is a plane there only.
+      {"lower record's primary plane on four point targets",
+       [](PairRig &r) {
+         r.Ref(1, 1, 0);
+         r.Ref(1, 2, 1);
+         r.Ref(0, 1, 0);
+         r.LevelPlane(0, 1, Kc_Point{0, 0, 0}, Kc_Vector{0, 0, 1});
+         r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+       },
+       {6532}},
+      {"lower record's primary contacts on one line",
+       [](PairRig &r) {
+         r.Ref(1, 1, 0);
+         r.Ref(1, 2, 1);
+         r.Ref(0, 1, 0);
+         r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {6530}},
       {"no partner in the feature's list",
        [](PairRig &r) {
          r.upper.handle.element_id = 41;
