@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "kc_support.h"
 #include "kc_tol.h"
 #include "kcmodel_support.h"
+#include "procmodel/journal.h"
 #include "qxtest/paths.h"
 
 using kctest::EngineTest;
@@ -512,6 +514,176 @@ TEST_F(FFReport, DatumFrameNamesItselfAndGivesTheFreedomItsToleranceControls) {
   EXPECT_EQ(Join({Header("Plate", true), body}), lines);
   EXPECT_EQ(std::vector<int>{1}, problems);
   EXPECT_EQ("", Errors());
+}
+
+// A part with one sound callout: its report finds nothing.
+void Sound(Builder &b, const char *name) {
+  CComPtr<IAPNode> part = b.Part(nullptr, name);
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  b.GdtTolerance(face, "Flat", 6, 0.05);
+}
+
+std::vector<std::string> PartNames() {
+  Kc_PtrList *parts = nullptr;
+  int n = 0;
+  kc_core_get_parts(&parts, &n);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(parts, i, &p);
+    names.emplace_back(static_cast<Kc_Part *>(p)->name);
+  }
+  return names;
+}
+
+Kc_Part *PartNamed(const char *name) {
+  Kc_Part *part = nullptr;
+  int found = 0;
+  kc_part_find_by_name(&part, name, &found);
+  return found ? part : nullptr;
+}
+
+// A part the engine cannot read stays in its place with why, the errors it
+// posted leave the queue with it, and its report says it was not checked
+// instead of passing for clean.
+TEST_F(FFReport, PartThatCannotBeBuiltIsReportedAsNotCheckedAmongTheGoodOnes) {
+  const struct {
+    const char *what;
+    void (*broken)(Builder &, IAPNode *);
+    const char *error;
+  } cases[] = {
+      {"pin without an axis", [](Builder &b, IAPNode *p) { b.Pin(p, "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5); },
+       "Host model query failed"},
+      {"plane normal not a number",
+       [](Builder &b, IAPNode *p) { b.Plane(p, "Skew", {0, 0, 0}, {kctest::kNaN, 0, 1}, 5, 5); },
+       "Host model query failed"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    Sound(b, "Good");
+    CComPtr<IAPNode> bad = b.Part(nullptr, "Bad");
+    b.GdtTolerance(b.Plane(bad, "Face", {0, 0, 0}, {0, 0, 1}, 20, 20), "Flat", 6, 0.05);
+    c.broken(b, bad);
+    Sound(b, "Good2");
+    Model(b);
+    EXPECT_EQ((std::vector<std::string>{"Good", "Bad", "Good2"}), PartNames());
+    EXPECT_EQ("", Errors()) << "the part's errors went with it";
+    Kc_Message *failure = nullptr;
+    Kc_StrList *errors = nullptr;
+    ASSERT_EQ(0, kc_part_get_failure(PartNamed("Good"), &failure, &errors));
+    EXPECT_EQ(nullptr, failure);
+    ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
+    ASSERT_NE(nullptr, failure);
+    EXPECT_EQ(KC_PART_MSG_NOT_BUILT, failure->id);
+
+    std::vector<int> problems;
+    const Lines lines = Write(kCommandOptions, &problems);
+    const Lines clean = {"", "Features"};
+    const Lines not_checked = {"",
+                               "Part Not Checked",
+                               "Part Bad could not be read from the process model,",
+                               "so none of its features was checked. The engine reported:",
+                               std::string("    ") + c.error};
+    EXPECT_EQ(Join({Header("Good", true), clean, Header("Bad", true), not_checked, Header("Good2", true), clean}),
+              lines);
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), problems);
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+TEST_F(FFReport, PartAloneThatCannotBeBuiltIsStillReported) {
+  Builder b;
+  b.Pin(b.Part(nullptr, "Bad"), "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5);
+  std::vector<int> problems;
+  const Lines lines = Report(b, {}, &problems);
+  EXPECT_TRUE(Has(lines, "Part Not Checked")) << ::testing::PrintToString(lines);
+  EXPECT_FALSE(Has(lines, "Statistics")) << "no section of a part that was not checked";
+  EXPECT_EQ(std::vector<int>{1}, problems);
+  // Without the report texts the part still says why.
+  fs::remove(Install() / "kc_rpts.msg");
+  problems.clear();
+  const Lines bare = Write({}, &problems);
+  EXPECT_EQ((Lines{" ", C(""), C("(Message file kc_rpts.msg could not be found)"), "Part Bad: could not be built",
+                   "    Host model query failed"}),
+            bare);
+  EXPECT_EQ(std::vector<int>{1}, problems);
+}
+
+// A part whose link fails is kept as far as it got and reported as not
+// checked, never as clean.
+TEST_F(FFReport, PartWhoseLinkFailsIsReportedAsNotChecked) {
+  Builder b;
+  Sound(b, "Good");
+  CComPtr<IAPNode> bad = b.Part(nullptr, "Bad");
+  CComPtr<IAPNode> base = b.Plane(bad, "Base", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPNode> top = b.Plane(bad, "Top", {0, 0, 5}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPDatum> a = b.Datum(bad, "A", {base});
+  b.GdtTolerance(top, "Par", 4, 0.05, b.Drf(bad, "A", {a}));
+  Attach(b);
+  kc_core_find_message_files();
+  kc_tol_set_standard(KC_STANDARD_ANSI94);
+  qx::procmodel::InjectFault("IAPDrf::GetPrimaryDatum", 1, E_FAIL);
+  const int built = kc_core_build_model();
+  qx::procmodel::ClearFaults();
+  ASSERT_EQ(0, built) << Errors();
+  EXPECT_EQ((std::vector<std::string>{"Good", "Bad"}), PartNames());
+  EXPECT_EQ("", Errors());
+  Kc_Message *failure = nullptr;
+  Kc_StrList *errors = nullptr;
+  ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
+  ASSERT_NE(nullptr, failure);
+  EXPECT_EQ(KC_PART_MSG_NOT_LINKED, failure->id);
+  std::vector<int> problems;
+  const Lines lines = Write(kCommandOptions, &problems);
+  EXPECT_TRUE(Has(lines, "The features, datums and tolerances of part Bad"))
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Has(lines, "    Host model query failed"));
+  EXPECT_EQ((std::vector<int>{0, 1}), problems);
+}
+
+// A feature the part set aside is listed with its message, so a part whose
+// only feature was set aside does not read as clean.
+TEST_F(FFReport, FeaturesSetAsideAreListedWithTheirMessage) {
+  const struct {
+    const char *what;
+    void (*feature)(Builder &, IAPNode *);
+    Lines listed;
+  } cases[] = {
+      {"surface that cannot be placed",
+       [](Builder &b, IAPNode *p) {
+         CComPtr<IAPNode> skin = kctest::GeneralSurface(b, p, "Skin");
+         for (double x : {0.0, 1.0, 2.0}) b.Point(skin, ("S" + std::to_string(int(x))).c_str(), {x, 0, 0}, {0, 0, 1});
+         b.GdtTolerance(skin, "Prof", 12, 0.1);
+       },
+       {"A surface of feature Skin has no characteristic points from the host, and the",
+        "feature has fewer than three named points that span a plane, so the",
+        "surface's frame cannot be placed. The feature takes no part in the analysis."}},
+      {"pattern without members",
+       [](Builder &b, IAPNode *p) { b.SizeTolerance(b.Pattern(p, "Empty", 2), "Size", -0.1, 0.1); },
+       {"Feature Empty has no surfaces, feature points or members that give it",
+        "modeling points. It takes no part in the analysis."}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    c.feature(b, b.Part(nullptr, "Plate"));
+    std::vector<int> problems;
+    const Lines lines = Report(b, kCommandOptions, &problems);
+    EXPECT_EQ(Join({Header("Plate", true), Lines{"", "Features", "  No toleranced features to check.", "",
+                                                 "Features Set Aside"},
+                    c.listed}),
+              lines);
+    EXPECT_EQ(std::vector<int>{1}, problems);
+    // Short messages give the summary.
+    problems.clear();
+    const Lines brief = Write({}, &problems);
+    EXPECT_EQ(1, std::count(brief.begin(), brief.end(), "Features Set Aside"));
+    EXPECT_EQ(std::vector<int>{1}, problems);
+    kc_core_terminate();
+    Host().Detach();
+  }
 }
 
 TEST_F(FFReport, HeaderNamesTheStandardInForce) {
