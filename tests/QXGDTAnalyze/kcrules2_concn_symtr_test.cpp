@@ -75,6 +75,12 @@ TEST_F(ConcnSymtrTest, ConcentricityRules) {
                r.drf[0].primary.kind = KC_VG_AXIS_PATTERN;
              },
              {{6}, {6}, {6}}},
+            {"primary V-block", KC_FT_PIN,
+             [](GeoRig &r) {
+               Concentric(r);
+               r.drf[0].primary.kind = KC_VG_VBLOCK;
+             },
+             {{6}, {6}, {6}}},
             {"non-diametral zone", KC_FT_PIN,
              [](GeoRig &r) {
                Concentric(r);
@@ -210,6 +216,12 @@ TEST_F(ConcnSymtrTest, SymmetryRules) {
                r.Reference(0, 3, 2);
              },
              {{999}, {2, 4, 6}, {2, 4, 6}}},
+            {"V-block primary", KC_FT_SLOT,
+             [](GeoRig &r) {
+               SymmetricSlot(r);
+               r.drf[0].primary.kind = KC_VG_VBLOCK;
+             },
+             {{999}, {6}, {6}}},
             {"diametral zone", KC_FT_SLOT,
              [](GeoRig &r) {
                SymmetricSlot(r);
