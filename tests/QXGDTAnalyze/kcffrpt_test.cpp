@@ -686,6 +686,53 @@ TEST_F(FFReport, FeaturesSetAsideAreListedWithTheirMessage) {
   }
 }
 
+// A secondary datum on a pattern of parallel slots locates its frame's move
+// whether the slots' mid-planes are one plane or stand at different heights
+// (the second slot's points are then moved onto its face and offset onto
+// the pattern plane).
+TEST_F(FFReport, SlotPatternDatumMapsAtOneHeightOrAtSeveral) {
+  const struct {
+    const char *what;
+    qx::procmodel::Vec3 second;
+  } cases[] = {{"one height", {0, 30, 0}}, {"different heights", {20, 5, 0}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    CComPtr<IAPNode> block = b.Part(nullptr, "Block");
+    CComPtr<IAPNode> slots = b.Pattern(block, "Slots", 4);
+    b.Slot(slots, "S1", {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 10, 2, 5);
+    b.Slot(slots, "S2", c.second, {0, 1, 0}, {0, 0, 1}, 10, 2, 5);
+    CComPtr<IAPNode> bottom = b.Plane(block, "Bottom", {10, 15, -5}, {0, 0, -1}, 40, 40);
+    CComPtr<IAPNode> side = b.Plane(block, "Side", {-10, 0, 0}, {-1, 0, 0}, 20, 10);
+    CComPtr<IAPDatum> a = b.Datum(block, "A", {bottom});
+    CComPtr<IAPDatum> datum_b = b.Datum(block, "B", {slots});
+    b.GdtTolerance(side, "Pos", 10, 0.05, b.Drf(block, "A|B", {a}, {datum_b}));
+    Model(b);
+    EXPECT_EQ("", Errors());
+    Kc_Part *part = PartNamed("Block");
+    ASSERT_NE(nullptr, part);
+    Kc_Message *failure = nullptr;
+    Kc_StrList *errors = nullptr;
+    ASSERT_EQ(0, kc_part_get_failure(part, &failure, &errors));
+    EXPECT_EQ(nullptr, failure) << (failure ? failure->tokens[0] : "");
+    Kc_Feature *pattern = nullptr;
+    void *p = nullptr;
+    for (int i = 0; kc_ptrls_get(&part->features, i, &p) == 0; ++i)
+      if (std::strcmp(static_cast<Kc_Feature *>(p)->name, "Slots") == 0) pattern = static_cast<Kc_Feature *>(p);
+    kc_errqu_clear();
+    ASSERT_NE(nullptr, pattern);
+    EXPECT_EQ(KC_FT_PARALLEL_PLANE_PATTERN, pattern->type);
+    Kc_PtrList unmapped;
+    kc_ptrls_init(&unmapped, 1);
+    int n = -1;
+    EXPECT_EQ(0, kc_part_collect_unmapped_drfs(part, &unmapped, &n));
+    kc_ptrls_free(&unmapped);
+    EXPECT_EQ(0, n) << "the frame's move maps";
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
 TEST_F(FFReport, HeaderNamesTheStandardInForce) {
   const struct {
     int standard;
