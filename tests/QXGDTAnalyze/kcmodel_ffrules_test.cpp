@@ -267,6 +267,11 @@ TEST_F(FrameRules, ZonesNotTighterThanWhatTheyRefineFire20061To20100) {
       {"MMC orientation tight enough with bonus", kc_fncft_rule_20061, hole,
        {KC_TT_POSITION, E, I, I, 0, 0.5, KC_DOF_TX, drf, KC_MOD_RFS},
        {KC_TT_PERPENDICULARITY, 0, E, I, 0, 0.1, KC_DOF_RX, drf, KC_MOD_MMC}, 0},
+      // 20070: a form zone against an implied form control.
+      {"flatness as loose as a position's implied form", kc_fncft_rule_20070, f_,
+       {KC_TT_FLATNESS, 0, 0, E, 0, 0.1, 0, nullptr, 0}, {KC_TT_POSITION, E, I, I, 0, 0.1, 0, drf, 0}, 1},
+      {"flatness within a position's implied form", kc_fncft_rule_20070, f_,
+       {KC_TT_FLATNESS, 0, 0, E, 0, 0.05, 0, nullptr, 0}, {KC_TT_POSITION, E, I, I, 0, 0.1, 0, drf, 0}, 0},
       // 20071: a form zone with bonus against an implied form control.
       {"MMC form with bonus over an implied form", kc_fncft_rule_20071, hole,
        {KC_TT_STRAIGHTNESS, 0, 0, E, 0, 0.05, 0, nullptr, KC_MOD_MMC},
