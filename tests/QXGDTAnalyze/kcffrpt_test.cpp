@@ -576,6 +576,10 @@ TEST_F(FFReport, PartThatCannotBeBuiltIsReportedAsNotCheckedAmongTheGoodOnes) {
     ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
     ASSERT_NE(nullptr, failure);
     EXPECT_EQ(KC_PART_MSG_NOT_BUILT, failure->id);
+    kcmodel::Lines described;
+    ASSERT_EQ(0, kc_part_describe(PartNamed("Bad"), described.rpt()));
+    EXPECT_TRUE(described.Has("    Not checked: Part Bad: could not be built")) << ::testing::PrintToString(described.Get());
+    EXPECT_TRUE(described.Has(std::string("        ") + c.error));
 
     std::vector<int> problems;
     const Lines lines = Write(kCommandOptions, &problems);
