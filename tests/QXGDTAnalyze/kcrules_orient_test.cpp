@@ -180,6 +180,13 @@ const std::vector<Case> &Cases() {
       {"primary contacts on one line",
        [](Rig &r) { r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}}); }, {530},
        {530}, {530}, {530}},
+      {"composite, lower primary contacts on one line: the upper frame alone is read",
+       [](Rig &r) {
+         r.Composite();
+         r.Reference(1, 1, 0);
+         r.Contacts(1, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {150}, {150}, {150}, {150}},
       {"secondary contacts at one point on the primary plane",
        [](Rig &r) {
          r.Reference(0, 2, 1);
