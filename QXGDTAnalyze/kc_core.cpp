@@ -200,18 +200,31 @@ int kc_core_free_parts(void) {
 }
 
 int kc_core_add_part(const Kc_Handle *handle) {
+  int before = 0;
+  kc_errqu_get_count(&before);
   Kc_Part *part = nullptr;
   if (kc_part_build(&part, handle)) {
-    // A part that cannot be built is left out; what was built is released.
-    if (part) kc_part_free(part);
-    return 1;
+    // What was built is released; an empty part with the name stands in, so
+    // the report can say that this part was not checked and why.
+    char name[KC_PART_NAME_MAX + 1] = "";
+    if (part) kc_part_get_name(part, name);
+    kc_part_free(part);
+    part = nullptr;
+    if (kc_part_new_unbuilt(handle, name, &part)) return 1;
+    if (kc_part_set_failure(part, KC_PART_MSG_NOT_BUILT, before) || kc_ptrls_add(&g_core.parts, part)) {
+      kc_part_free(part);
+      return 1;
+    }
+    return 0;
   }
   if (kc_ptrls_add(&g_core.parts, part)) {
     kc_part_free(part);
     return 1;
   }
-  if (kc_part_link_model(part)) return 1;
-  return kc_part_analyze(part);
+  // A part that fails later stays as far as it got, marked as not checked.
+  if (kc_part_link_model(part)) return kc_part_set_failure(part, KC_PART_MSG_NOT_LINKED, before);
+  if (kc_part_analyze(part)) return kc_part_set_failure(part, KC_PART_MSG_NOT_ANALYSED, before);
+  return 0;
 }
 
 int kc_core_build_model(void) {
@@ -223,11 +236,12 @@ int kc_core_build_model(void) {
     kc_hwrap_free(handles);
     return 1;
   }
-  // A part that fails stays behind as far as it got (its error posted); the
-  // later parts are built all the same.
-  for (int i = 0; i < count; ++i) kc_core_add_part(&handles[i]);
+  // Every part is listed, checked or with why it was not; only a part that
+  // could not even be recorded fails the build, after the others are built.
+  int r = 0;
+  for (int i = 0; i < count; ++i) r |= kc_core_add_part(&handles[i]);
   if (count > 0) kc_hwrap_free(handles);
-  return 0;
+  return r;
 }
 
 int kc_core_rebuild_part(const Kc_Handle *handle) {

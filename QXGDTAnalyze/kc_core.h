@@ -10,6 +10,12 @@
  * kc_core_init, report on kc_core_get_parts, kc_core_terminate, detach.
  * Either of the first two failing leaves an error posted and returns 1; the
  * caller reports that and does not analyse.
+ *
+ * A part that cannot be built, linked or analysed is no failure of the
+ * model build: it is listed in host order all the same, carrying why and
+ * the errors it posted (kc_part_get_failure), so that the report says it was
+ * not checked. Only a part that cannot even be recorded (memory) makes the
+ * build return 1, after the other parts are built.
  */
 #include "kc_handle.h"
 

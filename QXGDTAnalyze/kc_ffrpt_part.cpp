@@ -1,7 +1,9 @@
 // The functional-feature report of a part: header, statistics, datum
-// features, features, untoleranced features and suppressed rules.
+// features, features, features set aside, untoleranced features and
+// suppressed rules; or, for a part that was not checked, why not.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kc_core.h"
 #include "kc_date.h"
@@ -90,6 +92,32 @@ int CountFeatures(Kc_FFReport *rpt, Kc_Part *part) {
   return r;
 }
 
+// A message of another file in the report: its detail lines with long
+// messages, else its summary.
+int PrintWhy(Kc_FFReport *rpt, const Kc_Message *why) {
+  int long_msg = 0;
+  if (kc_ffrpt_get_option(rpt, "ffrpt_show_long_msg", 0, &long_msg)) return 1;
+  return long_msg ? kc_rpt_print_msg_detail(&rpt->sink, why) : kc_rpt_print_msg_summary(&rpt->sink, why);
+}
+
+// In place of the sections of a part that was not checked: why, then every
+// error the engine reported for it. The heading needs the report texts.
+int ReportNotChecked(Kc_FFReport *rpt, Kc_Part *part, int heading) {
+  Kc_Message *failure = nullptr;
+  Kc_StrList *errors = nullptr;
+  if (kc_part_get_failure(part, &failure, &errors)) return 1;
+  if ((heading && kc_ffrpt_print_text(rpt, KC_FFRPT_MSG_NOT_CHECKED)) || PrintWhy(rpt, failure)) return 1;
+  int n = 0;
+  if (errors && kc_strls_get_count(errors, &n)) return 1;
+  for (int i = 0; i < n; ++i) {
+    char *text = nullptr;
+    if (kc_strls_get(errors, i, &text)) return 1;
+    const std::string line = std::string("    ") + (text ? text : "");
+    if (kc_rpt_print_line(&rpt->sink, line.c_str())) return 1;
+  }
+  return 0;
+}
+
 int PrintCounter(Kc_FFReport *rpt, long id, int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
@@ -112,18 +140,53 @@ int kc_ffrpt_report_part(Kc_FFReport *rpt, Kc_Part *part, int *problems) {
     return 1;
 
   // Without its texts the report says so in a line of its own; that is no failure.
+  // A part that was not checked has problems whatever else can be printed.
+  Kc_Message *failure = nullptr;
+  Kc_StrList *errors = nullptr;
+  if (kc_part_get_failure(part, &failure, &errors)) return 1;
   char *path = nullptr;
   kc_core_get_report_msg_file(&path);
   std::FILE *texts = path ? std::fopen(path, "r") : nullptr;
-  if (!texts) return kc_rpt_print_centered(&rpt->sink, kNoReportTexts, KC_FFRPT_WIDTH);
+  if (!texts) {
+    if (kc_rpt_print_centered(&rpt->sink, kNoReportTexts, KC_FFRPT_WIDTH)) return 1;
+    if (!failure) return 0;
+    if (ReportNotChecked(rpt, part, 0)) return 1;
+    *problems = 1;
+    return 0;
+  }
   std::fclose(texts);
 
-  if (PrintHeader(rpt, part) || CountFeatures(rpt, part) || kc_ffrpt_report_statistics(rpt)) return 1;
+  if (PrintHeader(rpt, part)) return 1;
+  if (failure) {
+    if (ReportNotChecked(rpt, part, 1)) return 1;
+    *problems = 1;
+    return 0;
+  }
+  if (CountFeatures(rpt, part) || kc_ffrpt_report_statistics(rpt)) return 1;
   std::memset(rpt->counters, 0, sizeof rpt->counters);
+  int set_aside = 0;
   if (kc_ffrpt_report_datum_features(rpt, part, 1) || kc_ffrpt_report_features(rpt, part, 1) ||
-      kc_ffrpt_report_untoleranced(rpt, part) || kc_ffrpt_report_suppressed_rules(rpt))
+      kc_ffrpt_report_set_aside(rpt, part, &set_aside) || kc_ffrpt_report_untoleranced(rpt, part) ||
+      kc_ffrpt_report_suppressed_rules(rpt))
     return 1;
-  *problems = rpt->counters[KC_FFRPT_PROBLEMS] != 0;
+  *problems = rpt->counters[KC_FFRPT_PROBLEMS] != 0 || set_aside > 0;
+  return 0;
+}
+
+int kc_ffrpt_report_set_aside(Kc_FFReport *rpt, Kc_Part *part, int *count) {
+  *count = 0;
+  if (kc_ffrpt_check_ready(rpt)) return 1;
+  Kc_PtrTable *invalid = nullptr;
+  int rows = 0;
+  if (kc_part_get_invalid_features(part, &invalid, &rows)) return 1;
+  if (rows == 0) return 0;
+  if (kc_ffrpt_print_text(rpt, KC_FFRPT_MSG_SET_ASIDE)) return 1;
+  for (int i = 0; i < rows; ++i) {
+    void *cells[2] = {nullptr, nullptr};
+    if (kc_ptrtb_get_row(invalid, i, cells)) return 1;
+    if (cells[1] && PrintWhy(rpt, static_cast<Kc_Message *>(cells[1]))) return 1;
+  }
+  *count = rows;
   return 0;
 }
 

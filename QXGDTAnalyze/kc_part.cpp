@@ -3,6 +3,7 @@
 // DRF sizing and mapping), describe, free and lookups.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kc_assem.h"
 #include "kc_core.h"
@@ -84,35 +85,68 @@ bool IsDirectionError(long code) {
   }
 }
 
-// Reads the errors posted after the first `before` ones and picks the message
-// that explains them. Errors the message explains leave the queue (a feature
-// set aside is a validity result, not a failure); the older ones stay in
-// order. *no_memory: memory ran out, which no message explains.
-int ExplainPreparationFailure(int before, long *id, int *no_memory) {
-  *no_memory = 0;
-  *id = kMsgNotPrepared;
+// The text an error shows: its summary, or its code when the message file
+// has no entry for it.
+std::string ErrorText(const Kc_Error &e) {
+  int exists = 0;
+  kc_mes_exists(&e.message, &exists);
+  if (!exists) return "Error " + std::to_string(e.message.id);
+  char summary[KC_MES_TEXT_MAX + 1] = "";
+  kc_err_get_summary(&e, summary);
+  return summary;
+}
+
+// Takes every error queued after the first `before` out of the queue, in
+// order, into *taken (errors[i] for i >= before); the older ones stay.
+// *errors is kc_malloc'ed (null when nothing was taken), the caller frees it.
+int TakeErrorsAfter(int before, Kc_Error **errors, int *total) {
+  *errors = nullptr;
+  *total = 0;
   int n = 0;
   kc_errqu_get_count(&n);
   if (n <= before) return 0;
-  auto *errors = static_cast<Kc_Error *>(kc_malloc(sizeof(Kc_Error) * static_cast<size_t>(n)));
-  if (!errors) {
+  auto *all = static_cast<Kc_Error *>(kc_malloc(sizeof(Kc_Error) * static_cast<size_t>(n)));
+  if (!all) {
     KC_PART_POST(KC_ERR_NO_MEMORY);
+    return 1;
+  }
+  int got = 0;
+  for (int i = 0; i < n; ++i) kc_errqu_pop(&all[i], &got);
+  int r = 0;
+  for (int i = 0; i < before; ++i) r |= kc_errqu_push(&all[i]);
+  *errors = all;
+  *total = n;
+  return r;
+}
+
+// Reads the errors posted after the first `before` ones and picks the message
+// that explains them; *causes gets their texts. The errors leave the queue
+// (a feature set aside is a validity result, not a failure; its message
+// carries the causes). *no_memory: memory ran out, which no message explains;
+// then every error stays queued.
+int ExplainPreparationFailure(int before, long *id, std::string *causes, int *no_memory) {
+  *no_memory = 0;
+  *id = kMsgNotPrepared;
+  causes->clear();
+  Kc_Error *errors = nullptr;
+  int n = 0;
+  if (TakeErrorsAfter(before, &errors, &n)) {
     *no_memory = 1;
     return 0;
   }
-  int got = 0;
-  for (int i = 0; i < n; ++i) kc_errqu_pop(&errors[i], &got);
-  bool frame = false, geometry_only = true;
+  bool frame = false, geometry_only = n > before;
   for (int i = before; i < n; ++i) {
     const long code = errors[i].message.id;
     if (code == KC_ERR_NO_MEMORY) *no_memory = 1;
     if (code == kMsgNoSurfaceFrame) frame = true;
     else if (!IsDirectionError(code)) geometry_only = false;
+    if (!causes->empty()) *causes += "; ";
+    *causes += ErrorText(errors[i]);
   }
   if (geometry_only) *id = frame ? kMsgNoSurfaceFrame : kMsgBadDirection;
-  const int keep = (*id == kMsgNotPrepared || *no_memory) ? n : before;
   int r = 0;
-  for (int i = 0; i < keep; ++i) r |= kc_errqu_push(&errors[i]);
+  if (*no_memory)
+    for (int i = before; i < n; ++i) r |= kc_errqu_push(&errors[i]);
   kc_free(errors);
   return r;
 }
@@ -122,11 +156,13 @@ int ExplainPreparationFailure(int before, long *id, int *no_memory) {
 int SetAsideUnprepared(Kc_Part *part, Kc_Feature *f, int errors_before) {
   long id = 0;
   int no_memory = 0;
-  if (ExplainPreparationFailure(errors_before, &id, &no_memory) || no_memory) return 1;
+  std::string causes;
+  if (ExplainPreparationFailure(errors_before, &id, &causes, &no_memory) || no_memory) return 1;
   Kc_Message *msg = nullptr;
   Kc_PtrList *members = nullptr;
   int nm = 0;
   if (kc_datum_new_message(id, f->name, &msg)) return 1;
+  if (id == kMsgNotPrepared) kc_mes_set_token(msg, 2, causes.c_str());
   void *row[2] = {f, msg};
   if (kc_ptrtb_add_row(&part->invalid_features, row)) {
     kc_free(msg);
@@ -452,8 +488,22 @@ int kc_part_describe(const Kc_Part *part, Kc_Report *rpt) {
   int indent = 0;
   if (kc_part_describe_header(part, rpt) || kc_rpt_get_indent(rpt, &indent) || kc_rpt_set_indent(rpt, indent + 4))
     return 1;
-  char line[96];
+  char line[KC_MES_TEXT_MAX + 16];
   int r = 0;
+  if (part->failure) {
+    char summary[KC_MES_TEXT_MAX + 1] = "";
+    int n = 0;
+    r = kc_mes_get_summary(part->failure, summary);
+    std::snprintf(line, sizeof line, "Not checked: %s", summary);
+    if (!r) r = kc_rpt_print_line(rpt, line);
+    if (!r && part->failure_errors.allocated) r = kc_strls_get_count(&part->failure_errors, &n);
+    for (int i = 0; i < n && !r; ++i) {
+      char *text = nullptr;
+      r = kc_strls_get(&part->failure_errors, i, &text);
+      std::snprintf(line, sizeof line, "    %s", text ? text : "");
+      if (!r) r = kc_rpt_print_line(rpt, line);
+    }
+  }
   auto features = [&](const Kc_PtrList *list, const char *title) {
     const int n = Count(list);
     std::snprintf(line, sizeof line, "%s: %d identified", title, n);
@@ -461,7 +511,7 @@ int kc_part_describe(const Kc_Part *part, Kc_Report *rpt) {
     for (int i = 0; i < n && !e; ++i) e = kc_feat_describe_full(At<Kc_Feature>(list, i), rpt);
     return e;
   };
-  r = features(&part->features, "Functional Features") ||
+  r = r || features(&part->features, "Functional Features") ||
       DescribeInvalid(rpt, &part->invalid_features, "Invalid Functional Features", true);
   if (!r) {
     const int n = Count(&part->datums);
@@ -516,9 +566,57 @@ int kc_part_free(Kc_Part *part) {
   kc_ptrls_free(&part->process_features);
   kc_ptrtb_free(&part->invalid_features);
   kc_ptrtb_free(&part->invalid_datums);
+  kc_free(part->failure);
+  if (part->failure_errors.allocated) kc_strls_free(&part->failure_errors);
   kc_free(part->description);
   kc_free(part);
   return r ? 1 : 0;
+}
+
+int kc_part_new_unbuilt(const Kc_Handle *handle, const char *name, Kc_Part **out) {
+  *out = nullptr;
+  auto *part = static_cast<Kc_Part *>(kc_malloc(sizeof(Kc_Part)));
+  if (!part) {
+    KC_PART_POST(KC_ERR_NO_MEMORY);
+    return 1;
+  }
+  std::memset(part, 0, sizeof(Kc_Part));
+  part->handle = *handle;
+  if (name && !kc_str_is_blank(name)) {
+    kc_str_ncopy(part->name, name, KC_PART_NAME_MAX);
+  } else {
+    std::snprintf(part->name, sizeof part->name, "element %d", static_cast<int>(handle->element_id));
+  }
+  if (kc_ptrls_init(&part->features, 1) || kc_ptrls_init(&part->all_features, 1) ||
+      kc_ptrls_init(&part->datums, 1) || kc_ptrls_init(&part->drfs, 1) ||
+      kc_ptrls_init(&part->process_features, 1) || kc_ptrtb_init(&part->invalid_features, 2) ||
+      kc_ptrtb_init(&part->invalid_datums, 2)) {
+    kc_part_free(part);
+    return 1;
+  }
+  *out = part;
+  return 0;
+}
+
+int kc_part_set_failure(Kc_Part *part, long id, int errors_before) {
+  Kc_Message *msg = nullptr;
+  if (!part->failure_errors.allocated && kc_strls_init(&part->failure_errors, 1)) return 1;
+  if (kc_datum_new_message(id, part->name, &msg)) return 1;
+  kc_free(part->failure);
+  part->failure = msg;
+  Kc_Error *errors = nullptr;
+  int n = 0;
+  if (TakeErrorsAfter(errors_before, &errors, &n)) return 1;
+  int r = 0;
+  for (int i = errors_before; i < n && !r; ++i) r = kc_strls_add(&part->failure_errors, ErrorText(errors[i]).c_str());
+  kc_free(errors);
+  return r;
+}
+
+int kc_part_get_failure(Kc_Part *part, Kc_Message **failure, Kc_StrList **errors) {
+  *failure = part->failure;
+  *errors = part->failure_errors.allocated ? &part->failure_errors : nullptr;
+  return 0;
 }
 
 int kc_part_add_datum(Kc_Part *part, Kc_Datum *datum) { return kc_ptrls_add(&part->datums, datum); }

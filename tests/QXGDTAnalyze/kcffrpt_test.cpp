@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "kc_support.h"
 #include "kc_tol.h"
 #include "kcmodel_support.h"
+#include "procmodel/journal.h"
 #include "qxtest/paths.h"
 
 using kctest::EngineTest;
@@ -512,6 +514,227 @@ TEST_F(FFReport, DatumFrameNamesItselfAndGivesTheFreedomItsToleranceControls) {
   EXPECT_EQ(Join({Header("Plate", true), body}), lines);
   EXPECT_EQ(std::vector<int>{1}, problems);
   EXPECT_EQ("", Errors());
+}
+
+// A part with one sound callout: its report finds nothing.
+void Sound(Builder &b, const char *name) {
+  CComPtr<IAPNode> part = b.Part(nullptr, name);
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  b.GdtTolerance(face, "Flat", 6, 0.05);
+}
+
+std::vector<std::string> PartNames() {
+  Kc_PtrList *parts = nullptr;
+  int n = 0;
+  kc_core_get_parts(&parts, &n);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(parts, i, &p);
+    names.emplace_back(static_cast<Kc_Part *>(p)->name);
+  }
+  return names;
+}
+
+Kc_Part *PartNamed(const char *name) {
+  Kc_Part *part = nullptr;
+  int found = 0;
+  kc_part_find_by_name(&part, name, &found);
+  return found ? part : nullptr;
+}
+
+// A part the engine cannot read stays in its place with why, the errors it
+// posted leave the queue with it, and its report says it was not checked
+// instead of passing for clean.
+TEST_F(FFReport, PartThatCannotBeBuiltIsReportedAsNotCheckedAmongTheGoodOnes) {
+  const struct {
+    const char *what;
+    void (*broken)(Builder &, IAPNode *);
+    const char *error;
+  } cases[] = {
+      {"pin without an axis", [](Builder &b, IAPNode *p) { b.Pin(p, "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5); },
+       "Host model query failed"},
+      {"plane normal not a number",
+       [](Builder &b, IAPNode *p) { b.Plane(p, "Skew", {0, 0, 0}, {kctest::kNaN, 0, 1}, 5, 5); },
+       "Host model query failed"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    Sound(b, "Good");
+    CComPtr<IAPNode> bad = b.Part(nullptr, "Bad");
+    b.GdtTolerance(b.Plane(bad, "Face", {0, 0, 0}, {0, 0, 1}, 20, 20), "Flat", 6, 0.05);
+    c.broken(b, bad);
+    Sound(b, "Good2");
+    Model(b);
+    EXPECT_EQ((std::vector<std::string>{"Good", "Bad", "Good2"}), PartNames());
+    EXPECT_EQ("", Errors()) << "the part's errors went with it";
+    Kc_Message *failure = nullptr;
+    Kc_StrList *errors = nullptr;
+    ASSERT_EQ(0, kc_part_get_failure(PartNamed("Good"), &failure, &errors));
+    EXPECT_EQ(nullptr, failure);
+    ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
+    ASSERT_NE(nullptr, failure);
+    EXPECT_EQ(KC_PART_MSG_NOT_BUILT, failure->id);
+    kcmodel::Lines described;
+    ASSERT_EQ(0, kc_part_describe(PartNamed("Bad"), described.rpt()));
+    EXPECT_TRUE(described.Has("    Not checked: Part Bad: could not be built")) << ::testing::PrintToString(described.Get());
+    EXPECT_TRUE(described.Has(std::string("        ") + c.error));
+
+    std::vector<int> problems;
+    const Lines lines = Write(kCommandOptions, &problems);
+    const Lines clean = {"", "Features"};
+    const Lines not_checked = {"",
+                               "Part Not Checked",
+                               "Part Bad could not be read from the process model,",
+                               "so none of its features was checked. The engine reported:",
+                               std::string("    ") + c.error};
+    EXPECT_EQ(Join({Header("Good", true), clean, Header("Bad", true), not_checked, Header("Good2", true), clean}),
+              lines);
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), problems);
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+TEST_F(FFReport, PartAloneThatCannotBeBuiltIsStillReported) {
+  Builder b;
+  b.Pin(b.Part(nullptr, "Bad"), "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5);
+  std::vector<int> problems;
+  const Lines lines = Report(b, {}, &problems);
+  EXPECT_TRUE(Has(lines, "Part Not Checked")) << ::testing::PrintToString(lines);
+  EXPECT_FALSE(Has(lines, "Statistics")) << "no section of a part that was not checked";
+  EXPECT_EQ(std::vector<int>{1}, problems);
+  // Without the report texts the part still says why.
+  fs::remove(Install() / "kc_rpts.msg");
+  problems.clear();
+  const Lines bare = Write({}, &problems);
+  EXPECT_EQ((Lines{" ", C(""), C("(Message file kc_rpts.msg could not be found)"), "Part Bad: could not be built",
+                   "    Host model query failed"}),
+            bare);
+  EXPECT_EQ(std::vector<int>{1}, problems);
+}
+
+// A part whose link fails is kept as far as it got and reported as not
+// checked, never as clean.
+TEST_F(FFReport, PartWhoseLinkFailsIsReportedAsNotChecked) {
+  Builder b;
+  Sound(b, "Good");
+  CComPtr<IAPNode> bad = b.Part(nullptr, "Bad");
+  CComPtr<IAPNode> base = b.Plane(bad, "Base", {0, 0, 0}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPNode> top = b.Plane(bad, "Top", {0, 0, 5}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPDatum> a = b.Datum(bad, "A", {base});
+  b.GdtTolerance(top, "Par", 4, 0.05, b.Drf(bad, "A", {a}));
+  Attach(b);
+  kc_core_find_message_files();
+  kc_tol_set_standard(KC_STANDARD_ANSI94);
+  qx::procmodel::InjectFault("IAPDrf::GetPrimaryDatum", 1, E_FAIL);
+  const int built = kc_core_build_model();
+  qx::procmodel::ClearFaults();
+  ASSERT_EQ(0, built) << Errors();
+  EXPECT_EQ((std::vector<std::string>{"Good", "Bad"}), PartNames());
+  EXPECT_EQ("", Errors());
+  Kc_Message *failure = nullptr;
+  Kc_StrList *errors = nullptr;
+  ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
+  ASSERT_NE(nullptr, failure);
+  EXPECT_EQ(KC_PART_MSG_NOT_LINKED, failure->id);
+  std::vector<int> problems;
+  const Lines lines = Write(kCommandOptions, &problems);
+  EXPECT_TRUE(Has(lines, "The features, datums and tolerances of part Bad"))
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Has(lines, "    Host model query failed"));
+  EXPECT_EQ((std::vector<int>{0, 1}), problems);
+}
+
+// A feature the part set aside is listed with its message, so a part whose
+// only feature was set aside does not read as clean.
+TEST_F(FFReport, FeaturesSetAsideAreListedWithTheirMessage) {
+  const struct {
+    const char *what;
+    void (*feature)(Builder &, IAPNode *);
+    Lines listed;
+  } cases[] = {
+      {"surface that cannot be placed",
+       [](Builder &b, IAPNode *p) {
+         CComPtr<IAPNode> skin = kctest::GeneralSurface(b, p, "Skin");
+         for (double x : {0.0, 1.0, 2.0}) b.Point(skin, ("S" + std::to_string(int(x))).c_str(), {x, 0, 0}, {0, 0, 1});
+         b.GdtTolerance(skin, "Prof", 12, 0.1);
+       },
+       {"A surface of feature Skin has no characteristic points from the host, and the",
+        "feature has fewer than three named points that span a plane, so the",
+        "surface's frame cannot be placed. The feature takes no part in the analysis."}},
+      {"pattern without members",
+       [](Builder &b, IAPNode *p) { b.SizeTolerance(b.Pattern(p, "Empty", 2), "Size", -0.1, 0.1); },
+       {"Feature Empty has no surfaces, feature points or members that give it",
+        "modeling points. It takes no part in the analysis."}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    c.feature(b, b.Part(nullptr, "Plate"));
+    std::vector<int> problems;
+    const Lines lines = Report(b, kCommandOptions, &problems);
+    EXPECT_EQ(Join({Header("Plate", true), Lines{"", "Features", "  No toleranced features to check.", "",
+                                                 "Features Set Aside"},
+                    c.listed}),
+              lines);
+    EXPECT_EQ(std::vector<int>{1}, problems);
+    // Short messages give the summary.
+    problems.clear();
+    const Lines brief = Write({}, &problems);
+    EXPECT_EQ(1, std::count(brief.begin(), brief.end(), "Features Set Aside"));
+    EXPECT_EQ(std::vector<int>{1}, problems);
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+// A secondary datum on a pattern of parallel slots locates its frame's move
+// whether the slots' mid-planes are one plane or stand at different heights
+// (the second slot's points are then moved onto its face and offset onto
+// the pattern plane).
+TEST_F(FFReport, SlotPatternDatumMapsAtOneHeightOrAtSeveral) {
+  const struct {
+    const char *what;
+    qx::procmodel::Vec3 second;
+  } cases[] = {{"one height", {0, 30, 0}}, {"different heights", {20, 5, 0}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Builder b;
+    CComPtr<IAPNode> block = b.Part(nullptr, "Block");
+    CComPtr<IAPNode> slots = b.Pattern(block, "Slots", 4);
+    b.Slot(slots, "S1", {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 10, 2, 5);
+    b.Slot(slots, "S2", c.second, {0, 1, 0}, {0, 0, 1}, 10, 2, 5);
+    CComPtr<IAPNode> bottom = b.Plane(block, "Bottom", {10, 15, -5}, {0, 0, -1}, 40, 40);
+    CComPtr<IAPNode> side = b.Plane(block, "Side", {-10, 0, 0}, {-1, 0, 0}, 20, 10);
+    CComPtr<IAPDatum> a = b.Datum(block, "A", {bottom});
+    CComPtr<IAPDatum> datum_b = b.Datum(block, "B", {slots});
+    b.GdtTolerance(side, "Pos", 10, 0.05, b.Drf(block, "A|B", {a}, {datum_b}));
+    Model(b);
+    EXPECT_EQ("", Errors());
+    Kc_Part *part = PartNamed("Block");
+    ASSERT_NE(nullptr, part);
+    Kc_Message *failure = nullptr;
+    Kc_StrList *errors = nullptr;
+    ASSERT_EQ(0, kc_part_get_failure(part, &failure, &errors));
+    EXPECT_EQ(nullptr, failure) << (failure ? failure->tokens[0] : "");
+    Kc_Feature *pattern = nullptr;
+    void *p = nullptr;
+    for (int i = 0; kc_ptrls_get(&part->features, i, &p) == 0; ++i)
+      if (std::strcmp(static_cast<Kc_Feature *>(p)->name, "Slots") == 0) pattern = static_cast<Kc_Feature *>(p);
+    kc_errqu_clear();
+    ASSERT_NE(nullptr, pattern);
+    EXPECT_EQ(KC_FT_PARALLEL_PLANE_PATTERN, pattern->type);
+    Kc_PtrList unmapped;
+    kc_ptrls_init(&unmapped, 1);
+    int n = -1;
+    EXPECT_EQ(0, kc_part_collect_unmapped_drfs(part, &unmapped, &n));
+    kc_ptrls_free(&unmapped);
+    EXPECT_EQ(0, n) << "the frame's move maps";
+    kc_core_terminate();
+    Host().Detach();
+  }
 }
 
 TEST_F(FFReport, HeaderNamesTheStandardInForce) {

@@ -1031,6 +1031,49 @@ TEST_F(PairTest, MapPlanePattern_PinsInSlotsAdjustedOntoThePatternPlane) {
   EXPECT_GE(adjusted, 1) << "a point of the second pin lies off the pattern plane";
 }
 
+// Tabs in slots, each pattern's members with parallel mid-planes: side by
+// side in one plane, or standing at different heights along the normal. The
+// members off the pattern plane are moved onto their first face and offset
+// onto the plane; either way three point pairs locate on the pattern plane.
+TEST_F(PairTest, MapPlanePattern_TabsInSlotsAtOneHeightOrAtSeveral) {
+  const struct {
+    const char *what;
+    P3 second;  // the second member's place on its mid-plane
+  } cases[] = {{"one height", {0, 20, 0}}, {"different heights", {20, 5, 0}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Shop s;
+    std::vector<Kc_Feature *> tabs, slots;
+    for (P3 at : {P3{0, 0, 0}, c.second}) {
+      const double x = at.x, y = at.y;
+      const std::vector<P3> mid = {{x, y, 0}, {x, y, 10}};
+      tabs.push_back(s.Faces("T", KC_FT_TAB, {x - 2, 0, 0}, {-1, 0, 0}, {x + 2, 0, 0}, {1, 0, 0}, mid));
+      slots.push_back(s.Faces("S", KC_FT_SLOT, {x - 2, 0, 0}, {1, 0, 0}, {x + 2, 0, 0}, {-1, 0, 0}, mid));
+    }
+    s.Pair(s.Group("Tabs", KC_FT_PARALLEL_PLANE_PATTERN, tabs), s.Group("Slots", KC_FT_PARALLEL_PLANE_PATTERN, slots));
+    Three r;
+    int floats[3], fastener[3];
+    double os[3], ts[3];
+    ASSERT_EQ(0, kc_fpair_map_plane_pattern(s.pairs(), 0, &r.found, &r.mapped, &r.plane, r.om, r.op, r.tm, r.tp,
+                                            floats, fastener, os, ts, &r.last))
+        << ::testing::PrintToString(Errors());
+    ASSERT_EQ(1, r.found);
+    ASSERT_EQ(1, r.mapped);
+    EXPECT_NEAR(1.0, std::fabs(r.plane.normal.i), 1e-9);
+    EXPECT_NEAR(0.0, r.plane.point.x, 1e-9) << "the plane of the slot matched to the first tab";
+    std::vector<double> ys;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(0.0, r.op[k].x, 1e-9) << "object point on the pattern plane";
+      EXPECT_NEAR(0.0, r.tp[k].x, 1e-9) << "target point on the pattern plane";
+      EXPECT_NEAR(r.op[k].y, r.tp[k].y, 1e-9) << "each pair on one line normal to the plane";
+      EXPECT_NEAR(r.op[k].z, r.tp[k].z, 1e-9);
+      ys.push_back(r.op[k].y);
+    }
+    EXPECT_NEAR(c.second.y, *std::max_element(ys.begin(), ys.end()), 1e-9) << "the second member locates too";
+    EXPECT_TRUE(Errors().empty());
+  }
+}
+
 TEST_F(PairTest, Mappers_RefuseBadArgumentsWithAPostedError) {
   Shop s;
   s.Pair(s.Faces("T", KC_FT_TAB, {-1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {{-1, 0, 0}, {1, 0, 0}}),

@@ -8,6 +8,7 @@
 
 #include "kc_datum.h"
 #include "kc_drf.h"
+#include "kc_err.h"
 #include "kc_errqu.h"
 #include "kc_mes.h"
 #include "kc_reffr.h"
@@ -22,6 +23,9 @@ using RuleFn = int (*)(Kc_Feature *, Kc_Message *, int *);
 
 // Motions a plane controls: translation along and rotations about its normal's cross axes.
 constexpr unsigned int kPlaneDof = KC_DOF_TZ | KC_DOF_RX | KC_DOF_RY;
+
+constexpr int E = KC_CONTROL_EXPLICIT;
+constexpr int I = KC_CONTROL_IMPLIED;
 
 class FrameRules : public ::testing::Test {
  protected:
@@ -123,15 +127,42 @@ class FrameRules : public ::testing::Test {
     Apply(h, {KC_TT_SIZE, 0, 0, KC_CONTROL_IMPLIED, KC_CONTROL_EXPLICIT, 0.2, 0, nullptr, 0});
     return h;
   }
+  // An elongated hole 4 wide and 14 long: sides at y = -2 and y = 2, round
+  // ends of radius 2 about Z axes at x = 0 and x = 10.
+  Kc_Feature *ElongatedHole(const char *name) {
+    Kc_Feature *h = NewFeature(part_, name, KC_FT_ELONGATED_HOLE);
+    for (int i = 0; i < 4; ++i) {
+      auto *s = static_cast<Kc_Surface *>(kc_malloc(sizeof(Kc_Surface)));
+      std::memset(s, 0, sizeof *s);
+      kc_reffr_init(&s->frame);
+      s->owner = h;
+      s->material = KC_MATERIAL_VOID;
+      if (i < 2) {
+        s->kind = KC_SURF_PLANAR;
+        s->plane = Kc_Plane{{0, i ? -2.0 : 2.0, 0}, {0, i ? 1.0 : -1.0, 0}};
+      } else {
+        s->kind = KC_SURF_CYLINDRICAL;
+        const double x = i == 2 ? 0.0 : 10.0;
+        s->p1 = Kc_Point{x, 0, -1};
+        s->p2 = Kc_Point{x, 0, 1};
+        s->r1 = 2.0;
+      }
+      kc_ptrls_add(&h->surfaces, s);
+    }
+    return h;
+  }
+  // A size tolerance with explicit size, on the nominal it names.
+  void SizeOn(Kc_Feature *f, double nominal) {
+    Kc_Tolerance *t = Apply(f, {KC_TT_SIZE, 0, 0, I, E, 0.1, 0, nullptr, 0});
+    t->sz.has_nominal = 1;
+    t->sz.nominal = nominal;
+  }
   Kc_Part *part_ = nullptr;
   Kc_Feature *first_ = nullptr;
   Kc_Feature *f_ = nullptr;
   Kc_Message *message_ = nullptr;
   std::vector<Kc_Tolerance *> tols_;
 };
-
-constexpr int E = KC_CONTROL_EXPLICIT;
-constexpr int I = KC_CONTROL_IMPLIED;
 
 TEST_F(FrameRules, UncontrolledTranslationsFire20010AndRotations20011) {
   Kc_Drf *drf = Drf();
@@ -236,6 +267,11 @@ TEST_F(FrameRules, ZonesNotTighterThanWhatTheyRefineFire20061To20100) {
       {"MMC orientation tight enough with bonus", kc_fncft_rule_20061, hole,
        {KC_TT_POSITION, E, I, I, 0, 0.5, KC_DOF_TX, drf, KC_MOD_RFS},
        {KC_TT_PERPENDICULARITY, 0, E, I, 0, 0.1, KC_DOF_RX, drf, KC_MOD_MMC}, 0},
+      // 20070: a form zone against an implied form control.
+      {"flatness as loose as a position's implied form", kc_fncft_rule_20070, f_,
+       {KC_TT_FLATNESS, 0, 0, E, 0, 0.1, 0, nullptr, 0}, {KC_TT_POSITION, E, I, I, 0, 0.1, 0, drf, 0}, 1},
+      {"flatness within a position's implied form", kc_fncft_rule_20070, f_,
+       {KC_TT_FLATNESS, 0, 0, E, 0, 0.05, 0, nullptr, 0}, {KC_TT_POSITION, E, I, I, 0, 0.1, 0, drf, 0}, 0},
       // 20071: a form zone with bonus against an implied form control.
       {"MMC form with bonus over an implied form", kc_fncft_rule_20071, hole,
        {KC_TT_STRAIGHTNESS, 0, 0, E, 0, 0.05, 0, nullptr, KC_MOD_MMC},
@@ -295,6 +331,49 @@ TEST_F(FrameRules, FeatureOfSizeWithoutAnExplicitSizeFires20120) {
   Apply(h2, {KC_TT_POSITION, E, I, I, I, 0.1, 0, nullptr, 0});
   EXPECT_EQ(1, Fired(kc_fncft_rule_20120, pattern));
   EXPECT_EQ(20120, Id());
+}
+
+// How many size tolerances a feature of size carries; an elongated hole
+// counts those across its width and along its length apart.
+TEST_F(FrameRules, SizeControlCountsFire20120To20122) {
+  constexpr double kWidth = 4.0, kLength = 14.0, kDiameter = 10.0;
+  const struct {
+    const char *edge;
+    bool elongated;
+    std::vector<double> sizes;  // nominals of the explicit size tolerances
+    int f20120, f20121, f20122;
+  } cases[] = {
+      {"hole without size control", false, {}, 0, 1, 0},
+      {"hole with one size", false, {kDiameter}, 0, 0, 0},
+      {"hole with two sizes", false, {kDiameter, kDiameter}, 0, 0, 1},
+      {"elongated hole sized across and along", true, {kWidth, kLength}, 0, 0, 0},
+      {"elongated hole sized across only", true, {kWidth}, 0, 1, 0},
+      {"elongated hole sized twice along", true, {kWidth, kLength, kLength}, 0, 0, 1},
+      {"elongated hole sized twice across, never along", true, {kWidth, kWidth}, 0, 1, 1},
+  };
+  for (const auto &c : cases) {
+    Kc_Feature *f = c.elongated ? ElongatedHole(c.edge) : NewFeature(part_, c.edge, KC_FT_HOLE);
+    for (double nominal : c.sizes) SizeOn(f, nominal);
+    EXPECT_EQ(c.f20120, Fired(kc_fncft_rule_20120, f)) << c.edge;
+    EXPECT_EQ(c.f20121, Fired(kc_fncft_rule_20121, f)) << c.edge;
+    if (c.f20121) {
+      EXPECT_EQ(20121, Id()) << c.edge;
+    }
+    EXPECT_EQ(c.f20122, Fired(kc_fncft_rule_20122, f)) << c.edge;
+    if (c.f20122) {
+      EXPECT_EQ(20122, Id()) << c.edge;
+    }
+    Kc_Error e;
+    int queued = 0;
+    kc_errqu_pop(&e, &queued);
+    EXPECT_EQ(0, queued) << c.edge << ": no query failed";
+  }
+  // An implied size along the length completes the elongated hole for 20121 only.
+  Kc_Feature *eh = ElongatedHole("implied length");
+  SizeOn(eh, kWidth);
+  Apply(eh, {KC_TT_POSITION, E, I, I, I, 0.1, 0, nullptr, 0});
+  EXPECT_EQ(0, Fired(kc_fncft_rule_20121, eh));
+  EXPECT_EQ(1, Fired(kc_fncft_rule_20120, eh));
 }
 
 TEST_F(FrameRules, PositionOnAFeatureThatIsNeitherOfSizeNorAPatternFires20150) {

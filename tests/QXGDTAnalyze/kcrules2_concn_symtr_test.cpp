@@ -75,6 +75,19 @@ TEST_F(ConcnSymtrTest, ConcentricityRules) {
                r.drf[0].primary.kind = KC_VG_AXIS_PATTERN;
              },
              {{6}, {6}, {6}}},
+            {"member of the pin is a datum feature", KC_FT_PIN,
+             [](GeoRig &r) {
+               Concentric(r);
+               kc_ptrls_add(&r.feature.members, &r.other);
+               kc_ptrls_add(&r.datum[0].collected, &r.other);
+             },
+             {{523}, {523}, {523}}},
+            {"primary V-block", KC_FT_PIN,
+             [](GeoRig &r) {
+               Concentric(r);
+               r.drf[0].primary.kind = KC_VG_VBLOCK;
+             },
+             {{6}, {6}, {6}}},
             {"non-diametral zone", KC_FT_PIN,
              [](GeoRig &r) {
                Concentric(r);
@@ -210,6 +223,26 @@ TEST_F(ConcnSymtrTest, SymmetryRules) {
                r.Reference(0, 3, 2);
              },
              {{999}, {2, 4, 6}, {2, 4, 6}}},
+            {"refined, projected and unequal zone", KC_FT_SLOT,
+             [](GeoRig &r) {
+               SymmetricSlot(r);
+               r.Upper().has_refinement = 1;
+               r.Upper().has_projected = 1;
+               r.Upper().unequal = 1;
+             },
+             {{999}, {120, 130, 140}, {120, 130, 140}}},
+            {"slot is its own datum", KC_FT_SLOT,
+             [](GeoRig &r) {
+               SymmetricSlot(r);
+               kc_ptrls_add(&r.datum[0].collected, &r.feature);
+             },
+             {{999}, {522}, {522}}},
+            {"V-block primary", KC_FT_SLOT,
+             [](GeoRig &r) {
+               SymmetricSlot(r);
+               r.drf[0].primary.kind = KC_VG_VBLOCK;
+             },
+             {{999}, {6}, {6}}},
             {"diametral zone", KC_FT_SLOT,
              [](GeoRig &r) {
                SymmetricSlot(r);

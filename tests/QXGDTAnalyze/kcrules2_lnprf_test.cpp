@@ -105,6 +105,19 @@ TEST_F(LineProfileTest, Rules) {
        },
        {{150}, {}, {150}}},
       {"parallel plane pattern", KC_FT_PARALLEL_PLANE_PATTERN, Clean, {{500}, {500}, {}}},
+      {"spherical zone", KC_FT_PLANE,
+       [](GeoRig &r) {
+         Clean(r);
+         r.Upper().shape = KC_ZONE_SPHERICAL;
+       },
+       {{102}, {102}, {102}}},
+      {"member of the feature is a datum feature", KC_FT_PLANE,
+       [](GeoRig &r) {
+         DatumA(r);
+         kc_ptrls_add(&r.feature.members, &r.other);
+         kc_ptrls_add(&r.datum[0].collected, &r.other);
+       },
+       {{523}, {523}, {523}}},
       {"feature is its own datum", KC_FT_PLANE,
        [](GeoRig &r) {
          DatumA(r);

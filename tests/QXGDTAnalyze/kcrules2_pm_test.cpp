@@ -275,6 +275,14 @@ TEST_F(PlusMinusTest, AngleRules) {
          r.tol.pm.abs_high_callout = 30.5;
        },
        {}},
+      {"equal limits at the nominal of 30", KC_FT_PLANE,
+       [](PmRig &r) {
+         r.DatumPlane(Kc_Vector{0, 0, 1});
+         r.tol.pm.nominal = 30;
+         r.tol.pm.abs_low_callout = 30;
+         r.tol.pm.abs_high_callout = 30;
+       },
+       {17010}},
       {"limits off a nominal of 150", KC_FT_PLANE,
        [](PmRig &r) {
          r.DatumPlane(Kc_Vector{0, 0, 1});

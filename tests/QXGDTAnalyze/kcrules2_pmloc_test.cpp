@@ -30,6 +30,24 @@ struct LocRig : GeoRig {
   }
 };
 
+// The rig's feature made an elongated hole 4 wide: sides at y = -2 and
+// y = 2, round ends of radius 2 about Z axes at x = 0 and x = 10, so its
+// axis runs along Z through (5, 0).
+void ElongatedHole(LocRig &r) {
+  static Kc_Surface s[4]{};
+  s[0].kind = s[1].kind = KC_SURF_PLANAR;
+  s[0].plane = Kc_Plane{{0, 2, 0}, {0, -1, 0}};
+  s[1].plane = Kc_Plane{{0, -2, 0}, {0, 1, 0}};
+  s[2].kind = s[3].kind = KC_SURF_CYLINDRICAL;
+  s[2].p1 = Kc_Point{0, 0, -1};
+  s[2].p2 = Kc_Point{0, 0, 1};
+  s[3].p1 = Kc_Point{10, 0, -1};
+  s[3].p2 = Kc_Point{10, 0, 1};
+  s[2].r1 = s[3].r1 = 2.0;
+  kc_ptrls_clear(&r.feature.surfaces);
+  for (Kc_Surface &surface : s) kc_ptrls_add(&r.feature.surfaces, &surface);
+}
+
 class PlusMinusLocationTest : public kcrules::RulesTest {
  protected:
   void TearDown() override {
@@ -205,6 +223,19 @@ TEST_F(PlusMinusLocationTest, Rules) {
          r.LevelAxis(0, 1, kOrigin, Kc_Point{0, 0, 1});
        },
        {18550}},
+      {"elongated hole standing on the datum plane", KC_FT_ELONGATED_HOLE,
+       [](LocRig &r) {
+         ElongatedHole(r);
+         r.Direction(Kc_Vector{0, 1, 0});
+       },
+       {18555}},
+      {"elongated hole along a datum plane", KC_FT_ELONGATED_HOLE,
+       [](LocRig &r) {
+         ElongatedHole(r);
+         r.Direction(Kc_Vector{0, 1, 0});
+         r.LevelPlane(0, 1, Kc_Point{0, -5, 0}, Kc_Vector{0, 1, 0});
+       },
+       {}},
       {"feature and member make the datum", KC_FT_PLANE,
        [](LocRig &r) {
          r.Direction(Kc_Vector{0, 0, 1});

@@ -206,6 +206,12 @@ class RunoutTest : public kcrules::RulesTest {
            r.Targets(1, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_CYLINDER});
          },
          {{537}, {537}, {537}}},
+        {"A axis holding only the push along it", KC_FT_PIN,
+         [](GeoRig &r) {
+           AxisA(r);
+           r.drf[0].primary.masked_dof.word = KC_DOF_TZ;
+         },
+         {{536}, {536}, {536}}},
         {"A on three collinear point contacts", KC_FT_PIN,
          [](GeoRig &r) {
            AxisA(r);

@@ -98,6 +98,24 @@ TEST_F(SurfaceProfileTest, SegmentPairingUnderAnsi94) {
          r.Ref(0, 2, 1);
        },
        {}},
+      // The lower record answers for its own frame: A is a plane there only.
+      {"lower record's primary plane on four point targets",
+       [](PairRig &r) {
+         r.Ref(1, 1, 0);
+         r.Ref(1, 2, 1);
+         r.Ref(0, 1, 0);
+         r.LevelPlane(0, 1, Kc_Point{0, 0, 0}, Kc_Vector{0, 0, 1});
+         r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT});
+       },
+       {6532}},
+      {"lower record's primary contacts on one line",
+       [](PairRig &r) {
+         r.Ref(1, 1, 0);
+         r.Ref(1, 2, 1);
+         r.Ref(0, 1, 0);
+         r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {6530}},
       {"no partner in the feature's list",
        [](PairRig &r) {
          r.upper.handle.element_id = 41;
@@ -148,6 +166,50 @@ TEST_F(SurfaceProfileTest, RulesPerStandard) {
          r.drf[0].secondary.masked_dof.word = KC_DOF_ALL;
        },
        {{6005, 6006}, {6006}, {6006}}},
+      {"A twice and an other datum",
+       [](GeoRig &r) {
+         r.Reference(0, 1, 0);
+         r.Reference(0, 2, 0);
+         r.Reference(0, 4, 1);
+       },
+       {{6003, 6004}, {6003, 6004}, {6003, 6004}}},
+      {"datum hole at MMC without size tolerance, rejected label",
+       [](GeoRig &r) {
+         r.Reference(0, 1, 0, KC_MOD_MMC);
+         r.other.type = KC_FT_HOLE;
+         kc_ptrls_add(&r.datum[0].features, &r.other);
+         kc_str_ncopy(r.datum[0].name, "Q", KC_DATUM_NAME_MAX);
+       },
+       {{6009, 6010}, {6009, 6010}, {6009}}},
+      {"unusable secondary and tertiary",
+       [](GeoRig &r) {
+         r.Reference(0, 1, 0);
+         r.drf[0].secondary.unresolved = 1;
+         r.drf[0].tertiary.redundant = 1;
+       },
+       {{6013, 6014}, {6013, 6014}, {6013, 6014}}},
+      {"diametral zone", [](GeoRig &r) { r.Upper().shape = KC_ZONE_DIAMETRAL; }, {{6100}, {6100}, {6100}}},
+      {"feature is its own datum",
+       [](GeoRig &r) {
+         r.Reference(0, 1, 0);
+         kc_ptrls_add(&r.datum[0].collected, &r.feature);
+       },
+       {{6522}, {6522}, {6522}}},
+      {"member of the feature is a datum feature",
+       [](GeoRig &r) {
+         r.Reference(0, 1, 0);
+         kc_ptrls_add(&r.feature.members, &r.other);
+         kc_ptrls_add(&r.datum[0].collected, &r.other);
+       },
+       {{6523}, {6523}, {6523}}},
+      {"primary holds none of the plane's motions",
+       [](GeoRig &r) {
+         r.Reference(0, 1, 0);
+         r.feature.dof.word = KC_DOF_MTZ | KC_DOF_RX | KC_DOF_RY;
+         r.drf[0].dof.word = KC_DOF_ALL;
+         r.drf[0].primary.masked_dof.word = KC_DOF_TX;
+       },
+       {{6536}, {6536}, {6536}}},
       {"translation left free by the frame",
        [](GeoRig &r) {
          r.Reference(0, 1, 0);

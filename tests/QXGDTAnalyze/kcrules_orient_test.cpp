@@ -176,6 +176,49 @@ const std::vector<Case> &Cases() {
          r.Upper().has_projected = 1;
        },
        {}, {}, {}, {}},
+      {"V-block primary", [](Rig &r) { r.drf[0].primary.kind = KC_VG_VBLOCK; }, {6}, {6}, {6}, {6}},
+      {"primary contacts on one line",
+       [](Rig &r) { r.Contacts(0, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}}); }, {530},
+       {530}, {530}, {530}},
+      {"composite, lower primary contacts on one line: the upper frame alone is read",
+       [](Rig &r) {
+         r.Composite();
+         r.Reference(1, 1, 0);
+         r.Contacts(1, 1, 0, {Kc_Point{0, 0, 0}, Kc_Point{5, 0, 0}, Kc_Point{10, 0, 0}});
+       },
+       {150}, {150}, {150}, {150}},
+      {"secondary contacts at one point on the primary plane",
+       [](Rig &r) {
+         r.Reference(0, 2, 1);
+         r.Contacts(0, 2, 1, {Kc_Point{2, 2, 0}, Kc_Point{2, 2, 0}});
+       },
+       {531}, {531}, {531}, {531}},
+      {"primary plane on four point targets",
+       [](Rig &r) { r.Targets(0, {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT}); }, {532},
+       {532}, {532}, {532}},
+      {"secondary plane on a line and a point target",
+       [](Rig &r) {
+         r.Reference(0, 2, 1);
+         r.drf[0].secondary.kind = KC_VG_PLANE;
+         r.Targets(1, {KC_DTRGT_LINE, KC_DTRGT_POINT});
+       },
+       {533}, {533}, {533}, {533}},
+      {"tertiary plane on two point targets",
+       [](Rig &r) {
+         r.Reference(0, 2, 1);
+         r.Reference(0, 3, 2);
+         r.drf[0].tertiary.kind = KC_VG_PLANE;
+         r.Targets(2, {KC_DTRGT_POINT, KC_DTRGT_POINT});
+       },
+       {534}, {534}, {534}, {534}},
+      {"tertiary plane on one point target",
+       [](Rig &r) {
+         r.Reference(0, 2, 1);
+         r.Reference(0, 3, 2);
+         r.drf[0].tertiary.kind = KC_VG_PLANE;
+         r.Targets(2, {KC_DTRGT_POINT});
+       },
+       {}, {}, {}, {}},
   };
   return cases;
 }

@@ -259,6 +259,67 @@ struct Case {
   Ids ansi82, ansi94, iso;
 };
 
+const Kc_Point kOrigin{0, 0, 0};
+const Kc_Point kOnXAxis[3] = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
+const std::initializer_list<int> kTwoPoints = {KC_DTRGT_POINT, KC_DTRGT_POINT};
+const std::initializer_list<int> kThreePoints = {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT};
+const std::initializer_list<int> kFourPoints = {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT};
+
+// Gives a surface list those of an elongated hole 4 wide and 14 long: sides
+// at y = -2 and y = 2, round ends of radius 2 about Z axes at x = 0 and x = 10.
+void ElongatedHoleShape(Kc_PtrList *surfaces) {
+  static Kc_Surface s[4]{};
+  s[0].kind = s[1].kind = KC_SURF_PLANAR;
+  s[0].plane = Kc_Plane{{0, 2, 0}, {0, -1, 0}};
+  s[1].plane = Kc_Plane{{0, -2, 0}, {0, 1, 0}};
+  s[2].kind = s[3].kind = KC_SURF_CYLINDRICAL;
+  s[2].p1 = Kc_Point{0, 0, -1};
+  s[2].p2 = Kc_Point{0, 0, 1};
+  s[3].p1 = Kc_Point{10, 0, -1};
+  s[3].p2 = Kc_Point{10, 0, 1};
+  s[2].r1 = s[3].r1 = 2.0;
+  kc_ptrls_clear(surfaces);
+  for (Kc_Surface &surface : s) kc_ptrls_add(surfaces, &surface);
+}
+
+// A zone that is not diametral, with the direction.
+void ZoneAlong(Rig &r, Kc_Vector direction) {
+  r.Upper().shape = KC_ZONE_NON_DIAMETRAL;
+  r.Upper().has_direction = 1;
+  r.Upper().direction = direction;
+}
+
+// The toleranced feature made that elongated hole.
+void ElongatedHole(Rig &r, Kc_Vector direction) {
+  ElongatedHoleShape(&r.feature.surfaces);
+  r.feature.type = KC_FT_ELONGATED_HOLE;
+  ZoneAlong(r, direction);
+}
+
+// The toleranced feature made a pattern whose first member is that
+// elongated hole; the member and its list live as long as the program.
+void ElongatedHolePattern(Rig &r, Kc_Vector direction) {
+  static Kc_Feature member{};
+  static const Kc_PtrList members = [] {
+    member.record_kind = KC_FEAT_FUNCTIONAL;
+    member.type = KC_FT_ELONGATED_HOLE;
+    kc_ptrls_init(&member.surfaces, 0);
+    kc_ptrls_init(&member.members, 0);
+    ElongatedHoleShape(&member.surfaces);
+    Kc_PtrList l{};
+    kc_ptrls_init(&l, 0);
+    kc_ptrls_add(&l, &member);
+    return l;
+  }();
+  r.feature.type = KC_FT_ELONGATED_HOLE_PATTERN;
+  r.feature.subfeatures = members;  // the rig never frees its subfeature list
+  ZoneAlong(r, direction);
+}
+
+// The Position itself among the feature's applied tolerances, where the
+// boundary check looks for it.
+void Applied(Rig &r) { kc_ptrls_add(&r.feature.applied_tolerances, &r.tol); }
+
 const std::vector<Case> &Cases() {
   static Kc_Feature member{};
   static const std::vector<Case> cases = {
@@ -424,6 +485,82 @@ const std::vector<Case> &Cases() {
          r.Upper().has_projected = 1;
        },
        {10752, 10753}, {10753}, {10753}},
+      {"primary contacts on one line",
+       [](Rig &r) { r.Contacts(0, 1, 0, {kOnXAxis[0], kOnXAxis[1], kOnXAxis[2]}); }, {10530}, {10530}, {10530}},
+      {"primary contacts in a triangle",
+       [](Rig &r) { r.Contacts(0, 1, 0, {kOrigin, Kc_Point{10, 0, 0}, Kc_Point{0, 10, 0}}); }, {}, {}, {}},
+      {"composite, lower primary contacts on one line",
+       [](Rig &r) {
+         Composite(r);
+         r.Contacts(1, 1, 0, {kOnXAxis[0], kOnXAxis[1], kOnXAxis[2]});
+       },
+       {10530}, {10530}, {10530}},
+      {"secondary contacts at one point on the primary plane",
+       [](Rig &r) { r.Contacts(0, 2, 1, {Kc_Point{2, 2, 0}, Kc_Point{2, 2, 0}}); }, {10531}, {10531}, {10531}},
+      {"primary plane on four point targets", [](Rig &r) { r.Targets(0, kFourPoints); }, {10532}, {10532},
+       {10532}},
+      {"primary plane on three point targets", [](Rig &r) { r.Targets(0, kThreePoints); }, {}, {}, {}},
+      {"secondary plane on three point targets",
+       [](Rig &r) {
+         r.drf[0].secondary.kind = KC_VG_PLANE;
+         r.Targets(1, kThreePoints);
+       },
+       {10533}, {10533}, {10533}},
+      {"composite, upper tertiary an axis, lower tertiary a plane on two point targets",
+       [](Rig &r) {
+         Composite(r);
+         r.Reference(1, 2, 1);
+         r.Reference(1, 3, 2);
+         r.Reference(0, 3, 2);
+         r.drf[0].tertiary.kind = KC_VG_AXIS;
+         r.drf[1].tertiary.kind = KC_VG_PLANE;
+         r.Targets(2, kTwoPoints);
+       },
+       {10020, 10534}, {10534}, {10025, 10534}},
+      {"Position applied to a Plane",
+       [](Rig &r) {
+         r.feature.type = KC_FT_PLANE;
+         Applied(r);
+       },
+       {10500, 10501}, {10510, 10511}, {10711}},
+      {"Position applied to a General Surface",
+       [](Rig &r) {
+         r.feature.type = KC_FT_GENERAL_SURFACE;
+         Applied(r);
+       },
+       {10500, 10501}, {10510, 10511}, {10505}},
+      {"bounded Position on a General Surface with a framed Surface Profile",
+       [](Rig &r) {
+         static Kc_Tolerance profile{};
+         profile.kind = KC_TOLKIND_GEOMETRIC;
+         profile.type = KC_TT_SURFACE_PROFILE;
+         profile.geo.upper.drf = &r.drf[0];
+         r.feature.type = KC_FT_GENERAL_SURFACE;
+         r.tol.geo.standard_modifiers[2] = 1;  // "Boundary"
+         Applied(r);
+         kc_ptrls_add(&r.feature.applied_tolerances, &profile);
+       },
+       {10500, 10501}, {}, {10505}},
+      {"Elongated Hole zone along neither its length nor its width",
+       [](Rig &r) { ElongatedHole(r, Kc_Vector{0, 0, 1}); }, {10851}, {10851}, {10851}},
+      {"Elongated Hole zone across its width", [](Rig &r) { ElongatedHole(r, Kc_Vector{0, 1, 0}); }, {}, {}, {}},
+      {"Elongated Hole Pattern zone along neither of its first member's directions",
+       [](Rig &r) { ElongatedHolePattern(r, Kc_Vector{0, 0, 1}); }, {10971}, {10971}, {10971}},
+      {"Elongated Hole Pattern zone along its first member's length",
+       [](Rig &r) { ElongatedHolePattern(r, Kc_Vector{1, 0, 0}); }, {}, {}, {}},
+      // A hole located along its length only may establish a datum itself.
+      {"Elongated Hole along its length establishes its secondary datum",
+       [](Rig &r) {
+         ElongatedHole(r, Kc_Vector{1, 0, 0});
+         kc_ptrls_add(&r.datum[1].collected, &r.feature);
+       },
+       {}, {}, {}},
+      {"Elongated Hole across its width establishes its secondary datum",
+       [](Rig &r) {
+         ElongatedHole(r, Kc_Vector{0, 1, 0});
+         kc_ptrls_add(&r.datum[1].collected, &r.feature);
+       },
+       {10522}, {10522}, {10522}},
   };
   return cases;
 }

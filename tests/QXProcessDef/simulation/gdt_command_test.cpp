@@ -3,6 +3,7 @@
 // always torn down afterwards.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +215,39 @@ TEST_F(GdtCommandTest, EveryCleanPartEndsWithItsOwnNoProblemsLine) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(Trimmed(lines.back()), kNoProblems);
   ExpectEngineIdle();
+}
+
+// A part the engine cannot read (a pin without an axis) is reported as not
+// checked, with the engine's error, and gets no "no problems" line; the good
+// parts around it are reported as before. Analysed alone it says the same.
+TEST_F(GdtCommandTest, PartThatCannotBeBuiltIsReportedAsNotChecked) {
+  Builder b;
+  CleanPart(b, "Good");
+  CComPtr<IAPNode> bad = b.Part(nullptr, "Bad", "");
+  b.Pin(bad, "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5);
+  CleanPart(b, "Good2");
+  Open(b.document());
+  const struct {
+    const char* node;
+    int clean;
+  } cases[] = {{"Process", 2}, {"Process/Bad", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    dialogs = 0;
+    EXPECT_TRUE(Analyze(c.node));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(CountOf(kNoProblems), c.clean) << ::testing::PrintToString(lines);
+    EXPECT_EQ(CountOf("Part Not Checked"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(CountOf("Host model query failed"), 1);
+    // Bad's report is not followed by a "no problems" line.
+    auto notChecked = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return Trimmed(l) == "Part Not Checked"; });
+    auto next = std::find_if(notChecked, lines.end(),
+                             [](const std::string& l) { return Trimmed(l).rfind("Part Good", 0) == 0; });
+    EXPECT_EQ(std::count_if(notChecked, next, [](const std::string& l) { return Trimmed(l) == kNoProblems; }), 0);
+    ExpectEngineIdle();
+  }
 }
 
 TEST_F(GdtCommandTest, NodeWithoutPartsOpensAnEmptyList) {
