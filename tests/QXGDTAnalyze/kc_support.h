@@ -15,6 +15,8 @@
 #include "kc_eps.h"
 #include "kc_hostadapter.h"
 #include "kc_hwrap.h"
+#include "kc_part.h"
+#include "kc_feat.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 
@@ -34,6 +36,19 @@ inline CComPtr<IAPNode> GeneralSurface(qx::procmodel::Builder &b, IAPNode *paren
   CComQIPtr<IAPElement>(n)->SetName(name);
   b.document()->AddChild(parent, n);
   return n;
+}
+
+// The part's feature of that name; a test failure and null when it has none.
+inline Kc_Feature *FeatureNamed(Kc_Part *part, const char *name) {
+  int n = 0;
+  kc_ptrls_get_count(&part->features, &n);
+  for (int i = 0; i < n; ++i) {
+    void *p = nullptr;
+    kc_ptrls_get(&part->features, i, &p);
+    if (std::string(static_cast<Kc_Feature *>(p)->name) == name) return static_cast<Kc_Feature *>(p);
+  }
+  ADD_FAILURE() << "no feature " << name;
+  return nullptr;
 }
 
 // Codes of the errors in the queue, oldest first; the queue is emptied.

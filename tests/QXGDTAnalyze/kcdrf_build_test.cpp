@@ -149,17 +149,7 @@ class FrameForTolerance : public kctest::EngineTest {
     kc_part_free(part_);
     EngineTest::TearDown();
   }
-  Kc_Feature *Feature(const char *name) {
-    int n = 0;
-    kc_ptrls_get_count(&part_->features, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(&part_->features, i, &p);
-      if (std::strcmp(static_cast<Kc_Feature *>(p)->name, name) == 0) return static_cast<Kc_Feature *>(p);
-    }
-    ADD_FAILURE() << "no feature " << name;
-    return nullptr;
-  }
+  Kc_Feature *Feature(const char *name) { return kctest::FeatureNamed(part_, name); }
   static Kc_Tolerance *Tolerance(Kc_Feature *f, int i) {
     void *p = nullptr;
     EXPECT_EQ(0, kc_ptrls_get(&f->tolerances, i, &p));

@@ -19,17 +19,7 @@ class PartDof : public EngineTest {
     kc_part_free(part_);
     EngineTest::TearDown();
   }
-  Kc_Feature *Feature(const char *name) {
-    int n = 0;
-    kc_ptrls_get_count(&part_->features, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(&part_->features, i, &p);
-      if (std::string(static_cast<Kc_Feature *>(p)->name) == name) return static_cast<Kc_Feature *>(p);
-    }
-    ADD_FAILURE() << "no feature " << name;
-    return nullptr;
-  }
+  Kc_Feature *Feature(const char *name) { return kctest::FeatureNamed(part_, name); }
   Kc_Part *part_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 
 namespace {
 
+using kcrules::ElongatedHoleShape;
 using kcrules::Fired;
 using kcrules::GeoRig;
 
@@ -30,23 +31,9 @@ struct LocRig : GeoRig {
   }
 };
 
-// The rig's feature made an elongated hole 4 wide: sides at y = -2 and
-// y = 2, round ends of radius 2 about Z axes at x = 0 and x = 10, so its
-// axis runs along Z through (5, 0).
-void ElongatedHole(LocRig &r) {
-  static Kc_Surface s[4]{};
-  s[0].kind = s[1].kind = KC_SURF_PLANAR;
-  s[0].plane = Kc_Plane{{0, 2, 0}, {0, -1, 0}};
-  s[1].plane = Kc_Plane{{0, -2, 0}, {0, 1, 0}};
-  s[2].kind = s[3].kind = KC_SURF_CYLINDRICAL;
-  s[2].p1 = Kc_Point{0, 0, -1};
-  s[2].p2 = Kc_Point{0, 0, 1};
-  s[3].p1 = Kc_Point{10, 0, -1};
-  s[3].p2 = Kc_Point{10, 0, 1};
-  s[2].r1 = s[3].r1 = 2.0;
-  kc_ptrls_clear(&r.feature.surfaces);
-  for (Kc_Surface &surface : s) kc_ptrls_add(&r.feature.surfaces, &surface);
-}
+// The rig's feature made an elongated hole 4 wide, its axis along Z
+// through (5, 0).
+void ElongatedHole(LocRig &r) { ElongatedHoleShape(&r.feature.surfaces); }
 
 class PlusMinusLocationTest : public kcrules::RulesTest {
  protected:

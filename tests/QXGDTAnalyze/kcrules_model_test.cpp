@@ -34,17 +34,7 @@ class ModelRules : public EngineTest {
     ASSERT_EQ(0, kc_part_analyze(part_));
     EXPECT_TRUE(kctest::DrainErrors().empty());
   }
-  Kc_Feature *Feature(const char *name) {
-    int n = 0;
-    kc_ptrls_get_count(&part_->features, &n);
-    for (int i = 0; i < n; ++i) {
-      void *p = nullptr;
-      kc_ptrls_get(&part_->features, i, &p);
-      if (std::string(static_cast<Kc_Feature *>(p)->name) == name) return static_cast<Kc_Feature *>(p);
-    }
-    ADD_FAILURE() << "no feature " << name;
-    return nullptr;
-  }
+  Kc_Feature *Feature(const char *name) { return kctest::FeatureNamed(part_, name); }
   // The ids the standard's rules raise for the feature's first applied tolerance.
   std::vector<long> Fired(Kc_Feature *f, int standard) {
     void *t = nullptr;

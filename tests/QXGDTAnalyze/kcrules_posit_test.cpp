@@ -13,6 +13,7 @@
 namespace {
 
 using kcrules::DrainErrorCodes;
+using kcrules::ElongatedHoleShape;
 using kcrules::Fired;
 using Rig = kcrules::FullRig;
 using kcrules::RulesTest;
@@ -264,23 +265,6 @@ const Kc_Point kOnXAxis[3] = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
 const std::initializer_list<int> kTwoPoints = {KC_DTRGT_POINT, KC_DTRGT_POINT};
 const std::initializer_list<int> kThreePoints = {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT};
 const std::initializer_list<int> kFourPoints = {KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT, KC_DTRGT_POINT};
-
-// Gives a surface list those of an elongated hole 4 wide and 14 long: sides
-// at y = -2 and y = 2, round ends of radius 2 about Z axes at x = 0 and x = 10.
-void ElongatedHoleShape(Kc_PtrList *surfaces) {
-  static Kc_Surface s[4]{};
-  s[0].kind = s[1].kind = KC_SURF_PLANAR;
-  s[0].plane = Kc_Plane{{0, 2, 0}, {0, -1, 0}};
-  s[1].plane = Kc_Plane{{0, -2, 0}, {0, 1, 0}};
-  s[2].kind = s[3].kind = KC_SURF_CYLINDRICAL;
-  s[2].p1 = Kc_Point{0, 0, -1};
-  s[2].p2 = Kc_Point{0, 0, 1};
-  s[3].p1 = Kc_Point{10, 0, -1};
-  s[3].p2 = Kc_Point{10, 0, 1};
-  s[2].r1 = s[3].r1 = 2.0;
-  kc_ptrls_clear(surfaces);
-  for (Kc_Surface &surface : s) kc_ptrls_add(surfaces, &surface);
-}
 
 // A zone that is not diametral, with the direction.
 void ZoneAlong(Rig &r, Kc_Vector direction) {

@@ -322,4 +322,21 @@ inline std::vector<long> Ids(long base, std::initializer_list<long> offsets) {
   return out;
 }
 
+// Gives a surface list those of an elongated hole 4 wide and 14 long: sides
+// at y = -2 and y = 2, round ends of radius 2 about Z axes at x = 0 and x = 10.
+inline void ElongatedHoleShape(Kc_PtrList *surfaces) {
+  static Kc_Surface s[4]{};
+  s[0].kind = s[1].kind = KC_SURF_PLANAR;
+  s[0].plane = Kc_Plane{{0, 2, 0}, {0, -1, 0}};
+  s[1].plane = Kc_Plane{{0, -2, 0}, {0, 1, 0}};
+  s[2].kind = s[3].kind = KC_SURF_CYLINDRICAL;
+  s[2].p1 = Kc_Point{0, 0, -1};
+  s[2].p2 = Kc_Point{0, 0, 1};
+  s[3].p1 = Kc_Point{10, 0, -1};
+  s[3].p2 = Kc_Point{10, 0, 1};
+  s[2].r1 = s[3].r1 = 2.0;
+  kc_ptrls_clear(surfaces);
+  for (Kc_Surface &surface : s) kc_ptrls_add(surfaces, &surface);
+}
+
 }  // namespace kcrules
