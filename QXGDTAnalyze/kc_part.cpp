@@ -276,16 +276,23 @@ int SetMaskTree(Kc_Feature *f, const Kc_DofMask *mask) {
   return 0;
 }
 
+// A zeroed part record; null, with the error posted, when memory runs out.
+Kc_Part *NewPart() {
+  auto *part = static_cast<Kc_Part *>(kc_malloc(sizeof(Kc_Part)));
+  if (!part) {
+    KC_PART_POST(KC_ERR_NO_MEMORY);
+    return nullptr;
+  }
+  std::memset(part, 0, sizeof(Kc_Part));
+  return part;
+}
+
 }  // namespace
 
 int kc_part_build(Kc_Part **out, const Kc_Handle *handle) {
   *out = nullptr;
-  auto *part = static_cast<Kc_Part *>(kc_malloc(sizeof(Kc_Part)));
-  if (!part) {
-    KC_PART_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  std::memset(part, 0, sizeof(Kc_Part));
+  Kc_Part *part = NewPart();
+  if (!part) return 1;
   *out = part;
   part->handle = *handle;
   char name[KC_HWRAP_NAME_MAX + 1] = "";
@@ -575,12 +582,8 @@ int kc_part_free(Kc_Part *part) {
 
 int kc_part_new_unbuilt(const Kc_Handle *handle, const char *name, Kc_Part **out) {
   *out = nullptr;
-  auto *part = static_cast<Kc_Part *>(kc_malloc(sizeof(Kc_Part)));
-  if (!part) {
-    KC_PART_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  std::memset(part, 0, sizeof(Kc_Part));
+  Kc_Part *part = NewPart();
+  if (!part) return 1;
   part->handle = *handle;
   if (name && !kc_str_is_blank(name)) {
     kc_str_ncopy(part->name, name, KC_PART_NAME_MAX);
