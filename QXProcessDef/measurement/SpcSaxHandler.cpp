@@ -10,11 +10,10 @@
 #include <iostream>
 
 #include "common/DecimalNumber.h"
+#include "common/XmlEntityLimit.h"
 #include "common/XmlSupport.h"
 
 namespace {
-
-constexpr XMLSize_t kEntityExpansionLimit = 100000;
 
 bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n'; }
 
@@ -154,7 +153,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (handler == nullptr) return E_POINTER;
   xercesc::SAXParser parser;
   xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(kEntityExpansionLimit);
+  security.setEntityExpansionLimit(qx::XmlEntityExpansionLimit(path));
   parser.setValidationScheme(xercesc::SAXParser::Val_Never);
   parser.setDoNamespaces(false);
   parser.setLoadExternalDTD(false);
