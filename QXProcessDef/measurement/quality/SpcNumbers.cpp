@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -86,7 +87,7 @@ double SpcAsWritten(double value) {
   const double scaled = std::fabs(value) * 1e6;
   constexpr double kExact = 4503599627370496.0;  // 2^52
   if (scaled < kExact) {
-    const double whole = std::floor(scaled);
+    const double whole = static_cast<double>(static_cast<std::int64_t>(scaled));  // floor: scaled >= 0
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) > scaled * 0x1p-50 + 0x1p-60)
       return std::copysign((whole + (fraction > 0.5 ? 1.0 : 0.0)) / 1e6, value);
