@@ -34,6 +34,7 @@ void CSpcSaxHandler::Reset() {
   anchorKinds.Clear();
   for (double& v : values) v = 0.0;
   measurementCount = anchorCount = valueCount = inXyz = inValue = nested = 0;
+  locator = nullptr;  // the next parse hands its own
   hasErrors = false;
 }
 

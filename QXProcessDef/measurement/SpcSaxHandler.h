@@ -66,6 +66,7 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
 };
 
 // Parses a local file with the handler, loading nothing external (no DTD,
-// no entity, no network) and validating nothing. E_FAIL when the parse
+// no entity, no network), validating nothing and allowing no more entity
+// expansions than qx::XmlEntityExpansionLimit gives. E_FAIL when the parse
 // reported an error.
 HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler);
