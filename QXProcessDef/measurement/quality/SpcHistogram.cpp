@@ -200,6 +200,9 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   // A step too fine (or too coarse) for the double range rounds nothing.
   if (!std::isfinite(top)) top = spanHi;
   double first = top - (nbins - 1) * width;
+  // Bins too wide to lay out below the top within the double range start
+  // at the foot of the span instead.
+  if (!std::isfinite(first)) first = spanLo;
   // The layout centres the last bin on a round number; where that leaves a
   // value outside every bin, bins are added on that side, so every value
   // lands in the bin that holds it.

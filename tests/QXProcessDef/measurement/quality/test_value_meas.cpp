@@ -256,6 +256,7 @@ TEST_F(Values, HugeSpansAgainstTheUnitStillGiveBins) {
       {"upper limit standing for no limit", "lsl='0' usl='1e30'"},
       {"lower limit far below the values", "lsl='-3e14'"},
       {"both, with a tiny unit", "lsl='-1e300' usl='1e300' mu='1e-300'"},
+      {"unit near the top of the double range", "mu='1e308'"},
   };
   const std::vector<std::string> subgroups = {"0.98 1.01 1.02", "0.99 1.03 1.0"};
   for (const auto& c : cases) {
@@ -266,6 +267,7 @@ TEST_F(Values, HugeSpansAgainstTheUnitStillGiveBins) {
     EXPECT_EQ(sum, 6) << c.what;
     EXPECT_EQ(std::to_string(bins), Attr("histo", "nbins")) << c.what;
     EXPECT_GT(Number("histo", 0, "binwid"), 0.0) << c.what;
+    EXPECT_TRUE(std::isfinite(Number("histo", 0, "binpt"))) << c.what << ": " << Attr("histo", "binpt");
     EXPECT_NE(Attr("boxwhisker", "col"), "<absent>") << c.what;
   }
 }
