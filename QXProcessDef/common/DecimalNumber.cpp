@@ -54,7 +54,7 @@ double ReadDecimal(std::u16string_view text, std::size_t* used) {
   // from_chars reads whole needs nothing more.
   char small[64];
   const std::size_t n = text.size();
-  if (n > 0 && n < sizeof small && text[0] != '+') {
+  if (n > 0 && n < sizeof small) {
     std::size_t i = 0;
     for (; i < n; ++i) {
       const char16_t c = text[i];

@@ -57,7 +57,7 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   int inXyz = 0;             // an spcxyz is open
   int inValue = 0;           // a top-level spcvalue is open
   bool hasErrors = false;
-  int nested = 0;            // elements open inside a refused nested measurement
+  int nested = 0;            // open elements of a refused nested measurement, itself included
   const xercesc::Locator* locator = nullptr;  // the parser's position, for errors
   CDoubleTupleArray records;       // width 6: one record per measurement
   CIntTupleArray kinds;            // kXyz or kValue

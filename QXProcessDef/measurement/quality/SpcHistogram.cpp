@@ -190,8 +190,8 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   double unit = 0.0;
   if (FAILED(SpcGetDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
     unit = UnitFromValues(values.data(), static_cast<int>(values.size()));
-  // Each bin's share of the span; a span beyond the double range is halved
-  // first.
+  // Each bin's share of the span; where the span itself passes the double
+  // range, each end is divided first.
   double w0 = (spanHi - spanLo) / nbins;
   if (!std::isfinite(w0)) w0 = spanHi / nbins - spanLo / nbins;
   const double width = BinWidth(w0, unit);
