@@ -113,6 +113,8 @@ std::string EntityBomb(const std::string& root) {
 }
 
 TEST_F(Document, EntitiesThatExpandBeyondReasonAreRefused) {
+  std::string shortUses;
+  for (int i = 0; i < 2000; ++i) shortUses += "<spcvalue name='&n;' sgs='2'><sg><vals>&v;</vals></sg></spcvalue>";
   struct Case {
     const char* what;
     std::string xml;
@@ -124,13 +126,7 @@ TEST_F(Document, EntitiesThatExpandBeyondReasonAreRefused) {
       {"short entities",
        "<?xml version='1.0'?><!DOCTYPE zelquality [<!ELEMENT zelquality ANY><!ELEMENT spcvalue ANY>"
        "<!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED><!ELEMENT sg ANY><!ELEMENT vals ANY>"
-       "<!ENTITY n 'Bore'><!ENTITY v '1 2'>]><zelquality>" +
-                             [] {
-                               std::string s;
-                               for (int i = 0; i < 2000; ++i) s += "<spcvalue name='&n;' sgs='2'><sg><vals>&v;</vals></sg></spcvalue>";
-                               return s;
-                             }() +
-                             "</zelquality>",
+       "<!ENTITY n 'Bore'><!ENTITY v '1 2'>]><zelquality>" + shortUses + "</zelquality>",
        S_OK},
   };
   for (const auto& c : cases) {
