@@ -3,17 +3,17 @@
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/AttributeList.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
-#include <cstdlib>
 #include <iostream>
 
+#include "common/DecimalNumber.h"
+#include "common/XmlEntityLimit.h"
 #include "common/XmlSupport.h"
 
 namespace {
-
-constexpr XMLSize_t kEntityExpansionLimit = 100000;
 
 bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n'; }
 
@@ -33,7 +33,8 @@ void CSpcSaxHandler::Reset() {
   names.Clear();
   anchorKinds.Clear();
   for (double& v : values) v = 0.0;
-  measurementCount = anchorCount = valueCount = inXyz = inValue = 0;
+  measurementCount = anchorCount = valueCount = inXyz = inValue = nested = 0;
+  locator = nullptr;  // the next parse hands its own
   hasErrors = false;
 }
 
@@ -63,15 +64,24 @@ void CSpcSaxHandler::ParseTriple(const std::string& text) {
   for (;;) {
     std::size_t b = i;
     while (i < n && !IsSeparator(text[i])) ++i;
-    if (valueCount < 6) values[valueCount++] = std::strtod(text.substr(b, i - b).c_str(), nullptr);
+    if (valueCount < 6) values[valueCount++] = qx::ReadDecimal(std::string_view(text).substr(b, i - b));
     if (i >= n) break;
     while (i < n && IsSeparator(text[i])) ++i;
   }
 }
 
+void CSpcSaxHandler::setDocumentLocator(const xercesc::Locator* const locator) { this->locator = locator; }
+
 void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& attributes) {
   const bool xyz = qx::XmlNameEquals(name, "spcxyz");
   const bool value = !xyz && inXyz == 0 && qx::XmlNameEquals(name, "spcvalue");
+  // A measurement inside another one (other than the components of an
+  // spcxyz) would mix its numbers into the open one's record: refused, and
+  // everything inside it left out.
+  if (nested > 0 || ((xyz || value) && (inXyz == 1 || inValue == 1))) {
+    if (nested++ == 0) RefuseNesting(name);
+    return;
+  }
   if (xyz || value) {
     (xyz ? inXyz : inValue) = 1;
     const int kind = xyz ? kXyz : kValue;
@@ -97,6 +107,10 @@ void CSpcSaxHandler::EndMeasurement(int anchorKind) {
 }
 
 void CSpcSaxHandler::endElement(const XMLCh* name) {
+  if (nested > 0) {
+    --nested;
+    return;
+  }
   if (qx::XmlNameEquals(name, "spcxyz")) {
     EndMeasurement(kOneAnchor);
     inXyz = 0;
@@ -109,6 +123,19 @@ void CSpcSaxHandler::endElement(const XMLCh* name) {
 void CSpcSaxHandler::Report(const char* header, const xercesc::SAXParseException& e) {
   std::cerr << header << qx::XmlToUtf8(e.getSystemId()) << ", line " << e.getLineNumber() << ", char "
             << e.getColumnNumber() << "\n  Message: " << qx::XmlToUtf8(e.getMessage()) << std::endl;
+}
+
+void CSpcSaxHandler::RefuseNesting(const XMLCh* name) {
+  std::string open;
+  names.Get(names.count - 1, &open);
+  const std::string message = qx::XmlToUtf8(name) + " element inside the measurement \"" + open +
+                              "\": measurements cannot be nested";
+  const qx::XmlText text(message);
+  if (locator != nullptr) {
+    error(xercesc::SAXParseException(text, *locator));
+  } else {
+    error(xercesc::SAXParseException(text, nullptr, nullptr, 0, 0));
+  }
 }
 
 void CSpcSaxHandler::warning(const xercesc::SAXParseException& e) { Report("\nWarning at file ", e); }
@@ -127,7 +154,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (handler == nullptr) return E_POINTER;
   xercesc::SAXParser parser;
   xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(kEntityExpansionLimit);
+  security.setEntityExpansionLimit(qx::XmlEntityExpansionLimit(path));
   parser.setValidationScheme(xercesc::SAXParser::Val_Never);
   parser.setDoNamespaces(false);
   parser.setLoadExternalDTD(false);

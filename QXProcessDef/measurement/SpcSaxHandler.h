@@ -3,7 +3,9 @@
 // event-driven parser reads it: for every spcxyz its name and target point,
 // for every top-level spcvalue its name and up to two anchor points. Index i
 // of the four lists describes the same measurement, in document order.
-// Parse errors go to the standard error stream and set HasErrors.
+// Parse errors go to the standard error stream and set HasErrors; so does a
+// measurement nested in another (the components of an spcxyz aside), which
+// is left out.
 #include <xercesc/sax/HandlerBase.hpp>
 
 #include <string>
@@ -32,8 +34,10 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   // Appends the numbers of a comma-, blank-, tab- or line-feed-separated
   // text to the current measurement's values (at most 6). A text without a
   // separator gives none; a leading or trailing run of separators gives a 0.
+  // Numbers are decimal; a piece that does not start with one gives 0.
   void ParseTriple(const std::string& text);
 
+  void setDocumentLocator(const xercesc::Locator* const locator) override;
   void startElement(const XMLCh* name, xercesc::AttributeList& attributes) override;
   void endElement(const XMLCh* name) override;
   void warning(const xercesc::SAXParseException& e) override;
@@ -43,6 +47,8 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
  private:
   void Report(const char* header, const xercesc::SAXParseException& e);
   void EndMeasurement(int anchorKind);
+  // Reports a measurement element opened inside the open one as an error.
+  void RefuseNesting(const XMLCh* name);
 
   int measurementCount = 0;  // names collected
   int anchorCount = 0;       // anchors of the current value measurement, 0 to 2
@@ -51,6 +57,8 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   int inXyz = 0;             // an spcxyz is open
   int inValue = 0;           // a top-level spcvalue is open
   bool hasErrors = false;
+  int nested = 0;            // open elements of a refused nested measurement, itself included
+  const xercesc::Locator* locator = nullptr;  // the parser's position, for errors
   CDoubleTupleArray records;       // width 6: one record per measurement
   CIntTupleArray kinds;            // kXyz or kValue
   CStringTupleArray names;
@@ -58,6 +66,7 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
 };
 
 // Parses a local file with the handler, loading nothing external (no DTD,
-// no entity, no network) and validating nothing. E_FAIL when the parse
+// no entity, no network), validating nothing and allowing no more entity
+// expansions than qx::XmlEntityExpansionLimit gives. E_FAIL when the parse
 // reported an error.
 HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler);

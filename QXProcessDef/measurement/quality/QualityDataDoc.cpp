@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/DomHelpers.h"
+#include "common/XmlEntityLimit.h"
 #include "measurement/quality/SpcAttMeas.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
@@ -20,9 +21,6 @@ using xercesc::DOMNode;
 using namespace qx::spc;
 
 namespace {
-
-// Entity expansions a file may ask for before the parse gives up.
-constexpr XMLSize_t kEntityExpansionLimit = 100000;
 
 enum Kind { kValue, kXyz, kAttP, kAttQ, kKinds };
 constexpr const char* kKindNames[kKinds] = {"spcvalue", "spcxyz", "spcattp", "spcattq"};
@@ -63,11 +61,12 @@ HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
   }
 }
 
-// One parse of the file with nothing external loaded.
-qx::XmlDocumentPtr Parse(const char* path, bool validate, CXmlErrorHandler* errors) {
+// One parse of the file with nothing external loaded, refused past that
+// many entity expansions.
+qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, CXmlErrorHandler* errors) {
   xercesc::XercesDOMParser parser;
   xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(kEntityExpansionLimit);
+  security.setEntityExpansionLimit(expansions);
   parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always : xercesc::XercesDOMParser::Val_Never);
   parser.setDoNamespaces(false);
   parser.setLoadExternalDTD(false);
@@ -118,7 +117,8 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
   errors_ = errors;
   CXmlErrorHandler local;
   if (errors == nullptr) errors = &local;
-  qx::XmlDocumentPtr doc = Parse(path, false, errors);
+  const XMLSize_t expansions = qx::XmlEntityExpansionLimit(path);
+  qx::XmlDocumentPtr doc = Parse(path, false, expansions, errors);
   if (errors->HasErrors() || !doc) return E_FAIL;
   if (const xercesc::DOMDocumentType* type = doc->getDoctype()) {
     const std::string system = qx::XmlToUtf8(type->getSystemId());
@@ -130,7 +130,7 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
              kNotice);
     } else {
       // Only an internal subset: validate against it.
-      doc = Parse(path, true, errors);
+      doc = Parse(path, true, expansions, errors);
       if (errors->HasErrors() || !doc) return E_FAIL;
     }
   }

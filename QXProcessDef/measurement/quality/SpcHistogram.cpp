@@ -7,6 +7,7 @@
 #include "com/ptr.h"
 #include "common/DomHelpers.h"
 #include "measurement/quality/CurveFitSource.h"
+#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 #include "measurement/quality/SpcValueMeas.h"
@@ -27,13 +28,32 @@ constexpr int kMaxExtraBins = 1000;
 
 double Floor10(double x) { return std::floor(std::log10(x) + kLogSlack); }
 
+// Past 2^52 a double no longer tells an odd multiple from an even one.
+constexpr double kOddMultiples = 4503599627370496.0;
+
+// The narrowest odd multiple k * unit (k at least 3) that covers the share,
+// or the unit alone when it does. Found in closed form: stepping k by 2
+// stops changing it once the share is far above the unit. Where the
+// multiple is beyond telling odd from even, the share itself is the width.
+double BinWidth(double share, double unit) {
+  if (!(unit < share)) return unit;
+  const double q = share / unit;
+  if (!(q < kOddMultiples)) return share;
+  double k = std::max(3.0, std::ceil(q));
+  if (std::fmod(k, 2.0) == 0.0) k += 1.0;
+  // The rounded quotient leaves k at most one odd step off either way.
+  for (int i = 0; i < 2 && k * unit < share; ++i) k += 2.0;
+  for (int i = 0; i < 2 && k >= 5.0 && (k - 2.0) * unit >= share; ++i) k -= 2.0;
+  return k * unit;
+}
+
 }  // namespace
 
 HRESULT CSpcValueMeas::GetMeasurementUnit(double* unit) {
   if (unit == nullptr) return E_FAIL;
   double mu = 0.0;
   // A unit must be a positive resolution; anything else counts as absent.
-  if (SUCCEEDED(DomGetAttributeDouble(element_, "mu", &mu)) && mu > 0.0 && std::isfinite(mu)) {
+  if (SUCCEEDED(SpcGetDouble(element_, "mu", &mu)) && mu > 0.0 && std::isfinite(mu)) {
     *unit = mu;
     return S_OK;
   }
@@ -103,7 +123,7 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
     for (int i = 0; i < subgroups.count; ++i) {
       DOMNode* vals = nullptr;
       if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
-      if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
+      if (FAILED(SpcReadValueList(vals, &list, &missing))) return E_FAIL;
       for (std::size_t k = 0; k < list.size(); ++k) {
         if (missing[k])
           ++missingCount;
@@ -131,7 +151,7 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   if (FAILED(DomSetAttributeDouble(histo, "mn", mean)) || FAILED(DomSetAttributeDouble(histo, "sd", sd)))
     return E_FAIL;
   double target = 0.0;
-  if (SUCCEEDED(DomGetAttributeDouble(element_, "tar", &target)) &&
+  if (SUCCEEDED(SpcGetDouble(element_, "tar", &target)) &&
       FAILED(DomSetAttributeDouble(histo, "ms", mean - target)))
     return E_FAIL;
 
@@ -168,22 +188,21 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   int nbins = static_cast<int>(std::ceil(2.22985 * L * L - 0.54517 * L + 2.14947));
   // The unit from the values just gathered, as GetMeasurementUnit would.
   double unit = 0.0;
-  if (FAILED(DomGetAttributeDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
+  if (FAILED(SpcGetDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
     unit = UnitFromValues(values.data(), static_cast<int>(values.size()));
-  // The narrowest odd multiple of the unit that covers the span, found
-  // without stepping through every multiple.
-  const double w0 = (spanHi - spanLo) / nbins;
-  double k = 1.0;
-  if (unit < w0) {
-    k = std::max(3.0, std::ceil(w0 / unit));
-    if (std::fmod(k, 2.0) == 0.0) k += 1.0;
-    while (k * unit < w0) k += 2.0;
-    while (k >= 5.0 && (k - 2.0) * unit >= w0) k -= 2.0;
-  }
-  const double width = k * unit;
+  // Each bin's share of the span; where the span itself passes the double
+  // range, each end is divided first.
+  double w0 = (spanHi - spanLo) / nbins;
+  if (!std::isfinite(w0)) w0 = spanHi / nbins - spanLo / nbins;
+  const double width = BinWidth(w0, unit);
   const double step = std::pow(10.0, Floor10(unit) + 1.0);
-  const double top = std::floor(spanHi / step + 0.5) * step;
+  double top = std::floor(spanHi / step + 0.5) * step;
+  // A step too fine (or too coarse) for the double range rounds nothing.
+  if (!std::isfinite(top)) top = spanHi;
   double first = top - (nbins - 1) * width;
+  // Bins too wide to lay out below the top within the double range start
+  // at the foot of the span instead.
+  if (!std::isfinite(first)) first = spanLo;
   // The layout centres the last bin on a round number; where that leaves a
   // value outside every bin, bins are added on that side, so every value
   // lands in the bin that holds it.

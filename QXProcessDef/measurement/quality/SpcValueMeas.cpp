@@ -6,6 +6,7 @@
 
 #include "common/DomHelpers.h"
 #include "measurement/quality/SpcFactors.h"
+#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 
@@ -39,14 +40,14 @@ CSpcValueMeas::CSpcValueMeas(DOMNode* element) : element_(element) {
 
 HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
   if (element_ == nullptr) return E_FAIL;
-  hasLsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "lsl", &lsl_));
-  hasUsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "usl", &usl_));
+  hasLsl_ = SUCCEEDED(SpcGetDouble(element_, "lsl", &lsl_));
+  hasUsl_ = SUCCEEDED(SpcGetDouble(element_, "usl", &usl_));
   bool relative = false;
   DomGetAttributeBool(element_, "rel", &relative);
   if (relative && (hasLsl_ || hasUsl_)) {
     double target = 0.0;
     bool shift = true;
-    if (FAILED(DomGetAttributeDouble(element_, "tar", &target))) {
+    if (FAILED(SpcGetDouble(element_, "tar", &target))) {
       CDoubleTupleArray values;
       if (FAILED(CollectValues(&values))) return E_FAIL;
       // Without a single value there is nothing to anchor the offsets to:
@@ -127,7 +128,7 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
     const int number = i + 1;
     DOMNode* vals = nullptr;
     if (FAILED(DomFindChildElement(sg, "vals", &vals))) return E_FAIL;
-    if (FAILED(DomReadDoubleList(vals, &values, &missing))) return E_FAIL;
+    if (FAILED(SpcReadValueList(vals, &values, &missing))) return E_FAIL;
     // Summaries a file may carry from an earlier evaluation never survive.
     DomRemoveAttributes(sg, {"mn", "r", "sd", "nm"});
     const long tokens = static_cast<long>(values.size());
@@ -180,7 +181,9 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
         FAILED(DomSetAttributeDouble(sg, "sd", sd)))
       return E_FAIL;
     if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
-    summaries_.push_back({mean, hi - lo, sd, tokens - n});
+    // As the document holds them: the charts and the rules compare these
+    // with limits read back from it, and equal texts must compare equal.
+    summaries_.push_back({SpcAsWritten(mean), SpcAsWritten(hi - lo), SpcAsWritten(sd), tokens - n});
     if (FAILED(keptSubgroups_.Append(&sg))) return E_FAIL;
     if (bareSubgroups_ && (sg->getFirstChild() != vals || vals->getNextSibling() != nullptr)) bareSubgroups_ = false;
     for (std::size_t k = 0; k < values.size(); ++k)
@@ -248,7 +251,7 @@ HRESULT CSpcValueMeas::CollectValues(CDoubleTupleArray* values) {
   for (int i = 0; i < subgroups.count; ++i) {
     DOMNode* vals = nullptr;
     if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
-    if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
+    if (FAILED(SpcReadValueList(vals, &list, &missing))) return E_FAIL;
     for (std::size_t k = 0; k < list.size(); ++k)
       if (!missing[k]) values->Append(&list[k]);
   }

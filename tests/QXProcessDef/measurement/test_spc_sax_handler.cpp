@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -84,7 +85,7 @@ TEST_F(SpcReader, TriplesSplitAtRunsOfSeparators) {
     std::vector<double> values;
   } cases[] = {{"1.5, 2, -3", {1.5, 2, -3, 0, 0, 0}}, {"1 2 3", {1, 2, 3, 0, 0, 0}}, {"7", {0, 0, 0, 0, 0, 0}},
                {"1, 2, 3 ", {1, 2, 3, 0, 0, 0}},       {" 1, 2", {0, 1, 2, 0, 0, 0}}, {"1,2,3,4,5,6,7,8", {1, 2, 3, 4, 5, 6}},
-               {"a,b", {0, 0, 0, 0, 0, 0}}};
+               {"a,b", {0, 0, 0, 0, 0, 0}},            {"0x10, inf, 2", {0, 0, 2, 0, 0, 0}}};
   for (const auto& c : cases) {
     ASSERT_EQ(Parse(std::string("<zelquality><spcxyz name='P' tarxyz='") + c.text + "'/></zelquality>"), S_OK);
     EXPECT_EQ(Values(0), c.values) << c.text;
@@ -111,6 +112,52 @@ TEST_F(SpcReader, ErrorsGoToStandardErrorAndResetClearsEverything) {
             S_OK);
   handler_.GetCount(&count);
   EXPECT_EQ(count, 1);
+}
+
+TEST_F(SpcReader, NestedMeasurementsAreRefusedAndTheListsStayParallel) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> names;  // the measurements kept
+  } cases[] = {
+      {"value in a value",
+       "<spcvalue name='A'><anchor xyz='1,2,3'/><spcvalue name='B'><anchor xyz='7,7,7'/></spcvalue></spcvalue>"
+       "<spcvalue name='C'/>",
+       {"A", "C"}},
+      {"point in a value", "<spcvalue name='A'><spcxyz name='P' tarxyz='7,7,7'/></spcvalue>", {"A"}},
+      {"point in a point", "<spcxyz name='P' tarxyz='1,2,3'><spcxyz name='Q' tarxyz='7,7,7'/></spcxyz>", {"P"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parse("<zelquality>" + c.body + "</zelquality>"), E_FAIL) << c.what;
+    EXPECT_TRUE(handler_.HasErrors()) << c.what;
+    EXPECT_NE(stderr_.find("\nError at file "), std::string::npos) << stderr_;
+    EXPECT_NE(stderr_.find("inside the measurement \"" + c.names[0] + "\": measurements cannot be nested"),
+              std::string::npos)
+        << stderr_;
+    int count = 0;
+    handler_.GetCount(&count);
+    ASSERT_EQ(count, static_cast<int>(c.names.size())) << c.what;
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      int anchors = 0;
+      EXPECT_EQ(handler_.GetName(i, &name), S_OK);
+      EXPECT_EQ(name, c.names[i]) << c.what;
+      EXPECT_EQ(handler_.GetAnchorKind(i, &anchors), S_OK) << c.what;
+      // The nested one's numbers never reach the open measurement.
+      const std::vector<double> v = Values(i);
+      EXPECT_EQ(std::count(v.begin(), v.end(), 7.0), 0) << c.what;
+    }
+  }
+}
+
+TEST_F(SpcReader, EntitiesThatExpandBeyondReasonAreRefused) {
+  std::string refs0, refs1;
+  for (int i = 0; i < 300; ++i) refs0 += "&a0;", refs1 += "&a1;";
+  EXPECT_EQ(Parse("<!DOCTYPE zelquality [<!ENTITY a0 '" + std::string(2000, 'x') + "'><!ENTITY a1 '" + refs0 +
+                  "'><!ENTITY a2 '" + refs1 + "'>]><zelquality><spcvalue name='&a2;'/></zelquality>"),
+            E_FAIL);
+  EXPECT_TRUE(handler_.HasErrors());
+  EXPECT_NE(stderr_.find("entity expansions"), std::string::npos) << stderr_.substr(0, 300);
 }
 
 }  // namespace

@@ -102,6 +102,47 @@ TEST_F(Document, DocumentTypesLoadNothingFromOutside) {
   }
 }
 
+// Entities nested two deep: 300 times 300 expansions of a 2,000-character
+// value, about 180 million characters from a file of under 5 KB, yet fewer
+// expansions than the count limit alone allows.
+std::string EntityBomb(const std::string& root) {
+  std::string refs0, refs1;
+  for (int i = 0; i < 300; ++i) refs0 += "&a0;", refs1 += "&a1;";
+  return "<?xml version='1.0'?><!DOCTYPE zelquality [<!ENTITY a0 '" + std::string(2000, 'x') +
+         "'><!ENTITY a1 '" + refs0 + "'><!ENTITY a2 '" + refs1 + "'>]>" + root;
+}
+
+TEST_F(Document, EntitiesThatExpandBeyondReasonAreRefused) {
+  std::string shortUses;
+  for (int i = 0; i < 2000; ++i) shortUses += "<spcvalue name='&n;' sgs='2'><sg><vals>&v;</vals></sg></spcvalue>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    HRESULT hr;
+  } cases[] = {
+      {"in content", EntityBomb("<zelquality><other>&a2;</other></zelquality>"), E_FAIL},
+      {"in an attribute", EntityBomb("<zelquality><spcvalue name='&a2;' sgs='2'/></zelquality>"), E_FAIL},
+      // A few short entities, used many times over, are fine.
+      {"short entities",
+       "<?xml version='1.0'?><!DOCTYPE zelquality [<!ELEMENT zelquality ANY><!ELEMENT spcvalue ANY>"
+       "<!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED><!ELEMENT sg ANY><!ELEMENT vals ANY>"
+       "<!ENTITY n 'Bore'><!ENTITY v '1 2'>]><zelquality>" + shortUses + "</zelquality>",
+       S_OK},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Load(c.xml), c.hr) << c.what << ": " << (Messages().empty() ? "" : Messages()[0]);
+    if (c.hr == S_OK) {
+      EXPECT_EQ(Attr("spcvalue", 1999, "name"), "Bore") << c.what;
+      EXPECT_EQ(Attr("spcvalue", 1999, "nsg"), "1") << c.what;
+      continue;
+    }
+    ASSERT_FALSE(Messages(0).empty()) << c.what;
+    EXPECT_EQ(Messages(0)[0].rfind("XML Parsing Error in ", 0), 0u) << Messages(0)[0];
+    EXPECT_NE(Messages(0)[0].find("entity expansions"), std::string::npos) << Messages(0)[0];
+    EXPECT_EQ(doc_, nullptr) << c.what;
+  }
+}
+
 TEST_F(Document, DocumentOutlivesItsLoader) {
   qx::XmlDocumentPtr held;
   {

@@ -38,6 +38,9 @@ TEST_F(Values, SubgroupSummariesAndRemovals) {
        "1", "1", "A, subgroup 1: Contains only missing values. Subgroup removed."},
       {"infinite and NaN tokens are missing", "name='A' sgs='3'", {"inf 2 nan", "1 1 1"}, "2.000000", "0.000000",
        "0.000000", "2", "2", "0", ""},
+      // Values are decimal: a hexadecimal token reads as 0 followed by text.
+      {"hexadecimal tokens are missing", "name='A' sgs='3'", {"0x10 2 -0x1p3", "1 1 1"}, "2.000000", "0.000000",
+       "0.000000", "2", "2", "0", ""},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Load(Wrap(ValueXml(c.attrs, c.subgroups))), S_OK) << c.what;
@@ -234,6 +237,74 @@ TEST_F(Values, BinCountsAddUpOnSpreadData) {
   EXPECT_GT(Number("histo", 0, "estmax"), Number("histo", 0, "mn"));
   EXPECT_NE(Attr("histo", "estblw"), "<absent>");
   EXPECT_NE(Attr("histo", "esty"), "<absent>");
+}
+
+TEST_F(Values, HexadecimalAttributesCountAsAbsent) {
+  ASSERT_EQ(Load(Wrap(ValueXml("name='D' sgs='3' usl='0x10' tipmax='0x1' mu='0x1'", {"2 3 4"}))), S_OK);
+  EXPECT_EQ(Attr("histo", "abv"), "<absent>");
+  EXPECT_EQ(Attr("histo", "cpk"), "<absent>");
+  EXPECT_EQ(Attr("histo", "binwid"), "0.667000");  // 667 units of 0.001, from the values
+  EXPECT_EQ(Nth("xstr"), nullptr);                  // no rule 9 against a maximum of 1
+}
+
+TEST_F(Values, HugeSpansAgainstTheUnitStillGiveBins) {
+  struct Case {
+    const char* what;
+    std::string attrs;
+  } cases[] = {
+      {"tiny measuring unit", "mu='1e-30'"},
+      {"upper limit standing for no limit", "lsl='0' usl='1e30'"},
+      {"lower limit far below the values", "lsl='-3e14'"},
+      {"both, with a tiny unit", "lsl='-1e300' usl='1e300' mu='1e-300'"},
+      {"unit near the top of the double range", "mu='1e308'"},
+  };
+  const std::vector<std::string> subgroups = {"0.98 1.01 1.02", "0.99 1.03 1.0"};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Load(Wrap(ValueXml("name='W' sgs='3' " + c.attrs, subgroups))), S_OK) << c.what;
+    std::istringstream counts(Attr("histo", "bincnt"));
+    long sum = 0, n = 0, bins = 0;
+    while (counts >> n) sum += n, ++bins;
+    EXPECT_EQ(sum, 6) << c.what;
+    EXPECT_EQ(std::to_string(bins), Attr("histo", "nbins")) << c.what;
+    EXPECT_GT(Number("histo", 0, "binwid"), 0.0) << c.what;
+    EXPECT_TRUE(std::isfinite(Number("histo", 0, "binpt"))) << c.what << ": " << Attr("histo", "binpt");
+    EXPECT_NE(Attr("boxwhisker", "col"), "<absent>") << c.what;
+  }
+}
+
+// Subgroups whose means print the same: 5.0 and, summed in another order,
+// the next double above it.
+const std::string kMeanFive = "4.99 5.03 4.98", kMeanFiveAbove = "5.03 4.98 4.99";
+
+TEST_F(Values, RulesCompareThePointsAsTheDocumentHoldsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> subgroups;
+    std::string chart;  // locked X-bar/R limits
+    const char* rule;   // tag of the rule checked
+    int hits;           // its hits on the X-bar chart of X-bar/R
+  } cases[] = {
+      {"mean on the upper limit", {kMeanFiveAbove}, "xbb='4' lclx='3' uclx='5'", "WestElec1", 0},
+      {"mean above the upper limit", {"5.01 5.01 5.01"}, "xbb='4' lclx='3' uclx='5'", "WestElec1", 1},
+      {"ninth mean on the centre line", {"6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6",
+                                          kMeanFiveAbove},
+       "xbb='5' lclx='0' uclx='10'", "WestElec2", 0},
+      {"ninth mean above the centre line", {"6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6", "6 6 6",
+                                             "5.01 5.01 5.01"},
+       "xbb='5' lclx='0' uclx='10'", "WestElec2", 1},
+      {"rise ending in a tie", {"1 1 1", "2 2 2", "3 3 3", "4 4 4", kMeanFive, kMeanFiveAbove},
+       "xbb='5' lclx='0' uclx='10'", "WestElec3", 0},
+      {"rise to its sixth point", {"1 1 1", "2 2 2", "3 3 3", "4 4 4", kMeanFive, "5.01 5.01 5.01"},
+       "xbb='5' lclx='0' uclx='10'", "WestElec3", 1},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Load(Wrap(ValueXml("name='T' sgs='3'", c.subgroups, "<xbarr cllock='yes' " + c.chart + "/>"))), S_OK)
+        << c.what;
+    int hits = 0;
+    for (int i = 0; Nth("xrtr", i) != nullptr; ++i)
+      hits += qx::XmlToUtf8(Nth("xrtr", i)->getAttribute(qx::XmlText("tag"))) == c.rule;
+    EXPECT_EQ(hits, c.hits) << c.what;
+  }
 }
 
 TEST_F(Values, UnusableMeasuringUnitCountsAsAbsent) {
