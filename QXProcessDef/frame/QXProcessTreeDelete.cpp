@@ -289,10 +289,6 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
   // Gone already with a container deleted earlier in the run: nothing is
   // left to delete or to ask about.
   if (!item) return 1;
-  auto restore = [&] {
-    const int image = CQXProcessTreeView::GetItemImage(type);
-    SetItemImage(item, image, image);
-  };
   QXReferenceMap affected;
   bool nothingAffected = false;
   if (!FindAffectedElements(element, &affected, &nothingAffected)) {
@@ -311,7 +307,7 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
         m_multipleDeleteConfirmation = accepted ? CConfirmDialog::kYes : CConfirmDialog::kCancel;
     }
     if (m_multipleDeleteConfirmation == CConfirmDialog::kNo || m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
-      restore();
+      Unmark(item);
       return 1;
     }
   }
@@ -325,10 +321,7 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
 HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
   auto restoreImage = [&](IAPElement* element) {
     long type = qxitem::kInvalid;
-    if (HTREEITEM item = ItemOf(*this, element, &type)) {
-      const int image = CQXProcessTreeView::GetItemImage(type);
-      SetItemImage(item, image, image);
-    }
+    Unmark(ItemOf(*this, element, &type));
   };
   // The lists are walked through copies: counted references keep every
   // element alive while deletions change the document and the tree.

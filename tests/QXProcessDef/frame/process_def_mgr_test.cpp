@@ -28,11 +28,14 @@ class ProcessDefMgrTest : public FrameTest {
   CQXProcessDefMgr* impl = nullptr;
 };
 
-TEST_F(ProcessDefMgrTest, SaveCommandThatCannotEndTheAnimationsFailsAfterAllSixWereOffered) {
+TEST_F(ProcessDefMgrTest, SaveCommandReachesTheFileDialogAfterAllSixWereOffered) {
   std::vector<std::string> offered;
   qx::frame::SetCommandTrace([&](IQXProcessDefMgr*, const char* m, const char*, int) { offered.push_back(m); });
-  EXPECT_EQ(mgr->HandleMenuCommand(32922), E_FAIL);
+  qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), S_FALSE);
   EXPECT_EQ(offered.size(), 6u);
+  EXPECT_EQ(qx::afx::Agent().PendingAnswers(), 0u);
+  EXPECT_TRUE(Boxes().empty());
   // An unowned command is offered to all six and answers S_OK.
   offered.clear();
   EXPECT_EQ(mgr->HandleMenuCommand(32906), S_OK);
@@ -71,9 +74,14 @@ TEST_F(ProcessDefMgrTest, SimulationStateBeforeAnySimulationIsZeroWithoutMakingT
   int count = 0;
   mgr7->GetSimAnnPref(&kinds, &count);
   EXPECT_NE(impl->AnimationMgr(), nullptr);
-  // The placeholder animation manager reports its failure.
-  EXPECT_EQ(mgr7->CheckSimModelState(&exists, &runs, &hlm), E_FAIL);
-  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(0), E_FAIL);
+  // It runs nothing yet: no model, and nothing to end.
+  exists = runs = hlm = 9;
+  EXPECT_EQ(mgr7->CheckSimModelState(&exists, &runs, &hlm), S_OK);
+  EXPECT_EQ(exists + runs + hlm, 0);
+  EXPECT_EQ(mgr7->CheckSimModelMeanShiftState(&exists, &runs, &hlm), S_OK);
+  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(0), S_OK);
+  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(1), S_OK);
+  EXPECT_EQ(mgr7->NotifyAnimationFreeSim(), S_OK);
 }
 
 TEST_F(ProcessDefMgrTest, InterfaceChainAnswersEveryVersionWithOneIdentity) {
@@ -157,13 +165,13 @@ TEST_F(ProcessDefMgrTest, ForcedPickUnregisterNeedsNoTree) {
 
 namespace {
 
-TEST_F(ProcessDefMgrTest, DocumentEventsReleaseTheSimulationOnlyWhenTheAnimationManagerExists) {
+TEST_F(ProcessDefMgrTest, DocumentEventsSucceedWithOrWithoutTheAnimationManager) {
   CComPtr<IAPDocEventSink> sink;
   ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IAPDocEventSink, reinterpret_cast<void**>(&sink)));
   for (unsigned short event : {1, 2, 3, 4, 5, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), S_OK) << event;
   ASSERT_EQ(impl->GetAnimationMgr(), S_OK);
-  // The placeholder animation manager cannot release a model: reported.
-  for (unsigned short event : {1, 2, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), E_FAIL) << event;
+  // With no model to release, every event still succeeds.
+  for (unsigned short event : {1, 2, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), S_OK) << event;
 }
 
 // The view's empty document was given its root "Process" by the fill.
