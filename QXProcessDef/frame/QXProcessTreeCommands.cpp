@@ -304,7 +304,8 @@ bool Answers(IAPElement* e) {
 }  // namespace
 
 // Kept in the order features, operations, parts, assemblies, so that a
-// deletion run takes children before their containers. The counters are
+// deletion run takes children before their containers; other kinds are
+// not taken. The counters are
 // the multiple-delete state: features, operations, parts, assemblies.
 BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
@@ -326,6 +327,9 @@ BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   } else if (Answers<IAPOperation>(e)) {
     m_individualSelection.emplace(at(features), e);
     ++operations;
+  } else {
+    // Not filed, so neither deleted nor unmarked later: left unmarked.
+    return TRUE;
   }
   SetItemImage(item, qxitem::kImageMarked, qxitem::kImageMarked);
   return TRUE;
