@@ -328,7 +328,7 @@ HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
   const std::vector<CComPtr<IAPElement>> individual = m_individualSelection;
   for (const CComPtr<IAPElement>& element : individual) {
     if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
-      restoreImage(element);
+      // Only given its image back, below.
     } else if (!As<IAPAssembly>(element.p)) {
       DeleteSelectedElement(element);
     } else {
@@ -356,12 +356,15 @@ HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
       }
       if (present) DeleteSelectedElement(element);
     }
+    // Whatever stays (declined, refused, no node, not deleted) leaves the
+    // selection and so loses its mark.
+    restoreImage(element);
   }
   m_individualSelection.clear();
   const std::vector<CComPtr<IAPElement>> range = m_rangeSelection;
   for (const CComPtr<IAPElement>& element : range) {
-    if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) restoreImage(element);
-    else DeleteSelectedElement(element);
+    if (m_multipleDeleteConfirmation != CConfirmDialog::kCancel) DeleteSelectedElement(element);
+    restoreImage(element);
   }
   m_rangeSelection.clear();
   m_individualSelectionMode = FALSE;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "procmodel/journal.h"
 
 namespace {
 
@@ -212,6 +213,26 @@ TEST_P(DeclinedDeletion, GivesTheFixturesTheirIconBack) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeclinedDeletion, ::testing::Values(kNo, IDCANCEL),
                          [](const auto& info) { return info.param == kNo ? "No" : "Cancel"; });
+
+// What a deletion run leaves in the process leaves the selection too, and
+// so loses its mark: here a fixture whose references could not be checked.
+TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
+  Builder b;
+  b.Fixture(nullptr, "Jig", "jig.jt");
+  b.Part(nullptr, "Body", "body.jt");
+  Open(b.document());
+  Command(kSelectIndividual);
+  Click("Process/Body");
+  Click("Process/Jig");  // filed first, so asked about first
+  qx::procmodel::InjectFault("IAPElement::GetNumDependents", 1, E_FAIL);
+  Command(kDelete);
+  qx::procmodel::ClearFaults();
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Validation failure on data to be deleted.");
+  EXPECT_EQ(Image("Process/Jig"), 2);
+  EXPECT_EQ(Find("Process/Body"), nullptr);
+}
 
 class RangeTest : public TreeSelectionTest {
  protected:
