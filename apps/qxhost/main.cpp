@@ -36,7 +36,9 @@ void Usage(std::ostream& out) {
          "The installation folder is $QOR_INSTALL, else the one of this build (it holds\n"
          "the analysis engine's message files).\n"
          "With a document and no session, commands are read from standard input.\n"
-         "With neither, the bundled demo session is played on the bundled sample.\n\n"
+         "With neither, the bundled demo session is played on the bundled sample.\n"
+         "Every argument and named file is checked before the module starts; a bad one\n"
+         "ends qxhost with status 2 and the reason.\n\n"
       << qxhost::HostProgram::Help();
 }
 
