@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
       value(session);
     } else if (a == "--source-dir") {
       value(sourceDir);
+      if (std::error_code error; !std::filesystem::is_directory(sourceDir, error))
+        Refuse("the source folder is not a folder: " + sourceDir);
     } else if (a == "--fault") {
       std::string faultArg;
       value(faultArg);
