@@ -289,6 +289,10 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
   // Gone already with a container deleted earlier in the run: nothing is
   // left to delete or to ask about.
   if (!item) return 1;
+  // Only nodes leave the process: anything else (a tolerance in a range)
+  // is neither searched for references nor asked about.
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return 1;
   QXReferenceMap affected;
   bool nothingAffected = false;
   if (!FindAffectedElements(element, &affected, &nothingAffected)) {
@@ -313,8 +317,6 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
   }
   affected.clear();
   if (As<IAPFeature>(element)) RemoveFeatureDisplays(element, false);
-  CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return 1;
   return m_document ? m_document->DeleteNodeFromProcess(node) : E_FAIL;
 }
 

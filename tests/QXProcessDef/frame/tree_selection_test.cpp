@@ -234,6 +234,24 @@ TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
   EXPECT_EQ(Find("Process/Body"), nullptr);
 }
 
+// A range of tolerances: nothing to delete, nothing to ask, and the marks
+// come off.
+TEST_F(TreeSelectionTest, DeletingARangeOfTolerancesKeepsThemWithoutAWord) {
+  Builder b;
+  CComPtr<IAPNode> face = b.Plane(b.Part(nullptr, "Body", "body.jt"), "Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  b.SizeTolerance(face, "Thick", -0.1, 0.1);
+  b.GdtTolerance(face, "Flat", 6, 0.05);
+  Open(b.document());
+  Command(kSelectRange);
+  Click("Process/Body/Face/Thick");
+  Click("Process/Body/Face/Flat");
+  ASSERT_EQ(Image("Process/Body/Face/Flat"), kMarked);
+  Command(kDelete);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Image("Process/Body/Face/Thick"), 13);
+  EXPECT_EQ(Image("Process/Body/Face/Flat"), 18);
+}
+
 class RangeTest : public TreeSelectionTest {
  protected:
   void SetUp() override {
