@@ -305,8 +305,8 @@ bool Answers(IAPElement* e) {
 
 // Kept in the order features, operations, parts, assemblies, so that a
 // deletion run takes children before their containers; other kinds are
-// not taken. The counters are
-// the multiple-delete state: features, operations, parts, assemblies.
+// not taken. The counters are the multiple-delete state: features,
+// operations, parts, assemblies.
 BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   IAPElement* e = data ? data->element : nullptr;
