@@ -2,8 +2,10 @@
 // The six command managers, in the order every command is offered to them.
 // Until their subsystems build them, each one here claims no command and
 // sets no state bit: HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL
-// and leave the flags as handed in; the animation manager's simulation
-// calls answer E_NOTIMPL as well.
+// and leave the flags as handed in. The animation manager runs no animation
+// and holds no simulation model yet: ending the one or releasing the other
+// succeeds with nothing to do, the state queries answer "no model", and only
+// storing and reporting results answer E_NOTIMPL.
 #include <functional>
 
 #include "com/ptr.h"

@@ -8,10 +8,17 @@
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 
+// The library cannot be opened in this version: its check stays clear.
 BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() { return NotBuilt("Show Tolerance Library"); }
-BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() { return NotBuilt("Hide Tolerance Library"); }
-// Nothing open, nothing to close.
-HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() { return m_toleranceLibrary ? E_FAIL : S_OK; }
+// Nothing is ever open to hide or close; the check is cleared all the same.
+BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() {
+  m_toleranceLibraryShown = 0;
+  return TRUE;
+}
+HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() {
+  m_toleranceLibraryShown = 0;
+  return m_toleranceLibrary ? E_FAIL : S_OK;
+}
 BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() { return NotBuilt("Update From Tolerance Library"); }
 BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM) { return NotBuilt("Custom Operation Report"); }
 namespace {
@@ -136,7 +143,9 @@ BOOL CQXProcessTreeCtrl::IsScanNormalChecked() { return m_showNormals ? TRUE : F
 BOOL CQXProcessTreeCtrl::IsTolLibChecked() { return m_toleranceLibraryShown ? TRUE : FALSE; }
 void CQXProcessTreeCtrl::SetShowScanCheck(int value) { m_showPoints = value ? 1 : 0; }
 void CQXProcessTreeCtrl::SetScanNormalCheck(int value) { m_showNormals = value ? 1 : 0; }
-void CQXProcessTreeCtrl::SetTolLibCheck(int value) { m_toleranceLibraryShown = value ? 1 : 0; }
+BOOL CQXProcessTreeCtrl::SetTolLibCheck(int value) {
+  return value == 1 ? OnShowToleranceLibrary() : OnHideToleranceLibrary();
+}
 HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() { return NotBuiltHr("Point Cloud"); }
 void CQXProcessTreeCtrl::EndPointCloudCycle() { m_cycleMode = 0; }
 
@@ -295,8 +304,9 @@ bool Answers(IAPElement* e) {
 }  // namespace
 
 // Kept in the order features, operations, parts, assemblies, so that a
-// deletion run takes children before their containers. The counters are
-// the multiple-delete state: features, operations, parts, assemblies.
+// deletion run takes children before their containers; other kinds are
+// not taken. The counters are the multiple-delete state: features,
+// operations, parts, assemblies.
 BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   IAPElement* e = data ? data->element : nullptr;
@@ -317,6 +327,9 @@ BOOL CQXProcessTreeCtrl::AddToMultipleSelection(HTREEITEM item) {
   } else if (Answers<IAPOperation>(e)) {
     m_individualSelection.emplace(at(features), e);
     ++operations;
+  } else {
+    // Not filed, so neither deleted nor unmarked later: left unmarked.
+    return TRUE;
   }
   SetItemImage(item, qxitem::kImageMarked, qxitem::kImageMarked);
   return TRUE;
@@ -331,10 +344,7 @@ BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() {
     for (const CComPtr<IAPElement>& e : *list) {
       long type = qxitem::kInvalid;
       CQXProcessTreeView::GetItemType(e, &type);
-      if (HTREEITEM item = FindItem(type, e)) {
-        int image = CQXProcessTreeView::GetItemImage(type);
-        SetItemImage(item, image, image);
-      }
+      Unmark(FindItem(type, e));
     }
     list->clear();
   }

@@ -92,6 +92,8 @@ BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
   LoadPreferences();
   CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
   if (!view7) return FALSE;
+  view7->SetAnnotationLeaderLine(m_leaderLine);
+  view7->SetShowMeasurementDescription(m_measDescription);
   return TRUE;
 }
 
@@ -111,37 +113,7 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     after = child;
   }
   // The shown image and the data go in with the item: one call, not three.
-  int shownImage = image;
-  if (element) {
-    // Asked only of the operations and measurements, whose icons show it.
-    auto updateMark = [element] {
-      long flag = 0;
-      if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element))
-        if (FAILED(op3->GetUpdateMark(&flag))) flag = 0;
-      return flag;
-    };
-    long active = 1;
-    int icon = -1;
-    if (type == qxitem::kCustomAssemblyOp) {
-      const long operationFlag = updateMark();
-      if (CComPtr<IAPCustomOperation2> custom = As<IAPCustomOperation2>(element))
-        if (FAILED(custom->GetActive(&active))) active = 1;
-      if (!active) icon = operationFlag ? 33 : 30;
-    } else if (type == qxitem::kAssemblyOp || type == qxitem::kKinematicAssemblyOp) {
-      const long operationFlag = updateMark();
-      if (CComPtr<IAPOperation2> op2 = As<IAPOperation2>(element))
-        if (FAILED(op2->GetActive(&active))) active = 1;
-      if (!active) {
-        if (type == qxitem::kAssemblyOp) icon = operationFlag ? 34 : 29;
-        else icon = operationFlag ? 40 : 38;
-      }
-    } else if (CQXProcessTreeView::IsMeasurementType(type)) {
-      if (updateMark() == 1) icon = 32;
-    } else if (type == qxitem::kCustomMeasurementOp) {
-      if (updateMark() == 1) icon = 35;
-    }
-    if (icon >= 0) shownImage = icon;
-  }
+  const int shownImage = OperationImage(element, type, image);
   QXTreeItemData* data = type >= 0 ? NewItemData(type, element) : nullptr;
   TVITEM tv{};
   tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
@@ -163,6 +135,49 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   }
   if (realParent && !m_deferParentRefresh) RefreshVisibility(parent, TRUE, TRUE);
   return item;
+}
+
+int CQXProcessTreeCtrl::OperationImage(IAPElement* element, long type, int image) {
+  if (!element) return image;
+  // Asked only of the operations and measurements, whose icons show it.
+  auto updateMark = [element] {
+    long flag = 0;
+    if (CComPtr<IAPOperation3> op3 = As<IAPOperation3>(element))
+      if (FAILED(op3->GetUpdateMark(&flag))) flag = 0;
+    return flag;
+  };
+  long active = 1;
+  if (type == qxitem::kCustomAssemblyOp) {
+    const long operationFlag = updateMark();
+    if (CComPtr<IAPCustomOperation2> custom = As<IAPCustomOperation2>(element))
+      if (FAILED(custom->GetActive(&active))) active = 1;
+    if (!active) return operationFlag ? 33 : 30;
+  } else if (type == qxitem::kAssemblyOp || type == qxitem::kKinematicAssemblyOp) {
+    const long operationFlag = updateMark();
+    if (CComPtr<IAPOperation2> op2 = As<IAPOperation2>(element))
+      if (FAILED(op2->GetActive(&active))) active = 1;
+    if (!active) {
+      if (type == qxitem::kAssemblyOp) return operationFlag ? 34 : 29;
+      return operationFlag ? 40 : 38;
+    }
+  } else if (CQXProcessTreeView::IsMeasurementType(type)) {
+    if (updateMark() == 1) return 32;
+  } else if (type == qxitem::kCustomMeasurementOp) {
+    if (updateMark() == 1) return 35;
+  }
+  return image;
+}
+
+int CQXProcessTreeCtrl::NormalImage(HTREEITEM item) const {
+  QXTreeItemData* data = ItemData(item);
+  if (!data) return 0;
+  return OperationImage(data->element, data->type, CQXProcessTreeView::GetElementImage(data->element, data->type));
+}
+
+void CQXProcessTreeCtrl::Unmark(HTREEITEM item) {
+  if (!item) return;
+  const int image = NormalImage(item);
+  SetItemImage(item, image, image);
 }
 
 QXTreeItemData* CQXProcessTreeCtrl::NewItemData(long type, IAPElement* element) {
@@ -298,8 +313,7 @@ void CQXProcessTreeCtrl::OnSelChanged(NMHDR* header, LRESULT* result) {
     if (image != qxitem::kImageMarked) {
       AddToMultipleSelection(item);
     } else if (QXTreeItemData* d = ItemData(item)) {
-      int normal = CQXProcessTreeView::GetItemImage(d->type);
-      SetItemImage(item, normal, normal);
+      Unmark(item);
       for (auto it = m_individualSelection.begin(); it != m_individualSelection.end(); ++it) {
         if (it->p == d->element) {
           m_individualSelection.erase(it);

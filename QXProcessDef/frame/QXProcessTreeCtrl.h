@@ -58,6 +58,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   QXTreeItemData* ItemData(HTREEITEM item) const {
     return item ? reinterpret_cast<QXTreeItemData*>(GetItemData(item)) : nullptr;
   }
+  // The image an operation's item shows for its active state and update
+  // mark, else image unchanged.
+  static int OperationImage(IAPElement* element, long type, int image);
+  // The image the fill gives the item's element (what a mark replaces).
+  int NormalImage(HTREEITEM item) const;
   CImageList& NormalImages() { return m_normalImages; }
   IAPDocument* Document() const { return m_document; }
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -98,7 +103,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL IsTolLibChecked();
   void SetShowScanCheck(int value);
   void SetScanNormalCheck(int value);
-  void SetTolLibCheck(int value);
+  // Shows (1) or hides (anything else) the library; FALSE when it could
+  // not be shown.
+  BOOL SetTolLibCheck(int value);
   HRESULT RefreshScanPointDisplay();
   void EndPointCloudCycle();
   HRESULT StoreResults();
@@ -136,6 +143,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // marked assembly is still in the process.
   HRESULT OnDeleteMultipleSelection();
   BOOL AddToMultipleSelection(HTREEITEM item);
+  // Takes a mark off: the item shows its normal image again.
+  void Unmark(HTREEITEM item);
   // 0 refused, 1 skipped (kept, or already gone with a deleted container),
   // else the result of the deletion.
   HRESULT DeleteSelectedElement(IAPElement* element);

@@ -289,10 +289,10 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
   // Gone already with a container deleted earlier in the run: nothing is
   // left to delete or to ask about.
   if (!item) return 1;
-  auto restore = [&] {
-    const int image = CQXProcessTreeView::GetItemImage(type);
-    SetItemImage(item, image, image);
-  };
+  // Only nodes leave the process: anything else (a tolerance in a range)
+  // is neither searched for references nor asked about.
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return 1;
   QXReferenceMap affected;
   bool nothingAffected = false;
   if (!FindAffectedElements(element, &affected, &nothingAffected)) {
@@ -311,31 +311,26 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
         m_multipleDeleteConfirmation = accepted ? CConfirmDialog::kYes : CConfirmDialog::kCancel;
     }
     if (m_multipleDeleteConfirmation == CConfirmDialog::kNo || m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
-      restore();
+      Unmark(item);
       return 1;
     }
   }
   affected.clear();
   if (As<IAPFeature>(element)) RemoveFeatureDisplays(element, false);
-  CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return 1;
   return m_document ? m_document->DeleteNodeFromProcess(node) : E_FAIL;
 }
 
 HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
   auto restoreImage = [&](IAPElement* element) {
     long type = qxitem::kInvalid;
-    if (HTREEITEM item = ItemOf(*this, element, &type)) {
-      const int image = CQXProcessTreeView::GetItemImage(type);
-      SetItemImage(item, image, image);
-    }
+    Unmark(ItemOf(*this, element, &type));
   };
   // The lists are walked through copies: counted references keep every
   // element alive while deletions change the document and the tree.
   const std::vector<CComPtr<IAPElement>> individual = m_individualSelection;
   for (const CComPtr<IAPElement>& element : individual) {
     if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) {
-      restoreImage(element);
+      // Only given its image back, below.
     } else if (!As<IAPAssembly>(element.p)) {
       DeleteSelectedElement(element);
     } else {
@@ -363,12 +358,15 @@ HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
       }
       if (present) DeleteSelectedElement(element);
     }
+    // Whatever stays (declined, refused, no node, not deleted) leaves the
+    // selection and so loses its mark.
+    restoreImage(element);
   }
   m_individualSelection.clear();
   const std::vector<CComPtr<IAPElement>> range = m_rangeSelection;
   for (const CComPtr<IAPElement>& element : range) {
-    if (m_multipleDeleteConfirmation == CConfirmDialog::kCancel) restoreImage(element);
-    else DeleteSelectedElement(element);
+    if (m_multipleDeleteConfirmation != CConfirmDialog::kCancel) DeleteSelectedElement(element);
+    restoreImage(element);
   }
   m_rangeSelection.clear();
   m_individualSelectionMode = FALSE;

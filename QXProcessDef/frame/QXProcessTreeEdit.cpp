@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afx/commdlg.h"
+#include "com/bstr.h"
 #include "com/creation.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
@@ -329,10 +330,39 @@ HRESULT CQXProcessTreeCtrl::StorePreferences() {
   return S_OK;
 }
 
-// The document is changed only after the user has chosen to save: a
-// cancelled dialog leaves every root in place.
+namespace {
+constexpr UINT kBoxWarning = 0x2030;
+
+// Titles the window of the 3-D view with the saved path, through the
+// running host frame.
+HRESULT TitleViewWindow(IJWObjectBroker* broker, ULONG view3D, const std::string& path) {
+  ULONG count = 1;
+  ULONG frameHandle = 0;
+  if (FAILED(broker->EnumRunningObjectsByClass(CLSID_JWFrame, &count, &frameHandle)) || count == 0) return E_FAIL;
+  CComPtr<IJWFrameBroker> frame;
+  CComPtr<IJWSecondaryWindow> window;
+  if (FAILED(broker->GetInterface(frameHandle, IID_IJWFrameBroker, reinterpret_cast<void**>(&frame))) || !frame ||
+      FAILED(broker->GetInterface(view3D, IID_IJWSecondaryWindow, reinterpret_cast<void**>(&window))) || !window)
+    return E_FAIL;
+  ULONG viewHandle = 0;
+  if (FAILED(window->GetViewHandle(&viewHandle))) return E_FAIL;
+  // The host takes the title as wide text.
+  const std::u16string title = qx::ToWide(path);
+  return FAILED(frame->SetTitle(viewHandle, title.c_str())) ? E_FAIL : S_OK;
+}
+}  // namespace
+
+// S_OK when the file is written, S_FALSE when the user cancelled, E_FAIL
+// otherwise. A failure before the file is written is told to the user;
+// one after it (the view's path or title) is only reported. The document
+// is changed only after the user has chosen to save: a cancelled dialog
+// leaves every root in place.
 HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
-  if (!m_document) return E_FAIL;
+  auto unable = [] {
+    ::MessageBox(nullptr, "Unable to save the process document.", "Warning", kBoxWarning);
+    return E_FAIL;
+  };
+  if (!m_document) return unable();
   int hasModel = 0, sims = 0, hlm = 0;
   CheckSimModelState(&hasModel, &sims, &hlm);
   if (hasModel) StoreResultsIfAvailable();
@@ -343,9 +373,9 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
       return S_FALSE;
     m_clipboardState = 0;
   }
-  if (!m_ownerView) return E_FAIL;
+  if (!m_ownerView) return unable();
   HRESULT ended = closing ? m_ownerView->NotifyAnimationFreeSim() : m_ownerView->NotifyAnimationCleanUp(0);
-  if (FAILED(ended)) return E_FAIL;
+  if (FAILED(ended)) return unable();
 
   CFileDialog dialog(FALSE, "pdo", nullptr, 6, "Process Document (*.pdo)|*.pdo||", nullptr);
   if (dialog.DoModal() != IDOK) return S_FALSE;
@@ -354,29 +384,33 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
   CComPtr<IJWObjectBroker> broker;
   CComPtr<IProcessViewManager> view;
-  if (!m_ownerView->GetObjectBroker(&broker) || !m_ownerView->GetProcessView(&view)) return E_FAIL;
+  if (!m_ownerView->GetObjectBroker(&broker) || !m_ownerView->GetProcessView(&view)) return unable();
+  // Only the title needs it: a view without one is still saved.
+  ULONG view3D = 0;
+  const bool haveView3D = SUCCEEDED(view->Get3DViewHandle(&view3D));
 
   // Only the process root is saved.
   CComPtr<IAPPointerList> roots = NewList();
-  if (!roots || FAILED(m_document->GetRoots(roots))) return E_FAIL;
+  if (!roots || FAILED(m_document->GetRoots(roots))) return unable();
   int length = 0;
-  if (FAILED(roots->GetLength(&length))) return E_FAIL;
+  if (FAILED(roots->GetLength(&length))) return unable();
   for (int i = 1; i < length; ++i) {
     CComPtr<IAPNode> extra;
-    if (FAILED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) || !extra) return E_FAIL;
+    if (FAILED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) || !extra) return unable();
     m_document->DeleteNodeFromProcess(extra);
   }
 
   if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
-    ::MessageBox(nullptr, "Unable to save the search path.", "Warning", 0x2030);
-  if (FAILED(m_document->Save(path.c_str()))) {
-    ::MessageBox(nullptr, "Unable to save the process document.", "Warning", 0x2030);
-    return E_FAIL;
-  }
+    ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);
+  if (FAILED(m_document->Save(path.c_str()))) return unable();
+
+  // Written. Each step after this is tried whatever the one before it did.
+  HRESULT result = S_OK;
   CComPtr<IProcessViewManager4> view4 = As<IProcessViewManager4>(view.p);
-  if (!view4 || FAILED(view4->SetDocumentPath(path.c_str()))) return E_FAIL;
-  if (closing && FAILED(m_ownerView->NotifyAnimationCleanUp(1))) return E_FAIL;
-  return S_OK;
+  if (!view4 || FAILED(view4->SetDocumentPath(path.c_str()))) result = E_FAIL;
+  if (!haveView3D || FAILED(TitleViewWindow(broker, view3D, path))) result = E_FAIL;
+  if (closing && FAILED(m_ownerView->NotifyAnimationCleanUp(1))) result = E_FAIL;
+  return result;
 }
 
 // --- Commands of this area not built yet ---

@@ -163,14 +163,19 @@ HTREEITEM CQXProcessTreeView::InsertElementNode(IAPElement* element, HTREEITEM p
     if (m_filling && !message.empty()) return nullptr;
   }
   std::string label = keptName ? std::move(*keptName) : NameOf(element);
+  HTREEITEM item = m_tree.InsertItem(label.c_str(), GetElementImage(element, type), element, type, parentItem,
+                                     position);
+  if (item && IsFeatureType(type)) InsertToleranceItems(As<IAPFeature>(element), item);
+  return item;
+}
+
+int CQXProcessTreeView::GetElementImage(IAPElement* element, long type) {
   int image = GetItemImage(type);
   if (CComPtr<IAPPart2> part = As<IAPPart2>(element)) {
     long fixture = 0;
     if (SUCCEEDED(part->IsFixture(&fixture)) && fixture) image = 2;
   }
-  HTREEITEM item = m_tree.InsertItem(label.c_str(), image, element, type, parentItem, position);
-  if (item && IsFeatureType(type)) InsertToleranceItems(As<IAPFeature>(element), item);
-  return item;
+  return image;
 }
 
 BOOL CQXProcessTreeView::InsertToleranceItems(IAPFeature* feature, HTREEITEM featureItem) {
@@ -499,7 +504,4 @@ HRESULT CQXProcessTreeView::SetScanNormalCheck(int value) {
   m_tree.SetScanNormalCheck(value);
   return S_OK;
 }
-HRESULT CQXProcessTreeView::SetTolLibCheck(int value) {
-  m_tree.SetTolLibCheck(value);
-  return S_OK;
-}
+HRESULT CQXProcessTreeView::SetTolLibCheck(int value) { return m_tree.SetTolLibCheck(value) ? S_OK : E_FAIL; }

@@ -68,6 +68,9 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   static long ToleranceTypeToItemType(long characteristic);
   static long MeasurementTypeToItemType(long measureType);
   static int GetItemImage(long type);
+  // The type's image, or the fixture's for a part made a fixture: what the
+  // fill hands to the tree control's insert.
+  static int GetElementImage(IAPElement* element, long type);
   static bool IsFeatureType(long type);
   static bool IsToleranceType(long type);
   static bool IsMeasurementType(long type);

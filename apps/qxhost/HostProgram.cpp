@@ -346,6 +346,13 @@ void HostProgram::Report() {
     out_ << "secondary window removed\n";
   }
   secondary_ = windows.size();
+  for (; titles_ < frame.Titles().size(); ++titles_) {
+    const auto& t = frame.Titles()[titles_];
+    std::string which = "a view";
+    for (size_t i = 0; i < views_.size(); ++i)
+      if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
+    out_ << which << " titled \"" << qx::ToUtf8(t.text) << "\"\n";
+  }
   for (; status_ < frame.StatusTexts().size(); ++status_)
     out_ << "status line: \"" << qx::ToUtf8(frame.StatusTexts()[status_]) << "\"\n";
   const auto& calls = host_->GetJournal().Calls();

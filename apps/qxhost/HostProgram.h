@@ -70,7 +70,8 @@ class HostProgram {
   bool started_ = false;
   bool stopped_ = false;
   // What has been printed of the frame's records.
-  size_t menus_ = 0, toolbars_ = 0, dynamic_ = 0, sets_ = 0, status_ = 0, secondary_ = 0, journalCalls_ = 0;
+  size_t menus_ = 0, toolbars_ = 0, dynamic_ = 0, sets_ = 0, status_ = 0, titles_ = 0, secondary_ = 0,
+         journalCalls_ = 0;
 };
 
 }  // namespace qxhost

@@ -6,11 +6,15 @@
 // the bundled sample document.
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "com/registry.h"
 #include "HostProgram.h"
@@ -32,13 +36,43 @@ void Usage(std::ostream& out) {
          "The installation folder is $QOR_INSTALL, else the one of this build (it holds\n"
          "the analysis engine's message files).\n"
          "With a document and no session, commands are read from standard input.\n"
-         "With neither, the bundled demo session is played on the bundled sample.\n\n"
+         "With neither, the bundled demo session is played on the bundled sample.\n"
+         "Every argument and named file is checked before the module starts; a bad one\n"
+         "ends qxhost with status 2 and the reason.\n\n"
       << qxhost::HostProgram::Help();
 }
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : "";
+}
+
+// Why a file named on the command line cannot be read, or empty when it can.
+std::string Unreadable(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "no such file";
+  if (std::filesystem::is_directory(status)) return "a folder, not a file";
+  if (::access(path.c_str(), R_OK) != 0) return "not readable";
+  return {};
+}
+
+[[noreturn]] void Refuse(const std::string& message) {
+  std::cerr << "qxhost: " << message << '\n';
+  std::exit(2);
+}
+
+void RequireReadable(const std::string& what, const std::string& path) {
+  if (std::string why = Unreadable(path); !why.empty()) Refuse(what + " cannot be read: " + path + " (" + why + ")");
+}
+
+// A whole decimal (or 0x) number, nothing after it.
+bool WholeNumber(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text.c_str(), &end, 0);
+  return end && *end == '\0' && errno == 0;
 }
 
 }  // namespace
@@ -73,18 +107,18 @@ int main(int argc, char** argv) {
       value(session);
     } else if (a == "--source-dir") {
       value(sourceDir);
+      if (std::error_code error; !std::filesystem::is_directory(sourceDir, error))
+        Refuse("the source folder is not a folder: " + sourceDir);
     } else if (a == "--fault") {
       std::string faultArg;
       value(faultArg);
       size_t second = faultArg.rfind(':');
       size_t first = second == std::string::npos || second == 0 ? std::string::npos : faultArg.rfind(':', second - 1);
-      char* end = nullptr;
-      long nth = first == std::string::npos ? 0 : std::strtol(faultArg.c_str() + first + 1, &end, 10);
-      long hr = second == std::string::npos ? 0 : std::strtol(faultArg.c_str() + second + 1, &end, 0);
-      if (first == std::string::npos || nth < 1 || !end || *end) {
-        std::cerr << "qxhost: --fault needs <Interface::Method>:<n>:<hresult>\n";
-        return 2;
-      }
+      long nth = 0, hr = 0;
+      if (first == std::string::npos || first == 0 ||
+          !WholeNumber(faultArg.substr(first + 1, second - first - 1), nth) || nth < 1 || nth > INT_MAX ||
+          !WholeNumber(faultArg.substr(second + 1), hr))
+        Refuse("--fault needs <Interface::Method>:<n>:<hresult>");
       options.faults.push_back({faultArg.substr(0, first), static_cast<int>(nth), static_cast<HRESULT>(hr)});
     } else if (a == "--journal") {
       options.journal = true;
@@ -106,6 +140,12 @@ int main(int argc, char** argv) {
     document = sourceDir + "/examples/sample.pdo";
     session = sourceDir + "/examples/demo.session";
   }
+  // Everything named is checked before the module starts.
+  RequireReadable("the module", options.modulePath);
+  if (std::error_code error; std::filesystem::exists(options.hivePath, error))
+    RequireReadable("the registry hive", options.hivePath);
+  if (!document.empty()) RequireReadable("the document", document);
+  if (!session.empty() && session != "-") RequireReadable("the session", session);
 
   qxhost::HostProgram program(options, std::cout);
   if (!program.Start()) return 1;
@@ -116,8 +156,9 @@ int main(int argc, char** argv) {
   } else {
     std::ifstream in(session);
     if (!in) {
-      std::cout << "error: the session cannot be read: " << session << '\n';
-      return 1;
+      std::cerr << "qxhost: the session cannot be read: " << session << '\n';
+      program.Stop();
+      return 2;
     }
     size_t slash = session.find_last_of('/');
     failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/processview.h"
 #include "hostimpl/broker.h"
 
 namespace qx::host {
@@ -58,6 +59,21 @@ HRESULT HostFrame::SetStatusLineText(LPCOLESTR text) {
   if (FAILED(hr)) return hr;
   status_.push_back(Text(text));
   return S_OK;
+}
+
+HRESULT HostFrame::SetTitle(ULONG viewHandle, LPCOLESTR title) {
+  HRESULT hr = context_->journal.Enter("IJWFrameBroker::SetTitle", FormatArgs(viewHandle, title));
+  if (FAILED(hr)) return hr;
+  if (!title) return E_POINTER;
+  if (!context_->broker || !context_->broker->Get<IProcessViewManager>(viewHandle)) return E_INVALIDARG;
+  titles_.push_back(Title{viewHandle, Text(title)});
+  return S_OK;
+}
+
+std::u16string HostFrame::TitleOf(ULONG viewHandle) const {
+  for (auto it = titles_.rbegin(); it != titles_.rend(); ++it)
+    if (it->viewHandle == viewHandle) return it->text;
+  return {};
 }
 
 HRESULT HostFrame::RegisterModelessWindow(HWND window, LONG isPropertySheet) {

@@ -63,6 +63,7 @@ ULONG Host::AddView(const ViewOptions& options) {
   CComPtr<ProcessDocManager> docs = qx::MakeObject<ProcessDocManager>(context_);
   CComPtr<ProcessViewObject> view = qx::MakeObject<ProcessViewObject>(context_, docs, view3DHandle, options.level);
   ULONG h = broker_->Add(CLSID_ProcessViewManager, static_cast<IProcessViewManager8*>(view.p));
+  view3D->SetViewHandle(h);
   views_.push_back(OpenViewEntry{h, view3DHandle, view, view3D});
   return h;
 }

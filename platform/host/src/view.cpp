@@ -109,6 +109,15 @@ HRESULT View3D::GetExtent(float* extent) {
   return S_OK;
 }
 
+HRESULT View3D::GetViewHandle(ULONG* handle) {
+  HRESULT hr = context_->journal.Enter("IJWSecondaryWindow::GetViewHandle");
+  if (!handle) return E_POINTER;
+  *handle = 0;
+  if (FAILED(hr)) return hr;
+  *handle = view_;
+  return view_ ? S_OK : E_FAIL;
+}
+
 // ---- process view
 
 ProcessView::ProcessView(ContextPtr context, CComPtr<ProcessDocManager> docs, ULONG view3DHandle, int level)
@@ -375,6 +384,20 @@ HRESULT ProcessView::EndPrincipalComponentAnimation(LONG restore) {
   bool was = principalComponent_;
   principalComponent_ = false;
   return was ? S_OK : S_FALSE;
+}
+
+HRESULT ProcessView::SetAnnotationLeaderLine(LONG use) {
+  HRESULT hr = Enter("IProcessViewManager7::SetAnnotationLeaderLine", FormatArgs(use));
+  if (FAILED(hr)) return hr;
+  leaderLine_ = use;
+  return S_OK;
+}
+
+HRESULT ProcessView::SetShowMeasurementDescription(LONG show) {
+  HRESULT hr = Enter("IProcessViewManager7::SetShowMeasurementDescription", FormatArgs(show));
+  if (FAILED(hr)) return hr;
+  measurementDescription_ = show;
+  return S_OK;
 }
 
 ElementDisplay ProcessView::Display(IAPElement* element) const {

@@ -28,11 +28,14 @@ class ProcessDefMgrTest : public FrameTest {
   CQXProcessDefMgr* impl = nullptr;
 };
 
-TEST_F(ProcessDefMgrTest, SaveCommandThatCannotEndTheAnimationsFailsAfterAllSixWereOffered) {
+TEST_F(ProcessDefMgrTest, SaveCommandReachesTheFileDialogAfterAllSixWereOffered) {
   std::vector<std::string> offered;
   qx::frame::SetCommandTrace([&](IQXProcessDefMgr*, const char* m, const char*, int) { offered.push_back(m); });
-  EXPECT_EQ(mgr->HandleMenuCommand(32922), E_FAIL);
+  qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), S_FALSE);
   EXPECT_EQ(offered.size(), 6u);
+  EXPECT_EQ(qx::afx::Agent().PendingAnswers(), 0u);
+  EXPECT_TRUE(Boxes().empty());
   // An unowned command is offered to all six and answers S_OK.
   offered.clear();
   EXPECT_EQ(mgr->HandleMenuCommand(32906), S_OK);
@@ -71,9 +74,14 @@ TEST_F(ProcessDefMgrTest, SimulationStateBeforeAnySimulationIsZeroWithoutMakingT
   int count = 0;
   mgr7->GetSimAnnPref(&kinds, &count);
   EXPECT_NE(impl->AnimationMgr(), nullptr);
-  // The placeholder animation manager reports its failure.
-  EXPECT_EQ(mgr7->CheckSimModelState(&exists, &runs, &hlm), E_FAIL);
-  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(0), E_FAIL);
+  // It runs nothing yet: no model, and nothing to end.
+  exists = runs = hlm = 9;
+  EXPECT_EQ(mgr7->CheckSimModelState(&exists, &runs, &hlm), S_OK);
+  EXPECT_EQ(exists + runs + hlm, 0);
+  EXPECT_EQ(mgr7->CheckSimModelMeanShiftState(&exists, &runs, &hlm), S_OK);
+  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(0), S_OK);
+  EXPECT_EQ(mgr7->NotifyAnimationCleanUp(1), S_OK);
+  EXPECT_EQ(mgr7->NotifyAnimationFreeSim(), S_OK);
 }
 
 TEST_F(ProcessDefMgrTest, InterfaceChainAnswersEveryVersionWithOneIdentity) {
@@ -157,13 +165,13 @@ TEST_F(ProcessDefMgrTest, ForcedPickUnregisterNeedsNoTree) {
 
 namespace {
 
-TEST_F(ProcessDefMgrTest, DocumentEventsReleaseTheSimulationOnlyWhenTheAnimationManagerExists) {
+TEST_F(ProcessDefMgrTest, DocumentEventsSucceedWithOrWithoutTheAnimationManager) {
   CComPtr<IAPDocEventSink> sink;
   ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IAPDocEventSink, reinterpret_cast<void**>(&sink)));
   for (unsigned short event : {1, 2, 3, 4, 5, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), S_OK) << event;
   ASSERT_EQ(impl->GetAnimationMgr(), S_OK);
-  // The placeholder animation manager cannot release a model: reported.
-  for (unsigned short event : {1, 2, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), E_FAIL) << event;
+  // With no model to release, every event still succeeds.
+  for (unsigned short event : {1, 2, 77}) EXPECT_EQ(sink->Notify(event, nullptr, 0, nullptr), S_OK) << event;
 }
 
 // The view's empty document was given its root "Process" by the fill.
@@ -183,5 +191,117 @@ TEST_F(ProcessDefMgrTest, SessionSinkSeesTheMadeRootAndNoElementWithoutAnItem) {
   EXPECT_EQ(mgr->GetSelectedElement(&selected), E_FAIL);
   EXPECT_EQ(selected, nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// The library cannot open in this version: asking to show it says so and
+// fails, and the check never reads as set; hiding and closing succeed.
+TEST_F(ProcessDefMgrTest, ToleranceLibraryCheckStaysClearUntilALibraryCanOpen) {
+  CComPtr<IQXProcessDefMgr6> mgr6;
+  ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6)));
+  int checked = 9;
+  EXPECT_EQ(mgr6->SetTolLibCheck(1), E_FAIL);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Show Tolerance Library is not available in this version.");
+  EXPECT_EQ(mgr6->isTolLibChecked(&checked), S_OK);
+  EXPECT_EQ(checked, 0);
+  EXPECT_EQ(mgr6->SetTolLibCheck(0), S_OK);
+  EXPECT_EQ(mgr6->CloseTolLibDialog(), S_OK);
+  EXPECT_EQ(mgr6->isTolLibChecked(&checked), S_OK);
+  EXPECT_EQ(checked, 0);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// The view's pick, visibility and context-menu sinks, as the host calls
+// them on a part with one face.
+class ViewSinksTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    StartAndDock();
+    body = b.Part(nullptr, "Body", "body.jt");
+    face = b.Plane(body, "Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+    datum = b.Datum(body, "A", {face});
+    documents.emplace_back(b.document());
+    view = host->OpenView(b.document());
+    host->ActivateView(view);
+    CComPtr<IQXProcessDefMgr> mgr = ManagerOf(view);
+    ASSERT_TRUE(mgr);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    qx::afx::Agent().ClearShown();
+  }
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
+  int Check(const std::string& path) {
+    return static_cast<int>(Tree().GetItemState(Find(path), TVIS_STATEIMAGEMASK) >> 12) - 1;
+  }
+  qx::host::ProcessView& View() { return *host->View(view); }
+  static CComPtr<IAPElement> El(IUnknown* u) {
+    CComPtr<IAPElement> e;
+    if (u) u->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+    return e;
+  }
+
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> body, face;
+  CComPtr<IAPDatum> datum;
+  ULONG view = 0;
+  CQXProcessDefMgr* impl = nullptr;
+};
+
+TEST_F(ViewSinksTest, APickSelectsTheElementsItem) {
+  EXPECT_EQ(View().Pick(El(face)), S_OK);
+  EXPECT_EQ(Tree().GetSelectedItem(), Find("Process/Body/Face"));
+  // An element the tree does not show leaves the selection alone.
+  EXPECT_EQ(View().Pick(El(datum)), S_OK);
+  EXPECT_EQ(Tree().GetSelectedItem(), Find("Process/Body/Face"));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ViewSinksTest, VisibilityReportsMoveTheCheckIconsUpTheTree) {
+  ASSERT_EQ(Check("Process/Body/Face"), 0);
+  EXPECT_EQ(View().ReportVisible(El(face)), S_OK);
+  EXPECT_EQ(Check("Process/Body/Face"), 1);
+  EXPECT_EQ(Check("Process/Body"), 2);  // the part itself is still hidden
+  EXPECT_EQ(Check("Process"), 2);
+  EXPECT_EQ(View().ReportVisible(El(body)), S_OK);
+  EXPECT_EQ(Check("Process/Body"), 1);
+  EXPECT_EQ(Check("Process"), 1);
+  EXPECT_EQ(View().ReportInvisible(El(face)), S_OK);
+  EXPECT_EQ(Check("Process/Body/Face"), 0);
+  EXPECT_EQ(Check("Process/Body"), 2);
+  EXPECT_EQ(View().ReportInvisible(El(datum)), S_OK);
+}
+
+struct ContextCase {
+  USHORT command;
+  const char* box;  // "" for none
+};
+
+class ViewContextMenu : public ViewSinksTest, public ::testing::WithParamInterface<ContextCase> {};
+
+// 1 opens the element's properties, 2 the document preferences; neither
+// is built yet, and each says so.
+TEST_P(ViewContextMenu, OpensWhatTheCommandNames) {
+  EXPECT_EQ(View().ChooseContextCommand(El(face), GetParam().command), S_OK);
+  auto boxes = Boxes();
+  if (*GetParam().box) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::string(GetParam().box) + " is not available in this version.");
+  } else {
+    EXPECT_TRUE(boxes.empty());
+  }
+  // An element without an item opens nothing.
+  qx::afx::Agent().ClearShown();
+  EXPECT_EQ(View().ChooseContextCommand(El(datum), GetParam().command), S_OK);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ViewContextMenu,
+                         ::testing::Values(ContextCase{1, "Properties"}, ContextCase{2, "Preferences"},
+                                           ContextCase{3, ""}),
+                         [](const auto& info) { return "Command" + std::to_string(info.param.command); });
 
 }  // namespace

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33019, kRoot, ""}, DispatchCase{33020, kRoot, ""}, DispatchCase{33021, kRoot, ""},
         DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, "Export"},
         DispatchCase{33023, kRoot, "Update"},
-        DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, "Hide Tolerance Library"},
+        DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, ""},
         DispatchCase{33032, kPart, "Animate PC"}, DispatchCase{33036, kPart, "Animate PC"},
         DispatchCase{33062, kRoot, ""}, DispatchCase{33063, kRoot, ""},
         DispatchCase{33064, kRoot, ""},

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "com/bstr.h"
 #include "frame_fixture.h"
+#include "procmodel/journal.h"
 
 namespace {
 
@@ -20,13 +22,14 @@ class TreeSaveTest : public FrameTest {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
+    qx::procmodel::ClearFaults();
     mgr = nullptr;
     FrameTest::TearDown();
     std::filesystem::remove_all(dir);
   }
-  void Open(IAPDocument* doc) {
+  void Open(IAPDocument* doc, const qx::host::ViewOptions& options = {}) {
     documents.emplace_back(doc);
-    ULONG view = host->OpenView(doc);
+    view = host->OpenView(doc, nullptr, options);
     host->ActivateView(view);
     mgr = ManagerOf(view);
     impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
@@ -40,7 +43,10 @@ class TreeSaveTest : public FrameTest {
   }
   CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
 
+  std::string Title() { return qx::ToUtf8(host->Frame().TitleOf(view)); }
+
   std::filesystem::path dir;
+  ULONG view = 0;
   CComPtr<IQXProcessDefMgr> mgr;
   CQXProcessDefMgr* impl = nullptr;
 };
@@ -92,6 +98,98 @@ TEST_F(TreeSaveTest, FailingSaveIsReportedAsFailure) {
   EXPECT_EQ(boxes[0].text, "Unable to save the process document.");
   EXPECT_EQ(boxes[0].caption, "Warning");
 }
+
+// The menu command, once another command has made the command managers
+// (the animation manager among them): the file is written, the view told
+// its path, and the view's window titled with it.
+TEST_F(TreeSaveTest, MenuSaveWritesTheFileAndTitlesTheView) {
+  Builder b;
+  b.Part(nullptr, "Body", "body.jt");
+  Open(b.document());
+  ASSERT_EQ(mgr->HandleMenuCommand(32906), S_OK);
+  ASSERT_TRUE(impl->AnimationMgr());
+  const std::string path = (dir / "menu.pdo").string();
+  qx::afx::Agent().AnswerFileDialog(path);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), S_OK);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(host->View(view)->DocumentPath(), path);
+  EXPECT_EQ(Title(), path);
+  CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+  ASSERT_EQ(back->OpenDocument(path.c_str()), S_OK);
+  Builder reopened(back);
+  int children = 0;
+  back->GetNumChildren(reopened.root(), &children);
+  EXPECT_EQ(children, 1);
+}
+
+TEST_F(TreeSaveTest, CancelledMenuSaveWritesNothingAndTitlesNothing) {
+  Builder b;
+  Open(b.document());
+  mgr->HandleMenuCommand(32906);
+  qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), S_FALSE);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  EXPECT_EQ(Title(), "");
+  EXPECT_EQ(host->View(view)->DocumentPath(), "");
+}
+
+// One step of the menu save fails. Before the file is written the user is
+// told; after it only the result says so, and the later steps still run.
+struct SaveFault {
+  const char* name;
+  bool inModel;  // a process-model call, else a host call
+  const char* method;
+  int nth;
+  HRESULT result;
+  const char* box;  // "" for none
+  bool written, told, titled;
+};
+
+class MenuSaveFault : public TreeSaveTest, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(MenuSaveFault, IsToldOnlyWhileNothingIsWritten) {
+  const SaveFault& f = GetParam();
+  Builder b;
+  b.Part(nullptr, "Body", "body.jt");
+  Open(b.document());
+  mgr->HandleMenuCommand(32906);
+  const std::string path = (dir / "fault.pdo").string();
+  qx::afx::Agent().AnswerFileDialog(path);
+  qx::afx::Agent().ClearShown();
+  if (f.inModel)
+    qx::procmodel::InjectFault(f.method, f.nth, E_FAIL);
+  else
+    host->GetJournal().InjectFault(f.method, f.nth, E_FAIL);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), f.result);
+  auto boxes = Boxes();
+  if (*f.box) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, f.box);
+    EXPECT_EQ(boxes[0].caption, "Warning");
+  } else {
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  }
+  EXPECT_EQ(std::filesystem::exists(path), f.written);
+  EXPECT_EQ(host->View(view)->DocumentPath() == path, f.told);
+  EXPECT_EQ(Title() == path, f.titled);
+}
+
+constexpr const char* kUnable = "Unable to save the process document.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MenuSaveFault,
+    ::testing::Values(
+        // The preferences read the roots first; the second listing is the save's.
+        SaveFault{"RootsNotListed", true, "IAPDocument::GetRoots", 2, E_FAIL, kUnable, false, false, false},
+        SaveFault{"DocumentNotWritten", true, "IAPDocument::Save", 1, E_FAIL, kUnable, false, false, false},
+        SaveFault{"SearchPathNotKept", true, "IAPDocument::SetAssemblyDirectory", 1, S_OK,
+                  "Unable to save the search path.", true, true, true},
+        SaveFault{"ViewNotTold", false, "IProcessViewManager4::SetDocumentPath", 1, E_FAIL, "", true, false, true},
+        SaveFault{"No3DViewHandle", false, "IProcessViewManager::Get3DViewHandle", 1, E_FAIL, "", true, true, false},
+        SaveFault{"NoWindowHandle", false, "IJWSecondaryWindow::GetViewHandle", 1, E_FAIL, "", true, true, false},
+        SaveFault{"TitleRefused", false, "IJWFrameBroker::SetTitle", 1, E_FAIL, "", true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TreeSaveTest, ClosingAViewAnsweredYesSaves) {
   Builder b;
@@ -152,6 +250,25 @@ TEST_F(TreeSaveTest, PreferencesLoadFromTheRootAndStoreBack) {
   char path[4000] = {};
   root->GetXmlSearchPath(path, sizeof path);
   EXPECT_EQ(std::string(path), std::string(3000, 'p'));
+}
+
+// The two annotation preferences reach the view when its tree starts; a
+// view without IProcessViewManager7 gets neither but still shows the tree.
+TEST_F(TreeSaveTest, AnnotationPreferencesReachTheViewAtStart) {
+  Builder b;
+  CComPtr<IAPElement5> root;
+  b.root()->QueryInterface(IID_IAPElement5, reinterpret_cast<void**>(&root));
+  root->SetUseLeaderLine(0);
+  root->SetShowMeasDescription(1);
+  Open(b.document());
+  EXPECT_EQ(host->View(view)->LeaderLine(), 0);
+  EXPECT_EQ(host->View(view)->MeasurementDescription(), 1);
+
+  Builder older;
+  Open(older.document(), qx::host::ViewOptions{6});
+  EXPECT_FALSE(host->View(view)->LeaderLine().has_value());
+  EXPECT_FALSE(host->View(view)->MeasurementDescription().has_value());
+  EXPECT_TRUE(Tree().GetRootItem());
 }
 
 TEST_F(TreeSaveTest, UnknownDataSourceLoadsAsTolerancesAndStoresAsTwo) {

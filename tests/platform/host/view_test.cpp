@@ -241,6 +241,39 @@ TEST_F(ViewTest, ViewLeadsToItsBrokerAnd3DViewAndScene) {
   EXPECT_EQ(s1.p, s2.p);
 }
 
+// The 3-D view's window names its process view; the frame titles only the
+// windows of open process views.
+TEST_F(ViewTest, ThreeDWindowNamesItsViewAndTheFrameTitlesIt) {
+  CComPtr<IJWSecondaryWindow> window;
+  ASSERT_EQ(host.Broker().GetInterface(host.View3DHandleOf(handle), IID_IJWSecondaryWindow,
+                                       reinterpret_cast<void**>(&window)),
+            S_OK);
+  ULONG named = 0;
+  ASSERT_EQ(window->GetViewHandle(&named), S_OK);
+  EXPECT_EQ(named, handle);
+  CComPtr<IJWFrameBroker> frame;
+  ASSERT_EQ(host.Broker().GetInterface(host.FrameHandle(), IID_IJWFrameBroker, reinterpret_cast<void**>(&frame)),
+            S_OK);
+  EXPECT_EQ(frame->SetTitle(named, u"/tmp/a.pdo"), S_OK);
+  EXPECT_EQ(frame->SetTitle(named, u"/tmp/b.pdo"), S_OK);
+  EXPECT_EQ(host.Frame().TitleOf(handle), u"/tmp/b.pdo");
+  EXPECT_EQ(frame->SetTitle(host.View3DHandleOf(handle), u"x"), E_INVALIDARG);
+  EXPECT_EQ(frame->SetTitle(0, u"x"), E_INVALIDARG);
+  EXPECT_EQ(frame->SetTitle(named, nullptr), E_POINTER);
+  EXPECT_EQ(host.Frame().Titles().size(), 2u);
+}
+
+TEST_F(ViewTest, AnnotationSettingsAreKeptAsLastHanded) {
+  CComPtr<IProcessViewManager7> pv7;
+  ASSERT_EQ(pv->QueryInterface(IID_IProcessViewManager7, reinterpret_cast<void**>(&pv7)), S_OK);
+  EXPECT_FALSE(view.LeaderLine().has_value());
+  EXPECT_FALSE(view.MeasurementDescription().has_value());
+  EXPECT_EQ(pv7->SetAnnotationLeaderLine(0), S_OK);
+  EXPECT_EQ(pv7->SetShowMeasurementDescription(1), S_OK);
+  EXPECT_EQ(view.LeaderLine(), 0);
+  EXPECT_EQ(view.MeasurementDescription(), 1);
+}
+
 TEST_F(ViewTest, FileSearchPathKeepsItsLimit) {
   IJW3DViewSettings* settings = &host.View3DOf(handle)->Settings();
   struct Case {

@@ -16,6 +16,9 @@ struct IJWFrameBroker : IUnknown {
   // the primary manager.
   virtual HRESULT AddMenuToMenuPage(ULONG primaryManager, ULONG secondaryManager, UINT menuId) = 0;
   virtual HRESULT SetStatusLineText(LPCOLESTR text) = 0;
+  // Titles the window of a view, named by the handle its IJWSecondaryWindow
+  // gives (GetViewHandle).
+  virtual HRESULT SetTitle(ULONG viewHandle, LPCOLESTR title) = 0;
 
  protected:
   ~IJWFrameBroker() = default;

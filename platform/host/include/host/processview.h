@@ -113,6 +113,10 @@ struct IProcessViewManager7 : IProcessViewManager6 {
                                                   int component) = 0;
   virtual HRESULT AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) = 0;
   virtual HRESULT EndPrincipalComponentAnimation(LONG restore) = 0;
+  // Annotations: drawn with a leader line (1) or not (0); measurement
+  // annotations show their description (1) or not (0).
+  virtual HRESULT SetAnnotationLeaderLine(LONG use) = 0;
+  virtual HRESULT SetShowMeasurementDescription(LONG show) = 0;
 
  protected:
   ~IProcessViewManager7() = default;

@@ -51,6 +51,10 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
     CComPtr<IJWDynamicToolBarSink> sink;
   };
   // A button set of a dynamic toolbar, as its owner described it.
+  struct Title {
+    ULONG viewHandle;
+    std::u16string text;
+  };
   struct ButtonSet {
     ULONG owner;
     std::u16string name;
@@ -64,6 +68,9 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   HRESULT RemoveSecondaryWindow(int frameType, ULONG key) override;
   HRESULT AddMenuToMenuPage(ULONG primaryManager, ULONG secondaryManager, UINT menuId) override;
   HRESULT SetStatusLineText(LPCOLESTR text) override;
+  // Titles the window of an open process view (its handle); E_INVALIDARG
+  // for a handle that names no process view.
+  HRESULT SetTitle(ULONG viewHandle, LPCOLESTR title) override;
   // IJWFrameBroker2
   HRESULT RegisterModelessWindow(HWND window, LONG isPropertySheet) override;
   HRESULT UnregisterModelessWindow(HWND window) override;
@@ -81,6 +88,10 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   const std::vector<std::u16string>& StatusTexts() const { return status_; }
   // The status line as shown now (the last text).
   std::u16string StatusLine() const { return status_.empty() ? std::u16string() : status_.back(); }
+  // Every title set, in order.
+  const std::vector<Title>& Titles() const { return titles_; }
+  // The view window's title as shown now; empty when none was set.
+  std::u16string TitleOf(ULONG viewHandle) const;
   // Registered modeless windows and their property-sheet flag.
   const std::map<HWND, LONG>& ModelessWindows() const { return modeless_; }
   const std::vector<ToolBar>& ToolBars() const { return toolbars_; }
@@ -125,6 +136,7 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   std::vector<SecondaryWindow> secondary_;
   std::vector<Menu> menus_;
   std::vector<std::u16string> status_;
+  std::vector<Title> titles_;
   std::map<HWND, LONG> modeless_;
   std::vector<ToolBar> toolbars_;
   std::vector<DynamicToolBar> dynamic_;

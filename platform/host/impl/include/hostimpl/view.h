@@ -5,11 +5,13 @@
 // asks.
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "com/object.h"
 #include "host/processview.h"
+#include "host/protocol.h"
 #include "host/view3d.h"
 #include "hostimpl/context.h"
 #include "procmodel/document.h"
@@ -61,10 +63,14 @@ class ViewSettings final : public qx::ComObject<IJW3DViewSettings> {
   std::string path_;
 };
 
-class View3D final : public qx::ComObject<IJW3DView, IJW3DScene> {
+// The 3-D view with its window. The host places that window itself: of the
+// window interface only GetViewHandle answers, with the handle of the
+// process view the window shows (the frame titles windows by it).
+class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWindow> {
   QX_BEGIN_INTERFACE_MAP(View3D)
   QX_INTERFACE_ENTRY(IJW3DView)
   QX_INTERFACE_ENTRY(IJW3DScene)
+  QX_INTERFACE_ENTRY(IJWSecondaryWindow)
   QX_END_INTERFACE_MAP()
 
  public:
@@ -72,14 +78,21 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene> {
 
   HRESULT GetSettings(IJW3DViewSettings** settings) override;
   HRESULT GetExtent(float* extent) override;
+  // IJWSecondaryWindow
+  HRESULT SetWindowRect(int, int, int, int) override { return E_NOTIMPL; }
+  HRESULT AttachWindow(HWND, ULONG) override { return E_NOTIMPL; }
+  HRESULT DetachWindow() override { return E_NOTIMPL; }
+  HRESULT GetViewHandle(ULONG* handle) override;
 
   void SetExtent(const std::array<float, 6>& extent) { extent_ = extent; }
   ViewSettings& Settings() { return *settings_; }
+  void SetViewHandle(ULONG view) { view_ = view; }
 
  private:
   ContextPtr context_;
   CComPtr<ViewSettings> settings_;
   std::array<float, 6> extent_{};
+  ULONG view_ = 0;
 };
 
 // What a view shows of one element.
@@ -154,6 +167,8 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   HRESULT InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps, int component) override;
   HRESULT AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) override;
   HRESULT EndPrincipalComponentAnimation(LONG restore) override;
+  HRESULT SetAnnotationLeaderLine(LONG use) override;
+  HRESULT SetShowMeasurementDescription(LONG show) override;
 
   // Host side: what the view shows.
   // The element's display; all false for an element never named.
@@ -164,6 +179,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   const std::vector<int>& RemovedMeasIconKinds() const { return removedMeasIcons_; }
   const std::string& DocumentPath() const { return documentPath_; }
   bool PrincipalComponentAnimating() const { return principalComponent_; }
+  // The annotation settings as a module last handed them; unset until then.
+  std::optional<LONG> LeaderLine() const { return leaderLine_; }
+  std::optional<LONG> MeasurementDescription() const { return measurementDescription_; }
   ProcessDocManager& Documents() { return *docs_; }
 
   // Registered sinks, in registration order.
@@ -210,6 +228,8 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   std::vector<int> removedMeasIcons_;
   std::string documentPath_;
   bool principalComponent_ = false;
+  std::optional<LONG> leaderLine_;
+  std::optional<LONG> measurementDescription_;
   std::vector<CComPtr<IAPPViewPickSink>> pick_;
   std::vector<CComPtr<IAPPViewVisibilitySink>> visibility_;
   std::vector<CComPtr<IAPPViewSessionSink>> session_;
