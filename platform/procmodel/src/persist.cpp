@@ -857,9 +857,11 @@ void Header(std::string& out, const std::vector<ElementBase*>& roots, const std:
 
 std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   // Everything reachable from the roots and the defaults, parents first.
+  // Elements are numbered in the order they are written, so saving a loaded
+  // file gives the same text whatever ids the load handed out; a number
+  // also marks an element as seen. Links never leave the document.
+  std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
   std::vector<ElementBase*> order;
-  std::unordered_set<const ElementBase*> seen;
-  seen.reserve(elements_.size());
   std::vector<ElementBase*> stack;
   auto push = [&](const std::vector<ElementBase*>& list) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) stack.push_back(*it);
@@ -871,8 +873,9 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   while (!stack.empty()) {
     ElementBase* e = stack.back();
     stack.pop_back();
-    if (!seen.insert(e).second) continue;
+    if (numbers[e->id()]) continue;
     order.push_back(e);
+    numbers[e->id()] = static_cast<std::uint32_t>(order.size());
     more.clear();
     e->CollectLinks(more);
     push(more);
@@ -881,10 +884,6 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
     push(more);
     push(e->children());
   }
-  // Elements are numbered in the order they are written: saving a loaded
-  // file gives the same text whatever ids the load handed out.
-  std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
-  for (std::size_t i = 0; i < order.size(); ++i) numbers[order[i]->id()] = static_cast<std::uint32_t>(i + 1);
   std::string out;
   out.reserve(order.size() * 200 + 256);
   Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_, &numbers);
