@@ -323,25 +323,20 @@ LONG SetValue(HKEY k, const ValueSpec& v) {
                        static_cast<DWORD>(v.data.size()));
 }
 
-// On failure *failed names the key that could not be written.
-LONG RegisterKey(HKEY parent, const KeySpec& k, std::string& failed) {
+LONG RegisterKey(HKEY parent, const KeySpec& k) {
   if (k.mark == Mark::ForceRemove) {
     LONG rc = RegDeleteKey(parent, k.name.c_str());
-    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return failed = k.name, rc;
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return rc;
   }
   HKEY h = nullptr;
   LONG rc =
       RegCreateKeyEx(parent, k.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
-  if (rc != ERROR_SUCCESS) return failed = k.name, rc;
+  if (rc != ERROR_SUCCESS) return rc;
   if (k.defaultValue) rc = SetValue(h, *k.defaultValue);
   for (const auto& v : k.values)
     if (rc == ERROR_SUCCESS) rc = SetValue(h, v);
-  if (rc != ERROR_SUCCESS) failed = k.name;
   for (const auto& sub : k.keys)
-    if (rc == ERROR_SUCCESS) {
-      rc = RegisterKey(h, sub, failed);
-      if (rc != ERROR_SUCCESS) failed = k.name + "\\" + failed;
-    }
+    if (rc == ERROR_SUCCESS) rc = RegisterKey(h, sub);
   RegCloseKey(h);
   return rc;
 }
@@ -391,11 +386,10 @@ HRESULT ApplyRegistryScript(std::string_view script, BOOL doRegister, const Regi
     return DISP_E_EXCEPTION;
   }
   LONG rc = ERROR_SUCCESS;
-  std::string failed;
   for (const auto& r : roots) {
     if (doRegister) {
       for (const auto& k : r.keys)
-        if (rc == ERROR_SUCCESS) rc = RegisterKey(r.root, k, failed);
+        if (rc == ERROR_SUCCESS) rc = RegisterKey(r.root, k);
     } else {
       for (auto it = r.keys.rbegin(); it != r.keys.rend(); ++it) {
         LONG one = UnregisterKey(r.root, *it);
@@ -405,7 +399,6 @@ HRESULT ApplyRegistryScript(std::string_view script, BOOL doRegister, const Regi
   }
   if (rc != ERROR_SUCCESS) {
     std::string what = "registry error " + std::to_string(rc);
-    if (!failed.empty()) what += " writing key '" + failed + "'";
     NoteRegistrationError(what);
     if (error) *error = std::move(what);
     return REGDB_E_WRITEREGDB;
