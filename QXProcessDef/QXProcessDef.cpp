@@ -38,8 +38,13 @@ HRESULT UpdateRegistry(BOOL doRegister) {
   const std::string* script = qx::afx::FindCustom(ModuleInstance(), "REGISTRY", ScriptId);
   if (!script) return E_UNEXPECTED;
   // The product key is determined afresh each time.
-  return qx::UpdateRegistryFromScript(*script, doRegister,
-                                      {{"PRODUCT", qx::module::ProductKey(qx::ThisModulePath())}});
+  std::string fault;
+  std::string product = qx::module::ProductKey(qx::ThisModulePath(), &fault);
+  if (!fault.empty()) {
+    qx::NoteRegistrationError(fault);
+    return E_INVALIDARG;
+  }
+  return qx::UpdateRegistryFromScript(*script, doRegister, {{"PRODUCT", product}});
 }
 
 const qx::ObjectMapEntry kObjectMap[] = {

@@ -7,7 +7,7 @@
 
 #include "afx/commdlg.h"
 #include "afx/dc.h"
-#include "common/AtomicFile.h"
+#include "files/atomic_file.h"
 
 namespace {
 // Template styles the class library does not name.
@@ -175,7 +175,7 @@ void CConfirmDialog::OnSaveToFile() {
     text += static_cast<const char*>(line);
     text += '\n';
   }
-  if (int error = qx::common::WriteFileAtomically(path, text)) {
+  if (int error = qx::files::WriteFileAtomically(path, text)) {
     std::string message = "The list could not be saved to " + path + ": " + std::strerror(error) + ".";
     ::MessageBox(nullptr, message.c_str(), "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
   }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "afx/commdlg.h"
-#include "common/AtomicFile.h"
+#include "files/atomic_file.h"
 #include "kc_strls.h"
 
 namespace {
@@ -47,7 +47,7 @@ bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::stri
     text += line;
     text += '\n';
   }
-  if (int error = qx::common::WriteFileAtomically(path, text)) return fail(error);
+  if (int error = qx::files::WriteFileAtomically(path, text)) return fail(error);
   return true;
 }
 

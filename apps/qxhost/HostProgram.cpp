@@ -13,6 +13,7 @@
 #include "afx/wm.h"
 #include "com/bstr.h"
 #include "com/creation.h"
+#include "com/registrar.h"
 #include "com/registry.h"
 #include "ProductKey.h"
 #include "procmodel/component.h"
@@ -257,9 +258,12 @@ bool HostProgram::Start() {
     out_ << "error: the module has no DllRegisterServer\n";
     return false;
   }
+  qx::TakeRegistrationError();
   HRESULT hr = registerServer();
   if (FAILED(hr)) {
-    out_ << "error: the module could not register itself (" << Hex(hr) << ")\n";
+    std::string why = qx::TakeRegistrationError();
+    out_ << "error: the module could not register itself (" << Hex(hr) << ")" << (why.empty() ? "" : ": " + why)
+         << '\n';
     return false;
   }
   if (qx::SaveRegistryFile(options_.hivePath, &message) != ERROR_SUCCESS)

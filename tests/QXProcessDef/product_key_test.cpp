@@ -55,8 +55,43 @@ TEST_F(ProductKeyTest, FirstLineOfTheProductFileTrimmed) {
   for (const FileCase& c : cases) {
     fs::remove(folder + "/DLLPROD.TXT");
     if (c.content) WriteProductFile(c.content);
-    EXPECT_EQ(qx::module::ProductKey(module), c.key) << c.what;
+    std::string fault = "stale";
+    EXPECT_EQ(qx::module::ProductKey(module, &fault), c.key) << c.what;
+    EXPECT_EQ(fault, "") << c.what;
   }
+}
+
+TEST_F(ProductKeyTest, ControlCharacterInTheKeyIsAFault) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string says;  // empty: no fault
+  } cases[] = {
+      {"zero byte", std::string("Wyx\0Product\n", 12), "holds the control character 0x00 after \"Wyx\""},
+      {"zero byte first", std::string("\0Product\n", 9), "holds the control character 0x00 at its start"},
+      {"tab inside", "Soft\tWare\n", "0x09 after \"Soft\""},
+      {"escape", "Soft\x1bWare\n", "0x1B"},
+      {"delete", "Soft\x7fWare\n", "0x7F"},
+      {"long text before it", std::string(50, 'p') + "\x01\n", "after \"" + std::string(40, 'p') + "...\""},
+      {"blanks around are trimmed, not faults", " \tProduct\t\r\n", ""},
+      {"text past eight bits is kept", "Produkt \xc3\xa9\n", ""},
+  };
+  for (const Case& c : cases) {
+    WriteProductFile(c.content);
+    std::string fault;
+    qx::module::ProductKey(module, &fault);
+    if (c.says.empty()) {
+      EXPECT_EQ(fault, "") << c.what;
+    } else {
+      EXPECT_EQ(fault.rfind("the product key in " + folder + "/DLLPROD.TXT holds", 0), 0u) << c.what << ": " << fault;
+      EXPECT_NE(fault.find(c.says), std::string::npos) << c.what << ": " << fault;
+    }
+  }
+  setenv("QOR_DEVELOPER_ENV", "From\x02" "Env", 1);
+  std::string fault;
+  EXPECT_EQ(qx::module::ProductKey(module, &fault), "From\x02" "Env");
+  EXPECT_NE(fault.find("the product key in QOR_DEVELOPER_ENV holds the control character 0x02"), std::string::npos)
+      << fault;
 }
 
 TEST_F(ProductKeyTest, DeveloperVariableWinsOverTheFileAndIsCutAtItsLimit) {

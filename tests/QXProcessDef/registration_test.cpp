@@ -10,6 +10,7 @@
 
 #include "afx/resources.h"
 #include "com/creation.h"
+#include "com/registrar.h"
 #include "com/registry.h"
 #include "QXProcessDefInterfaces.h"
 
@@ -168,6 +169,50 @@ TEST_F(RegistrationTest, ProductFileBesideTheModuleNamesTheKeyWithoutItsLineEnd)
   EXPECT_EQ(Value(std::string("FileProduct\\") + kClasses[0].clsid + "\\InprocServer32"), copy);
   EXPECT_EQ(second.unregisterServer(), S_OK);
   fs::remove_all(folder);
+}
+
+TEST_F(RegistrationTest, RefusedProductKeySaysWhyAndRegistersNothing) {
+  unsetenv("QOR_DEVELOPER_ENV");
+  char pattern[] = "/tmp/qx_module_badkey_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::string copy = folder + "/libQXProcessDef.so";
+  fs::copy_file(QX_MODULE_PATH, copy);
+  static const Module fourth = Load(copy);  // kept loaded
+  ASSERT_NE(fourth.handle, nullptr) << dlerror();
+  struct Case {
+    const char* what;
+    std::string line;
+    HRESULT result;
+    std::string says;
+  } cases[] = {
+      {"zero byte", std::string("Wyx\0Product\n", 12), E_INVALIDARG,
+       "the product key in " + folder + "/DLLPROD.TXT holds the control character 0x00 after \"Wyx\""},
+      {"control character", "Wyx\x01Product\n", E_INVALIDARG, "control character 0x01 after \"Wyx\""},
+      {"trailing backslash", "Product\\\n", DISP_E_EXCEPTION, "line 15: invalid key name 'Product\\'"},
+      {"leading backslash", "\\Product\n", DISP_E_EXCEPTION, "line 15: invalid key name '\\Product'"},
+      {"doubled backslash", "Soft\\\\Ware\n", DISP_E_EXCEPTION, "line 15: invalid key name 'Soft\\\\Ware'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qx::ResetRegistry();
+    std::ofstream(folder + "/DLLPROD.TXT", std::ios::binary) << c.line;
+    qx::TakeRegistrationError();
+    EXPECT_EQ(fourth.registerServer(), c.result);
+    std::string why = qx::TakeRegistrationError();
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_FALSE(KeyExists("Wyx")) << "nothing under the text before the zero byte";
+    EXPECT_FALSE(KeyExists(std::string("CLSID\\") + kClasses[0].clsid));
+    EXPECT_FALSE(KeyExists(kCategory)) << "no script was applied";
+  }
+  fs::remove_all(folder);
+
+  setenv("QOR_DEVELOPER_ENV", "Tab\tKey", 1);
+  qx::TakeRegistrationError();
+  EXPECT_EQ(TheModule().registerServer(), E_INVALIDARG);
+  EXPECT_EQ(qx::TakeRegistrationError(),
+            "the product key in QOR_DEVELOPER_ENV holds the control character 0x09 after \"Tab\"; a product key "
+            "must be printable text");
 }
 
 // The resource instance the module manager hands to the host.

@@ -1,7 +1,9 @@
 #include "com/registrar.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "com/guid.h"
@@ -185,6 +187,8 @@ class Parser {
         if (n.kind != Tok::Word && n.kind != Tok::String) throw Failure{n.line, "expected a value name after val"};
         const Token& eq = Next();
         if (eq.kind != Tok::Equals) throw Failure{eq.line, "expected '=' after the value name"};
+        if (n.text.find('\0') != std::string::npos)
+          throw Failure{n.line, "invalid value name '" + Shown(n.text) + "'"};
         ValueSpec v = Data();
         v.name = n.text;
         into.values.push_back(std::move(v));
@@ -205,7 +209,10 @@ class Parser {
       // A path part left empty would make the key its own parent.
       const std::string& n = name->text;
       if (n.front() == '\\' || n.back() == '\\' || n.find("\\\\") != std::string::npos)
-        throw Failure{name->line, "invalid key name '" + n + "'"};
+        throw Failure{name->line, "invalid key name '" + Shown(n) + "'"};
+      // The hive's calls take names up to their first zero byte.
+      if (n.find('\0') != std::string::npos) throw Failure{name->line, "invalid key name '" + Shown(n) + "'"};
+      std::size_t levels = CheckLimits(n, name->line);
       k.name = name->text;
       if (Peek().kind == Tok::Equals) {
         Next();
@@ -213,7 +220,9 @@ class Parser {
       }
       if (Peek().kind == Tok::Open) {
         int line = Next().line;
+        keyDepth_ += levels;
         Block(k, line, false);
+        keyDepth_ -= levels;
       }
       into.keys.push_back(std::move(k));
     }
@@ -266,10 +275,47 @@ class Parser {
     return static_cast<DWORD>(v);
   }
 
+  // The levels a key name adds, refused past the registry's limits.
+  std::size_t CheckLimits(const std::string& n, int line) const {
+    std::size_t levels = 0;
+    for (std::size_t i = 0; i <= n.size();) {
+      std::size_t j = std::min(n.find('\\', i), n.size());
+      std::string_view part(n.data() + i, j - i);
+      if (qx::KeyNameLength(part) > REG_MAX_KEY_NAME)
+        throw Failure{line, "key name '" + Shown(std::string(part)) + "' is longer than " +
+                                std::to_string(REG_MAX_KEY_NAME) + " characters"};
+      ++levels;
+      i = j + 1;
+    }
+    if (keyDepth_ + levels > REG_MAX_KEY_DEPTH)
+      throw Failure{line, "key '" + Shown(n) + "' lies deeper than " + std::to_string(REG_MAX_KEY_DEPTH) +
+                              " levels"};
+    return levels;
+  }
+
+  // A name as a message shows it: control bytes escaped, long ones cut.
+  static std::string Shown(const std::string& n) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (char ch : n) {
+      if (out.size() >= 60) return out + "...";
+      auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c == 0x7F) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      } else {
+        out += ch;
+      }
+    }
+    return out;
+  }
+
   static constexpr int kMaxDepth = 64;
   std::vector<Token> toks_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  std::size_t keyDepth_ = 0;  // levels below the root of the key being read
 };
 
 LONG SetValue(HKEY k, const ValueSpec& v) {
@@ -334,7 +380,9 @@ HRESULT ApplyRegistryScript(std::string_view script, BOOL doRegister, const Regi
   try {
     roots = Parser(Lex(script, vars)).Script();
   } catch (const Failure& f) {
-    if (error) *error = "line " + std::to_string(f.line) + ": " + f.what;
+    std::string what = "line " + std::to_string(f.line) + ": " + f.what;
+    NoteRegistrationError(what);
+    if (error) *error = std::move(what);
     return DISP_E_EXCEPTION;
   }
   LONG rc = ERROR_SUCCESS;
@@ -350,10 +398,22 @@ HRESULT ApplyRegistryScript(std::string_view script, BOOL doRegister, const Regi
     }
   }
   if (rc != ERROR_SUCCESS) {
-    if (error) *error = "registry error " + std::to_string(rc);
+    std::string what = "registry error " + std::to_string(rc);
+    NoteRegistrationError(what);
+    if (error) *error = std::move(what);
     return REGDB_E_WRITEREGDB;
   }
   return S_OK;
 }
+
+namespace {
+thread_local std::string t_registrationError;
+}
+
+void NoteRegistrationError(std::string what) {
+  if (t_registrationError.empty()) t_registrationError = std::move(what);
+}
+
+std::string TakeRegistrationError() { return std::exchange(t_registrationError, std::string()); }
 
 }  // namespace qx

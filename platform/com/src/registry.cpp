@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/atomic_file.h"
+
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -48,6 +50,7 @@ struct Key {
   std::string name;
   std::map<std::string, std::shared_ptr<Key>, NoCaseLess> subkeys;
   std::vector<Value> values;
+  std::size_t depth = 0;  // levels below the root
   bool deleted = false;
 
   Value* FindValue(std::string_view n) {
@@ -164,9 +167,11 @@ LONG CopyOut(const Value& v, DWORD* type, BYTE* data, DWORD* size) {
 //     binary "Blob" "00ff10"
 //   end
 //
-// Every key has its own line (so empty keys survive), its values follow it.
-// Inside quotes, bytes other than printable ASCII, '"' and '\' are written
-// \xHH; the "end" line tells a complete file from a truncated one.
+// A key line names the whole path, so only keys that hold values or have
+// no subkeys get one (an empty key must survive); the keys on the way are
+// made by the lines below them. Values follow their key's line. Inside
+// quotes, bytes other than printable ASCII, '"' and '\' are written \xHH;
+// the "end" line tells a complete file from a truncated one.
 
 constexpr std::string_view kHeader = "QXHIVE 1";
 const char* const kRootNames[2] = {"HKCR", "HKCU"};
@@ -201,52 +206,70 @@ std::string HexBytes(std::string_view s) {
   return out;
 }
 
-void WriteKey(std::string& out, const Key& k, int root, std::vector<std::string>& path, bool isRoot) {
-  if (!isRoot || !k.values.empty()) {
-    out += "key ";
-    out += kRootNames[root];
-    for (const auto& p : path) {
+void WriteValues(std::string& out, const Key& k) {
+  for (const auto& v : k.values) {
+    out += "  ";
+    if (v.type == REG_SZ) {
+      out += "sz ";
+      Quote(out, v.name);
       out += ' ';
-      Quote(out, p);
+      Quote(out, v.data);
+    } else if (v.type == REG_DWORD) {
+      DWORD d = 0;
+      std::memcpy(&d, v.data.data(), sizeof d);
+      out += "dword ";
+      Quote(out, v.name);
+      out += ' ';
+      out += std::to_string(d);
+    } else {
+      out += "binary ";
+      Quote(out, v.name);
+      out += ' ';
+      Quote(out, HexBytes(v.data));
     }
     out += '\n';
-    for (const auto& v : k.values) {
-      out += "  ";
-      if (v.type == REG_SZ) {
-        out += "sz ";
-        Quote(out, v.name);
+  }
+}
+
+// Depth first in name order, without recursion: the walk keeps one
+// position per level.
+void WriteRoot(std::string& out, const Key& root, int r) {
+  using It = std::map<std::string, KeyPtr, NoCaseLess>::const_iterator;
+  std::vector<std::pair<const Key*, It>> stack;
+  auto visit = [&](const Key& k) {
+    bool isRoot = stack.empty();
+    if (!k.values.empty() || (!isRoot && k.subkeys.empty())) {
+      out += "key ";
+      out += kRootNames[r];
+      for (std::size_t i = 1; i < stack.size(); ++i) {
         out += ' ';
-        Quote(out, v.data);
-      } else if (v.type == REG_DWORD) {
-        DWORD d = 0;
-        std::memcpy(&d, v.data.data(), sizeof d);
-        out += "dword ";
-        Quote(out, v.name);
+        Quote(out, stack[i].first->name);
+      }
+      if (!isRoot) {
         out += ' ';
-        out += std::to_string(d);
-      } else {
-        out += "binary ";
-        Quote(out, v.name);
-        out += ' ';
-        Quote(out, HexBytes(v.data));
+        Quote(out, k.name);
       }
       out += '\n';
+      WriteValues(out, k);
     }
-  }
-  for (const auto& [n, sub] : k.subkeys) {
-    path.push_back(sub->name);
-    WriteKey(out, *sub, root, path, false);
-    path.pop_back();
+    stack.emplace_back(&k, k.subkeys.begin());
+  };
+  visit(root);
+  while (!stack.empty()) {
+    auto& [k, it] = stack.back();
+    if (it == k->subkeys.end()) {
+      stack.pop_back();
+      continue;
+    }
+    const Key& next = *(it++)->second;
+    visit(next);
   }
 }
 
 std::string Serialize(const Hive& h) {
   std::string out(kHeader);
   out += '\n';
-  for (int r = 0; r < 2; ++r) {
-    std::vector<std::string> path;
-    WriteKey(out, *h.roots[r], r, path, true);
-  }
+  for (int r = 0; r < 2; ++r) WriteRoot(out, *h.roots[r], r);
   out += "end\n";
   return out;
 }
@@ -376,16 +399,23 @@ bool Parse(std::string_view text, KeyPtr roots[2], ParseError& err) {
       if (tok.size() < 2 || tok[1].quoted) return fail("key line without a root");
       int r = tok[1].text == "HKCR" ? 0 : tok[1].text == "HKCU" ? 1 : -1;
       if (r < 0) return fail("unknown root \"" + tok[1].text + "\"");
+      if (tok.size() - 2 > REG_MAX_KEY_DEPTH)
+        return fail("key path of " + std::to_string(tok.size() - 2) + " names is deeper than the limit of " +
+                    std::to_string(REG_MAX_KEY_DEPTH));
       Key* k = roots[r].get();
       for (std::size_t i = 2; i < tok.size(); ++i) {
         if (!tok[i].quoted) return fail("key name is not quoted");
         const std::string& n = tok[i].text;
         if (n.empty() || n.find_first_of(std::string_view("\\\0", 2)) != std::string::npos)
           return fail("invalid key name");
+        if (qx::KeyNameLength(n) > REG_MAX_KEY_NAME)
+          return fail("key name of " + std::to_string(qx::KeyNameLength(n)) +
+                      " characters is longer than the limit of " + std::to_string(REG_MAX_KEY_NAME));
         auto& slot = k->subkeys[n];
         if (!slot) {
           slot = std::make_shared<Key>();
           slot->name = n;
+          slot->depth = k->depth + 1;
         }
         k = slot.get();
       }
@@ -467,18 +497,6 @@ bool MakeFolders(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, void*, HKEY* result, DWORD* disposition) {
@@ -489,6 +507,9 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, vo
   Open o;
   if (LONG rc = Resolve(h, key, &o)) return rc;
   auto parts = SplitPath(subKey);
+  if (o.key->depth + parts.size() > REG_MAX_KEY_DEPTH) return ERROR_INVALID_PARAMETER;
+  for (const auto& p : parts)
+    if (qx::KeyNameLength(p) > REG_MAX_KEY_NAME) return ERROR_INVALID_PARAMETER;
   KeyPtr k = o.key;
   bool created = false;
   for (const auto& p : parts) {
@@ -500,6 +521,7 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, vo
     if (!o.write) return ERROR_ACCESS_DENIED;
     auto sub = std::make_shared<Key>();
     sub->name = p;
+    sub->depth = k->depth + 1;
     k->subkeys.emplace(p, sub);
     k = sub;
     created = true;
@@ -654,6 +676,13 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, DW
 
 namespace qx {
 
+std::size_t KeyNameLength(std::string_view name) {
+  std::size_t n = 0;
+  for (char c : name)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 void ResetRegistry() {
   Hive& h = TheHive();
   std::lock_guard lock(h.mutex);
@@ -716,28 +745,13 @@ LONG SaveRegistryFile(const std::string& path, std::string* message) {
     SetMessage(message, dir + ": cannot create folder: " + std::strerror(errno));
     return ERROR_ACCESS_DENIED;
   }
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    SetMessage(message, path + ": cannot create temporary file: " + std::strerror(errno));
-    return ERROR_ACCESS_DENIED;
-  }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  int writeErr = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    writeErr = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    SetMessage(message, path + ": cannot write: " + std::strerror(writeErr));
-    return ERROR_ACCESS_DENIED;
-  }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  // The hive may hold settings of the user's: the file stays private.
+  qx::files::WriteOptions options;
+  options.mode = 0600;
+  std::string what;
+  if (int error = qx::files::WriteFileAtomically(path, text, options, &what)) {
+    SetMessage(message, what);
+    return error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT;
   }
   return ERROR_SUCCESS;
 }

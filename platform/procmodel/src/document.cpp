@@ -206,9 +206,62 @@ ElementBase* Document::WalkCompoundName(std::string_view name) const {
   return n;
 }
 
+TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& starts) {
+  // Depth first without recursion (documents may be very deep); a node's
+  // count is 1 + its children's, known once all of them are done.
+  struct Mark {
+    bool done = false;
+    std::uint64_t items = 0;
+  };
+  TreeShape shape;
+  std::unordered_map<const ElementBase*, Mark> marks;
+  marks.reserve(std::max(roots.size(), starts.size()));
+  std::vector<std::pair<ElementBase*, std::size_t>> stack;
+  auto walk = [&](ElementBase* start) {
+    if (shape.cycle) return std::uint64_t{0};
+    if (auto it = marks.find(start); it != marks.end()) return it->second.items;
+    marks.emplace(start, Mark{});
+    stack.emplace_back(start, 0);
+    while (!stack.empty()) {
+      auto& [n, i] = stack.back();
+      if (i < n->children().size()) {
+        ElementBase* c = n->children()[i++];
+        auto [it, fresh] = marks.try_emplace(c);
+        if (fresh) {
+          stack.emplace_back(c, 0);
+        } else if (!it->second.done) {
+          shape.cycle = true;
+          stack.clear();
+          return std::uint64_t{0};
+        }
+        continue;
+      }
+      std::uint64_t items = 1;
+      for (ElementBase* c : n->children()) items = std::min(items + marks[c].items, TreeShape::kMaxItems);
+      Mark& m = marks[n];
+      m.done = true;
+      m.items = items;
+      stack.pop_back();
+    }
+    return marks[start].items;
+  };
+  for (ElementBase* r : roots) shape.items = std::min(shape.items + walk(r), TreeShape::kMaxItems);
+  shape.nodes = marks.size();
+  for (ElementBase* s : starts)
+    if (s->isNode()) walk(s);
+  return shape;
+}
+
 void Document::BuildNameIndex() const {
   auto* self = const_cast<Document*>(this);
   self->names_.clear();
+  // Every path of a shared node is a name: past the limit the lookups walk
+  // the tree by names instead.
+  TreeShape shape = ShapeOf(roots_);
+  if (shape.items - shape.nodes > kMaxSharedItems) {
+    self->namesTooMany_ = true;
+    return;
+  }
   self->names_.reserve(elements_.size());
   // Depth first in child order, the first node of a name kept, as the walk
   // by names would find it.
@@ -232,7 +285,7 @@ ElementBase* Document::FindByCompoundName(std::string_view name) const {
   auto* self = const_cast<Document*>(this);
   // An index pays once lookups follow each other without changes between.
   constexpr std::uint32_t kLookupsBeforeIndex = 16;
-  if (!namesValid_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex) BuildNameIndex();
+  if (!namesValid_ && !namesTooMany_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex) BuildNameIndex();
   if (!namesValid_) return WalkCompoundName(name);
   auto it = names_.find(name);
   return it == names_.end() ? nullptr : it->second;

@@ -1,6 +1,7 @@
 #pragma once
 // The process document: owner of its elements, the roots, default features,
 // event sinks and persistence.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,22 @@
 #include "core.h"
 
 namespace qx::procmodel {
+
+// What the children links of nodes make of a document as a tree, where a
+// node shared by several parents shows once under each.
+struct TreeShape {
+  bool cycle = false;      // a node is its own descendant
+  std::uint64_t items = 0;  // tree items under the roots (saturates at kMaxItems)
+  std::size_t nodes = 0;    // distinct nodes under the roots
+  static constexpr std::uint64_t kMaxItems = std::uint64_t{1} << 62;
+};
+// The shape under roots; the cycle check covers every node of starts too.
+TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& starts = {});
+
+// Nodes shared by several parents may add at most this many tree items to
+// the nodes themselves: far more than a real process links, far fewer than
+// a few kilobytes of doubly linked levels would make (each doubles them).
+inline constexpr std::uint64_t kMaxSharedItems = 1000000;
 
 class Document final : public qx::ComObject<IAPDocument2> {
  public:
@@ -42,6 +59,7 @@ class Document final : public qx::ComObject<IAPDocument2> {
   // Names or links changed: the compound-name index is out of date.
   void NamesChanged() {
     namesValid_ = false;
+    namesTooMany_ = false;
     lookupsSinceChange_ = 0;
   }
   std::string CompoundName(const ElementBase* node) const;
@@ -128,6 +146,7 @@ class Document final : public qx::ComObject<IAPDocument2> {
   };
   std::unordered_map<std::string, ElementBase*, NameHash, std::equal_to<>> names_;
   bool namesValid_ = false;
+  bool namesTooMany_ = false;  // shared nodes make too many paths to index
   std::uint32_t lookupsSinceChange_ = 0;
   void BuildNameIndex() const;
   ElementBase* WalkCompoundName(std::string_view name) const;

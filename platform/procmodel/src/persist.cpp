@@ -1,9 +1,5 @@
 #include "persist.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -25,6 +21,7 @@
 
 #include "document.h"
 #include "elements.h"
+#include "files/atomic_file.h"
 
 namespace qx::procmodel {
 
@@ -70,7 +67,7 @@ void XmlWriter::BeginElement(const ElementBase& e) {
   out_ += '"';
   if (!linkText) {
     out_ += " id=\"";
-    out_ += std::to_string(e.id());
+    out_ += std::to_string(IdOf(&e));
     out_ += '"';
   }
   subs_.clear();
@@ -169,7 +166,7 @@ void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
     if (linkText)
       Escape(Target(), (*linkText)(list[i]));
     else
-      Target() += std::to_string(list[i]->id());
+      Target() += std::to_string(IdOf(list[i]));
   }
   Target() += '"';
 }
@@ -180,7 +177,7 @@ void XmlWriter::Id(const char* name, const ElementBase* e) {
   if (linkText)
     Escape(Target(), (*linkText)(e));
   else
-    Target() += std::to_string(e->id());
+    Target() += std::to_string(IdOf(e));
   Target() += '"';
 }
 
@@ -699,34 +696,6 @@ struct XercesScope {
   ~XercesScope() { XMLPlatformUtils::Terminate(); }
 };
 
-bool HasCycle(const std::vector<ElementBase*>& nodes) {
-  // Colours: absent unvisited, 1 on the path, 2 done.
-  std::unordered_map<const ElementBase*, int> colour;
-  colour.reserve(nodes.size());
-  for (ElementBase* start : nodes) {
-    if (colour.count(start)) continue;
-    std::vector<std::pair<ElementBase*, std::size_t>> stack{{start, 0}};
-    colour[start] = 1;
-    while (!stack.empty()) {
-      auto& [n, i] = stack.back();
-      if (i < n->children().size()) {
-        ElementBase* c = n->children()[i++];
-        auto it = colour.find(c);
-        if (it == colour.end()) {
-          colour[c] = 1;
-          stack.emplace_back(c, 0);
-        } else if (it->second == 1) {
-          return true;
-        }
-      } else {
-        colour[n] = 2;
-        stack.pop_back();
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 HRESULT Document::LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
@@ -806,7 +775,19 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
       if (!r->parents().empty() || std::count(roots.begin(), roots.end(), r) > 1)
         ctx.Fail(handler.rootLine, "root " + std::to_string(r->id()) + " is also a child or listed twice");
   }
-  if (!ctx.failed() && HasCycle(made)) ctx.Fail(handler.rootLine, "the tree has a cycle");
+  if (!ctx.failed()) {
+    TreeShape shape = ShapeOf(roots, made);
+    if (shape.cycle) {
+      ctx.Fail(handler.rootLine, "the tree has a cycle");
+    } else if (shape.items - shape.nodes > kMaxSharedItems) {
+      // Each tree item is made when the document is shown: refused before.
+      ctx.Fail(handler.rootLine, "nodes shared by several parents would show as " +
+                                     (shape.items == TreeShape::kMaxItems ? std::string("more than ") : std::string()) +
+                                     std::to_string(shape.items) + " tree items for " + std::to_string(shape.nodes) +
+                                     " nodes (at most " + std::to_string(kMaxSharedItems) +
+                                     " more items than nodes are taken)");
+    }
+  }
 
   if (ctx.failed()) {
     // Nothing of the load stays: links into older elements are undone.
@@ -847,10 +828,11 @@ HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<El
 
 namespace {
 
-void WriteSet(std::string& out, const std::vector<ElementBase*>& order, bool parentOrder) {
-  std::string buf;
+void WriteSet(std::string& out, const std::vector<ElementBase*>& order, bool parentOrder,
+              const std::vector<std::uint32_t>* numbers = nullptr) {
   XmlWriter w(out);
   w.parentOrder = parentOrder;
+  w.numbers = numbers;
   for (ElementBase* e : order) {
     w.BeginElement(*e);
     e->WriteFields(w);
@@ -859,9 +841,11 @@ void WriteSet(std::string& out, const std::vector<ElementBase*>& order, bool par
 }
 
 void Header(std::string& out, const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& defaults,
-            const std::vector<ElementBase*>& libDefaults, const std::string& assemblyDirectory) {
+            const std::vector<ElementBase*>& libDefaults, const std::string& assemblyDirectory,
+            const std::vector<std::uint32_t>* numbers = nullptr) {
   out += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\"";
   XmlWriter w(out);
+  w.numbers = numbers;
   w.Ids("roots", roots);
   w.Ids("defaults", defaults);
   w.Ids("libraryDefaults", libDefaults);
@@ -873,9 +857,11 @@ void Header(std::string& out, const std::vector<ElementBase*>& roots, const std:
 
 std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   // Everything reachable from the roots and the defaults, parents first.
+  // Elements are numbered in the order they are written, so saving a loaded
+  // file gives the same text whatever ids the load handed out; a number
+  // also marks an element as seen. Links never leave the document.
+  std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
   std::vector<ElementBase*> order;
-  std::unordered_set<const ElementBase*> seen;
-  seen.reserve(elements_.size());
   std::vector<ElementBase*> stack;
   auto push = [&](const std::vector<ElementBase*>& list) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) stack.push_back(*it);
@@ -887,8 +873,9 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   while (!stack.empty()) {
     ElementBase* e = stack.back();
     stack.pop_back();
-    if (!seen.insert(e).second) continue;
+    if (numbers[e->id()]) continue;
     order.push_back(e);
+    numbers[e->id()] = static_cast<std::uint32_t>(order.size());
     more.clear();
     e->CollectLinks(more);
     push(more);
@@ -899,8 +886,8 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   }
   std::string out;
   out.reserve(order.size() * 200 + 256);
-  Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_);
-  WriteSet(out, order, true);
+  Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_, &numbers);
+  WriteSet(out, order, true, &numbers);
   out += "</pdo>\n";
   return out;
 }
@@ -949,36 +936,10 @@ std::string Document::Signature(ElementBase* e, const std::function<std::string(
 
 HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*>& roots) {
   std::string text = SaveText(roots);
-  // Same folder, then rename: the target is never half written.
-  std::string tmpl = path + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    lastError_ = path + ":0: cannot write the file: " + std::strerror(errno);
-    return E_FAIL;
-  }
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      lastError_ = path + ":0: cannot write the file: " + std::strerror(err);
-      return E_FAIL;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  // mkstemp makes the file private; give it the mode a new file would get.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    lastError_ = path + ":0: cannot write the file: " + std::strerror(err);
+  std::string what;
+  if (qx::files::WriteFileAtomically(path, text, {}, &what)) {
+    // "path: cannot <step>: <reason>" in the document's "file:line: what" form.
+    lastError_ = path + ":0: " + what.substr(std::min(what.size(), path.size() + 2));
     return E_FAIL;
   }
   lastError_.clear();

@@ -11,7 +11,8 @@
 //   </pdo>
 //
 // Every element is one <e> with its kind, its id and its fields as
-// attributes; lists and links hold ids; repeated parts (properties,
+// attributes; lists and links hold ids (a saved file numbers its elements
+// 1, 2, ... in the order it writes them); repeated parts (properties,
 // preferences, references, values, results) are child elements. Texts are
 // bytes: the file is Latin-1, so every byte maps to one character; control
 // bytes that XML cannot carry travel as U+E000 + byte.
@@ -63,11 +64,16 @@ class XmlWriter {
   // When set, links are written as this text instead of ids, and elements
   // carry no id.
   const std::function<std::string(const ElementBase*)>* linkText = nullptr;
+  // When set, elements and links carry these numbers (by element id) in
+  // place of their ids, so a file does not depend on how the elements were
+  // made or loaded.
+  const std::vector<std::uint32_t>* numbers = nullptr;
 
   static void Escape(std::string& out, std::string_view text);
 
  private:
   void Open(const char* name);
+  std::uint32_t IdOf(const ElementBase* e) const { return numbers ? (*numbers)[e->id()] : e->id(); }
   std::string& Target() { return inSub_ ? subs_ : out_; }
   std::string& out_;
   std::string subs_;  // the element's child elements, written after its attributes

@@ -98,6 +98,9 @@ TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
       "  sz \"\" \"x\"\n"
       "  dword \"n\" 7\n"
       "end\n";
+  std::string tooDeep = "QXHIVE 1\nkey HKCR \"A\"\nkey HKCU";
+  for (int i = 0; i < 513; ++i) tooDeep += " \"k\"";
+  tooDeep += "\nend\n";
   struct Case {
     const char* what;
     std::string text;
@@ -119,6 +122,9 @@ TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
       {"value before key", "QXHIVE 1\n  sz \"a\" \"b\"\nend\n", 2, "before any key"},
       {"text after end", good + "key HKCR \"B\"\n", 6, "after the end"},
       {"not a hive", "hello\n", 1, "not a hive file"},
+      {"key path past the hive's depth", tooDeep, 3, "key path of 513 names is deeper than the limit of 512"},
+      {"key name past the hive's length", "QXHIVE 1\nkey HKCR \"" + std::string(256, 'n') + "\"\nend\n", 2,
+       "key name of 256 characters is longer than the limit of 255"},
       {"empty", "", 0, "empty"},
   };
   const std::string path = dir_ + "/registry.hive";
@@ -143,6 +149,39 @@ TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
   EXPECT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "a", ""), "x");
   EXPECT_FALSE(comtest::Exists(HKEY_CURRENT_USER, "Kept")) << "a good file replaces the hive";
+}
+
+TEST_F(HiveFile, OnlyKeysWithValuesOrWithoutSubkeysGetALine) {
+  SetRaw(HKEY_CLASSES_ROOT, "A", "v", REG_SZ, "1");
+  SetRaw(HKEY_CLASSES_ROOT, "A\\B\\C", "", REG_SZ, "x");
+  HKEY k = nullptr;
+  RegCreateKeyEx(HKEY_CLASSES_ROOT, "A\\D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+  RegCloseKey(k);
+  // The deepest key the hive takes: its path is written once, not once per level.
+  std::string deep = "Deep";
+  for (std::size_t i = 1; i < REG_MAX_KEY_DEPTH; ++i) deep += "\\k";
+  SetRaw(HKEY_CURRENT_USER, deep, "at the bottom", REG_DWORD, std::string("\x01\0\0\0", 4));
+  const std::string before = comtest::Dump();
+
+  const std::string path = dir_ + "/registry.hive";
+  std::string msg;
+  ASSERT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
+  std::string deepLine = "key HKCU \"Deep\"";
+  for (std::size_t i = 1; i < REG_MAX_KEY_DEPTH; ++i) deepLine += " \"k\"";
+  EXPECT_EQ(Read(path),
+            "QXHIVE 1\n"
+            "key HKCR \"A\"\n"
+            "  sz \"v\" \"1\"\n"
+            "key HKCR \"A\" \"B\" \"C\"\n"
+            "  sz \"\" \"x\"\n"
+            "key HKCR \"A\" \"D\"\n" +
+                deepLine +
+                "\n"
+                "  dword \"at the bottom\" 1\n"
+                "end\n");
+  qx::ResetRegistry();
+  ASSERT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
+  EXPECT_EQ(comtest::Dump(), before) << "the keys on the way come back from the lines below them";
 }
 
 TEST_F(HiveFile, MissingFileLeavesTheHiveAlone) {

@@ -48,6 +48,22 @@ constexpr const char* kManagerScript = R"(HKCR
 
 constexpr const char* kClassKey = "Wyx Product\\{B5072F46-9641-41CB-AFF2-F2073B376723}";
 
+// A key path of n names.
+std::string Path(int n) {
+  std::string p = "k";
+  for (int i = 1; i < n; ++i) p += "\\k";
+  return p;
+}
+
+// levels blocks, each key a path of perKey names, the innermost with body.
+std::string Nested(int levels, int perKey, const std::string& body) {
+  std::string s = "HKCR\n{\n";
+  for (int i = 0; i < levels; ++i) s += "'" + Path(perKey) + "'\n{\n";
+  s += body;
+  for (int i = 0; i <= levels; ++i) s += "}\n";
+  return s;
+}
+
 class Registrar : public ::testing::Test {
  protected:
   void SetUp() override { qx::ResetRegistry(); }
@@ -181,6 +197,10 @@ TEST_F(Registrar, MalformedScriptNamesTheLineAndChangesNothing) {
       {"key name of separators", "HKCR\n{\n  Early\n  ForceRemove '\\'\n}\n", 4, "invalid key name"},
       {"empty path part", "HKCR\n{\n  Early\n  'a\\\\b'\n}\n", 4, "invalid key name"},
       {"nested too deep", deep, 66, "too deep"},
+      {"path deeper than the hive's limit", "HKCR\n{\n  Early\n  '" + Path(513) + "'\n}\n", 4, "deeper than 512 levels"},
+      {"nesting deeper than the hive's limit", Nested(8, 65, ""), 17, "deeper than 512 levels"},
+      {"name longer than the hive's limit", "HKCR\n{\n  Early\n  'a\\" + std::string(256, 'n') + "'\n}\n", 4,
+       "is longer than 255 characters"},
   };
   OthersEntries();
   const std::string before = comtest::Dump();
@@ -193,6 +213,37 @@ TEST_F(Registrar, MalformedScriptNamesTheLineAndChangesNothing) {
       EXPECT_EQ(comtest::Dump(), before);
     }
   }
+}
+
+TEST_F(Registrar, KeysUpToTheHiveLimitsRegister) {
+  // 7 blocks of 64 names and a key of 64 more: exactly 512 levels, the last
+  // name at the longest.
+  const std::string longest(255, 'n');
+  const std::string inner = Path(63) + "\\" + longest;
+  const std::string script = Nested(7, 64, "'" + inner + "' = s 'deepest'\n");
+  ASSERT_EQ(Apply(script.c_str(), TRUE), S_OK) << error_;
+  std::string full;
+  for (int i = 0; i < 7; ++i) full += Path(64) + "\\";
+  EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, full + inner, ""), "deepest");
+  ASSERT_EQ(Apply(script.c_str(), FALSE), S_OK) << error_;
+  EXPECT_FALSE(comtest::Exists(HKEY_CLASSES_ROOT, full + inner));
+}
+
+TEST_F(Registrar, FailureIsNotedForCallersThatOnlyGetTheResult) {
+  qx::TakeRegistrationError();
+  vars_["PRODUCT"] = std::string("Wyx\0Product", 11);
+  EXPECT_EQ(Apply(kManagerScript, TRUE), DISP_E_EXCEPTION);
+  EXPECT_EQ(error_, "line 15: invalid key name 'Wyx\\x00Product'") << "a zero byte would cut the name short";
+  EXPECT_EQ(comtest::Dump(), "HKCR\nHKCU\n");
+
+  vars_["PRODUCT"] = "Second failure";
+  EXPECT_EQ(Apply("HKCR\n{\n  'a\\\\b'\n}\n", TRUE), DISP_E_EXCEPTION);
+  EXPECT_EQ(qx::TakeRegistrationError(), "line 15: invalid key name 'Wyx\\x00Product'")
+      << "the first failure since the last take";
+  EXPECT_EQ(qx::TakeRegistrationError(), "") << "taking clears it";
+  vars_["PRODUCT"] = "Wyx Product";
+  EXPECT_EQ(Apply(kManagerScript, TRUE), S_OK) << error_;
+  EXPECT_EQ(qx::TakeRegistrationError(), "") << "a success notes nothing";
 }
 
 }  // namespace

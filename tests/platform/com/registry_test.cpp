@@ -211,4 +211,50 @@ TEST_F(Registry, ResetEmptiesTheHiveAndInvalidatesHandles) {
   EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
 }
 
+// A key path of n names.
+std::string Path(std::size_t n, const std::string& name = "k") {
+  std::string p = name;
+  for (std::size_t i = 1; i < n; ++i) p += "\\" + name;
+  return p;
+}
+
+TEST_F(Registry, RefusesKeysBeyondTheHiveLimits) {
+  const std::string e = "\xc3\xa9";  // one character in two bytes
+  std::string wide255, wide256;
+  for (int i = 0; i < 255; ++i) wide255 += e;
+  wide256 = wide255 + e;
+  struct Case {
+    const char* what;
+    std::size_t from;  // depth of the key the path starts at
+    std::string path;
+    LONG result;
+  } cases[] = {
+      {"512 levels", 0, Path(512), ERROR_SUCCESS},
+      {"513 levels", 0, Path(513), ERROR_INVALID_PARAMETER},
+      {"to 512 from below the root", 500, Path(12), ERROR_SUCCESS},
+      {"past 512 from below the root", 500, Path(13), ERROR_INVALID_PARAMETER},
+      {"name of 255", 0, "a\\" + std::string(255, 'n'), ERROR_SUCCESS},
+      {"name of 256", 0, "a\\" + std::string(256, 'n'), ERROR_INVALID_PARAMETER},
+      {"255 characters in 510 bytes", 0, wide255, ERROR_SUCCESS},
+      {"256 characters", 0, wide256, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qx::ResetRegistry();
+    HKEY base = HKEY_CURRENT_USER;
+    if (c.from) base = Create(HKEY_CURRENT_USER, Path(c.from, "b").c_str());
+    const std::string before = comtest::Dump();
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(base, c.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), c.result);
+    if (c.result == ERROR_SUCCESS) {
+      EXPECT_NE(k, nullptr);
+      RegCloseKey(k);
+    } else {
+      EXPECT_EQ(k, nullptr);
+      EXPECT_EQ(comtest::Dump(), before) << "nothing on the way is created";
+    }
+    if (c.from) RegCloseKey(base);
+  }
+}
+
 }  // namespace

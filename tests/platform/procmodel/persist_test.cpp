@@ -335,4 +335,110 @@ TEST(ProcessDocumentFile, DamagedFilesAreRefusedWithFileLineAndReasonAndChangeNo
   }
 }
 
+// A process whose levels are each two assemblies, both linked under both
+// of the level above: every level doubles the tree items it makes.
+std::string DoublyLinkedLevels(int levels) {
+  std::string t = std::string(kHead) + "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2 3\"/>\n";
+  for (int k = 0; k < levels; ++k) {
+    std::string children = k + 1 < levels ? " children=\"" + std::to_string(4 + 2 * k) + " " + std::to_string(5 + 2 * k) + "\"" : "";
+    for (int j = 0; j < 2; ++j)
+      t += "<e k=\"assembly\" id=\"" + std::to_string(2 + 2 * k + j) + "\" name=\"" + "AB"[j] + std::to_string(k) +
+           "\"" + children + "/>\n";
+  }
+  return t + "</pdo>\n";
+}
+
+TEST(ProcessDocumentFile, SharedNodesOpenUpToTheLimitOfTheTreeTheyMake) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // null: opens
+  } cases[] = {
+      // About 2^19 more items than nodes: below the limit of a million.
+      {"18 doubly linked levels", DoublyLinkedLevels(18), nullptr},
+      {"19 doubly linked levels", DoublyLinkedLevels(19),
+       "nodes shared by several parents would show as 1048575 tree items for 39 nodes (at most 1000000 more items "
+       "than nodes are taken)"},
+      {"the 3 KB file of 22 levels", DoublyLinkedLevels(22), "would show as 8388607 tree items for 45 nodes"},
+      {"a cycle through a shared node",
+       std::string(kHead) + "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" children=\"2 3\"/>\n"
+           "<e k=\"assembly\" id=\"2\" children=\"3\"/>\n<e k=\"assembly\" id=\"3\" children=\"4\"/>\n"
+           "<e k=\"assembly\" id=\"4\" children=\"2\"/>\n</pdo>\n",
+       "the tree has a cycle"},
+      {"a cycle out of the roots' reach",
+       std::string(kHead) + "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\"/>\n"
+           "<e k=\"assembly\" id=\"2\" children=\"3\"/>\n<e k=\"assembly\" id=\"3\" children=\"2\"/>\n</pdo>\n",
+       "the tree has a cycle"},
+  };
+  Rich rich;
+  IAPDocument* doc = rich.b.document();
+  const std::string before = pmtest::Snapshot(doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = Path("shared.pdo");
+    pmtest::WriteFile(path, c.text);
+    CComPtr<IAPDocument> fresh = NewDocument();
+    IAPDocument* into = c.message ? doc : fresh.p;
+    HRESULT hr = into->OpenDocument(path.c_str());
+    char error[512] = "";
+    As<IAPDocument2>(into)->GetLastError(error, sizeof error);
+    if (!c.message) {
+      EXPECT_EQ(S_OK, hr) << error;
+      continue;
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(0u, std::string(error).find(path + ":2: ")) << error;
+    EXPECT_NE(std::string::npos, std::string(error).find(c.message)) << error;
+    EXPECT_EQ(before, pmtest::Snapshot(doc)) << "the open document is untouched";
+  }
+}
+
+TEST(ProcessDocumentFile, LinkedAssemblyKeepsItsSharingAndEveryPathName) {
+  // A sub-assembly used by two assemblies, as a linked assembly is.
+  Builder b;
+  CComPtr<IAPNode> left = b.Assembly(nullptr, "Left"), right = b.Assembly(nullptr, "Right");
+  CComPtr<IAPNode> shared = b.Assembly(left, "Bracket");
+  for (int i = 0; i < 20; ++i) b.Part(shared, ("P" + std::to_string(i)).c_str());
+  ASSERT_EQ(S_OK, b.document()->AddChild(right, shared));
+  ASSERT_EQ(S_OK, b.document()->Save(Path("linked.pdo").c_str()));
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(Path("linked.pdo").c_str()));
+  // Past the lookups that build the name index, each path still finds it.
+  for (int round = 0; round < 20; ++round) {
+    CComPtr<IAPNode> viaLeft = Find<IAPNode>(doc, "Process:Left:Bracket:P7");
+    CComPtr<IAPNode> viaRight = Find<IAPNode>(doc, "Process:Right:Bracket:P7");
+    ASSERT_TRUE(viaLeft);
+    EXPECT_EQ(viaLeft.p, viaRight.p) << "one node under both parents";
+  }
+}
+
+TEST(ProcessDocumentFile, SavingAReloadedSaveGivesTheSameBytes) {
+  // Written by hand: ids out of order and a datum, a DRF and a tolerance
+  // before the feature and the part they belong to.
+  const std::string hand = std::string(kHead) +
+      "<pdo version=\"1\" roots=\"900\">\n"
+      "<e k=\"datum\" id=\"7\" name=\"A\" features=\"30\"/>\n"
+      "<e k=\"drf\" id=\"8\" name=\"A\" primary=\"7\" primaryModifiers=\"0\"/>\n"
+      "<e k=\"gdt-tolerance\" id=\"12\" name=\"Flat\" category=\"3\" type=\"6\" zone=\"0.05\" drf=\"8\"/>\n"
+      "<e k=\"assembly\" id=\"900\" name=\"Process\" children=\"40\"/>\n"
+      "<e k=\"plane\" id=\"30\" name=\"Face\" tolerances=\"12\" loc=\"0 0 0\" dir=\"0 0 1\"/>\n"
+      "<e k=\"part\" id=\"40\" name=\"Plate\" children=\"30\" datums=\"7\" drfs=\"8\"/>\n"
+      "</pdo>\n";
+  pmtest::WriteFile(Path("hand.pdo"), hand);
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(Path("hand.pdo").c_str()));
+  ASSERT_EQ(S_OK, doc->Save(Path("first.pdo").c_str()));
+  const std::string first = pmtest::ReadFile(Path("first.pdo"));
+  EXPECT_NE(std::string::npos, first.find("<e k=\"datum\" id=\"6\" name=\"A\" features=\"3\"/>")) << first;
+
+  CComPtr<IAPDocument> again = NewDocument();
+  ASSERT_EQ(S_OK, again->OpenDocument(Path("first.pdo").c_str()));
+  ASSERT_EQ(S_OK, again->Save(Path("second.pdo").c_str()));
+  EXPECT_EQ(first, pmtest::ReadFile(Path("second.pdo")));
+  // A document that had elements before hands out later ids to a load.
+  ASSERT_EQ(S_OK, again->OpenDocument(Path("hand.pdo").c_str()));
+  ASSERT_EQ(S_OK, again->Save(Path("third.pdo").c_str()));
+  EXPECT_EQ(first, pmtest::ReadFile(Path("third.pdo")));
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // Tree changes, document events, compound names, copies and imports.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "support.h"
 
 using namespace qx::procmodel;
@@ -186,6 +190,31 @@ TEST_F(TreeTest, CompoundNamesFindTheirNodeAgain) {
   found.Release();
   EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("Process:Nothing", &found));
   EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("", &found));
+}
+
+TEST_F(TreeTest, CompoundNamesOfNodesOnMillionsOfPathsAreStillFound) {
+  // 20 levels of two assemblies, each linked under both of the level above:
+  // over two million paths, too many to index, so lookups walk the names.
+  std::vector<CComPtr<IAPNode>> above{b.root()};
+  std::vector<std::array<CComPtr<IAPNode>, 2>> levels;
+  for (int k = 0; k < 20; ++k) {
+    std::array<CComPtr<IAPNode>, 2> level;
+    for (int j = 0; j < 2; ++j) {
+      level[j] = NewNode(CLSID_APAssembly, (std::string(1, "AB"[j]) + std::to_string(k)).c_str());
+      for (IAPNode* p : above) ASSERT_EQ(S_OK, b.document()->AddChild(p, level[j]));
+    }
+    above = {level[0], level[1]};
+    levels.push_back(level);
+  }
+  for (int round = 0; round < 40; ++round) {
+    std::string path = "Process";
+    for (int k = 0; k < 20; ++k) path += std::string(":") + "AB"[(round >> (k % 5)) & 1] + std::to_string(k);
+    CComPtr<IAPNode> found;
+    ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName(path.c_str(), &found)) << path;
+    EXPECT_EQ(levels[19][(round >> 4) & 1].p, found.p) << path;
+  }
+  CComPtr<IAPNode> none;
+  EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("Process:A0:A1:C2", &none));
 }
 
 TEST_F(TreeTest, CopyNodeCopiesTheSubtreeAndKeepsOutsideLinks) {

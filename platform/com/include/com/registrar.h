@@ -45,8 +45,16 @@ using RegistrarVariables = std::map<std::string, std::string>;
 
 // Registers (doRegister TRUE) or unregisters a script. A malformed script
 // gives DISP_E_EXCEPTION with *error (may be null) as "line N: what"; a
-// hive failure gives REGDB_E_WRITEREGDB.
+// hive failure gives REGDB_E_WRITEREGDB. Key names are refused past the
+// hive's limits (com/registry.h) and with a zero byte in them. Either
+// failure is noted as the thread's registration error too.
 HRESULT ApplyRegistryScript(std::string_view script, BOOL doRegister, const RegistrarVariables& vars,
                             std::string* error = nullptr);
+
+// Why a registration failed, for a caller that only gets an HRESULT back
+// from a server's entry point: the first failure noted on this thread since
+// the last take. A server that refuses before applying a script notes why.
+void NoteRegistrationError(std::string what);
+std::string TakeRegistrationError();
 
 }  // namespace qx

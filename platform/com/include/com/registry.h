@@ -7,7 +7,9 @@
 // regard to ASCII case; the first spelling written is kept. Paths separate
 // key names with '\' (empty names in a path are skipped). Values are REG_SZ
 // (text; the stored text never includes the terminating zero, a query always
-// adds one), REG_DWORD (4 bytes) or REG_BINARY.
+// adds one), REG_DWORD (4 bytes) or REG_BINARY. As in the registry it
+// stands for, a key name holds at most 255 characters and a key lies at
+// most 512 levels below its root.
 //
 // Handles: an opened key stays valid until RegCloseKey; once its key is
 // deleted (or the hive reset or loaded anew) every call on it answers
@@ -18,8 +20,10 @@
 //
 // The hive lives in memory. The host program keeps it in a file between runs
 // (LoadRegistryFile / SaveRegistryFile); tests start from ResetRegistry().
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "win/windef.h"
 
@@ -34,6 +38,7 @@ inline constexpr LONG ERROR_FILE_NOT_FOUND = 2;
 inline constexpr LONG ERROR_ACCESS_DENIED = 5;
 inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_INVALID_DATA = 13;
+inline constexpr LONG ERROR_WRITE_FAULT = 29;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
@@ -52,6 +57,9 @@ inline constexpr REGSAM KEY_READ = 0x20019;
 inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
+inline constexpr std::size_t REG_MAX_KEY_NAME = 255;  // characters (UTF-8 sequences)
+inline constexpr std::size_t REG_MAX_KEY_DEPTH = 512;
+
 inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
@@ -59,6 +67,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Opens key\subKey, creating it and any missing key on the way; *disposition
 // (may be null) tells REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY. A null
 // or empty subKey opens key itself again. klass and security are ignored.
+// A name longer than REG_MAX_KEY_NAME, or a new key deeper than
+// REG_MAX_KEY_DEPTH, gives ERROR_INVALID_PARAMETER and creates nothing.
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR klass, DWORD options, REGSAM sam, void* security,
                     HKEY* result, DWORD* disposition);
 // Opens an existing key\subKey; ERROR_FILE_NOT_FOUND when it is missing.
@@ -89,17 +99,22 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* res
 
 namespace qx {
 
+// Characters of a key name as REG_MAX_KEY_NAME counts them.
+std::size_t KeyNameLength(std::string_view name);
+
 // Empties the hive; every open handle becomes invalid.
 void ResetRegistry();
 
 // Replaces the hive by the contents of a hive file. ERROR_FILE_NOT_FOUND
-// when the file does not exist, ERROR_INVALID_DATA when it is damaged; on
-// any failure the hive is left as it was and *message (may be null) says
-// why, as "file:line: what".
+// when the file does not exist, ERROR_INVALID_DATA when it is damaged or
+// holds a key beyond the limits above; on any failure the hive is left as
+// it was and *message (may be null) says why, as "file:line: what".
 LONG LoadRegistryFile(const std::string& path, std::string* message = nullptr);
 // Writes the hive to a file atomically (temporary file in the same folder,
-// synced, then renamed), creating the folder when missing. An existing file
-// that is not a readable hive file is never replaced (ERROR_INVALID_DATA).
+// synced, renamed, the folder synced), creating the folder when missing.
+// An existing file that is not a readable hive file is never replaced
+// (ERROR_INVALID_DATA). ERROR_ACCESS_DENIED when the folder or file may not
+// be written, ERROR_WRITE_FAULT when writing fails; *message says why.
 LONG SaveRegistryFile(const std::string& path, std::string* message = nullptr);
 // $XDG_CONFIG_HOME/qxhost/registry.hive, else ~/.config/qxhost/registry.hive.
 std::string DefaultRegistryFile();

@@ -1,0 +1,45 @@
+#pragma once
+// Replacing a file whole: the text goes to a temporary file in the target's
+// folder, is flushed to disk, renamed over the target, and the folder is
+// flushed too, so after a crash the target holds either its old or its new
+// text and no temporary is left by a failure.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qx::files {
+
+// The system calls the writer makes, so a test can make any one of them
+// fail. Each has the meaning and result of the call it is named for.
+struct FileCalls {
+  int (*mkstemp)(char* pattern);
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+  int (*openFolder)(const char* path);  // an fd to sync the folder through
+};
+
+// The calls of the running system.
+const FileCalls& SystemFileCalls();
+
+struct WriteOptions {
+  // Mode of the new file; -1 gives the mode a newly created file would get
+  // (0666 less the umask).
+  int mode = -1;
+  const FileCalls* calls = nullptr;  // null: SystemFileCalls()
+};
+
+// Writes text to path atomically (see above). 0 on success; else the errno
+// of the failing step (EIO when the step set none), the target is as it was
+// and *what (may be null) says "path: cannot <step>: <reason>". The folder
+// must exist. A failed folder sync after the rename is reported too: the
+// new text is in place but not yet known to be on disk.
+int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options = {},
+                        std::string* what = nullptr);
+
+}  // namespace qx::files
