@@ -92,6 +92,7 @@ HRESULT CPatternData::SetSizeTolerance(CSizeTolerance* tolerance) {
   if (!tolerance) return E_POINTER;
   if (tolerance != m_pSizeTol) delete m_pSizeTol;
   m_pSizeTol = tolerance;
+  m_pSizeTol->m_pOwner = this;
   m_pSizeTol->m_present = 1;
   return S_OK;
 }
@@ -100,6 +101,7 @@ HRESULT CPatternData::SetLocationTolerance(CGdtTolerance* tolerance) {
   if (!tolerance) return E_POINTER;
   if (tolerance != m_pLocTol) delete m_pLocTol;
   m_pLocTol = tolerance;
+  m_pLocTol->m_pOwner = this;
   m_pLocTol->m_present = 1;
   return S_OK;
 }
@@ -137,9 +139,12 @@ HRESULT CPatternData::LoadFromModel() {
   m_notes = CString(std::move(note));
 
   if (CComQIPtr<IAPFeature> feature(m_pElement.p); feature) {
-    if (FAILED(m_pSizeTol->LoadFromModel()) || FAILED(m_pLocTol->LoadFromModel()) ||
-        FAILED(m_pOrtTol->LoadFromModel()) || FAILED(m_pFormTol->LoadFromModel()))
-      return E_FAIL;
+    // A tolerance that cannot read itself (a frame without a DRF, say)
+    // stays as it is; the pattern's other values still load.
+    m_pSizeTol->LoadFromModel();
+    m_pLocTol->LoadFromModel();
+    m_pOrtTol->LoadFromModel();
+    m_pFormTol->LoadFromModel();
     APDistribType type = AP_DISTRIB_TYPE_UNKNOWN;
     if (FAILED(feature->GetSizeDistributionType(&type))) return E_FAIL;
     m_sizeDistrib = type;

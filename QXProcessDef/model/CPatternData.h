@@ -13,7 +13,7 @@ class CPatternData : public CFeatData {
   HRESULT GetTexts(CString* name, CString* description, int* memberType, CString* notes) const;
   HRESULT GetSizeTolerance(CSizeTolerance** out) const;
   HRESULT GetLocationTolerance(CGdtTolerance** out) const;
-  // The record owns the object from now on and marks it set.
+  // The record owns the object from now on, is its owner and marks it set.
   HRESULT SetSizeTolerance(CSizeTolerance* tolerance);
   HRESULT SetLocationTolerance(CGdtTolerance* tolerance);
 

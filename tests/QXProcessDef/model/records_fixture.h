@@ -59,8 +59,8 @@ using Shape = std::function<std::string()>;
 using StoreMaker = std::function<std::function<HRESULT()>()>;
 
 // Runs the store once per call it makes, that call failing. Each failing
-// run must answer E_FAIL (S_OK for the calls listed as ignored) and leave
-// shape as it was.
+// run must answer E_FAIL (S_OK for the calls listed as ignored, by method
+// or as "method #n") and leave shape as it was.
 inline void FailEachCall(const StoreMaker& make, const Shape& shape, const std::set<std::string>& ignored) {
   std::function<HRESULT()> first = make();
   std::vector<Call> calls = CallsOf([&] { first(); });
@@ -68,11 +68,11 @@ inline void FailEachCall(const StoreMaker& make, const Shape& shape, const std::
   for (const Call& c : calls) {
     std::function<HRESULT()> store = make();
     std::string before = shape();
+    std::string where = c.method + " #" + std::to_string(c.nth);
     qx::procmodel::InjectFault(c.method, c.nth, E_FAIL);
     HRESULT hr = store();
     qx::procmodel::ClearFaults();
-    std::string where = c.method + " #" + std::to_string(c.nth);
-    if (ignored.count(c.method)) {
+    if (ignored.count(c.method) || ignored.count(where)) {
       EXPECT_EQ(S_OK, hr) << where;
       continue;
     }
