@@ -62,6 +62,8 @@ using StoreMaker = std::function<std::function<HRESULT()>()>;
 // run must answer E_FAIL (S_OK for the calls listed as ignored, by method
 // or as "method #n") and leave shape as it was.
 inline void FailEachCall(const StoreMaker& make, const Shape& shape, const std::set<std::string>& ignored) {
+  // The calls of a store that follows another, as every later one does.
+  make()();
   std::function<HRESULT()> first = make();
   std::vector<Call> calls = CallsOf([&] { first(); });
   ASSERT_FALSE(calls.empty());
