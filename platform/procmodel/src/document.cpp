@@ -246,8 +246,10 @@ bool TakeSegment(std::string_view& rest, std::string& name, std::size_t& ordinal
   return true;
 }
 
-// The ordinal of node among equal-named nodes of a sibling list.
-std::size_t OrdinalIn(const std::vector<ElementBase*>& siblings, const ElementBase* node) {
+// The ordinal of node among equal-named nodes of a sibling list; a parent's
+// child index answers at once for the first of a name.
+std::size_t OrdinalIn(const std::vector<ElementBase*>& siblings, const ElementBase* node, ElementBase* parent) {
+  if (parent && parent->FindChildByName(node->name()) == node) return 1;
   std::size_t ordinal = 1;
   for (const ElementBase* s : siblings) {
     if (s == node) return ordinal;
@@ -277,8 +279,8 @@ std::string Document::CompoundName(const ElementBase* node) const {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) out += ':';
     const ElementBase* n = *it;
-    const std::vector<ElementBase*>& siblings = n->parents().empty() ? roots_ : n->parents()[0]->children();
-    AppendSegment(out, n->name(), OrdinalIn(siblings, n));
+    ElementBase* parent = n->parents().empty() ? nullptr : n->parents()[0];
+    AppendSegment(out, n->name(), OrdinalIn(parent ? parent->children() : roots_, n, parent));
   }
   return out;
 }
@@ -337,9 +339,14 @@ void Document::BuildNameIndex() const {
 
 ElementBase* Document::FindByCompoundName(std::string_view name) const {
   auto* self = const_cast<Document*>(this);
-  // An index pays once lookups follow each other without changes between.
+  // The whole index pays once the lookups since the last change would have
+  // cost about as much as building it; until then a lookup walks the path,
+  // asking each parent's own child index.
   constexpr std::uint32_t kLookupsBeforeIndex = 16;
-  if (!namesValid_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex) BuildNameIndex();
+  constexpr std::size_t kElementsPerLookup = 16;
+  if (!namesValid_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex &&
+      self->lookupsSinceChange_ > elements_.size() / kElementsPerLookup)
+    BuildNameIndex();
   if (!namesValid_) return WalkCompoundName(name);
   auto it = names_.find(name);
   return it == names_.end() ? nullptr : it->second;
