@@ -195,6 +195,16 @@ TEST_F(CustomOpTest, RefusesAStaleReferenceBeforeAnyChange) {
   }
 }
 
+TEST_F(CustomOpTest, RefusesAParentOfAnotherDocumentBeforeAnyChange) {
+  qx::procmodel::Builder elsewhere("Elsewhere");
+  CCustomOpData record(1, nullptr, 0, view, As<IAPElement>(elsewhere.root()), 1);
+  record.SetReferenceEntry(0, CString("Feature"), CString("Process:Part A:H1"));
+  std::string before = Shape();
+  EXPECT_EQ("", recordtest::Changes([&] { EXPECT_EQ(E_FAIL, record.StoreToModel()); }));
+  EXPECT_EQ(before, Shape());
+  EXPECT_EQ("", ChildNames(elsewhere.root()));
+}
+
 TEST_F(CustomOpTest, AFailingStorePutsEverythingBack) {
   As<IAPCustomOperation4>(op.p)->SetReference("Scope", As<IAPElement>(root.p));
   for (int mode : {0, 1}) {

@@ -292,3 +292,30 @@ TEST_F(PartWithTreeTest, MergesTheLinksFolderIntoTheSearchPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree's labels under the process root, in item order.
+std::string TreeLabels(CQXProcessTreeCtrl& tree) {
+  std::string text;
+  HTREEITEM root = tree.GetRootItem();
+  for (HTREEITEM item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
+    text += (text.empty() ? "" : " ") + std::string(tree.GetItemText(item).str());
+  return text;
+}
+
+TEST_F(PartWithTreeTest, AnEditedPartKeepsItsPlaceInTheTree) {
+  CComPtr<IAPNode> first = b.Part(nullptr, "First");
+  b.Part(nullptr, "Second");
+  b.Part(nullptr, "Third");
+  CQXProcessTreeCtrl& tree = impl->TreeView()->Tree();
+  for (const char* name : {"First", "Second", "Third"}) {
+    CComPtr<IAPNode> node;
+    ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName((std::string("Process:") + name).c_str(), &node));
+    CPartData record(0, As<IAPElement>(node.p), view, As<IAPElement>(b.root()), 0, 0, &tree, nullptr);
+    ASSERT_EQ(S_OK, record.StoreToModel()) << name;
+    EXPECT_EQ("First Second Third", TreeLabels(tree)) << name;
+  }
+}
+
+}  // namespace
