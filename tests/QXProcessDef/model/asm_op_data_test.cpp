@@ -198,6 +198,15 @@ TEST_F(AsmOpTest, StoresInOrderInEachMode) {
   EXPECT_EQ("Part A AssemblyOperation Part B Mount After", ChildNames(root));
 }
 
+TEST_F(AsmOpTest, AnyModeButEditStoresAsACreation) {
+  CAsmOpData record(2, opElement, -1, view, rootElement);
+  record.SetName(CString("Made"));
+  ASSERT_EQ(S_OK, record.StoreToModel());
+  EXPECT_EQ("Made Part A Part B Mount After", ChildNames(root));
+  EXPECT_NE(opElement.p, record.m_pElement.p);
+  EXPECT_EQ("[1 v6.500000 P1,>H1,][2 P1,H2,>][3 >H3,]", ConstraintsOf(op));
+}
+
 TEST_F(AsmOpTest, KeepsItsPlaceWhenSiblingsChangeWhileOpen) {
   CAsmOpData record(0, opElement, 1, view, rootElement);  // Mount after Part B
   record.ClearConstraints();
