@@ -103,6 +103,7 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   HTREEITEM after = TVI_LAST;
   const bool realParent = parent && parent != TVI_ROOT;
   HTREEITEM parentKey = realParent ? parent : nullptr;
+  if (position == kFirstPosition) after = TVI_FIRST;
   if (realParent && position >= 0 && ItemHasChildren(parent)) {
     HTREEITEM child = GetChildItem(parent);
     for (int i = 0; child && i < position; ++i) {

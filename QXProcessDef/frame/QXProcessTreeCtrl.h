@@ -49,6 +49,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
     if (view) *view = m_ownerView;
   }
   CQXProcessTreeView* TreeView() const { return m_ownerView; }
+  // position: after the parent's child of that index; kLastPosition (-1)
+  // appends, kFirstPosition puts the item first.
+  static constexpr int kLastPosition = -1;
+  static constexpr int kFirstPosition = -2;
   HTREEITEM InsertItem(const char* label, int image, IAPElement* element, long type, HTREEITEM parent, int position);
   HTREEITEM FindItem(long type, IAPElement* element) const;
   // Relabels an item (keeping the index of sibling names in step).

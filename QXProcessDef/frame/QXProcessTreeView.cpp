@@ -118,16 +118,22 @@ BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem, bool inOr
   if (!m_document || !node) return FALSE;
   CComPtr<IAPElement> element = As<IAPElement>(node);
   if (!element) return FALSE;
-  int index = 1;
-  if (inOrder) {
-    index = 0;  // appended: its siblings came before it
-  } else if (parentItem) {
+  // Appended (its siblings came before it) unless told of a node placed
+  // among its siblings.
+  int position = CQXProcessTreeCtrl::kLastPosition;
+  if (!inOrder && parentItem) {
     QXTreeItemData* data = m_tree.ItemData(parentItem);
     if (!data || !data->element) return FALSE;
     CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
+    int index = -1, count = 0;
     if (!parentNode || FAILED(parentNode->FindChild(node, &index)) || index < 0) return FALSE;
+    if (FAILED(parentNode->GetNumChildren(&count))) return FALSE;
+    if (index == 0 && count > 1)
+      position = CQXProcessTreeCtrl::kFirstPosition;
+    else if (index < count - 1)
+      position = index - 1;
   }
-  HTREEITEM item = InsertElementNode(element, parentItem, index - 1);
+  HTREEITEM item = InsertElementNode(element, parentItem, position);
   if (!item) return TRUE;
   int count = 0;
   if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;

@@ -16,7 +16,7 @@ CRecordStore::~CRecordStore() {
 }
 
 HRESULT CRecordStore::Begin() {
-  if (FAILED(m_record.GetProcessDocument(&m_document))) return E_FAIL;
+  if (!m_document && FAILED(m_record.GetProcessDocument(&m_document))) return E_FAIL;
   CComPtr<IAPElement> element;
   if (m_mode == QX_RECORD_EDIT) {
     m_parentNode = CComQIPtr<IAPNode>(m_record.m_pParent.p);
@@ -60,6 +60,13 @@ HRESULT CRecordStore::Place() {
   } else {
     if (FAILED(m_document->AddChild(parent, m_node))) return E_FAIL;
   }
+  return S_OK;
+}
+
+HRESULT CRecordStore::PlaceAfter(int insertAfter) {
+  if (m_mode == QX_RECORD_EDIT) return Place();
+  CComQIPtr<IAPNode> parent(m_record.m_pParent.p);
+  if (!parent || !m_node || FAILED(m_document->InsertChild(parent, m_node, insertAfter))) return E_FAIL;
   return S_OK;
 }
 

@@ -21,9 +21,13 @@ class CRecordStore {
   CRecordStore(const CRecordStore&) = delete;
   CRecordStore& operator=(const CRecordStore&) = delete;
 
+  // Begin works in this document instead of the view's process document.
+  void SetDocument(IAPDocument* document) { m_document = document; }
   HRESULT Begin();
   HRESULT WriteTexts();
   HRESULT Place();
+  // As Place, but a creation goes after the parent's child at insertAfter.
+  HRESULT PlaceAfter(int insertAfter);
   void Commit();
 
   IAPDocument* Document() const { return m_document; }

@@ -1,5 +1,7 @@
 #pragma once
 // Small model look-ups shared by the records and the tolerance objects.
+#include <string>
+
 #include "afx/cstring.h"
 #include "procmodel/procmodel.h"
 
@@ -13,3 +15,19 @@ HRESULT ReadDatumLabel(IAPDatum* datum, CString* label);
 // The nearest part at or above element, walking first parents. E_FAIL when
 // an element on the way has no parent (or a call fails).
 HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part);
+
+// A text from a getter into a caller's buffer that answers S_FALSE when it
+// had to cut: read again into larger buffers until it fits.
+template <class GetFn>
+HRESULT ReadWhole(GetFn get, CString* out) {
+  for (long size = 256;; size *= 4) {
+    std::string text(static_cast<size_t>(size), '\0');
+    HRESULT hr = get(text.data(), size);
+    if (FAILED(hr)) return E_FAIL;
+    if (hr == S_OK || size > (1L << 28)) {
+      text.resize(std::char_traits<char>::length(text.c_str()));
+      *out = CString(std::move(text));
+      return S_OK;
+    }
+  }
+}

@@ -194,6 +194,36 @@ CComPtr<IAPConstraint> Builder::Constraint(IAPNode* operation, int type, std::in
   return c;
 }
 
+CComPtr<IAPNode> Builder::KinematicOperation(IAPNode* parent, const char* name) {
+  return Node(CLSID_APKinematicAssemblyOperation, parent, name);
+}
+
+CComPtr<IAPConstraint> Builder::KinematicConstraint(IAPNode* operation, int type, double dimension, int weight,
+                                                    IAPNode* object, IAPNode* target) {
+  CComPtr<IAPConstraint> c = Constraint(operation, 0, {object}, {target});
+  CComPtr<IAPConstraint2> k = As<IAPConstraint2>(c.p, "kinematic constraint");
+  Check(k->SetKinematicType(type), "kinematic constraint");
+  Check(k->SetDimension(dimension), "kinematic constraint");
+  Check(k->SetWeight(weight), "kinematic constraint");
+  return c;
+}
+
+CComPtr<IAPNode> Builder::CustomOperation(IAPNode* parent, const char* name, int kind, const char* extensionSet,
+                                          const char* extension) {
+  CComPtr<IAPNode> n = Node(CLSID_APCustomOperation, parent, name);
+  CComPtr<IAPCustomOperation> op = As<IAPCustomOperation>(n.p, name);
+  Check(op->SetKind(kind), name);
+  Check(op->SetExtensionSetName(extensionSet), name);
+  Check(op->SetExtensionName(extension), name);
+  return n;
+}
+
+void Builder::MarkExtensionModified(IAPNode* customOperation) {
+  ElementBase* e = AsElement(customOperation);
+  Check(e && e->kind() == Kind::CustomOperation ? S_OK : E_INVALIDARG, "extension mark");
+  static_cast<CustomOperationElement*>(e)->SetExtensionModifiedMark(true);
+}
+
 CComPtr<IAPNode> Builder::Measurement(IAPNode* parent, const char* name, APMeasureType type,
                                       std::initializer_list<IAPNode*> from, std::initializer_list<IAPNode*> to,
                                       double low, double high) {

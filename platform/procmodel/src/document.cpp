@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "com/bstr.h"
 #include "elements.h"
 
 namespace qx::procmodel {
@@ -176,32 +178,122 @@ HRESULT Document::Delete(ElementBase* node) {
   return S_OK;
 }
 
+namespace {
+
+// A name as one segment of a compound name: ':' escaped, a '\' escaped only
+// where it could be misread, so names without either keep their text; the
+// second and later of equal-named siblings carry their ordinal.
+void AppendSegment(std::string& out, const std::string& name, std::size_t ordinal) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == ':') {
+      out += "\\:";
+      continue;
+    }
+    if (c == '\\') {
+      char next = i + 1 < name.size() ? name[i + 1] : '\0';
+      if (next == '\0' || next == ':' || next == '\\' || next == '#') {
+        out += "\\\\";
+        continue;
+      }
+    }
+    out += c;
+  }
+  if (ordinal > 1) {
+    out += "\\#";
+    out += std::to_string(ordinal);
+  }
+}
+
+// Takes the next segment off rest: its name and ordinal (1 without a mark).
+// false for a malformed segment.
+bool TakeSegment(std::string_view& rest, std::string& name, std::size_t& ordinal, bool& more) {
+  name.clear();
+  ordinal = 1;
+  more = false;
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    char c = rest[i];
+    if (c == ':') {
+      more = true;
+      rest.remove_prefix(i + 1);
+      return true;
+    }
+    if (c == '\\' && i + 1 < rest.size()) {
+      char next = rest[i + 1];
+      if (next == ':' || next == '\\') {
+        name += next;
+        i += 2;
+        continue;
+      }
+      if (next == '#') {
+        i += 2;
+        std::size_t n = 0, digits = 0;
+        while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && digits < 9) {
+          n = n * 10 + static_cast<std::size_t>(rest[i] - '0');
+          ++i;
+          ++digits;
+        }
+        if (digits == 0 || n < 2 || (i < rest.size() && rest[i] != ':')) return false;
+        ordinal = n;
+        continue;
+      }
+    }
+    name += c;
+    ++i;
+  }
+  rest.remove_prefix(rest.size());
+  return true;
+}
+
+// The ordinal of node among equal-named nodes of a sibling list; a parent's
+// child index answers at once for the first of a name.
+std::size_t OrdinalIn(const std::vector<ElementBase*>& siblings, const ElementBase* node, ElementBase* parent) {
+  if (parent && parent->FindChildByName(node->name()) == node) return 1;
+  std::size_t ordinal = 1;
+  for (const ElementBase* s : siblings) {
+    if (s == node) return ordinal;
+    if (s->name() == node->name()) ++ordinal;
+  }
+  return ordinal;
+}
+
+ElementBase* NthNamed(const std::vector<ElementBase*>& list, const std::string& name, std::size_t ordinal) {
+  for (ElementBase* e : list)
+    if (e->name() == name && --ordinal == 0) return e;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string Document::CompoundName(const ElementBase* node) const {
+  if (namesValid_) {
+    auto it = paths_.find(node);
+    if (it != paths_.end()) return *it->second;
+  }
   std::vector<const ElementBase*> chain;
   std::unordered_set<const ElementBase*> seen;
   for (const ElementBase* n = node; n && seen.insert(n).second; n = n->parents().empty() ? nullptr : n->parents()[0])
     chain.push_back(n);
   std::string out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!out.empty() || it != chain.rbegin()) out += ':';
-    out += (*it)->name();
+    if (it != chain.rbegin()) out += ':';
+    const ElementBase* n = *it;
+    ElementBase* parent = n->parents().empty() ? nullptr : n->parents()[0];
+    AppendSegment(out, n->name(), OrdinalIn(parent ? parent->children() : roots_, n, parent));
   }
   return out;
 }
 
 ElementBase* Document::WalkCompoundName(std::string_view name) const {
-  std::size_t colon = name.find(':');
-  std::string_view first = name.substr(0, colon);
-  ElementBase* n = nullptr;
-  for (ElementBase* r : roots_)
-    if (r->name() == first) {
-      n = r;
-      break;
-    }
-  while (n && colon != std::string_view::npos) {
-    name.remove_prefix(colon + 1);
-    colon = name.find(':');
-    n = n->FindChildByName(name.substr(0, colon));
+  std::string segment;
+  std::size_t ordinal = 1;
+  bool more = false;
+  if (!TakeSegment(name, segment, ordinal, more)) return nullptr;
+  ElementBase* n = NthNamed(roots_, segment, ordinal);
+  while (n && more) {
+    if (!TakeSegment(name, segment, ordinal, more)) return nullptr;
+    n = ordinal == 1 ? n->FindChildByName(segment) : NthNamed(n->children(), segment, ordinal);
   }
   return n;
 }
@@ -255,6 +347,7 @@ TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<Elem
 void Document::BuildNameIndex() const {
   auto* self = const_cast<Document*>(this);
   self->names_.clear();
+  self->paths_.clear();
   // Every path of a shared node is a name: past the limit the lookups walk
   // the tree by names instead.
   TreeShape shape = ShapeOf(roots_);
@@ -263,29 +356,50 @@ void Document::BuildNameIndex() const {
     return;
   }
   self->names_.reserve(elements_.size());
-  // Depth first in child order, the first node of a name kept, as the walk
-  // by names would find it.
-  std::vector<std::pair<ElementBase*, std::string>> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.emplace_back(*it, (*it)->name());
-  while (!stack.empty()) {
-    auto [n, path] = std::move(stack.back());
-    stack.pop_back();
-    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) {
-      std::string child = path;
-      child += ':';
-      child += (*it)->name();
-      stack.emplace_back(*it, std::move(child));
+  self->paths_.reserve(elements_.size());
+  // Depth first in child order; a linked node is found under every parent,
+  // and named by the path through its first parents.
+  struct Item {
+    ElementBase* node;
+    std::string path;
+    bool canonical;
+  };
+  std::vector<Item> stack;
+  auto push = [&stack](const std::vector<ElementBase*>& list, const std::string& prefix, const ElementBase* parent,
+                       bool canonical) {
+    std::unordered_map<std::string_view, std::size_t> seen;
+    std::vector<Item> items;
+    items.reserve(list.size());
+    for (ElementBase* c : list) {
+      std::string path = prefix;
+      if (parent) path += ':';
+      AppendSegment(path, c->name(), ++seen[c->name()]);
+      bool first = parent ? (!c->parents().empty() && c->parents()[0] == parent) : c->parents().empty();
+      items.push_back({c, std::move(path), canonical && first});
     }
-    self->names_.emplace(std::move(path), n);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.push_back(std::move(*it));
+  };
+  push(roots_, std::string(), nullptr, true);
+  while (!stack.empty()) {
+    Item item = std::move(stack.back());
+    stack.pop_back();
+    push(item.node->children(), item.path, item.node, item.canonical);
+    auto placed = self->names_.emplace(std::move(item.path), item.node);
+    if (item.canonical && placed.second) self->paths_.emplace(item.node, &placed.first->first);
   }
   self->namesValid_ = true;
 }
 
 ElementBase* Document::FindByCompoundName(std::string_view name) const {
   auto* self = const_cast<Document*>(this);
-  // An index pays once lookups follow each other without changes between.
+  // The whole index pays once the lookups since the last change would have
+  // cost about as much as building it; until then a lookup walks the path,
+  // asking each parent's own child index.
   constexpr std::uint32_t kLookupsBeforeIndex = 16;
-  if (!namesValid_ && !namesTooMany_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex) BuildNameIndex();
+  constexpr std::size_t kElementsPerLookup = 16;
+  if (!namesValid_ && !namesTooMany_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex &&
+      self->lookupsSinceChange_ > elements_.size() / kElementsPerLookup)
+    BuildNameIndex();
   if (!namesValid_) return WalkCompoundName(name);
   auto it = names_.find(name);
   return it == names_.end() ? nullptr : it->second;
@@ -379,6 +493,20 @@ HRESULT Document::GetCompoundNameForNode(IAPNode* node, char* buffer, long size)
   ElementBase* n = AsElement(node);
   if (!Owns(n)) return E_INVALIDARG;
   return qx::procmodel::CopyText(CompoundName(n), buffer, size);
+}
+
+HRESULT Document::GetCompoundNameForNode2(IAPNode* node, char** name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  QX_PM_CALL("IAPDocument::GetCompoundNameForNode2", node);
+  ElementBase* n = AsElement(node);
+  if (!Owns(n)) return E_INVALIDARG;
+  std::string text = CompoundName(n);
+  auto* out = static_cast<char*>(CoTaskMemAlloc(text.size() + 1));
+  if (!out) return E_OUTOFMEMORY;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  *name = out;
+  return S_OK;
 }
 
 HRESULT Document::GetNodeWithCompoundName(const char* name, IAPNode** node) {

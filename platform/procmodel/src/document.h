@@ -102,6 +102,7 @@ class Document final : public qx::ComObject<IAPDocument2> {
   HRESULT CopyNode(IAPNode* node, IAPNode** copy, long deep) override;
   HRESULT GetCompoundNameForNode(IAPNode* node, char* buffer, long size) override;
   HRESULT GetNodeWithCompoundName(const char* name, IAPNode** node) override;
+  HRESULT GetCompoundNameForNode2(IAPNode* node, char** name) override;
   HRESULT RegisterEventSink(IAPDocEventSink* sink) override;
   HRESULT UnregisterEventSink(IAPDocEventSink* sink) override;
   HRESULT GetAssemblyDirectorySize(long* size) override;
@@ -145,6 +146,8 @@ class Document final : public qx::ComObject<IAPDocument2> {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, ElementBase*, NameHash, std::equal_to<>> names_;
+  // Each node's own compound name, pointing into names_ (same lifetime).
+  std::unordered_map<const ElementBase*, const std::string*> paths_;
   bool namesValid_ = false;
   bool namesTooMany_ = false;  // shared nodes make too many paths to index
   std::uint32_t lookupsSinceChange_ = 0;

@@ -479,6 +479,11 @@ HRESULT ElementBase::FindChild(IAPNode* child, int* index) {
   if (!index) return E_POINTER;
   *index = -1;
   ElementBase* c = AsElement(child);
+  // A node just appended is asked for most: look at the last child first.
+  if (c && !children_.empty() && children_.back() == c) {
+    *index = static_cast<int>(children_.size()) - 1;
+    return S_OK;
+  }
   auto it = std::find(children_.begin(), children_.end(), c);
   if (!c || it == children_.end()) return E_FAIL;
   *index = static_cast<int>(it - children_.begin());

@@ -243,6 +243,8 @@ class FeatureElement final
   // IAPPatternFeature
   HRESULT GetFeatureKind(int* kind) override;
   HRESULT GetPatternType(int* kind) override;
+  HRESULT GetPatternFeatureType(int* code) override;
+  HRESULT SetPatternFeatureType(int code) override;
 
  private:
   struct Distribution {
@@ -480,6 +482,7 @@ class OperationElement final
   HRESULT GetUpdateMark(long* marked) override;
   HRESULT SetUpdateMark(long marked) override;
   HRESULT SetInactiveMark(long marked) override;
+  HRESULT SetStateFlag(int flag) override;
   HRESULT GetMeasurementType(APMeasureType* type) override;
   HRESULT GetResults(IUnknown** results) override;
   HRESULT SetResults(IUnknown* results) override;
@@ -541,6 +544,23 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
   HRESULT GetNumValues(int* count) override;
   HRESULT GetValue(int index, char* key, char* label, char* value, long size) override;
   HRESULT AddValue(const char* key, const char* label, const char* value) override;
+  HRESULT RemoveReference(int index) override;
+  HRESULT RemoveValue(int index) override;
+  HRESULT GetExtensionSetName(char* buffer, long size) override;
+  HRESULT SetExtensionSetName(const char* name) override;
+  HRESULT GetExtensionName(char* buffer, long size) override;
+  HRESULT SetExtensionName(const char* name) override;
+  HRESULT GetLowerLimit(double* value) override;
+  HRESULT SetLowerLimit(double value) override;
+  HRESULT GetUpperLimit(double* value) override;
+  HRESULT SetUpperLimit(double value) override;
+  HRESULT IsLowerLimitSet(int* set) override;
+  HRESULT IsUpperLimitSet(int* set) override;
+  HRESULT GetIsRelative(int* relative) override;
+  HRESULT SetIsRelative(int relative) override;
+  HRESULT IsExtensionModified(int* modified) override;
+  // Set by the builder: the extension server changed since the operation was made.
+  void SetExtensionModifiedMark(bool on) { extensionModified_ = on ? 1 : 0; }
   HRESULT GetActive(long* active) override;
   HRESULT SetActive(long active) override;
   HRESULT GetResults(IUnknown** results) override;
@@ -568,15 +588,17 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
   long lowerSet_ = 0, upperSet_ = 0;
   double lower_ = 0, upper_ = 0;
   long active_ = 1;
+  long extensionModified_ = 0;
   CComPtr<IUnknown> results_;
   std::vector<ResultEntry> resultEntries_;
 };
 
-class ConstraintElement final : public Element<IAPConstraint> {
+class ConstraintElement final : public Element<IAPConstraint2> {
  public:
   QX_BEGIN_INTERFACE_MAP(ConstraintElement)
   QX_PM_ELEMENT_ENTRIES()
-  QX_INTERFACE_ENTRY(IAPConstraint)
+  QX_INTERFACE_ENTRY(IAPConstraint2)
+  QX_INTERFACE_ENTRY2(IAPConstraint, IAPConstraint2)
   QX_END_INTERFACE_MAP()
 
   using Element::Element;
@@ -604,6 +626,12 @@ class ConstraintElement final : public Element<IAPConstraint> {
   HRESULT IsValueSet(long* set) override;
   HRESULT GetValue(double* value) override;
   HRESULT SetValue(double value) override;
+  HRESULT GetKinematicType(int* type) override;
+  HRESULT SetKinematicType(int type) override;
+  HRESULT GetDimension(double* dimension) override;
+  HRESULT SetDimension(double dimension) override;
+  HRESULT GetWeight(int* weight) override;
+  HRESULT SetWeight(int weight) override;
 
  private:
   HRESULT AddFeature(std::vector<ElementBase*>& list, IAPFeature* feature);
@@ -617,7 +645,7 @@ class ConstraintElement final : public Element<IAPConstraint> {
   double value_ = 0;
   double dimension_ = 0;
   int kinematicType_ = 0;
-  double weight_ = 1.0;
+  int weight_ = 100;
 };
 
 class MeasurementGroupElement final : public Element<IAPMeasurementGroup> {

@@ -867,4 +867,18 @@ HRESULT FeatureElement::GetPatternType(int* kind) {
   return S_OK;
 }
 
+HRESULT FeatureElement::GetPatternFeatureType(int* code) {
+  QX_PM_CALL("IAPPatternFeature::GetPatternFeatureType");
+  if (!code) return E_POINTER;
+  *code = patternKind_;
+  return S_OK;
+}
+
+HRESULT FeatureElement::SetPatternFeatureType(int code) {
+  QX_PM_CALL("IAPPatternFeature::SetPatternFeatureType", code);
+  patternKind_ = code;
+  Changed(IID_IAPPatternFeature);
+  return S_OK;
+}
+
 }  // namespace qx::procmodel

@@ -184,6 +184,12 @@ HRESULT OperationElement::SetInactiveMark(long marked) {
   return S_OK;
 }
 
+HRESULT OperationElement::SetStateFlag(int flag) {
+  QX_PM_CALL("IAPOperation3::SetStateFlag", flag);
+  stateFlag_ = flag;
+  return S_OK;
+}
+
 HRESULT OperationElement::GetMeasurementType(APMeasureType* type) {
   QX_PM_CALL("IAPMeasurementOperation::GetMeasurementType");
   if (!type) return E_POINTER;
@@ -227,7 +233,7 @@ void ConstraintElement::WriteFields(XmlWriter& w) const {
   if (valueSet_) w.Number("value", value_);
   if (dimension_ != 0) w.Number("dimension", dimension_);
   if (kinematicType_) w.Number("kinematicType", static_cast<long long>(kinematicType_));
-  if (weight_ != 1.0) w.Number("weight", weight_);
+  if (weight_ != 100) w.Number("weight", static_cast<long long>(weight_));
 }
 
 bool ConstraintElement::ReadFields(const Record& r, LoadContext& ctx) {
@@ -241,7 +247,7 @@ bool ConstraintElement::ReadFields(const Record& r, LoadContext& ctx) {
   }
   ctx.Double(r, "dimension", dimension_);
   ctx.Int(r, "kinematicType", kinematicType_);
-  ctx.Double(r, "weight", weight_);
+  ctx.Int(r, "weight", weight_);
   return !ctx.failed();
 }
 
@@ -384,6 +390,45 @@ HRESULT ConstraintElement::SetValue(double value) {
   return S_OK;
 }
 
+HRESULT ConstraintElement::GetKinematicType(int* type) {
+  QX_PM_CALL("IAPConstraint2::GetKinematicType");
+  if (!type) return E_POINTER;
+  *type = kinematicType_;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::SetKinematicType(int type) {
+  QX_PM_CALL("IAPConstraint2::SetKinematicType", type);
+  kinematicType_ = type;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::GetDimension(double* dimension) {
+  QX_PM_CALL("IAPConstraint2::GetDimension");
+  if (!dimension) return E_POINTER;
+  *dimension = dimension_;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::SetDimension(double dimension) {
+  QX_PM_CALL("IAPConstraint2::SetDimension", dimension);
+  dimension_ = dimension;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::GetWeight(int* weight) {
+  QX_PM_CALL("IAPConstraint2::GetWeight");
+  if (!weight) return E_POINTER;
+  *weight = weight_;
+  return S_OK;
+}
+
+HRESULT ConstraintElement::SetWeight(int weight) {
+  QX_PM_CALL("IAPConstraint2::SetWeight", weight);
+  weight_ = weight;
+  return S_OK;
+}
+
 // ---- custom operations --------------------------------------------------------------------------
 
 void CustomOperationElement::WriteFields(XmlWriter& w) const {
@@ -398,6 +443,7 @@ void CustomOperationElement::WriteFields(XmlWriter& w) const {
   if (lowerSet_) w.Number("lower", lower_);
   if (upperSet_) w.Number("upper", upper_);
   if (!active_) w.Number("active", 0LL);
+  if (extensionModified_) w.Number("extensionModified", 1LL);
   for (const Reference& r : refs_) {
     w.BeginSub("ref");
     w.Text("key", r.key);
@@ -424,6 +470,7 @@ bool CustomOperationElement::ReadFields(const Record& r, LoadContext& ctx) {
   if (r.Find("lower")) lowerSet_ = 1, ctx.Double(r, "lower", lower_);
   if (r.Find("upper")) upperSet_ = 1, ctx.Double(r, "upper", upper_);
   ctx.Long(r, "active", active_);
+  ctx.Long(r, "extensionModified", extensionModified_);
   for (std::size_t i = 0; i < r.subCount; ++i) {
     const Record& s = r.subs[i];
     if (s.tag == "ref") {
@@ -562,6 +609,105 @@ HRESULT CustomOperationElement::GetValue(int index, char* key, char* label, char
 HRESULT CustomOperationElement::AddValue(const char* key, const char* label, const char* value) {
   QX_PM_CALL("IAPCustomOperation::AddValue", key, label, value);
   values_.push_back({TextOf(key), TextOf(label), TextOf(value)});
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::RemoveReference(int index) {
+  QX_PM_CALL("IAPCustomOperation::RemoveReference", index);
+  if (index < 0 || index >= static_cast<int>(refs_.size())) return E_INVALIDARG;
+  if (refs_[index].target) refs_[index].target->RemoveDependent(this);
+  refs_.erase(refs_.begin() + index);
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::RemoveValue(int index) {
+  QX_PM_CALL("IAPCustomOperation::RemoveValue", index);
+  if (index < 0 || index >= static_cast<int>(values_.size())) return E_INVALIDARG;
+  values_.erase(values_.begin() + index);
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetExtensionSetName(char* buffer, long size) {
+  QX_PM_CALL("IAPCustomOperation::GetExtensionSetName");
+  return CopyText(extensionSetName_, buffer, size);
+}
+
+HRESULT CustomOperationElement::SetExtensionSetName(const char* name) {
+  QX_PM_CALL("IAPCustomOperation::SetExtensionSetName", name);
+  extensionSetName_ = TextOf(name);
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetExtensionName(char* buffer, long size) {
+  QX_PM_CALL("IAPCustomOperation::GetExtensionName");
+  return CopyText(extensionName_, buffer, size);
+}
+
+HRESULT CustomOperationElement::SetExtensionName(const char* name) {
+  QX_PM_CALL("IAPCustomOperation::SetExtensionName", name);
+  extensionName_ = TextOf(name);
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetLowerLimit(double* value) {
+  QX_PM_CALL("IAPCustomOperation::GetLowerLimit");
+  if (!value) return E_POINTER;
+  *value = lower_;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::SetLowerLimit(double value) {
+  QX_PM_CALL("IAPCustomOperation::SetLowerLimit", value);
+  lower_ = value;
+  lowerSet_ = 1;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetUpperLimit(double* value) {
+  QX_PM_CALL("IAPCustomOperation::GetUpperLimit");
+  if (!value) return E_POINTER;
+  *value = upper_;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::SetUpperLimit(double value) {
+  QX_PM_CALL("IAPCustomOperation::SetUpperLimit", value);
+  upper_ = value;
+  upperSet_ = 1;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::IsLowerLimitSet(int* set) {
+  QX_PM_CALL("IAPCustomOperation::IsLowerLimitSet");
+  if (!set) return E_POINTER;
+  *set = lowerSet_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::IsUpperLimitSet(int* set) {
+  QX_PM_CALL("IAPCustomOperation::IsUpperLimitSet");
+  if (!set) return E_POINTER;
+  *set = upperSet_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::GetIsRelative(int* relative) {
+  QX_PM_CALL("IAPCustomOperation::GetIsRelative");
+  if (!relative) return E_POINTER;
+  *relative = relative_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::SetIsRelative(int relative) {
+  QX_PM_CALL("IAPCustomOperation::SetIsRelative", relative);
+  relative_ = relative ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CustomOperationElement::IsExtensionModified(int* modified) {
+  QX_PM_CALL("IAPCustomOperation::IsExtensionModified");
+  if (!modified) return E_POINTER;
+  *modified = extensionModified_ ? 1 : 0;
   return S_OK;
 }
 

@@ -56,6 +56,16 @@ class Builder {
   CComPtr<IAPNode> AssemblyOperation(IAPNode* parent, const char* name);
   CComPtr<IAPConstraint> Constraint(IAPNode* operation, int type, std::initializer_list<IAPNode*> objects,
                                     std::initializer_list<IAPNode*> targets);
+  CComPtr<IAPNode> KinematicOperation(IAPNode* parent, const char* name);
+  // A kinematic constraint (type 0 Coincident to 4 Dimension) of one object
+  // and one target feature.
+  CComPtr<IAPConstraint> KinematicConstraint(IAPNode* operation, int type, double dimension, int weight,
+                                             IAPNode* object, IAPNode* target);
+  // A custom operation (kind 1 measurement, 2 assembly) of an extension.
+  CComPtr<IAPNode> CustomOperation(IAPNode* parent, const char* name, int kind, const char* extensionSet = "",
+                                   const char* extension = "");
+  // Marks a custom operation as no longer matching its extension server.
+  void MarkExtensionModified(IAPNode* customOperation);
   CComPtr<IAPNode> Measurement(IAPNode* parent, const char* name, APMeasureType type,
                                std::initializer_list<IAPNode*> from, std::initializer_list<IAPNode*> to,
                                double low, double high);

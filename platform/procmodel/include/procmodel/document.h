@@ -64,7 +64,10 @@ struct IAPDocument : IUnknown {
   // unattached node of this document.
   virtual HRESULT CopyNode(IAPNode* node, IAPNode** copy, long deep) = 0;
 
-  // The node's path of names from its root, joined by ':'.
+  // The node's path of names from its root through first parents, joined by
+  // ':'. A ':' in a name is written "\:", a '\' that could be misread
+  // "\\"; the second and later of equal-named siblings carry "\#n" (n from
+  // 2). GetNodeWithCompoundName finds every node so named.
   virtual HRESULT GetCompoundNameForNode(IAPNode* node, char* buffer, long size) = 0;
   virtual HRESULT GetNodeWithCompoundName(const char* name, IAPNode** node) = 0;
 
@@ -91,6 +94,10 @@ struct IAPDocument : IUnknown {
   // elements they refer to, under a node of this one (the other document
   // keeps its own elements).
   virtual HRESULT ImportDocument(IAPDocument* source, IAPNode* parent) = 0;
+
+  // The compound name whole, in task memory the caller frees with
+  // CoTaskMemFree (null on failure).
+  virtual HRESULT GetCompoundNameForNode2(IAPNode* node, char** name) = 0;
 
  protected:
   ~IAPDocument() = default;

@@ -228,9 +228,13 @@ struct IAPGeneralSurfaceFeature : IUnknown {
 
 // A pattern holds features of one kind as its children (APFeatureKind:
 // 1 pin, 2 hole, 3 tab, 4 slot). GetPatternType gives the same kind.
+// Get/SetPatternFeatureType read and write the member code as it is: any
+// code is kept (7 says none).
 struct IAPPatternFeature : IUnknown {
   virtual HRESULT GetFeatureKind(int* kind) = 0;
   virtual HRESULT GetPatternType(int* kind) = 0;
+  virtual HRESULT GetPatternFeatureType(int* code) = 0;
+  virtual HRESULT SetPatternFeatureType(int code) = 0;
 
  protected:
   ~IAPPatternFeature() = default;

@@ -99,6 +99,20 @@ struct IAPConstraint : IUnknown {
   ~IAPConstraint() = default;
 };
 
+// A kinematic constraint's type (0 Coincident to 4 Dimension), dimension and
+// weight in percent; a new constraint holds 0, 0.0 and 100.
+struct IAPConstraint2 : IAPConstraint {
+  virtual HRESULT GetKinematicType(int* type) = 0;
+  virtual HRESULT SetKinematicType(int type) = 0;
+  virtual HRESULT GetDimension(double* dimension) = 0;
+  virtual HRESULT SetDimension(double dimension) = 0;
+  virtual HRESULT GetWeight(int* weight) = 0;
+  virtual HRESULT SetWeight(int weight) = 0;
+
+ protected:
+  ~IAPConstraint2() = default;
+};
+
 // The constraint list of assembly, kinematic and measurement operations.
 struct IAPOperation : IUnknown {
   virtual HRESULT GetNumConstraints(int* count) = 0;
@@ -124,6 +138,7 @@ struct IAPOperation3 : IAPOperation2 {
   virtual HRESULT GetUpdateMark(long* marked) = 0;
   virtual HRESULT SetUpdateMark(long marked) = 0;
   virtual HRESULT SetInactiveMark(long marked) = 0;
+  virtual HRESULT SetStateFlag(int flag) = 0;
 
  protected:
   ~IAPOperation3() = default;
@@ -142,6 +157,26 @@ struct IAPCustomOperation : IUnknown {
   virtual HRESULT GetNumValues(int* count) = 0;
   virtual HRESULT GetValue(int index, char* key, char* label, char* value, long size) = 0;
   virtual HRESULT AddValue(const char* key, const char* label, const char* value) = 0;
+  // Remove the entry at index; the later ones move down.
+  virtual HRESULT RemoveReference(int index) = 0;
+  virtual HRESULT RemoveValue(int index) = 0;
+  // The extension server (its programmatic id) and the chosen extension.
+  virtual HRESULT GetExtensionSetName(char* buffer, long size) = 0;
+  virtual HRESULT SetExtensionSetName(const char* name) = 0;
+  virtual HRESULT GetExtensionName(char* buffer, long size) = 0;
+  virtual HRESULT SetExtensionName(const char* name) = 0;
+  // Limits of a custom measurement; a limit is set once it was written.
+  virtual HRESULT GetLowerLimit(double* value) = 0;
+  virtual HRESULT SetLowerLimit(double value) = 0;
+  virtual HRESULT GetUpperLimit(double* value) = 0;
+  virtual HRESULT SetUpperLimit(double value) = 0;
+  virtual HRESULT IsLowerLimitSet(int* set) = 0;
+  virtual HRESULT IsUpperLimitSet(int* set) = 0;
+  virtual HRESULT GetIsRelative(int* relative) = 0;
+  virtual HRESULT SetIsRelative(int relative) = 0;
+  // 1 when the operation no longer matches its extension server (a mark
+  // kept with the document).
+  virtual HRESULT IsExtensionModified(int* modified) = 0;
 
  protected:
   ~IAPCustomOperation() = default;

@@ -1,0 +1,41 @@
+#pragma once
+// One constraint of an assembly or kinematic assembly operation: the object
+// and target features by compound name, and the values of one of two forms.
+// Assembly form: float, fastener and fastener diameter; kinematic form:
+// type (0 Coincident, 1 Tangent, 2 Perpendicular, 3 Parallel, 4 Dimension),
+// dimension and weight in percent. The other form's fields stay zero.
+#include "afx/cstring.h"
+#include "com/hresult.h"
+
+class CConstraintData {
+ public:
+  CConstraintData(CString object, CString target, int isFloat, int fastener, double fastenerDiameter);
+  CConstraintData(CString object, CString target, int constraintType, double dimension, int weight);
+
+  HRESULT SetObject(CString text);
+  HRESULT GetObject(CString* out) const;
+  HRESULT SetTarget(CString text);
+  HRESULT GetTarget(CString* out) const;
+  HRESULT SetFloat(int value);
+  HRESULT GetFloat(int* out) const;
+  HRESULT SetFastener(int value);
+  HRESULT GetFastener(int* out) const;
+  HRESULT SetFastenerDiameter(double value);
+  HRESULT GetFastenerDiameter(double* out) const;
+  HRESULT SetConstraintType(int value);
+  HRESULT GetConstraintType(int* out) const;
+  HRESULT SetDimension(double value);
+  HRESULT GetDimension(double* out) const;
+  HRESULT SetWeight(int value);
+  HRESULT GetWeight(int* out) const;
+
+ private:
+  CString m_object;
+  CString m_target;
+  int m_float = 0;
+  int m_fastener = 0;
+  double m_fastenerDiameter = 0.0;
+  int m_constraintType = 0;
+  double m_dimension = 0.0;
+  int m_weight = 0;
+};

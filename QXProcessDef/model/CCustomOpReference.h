@@ -1,0 +1,32 @@
+#pragma once
+// One labelled reference of a custom operation: the label the extension
+// gives it and the compound name of its target (empty while unset).
+#include <utility>
+
+#include "afx/cstring.h"
+#include "com/hresult.h"
+
+class CCustomOpReference {
+ public:
+  CCustomOpReference(CString label, CString target) : m_strLabel(std::move(label)), m_strTarget(std::move(target)) {}
+
+  HRESULT GetLabel(CString* out) const {
+    if (out) *out = m_strLabel;
+    return S_OK;
+  }
+  HRESULT SetLabel(CString label) {
+    m_strLabel = std::move(label);
+    return S_OK;
+  }
+  HRESULT GetTarget(CString* out) const {
+    if (out) *out = m_strTarget;
+    return S_OK;
+  }
+  HRESULT SetTarget(CString target) {
+    m_strTarget = std::move(target);
+    return S_OK;
+  }
+
+  CString m_strLabel;
+  CString m_strTarget;
+};
