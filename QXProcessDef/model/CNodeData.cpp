@@ -52,7 +52,7 @@ HRESULT CNodeData::SetElement(IAPElement* element) {
   return S_OK;
 }
 
-HRESULT CNodeData::LoadTexts() {
+HRESULT CNodeData::LoadTexts(HRESULT notANode) {
   if (!m_pElement) return E_FAIL;
   CString text;
   if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
@@ -60,7 +60,7 @@ HRESULT CNodeData::LoadTexts() {
   if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
   m_description = text;
   CComQIPtr<IAPNode> node(m_pElement.p);
-  if (!node) return E_FAIL;
+  if (!node) return notANode;
   long size = 0;
   if (FAILED(node->GetNoteSize(&size)) || size < 0) return E_FAIL;
   std::string note(static_cast<size_t>(size) + 1, '\0');

@@ -26,8 +26,9 @@ class CNodeData {
   HRESULT SetElement(IAPElement* element);
 
   // Name, description and notes of the element, read whole. E_FAIL at the
-  // first failing call; the texts read before it keep their new values.
-  HRESULT LoadTexts();
+  // first failing call, notANode for an element that is no node (it has no
+  // notes); the texts read before it keep their new values.
+  HRESULT LoadTexts(HRESULT notANode = E_FAIL);
   // The process document of the view; E_FAIL (and null) without one.
   HRESULT GetProcessDocument(IAPDocument** document) const;
 

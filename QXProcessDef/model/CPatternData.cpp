@@ -123,20 +123,7 @@ HRESULT CPatternData::LoadFromModel() {
     return S_OK;
   }
   if (m_nMode != QX_RECORD_EDIT) return S_OK;
-  if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
-  CComQIPtr<IAPNode> node(m_pElement.p);
-  if (!node) return S_FALSE;
-  long size = 0;
-  if (FAILED(node->GetNoteSize(&size)) || size < 0) return E_FAIL;
-  std::string note(static_cast<size_t>(size) + 1, '\0');
-  if (FAILED(node->GetNote(note.data(), size + 1))) return E_FAIL;
-  note.resize(std::char_traits<char>::length(note.c_str()));
-  m_notes = CString(std::move(note));
+  if (HRESULT hr = LoadTexts(S_FALSE); hr != S_OK) return hr;
 
   if (CComQIPtr<IAPFeature> feature(m_pElement.p); feature) {
     // A tolerance that cannot read itself (a frame without a DRF, say)
