@@ -165,6 +165,7 @@ bool EqualsNoCase(std::u16string_view a, std::string_view b) {
   return true;
 }
 
+// On wherever the node classes are built; DomUseLibraryInternals turns it off.
 bool g_useInternals = QX_XERCES_INTERNALS != 0;
 
 #if QX_XERCES_INTERNALS
