@@ -6,6 +6,24 @@ function(qx_optional_subdirectory dir bindir)
   endif()
 endfunction()
 
+# qx_add_source_check(target): the target's own sources compiled once more,
+# with its include directories, definitions and options, into an object
+# library that the target qx_test_objects gathers; nothing else is built or
+# linked for it. scripts/test builds qx_test_objects in a Release tree, so a
+# warning that only the optimiser raises in a test fails there, at a
+# fraction of a whole Release build.
+function(qx_add_source_check target)
+  get_target_property(sources ${target} SOURCES)
+  add_library(${target}.objects OBJECT EXCLUDE_FROM_ALL ${sources})
+  target_include_directories(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  if(NOT TARGET qx_test_objects)
+    add_custom_target(qx_test_objects)
+  endif()
+  add_dependencies(qx_test_objects ${target}.objects)
+endfunction()
+
 # qx_add_test(NAME name SOURCES ... [LIBS ...])
 # One GoogleTest program, run whole as one CTest test: starting a sanitized
 # process per case would cost more than the cases themselves.
@@ -17,6 +35,7 @@ function(qx_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  qx_add_source_check(${T_NAME})
 endfunction()
 
 # qx_add_bench(NAME name SOURCES ... [LIBS ...] SMOKE_SIZE n)
@@ -26,6 +45,7 @@ function(qx_add_bench)
   cmake_parse_arguments(B "" "NAME;SMOKE_SIZE" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} qx_bench_support benchmark::benchmark)
+  qx_add_source_check(${B_NAME})
   if(QX_BUILD_TESTS)
     if(NOT B_SMOKE_SIZE)
       set(B_SMOKE_SIZE 1000)

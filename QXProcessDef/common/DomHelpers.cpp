@@ -5,14 +5,17 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMText.hpp>
-// The library's own node classes: writing results takes the fast paths its
-// parser takes, which skip the checks that cannot fail for a new node.
+// The library's own node classes, where the build found the release they
+// were written for: writing results takes the fast paths its parser takes,
+// which skip the checks that cannot fail for a new node.
+#if QX_XERCES_INTERNALS
 #include <xercesc/dom/impl/DOMAttrImpl.hpp>
 #include <xercesc/dom/impl/DOMAttrMapImpl.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/dom/impl/DOMElementImpl.hpp>
 #include <xercesc/dom/impl/DOMNodeVector.hpp>
 #include <xercesc/dom/impl/DOMTextImpl.hpp>
+#endif
 
 #include <charconv>
 #include <cstdint>
@@ -162,6 +165,10 @@ bool EqualsNoCase(std::u16string_view a, std::string_view b) {
   return true;
 }
 
+// On wherever the node classes are built; DomUseLibraryInternals turns it off.
+bool g_useInternals = QX_XERCES_INTERNALS != 0;
+
+#if QX_XERCES_INTERNALS
 // Slots an element's attribute list starts with when a result gives it its
 // first attribute (the library's own default is 10): a subgroup takes at
 // most four results, and the list grows by doubling past that.
@@ -179,7 +186,7 @@ xercesc::DOMElementImpl* Writable(DOMElement* e) {
 
 // Appends a node just created in the parent's document.
 void AppendNew(DOMNode* parent, DOMNode* child) {
-  if (DOMElement* e = AsElement(parent))
+  if (DOMElement* e = AsElement(parent); e && g_useInternals)
     if (xercesc::DOMElementImpl* impl = Writable(e)) {
       impl->fParent.appendChildFast(child);
       return;
@@ -213,7 +220,7 @@ HRESULT SetText(DOMNode* node, const XMLCh* name, const XMLCh* value) {
   DOMElement* e = AsElement(node);
   if (e == nullptr || name == nullptr || value == nullptr) return E_FAIL;
   try {
-    xercesc::DOMElementImpl* impl = Writable(e);
+    xercesc::DOMElementImpl* impl = g_useInternals ? Writable(e) : nullptr;
     xercesc::DOMAttrMapImpl* list = impl ? impl->fAttributes : nullptr;
     // The list is kept sorted by name; a negative point encodes where a
     // new name goes.
@@ -235,6 +242,20 @@ HRESULT SetText(DOMNode* node, const XMLCh* name, const XMLCh* value) {
   }
   return S_OK;
 }
+#else
+void AppendNew(DOMNode* parent, DOMNode* child) { parent->appendChild(child); }
+
+HRESULT SetText(DOMNode* node, const XMLCh* name, const XMLCh* value) {
+  DOMElement* e = AsElement(node);
+  if (e == nullptr || name == nullptr || value == nullptr) return E_FAIL;
+  try {
+    e->setAttribute(name, value);
+  } catch (const xercesc::DOMException&) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+#endif
 
 HRESULT SetText(DOMNode* node, const char* name, const char* value) {
   if (name == nullptr) return E_FAIL;
@@ -270,6 +291,10 @@ bool FormatMicros(double value, char* out) {
 }
 
 }  // namespace
+
+bool DomLibraryInternalsBuilt() { return QX_XERCES_INTERNALS != 0; }
+
+void DomUseLibraryInternals(bool use) { g_useInternals = use && DomLibraryInternalsBuilt(); }
 
 HRESULT DomFindChildElement(DOMNode* parent, const char* name, DOMNode** out) {
   if (out == nullptr) return E_FAIL;

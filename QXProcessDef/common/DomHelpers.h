@@ -14,6 +14,13 @@
 #include "com/hresult.h"
 #include "geometry/TupleArray.h"
 
+// New children and result attributes are linked the way the library's own
+// parser links them, through its node classes, when the build found the
+// release that code was written for; otherwise, or once told not to, through
+// the public DOM calls. Both give the same document.
+bool DomLibraryInternalsBuilt();
+void DomUseLibraryInternals(bool use);  // no effect when they are not built
+
 // A one-column list of node handles; the document owns the nodes.
 using CDomNodeArray = CTupleArray<xercesc::DOMNode*>;
 

@@ -1,5 +1,7 @@
 // Reference frames: axis setters, conversions, direction angles and frames
 // built from datum entities.
+#include <array>
+
 #include "kc_geom_testing.h"
 #include "kc_test_util.h"
 #include "kc_reffr.h"
@@ -140,10 +142,12 @@ TEST_F(RefFrameTest, SetValuesOnlyNormalises) {
   EXPECT_EQ(Codes(), std::vector<long>{6});
 }
 
-// Entities as flat point arrays.
+// Entities as flat point arrays, at most three points. A fixed array keeps
+// the case tables free of heap members, which g++ 12 at -O2 misreads as
+// maybe-uninitialized.
 struct Ent {
   int kind;
-  std::vector<double> data;
+  std::array<double, 9> data;
 };
 
 class FromEntitiesTest : public RefFrameTest {

@@ -33,7 +33,8 @@ TEST(QXRefPtr, HoldsOneReferenceAndDeletesAtTheLastRelease) {
 TEST(QXRefPtr, AssigningTheHeldPointerKeepsTheCount) {
   bool deleted = false;
   QXRefPtr<Counted> p = new Counted(&deleted);
-  p = p;
+  QXRefPtr<Counted>& same = p;  // a plain p = p is flagged by clang
+  p = same;
   EXPECT_FALSE(deleted);
   EXPECT_EQ(p->RefCount(), 1u);
   p = p.get();

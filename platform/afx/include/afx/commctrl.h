@@ -23,6 +23,7 @@ class CSliderCtrl : public CWnd {
   DECLARE_DYNAMIC(CSliderCtrl)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // The position is kept inside the range.
   void SetRange(int minPos, int maxPos, BOOL redraw = FALSE);
@@ -40,6 +41,7 @@ class CSpinButtonCtrl : public CWnd {
   DECLARE_DYNAMIC(CSpinButtonCtrl)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(int lower, int upper);
   void SetRange32(int lower, int upper) { SetRange(lower, upper); }
@@ -137,6 +139,7 @@ class CListCtrl : public CWnd {
   DECLARE_DYNAMIC(CListCtrl)
 
  public:
+  using CWnd::Create;
   // Creates the list and its header window.
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // Return the index used, or -1.

@@ -9,6 +9,7 @@ class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 
  public:
+  using CWnd::Create;
   BOOL Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const;
   void SetCheck(int check);
@@ -25,6 +26,7 @@ class CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void LimitText(int maxChars = 0);
   UINT GetLimitText() const;
@@ -39,6 +41,7 @@ class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
 
  public:
+  using CWnd::Create;
   BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 };
 
@@ -46,6 +49,7 @@ class CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   // Indices are 0-based; errors are LB_ERR.
   int AddString(const char* text);  // sorted place with LBS_SORT
@@ -75,6 +79,7 @@ class CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(const char* text);
   int InsertString(int index, const char* text);

@@ -20,6 +20,7 @@ class CDialog : public CWnd {
   explicit CDialog(const char* templateName, CWnd* parent = nullptr);
 
   virtual INT_PTR DoModal();
+  using CWnd::Create;
   // Modeless creation; FALSE when the template is missing.
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   BOOL Create(const char* templateName, CWnd* parent = nullptr);

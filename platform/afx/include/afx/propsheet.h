@@ -75,6 +75,7 @@ class CPropertySheet : public CWnd {
   BOOL PressButton(int button);
 
   virtual INT_PTR DoModal();
+  using CWnd::Create;
   virtual BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
   virtual BOOL OnInitDialog();
   void EndDialog(int result);

@@ -23,6 +23,7 @@ class CTreeCtrl : public CWnd {
   static constexpr int LABEL_CHAR_WIDTH = 6;
   static constexpr int LABEL_PADDING = 4;
 
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   // Insertion under parent (TVI_ROOT for top level) after `after`

@@ -202,6 +202,8 @@ class CWnd : public CCmdTarget {
 
   // Creates the window. FALSE when the parent is dead, PreCreateWindow
   // refuses or OnCreate returns -1 (the window is then destroyed again).
+  // Controls, dialogs and sheets declare their own Create beside this one
+  // (a using-declaration), so neither hides the other.
   virtual BOOL Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
                       CWnd* parent, UINT id, void* createParam = nullptr);
   BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
