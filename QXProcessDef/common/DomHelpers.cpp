@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/DecimalNumber.h"
 #include "common/XmlSupport.h"
 
 using xercesc::DOMElement;
@@ -81,28 +82,6 @@ void Narrow(const XMLCh* s, std::size_t n, std::string& out) {
 
 bool OnlyChars(std::string_view s, std::string_view allowed) {
   return s.find_first_not_of(allowed) == std::string_view::npos;
-}
-
-// strtod's reading of the start of the text. A text that is a plain decimal
-// number throughout (the files' usual case) is read by from_chars, which
-// rounds the same and costs far less; anything else goes to strtod.
-double ReadDouble(const XMLCh* s, std::size_t n, std::string& narrow) {
-  char plain[64];
-  if (n > 0 && n < sizeof plain && s[0] != '+') {
-    std::size_t i = 0;
-    for (; i < n; ++i) {
-      const XMLCh c = s[i];
-      if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) break;
-      plain[i] = static_cast<char>(c);
-    }
-    double v = 0.0;
-    if (i == n) {
-      auto [end, ec] = std::from_chars(plain, plain + n, v);
-      if (ec == std::errc() && end == plain + n) return v;
-    }
-  }
-  Narrow(s, n, narrow);
-  return std::strtod(narrow.c_str(), nullptr);
 }
 
 // True when every unit of the text is one of the ASCII characters allowed.
@@ -375,10 +354,9 @@ HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::ve
   std::u16string buffer;
   std::u16string_view text;
   if (!JoinText(element, buffer, &text)) return E_FAIL;
-  std::string narrow;
   try {
     ForEachToken(text, [&](std::u16string_view token) {
-      const double v = ReadDouble(token.data(), token.size(), narrow);
+      const double v = qx::ReadDecimal(token);
       const bool bad = (v == 0.0 && !OnlyUnits(token, "0.")) || !std::isfinite(v);
       values->push_back(bad ? 0.0 : v);
       missing->push_back(bad ? 1 : 0);
@@ -471,9 +449,8 @@ HRESULT DomGetAttributeLong(DOMNode* node, const char* name, long* out) {
 HRESULT DomGetAttributeDouble(DOMNode* node, const char* name, double* out) {
   const XMLCh* t = AttributeText(node, name);
   if (t == nullptr || out == nullptr) return E_FAIL;
-  std::string s;
   const std::u16string_view text(t);
-  const double v = ReadDouble(text.data(), text.size(), s);
+  const double v = qx::ReadDecimal(text);
   if (!std::isfinite(v)) {
     *out = 0.0;
     return E_FAIL;

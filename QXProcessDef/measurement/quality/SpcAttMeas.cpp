@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/DomHelpers.h"
-#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcRules.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
@@ -139,7 +138,7 @@ HRESULT CSpcAttMeas::ComputeChart(CXmlErrorHandler* errors) {
     return S_OK;
   }
   double center = 0.0;
-  if (!(lock && SUCCEEDED(SpcGetDouble(chart, kind_.center, &center)))) {
+  if (!(lock && SUCCEEDED(DomGetAttributeDouble(chart, kind_.center, &center)))) {
     center = counted / total;
     if (FAILED(DomSetAttributeDouble(chart, kind_.center, center))) return E_FAIL;
   }
@@ -159,7 +158,7 @@ HRESULT CSpcAttMeas::ComputeChart(CXmlErrorHandler* errors) {
     return DomSetAttributeDouble(chart, attr, std::clamp(value, 0.0, 1.0));
   };
   double kept = 0.0;
-  if (!(lock && SUCCEEDED(SpcGetDouble(chart, keptLimit, &kept))) &&
+  if (!(lock && SUCCEEDED(DomGetAttributeDouble(chart, keptLimit, &kept))) &&
       FAILED(write(keptLimit, kind_.locksLower ? center - h : center + h)))
     return E_FAIL;
   if (lock) return S_OK;

@@ -3,7 +3,6 @@
 
 #include "common/DomHelpers.h"
 #include "measurement/quality/SpcFactors.h"
-#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 #include "measurement/quality/SpcValueMeas.h"
@@ -71,7 +70,7 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   const double computedStat = sumStat * (1.0 / m);
 
   auto inEffect = [&](const char* attr, double computed, double* value) -> HRESULT {
-    if (lock && SUCCEEDED(SpcGetDouble(chart, attr, value))) return S_OK;
+    if (lock && SUCCEEDED(DomGetAttributeDouble(chart, attr, value))) return S_OK;
     *value = computed;
     return DomSetAttributeDouble(chart, attr, computed);
   };
@@ -90,7 +89,7 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   const double scale = static_cast<double>(sigmas) * (1.0 / 3.0);
   auto limit = [&](const char* attr, double value) -> HRESULT {
     double kept = 0.0;
-    if (lock && SUCCEEDED(SpcGetDouble(chart, attr, &kept))) return S_OK;
+    if (lock && SUCCEEDED(DomGetAttributeDouble(chart, attr, &kept))) return S_OK;
     return DomSetAttributeDouble(chart, attr, value);
   };
   const double halfWidth = (center * (f.*kind.meanFactor)) * scale;

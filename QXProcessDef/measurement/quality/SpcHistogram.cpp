@@ -7,7 +7,6 @@
 #include "com/ptr.h"
 #include "common/DomHelpers.h"
 #include "measurement/quality/CurveFitSource.h"
-#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 #include "measurement/quality/SpcValueMeas.h"
@@ -53,7 +52,7 @@ HRESULT CSpcValueMeas::GetMeasurementUnit(double* unit) {
   if (unit == nullptr) return E_FAIL;
   double mu = 0.0;
   // A unit must be a positive resolution; anything else counts as absent.
-  if (SUCCEEDED(SpcGetDouble(element_, "mu", &mu)) && mu > 0.0 && std::isfinite(mu)) {
+  if (SUCCEEDED(DomGetAttributeDouble(element_, "mu", &mu)) && mu > 0.0 && std::isfinite(mu)) {
     *unit = mu;
     return S_OK;
   }
@@ -123,7 +122,7 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
     for (int i = 0; i < subgroups.count; ++i) {
       DOMNode* vals = nullptr;
       if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
-      if (FAILED(SpcReadValueList(vals, &list, &missing))) return E_FAIL;
+      if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
       for (std::size_t k = 0; k < list.size(); ++k) {
         if (missing[k])
           ++missingCount;
@@ -151,7 +150,7 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   if (FAILED(DomSetAttributeDouble(histo, "mn", mean)) || FAILED(DomSetAttributeDouble(histo, "sd", sd)))
     return E_FAIL;
   double target = 0.0;
-  if (SUCCEEDED(SpcGetDouble(element_, "tar", &target)) &&
+  if (SUCCEEDED(DomGetAttributeDouble(element_, "tar", &target)) &&
       FAILED(DomSetAttributeDouble(histo, "ms", mean - target)))
     return E_FAIL;
 
@@ -188,7 +187,7 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   int nbins = static_cast<int>(std::ceil(2.22985 * L * L - 0.54517 * L + 2.14947));
   // The unit from the values just gathered, as GetMeasurementUnit would.
   double unit = 0.0;
-  if (FAILED(SpcGetDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
+  if (FAILED(DomGetAttributeDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
     unit = UnitFromValues(values.data(), static_cast<int>(values.size()));
   // Each bin's share of the span; where the span itself passes the double
   // range, each end is divided first.

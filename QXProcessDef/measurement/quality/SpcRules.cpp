@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/DomHelpers.h"
-#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 #include "measurement/quality/SpcValueMeas.h"
@@ -82,9 +81,9 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
   DOMNode* node = chartNode;
   if (node == nullptr && FAILED(DomFindChildElement(element, chart.chart, &node))) return E_FAIL;
   double c = 0.0, lower = 0.0, upper = 0.0;
-  const bool hasCenter = SUCCEEDED(SpcGetDouble(node, chart.center, &c));
-  const bool hasLower = SUCCEEDED(SpcGetDouble(node, chart.lower, &lower));
-  const bool hasUpper = SUCCEEDED(SpcGetDouble(node, chart.upper, &upper));
+  const bool hasCenter = SUCCEEDED(DomGetAttributeDouble(node, chart.center, &c));
+  const bool hasLower = SUCCEEDED(DomGetAttributeDouble(node, chart.lower, &lower));
+  const bool hasUpper = SUCCEEDED(DomGetAttributeDouble(node, chart.upper, &upper));
   if ((chart.centerRequired && !hasCenter) || (chart.lowerRequired && !hasLower) ||
       (chart.upperRequired && !hasUpper))
     return E_FAIL;
@@ -118,8 +117,8 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
     for (int i = 0; i < subgroups->count; ++i) DomRemoveChildElements(subgroups->columns[0][i], chart.hit);
 
   double tipMin = 0.0, tipMax = 0.0;
-  const bool hasTipMin = chart.xbar && SUCCEEDED(SpcGetDouble(element, "tipmin", &tipMin));
-  const bool hasTipMax = chart.xbar && SUCCEEDED(SpcGetDouble(element, "tipmax", &tipMax));
+  const bool hasTipMin = chart.xbar && SUCCEEDED(DomGetAttributeDouble(element, "tipmin", &tipMin));
+  const bool hasTipMax = chart.xbar && SUCCEEDED(DomGetAttributeDouble(element, "tipmax", &tipMax));
 
   CSpcValueTable side, trend, alternation, twoSigma, oneSigma, inner, outer;
   bool increasing = false, wentUp = false;
@@ -259,7 +258,7 @@ HRESULT SpcCheckRules(DOMNode* element, const std::string& name, const QXRuleCha
     // Rule 9: individual values beyond the TIP limits, once per side.
     if (hasTipMin || hasTipMax) {
       DOMNode* vals = nullptr;
-      if (FAILED(DomFindChildElement(sg, "vals", &vals)) || FAILED(SpcReadValueList(vals, &values, &missing)))
+      if (FAILED(DomFindChildElement(sg, "vals", &vals)) || FAILED(DomReadDoubleList(vals, &values, &missing)))
         return E_FAIL;
       auto scan = [&](bool below, double limit, const char* message) -> HRESULT {
         for (std::size_t k = 0; k < values.size(); ++k) {

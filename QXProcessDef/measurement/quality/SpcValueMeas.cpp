@@ -40,14 +40,14 @@ CSpcValueMeas::CSpcValueMeas(DOMNode* element) : element_(element) {
 
 HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
   if (element_ == nullptr) return E_FAIL;
-  hasLsl_ = SUCCEEDED(SpcGetDouble(element_, "lsl", &lsl_));
-  hasUsl_ = SUCCEEDED(SpcGetDouble(element_, "usl", &usl_));
+  hasLsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "lsl", &lsl_));
+  hasUsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "usl", &usl_));
   bool relative = false;
   DomGetAttributeBool(element_, "rel", &relative);
   if (relative && (hasLsl_ || hasUsl_)) {
     double target = 0.0;
     bool shift = true;
-    if (FAILED(SpcGetDouble(element_, "tar", &target))) {
+    if (FAILED(DomGetAttributeDouble(element_, "tar", &target))) {
       CDoubleTupleArray values;
       if (FAILED(CollectValues(&values))) return E_FAIL;
       // Without a single value there is nothing to anchor the offsets to:
@@ -128,7 +128,7 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
     const int number = i + 1;
     DOMNode* vals = nullptr;
     if (FAILED(DomFindChildElement(sg, "vals", &vals))) return E_FAIL;
-    if (FAILED(SpcReadValueList(vals, &values, &missing))) return E_FAIL;
+    if (FAILED(DomReadDoubleList(vals, &values, &missing))) return E_FAIL;
     // Summaries a file may carry from an earlier evaluation never survive.
     DomRemoveAttributes(sg, {"mn", "r", "sd", "nm"});
     const long tokens = static_cast<long>(values.size());
@@ -251,7 +251,7 @@ HRESULT CSpcValueMeas::CollectValues(CDoubleTupleArray* values) {
   for (int i = 0; i < subgroups.count; ++i) {
     DOMNode* vals = nullptr;
     if (FAILED(DomFindChildElement(subgroups.columns[0][i], "vals", &vals))) return E_FAIL;
-    if (FAILED(SpcReadValueList(vals, &list, &missing))) return E_FAIL;
+    if (FAILED(DomReadDoubleList(vals, &list, &missing))) return E_FAIL;
     for (std::size_t k = 0; k < list.size(); ++k)
       if (!missing[k]) values->Append(&list[k]);
   }

@@ -1,7 +1,6 @@
 #include "measurement/quality/SpcXyzMeas.h"
 
 #include "common/DomHelpers.h"
-#include "measurement/quality/SpcNumbers.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 
@@ -39,7 +38,7 @@ HRESULT CSpcXyzMeas::Analyze(CXmlErrorHandler* errors) {
     double target[3] = {0, 0, 0};
     DOMNode* axes[3] = {x_, y_, z_};
     for (int k = 0; k < 3; ++k) {
-      if (SUCCEEDED(SpcGetDouble(axes[k], "tar", &target[k]))) continue;
+      if (SUCCEEDED(DomGetAttributeDouble(axes[k], "tar", &target[k]))) continue;
       DOMNode* histo = nullptr;
       if (FAILED(DomFindChildElement(axes[k], "histo", &histo)) ||
           FAILED(DomGetAttributeDouble(histo, "mn", &target[k])))

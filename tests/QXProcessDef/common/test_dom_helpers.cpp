@@ -54,6 +54,8 @@ TEST_F(Dom, DoubleListFlagsTokensThatAreNotNumbers) {
       {"<v>-0 +0 0e1 12abc . 00.0</v>", {0, 0, 0, 12, 0, 0}, {1, 1, 1, 0, 0, 0}},
       // Non-finite readings are missing values, never values.
       {"<v>inf nan -infinity 1e999 4</v>", {0, 0, 0, 0, 4}, {1, 1, 1, 1, 0}},
+      // Decimal only: a hexadecimal token reads as its leading 0, a missing value.
+      {"<v>0x10 0X1p3 7</v>", {0, 0, 7}, {1, 1, 0}},
       // Only direct text children count; CDATA and comments are skipped.
       {"<v>1 2<![CDATA[ 9 ]]><!-- 8 --> 3</v>", {1, 2, 3}, {0, 0, 0}},
       {"<v>1 2<x/>3</v>", {1, 23}, {0, 0}},
@@ -84,7 +86,7 @@ TEST_F(Dom, BoolListReadsVerdictWordsInAnyCase) {
 TEST_F(Dom, TypedAttributesReadByTheZeroRules) {
   DOMNode* e = Parse(
       "<e z='0' zz='000' empty='' abc='abc' neg0='-0' sp0=' 0' n='12abc' big='99999999999'"
-      " d0='-0.0' d1='0.000' de='0e0' dinf='inf' d2='2.5x'/>");
+      " d0='-0.0' d1='0.000' de='0e0' dinf='inf' d2='2.5x' hex='0x10'/>");
   struct LongCase {
     const char* name;
     HRESULT hr;
@@ -102,7 +104,7 @@ TEST_F(Dom, TypedAttributesReadByTheZeroRules) {
     HRESULT hr;
     double value;
   } doubles[] = {{"d0", S_OK, 0.0},   {"d1", S_OK, 0.0},     {"empty", S_OK, 0.0}, {"abc", E_FAIL, 0.0},
-                 {"de", E_FAIL, 0.0}, {"dinf", E_FAIL, 0.0}, {"d2", S_OK, 2.5}};
+                 {"de", E_FAIL, 0.0}, {"dinf", E_FAIL, 0.0}, {"d2", S_OK, 2.5},  {"hex", E_FAIL, 0.0}};
   for (const auto& c : doubles) {
     double v = 77;
     EXPECT_EQ(DomGetAttributeDouble(e, c.name, &v), c.hr) << c.name;
