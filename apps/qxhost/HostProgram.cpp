@@ -16,7 +16,10 @@
 #include "com/registrar.h"
 #include "com/registry.h"
 #include "ProductKey.h"
+#include "curvefit/CurveFit.h"
 #include "procmodel/component.h"
+#include "simmodel/CKytSimModel.h"
+#include "stats/CMeasureStatistics.h"
 
 namespace qxhost {
 
@@ -277,6 +280,11 @@ bool HostProgram::Start() {
   }
   ServeModuleClasses();
   qx::procmodel::RegisterClasses();
+  // The components a simulation run creates: the model, its statistics and
+  // the curve fit its Pearson inputs go through.
+  RegisterKytSimModel();
+  RegisterMeasureStatistics();
+  RegisterCurveFit();
 
   host_ = std::make_unique<qx::host::Host>();
   // Host windows are windows of the class library, so the module can

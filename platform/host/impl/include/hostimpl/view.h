@@ -163,6 +163,47 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // IProcessViewManager6
   HRESULT DisplayScanPoint(IAPElement* element, int shape, double size, const double* colour) override;
   HRESULT FreeStoredResults() override;
+  // Simulation services
+  HRESULT BindIKytSimModel(IKytSimModel* model) override;
+  HRESULT InitializeMeasurementReports() override;
+  HRESULT CreateAllMeasIcons(int kind) override;
+  HRESULT CreateAMeasurementAnnotation(IAPElement* measurement, int kind) override;
+  HRESULT RemoveAMeasurementAnnotation(IAPElement* measurement, int kind) override;
+  HRESULT WriteTextReportFile() override;
+  HRESULT DrawHistogramRpt(IAPElement* measurement) override;
+  HRESULT DrawProcessRpt(IAPElement* measurement) override;
+  HRESULT DrawHLMRpt(IAPElement* measurement) override;
+  HRESULT ChangeFeatureMaterial(IAPElement* feature) override;
+  HRESULT ChangePartMaterial(IAPElement* part) override;
+  HRESULT AnimateMonteCarloInit(IAPGeometryNode* node, float amplification, LONG justSimulate, LONG showStatus) override;
+  HRESULT AnimateMonteCarloSims(int count) override;
+  HRESULT AnimateMonteCarloNomSim() override;
+  HRESULT AnimateMonteCarloFree() override;
+  HRESULT AnimateStepByStepInit(IAPGeometryNode* node) override;
+  HRESULT AnimateStepByStepSetPrefs(int steps, int pauseMs, LONG showProblems) override;
+  HRESULT AnimateStepByStepAssembleNext() override;
+  HRESULT AnimateStepByStepExplodePrevious() override;
+  HRESULT AnimateStepByStepAssembleCycles(int cycles) override;
+  HRESULT AnimateStepByStepExplodeCycles(int cycles) override;
+  HRESULT AnimateStepByStepAssembleAll() override;
+  HRESULT AnimateStepByStepExplodeAll() override;
+  HRESULT AnimateStepByStepGetStatus(LONG* assembleNext, LONG* explodePrevious, LONG* allAssembled, LONG* allExploded) override;
+  HRESULT AnimateStepByStepFree() override;
+  HRESULT AnimateHighLowInit(IAPGeometryNode* node, float amplification, int steps) override;
+  HRESULT AnimateHighLowSimsForMeasOp(IAPElement* measurement, int cycles) override;
+  HRESULT AnimateHighLowHighForMeasOp(IAPElement* measurement) override;
+  HRESULT AnimateHighLowLowForMeasOp(IAPElement* measurement) override;
+  HRESULT AnimateHighLowFree(LONG resetToNominal) override;
+  HRESULT InitializeStoredMeasurementReports() override;
+  HRESULT PrintHistogramReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
+  HRESULT PrintProcessReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
+  HRESULT PrintHlmReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
+  HRESULT EndMonteCarloAnimations() override;
+  HRESULT PerformHlmAnalysisWithStatus(LONG showStatus) override;
+  HRESULT GetSkipResultsFlag(LONG* skip) override;
+  HRESULT SetSkipResultsFlag(LONG skip) override;
+  HRESULT PerformMeanShiftAnalysis() override;
+  HRESULT DrawMeanShiftRpt(IAPElement* measurement) override;
   // IProcessViewManager7
   HRESULT InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps, int component) override;
   HRESULT AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) override;
