@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, "Export"},
         DispatchCase{33023, kRoot, "Update"},
         DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, ""},
-        DispatchCase{33032, kPart, "Animate PC"}, DispatchCase{33036, kPart, "Animate PC"},
+        DispatchCase{33032, kPart, ""}, DispatchCase{33036, kPart, ""},
         DispatchCase{33062, kRoot, ""}, DispatchCase{33063, kRoot, ""},
         DispatchCase{33064, kRoot, ""},
         DispatchCase{33066, kRoot, ""},
@@ -317,11 +317,13 @@ TEST_F(TreeMenuTest, DeleteStoredResultsReachesEveryMeasurement) {
   std::vector<CComPtr<IAPNode>> meas = {b.Measurement(nullptr, "Top", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1),
                                         b.Measurement(part, "Inside", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1),
                                         b.Measurement(group, "Grouped", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1)};
-  CComPtr<IAPPointerList> results = qx::procmodel::NewPointerList();
   for (auto& m : meas) {
     CComPtr<IAPMeasurementOperation2> m2;
     m->QueryInterface(IID_IAPMeasurementOperation2, reinterpret_cast<void**>(&m2));
-    ASSERT_EQ(m2->SetResults(results), S_OK);
+    ASSERT_EQ(m2->SetNumResultValues(2), S_OK);
+    ASSERT_EQ(m2->SetResultValue(1, 0.25), S_OK);
+    ASSERT_EQ(m2->AddHlmContributor("Body", 60.0, -500), S_OK);
+    ASSERT_EQ(m2->AddHlmContributor("Body:A", 40.0, -500), S_OK);
   }
   documents.emplace_back(b.document());
   ULONG view = host->OpenView(b.document());
@@ -334,9 +336,13 @@ TEST_F(TreeMenuTest, DeleteStoredResultsReachesEveryMeasurement) {
   for (auto& m : meas) {
     CComPtr<IAPMeasurementOperation2> m2;
     m->QueryInterface(IID_IAPMeasurementOperation2, reinterpret_cast<void**>(&m2));
-    CComPtr<IUnknown> left;
-    m2->GetResults(&left);
-    EXPECT_FALSE(left);
+    int stored = 1, values = 1, contributors = 1;
+    m2->GetResults(&stored);
+    m2->GetNumResultValues(&values);
+    m2->GetNumHlmContributors(&contributors);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(values, 0);
+    EXPECT_EQ(contributors, 0);
   }
   EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
 }
