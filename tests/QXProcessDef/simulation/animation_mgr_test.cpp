@@ -48,7 +48,7 @@ class AnimationMgrTest : public AnimationTest {
     ASSERT_TRUE(anim->MonteCarloOn());
   }
   void HighLow() {
-    MonteCarlo();
+    ASSERT_NO_FATAL_FAILURE(MonteCarlo());
     ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
     ASSERT_EQ(anim->HandleMenuCommand(32865), S_OK);
     ASSERT_TRUE(anim->HighLowOn());
@@ -57,6 +57,7 @@ class AnimationMgrTest : public AnimationTest {
     if (mode == "build") Build();
     if (mode == "monte carlo") MonteCarlo();
     if (mode == "high-low") HighLow();
+    ASSERT_FALSE(HasFatalFailure());
     host->GetJournal().Clear();
     qx::afx::Agent().ClearShown();
   }
@@ -76,7 +77,7 @@ class Enabling : public AnimationMgrTest, public ::testing::WithParamInterface<E
 TEST_P(Enabling, FollowsTheModeTable) {
   const EnableCase& c = GetParam();
   OpenSample();
-  Start(c.mode);
+  ASSERT_NO_FATAL_FAILURE(Start(c.mode));
   EXPECT_EQ(State(c.command), c.flags) << c.mode << " " << c.command;
 }
 
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnimationMgrTest, RunDependentButtonsFollowTheModel) {
   sample.Root()->SetMSCWithMCSims(0);
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   EXPECT_EQ(State(32926), 0);
   ASSERT_EQ(anim->HandleMenuCommand(32880), S_OK);  // one sample
   EXPECT_EQ(State(32926), 0x01);
@@ -123,7 +124,7 @@ TEST_F(AnimationMgrTest, RunDependentButtonsFollowTheModel) {
 TEST_F(AnimationMgrTest, MeanShiftIsDisabledForPartBasedCorrelatedData) {
   sample.Root()->SetSimulationDataSource(6);
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   EXPECT_EQ(State(33089), 0);
   EXPECT_EQ(State(32915), 0x01);
 }
@@ -142,7 +143,7 @@ TEST_F(AnimationMgrTest, UnknownCommandsAndSetBitsAreLeftAlone) {
 
 TEST_F(AnimationMgrTest, BuildButtonsFollowTheViewsStatusAndAFailingStatusDisablesThem) {
   OpenSample();
-  Start("build");
+  ASSERT_NO_FATAL_FAILURE(Start("build"));
   EXPECT_EQ(State(32866), 0x01);  // explode: not all exploded
   EXPECT_EQ(State(32872), 0);     // nominal: all assembled already
   EXPECT_EQ(State(32870), 0);     // nothing to assemble next
@@ -190,7 +191,7 @@ TEST_P(Toggle, StartsAndEndsWithTheCallsOfItsMode) {
   const ToggleCase& c = GetParam();
   OpenSample();
   if (std::string(c.mode) == "high-low") {
-    MonteCarlo();
+    ASSERT_NO_FATAL_FAILURE(MonteCarlo());
     ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
   }
   Select(sample.b.root());
@@ -230,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnimationMgrTest, TheButtonGroupsAreTheModesOwn) {
   OpenSample();
-  Build();
+  ASSERT_NO_FATAL_FAILURE(Build());
   EXPECT_EQ(Toolbar(), (std::vector<UINT>{32863, 32864, 32865, 0, 32873, 0, 32866, 32867, 32868, 32870, 32871,
                                            32872, 32869}));
   ASSERT_EQ(anim->HandleMenuCommand(32863), S_OK);
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   EXPECT_EQ(Toolbar(), (std::vector<UINT>{32863, 32864, 32865, 0, 32873, 0, 32879, 32880, 32915, 33089, 32926}));
   ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
   ASSERT_EQ(anim->HandleMenuCommand(32865), S_OK);
@@ -267,7 +268,7 @@ TEST_F(AnimationMgrTest, StartingMonteCarloResetsEveryPartOfEveryAssembly) {
   const double moved[12] = {0, 1, 0, 1, 0, 0, 0, 0, 1, 5, 6, 7};
   for (IAPNode* part : {sample.plate.p, sample.cover.p}) CComQIPtr<IAPPart>(part)->SetTransformation(moved);
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   for (IAPNode* part : {sample.plate.p, sample.cover.p}) {
     double now[12] = {};
@@ -298,7 +299,7 @@ TEST_P(StartFailure, LeavesTheModeOffWithOneMessage) {
   const StartFault& f = GetParam();
   OpenSample();
   if (std::string(f.mode) == "high-low") {
-    MonteCarlo();
+    ASSERT_NO_FATAL_FAILURE(MonteCarlo());
     ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
   }
   Select(sample.b.root());
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnimationMgrTest, AModelThatCannotBeMadeOrInitialisedSaysSoOnceAndKeepsTheOldOne) {
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
   IKytSimModel* first = anim->Model();
   qx::afx::Agent().ClearShown();
@@ -355,7 +356,7 @@ class Release : public AnimationMgrTest, public ::testing::WithParamInterface<Re
 TEST_P(Release, EndsTheModeAndDropsTheModelInOrder) {
   const ReleaseCase& c = GetParam();
   OpenSample();
-  Start(c.mode);
+  ASSERT_NO_FATAL_FAILURE(Start(c.mode));
   EXPECT_EQ(c.full ? anim->NotifyAnimationCleanUp() : anim->ReleaseSimulationModel(TRUE), S_OK);
   EXPECT_EQ(Calls(), c.calls) << c.what;
   EXPECT_FALSE(anim->HasModel());
@@ -413,7 +414,7 @@ class ReleaseFailure : public AnimationMgrTest, public ::testing::WithParamInter
 TEST_P(ReleaseFailure, StopsAtTheFailingStep) {
   const ReleaseFault& f = GetParam();
   OpenSample();
-  Start(f.mode);
+  ASSERT_NO_FATAL_FAILURE(Start(f.mode));
   host->GetJournal().InjectFault(f.method, 1, E_FAIL);
   EXPECT_EQ(f.full ? anim->NotifyAnimationCleanUp() : anim->ReleaseSimulationModel(TRUE), E_FAIL) << f.method;
   const bool on = anim->BuildAnimationOn() || anim->MonteCarloOn() || anim->HighLowOn();
@@ -443,12 +444,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnimationMgrTest, ADocumentEventEndsTheModeAndDropsTheModel) {
   OpenSample();
-  Start("build");
+  ASSERT_NO_FATAL_FAILURE(Start("build"));
   CComQIPtr<IAPElement>(sample.gap.p)->SetName("Gap 2");
   EXPECT_FALSE(anim->BuildAnimationOn());
   EXPECT_EQ(Toolbar(), kStaticButtons);
+  ASSERT_FALSE(Calls().empty());
   EXPECT_EQ(Calls().front(), "IProcessViewManager::AnimateStepByStepAssembleAll");
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   CComQIPtr<IAPElement>(sample.gap.p)->SetName("Gap 3");
   EXPECT_FALSE(anim->MonteCarloOn());
   EXPECT_FALSE(anim->HasModel());
@@ -456,7 +458,7 @@ TEST_F(AnimationMgrTest, ADocumentEventEndsTheModeAndDropsTheModel) {
 
 TEST_F(AnimationMgrTest, EndingMonteCarloKeepsTheModelForHighLow) {
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
   EXPECT_TRUE(anim->HasModel());
   EXPECT_EQ(State(32865), 0x01);
@@ -476,7 +478,7 @@ TEST_F(AnimationMgrTest, RunAllRunsThePreferredSamplesThenTheFollowUpsOnce) {
   sample.Root()->SetMSCWithMCSims(1);
   sample.Root()->SetSBSAnimShowProbs(0);
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   host->GetJournal().Clear();
   ASSERT_EQ(anim->HandleMenuCommand(32879), S_OK);
   EXPECT_EQ(Model()->samples, 40);
@@ -497,7 +499,7 @@ TEST_F(AnimationMgrTest, RunAllRunsThePreferredSamplesThenTheFollowUpsOnce) {
 TEST_F(AnimationMgrTest, RunAllWithTheSkipFlagOnlyRuns) {
   sample.Root()->SetHLMWithMCSims(1);
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   CComQIPtr<IProcessViewManager7>(host->View(view))->SetSkipResultsFlag(1);
   host->GetJournal().Clear();
   ASSERT_EQ(anim->HandleMenuCommand(32879), S_OK);
@@ -524,7 +526,7 @@ TEST_P(RunFailure, ShowsOneMessageAndReleasesWhereItMust) {
   sample.Root()->SetMSCWithMCSims(1);
   sample.Root()->SetSBSAnimShowProbs(0);
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   qx::afx::Agent().ClearShown();
   if (std::string(f.method).rfind("I", 0) == 0)
     host->GetJournal().InjectFault(f.method, 1, E_FAIL);
@@ -556,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnimationMgrTest, TheTextReportIgnoresTheViewsAnswer) {
   OpenSample();
-  MonteCarlo();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
   host->GetJournal().InjectFault("IProcessViewManager::WriteTextReportFile", 1, E_FAIL);
   EXPECT_EQ(anim->HandleMenuCommand(32926), S_OK);
   EXPECT_TRUE(Boxes().empty());
@@ -564,7 +566,7 @@ TEST_F(AnimationMgrTest, TheTextReportIgnoresTheViewsAnswer) {
 
 TEST_F(AnimationMgrTest, HighLowStepsAnimateTheSelectedOrRememberedMeasurement) {
   OpenSample();
-  HighLow();
+  ASSERT_NO_FATAL_FAILURE(HighLow());
   qx::afx::Agent().ClearShown();
   Select(sample.plate);
   EXPECT_EQ(anim->HandleMenuCommand(32876), S_OK);
@@ -578,6 +580,7 @@ TEST_F(AnimationMgrTest, HighLowStepsAnimateTheSelectedOrRememberedMeasurement) 
   anim->HandleMenuCommand(32875);
   EXPECT_EQ(Calls(), (Names{"IProcessViewManager::AnimateHighLowHighForMeasOp",
                             "IProcessViewManager::AnimateHighLowSimsForMeasOp"}));
+  ASSERT_FALSE(host->GetJournal().Calls().empty());
   EXPECT_EQ(host->GetJournal().Calls().back().args, "\"Gap\", 3");
 }
 
