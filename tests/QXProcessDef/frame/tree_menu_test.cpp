@@ -347,6 +347,65 @@ TEST_F(TreeMenuTest, DeleteStoredResultsReachesEveryMeasurement) {
   EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
 }
 
+// Only a custom measurement operation's values count as stored results; a
+// custom assembly operation's are neither offered nor left.
+TEST_F(TreeMenuTest, StoredResultsOfCustomOperationsCountByKind) {
+  Builder b;
+  auto custom = [&](const char* name, int kind) {
+    CComPtr<IAPNode> node;
+    EXPECT_TRUE(SUCCEEDED(b.document()->CreateProcessElement(CLSID_APCustomOperation, IID_IAPNode,
+                                                             reinterpret_cast<void**>(&node))));
+    CComQIPtr<IAPElement>(node.p)->SetName(name);
+    CComQIPtr<IAPCustomOperation>(node.p)->SetKind(kind);
+    EXPECT_TRUE(SUCCEEDED(b.document()->AddChild(b.root(), node)));
+    CComQIPtr<IAPCustomOperation2> op(node.p);
+    EXPECT_EQ(op->SetNumResultValues(1), S_OK);
+    return op;
+  };
+  CComQIPtr<IAPCustomOperation2> assembler = custom("Assembler", 2);
+  documents.emplace_back(b.document());
+  ULONG view = host->OpenView(b.document());
+  host->ActivateView(view);
+  mgr = ManagerOf(view);
+  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
+  CComQIPtr<IAPCustomOperation2> measurer = custom("Measurer", 1);
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "enabled");
+  EXPECT_TRUE(Tree().OnDeleteStoredResults());
+  int stored = 1;
+  measurer->GetResults(&stored);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
+}
+
+// The principal-component animation of a part: the part and its root
+// through the view's three calls, with the high-low preferences.
+TEST_F(TreeMenuTest, PrincipalComponentAnimatesThePartInTheProcess) {
+  OpenSample();
+  host->GetJournal().Enable(true);
+  host->GetJournal().Clear();
+  qx::afx::Agent().ClearShown();
+  EXPECT_TRUE(Tree().OnAnimatePrincipalComponent(Find("Process/Cover"), 2));
+  std::vector<std::string> calls;
+  for (const auto& c : host->GetJournal().Calls())
+    if (c.name.rfind("IProcessViewManager7::", 0) == 0) calls.push_back(c.name + "(" + c.args + ")");
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "IProcessViewManager7::InitPrincipalComponentAnimation(\"Process\", 2, 5, 2)",
+                       "IProcessViewManager7::AnimatePrincipalComponent(\"Cover\", 3)",
+                       "IProcessViewManager7::EndPrincipalComponentAnimation(1)"}));
+  EXPECT_TRUE(Boxes().empty());
+  // Not a geometry node: the user is told.
+  EXPECT_FALSE(Tree().OnAnimatePrincipalComponent(Find("Process/Cover Gap"), 0));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Failed to Retrieve the Geom Node from the TreeView.");
+  // A failing start ends the command without the other two calls.
+  host->GetJournal().Clear();
+  host->GetJournal().InjectFault("IProcessViewManager7::InitPrincipalComponentAnimation", 1, E_FAIL);
+  EXPECT_TRUE(Tree().OnAnimatePrincipalComponent(Find("Process/Cover"), 0));
+  EXPECT_EQ(host->GetJournal().Names("IProcessViewManager7::"),
+            std::vector<std::string>{"IProcessViewManager7::InitPrincipalComponentAnimation"});
+}
+
 TEST_F(TreeMenuTest, ShowAndHideByKindFollowTheirFlags) {
   OpenSample();
   qx::host::ProcessView* pv = host->View(host->ActiveView());
