@@ -102,4 +102,8 @@ void ClearJournal();
 std::string JournalText();
 void InjectFault(std::string_view method, int nth, HRESULT hr);
 void ClearFaults();
+
+// Host side: the seed and level every model made from now on starts with.
+void SetDefaultSeed(std::uint64_t seed);
+void SetDefaultLevel(int level);
 }  // namespace qx::simmodel
