@@ -495,47 +495,4 @@ void ProcessView::ClearSinks() {
   contextMenu_.clear();
 }
 
-// ---- simulation services
-
-HRESULT ProcessView::BindIKytSimModel(IKytSimModel* /*model*/) { return E_NOTIMPL; }
-HRESULT ProcessView::InitializeMeasurementReports() { return E_NOTIMPL; }
-HRESULT ProcessView::CreateAllMeasIcons(int /*kind*/) { return E_NOTIMPL; }
-HRESULT ProcessView::CreateAMeasurementAnnotation(IAPElement* /*measurement*/, int /*kind*/) { return E_NOTIMPL; }
-HRESULT ProcessView::RemoveAMeasurementAnnotation(IAPElement* /*measurement*/, int /*kind*/) { return E_NOTIMPL; }
-HRESULT ProcessView::WriteTextReportFile() { return E_NOTIMPL; }
-HRESULT ProcessView::DrawHistogramRpt(IAPElement* /*measurement*/) { return E_NOTIMPL; }
-HRESULT ProcessView::DrawProcessRpt(IAPElement* /*measurement*/) { return E_NOTIMPL; }
-HRESULT ProcessView::DrawHLMRpt(IAPElement* /*measurement*/) { return E_NOTIMPL; }
-HRESULT ProcessView::ChangeFeatureMaterial(IAPElement* /*feature*/) { return E_NOTIMPL; }
-HRESULT ProcessView::ChangePartMaterial(IAPElement* /*part*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateMonteCarloInit(IAPGeometryNode* /*node*/, float /*amplification*/, LONG /*justSimulate*/, LONG /*showStatus*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateMonteCarloSims(int /*count*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateMonteCarloNomSim() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateMonteCarloFree() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepInit(IAPGeometryNode* /*node*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepSetPrefs(int /*steps*/, int /*pauseMs*/, LONG /*showProblems*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepAssembleNext() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepExplodePrevious() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepAssembleCycles(int /*cycles*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepExplodeCycles(int /*cycles*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepAssembleAll() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepExplodeAll() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepGetStatus(LONG* /*assembleNext*/, LONG* /*explodePrevious*/, LONG* /*allAssembled*/, LONG* /*allExploded*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateStepByStepFree() { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateHighLowInit(IAPGeometryNode* /*node*/, float /*amplification*/, int /*steps*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateHighLowSimsForMeasOp(IAPElement* /*measurement*/, int /*cycles*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateHighLowHighForMeasOp(IAPElement* /*measurement*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateHighLowLowForMeasOp(IAPElement* /*measurement*/) { return E_NOTIMPL; }
-HRESULT ProcessView::AnimateHighLowFree(LONG /*resetToNominal*/) { return E_NOTIMPL; }
-HRESULT ProcessView::InitializeStoredMeasurementReports() { return E_NOTIMPL; }
-HRESULT ProcessView::PrintHistogramReport(IAPElement* /*measurement*/, LONG /*print*/, const char* /*device*/, const char* /*file*/) { return E_NOTIMPL; }
-HRESULT ProcessView::PrintProcessReport(IAPElement* /*measurement*/, LONG /*print*/, const char* /*device*/, const char* /*file*/) { return E_NOTIMPL; }
-HRESULT ProcessView::PrintHlmReport(IAPElement* /*measurement*/, LONG /*print*/, const char* /*device*/, const char* /*file*/) { return E_NOTIMPL; }
-HRESULT ProcessView::EndMonteCarloAnimations() { return E_NOTIMPL; }
-HRESULT ProcessView::PerformHlmAnalysisWithStatus(LONG /*showStatus*/) { return E_NOTIMPL; }
-HRESULT ProcessView::GetSkipResultsFlag(LONG* /*skip*/) { return E_NOTIMPL; }
-HRESULT ProcessView::SetSkipResultsFlag(LONG /*skip*/) { return E_NOTIMPL; }
-HRESULT ProcessView::PerformMeanShiftAnalysis() { return E_NOTIMPL; }
-HRESULT ProcessView::DrawMeanShiftRpt(IAPElement* /*measurement*/) { return E_NOTIMPL; }
-
 }  // namespace qx::host

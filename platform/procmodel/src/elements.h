@@ -28,7 +28,8 @@ class ContainerNode final
   QX_PM_ELEMENT_ENTRIES()
   QX_PM_ENTRY_IF(IAPAssembly, kind() == Kind::Assembly)
   QX_PM_ENTRY_IF(IAPGroupNode, kind() == Kind::Group)
-  QX_PM_ENTRY_IF(IAPGeometryNode, kind() == Kind::Geometry)
+  // Assemblies are geometry too: the view animates the parts below them.
+  QX_PM_ENTRY_IF(IAPGeometryNode, kind() == Kind::Geometry || kind() == Kind::Assembly)
   QX_PM_ENTRY_IF(IAPToleranceLibraryNode, kind() == Kind::ToleranceLibraryNode)
   QX_PM_ENTRY_IF(IAPSPCMeasurement, kind() == Kind::SpcMeasurement)
   QX_END_INTERFACE_MAP()
@@ -53,7 +54,7 @@ class ContainerNode final
   std::unique_ptr<Spc> spc_;
 };
 
-class PartElement final : public Element<IAPPart2, IAPFixture> {
+class PartElement final : public Element<IAPPart2, IAPFixture, IAPGeometryNode> {
  public:
   void CollectOwned(std::vector<ElementBase*>& out) const override;
   QX_BEGIN_INTERFACE_MAP(PartElement)
@@ -61,6 +62,7 @@ class PartElement final : public Element<IAPPart2, IAPFixture> {
   QX_INTERFACE_ENTRY(IAPPart2)
   QX_INTERFACE_ENTRY2(IAPPart, IAPPart2)
   QX_PM_ENTRY_IF(IAPFixture, fixture_)
+  QX_INTERFACE_ENTRY(IAPGeometryNode)
   QX_END_INTERFACE_MAP()
 
   using Element::Element;

@@ -4,6 +4,7 @@
 // element, and sends its sinks' callbacks when the host program or a test
 // asks.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -211,6 +212,43 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   HRESULT SetAnnotationLeaderLine(LONG use) override;
   HRESULT SetShowMeasurementDescription(LONG show) override;
 
+  // Host side: the simulation services.
+  // What the view holds of one measurement for its reports.
+  struct MeasurementReport {
+    CComPtr<IAPElement> element;
+    std::string name;
+    std::vector<double> values;
+    double mean = 0, deviation = 0;
+    bool nominalSet = false;
+    double nominal = 0;
+    bool hlmSet = false;
+    double hlm = 0;
+    bool shiftSet = false;
+    double shift = 0, shift2 = 0;
+    std::vector<int> annotations;  // MeasurementAnnType kinds shown
+  };
+  IKytSimModel* BoundModel() const { return model_; }
+  const std::vector<MeasurementReport>& Reports() const { return reports_; }
+  bool ReportsFromStore() const { return reportsFromStore_; }
+  const std::vector<int>& MeasIconKinds() const { return measIcons_; }
+  // The switch the user sets to skip what follows a run.
+  void SetSkipResults(LONG skip) { skipResults_ = skip; }
+  LONG SkipResults() const { return skipResults_; }
+  bool MonteCarloAnimating() const { return monteCarlo_; }
+  bool BuildAnimating() const { return stepping_; }
+  // Assembly operations of the build and how many of them are assembled.
+  int BuildOperationCount() const { return static_cast<int>(buildOperations_.size()); }
+  int BuildAssembled() const { return assembled_; }
+  bool HighLowAnimating() const { return highLow_; }
+  // Each simulation action as a line ("Monte Carlo: 500 samples, 498
+  // accepted", "High build of Cover Gap: 15.061000"), in order; the host
+  // program prints them. A sink, when set, gets each line as it happens.
+  const std::vector<std::string>& Actions() const { return actions_; }
+  void ClearActions() { actions_.clear(); }
+  void SetActionSink(std::function<void(const std::string&)> sink) { actionSink_ = std::move(sink); }
+  // The text of the report file WriteTextReportFile writes.
+  std::string TextReport() const;
+
   // Host side: what the view shows.
   // The element's display; all false for an element never named.
   ElementDisplay Display(IAPElement* element) const;
@@ -264,6 +302,32 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
     ElementDisplay display;
   };
   ElementDisplay& Of(IAPElement* element);
+  void Act(std::string line);
+  std::string NameOf(IUnknown* element);
+  MeasurementReport* ReportOf(IAPElement* measurement);
+  HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);
+  HRESULT DrawReport(const char* method, const char* kind, IAPElement* measurement, bool needsHlm,
+                     bool needsShift);
+  HRESULT PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
+                      const char* device, const char* file);
+  HRESULT HighLowBuild(const char* method, IAPElement* measurement, int sign);
+  // The measurement operations below the document's process root, in order.
+  std::vector<CComPtr<IAPElement>> Measurements();
+
+  CComPtr<IKytSimModel> model_;
+  std::vector<MeasurementReport> reports_;
+  bool reportsFromStore_ = false;
+  std::vector<int> measIcons_;
+  LONG skipResults_ = 0;
+  bool monteCarlo_ = false;
+  bool stepping_ = false;
+  int buildSteps_ = 1, buildPause_ = 0;
+  LONG showProblems_ = 0;
+  std::vector<CComPtr<IAPElement>> buildOperations_;
+  int assembled_ = 0;
+  bool highLow_ = false;
+  std::vector<std::string> actions_;
+  std::function<void(const std::string&)> actionSink_;
   std::map<IAPElement*, Shown> elements_;
   std::vector<int> annotationPrefs_;
   std::vector<int> removedMeasIcons_;
