@@ -484,7 +484,6 @@ class OperationElement final
   HRESULT SetInactiveMark(long marked) override;
   HRESULT GetMeasurementType(APMeasureType* type) override;
   HRESULT GetResults(int* stored) override;
-  HRESULT GetResults(IUnknown** results) override;
   HRESULT SetResults(IUnknown* results) override;
   HRESULT GetNumResultEntries(int* count) override;
   HRESULT RemoveResultEntry(int index) override;
@@ -571,7 +570,6 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
   HRESULT GetActive(long* active) override;
   HRESULT SetActive(long active) override;
   HRESULT GetResults(int* stored) override;
-  HRESULT GetResults(IUnknown** results) override;
   HRESULT SetResults(IUnknown* results) override;
   HRESULT GetNumResultEntries(int* count) override;
   HRESULT RemoveResultEntry(int index) override;

@@ -26,12 +26,6 @@ bool IsOperation(Kind k) {
     *stored = results_.HasValues() ? 1 : 0;                                                        \
     return S_OK;                                                                                   \
   }                                                                                                \
-  HRESULT Class::GetResults(IUnknown** results) {                                                  \
-    if (HRESULT hr = ClearOut(results); FAILED(hr)) return hr;                                     \
-    QX_PM_CALL(I2 "::GetResults");                                                                 \
-    if (results_.HasValues()) return QueryInterface(IID_IUnknown, reinterpret_cast<void**>(results)); \
-    return S_OK;                                                                                   \
-  }                                                                                                \
   HRESULT Class::SetResults(IUnknown* results) {                                                   \
     QX_PM_CALL(I2 "::SetResults", results);                                                        \
     return results_.SetResults(results);                                                           \

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/ptr.h"
+#include "simmodel/NormalQuantile.h"
 #include "procmodel/procmodel.h"
 #include "stats/CMeasureStatistics.h"
 
@@ -92,9 +93,5 @@ class SimEngine {
   std::vector<char> interfering_;
   std::unordered_map<IUnknown*, int> byIdentity_;
 };
-
-// The standard normal quantile (Acklam's rational approximation, refined by
-// one Halley step), 0 < p < 1.
-double NormalQuantile(double p);
 
 }  // namespace qx::simmodel

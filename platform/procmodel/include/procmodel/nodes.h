@@ -160,9 +160,6 @@ struct IAPCustomOperation2 : IAPCustomOperation {
   virtual HRESULT SetActive(long active) = 0;
   // *stored is nonzero while values are stored.
   virtual HRESULT GetResults(int* stored) = 0;
-  // Older form, until its callers read the int: the operation itself while
-  // values are stored, else null.
-  virtual HRESULT GetResults(IUnknown** results) = 0;
   // Null empties the stored values (count 0); any other argument is refused
   // (E_INVALIDARG): values come through SetNumResultValues and SetResultValue.
   virtual HRESULT SetResults(IUnknown* results) = 0;
@@ -226,7 +223,6 @@ struct IAPMeasurementOperation : IUnknown {
 // no document event.
 struct IAPMeasurementOperation2 : IAPMeasurementOperation {
   virtual HRESULT GetResults(int* stored) = 0;
-  virtual HRESULT GetResults(IUnknown** results) = 0;
   virtual HRESULT SetResults(IUnknown* results) = 0;
   virtual HRESULT GetNumResultEntries(int* count) = 0;
   virtual HRESULT RemoveResultEntry(int index) = 0;
