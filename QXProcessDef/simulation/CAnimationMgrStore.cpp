@@ -60,10 +60,18 @@ HRESULT Resolve(IAPDocument* document, IUnknown* member, double percent, Contrib
     return qx::frame::ReadCompoundName(document, node, out->name) ? S_OK : E_FAIL;
   CComQIPtr<IAPDrf> drf(member);
   if (!drf) return E_FAIL;
+  // An empty level or a datum without features has nothing at index 0:
+  // its count says so.
+  int datums = 0;
+  if (FAILED(drf->GetNumPrimaryDatums(&datums))) return E_FAIL;
+  if (datums < 1) return S_OK;
   CComPtr<IAPDatum> datum;
   int modifier = 0;
   if (FAILED(drf->GetPrimaryDatum(0, &datum, &modifier))) return E_FAIL;
   if (!datum) return S_OK;
+  int features = 0;
+  if (FAILED(datum->GetNumFeatures(&features))) return E_FAIL;
+  if (features < 1) return S_OK;
   CComPtr<IAPFeature> feature;
   if (FAILED(datum->GetFeature(0, &feature))) return E_FAIL;
   if (!feature) return S_OK;

@@ -1,10 +1,14 @@
 #include "CSimulationReportDialog.h"
 
+#include "afx/app.h"
+
 CSimulationReportDialog::~CSimulationReportDialog() {
   if (m_deleted) *m_deleted = true;
 }
 
 bool CSimulationReportDialog::Show(std::vector<std::string> lines) {
+  // The template is the module's own, whoever calls.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   auto* dialog = new CSimulationReportDialog(std::move(lines));
   bool deleted = false;
   dialog->m_deleted = &deleted;

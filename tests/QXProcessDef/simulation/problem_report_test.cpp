@@ -48,6 +48,8 @@ class ProblemReportTest : public AnimationTest {
     builder = std::make_unique<Builder>(b.document());
     Open(b.document());
     ASSERT_EQ(mgr->HandleMenuCommand(32864), S_OK);
+    ASSERT_TRUE(anim->HasModel());
+    ASSERT_TRUE(Model());
     qx::afx::Agent().ClearShown();
   }
   void Rejected() {
@@ -105,6 +107,9 @@ TEST_F(ProblemReportTest, ListsAtMost900OperationsAndStopsInputsAt950Lines) {
 TEST_F(ProblemReportTest, LongNamesAreCutAt2055Characters) {
   const std::string longName(3000, 'x');
   CComPtr<IAPNode> op = builder->AssemblyOperation(nullptr, longName.c_str());
+  // The change dropped the model: a new one.
+  ASSERT_FALSE(anim->HasModel());
+  ASSERT_EQ(anim->HandleMenuCommand(32864), S_OK);
   Rejected();
   Model()->interfering = {CComQIPtr<IUnknown>(op.p)};
   Lines lines = Gather();

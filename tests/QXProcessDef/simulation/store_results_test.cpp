@@ -1,6 +1,7 @@
 // Storing a model's results into the document's operations before a save:
 // which operations the walk reaches, what it writes, and what a failing read
 // leaves behind.
+#include <filesystem>
 #include <string>
 
 #include "animation_fixture.h"
@@ -95,6 +96,9 @@ class StoreResultsTest : public AnimationTest {
     CComPtr<IAPDatum> datumA = b.Datum(plate, "A", {a});
     b.Drf(plate, "Other", {datumA});
     drf = b.Drf(plate, "Main", {datumA});
+    CComPtr<IAPDatum> bare = b.Datum(plate, "B", {});
+    nameless = b.Drf(plate, "Nameless", {bare});
+    stranger = b.GdtTolerance(c, "Flat", 2, 0.1);
     inside = b.Measurement(plate, "Inside", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1);
     top = b.Measurement(nullptr, "Top", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1);
     CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
@@ -109,6 +113,7 @@ class StoreResultsTest : public AnimationTest {
     ASSERT_EQ(mgr->HandleMenuCommand(32864), S_OK);  // Run Simulations: the model
     ASSERT_TRUE(anim->HasModel());
     fake::Model* m = Model();
+    ASSERT_TRUE(m);
     for (IAPNode* op : {inside.p, top.p, deep.p, grouped.p, last.p})
       m->stats[fake::Model::Key(op)] = StatsOf({0.1, 0.2, 0.3}, 0.1, 0.2);
     m->stats[fake::Model::Key(empty)] = StatsOf({}, 0, 0);
@@ -127,7 +132,8 @@ class StoreResultsTest : public AnimationTest {
     CComQIPtr<IAPMeasurementOperation2>(top.p)->AddHlmContributor("Earlier", 100.0, -500);
   }
   CComPtr<IAPNode> plate, inside, top, deep, grouped, empty, custom, assembler, last;
-  CComPtr<IAPDrf> drf;
+  CComPtr<IAPDrf> drf, nameless;  // nameless: its primary datum has no feature
+  CComPtr<IAPTolerance> stranger;   // neither a node nor a DRF
 };
 
 TEST_F(StoreResultsTest, WritesEveryItemOfTheOperationsOfTheProcessAndNoneBelowParts) {
@@ -193,9 +199,6 @@ TEST_F(StoreResultsTest, WithoutAModelNothingIsWritten) {
 // A DRF whose primary datum has no feature names nothing; one whose feature
 // has no parent likewise.
 TEST_F(StoreResultsTest, ADrfWithoutADatumFeatureIsStoredNamelessAndTheWalkGoesOn) {
-  Builder b(documents.back());
-  CComPtr<IAPDatum> bare = b.Datum(plate, "B", {});
-  CComPtr<IAPDrf> nameless = b.Drf(plate, "Nameless", {bare});
   Model()->hlm[fake::Model::Key(top)] = {{CComQIPtr<IUnknown>(nameless.p)}, {100.0}};
   EXPECT_EQ(anim->StoreResults(), S_OK);
   Stored s = ReadMeasurement(top);
@@ -258,14 +261,29 @@ INSTANTIATE_TEST_SUITE_P(
 // A contributor that is neither a node nor a DRF fails the walk after the
 // operation's values are stored.
 TEST_F(StoreResultsTest, AContributorOfAnotherKindFailsAfterTheValues) {
-  Builder b(documents.back());
-  CComPtr<IAPNode> point = b.Point(plate, "P", {0, 1, 0}, {0, 0, 1});
-  CComPtr<IAPTolerance> stranger = b.GdtTolerance(point, "Flat", 2, 0.1);
   Model()->hlm[fake::Model::Key(top)] = {{CComQIPtr<IUnknown>(stranger.p)}, {100.0}};
   EXPECT_EQ(anim->StoreResults(), E_FAIL);
   Stored s = ReadMeasurement(top);
   EXPECT_EQ(s.values.size(), 3u);
   EXPECT_EQ(s.hlmNames, (std::vector<std::string>{"Earlier"}));
+}
+
+// A save whose results cannot all be stored says so, then saves what it has.
+TEST_F(StoreResultsTest, ASaveThatCannotStoreEverythingWarnsAndStillSaves) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("qx_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "saved.pdo").string();
+  fake::Arm("GetNumMeasurements");
+  qx::afx::Agent().AnswerFileDialog(file);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), S_OK);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Some simulation results could not be stored."});
+  EXPECT_EQ(Boxes()[0].caption, "Warning");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadMeasurement(top).flag, 0);
+  EXPECT_EQ(ReadMeasurement(last).values.size(), 3u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
