@@ -300,6 +300,31 @@ TEST_F(SimModelTest, OverlappingUniformPinInterferesAsOftenAsTheOverlapSays) {
   EXPECT_EQ(inputs, 2);
 }
 
+// A pattern member without a size tolerance takes the pattern's; a
+// member's own tolerance wins.
+TEST_F(SimModelTest, PatternMembersFallBackToThePatternsSizeTolerance) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+  CComPtr<IAPNode> pattern = b.Pattern(part, "Holes", AP_FEATURE_HOLE);
+  CComPtr<IAPNode> plain = b.Hole(pattern, "Plain", {0, 0, 0}, {0, 0, 1}, 3.1, 5);
+  CComPtr<IAPNode> own = b.Hole(pattern, "Own", {9, 0, 0}, {0, 0, 1}, 3.1, 5);
+  b.SizeTolerance(pattern, "Pattern Size", 6.2, 6.4, kLimits);
+  b.SizeTolerance(own, "Own Size", 6.2, 6.25, kLimits);
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {0, 0, 0}, {0, 0, 1}, 3.0, 5);
+  CComPtr<IAPNode> toPlain = b.Measurement(nullptr, "Plain", AP_MEASURE_MAX_VIRTCLEARANCE, {pin}, {plain}, 0, 1);
+  CComPtr<IAPNode> toOwn = b.Measurement(nullptr, "Own", AP_MEASURE_MAX_VIRTCLEARANCE, {pin}, {own}, 0, 1);
+  CComPtr<CKytSimModel> model = Model(b);
+  model->RunHlmAnalysis();
+  double plainHlm = 0, ownHlm = 0, nominal = 0;
+  model->GetMeasurementHlmValue(Meas(toPlain), &plainHlm);
+  model->GetMeasurementHlmValue(Meas(toOwn), &ownHlm);
+  model->GetMeasurementNominal(Meas(toPlain), &nominal);
+  EXPECT_NEAR(plainHlm, 0.2, 1e-12);
+  EXPECT_NEAR(ownHlm, 0.05, 1e-12);
+  EXPECT_NEAR(nominal, 0.2, 1e-12) << "nominal sizes are 2 x radius: 6.2 - 6.0";
+}
+
 TEST_F(SimModelTest, AcceptedInterferenceBuildsRejectNothing) {
   OverlappingPin f;
   CComPtr<IAPUtilities2> u;
