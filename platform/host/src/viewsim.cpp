@@ -87,7 +87,7 @@ HRESULT ProcessView::RunnableModel(CComPtr<IKytSimModelRun>& run) {
 }
 
 HRESULT ProcessView::BindIKytSimModel(IKytSimModel* model) {
-  HRESULT hr = Enter("IProcessViewManager::BindIKytSimModel", FormatArgs(model ? "model" : "null"));
+  HRESULT hr = Enter("IProcessViewManager::BindIKytSimModel", FormatArgs(Name(model)));
   if (FAILED(hr)) return hr;
   model_ = model;
   reports_.clear();
