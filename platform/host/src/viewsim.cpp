@@ -178,11 +178,11 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
 HRESULT ProcessView::CreateAllMeasIcons(int kind) {
   HRESULT hr = Enter("IProcessViewManager::CreateAllMeasIcons", FormatArgs(kind));
   if (FAILED(hr)) return hr;
-  if (reports_.empty()) return E_FAIL;
+  if (std::find(measIcons_.begin(), measIcons_.end(), kind) == measIcons_.end()) measIcons_.push_back(kind);
+  if (reports_.empty()) return S_FALSE;
   for (MeasurementReport& r : reports_)
     if (std::find(r.annotations.begin(), r.annotations.end(), kind) == r.annotations.end())
       r.annotations.push_back(kind);
-  if (std::find(measIcons_.begin(), measIcons_.end(), kind) == measIcons_.end()) measIcons_.push_back(kind);
   Act(Format("Measurement icons of kind %d on %d measurements", kind, static_cast<int>(reports_.size())));
   return S_OK;
 }
@@ -519,9 +519,7 @@ HRESULT ProcessView::AnimateHighLowInit(IAPGeometryNode* node, float amplificati
 
 // The median is the nominal moved by the mean shift when one was run; a
 // high or low build lies half the HLM value beyond it.
-HRESULT ProcessView::HighLowBuild(const char* method, IAPElement* measurement, int sign) {
-  HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
-  if (FAILED(hr)) return hr;
+HRESULT ProcessView::HighLowBuild(IAPElement* measurement, int sign) {
   CComPtr<IKytSimModelRun> run;
   CComPtr<IKytSimModel4> m4 = As<IKytSimModel4>(model_);
   CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(measurement);
@@ -547,14 +545,20 @@ HRESULT ProcessView::HighLowBuild(const char* method, IAPElement* measurement, i
 }
 
 HRESULT ProcessView::AnimateHighLowSimsForMeasOp(IAPElement* measurement, int cycles) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowSimsForMeasOp", FormatArgs(Name(measurement), cycles));
+  if (FAILED(hr)) return hr;
   if (cycles < 0) return E_INVALIDARG;
-  return HighLowBuild("IProcessViewManager::AnimateHighLowSimsForMeasOp", measurement, 0);
+  return HighLowBuild(measurement, 0);
 }
 HRESULT ProcessView::AnimateHighLowHighForMeasOp(IAPElement* measurement) {
-  return HighLowBuild("IProcessViewManager::AnimateHighLowHighForMeasOp", measurement, 1);
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowHighForMeasOp", FormatArgs(Name(measurement)));
+  if (FAILED(hr)) return hr;
+  return HighLowBuild(measurement, 1);
 }
 HRESULT ProcessView::AnimateHighLowLowForMeasOp(IAPElement* measurement) {
-  return HighLowBuild("IProcessViewManager::AnimateHighLowLowForMeasOp", measurement, -1);
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowLowForMeasOp", FormatArgs(Name(measurement)));
+  if (FAILED(hr)) return hr;
+  return HighLowBuild(measurement, -1);
 }
 
 HRESULT ProcessView::AnimateHighLowFree(LONG resetToNominal) {

@@ -105,13 +105,13 @@ TEST_F(SimViewTest, WithoutAModelOrItsRunsTheCallsFail) {
       {"HLM", [](qx::host::ProcessView& v, IAPElement*) { return v.PerformHlmAnalysisWithStatus(1); }},
       {"mean shift", [](qx::host::ProcessView& v, IAPElement*) { return v.PerformMeanShiftAnalysis(); }},
       {"reports", [](qx::host::ProcessView& v, IAPElement*) { return v.InitializeMeasurementReports(); }},
-      {"icons", [](qx::host::ProcessView& v, IAPElement*) { return v.CreateAllMeasIcons(1); }},
       {"histogram", [](qx::host::ProcessView& v, IAPElement* m) { return v.DrawHistogramRpt(m); }},
       {"high build", [](qx::host::ProcessView& v, IAPElement* m) { return v.AnimateHighLowHighForMeasOp(m); }},
       {"text report", [](qx::host::ProcessView& v, IAPElement*) { return v.WriteTextReportFile(); }},
       {"stored reports", [](qx::host::ProcessView& v, IAPElement*) { return v.InitializeStoredMeasurementReports(); }},
   };
   for (const Case& c : cases) EXPECT_EQ(c.call(*view, Height()), E_FAIL) << c.what;
+  EXPECT_EQ(view->CreateAllMeasIcons(1), S_FALSE) << "no reports to put icons on";
   // Bound but never run: still no reports; no HLM yet: no high build.
   view->BindIKytSimModel(model);
   view->AnimateHighLowInit(Root(), 1.0f, 10);

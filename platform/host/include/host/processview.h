@@ -71,9 +71,9 @@ struct IProcessViewManager : IUnknown {
   // Reads the statistics of every measurement of the bound model into the
   // view's measurement reports. E_FAIL without a model or without samples.
   virtual HRESULT InitializeMeasurementReports() = 0;
-  // Measurement icons (a MeasurementAnnType) on every reported measurement,
-  // or one annotation on one measurement. E_FAIL without reports, or for a
-  // measurement without one.
+  // Measurement icons (a MeasurementAnnType) on every reported measurement
+  // (S_FALSE while there is none), or one annotation on one measurement
+  // (E_FAIL for a measurement without a report).
   virtual HRESULT CreateAllMeasIcons(int kind) = 0;
   virtual HRESULT CreateAMeasurementAnnotation(IAPElement* measurement, int kind) = 0;
   virtual HRESULT RemoveAMeasurementAnnotation(IAPElement* measurement, int kind) = 0;

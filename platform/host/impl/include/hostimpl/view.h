@@ -310,7 +310,7 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
                      bool needsShift);
   HRESULT PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
                       const char* device, const char* file);
-  HRESULT HighLowBuild(const char* method, IAPElement* measurement, int sign);
+  HRESULT HighLowBuild(IAPElement* measurement, int sign);
   // The measurement operations below the document's process root, in order.
   std::vector<CComPtr<IAPElement>> Measurements();
 
