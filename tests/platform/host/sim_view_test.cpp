@@ -219,6 +219,15 @@ TEST_F(SimViewTest, StoredReportsComeFromTheOperations) {
   EXPECT_TRUE(view->Reports()[0].hlmSet);
   EXPECT_EQ(view->DrawHLMRpt(Height()), S_OK);
   EXPECT_EQ(view->DrawMeanShiftRpt(Height()), E_FAIL) << "no mean shift stored";
+  EXPECT_EQ(view->FreeStoredResults(), S_OK);
+  EXPECT_TRUE(view->Reports().empty());
+  EXPECT_EQ(view->FreeStoredResults(), S_FALSE);
+  // A model's reports are not the stored ones.
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(3);
+  view->InitializeMeasurementReports();
+  EXPECT_EQ(view->FreeStoredResults(), S_FALSE);
+  EXPECT_EQ(view->Reports().size(), 1u);
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ struct IProcessViewManager6 : IProcessViewManager5 {
   // the colour colour[0..2] (red, green, blue fractions); the point becomes
   // the element's annotation.
   virtual HRESULT DisplayScanPoint(IAPElement* element, int shape, double size, const double* colour) = 0;
+  // Drops the measurement reports read from stored results (S_FALSE when
+  // the reports are none or a model's).
   virtual HRESULT FreeStoredResults() = 0;
 
  protected:
