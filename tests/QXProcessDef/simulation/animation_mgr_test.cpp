@@ -479,6 +479,8 @@ TEST_F(AnimationMgrTest, RunAllRunsThePreferredSamplesThenTheFollowUpsOnce) {
   sample.Root()->SetSBSAnimShowProbs(0);
   OpenSample();
   ASSERT_NO_FATAL_FAILURE(MonteCarlo());
+  Model()->stats[fake::Model::Key(sample.gap)] = qx::MakeObject<fake::Stats>();
+  Model()->stats[fake::Model::Key(sample.gap)]->values = {0.1, 0.2};
   host->GetJournal().Clear();
   ASSERT_EQ(anim->HandleMenuCommand(32879), S_OK);
   EXPECT_EQ(Model()->samples, 40);
@@ -503,7 +505,9 @@ TEST_F(AnimationMgrTest, RunAllWithTheSkipFlagOnlyRuns) {
   CComQIPtr<IProcessViewManager7>(host->View(view))->SetSkipResultsFlag(1);
   host->GetJournal().Clear();
   ASSERT_EQ(anim->HandleMenuCommand(32879), S_OK);
-  EXPECT_EQ(Calls(), (Names{"IProcessViewManager::AnimateMonteCarloSims", "IProcessViewManager7::GetSkipResultsFlag"}));
+  // The problem report that follows asks again, and shows nothing either.
+  EXPECT_EQ(Calls(), (Names{"IProcessViewManager::AnimateMonteCarloSims", "IProcessViewManager7::GetSkipResultsFlag",
+                            "IProcessViewManager7::GetSkipResultsFlag"}));
   EXPECT_EQ(Model()->hlmDone, 0);
   EXPECT_TRUE(Boxes().empty());
 }
@@ -567,6 +571,7 @@ TEST_F(AnimationMgrTest, TheTextReportIgnoresTheViewsAnswer) {
 TEST_F(AnimationMgrTest, HighLowStepsAnimateTheSelectedOrRememberedMeasurement) {
   OpenSample();
   ASSERT_NO_FATAL_FAILURE(HighLow());
+  Model()->hlmDone = 1;
   qx::afx::Agent().ClearShown();
   Select(sample.plate);
   EXPECT_EQ(anim->HandleMenuCommand(32876), S_OK);
