@@ -1,8 +1,9 @@
 #pragma once
 // The six command managers, in the order every command is offered to them.
-// Until their subsystems build them, each one here but the animation manager
-// claims no command and sets no state bit: HandleMenuCommand and
-// UpdateUIHandler answer E_NOTIMPL and leave the flags as handed in.
+// The animation manager is the simulation subsystem's own. Until their
+// subsystems build them, the others claim no command and set no state bit:
+// HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL and leave the flags
+// as handed in.
 #include <functional>
 
 #include "com/ptr.h"
