@@ -62,7 +62,9 @@ struct IAPPart : IUnknown {
   virtual HRESULT GetDrf(int index, IAPDrf** drf) = 0;
   virtual HRESULT AddDrf(IAPDrf* drf) = 0;
   // The part's placement: twelve doubles, the rotation row by row, then the
-  // translation. A new part has the identity.
+  // translation. A new part has the identity. E_INVALIDARG (nothing kept)
+  // for a value that is no finite number. Sends no document event: the
+  // simulation start resets placements and an event would end the mode.
   virtual HRESULT SetTransformation(const double* matrix) = 0;
   virtual HRESULT GetTransformation(double* matrix) = 0;
 
