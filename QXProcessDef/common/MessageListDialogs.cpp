@@ -215,23 +215,21 @@ CMessageListDialog::CMessageListDialog(CWnd* parent) : CDialog(IDD_MESSAGE_LIST,
 CMessageListDialog::CMessageListDialog(std::vector<std::string> lines, CWnd* parent)
     : CDialog(IDD_MESSAGE_LIST, parent), m_lines(std::move(lines)) {}
 
+// Filled before it is shown, so that a modeless report appears whole.
 BOOL CMessageListDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  ShowWindow(SW_RESTORE);
   UpdateData(TRUE);
   CListBox list;
   CWnd* control = GetDlgItem(IDC_MESSAGE_LIST);
-  if (!control) return TRUE;
-  list.Attach(control->m_hWnd);
-  for (size_t i = 0; i < m_lines.size(); ++i) {
-    if (list.InsertString(static_cast<int>(i), m_lines[i].c_str()) == LB_ERR) {
-      list.Detach();
-      return TRUE;
-    }
+  if (control) {
+    list.Attach(control->m_hWnd);
+    for (size_t i = 0; i < m_lines.size(); ++i)
+      if (list.InsertString(static_cast<int>(i), m_lines[i].c_str()) == LB_ERR) break;
+    FitExtent(list);
+    list.Detach();
+    UpdateData(FALSE);
   }
-  FitExtent(list);
-  list.Detach();
-  UpdateData(FALSE);
+  ShowWindow(SW_RESTORE);
   return TRUE;
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // The six command managers, in the order every command is offered to them.
-// Until their subsystems build them, each one here claims no command and
-// sets no state bit: HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL
-// and leave the flags as handed in. The animation manager runs no animation
-// and holds no simulation model yet: ending the one or releasing the other
-// succeeds with nothing to do, the state queries answer "no model", and only
-// storing and reporting results answer E_NOTIMPL.
+// The animation manager is the simulation subsystem's own. Until their
+// subsystems build them, the others claim no command and set no state bit:
+// HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL and leave the flags
+// as handed in.
 #include <functional>
 
 #include "com/ptr.h"
 #include "QXProcessDefBase.h"
 #include "QXProcessDefInterfaces.h"
+#include "simulation/CAnimationMgr.h"
 
 namespace qx::frame {
 // Observes which manager of which owner is offered which command (tests);
@@ -42,22 +41,6 @@ class CFeatureCreateTool : public CCommandManagerStub {
  public:
   CFeatureCreateTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
       : CCommandManagerStub("CFeatureCreateTool", owner, view) {}
-};
-
-class CAnimationMgr : public CCommandManagerStub {
-  DECLARE_DYNAMIC(CAnimationMgr)
-
- public:
-  CAnimationMgr(IQXProcessDefMgr* owner, IProcessViewManager* view)
-      : CCommandManagerStub("CAnimationMgr", owner, view) {}
-  // Ends running animations and frees the simulation model.
-  HRESULT ReleaseSimulationModel(LONG endAnimations);
-  HRESULT NotifyAnimationCleanUp();
-  HRESULT NotifyAnimationFreeSim();
-  HRESULT StoreResults();
-  HRESULT ReportSimulationProblems(LONG sayWhenNothing);
-  HRESULT CheckSimModelState(LONG* exists, int* mcRuns, LONG* hlmDone);
-  HRESULT CheckSimModelMeanShiftState(LONG* exists, int* mcRuns, LONG* meanShiftDone);
 };
 
 class CNodeCreateTool : public CCommandManagerStub {

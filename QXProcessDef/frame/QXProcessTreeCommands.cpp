@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "afx/app.h"
 #include "afx/menu.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
@@ -29,7 +30,8 @@ CComPtr<Itf> QueryAs(From* from) {
   return to;
 }
 
-// Clears the stored results of one element; true when it has none left.
+// Empties the stored values and the HLM contributors (the result entries)
+// of one operation; true when it has none left.
 template <class Op>
 bool ClearResults(Op* op) {
   bool ok = SUCCEEDED(op->SetResults(nullptr));
@@ -62,13 +64,13 @@ bool DeleteResultsBelow(IAPDocument* document, IAPNode* node) {
 }
 
 bool HasResults(IAPElement* e) {
-  CComPtr<IUnknown> results;
+  int stored = 0;
   if (CComPtr<IAPMeasurementOperation2> m = QueryAs<IAPMeasurementOperation2>(e))
-    if (SUCCEEDED(m->GetResults(&results)) && results) return true;
+    if (SUCCEEDED(m->GetResults(&stored)) && stored) return true;
   if (CComPtr<IAPCustomOperation2> c = QueryAs<IAPCustomOperation2>(e)) {
     int kind = 0;
-    results = nullptr;
-    if (SUCCEEDED(c->GetKind(&kind)) && kind == 1 && SUCCEEDED(c->GetResults(&results)) && results) return true;
+    stored = 0;
+    if (SUCCEEDED(c->GetKind(&kind)) && kind == 1 && SUCCEEDED(c->GetResults(&stored)) && stored) return true;
   }
   return false;
 }
@@ -132,7 +134,33 @@ bool CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(IAPNode* node) {
   }
   return ok;
 }
-BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM, int) { return NotBuilt("Animate PC"); }
+BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM item, int component) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  constexpr UINT kErrorBox = MB_TASKMODAL | MB_ICONEXCLAMATION;
+  QXTreeItemData* data = item ? ItemData(item) : nullptr;
+  CComPtr<IAPNode> node = data ? QueryAs<IAPNode>(data->element) : nullptr;
+  if (!m_document || !node) return FALSE;
+  CComPtr<IAPGeometryNode> part = QueryAs<IAPGeometryNode>(node.p);
+  if (!part) {
+    ::MessageBox(nullptr, "Failed to Retrieve the Geom Node from the TreeView.", "Error", kErrorBox);
+    return FALSE;
+  }
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  CComPtr<IProcessViewManager7> view7 = QueryAs<IProcessViewManager7>(view.p);
+  if (!view7) return FALSE;
+  int parents = 0;
+  CComPtr<IAPNode> last;
+  if (SUCCEEDED(node->GetNumParents(&parents)) && parents > 0) node->GetParent(parents - 1, &last);
+  CComPtr<IAPGeometryNode> root = QueryAs<IAPGeometryNode>(last.p);
+  if (!root) {
+    ::MessageBox(nullptr, "Failed to Retrieve the Root Node from the TreeView.", "Error", kErrorBox);
+    return FALSE;
+  }
+  if (FAILED(view7->InitPrincipalComponentAnimation(root, m_hlAmplitude, m_hlSteps, component))) return TRUE;
+  view7->AnimatePrincipalComponent(part, m_hlCycles);
+  return SUCCEEDED(view7->EndPrincipalComponentAnimation(1)) ? TRUE : FALSE;
+}
 BOOL CQXProcessTreeCtrl::IsReadScanMenuItemEnabled() { return FALSE; }
 BOOL CQXProcessTreeCtrl::IsViewScanMenuItemEnabled() { return FALSE; }
 BOOL CQXProcessTreeCtrl::IsDeleteScanMenuItemEnabled() { return FALSE; }

@@ -365,7 +365,10 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (!m_document) return unable();
   int hasModel = 0, sims = 0, hlm = 0;
   CheckSimModelState(&hasModel, &sims, &hlm);
-  if (hasModel) StoreResultsIfAvailable();
+  // What could be stored is kept; the user is told of the rest and the
+  // document is saved all the same.
+  if (hasModel && FAILED(StoreResultsIfAvailable()))
+    ::MessageBox(nullptr, "Some simulation results could not be stored.", "Warning", kBoxWarning);
   StorePreferences();
   if (m_clipboardNode) {
     if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",

@@ -16,7 +16,10 @@
 #include "com/registrar.h"
 #include "com/registry.h"
 #include "ProductKey.h"
+#include "curvefit/CurveFit.h"
 #include "procmodel/component.h"
+#include "simmodel/CKytSimModel.h"
+#include "stats/CMeasureStatistics.h"
 
 namespace qxhost {
 
@@ -197,6 +200,7 @@ std::string HostProgram::Help() {
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
+         "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
          "echo <text>                    print the text\n"
@@ -277,6 +281,11 @@ bool HostProgram::Start() {
   }
   ServeModuleClasses();
   qx::procmodel::RegisterClasses();
+  // The components a simulation run creates: the model, its statistics and
+  // the curve fit its Pearson inputs go through.
+  RegisterKytSimModel();
+  RegisterMeasureStatistics();
+  RegisterCurveFit();
 
   host_ = std::make_unique<qx::host::Host>();
   // Host windows are windows of the class library, so the module can
@@ -383,6 +392,10 @@ bool HostProgram::OpenDocument(const std::string& path) {
   documents_.push_back(doc);
   ULONG view = host_->OpenView(doc);
   views_.push_back(view);
+  // What the view does for a simulation (runs, reports, builds) is printed
+  // as it happens.
+  if (qx::host::ProcessView* pv = host_->View(view))
+    pv->SetActionSink([this](const std::string& line) { out_ << "view: " << line << '\n'; });
   out_ << "view " << views_.size() << " opened\n";
   Report();
   host_->ActivateView(view);
@@ -488,6 +501,11 @@ bool HostProgram::Execute(const std::string& raw) {
       if (!qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick", verb == "check"))
         return fail("the item cannot be clicked");
     }
+  } else if (verb == "skip-results") {
+    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("skip-results needs on or off");
+    if (!pv) return fail("no view is active");
+    pv->SetSkipResults(w[1] == "on" ? 1 : 0);
   } else if (verb == "journal") {
     if (w.size() != 2) return fail("journal needs on, off or print");
     if (w[1] == "on") {

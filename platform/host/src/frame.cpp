@@ -134,7 +134,16 @@ HRESULT HostFrame::RemoveToolBarButtons(ULONG owner, LPCOLESTR name, UINT count,
   if (count && !ids) return E_POINTER;
   ButtonSet* set = FindSet(owner, Text(name));
   if (!set) return E_INVALIDARG;
+  // The list as it was inserted goes whole: a separator (0) in it must not
+  // take the first separator of the set.
+  auto run = std::search(set->ids.begin(), set->ids.end(), ids, ids + count);
+  if (count && run != set->ids.end()) {
+    set->ids.erase(run, run + static_cast<std::ptrdiff_t>(count));
+    return S_OK;
+  }
+  // Otherwise the buttons one by one; separators stay.
   for (UINT i = 0; i < count; ++i) {
+    if (ids[i] == 0) continue;
     auto it = std::find(set->ids.begin(), set->ids.end(), ids[i]);
     if (it != set->ids.end()) set->ids.erase(it);
   }

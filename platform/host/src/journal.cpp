@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "procmodel/element.h"
+
 namespace qx::host {
 
 HRESULT Journal::Enter(std::string_view name, std::string args) {
@@ -54,6 +56,16 @@ std::string Journal::Describe(IUnknown* object) {
   // Numbers count from the moment the journal is on.
   if (!recording_) return {};
   if (describer_) return describer_(object);
+  // Elements of the process model go by name, as the model's own journal
+  // shows them; other objects by number.
+  void* element = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IAPElement, &element)) && element) {
+    auto* e = static_cast<IAPElement*>(element);
+    char name[AP_NAME_BUFFER] = "";
+    const bool named = SUCCEEDED(e->GetName(name, sizeof name));
+    e->Release();
+    if (named) return "\"" + std::string(name) + "\"";
+  }
   auto [it, added] = numbers_.try_emplace(object, static_cast<int>(numbers_.size()) + 1);
   return "#" + std::to_string(it->second);
 }

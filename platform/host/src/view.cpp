@@ -360,7 +360,15 @@ HRESULT ProcessView::DisplayScanPoint(IAPElement* element, int shape, double siz
   return S_OK;
 }
 
-HRESULT ProcessView::FreeStoredResults() { return Enter("IProcessViewManager6::FreeStoredResults", {}); }
+// Reports read from the stored results go; those of a model stay.
+HRESULT ProcessView::FreeStoredResults() {
+  HRESULT hr = Enter("IProcessViewManager6::FreeStoredResults", {});
+  if (FAILED(hr)) return hr;
+  if (!reportsFromStore_) return S_FALSE;
+  reports_.clear();
+  reportsFromStore_ = false;
+  return S_OK;
+}
 
 HRESULT ProcessView::InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps,
                                                      int component) {

@@ -237,4 +237,10 @@ CComPtr<IAPNode> Builder::Measurement(IAPNode* parent, const char* name, APMeasu
   return m;
 }
 
+void Builder::SetMeasurementDirection(IAPNode* measurement, Vec3 direction) {
+  ElementBase* e = AsElement(measurement);
+  if (!e || e->kind() != Kind::MeasurementOperation) throw std::runtime_error("SetMeasurementDirection: no measurement");
+  static_cast<OperationElement*>(e)->measurement().direction = direction;
+}
+
 }  // namespace qx::procmodel

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core.h"
+#include "results.h"
 
 // The entries every element shares: the IAPElement chain first (it is the
 // element's IUnknown), then IAPNode for the kinds that live in the tree.
@@ -27,7 +28,8 @@ class ContainerNode final
   QX_PM_ELEMENT_ENTRIES()
   QX_PM_ENTRY_IF(IAPAssembly, kind() == Kind::Assembly)
   QX_PM_ENTRY_IF(IAPGroupNode, kind() == Kind::Group)
-  QX_PM_ENTRY_IF(IAPGeometryNode, kind() == Kind::Geometry)
+  // Assemblies are geometry too: the view animates the parts below them.
+  QX_PM_ENTRY_IF(IAPGeometryNode, kind() == Kind::Geometry || kind() == Kind::Assembly)
   QX_PM_ENTRY_IF(IAPToleranceLibraryNode, kind() == Kind::ToleranceLibraryNode)
   QX_PM_ENTRY_IF(IAPSPCMeasurement, kind() == Kind::SpcMeasurement)
   QX_END_INTERFACE_MAP()
@@ -52,7 +54,7 @@ class ContainerNode final
   std::unique_ptr<Spc> spc_;
 };
 
-class PartElement final : public Element<IAPPart2, IAPFixture> {
+class PartElement final : public Element<IAPPart2, IAPFixture, IAPGeometryNode> {
  public:
   void CollectOwned(std::vector<ElementBase*>& out) const override;
   QX_BEGIN_INTERFACE_MAP(PartElement)
@@ -60,6 +62,7 @@ class PartElement final : public Element<IAPPart2, IAPFixture> {
   QX_INTERFACE_ENTRY(IAPPart2)
   QX_INTERFACE_ENTRY2(IAPPart, IAPPart2)
   QX_PM_ENTRY_IF(IAPFixture, fixture_)
+  QX_INTERFACE_ENTRY(IAPGeometryNode)
   QX_END_INTERFACE_MAP()
 
   using Element::Element;
@@ -88,6 +91,8 @@ class PartElement final : public Element<IAPPart2, IAPFixture> {
   HRESULT GetNumDrfs(int* count) override;
   HRESULT GetDrf(int index, IAPDrf** drf) override;
   HRESULT AddDrf(IAPDrf* drf) override;
+  HRESULT SetTransformation(const double* matrix) override;
+  HRESULT GetTransformation(double* matrix) override;
   HRESULT IsFixture(long* fixture) override;
   HRESULT MakeFixture() override;
 
@@ -99,6 +104,8 @@ class PartElement final : public Element<IAPPart2, IAPFixture> {
   double transparency_ = 0.0;
   std::vector<float> transforms_;        // 16 per instance
   std::vector<float> displayTransform_;  // 16, or empty for the identity
+  // Rotation row by row, then translation.
+  std::array<double, 12> transformation_{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   std::vector<ElementBase*> datums_;
   std::vector<ElementBase*> drfs_;
 };
@@ -428,17 +435,9 @@ class DrfElement final : public Element<IAPDrf> {
   std::vector<Ref> levels_[3];
 };
 
-// One stored simulation result of a measurement or custom operation.
-struct ResultEntry {
-  double nominal = 0;
-  double mean = 0;
-  double stdDev = 0;
-  std::vector<double> values;
-};
-
 // Assembly, kinematic and measurement operations.
 class OperationElement final
-    : public Element<IAPOperation3, IAPAssemblyOperation, IAPKinematicAssemblyOperation, IAPMeasurementOperation2> {
+    : public Element<IAPOperation3, IAPAssemblyOperation, IAPKinematicAssemblyOperation, IAPMeasurementOperation4> {
  public:
   QX_BEGIN_INTERFACE_MAP(OperationElement)
   QX_PM_ELEMENT_ENTRIES()
@@ -447,6 +446,8 @@ class OperationElement final
   QX_INTERFACE_ENTRY2(IAPOperation, IAPOperation3)
   QX_PM_ENTRY_IF(IAPAssemblyOperation, kind() == Kind::AssemblyOperation)
   QX_PM_ENTRY_IF(IAPKinematicAssemblyOperation, kind() == Kind::KinematicOperation)
+  QX_PM_ENTRY_IF(IAPMeasurementOperation4, kind() == Kind::MeasurementOperation)
+  QX_PM_ENTRY_IF(IAPMeasurementOperation3, kind() == Kind::MeasurementOperation)
   QX_PM_ENTRY_IF(IAPMeasurementOperation2, kind() == Kind::MeasurementOperation)
   QX_PM_ENTRY_IF(IAPMeasurementOperation, kind() == Kind::MeasurementOperation)
   QX_END_INTERFACE_MAP()
@@ -471,6 +472,7 @@ class OperationElement final
     long limitsSpecified = 0;
   };
   Measurement& measurement() { return measurement_; }
+  const ResultStore& results() const { return results_; }
 
   HRESULT GetNumConstraints(int* count) override;
   HRESULT GetConstraint(int index, IAPConstraint** constraint) override;
@@ -484,10 +486,35 @@ class OperationElement final
   HRESULT SetInactiveMark(long marked) override;
   HRESULT SetStateFlag(int flag) override;
   HRESULT GetMeasurementType(APMeasureType* type) override;
-  HRESULT GetResults(IUnknown** results) override;
+  HRESULT GetResults(int* stored) override;
   HRESULT SetResults(IUnknown* results) override;
   HRESULT GetNumResultEntries(int* count) override;
   HRESULT RemoveResultEntry(int index) override;
+  HRESULT GetNumHlmContributors(int* count) override;
+  HRESULT GetHlmContributor(int index, char* name, long size, double* percent, int* drfIndex) override;
+  HRESULT RemoveHlmContributor(int index) override;
+  HRESULT AddHlmContributor(const char* name, double percent, int drfIndex) override;
+  HRESULT SetNumResultValues(int count) override;
+  HRESULT GetNumResultValues(int* count) override;
+  HRESULT SetResultValue(int index, double value) override;
+  HRESULT GetResultValue(int index, double* value) override;
+  HRESULT SetResultNominal(double nominal) override;
+  HRESULT GetResultNominal(int* isSet, double* nominal) override;
+  HRESULT SetResultStdDeviation(double deviation) override;
+  HRESULT GetResultStdDeviation(double* deviation) override;
+  HRESULT SetHlmValue(double value) override;
+  HRESULT GetHlmValue(double* value) override;
+  HRESULT GetMeasurementDirection(double* ijk) override;
+  HRESULT SetResultMean(double mean) override;
+  HRESULT GetResultMean(double* mean) override;
+  HRESULT SetMeanShiftValue(double value) override;
+  HRESULT GetMeanShiftValue(double* value) override;
+  HRESULT SetMeanShiftValue2(double value) override;
+  HRESULT GetMeanShiftValue2(double* value) override;
+  HRESULT GetNumMeanShiftContributors(int* count) override;
+  HRESULT GetMeanShiftContributor(int index, char* name, long size, double* percent, int* drfIndex) override;
+  HRESULT RemoveMeanShiftContributor(int index) override;
+  HRESULT AddMeanShiftContributor(const char* name, double percent, int drfIndex) override;
 
  private:
   std::vector<ElementBase*> constraints_;
@@ -497,8 +524,7 @@ class OperationElement final
   long activationFlag_ = 0;
   long stateFlag_ = 0;
   Measurement measurement_;
-  CComPtr<IUnknown> results_;
-  std::vector<ResultEntry> resultEntries_;
+  ResultStore results_;
 };
 
 // The two SetReference forms of a custom operation have one signature; each
@@ -563,10 +589,25 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
   void SetExtensionModifiedMark(bool on) { extensionModified_ = on ? 1 : 0; }
   HRESULT GetActive(long* active) override;
   HRESULT SetActive(long active) override;
-  HRESULT GetResults(IUnknown** results) override;
+  HRESULT GetResults(int* stored) override;
   HRESULT SetResults(IUnknown* results) override;
   HRESULT GetNumResultEntries(int* count) override;
   HRESULT RemoveResultEntry(int index) override;
+  HRESULT GetNumHlmContributors(int* count) override;
+  HRESULT GetHlmContributor(int index, char* name, long size, double* percent, int* drfIndex) override;
+  HRESULT RemoveHlmContributor(int index) override;
+  HRESULT AddHlmContributor(const char* name, double percent, int drfIndex) override;
+  HRESULT SetNumResultValues(int count) override;
+  HRESULT GetNumResultValues(int* count) override;
+  HRESULT SetResultValue(int index, double value) override;
+  HRESULT GetResultValue(int index, double* value) override;
+  HRESULT SetResultNominal(double nominal) override;
+  HRESULT GetResultNominal(int* isSet, double* nominal) override;
+  HRESULT SetResultStdDeviation(double deviation) override;
+  HRESULT GetResultStdDeviation(double* deviation) override;
+  HRESULT SetHlmValue(double value) override;
+  HRESULT GetHlmValue(double* value) override;
+  HRESULT GetNumMeanShiftContributors(int* count) override;
 
  private:
   struct Reference {
@@ -589,8 +630,7 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
   double lower_ = 0, upper_ = 0;
   long active_ = 1;
   long extensionModified_ = 0;
-  CComPtr<IUnknown> results_;
-  std::vector<ResultEntry> resultEntries_;
+  ResultStore results_;
 };
 
 class ConstraintElement final : public Element<IAPConstraint2> {

@@ -1,5 +1,10 @@
 // Container nodes and parts.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <string>
 
 #include "com/bstr.h"
 #include "document.h"
@@ -7,6 +12,20 @@
 #include "persist.h"
 
 namespace qx::procmodel {
+
+namespace {
+constexpr std::array<double, 12> kIdentityTransformation{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+std::string FormatNumbers(const double* v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%g", i ? " " : "", v[i]);
+    s += buf;
+  }
+  return s;
+}
+}  // namespace
 namespace {
 enum Field : std::uint8_t { kAnchors = 2, kDatums = 2, kDrfs = 3 };
 }
@@ -70,6 +89,7 @@ void PartElement::WriteFields(XmlWriter& w) const {
   if (transparency_ != 0) w.Number("transparency", transparency_);
   w.Floats("transforms", transforms_);
   w.Floats("display", displayTransform_);
+  if (transformation_ != kIdentityTransformation) w.Numbers("transformation", transformation_.data(), 12);
   w.Ids("datums", datums_);
   w.Ids("drfs", drfs_);
 }
@@ -85,6 +105,7 @@ bool PartElement::ReadFields(const Record& r, LoadContext& ctx) {
   ctx.Double(r, "transparency", transparency_);
   ctx.FloatList(r, "transforms", transforms_);
   ctx.FloatList(r, "display", displayTransform_);
+  ctx.Doubles(r, "transformation", transformation_.data(), 12);
   if (transforms_.size() % 16 != 0) ctx.Fail(r.line, "instance transforms are not 4x4 matrices");
   if (!displayTransform_.empty() && displayTransform_.size() != 16)
     ctx.Fail(r.line, "display transformation is not a 4x4 matrix");
@@ -227,6 +248,22 @@ HRESULT PartElement::GetDrf(int index, IAPDrf** drf) {
   QX_PM_CALL("IAPPart::GetDrf", index);
   if (index < 0 || index >= static_cast<int>(drfs_.size())) return E_INVALIDARG;
   return HandOut(drfs_[index], drf);
+}
+
+HRESULT PartElement::SetTransformation(const double* matrix) {
+  QX_PM_CALL("IAPPart::SetTransformation", matrix ? FormatNumbers(matrix, 12) : std::string("null"));
+  if (!matrix) return E_POINTER;
+  for (double v : std::span(matrix, 12))
+    if (!std::isfinite(v)) return E_INVALIDARG;
+  std::copy(matrix, matrix + 12, transformation_.begin());
+  return S_OK;
+}
+
+HRESULT PartElement::GetTransformation(double* matrix) {
+  QX_PM_CALL("IAPPart::GetTransformation");
+  if (!matrix) return E_POINTER;
+  std::copy(transformation_.begin(), transformation_.end(), matrix);
+  return S_OK;
 }
 
 HRESULT PartElement::AddDrf(IAPDrf* drf) {

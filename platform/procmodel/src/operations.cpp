@@ -14,27 +14,101 @@ bool IsOperation(Kind k) {
   return k == Kind::AssemblyOperation || k == Kind::KinematicOperation || k == Kind::MeasurementOperation;
 }
 
-void WriteResults(XmlWriter& w, const std::vector<ResultEntry>& entries) {
-  for (const ResultEntry& e : entries) {
-    w.BeginSub("result");
-    w.Number("nominal", e.nominal);
-    w.Number("mean", e.mean);
-    w.Number("std", e.stdDev);
-    w.Doubles("values", e.values);
-    w.EndSub();
-  }
-}
-
-void ReadResult(const Record& s, LoadContext& ctx, std::vector<ResultEntry>& entries) {
-  ResultEntry e;
-  ctx.Double(s, "nominal", e.nominal);
-  ctx.Double(s, "mean", e.mean);
-  ctx.Double(s, "std", e.stdDev);
-  ctx.DoubleList(s, "values", e.values);
-  entries.push_back(std::move(e));
-}
-
 }  // namespace
+
+
+// The stored-results calls both operation kinds share; their setters notify
+// no sink (a simulation model is being read while they run).
+#define QX_PM_RESULT_METHODS(Class, I2, I3)                                                        \
+  HRESULT Class::GetResults(int* stored) {                                                         \
+    QX_PM_CALL(I2 "::GetResults");                                                                 \
+    if (!stored) return E_POINTER;                                                                 \
+    *stored = results_.HasValues() ? 1 : 0;                                                        \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT Class::SetResults(IUnknown* results) {                                                   \
+    QX_PM_CALL(I2 "::SetResults", results);                                                        \
+    return results_.SetResults(results);                                                           \
+  }                                                                                                \
+  HRESULT Class::GetNumResultEntries(int* count) {                                                 \
+    QX_PM_CALL(I2 "::GetNumResultEntries");                                                        \
+    if (!count) return E_POINTER;                                                                  \
+    *count = static_cast<int>(results_.hlmContributors.size());                                    \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT Class::RemoveResultEntry(int index) {                                                    \
+    QX_PM_CALL(I2 "::RemoveResultEntry", index);                                                   \
+    return ResultStore::Remove(results_.hlmContributors, index);                                   \
+  }                                                                                                \
+  HRESULT Class::GetNumHlmContributors(int* count) {                                               \
+    QX_PM_CALL(I2 "::GetNumHlmContributors");                                                      \
+    if (!count) return E_POINTER;                                                                  \
+    *count = static_cast<int>(results_.hlmContributors.size());                                    \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT Class::GetHlmContributor(int index, char* name, long size, double* percent, int* drfIndex) { \
+    QX_PM_CALL(I2 "::GetHlmContributor", index);                                                   \
+    return ResultStore::Get(results_.hlmContributors, index, name, size, percent, drfIndex);       \
+  }                                                                                                \
+  HRESULT Class::RemoveHlmContributor(int index) {                                                 \
+    QX_PM_CALL(I2 "::RemoveHlmContributor", index);                                                \
+    return ResultStore::Remove(results_.hlmContributors, index);                                   \
+  }                                                                                                \
+  HRESULT Class::AddHlmContributor(const char* name, double percent, int drfIndex) {               \
+    QX_PM_CALL(I2 "::AddHlmContributor", name, percent, drfIndex);                                 \
+    return ResultStore::Add(results_.hlmContributors, name, percent, drfIndex);                    \
+  }                                                                                                \
+  HRESULT Class::SetNumResultValues(int count) {                                                   \
+    QX_PM_CALL(I2 "::SetNumResultValues", count);                                                  \
+    return results_.SetCount(count);                                                               \
+  }                                                                                                \
+  HRESULT Class::GetNumResultValues(int* count) {                                                  \
+    QX_PM_CALL(I2 "::GetNumResultValues");                                                         \
+    if (!count) return E_POINTER;                                                                  \
+    *count = static_cast<int>(results_.values.size());                                             \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT Class::SetResultValue(int index, double value) {                                         \
+    QX_PM_CALL(I2 "::SetResultValue", index, value);                                              \
+    return results_.SetValue(index, value);                                                        \
+  }                                                                                                \
+  HRESULT Class::GetResultValue(int index, double* value) {                                        \
+    QX_PM_CALL(I2 "::GetResultValue", index);                                                      \
+    return results_.GetValue(index, value);                                                        \
+  }                                                                                                \
+  HRESULT Class::SetResultNominal(double nominal) {                                                \
+    QX_PM_CALL(I2 "::SetResultNominal", nominal);                                                  \
+    HRESULT hr = ResultStore::SetNumber(results_.nominal, nominal);                                \
+    if (SUCCEEDED(hr)) results_.nominalSet = true;                                                 \
+    return hr;                                                                                     \
+  }                                                                                                \
+  HRESULT Class::GetResultNominal(int* isSet, double* nominal) {                                   \
+    QX_PM_CALL(I2 "::GetResultNominal");                                                           \
+    if (!isSet || !nominal) return E_POINTER;                                                      \
+    *isSet = results_.nominalSet ? 1 : 0;                                                          \
+    *nominal = results_.nominal;                                                                   \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT Class::SetResultStdDeviation(double deviation) {                                         \
+    QX_PM_CALL(I3 "::SetResultStdDeviation", deviation);                                           \
+    return ResultStore::SetNumber(results_.stdDev, deviation);                                     \
+  }                                                                                                \
+  HRESULT Class::GetResultStdDeviation(double* deviation) {                                        \
+    QX_PM_CALL(I3 "::GetResultStdDeviation");                                                      \
+    if (!deviation) return E_POINTER;                                                              \
+    *deviation = results_.stdDev;                                                                  \
+    return S_OK;                                                                                   \
+  }                                                                                                \
+  HRESULT Class::SetHlmValue(double value) {                                                       \
+    QX_PM_CALL(I3 "::SetHlmValue", value);                                                         \
+    return ResultStore::SetNumber(results_.hlm, value);                                            \
+  }                                                                                                \
+  HRESULT Class::GetHlmValue(double* value) {                                                      \
+    QX_PM_CALL(I3 "::GetHlmValue");                                                                \
+    if (!value) return E_POINTER;                                                                  \
+    *value = results_.hlm;                                                                         \
+    return S_OK;                                                                                   \
+  }
 
 // ---- operations ---------------------------------------------------------------------------
 
@@ -57,7 +131,7 @@ void OperationElement::WriteFields(XmlWriter& w) const {
     w.Number("limitsSpecified", static_cast<long long>(m.limitsSpecified));
     w.EndSub();
   }
-  WriteResults(w, resultEntries_);
+  results_.Write(w);
 }
 
 bool OperationElement::ReadFields(const Record& r, LoadContext& ctx) {
@@ -79,10 +153,9 @@ bool OperationElement::ReadFields(const Record& r, LoadContext& ctx) {
       ctx.Double(s, "high", measurement_.high);
       ctx.Long(s, "relative", measurement_.relative);
       ctx.Long(s, "limitsSpecified", measurement_.limitsSpecified);
-    } else if (s.tag == "result") {
-      ReadResult(s, ctx, resultEntries_);
     }
   }
+  if (!ctx.failed()) results_.Read(r, ctx);
   return !ctx.failed();
 }
 
@@ -190,6 +263,72 @@ HRESULT OperationElement::SetStateFlag(int flag) {
   return S_OK;
 }
 
+HRESULT OperationElement::GetMeasurementDirection(double* ijk) {
+  QX_PM_CALL("IAPMeasurementOperation::GetMeasurementDirection");
+  if (!ijk) return E_POINTER;
+  for (int i = 0; i < 3; ++i) ijk[i] = measurement_.direction[static_cast<std::size_t>(i)];
+  return S_OK;
+}
+
+HRESULT OperationElement::SetResultMean(double mean) {
+  QX_PM_CALL("IAPMeasurementOperation4::SetResultMean", mean);
+  return ResultStore::SetNumber(results_.mean, mean);
+}
+
+HRESULT OperationElement::GetResultMean(double* mean) {
+  QX_PM_CALL("IAPMeasurementOperation4::GetResultMean");
+  if (!mean) return E_POINTER;
+  *mean = results_.mean;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetMeanShiftValue(double value) {
+  QX_PM_CALL("IAPMeasurementOperation4::SetMeanShiftValue", value);
+  return ResultStore::SetNumber(results_.shift, value);
+}
+
+HRESULT OperationElement::GetMeanShiftValue(double* value) {
+  QX_PM_CALL("IAPMeasurementOperation4::GetMeanShiftValue");
+  if (!value) return E_POINTER;
+  *value = results_.shift;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetMeanShiftValue2(double value) {
+  QX_PM_CALL("IAPMeasurementOperation4::SetMeanShiftValue2", value);
+  return ResultStore::SetNumber(results_.shift2, value);
+}
+
+HRESULT OperationElement::GetMeanShiftValue2(double* value) {
+  QX_PM_CALL("IAPMeasurementOperation4::GetMeanShiftValue2");
+  if (!value) return E_POINTER;
+  *value = results_.shift2;
+  return S_OK;
+}
+
+HRESULT OperationElement::GetNumMeanShiftContributors(int* count) {
+  QX_PM_CALL("IAPMeasurementOperation4::GetNumMeanShiftContributors");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(results_.shiftContributors.size());
+  return S_OK;
+}
+
+HRESULT OperationElement::GetMeanShiftContributor(int index, char* name, long size, double* percent,
+                                                  int* drfIndex) {
+  QX_PM_CALL("IAPMeasurementOperation4::GetMeanShiftContributor", index);
+  return ResultStore::Get(results_.shiftContributors, index, name, size, percent, drfIndex);
+}
+
+HRESULT OperationElement::RemoveMeanShiftContributor(int index) {
+  QX_PM_CALL("IAPMeasurementOperation4::RemoveMeanShiftContributor", index);
+  return ResultStore::Remove(results_.shiftContributors, index);
+}
+
+HRESULT OperationElement::AddMeanShiftContributor(const char* name, double percent, int drfIndex) {
+  QX_PM_CALL("IAPMeasurementOperation4::AddMeanShiftContributor", name, percent, drfIndex);
+  return ResultStore::Add(results_.shiftContributors, name, percent, drfIndex);
+}
+
 HRESULT OperationElement::GetMeasurementType(APMeasureType* type) {
   QX_PM_CALL("IAPMeasurementOperation::GetMeasurementType");
   if (!type) return E_POINTER;
@@ -197,31 +336,7 @@ HRESULT OperationElement::GetMeasurementType(APMeasureType* type) {
   return S_OK;
 }
 
-HRESULT OperationElement::GetResults(IUnknown** results) {
-  if (HRESULT hr = ClearOut(results); FAILED(hr)) return hr;
-  QX_PM_CALL("IAPMeasurementOperation2::GetResults");
-  return results_.CopyTo(results);
-}
-
-HRESULT OperationElement::SetResults(IUnknown* results) {
-  QX_PM_CALL("IAPMeasurementOperation2::SetResults", results);
-  results_ = results;
-  return S_OK;
-}
-
-HRESULT OperationElement::GetNumResultEntries(int* count) {
-  QX_PM_CALL("IAPMeasurementOperation2::GetNumResultEntries");
-  if (!count) return E_POINTER;
-  *count = static_cast<int>(resultEntries_.size());
-  return S_OK;
-}
-
-HRESULT OperationElement::RemoveResultEntry(int index) {
-  QX_PM_CALL("IAPMeasurementOperation2::RemoveResultEntry", index);
-  if (index < 0 || index >= static_cast<int>(resultEntries_.size())) return E_INVALIDARG;
-  resultEntries_.erase(resultEntries_.begin() + index);
-  return S_OK;
-}
+QX_PM_RESULT_METHODS(OperationElement, "IAPMeasurementOperation2", "IAPMeasurementOperation3")
 
 // ---- constraints ------------------------------------------------------------------------------
 
@@ -457,7 +572,7 @@ void CustomOperationElement::WriteFields(XmlWriter& w) const {
     w.Text("value", v.value);
     w.EndSub();
   }
-  WriteResults(w, resultEntries_);
+  results_.Write(w);
 }
 
 bool CustomOperationElement::ReadFields(const Record& r, LoadContext& ctx) {
@@ -484,10 +599,9 @@ bool CustomOperationElement::ReadFields(const Record& r, LoadContext& ctx) {
       ctx.Text(s, "label", v.label);
       ctx.Text(s, "value", v.value);
       values_.push_back(std::move(v));
-    } else if (s.tag == "result") {
-      ReadResult(s, ctx, resultEntries_);
     }
   }
+  if (!ctx.failed()) results_.Read(r, ctx);
   return !ctx.failed();
 }
 
@@ -725,29 +839,13 @@ HRESULT CustomOperationElement::SetActive(long active) {
   return S_OK;
 }
 
-HRESULT CustomOperationElement::GetResults(IUnknown** results) {
-  if (HRESULT hr = ClearOut(results); FAILED(hr)) return hr;
-  QX_PM_CALL("IAPCustomOperation2::GetResults");
-  return results_.CopyTo(results);
-}
+QX_PM_RESULT_METHODS(CustomOperationElement, "IAPCustomOperation2", "IAPCustomOperation3")
 
-HRESULT CustomOperationElement::SetResults(IUnknown* results) {
-  QX_PM_CALL("IAPCustomOperation2::SetResults", results);
-  results_ = results;
-  return S_OK;
-}
-
-HRESULT CustomOperationElement::GetNumResultEntries(int* count) {
-  QX_PM_CALL("IAPCustomOperation2::GetNumResultEntries");
+// A custom operation stores no mean-shift contributors.
+HRESULT CustomOperationElement::GetNumMeanShiftContributors(int* count) {
+  QX_PM_CALL("IAPCustomOperation3::GetNumMeanShiftContributors");
   if (!count) return E_POINTER;
-  *count = static_cast<int>(resultEntries_.size());
-  return S_OK;
-}
-
-HRESULT CustomOperationElement::RemoveResultEntry(int index) {
-  QX_PM_CALL("IAPCustomOperation2::RemoveResultEntry", index);
-  if (index < 0 || index >= static_cast<int>(resultEntries_.size())) return E_INVALIDARG;
-  resultEntries_.erase(resultEntries_.begin() + index);
+  *count = 0;
   return S_OK;
 }
 

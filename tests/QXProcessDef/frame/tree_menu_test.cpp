@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, "Export"},
         DispatchCase{33023, kRoot, "Update"},
         DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, ""},
-        DispatchCase{33032, kPart, "Animate PC"}, DispatchCase{33036, kPart, "Animate PC"},
+        DispatchCase{33032, kPart, ""}, DispatchCase{33036, kPart, ""},
         DispatchCase{33062, kRoot, ""}, DispatchCase{33063, kRoot, ""},
         DispatchCase{33064, kRoot, ""},
         DispatchCase{33066, kRoot, ""},
@@ -317,11 +317,13 @@ TEST_F(TreeMenuTest, DeleteStoredResultsReachesEveryMeasurement) {
   std::vector<CComPtr<IAPNode>> meas = {b.Measurement(nullptr, "Top", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1),
                                         b.Measurement(part, "Inside", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1),
                                         b.Measurement(group, "Grouped", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1)};
-  CComPtr<IAPPointerList> results = qx::procmodel::NewPointerList();
   for (auto& m : meas) {
     CComPtr<IAPMeasurementOperation2> m2;
     m->QueryInterface(IID_IAPMeasurementOperation2, reinterpret_cast<void**>(&m2));
-    ASSERT_EQ(m2->SetResults(results), S_OK);
+    ASSERT_EQ(m2->SetNumResultValues(2), S_OK);
+    ASSERT_EQ(m2->SetResultValue(1, 0.25), S_OK);
+    ASSERT_EQ(m2->AddHlmContributor("Body", 60.0, -500), S_OK);
+    ASSERT_EQ(m2->AddHlmContributor("Body:A", 40.0, -500), S_OK);
   }
   documents.emplace_back(b.document());
   ULONG view = host->OpenView(b.document());
@@ -334,11 +336,74 @@ TEST_F(TreeMenuTest, DeleteStoredResultsReachesEveryMeasurement) {
   for (auto& m : meas) {
     CComPtr<IAPMeasurementOperation2> m2;
     m->QueryInterface(IID_IAPMeasurementOperation2, reinterpret_cast<void**>(&m2));
-    CComPtr<IUnknown> left;
-    m2->GetResults(&left);
-    EXPECT_FALSE(left);
+    int stored = 1, values = 1, contributors = 1;
+    m2->GetResults(&stored);
+    m2->GetNumResultValues(&values);
+    m2->GetNumHlmContributors(&contributors);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(values, 0);
+    EXPECT_EQ(contributors, 0);
   }
   EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
+}
+
+// Only a custom measurement operation's values count as stored results; a
+// custom assembly operation's are neither offered nor left.
+TEST_F(TreeMenuTest, StoredResultsOfCustomOperationsCountByKind) {
+  Builder b;
+  auto custom = [&](const char* name, int kind) {
+    CComPtr<IAPNode> node;
+    EXPECT_TRUE(SUCCEEDED(b.document()->CreateProcessElement(CLSID_APCustomOperation, IID_IAPNode,
+                                                             reinterpret_cast<void**>(&node))));
+    CComQIPtr<IAPElement>(node.p)->SetName(name);
+    CComQIPtr<IAPCustomOperation>(node.p)->SetKind(kind);
+    EXPECT_TRUE(SUCCEEDED(b.document()->AddChild(b.root(), node)));
+    CComQIPtr<IAPCustomOperation2> op(node.p);
+    EXPECT_EQ(op->SetNumResultValues(1), S_OK);
+    return op;
+  };
+  CComQIPtr<IAPCustomOperation2> assembler = custom("Assembler", 2);
+  documents.emplace_back(b.document());
+  ULONG view = host->OpenView(b.document());
+  host->ActivateView(view);
+  mgr = ManagerOf(view);
+  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
+  CComQIPtr<IAPCustomOperation2> measurer = custom("Measurer", 1);
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "enabled");
+  EXPECT_TRUE(Tree().OnDeleteStoredResults());
+  int stored = 1;
+  measurer->GetResults(&stored);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
+}
+
+// The principal-component animation of a part: the part and its root
+// through the view's three calls, with the high-low preferences.
+TEST_F(TreeMenuTest, PrincipalComponentAnimatesThePartInTheProcess) {
+  OpenSample();
+  host->GetJournal().Enable(true);
+  host->GetJournal().Clear();
+  qx::afx::Agent().ClearShown();
+  EXPECT_TRUE(Tree().OnAnimatePrincipalComponent(Find("Process/Cover"), 2));
+  std::vector<std::string> calls;
+  for (const auto& c : host->GetJournal().Calls())
+    if (c.name.rfind("IProcessViewManager7::", 0) == 0) calls.push_back(c.name + "(" + c.args + ")");
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "IProcessViewManager7::InitPrincipalComponentAnimation(\"Process\", 2, 5, 2)",
+                       "IProcessViewManager7::AnimatePrincipalComponent(\"Cover\", 3)",
+                       "IProcessViewManager7::EndPrincipalComponentAnimation(1)"}));
+  EXPECT_TRUE(Boxes().empty());
+  // Not a geometry node: the user is told.
+  EXPECT_FALSE(Tree().OnAnimatePrincipalComponent(Find("Process/Cover Gap"), 0));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Failed to Retrieve the Geom Node from the TreeView.");
+  // A failing start ends the command without the other two calls.
+  host->GetJournal().Clear();
+  host->GetJournal().InjectFault("IProcessViewManager7::InitPrincipalComponentAnimation", 1, E_FAIL);
+  EXPECT_TRUE(Tree().OnAnimatePrincipalComponent(Find("Process/Cover"), 0));
+  EXPECT_EQ(host->GetJournal().Names("IProcessViewManager7::"),
+            std::vector<std::string>{"IProcessViewManager7::InitPrincipalComponentAnimation"});
 }
 
 TEST_F(TreeMenuTest, ShowAndHideByKindFollowTheirFlags) {

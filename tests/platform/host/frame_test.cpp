@@ -103,7 +103,7 @@ TEST_F(ToolBarTest, DynamicSetsAreFetchedFromTheOwner) {
   EXPECT_EQ(module->nextSet, 2u) << "asked once per set";
 }
 
-TEST_F(ToolBarTest, ButtonsAreInsertedAtTheirPositionAndRemovedById) {
+TEST_F(ToolBarTest, ButtonsAreInsertedAtTheirPositionAndRemovedByList) {
   struct Case {
     const char* what;
     int position;
@@ -117,6 +117,10 @@ TEST_F(ToolBarTest, ButtonsAreInsertedAtTheirPositionAndRemovedById) {
       {"negative appends", -1, {32866}, {}, {32863, 32864, 32865, 0, 32873, 32866}},
       {"past the end appends", 99, {32866}, {}, {32863, 32864, 32865, 0, 32873, 32866}},
       {"removal takes the first of each id", -1, {32863}, {32863, 32999}, {32864, 32865, 0, 32873, 32863}},
+      // The set's own separator (index 3) stays when a group's goes.
+      {"a group with its separator goes whole", 5, {0, 32866, 32867}, {0, 32866, 32867},
+       {32863, 32864, 32865, 0, 32873}},
+      {"separators of a list not found whole stay", 5, {0, 32866}, {32866, 0}, {32863, 32864, 32865, 0, 32873, 0}},
   };
   const std::vector<UINT> initial = Simulation();
   for (const auto& c : cases) {

@@ -83,31 +83,34 @@ TEST(Journal, InjectedFailureLeavesHostStateUnchanged) {
   EXPECT_EQ(host.Frame().SecondaryWindows().size(), 2u);
 }
 
-// Transcripts must not depend on addresses: objects are numbered, or named
-// by the describer the host program sets.
+// Transcripts must not depend on addresses: elements go by name, other
+// objects are numbered, or everything is named by the describer the host
+// program sets.
 TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
   qx::host::Host host;
   IProcessViewManager* view = host.View(host.AddView());
-  CComPtr<IAPElement> e1 = hosttest::MakeElement("Hole 1"), e2 = hosttest::MakeElement("Pin 2");
-  view->CreatePDocElementAnn(e2);  // before the journal is on: numbers nothing
+  CComPtr<IAPElement> e1 = hosttest::MakeElement("Hole 1");
+  CComPtr<hosttest::RecordingSinks> s1 = qx::MakeObject<hosttest::RecordingSinks>();
+  CComPtr<hosttest::RecordingSinks> s2 = qx::MakeObject<hosttest::RecordingSinks>();
+  view->RegisterPViewPickSink(s2);  // before the journal is on: numbers nothing
   host.GetJournal().Enable(true);
+  view->RegisterPViewPickSink(s1);
+  view->RegisterPViewPickSink(s2);
+  view->UnregisterPViewPickSink(s1);
   view->CreatePDocElementAnn(e1);
-  view->CreatePDocElementAnn(e2);
-  view->HighlightPDocElementAnn(e1, 1);
-  host.GetJournal().SetDescriber([](IUnknown* u) {
-    CComQIPtr<IAPElement> e(u);
-    char name[64] = "";
-    if (e) e->GetName(name, sizeof name);
-    return "\"" + std::string(name) + "\"";
-  });
-  view->ShowPDocElementAnn(e2);
+  // Asked through another of its interfaces, an element keeps its name.
+  view->AnimateStepByStepInit(CComQIPtr<IAPGeometryNode>(e1.p));
+  host.GetJournal().SetDescriber([](IUnknown*) { return std::string("x"); });
+  view->ShowPDocElementAnn(e1);
   view->CreatePDocElementAnn(nullptr);
 
   EXPECT_EQ(host.GetJournal().Text(),
-            "IProcessViewManager::CreatePDocElementAnn(#1)\n"
-            "IProcessViewManager::CreatePDocElementAnn(#2)\n"
-            "IProcessViewManager::HighlightPDocElementAnn(#1, 1)\n"
-            "IProcessViewManager::ShowPDocElementAnn(\"Pin 2\")\n"
+            "IProcessViewManager::RegisterPViewPickSink(#1)\n"
+            "IProcessViewManager::RegisterPViewPickSink(#2)\n"
+            "IProcessViewManager::UnregisterPViewPickSink(#1)\n"
+            "IProcessViewManager::CreatePDocElementAnn(\"Hole 1\")\n"
+            "IProcessViewManager::AnimateStepByStepInit(\"Hole 1\")\n"
+            "IProcessViewManager::ShowPDocElementAnn(x)\n"
             "IProcessViewManager::CreatePDocElementAnn(null)\n");
 }
 

@@ -68,8 +68,8 @@ std::set<std::string> FeatureWith(std::initializer_list<const char*> more) {
 }
 
 const KindCase kKinds[] = {
-    {"assembly", &CLSID_APAssembly, {"IAPNode", "IAPAssembly"}},
-    {"part", &CLSID_APPart, {"IAPNode", "IAPPart", "IAPPart2"}},
+    {"assembly", &CLSID_APAssembly, {"IAPNode", "IAPAssembly", "IAPGeometryNode"}},
+    {"part", &CLSID_APPart, {"IAPNode", "IAPPart", "IAPPart2", "IAPGeometryNode"}},
     {"group", &CLSID_APGroupNode, {"IAPNode", "IAPGroupNode"}},
     {"geometry", &CLSID_APGeometryNode, {"IAPNode", "IAPGeometryNode"}},
     {"tolerance library node", &CLSID_APToleranceLibraryNode, {"IAPNode", "IAPToleranceLibraryNode"}},

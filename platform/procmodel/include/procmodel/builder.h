@@ -69,6 +69,8 @@ class Builder {
   CComPtr<IAPNode> Measurement(IAPNode* parent, const char* name, APMeasureType type,
                                std::initializer_list<IAPNode*> from, std::initializer_list<IAPNode*> to,
                                double low, double high);
+  // The direction a measurement measures along (default 0, 0, 1).
+  void SetMeasurementDirection(IAPNode* measurement, Vec3 direction);
 
   // The category a geometric characteristic belongs to.
   static APTolCategoryType CategoryOf(int characteristic);

@@ -61,6 +61,12 @@ struct IAPPart : IUnknown {
   virtual HRESULT GetNumDrfs(int* count) = 0;
   virtual HRESULT GetDrf(int index, IAPDrf** drf) = 0;
   virtual HRESULT AddDrf(IAPDrf* drf) = 0;
+  // The part's placement: twelve doubles, the rotation row by row, then the
+  // translation. A new part has the identity. E_INVALIDARG (nothing kept)
+  // for a value that is no finite number. Sends no document event: the
+  // simulation start resets placements and an event would end the mode.
+  virtual HRESULT SetTransformation(const double* matrix) = 0;
+  virtual HRESULT GetTransformation(double* matrix) = 0;
 
  protected:
   ~IAPPart() = default;
@@ -182,21 +188,51 @@ struct IAPCustomOperation : IUnknown {
   ~IAPCustomOperation() = default;
 };
 
-// Active state and the stored simulation results (an object of the
-// simulation model, held by reference; null clears).
+// Active state and the stored simulation results: sample values with their
+// nominal and the HLM contributors (the result entries). Setters send no
+// document event: the results are copied while a simulation model, which a
+// document event would drop, is being read.
 struct IAPCustomOperation2 : IAPCustomOperation {
   virtual HRESULT GetActive(long* active) = 0;
   virtual HRESULT SetActive(long active) = 0;
-  virtual HRESULT GetResults(IUnknown** results) = 0;
+  // *stored is nonzero while values are stored.
+  virtual HRESULT GetResults(int* stored) = 0;
+  // Null empties the stored values (count 0); any other argument is refused
+  // (E_INVALIDARG): values come through SetNumResultValues and SetResultValue.
   virtual HRESULT SetResults(IUnknown* results) = 0;
+  // The HLM contributors (result entries): compound name (into size bytes;
+  // S_FALSE when cut), percent and DRF index (-500 for a node), in the order
+  // added.
   virtual HRESULT GetNumResultEntries(int* count) = 0;
   virtual HRESULT RemoveResultEntry(int index) = 0;
+  virtual HRESULT GetNumHlmContributors(int* count) = 0;
+  virtual HRESULT GetHlmContributor(int index, char* name, long size, double* percent, int* drfIndex) = 0;
+  virtual HRESULT RemoveHlmContributor(int index) = 0;
+  // E_INVALIDARG for a null name or a percent that is no finite number.
+  virtual HRESULT AddHlmContributor(const char* name, double percent, int drfIndex) = 0;
+  // The number of values: the values at indexes below it stay, new ones are
+  // 0. E_INVALIDARG below 0.
+  virtual HRESULT SetNumResultValues(int count) = 0;
+  virtual HRESULT GetNumResultValues(int* count) = 0;
+  // E_INVALIDARG for an index outside the count or a value that is no finite
+  // number.
+  virtual HRESULT SetResultValue(int index, double value) = 0;
+  virtual HRESULT GetResultValue(int index, double* value) = 0;
+  virtual HRESULT SetResultNominal(double nominal) = 0;
+  // *isSet is nonzero once a nominal was stored.
+  virtual HRESULT GetResultNominal(int* isSet, double* nominal) = 0;
 
  protected:
   ~IAPCustomOperation2() = default;
 };
 
 struct IAPCustomOperation3 : IAPCustomOperation2 {
+  virtual HRESULT SetResultStdDeviation(double deviation) = 0;
+  virtual HRESULT GetResultStdDeviation(double* deviation) = 0;
+  virtual HRESULT SetHlmValue(double value) = 0;
+  virtual HRESULT GetHlmValue(double* value) = 0;
+  virtual HRESULT GetNumMeanShiftContributors(int* count) = 0;
+
  protected:
   ~IAPCustomOperation3() = default;
 };
@@ -212,19 +248,61 @@ struct IAPCustomOperation4 : IUnknown {
 
 struct IAPMeasurementOperation : IUnknown {
   virtual HRESULT GetMeasurementType(APMeasureType* type) = 0;
+  // The direction along which types 1 and 13 to 14 measure (three doubles).
+  virtual HRESULT GetMeasurementDirection(double* ijk) = 0;
 
  protected:
   ~IAPMeasurementOperation() = default;
 };
 
+// The stored simulation results, as on IAPCustomOperation2: sample values
+// with their nominal, the HLM contributors (the result entries). Setters send
+// no document event.
 struct IAPMeasurementOperation2 : IAPMeasurementOperation {
-  virtual HRESULT GetResults(IUnknown** results) = 0;
+  virtual HRESULT GetResults(int* stored) = 0;
   virtual HRESULT SetResults(IUnknown* results) = 0;
   virtual HRESULT GetNumResultEntries(int* count) = 0;
   virtual HRESULT RemoveResultEntry(int index) = 0;
+  virtual HRESULT GetNumHlmContributors(int* count) = 0;
+  virtual HRESULT GetHlmContributor(int index, char* name, long size, double* percent, int* drfIndex) = 0;
+  virtual HRESULT RemoveHlmContributor(int index) = 0;
+  virtual HRESULT AddHlmContributor(const char* name, double percent, int drfIndex) = 0;
+  virtual HRESULT SetNumResultValues(int count) = 0;
+  virtual HRESULT GetNumResultValues(int* count) = 0;
+  virtual HRESULT SetResultValue(int index, double value) = 0;
+  virtual HRESULT GetResultValue(int index, double* value) = 0;
+  virtual HRESULT SetResultNominal(double nominal) = 0;
+  virtual HRESULT GetResultNominal(int* isSet, double* nominal) = 0;
 
  protected:
   ~IAPMeasurementOperation2() = default;
+};
+
+struct IAPMeasurementOperation3 : IAPMeasurementOperation2 {
+  virtual HRESULT SetResultStdDeviation(double deviation) = 0;
+  virtual HRESULT GetResultStdDeviation(double* deviation) = 0;
+  virtual HRESULT SetHlmValue(double value) = 0;
+  virtual HRESULT GetHlmValue(double* value) = 0;
+
+ protected:
+  ~IAPMeasurementOperation3() = default;
+};
+
+// Mean and mean shift: two values and the contributors, as the HLM ones.
+struct IAPMeasurementOperation4 : IAPMeasurementOperation3 {
+  virtual HRESULT SetResultMean(double mean) = 0;
+  virtual HRESULT GetResultMean(double* mean) = 0;
+  virtual HRESULT SetMeanShiftValue(double value) = 0;
+  virtual HRESULT GetMeanShiftValue(double* value) = 0;
+  virtual HRESULT SetMeanShiftValue2(double value) = 0;
+  virtual HRESULT GetMeanShiftValue2(double* value) = 0;
+  virtual HRESULT GetNumMeanShiftContributors(int* count) = 0;
+  virtual HRESULT GetMeanShiftContributor(int index, char* name, long size, double* percent, int* drfIndex) = 0;
+  virtual HRESULT RemoveMeanShiftContributor(int index) = 0;
+  virtual HRESULT AddMeanShiftContributor(const char* name, double percent, int drfIndex) = 0;
+
+ protected:
+  ~IAPMeasurementOperation4() = default;
 };
 
 // An ordered group of measurement operations (held by reference).

@@ -55,9 +55,10 @@ class Journal {
   std::string Text() const;
 
   // How an object argument (element, sink) is shown: by the describer when
-  // one is set (the host program names elements), else "#n", numbered in the
-  // order objects first appear while the journal is on, so a transcript does
-  // not depend on addresses. Null is "null".
+  // one is set; else a process-model element by its quoted name, and any
+  // other object as "#n", numbered in the order objects first appear while
+  // the journal is on, so a transcript does not depend on addresses. Null is
+  // "null".
   std::string Describe(IUnknown* object);
   void SetDescriber(std::function<std::string(IUnknown*)> describer) { describer_ = std::move(describer); }
 

@@ -4,6 +4,7 @@
 // element, and sends its sinks' callbacks when the host program or a test
 // asks.
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -163,12 +164,90 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // IProcessViewManager6
   HRESULT DisplayScanPoint(IAPElement* element, int shape, double size, const double* colour) override;
   HRESULT FreeStoredResults() override;
+  // Simulation services
+  HRESULT BindIKytSimModel(IKytSimModel* model) override;
+  HRESULT InitializeMeasurementReports() override;
+  HRESULT CreateAllMeasIcons(int kind) override;
+  HRESULT CreateAMeasurementAnnotation(IAPElement* measurement, int kind) override;
+  HRESULT RemoveAMeasurementAnnotation(IAPElement* measurement, int kind) override;
+  HRESULT WriteTextReportFile() override;
+  HRESULT DrawHistogramRpt(IAPElement* measurement) override;
+  HRESULT DrawProcessRpt(IAPElement* measurement) override;
+  HRESULT DrawHLMRpt(IAPElement* measurement) override;
+  HRESULT ChangeFeatureMaterial(IAPElement* feature) override;
+  HRESULT ChangePartMaterial(IAPElement* part) override;
+  HRESULT AnimateMonteCarloInit(IAPGeometryNode* node, float amplification, LONG justSimulate, LONG showStatus) override;
+  HRESULT AnimateMonteCarloSims(int count) override;
+  HRESULT AnimateMonteCarloNomSim() override;
+  HRESULT AnimateMonteCarloFree() override;
+  HRESULT AnimateStepByStepInit(IAPGeometryNode* node) override;
+  HRESULT AnimateStepByStepSetPrefs(int steps, int pauseMs, LONG showProblems) override;
+  HRESULT AnimateStepByStepAssembleNext() override;
+  HRESULT AnimateStepByStepExplodePrevious() override;
+  HRESULT AnimateStepByStepAssembleCycles(int cycles) override;
+  HRESULT AnimateStepByStepExplodeCycles(int cycles) override;
+  HRESULT AnimateStepByStepAssembleAll() override;
+  HRESULT AnimateStepByStepExplodeAll() override;
+  HRESULT AnimateStepByStepGetStatus(LONG* assembleNext, LONG* explodePrevious, LONG* allAssembled, LONG* allExploded) override;
+  HRESULT AnimateStepByStepFree() override;
+  HRESULT AnimateHighLowInit(IAPGeometryNode* node, float amplification, int steps) override;
+  HRESULT AnimateHighLowSimsForMeasOp(IAPElement* measurement, int cycles) override;
+  HRESULT AnimateHighLowHighForMeasOp(IAPElement* measurement) override;
+  HRESULT AnimateHighLowLowForMeasOp(IAPElement* measurement) override;
+  HRESULT AnimateHighLowFree(LONG resetToNominal) override;
+  HRESULT InitializeStoredMeasurementReports() override;
+  HRESULT PrintHistogramReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
+  HRESULT PrintProcessReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
+  HRESULT PrintHlmReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
+  HRESULT EndMonteCarloAnimations() override;
+  HRESULT PerformHlmAnalysisWithStatus(LONG showStatus) override;
+  HRESULT GetSkipResultsFlag(LONG* skip) override;
+  HRESULT SetSkipResultsFlag(LONG skip) override;
+  HRESULT PerformMeanShiftAnalysis() override;
+  HRESULT DrawMeanShiftRpt(IAPElement* measurement) override;
   // IProcessViewManager7
   HRESULT InitPrincipalComponentAnimation(IAPGeometryNode* root, float amplitude, int steps, int component) override;
   HRESULT AnimatePrincipalComponent(IAPGeometryNode* part, int cycles) override;
   HRESULT EndPrincipalComponentAnimation(LONG restore) override;
   HRESULT SetAnnotationLeaderLine(LONG use) override;
   HRESULT SetShowMeasurementDescription(LONG show) override;
+
+  // Host side: the simulation services.
+  // What the view holds of one measurement for its reports.
+  struct MeasurementReport {
+    CComPtr<IAPElement> element;
+    std::string name;
+    std::vector<double> values;
+    double mean = 0, deviation = 0;
+    bool nominalSet = false;
+    double nominal = 0;
+    bool hlmSet = false;
+    double hlm = 0;
+    bool shiftSet = false;
+    double shift = 0, shift2 = 0;
+    std::vector<int> annotations;  // MeasurementAnnType kinds shown
+  };
+  IKytSimModel* BoundModel() const { return model_; }
+  const std::vector<MeasurementReport>& Reports() const { return reports_; }
+  bool ReportsFromStore() const { return reportsFromStore_; }
+  const std::vector<int>& MeasIconKinds() const { return measIcons_; }
+  // The switch the user sets to skip what follows a run.
+  void SetSkipResults(LONG skip) { skipResults_ = skip; }
+  LONG SkipResults() const { return skipResults_; }
+  bool MonteCarloAnimating() const { return monteCarlo_; }
+  bool BuildAnimating() const { return stepping_; }
+  // Assembly operations of the build and how many of them are assembled.
+  int BuildOperationCount() const { return static_cast<int>(buildOperations_.size()); }
+  int BuildAssembled() const { return assembled_; }
+  bool HighLowAnimating() const { return highLow_; }
+  // Each simulation action as a line ("Monte Carlo: 500 samples, 498
+  // accepted", "High build of Cover Gap: 15.061000"), in order; the host
+  // program prints them. A sink, when set, gets each line as it happens.
+  const std::vector<std::string>& Actions() const { return actions_; }
+  void ClearActions() { actions_.clear(); }
+  void SetActionSink(std::function<void(const std::string&)> sink) { actionSink_ = std::move(sink); }
+  // The text of the report file WriteTextReportFile writes.
+  std::string TextReport() const;
 
   // Host side: what the view shows.
   // The element's display; all false for an element never named.
@@ -223,6 +302,32 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
     ElementDisplay display;
   };
   ElementDisplay& Of(IAPElement* element);
+  void Act(std::string line);
+  std::string NameOf(IUnknown* element);
+  MeasurementReport* ReportOf(IAPElement* measurement);
+  HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);
+  HRESULT DrawReport(const char* method, const char* kind, IAPElement* measurement, bool needsHlm,
+                     bool needsShift);
+  HRESULT PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
+                      const char* device, const char* file);
+  HRESULT HighLowBuild(IAPElement* measurement, int sign);
+  // The measurement operations below the document's process root, in order.
+  std::vector<CComPtr<IAPElement>> Measurements();
+
+  CComPtr<IKytSimModel> model_;
+  std::vector<MeasurementReport> reports_;
+  bool reportsFromStore_ = false;
+  std::vector<int> measIcons_;
+  LONG skipResults_ = 0;
+  bool monteCarlo_ = false;
+  bool stepping_ = false;
+  int buildSteps_ = 1, buildPause_ = 0;
+  LONG showProblems_ = 0;
+  std::vector<CComPtr<IAPElement>> buildOperations_;
+  int assembled_ = 0;
+  bool highLow_ = false;
+  std::vector<std::string> actions_;
+  std::function<void(const std::string&)> actionSink_;
   std::map<IAPElement*, Shown> elements_;
   std::vector<int> annotationPrefs_;
   std::vector<int> removedMeasIcons_;

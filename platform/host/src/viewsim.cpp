@@ -1,0 +1,573 @@
+// The process view's simulation services: runs of the bound model, the
+// measurement reports, and the build, Monte Carlo and high-low animations.
+// Nothing is drawn; every action becomes a line the host program prints.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "afx/useragent.h"
+#include "com/creation.h"
+#include "files/atomic_file.h"
+#include "hostimpl/view.h"
+#include "procmodel/nodes.h"
+
+namespace qx::host {
+
+namespace {
+
+template <class I>
+CComPtr<I> As(IUnknown* p) {
+  CComPtr<I> q;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
+  return q;
+}
+
+std::string Format(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+void Walk(IAPDocument* doc, IAPNode* node, const IID& iid, std::vector<CComPtr<IAPElement>>& out, int depth = 0) {
+  int n = 0;
+  if (depth > 256 || FAILED(doc->GetNumChildren(node, &n))) return;
+  for (int i = 0; i < n; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(doc->GetChild(node, i, &child)) || !child) continue;
+    CComPtr<IUnknown> answer;
+    if (SUCCEEDED(child->QueryInterface(iid, reinterpret_cast<void**>(&answer))) && answer)
+      out.push_back(As<IAPElement>(child));
+    Walk(doc, child, iid, out, depth + 1);
+  }
+}
+
+bool Same(IUnknown* a, IUnknown* b) { return As<IUnknown>(a) == As<IUnknown>(b); }
+
+}  // namespace
+
+void ProcessView::Act(std::string line) {
+  if (actionSink_) actionSink_(line);
+  actions_.push_back(std::move(line));
+}
+
+std::string ProcessView::NameOf(IUnknown* element) {
+  CComPtr<IAPElement> e = As<IAPElement>(element);
+  char name[AP_NAME_BUFFER] = "";
+  if (e) e->GetName(name, sizeof name);
+  return name;
+}
+
+std::vector<CComPtr<IAPElement>> ProcessView::Measurements() {
+  std::vector<CComPtr<IAPElement>> out;
+  IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
+  CComPtr<IAPPointerList> roots;
+  if (!doc || FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, 1, IID_IAPPointerList,
+                                         reinterpret_cast<void**>(&roots))) ||
+      !roots || FAILED(doc->GetRoots(roots)))
+    return out;
+  CComPtr<IAPNode> root;
+  if (SUCCEEDED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) && root)
+    Walk(doc, root, IID_IAPMeasurementOperation, out);
+  return out;
+}
+
+ProcessView::MeasurementReport* ProcessView::ReportOf(IAPElement* measurement) {
+  for (MeasurementReport& r : reports_)
+    if (Same(r.element, measurement)) return &r;
+  return nullptr;
+}
+
+HRESULT ProcessView::RunnableModel(CComPtr<IKytSimModelRun>& run) {
+  if (!model_) return E_FAIL;
+  run = As<IKytSimModelRun>(model_);
+  return run ? S_OK : E_FAIL;
+}
+
+HRESULT ProcessView::BindIKytSimModel(IKytSimModel* model) {
+  HRESULT hr = Enter("IProcessViewManager::BindIKytSimModel", FormatArgs(Name(model)));
+  if (FAILED(hr)) return hr;
+  model_ = model;
+  reports_.clear();
+  reportsFromStore_ = false;
+  return S_OK;
+}
+
+HRESULT ProcessView::InitializeMeasurementReports() {
+  HRESULT hr = Enter("IProcessViewManager::InitializeMeasurementReports", {});
+  if (FAILED(hr)) return hr;
+  int samples = 0;
+  if (!model_ || FAILED(model_->GetNumberSimulations(&samples)) || samples == 0) return E_FAIL;
+  CComPtr<IKytSimModel4> m4 = As<IKytSimModel4>(model_);
+  CComPtr<IKytSimModel5> m5 = As<IKytSimModel5>(model_);
+  long hlm = 0, shift = 0;
+  model_->WasHlmAnalysisPerformed(&hlm);
+  if (m5) m5->WasMeanShiftAnalysisPerformed(&shift);
+  std::vector<MeasurementReport> reports;
+  for (const CComPtr<IAPElement>& e : Measurements()) {
+    CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e);
+    CComPtr<IMeasureStatistics> stats;
+    if (FAILED(model_->GetMeasurementStatistics(op, &stats)) || !stats) continue;
+    MeasurementReport r;
+    r.element = e;
+    r.name = NameOf(e);
+    double v = 0;
+    for (HRESULT got = stats->GetFirstValue(&v); got == S_OK; got = stats->GetNextValue(&v)) r.values.push_back(v);
+    stats->GetMean(&r.mean);
+    stats->GetStdDeviation(&r.deviation);
+    int set = 0;
+    stats->GetNominal(&set, &r.nominal);
+    r.nominalSet = set != 0;
+    if (hlm && m4) r.hlmSet = m4->GetMeasurementHlmValue(op, &r.hlm) == S_OK;
+    if (shift && m5)
+      r.shiftSet = m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
+                   m5->GetMeasurementMeanShiftValue2(op, &r.shift2) == S_OK;
+    reports.push_back(std::move(r));
+  }
+  reports_ = std::move(reports);
+  reportsFromStore_ = false;
+  Act(Format("Measurement reports: %d measurements, %d samples", static_cast<int>(reports_.size()), samples));
+  return S_OK;
+}
+
+HRESULT ProcessView::InitializeStoredMeasurementReports() {
+  HRESULT hr = Enter("IProcessViewManager4::InitializeStoredMeasurementReports", {});
+  if (FAILED(hr)) return hr;
+  std::vector<MeasurementReport> reports;
+  for (const CComPtr<IAPElement>& e : Measurements()) {
+    CComPtr<IAPMeasurementOperation2> op = As<IAPMeasurementOperation2>(e);
+    int stored = 0, count = 0;
+    if (!op || FAILED(op->GetResults(&stored)) || !stored || FAILED(op->GetNumResultValues(&count))) continue;
+    MeasurementReport r;
+    r.element = e;
+    r.name = NameOf(e);
+    for (int i = 0; i < count; ++i) {
+      double v = 0;
+      op->GetResultValue(i, &v);
+      r.values.push_back(v);
+    }
+    int set = 0;
+    op->GetResultNominal(&set, &r.nominal);
+    r.nominalSet = set != 0;
+    if (CComPtr<IAPMeasurementOperation3> op3 = As<IAPMeasurementOperation3>(e)) {
+      op3->GetResultStdDeviation(&r.deviation);
+      int contributors = 0;
+      op3->GetHlmValue(&r.hlm);
+      op3->GetNumHlmContributors(&contributors);
+      r.hlmSet = r.hlm != 0 || contributors > 0;
+    }
+    if (CComPtr<IAPMeasurementOperation4> op4 = As<IAPMeasurementOperation4>(e)) {
+      int contributors = 0;
+      op4->GetResultMean(&r.mean);
+      op4->GetMeanShiftValue(&r.shift);
+      op4->GetMeanShiftValue2(&r.shift2);
+      op4->GetNumMeanShiftContributors(&contributors);
+      r.shiftSet = r.shift != 0 || r.shift2 != 0 || contributors > 0;
+    }
+    reports.push_back(std::move(r));
+  }
+  if (reports.empty()) return E_FAIL;
+  reports_ = std::move(reports);
+  reportsFromStore_ = true;
+  Act(Format("Stored measurement reports: %d measurements", static_cast<int>(reports_.size())));
+  return S_OK;
+}
+
+HRESULT ProcessView::CreateAllMeasIcons(int kind) {
+  HRESULT hr = Enter("IProcessViewManager::CreateAllMeasIcons", FormatArgs(kind));
+  if (FAILED(hr)) return hr;
+  if (std::find(measIcons_.begin(), measIcons_.end(), kind) == measIcons_.end()) measIcons_.push_back(kind);
+  if (reports_.empty()) return S_FALSE;
+  for (MeasurementReport& r : reports_)
+    if (std::find(r.annotations.begin(), r.annotations.end(), kind) == r.annotations.end())
+      r.annotations.push_back(kind);
+  Act(Format("Measurement icons of kind %d on %d measurements", kind, static_cast<int>(reports_.size())));
+  return S_OK;
+}
+
+HRESULT ProcessView::CreateAMeasurementAnnotation(IAPElement* measurement, int kind) {
+  HRESULT hr = Enter("IProcessViewManager::CreateAMeasurementAnnotation", FormatArgs(Name(measurement), kind));
+  if (FAILED(hr)) return hr;
+  MeasurementReport* r = ReportOf(measurement);
+  if (!r) return E_FAIL;
+  if (std::find(r->annotations.begin(), r->annotations.end(), kind) == r->annotations.end())
+    r->annotations.push_back(kind);
+  return S_OK;
+}
+
+HRESULT ProcessView::RemoveAMeasurementAnnotation(IAPElement* measurement, int kind) {
+  HRESULT hr = Enter("IProcessViewManager::RemoveAMeasurementAnnotation", FormatArgs(Name(measurement), kind));
+  if (FAILED(hr)) return hr;
+  MeasurementReport* r = ReportOf(measurement);
+  if (!r) return E_FAIL;
+  auto it = std::find(r->annotations.begin(), r->annotations.end(), kind);
+  if (it == r->annotations.end()) return S_FALSE;
+  r->annotations.erase(it);
+  return S_OK;
+}
+
+std::string ProcessView::TextReport() const {
+  std::string t = "Simulation report\n";
+  for (const MeasurementReport& r : reports_) {
+    t += "\nMeasurement: " + r.name + "\n";
+    t += Format("  Samples: %d\n", static_cast<int>(r.values.size()));
+    if (r.nominalSet) t += Format("  Nominal: %.6f\n", r.nominal);
+    t += Format("  Mean: %.6f\n  Std Dev: %.6f\n", r.mean, r.deviation);
+    if (!r.values.empty()) {
+      const auto [lo, hi] = std::minmax_element(r.values.begin(), r.values.end());
+      t += Format("  Min: %.6f\n  Max: %.6f\n", *lo, *hi);
+    }
+    if (r.hlmSet) t += Format("  HLM: %.6f\n", r.hlm);
+    if (r.shiftSet) t += Format("  Mean Shift: %.6f\n  Sampled Mean Shift: %.6f\n", r.shift, r.shift2);
+  }
+  return t;
+}
+
+HRESULT ProcessView::WriteTextReportFile() {
+  HRESULT hr = Enter("IProcessViewManager::WriteTextReportFile", {});
+  if (FAILED(hr)) return hr;
+  if (reports_.empty()) return E_FAIL;
+  std::string path = "Simulation Report.txt";
+  if (!qx::afx::Agent().FileDialog(false, path, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", 0, path))
+    return S_FALSE;
+  std::string what;
+  if (qx::files::WriteFileAtomically(path, TextReport(), {}, &what) != 0) {
+    Act("Text report not written: " + what);
+    return E_FAIL;
+  }
+  Act("Text report written to " + path);
+  return S_OK;
+}
+
+HRESULT ProcessView::DrawReport(const char* method, const char* kind, IAPElement* measurement, bool needsHlm,
+                                bool needsShift) {
+  HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
+  if (FAILED(hr)) return hr;
+  MeasurementReport* r = ReportOf(measurement);
+  if (!r || r->values.empty() || (needsHlm && !r->hlmSet) || (needsShift && !r->shiftSet)) return E_FAIL;
+  if (needsHlm)
+    Act(Format("%s of %s: %.6f", kind, r->name.c_str(), r->hlm));
+  else if (needsShift)
+    Act(Format("%s of %s: %.6f, sampled %.6f", kind, r->name.c_str(), r->shift, r->shift2));
+  else
+    Act(Format("%s of %s: %d samples, mean %.6f, std dev %.6f", kind, r->name.c_str(),
+               static_cast<int>(r->values.size()), r->mean, r->deviation));
+  return S_OK;
+}
+
+HRESULT ProcessView::DrawHistogramRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager::DrawHistogramRpt", "Histogram", m, false, false);
+}
+HRESULT ProcessView::DrawProcessRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager::DrawProcessRpt", "Process report", m, false, false);
+}
+HRESULT ProcessView::DrawHLMRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager::DrawHLMRpt", "HLM report", m, true, false);
+}
+HRESULT ProcessView::DrawMeanShiftRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager8::DrawMeanShiftRpt", "Mean shift report", m, false, true);
+}
+
+HRESULT ProcessView::PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
+                                 const char* device, const char* file) {
+  HRESULT hr = Enter(method, FormatArgs(Name(measurement), print, device, file));
+  if (FAILED(hr)) return hr;
+  if (!file || (print == 1 && !device)) return E_POINTER;
+  MeasurementReport* r = ReportOf(measurement);
+  if (!r || r->values.empty()) return E_FAIL;
+  const std::string text = "%!PS-Adobe-3.0\n%%Title: " + std::string(kind) + " of " + r->name + "\n" +
+                           Format("%% samples %d mean %.6f std dev %.6f\n", static_cast<int>(r->values.size()),
+                                  r->mean, r->deviation) +
+                           "showpage\n";
+  if (qx::files::WriteFileAtomically(file, text) != 0) return E_FAIL;
+  Act(Format("%s of %s written to %s%s%s", kind, r->name.c_str(), file, print == 1 ? ", printed on " : "",
+             print == 1 ? device : ""));
+  return S_OK;
+}
+
+HRESULT ProcessView::PrintHistogramReport(IAPElement* m, LONG print, const char* device, const char* file) {
+  return PrintReport("IProcessViewManager5::PrintHistogramReport", "Histogram", m, print, device, file);
+}
+HRESULT ProcessView::PrintProcessReport(IAPElement* m, LONG print, const char* device, const char* file) {
+  return PrintReport("IProcessViewManager5::PrintProcessReport", "Process report", m, print, device, file);
+}
+HRESULT ProcessView::PrintHlmReport(IAPElement* m, LONG print, const char* device, const char* file) {
+  return PrintReport("IProcessViewManager5::PrintHlmReport", "HLM report", m, print, device, file);
+}
+
+HRESULT ProcessView::ChangeFeatureMaterial(IAPElement* feature) {
+  HRESULT hr = Enter("IProcessViewManager::ChangeFeatureMaterial", FormatArgs(Name(feature)));
+  if (FAILED(hr)) return hr;
+  return feature ? S_OK : E_POINTER;
+}
+
+HRESULT ProcessView::ChangePartMaterial(IAPElement* part) {
+  HRESULT hr = Enter("IProcessViewManager::ChangePartMaterial", FormatArgs(Name(part)));
+  if (FAILED(hr)) return hr;
+  return part ? S_OK : E_POINTER;
+}
+
+// ---- Monte Carlo
+
+HRESULT ProcessView::AnimateMonteCarloInit(IAPGeometryNode* node, float amplification, LONG justSimulate,
+                                           LONG showStatus) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateMonteCarloInit",
+                     FormatArgs(Name(node), amplification, justSimulate, showStatus));
+  if (FAILED(hr)) return hr;
+  if (!node) return E_POINTER;
+  monteCarlo_ = true;
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateMonteCarloSims(int count) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateMonteCarloSims", FormatArgs(count));
+  if (FAILED(hr)) return hr;
+  if (count < 0) return E_INVALIDARG;
+  CComPtr<IKytSimModelRun> run;
+  if (FAILED(RunnableModel(run))) return E_FAIL;
+  if (HRESULT ran = run->RunSimulations(count); FAILED(ran)) return ran;
+  int total = 0, accepted = 0;
+  model_->GetNumberSimulations(&total);
+  accepted = total;
+  if (CComPtr<IKytSimModel2> m2 = As<IKytSimModel2>(model_)) m2->GetNumberAcceptedSimulations(&accepted);
+  Act(Format("Monte Carlo: %d samples run, %d in all, %d accepted", count, total, accepted));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateMonteCarloNomSim() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateMonteCarloNomSim", {});
+  if (FAILED(hr)) return hr;
+  if (!monteCarlo_) return E_FAIL;
+  Act("Monte Carlo: nominal build shown");
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateMonteCarloFree() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateMonteCarloFree", {});
+  if (FAILED(hr)) return hr;
+  const bool was = monteCarlo_;
+  monteCarlo_ = false;
+  return was ? S_OK : S_FALSE;
+}
+
+HRESULT ProcessView::EndMonteCarloAnimations() {
+  HRESULT hr = Enter("IProcessViewManager7::EndMonteCarloAnimations", {});
+  if (FAILED(hr)) return hr;
+  const bool was = monteCarlo_;
+  monteCarlo_ = false;
+  return was ? S_OK : S_FALSE;
+}
+
+HRESULT ProcessView::PerformHlmAnalysisWithStatus(LONG showStatus) {
+  HRESULT hr = Enter("IProcessViewManager7::PerformHlmAnalysisWithStatus", FormatArgs(showStatus));
+  if (FAILED(hr)) return hr;
+  CComPtr<IKytSimModelRun> run;
+  if (FAILED(RunnableModel(run))) return E_FAIL;
+  if (HRESULT ran = run->RunHlmAnalysis(); FAILED(ran)) return ran;
+  Act("HLM analysis run");
+  return S_OK;
+}
+
+HRESULT ProcessView::PerformMeanShiftAnalysis() {
+  HRESULT hr = Enter("IProcessViewManager8::PerformMeanShiftAnalysis", {});
+  if (FAILED(hr)) return hr;
+  CComPtr<IKytSimModelRun> run;
+  if (FAILED(RunnableModel(run))) return E_FAIL;
+  if (HRESULT ran = run->RunMeanShiftAnalysis(); FAILED(ran)) return ran;
+  Act("Mean shift analysis run");
+  return S_OK;
+}
+
+HRESULT ProcessView::GetSkipResultsFlag(LONG* skip) {
+  HRESULT hr = Enter("IProcessViewManager7::GetSkipResultsFlag", {});
+  if (!skip) return E_POINTER;
+  *skip = 0;
+  if (FAILED(hr)) return hr;
+  *skip = skipResults_;
+  return S_OK;
+}
+
+HRESULT ProcessView::SetSkipResultsFlag(LONG skip) {
+  HRESULT hr = Enter("IProcessViewManager7::SetSkipResultsFlag", FormatArgs(skip));
+  if (FAILED(hr)) return hr;
+  skipResults_ = skip;
+  return S_OK;
+}
+
+// ---- build animation
+
+HRESULT ProcessView::AnimateStepByStepInit(IAPGeometryNode* node) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepInit", FormatArgs(Name(node)));
+  if (FAILED(hr)) return hr;
+  CComPtr<IAPNode> start = As<IAPNode>(node);
+  IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
+  if (!start || !doc) return E_POINTER;
+  buildOperations_.clear();
+  Walk(doc, start, IID_IAPAssemblyOperation, buildOperations_);
+  assembled_ = static_cast<int>(buildOperations_.size());
+  stepping_ = true;
+  Act(Format("Build of %s: %d operations, assembled", NameOf(node).c_str(), assembled_));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepSetPrefs(int steps, int pauseMs, LONG showProblems) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepSetPrefs", FormatArgs(steps, pauseMs, showProblems));
+  if (FAILED(hr)) return hr;
+  if (steps < 1 || pauseMs < 0) return E_INVALIDARG;
+  buildSteps_ = steps;
+  buildPause_ = pauseMs;
+  showProblems_ = showProblems;
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepAssembleNext() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepAssembleNext", {});
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  if (assembled_ >= BuildOperationCount()) return S_FALSE;
+  Act("Assembled " + NameOf(buildOperations_[static_cast<std::size_t>(assembled_++)]));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepExplodePrevious() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepExplodePrevious", {});
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  if (assembled_ <= 0) return S_FALSE;
+  Act("Exploded " + NameOf(buildOperations_[static_cast<std::size_t>(--assembled_)]));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepAssembleCycles(int cycles) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepAssembleCycles", FormatArgs(cycles));
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  if (cycles < 0) return E_INVALIDARG;
+  if (cycles == 0) return S_FALSE;
+  assembled_ = BuildOperationCount();
+  Act(Format("Build cycled %d times, ending assembled", cycles));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepExplodeCycles(int cycles) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepExplodeCycles", FormatArgs(cycles));
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  if (cycles < 0) return E_INVALIDARG;
+  if (cycles == 0) return S_FALSE;
+  assembled_ = 0;
+  Act(Format("Build cycled %d times, ending exploded", cycles));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepAssembleAll() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepAssembleAll", {});
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  if (assembled_ == BuildOperationCount()) return S_FALSE;
+  assembled_ = BuildOperationCount();
+  Act("Assembled all");
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepExplodeAll() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepExplodeAll", {});
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  if (assembled_ == 0) return S_FALSE;
+  assembled_ = 0;
+  Act("Exploded all");
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepGetStatus(LONG* assembleNext, LONG* explodePrevious, LONG* allAssembled,
+                                                LONG* allExploded) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepGetStatus", {});
+  if (!assembleNext || !explodePrevious || !allAssembled || !allExploded) return E_POINTER;
+  *assembleNext = *explodePrevious = *allAssembled = *allExploded = 0;
+  if (FAILED(hr)) return hr;
+  if (!stepping_) return E_FAIL;
+  const int n = BuildOperationCount();
+  *assembleNext = assembled_ < n;
+  *explodePrevious = assembled_ > 0;
+  *allAssembled = assembled_ == n;
+  *allExploded = assembled_ == 0;
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateStepByStepFree() {
+  HRESULT hr = Enter("IProcessViewManager::AnimateStepByStepFree", {});
+  if (FAILED(hr)) return hr;
+  const bool was = stepping_;
+  stepping_ = false;
+  buildOperations_.clear();
+  assembled_ = 0;
+  return was ? S_OK : S_FALSE;
+}
+
+// ---- high-low animation
+
+HRESULT ProcessView::AnimateHighLowInit(IAPGeometryNode* node, float amplification, int steps) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowInit", FormatArgs(Name(node), amplification, steps));
+  if (FAILED(hr)) return hr;
+  if (!node) return E_POINTER;
+  highLow_ = true;
+  return S_OK;
+}
+
+// The median is the nominal moved by the mean shift when one was run; a
+// high or low build lies half the HLM value beyond it.
+HRESULT ProcessView::HighLowBuild(IAPElement* measurement, int sign) {
+  CComPtr<IKytSimModelRun> run;
+  CComPtr<IKytSimModel4> m4 = As<IKytSimModel4>(model_);
+  CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(measurement);
+  long performed = 0;
+  if (!highLow_ || !op || !m4 || FAILED(RunnableModel(run)) || FAILED(model_->WasHlmAnalysisPerformed(&performed)) ||
+      !performed)
+    return E_FAIL;
+  double nominal = 0, hlm = 0, shift = 0;
+  if (run->GetMeasurementNominal(op, &nominal) != S_OK || m4->GetMeasurementHlmValue(op, &hlm) != S_OK) return E_FAIL;
+  long shifted = 0;
+  if (CComPtr<IKytSimModel5> m5 = As<IKytSimModel5>(model_))
+    if (SUCCEEDED(m5->WasMeanShiftAnalysisPerformed(&shifted)) && shifted)
+      m5->GetMeasurementMeanShiftValue(op, &shift);
+  const double median = nominal + shift;
+  const std::string name = NameOf(measurement);
+  if (sign > 0)
+    Act(Format("High build of %s: %.6f", name.c_str(), median + hlm / 2));
+  else if (sign < 0)
+    Act(Format("Low build of %s: %.6f", name.c_str(), median - hlm / 2));
+  else
+    Act(Format("High-low builds of %s: %.6f to %.6f", name.c_str(), median - hlm / 2, median + hlm / 2));
+  return S_OK;
+}
+
+HRESULT ProcessView::AnimateHighLowSimsForMeasOp(IAPElement* measurement, int cycles) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowSimsForMeasOp", FormatArgs(Name(measurement), cycles));
+  if (FAILED(hr)) return hr;
+  if (cycles < 0) return E_INVALIDARG;
+  return HighLowBuild(measurement, 0);
+}
+HRESULT ProcessView::AnimateHighLowHighForMeasOp(IAPElement* measurement) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowHighForMeasOp", FormatArgs(Name(measurement)));
+  if (FAILED(hr)) return hr;
+  return HighLowBuild(measurement, 1);
+}
+HRESULT ProcessView::AnimateHighLowLowForMeasOp(IAPElement* measurement) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowLowForMeasOp", FormatArgs(Name(measurement)));
+  if (FAILED(hr)) return hr;
+  return HighLowBuild(measurement, -1);
+}
+
+HRESULT ProcessView::AnimateHighLowFree(LONG resetToNominal) {
+  HRESULT hr = Enter("IProcessViewManager::AnimateHighLowFree", FormatArgs(resetToNominal));
+  if (FAILED(hr)) return hr;
+  const bool was = highLow_;
+  highLow_ = false;
+  if (was && resetToNominal) Act("Parts back at nominal");
+  return was ? S_OK : S_FALSE;
+}
+
+}  // namespace qx::host

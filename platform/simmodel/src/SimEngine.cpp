@@ -1,0 +1,580 @@
+#include "SimEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "com/creation.h"
+#include "curvefit/ICurveFit.h"
+#include "procmodel/measure.h"
+
+namespace qx::simmodel {
+
+namespace {
+
+using Vec = qx::procmodel::MeasureVec;
+
+// Characteristic of a position tolerance and the constraint type that seats
+// one plane on another.
+constexpr int kPlaneMate = 1;
+// Sigma range when a feature names none.
+constexpr int kDefaultSigmaRange = 3;
+// Points of a Pearson input's quantile table.
+constexpr int kQuantilePoints = 512;
+
+template <class I>
+CComPtr<I> As(IUnknown* p) {
+  CComPtr<I> q;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
+  return q;
+}
+
+IUnknown* IdentityOf(IUnknown* p) {
+  CComPtr<IUnknown> u = As<IUnknown>(p);
+  return u.p;  // the object outlives the call: the caller holds it
+}
+
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// What the engine reads of the document while it builds.
+class Reader {
+ public:
+  Reader(SimEngine& engine, IAPDocument* document, IAPNode* root) : e_(engine), doc_(document), root_(root) {}
+
+  HRESULT Build() {
+    if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities3,
+                                   reinterpret_cast<void**>(&utilities_))) ||
+        !utilities_)
+      return E_FAIL;
+    long accept = 0;
+    if (SUCCEEDED(utilities_->GetAcceptInterferenceBuilds(root_, &accept))) e_.acceptInterference = accept != 0;
+    Collect(root_);
+    for (IAPNode* op : operationNodes_) ReadOperation(op);
+    for (IAPNode* m : measurementNodes_) {
+      Measurement meas;
+      meas.element = As<IAPElement>(m);
+      meas.statistics = qx::MakeObject<CMeasureStatistics>();
+      ReadMeasurement(m, meas);
+      if (failed_) return E_FAIL;
+      if (meas.valid) meas.statistics->SetNominal(meas.nominal);
+      e_.measurements.push_back(std::move(meas));
+    }
+    return failed_ ? E_FAIL : S_OK;
+  }
+
+ private:
+  struct Seat {
+    IUnknown* target = nullptr;  // the part it sits on (identity)
+    Vec normal{0, 0, 1};
+    std::vector<int> inputs;
+  };
+  using Displacement = std::vector<std::pair<int, Vec>>;
+
+  void Collect(IAPNode* node) {
+    int n = 0;
+    if (FAILED(doc_->GetNumChildren(node, &n))) return;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPNode> child;
+      if (FAILED(doc_->GetChild(node, i, &child)) || !child) continue;
+      if (!seen_.insert(IdentityOf(child)).second) continue;
+      if (As<IAPMeasurementOperation>(child))
+        measurementNodes_.push_back(child);
+      else if (As<IAPAssemblyOperation>(child))
+        operationNodes_.push_back(child);
+      held_.push_back(child);
+      Collect(child);
+    }
+  }
+
+  int FeatureType(IAPFeature* f) {
+    int type = 0;
+    if (!f || FAILED(utilities_->GetFeatureType(f, &type))) return 0;
+    return type;
+  }
+  static bool IsPin(int t) { return t == AP_FEATURE_PIN || t == AP_FEATURE_TAPERED_PIN; }
+  static bool IsHole(int t) { return t == AP_FEATURE_HOLE || t == AP_FEATURE_TAPERED_HOLE || t == AP_FEATURE_SLOT; }
+
+  // The part a feature belongs to (through patterns), by identity; null when
+  // none.
+  IUnknown* PartOf(IUnknown* feature) {
+    CComPtr<IAPNode> node = As<IAPNode>(feature);
+    for (int depth = 0; node && depth < 64; ++depth) {
+      int parents = 0;
+      if (FAILED(node->GetNumParents(&parents)) || parents < 1) return nullptr;
+      CComPtr<IAPNode> parent;
+      if (FAILED(node->GetParent(0, &parent)) || !parent) return nullptr;
+      if (As<IAPPart>(parent)) {
+        held_.push_back(parent);
+        return IdentityOf(parent);
+      }
+      node = parent;
+    }
+    return nullptr;
+  }
+
+  // The first tolerance of a category that is a geometric one: its zone.
+  bool Zone(IAPFeature* f, APTolCategoryType category, double* zone) {
+    int n = 0;
+    if (!f || FAILED(f->GetNumTolerances(&n))) return false;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPTolerance> t;
+      APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
+      if (FAILED(f->GetTolerance(i, &t)) || !t || FAILED(t->GetCategory(&c)) || c != category) continue;
+      CComPtr<IAPGdtTolerance> g = As<IAPGdtTolerance>(t);
+      if (g && SUCCEEDED(g->GetZoneSize(zone)) && *zone >= 0) return true;
+    }
+    return false;
+  }
+
+  CComPtr<IAPSizeTolerance> SizeTolerance(IAPFeature* f) {
+    int n = 0;
+    if (f && SUCCEEDED(f->GetNumTolerances(&n)))
+      for (int i = 0; i < n; ++i) {
+        CComPtr<IAPTolerance> t;
+        if (SUCCEEDED(f->GetTolerance(i, &t)))
+          if (CComPtr<IAPSizeTolerance> s = As<IAPSizeTolerance>(t)) return s;
+      }
+    return nullptr;
+  }
+
+  // The size tolerance of a feature, else that of the pattern it is a member of.
+  CComPtr<IAPSizeTolerance> SizeToleranceOrPattern(IAPFeature* f) {
+    if (CComPtr<IAPSizeTolerance> s = SizeTolerance(f)) return s;
+    CComPtr<IAPNode> node = As<IAPNode>(f);
+    CComPtr<IAPNode> parent;
+    int parents = 0;
+    if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)) &&
+        As<IAPPatternFeature>(parent))
+      return SizeTolerance(As<IAPFeature>(parent));
+    return nullptr;
+  }
+
+  // Index of the input of (feature, source) over [lo, hi] relative to
+  // nominal; -1 for an empty range or a refused Pearson fit.
+  int InputFor(IAPFeature* f, Input::Source source, double lo, double hi) {
+    if (lo > hi) std::swap(lo, hi);
+    if (!(hi > lo)) return -1;
+    const auto key = std::make_pair(IdentityOf(f), static_cast<int>(source));
+    if (auto it = inputIndex_.find(key); it != inputIndex_.end()) return it->second;
+    Input in;
+    in.source = source;
+    in.feature = As<IAPElement>(f);
+    in.lo = lo;
+    in.hi = hi;
+    APDistribType type = AP_DISTRIB_TYPE_NORMAL;
+    double skew = 0, kurt = 0;
+    HRESULT hr = source == Input::Source::Size     ? f->GetSizeDistributionType(&type)
+                 : source == Input::Source::Form   ? f->GetFormDistributionType(&type)
+                                                   : f->GetLocOrtDistributionType(&type);
+    if (FAILED(hr) || type < AP_DISTRIB_TYPE_NORMAL || type > AP_DISTRIB_TYPE_PEARSON) type = AP_DISTRIB_TYPE_NORMAL;
+    in.distribution = type;
+    int k = kDefaultSigmaRange;
+    if (CComPtr<IAPFeature3> f3 = As<IAPFeature3>(f))
+      if (int range = 0; SUCCEEDED(f3->GetSigmaRange(&range)) && range > 0) k = range;
+    in.mid = in.Mid();
+    in.sigma = in.Range() / (2.0 * k);
+    if (type == AP_DISTRIB_TYPE_PEARSON) {
+      hr = source == Input::Source::Size   ? f->GetSizeDistributionValues(&skew, &kurt)
+           : source == Input::Source::Form ? f->GetFormDistributionValues(&skew, &kurt)
+                                           : f->GetLocOrtDistributionValues(&skew, &kurt);
+      if (FAILED(hr) || !FitPearson(in, skew, kurt)) {
+        failed_ = true;
+        return -1;
+      }
+    }
+    e_.inputs.push_back(std::move(in));
+    const int index = static_cast<int>(e_.inputs.size()) - 1;
+    inputIndex_[key] = index;
+    return index;
+  }
+
+  bool FitPearson(Input& in, double skew, double kurt) {
+    CComPtr<ICurveFit> fit;
+    if (FAILED(QORCoCreateInstance(CLSID_CurveFit, nullptr, 1, IID_ICurveFit, reinterpret_cast<void**>(&fit))) ||
+        !fit || FAILED(fit->SetMoments(in.mid, in.sigma, skew, kurt)))
+      return false;
+    in.quantiles.resize(kQuantilePoints);
+    for (int i = 0; i < kQuantilePoints; i += 2) {
+      const double p1 = (i + 0.5) / kQuantilePoints, p2 = (i + 1.5) / kQuantilePoints;
+      if (FAILED(fit->GetPercentiles(p1, p2, &in.quantiles[static_cast<std::size_t>(i)],
+                                     &in.quantiles[static_cast<std::size_t>(i) + 1])))
+        return false;
+    }
+    return true;
+  }
+
+  int LocationInput(IAPFeature* f) {
+    double t = 0;
+    if (!Zone(f, AP_TOL_CAT_LOC, &t)) return -1;
+    return InputFor(f, Input::Source::Location, -t / 2, t / 2);
+  }
+  int FormInput(IAPFeature* f) {
+    double t = 0;
+    if (!Zone(f, AP_TOL_CAT_FORM, &t)) return -1;
+    return InputFor(f, Input::Source::Form, -t / 2, t / 2);
+  }
+
+  // Nominal size (2 x radius; a slot's width) and its size input.
+  bool Size(IAPFeature* f, double* size, int* input) {
+    double r = 0;
+    if (CComPtr<IAPSlotFeature> slot = As<IAPSlotFeature>(f)) {
+      double length = 0, depth = 0;
+      if (FAILED(slot->GetDimensions(&length, &r, &depth))) return false;
+    } else if (FAILED(utilities_->GetCylinderRadius(f, &r))) {
+      return false;
+    }
+    *size = 2 * r;
+    *input = -1;
+    if (CComPtr<IAPSizeTolerance> s = SizeToleranceOrPattern(f)) {
+      double lo = 0, hi = 0;
+      int type = 3;
+      s->GetMinValue(&lo);
+      s->GetMaxValue(&hi);
+      s->GetSizeType(&type);
+      // Limits give the size itself; bilateral and plus/minus forms the
+      // deviations (a bilateral minimum is written as a magnitude).
+      if (type == 3) {
+        lo -= *size;
+        hi -= *size;
+      } else if (type == 1) {
+        lo = -std::fabs(lo);
+      }
+      *input = InputFor(f, Input::Source::Size, lo, hi);
+    }
+    return true;
+  }
+
+  std::pair<CComPtr<IAPFeature>, CComPtr<IAPFeature>> FirstPair(IAPConstraint* c) {
+    CComPtr<IAPFeature> object, target;
+    int n = 0;
+    if (SUCCEEDED(c->GetNumObjectFeatures(&n)) && n > 0) c->GetObjectFeature(0, &object);
+    if (SUCCEEDED(c->GetNumTargetFeatures(&n)) && n > 0) c->GetTargetFeature(0, &target);
+    return {object, target};
+  }
+
+  void ReadOperation(IAPNode* node) {
+    AssemblyOperation op;
+    op.element = As<IAPElement>(node);
+    const int index = static_cast<int>(e_.operations.size());
+    e_.operations.push_back(op);
+    CComPtr<IAPOperation> operation = As<IAPOperation>(node);
+    int n = 0;
+    if (!operation || FAILED(operation->GetNumConstraints(&n))) return;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPConstraint> c;
+      if (FAILED(operation->GetConstraint(i, &c)) || !c) continue;
+      auto [object, target] = FirstPair(c);
+      if (!object || !target) continue;
+      int type = 0;
+      c->GetConstraintType(&type);
+      const int ot = FeatureType(object), tt = FeatureType(target);
+      if (type == kPlaneMate && ot == AP_FEATURE_PLANE && tt == AP_FEATURE_PLANE) {
+        IUnknown* part = PartOf(object);
+        if (!part || seats_.count(part)) continue;
+        Seat seat;
+        seat.target = PartOf(target);
+        Vec point{};
+        if (FAILED(utilities_->GetPlaneGeometry(target, point.data(), seat.normal.data()))) continue;
+        for (IAPFeature* plane : {object.p, target.p})
+          if (int in = FormInput(plane); in >= 0) seat.inputs.push_back(in);
+        seats_[part] = std::move(seat);
+      } else if ((IsPin(ot) && IsHole(tt)) || (IsHole(ot) && IsPin(tt))) {
+        IAPFeature* pin = IsPin(ot) ? object.p : target.p;
+        IAPFeature* hole = IsPin(ot) ? target.p : object.p;
+        PinInHole p;
+        p.operation = index;
+        p.pin = As<IAPElement>(pin);
+        p.hole = As<IAPElement>(hole);
+        if (Size(pin, &p.pinSize, &p.pinInput) && Size(hole, &p.holeSize, &p.holeInput)) e_.pins.push_back(p);
+      }
+    }
+  }
+
+  // How a part moves: the seat inputs of the part and of everything below it.
+  Displacement DisplacementOf(IUnknown* part) {
+    Displacement d;
+    std::set<IUnknown*> visited;
+    while (part && visited.insert(part).second) {
+      auto it = seats_.find(part);
+      if (it == seats_.end()) break;
+      for (int in : it->second.inputs) d.emplace_back(in, it->second.normal);
+      part = it->second.target;
+    }
+    return d;
+  }
+
+  bool Location(IAPFeature* f, Vec* at) {
+    CComPtr<IAPPointFeature> p = As<IAPPointFeature>(f);
+    return p && SUCCEEDED(p->GetLocation(at->data()));
+  }
+
+  void AddTerm(std::map<int, double>& terms, int input, double c) {
+    if (input >= 0 && c != 0) terms[input] += c;
+  }
+
+  void AddFeatureTerms(std::map<int, double>& terms, IAPFeature* f, const Vec& gradient, double sign) {
+    AddTerm(terms, LocationInput(f), sign);
+    for (const auto& [in, v] : DisplacementOf(PartOf(f))) AddTerm(terms, in, sign * Dot(gradient, v));
+  }
+
+  void ReadMeasurement(IAPNode* node, Measurement& m) {
+    CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(node);
+    CComPtr<IAPOperation> operation = As<IAPOperation>(node);
+    APMeasureType type = AP_MEASURE_UNKNOWN;
+    int n = 0;
+    CComPtr<IAPConstraint> c;
+    if (!op || FAILED(op->GetMeasurementType(&type)) || !operation || FAILED(operation->GetNumConstraints(&n)) ||
+        n < 1 || FAILED(operation->GetConstraint(0, &c)) || !c)
+      return;
+    auto [from, to] = FirstPair(c);
+    if (!from) return;
+    std::map<int, double> terms;
+    Vec gradient{};
+    switch (type) {
+      case AP_MEASURE_GAPFLUSH:
+      case AP_MEASURE_ABSDISTANCE:
+      case AP_MEASURE_XCOORD:
+      case AP_MEASURE_YCOORD:
+      case AP_MEASURE_ZCOORD: {
+        Vec a{}, b{}, direction{0, 0, 1};
+        if (FeatureType(from) != AP_FEATURE_POINT || !Location(from, &a)) return;
+        if (to && (FeatureType(to) != AP_FEATURE_POINT || !Location(to, &b))) return;
+        if (FAILED(op->GetMeasurementDirection(direction.data()))) return;
+        if (!qx::procmodel::MeasureBetweenPoints(type, a, to ? &b : nullptr, direction, &m.nominal, &gradient))
+          return;
+        AddFeatureTerms(terms, from, gradient, 1);
+        if (to) AddFeatureTerms(terms, to, gradient, -1);
+        break;
+      }
+      case AP_MEASURE_PT2PLANE: {
+        Vec a{}, q{}, normal{};
+        if (!to || FeatureType(from) != AP_FEATURE_POINT || FeatureType(to) != AP_FEATURE_PLANE ||
+            !Location(from, &a) || FAILED(utilities_->GetPlaneGeometry(to, q.data(), normal.data())))
+          return;
+        if (!qx::procmodel::MeasurePointToPlane(a, q, normal, &m.nominal, &gradient)) return;
+        AddFeatureTerms(terms, from, gradient, 1);
+        AddFeatureTerms(terms, to, gradient, -1);
+        break;
+      }
+      case AP_MEASURE_MIN_VIRTCLEARANCE:
+      case AP_MEASURE_MAX_VIRTCLEARANCE: {
+        if (!to) return;
+        const int ft = FeatureType(from), tt = FeatureType(to);
+        if (!((IsPin(ft) && IsHole(tt)) || (IsHole(ft) && IsPin(tt)))) return;
+        IAPFeature* pin = IsPin(ft) ? from.p : to.p;
+        IAPFeature* hole = IsPin(ft) ? to.p : from.p;
+        double pinSize = 0, holeSize = 0, pinZone = 0, holeZone = 0;
+        int pinInput = -1, holeInput = -1;
+        if (!Size(pin, &pinSize, &pinInput) || !Size(hole, &holeSize, &holeInput)) return;
+        Zone(pin, AP_TOL_CAT_LOC, &pinZone);
+        Zone(hole, AP_TOL_CAT_LOC, &holeZone);
+        if (!qx::procmodel::MeasureClearance(type, holeSize, pinSize, holeZone, pinZone, &m.nominal)) return;
+        AddTerm(terms, holeInput, 1);
+        AddTerm(terms, pinInput, -1);
+        break;
+      }
+      default:
+        return;
+    }
+    if (failed_) return;
+    for (const auto& [in, coefficient] : terms) {
+      if (coefficient == 0) continue;
+      m.inputs.push_back(in);
+      m.coefficients.push_back(coefficient);
+    }
+    m.valid = true;
+  }
+
+  SimEngine& e_;
+  IAPDocument* doc_;
+  IAPNode* root_;
+  CComPtr<IAPUtilities3> utilities_;
+  std::vector<CComPtr<IAPNode>> held_;  // keeps identities valid for the build
+  std::set<IUnknown*> seen_;
+  std::vector<IAPNode*> measurementNodes_;
+  std::vector<IAPNode*> operationNodes_;
+  std::map<std::pair<IUnknown*, int>, int> inputIndex_;
+  std::map<IUnknown*, Seat> seats_;
+  bool failed_ = false;
+};
+
+// Shares of the features in parts of a total, largest first; zero shares
+// are left out.
+void Rank(const std::vector<std::pair<IAPElement*, double>>& parts, Contributors* out) {
+  std::vector<std::pair<IAPElement*, double>> byFeature;
+  double total = 0;
+  for (const auto& [element, amount] : parts) {
+    total += amount;
+    auto it = std::find_if(byFeature.begin(), byFeature.end(),
+                           [&](const auto& p) { return IdentityOf(p.first) == IdentityOf(element); });
+    if (it == byFeature.end())
+      byFeature.emplace_back(element, amount);
+    else
+      it->second += amount;
+  }
+  std::stable_sort(byFeature.begin(), byFeature.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  out->elements.clear();
+  out->percent.clear();
+  if (!(total > 0)) return;
+  for (const auto& [element, amount] : byFeature) {
+    if (!(amount > 0)) continue;
+    out->elements.emplace_back(element);
+    out->percent.push_back(100.0 * amount / total);
+  }
+}
+
+}  // namespace
+
+double NormalQuantile(double p) {
+  static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+                             1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+  static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                             6.680131188771972e+01,  -1.328068155288572e+01};
+  static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                             -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+  static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                             3.754408661907416e+00};
+  constexpr double low = 0.02425;
+  double x;
+  if (p < low) {
+    const double q = std::sqrt(-2 * std::log(p));
+    x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+        ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  } else if (p <= 1 - low) {
+    const double q = p - 0.5, r = q * q;
+    x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+        (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+  } else {
+    const double q = std::sqrt(-2 * std::log(1 - p));
+    x = -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+        ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  }
+  // One Halley step against the exact cumulative.
+  const double e = 0.5 * std::erfc(-x / std::sqrt(2.0)) - p;
+  const double u = e * std::sqrt(2 * M_PI) * std::exp(x * x / 2);
+  return x - u / (1 + x * u / 2);
+}
+
+HRESULT SimEngine::Build(IAPDocument* document, IAPNode* root, std::uint64_t seed) {
+  generator_.seed(seed);
+  HRESULT hr = Reader(*this, document, root).Build();
+  if (FAILED(hr)) return hr;
+  for (std::size_t i = 0; i < measurements.size(); ++i)
+    byIdentity_[IdentityOf(measurements[i].element)] = static_cast<int>(i);
+  offsets_.assign(inputs.size(), 0.0);
+  interfering_.assign(operations.size(), 0);
+  return S_OK;
+}
+
+Measurement* SimEngine::Find(IUnknown* element) {
+  auto it = byIdentity_.find(IdentityOf(element));
+  return it == byIdentity_.end() ? nullptr : &measurements[static_cast<std::size_t>(it->second)];
+}
+
+// 53 random bits in (0, 1): never 0, so quantiles stay finite.
+double SimEngine::Uniform01() { return (static_cast<double>(generator_() >> 11) + 0.5) * 0x1.0p-53; }
+
+double SimEngine::Draw(const Input& in) {
+  const double u = Uniform01();
+  switch (in.distribution) {
+    case AP_DISTRIB_TYPE_UNIFORM:
+      return in.lo + u * (in.hi - in.lo);
+    case AP_DISTRIB_TYPE_EXTREME:
+      return u < 0.5 ? in.lo : in.hi;
+    case AP_DISTRIB_TYPE_PEARSON: {
+      const double n = static_cast<double>(in.quantiles.size());
+      const double at = std::clamp(u * n - 0.5, 0.0, n - 1);
+      const std::size_t i = std::min(static_cast<std::size_t>(at), in.quantiles.size() - 2);
+      const double f = at - static_cast<double>(i);
+      return in.quantiles[i] + f * (in.quantiles[i + 1] - in.quantiles[i]);
+    }
+    default:
+      return in.mid + in.sigma * NormalQuantile(u);
+  }
+}
+
+void SimEngine::Run(int count) {
+  for (auto& m : measurements)
+    if (m.valid) m.statistics->Reserve(static_cast<std::size_t>(accepted + count));
+  for (int s = 0; s < count; ++s) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) offsets_[i] = Draw(inputs[i]);
+    bool interference = false;
+    for (const PinInHole& p : pins) {
+      const double pin = p.pinSize + (p.pinInput >= 0 ? offsets_[static_cast<std::size_t>(p.pinInput)] : 0.0);
+      const double hole = p.holeSize + (p.holeInput >= 0 ? offsets_[static_cast<std::size_t>(p.holeInput)] : 0.0);
+      if (pin > hole) {
+        interference = true;
+        interfering_[static_cast<std::size_t>(p.operation)] = 1;
+      }
+    }
+    ++samples;
+    if (interference && !acceptInterference) {
+      for (std::size_t o = 0; o < operations.size(); ++o)
+        if (interfering_[o]) ++operations[o].rejections;
+      std::fill(interfering_.begin(), interfering_.end(), 0);
+      continue;
+    }
+    if (interference) std::fill(interfering_.begin(), interfering_.end(), 0);
+    ++accepted;
+    for (Measurement& m : measurements) {
+      if (!m.valid) continue;
+      double v = m.nominal;
+      const std::size_t k = m.inputs.size();
+      for (std::size_t t = 0; t < k; ++t) v += m.coefficients[t] * offsets_[static_cast<std::size_t>(m.inputs[t])];
+      m.statistics->CMeasureStatistics::AddValue(v);
+    }
+  }
+}
+
+void SimEngine::RunHlm() {
+  for (Measurement& m : measurements) {
+    std::vector<std::pair<IAPElement*, double>> parts;
+    m.hlm = 0;
+    for (std::size_t t = 0; t < m.inputs.size(); ++t) {
+      const Input& in = inputs[static_cast<std::size_t>(m.inputs[t])];
+      const double delta = std::fabs(m.coefficients[t]) * in.Range();
+      m.hlm += delta;
+      parts.emplace_back(in.feature.p, delta);
+    }
+    Rank(parts, &m.hlmContributors);
+  }
+  hlmInterference.clear();
+  auto list = [&](IAPElement* e) {
+    for (const auto& have : hlmInterference)
+      if (IdentityOf(have) == IdentityOf(e)) return;
+    hlmInterference.emplace_back(e);
+  };
+  for (const PinInHole& p : pins) {
+    const double pinHigh = p.pinSize + (p.pinInput >= 0 ? inputs[static_cast<std::size_t>(p.pinInput)].hi : 0.0);
+    const double holeLow = p.holeSize + (p.holeInput >= 0 ? inputs[static_cast<std::size_t>(p.holeInput)].lo : 0.0);
+    const bool pinAlone = pinHigh > p.holeSize, holeAlone = holeLow < p.pinSize;
+    if (pinAlone || (!holeAlone && pinHigh > holeLow)) list(p.pin);
+    if (holeAlone || (!pinAlone && pinHigh > holeLow)) list(p.hole);
+  }
+  hlmDone = true;
+}
+
+void SimEngine::RunMeanShift() {
+  for (Measurement& m : measurements) {
+    std::vector<std::pair<IAPElement*, double>> parts;
+    m.shift = 0;
+    for (std::size_t t = 0; t < m.inputs.size(); ++t) {
+      const Input& in = inputs[static_cast<std::size_t>(m.inputs[t])];
+      const double shift = m.coefficients[t] * in.Mid();
+      m.shift += shift;
+      parts.emplace_back(in.feature.p, std::fabs(shift));
+    }
+    Rank(parts, &m.shiftContributors);
+  }
+  shiftDone = true;
+}
+
+double SimEngine::SampledShift(const Measurement& m) const {
+  double mean = 0;
+  if (!m.valid || FAILED(m.statistics->GetMean(&mean))) return 0;
+  return mean - m.nominal;
+}
+
+}  // namespace qx::simmodel

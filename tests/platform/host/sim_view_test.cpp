@@ -1,0 +1,233 @@
+// The view's simulation services against a bound model: runs, reports,
+// the text report, the build steps and the high-low builds, with the
+// journal and the failures a module must see.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "afx/useragent.h"
+#include "curvefit/CurveFit.h"
+#include "hostimpl/host.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "simmodel/CKytSimModel.h"
+#include "stats/CMeasureStatistics.h"
+
+namespace {
+
+using qx::procmodel::Builder;
+
+template <class I>
+CComPtr<I> As(IUnknown* p) {
+  CComPtr<I> q;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
+  return q;
+}
+
+// A plate seated on a fixture face (form 0.02 + 0.04), a point on it with a
+// position zone of 0.1, measured in Z; a second, empty operation.
+struct SimViewTest : ::testing::Test {
+  static void SetUpTestSuite() {
+    qx::procmodel::RegisterClasses();
+    RegisterCurveFit();
+  }
+  SimViewTest() {
+    CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+    CComPtr<IAPNode> face = b.Plane(fixture, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    b.GdtTolerance(face, "Face Flat", 6, 0.02);
+    CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+    CComPtr<IAPNode> bottom = b.Plane(plate, "Bottom", {0, 0, 0}, {0, 0, -1}, 10, 10);
+    b.GdtTolerance(bottom, "Bottom Flat", 6, 0.04);
+    CComPtr<IAPNode> point = b.Point(plate, "Top", {0, 0, 3}, {0, 0, 1});
+    b.GdtTolerance(point, "Top Position", 10, 0.1);
+    CComPtr<IAPNode> place = b.AssemblyOperation(nullptr, "Place Plate");
+    b.Constraint(place, 1, {bottom}, {face});
+    b.AssemblyOperation(nullptr, "Inspect");
+    height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 2.9, 3.1);
+    handle = host.OpenView(b.document());
+    view = host.View(handle);
+    model = qx::MakeObject<CKytSimModel>();
+    EXPECT_EQ(model->Init(b.document(), b.root()), S_OK);
+  }
+  ~SimViewTest() override { qx::afx::Agent().Reset(); }
+
+  std::vector<std::string> Journal(const char* prefix = "IProcessViewManager") {
+    return host.GetJournal().Names(prefix);
+  }
+  CComPtr<IAPElement> Height() { return As<IAPElement>(height); }
+  IAPGeometryNode* Root() { return As<IAPGeometryNode>(b.root()); }
+
+  Builder b;
+  CComPtr<IAPNode> height;
+  qx::host::Host host;
+  ULONG handle = 0;
+  qx::host::ProcessView* view = nullptr;
+  CComPtr<CKytSimModel> model;
+};
+
+TEST_F(SimViewTest, RunsReportsAndAnalysesGoThroughTheBoundModel) {
+  host.GetJournal().Enable(true);
+  ASSERT_EQ(view->BindIKytSimModel(model), S_OK);
+  ASSERT_EQ(view->AnimateMonteCarloInit(Root(), 1.0f, 1, 0), S_OK);
+  ASSERT_EQ(view->AnimateMonteCarloSims(200), S_OK);
+  ASSERT_EQ(view->PerformHlmAnalysisWithStatus(0), S_OK);
+  ASSERT_EQ(view->PerformMeanShiftAnalysis(), S_OK);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  ASSERT_EQ(view->CreateAllMeasIcons(BITMAP_BOX_WHISKER), S_OK);
+  ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{
+                           "IProcessViewManager::BindIKytSimModel", "IProcessViewManager::AnimateMonteCarloInit",
+                           "IProcessViewManager::AnimateMonteCarloSims",
+                           "IProcessViewManager7::PerformHlmAnalysisWithStatus",
+                           "IProcessViewManager8::PerformMeanShiftAnalysis",
+                           "IProcessViewManager::InitializeMeasurementReports",
+                           "IProcessViewManager::CreateAllMeasIcons", "IProcessViewManager::DrawHLMRpt"}));
+  ASSERT_EQ(view->Reports().size(), 1u);
+  const auto& r = view->Reports()[0];
+  EXPECT_EQ(r.values.size(), 200u);
+  EXPECT_TRUE(r.nominalSet);
+  EXPECT_EQ(r.nominal, 3);
+  EXPECT_TRUE(r.hlmSet);
+  EXPECT_NEAR(r.hlm, 0.16, 1e-12);  // 0.02 + 0.04 + 0.1
+  EXPECT_EQ(r.annotations, std::vector<int>{BITMAP_BOX_WHISKER});
+  EXPECT_EQ(view->Actions().front(), "Monte Carlo: 200 samples run, 200 in all, 200 accepted");
+  EXPECT_EQ(view->Actions().back(), "HLM report of Height: 0.160000");
+}
+
+TEST_F(SimViewTest, WithoutAModelOrItsRunsTheCallsFail) {
+  struct Case {
+    const char* what;
+    HRESULT (*call)(qx::host::ProcessView&, IAPElement*);
+  } cases[] = {
+      {"samples", [](qx::host::ProcessView& v, IAPElement*) { return v.AnimateMonteCarloSims(5); }},
+      {"HLM", [](qx::host::ProcessView& v, IAPElement*) { return v.PerformHlmAnalysisWithStatus(1); }},
+      {"mean shift", [](qx::host::ProcessView& v, IAPElement*) { return v.PerformMeanShiftAnalysis(); }},
+      {"reports", [](qx::host::ProcessView& v, IAPElement*) { return v.InitializeMeasurementReports(); }},
+      {"histogram", [](qx::host::ProcessView& v, IAPElement* m) { return v.DrawHistogramRpt(m); }},
+      {"high build", [](qx::host::ProcessView& v, IAPElement* m) { return v.AnimateHighLowHighForMeasOp(m); }},
+      {"text report", [](qx::host::ProcessView& v, IAPElement*) { return v.WriteTextReportFile(); }},
+      {"stored reports", [](qx::host::ProcessView& v, IAPElement*) { return v.InitializeStoredMeasurementReports(); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.call(*view, Height()), E_FAIL) << c.what;
+  EXPECT_EQ(view->CreateAllMeasIcons(1), S_FALSE) << "no reports to put icons on";
+  // Bound but never run: still no reports; no HLM yet: no high build.
+  view->BindIKytSimModel(model);
+  view->AnimateHighLowInit(Root(), 1.0f, 10);
+  EXPECT_EQ(view->InitializeMeasurementReports(), E_FAIL);
+  EXPECT_EQ(view->AnimateHighLowHighForMeasOp(Height()), E_FAIL);
+  // An injected fault fails the call before it runs anything.
+  host.GetJournal().InjectFault("IProcessViewManager::AnimateMonteCarloSims", 1, E_OUTOFMEMORY);
+  EXPECT_EQ(view->AnimateMonteCarloSims(5), E_OUTOFMEMORY);
+  int samples = -1;
+  model->GetNumberSimulations(&samples);
+  EXPECT_EQ(samples, 0);
+}
+
+TEST_F(SimViewTest, SkipResultsIsTheHostsSwitchTheModuleCanClear) {
+  LONG skip = -1;
+  view->SetSkipResults(1);
+  EXPECT_EQ(view->GetSkipResultsFlag(&skip), S_OK);
+  EXPECT_EQ(skip, 1);
+  view->SetSkipResultsFlag(0);
+  view->GetSkipResultsFlag(&skip);
+  EXPECT_EQ(skip, 0);
+}
+
+TEST_F(SimViewTest, BuildStepsOverTheAssemblyOperationsStartingAssembled) {
+  LONG status[4];
+  EXPECT_EQ(view->AnimateStepByStepAssembleNext(), E_FAIL) << "before Init";
+  ASSERT_EQ(view->AnimateStepByStepInit(Root()), S_OK);
+  EXPECT_EQ(view->BuildOperationCount(), 2);
+  struct Step {
+    HRESULT (qx::host::ProcessView::*call)();
+    HRESULT result;
+    int assembled;
+    std::vector<LONG> status;  // next, previous, all assembled, all exploded
+  } steps[] = {
+      {nullptr, S_OK, 2, {0, 1, 1, 0}},
+      {&qx::host::ProcessView::AnimateStepByStepAssembleNext, S_FALSE, 2, {0, 1, 1, 0}},
+      {&qx::host::ProcessView::AnimateStepByStepExplodePrevious, S_OK, 1, {1, 1, 0, 0}},
+      {&qx::host::ProcessView::AnimateStepByStepExplodeAll, S_OK, 0, {1, 0, 0, 1}},
+      {&qx::host::ProcessView::AnimateStepByStepExplodePrevious, S_FALSE, 0, {1, 0, 0, 1}},
+      {&qx::host::ProcessView::AnimateStepByStepAssembleNext, S_OK, 1, {1, 1, 0, 0}},
+      {&qx::host::ProcessView::AnimateStepByStepAssembleAll, S_OK, 2, {0, 1, 1, 0}},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    if (s.call) {
+      EXPECT_EQ((view->*s.call)(), s.result) << "step " << i;
+    }
+    EXPECT_EQ(view->BuildAssembled(), s.assembled) << "step " << i;
+    ASSERT_EQ(view->AnimateStepByStepGetStatus(&status[0], &status[1], &status[2], &status[3]), S_OK);
+    EXPECT_EQ(std::vector<LONG>(status, status + 4), s.status) << "step " << i;
+    ++i;
+  }
+  EXPECT_EQ(view->AnimateStepByStepExplodeCycles(2), S_OK);
+  EXPECT_EQ(view->BuildAssembled(), 0);
+  EXPECT_EQ(view->AnimateStepByStepFree(), S_OK);
+  EXPECT_EQ(view->AnimateStepByStepGetStatus(&status[0], &status[1], &status[2], &status[3]), E_FAIL);
+}
+
+TEST_F(SimViewTest, HighAndLowBuildsLieHalfTheHlmValueAroundTheMedian) {
+  view->BindIKytSimModel(model);
+  view->AnimateHighLowInit(Root(), 2.0f, 10);
+  view->PerformHlmAnalysisWithStatus(0);
+  view->ClearActions();
+  ASSERT_EQ(view->AnimateHighLowHighForMeasOp(Height()), S_OK);
+  ASSERT_EQ(view->AnimateHighLowLowForMeasOp(Height()), S_OK);
+  ASSERT_EQ(view->AnimateHighLowSimsForMeasOp(Height(), 3), S_OK);
+  EXPECT_EQ(view->Actions(), (std::vector<std::string>{"High build of Height: 3.080000", "Low build of Height: 2.920000",
+                                                       "High-low builds of Height: 2.920000 to 3.080000"}));
+  EXPECT_EQ(view->AnimateHighLowFree(1), S_OK);
+  EXPECT_EQ(view->AnimateHighLowHighForMeasOp(Height()), E_FAIL) << "after Free";
+}
+
+TEST_F(SimViewTest, TextReportGoesWholeToTheFileTheUserPicks) {
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(10);
+  view->InitializeMeasurementReports();
+  const std::string path = ::testing::TempDir() + "sim_report.txt";
+  std::remove(path.c_str());
+  qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  EXPECT_EQ(view->WriteTextReportFile(), S_FALSE) << "cancelled";
+  EXPECT_FALSE(std::ifstream(path).good());
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_EQ(view->WriteTextReportFile(), S_OK);
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  EXPECT_EQ(text.str(), view->TextReport());
+  EXPECT_NE(text.str().find("Measurement: Height\n  Samples: 10\n  Nominal: 3.000000\n"), std::string::npos)
+      << text.str();
+  // A folder that does not exist: an error, nothing written.
+  qx::afx::Agent().AnswerFileDialog(::testing::TempDir() + "no/such/folder/report.txt");
+  EXPECT_EQ(view->WriteTextReportFile(), E_FAIL);
+}
+
+TEST_F(SimViewTest, StoredReportsComeFromTheOperations) {
+  CComPtr<IAPMeasurementOperation4> op = As<IAPMeasurementOperation4>(height);
+  op->SetNumResultValues(2);
+  op->SetResultValue(0, 2.95);
+  op->SetResultValue(1, 3.05);
+  op->SetResultNominal(3);
+  op->SetHlmValue(0.16);
+  ASSERT_EQ(view->InitializeStoredMeasurementReports(), S_OK);
+  ASSERT_EQ(view->Reports().size(), 1u);
+  EXPECT_TRUE(view->ReportsFromStore());
+  EXPECT_EQ(view->Reports()[0].values, (std::vector<double>{2.95, 3.05}));
+  EXPECT_TRUE(view->Reports()[0].hlmSet);
+  EXPECT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  EXPECT_EQ(view->DrawMeanShiftRpt(Height()), E_FAIL) << "no mean shift stored";
+  EXPECT_EQ(view->FreeStoredResults(), S_OK);
+  EXPECT_TRUE(view->Reports().empty());
+  EXPECT_EQ(view->FreeStoredResults(), S_FALSE);
+  // A model's reports are not the stored ones.
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(3);
+  view->InitializeMeasurementReports();
+  EXPECT_EQ(view->FreeStoredResults(), S_FALSE);
+  EXPECT_EQ(view->Reports().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "com/creation.h"
+#include "curvefit/CurveFit.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "simmodel/CKytSimModel.h"
+
+namespace {
+
+using qx::procmodel::Builder;
+
+constexpr int kFlatness = 6;
+constexpr int kPosition = 10;
+constexpr int kPlaneMate = 1;
+constexpr int kPinInHole = 2;
+constexpr int kLimits = 3;
+
+template <class I>
+CComPtr<I> As(IUnknown* p) {
+  CComPtr<I> q;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
+  return q;
+}
+
+std::string NameOf(IUnknown* e) {
+  char buf[256] = "";
+  As<IAPElement>(e)->GetName(buf, sizeof buf);
+  return buf;
+}
+
+class SimModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qx::procmodel::RegisterClasses();
+    RegisterCurveFit();
+  }
+  void TearDown() override {
+    qx::simmodel::ClearFaults();
+    qx::simmodel::EnableJournal(false);
+    qx::simmodel::ClearJournal();
+  }
+
+  CComPtr<CKytSimModel> Model(Builder& b) {
+    CComPtr<CKytSimModel> m = qx::MakeObject<CKytSimModel>();
+    EXPECT_EQ(m->Init(b.document(), b.root()), S_OK);
+    return m;
+  }
+  static CComPtr<IAPMeasurementOperation> Meas(IAPNode* n) { return As<IAPMeasurementOperation>(n); }
+  static CComPtr<IAPFeature> Feature(IAPNode* n) { return As<IAPFeature>(n); }
+
+  static std::vector<double> Values(IKytSimModel* model, IAPNode* measurement) {
+    CComPtr<IMeasureStatistics> s;
+    model->GetMeasurementStatistics(Meas(measurement), &s);
+    std::vector<double> out;
+    double v = 0;
+    if (s)
+      for (HRESULT hr = s->GetFirstValue(&v); hr == S_OK; hr = s->GetNextValue(&v)) out.push_back(v);
+    return out;
+  }
+
+  struct Share {
+    std::string name;
+    double percent;
+  };
+  static std::vector<Share> Contributors(IKytSimModel5* model, IAPNode* measurement, bool hlm) {
+    CComPtr<IAPPointerList> list = qx::procmodel::NewPointerList();
+    int n = -1;
+    double* pct = nullptr;
+    HRESULT hr = hlm ? model->GetMeasurementHlmContributors(Meas(measurement), &n, list, &pct)
+                     : model->GetMeasurementMeanShiftContributors(Meas(measurement), &n, list, &pct);
+    EXPECT_EQ(hr, S_OK);
+    std::vector<Share> out;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPElement> e;
+      list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&e));
+      out.push_back({NameOf(e), pct[i]});
+    }
+    return out;
+  }
+};
+
+// Plate A sits on the fixture, plate B on plate A. The gap between a point
+// of B and a point of A sees A's top form and the A point's location only:
+// the seats below A move both points alike.
+struct TwoPlates {
+  Builder b;
+  CComPtr<IAPNode> gap, height, clearance, pinOp;
+  TwoPlates() {
+    CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+    CComPtr<IAPNode> fTop = b.Plane(fixture, "F Top", {0, 0, 0}, {0, 0, 1}, 100, 100);
+    b.GdtTolerance(fTop, "F Flat", kFlatness, 0.02);
+    CComPtr<IAPNode> a = b.Part(nullptr, "Plate A");
+    CComPtr<IAPNode> aBottom = b.Plane(a, "A Bottom", {0, 0, 0}, {0, 0, -1}, 100, 100);
+    CComPtr<IAPNode> aTop = b.Plane(a, "A Top", {0, 0, 5}, {0, 0, 1}, 100, 100);
+    CComPtr<IAPNode> aPoint = b.Point(a, "A Point", {10, 0, 5}, {0, 0, 1});
+    CComPtr<IAPNode> aHole = b.Hole(a, "A Hole", {50, 50, 5}, {0, 0, -1}, 2.1, 5);
+    b.GdtTolerance(aBottom, "A Bottom Flat", kFlatness, 0.04);
+    b.GdtTolerance(aTop, "A Top Flat", kFlatness, 0.06);
+    b.GdtTolerance(aPoint, "A Point Position", kPosition, 0.1);
+    b.SizeTolerance(aHole, "A Hole Size", 4.2, 4.3, kLimits);
+    b.GdtTolerance(aHole, "A Hole Position", kPosition, 0.05);
+    CComPtr<IAPNode> plateB = b.Part(nullptr, "Plate B");
+    CComPtr<IAPNode> bBottom = b.Plane(plateB, "B Bottom", {0, 0, 5}, {0, 0, -1}, 100, 100);
+    CComPtr<IAPNode> bPoint = b.Point(plateB, "B Point", {10, 0, 12}, {0, 0, 1});
+    CComPtr<IAPNode> bPin = b.Pin(plateB, "B Pin", {50, 50, 5}, {0, 0, -1}, 2.0, 4);
+    b.SizeTolerance(bPin, "B Pin Size", 3.9, 4.0, kLimits);
+    b.GdtTolerance(bPin, "B Pin Position", kPosition, 0.05);
+    CComPtr<IAPNode> placeA = b.AssemblyOperation(nullptr, "Place A");
+    b.Constraint(placeA, kPlaneMate, {aBottom}, {fTop});
+    pinOp = b.AssemblyOperation(nullptr, "Place B");
+    b.Constraint(pinOp, kPlaneMate, {bBottom}, {aTop});
+    b.Constraint(pinOp, kPinInHole, {bPin}, {aHole});
+    gap = b.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {bPoint}, {aPoint}, 6.9, 7.1);
+    height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {bPoint}, {}, 11.9, 12.1);
+    clearance = b.Measurement(nullptr, "Clearance", AP_MEASURE_MIN_VIRTCLEARANCE, {bPin}, {aHole}, 0, 1);
+  }
+};
+
+TEST_F(SimModelTest, TwoPlatesNominalHlmAndSharesWorkedByHand) {
+  TwoPlates f;
+  CComPtr<CKytSimModel> model = Model(f.b);
+  ASSERT_EQ(model->RunHlmAnalysis(), S_OK);
+  struct Case {
+    IAPNode* measurement;
+    double nominal, hlm;
+    std::vector<Share> shares;
+  } cases[] = {
+      // 7 + A top form - A point location: 0.06 + 0.1.
+      {f.gap, 7, 0.16, {{"A Point", 62.5}, {"A Top", 37.5}}},
+      // B rides on A's top, A's bottom and the fixture's top.
+      {f.height, 12, 0.12, {{"A Top", 50}, {"A Bottom", 100.0 / 3}, {"F Top", 50.0 / 3}}},
+      // 4.2 - 4.0 - (0.05 + 0.05); pin and hole size 0.1 each (a tie keeps
+      // the order the inputs were found in).
+      {f.clearance, 0.1, 0.2, {{"B Pin", 50}, {"A Hole", 50}}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = NameOf(c.measurement);
+    double nominal = -1, hlm = -1;
+    EXPECT_EQ(model->GetMeasurementNominal(Meas(c.measurement), &nominal), S_OK);
+    EXPECT_NEAR(nominal, c.nominal, 1e-12) << name;
+    EXPECT_EQ(model->GetMeasurementHlmValue(Meas(c.measurement), &hlm), S_OK);
+    EXPECT_NEAR(hlm, c.hlm, 1e-12) << name;
+    std::vector<Share> got = Contributors(model, c.measurement, true);
+    ASSERT_EQ(got.size(), c.shares.size()) << name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, c.shares[i].name) << name << " contributor " << i;
+      EXPECT_NEAR(got[i].percent, c.shares[i].percent, 1e-9) << name << " contributor " << i;
+    }
+  }
+}
+
+TEST_F(SimModelTest, MeanShiftIsTheSumOfMidRangeOffsets) {
+  TwoPlates f;
+  CComPtr<CKytSimModel> model = Model(f.b);
+  double v = 0;
+  EXPECT_EQ(model->GetMeasurementMeanShiftValue(Meas(f.clearance), &v), E_FAIL) << "before a run";
+  ASSERT_EQ(model->RunSimulations(4000), S_OK);
+  ASSERT_EQ(model->RunMeanShiftAnalysis(), S_OK);
+  long done = 0;
+  model->WasMeanShiftAnalysisPerformed(&done);
+  EXPECT_EQ(done, 1);
+  // Hole +0.05 (mid of 0..0.1), pin -(-0.05): 0.1; the symmetric gap: 0.
+  EXPECT_EQ(model->GetMeasurementMeanShiftValue(Meas(f.clearance), &v), S_OK);
+  EXPECT_NEAR(v, 0.1, 1e-12);
+  EXPECT_EQ(model->GetMeasurementMeanShiftValue(Meas(f.gap), &v), S_OK);
+  EXPECT_NEAR(v, 0, 1e-12);
+  EXPECT_TRUE(Contributors(model, f.gap, false).empty());
+  std::vector<Share> shares = Contributors(model, f.clearance, false);
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_NEAR(shares[0].percent, 50, 1e-9);
+  // The sampled mean follows: normal inputs about their mid-ranges.
+  double sampled = 0;
+  EXPECT_EQ(model->GetMeasurementMeanShiftValue2(Meas(f.clearance), &sampled), S_OK);
+  EXPECT_NEAR(sampled, 0.1, 4 * std::sqrt(2.0) * (0.1 / 6) / std::sqrt(4000.0));
+}
+
+TEST_F(SimModelTest, SamplesAreRepeatableForASeed) {
+  TwoPlates f;
+  CComPtr<CKytSimModel> a = Model(f.b), b = Model(f.b);
+  CComPtr<CKytSimModel> c = qx::MakeObject<CKytSimModel>();
+  c->SetSeed(CKytSimModel::kDefaultSeed + 1);
+  ASSERT_EQ(c->Init(f.b.document(), f.b.root()), S_OK);
+  for (CKytSimModel* m : {a.p, b.p, c.p}) ASSERT_EQ(m->RunSimulations(50), S_OK);
+  EXPECT_EQ(Values(a, f.gap), Values(b, f.gap));
+  EXPECT_NE(Values(a, f.gap), Values(c, f.gap));
+  // Runs add samples: 50 more give 100, the first 50 unchanged.
+  std::vector<double> first = Values(a, f.gap);
+  a->RunSimulations(50);
+  std::vector<double> all = Values(a, f.gap);
+  ASSERT_EQ(all.size(), 100u);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), all.begin()));
+  int n = 0;
+  a->GetNumberSimulations(&n);
+  EXPECT_EQ(n, 100);
+}
+
+// One point whose location tolerance (zone 0.6) is the only input of a
+// Z-coordinate measurement.
+struct OnePoint {
+  Builder b;
+  CComPtr<IAPNode> point, measurement;
+  OnePoint(APDistribType type, int sigmaRange = 0, double skew = 0, double kurt = 0) {
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+    point = b.Point(part, "P", {0, 0, 1}, {0, 0, 1});
+    b.GdtTolerance(point, "P Position", kPosition, 0.6);
+    CComPtr<IAPFeature3> f = As<IAPFeature3>(point);
+    f->SetLocOrtDistributionType(type);
+    f->SetLocOrtDistributionValues(skew, kurt);
+    if (sigmaRange) f->SetSigmaRange(sigmaRange);
+    measurement = b.Measurement(nullptr, "Z", AP_MEASURE_ZCOORD, {point}, {}, 0, 2);
+  }
+};
+
+TEST_F(SimModelTest, SampledMeanAndDeviationFollowTheDistribution) {
+  constexpr int kSamples = 20000;
+  struct Case {
+    const char* what;
+    APDistribType type;
+    int sigmaRange;
+    double skew, kurt;
+    double sd;  // expected
+  } cases[] = {
+      {"normal, 3 sigma", AP_DISTRIB_TYPE_NORMAL, 0, 0, 0, 0.1},
+      {"normal, 2 sigma", AP_DISTRIB_TYPE_NORMAL, 2, 0, 0, 0.15},
+      {"uniform", AP_DISTRIB_TYPE_UNIFORM, 0, 0, 0, 0.6 / std::sqrt(12.0)},
+      {"extreme", AP_DISTRIB_TYPE_EXTREME, 0, 0, 0, 0.3},
+      {"pearson", AP_DISTRIB_TYPE_PEARSON, 0, 0.5, 0.5, 0.1},
+  };
+  for (const Case& c : cases) {
+    OnePoint f(c.type, c.sigmaRange, c.skew, c.kurt);
+    CComPtr<CKytSimModel> model = Model(f.b);
+    ASSERT_EQ(model->RunSimulations(kSamples), S_OK);
+    CComPtr<IMeasureStatistics> s;
+    ASSERT_EQ(model->GetMeasurementStatistics(Meas(f.measurement), &s), S_OK) << c.what;
+    double mean = 0, sd = 0, skew = 0;
+    s->GetMean(&mean);
+    s->GetStdDeviation(&sd);
+    s->GetSkewness(&skew);
+    EXPECT_NEAR(mean, 1.0, 4 * c.sd / std::sqrt(kSamples)) << c.what;
+    EXPECT_NEAR(sd, c.sd, 0.03 * c.sd) << c.what;
+    if (c.type == AP_DISTRIB_TYPE_PEARSON) {
+      EXPECT_NEAR(skew, c.skew, 0.1) << c.what;
+    }
+    if (c.type == AP_DISTRIB_TYPE_EXTREME) {
+      for (double v : Values(model, f.measurement)) ASSERT_TRUE(v == 0.7 || v == 1.3) << v;
+    }
+  }
+}
+
+// A pin of 4.9 to 5.1 in a hole of 5.0 to 5.2, both uniform: the pin is
+// larger in 1/8 of the builds.
+struct OverlappingPin {
+  Builder b;
+  CComPtr<IAPNode> op, pin, hole, measurement;
+  OverlappingPin() {
+    CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+    pin = b.Pin(fixture, "Pin", {0, 0, 0}, {0, 0, 1}, 2.5, 5);
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+    hole = b.Hole(part, "Hole", {0, 0, 0}, {0, 0, -1}, 2.55, 5);
+    CComPtr<IAPNode> p = b.Point(part, "P", {0, 0, 1}, {0, 0, 1});
+    b.SizeTolerance(pin, "Pin Size", 4.9, 5.1, kLimits);
+    b.SizeTolerance(hole, "Hole Size", 5.0, 5.2, kLimits);
+    As<IAPFeature>(pin)->SetSizeDistributionType(AP_DISTRIB_TYPE_UNIFORM);
+    As<IAPFeature>(hole)->SetSizeDistributionType(AP_DISTRIB_TYPE_UNIFORM);
+    op = b.AssemblyOperation(nullptr, "Pin Part");
+    b.Constraint(op, kPinInHole, {hole}, {pin});
+    measurement = b.Measurement(nullptr, "Z", AP_MEASURE_ZCOORD, {p}, {}, 0, 2);
+  }
+};
+
+TEST_F(SimModelTest, OverlappingUniformPinInterferesAsOftenAsTheOverlapSays) {
+  constexpr int kSamples = 20000;
+  OverlappingPin f;
+  CComPtr<CKytSimModel> model = Model(f.b);
+  ASSERT_EQ(model->RunSimulations(kSamples), S_OK);
+  int total = 0, accepted = 0, rejected = 0, ops = 0;
+  model->GetNumberSimulations(&total);
+  model->GetNumberAcceptedSimulations(&accepted);
+  model->GetAssemblyOperationInterferenceCount(As<IAPAssemblyOperation>(f.op), &rejected);
+  EXPECT_EQ(total, kSamples);
+  EXPECT_EQ(accepted + rejected, kSamples);
+  const double p = 0.125, sigma = std::sqrt(p * (1 - p) / kSamples);
+  EXPECT_NEAR(static_cast<double>(rejected) / kSamples, p, 4 * sigma);
+  // Statistics hold the accepted samples only.
+  EXPECT_EQ(Values(model, f.measurement).size(), static_cast<std::size_t>(accepted));
+  CComPtr<IAPPointerList> list = qx::procmodel::NewPointerList();
+  model->GetInterferenceAssemblyOperations(list, &ops);
+  EXPECT_EQ(ops, 1);
+  // Neither extreme alone interferes (pin 5.1 in a nominal 5.1 hole, hole
+  // 5.0 on a nominal 5.0 pin); together they do, so both are named.
+  model->RunHlmAnalysis();
+  list = qx::procmodel::NewPointerList();
+  int inputs = 0;
+  ASSERT_EQ(model->GetHlmInterferenceInputs(list, &inputs), S_OK);
+  EXPECT_EQ(inputs, 2);
+}
+
+// A pattern member without a size tolerance takes the pattern's; a
+// member's own tolerance wins.
+TEST_F(SimModelTest, PatternMembersFallBackToThePatternsSizeTolerance) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+  CComPtr<IAPNode> pattern = b.Pattern(part, "Holes", AP_FEATURE_HOLE);
+  CComPtr<IAPNode> plain = b.Hole(pattern, "Plain", {0, 0, 0}, {0, 0, 1}, 3.1, 5);
+  CComPtr<IAPNode> own = b.Hole(pattern, "Own", {9, 0, 0}, {0, 0, 1}, 3.1, 5);
+  b.SizeTolerance(pattern, "Pattern Size", 6.2, 6.4, kLimits);
+  b.SizeTolerance(own, "Own Size", 6.2, 6.25, kLimits);
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {0, 0, 0}, {0, 0, 1}, 3.0, 5);
+  CComPtr<IAPNode> toPlain = b.Measurement(nullptr, "Plain", AP_MEASURE_MAX_VIRTCLEARANCE, {pin}, {plain}, 0, 1);
+  CComPtr<IAPNode> toOwn = b.Measurement(nullptr, "Own", AP_MEASURE_MAX_VIRTCLEARANCE, {pin}, {own}, 0, 1);
+  CComPtr<CKytSimModel> model = Model(b);
+  model->RunHlmAnalysis();
+  double plainHlm = 0, ownHlm = 0, nominal = 0;
+  model->GetMeasurementHlmValue(Meas(toPlain), &plainHlm);
+  model->GetMeasurementHlmValue(Meas(toOwn), &ownHlm);
+  model->GetMeasurementNominal(Meas(toPlain), &nominal);
+  EXPECT_NEAR(plainHlm, 0.2, 1e-12);
+  EXPECT_NEAR(ownHlm, 0.05, 1e-12);
+  EXPECT_NEAR(nominal, 0.2, 1e-12) << "nominal sizes are 2 x radius: 6.2 - 6.0";
+}
+
+TEST_F(SimModelTest, AcceptedInterferenceBuildsRejectNothing) {
+  OverlappingPin f;
+  CComPtr<IAPUtilities2> u;
+  QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities2, reinterpret_cast<void**>(&u));
+  ASSERT_EQ(u->SetAcceptInterferenceBuilds(f.b.root(), 1), S_OK);
+  CComPtr<CKytSimModel> model = Model(f.b);
+  model->RunSimulations(2000);
+  int accepted = 0, rejected = -1;
+  model->GetNumberAcceptedSimulations(&accepted);
+  model->GetAssemblyOperationInterferenceCount(As<IAPAssemblyOperation>(f.op), &rejected);
+  EXPECT_EQ(accepted, 2000);
+  EXPECT_EQ(rejected, 0);
+}
+
+TEST_F(SimModelTest, MeasurementsWithoutUsableFeaturesHaveNoStatistics) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+  CComPtr<IAPNode> p = b.Point(part, "P", {0, 0, 1}, {0, 0, 1});
+  CComPtr<IAPNode> q = b.Point(part, "Q", {0, 0, 2}, {0, 0, 1});
+  CComPtr<IAPNode> plane = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> zeroDir = b.Measurement(nullptr, "zero direction", AP_MEASURE_GAPFLUSH, {p}, {q}, 0, 1);
+  b.SetMeasurementDirection(zeroDir, {0, 0, 0});
+  struct Case {
+    CComPtr<IAPNode> measurement;
+  } cases[] = {
+      {b.Measurement(nullptr, "no to", AP_MEASURE_GAPFLUSH, {p}, {}, 0, 1)},
+      {b.Measurement(nullptr, "no features", AP_MEASURE_ZCOORD, {}, {}, 0, 1)},
+      {b.Measurement(nullptr, "plane as point", AP_MEASURE_GAPFLUSH, {plane}, {q}, 0, 1)},
+      {b.Measurement(nullptr, "point as plane", AP_MEASURE_PT2PLANE, {p}, {q}, 0, 1)},
+      {b.Measurement(nullptr, "clearance of points", AP_MEASURE_MIN_VIRTCLEARANCE, {p}, {q}, 0, 1)},
+      {b.Measurement(nullptr, "coincident", AP_MEASURE_ABSDISTANCE, {p}, {p}, 0, 1)},
+      {b.Measurement(nullptr, "angle", AP_MEASURE_ANGLE, {p}, {q}, 0, 1)},
+      {zeroDir},
+  };
+  CComPtr<IAPNode> good = b.Measurement(nullptr, "point to plane", AP_MEASURE_PT2PLANE, {q}, {plane}, 0, 3);
+  CComPtr<CKytSimModel> model = Model(b);
+  model->RunSimulations(3);
+  for (const Case& c : cases) {
+    CComPtr<IMeasureStatistics> s;
+    EXPECT_EQ(model->GetMeasurementStatistics(Meas(c.measurement), &s), S_FALSE) << NameOf(c.measurement);
+    EXPECT_FALSE(s) << NameOf(c.measurement);
+  }
+  EXPECT_EQ(Values(model, good), (std::vector<double>{2, 2, 2}));
+}
+
+TEST_F(SimModelTest, InitRefusesBadRootsAndRefusedPearsonMoments) {
+  TwoPlates f;
+  Builder other;
+  CComPtr<CKytSimModel> model = qx::MakeObject<CKytSimModel>();
+  EXPECT_EQ(model->Init(f.b.document(), nullptr), E_POINTER);
+  EXPECT_EQ(model->Init(nullptr, f.b.root()), E_POINTER);
+  EXPECT_EQ(model->Init(f.b.document(), other.root()), E_INVALIDARG);
+  CComPtr<IAPNode> part;
+  f.b.document()->GetChild(f.b.root(), 0, &part);
+  EXPECT_EQ(model->Init(f.b.document(), part), E_INVALIDARG) << "a node that is no root";
+  // kurtosis - skewness^2 + 2 = -1: the curve fit refuses it.
+  OnePoint bad(AP_DISTRIB_TYPE_PEARSON, 0, 2.0, 1.0);
+  EXPECT_EQ(model->Init(bad.b.document(), bad.b.root()), E_FAIL);
+  EXPECT_EQ(model->RunSimulations(1), E_FAIL) << "a failed Init leaves no usable model";
+  // A good Init, then a refused one, keeps the good one.
+  ASSERT_EQ(model->Init(f.b.document(), f.b.root()), S_OK);
+  EXPECT_EQ(model->Init(bad.b.document(), bad.b.root()), E_FAIL);
+  EXPECT_EQ(model->RunSimulations(2), S_OK);
+  EXPECT_EQ(Values(model, f.gap).size(), 2u);
+}
+
+TEST_F(SimModelTest, CustomOperationsGetNothing) {
+  TwoPlates f;
+  CComPtr<CKytSimModel> model = Model(f.b);
+  model->RunHlmAnalysis();
+  CComPtr<IMeasureStatistics> s;
+  EXPECT_EQ(model->GetCustomMeasurementStatistics(nullptr, &s), S_FALSE);
+  EXPECT_FALSE(s);
+  double v = 5;
+  EXPECT_EQ(model->GetCustomMeasurementHlmValue(nullptr, &v), S_FALSE);
+  EXPECT_EQ(v, 0);
+}
+
+TEST_F(SimModelTest, LevelLimitsTheContinuationsAndTheJournalRecords) {
+  qx::simmodel::SetDefaultLevel(3);
+  ASSERT_EQ(RegisterKytSimModel(), S_OK);
+  CComPtr<IKytSimModel> model;
+  ASSERT_EQ(QORCoCreateInstance(CLSID_KytSimModel, nullptr, 1, IID_IKytSimModel, reinterpret_cast<void**>(&model)),
+            S_OK);
+  qx::simmodel::SetDefaultLevel(5);
+  EXPECT_TRUE(As<IKytSimModel3>(model));
+  EXPECT_FALSE(As<IKytSimModel4>(model));
+  EXPECT_FALSE(As<IKytSimModel5>(model));
+  TwoPlates f;
+  qx::simmodel::EnableJournal(true);
+  qx::simmodel::InjectFault("IKytSimModel::Init", 1, E_OUTOFMEMORY);
+  EXPECT_EQ(model->Init(f.b.document(), f.b.root()), E_OUTOFMEMORY);
+  EXPECT_EQ(model->Init(f.b.document(), f.b.root()), S_OK);
+  EXPECT_EQ(qx::simmodel::JournalText(), "IKytSimModel::Init(\"Process\")\nIKytSimModel::Init(\"Process\")\n");
+  RevokeKytSimModel();
+}
+
+}  // namespace
