@@ -647,32 +647,25 @@ HRESULT LibraryDefaults(IUnknown* documentManager, IAPDocument** library, IAPPoi
 
 }  // namespace
 
-// S_OK and the class; S_FALSE when the library has no class of the type;
-// E_FAIL when the walk could not be made (outputs then stay as passed in).
-HRESULT CFeatAxisData::FindClass(IAPElement** found, bool* complete) {
-  *complete = false;
+// S_OK and the class (and the library that holds it); S_FALSE when the
+// library has no class of the type; E_FAIL when the walk could not be made
+// (the names then stay as passed in).
+HRESULT CFeatAxisData::FindClass(IAPElement** found, IAPDocument** library) {
   if (!m_pView) return E_FAIL;
   CComPtr<IProcessDocManager> manager;
   if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> library;
+  CComPtr<IAPDocument> document;
   CComPtr<IAPPointerList> defaults;
-  HRESULT hr = LibraryDefaults(manager, &library, &defaults);
-  if (FAILED(hr)) return E_FAIL;
-  *complete = true;
-  if (hr == S_FALSE) return S_FALSE;
+  HRESULT hr = LibraryDefaults(manager, &document, &defaults);
+  if (hr != S_OK) return hr;
   int length = 0;
-  if (FAILED(defaults->GetLength(&length))) {
-    *complete = false;
-    return E_FAIL;
-  }
+  if (FAILED(defaults->GetLength(&length))) return E_FAIL;
   for (int i = 0; i < length; ++i) {
     CComPtr<IAPElement> element;
-    if (FAILED(defaults->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) {
-      *complete = false;
-      return E_FAIL;
-    }
+    if (FAILED(defaults->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
     if (element && MatchesClass(element)) {
       *found = element.Detach();
+      if (library) *library = document.Detach();
       return S_OK;
     }
   }
@@ -681,18 +674,13 @@ HRESULT CFeatAxisData::FindClass(IAPElement** found, bool* complete) {
 
 HRESULT CFeatAxisData::GetLibraryGroupName(CString* groupName) {
   CComPtr<IAPElement> found;
-  bool complete = false;
-  HRESULT hr = FindClass(&found, &complete);
+  CComPtr<IAPDocument> library;
+  HRESULT hr = FindClass(&found, &library);
   if (hr == S_FALSE) groupName->Empty();
   if (hr != S_OK) return S_OK;
-  CComPtr<IProcessDocManager> manager;
-  CComPtr<IAPDocument> library;
   CComQIPtr<IAPNode> node(found.p);
-  if (!node || FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return S_OK;
-  CComQIPtr<IProcessDocManager2> manager2(manager.p);
-  if (!manager2 || FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return S_OK;
   CComPtr<IAPNode> parent;
-  if (FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
+  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
   CComQIPtr<IAPElement> parentElement(parent.p);
   CString name;
   if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
@@ -701,8 +689,7 @@ HRESULT CFeatAxisData::GetLibraryGroupName(CString* groupName) {
 
 HRESULT CFeatAxisData::GetLibraryClassName(CString* className) {
   CComPtr<IAPElement> found;
-  bool complete = false;
-  HRESULT hr = FindClass(&found, &complete);
+  HRESULT hr = FindClass(&found, nullptr);
   if (hr == S_FALSE) className->Empty();
   if (hr != S_OK) return S_OK;
   CString name;
@@ -713,8 +700,7 @@ HRESULT CFeatAxisData::GetLibraryClassName(CString* className) {
 HRESULT CFeatAxisData::FindFirstLibraryClass(unsigned int* libraryId) {
   *libraryId = 0;
   CComPtr<IAPElement> found;
-  bool complete = false;
-  if (FindClass(&found, &complete) != S_OK) return S_OK;
+  if (FindClass(&found, nullptr) != S_OK) return S_OK;
   CComQIPtr<IAPFeature3> feature3(found.p);
   if (!feature3) return S_OK;
   long linked = 0;

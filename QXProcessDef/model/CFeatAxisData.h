@@ -116,7 +116,7 @@ class CFeatAxisData : public CFeatData {
  private:
   bool MatchesClass(IAPElement* element) const;
   bool AnswersGeometry(IUnknown* element) const;
-  HRESULT FindClass(IAPElement** found, bool* complete);
+  HRESULT FindClass(IAPElement** found, IAPDocument** library);
   HRESULT LoadEdit();
   HRESULT LoadCreate();
   void LoadFallback();

@@ -67,9 +67,10 @@ struct SizeScratch {
 };
 
 // Two datums a level at most; a null datum gives its modifier and keeps
-// the label.
+// the label. The model hands out no frame for a tolerance without datums
+// (a flatness, a single segment): that reads as a frame with none.
 HRESULT ReadFrame(IAPDrf* drf, int* modifiers, CString* labels) {
-  if (!drf) return E_FAIL;
+  if (!drf) return S_OK;
   using CountFn = HRESULT (IAPDrf::*)(int*);
   using DatumFn = HRESULT (IAPDrf::*)(int, IAPDatum**, int*);
   const CountFn counts[3] = {&IAPDrf::GetNumPrimaryDatums, &IAPDrf::GetNumSecondaryDatums,
