@@ -117,6 +117,38 @@ TEST_F(AxisStoreTest, TheDataSourceFollowsTheOverrideAndTheRadio) {
   }
 }
 
+TEST_F(AxisStoreTest, TheDataSourceSurvivesALoadAndAStore) {
+  struct Case {
+    int stored, radio, override, written;
+  };
+  const Case cases[] = {{1, -1, 0, 1}, {2, 0, 1, 2}, {3, 2, 1, 3}, {4, 1, 1, 4}};
+  for (const Case& c : cases) {
+    As<IAPFeature2>(h1.p)->SetDataSource(c.stored);
+    CFeatHoleData f(0, E(h1), view, partElement);
+    EXPECT_EQ(c.radio, f.m_prefRadio) << c.stored;
+    EXPECT_EQ(c.override, f.m_override) << c.stored;
+    ASSERT_EQ(S_OK, f.StoreToModel());
+    int written = 0;
+    As<IAPFeature2>(h1.p)->GetDataSource(&written);
+    EXPECT_EQ(c.written, written) << c.stored;
+  }
+}
+
+// A creation that fails late is undone; the tolerance objects must not keep
+// the tolerances they made on the element that is gone.
+TEST_F(AxisStoreTest, AStoreAfterAFailedCreationMakesItsTolerancesAgain) {
+  CFeatHoleData f(1, nullptr, view, partElement);
+  host.GetJournal().InjectFault("IProcessViewManager::ShowPDocElementAnn", 1, E_FAIL);
+  EXPECT_EQ(E_FAIL, f.StoreToModel());
+  host.GetJournal().ClearFaults();
+  EXPECT_EQ("H1 H2 H3", ChildNames(part));
+  EXPECT_EQ(nullptr, f.m_pSizeTol->m_pModelTol.p);
+  ASSERT_EQ(S_OK, f.StoreToModel());
+  int count = 0;
+  As<IAPFeature>(f.m_pElement.p)->GetNumTolerances(&count);
+  EXPECT_EQ(2, count);
+}
+
 TEST_F(AxisStoreTest, ATaperPickedFromTheFaceSetsTheEntry) {
   CComPtr<IAPNode> t = b.TaperedHole(part, "T", {0, 0, 0}, {0, 0, 1}, 1, 2, 0.1, 1);
   CFeatHoleData f(0, E(t), view, partElement);
