@@ -224,6 +224,31 @@ TEST_F(AxisStoreTest, ALibraryFeatureGoesIntoTheLibraryWithoutAnAnnotation) {
   EXPECT_EQ(1, n);
 }
 
+TEST_F(AxisStoreTest, AnEditedLibraryDefaultStaysTheDefaultAndHasNoAnnotation) {
+  qx::procmodel::Builder lib("Library");
+  CComPtr<IAPNode> group = lib.Group(nullptr, "Group");
+  CComPtr<IAPNode> cls = lib.Hole(group, "A", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  CComPtr<IAPNode> other = lib.Hole(group, "B", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  lib.LibraryClass(cls, 1);
+  lib.LibraryDefault(cls);
+  ULONG handle = host.OpenView(b.document(), lib.document());
+  CComPtr<IProcessViewManager> libView;
+  host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&libView));
+  CFeatHoleData f(0, E(cls), libView, E(group), 1);
+  f.m_name = "A2";
+  host.GetJournal().Clear();
+  ASSERT_EQ(S_OK, f.StoreToModel());
+  EXPECT_EQ("A2 B", ChildNames(group));
+  std::vector<std::string> calls = Annotations();
+  EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "IProcessViewManager::DeletePDocElementAnn"));
+  EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "IProcessViewManager::CreatePDocElementAnn"));
+  CComPtr<IAPPointerList> defaults = qx::procmodel::NewPointerList();
+  As<IAPDocument2>(lib.document())->GetLibraryDefaults(defaults);
+  CComPtr<IAPElement> first;
+  defaults->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&first));
+  EXPECT_EQ(E(cls).p, first.p);
+}
+
 // Point children follow the axis: each row an old and a new axis and where
 // a child at (1, 2, 3) along (0, 0, 1) ends up.
 TEST_F(AxisStoreTest, PointChildrenFollowTheMovedAxis) {
