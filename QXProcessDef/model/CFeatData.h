@@ -24,6 +24,14 @@ class CFeatData : public CNodeData {
   // file name cannot be read.
   HRESULT GetCommonPartColor(BOOL isDefault, double* r, double* g, double* b);
 
+  // Appends the library's default classes (as IAPFeature) to destination;
+  // the flag is 1 when the library lists any default. E_FAIL, flag 0 and
+  // nothing appended, when the library or its list cannot be reached.
+  HRESULT GetLibraryFeatures(IUnknown* documentManager, IAPPointerList* destination, int* hasClasses);
+  // Takes the tolerances and distributions of a library class. All or
+  // nothing: E_FAIL leaves the object as it was.
+  HRESULT CopyLibraryTolerances(IAPFeature* libraryClass);
+
   CString GetSizeDistributionText() const;
   CString GetFormDistributionText() const;
   CString GetLocOrtDistributionText() const;

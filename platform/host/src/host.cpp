@@ -1,6 +1,8 @@
 #include "hostimpl/host.h"
 
 #include <algorithm>
+#include "com/creation.h"
+#include "procmodel/procmodel.h"
 
 namespace qx::host {
 
@@ -71,6 +73,11 @@ ULONG Host::AddView(const ViewOptions& options) {
 ULONG Host::OpenView(IAPDocument* document, IAPDocument* library, const ViewOptions& options) {
   ULONG h = AddView(options);
   View(h)->Documents().SetProcessDocument(document);
+  // Every process document has a library, empty unless one is given.
+  CComPtr<IAPDocument> empty;
+  if (!library && SUCCEEDED(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
+                                                reinterpret_cast<void**>(&empty))))
+    library = empty;
   View(h)->Documents().SetToleranceLibraryDocument(library);
   AnnounceView(h);
   return h;

@@ -211,7 +211,8 @@ HRESULT ProcessView::ShowPDocElementAnn(IAPElement* element) {
   HRESULT hr = Enter("IProcessViewManager::ShowPDocElementAnn", FormatArgs(Name(element)));
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
-  if (!d) return E_FAIL;
+  // Nothing to show is no failure: a library element has no annotation.
+  if (!d) return S_FALSE;
   d->shown = true;
   return S_OK;
 }
@@ -229,7 +230,7 @@ HRESULT ProcessView::HighlightPDocElementAnn(IAPElement* element, LONG flag) {
   HRESULT hr = Enter("IProcessViewManager::HighlightPDocElementAnn", FormatArgs(Name(element), flag));
   if (FAILED(hr)) return hr;
   ElementDisplay* d = Existing(element);
-  if (!d) return E_FAIL;
+  if (!d) return S_FALSE;
   d->highlighted = flag != 0;
   return S_OK;
 }

@@ -97,6 +97,39 @@ CComPtr<IAPNode> Builder::Tab(IAPNode* parent, const char* name, Vec3 l, Vec3 d,
   return f;
 }
 
+CComPtr<IAPNode> Builder::TaperedHole(IAPNode* parent, const char* name, Vec3 l, Vec3 a, double radius,
+                                      double depth, double taper, double height2) {
+  CComPtr<IAPNode> f = Node(CLSID_APTaperedHoleFeature, parent, name);
+  Check(As<IAPTaperedHoleFeature>(f.p, name)
+            ->SetGeometry(l[0], l[1], l[2], a[0], a[1], a[2], radius, depth, taper, height2, 0, 0, 0),
+        name);
+  return f;
+}
+
+CComPtr<IAPNode> Builder::TaperedPin(IAPNode* parent, const char* name, Vec3 l, Vec3 a, double radius,
+                                     double height, double taper, double height2) {
+  CComPtr<IAPNode> f = Node(CLSID_APTaperedPinFeature, parent, name);
+  Check(As<IAPTaperedPinFeature>(f.p, name)
+            ->SetGeometry(l[0], l[1], l[2], a[0], a[1], a[2], radius, height, taper, height2, 0, 0, 0),
+        name);
+  return f;
+}
+
+void Builder::LibraryClass(IAPNode* feature, int libraryId) {
+  Check(As<IAPElement5>(feature, "library class")->SetIsLibraryElement(1), "library class");
+  Link(feature, libraryId);
+}
+
+void Builder::LibraryDefault(IAPNode* feature) {
+  Check(As<IAPDocument2>(doc_.p, "library default")
+            ->SetDefaultLibraryClass(As<IAPFeature3>(feature, "library default")),
+        "library default");
+}
+
+void Builder::Link(IAPNode* feature, int libraryId) {
+  Check(As<IAPFeature3>(feature, "library link")->SetLibraryLink(1, libraryId), "library link");
+}
+
 CComPtr<IAPNode> Builder::Point(IAPNode* parent, const char* name, Vec3 l, Vec3 d, double size) {
   CComPtr<IAPNode> f = Node(CLSID_APPointFeature, parent, name);
   Check(As<IAPPointFeature>(f.p, name)->SetGeometry(l[0], l[1], l[2], d[0], d[1], d[2], size), name);

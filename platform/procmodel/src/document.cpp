@@ -651,19 +651,22 @@ HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
 HRESULT Document::SetLibraryFeatureAsDefault(IAPFeature* feature) {
   QX_PM_CALL("IAPDocument2::SetLibraryFeatureAsDefault", feature);
   ElementBase* f = AsElement(feature);
-  if (!Owns(f) || !IsFeatureKind(f->kind())) return E_INVALIDARG;
-  SetDefaultIn(libraryDefaults_, f);
+  if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  // A process document is handed the classes of its library: the library
+  // that holds the class lists it.
+  f->doc()->SetDefaultIn(f->doc()->libraryDefaults_, f);
   return S_OK;
 }
 
 HRESULT Document::SetDefaultLibraryClass(IAPFeature3* feature) {
   QX_PM_CALL("IAPDocument2::SetDefaultLibraryClass", feature);
   ElementBase* f = AsElement(feature);
-  if (!Owns(f) || !IsFeatureKind(f->kind())) return E_INVALIDARG;
-  for (ElementBase* d : libraryDefaults_)
+  if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  Document* library = f->doc();
+  for (ElementBase* d : library->libraryDefaults_)
     if (d->kind() == f->kind() && d != f) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
   static_cast<FeatureElement*>(f)->SetLibraryDefaultFlag(true);
-  SetDefaultIn(libraryDefaults_, f);
+  library->SetDefaultIn(library->libraryDefaults_, f);
   return S_OK;
 }
 

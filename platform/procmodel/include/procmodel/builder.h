@@ -33,6 +33,11 @@ class Builder {
                          double width);
   CComPtr<IAPNode> Hole(IAPNode* parent, const char* name, Vec3 location, Vec3 axis, double radius, double depth);
   CComPtr<IAPNode> Pin(IAPNode* parent, const char* name, Vec3 location, Vec3 axis, double radius, double height);
+  // Tapered kinds: taper angle in radians, second height.
+  CComPtr<IAPNode> TaperedHole(IAPNode* parent, const char* name, Vec3 location, Vec3 axis, double radius,
+                               double depth, double taperRadians, double height2);
+  CComPtr<IAPNode> TaperedPin(IAPNode* parent, const char* name, Vec3 location, Vec3 axis, double radius,
+                              double height, double taperRadians, double height2);
   CComPtr<IAPNode> Slot(IAPNode* parent, const char* name, Vec3 location, Vec3 lengthDirection, Vec3 up,
                         double length, double radius, double depth);
   CComPtr<IAPNode> Tab(IAPNode* parent, const char* name, Vec3 location, Vec3 lengthDirection, Vec3 up,
@@ -71,6 +76,13 @@ class Builder {
                                double low, double high);
   // The direction a measurement measures along (default 0, 0, 1).
   void SetMeasurementDirection(IAPNode* measurement, Vec3 direction);
+
+  // Tolerance libraries: a feature under a group becomes a class with its
+  // id (marked as a library element and linked to itself); a class becomes
+  // its library's default of its type. Link ties any feature to a class id.
+  void LibraryClass(IAPNode* feature, int libraryId);
+  void LibraryDefault(IAPNode* feature);
+  void Link(IAPNode* feature, int libraryId);
 
   // The category a geometric characteristic belongs to.
   static APTolCategoryType CategoryOf(int characteristic);
