@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "procmodel/element.h"
+#include "procmodel/journal.h"
 
 namespace qx::host {
 
@@ -57,15 +57,9 @@ std::string Journal::Describe(IUnknown* object) {
   if (!recording_) return {};
   if (describer_) return describer_(object);
   // Elements of the process model go by name, as the model's own journal
-  // shows them; other objects by number.
-  void* element = nullptr;
-  if (SUCCEEDED(object->QueryInterface(IID_IAPElement, &element)) && element) {
-    auto* e = static_cast<IAPElement*>(element);
-    char name[AP_NAME_BUFFER] = "";
-    const bool named = SUCCEEDED(e->GetName(name, sizeof name));
-    e->Release();
-    if (named) return "\"" + std::string(name) + "\"";
-  }
+  // shows them (read without a call the model would journal); other
+  // objects by number.
+  if (std::string label = qx::procmodel::ElementLabel(object); !label.empty()) return label;
   auto [it, added] = numbers_.try_emplace(object, static_cast<int>(numbers_.size()) + 1);
   return "#" + std::to_string(it->second);
 }

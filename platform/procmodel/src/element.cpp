@@ -74,6 +74,11 @@ std::string DescribeObject(IUnknown* p) {
 }
 }  // namespace detail
 
+std::string ElementLabel(IUnknown* object) {
+  ElementBase* e = object ? AsElement(object) : nullptr;
+  return e ? "\"" + e->name() + "\"" : std::string();
+}
+
 std::unique_ptr<ElementBase> MakeElement(Document* doc, Kind kind, std::uint32_t id) {
   switch (kind) {
     case Kind::Assembly:

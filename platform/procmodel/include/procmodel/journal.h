@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/hresult.h"
+#include "com/unknown.h"
 
 namespace qx::procmodel {
 
@@ -31,5 +32,11 @@ class Journal {
 // Arming the same method again replaces the earlier fault.
 void InjectFault(std::string_view method, int nth, HRESULT hr);
 void ClearFaults();
+
+// How the journal shows an element ("\"Hole 1\""), read without a journal
+// entry and past any armed fault, so other journals can name elements
+// without adding calls of their own; empty for anything that is no element
+// of the model.
+std::string ElementLabel(IUnknown* object);
 
 }  // namespace qx::procmodel
