@@ -151,12 +151,7 @@ bool CFeatAxisData::AnswersGeometry(IUnknown* element) const {
 HRESULT CFeatAxisData::ReadNotes(IAPFeature* feature) {
   CComQIPtr<IAPNode> node(feature);
   if (!node) return E_FAIL;
-  long size = 0;
-  if (FAILED(node->GetNoteSize(&size)) || size < 0) return E_FAIL;
-  std::string note(static_cast<size_t>(size) + 1, '\0');
-  if (FAILED(node->GetNote(note.data(), size + 1))) return E_FAIL;
-  note.resize(std::char_traits<char>::length(note.c_str()));
-  m_notes = CString(std::move(note));
+  if (FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
   return S_OK;
 }
 

@@ -61,12 +61,7 @@ HRESULT CNodeData::LoadTexts(HRESULT notANode) {
   m_description = text;
   CComQIPtr<IAPNode> node(m_pElement.p);
   if (!node) return notANode;
-  long size = 0;
-  if (FAILED(node->GetNoteSize(&size)) || size < 0) return E_FAIL;
-  std::string note(static_cast<size_t>(size) + 1, '\0');
-  if (FAILED(node->GetNote(note.data(), size + 1))) return E_FAIL;
-  note.resize(std::char_traits<char>::length(note.c_str()));
-  m_notes = CString(std::move(note));
+  if (FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
   return S_OK;
 }
 

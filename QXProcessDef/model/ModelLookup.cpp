@@ -32,6 +32,17 @@ HRESULT ReadElementDescription(IAPElement* element, CString* out) {
                    [&](char* b, long n) { return element->GetDescription(b, n); }, out);
 }
 
+HRESULT ReadNodeNote(IAPNode* node, CString* out) {
+  if (!node || !out) return E_FAIL;
+  long size = 0;
+  if (FAILED(node->GetNoteSize(&size)) || size < 0) return E_FAIL;
+  std::string note(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(node->GetNote(note.data(), size + 1))) return E_FAIL;
+  note.resize(std::char_traits<char>::length(note.c_str()));
+  *out = CString(std::move(note));
+  return S_OK;
+}
+
 HRESULT ReadDatumLabel(IAPDatum* datum, CString* label) {
   CComQIPtr<IAPElement> element(datum);
   if (!element) return E_FAIL;

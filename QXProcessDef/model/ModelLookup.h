@@ -9,6 +9,9 @@
 HRESULT ReadElementName(IAPElement* element, CString* out);
 HRESULT ReadElementDescription(IAPElement* element, CString* out);
 
+// A node's notes read whole.
+HRESULT ReadNodeNote(IAPNode* node, CString* out);
+
 // A datum's label: the name of its element. E_FAIL when it has none.
 HRESULT ReadDatumLabel(IAPDatum* datum, CString* label);
 
