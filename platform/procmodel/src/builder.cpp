@@ -92,7 +92,7 @@ CComPtr<IAPNode> Builder::Tab(IAPNode* parent, const char* name, Vec3 l, Vec3 d,
                               double radius, double depth) {
   CComPtr<IAPNode> f = Node(CLSID_APTabFeature, parent, name);
   Check(As<IAPTabFeature>(f.p, name)->SetGeometry(l[0], l[1], l[2], d[0], d[1], d[2], u[0], u[1], u[2], length,
-                                                  radius, depth),
+                                                  radius, depth, 1.5 * length, 1.5 * radius, 2.0),
         name);
   return f;
 }

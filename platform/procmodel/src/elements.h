@@ -218,6 +218,9 @@ class FeatureElement final
   HRESULT GetDimensions(double* length, double* radius, double* depth) override;
   HRESULT SetGeometry(double x, double y, double z, double li, double lj, double lk, double ui, double uj, double uk,
                       double length, double radius, double depth) override;
+  HRESULT SetGeometry(double x, double y, double z, double li, double lj, double lk, double ui, double uj, double uk,
+                      double length, double width, double depth, double extent1, double extent2,
+                      double extent3) override;
   HRESULT GetNumSamplePoints(int face, int* count) override;
   HRESULT GetSamplePoints(int face, int density, int capacity, double* points, int* count) override;
   HRESULT GetSize(double* length, double* width) override;

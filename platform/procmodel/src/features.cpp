@@ -180,6 +180,7 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
       w.Number("length", length_);
       w.Number("radius", radius_);
       w.Number("depth", height_);
+      if (extra_[0] != 0 || extra_[1] != 0 || extra_[2] != 0) w.Numbers("extra", extra_.data(), 3);
       break;
     case Kind::Plane:
       w.Numbers("loc", loc_.data(), 3);
@@ -627,6 +628,21 @@ HRESULT FeatureElement::SetGeometry(double x, double y, double z, double li, dou
   length_ = length;
   radius_ = radius;
   height_ = depth;
+  Changed(KindIid(kind()));
+  return S_OK;
+}
+
+HRESULT FeatureElement::SetGeometry(double x, double y, double z, double li, double lj, double lk, double ui,
+                                    double uj, double uk, double length, double width, double depth, double extent1,
+                                    double extent2, double extent3) {
+  QX_PM_KIND_CALL("SetGeometry", x, y, z, li, lj, lk, ui, uj, uk, length, width, depth, extent1, extent2, extent3);
+  loc_ = {x, y, z};
+  dir_ = {li, lj, lk};
+  up_ = {ui, uj, uk};
+  length_ = length;
+  radius_ = width;
+  height_ = depth;
+  extra_ = {extent1, extent2, extent3};
   Changed(KindIid(kind()));
   return S_OK;
 }

@@ -150,13 +150,16 @@ struct IAPSlotFeature : IUnknown {
   ~IAPSlotFeature() = default;
 };
 
+// A tab's dimensions are its length, width and depth; its geometry also
+// takes three extents of the stock around it, which the model keeps.
 struct IAPTabFeature : IUnknown {
   virtual HRESULT GetLocation(double* xyz) = 0;
   virtual HRESULT GetLengthDirection(double* ijk) = 0;
   virtual HRESULT GetUpDirection(double* ijk) = 0;
-  virtual HRESULT GetDimensions(double* length, double* radius, double* depth) = 0;
+  virtual HRESULT GetDimensions(double* length, double* width, double* depth) = 0;
   virtual HRESULT SetGeometry(double x, double y, double z, double li, double lj, double lk, double ui, double uj,
-                              double uk, double length, double radius, double depth) = 0;
+                              double uk, double length, double width, double depth, double extent1, double extent2,
+                              double extent3) = 0;
   virtual HRESULT GetNumSamplePoints(int face, int* count) = 0;
   virtual HRESULT GetSamplePoints(int face, int density, int capacity, double* points, int* count) = 0;
 

@@ -1,0 +1,734 @@
+#include "model/CFeatElongatedData.h"
+
+#include <cmath>
+#include <utility>
+
+#include "com/creation.h"
+#include "geometry/KYTPoint.h"
+#include "geometry/KYTRefFrame.h"
+#include "geometry/KYTTransform.h"
+#include "geometry/KYTVector.h"
+#include "model/CRecordStore.h"
+#include "model/ModelLookup.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+
+bool Finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool Zero3(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
+
+HRESULT NewList(IAPPointerList** list) {
+  *list = nullptr;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(list))) ||
+      !*list)
+    return E_FAIL;
+  return S_OK;
+}
+
+// The geometry interface of either type; both hold the same placement.
+struct Geometry {
+  CComQIPtr<IAPSlotFeature> slot;
+  CComQIPtr<IAPTabFeature> tab;
+  Geometry(IUnknown* element, bool isSlot) {
+    if (isSlot) slot = element;
+    else tab = element;
+  }
+  explicit operator bool() const { return slot || tab; }
+  template <class Fn>
+  HRESULT Apply(Fn fn) {
+    if (slot) return fn(slot.p);
+    return fn(tab.p);
+  }
+};
+
+template <class TypeFn, class ValuesFn>
+HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
+  APDistribType t{};
+  if (FAILED(type(&t))) return E_FAIL;
+  *outType = static_cast<int>(t);
+  if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
+  *skewness = *kurtosis = 0.0;
+  return S_OK;
+}
+
+// Loads a tolerance object from the template, then swaps it for its copy
+// (the copy holds no model tolerance, so a store makes a new one).
+template <class T>
+void ReplaceByCopy(T*& tolerance, bool withDatums) {
+  tolerance->LoadFromModel();
+  CTolerance* copy = nullptr;
+  if (FAILED(withDatums ? tolerance->CloneWithDatums(&copy) : tolerance->Clone(&copy)) || !copy) return;
+  delete tolerance;
+  tolerance = static_cast<T*>(copy);
+}
+
+// Unit vector of v through SetIJK; a refused v leaves (0, 0, 1).
+CKYTVector Unit(const double v[3]) {
+  CKYTVector holder;
+  if (Finite3(v)) holder.SetIJK(v);
+  CKYTVector unit;
+  holder.GetUnit(&unit);
+  return unit;
+}
+
+// The frame of a slot or tab: Z along up, X the length direction made
+// perpendicular to it. Parallel directions keep the world axes.
+CKYTRefFrame PlacementFrame(const double origin[3], const double up[3], const double length[3]) {
+  CKYTPoint o;
+  o.SetXYZ(origin);
+  CKYTRefFrame frame;
+  frame.SetOrigin(o);
+  frame.SetAxesSwapped(Unit(up), Unit(length));
+  return frame;
+}
+
+}  // namespace
+
+CFeatElongatedData::CFeatElongatedData(const QXElongatedTraits& traits, int mode, IAPElement* element,
+                                       IProcessViewManager* view, IAPElement* parent, BYTE libraryDocument,
+                                       CTolLibDialog* libDialog)
+    : CFeatData(traits.nodeType, element, view, parent),
+      m_mode(mode),
+      m_libraryDocument(libraryDocument),
+      m_pLibDialog(libDialog),
+      m_traits(traits) {
+  if (parent) {
+    CComQIPtr<IAPPatternFeature> pattern(parent);
+    m_inPattern = pattern ? 1 : 0;
+  }
+  m_pLocTol = new CGdtTolerance(this, 1);
+  m_pOrtTol = new CGdtTolerance(this, 2);
+  m_pFormTol = new CGdtTolerance(this, 3);
+  m_pSizeTol = new CSizeTolerance(this, 4);
+  LoadFromModel();
+}
+
+CFeatElongatedData::~CFeatElongatedData() {
+  delete m_pSizeTol;
+  delete m_pLocTol;
+  delete m_pOrtTol;
+  delete m_pFormTol;
+}
+
+// ---- loading
+
+HRESULT CFeatElongatedData::LoadFromModel() {
+  m_useCommonPartColor = 0;
+  m_isDefault = 0;
+  switch (m_mode) {
+    case QX_RECORD_EDIT: return LoadEdit();
+    case QX_RECORD_DEFAULT_FEATURE: m_isDefault = 1; return LoadCreate();
+    case QX_RECORD_CREATE: return LoadCreate();
+    default: return S_OK;
+  }
+}
+
+HRESULT CFeatElongatedData::ReadGeometry(IUnknown* element) {
+  Geometry geometry(element, m_traits.slot);
+  if (!geometry) return E_FAIL;
+  double first = 0.0, second = 0.0, depth = 0.0;
+  if (FAILED(geometry.Apply([&](auto* g) { return g->GetDimensions(&first, &second, &depth); }))) return E_FAIL;
+  if (m_traits.slot) {
+    // The model holds the length between the end centres and the end radius.
+    m_width = 2.0 * second;
+    m_majorDiameter = first + m_width;
+  } else {
+    m_majorDiameter = first;
+    m_width = second;
+  }
+  m_depth = depth;
+  if (FAILED(geometry.Apply([&](auto* g) { return g->GetLengthDirection(m_lengthDirection); })) ||
+      FAILED(geometry.Apply([&](auto* g) { return g->GetUpDirection(m_direction); })) ||
+      FAILED(geometry.Apply([&](auto* g) { return g->GetLocation(m_anchor); })))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::ReadNotes(IAPFeature* f) {
+  CComQIPtr<IAPNode> node(f);
+  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  return S_OK;
+}
+
+void CFeatElongatedData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
+  CComQIPtr<IAPFeature2> feature2(feature);
+  if (feature2) {
+    int source = m_dataSource;
+    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
+    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
+  }
+  CComQIPtr<IAPFeature3> feature3(feature);
+  if (!feature3) return;
+  int range = m_sigmaRange;
+  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
+  if (!link) return;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
+    m_libraryFlag = static_cast<int>(linked);
+    m_libraryId = id;
+  }
+}
+
+namespace {
+
+HRESULT ReadDistributions(IAPFeature* f, CFeatData& d) {
+  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
+                              &d.m_sizeDistrib, &d.m_sizeSkewness, &d.m_sizeKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
+                              &d.m_locOrtDistrib, &d.m_locOrtSkewness, &d.m_locOrtKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
+                              &d.m_formDistrib, &d.m_formSkewness, &d.m_formKurtosis)))
+    return E_FAIL;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CFeatElongatedData::LoadEdit() {
+  if (!m_pElement) return E_FAIL;
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+  if (FAILED(ReadGeometry(m_pElement))) return E_FAIL;
+
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (!feature) return S_OK;
+  if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+  if (m_color[0] < 0.0) m_useCommonPartColor = 1;
+  if (FAILED(ReadNotes(feature))) return E_FAIL;
+  if (!m_inPattern) {
+    m_pSizeTol->LoadFromModel();
+    m_pLocTol->LoadFromModel();
+    m_pOrtTol->LoadFromModel();
+    m_pFormTol->LoadFromModel();
+  }
+  // Read in a pattern too: the store writes them there, and skipping them
+  // would reset a member's values on every edit.
+  if (FAILED(ReadDistributions(feature, *this))) return E_FAIL;
+  ReadSourceAndSigma(feature, true);
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::LoadCreate() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> document;
+  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
+  CComPtr<IAPPointerList> candidates;
+  if (FAILED(NewList(&candidates))) return E_FAIL;
+  int hasClasses = 0;
+  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
+  if (!library) {
+    candidates.Release();
+    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
+  }
+  int length = 0;
+  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
+  bool found = false;
+  for (int i = 0; i < length && !found; ++i) {
+    m_pElement.Release();
+    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
+    found = m_pElement && Geometry(m_pElement, m_traits.slot);
+  }
+  if (!found) {
+    LoadFallback();
+    return S_OK;
+  }
+  return LoadTemplate(library);
+}
+
+void CFeatElongatedData::LoadFallback() {
+  m_anchor[0] = m_anchor[1] = m_anchor[2] = 0.0;
+  m_direction[0] = m_direction[1] = 0.0;
+  m_direction[2] = 1.0;
+  m_lengthDirection[0] = 1.0;
+  m_lengthDirection[1] = m_lengthDirection[2] = 0.0;
+  m_majorDiameter = m_traits.fallbackMajor;
+  m_width = 3.0;
+  m_depth = 2.0;
+  m_color[0] = 0.2;
+  m_color[1] = 0.2;
+  m_color[2] = 1.0;
+  m_useCommonPartColor = 1;
+  if (!m_inPattern) {
+    m_pSizeTol->SetLimits(-0.05, 0.05);
+    m_pSizeTol->m_present = 1;
+    m_pSizeTol->m_sizeType = 2;
+    m_pLocTol->SetZoneSize(0.025);
+    m_pLocTol->m_present = 1;
+    m_pLocTol->m_characteristic = 10;
+    m_sizeDistrib = m_locOrtDistrib = m_formDistrib = 1;
+    m_sizeSkewness = m_sizeKurtosis = 0.0;
+    m_locOrtSkewness = m_locOrtKurtosis = 0.0;
+    m_formSkewness = m_formKurtosis = 0.0;
+  }
+  m_name = m_traits.fallbackName;
+  m_description.Empty();
+  m_notes.Empty();
+}
+
+HRESULT CFeatElongatedData::LoadTemplate(bool library) {
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+  if (FAILED(ReadGeometry(m_pElement))) return E_FAIL;
+
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (feature) {
+    long set = 0;
+    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
+    if (set) {
+      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+    } else {
+      m_color[0] = 0.2;
+      m_color[1] = 0.2;
+      m_color[2] = 1.0;
+      m_useCommonPartColor = 1;
+    }
+    if (FAILED(ReadNotes(feature))) return E_FAIL;
+    if (!m_inPattern) {
+      ReplaceByCopy(m_pSizeTol, library);
+      ReplaceByCopy(m_pLocTol, library);
+      ReplaceByCopy(m_pOrtTol, library);
+      ReplaceByCopy(m_pFormTol, library);
+    }
+    if (FAILED(ReadDistributions(feature, *this))) return E_FAIL;
+    // The template's own library link is not taken: the class found below is.
+    ReadSourceAndSigma(feature, false);
+  }
+  int id = 0;
+  FindFirstLibraryClass(&id);
+  m_libraryId = id;
+  m_libraryFlag = id != 0 ? 1 : 0;
+  return S_OK;
+}
+
+// ---- validation
+
+HRESULT CFeatElongatedData::Validate() {
+  m_errorText.Empty();
+  m_errorText.Format("%s", "The following errors have occurred: \n\n");
+  bool failed = false;
+  auto check = [&](bool fails, const char* message) {
+    if (!fails) return;
+    m_errorText += message;
+    failed = true;
+  };
+  // A size or direction that is not finite is no value at all.
+  check(!Finite3(m_direction) || Zero3(m_direction), "Direction Vector can not be 0,0,0. \n");
+  check(!Finite3(m_lengthDirection) || Zero3(m_lengthDirection), "Length Direction Vector can not be 0,0,0. \n");
+  check(!(m_majorDiameter > 0.0) || !std::isfinite(m_majorDiameter), "Major Diameter must be greater than 0. \n");
+  check(!(m_width > 0.0) || !std::isfinite(m_width), "Width must be greater than 0. \n");
+  check(!(m_depth > 0.0) || !std::isfinite(m_depth), "Depth must be greater than 0. \n");
+  if (m_traits.slot)
+    check(!(m_majorDiameter - m_width > 0.0), "Major - Minor Dia must be greater than 0. \n");
+  CKYTVector up(m_direction);
+  CKYTVector length(m_lengthDirection);
+  // A tab measures against the vector SetIJK leaves, (0, 0, 1) for a
+  // length direction too small to take.
+  if (!m_traits.slot) {
+    length = CKYTVector();
+    if (Finite3(m_lengthDirection)) length.SetIJK(m_lengthDirection);
+  }
+  bool perpendicular = false;
+  up.IsPerpendicular(length, &perpendicular);
+  check(!perpendicular, "Length vector must be perpendicular to Up vector \n");
+  return failed ? E_FAIL : S_OK;
+}
+
+// ---- storing
+
+HRESULT CFeatElongatedData::ReadPlacement(IUnknown* element, double location[3], double up[3], double length[3]) {
+  Geometry geometry(element, m_traits.slot);
+  if (!geometry || FAILED(geometry.Apply([&](auto* g) { return g->GetLocation(location); })) ||
+      FAILED(geometry.Apply([&](auto* g) { return g->GetUpDirection(up); })) ||
+      FAILED(geometry.Apply([&](auto* g) { return g->GetLengthDirection(length); })))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::WriteGeometry(IUnknown* element) {
+  const double* a = m_anchor;
+  const double* l = m_lengthDirection;
+  const double* u = m_direction;
+  if (m_traits.slot) {
+    CComQIPtr<IAPSlotFeature> slot(element);
+    if (!slot) return E_FAIL;
+    return slot->SetGeometry(a[0], a[1], a[2], l[0], l[1], l[2], u[0], u[1], u[2], m_majorDiameter - m_width,
+                             m_width / 2.0, m_depth);
+  }
+  CComQIPtr<IAPTabFeature> tab(element);
+  if (!tab) return E_FAIL;
+  return tab->SetGeometry(a[0], a[1], a[2], l[0], l[1], l[2], u[0], u[1], u[2], m_majorDiameter, m_width, m_depth,
+                          1.5 * m_majorDiameter, 1.5 * m_width, 2.0);
+}
+
+HRESULT CFeatElongatedData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
+  int count = 0;
+  if (FAILED(node->GetNumChildren(&count))) return E_FAIL;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(node->GetChild(i, &child))) return E_FAIL;
+    CComQIPtr<IAPPointFeature> point(child.p);
+    if (!point) continue;
+    double p[3], n[3], size = 0.0;
+    if (FAILED(point->GetLocation(p))) return E_FAIL;
+    double p1[3], q[3], q1[3];
+    move.TransformXYZ(p, p1);
+    if (FAILED(point->GetDirection(n))) return E_FAIL;
+    for (int c = 0; c < 3; ++c) q[c] = p[c] + 100.0 * n[c];
+    move.TransformXYZ(q, q1);
+    // Turned with the feature, its length kept.
+    double n1[3];
+    for (int c = 0; c < 3; ++c) n1[c] = (q1[c] - p1[c]) / 100.0;
+    if (FAILED(point->GetSize(&size))) return E_FAIL;
+    if (FAILED(point->SetGeometry(p1[0], p1[1], p1[2], n1[0], n1[1], n1[2], size))) return E_FAIL;
+    CComQIPtr<IAPFeature> feature(child.p);
+    CComQIPtr<IAPElement> element(feature.p);
+    if (feature && element) m_pView->DeletePDocElementAnn(element);
+  }
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature) {
+  CComQIPtr<IAPDocument2> document2(processDocument);
+  if (!document2 || !feature) return E_FAIL;
+  if (m_traits.slot) return FAILED(document2->SetLibraryFeatureAsDefault(feature)) ? E_FAIL : S_OK;
+  return FAILED(document2->SetDefaultLibraryClass(feature)) ? E_FAIL : S_OK;
+}
+
+HRESULT CFeatElongatedData::Register(IAPDocument* processDocument, IAPNode* node) {
+  CComQIPtr<IAPFeature> feature(node);
+  if (!feature) return E_FAIL;
+  CComQIPtr<IAPElement5> element5(feature.p);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    CComQIPtr<IAPFeature3> feature3(feature.p);
+    return RegisterLibraryDefault(processDocument, feature3);
+  }
+  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
+}
+
+HRESULT CFeatElongatedData::StoreToModel() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> processDocument;
+  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  if (!manager2) return E_FAIL;
+  CComPtr<IAPDocument> libraryDocument;
+  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+
+  const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
+  // A failed creation is undone by the store guard; the tolerance objects
+  // must then forget the model tolerances they made on that element.
+  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
+                                         m_pFormTol->m_pModelTol};
+  bool done = false;
+  struct Restore {
+    CFeatElongatedData& f;
+    CComPtr<IAPTolerance>* held;
+    bool& done;
+    bool creation;
+    ~Restore() {
+      if (done || !creation) return;
+      f.m_pSizeTol->m_pModelTol = held[0];
+      f.m_pLocTol->m_pModelTol = held[1];
+      f.m_pOrtTol->m_pModelTol = held[2];
+      f.m_pFormTol->m_pModelTol = held[3];
+    }
+  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+
+  CRecordStore store(*this, mode, m_traits.slot ? CLSID_APSlotFeature : CLSID_APTabFeature);
+  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
+  if (FAILED(store.Begin())) return E_FAIL;
+  IAPElement* element = m_pElement;
+  if (m_libraryDocument == 1) {
+    CComQIPtr<IAPElement5> element5(element);
+    if (element5) element5->SetIsLibraryElement(1);
+  }
+  CComQIPtr<IAPFeature> feature(element);
+  if (!feature) return E_FAIL;
+  if (FAILED(store.WriteTexts())) return E_FAIL;
+
+  if (m_useCommonPartColor)
+    GetCommonPartColor(m_isDefault || m_libraryDocument == 1, &m_color[0], &m_color[1], &m_color[2]);
+  if (FAILED(feature->SetFeatureColor(m_color[0], m_color[1], m_color[2]))) return E_FAIL;
+  if (!Geometry(element, m_traits.slot)) return E_FAIL;
+
+  CKYTTransform move;
+  if (mode == QX_RECORD_EDIT) {
+    double p0[3], u0[3], l0[3];
+    if (FAILED(ReadPlacement(element, p0, u0, l0))) return E_FAIL;
+    move.SetFromFrames(PlacementFrame(p0, u0, l0), PlacementFrame(m_anchor, m_direction, m_lengthDirection));
+  }
+
+  CComQIPtr<IAPFeature2> feature2(feature.p);
+  if (feature2) {
+    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
+    feature2->SetDataSource(m_dataSource);
+  }
+  CComQIPtr<IAPFeature3> feature3(feature.p);
+  if (feature3) {
+    feature3->SetSigmaRange(m_sigmaRange);
+    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
+  }
+  if (FAILED(WriteGeometry(element))) return E_FAIL;
+
+  if (!m_inPattern) {
+    if (m_pSizeTol) m_pSizeTol->StoreToModel();
+    if (m_pLocTol) m_pLocTol->StoreToModel();
+    if (m_pOrtTol) m_pOrtTol->StoreToModel();
+    if (m_pFormTol) m_pFormTol->StoreToModel();
+  }
+
+  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
+    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
+    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
+  };
+  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
+                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
+                    m_sizeSkewness, m_sizeKurtosis) ||
+      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
+                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
+                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
+      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
+                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
+                    m_formSkewness, m_formKurtosis))
+    return E_FAIL;
+
+  if (mode == QX_RECORD_DEFAULT_FEATURE) {
+    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+    store.Commit();
+    done = true;
+    return S_OK;
+  }
+
+  CComQIPtr<IAPNode> parentNode(m_pParent.p);
+  if (!parentNode) return E_FAIL;
+  if (mode == QX_RECORD_CREATE) {
+    if (FAILED(store.Place())) return E_FAIL;
+    if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  } else {
+    if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
+    CComQIPtr<IAPElement5> element5(element);
+    if (!element5) return E_FAIL;
+    long isLibrary = 0;
+    element5->GetIsLibraryElement(&isLibrary);
+    if (isLibrary) {
+      if (!feature3) return E_FAIL;
+      long isDefault = 0;
+      feature3->GetIsLibraryDefault(&isDefault);
+      if (isDefault && FAILED(RegisterLibraryDefault(processDocument, feature3))) return E_FAIL;
+    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
+      return E_FAIL;
+    }
+  }
+  if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
+      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
+    return E_FAIL;
+  store.Commit();
+  done = true;
+  return S_OK;
+}
+
+// ---- library lookups
+
+// S_OK and the class (and the library that holds it); S_FALSE when the
+// library has no class of the type; E_FAIL when the walk could not be made.
+HRESULT CFeatElongatedData::FindClass(IAPElement** found, IAPDocument** library) {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  if (!manager2) return E_FAIL;
+  CComPtr<IAPDocument> document;
+  if (FAILED(manager2->GetToleranceLibraryDocument(&document)) || !document) return E_FAIL;
+  CComQIPtr<IAPDocument2> document2(document.p);
+  if (!document2) return E_FAIL;
+  CComPtr<IAPPointerList> list;
+  if (FAILED(NewList(&list))) return E_FAIL;
+  HRESULT listed = m_traits.slot ? document2->GetLibraryDefaults(list) : document2->GetLibraryClasses(list);
+  if (FAILED(listed)) return S_FALSE;
+  int length = 0;
+  if (FAILED(list->GetLength(&length))) return E_FAIL;
+  for (int i = 0; i < length; ++i) {
+    CComPtr<IAPElement> element;
+    if (FAILED(list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
+    if (element && Geometry(element, m_traits.slot)) {
+      *found = element.Detach();
+      if (library) *library = document.Detach();
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+HRESULT CFeatElongatedData::GetLibraryGroupName(CString* groupName) {
+  CComPtr<IAPElement> found;
+  CComPtr<IAPDocument> library;
+  HRESULT hr = FindClass(&found, &library);
+  if (hr == S_FALSE) groupName->Empty();
+  if (hr != S_OK) return S_OK;
+  CComQIPtr<IAPNode> node(found.p);
+  CComPtr<IAPNode> parent;
+  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
+  CComQIPtr<IAPElement> parentElement(parent.p);
+  CString name;
+  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::GetLibraryClassName(CString* className) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = FindClass(&found, nullptr);
+  if (hr == S_FALSE) className->Empty();
+  if (hr != S_OK) return S_OK;
+  CString name;
+  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::FindFirstLibraryClass(int* libraryId) {
+  *libraryId = 0;
+  CComPtr<IAPElement> found;
+  if (FindClass(&found, nullptr) != S_OK) return S_OK;
+  CComQIPtr<IAPFeature3> feature3(found.p);
+  if (!feature3) return S_OK;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = id;
+  return S_OK;
+}
+
+// ---- accessors
+
+HRESULT CFeatElongatedData::SetProperties(CString name, CString description, CString notes, double x, double y,
+                                          double z, double ui, double uj, double uk, double li, double lj, double lk,
+                                          double majorDiameter, double width, double depth, double r, double g,
+                                          double b) {
+  if (FAILED(SetName(std::move(name))) || FAILED(SetDescription(std::move(description))) ||
+      FAILED(SetNotes(std::move(notes))) ||
+      FAILED(SetGeometry(x, y, z, ui, uj, uk, li, lj, lk, majorDiameter, width, depth)) || FAILED(SetColor(r, g, b)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::GetProperties(CString* name, CString* description, CString* notes, double* x,
+                                          double* y, double* z, double* ui, double* uj, double* uk, double* li,
+                                          double* lj, double* lk, double* majorDiameter, double* width,
+                                          double* depth, double* r, double* g, double* b, CSizeTolerance** size,
+                                          CGdtTolerance** location) const {
+  if (FAILED(GetName(name)) || FAILED(GetDescription(description)) || FAILED(GetNotes(notes)) ||
+      FAILED(GetGeometry(x, y, z, ui, uj, uk, li, lj, lk, majorDiameter, width, depth)) ||
+      FAILED(GetColor(r, g, b)) || FAILED(GetSizeTolerance(size)) || FAILED(GetLocationTolerance(location)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::SetGeometry(double x, double y, double z, double ui, double uj, double uk, double li,
+                                        double lj, double lk, double majorDiameter, double width, double depth) {
+  SetAnchor(x, y, z);
+  SetDirection(ui, uj, uk);
+  SetLengthDirection(li, lj, lk);
+  m_majorDiameter = majorDiameter;
+  m_width = width;
+  m_depth = depth;
+  return S_OK;
+}
+
+HRESULT CFeatElongatedData::GetGeometry(double* x, double* y, double* z, double* ui, double* uj, double* uk,
+                                        double* li, double* lj, double* lk, double* majorDiameter, double* width,
+                                        double* depth) const {
+  GetAnchor(x, y, z);
+  GetDirection(ui, uj, uk);
+  GetLengthDirection(li, lj, lk);
+  *majorDiameter = m_majorDiameter;
+  *width = m_width;
+  *depth = m_depth;
+  return S_OK;
+}
+
+namespace {
+HRESULT Put3(double* to, double a, double b, double c) {
+  to[0] = a;
+  to[1] = b;
+  to[2] = c;
+  return S_OK;
+}
+HRESULT Get3(const double* from, double* a, double* b, double* c) {
+  *a = from[0];
+  *b = from[1];
+  *c = from[2];
+  return S_OK;
+}
+template <class T>
+HRESULT Put(T& to, T value) {
+  to = value;
+  return S_OK;
+}
+template <class T>
+HRESULT Get(const T& from, T* out) {
+  *out = from;
+  return S_OK;
+}
+}  // namespace
+
+HRESULT CFeatElongatedData::SetAnchor(double x, double y, double z) { return Put3(m_anchor, x, y, z); }
+HRESULT CFeatElongatedData::GetAnchor(double* x, double* y, double* z) const { return Get3(m_anchor, x, y, z); }
+HRESULT CFeatElongatedData::SetDirection(double i, double j, double k) { return Put3(m_direction, i, j, k); }
+HRESULT CFeatElongatedData::GetDirection(double* i, double* j, double* k) const {
+  return Get3(m_direction, i, j, k);
+}
+HRESULT CFeatElongatedData::SetLengthDirection(double i, double j, double k) {
+  return Put3(m_lengthDirection, i, j, k);
+}
+HRESULT CFeatElongatedData::GetLengthDirection(double* i, double* j, double* k) const {
+  return Get3(m_lengthDirection, i, j, k);
+}
+HRESULT CFeatElongatedData::SetMajorDiameter(double value) { return Put(m_majorDiameter, value); }
+HRESULT CFeatElongatedData::GetMajorDiameter(double* value) const { return Get(m_majorDiameter, value); }
+HRESULT CFeatElongatedData::SetWidth(double value) { return Put(m_width, value); }
+HRESULT CFeatElongatedData::GetWidth(double* value) const { return Get(m_width, value); }
+HRESULT CFeatElongatedData::SetDepth(double value) { return Put(m_depth, value); }
+HRESULT CFeatElongatedData::GetDepth(double* value) const { return Get(m_depth, value); }
+HRESULT CFeatElongatedData::SetColor(double r, double g, double b) { return Put3(m_color, r, g, b); }
+HRESULT CFeatElongatedData::GetColor(double* r, double* g, double* b) const { return Get3(m_color, r, g, b); }
+HRESULT CFeatElongatedData::SetUseCommonPartColor(int use) { return Put(m_useCommonPartColor, use); }
+HRESULT CFeatElongatedData::GetUseCommonPartColor(int* use) const { return Get(m_useCommonPartColor, use); }
+HRESULT CFeatElongatedData::SetIsDefault(int isDefault) { return Put(m_isDefault, isDefault); }
+HRESULT CFeatElongatedData::GetIsDefault(int* isDefault) const { return Get(m_isDefault, isDefault); }
+HRESULT CFeatElongatedData::SetIsInPattern(int inPattern) { return Put(m_inPattern, inPattern); }
+HRESULT CFeatElongatedData::GetIsInPattern(int* inPattern) const { return Get(m_inPattern, inPattern); }
+HRESULT CFeatElongatedData::SetDataSource(int source) { return Put(m_dataSource, source); }
+HRESULT CFeatElongatedData::GetDataSource(int* source) const { return Get(m_dataSource, source); }
+HRESULT CFeatElongatedData::SetSigmaRange(int range) { return Put(m_sigmaRange, range); }
+HRESULT CFeatElongatedData::GetSigmaRange(int* range) const { return Get(m_sigmaRange, range); }
+HRESULT CFeatElongatedData::SetSizeTolerance(CSizeTolerance* tolerance) { return Put(m_pSizeTol, tolerance); }
+HRESULT CFeatElongatedData::GetSizeTolerance(CSizeTolerance** tolerance) const {
+  return Get(m_pSizeTol, tolerance);
+}
+HRESULT CFeatElongatedData::SetLocationTolerance(CGdtTolerance* tolerance) { return Put(m_pLocTol, tolerance); }
+HRESULT CFeatElongatedData::GetLocationTolerance(CGdtTolerance** tolerance) const {
+  return Get(m_pLocTol, tolerance);
+}
+HRESULT CFeatElongatedData::GetErrorText(CString* text) const { return Get(m_errorText, text); }
+HRESULT CFeatElongatedData::GetLibraryChoice(int* choice) const {
+  *choice = m_libraryFlag ? 0 : 1;
+  return S_OK;
+}
