@@ -1,12 +1,17 @@
-// An edit store of a hole carrying --size point subfeatures, which all
-// follow its moved axis, beside a floor making the per-child calls the move
-// needs (fetch, query, read location, direction and size, write the
-// geometry, delete the annotation). No tree control is attached.
+// An edit store of a hole, a slot and a tab carrying --size point
+// subfeatures, which all follow the moved feature, beside a floor making the
+// per-child calls the move needs (fetch, query, read location, direction
+// and size, write the geometry, delete the annotation). No tree control is
+// attached.
 #include <benchmark/benchmark.h>
+
+#include <type_traits>
 
 #include "com/ptr.h"
 #include "hostimpl/host.h"
 #include "model/CFeatHoleData.h"
+#include "model/CFeatSlotData.h"
+#include "model/CFeatTabData.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
@@ -73,7 +78,35 @@ void BM_HoleMoveFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same edit store of a slot or a tab, whose frame has two directions.
+template <class Feature>
+void BM_ElongatedMoveStore(benchmark::State& state) {
+  qx::procmodel::RegisterClasses();
+  const auto n = qxbench::Size(10000);
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part", "p.jt");
+  CComPtr<IAPNode> node = std::is_same_v<Feature, CFeatSlotData>
+                              ? b.Slot(part, "S", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7, 1.5, 2)
+                              : b.Tab(part, "T", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7, 3, 2);
+  for (std::int64_t i = 0; i < n; ++i)
+    b.Point(node, "P", {static_cast<double>(i % 100), static_cast<double>(i / 100), 1.0}, {0, 0, 1});
+  qx::host::Host host;
+  CComPtr<IProcessViewManager> view;
+  ULONG handle = host.OpenView(b.document());
+  host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&view));
+  Feature feature(0, As<IAPElement>(node.p), view, As<IAPElement>(part.p));
+  double x = 0.0;
+  for (auto _ : state) {
+    x = x == 0.0 ? 1.0 : 0.0;
+    feature.SetAnchor(x, 0, 0);
+    if (FAILED(feature.StoreToModel())) state.SkipWithError("store failed");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ElongatedMoveStore<CFeatSlotData>)->Name("BM_SlotMoveStore")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElongatedMoveStore<CFeatTabData>)->Name("BM_TabMoveStore")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoleMoveStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoleMoveFloor)->Unit(benchmark::kMillisecond);

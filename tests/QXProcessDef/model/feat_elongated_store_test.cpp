@@ -175,4 +175,34 @@ TEST_F(ElongatedStoreTest, AFailingStoreLeavesTheTreeAsItWas) {
   }
 }
 
+TEST_F(ElongatedStoreTest, AFailingViewCallLeavesTheTreeAsItWas) {
+  host.GetJournal().Enable(true);
+  const char* calls[] = {"IProcessViewManager::GetProcessDoc", "IProcessDocManager::GetAPDocInterface",
+                         "IProcessDocManager2::GetToleranceLibraryDocument", "IProcessViewManager::DeletePDocElementAnn",
+                         "IProcessViewManager::CreatePDocElementAnn", "IProcessViewManager::ShowPDocElementAnn",
+                         "IProcessViewManager::HighlightPDocElementAnn"};
+  for (bool isSlot : {true, false}) {
+    IAPNode* node = isSlot ? slot.p : tab.p;
+    for (int mode : {0, 1}) {
+      for (const char* call : calls) {
+        for (int nth : {1, 2}) {
+          SCOPED_TRACE(std::string(call) + " #" + std::to_string(nth) + " mode " + std::to_string(mode) +
+                       (isSlot ? " slot" : " tab"));
+          auto f = Make(isSlot, mode, mode == 0 ? E(node).p : nullptr, view, partElement);
+          host.GetJournal().Clear();
+          host.GetJournal().InjectFault(call, nth, E_FAIL);
+          HRESULT hr = f->StoreToModel();
+          host.GetJournal().ClearFaults();
+          bool reached = false;
+          for (const auto& c : host.GetJournal().Calls()) reached |= c.injected != S_OK;
+          EXPECT_EQ(reached ? E_FAIL : S_OK, hr);
+          std::string added = isSlot ? " Slot" : " Tab";
+          EXPECT_EQ(std::string("H1 H2 H3 S1 T1") + (mode == 1 && !reached ? added : ""), ChildNames(part));
+          if (mode == 1 && !reached) b.document()->RemoveChild(part, As<IAPNode>(f->m_pElement.p));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

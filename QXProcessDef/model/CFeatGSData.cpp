@@ -1,0 +1,282 @@
+#include "model/CFeatGSData.h"
+
+#include <utility>
+
+#include "com/creation.h"
+#include "model/CRecordStore.h"
+#include "model/ModelLookup.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+
+template <class TypeFn, class ValuesFn>
+HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
+  APDistribType t{};
+  if (FAILED(type(&t))) return E_FAIL;
+  *outType = static_cast<int>(t);
+  if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
+  *skewness = *kurtosis = 0.0;
+  return S_OK;
+}
+
+template <class T>
+void ReplaceByClone(T*& tolerance) {
+  tolerance->LoadFromModel();
+  CTolerance* copy = nullptr;
+  if (FAILED(tolerance->Clone(&copy)) || !copy) return;
+  delete tolerance;
+  tolerance = static_cast<T*>(copy);
+}
+
+}  // namespace
+
+CFeatGSData::CFeatGSData(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent)
+    : CFeatData(QX_FEATURE_GENERAL_SURFACE, element, view, parent), m_mode(mode) {
+  // A surface's location is a composite profile.
+  m_pLocTol = new CGdtTolerance(this, 1, 1);
+  m_pOrtTol = new CGdtTolerance(this, 2);
+  m_pFormTol = new CGdtTolerance(this, 3);
+  m_pSizeTol = new CSizeTolerance(this, 4);
+  LoadFromModel();
+}
+
+CFeatGSData::~CFeatGSData() {
+  delete m_pSizeTol;
+  delete m_pLocTol;
+  delete m_pOrtTol;
+  delete m_pFormTol;
+}
+
+HRESULT CFeatGSData::LoadFromModel() {
+  m_jtBrep.Release();
+  m_useCommonPartColor = 0;
+  m_isDefault = 0;
+  switch (m_mode) {
+    case QX_RECORD_EDIT: return LoadEdit();
+    case QX_RECORD_DEFAULT_FEATURE: m_isDefault = 1; return LoadDefault();
+    case QX_RECORD_CREATE: return LoadDefault();
+    default: return S_OK;
+  }
+}
+
+HRESULT CFeatGSData::ReadDistributions(IAPFeature* f) {
+  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
+                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
+                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
+                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatGSData::LoadEdit() {
+  if (!m_pElement) return E_FAIL;
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+  CComQIPtr<IAPGeneralSurfaceFeature> surface(m_pElement.p);
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (!surface || !feature) return E_FAIL;
+  long real = 0;
+  if (FAILED(feature->GetBasedOnRealGeometry(&real))) return E_FAIL;
+  if (real) {
+    CComPtr<IUnknown> brep;
+    if (FAILED(feature->GetJtBrep(&brep))) return E_FAIL;
+    m_jtBrep = brep;
+  }
+  if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+  if (m_color[0] < 0.0) m_useCommonPartColor = 1;
+  CComQIPtr<IAPNode> node(feature.p);
+  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  m_pSizeTol->LoadFromModel();
+  m_pLocTol->LoadFromModel();
+  m_pOrtTol->LoadFromModel();
+  m_pFormTol->LoadFromModel();
+  return ReadDistributions(feature);
+}
+
+HRESULT CFeatGSData::LoadDefault() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> document;
+  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
+  CComPtr<IAPPointerList> defaults;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&defaults))) ||
+      !defaults || FAILED(document->GetDefaults(defaults)))
+    return E_FAIL;
+  int length = 0;
+  if (FAILED(defaults->GetLength(&length))) return E_FAIL;
+  bool found = false;
+  for (int i = 0; i < length && !found; ++i) {
+    m_pElement.Release();
+    if (FAILED(defaults->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
+    CComQIPtr<IAPGeneralSurfaceFeature> surface(m_pElement.p);
+    found = surface != nullptr;
+  }
+  if (found) {
+    CString text;
+    if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+    m_name = text;
+    if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+    m_description = text;
+    CComQIPtr<IAPFeature> feature(m_pElement.p);
+    if (!feature) return S_OK;
+    long set = 0;
+    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
+    if (set) {
+      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+    } else {
+      m_color[0] = 0.2;
+      m_color[1] = 0.2;
+      m_color[2] = 1.0;
+      m_useCommonPartColor = 1;
+    }
+    CComQIPtr<IAPNode> node(feature.p);
+    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    // Copies without datums: the default's values, no model tolerance.
+    ReplaceByClone(m_pSizeTol);
+    ReplaceByClone(m_pLocTol);
+    ReplaceByClone(m_pOrtTol);
+    ReplaceByClone(m_pFormTol);
+    return ReadDistributions(feature);
+  }
+  m_color[0] = 0.2;
+  m_color[1] = 0.2;
+  m_color[2] = 1.0;
+  m_useCommonPartColor = 1;
+  m_pLocTol->SetZoneSize(0.1);
+  m_pLocTol->m_present = 1;
+  m_pLocTol->m_characteristic = 12;
+  m_sizeDistrib = m_locOrtDistrib = m_formDistrib = 1;
+  m_sizeSkewness = m_sizeKurtosis = 0.0;
+  m_locOrtSkewness = m_locOrtKurtosis = 0.0;
+  m_formSkewness = m_formKurtosis = 0.0;
+  m_name = "General Surface";
+  m_description.Empty();
+  m_notes.Empty();
+  return S_OK;
+}
+
+HRESULT CFeatGSData::StoreToModel() {
+  const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
+  // A failed creation is undone by the store guard; the tolerance objects
+  // must then forget the model tolerances they made on that element.
+  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
+                                         m_pFormTol->m_pModelTol};
+  bool done = false;
+  struct Restore {
+    CFeatGSData& f;
+    CComPtr<IAPTolerance>* held;
+    bool& done;
+    bool creation;
+    ~Restore() {
+      if (done || !creation) return;
+      f.m_pSizeTol->m_pModelTol = held[0];
+      f.m_pLocTol->m_pModelTol = held[1];
+      f.m_pOrtTol->m_pModelTol = held[2];
+      f.m_pFormTol->m_pModelTol = held[3];
+    }
+  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+
+  CRecordStore store(*this, mode, CLSID_APGeneralSurfaceFeature);
+  if (FAILED(store.Begin())) return E_FAIL;
+  IAPElement* element = m_pElement;
+  CComQIPtr<IAPFeature> feature(element);
+  if (!feature) return E_FAIL;
+  if (FAILED(store.WriteTexts())) return E_FAIL;
+  if (m_useCommonPartColor) GetCommonPartColor(m_isDefault, &m_color[0], &m_color[1], &m_color[2]);
+  if (FAILED(feature->SetFeatureColor(m_color[0], m_color[1], m_color[2]))) return E_FAIL;
+  CComQIPtr<IAPGeneralSurfaceFeature> surface(element);
+  if (!surface) return E_FAIL;
+  if (m_jtBrep && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
+  m_pSizeTol->StoreToModel();
+  m_pLocTol->StoreToModel();
+  m_pOrtTol->StoreToModel();
+  m_pFormTol->StoreToModel();
+
+  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
+    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
+    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
+  };
+  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
+                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
+                    m_sizeSkewness, m_sizeKurtosis) ||
+      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
+                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
+                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
+      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
+                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
+                    m_formSkewness, m_formKurtosis))
+    return E_FAIL;
+
+  IAPDocument* document = store.Document();
+  if (mode == QX_RECORD_DEFAULT_FEATURE) {
+    if (FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
+    store.Commit();
+    done = true;
+    return S_OK;
+  }
+  if (FAILED(store.Place())) return E_FAIL;
+  if (mode == QX_RECORD_EDIT && FAILED(m_pView->DeletePDocElementAnn(element))) return E_FAIL;
+  if (FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  if (m_isDefault == 1 && FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
+  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
+      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
+    return E_FAIL;
+  store.Commit();
+  done = true;
+  return S_OK;
+}
+
+HRESULT CFeatGSData::SetProperties(CString name, CString description, CString notes, double r, double g,
+                                   double b) {
+  if (FAILED(SetName(std::move(name))) || FAILED(SetDescription(std::move(description))) ||
+      FAILED(SetNotes(std::move(notes))))
+    return E_FAIL;
+  m_color[0] = r;
+  m_color[1] = g;
+  m_color[2] = b;
+  return S_OK;
+}
+
+HRESULT CFeatGSData::GetColor(double* r, double* g, double* b) const {
+  *r = m_color[0];
+  *g = m_color[1];
+  *b = m_color[2];
+  return S_OK;
+}
+
+HRESULT CFeatGSData::SetIsDefault(int isDefault) {
+  m_isDefault = isDefault;
+  return S_OK;
+}
+
+HRESULT CFeatGSData::SetJtBrep(IUnknown* brep) {
+  m_jtBrep = brep;
+  return S_OK;
+}
+
+HRESULT CFeatGSData::GetJtBrep(IUnknown** brep) const {
+  *brep = m_jtBrep;
+  if (*brep) (*brep)->AddRef();
+  return S_OK;
+}
+
+HRESULT CFeatGSData::SetUseCommonPartColor(int use) {
+  m_useCommonPartColor = use;
+  return S_OK;
+}
+
+HRESULT CFeatGSData::GetUseCommonPartColor(int* use) const {
+  *use = m_useCommonPartColor;
+  return S_OK;
+}

@@ -1,0 +1,125 @@
+// General-surface objects: loading by mode, the picked B-rep's reference,
+// and stores that leave the tree whole when they fail.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "com/creation.h"
+#include "model/CFeatGSData.h"
+#include "records_fixture.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+
+using modeltest::As;
+using modeltest::ChildNames;
+using modeltest::ModelTest;
+
+CComPtr<IAPElement> E(IAPNode* n) { return As<IAPElement>(n); }
+
+struct GSTest : ModelTest {
+  CComPtr<IAPElement> partElement = E(part);
+  CComPtr<IAPNode> NewSurface(const char* name) {
+    CComPtr<IAPNode> node;
+    b.document()->CreateProcessElement(CLSID_APGeneralSurfaceFeature, IID_IAPNode,
+                                       reinterpret_cast<void**>(&node));
+    As<IAPElement>(node.p)->SetName(name);
+    b.document()->AddChild(part, node);
+    return node;
+  }
+  // Any toolkit handle will do: the model only holds references on it.
+  CComPtr<IUnknown> Handle() {
+    CComPtr<IUnknown> handle;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&handle));
+    return handle;
+  }
+};
+
+TEST_F(GSTest, EditReadsTheSurfaceAndHoldsItsBrep) {
+  CComPtr<IAPNode> gs = NewSurface("GS");
+  CComPtr<IUnknown> brep = Handle();
+  As<IAPFeature>(gs.p)->SetJtBrep(brep);
+  As<IAPFeature>(gs.p)->SetFeatureColor(-1, 0, 0);
+  CComPtr<IAPFeature> feature = As<IAPFeature>(gs.p);
+  feature->SetSizeDistributionType(static_cast<APDistribType>(4));
+  feature->SetSizeDistributionValues(0.5, 3.5);
+  CFeatGSData f(0, E(gs), view, partElement);
+  EXPECT_EQ("GS", std::string(f.m_name));
+  EXPECT_EQ(brep.p, f.m_jtBrep.p);
+  EXPECT_EQ(1, f.m_useCommonPartColor);
+  EXPECT_EQ(4, f.m_sizeDistrib);
+  EXPECT_EQ(3.5, f.m_sizeKurtosis);
+  CComPtr<IUnknown> out;
+  f.GetJtBrep(&out);
+  EXPECT_EQ(brep.p, out.p);
+}
+
+TEST_F(GSTest, EditingAnotherKindStopsAfterTheTexts) {
+  CFeatGSData f(0, E(h1), view, partElement);
+  EXPECT_EQ("H1", std::string(f.m_name));
+  EXPECT_EQ(E_FAIL, f.LoadFromModel());
+  EXPECT_EQ(5, f.m_sizeDistrib);
+}
+
+TEST_F(GSTest, CreationTakesTheDocumentsDefaultOrTheFallback) {
+  CFeatGSData fallback(1, nullptr, view, partElement);
+  EXPECT_EQ("General Surface", std::string(fallback.m_name));
+  EXPECT_EQ(1, fallback.m_useCommonPartColor);
+  EXPECT_EQ(1.0, fallback.m_color[2]);
+  EXPECT_EQ(12, fallback.m_pLocTol->m_characteristic);
+  EXPECT_EQ(1, fallback.m_pLocTol->m_present);
+  EXPECT_EQ(0, fallback.m_pSizeTol->m_present);
+  EXPECT_EQ(1, fallback.m_formDistrib);
+
+  // A default of another type is passed over; a surface is taken.
+  b.document()->SetFeatureAsDefault(As<IAPFeature>(h1.p));
+  CComPtr<IAPNode> gs = NewSurface("Default GS");
+  As<IAPFeature>(gs.p)->SetFeatureColor(0.1, 0.2, 0.3);
+  As<IAPFeature>(gs.p)->SetJtBrep(Handle());
+  b.document()->SetFeatureAsDefault(As<IAPFeature>(gs.p));
+  CFeatGSData fromDefault(2, nullptr, view, partElement);
+  EXPECT_EQ("Default GS", std::string(fromDefault.m_name));
+  EXPECT_EQ(0.1, fromDefault.m_color[0]);
+  EXPECT_EQ(0, fromDefault.m_useCommonPartColor);
+  EXPECT_EQ(1, fromDefault.m_isDefault);
+  EXPECT_EQ(nullptr, fromDefault.m_jtBrep.p);  // the default's B-rep stays its own
+}
+
+TEST_F(GSTest, StoresByMode) {
+  CFeatGSData created(1, nullptr, view, partElement);
+  created.SetJtBrep(Handle());
+  ASSERT_EQ(S_OK, created.StoreToModel());
+  EXPECT_EQ("H1 H2 H3 General Surface", ChildNames(part));
+  long real = 0;
+  As<IAPFeature>(created.m_pElement.p)->GetBasedOnRealGeometry(&real);
+  EXPECT_EQ(1, real);
+  int count = 0;
+  As<IAPFeature>(created.m_pElement.p)->GetNumTolerances(&count);
+  EXPECT_EQ(1, count);
+
+  // Two default stores make two defaults, neither in the tree.
+  CFeatGSData asDefault(2, nullptr, view, partElement);
+  ASSERT_EQ(S_OK, asDefault.StoreToModel());
+  ASSERT_EQ(S_OK, asDefault.StoreToModel());
+  EXPECT_EQ("H1 H2 H3 General Surface", ChildNames(part));
+}
+
+TEST_F(GSTest, AFailingStoreLeavesTheTreeAsItWas) {
+  CComPtr<IAPNode> gs = NewSurface("GS");
+  const std::set<std::string> ignored = {"IAPElement::SetName", "IAPElement::SetDescription",
+                                         "IAPPart::GetJtFileName", "IAPPart::IsColorSet", "IAPPart::GetColor"};
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    recordtest::FailEachCall(
+        [&]() -> std::function<HRESULT()> {
+          auto f = std::make_shared<CFeatGSData>(mode, mode == 0 ? E(gs).p : nullptr, view, partElement);
+          f->m_pLocTol->m_present = 0;
+          return [f] { return f->StoreToModel(); };
+        },
+        [&] { return recordtest::TreeText(part); }, ignored);
+  }
+}
+
+}  // namespace
