@@ -85,16 +85,38 @@ TEST_F(ElongatedStoreTest, ADefaultIsRegisteredAndPlacedNowhere) {
   }
 }
 
-TEST_F(ElongatedStoreTest, APatternMemberKeepsItsTolerances) {
-  CComPtr<IAPNode> pattern = b.Pattern(part, "Pat", 4);
-  CComPtr<IAPNode> member = b.Slot(pattern, "SM", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 4, 1, 1);
-  b.SizeTolerance(member, "s", 0.1, 0.2, 3);
-  CFeatSlotData f(0, E(member), view, E(pattern));
-  f.m_pSizeTol->m_present = 0;
-  ASSERT_EQ(S_OK, f.StoreToModel());
-  int count = 0;
-  As<IAPFeature>(member.p)->GetNumTolerances(&count);
-  EXPECT_EQ(1, count);
+// A member's tolerances belong to the pattern; what the store writes for it
+// comes back unchanged from an edit that changes nothing.
+TEST_F(ElongatedStoreTest, APatternMemberKeepsItsTolerancesAndItsValues) {
+  for (bool isSlot : {true, false}) {
+    SCOPED_TRACE(isSlot ? "slot" : "tab");
+    CComPtr<IAPNode> pattern = b.Pattern(part, "Pat", isSlot ? 4 : 3);
+    CComPtr<IAPNode> member = isSlot ? b.Slot(pattern, "M", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 4, 1, 1)
+                                     : b.Tab(pattern, "M", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 4, 1, 1);
+    b.SizeTolerance(member, "s", 0.1, 0.2, 3);
+    CComPtr<IAPFeature> feature = As<IAPFeature>(member.p);
+    feature->SetLocOrtDistributionType(static_cast<APDistribType>(2));
+    As<IAPFeature2>(member.p)->SetDataSource(4);
+    As<IAPFeature3>(member.p)->SetSigmaRange(6);
+    As<IAPFeature3>(member.p)->SetLibraryLink(1, 9);
+    auto f = Make(isSlot, 0, E(member), view, E(pattern));
+    f->m_pSizeTol->m_present = 0;
+    ASSERT_EQ(S_OK, f->StoreToModel());
+    int count = 0, source = 0, range = 0, id = 0;
+    long linked = 0;
+    APDistribType type{};
+    feature->GetNumTolerances(&count);
+    feature->GetLocOrtDistributionType(&type);
+    As<IAPFeature2>(member.p)->GetDataSource(&source);
+    As<IAPFeature3>(member.p)->GetSigmaRange(&range);
+    As<IAPFeature3>(member.p)->GetLibraryLink(&linked, &id);
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(2, type);
+    EXPECT_EQ(4, source);
+    EXPECT_EQ(6, range);
+    EXPECT_EQ(1, linked);
+    EXPECT_EQ(9, id);
+  }
 }
 
 // Point subfeatures follow a move and a turn of either type; a direction
