@@ -1,0 +1,14 @@
+#pragma once
+// The dialog templates of the property pages and their control ids.
+#include "afx/resources.h"
+
+namespace qx::sheets {
+inline constexpr UINT IDD_FEAT_NOTES = 258;
+inline constexpr UINT IDD_OPERATION_NOTES = 328;
+inline constexpr UINT IDD_ASSEMBLY_INFO = 333;
+inline constexpr int IDC_NOTES = 225;
+inline constexpr int IDC_NODE_NAME = 201;
+inline constexpr int IDC_NODE_DESCRIPTION = 202;
+
+void AddSheetResources(qx::afx::ResourceSet& set);
+}  // namespace qx::sheets
