@@ -151,6 +151,24 @@ TEST_F(GroupMeasurementDialogTest, OkStoresTwoOrMoreMembersInListOrderAtTheGroup
   EXPECT_EQ(place, IndexOf(group));
 }
 
+TEST_F(GroupMeasurementDialogTest, NotesKeepTheirLinesAndAnUnshownPageKeepsTheNote) {
+  group->SetNote("kept");
+  for (bool edit : {false, true}) {
+    HWND h = Open(0, group, IndexOf(group) - 1);
+    ASSERT_TRUE(h);
+    if (edit) {
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      ASSERT_TRUE(sheet->SetActivePage(1));
+      sheet->m_notesPage.GetDlgItem(qx::sheets::IDC_NOTES)->SetWindowText("one\r\ntwo");
+    }
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_FALSE(::IsWindow(h)) << edit;
+    char note[32] = {};
+    group->GetNote(note, sizeof note);
+    EXPECT_STREQ(edit ? "one\r\ntwo" : "kept", note);
+  }
+}
+
 TEST_F(GroupMeasurementDialogTest, CancelAndAFailedStoreChangeNothing) {
   HWND h = Open(0, group, IndexOf(group) - 1);
   ASSERT_TRUE(h);
