@@ -1,6 +1,7 @@
 #pragma once
 // The six command managers, in the order every command is offered to them.
-// The animation manager is the simulation subsystem's own. Until their
+// The animation manager is the simulation subsystem's own, the node
+// creation tool the model's. Until their
 // subsystems build them, the others claim no command and set no state bit:
 // HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL and leave the flags
 // as handed in.
@@ -9,6 +10,7 @@
 #include "com/ptr.h"
 #include "QXProcessDefBase.h"
 #include "QXProcessDefInterfaces.h"
+#include "model/CNodeCreateTool.h"
 #include "simulation/CAnimationMgr.h"
 
 namespace qx::frame {
@@ -41,12 +43,6 @@ class CFeatureCreateTool : public CCommandManagerStub {
  public:
   CFeatureCreateTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
       : CCommandManagerStub("CFeatureCreateTool", owner, view) {}
-};
-
-class CNodeCreateTool : public CCommandManagerStub {
- public:
-  CNodeCreateTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
-      : CCommandManagerStub("CNodeCreateTool", owner, view) {}
 };
 
 class CMeasurementTool : public CCommandManagerStub {

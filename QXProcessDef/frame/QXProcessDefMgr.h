@@ -127,6 +127,7 @@ class CQXProcessDefMgr final
 
   CQXProcessTreeView* TreeView() const { return m_treeView.get(); }
   CAnimationMgr* AnimationMgr() const { return m_animationMgr.get(); }
+  CNodeCreateTool* NodeCreateTool() const { return m_nodeCreateTool.get(); }
   ULONG ViewHandle() const { return m_viewHandle; }
 
  private:

@@ -70,4 +70,11 @@ HRESULT CRecordStore::PlaceAfter(int insertAfter) {
   return S_OK;
 }
 
+HRESULT CRecordStore::PlaceAt(int insertAfter) {
+  CComQIPtr<IAPNode> parent(m_record.m_pParent.p);
+  if (!parent || !m_node || FAILED(m_document->InsertChild(parent, m_node, insertAfter))) return E_FAIL;
+  m_detached = false;
+  return S_OK;
+}
+
 void CRecordStore::Commit() { m_committed = true; }

@@ -28,6 +28,8 @@ class CRecordStore {
   HRESULT Place();
   // As Place, but a creation goes after the parent's child at insertAfter.
   HRESULT PlaceAfter(int insertAfter);
+  // Edit or creation alike after the parent's child at insertAfter.
+  HRESULT PlaceAt(int insertAfter);
   void Commit();
 
   IAPDocument* Document() const { return m_document; }

@@ -164,7 +164,11 @@ int CListBox::SetCurSel(int index) {
 int CListBox::GetSel(int index) const {
   ListState* l = L(m_hWnd);
   if (!Valid(l, index)) return LB_ERR;
-  return (l->items[static_cast<size_t>(index)].selected || l->current == index) ? 1 : 0;
+  if (l->items[static_cast<size_t>(index)].selected) return 1;
+  // In a multiple-selection list the caret marks no selection.
+  Window* w = Find(m_hWnd);
+  bool multiple = w && (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+  return !multiple && l->current == index ? 1 : 0;
 }
 int CListBox::SetSel(int index, BOOL select) {
   ListState* l = L(m_hWnd);

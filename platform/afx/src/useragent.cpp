@@ -434,7 +434,8 @@ std::string UserAgent::SessionHelp() {
          "  set <id> \"<text>\"            type text into an edit or combo box\n"
          "  check <id> <0|1|2>           set a check box or radio button\n"
          "  select <id> <n>              select entry n of a list, combo box or list\n"
-         "                               view, or move a slider or spin to n\n"
+         "                               view (in a multiple-selection list: toggle\n"
+         "                               it), or move a slider or spin to n\n"
          "  choose <id> \"<text>\"         select the entry with this text\n"
          "  page <index>                 switch a property sheet's page\n"
          "  press <id|IDOK|IDCANCEL>     press a button\n";

@@ -510,7 +510,13 @@ bool SelectControlIndex(HWND parent, int id, int index) {
   if (list && (w->style & LBS_NOSEL)) return false;
   w->list.current = index;
   if (list) {
-    for (size_t i = 0; i < w->list.items.size(); ++i) w->list.items[i].selected = (static_cast<int>(i) == index);
+    // A click in a multiple-selection list toggles that entry alone.
+    if (w->style & LBS_MULTIPLESEL) {
+      auto& item = w->list.items[static_cast<size_t>(index)];
+      item.selected = !item.selected;
+    } else {
+      for (size_t i = 0; i < w->list.items.size(); ++i) w->list.items[i].selected = (static_cast<int>(i) == index);
+    }
     if (w->style & LBS_NOTIFY) NotifyCommand(h, LBN_SELCHANGE);
   } else {
     w->text = w->list.items[static_cast<size_t>(index)].text;

@@ -49,6 +49,18 @@ CComPtr<IAPNode> Builder::Node(REFCLSID clsid, IAPNode* parent, const char* name
 CComPtr<IAPNode> Builder::Assembly(IAPNode* parent, const char* name) { return Node(CLSID_APAssembly, parent, name); }
 CComPtr<IAPNode> Builder::Group(IAPNode* parent, const char* name) { return Node(CLSID_APGroupNode, parent, name); }
 
+CComPtr<IAPNode> Builder::MeasurementGroup(IAPNode* parent, const char* name,
+                                           std::initializer_list<IAPNode*> members) {
+  CComPtr<IAPNode> n = Node(CLSID_APMeasurementGroup, parent, name);
+  CComQIPtr<IAPMeasurementGroup> group(n.p);
+  Check(group ? S_OK : E_NOINTERFACE, "measurement group");
+  for (IAPNode* member : members) {
+    CComQIPtr<IAPMeasurementOperation> operation(member);
+    Check(operation ? group->AddMeasurement(operation) : E_NOINTERFACE, "measurement group member");
+  }
+  return n;
+}
+
 CComPtr<IAPNode> Builder::Part(IAPNode* parent, const char* name, const char* jtFile) {
   CComPtr<IAPNode> n = Node(CLSID_APPart, parent, name);
   Check(As<IAPPart>(n.p, name)->SetJtFileName(jtFile), name);

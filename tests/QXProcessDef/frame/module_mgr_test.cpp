@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, CommandState,
                          ::testing::Values(StateCase{"save always enabled", 32922, true, 0, 0x01},
                                            StateCase{"save keeps the checked bit", 32922, true, 0x10, 0x11},
                                            StateCase{"unowned command untouched", 32906, true, 0x10, 0x10},
-                                           StateCase{"placeholder tools claim nothing", 32905, true, 0, 0},
+                                           StateCase{"element mode toggle enabled", 32905, true, 0x10, 0x11},
                                            StateCase{"no active view: flags as handed in", 32922, false, 0x10,
                                                      0x10}));
 

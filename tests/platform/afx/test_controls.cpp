@@ -5,7 +5,7 @@ namespace {
 using namespace qx::afx;
 
 constexpr UINT IDD_LIST = 700;
-constexpr int IDC_LIST = 412, IDC_COMBO = 413, IDC_SWATCH = 414;
+constexpr int IDC_LIST = 412, IDC_COMBO = 413, IDC_SWATCH = 414, IDC_MULTI = 415;
 
 class ControlsTest : public AfxTest {
  protected:
@@ -16,7 +16,8 @@ class ControlsTest : public AfxTest {
     t.caption = "Lists";
     t.controls = {{"LISTBOX", IDC_LIST, "", LBS_NOTIFY, {}},
                   {"COMBOBOX", IDC_COMBO, "", CBS_DROPDOWNLIST, {}},
-                  {"BUTTON", IDC_SWATCH, "", BS_OWNERDRAW, RECT{0, 0, 40, 20}}};
+                  {"BUTTON", IDC_SWATCH, "", BS_OWNERDRAW, RECT{0, 0, 40, 20}},
+                  {"LISTBOX", IDC_MULTI, "", LBS_NOTIFY | LBS_MULTIPLESEL | LBS_SORT, {}}};
     set.dialogs[IDD_LIST] = t;
     UseResources(set);
     ASSERT_TRUE(dlg.Create(IDD_LIST));
@@ -49,6 +50,26 @@ TEST_F(ControlsTest, TemplateControlsFetchedByIdWorkThroughTheirClasses) {
   EXPECT_TRUE(SelectControlString(dlg.m_hWnd, IDC_COMBO, "pin"));
   EXPECT_EQ(combo->GetCurSel(), 0);
   EXPECT_FALSE(SetControlText(dlg.m_hWnd, IDC_COMBO, "typed")) << "a drop-down list has no edit part";
+}
+
+TEST_F(ControlsTest, ASelectTogglesAnEntryOfAMultipleSelectionListAndReplacesTheOthersSelection) {
+  auto* multi = static_cast<CListBox*>(dlg.GetDlgItem(IDC_MULTI));
+  auto* single = static_cast<CListBox*>(dlg.GetDlgItem(IDC_LIST));
+  for (CListBox* list : {multi, single})
+    for (const char* text : {"c", "a", "b"}) list->AddString(text);
+  auto selected = [](CListBox* list) {
+    std::string marks;
+    for (int i = 0; i < list->GetCount(); ++i) marks += list->GetSel(i) > 0 ? '1' : '0';
+    return marks;
+  };
+  std::string error;
+  ASSERT_TRUE(Agent().Command("window \"Lists\" select 415 0; select 415 2; select 412 0; select 412 2", &error))
+      << error;
+  EXPECT_EQ("101", selected(multi));
+  EXPECT_EQ("001", selected(single));
+  ASSERT_TRUE(Agent().Command("window \"Lists\" select 415 0", &error)) << error;
+  EXPECT_EQ("001", selected(multi)) << "a second click clears the entry";
+  EXPECT_EQ(1, multi->GetSelCount());
 }
 
 class Swatch : public CButton {

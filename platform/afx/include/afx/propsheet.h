@@ -84,6 +84,9 @@ class CPropertySheet : public CWnd {
   CString m_strCaption;
 
  protected:
+  // The standard Apply: the current page is left, then every created page
+  // applies; false when one refuses.
+  bool ApplyAll();
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
@@ -91,7 +94,6 @@ class CPropertySheet : public CWnd {
   friend class CPropertyPage;
   BOOL CreateSheetWindow(CWnd* parent, bool modal);
   bool ShowPage(int index);
-  bool ApplyAll();
   void OnSheetOK();
   void OnSheetCancel();
   void OnSheetApply();

@@ -29,6 +29,8 @@ class Builder {
   CComPtr<IAPNode> Part(IAPNode* parent, const char* name, const char* jtFile = "");
   CComPtr<IAPNode> Fixture(IAPNode* parent, const char* name, const char* jtFile = "");
   CComPtr<IAPNode> Group(IAPNode* parent, const char* name);
+  // A measurement group with these measurement operations, in order.
+  CComPtr<IAPNode> MeasurementGroup(IAPNode* parent, const char* name, std::initializer_list<IAPNode*> members);
   CComPtr<IAPNode> Plane(IAPNode* parent, const char* name, Vec3 location, Vec3 normal, double length,
                          double width);
   CComPtr<IAPNode> Hole(IAPNode* parent, const char* name, Vec3 location, Vec3 axis, double radius, double depth);

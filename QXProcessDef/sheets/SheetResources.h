@@ -1,0 +1,19 @@
+#pragma once
+// The dialog templates of the property pages and their control ids.
+#include "afx/resources.h"
+
+namespace qx::sheets {
+inline constexpr UINT IDD_FEAT_NOTES = 258;
+inline constexpr UINT IDD_OPERATION_NOTES = 328;
+inline constexpr UINT IDD_ASSEMBLY_INFO = 333;
+inline constexpr UINT IDD_GROUP_MEASUREMENT = 340;
+inline constexpr int IDC_NOTES = 225;
+inline constexpr int IDC_NODE_NAME = 201;
+inline constexpr int IDC_NODE_DESCRIPTION = 202;
+inline constexpr int IDC_GROUP_CHOICE = 413;
+inline constexpr int IDC_GROUP_MEMBERS = 475;
+inline constexpr int IDC_GROUP_ADD = 246;
+inline constexpr int IDC_GROUP_REMOVE = 436;
+
+void AddSheetResources(qx::afx::ResourceSet& set);
+}  // namespace qx::sheets

@@ -1,0 +1,18 @@
+#pragma once
+// The "Notes" page of the operation sheets: the node's note, put in and
+// read back by the owning sheet.
+#include "afx/propsheet.h"
+
+class COperationNotesPage : public CPropertyPage {
+  DECLARE_DYNCREATE(COperationNotesPage)
+
+ public:
+  COperationNotesPage();
+  ~COperationNotesPage() override;
+
+  CString m_strNotes;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+};
