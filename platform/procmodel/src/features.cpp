@@ -5,6 +5,7 @@
 #include "com/bstr.h"
 #include "document.h"
 #include "elements.h"
+#include "jt/JtBrep.h"
 #include "persist.h"
 
 namespace qx::procmodel {
@@ -389,6 +390,14 @@ HRESULT FeatureElement::SetJtBrep(IUnknown* brep) {
   QX_PM_CALL("IAPFeature::SetJtBrep", brep);
   brep_ = brep;
   realGeometry_ = brep ? 1 : 0;
+  // A plane on a planar face takes its place, normal and size from it.
+  CComQIPtr<JtBrep> face(brep);
+  if (face && kind() == Kind::Plane && face->IsPlanar()) {
+    loc_ = face->Origin();
+    dir_ = face->Normal();
+    length_ = face->Length();
+    width_ = face->Width();
+  }
   Changed(IID_IAPFeature);
   return S_OK;
 }
