@@ -3,57 +3,24 @@
 #include <cmath>
 #include <utility>
 
-#include "com/creation.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTRefFrame.h"
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "jt/JtBrep.h"
 #include "model/CRecordStore.h"
+#include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
 namespace {
 
-bool Finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-HRESULT NewList(IAPPointerList** list) {
-  *list = nullptr;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(list))) ||
-      !*list)
-    return E_FAIL;
-  return S_OK;
-}
-
-template <class TypeFn, class ValuesFn>
-HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
-  APDistribType t{};
-  if (FAILED(type(&t))) return E_FAIL;
-  *outType = static_cast<int>(t);
-  if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
-  *skewness = *kurtosis = 0.0;
-  return S_OK;
-}
-
-template <class T>
-void ReplaceByCopy(T*& tolerance, bool withDatums) {
-  tolerance->LoadFromModel();
-  CTolerance* copy = nullptr;
-  if (FAILED(withDatums ? tolerance->CloneWithDatums(&copy) : tolerance->Clone(&copy)) || !copy) return;
-  delete tolerance;
-  tolerance = static_cast<T*>(copy);
-}
-
-// Replaces v by the unit vector of what the holder takes; a zero or
-// non-finite v leaves the holder's previous value.
-void MakeUnit(CKYTVector& holder, double v[3]) {
-  if (Finite3(v)) holder.SetIJK(v);
-  CKYTVector unit;
-  holder.GetUnit(&unit);
-  unit.GetIJK(v);
-}
+using featreads::Finite3;
+using featreads::MakeUnit;
+using featreads::NewList;
+using featreads::ReadDistribution;
+using featreads::ReplaceByCopy;
 
 // Z along the unit normal, X its perpendicular.
 CKYTRefFrame PlaneFrame(const double origin[3], const double unitNormal[3]) {
