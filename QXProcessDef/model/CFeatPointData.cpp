@@ -654,6 +654,44 @@ HRESULT CFeatPointData::GetGeometry(double* x, double* y, double* z, double* i, 
   return S_OK;
 }
 
+HRESULT CFeatPointData::SetProperties(CString name, CString description, CString notes, double x, double y,
+                                      double z, double i, double j, double k, CString locFile, double xKurtosis,
+                                      double xMeanShift, CString locName, int locSampleSize, double xSkewness,
+                                      double xStdDev, double yMeanShift, double yStdDev, double ySkewness,
+                                      double yKurtosis, const double* xAxis, const double* yAxis, int locDateTime,
+                                      const double* xValues, const double* yValues, CString sizeFile,
+                                      double kurtosis, double meanShift, CString sizeName, int sizeSampleSize,
+                                      double skewness, double stdDev, int sizeDateTime, const double* values,
+                                      double r, double g, double b) {
+  if (FAILED(SetName(std::move(name))) || FAILED(SetDescription(std::move(description))) ||
+      FAILED(SetNotes(std::move(notes))) ||
+      FAILED(SetGeometry(x, y, z, i, j, k, std::move(locFile), xKurtosis, xMeanShift, std::move(locName),
+                         locSampleSize, xSkewness, xStdDev, yMeanShift, yStdDev, ySkewness, yKurtosis, xAxis, yAxis,
+                         locDateTime, xValues, yValues, std::move(sizeFile), kurtosis, meanShift,
+                         std::move(sizeName), sizeSampleSize, skewness, stdDev, sizeDateTime, values)) ||
+      FAILED(SetColor(r, g, b)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetProperties(CString* name, CString* description, CString* notes, double* x, double* y,
+                                      double* z, double* i, double* j, double* k, CString* locFile,
+                                      double* xKurtosis, double* xMeanShift, CString* locName, int* locSampleSize,
+                                      double* xSkewness, double* xStdDev, double* yMeanShift, double* yStdDev,
+                                      double* ySkewness, double* yKurtosis, double* xAxis, double* yAxis,
+                                      int* locDateTime, double** xValues, double** yValues, CString* sizeFile,
+                                      double* kurtosis, double* meanShift, CString* sizeName, int* sizeSampleSize,
+                                      double* skewness, double* stdDev, int* sizeDateTime, double** values,
+                                      double* r, double* g, double* b) const {
+  *name = m_name;
+  *description = m_description;
+  *notes = m_notes;
+  GetGeometry(x, y, z, i, j, k, locFile, xKurtosis, xMeanShift, locName, locSampleSize, xSkewness, xStdDev,
+              yMeanShift, yStdDev, ySkewness, yKurtosis, xAxis, yAxis, locDateTime, xValues, yValues, sizeFile,
+              kurtosis, meanShift, sizeName, sizeSampleSize, skewness, stdDev, sizeDateTime, values);
+  return GetColor(r, g, b);
+}
+
 HRESULT CFeatPointData::SetAnchor(double x, double y, double z) {
   m_anchor[0] = x;
   m_anchor[1] = y;

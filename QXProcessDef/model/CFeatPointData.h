@@ -70,6 +70,23 @@ class CFeatPointData : public CFeatData {
                       CString* sizeFile, double* kurtosis, double* meanShift, CString* sizeName, int* sizeSampleSize,
                       double* skewness, double* stdDev, int* sizeDateTime, double** values) const;
 
+  // Name, description and notes, the geometry as above, then the colour.
+  HRESULT SetProperties(CString name, CString description, CString notes, double x, double y, double z, double i,
+                        double j, double k, CString locFile, double xKurtosis, double xMeanShift, CString locName,
+                        int locSampleSize, double xSkewness, double xStdDev, double yMeanShift, double yStdDev,
+                        double ySkewness, double yKurtosis, const double* xAxis, const double* yAxis,
+                        int locDateTime, const double* xValues, const double* yValues, CString sizeFile,
+                        double kurtosis, double meanShift, CString sizeName, int sizeSampleSize, double skewness,
+                        double stdDev, int sizeDateTime, const double* values, double r, double g, double b);
+  HRESULT GetProperties(CString* name, CString* description, CString* notes, double* x, double* y, double* z,
+                        double* i, double* j, double* k, CString* locFile, double* xKurtosis, double* xMeanShift,
+                        CString* locName, int* locSampleSize, double* xSkewness, double* xStdDev,
+                        double* yMeanShift, double* yStdDev, double* ySkewness, double* yKurtosis, double* xAxis,
+                        double* yAxis, int* locDateTime, double** xValues, double** yValues, CString* sizeFile,
+                        double* kurtosis, double* meanShift, CString* sizeName, int* sizeSampleSize,
+                        double* skewness, double* stdDev, int* sizeDateTime, double** values, double* r, double* g,
+                        double* b) const;
+
   HRESULT SetAnchor(double x, double y, double z);
   HRESULT GetAnchor(double* x, double* y, double* z) const;
   HRESULT SetDirection(double i, double j, double k);

@@ -127,12 +127,15 @@ TEST_F(PointLoadTest, EditReadsTheMeasuredDataToTheirSampleSizes) {
   EXPECT_EQ(1023, f.m_location.fileName.GetLength());  // the model's buffer, never overrun
 
   // The copies handed out are the caller's, of the sample sizes.
-  double x, y, z, i, j, k, d[9];
+  double x, y, z, i, j, k, d[9], rgb[3];
   int n[5];
-  CString t[4];
+  CString t[7];
   double *outX = nullptr, *outY = nullptr, *outV = nullptr;
-  f.GetGeometry(&x, &y, &z, &i, &j, &k, &t[0], &d[0], &d[1], &t[1], &n[0], &d[2], &d[3], &d[4], &d[5], &d[6],
-                &d[7], xa, ya, &n[1], &outX, &outY, &t[2], &d[0], &d[1], &t[3], &n[2], &d[2], &d[3], &n[3], &outV);
+  f.GetProperties(&t[4], &t[5], &t[6], &x, &y, &z, &i, &j, &k, &t[0], &d[0], &d[1], &t[1], &n[0], &d[2], &d[3],
+                  &d[4], &d[5], &d[6], &d[7], xa, ya, &n[1], &outX, &outY, &t[2], &d[0], &d[1], &t[3], &n[2], &d[2],
+                  &d[3], &n[3], &outV, &rgb[0], &rgb[1], &rgb[2]);
+  EXPECT_EQ(CString("P1"), t[4]);
+  EXPECT_EQ(CString("Sizes"), t[3]);
   ASSERT_NE(nullptr, outX);
   ASSERT_NE(nullptr, outV);
   EXPECT_EQ(5, n[0]);
