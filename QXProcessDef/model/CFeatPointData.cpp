@@ -321,7 +321,8 @@ HRESULT CFeatPointData::ValidateOnParent(bool* failed) {
     bool pin;
     const char* message;
   };
-  for (Axis axis : {Axis{true, "Point Does not lie on Pin/Axis. \n"}, Axis{false, "Point Does not lie on Hole/Axis. \n"}}) {
+  for (Axis axis :
+       {Axis{true, "Point Does not lie on Pin/Axis. \n"}, Axis{false, "Point Does not lie on Hole/Axis. \n"}}) {
     bool isAxis = false;
     double radius = 0.0, location[3], direction[3];
     HRESULT hr = axis.pin ? ReadAxis<IAPPinFeature, IAPTaperedPinFeature>(m_pParent, &isAxis, &radius, location,

@@ -95,8 +95,10 @@ TEST_F(PlaneStoreTest, PointChildrenFollowTheMovedPlane) {
   const Case cases[] = {
       {"moved by (10, 0, 0)", {10, 0, 0}, {0, 0, 1}, {10, 0, 5}, {0, 0, 1}, {11, 0, 0}, {1, 0, 0}, {0, 0, 1}},
       {"turned from Z to X", {0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}},
-      {"a longer normal is the same plane", {0, 0, 0}, {0, 0, 2}, {0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-      {"a zero normal keeps the previous one", {0, 0, 1}, {0, 0, 0}, {0, 0, 6}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}},
+      {"a longer normal is the same plane", {0, 0, 0}, {0, 0, 2}, {0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0},
+       {0, 0, 1}},
+      {"a zero normal keeps the previous one", {0, 0, 1}, {0, 0, 0}, {0, 0, 6}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0},
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
