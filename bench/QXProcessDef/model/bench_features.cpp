@@ -1,8 +1,8 @@
-// An edit store of a hole, a slot and a tab carrying --size point
-// subfeatures, which all follow the moved feature, beside a floor making the
-// per-child calls the move needs (fetch, query, read location, direction
-// and size, write the geometry, delete the annotation). No tree control is
-// attached.
+// Edit stores of a hole, a slot, a tab and a plane, each carrying --size
+// point subfeatures that all follow the moved feature, beside floors making
+// the per-child calls the move needs (fetch, query, read location,
+// direction and size, write the geometry, delete the annotation). No tree
+// control is attached.
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
@@ -12,6 +12,7 @@
 #include "model/CFeatHoleData.h"
 #include "model/CFeatSlotData.h"
 #include "model/CFeatTabData.h"
+#include "model/CFeatPlaneData.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
@@ -104,9 +105,64 @@ void BM_ElongatedMoveStore(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A part with one plane whose children are n points, shown in a view.
+struct PlaneScene {
+  explicit PlaneScene(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i)
+      b.Point(plane, "P", {static_cast<double>(i % 100), static_cast<double>(i / 100), 0.0}, {0, 0, 1});
+    ULONG handle = host.OpenView(b.document());
+    host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&view));
+  }
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part", "p.jt");
+  CComPtr<IAPNode> plane = b.Plane(part, "Pl", {0, 0, 0}, {0, 0, 1}, 100, 100);
+  qx::host::Host host;
+  CComPtr<IProcessViewManager> view;
+};
+
+void BM_PlaneMoveStore(benchmark::State& state) {
+  qx::procmodel::RegisterClasses();
+  const auto n = qxbench::Size(10000);
+  PlaneScene scene(n);
+  CFeatPlaneData plane(0, As<IAPElement>(scene.plane.p), scene.view, As<IAPElement>(scene.part.p));
+  double x = 0.0;
+  for (auto _ : state) {
+    x = x == 0.0 ? 1.0 : 0.0;
+    plane.SetAnchor(x, 0, 0);
+    if (FAILED(plane.StoreToModel())) state.SkipWithError("store failed");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_PlaneMoveFloor(benchmark::State& state) {
+  qx::procmodel::RegisterClasses();
+  const auto n = qxbench::Size(10000);
+  PlaneScene scene(n);
+  double dx = 1.0;
+  for (auto _ : state) {
+    int count = 0;
+    scene.plane->GetNumChildren(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      scene.plane->GetChild(i, &child);
+      CComQIPtr<IAPPointFeature> point(child.p);
+      double p[3], d[3], size = 0;
+      point->GetLocation(p);
+      point->GetDirection(d);
+      point->GetSize(&size);
+      point->SetGeometry(p[0] + dx, p[1], p[2], d[0], d[1], d[2], size);
+      scene.view->DeletePDocElementAnn(CComQIPtr<IAPElement>(child.p));
+    }
+    dx = -dx;
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ElongatedMoveStore<CFeatSlotData>)->Name("BM_SlotMoveStore")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElongatedMoveStore<CFeatTabData>)->Name("BM_TabMoveStore")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoleMoveStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoleMoveFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaneMoveStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaneMoveFloor)->Unit(benchmark::kMillisecond);

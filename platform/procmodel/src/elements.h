@@ -120,8 +120,9 @@ struct PointMeasurements {
   int locationSampleSize = 0;
   int sizeSampleSize = 0;
   std::array<double, 3> xAxis{1, 0, 0}, yAxis{0, 1, 0};
-  std::string sizeFile, sizeName, sizeDate;
-  std::string locFile, locName, locDate;
+  std::string sizeFile, sizeName;
+  std::string locFile, locName;
+  int sizeDate = 0, locDate = 0;
 };
 
 // Every feature kind.
@@ -244,10 +245,10 @@ class FeatureElement final
                                   double** values, double* xAxis, double* yAxis) override;
   HRESULT SetLocationMeasurementY(double meanShift, double stdDev, double skewness, double kurtosis,
                                   const double* values, const double* xAxis, const double* yAxis) override;
-  HRESULT GetSizeMeasurementSource(char* file, char* measurement, char* dateTime, long size) override;
-  HRESULT SetSizeMeasurementSource(const char* file, const char* measurement, const char* dateTime) override;
-  HRESULT GetLocationMeasurementSource(char* file, char* measurement, char* dateTime, long size) override;
-  HRESULT SetLocationMeasurementSource(const char* file, const char* measurement, const char* dateTime) override;
+  HRESULT GetSizeMeasurementSource(char* file, char* measurement, int* dateTime, long size) override;
+  HRESULT SetSizeMeasurementSource(const char* file, const char* measurement, int dateTime) override;
+  HRESULT GetLocationMeasurementSource(char* file, char* measurement, int* dateTime, long size) override;
+  HRESULT SetLocationMeasurementSource(const char* file, const char* measurement, int dateTime) override;
   HRESULT IsScanPoint(long* scan) override;
   HRESULT SetScanPoint() override;
   // IAPPatternFeature

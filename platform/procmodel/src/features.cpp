@@ -5,6 +5,7 @@
 #include "com/bstr.h"
 #include "document.h"
 #include "elements.h"
+#include "jt/JtBrep.h"
 #include "persist.h"
 
 namespace qx::procmodel {
@@ -65,15 +66,12 @@ HRESULT ArrayOut(const std::vector<double>& v, double** out) {
   return S_OK;
 }
 
-HRESULT CopyThree(const std::string& a, const std::string& b, const std::string& c, char* pa, char* pb, char* pc,
-                  long size) {
+HRESULT CopyTwo(const std::string& a, const std::string& b, char* pa, char* pb, long size) {
   HRESULT r1 = CopyText(a, pa, size);
   if (FAILED(r1)) return r1;
   HRESULT r2 = CopyText(b, pb, size);
   if (FAILED(r2)) return r2;
-  HRESULT r3 = CopyText(c, pc, size);
-  if (FAILED(r3)) return r3;
-  return r1 == S_FALSE || r2 == S_FALSE || r3 == S_FALSE ? S_FALSE : S_OK;
+  return r1 == S_FALSE || r2 == S_FALSE ? S_FALSE : S_OK;
 }
 
 bool ValidDistribution(APDistribType t) { return t >= AP_DISTRIB_TYPE_NORMAL && t <= AP_DISTRIB_TYPE_UNKNOWN; }
@@ -219,10 +217,10 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
     w.Numbers("yAxis", m.yAxis.data(), 3);
     w.Text("sizeFile", m.sizeFile);
     w.Text("sizeName", m.sizeName);
-    w.Text("sizeDate", m.sizeDate);
+    w.Number("sizeDate", static_cast<long long>(m.sizeDate));
     w.Text("locFile", m.locFile);
     w.Text("locName", m.locName);
-    w.Text("locDate", m.locDate);
+    w.Number("locDate", static_cast<long long>(m.locDate));
     w.EndSub();
   }
 }
@@ -294,10 +292,10 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
       ctx.Doubles(s, "yAxis", m.yAxis.data(), 3);
       ctx.Text(s, "sizeFile", m.sizeFile);
       ctx.Text(s, "sizeName", m.sizeName);
-      ctx.Text(s, "sizeDate", m.sizeDate);
+      ctx.Int(s, "sizeDate", m.sizeDate);
       ctx.Text(s, "locFile", m.locFile);
       ctx.Text(s, "locName", m.locName);
-      ctx.Text(s, "locDate", m.locDate);
+      ctx.Int(s, "locDate", m.locDate);
     }
     if (st) {
       double v[4] = {0, 0, 0, 0};
@@ -390,6 +388,14 @@ HRESULT FeatureElement::SetJtBrep(IUnknown* brep) {
   QX_PM_CALL("IAPFeature::SetJtBrep", brep);
   brep_ = brep;
   realGeometry_ = brep ? 1 : 0;
+  // A plane on a planar face takes its place, normal and size from it.
+  CComQIPtr<JtBrep> face(brep);
+  if (face && kind() == Kind::Plane && face->IsPlanar()) {
+    loc_ = face->Origin();
+    dir_ = face->Normal();
+    length_ = face->Length();
+    width_ = face->Width();
+  }
   Changed(IID_IAPFeature);
   return S_OK;
 }
@@ -821,36 +827,39 @@ HRESULT FeatureElement::SetLocationMeasurementY(double meanShift, double stdDev,
   return S_OK;
 }
 
-HRESULT FeatureElement::GetSizeMeasurementSource(char* file, char* measurement, char* dateTime, long size) {
+HRESULT FeatureElement::GetSizeMeasurementSource(char* file, char* measurement, int* dateTime, long size) {
   QX_PM_CALL("IAPPointFeature2::GetSizeMeasurementSource");
   PointMeasurements none;
   const PointMeasurements& m = measured_ ? *measured_ : none;
-  return CopyThree(m.sizeFile, m.sizeName, m.sizeDate, file, measurement, dateTime, size);
+  if (!dateTime) return E_POINTER;
+  *dateTime = m.sizeDate;
+  return CopyTwo(m.sizeFile, m.sizeName, file, measurement, size);
 }
 
-HRESULT FeatureElement::SetSizeMeasurementSource(const char* file, const char* measurement, const char* dateTime) {
+HRESULT FeatureElement::SetSizeMeasurementSource(const char* file, const char* measurement, int dateTime) {
   QX_PM_CALL("IAPPointFeature2::SetSizeMeasurementSource", file, measurement, dateTime);
   PointMeasurements& m = measurements();
   m.sizeFile = TextOf(file);
   m.sizeName = TextOf(measurement);
-  m.sizeDate = TextOf(dateTime);
+  m.sizeDate = dateTime;
   return S_OK;
 }
 
-HRESULT FeatureElement::GetLocationMeasurementSource(char* file, char* measurement, char* dateTime, long size) {
+HRESULT FeatureElement::GetLocationMeasurementSource(char* file, char* measurement, int* dateTime, long size) {
   QX_PM_CALL("IAPPointFeature2::GetLocationMeasurementSource");
   PointMeasurements none;
   const PointMeasurements& m = measured_ ? *measured_ : none;
-  return CopyThree(m.locFile, m.locName, m.locDate, file, measurement, dateTime, size);
+  if (!dateTime) return E_POINTER;
+  *dateTime = m.locDate;
+  return CopyTwo(m.locFile, m.locName, file, measurement, size);
 }
 
-HRESULT FeatureElement::SetLocationMeasurementSource(const char* file, const char* measurement,
-                                                     const char* dateTime) {
+HRESULT FeatureElement::SetLocationMeasurementSource(const char* file, const char* measurement, int dateTime) {
   QX_PM_CALL("IAPPointFeature2::SetLocationMeasurementSource", file, measurement, dateTime);
   PointMeasurements& m = measurements();
   m.locFile = TextOf(file);
   m.locName = TextOf(measurement);
-  m.locDate = TextOf(dateTime);
+  m.locDate = dateTime;
   return S_OK;
 }
 

@@ -62,7 +62,7 @@ struct Rich {
     double xs[3] = {0.1, 0.2, 0.3}, ys[3] = {-1, -2, -3}, xa[3] = {1, 0, 0}, ya[3] = {0, 0, 1};
     p2->SetLocationMeasurementX(0.01, 0.02, 0.03, 0.04, 3, xs);
     p2->SetLocationMeasurementY(0.05, 0.06, 0.07, 0.08, ys, xa, ya);
-    p2->SetSizeMeasurementSource("q.xml", "M1", "2026-01-02 10:00");
+    p2->SetSizeMeasurementSource("q.xml", "M1", 1767348000);
     slot = b.Slot(part, "Slot", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 20, 3, 5);
     op = b.AssemblyOperation(nullptr, "Mount");
     CComPtr<IAPConstraint> c = b.Constraint(op, 2, {hole, slot}, {point});

@@ -211,12 +211,12 @@ struct IAPPointFeature2 : IAPPointFeature {
                                           double** values, double* xAxis, double* yAxis) = 0;
   virtual HRESULT SetLocationMeasurementY(double meanShift, double stdDev, double skewness, double kurtosis,
                                           const double* values, const double* xAxis, const double* yAxis) = 0;
-  // File name, measurement name and file date-time, each into a buffer of size.
-  virtual HRESULT GetSizeMeasurementSource(char* file, char* measurement, char* dateTime, long size) = 0;
-  virtual HRESULT SetSizeMeasurementSource(const char* file, const char* measurement, const char* dateTime) = 0;
-  virtual HRESULT GetLocationMeasurementSource(char* file, char* measurement, char* dateTime, long size) = 0;
-  virtual HRESULT SetLocationMeasurementSource(const char* file, const char* measurement,
-                                               const char* dateTime) = 0;
+  // File name and measurement name, each into a buffer of size, and the
+  // file's date-time (seconds since 1970).
+  virtual HRESULT GetSizeMeasurementSource(char* file, char* measurement, int* dateTime, long size) = 0;
+  virtual HRESULT SetSizeMeasurementSource(const char* file, const char* measurement, int dateTime) = 0;
+  virtual HRESULT GetLocationMeasurementSource(char* file, char* measurement, int* dateTime, long size) = 0;
+  virtual HRESULT SetLocationMeasurementSource(const char* file, const char* measurement, int dateTime) = 0;
   virtual HRESULT IsScanPoint(long* scan) = 0;
   virtual HRESULT SetScanPoint() = 0;
 

@@ -1,0 +1,746 @@
+#include "model/CFeatPlaneData.h"
+
+#include <cmath>
+#include <utility>
+
+#include "geometry/KYTPoint.h"
+#include "geometry/KYTRefFrame.h"
+#include "geometry/KYTTransform.h"
+#include "geometry/KYTVector.h"
+#include "jt/JtBrep.h"
+#include "model/CRecordStore.h"
+#include "model/FeatureReads.h"
+#include "model/ModelLookup.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+
+using featreads::Finite3;
+using featreads::MakeUnit;
+using featreads::NewList;
+using featreads::ReadDistribution;
+using featreads::ReplaceByCopy;
+
+// Z along the unit normal, X its perpendicular.
+CKYTRefFrame PlaneFrame(const double origin[3], const double unitNormal[3]) {
+  double perp[3] = {1.0, 0.0, 0.0};
+  CFeatPlaneData::GetPerpendicularVector(unitNormal, perp);
+  CKYTVector z(unitNormal), x(perp), unitX;
+  x.GetUnit(&unitX);
+  CKYTPoint o;
+  o.SetXYZ(origin);
+  CKYTRefFrame frame;
+  frame.SetOrigin(o);
+  frame.SetAxesSwapped(z, unitX);
+  return frame;
+}
+
+// Deletes the temporary plane whichever way the store leaves; a deleted
+// element may outlive the call, so it gives the face back first.
+struct TemporaryPlane {
+  CComPtr<IAPDocument> document;
+  CComPtr<IAPPlaneFeature> plane;
+  bool holdsFace = false;
+  ~TemporaryPlane() {
+    CComQIPtr<IAPFeature> feature(plane.p);
+    if (holdsFace && feature) feature->SetJtBrep(nullptr);
+    CComQIPtr<IAPNode> node(plane.p);
+    if (document && node) document->DeleteNodeFromProcess(node);
+  }
+};
+
+}  // namespace
+
+CFeatPlaneData::CFeatPlaneData(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent,
+                               BYTE libraryDocument, CTolLibDialog* libDialog)
+    : CFeatData(QX_FEATURE_PLANE, element, view, parent),
+      m_mode(mode),
+      m_libraryDocument(libraryDocument),
+      m_pLibDialog(libDialog) {
+  m_pLocTol = new CGdtTolerance(this, 1);
+  m_pOrtTol = new CGdtTolerance(this, 2);
+  m_pFormTol = new CGdtTolerance(this, 3);
+  m_pSizeTol = new CSizeTolerance(this, 4);
+  LoadFromModel();
+}
+
+CFeatPlaneData::~CFeatPlaneData() {
+  delete m_pSizeTol;
+  delete m_pLocTol;
+  delete m_pOrtTol;
+  delete m_pFormTol;
+  if (m_pJtBrep) m_pJtBrep->unref();
+}
+
+// ---- loading
+
+HRESULT CFeatPlaneData::LoadFromModel() {
+  // Only the constructor loads, so no reference is held yet.
+  m_pJtBrep = nullptr;
+  m_useCommonPartColor = 0;
+  m_isDefault = 0;
+  switch (m_mode) {
+    case QX_RECORD_EDIT: return LoadEdit();
+    case QX_RECORD_DEFAULT_FEATURE: m_isDefault = 1; return LoadCreate();
+    case QX_RECORD_CREATE: return LoadCreate();
+    default: return S_OK;
+  }
+}
+
+HRESULT CFeatPlaneData::ReadDistributions(IAPFeature* f) {
+  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
+                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
+                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
+                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
+    return E_FAIL;
+  return S_OK;
+}
+
+void CFeatPlaneData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
+  CComQIPtr<IAPFeature2> feature2(feature);
+  if (feature2) {
+    int source = m_dataSource;
+    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
+    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
+  }
+  CComQIPtr<IAPFeature3> feature3(feature);
+  if (!feature3) return;
+  int range = m_sigmaRange;
+  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
+  if (!link) return;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
+    m_libraryFlag = static_cast<int>(linked);
+    m_libraryId = id;
+  }
+}
+
+HRESULT CFeatPlaneData::LoadEdit() {
+  if (!m_pElement) return E_FAIL;
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+
+  CComQIPtr<IAPPlaneFeature> plane(m_pElement.p);
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (!plane || !feature) return E_FAIL;
+  long real = 0;
+  if (FAILED(feature->GetBasedOnRealGeometry(&real))) return E_FAIL;
+  if (real) {
+    CComPtr<IUnknown> brep;
+    if (FAILED(feature->GetJtBrep(&brep))) return E_FAIL;
+    CComQIPtr<JtBrep> face(brep.p);
+    if (face) {
+      m_pJtBrep = face;
+      m_pJtBrep->ref();
+    }
+  }
+  if (FAILED(plane->GetLocation(m_anchor)) || FAILED(plane->GetDirection(m_normal)) ||
+      FAILED(plane->GetSize(&m_length, &m_width)) || FAILED(plane->GetOrientation(&m_orientation)))
+    return E_FAIL;
+
+  if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+  if (m_color[0] < 0.0) m_useCommonPartColor = 1;
+  CComQIPtr<IAPNode> node(feature.p);
+  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  m_pSizeTol->LoadFromModel();
+  m_pLocTol->LoadFromModel();
+  m_pOrtTol->LoadFromModel();
+  m_pFormTol->LoadFromModel();
+  if (FAILED(ReadDistributions(feature))) return E_FAIL;
+  ReadSourceAndSigma(feature, true);
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::LoadCreate() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> document;
+  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
+  CComPtr<IAPPointerList> candidates;
+  if (FAILED(NewList(&candidates))) return E_FAIL;
+  int hasClasses = 0;
+  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
+  if (!library) {
+    candidates.Release();
+    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
+  }
+  int length = 0;
+  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
+  bool found = false;
+  for (int i = 0; i < length && !found; ++i) {
+    m_pElement.Release();
+    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
+    found = m_pElement && CComQIPtr<IAPPlaneFeature>(m_pElement.p);
+  }
+  if (!found) {
+    LoadFallback();
+    return S_OK;
+  }
+  return LoadTemplate(library);
+}
+
+void CFeatPlaneData::LoadFallback() {
+  m_anchor[0] = m_anchor[1] = m_anchor[2] = 0.0;
+  m_normal[0] = m_normal[1] = 0.0;
+  m_normal[2] = 1.0;
+  m_length = 25.0;
+  m_width = 25.0;
+  m_color[0] = 0.2;
+  m_color[1] = 0.2;
+  m_color[2] = 1.0;
+  m_useCommonPartColor = 1;
+  m_pLocTol->SetZoneSize(0.1);
+  m_pLocTol->m_present = 1;
+  m_pLocTol->m_characteristic = 12;
+  m_sizeDistrib = m_locOrtDistrib = m_formDistrib = 1;
+  m_sizeSkewness = m_sizeKurtosis = 0.0;
+  m_locOrtSkewness = m_locOrtKurtosis = 0.0;
+  m_formSkewness = m_formKurtosis = 0.0;
+  m_name = "Plane";
+  m_description.Empty();
+  m_notes.Empty();
+}
+
+HRESULT CFeatPlaneData::LoadTemplate(bool library) {
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+  CComQIPtr<IAPPlaneFeature> plane(m_pElement.p);
+  if (!plane || FAILED(plane->GetSize(&m_length, &m_width)) || FAILED(plane->GetDirection(m_normal)) ||
+      FAILED(plane->GetLocation(m_anchor)))
+    return E_FAIL;
+
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (feature) {
+    long set = 0;
+    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
+    if (set) {
+      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+    } else {
+      m_color[0] = 0.2;
+      m_color[1] = 0.2;
+      m_color[2] = 1.0;
+      m_useCommonPartColor = 1;
+    }
+    CComQIPtr<IAPNode> node(feature.p);
+    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    ReplaceByCopy(m_pSizeTol, library);
+    ReplaceByCopy(m_pLocTol, library);
+    ReplaceByCopy(m_pOrtTol, library);
+    ReplaceByCopy(m_pFormTol, library);
+    if (FAILED(ReadDistributions(feature))) return E_FAIL;
+    ReadSourceAndSigma(feature, false);
+  }
+  unsigned int id = 0;
+  FindFirstLibraryClass(&id);
+  m_libraryId = static_cast<int>(id);
+  m_libraryFlag = id != 0 ? 1 : 0;
+  return S_OK;
+}
+
+// ---- validation
+
+HRESULT CFeatPlaneData::Validate() {
+  m_errorText.Empty();
+  m_errorText.Format("%s", "The following errors have occurred: \n\n");
+  bool failed = false;
+  auto check = [&](bool fails, const char* message) {
+    if (!fails) return;
+    m_errorText += message;
+    failed = true;
+  };
+  // Values that are not finite fail the check they would reach.
+  check(!Finite3(m_normal) || (m_normal[0] == 0.0 && m_normal[1] == 0.0 && m_normal[2] == 0.0),
+        "Direction Vector can not be 0,0,0. \n");
+  check(!(m_length > 0.0) || !std::isfinite(m_length), "Length must be greater than 0. \n");
+  check(!(m_width > 0.0) || !std::isfinite(m_width), "Width must be greater than 0. \n");
+  return failed ? E_FAIL : S_OK;
+}
+
+// ---- storing
+
+BOOL CFeatPlaneData::GetPerpendicularVector(const double direction[3], double out[3]) {
+  out[0] = out[1] = 0.0;
+  out[2] = 1.0;
+  int p = 0;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(direction[i]) > 0.0) p = i;
+  int a = p == 0 ? 1 : 0;
+  int b = p == 2 ? 1 : 2;
+  if (direction[p] == 0.0) {
+    out[a] = 1.0;
+    out[b] = 0.0;
+    return FALSE;
+  }
+  double ra = direction[a] / direction[p];
+  double rb = direction[b] / direction[p];
+  out[a] = std::fabs(rb) < std::fabs(ra) ? 0.0 : 1.0;
+  out[b] = out[a] == 0.0 ? 1.0 : 0.0;
+  out[p] = -(ra * out[a]) - rb * out[b];
+  return TRUE;
+}
+
+HRESULT CFeatPlaneData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
+  int count = 0;
+  if (FAILED(node->GetNumChildren(&count))) return E_FAIL;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(node->GetChild(i, &child))) return E_FAIL;
+    CComQIPtr<IAPPointFeature> point(child.p);
+    if (!point) continue;
+    double p[3], n[3], size = 0.0, p1[3];
+    if (FAILED(point->GetLocation(p))) return E_FAIL;
+    move.TransformXYZ(p, p1);
+    if (FAILED(point->GetDirection(n))) return E_FAIL;
+    double n1[3] = {n[0], n[1], n[2]};
+    // On a picked face the model owns the plane's place; the points keep
+    // their directions.
+    if (!m_pJtBrep) {
+      double q[3], q1[3];
+      for (int c = 0; c < 3; ++c) q[c] = p[c] + 100.0 * n[c];
+      move.TransformXYZ(q, q1);
+      for (int c = 0; c < 3; ++c) n1[c] = (q1[c] - p1[c]) / 100.0;
+    }
+    if (FAILED(point->GetSize(&size))) return E_FAIL;
+    if (FAILED(point->SetGeometry(p1[0], p1[1], p1[2], n1[0], n1[1], n1[2], size))) return E_FAIL;
+    CComQIPtr<IAPFeature> feature(child.p);
+    CComQIPtr<IAPElement> element(feature.p);
+    if (feature && element) m_pView->DeletePDocElementAnn(element);
+  }
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::Register(IAPDocument* processDocument, IAPNode* node) {
+  CComQIPtr<IAPFeature> feature(node);
+  if (!feature) return E_FAIL;
+  CComQIPtr<IAPElement5> element5(feature.p);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    CComQIPtr<IAPDocument2> document2(processDocument);
+    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
+    return S_OK;
+  }
+  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
+}
+
+// Lets the model read the picked face through a plane made for the purpose
+// and deleted again. A face the model refuses leaves anchor and normal.
+HRESULT CFeatPlaneData::NormalFromBrep() {
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  TemporaryPlane temporary;
+  if (FAILED(manager->GetAPDocInterface(&temporary.document)) || !temporary.document) return E_FAIL;
+  if (FAILED(temporary.document->CreateProcessElement(CLSID_APPlaneFeature, IID_IAPPlaneFeature,
+                                                      reinterpret_cast<void**>(&temporary.plane))) ||
+      !temporary.plane)
+    return E_FAIL;
+  CComQIPtr<IAPFeature> feature(temporary.plane.p);
+  CComQIPtr<IAPNode> node(temporary.plane.p);
+  if (!feature || !node) return E_FAIL;
+  if (FAILED(feature->SetJtBrep(m_pJtBrep))) return S_OK;
+  temporary.holdsFace = true;
+  double normal[3], anchor[3];
+  if (FAILED(temporary.plane->GetDirection(normal)) || FAILED(temporary.plane->GetLocation(anchor))) return E_FAIL;
+  for (int c = 0; c < 3; ++c) {
+    m_normal[c] = normal[c];
+    m_anchor[c] = anchor[c];
+  }
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::StoreToModel() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> processDocument;
+  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  if (!manager2) return E_FAIL;
+  CComPtr<IAPDocument> libraryDocument;
+  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+
+  const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
+  // A failed creation is undone by the store guard; the tolerance objects
+  // must then forget the model tolerances they made on that element, and
+  // a failed edit keeps the object's own anchor and normal.
+  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
+                                         m_pFormTol->m_pModelTol};
+  double anchorBefore[3] = {m_anchor[0], m_anchor[1], m_anchor[2]};
+  double normalBefore[3] = {m_normal[0], m_normal[1], m_normal[2]};
+  bool done = false;
+  struct Restore {
+    CFeatPlaneData& f;
+    CComPtr<IAPTolerance>* held;
+    double* anchor;
+    double* normal;
+    bool& done;
+    bool creation;
+    ~Restore() {
+      if (done) return;
+      for (int c = 0; c < 3; ++c) {
+        f.m_anchor[c] = anchor[c];
+        f.m_normal[c] = normal[c];
+      }
+      if (!creation) return;
+      f.m_pSizeTol->m_pModelTol = held[0];
+      f.m_pLocTol->m_pModelTol = held[1];
+      f.m_pOrtTol->m_pModelTol = held[2];
+      f.m_pFormTol->m_pModelTol = held[3];
+    }
+  } restore{*this, heldBefore, anchorBefore, normalBefore, done, mode != QX_RECORD_EDIT};
+
+  CRecordStore store(*this, mode, CLSID_APPlaneFeature);
+  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
+  if (FAILED(store.Begin())) return E_FAIL;
+  IAPElement* element = m_pElement;
+  if (m_libraryDocument == 1) {
+    CComQIPtr<IAPElement5> element5(element);
+    if (element5) element5->SetIsLibraryElement(1);
+  }
+  CComQIPtr<IAPFeature> feature(element);
+  if (!feature) return E_FAIL;
+  if (FAILED(store.WriteTexts())) return E_FAIL;
+
+  if (m_useCommonPartColor)
+    GetCommonPartColor(m_isDefault || m_libraryDocument != 0, &m_color[0], &m_color[1], &m_color[2]);
+  if (FAILED(feature->SetFeatureColor(m_color[0], m_color[1], m_color[2]))) return E_FAIL;
+
+  CComQIPtr<IAPPlaneFeature> plane(element);
+  if (!plane) return E_FAIL;
+
+  CKYTTransform move;
+  if (mode == QX_RECORD_EDIT) {
+    double p0[3], d0[3], length = 0.0, width = 0.0;
+    if (FAILED(plane->GetLocation(p0)) || FAILED(plane->GetDirection(d0)) || FAILED(plane->GetSize(&length, &width)))
+      return E_FAIL;
+    CKYTVector holder;
+    MakeUnit(holder, d0);
+    CKYTRefFrame before = PlaneFrame(p0, d0);
+    if (m_pJtBrep && FAILED(NormalFromBrep())) return E_FAIL;
+    // A zero normal takes the element's previous one (the holder's value).
+    MakeUnit(holder, m_normal);
+    CKYTRefFrame after = PlaneFrame(m_anchor, m_normal);
+    move.SetFromFrames(before, after);
+  }
+
+  CComQIPtr<IAPFeature2> feature2(feature.p);
+  if (feature2) {
+    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
+    feature2->SetDataSource(m_dataSource);
+  }
+  CComQIPtr<IAPFeature3> feature3(feature.p);
+  if (feature3) {
+    feature3->SetSigmaRange(m_sigmaRange);
+    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
+  }
+
+  if (m_pJtBrep) {
+    if (FAILED(feature->SetJtBrep(m_pJtBrep))) return E_FAIL;
+  } else if (FAILED(plane->SetGeometry(m_anchor[0], m_anchor[1], m_anchor[2], m_normal[0], m_normal[1], m_normal[2],
+                                       m_length, m_width))) {
+    return E_FAIL;
+  }
+
+  if (m_pSizeTol) m_pSizeTol->StoreToModel();
+  if (m_pLocTol) m_pLocTol->StoreToModel();
+  if (m_pOrtTol) m_pOrtTol->StoreToModel();
+  if (m_pFormTol) m_pFormTol->StoreToModel();
+
+  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
+    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
+    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
+  };
+  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
+                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
+                    m_sizeSkewness, m_sizeKurtosis) ||
+      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
+                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
+                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
+      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
+                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
+                    m_formSkewness, m_formKurtosis))
+    return E_FAIL;
+
+  if (mode == QX_RECORD_DEFAULT_FEATURE) {
+    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+    store.Commit();
+    done = true;
+    return S_OK;
+  }
+
+  CComQIPtr<IAPNode> parentNode(m_pParent.p);
+  if (!parentNode) return E_FAIL;
+  if (mode == QX_RECORD_CREATE) {
+    if (FAILED(store.Place())) return E_FAIL;
+    if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  } else {
+    if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
+    CComQIPtr<IAPElement5> element5(element);
+    if (!element5) return E_FAIL;
+    long isLibrary = 0;
+    element5->GetIsLibraryElement(&isLibrary);
+    if (isLibrary) {
+      if (!feature3) return E_FAIL;
+      long isDefault = 0;
+      feature3->GetIsLibraryDefault(&isDefault);
+      if (isDefault) {
+        CComQIPtr<IAPDocument2> document2(processDocument.p);
+        if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature3))) return E_FAIL;
+      }
+    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
+      return E_FAIL;
+    }
+  }
+  if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
+      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
+    return E_FAIL;
+  store.Commit();
+  done = true;
+  return S_OK;
+}
+
+// ---- library lookups
+
+// S_OK and the first default plane class; S_FALSE when the library has
+// none; E_FAIL when it cannot be walked.
+HRESULT CFeatPlaneData::FindClass(IAPElement** found) {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPPointerList> classes;
+  int hasClasses = 0;
+  if (FAILED(NewList(&classes)) || FAILED(GetLibraryFeatures(manager, classes, &hasClasses))) return E_FAIL;
+  int length = 0;
+  if (FAILED(classes->GetLength(&length))) return E_FAIL;
+  for (int i = 0; i < length; ++i) {
+    CComPtr<IAPElement> element;
+    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
+    if (element && CComQIPtr<IAPPlaneFeature>(element.p)) {
+      *found = element.Detach();
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+HRESULT CFeatPlaneData::GetLibraryGroupName(CString* groupName) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = FindClass(&found);
+  if (hr == S_FALSE) groupName->Empty();
+  if (hr != S_OK) return S_OK;
+  CComPtr<IProcessDocManager> manager;
+  m_pView->GetProcessDoc(&manager);
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  CComPtr<IAPDocument> library;
+  if (!manager2 || FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return S_OK;
+  CComQIPtr<IAPNode> node(found.p);
+  CComPtr<IAPNode> parent;
+  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
+  CComQIPtr<IAPElement> parentElement(parent.p);
+  CString name;
+  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetLibraryClassName(CString* className) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = FindClass(&found);
+  if (hr == S_FALSE) className->Empty();
+  if (hr != S_OK) return S_OK;
+  CString name;
+  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::FindFirstLibraryClass(unsigned int* libraryId) {
+  *libraryId = 0;
+  CComPtr<IAPElement> found;
+  if (FindClass(&found) != S_OK) return S_OK;
+  CComQIPtr<IAPFeature3> feature3(found.p);
+  if (!feature3) return S_OK;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = static_cast<unsigned int>(id);
+  return S_OK;
+}
+
+// ---- accessors
+
+HRESULT CFeatPlaneData::SetProperties(CString name, CString description, CString notes, double x, double y,
+                                      double z, double i, double j, double k, double length, double width, double r,
+                                      double g, double b) {
+  if (FAILED(SetName(std::move(name))) || FAILED(SetDescription(std::move(description))) ||
+      FAILED(SetNotes(std::move(notes))) || FAILED(SetGeometry(x, y, z, i, j, k, length, width)) ||
+      FAILED(SetColor(r, g, b)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetGeometry(double x, double y, double z, double i, double j, double k, double length,
+                                    double width) {
+  SetAnchor(x, y, z);
+  SetDirection(i, j, k);
+  m_length = length;
+  m_width = width;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetGeometry(double* x, double* y, double* z, double* i, double* j, double* k,
+                                    double* length, double* width) const {
+  GetAnchor(x, y, z);
+  GetDirection(i, j, k);
+  *length = m_length;
+  *width = m_width;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetAnchor(double x, double y, double z) {
+  m_anchor[0] = x;
+  m_anchor[1] = y;
+  m_anchor[2] = z;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetAnchor(double* x, double* y, double* z) const {
+  *x = m_anchor[0];
+  *y = m_anchor[1];
+  *z = m_anchor[2];
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetDirection(double i, double j, double k) {
+  m_normal[0] = i;
+  m_normal[1] = j;
+  m_normal[2] = k;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetDirection(double* i, double* j, double* k) const {
+  *i = m_normal[0];
+  *j = m_normal[1];
+  *k = m_normal[2];
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetLength(double length) {
+  m_length = length;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetLength(double* length) const {
+  *length = m_length;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetWidth(double width) {
+  m_width = width;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetWidth(double* width) const {
+  *width = m_width;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetColor(double r, double g, double b) {
+  m_color[0] = r;
+  m_color[1] = g;
+  m_color[2] = b;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetColor(double* r, double* g, double* b) const {
+  *r = m_color[0];
+  *g = m_color[1];
+  *b = m_color[2];
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetIsDefault(int isDefault) {
+  m_isDefault = isDefault;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetIsDefault(int* isDefault) const {
+  *isDefault = m_isDefault;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetUseCommonPartColor(int use) {
+  m_useCommonPartColor = use;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetUseCommonPartColor(int* use) const {
+  *use = m_useCommonPartColor;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetDataSource(int source) {
+  m_dataSource = source;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetDataSource(int* source) const {
+  *source = m_dataSource;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetSigmaRange(int range) {
+  m_sigmaRange = range;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetSigmaRange(int* range) const {
+  *range = m_sigmaRange;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetLocationTolerance(CGdtTolerance* tolerance) {
+  m_pLocTol = tolerance;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetLocationTolerance(CGdtTolerance** tolerance) const {
+  *tolerance = m_pLocTol;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetErrorText(CString* text) const {
+  *text = m_errorText;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetLibraryChoice(int* choice) const {
+  *choice = m_libraryFlag ? 0 : 1;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::SetJtBrep(JtBrep* brep) {
+  if (brep) brep->ref();
+  if (m_pJtBrep) m_pJtBrep->unref();
+  m_pJtBrep = brep;
+  return S_OK;
+}
+
+HRESULT CFeatPlaneData::GetJtBrep(JtBrep** brep) const {
+  *brep = m_pJtBrep;
+  if (m_pJtBrep) m_pJtBrep->ref();
+  return S_OK;
+}

@@ -1,0 +1,796 @@
+#include "model/CFeatPointData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "com/bstr.h"
+#include "geometry/KYTLine.h"
+#include "geometry/KYTPoint.h"
+#include "geometry/KYTVector.h"
+#include "model/CRecordStore.h"
+#include "model/FeatureReads.h"
+#include "model/ModelLookup.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+
+using featreads::Finite3;
+using featreads::NewList;
+using featreads::ReadDistribution;
+using featreads::ReplaceByCopy;
+
+// The model's measurement texts travel in buffers of this size.
+constexpr int kTextBuffer = 1024;
+
+struct TaskMemory {
+  void operator()(double* p) const { CoTaskMemFree(p); }
+};
+using TaskArray = std::unique_ptr<double, TaskMemory>;
+
+// A series of size values from source; none for a null source.
+std::vector<double> Series(const double* source, int size) {
+  if (!source || size <= 0) return {};
+  return std::vector<double>(source, source + size);
+}
+
+// A new task-memory copy of the series, or null for none.
+double* HandOut(const std::vector<double>& series) {
+  if (series.empty()) return nullptr;
+  auto* out = static_cast<double*>(CoTaskMemAlloc(series.size() * sizeof(double)));
+  if (out) std::copy(series.begin(), series.end(), out);
+  return out;
+}
+
+// What the model may hold of a text: its first 1023 characters.
+CString Cut(const CString& text) { return text.GetLength() < kTextBuffer ? text : text.Left(kTextBuffer - 1); }
+
+// A series written with its sample size: null when there is none.
+const double* Data(const std::vector<double>& series, int size) {
+  return static_cast<int>(series.size()) == size && size > 0 ? series.data() : nullptr;
+}
+
+}  // namespace
+
+CFeatPointData::CFeatPointData(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent,
+                               BYTE libraryDocument, CTolLibDialog* libDialog)
+    : CFeatData(QX_FEATURE_POINT, element, view, parent),
+      m_mode(mode),
+      m_libraryDocument(libraryDocument),
+      m_pLibDialog(libDialog) {
+  if (mode != QX_RECORD_DEFAULT_FEATURE && parent) m_isSubfeature = CComQIPtr<IAPFeature>(parent) ? 1 : 0;
+  m_pLocTol = new CGdtTolerance(this, 1);
+  m_pOrtTol = new CGdtTolerance(this, 2);
+  m_pFormTol = new CGdtTolerance(this, 3);
+  m_pSizeTol = new CSizeTolerance(this, 4);
+  LoadFromModel();
+}
+
+CFeatPointData::~CFeatPointData() {
+  delete m_pSizeTol;
+  delete m_pLocTol;
+  delete m_pOrtTol;
+  delete m_pFormTol;
+}
+
+// ---- loading
+
+HRESULT CFeatPointData::LoadFromModel() {
+  m_isDefault = 0;
+  m_location.xValues.clear();
+  m_location.yValues.clear();
+  m_size.values.clear();
+  switch (m_mode) {
+    case QX_RECORD_EDIT: return LoadEdit();
+    case QX_RECORD_DEFAULT_FEATURE: m_isDefault = 1; return LoadCreate();
+    case QX_RECORD_CREATE: return LoadCreate();
+    default: return S_OK;
+  }
+}
+
+HRESULT CFeatPointData::ReadDistributions(IAPFeature* f) {
+  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
+                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
+                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
+                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
+    return E_FAIL;
+  return S_OK;
+}
+
+void CFeatPointData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
+  CComQIPtr<IAPFeature2> feature2(feature);
+  if (feature2) {
+    int source = m_dataSource;
+    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
+    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
+  }
+  CComQIPtr<IAPFeature3> feature3(feature);
+  if (!feature3) return;
+  int range = m_sigmaRange;
+  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
+  if (!link) return;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
+    m_libraryFlag = static_cast<int>(linked);
+    m_libraryId = id;
+  }
+}
+
+// The model's arrays are freed whichever way the reads end; each series
+// takes as many values as its sample size says, none for a null array.
+HRESULT CFeatPointData::ReadMeasurements(IAPPointFeature2* point) {
+  QXSizeMeasurement& s = m_size;
+  QXLocationMeasurement& l = m_location;
+  double* raw = nullptr;
+  HRESULT hr = point->GetSizeMeasurement(&s.meanShift, &s.stdDev, &s.skewness, &s.kurtosis, &s.sampleSize, &raw);
+  TaskArray sizeValues(raw);
+  if (FAILED(hr)) return E_FAIL;
+  s.sampleSize = std::max(s.sampleSize, 0);
+  s.values = Series(sizeValues.get(), s.sampleSize);
+
+  raw = nullptr;
+  hr = point->GetLocationMeasurementX(&l.xMeanShift, &l.xStdDev, &l.xSkewness, &l.xKurtosis, &l.sampleSize, &raw);
+  TaskArray xValues(raw);
+  if (FAILED(hr)) return E_FAIL;
+  l.sampleSize = std::max(l.sampleSize, 0);
+  l.xValues = Series(xValues.get(), l.sampleSize);
+
+  raw = nullptr;
+  hr = point->GetLocationMeasurementY(&l.yMeanShift, &l.yStdDev, &l.ySkewness, &l.yKurtosis, &raw, l.xAxis,
+                                      l.yAxis);
+  TaskArray yValues(raw);
+  if (FAILED(hr)) return E_FAIL;
+  l.yValues = Series(yValues.get(), l.sampleSize);
+
+  char file[kTextBuffer] = "", name[kTextBuffer] = "";
+  if (FAILED(point->GetSizeMeasurementSource(file, name, &s.fileDateTime, kTextBuffer))) return E_FAIL;
+  s.fileName.Format("%s", file);
+  s.measurementName.Format("%s", name);
+  file[0] = name[0] = '\0';
+  if (FAILED(point->GetLocationMeasurementSource(file, name, &l.fileDateTime, kTextBuffer))) return E_FAIL;
+  l.fileName.Format("%s", file);
+  l.measurementName.Format("%s", name);
+  return S_OK;
+}
+
+HRESULT CFeatPointData::LoadEdit() {
+  if (!m_pElement) return E_FAIL;
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+  CComQIPtr<IAPPointFeature> point(m_pElement.p);
+  if (!point || FAILED(point->GetDirection(m_direction)) || FAILED(point->GetLocation(m_anchor))) return E_FAIL;
+  CComQIPtr<IAPPointFeature2> point2(m_pElement.p);
+  if (!point2 || FAILED(ReadMeasurements(point2))) return E_FAIL;
+
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (!feature) return S_OK;
+  if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+  CComQIPtr<IAPNode> node(feature.p);
+  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  m_pSizeTol->LoadFromModel();
+  m_pLocTol->LoadFromModel();
+  m_pOrtTol->LoadFromModel();
+  m_pFormTol->LoadFromModel();
+  if (FAILED(ReadDistributions(feature))) return E_FAIL;
+  ReadSourceAndSigma(feature, true);
+  return S_OK;
+}
+
+HRESULT CFeatPointData::LoadCreate() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> document;
+  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
+  CComPtr<IAPPointerList> candidates;
+  if (FAILED(NewList(&candidates))) return E_FAIL;
+  int hasClasses = 0;
+  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
+  if (!library) {
+    candidates.Release();
+    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
+  }
+  int length = 0;
+  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
+  bool found = false;
+  for (int i = 0; i < length && !found; ++i) {
+    m_pElement.Release();
+    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
+    found = m_pElement && CComQIPtr<IAPPointFeature>(m_pElement.p);
+  }
+  if (!found) {
+    LoadFallback();
+    return S_OK;
+  }
+  return LoadTemplate(library);
+}
+
+void CFeatPointData::LoadFallback() {
+  m_anchor[0] = m_anchor[1] = m_anchor[2] = 0.0;
+  m_direction[0] = m_direction[1] = 0.0;
+  m_direction[2] = 1.0;
+  m_color[0] = 0.5;
+  m_color[1] = 1.0;
+  m_color[2] = 0.2;
+  m_pLocTol->SetZoneSize(0.025);
+  m_pLocTol->m_present = 1;
+  m_pLocTol->m_characteristic = 12;
+  m_sizeDistrib = m_locOrtDistrib = m_formDistrib = 1;
+  m_sizeSkewness = m_sizeKurtosis = 0.0;
+  m_locOrtSkewness = m_locOrtKurtosis = 0.0;
+  m_formSkewness = m_formKurtosis = 0.0;
+  m_name = "Point";
+  m_description.Empty();
+  m_notes.Empty();
+}
+
+HRESULT CFeatPointData::LoadTemplate(bool library) {
+  CString text;
+  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
+  m_name = text;
+  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
+  m_description = text;
+  CComQIPtr<IAPPointFeature> point(m_pElement.p);
+  if (!point || FAILED(point->GetDirection(m_direction)) || FAILED(point->GetLocation(m_anchor))) return E_FAIL;
+
+  CComQIPtr<IAPFeature> feature(m_pElement.p);
+  if (feature) {
+    if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
+    CComQIPtr<IAPNode> node(feature.p);
+    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    ReplaceByCopy(m_pSizeTol, library);
+    ReplaceByCopy(m_pLocTol, library);
+    ReplaceByCopy(m_pOrtTol, library);
+    ReplaceByCopy(m_pFormTol, library);
+    if (FAILED(ReadDistributions(feature))) return E_FAIL;
+    ReadSourceAndSigma(feature, false);
+  }
+  unsigned int id = 0;
+  FindFirstLibraryClass(&id);
+  m_libraryId = static_cast<int>(id);
+  m_libraryFlag = id != 0 ? 1 : 0;
+  return S_OK;
+}
+
+// ---- validation
+
+namespace {
+
+// Axis parents: the plain or the tapered interface, the tapered one's
+// values when both answer.
+template <class Plain, class Tapered>
+HRESULT ReadAxis(IAPElement* parent, bool* isAxis, double* radius, double location[3], double direction[3]) {
+  CComQIPtr<Tapered> tapered(parent);
+  CComQIPtr<Plain> plain(parent);
+  *isAxis = tapered || plain;
+  if (!*isAxis) return S_OK;
+  double height = 0.0;
+  auto read = [&](auto* g) {
+    return FAILED(g->GetRadius(radius)) || FAILED(g->GetHeight(&height)) || FAILED(g->GetDirection(direction)) ||
+                   FAILED(g->GetLocation(location))
+               ? E_FAIL
+               : S_OK;
+  };
+  return tapered ? read(tapered.p) : read(plain.p);
+}
+
+}  // namespace
+
+HRESULT CFeatPointData::ValidateOnParent(bool* failed) {
+  auto append = [&](const char* message) {
+    m_errorText += message;
+    *failed = true;
+  };
+  CKYTPoint anchor(m_anchor);
+  CComQIPtr<IAPPlaneFeature> plane(m_pParent.p);
+  if (plane) {
+    double n[3], q[3];
+    if (FAILED(plane->GetDirection(n)) || FAILED(plane->GetLocation(q))) return E_FAIL;
+    CKYTVector normal(n);
+    double distance = 0.0;
+    if (FAILED(anchor.GetDistanceToPlane(CKYTPoint(q), normal, &distance)) || !(distance <= 0.001))
+      append(" Point Does not lie on Plane. \n");
+    CKYTVector direction;
+    if (Finite3(m_direction)) direction.SetIJK(m_direction);
+    direction.Normalize();
+    direction.GetIJK(m_direction);
+    // The sense is compared on unit vectors: a plane may store a longer one.
+    CKYTVector unitNormal = normal;
+    unitNormal.Normalize();
+    double un[3];
+    unitNormal.GetIJK(un);
+    if (!direction.IsParallel(normal, 0.01))
+      append("Direction Vector does not match Plane \n");
+    else if (std::fabs(un[0] * m_direction[0] + un[1] * m_direction[1] + un[2] * m_direction[2] - 1.0) > 0.01)
+      append("Direction Vector opposite to Plane Vector \n");
+    return S_OK;
+  }
+  struct Axis {
+    bool pin;
+    const char* message;
+  };
+  for (Axis axis :
+       {Axis{true, "Point Does not lie on Pin/Axis. \n"}, Axis{false, "Point Does not lie on Hole/Axis. \n"}}) {
+    bool isAxis = false;
+    double radius = 0.0, location[3], direction[3];
+    HRESULT hr = axis.pin ? ReadAxis<IAPPinFeature, IAPTaperedPinFeature>(m_pParent, &isAxis, &radius, location,
+                                                                          direction)
+                          : ReadAxis<IAPHoleFeature, IAPTaperedHoleFeature>(m_pParent, &isAxis, &radius, location,
+                                                                            direction);
+    if (!isAxis) continue;
+    if (FAILED(hr)) return E_FAIL;
+    CKYTLine line;
+    line.SetFromPointAndVector(CKYTPoint(location), CKYTVector(direction));
+    double d = std::fabs(anchor.DistanceToLine(line));
+    if (!std::isfinite(d) || (d > 1e-5 && d - radius > 0.0001)) append(axis.message);
+    return S_OK;
+  }
+  return S_OK;
+}
+
+HRESULT CFeatPointData::Validate() {
+  m_errorText.Empty();
+  m_errorText.Format("%s", "The following errors have occurred: \n\n");
+  bool failed = false;
+  if (m_isSubfeature && m_pParent && FAILED(ValidateOnParent(&failed))) return E_FAIL;
+  if (!Finite3(m_direction) || (m_direction[0] == 0.0 && m_direction[1] == 0.0 && m_direction[2] == 0.0)) {
+    m_errorText += "Direction Vector can not be 0,0,0. \n";
+    failed = true;
+  }
+  return failed ? E_FAIL : S_OK;
+}
+
+// ---- storing
+
+HRESULT CFeatPointData::WriteMeasurements(IAPPointFeature2* point) const {
+  const QXSizeMeasurement& s = m_size;
+  const QXLocationMeasurement& l = m_location;
+  if (FAILED(point->SetSizeMeasurement(s.meanShift, s.stdDev, s.skewness, s.kurtosis, s.sampleSize,
+                                       Data(s.values, s.sampleSize))) ||
+      FAILED(point->SetLocationMeasurementX(l.xMeanShift, l.xStdDev, l.xSkewness, l.xKurtosis, l.sampleSize,
+                                            Data(l.xValues, l.sampleSize))) ||
+      FAILED(point->SetLocationMeasurementY(l.yMeanShift, l.yStdDev, l.ySkewness, l.yKurtosis,
+                                            Data(l.yValues, l.sampleSize), l.xAxis, l.yAxis)) ||
+      FAILED(point->SetSizeMeasurementSource(Cut(s.fileName), Cut(s.measurementName), s.fileDateTime)) ||
+      FAILED(point->SetLocationMeasurementSource(Cut(l.fileName), Cut(l.measurementName), l.fileDateTime)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::Register(IAPDocument* processDocument, IAPNode* node) {
+  CComQIPtr<IAPFeature> feature(node);
+  if (!feature) return E_FAIL;
+  CComQIPtr<IAPElement5> element5(feature.p);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    CComQIPtr<IAPDocument2> document2(processDocument);
+    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
+    return S_OK;
+  }
+  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
+}
+
+HRESULT CFeatPointData::StoreToModel() {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> processDocument;
+  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  if (!manager2) return E_FAIL;
+  CComPtr<IAPDocument> libraryDocument;
+  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+
+  const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
+  const bool tolerances = !m_isSubfeature;
+  // A failed creation is undone by the store guard; the tolerance objects
+  // must then forget the model tolerances they made on that element.
+  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
+                                         m_pFormTol->m_pModelTol};
+  bool done = false;
+  struct Restore {
+    CFeatPointData& f;
+    CComPtr<IAPTolerance>* held;
+    bool& done;
+    bool creation;
+    ~Restore() {
+      if (done || !creation) return;
+      f.m_pSizeTol->m_pModelTol = held[0];
+      f.m_pLocTol->m_pModelTol = held[1];
+      f.m_pOrtTol->m_pModelTol = held[2];
+      f.m_pFormTol->m_pModelTol = held[3];
+    }
+  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+
+  CRecordStore store(*this, mode, CLSID_APPointFeature);
+  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
+  if (FAILED(store.Begin())) return E_FAIL;
+  IAPElement* element = m_pElement;
+  if (m_libraryDocument == 1) {
+    CComQIPtr<IAPElement5> element5(element);
+    if (element5) element5->SetIsLibraryElement(1);
+  }
+  CComQIPtr<IAPFeature> feature(element);
+  if (!feature) return E_FAIL;
+  if (FAILED(store.WriteTexts())) return E_FAIL;
+  if (FAILED(feature->SetFeatureColor(m_color[0], m_color[1], m_color[2]))) return E_FAIL;
+  CComQIPtr<IAPPointFeature> point(element);
+  if (!point) return E_FAIL;
+
+  CComQIPtr<IAPFeature2> feature2(feature.p);
+  if (feature2) {
+    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
+    feature2->SetDataSource(m_dataSource);
+  }
+  CComQIPtr<IAPFeature3> feature3(feature.p);
+  if (feature3) {
+    feature3->SetSigmaRange(m_sigmaRange);
+    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
+  }
+
+  if (FAILED(point->SetGeometry(m_anchor[0], m_anchor[1], m_anchor[2], m_direction[0], m_direction[1],
+                                m_direction[2], 0.3)))
+    return E_FAIL;
+  CComQIPtr<IAPPointFeature2> point2(element);
+  if (!point2 || FAILED(WriteMeasurements(point2))) return E_FAIL;
+
+  if (tolerances) {
+    if (m_pSizeTol) m_pSizeTol->StoreToModel();
+    if (m_pLocTol) m_pLocTol->StoreToModel();
+    if (m_pOrtTol) m_pOrtTol->StoreToModel();
+    if (m_pFormTol) m_pFormTol->StoreToModel();
+    auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
+      if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
+      return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
+    };
+    if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
+                      [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
+                      m_sizeSkewness, m_sizeKurtosis) ||
+        !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
+                      [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
+                      m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
+        !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
+                      [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
+                      m_formSkewness, m_formKurtosis))
+      return E_FAIL;
+  }
+
+  if (mode == QX_RECORD_DEFAULT_FEATURE) {
+    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+    store.Commit();
+    done = true;
+    return S_OK;
+  }
+
+  CComQIPtr<IAPNode> parentNode(m_pParent.p);
+  if (!parentNode) return E_FAIL;
+  if (FAILED(store.Place())) return E_FAIL;
+  if (mode == QX_RECORD_CREATE) {
+    if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  } else {
+    CComQIPtr<IAPElement5> element5(element);
+    if (!element5) return E_FAIL;
+    long isLibrary = 0;
+    element5->GetIsLibraryElement(&isLibrary);
+    if (isLibrary) {
+      if (!feature3) return E_FAIL;
+      long isDefault = 0;
+      feature3->GetIsLibraryDefault(&isDefault);
+      if (isDefault) {
+        CComQIPtr<IAPDocument2> document2(processDocument.p);
+        if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature3))) return E_FAIL;
+      }
+    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
+      return E_FAIL;
+    }
+  }
+  if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
+      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
+    return E_FAIL;
+  store.Commit();
+  done = true;
+  return S_OK;
+}
+
+// ---- library lookups
+
+// S_OK and the first default point class; S_FALSE when the library has
+// none; E_FAIL when it cannot be walked.
+HRESULT CFeatPointData::FindClass(IAPElement** found) {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPPointerList> classes;
+  int hasClasses = 0;
+  if (FAILED(NewList(&classes)) || FAILED(GetLibraryFeatures(manager, classes, &hasClasses))) return E_FAIL;
+  int length = 0;
+  if (FAILED(classes->GetLength(&length))) return E_FAIL;
+  for (int i = 0; i < length; ++i) {
+    CComPtr<IAPElement> element;
+    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
+    if (element && CComQIPtr<IAPPointFeature>(element.p)) {
+      *found = element.Detach();
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+HRESULT CFeatPointData::GetLibraryGroupName(CString* groupName) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = FindClass(&found);
+  if (hr == S_FALSE) groupName->Empty();
+  if (hr != S_OK) return S_OK;
+  CComPtr<IProcessDocManager> manager;
+  m_pView->GetProcessDoc(&manager);
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  CComPtr<IAPDocument> library;
+  if (!manager2 || FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return S_OK;
+  CComQIPtr<IAPNode> node(found.p);
+  CComPtr<IAPNode> parent;
+  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
+  CComQIPtr<IAPElement> parentElement(parent.p);
+  CString name;
+  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetLibraryClassName(CString* className) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = FindClass(&found);
+  if (hr == S_FALSE) className->Empty();
+  if (hr != S_OK) return S_OK;
+  CString name;
+  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::FindFirstLibraryClass(unsigned int* libraryId) {
+  *libraryId = 0;
+  CComPtr<IAPElement> found;
+  if (FindClass(&found) != S_OK) return S_OK;
+  CComQIPtr<IAPFeature3> feature3(found.p);
+  if (!feature3) return S_OK;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = static_cast<unsigned int>(id);
+  return S_OK;
+}
+
+// ---- accessors
+
+HRESULT CFeatPointData::SetGeometry(double x, double y, double z, double i, double j, double k, CString locFile,
+                                    double xKurtosis, double xMeanShift, CString locName, int locSampleSize,
+                                    double xSkewness, double xStdDev, double yMeanShift, double yStdDev,
+                                    double ySkewness, double yKurtosis, const double* xAxis, const double* yAxis,
+                                    int locDateTime, const double* xValues, const double* yValues, CString sizeFile,
+                                    double kurtosis, double meanShift, CString sizeName, int sizeSampleSize,
+                                    double skewness, double stdDev, int sizeDateTime, const double* values) {
+  SetAnchor(x, y, z);
+  SetDirection(i, j, k);
+  QXLocationMeasurement& l = m_location;
+  l.fileName = std::move(locFile);
+  l.xKurtosis = xKurtosis;
+  l.xMeanShift = xMeanShift;
+  l.measurementName = std::move(locName);
+  l.sampleSize = std::max(locSampleSize, 0);
+  l.xSkewness = xSkewness;
+  l.xStdDev = xStdDev;
+  l.yMeanShift = yMeanShift;
+  l.yStdDev = yStdDev;
+  l.ySkewness = ySkewness;
+  l.yKurtosis = yKurtosis;
+  for (int c = 0; c < 3; ++c) {
+    l.xAxis[c] = xAxis ? xAxis[c] : 0.0;
+    l.yAxis[c] = yAxis ? yAxis[c] : 0.0;
+  }
+  l.fileDateTime = locDateTime;
+  l.xValues = Series(xValues, l.sampleSize);
+  l.yValues = Series(yValues, l.sampleSize);
+  QXSizeMeasurement& s = m_size;
+  s.fileName = std::move(sizeFile);
+  s.kurtosis = kurtosis;
+  s.meanShift = meanShift;
+  s.measurementName = std::move(sizeName);
+  s.sampleSize = std::max(sizeSampleSize, 0);
+  s.skewness = skewness;
+  s.stdDev = stdDev;
+  s.fileDateTime = sizeDateTime;
+  s.values = Series(values, s.sampleSize);
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetGeometry(double* x, double* y, double* z, double* i, double* j, double* k,
+                                    CString* locFile, double* xKurtosis, double* xMeanShift, CString* locName,
+                                    int* locSampleSize, double* xSkewness, double* xStdDev, double* yMeanShift,
+                                    double* yStdDev, double* ySkewness, double* yKurtosis, double* xAxis,
+                                    double* yAxis, int* locDateTime, double** xValues, double** yValues,
+                                    CString* sizeFile, double* kurtosis, double* meanShift, CString* sizeName,
+                                    int* sizeSampleSize, double* skewness, double* stdDev, int* sizeDateTime,
+                                    double** values) const {
+  GetAnchor(x, y, z);
+  GetDirection(i, j, k);
+  const QXLocationMeasurement& l = m_location;
+  *locFile = l.fileName;
+  *xKurtosis = l.xKurtosis;
+  *xMeanShift = l.xMeanShift;
+  *locName = l.measurementName;
+  *locSampleSize = l.sampleSize;
+  *xSkewness = l.xSkewness;
+  *xStdDev = l.xStdDev;
+  *yMeanShift = l.yMeanShift;
+  *yStdDev = l.yStdDev;
+  *ySkewness = l.ySkewness;
+  *yKurtosis = l.yKurtosis;
+  std::copy(l.xAxis, l.xAxis + 3, xAxis);
+  std::copy(l.yAxis, l.yAxis + 3, yAxis);
+  *locDateTime = l.fileDateTime;
+  *xValues = HandOut(l.xValues);
+  *yValues = HandOut(l.yValues);
+  const QXSizeMeasurement& s = m_size;
+  *sizeFile = s.fileName;
+  *kurtosis = s.kurtosis;
+  *meanShift = s.meanShift;
+  *sizeName = s.measurementName;
+  *sizeSampleSize = s.sampleSize;
+  *skewness = s.skewness;
+  *stdDev = s.stdDev;
+  *sizeDateTime = s.fileDateTime;
+  *values = HandOut(s.values);
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetProperties(CString name, CString description, CString notes, double x, double y,
+                                      double z, double i, double j, double k, CString locFile, double xKurtosis,
+                                      double xMeanShift, CString locName, int locSampleSize, double xSkewness,
+                                      double xStdDev, double yMeanShift, double yStdDev, double ySkewness,
+                                      double yKurtosis, const double* xAxis, const double* yAxis, int locDateTime,
+                                      const double* xValues, const double* yValues, CString sizeFile,
+                                      double kurtosis, double meanShift, CString sizeName, int sizeSampleSize,
+                                      double skewness, double stdDev, int sizeDateTime, const double* values,
+                                      double r, double g, double b) {
+  if (FAILED(SetName(std::move(name))) || FAILED(SetDescription(std::move(description))) ||
+      FAILED(SetNotes(std::move(notes))) ||
+      FAILED(SetGeometry(x, y, z, i, j, k, std::move(locFile), xKurtosis, xMeanShift, std::move(locName),
+                         locSampleSize, xSkewness, xStdDev, yMeanShift, yStdDev, ySkewness, yKurtosis, xAxis, yAxis,
+                         locDateTime, xValues, yValues, std::move(sizeFile), kurtosis, meanShift,
+                         std::move(sizeName), sizeSampleSize, skewness, stdDev, sizeDateTime, values)) ||
+      FAILED(SetColor(r, g, b)))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetProperties(CString* name, CString* description, CString* notes, double* x, double* y,
+                                      double* z, double* i, double* j, double* k, CString* locFile,
+                                      double* xKurtosis, double* xMeanShift, CString* locName, int* locSampleSize,
+                                      double* xSkewness, double* xStdDev, double* yMeanShift, double* yStdDev,
+                                      double* ySkewness, double* yKurtosis, double* xAxis, double* yAxis,
+                                      int* locDateTime, double** xValues, double** yValues, CString* sizeFile,
+                                      double* kurtosis, double* meanShift, CString* sizeName, int* sizeSampleSize,
+                                      double* skewness, double* stdDev, int* sizeDateTime, double** values,
+                                      double* r, double* g, double* b) const {
+  *name = m_name;
+  *description = m_description;
+  *notes = m_notes;
+  GetGeometry(x, y, z, i, j, k, locFile, xKurtosis, xMeanShift, locName, locSampleSize, xSkewness, xStdDev,
+              yMeanShift, yStdDev, ySkewness, yKurtosis, xAxis, yAxis, locDateTime, xValues, yValues, sizeFile,
+              kurtosis, meanShift, sizeName, sizeSampleSize, skewness, stdDev, sizeDateTime, values);
+  return GetColor(r, g, b);
+}
+
+HRESULT CFeatPointData::SetAnchor(double x, double y, double z) {
+  m_anchor[0] = x;
+  m_anchor[1] = y;
+  m_anchor[2] = z;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetAnchor(double* x, double* y, double* z) const {
+  *x = m_anchor[0];
+  *y = m_anchor[1];
+  *z = m_anchor[2];
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetDirection(double i, double j, double k) {
+  m_direction[0] = i;
+  m_direction[1] = j;
+  m_direction[2] = k;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetDirection(double* i, double* j, double* k) const {
+  *i = m_direction[0];
+  *j = m_direction[1];
+  *k = m_direction[2];
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetIsSubfeature(int subfeature) {
+  m_isSubfeature = subfeature;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetIsSubfeature(int* subfeature) const {
+  *subfeature = m_isSubfeature;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetColor(double r, double g, double b) {
+  m_color[0] = r;
+  m_color[1] = g;
+  m_color[2] = b;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetColor(double* r, double* g, double* b) const {
+  *r = m_color[0];
+  *g = m_color[1];
+  *b = m_color[2];
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetIsDefault(int isDefault) {
+  m_isDefault = isDefault;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetIsDefault(int* isDefault) const {
+  *isDefault = m_isDefault;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetDataSource(int source) {
+  m_dataSource = source;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetDataSource(int* source) const {
+  *source = m_dataSource;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetSigmaRange(int range) {
+  m_sigmaRange = range;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetSigmaRange(int* range) const {
+  *range = m_sigmaRange;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::SetLocationTolerance(CGdtTolerance* tolerance) {
+  m_pLocTol = tolerance;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetLocationTolerance(CGdtTolerance** tolerance) const {
+  *tolerance = m_pLocTol;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetErrorText(CString* text) const {
+  *text = m_errorText;
+  return S_OK;
+}
+
+HRESULT CFeatPointData::GetLibraryChoice(int* choice) const {
+  *choice = m_libraryFlag ? 0 : 1;
+  return S_OK;
+}
