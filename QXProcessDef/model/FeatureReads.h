@@ -1,5 +1,5 @@
 #pragma once
-// Small steps that the plane and point objects share with each other:
+// Small steps that the feature objects share:
 // an empty pointer list, one distribution read, a template tolerance
 // swapped for its copy, a unit vector that keeps its previous value.
 #include <cmath>
