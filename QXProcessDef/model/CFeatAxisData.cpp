@@ -140,20 +140,6 @@ HRESULT CFeatAxisData::ReadNotes(IAPFeature* feature) {
   return S_OK;
 }
 
-HRESULT CFeatAxisData::ReadDistributions(IAPFeature* f) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
-    return E_FAIL;
-  return S_OK;
-}
-
 void CFeatAxisData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
   CComQIPtr<IAPFeature2> feature2(feature);
   if (feature2) {
@@ -205,7 +191,7 @@ HRESULT CFeatAxisData::LoadEdit() {
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's distributions on every edit.
-  if (FAILED(ReadDistributions(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
 }
@@ -305,7 +291,7 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
       ReplaceByCopy(m_pOrtTol, library);
       ReplaceByCopy(m_pFormTol, library);
     }
-    if (FAILED(ReadDistributions(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
   }
   unsigned int id = 0;

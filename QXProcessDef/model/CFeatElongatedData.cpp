@@ -18,7 +18,6 @@ namespace {
 
 using featreads::Finite3;
 using featreads::NewList;
-using featreads::ReadDistribution;
 using featreads::ReplaceByCopy;
 bool Zero3(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
@@ -148,19 +147,6 @@ void CFeatElongatedData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
 
 namespace {
 
-HRESULT ReadDistributions(IAPFeature* f, CFeatData& d) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &d.m_sizeDistrib, &d.m_sizeSkewness, &d.m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &d.m_locOrtDistrib, &d.m_locOrtSkewness, &d.m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &d.m_formDistrib, &d.m_formSkewness, &d.m_formKurtosis)))
-    return E_FAIL;
-  return S_OK;
-}
 
 }  // namespace
 
@@ -186,7 +172,7 @@ HRESULT CFeatElongatedData::LoadEdit() {
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's values on every edit.
-  if (FAILED(ReadDistributions(feature, *this))) return E_FAIL;
+  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
 }
@@ -277,7 +263,7 @@ HRESULT CFeatElongatedData::LoadTemplate(bool library) {
       ReplaceByCopy(m_pOrtTol, library);
       ReplaceByCopy(m_pFormTol, library);
     }
-    if (FAILED(ReadDistributions(feature, *this))) return E_FAIL;
+    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     // The template's own library link is not taken: the class found below is.
     ReadSourceAndSigma(feature, false);
   }

@@ -88,20 +88,6 @@ HRESULT CFeatPlaneData::LoadFromModel() {
   }
 }
 
-HRESULT CFeatPlaneData::ReadDistributions(IAPFeature* f) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
-    return E_FAIL;
-  return S_OK;
-}
-
 void CFeatPlaneData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
   CComQIPtr<IAPFeature2> feature2(feature);
   if (feature2) {
@@ -156,7 +142,7 @@ HRESULT CFeatPlaneData::LoadEdit() {
   m_pLocTol->LoadFromModel();
   m_pOrtTol->LoadFromModel();
   m_pFormTol->LoadFromModel();
-  if (FAILED(ReadDistributions(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
 }
@@ -241,7 +227,7 @@ HRESULT CFeatPlaneData::LoadTemplate(bool library) {
     ReplaceByCopy(m_pLocTol, library);
     ReplaceByCopy(m_pOrtTol, library);
     ReplaceByCopy(m_pFormTol, library);
-    if (FAILED(ReadDistributions(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
   }
   unsigned int id = 0;

@@ -1,12 +1,13 @@
 #pragma once
 // Small steps that the feature objects share:
-// an empty pointer list, one distribution read, a template tolerance
+// an empty pointer list, the distribution reads, a template tolerance
 // swapped for its copy, a unit vector that keeps its previous value.
 #include <cmath>
 
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "geometry/KYTVector.h"
+#include "model/CFeatData.h"
 #include "procmodel/procmodel.h"
 #include "tolerance/CTolerance.h"
 
@@ -33,6 +34,22 @@ HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* ske
   *outType = static_cast<int>(t);
   if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
   *skewness = *kurtosis = 0.0;
+  return S_OK;
+}
+
+// Reads the size, location/orientation and form distributions, in that
+// order; the first failure stops the rest.
+inline HRESULT ReadDistributions(IAPFeature* f, CFeatData& d) {
+  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
+                              &d.m_sizeDistrib, &d.m_sizeSkewness, &d.m_sizeKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
+                              &d.m_locOrtDistrib, &d.m_locOrtSkewness, &d.m_locOrtKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
+                              &d.m_formDistrib, &d.m_formSkewness, &d.m_formKurtosis)))
+    return E_FAIL;
   return S_OK;
 }
 
