@@ -9,6 +9,7 @@
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "model/CRecordStore.h"
+#include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -19,7 +20,11 @@ namespace {
 constexpr double kDegToRad = 0.01745329251993889;
 constexpr double kRadToDeg = 57.29577951309679;
 
-bool Finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+using featreads::Finite3;
+using featreads::NewList;
+using featreads::ReadDistribution;
+using featreads::ReplaceByCopy;
+using featreads::MakeUnit;
 
 // The plain and tapered reads are the same calls on either type's interfaces.
 template <class Geometry>
@@ -82,26 +87,6 @@ struct AxisGeometry {
   }
 };
 
-HRESULT NewList(IAPPointerList** list) {
-  *list = nullptr;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(list))) ||
-      !*list)
-    return E_FAIL;
-  return S_OK;
-}
-
-// Reads one distribution: its type, and the values of a Pearson one.
-template <class TypeFn, class ValuesFn>
-HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
-  APDistribType t{};
-  if (FAILED(type(&t))) return E_FAIL;
-  *outType = static_cast<int>(t);
-  if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
-  *skewness = *kurtosis = 0.0;
-  return S_OK;
-}
-
 }  // namespace
 
 CFeatAxisData::CFeatAxisData(const QXAxisTraits& traits, int mode, IAPElement* element, IProcessViewManager* view,
@@ -152,20 +137,6 @@ HRESULT CFeatAxisData::ReadNotes(IAPFeature* feature) {
   CComQIPtr<IAPNode> node(feature);
   if (!node) return E_FAIL;
   if (FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  return S_OK;
-}
-
-HRESULT CFeatAxisData::ReadDistributions(IAPFeature* f) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
-    return E_FAIL;
   return S_OK;
 }
 
@@ -220,7 +191,7 @@ HRESULT CFeatAxisData::LoadEdit() {
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's distributions on every edit.
-  if (FAILED(ReadDistributions(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
 }
@@ -284,21 +255,6 @@ void CFeatAxisData::LoadFallback() {
   m_notes.Empty();
 }
 
-namespace {
-
-// Loads a tolerance object from the template, then swaps it for its copy
-// (the copy holds no model tolerance, so a store makes a new one).
-template <class T>
-void ReplaceByCopy(T*& tolerance, bool withDatums) {
-  tolerance->LoadFromModel();
-  CTolerance* copy = nullptr;
-  if (FAILED(withDatums ? tolerance->CloneWithDatums(&copy) : tolerance->Clone(&copy)) || !copy) return;
-  delete tolerance;
-  tolerance = static_cast<T*>(copy);
-}
-
-}  // namespace
-
 HRESULT CFeatAxisData::LoadTemplate(bool library) {
   CString text;
   if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
@@ -335,7 +291,7 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
       ReplaceByCopy(m_pOrtTol, library);
       ReplaceByCopy(m_pFormTol, library);
     }
-    if (FAILED(ReadDistributions(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
   }
   unsigned int id = 0;
@@ -397,15 +353,6 @@ CKYTRefFrame AxisFrame(const double origin[3], const double unitDirection[3]) {
   frame.SetOrigin(o);
   frame.SetAxesSwapped(z, unitX);
   return frame;
-}
-
-// Replaces v by the unit vector of what the vector takes; a zero or
-// non-finite v leaves what the vector held before.
-void MakeUnit(CKYTVector& holder, double v[3]) {
-  if (Finite3(v)) holder.SetIJK(v);
-  CKYTVector unit;
-  holder.GetUnit(&unit);
-  unit.GetIJK(v);
 }
 
 }  // namespace

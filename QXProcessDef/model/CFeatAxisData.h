@@ -123,7 +123,6 @@ class CFeatAxisData : public CFeatData {
   HRESULT LoadTemplate(bool library);
   HRESULT ReadGeometry(IUnknown* element, bool tapered, bool entry);
   HRESULT ReadNotes(IAPFeature* feature);
-  HRESULT ReadDistributions(IAPFeature* feature);
   void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT Register(IAPDocument* processDocument, IAPNode* node);
   HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);

@@ -9,23 +9,17 @@
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "model/CRecordStore.h"
+#include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
 namespace {
 
-bool Finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+using featreads::Finite3;
+using featreads::NewList;
+using featreads::ReplaceByCopy;
 bool Zero3(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
-
-HRESULT NewList(IAPPointerList** list) {
-  *list = nullptr;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(list))) ||
-      !*list)
-    return E_FAIL;
-  return S_OK;
-}
 
 // The geometry interface of either type; both hold the same placement.
 struct Geometry {
@@ -42,27 +36,6 @@ struct Geometry {
     return fn(tab.p);
   }
 };
-
-template <class TypeFn, class ValuesFn>
-HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
-  APDistribType t{};
-  if (FAILED(type(&t))) return E_FAIL;
-  *outType = static_cast<int>(t);
-  if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
-  *skewness = *kurtosis = 0.0;
-  return S_OK;
-}
-
-// Loads a tolerance object from the template, then swaps it for its copy
-// (the copy holds no model tolerance, so a store makes a new one).
-template <class T>
-void ReplaceByCopy(T*& tolerance, bool withDatums) {
-  tolerance->LoadFromModel();
-  CTolerance* copy = nullptr;
-  if (FAILED(withDatums ? tolerance->CloneWithDatums(&copy) : tolerance->Clone(&copy)) || !copy) return;
-  delete tolerance;
-  tolerance = static_cast<T*>(copy);
-}
 
 // Unit vector of v through SetIJK; a refused v leaves (0, 0, 1).
 CKYTVector Unit(const double v[3]) {
@@ -174,19 +147,6 @@ void CFeatElongatedData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
 
 namespace {
 
-HRESULT ReadDistributions(IAPFeature* f, CFeatData& d) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &d.m_sizeDistrib, &d.m_sizeSkewness, &d.m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &d.m_locOrtDistrib, &d.m_locOrtSkewness, &d.m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &d.m_formDistrib, &d.m_formSkewness, &d.m_formKurtosis)))
-    return E_FAIL;
-  return S_OK;
-}
 
 }  // namespace
 
@@ -212,7 +172,7 @@ HRESULT CFeatElongatedData::LoadEdit() {
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's values on every edit.
-  if (FAILED(ReadDistributions(feature, *this))) return E_FAIL;
+  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
 }
@@ -303,7 +263,7 @@ HRESULT CFeatElongatedData::LoadTemplate(bool library) {
       ReplaceByCopy(m_pOrtTol, library);
       ReplaceByCopy(m_pFormTol, library);
     }
-    if (FAILED(ReadDistributions(feature, *this))) return E_FAIL;
+    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     // The template's own library link is not taken: the class found below is.
     ReadSourceAndSigma(feature, false);
   }

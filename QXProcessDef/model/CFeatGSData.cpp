@@ -4,32 +4,11 @@
 
 #include "com/creation.h"
 #include "model/CRecordStore.h"
+#include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
-namespace {
-
-template <class TypeFn, class ValuesFn>
-HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
-  APDistribType t{};
-  if (FAILED(type(&t))) return E_FAIL;
-  *outType = static_cast<int>(t);
-  if (*outType == 4) return FAILED(values(skewness, kurtosis)) ? E_FAIL : S_OK;
-  *skewness = *kurtosis = 0.0;
-  return S_OK;
-}
-
-template <class T>
-void ReplaceByClone(T*& tolerance) {
-  tolerance->LoadFromModel();
-  CTolerance* copy = nullptr;
-  if (FAILED(tolerance->Clone(&copy)) || !copy) return;
-  delete tolerance;
-  tolerance = static_cast<T*>(copy);
-}
-
-}  // namespace
 
 CFeatGSData::CFeatGSData(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent)
     : CFeatData(QX_FEATURE_GENERAL_SURFACE, element, view, parent), m_mode(mode) {
@@ -60,20 +39,6 @@ HRESULT CFeatGSData::LoadFromModel() {
   }
 }
 
-HRESULT CFeatGSData::ReadDistributions(IAPFeature* f) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
-    return E_FAIL;
-  return S_OK;
-}
-
 HRESULT CFeatGSData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
   CString text;
@@ -99,7 +64,7 @@ HRESULT CFeatGSData::LoadEdit() {
   m_pLocTol->LoadFromModel();
   m_pOrtTol->LoadFromModel();
   m_pFormTol->LoadFromModel();
-  return ReadDistributions(feature);
+  return featreads::ReadDistributions(feature, *this);
 }
 
 HRESULT CFeatGSData::LoadDefault() {
@@ -143,11 +108,11 @@ HRESULT CFeatGSData::LoadDefault() {
     CComQIPtr<IAPNode> node(feature.p);
     if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
     // Copies without datums: the default's values, no model tolerance.
-    ReplaceByClone(m_pSizeTol);
-    ReplaceByClone(m_pLocTol);
-    ReplaceByClone(m_pOrtTol);
-    ReplaceByClone(m_pFormTol);
-    return ReadDistributions(feature);
+    featreads::ReplaceByCopy(m_pSizeTol, false);
+    featreads::ReplaceByCopy(m_pLocTol, false);
+    featreads::ReplaceByCopy(m_pOrtTol, false);
+    featreads::ReplaceByCopy(m_pFormTol, false);
+    return featreads::ReadDistributions(feature, *this);
   }
   m_color[0] = 0.2;
   m_color[1] = 0.2;

@@ -34,5 +34,4 @@ class CFeatGSData : public CFeatData {
   HRESULT LoadEdit();
   HRESULT LoadDefault();
   HRESULT ReadFeature(IAPFeature* feature);
-  HRESULT ReadDistributions(IAPFeature* feature);
 };

@@ -88,20 +88,6 @@ HRESULT CFeatPlaneData::LoadFromModel() {
   }
 }
 
-HRESULT CFeatPlaneData::ReadDistributions(IAPFeature* f) {
-  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
-                              &m_sizeDistrib, &m_sizeSkewness, &m_sizeKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
-                              &m_locOrtDistrib, &m_locOrtSkewness, &m_locOrtKurtosis)) ||
-      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
-                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
-                              &m_formDistrib, &m_formSkewness, &m_formKurtosis)))
-    return E_FAIL;
-  return S_OK;
-}
-
 void CFeatPlaneData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
   CComQIPtr<IAPFeature2> feature2(feature);
   if (feature2) {
@@ -156,7 +142,7 @@ HRESULT CFeatPlaneData::LoadEdit() {
   m_pLocTol->LoadFromModel();
   m_pOrtTol->LoadFromModel();
   m_pFormTol->LoadFromModel();
-  if (FAILED(ReadDistributions(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
 }
@@ -241,7 +227,7 @@ HRESULT CFeatPlaneData::LoadTemplate(bool library) {
     ReplaceByCopy(m_pLocTol, library);
     ReplaceByCopy(m_pOrtTol, library);
     ReplaceByCopy(m_pFormTol, library);
-    if (FAILED(ReadDistributions(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
   }
   unsigned int id = 0;
@@ -540,44 +526,15 @@ HRESULT CFeatPlaneData::FindClass(IAPElement** found) {
 }
 
 HRESULT CFeatPlaneData::GetLibraryGroupName(CString* groupName) {
-  CComPtr<IAPElement> found;
-  HRESULT hr = FindClass(&found);
-  if (hr == S_FALSE) groupName->Empty();
-  if (hr != S_OK) return S_OK;
-  CComPtr<IProcessDocManager> manager;
-  m_pView->GetProcessDoc(&manager);
-  CComQIPtr<IProcessDocManager2> manager2(manager.p);
-  CComPtr<IAPDocument> library;
-  if (!manager2 || FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return S_OK;
-  CComQIPtr<IAPNode> node(found.p);
-  CComPtr<IAPNode> parent;
-  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
-  CComQIPtr<IAPElement> parentElement(parent.p);
-  CString name;
-  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
-  return S_OK;
+  return featreads::LibraryGroupName([this](IAPElement** e) { return FindClass(e); }, m_pView, groupName);
 }
 
 HRESULT CFeatPlaneData::GetLibraryClassName(CString* className) {
-  CComPtr<IAPElement> found;
-  HRESULT hr = FindClass(&found);
-  if (hr == S_FALSE) className->Empty();
-  if (hr != S_OK) return S_OK;
-  CString name;
-  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
-  return S_OK;
+  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e); }, className);
 }
 
 HRESULT CFeatPlaneData::FindFirstLibraryClass(unsigned int* libraryId) {
-  *libraryId = 0;
-  CComPtr<IAPElement> found;
-  if (FindClass(&found) != S_OK) return S_OK;
-  CComQIPtr<IAPFeature3> feature3(found.p);
-  if (!feature3) return S_OK;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = static_cast<unsigned int>(id);
-  return S_OK;
+  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e); }, libraryId);
 }
 
 // ---- accessors

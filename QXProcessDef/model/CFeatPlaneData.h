@@ -84,7 +84,6 @@ class CFeatPlaneData : public CFeatData {
   HRESULT LoadCreate();
   void LoadFallback();
   HRESULT LoadTemplate(bool library);
-  HRESULT ReadDistributions(IAPFeature* feature);
   void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT FindClass(IAPElement** found);
   HRESULT NormalFromBrep();

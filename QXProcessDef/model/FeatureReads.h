@@ -1,12 +1,14 @@
 #pragma once
-// Small steps that the plane and point objects share with each other:
-// an empty pointer list, one distribution read, a template tolerance
+// Small steps that the feature objects share:
+// an empty pointer list, the distribution reads, a template tolerance
 // swapped for its copy, a unit vector that keeps its previous value.
 #include <cmath>
 
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "geometry/KYTVector.h"
+#include "model/CFeatData.h"
+#include "model/ModelLookup.h"
 #include "procmodel/procmodel.h"
 #include "tolerance/CTolerance.h"
 
@@ -36,6 +38,22 @@ HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* ske
   return S_OK;
 }
 
+// Reads the size, location/orientation and form distributions, in that
+// order; the first failure stops the rest.
+inline HRESULT ReadDistributions(IAPFeature* f, CFeatData& d) {
+  if (FAILED(ReadDistribution([&](APDistribType* t) { return f->GetSizeDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetSizeDistributionValues(s, k); },
+                              &d.m_sizeDistrib, &d.m_sizeSkewness, &d.m_sizeKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetLocOrtDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetLocOrtDistributionValues(s, k); },
+                              &d.m_locOrtDistrib, &d.m_locOrtSkewness, &d.m_locOrtKurtosis)) ||
+      FAILED(ReadDistribution([&](APDistribType* t) { return f->GetFormDistributionType(t); },
+                              [&](double* s, double* k) { return f->GetFormDistributionValues(s, k); },
+                              &d.m_formDistrib, &d.m_formSkewness, &d.m_formKurtosis)))
+    return E_FAIL;
+  return S_OK;
+}
+
 // Loads a tolerance object from the template, then swaps it for its copy
 // (the copy holds no model tolerance, so a store makes a new one).
 template <class T>
@@ -54,6 +72,53 @@ inline void MakeUnit(CKYTVector& holder, double v[3]) {
   CKYTVector unit;
   holder.GetUnit(&unit);
   unit.GetIJK(v);
+}
+
+// The library lookups around a found class: find is the object's own
+// FindClass (S_OK found, S_FALSE none, else not walked). A name that
+// cannot be read keeps what the caller had; each answers S_OK.
+template <class FindFn>
+HRESULT LibraryGroupName(FindFn find, IProcessViewManager* view, CString* groupName) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = find(&found);
+  if (hr == S_FALSE) groupName->Empty();
+  if (hr != S_OK) return S_OK;
+  CComPtr<IProcessDocManager> manager;
+  view->GetProcessDoc(&manager);
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  CComPtr<IAPDocument> library;
+  if (!manager2 || FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return S_OK;
+  CComQIPtr<IAPNode> node(found.p);
+  CComPtr<IAPNode> parent;
+  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
+  CComQIPtr<IAPElement> parentElement(parent.p);
+  CString name;
+  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  return S_OK;
+}
+
+template <class FindFn>
+HRESULT LibraryClassName(FindFn find, CString* className) {
+  CComPtr<IAPElement> found;
+  HRESULT hr = find(&found);
+  if (hr == S_FALSE) className->Empty();
+  if (hr != S_OK) return S_OK;
+  CString name;
+  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
+  return S_OK;
+}
+
+template <class FindFn>
+HRESULT FirstLibraryClass(FindFn find, unsigned int* libraryId) {
+  *libraryId = 0;
+  CComPtr<IAPElement> found;
+  if (find(&found) != S_OK) return S_OK;
+  CComQIPtr<IAPFeature3> feature3(found.p);
+  if (!feature3) return S_OK;
+  long linked = 0;
+  int id = 0;
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = static_cast<unsigned int>(id);
+  return S_OK;
 }
 
 }  // namespace featreads
