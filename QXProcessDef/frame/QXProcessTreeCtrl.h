@@ -211,6 +211,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   const std::vector<CComPtr<IAPNode>>& RejectedNodes() const { return m_rejectedNodes; }
   void DeleteRejectedNodes();
   void OpenElementDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, BOOL flag);
+  // The sheet of a feature type (pin, hole, tab, slot, plane, point,
+  // general surface, tapered pin and hole), built and shown modeless: 1
+  // opened, 0 gave up, E_FAIL refused by the pattern it would go into.
+  int OpenFeatureDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, IProcessViewManager* view,
+                        IQXProcessDefMgr* manager);
   BOOL OnProperties(HTREEITEM item, BOOL flag);
   BOOL OnCreateNode(long nodeType, HTREEITEM parent);
   BOOL OnCut(HTREEITEM item);
