@@ -4,6 +4,7 @@
 
 #include "afx/menu.h"
 #include "common/MessageListDialogs.h"
+#include "common/SelectionWindowDialog.h"
 #include "sheets/SheetResources.h"
 
 namespace qx::frame {
@@ -81,6 +82,7 @@ afx::ToolBarTemplate ToolBar(std::vector<UINT> buttons) {
 void AddFrameResources(afx::ResourceSet& set) {
   for (const Prompt& p : kPrompts) set.strings[p.id] = p.text;
   qx::common::AddMessageListResources(set);
+  qx::common::AddSelectionWindowResources(set);
   qx::sheets::AddSheetResources(set);
 
   afx::MenuTemplate file;

@@ -283,6 +283,24 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnPrintReports(HTREEITEM item);
   BOOL OnUpdateStoredResults();
 
+  // --- Results display, printing, new nodes ---
+  // Children before the item; measurement and custom measurement
+  // operations, each with a reference.
+  BOOL CollectMeasurementElements(HTREEITEM item, std::vector<CComPtr<IAPElement>>& elements);
+  BOOL ShowReportSelection(int count, const std::vector<CComPtr<IAPElement>>& elements, BYTE* selected,
+                           int kindCount, const char* const* kindNames, int* kindFlags);
+  // FALSE when the name is reserved by an earlier report or a file of that
+  // name lies in the report folder.
+  BOOL IsReportNameFree(const char* name);
+  const std::vector<std::string>& ReservedReportNames() const { return m_reservedReportNames; }
+  // The folder report files go to, ending in '/'; by default a private
+  // folder of the user's data folder.
+  std::string ReportFolder() const;
+  void SetReportFolder(std::string folder);
+  bool StoredResultsLoaded() const { return m_storedResultsLoaded; }
+  BOOL CreateAssemblyNode(const char* name, HTREEITEM parent, IAPElement** newElement);
+  BOOL CreateGroupNode(const char* name, HTREEITEM parent, IAPElement** newElement);
+
   // Flags the commands of other areas switch (read by the menu rules).
   BOOL m_individualSelectionMode = FALSE;
   BOOL m_multipleSelectionMode = FALSE;
@@ -416,4 +434,16 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   QXChildNames& ChildNames(HTREEITEM parentItem) const;
   std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
   bool m_deferParentRefresh = false;
+
+  // Results display, printing, new nodes.
+  enum class ResultDraw { kHistogram, kProcess, kBoxWhisker };
+  BOOL ShowMeasurementResult(HTREEITEM item, ResultDraw draw);
+  // Set once the view loaded the document's stored results; cleared when a
+  // results command finds a simulation model.
+  bool m_storedResultsLoaded = false;
+  std::vector<std::string> m_reservedReportNames;
+  std::string m_reportFolder;
+  bool m_reportFolderIsDefault = true;
+  int m_printOption = 0;
+  int m_saveOption = 0;
 };

@@ -441,10 +441,8 @@ BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM) { return NotBuilt("Paste"); }
 BOOL CQXProcessTreeCtrl::OnPasteLink(HTREEITEM) { return NotBuilt("Paste Link"); }
 BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM) { return NotBuilt("Paste"); }
 BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM, BOOL after) { return NotBuilt(after ? "Insert After" : "Insert Before"); }
-BOOL CQXProcessTreeCtrl::OnNewAssembly(HTREEITEM) { return NotBuilt("Add Assembly"); }
 BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM) { return NotBuilt("Add Part"); }
 BOOL CQXProcessTreeCtrl::OnNewFixture(HTREEITEM) { return NotBuilt("Add Fixture"); }
-BOOL CQXProcessTreeCtrl::OnNewGroupNode(HTREEITEM) { return NotBuilt("Add Group Node"); }
 BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM, BOOL) { return NotBuilt("Link"); }
 BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM, BOOL collapsed) {
   return NotBuilt(collapsed ? "Import Collapsed Assembly" : "Import Assembly");

@@ -1,6 +1,5 @@
-// Simulation, animation and report commands of the process tree control.
-// The state queries reach the manager; the reports are not built yet and
-// say so.
+// The simulation state queries of the process tree control, through the
+// tree view to the manager.
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 
@@ -32,14 +31,3 @@ HRESULT CQXProcessTreeCtrl::StoreResultsIfAvailable() {
 
 HRESULT CQXProcessTreeCtrl::StoreResults() { return StoreResultsIfAvailable(); }
 
-BOOL CQXProcessTreeCtrl::OnValidate(HTREEITEM) { return NotBuilt("Validate"); }
-BOOL CQXProcessTreeCtrl::OnCreateAllMeasIcons(HTREEITEM) { return NotBuilt("Show All Measurement Operations"); }
-BOOL CQXProcessTreeCtrl::OnRemoveAllMeasIcons(HTREEITEM) { return NotBuilt("Hide All Measurement Operations"); }
-BOOL CQXProcessTreeCtrl::OnShowHistogram(HTREEITEM) { return NotBuilt("Show Histogram"); }
-BOOL CQXProcessTreeCtrl::OnShowProcessReport(HTREEITEM) { return NotBuilt("Show Process Report"); }
-BOOL CQXProcessTreeCtrl::OnDrawBoxWhisker(HTREEITEM) { return NotBuilt("Draw Box Whisker"); }
-BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM) { return NotBuilt("Remove Box Whisker"); }
-BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM) { return NotBuilt("Show Contributors"); }
-BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM) { return NotBuilt("Show Mean Shift"); }
-BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM) { return NotBuilt("Print Reports"); }
-BOOL CQXProcessTreeCtrl::OnUpdateStoredResults() { return NotBuilt("Update Stored Results"); }

@@ -19,6 +19,7 @@
 #include "curvefit/CurveFit.h"
 #include "procmodel/component.h"
 #include "simmodel/CKytSimModel.h"
+#include "validator/CProcessValidator.h"
 #include "stats/CMeasureStatistics.h"
 
 namespace qxhost {
@@ -286,6 +287,8 @@ bool HostProgram::Start() {
   RegisterKytSimModel();
   RegisterMeasureStatistics();
   RegisterCurveFit();
+  // The process validator of the tree's "Validate".
+  RegisterProcessValidator();
 
   host_ = std::make_unique<qx::host::Host>();
   // Host windows are windows of the class library, so the module can

@@ -109,6 +109,22 @@ HRESULT View3D::GetExtent(float* extent) {
   return S_OK;
 }
 
+HRESULT View3D::Invalidate() {
+  HRESULT hr = context_->journal.Enter("IJW3DScene::Invalidate");
+  if (FAILED(hr)) return hr;
+  invalid_ = true;
+  return S_OK;
+}
+
+HRESULT View3D::Redraw() {
+  HRESULT hr = context_->journal.Enter("IJW3DScene::Redraw");
+  if (FAILED(hr)) return hr;
+  if (!invalid_) return S_FALSE;
+  invalid_ = false;
+  ++repaints_;
+  return S_OK;
+}
+
 HRESULT View3D::GetViewHandle(ULONG* handle) {
   HRESULT hr = context_->journal.Enter("IJWSecondaryWindow::GetViewHandle");
   if (!handle) return E_POINTER;

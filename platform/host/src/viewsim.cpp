@@ -282,6 +282,7 @@ HRESULT ProcessView::PrintReport(const char* method, const char* kind, IAPElemen
                                   r->mean, r->deviation) +
                            "showpage\n";
   if (qx::files::WriteFileAtomically(file, text) != 0) return E_FAIL;
+  if (print == 1) printed_.push_back({device, file});
   Act(Format("%s of %s written to %s%s%s", kind, r->name.c_str(), file, print == 1 ? ", printed on " : "",
              print == 1 ? device : ""));
   return S_OK;

@@ -31,6 +31,9 @@ struct IJW3DScene : IUnknown {
   // Two opposite corners of the scene's bounding box: extent[0..2] and
   // extent[3..5]. All 0 for an empty scene.
   virtual HRESULT GetExtent(float* extent) = 0;
+  // Marks the whole scene for repainting; Redraw repaints what is marked.
+  virtual HRESULT Invalidate() = 0;
+  virtual HRESULT Redraw() = 0;
 
  protected:
   ~IJW3DScene() = default;

@@ -79,6 +79,8 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWin
 
   HRESULT GetSettings(IJW3DViewSettings** settings) override;
   HRESULT GetExtent(float* extent) override;
+  HRESULT Invalidate() override;
+  HRESULT Redraw() override;
   // IJWSecondaryWindow
   HRESULT SetWindowRect(int, int, int, int) override { return E_NOTIMPL; }
   HRESULT AttachWindow(HWND, ULONG) override { return E_NOTIMPL; }
@@ -88,12 +90,16 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWin
   void SetExtent(const std::array<float, 6>& extent) { extent_ = extent; }
   ViewSettings& Settings() { return *settings_; }
   void SetViewHandle(ULONG view) { view_ = view; }
+  // Repaints the scene was asked for (a Redraw after an Invalidate).
+  int Repaints() const { return repaints_; }
 
  private:
   ContextPtr context_;
   CComPtr<ViewSettings> settings_;
   std::array<float, 6> extent_{};
   ULONG view_ = 0;
+  bool invalid_ = false;
+  int repaints_ = 0;
 };
 
 // What a view shows of one element.
@@ -248,6 +254,12 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   void SetActionSink(std::function<void(const std::string&)> sink) { actionSink_ = std::move(sink); }
   // The text of the report file WriteTextReportFile writes.
   std::string TextReport() const;
+  // Report files printed, in order: the printer and the file.
+  struct PrintedReport {
+    std::string device;
+    std::string file;
+  };
+  const std::vector<PrintedReport>& PrintedReports() const { return printed_; }
 
   // Host side: what the view shows.
   // The element's display; all false for an element never named.
@@ -327,6 +339,7 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   int assembled_ = 0;
   bool highLow_ = false;
   std::vector<std::string> actions_;
+  std::vector<PrintedReport> printed_;
   std::function<void(const std::string&)> actionSink_;
   std::map<IAPElement*, Shown> elements_;
   std::vector<int> annotationPrefs_;

@@ -1,0 +1,199 @@
+// The tree's results commands: show a measurement's histogram, process,
+// contributor and mean-shift reports and its box-whisker plot, the icons of
+// all measurements, and the load of the results stored in the document.
+// Results come from the process view's simulation model or, once "Update
+// Stored Results" ran, from the document.
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
+#include "host/processview.h"
+
+namespace {
+
+constexpr UINT kWarningBox = MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION;  // 0x2030
+constexpr int kBoxWhisker = 1;                                          // BITMAP_BOX_WHISKER
+
+constexpr const char* kNoResults = "Please initialize stored results or run simulations first";
+constexpr const char* kNoMeasurementResults = "Results do not exist for this measurement";
+
+void Warn(const char* text) { ::MessageBox(nullptr, text, "Warning", kWarningBox); }
+void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", kWarningBox); }
+
+// Stored-values counts of the element's two branches; read results are not
+// tested (a count left at 0 means none).
+int StoredValues(IAPElement* element, bool custom) {
+  int stored = 0;
+  if (!custom) {
+    if (CComQIPtr<IAPMeasurementOperation2> m(element); m) m->GetResults(&stored);
+  } else if (CComQIPtr<IAPCustomOperation2> c(element); c) {
+    c->GetResults(&stored);
+  }
+  return stored;
+}
+
+bool HasBranch(IAPElement* element, bool custom) {
+  return custom ? static_cast<bool>(CComQIPtr<IAPCustomOperation2>(element))
+                : static_cast<bool>(CComQIPtr<IAPMeasurementOperation2>(element));
+}
+
+// The last branch read wins, as both counts go into one variable.
+int StoredHlmContributors(IAPElement* element) {
+  int count = 0;
+  if (CComQIPtr<IAPMeasurementOperation2> m(element); m) m->GetNumHlmContributors(&count);
+  if (CComQIPtr<IAPCustomOperation2> c(element); c) c->GetNumHlmContributors(&count);
+  return count;
+}
+
+int StoredMeanShiftContributors(IAPElement* element) {
+  int count = 0;
+  if (CComQIPtr<IAPMeasurementOperation4> m(element); m) m->GetNumMeanShiftContributors(&count);
+  if (CComQIPtr<IAPCustomOperation3> c(element); c) c->GetNumMeanShiftContributors(&count);
+  return count;
+}
+
+}  // namespace
+
+// Shared by Show Histogram, Show Process Report and Draw Box Whisker: the
+// results test, then per branch the measurement test and the draw.
+BOOL CQXProcessTreeCtrl::ShowMeasurementResult(HTREEITEM item, ResultDraw draw) {
+  QXTreeItemData* data = nullptr;
+  if (draw == ResultDraw::kProcess) {
+    data = ItemData(item);
+    if (!data || !data->element) return FALSE;
+  }
+  int hasModel = 0, simulations = 0, hlm = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
+  if (hasModel) m_storedResultsLoaded = false;
+  if (simulations == 0 && !m_storedResultsLoaded) {
+    Warn(kNoResults);
+    return FALSE;
+  }
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  if (!data) data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  IAPElement* element = data->element;
+  for (bool custom : {false, true}) {
+    if (!HasBranch(element, custom)) continue;
+    const int stored = StoredValues(element, custom);
+    if (simulations >= 1 || (stored != 0 && m_storedResultsLoaded)) {
+      HRESULT hr = draw == ResultDraw::kHistogram ? view->DrawHistogramRpt(element)
+                   : draw == ResultDraw::kProcess ? view->DrawProcessRpt(element)
+                                                  : view->CreateAMeasurementAnnotation(element, kBoxWhisker);
+      if (FAILED(hr)) {
+        if (draw == ResultDraw::kProcess) Fail("Drawing of Process Report failed.");
+        return FALSE;
+      }
+    } else {
+      Fail(kNoMeasurementResults);
+    }
+  }
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnShowHistogram(HTREEITEM item) { return ShowMeasurementResult(item, ResultDraw::kHistogram); }
+BOOL CQXProcessTreeCtrl::OnShowProcessReport(HTREEITEM item) { return ShowMeasurementResult(item, ResultDraw::kProcess); }
+BOOL CQXProcessTreeCtrl::OnDrawBoxWhisker(HTREEITEM item) { return ShowMeasurementResult(item, ResultDraw::kBoxWhisker); }
+
+BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM item) {
+  int hasModel = 0, simulations = 0, hlm = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
+  if (hasModel) m_storedResultsLoaded = false;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  for (bool custom : {false, true}) {
+    if (!HasBranch(data->element, custom)) continue;
+    const int stored = StoredValues(data->element, custom);
+    if ((stored != 0 && m_storedResultsLoaded) || hasModel)
+      if (FAILED(view->RemoveAMeasurementAnnotation(data->element, kBoxWhisker))) return FALSE;
+  }
+  return TRUE;
+}
+
+// Stored contributors are enough for the contributor report, whatever the
+// stored-results flag says.
+BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  const int stored = StoredHlmContributors(data->element);
+  int hasModel = 0, simulations = 0, hlm = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
+  if (hasModel) m_storedResultsLoaded = false;
+  if (!hlm && stored == 0) {
+    Warn("Please run HLM simulations first.");
+    return FALSE;
+  }
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  if (FAILED(view->DrawHLMRpt(data->element))) {
+    Fail("Drawing of HLM Report failed.");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  const int stored = StoredMeanShiftContributors(data->element);
+  int hasModel = 0, simulations = 0, shifted = 0;
+  if (FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &shifted))) return FALSE;
+  if (hasModel) m_storedResultsLoaded = false;
+  if (!shifted && stored == 0) {
+    Warn("Please run Mean Shift simulations first.");
+    return FALSE;
+  }
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  CComQIPtr<IProcessViewManager8> view8(view.p);
+  if (!view8) return FALSE;
+  if (FAILED(view8->DrawMeanShiftRpt(data->element))) {
+    Fail("Drawing of Mean Shift Report failed.");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnCreateAllMeasIcons(HTREEITEM) {
+  int hasModel = 0, simulations = 0, hlm = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
+  if (hasModel) m_storedResultsLoaded = false;
+  if (simulations == 0 && !m_storedResultsLoaded) {
+    Warn(kNoResults);
+    return FALSE;
+  }
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  return SUCCEEDED(view->CreateAllMeasIcons(kBoxWhisker)) ? TRUE : FALSE;
+}
+
+// Leaves the stored-results flag alone.
+BOOL CQXProcessTreeCtrl::OnRemoveAllMeasIcons(HTREEITEM) {
+  int hasModel = 0, simulations = 0, hlm = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
+  if (!hasModel) return TRUE;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  return SUCCEEDED(view->RemoveAllMeasIcons(kBoxWhisker)) ? TRUE : FALSE;
+}
+
+// The count tested is the mean-shift query's, as both queries write into
+// the same variables.
+BOOL CQXProcessTreeCtrl::OnUpdateStoredResults() {
+  int hasModel = 0, simulations = 0, performed = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &performed))) return FALSE;
+  if (FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &performed))) return FALSE;
+  if (simulations >= 1) {
+    Warn("Can not initialize stored results if simulation results exist");
+    return FALSE;
+  }
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  CComQIPtr<IProcessViewManager4> view4(view.p);
+  if (!view4 || FAILED(view4->InitializeStoredMeasurementReports())) return FALSE;
+  m_storedResultsLoaded = true;
+  for (int kind : m_defaultReportKinds)
+    if (HRESULT hr = view->CreateAllMeasIcons(kind); FAILED(hr)) return hr;
+  return TRUE;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// CProcessValidator: the process validator (CLSID_ProcessValidator). It
+// finds, per operation below the node, in document order:
+//   - an operation without a constraint: "has no constraint";
+//   - a constraint without object feature: "constraint %d has no FROM
+//     feature", without target feature "constraint %d has no TO feature"
+//     (counted from 1; measurement constraints need no target);
+//   - a measurement of another type than the three coordinates without any
+//     target feature: "needs a TO feature".
+#include <string>
+#include <string_view>
+
+#include "com/object.h"
+#include "validator/IProcessValidator.h"
+
+class CProcessValidator final : public qx::ComObject<IProcessValidator2> {
+  QX_BEGIN_INTERFACE_MAP(CProcessValidator)
+  QX_INTERFACE_ENTRY(IProcessValidator2)
+  QX_INTERFACE_ENTRY2(IProcessValidator, IProcessValidator2)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT ValidateProcess(IAPNode* node, IAPPointerList* errors, long recurse) override;
+};
+
+// Serves CLSID_ProcessValidator in this process through the creation library.
+HRESULT RegisterProcessValidator();
+HRESULT RevokeProcessValidator();
+
+namespace qx::validator {
+// The journal of validator calls ("IProcessValidator2::ValidateProcess(...)",
+// "IValidationError::GetError(...)") and fault injection: the nth call of a
+// method from the arming fails with hr and changes nothing. Process-wide;
+// off until enabled.
+void EnableJournal(bool on);
+void ClearJournal();
+std::string JournalText();
+void InjectFault(std::string_view method, int nth, HRESULT hr);
+void ClearFaults();
+}  // namespace qx::validator
