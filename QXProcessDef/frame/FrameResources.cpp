@@ -5,6 +5,7 @@
 #include "afx/menu.h"
 #include "common/MessageListDialogs.h"
 #include "common/SelectionWindowDialog.h"
+#include "simulation/CTableAnnotationDialog.h"
 #include "sheets/SheetResources.h"
 
 namespace qx::frame {
@@ -83,6 +84,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   for (const Prompt& p : kPrompts) set.strings[p.id] = p.text;
   qx::common::AddMessageListResources(set);
   qx::common::AddSelectionWindowResources(set);
+  qx::simulation::AddTableAnnotationResources(set);
   qx::sheets::AddSheetResources(set);
 
   afx::MenuTemplate file;

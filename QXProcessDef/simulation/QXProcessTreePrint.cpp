@@ -36,13 +36,17 @@ constexpr std::size_t kBaseNameLimit = 200;
 struct ReportKind {
   const char* name;
   const char* suffix;
-  HRESULT (IProcessViewManager5::*print)(IAPElement*, LONG, const char*, const char*);
 };
-constexpr ReportKind kKinds[3] = {
-    {"Histogram", "_hst", &IProcessViewManager5::PrintHistogramReport},
-    {"Process", "_prc", &IProcessViewManager5::PrintProcessReport},
-    {"HLM analysis", "_hlm", &IProcessViewManager5::PrintHlmReport},
-};
+constexpr ReportKind kKinds[3] = {{"Histogram", "_hst"}, {"Process", "_prc"}, {"HLM analysis", "_hlm"}};
+
+HRESULT PrintReport(IProcessViewManager5* view, int kind, IAPElement* element, LONG print, const char* device,
+                    const char* file) {
+  switch (kind) {
+    case 0: return view->PrintHistogramReport(element, print, device, file);
+    case 1: return view->PrintProcessReport(element, print, device, file);
+    default: return view->PrintHlmReport(element, print, device, file);
+  }
+}
 
 // An element text read whole; false when it cannot be read.
 bool ReadText(IAPElement* element, bool description, std::string& out) {
@@ -254,7 +258,7 @@ BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
           }
           m_reservedReportNames.push_back(report);
           if (m_printOption) {
-            if (FAILED((view5->*kKinds[k].print)(elements[i], 1, device.c_str(), file.c_str()))) {
+            if (FAILED(PrintReport(view5, k, elements[i], 1, device.c_str(), file.c_str()))) {
               ++errors;
             } else {
               m_reservedReportNames.pop_back();
@@ -263,7 +267,7 @@ BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
             // The name was free, so a file there now is this run's.
             if (!m_saveOption && Exists(file)) ::unlink(file.c_str());
           } else {
-            if (FAILED((view5->*kKinds[k].print)(elements[i], 0, nullptr, file.c_str())))
+            if (FAILED(PrintReport(view5, k, elements[i], 0, nullptr, file.c_str())))
               ++errors;
             else
               ++saved;

@@ -95,36 +95,56 @@ HRESULT ProcessView::BindIKytSimModel(IKytSimModel* model) {
   return S_OK;
 }
 
-HRESULT ProcessView::InitializeMeasurementReports() {
-  HRESULT hr = Enter("IProcessViewManager::InitializeMeasurementReports", {});
-  if (FAILED(hr)) return hr;
-  int samples = 0;
-  if (!model_ || FAILED(model_->GetNumberSimulations(&samples)) || samples == 0) return E_FAIL;
+bool ProcessView::ReadModelReport(IAPElement* e, MeasurementReport& r) {
+  CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e);
+  CComPtr<IMeasureStatistics> stats;
+  if (!model_ || !op || FAILED(model_->GetMeasurementStatistics(op, &stats)) || !stats) return false;
   CComPtr<IKytSimModel4> m4 = As<IKytSimModel4>(model_);
   CComPtr<IKytSimModel5> m5 = As<IKytSimModel5>(model_);
   long hlm = 0, shift = 0;
   model_->WasHlmAnalysisPerformed(&hlm);
   if (m5) m5->WasMeanShiftAnalysisPerformed(&shift);
+  r.element = e;
+  r.name = NameOf(e);
+  r.values.clear();
+  double v = 0;
+  for (HRESULT got = stats->GetFirstValue(&v); got == S_OK; got = stats->GetNextValue(&v)) r.values.push_back(v);
+  stats->GetMean(&r.mean);
+  stats->GetStdDeviation(&r.deviation);
+  int set = 0;
+  stats->GetNominal(&set, &r.nominal);
+  r.nominalSet = set != 0;
+  r.hlmSet = hlm && m4 && m4->GetMeasurementHlmValue(op, &r.hlm) == S_OK;
+  r.shiftSet = shift && m5 && m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
+               m5->GetMeasurementMeanShiftValue2(op, &r.shift2) == S_OK;
+  return true;
+}
+
+// While a model is bound, a report shows what the model holds now (a later
+// HLM or mean-shift run included); stored reports stay as loaded.
+ProcessView::MeasurementReport* ProcessView::CurrentReport(IAPElement* measurement) {
+  MeasurementReport* r = ReportOf(measurement);
+  if (!model_ || reportsFromStore_) return r;
+  MeasurementReport fresh;
+  if (!ReadModelReport(measurement, fresh)) return r;
+  if (r) {
+    fresh.annotations = std::move(r->annotations);
+    *r = std::move(fresh);
+    return r;
+  }
+  reports_.push_back(std::move(fresh));
+  return &reports_.back();
+}
+
+HRESULT ProcessView::InitializeMeasurementReports() {
+  HRESULT hr = Enter("IProcessViewManager::InitializeMeasurementReports", {});
+  if (FAILED(hr)) return hr;
+  int samples = 0;
+  if (!model_ || FAILED(model_->GetNumberSimulations(&samples)) || samples == 0) return E_FAIL;
   std::vector<MeasurementReport> reports;
   for (const CComPtr<IAPElement>& e : Measurements()) {
-    CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e);
-    CComPtr<IMeasureStatistics> stats;
-    if (FAILED(model_->GetMeasurementStatistics(op, &stats)) || !stats) continue;
     MeasurementReport r;
-    r.element = e;
-    r.name = NameOf(e);
-    double v = 0;
-    for (HRESULT got = stats->GetFirstValue(&v); got == S_OK; got = stats->GetNextValue(&v)) r.values.push_back(v);
-    stats->GetMean(&r.mean);
-    stats->GetStdDeviation(&r.deviation);
-    int set = 0;
-    stats->GetNominal(&set, &r.nominal);
-    r.nominalSet = set != 0;
-    if (hlm && m4) r.hlmSet = m4->GetMeasurementHlmValue(op, &r.hlm) == S_OK;
-    if (shift && m5)
-      r.shiftSet = m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
-                   m5->GetMeasurementMeanShiftValue2(op, &r.shift2) == S_OK;
-    reports.push_back(std::move(r));
+    if (ReadModelReport(e, r)) reports.push_back(std::move(r));
   }
   reports_ = std::move(reports);
   reportsFromStore_ = false;
@@ -245,7 +265,7 @@ HRESULT ProcessView::DrawReport(const char* method, const char* kind, IAPElement
                                 bool needsShift) {
   HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
   if (FAILED(hr)) return hr;
-  MeasurementReport* r = ReportOf(measurement);
+  MeasurementReport* r = CurrentReport(measurement);
   if (!r || r->values.empty() || (needsHlm && !r->hlmSet) || (needsShift && !r->shiftSet)) return E_FAIL;
   if (needsHlm)
     Act(Format("%s of %s: %.6f", kind, r->name.c_str(), r->hlm));
@@ -275,7 +295,7 @@ HRESULT ProcessView::PrintReport(const char* method, const char* kind, IAPElemen
   HRESULT hr = Enter(method, FormatArgs(Name(measurement), print, device, file));
   if (FAILED(hr)) return hr;
   if (!file || (print == 1 && !device)) return E_POINTER;
-  MeasurementReport* r = ReportOf(measurement);
+  MeasurementReport* r = CurrentReport(measurement);
   if (!r || r->values.empty()) return E_FAIL;
   const std::string text = "%!PS-Adobe-3.0\n%%Title: " + std::string(kind) + " of " + r->name + "\n" +
                            Format("%% samples %d mean %.6f std dev %.6f\n", static_cast<int>(r->values.size()),

@@ -317,6 +317,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   void Act(std::string line);
   std::string NameOf(IUnknown* element);
   MeasurementReport* ReportOf(IAPElement* measurement);
+  // The model's statistics of a measurement; false without them.
+  bool ReadModelReport(IAPElement* measurement, MeasurementReport& report);
+  MeasurementReport* CurrentReport(IAPElement* measurement);
   HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);
   HRESULT DrawReport(const char* method, const char* kind, IAPElement* measurement, bool needsHlm,
                      bool needsShift);
