@@ -41,6 +41,8 @@ class CSelectionWindowDialog : public CDialog {
   // The "Save To File" and "Print" ticks (0 or 1); the first two arguments
   // are not used: states and kind flags were written in place.
   HRESULT GetResult(BYTE* selected, int* kindFlags, int* saveToFile, int* print);
+  // Image i shows the state of item i (also after the window closed).
+  const CImageList& Images() const { return m_images; }
 
   CListCtrl m_list;
   CEdit m_description;
