@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/SelectionWindowDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
@@ -188,6 +189,7 @@ BOOL CQXProcessTreeCtrl::ShowReportSelection(int count, const std::vector<CComPt
 }
 
 BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_ownerView) return FALSE;
   int hasModel = 0, simulations = 0, performed = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &performed)) ||

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/app.h"
 #include "com/creation.h"
 #include "common/MessageListDialogs.h"
 #include "frame/QXProcessTreeCtrl.h"
@@ -45,6 +46,7 @@ bool ReadName(IAPElement* element, std::string& name) {
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::OnValidate(HTREEITEM item) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CWaitCursor wait;
   if (!m_document || !item) return FALSE;
   QXTreeItemData* data = ItemData(item);
