@@ -161,6 +161,23 @@ TEST_F(PrintReportsTest, HostileNamesStayInsideTheFolder) {
   EXPECT_FALSE(fs::exists(folder.parent_path() / "evil_hst.ps"));
 }
 
+TEST_F(PrintReportsTest, AnUnreadableNameIsABlankInTheWindowAndUnnamedOnDisk) {
+  std::vector<std::string> shown;
+  // Both reads fail: the window's, and once it is up the one naming the file.
+  qx::procmodel::InjectFault("IAPElement::GetNameSize", 1, E_FAIL);
+  qx::afx::Agent().SetPrompt([&](const qx::afx::ShownEvent& e) {
+    if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Selection Window") {
+      auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(qx::afx::FindControl(e.hwnd, IDC_ITEM_LIST)));
+      for (int i = 0; list && i < list->GetItemCount(); ++i) shown.emplace_back(list->GetItemText(i, 0).GetString());
+      qx::procmodel::InjectFault("IAPElement::GetNameSize", 1, E_FAIL);
+    }
+  });
+  Choose(true, false, false, true, false);
+  EXPECT_EQ(Print("Process/Pair/A"), TRUE);
+  EXPECT_EQ(shown, std::vector<std::string>{" "});
+  EXPECT_EQ(Files(), std::set<std::string>{"unnamed_hst.ps"});
+}
+
 TEST_F(PrintReportsTest, AMissingFolderWarnsInEveryModeAndWritesNothing) {
   const fs::path missing = folder / "missing";
   Tree().SetReportFolder(missing.string() + "/");
