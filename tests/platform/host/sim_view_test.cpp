@@ -230,4 +230,40 @@ TEST_F(SimViewTest, StoredReportsComeFromTheOperations) {
   EXPECT_EQ(view->Reports().size(), 1u);
 }
 
+// Reports follow the bound model as it is when drawn or printed: an HLM
+// run after the reports were read still reaches the contributor report.
+TEST_F(SimViewTest, DrawAndPrintUseTheModelAsItIsNow) {
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloInit(Root(), 1.0f, 1, 0);
+  view->AnimateMonteCarloSims(50);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  EXPECT_EQ(view->DrawHLMRpt(Height()), E_FAIL);
+  ASSERT_EQ(view->PerformHlmAnalysisWithStatus(0), S_OK);
+  EXPECT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  const std::string file = ::testing::TempDir() + "height_hlm.ps";
+  ASSERT_EQ(view->PrintHlmReport(Height(), 1, "LaserJet", file.c_str()), S_OK);
+  ASSERT_EQ(view->PrintedReports().size(), 1u);
+  EXPECT_EQ(view->PrintedReports()[0].device, "LaserJet");
+  EXPECT_EQ(view->PrintedReports()[0].file, file);
+  std::ifstream in(file);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "%!PS-Adobe-3.0");
+  // Saving only records no printer.
+  ASSERT_EQ(view->PrintHistogramReport(Height(), 0, nullptr, file.c_str()), S_OK);
+  EXPECT_EQ(view->PrintedReports().size(), 1u);
+  std::remove(file.c_str());
+}
+
+TEST_F(SimViewTest, TheSceneRepaintsWhatWasInvalidated) {
+  ULONG h3d = 0;
+  view->Get3DViewHandle(&h3d);
+  CComPtr<IJW3DScene> scene;
+  ASSERT_EQ(host.Broker().GetInterface(h3d, IID_IJW3DScene, reinterpret_cast<void**>(&scene)), S_OK);
+  EXPECT_EQ(scene->Redraw(), S_FALSE);
+  EXPECT_EQ(scene->Invalidate(), S_OK);
+  EXPECT_EQ(scene->Redraw(), S_OK);
+  EXPECT_EQ(host.View3DOf(handle)->Repaints(), 1);
+}
+
 }  // namespace
