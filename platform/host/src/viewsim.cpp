@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "afx/useragent.h"
 #include "com/creation.h"
@@ -214,6 +215,7 @@ HRESULT ProcessView::CreateAMeasurementAnnotation(IAPElement* measurement, int k
   if (!r) return E_FAIL;
   if (std::find(r->annotations.begin(), r->annotations.end(), kind) == r->annotations.end())
     r->annotations.push_back(kind);
+  Act(Format("Annotation of kind %d on %s", kind, r->name.c_str()));
   return S_OK;
 }
 
@@ -225,6 +227,7 @@ HRESULT ProcessView::RemoveAMeasurementAnnotation(IAPElement* measurement, int k
   auto it = std::find(r->annotations.begin(), r->annotations.end(), kind);
   if (it == r->annotations.end()) return S_FALSE;
   r->annotations.erase(it);
+  Act(Format("Annotation of kind %d removed from %s", kind, r->name.c_str()));
   return S_OK;
 }
 
@@ -303,8 +306,11 @@ HRESULT ProcessView::PrintReport(const char* method, const char* kind, IAPElemen
                            "showpage\n";
   if (qx::files::WriteFileAtomically(file, text) != 0) return E_FAIL;
   if (print == 1) printed_.push_back({device, file});
-  Act(Format("%s of %s written to %s%s%s", kind, r->name.c_str(), file, print == 1 ? ", printed on " : "",
-             print == 1 ? device : ""));
+  // Named without its folder, so that what the host prints does not depend
+  // on where the reports go.
+  const char* slash = std::strrchr(file, '/');
+  Act(Format("%s of %s written to %s%s%s", kind, r->name.c_str(), slash ? slash + 1 : file,
+             print == 1 ? ", printed on " : "", print == 1 ? device : ""));
   return S_OK;
 }
 
