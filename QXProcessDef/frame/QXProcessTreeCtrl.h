@@ -8,7 +8,8 @@
 // QXProcessTreeCtrl.cpp (the control, its items, menus, commands, check
 // states, preferences), QXProcessTreeEdit.cpp (editing and document
 // input/output; deletion in QXProcessTreeDelete.cpp) and
-// QXProcessTreeSim.cpp (simulation, animation, reports).
+// QXProcessTreeSim.cpp (simulation state queries); the results, printing,
+// new-node and validation commands live in ../simulation/.
 #include <array>
 #include <list>
 #include <map>
