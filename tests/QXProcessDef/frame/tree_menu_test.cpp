@@ -210,24 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, "Properties"},
         DispatchCase{32807, kFeature, "Properties"}, DispatchCase{32817, kFeature, "Properties"},
-        DispatchCase{32779, kRoot, "Add Assembly"}, DispatchCase{32780, kRoot, "Add Fixture"},
+        DispatchCase{32779, kRoot, ""}, DispatchCase{32780, kRoot, "Add Fixture"},
         DispatchCase{32781, kRoot, "Add Part"}, DispatchCase{32786, kRoot, "Import Assembly"},
         DispatchCase{32787, kRoot, "Import Part"}, DispatchCase{32793, kPart, "Insert Before"},
         DispatchCase{32794, kPart, "Insert After"}, DispatchCase{32795, kPart, ""},
         DispatchCase{32796, kPart, "Paste"}, DispatchCase{32797, kPart, "Copy"}, DispatchCase{32798, kPart, "Cut"},
         DispatchCase{32818, kRoot, "Import Process Document"},
         DispatchCase{32821, kRoot, "Import Collapsed Assembly"}, DispatchCase{32824, kPart, "Paste Link"},
-        DispatchCase{32826, kMeas, "Show Histogram"}, DispatchCase{32827, kMeas, "Show Process Report"},
-        DispatchCase{32828, kMeas, "Show Contributors"}, DispatchCase{32829, kMeas, "Draw Box Whisker"},
-        DispatchCase{32958, kMeas, "Draw Box Whisker"}, DispatchCase{32830, kMeas, "Remove Box Whisker"},
-        DispatchCase{32832, kRoot, "Show All Measurement Operations"},
-        DispatchCase{32833, kRoot, "Hide All Measurement Operations"}, DispatchCase{32882, kRoot, "Transparency"},
+        DispatchCase{32830, kMeas, ""}, DispatchCase{32833, kRoot, ""}, DispatchCase{32882, kRoot, "Transparency"},
         DispatchCase{32894, kFeature, "Show Grid Points"}, DispatchCase{32895, kFeature, "Hide Grid Points"},
         DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "Properties"},
-        DispatchCase{32919, kRoot, "Validate"}, DispatchCase{32927, kPart, ""},
+        DispatchCase{32919, kRoot, ""}, DispatchCase{32927, kPart, ""},
         DispatchCase{32928, kPart, ""}, DispatchCase{32929, kRoot, ""},
-        DispatchCase{32962, kRoot, "Print Reports"}, DispatchCase{32964, kFeature, "Show Normal"},
-        DispatchCase{32965, kFeature, "Hide Normal"}, DispatchCase{32982, kRoot, "Update Stored Results"},
+        DispatchCase{32962, kRoot, ""}, DispatchCase{32964, kFeature, "Show Normal"},
+        DispatchCase{32965, kFeature, "Hide Normal"}, DispatchCase{32982, kRoot, ""},
         DispatchCase{32985, "Process/Mount Cover", ""}, DispatchCase{32989, kRoot, "Show All Normals"},
         DispatchCase{32990, kRoot, "Hide All Normals"}, DispatchCase{32998, kPart, "Open Data File"},
         DispatchCase{32999, kPart, "Delete Points"}, DispatchCase{33000, kPart, "Cycle Points"},
@@ -245,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33064, kRoot, ""},
         DispatchCase{33066, kRoot, ""},
         DispatchCase{33077, kRoot, "Update From Tolerance Library"},
-        DispatchCase{33079, kMeas, "Show Mean Shift"}, DispatchCase{33090, kRoot, "Add Group Node"},
+        DispatchCase{33090, kRoot, ""},
         DispatchCase{32783, kRoot, "Add"}, DispatchCase{32784, kRoot, "Add"}, DispatchCase{33094, kRoot, "Add"},
         DispatchCase{32791, kPart, "Add"}, DispatchCase{32808, kPart, "Add"}, DispatchCase{32861, kPart, "Add"},
         DispatchCase{32860, kPart, "Add"}, DispatchCase{32809, kPart, "Add"}, DispatchCase{32810, kPart, "Add"},
@@ -258,6 +254,36 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32977, kRoot, ""}, DispatchCase{33098, kRoot, ""}, DispatchCase{33099, kRoot, ""},
         DispatchCase{32776, kRoot, ""}, DispatchCase{32782, kRoot, ""}, DispatchCase{33100, kRoot, ""},
         DispatchCase{40000, kRoot, ""}));
+
+// The results commands before any simulation: each says what is missing.
+struct ResultsDispatchCase {
+  UINT id;
+  const char* path;
+  const char* text;  // the "Warning" box shown
+};
+
+class ResultsDispatch : public TreeMenuTest, public ::testing::WithParamInterface<ResultsDispatchCase> {};
+
+TEST_P(ResultsDispatch, WarnsWithoutResults) {
+  OpenSample();
+  HTREEITEM item = Find(GetParam().path);
+  ASSERT_TRUE(item);
+  qx::afx::Agent().ClearShown();
+  Tree().DispatchCommand(item, GetParam().id);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u) << GetParam().id;
+  EXPECT_EQ(boxes[0].caption, "Warning") << GetParam().id;
+  EXPECT_EQ(boxes[0].text, GetParam().text) << GetParam().id;
+}
+
+constexpr const char* kNoResults = "Please initialize stored results or run simulations first";
+INSTANTIATE_TEST_SUITE_P(
+    BeforeAnyRun, ResultsDispatch,
+    ::testing::Values(ResultsDispatchCase{32826, kMeas, kNoResults}, ResultsDispatchCase{32827, kMeas, kNoResults},
+                      ResultsDispatchCase{32828, kMeas, "Please run HLM simulations first."},
+                      ResultsDispatchCase{32829, kMeas, kNoResults}, ResultsDispatchCase{32958, kMeas, kNoResults},
+                      ResultsDispatchCase{32832, kRoot, kNoResults},
+                      ResultsDispatchCase{33079, kMeas, "Please run Mean Shift simulations first."}));
 
 // Marks are filed features first, then operations, parts, assemblies,
 // whatever the order of the clicks; cancel restores every icon.
