@@ -61,7 +61,7 @@ std::string ProcessView::NameOf(IUnknown* element) {
   return name;
 }
 
-std::vector<CComPtr<IAPElement>> ProcessView::Measurements() {
+std::vector<CComPtr<IAPElement>> ProcessView::Measurements(bool custom) {
   std::vector<CComPtr<IAPElement>> out;
   IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
   CComPtr<IAPPointerList> roots;
@@ -71,7 +71,13 @@ std::vector<CComPtr<IAPElement>> ProcessView::Measurements() {
     return out;
   CComPtr<IAPNode> root;
   if (SUCCEEDED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) && root)
-    Walk(doc, root, IID_IAPMeasurementOperation, out);
+    Walk(doc, root, custom ? IID_IAPCustomOperation : IID_IAPMeasurementOperation, out);
+  if (custom)
+    std::erase_if(out, [](const CComPtr<IAPElement>& e) {
+      int kind = 0;
+      CComPtr<IAPCustomOperation> c = As<IAPCustomOperation>(e);
+      return !c || FAILED(c->GetKind(&kind)) || kind != 1;
+    });
   return out;
 }
 
@@ -96,10 +102,16 @@ HRESULT ProcessView::BindIKytSimModel(IKytSimModel* model) {
   return S_OK;
 }
 
+// A custom measurement has statistics and an HLM value, no mean shift.
 bool ProcessView::ReadModelReport(IAPElement* e, MeasurementReport& r) {
   CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e);
+  CComPtr<IAPCustomOperation> custom = op ? nullptr : As<IAPCustomOperation>(e);
+  CComPtr<IKytSimModel3> m3 = As<IKytSimModel3>(model_);
   CComPtr<IMeasureStatistics> stats;
-  if (!model_ || !op || FAILED(model_->GetMeasurementStatistics(op, &stats)) || !stats) return false;
+  if (!model_ || (!op && !(custom && m3))) return false;
+  if (FAILED(op ? model_->GetMeasurementStatistics(op, &stats) : m3->GetCustomMeasurementStatistics(custom, &stats)) ||
+      !stats)
+    return false;
   CComPtr<IKytSimModel4> m4 = As<IKytSimModel4>(model_);
   CComPtr<IKytSimModel5> m5 = As<IKytSimModel5>(model_);
   long hlm = 0, shift = 0;
@@ -115,8 +127,9 @@ bool ProcessView::ReadModelReport(IAPElement* e, MeasurementReport& r) {
   int set = 0;
   stats->GetNominal(&set, &r.nominal);
   r.nominalSet = set != 0;
-  r.hlmSet = hlm && m4 && m4->GetMeasurementHlmValue(op, &r.hlm) == S_OK;
-  r.shiftSet = shift && m5 && m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
+  r.hlmSet = hlm && m4 &&
+             (op ? m4->GetMeasurementHlmValue(op, &r.hlm) : m4->GetCustomMeasurementHlmValue(custom, &r.hlm)) == S_OK;
+  r.shiftSet = op && shift && m5 && m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
                m5->GetMeasurementMeanShiftValue2(op, &r.shift2) == S_OK;
   return true;
 }
@@ -187,6 +200,29 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
       op4->GetNumMeanShiftContributors(&contributors);
       r.shiftSet = r.shift != 0 || r.shift2 != 0 || contributors > 0;
     }
+    reports.push_back(std::move(r));
+  }
+  for (const CComPtr<IAPElement>& e : Measurements(true)) {
+    CComPtr<IAPCustomOperation3> op = As<IAPCustomOperation3>(e);
+    int stored = 0, count = 0;
+    if (!op || FAILED(op->GetResults(&stored)) || !stored || FAILED(op->GetNumResultValues(&count))) continue;
+    MeasurementReport r;
+    r.element = e;
+    r.name = NameOf(e);
+    for (int i = 0; i < count; ++i) {
+      double v = 0;
+      op->GetResultValue(i, &v);
+      r.values.push_back(v);
+    }
+    int set = 0, contributors = 0;
+    op->GetResultNominal(&set, &r.nominal);
+    r.nominalSet = set != 0;
+    op->GetResultStdDeviation(&r.deviation);
+    op->GetHlmValue(&r.hlm);
+    op->GetNumHlmContributors(&contributors);
+    r.hlmSet = r.hlm != 0 || contributors > 0;
+    // No mean is stored on a custom measurement: it is the values'.
+    for (double v : r.values) r.mean += v / static_cast<double>(r.values.size());
     reports.push_back(std::move(r));
   }
   if (reports.empty()) return E_FAIL;

@@ -25,6 +25,7 @@ void StoreValues(IAPNode* node, std::vector<double> values) {
 //   Plate (part: points A, C)
 //   Gap (measurement, stored values, a stored HLM and mean-shift contributor)
 //   Bare (measurement, nothing stored)
+//   Custom (custom measurement, stored values)
 class ResultsCommandsTest : public AnimationTest {
  protected:
   void SetUp() override {
@@ -36,6 +37,11 @@ class ResultsCommandsTest : public AnimationTest {
     gap = b.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1);
     bare = b.Measurement(nullptr, "Bare", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1);
     StoreValues(gap, {0.1, 0.2, 0.3});
+    custom = b.CustomOperation(nullptr, "Custom", 1);
+    CComQIPtr<IAPCustomOperation2> stored(custom.p);
+    stored->SetNumResultValues(2);
+    stored->SetResultValue(0, 4);
+    stored->SetResultValue(1, 5);
     CComQIPtr<IAPMeasurementOperation4> g(gap.p);
     g->AddHlmContributor("Process:Plate", 100, -500);
     g->AddMeanShiftContributor("Process:Plate", 100, -500);
@@ -70,7 +76,7 @@ class ResultsCommandsTest : public AnimationTest {
     return n;
   }
 
-  CComPtr<IAPNode> gap, bare;
+  CComPtr<IAPNode> gap, bare, custom;
 };
 
 enum class Setup { kNothing, kStored, kStoredThenEmptyModel, kModel };
@@ -107,6 +113,7 @@ const DisplayCase kDisplayCases[] = {
     {"a model clears the flag before the test", Setup::kStoredThenEmptyModel, "Process/Gap", FALSE, {kNoResults}, 0,
      false},
     {"a model with samples shows every measurement", Setup::kModel, "Process/Bare", TRUE, {}, 1, false},
+    {"a custom measurement's stored values", Setup::kStored, "Process/Custom", TRUE, {}, 1, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ShowHistogramTest, ::testing::ValuesIn(kDisplayCases));
 

@@ -326,8 +326,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   HRESULT PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
                       const char* device, const char* file);
   HRESULT HighLowBuild(IAPElement* measurement, int sign);
-  // The measurement operations below the document's process root, in order.
-  std::vector<CComPtr<IAPElement>> Measurements();
+  // The measurement operations (or custom measurements) below the
+  // document's process root, in order.
+  std::vector<CComPtr<IAPElement>> Measurements(bool custom = false);
 
   CComPtr<IKytSimModel> model_;
   std::vector<MeasurementReport> reports_;
