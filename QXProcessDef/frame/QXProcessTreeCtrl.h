@@ -439,6 +439,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // Results display, printing, new nodes.
   enum class ResultDraw { kHistogram, kProcess, kBoxWhisker };
   BOOL ShowMeasurementResult(HTREEITEM item, ResultDraw draw);
+  // One printing run's reports of the selected elements and kinds.
+  struct ReportCounts {
+    int printed = 0;
+    int saved = 0;
+    int errors = 0;
+  };
+  ReportCounts WriteReports(IProcessViewManager5* view, const std::vector<CComPtr<IAPElement>>& elements,
+                            const std::vector<BYTE>& selected, const int* kindFlags, const std::string& device,
+                            const std::string& folder);
+  // The closing step of a printing run: options reset, windows and scene
+  // repainted; FALSE when the scene cannot be had, else result.
+  BOOL EndPrintRun(IProcessViewManager* view, BOOL result);
   // Set once the view loaded the document's stored results; cleared when a
   // results command finds a simulation model.
   bool m_storedResultsLoaded = false;

@@ -188,112 +188,49 @@ BOOL CQXProcessTreeCtrl::ShowReportSelection(int count, const std::vector<CComPt
   return TRUE;
 }
 
-BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_ownerView) return FALSE;
-  int hasModel = 0, simulations = 0, performed = 0;
-  if (FAILED(CheckSimModelState(&hasModel, &simulations, &performed)) ||
-      FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &performed)))
-    return FALSE;
-  std::vector<CComPtr<IAPElement>> elements;
-  CollectMeasurementElements(item, elements);
-  if (elements.empty()) return FALSE;
-
-  const int count = static_cast<int>(elements.size());
-  std::vector<BYTE> selected(elements.size(), 1);
-  const char* kindNames[3] = {kKinds[0].name, kKinds[1].name, kKinds[2].name};
-  int kindFlags[3] = {1, 1, 1};
-  BOOL result = TRUE;
-  CComPtr<IProcessViewManager> view;
-  if (!ShowReportSelection(count, elements, selected.data(), 3, kindNames, kindFlags)) {
-    result = FALSE;
-  } else {
-    CComQIPtr<IProcessViewManager5> view5;
-    if (m_ownerView->GetProcessView(&view) && view) view5 = view.p;
-    if (!view5) {
-      m_printOption = m_saveOption = 0;
-      return FALSE;
-    }
-    int printed = 0, saved = 0, errors = 0;
-    if (!m_printOption && !m_saveOption) {
-      ::MessageBox(nullptr, "Please select print or save to file.", "Warning", kWarningBox);
-      OnPrintReports(item);
-    } else if (kindFlags[0] != 1 && kindFlags[1] != 1 && kindFlags[2] != 1) {
-      ::MessageBox(nullptr, "Please select report type.", "Warning", kWarningBox);
-      OnPrintReports(item);
-    } else {
-      std::string device;
+// Every report gets a name no earlier report or file has; a printed one
+// gives its name back, and in print-only mode its file goes.
+CQXProcessTreeCtrl::ReportCounts CQXProcessTreeCtrl::WriteReports(IProcessViewManager5* view,
+                                                                  const std::vector<CComPtr<IAPElement>>& elements,
+                                                                  const std::vector<BYTE>& selected,
+                                                                  const int* kindFlags, const std::string& device,
+                                                                  const std::string& folder) {
+  ReportCounts counts;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (!selected[i]) continue;
+    std::string name;
+    if (!ReadText(elements[i], false, name)) name.clear();
+    const std::string base = SafeBaseName(name);
+    for (int k = 0; k < 3; ++k) {
+      if (kindFlags[k] != 1) continue;
+      std::string report = base + kKinds[k].suffix;
+      for (int n = 1; !IsReportNameFree(report.c_str()); ++n) report = base + kKinds[k].suffix + "_" + std::to_string(n);
+      const std::string file = folder + report + ".ps";
+      if (!InsideFolder(folder, file)) {
+        ++counts.errors;
+        continue;
+      }
+      m_reservedReportNames.push_back(report);
       if (m_printOption) {
-        CPrintDialog printDialog(FALSE, kPrintDialogFlags);
-        if (printDialog.DoModal() != IDOK) {
-          m_printOption = m_saveOption = 0;
-          return FALSE;
+        if (FAILED(PrintReport(view, k, elements[i], 1, device.c_str(), file.c_str()))) {
+          ++counts.errors;
+        } else {
+          m_reservedReportNames.pop_back();
+          ++counts.printed;
         }
-        device = printDialog.GetDeviceName().GetString();
+        // The name was free, so a file there now is this run's.
+        if (!m_saveOption && Exists(file)) ::unlink(file.c_str());
+      } else if (FAILED(PrintReport(view, k, elements[i], 0, nullptr, file.c_str()))) {
+        ++counts.errors;
+      } else {
+        ++counts.saved;
       }
-      std::string folder = ReportFolder();
-      const bool ready = !folder.empty() && (m_reportFolderIsDefault ? MakePrivateFolder(folder) : true) &&
-                         FolderWritable(folder);
-      if (!ready) {
-        // Named without its trailing separator.
-        std::string shown = folder.empty() ? std::string("report") : folder;
-        if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-        const std::string text = "To print, a " + shown + " directory needs to exist";
-        ::MessageBox(nullptr, text.c_str(), "Warning", kWarningBox);
-        m_printOption = m_saveOption = 0;
-        return FALSE;
-      }
-      for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (!selected[i]) continue;
-        std::string name;
-        if (!ReadText(elements[i], false, name)) name.clear();
-        const std::string base = SafeBaseName(name);
-        for (int k = 0; k < 3; ++k) {
-          if (kindFlags[k] != 1) continue;
-          std::string report = base + kKinds[k].suffix;
-          for (int n = 1; !IsReportNameFree(report.c_str()); ++n)
-            report = base + kKinds[k].suffix + "_" + std::to_string(n);
-          const std::string file = folder + report + ".ps";
-          if (!InsideFolder(folder, file)) {
-            ++errors;
-            continue;
-          }
-          m_reservedReportNames.push_back(report);
-          if (m_printOption) {
-            if (FAILED(PrintReport(view5, k, elements[i], 1, device.c_str(), file.c_str()))) {
-              ++errors;
-            } else {
-              m_reservedReportNames.pop_back();
-              ++printed;
-            }
-            // The name was free, so a file there now is this run's.
-            if (!m_saveOption && Exists(file)) ::unlink(file.c_str());
-          } else {
-            if (FAILED(PrintReport(view5, k, elements[i], 0, nullptr, file.c_str())))
-              ++errors;
-            else
-              ++saved;
-          }
-        }
-      }
-    }
-    char text[96];
-    if (printed > 0) {
-      std::snprintf(text, sizeof text, " %d selected reports were sent to printer.", printed);
-      ::MessageBox(nullptr, text, "OK", kNoticeBox);
-    }
-    if (saved > 0) {
-      std::snprintf(text, sizeof text, " %d selected reports were saved.", saved);
-      ::MessageBox(nullptr, text, "OK", kNoticeBox);
-    }
-    if (errors > 0) {
-      std::snprintf(text, sizeof text, "Number of errors in printing: %d", errors);
-      ::MessageBox(nullptr, text, "Error", kWarningBox);
-      result = FALSE;
     }
   }
+  return counts;
+}
 
-  // Closing: the windows and the 3-D scene are repainted.
+BOOL CQXProcessTreeCtrl::EndPrintRun(IProcessViewManager* view, BOOL result) {
   m_printOption = m_saveOption = 0;
   if (CWnd* top = GetTopLevelParent()) top->RedrawWindow(nullptr, nullptr, kRedrawAll);
   CComPtr<IJW3DScene> scene;
@@ -307,4 +244,75 @@ BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
   scene->Invalidate();
   scene->Redraw();
   return result;
+}
+
+// "Neither output" and "no kind" ask again: a whole run nests in this one,
+// and this one then shows no count.
+BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!m_ownerView) return FALSE;
+  int hasModel = 0, simulations = 0, performed = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &simulations, &performed)) ||
+      FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &performed)))
+    return FALSE;
+  std::vector<CComPtr<IAPElement>> elements;
+  CollectMeasurementElements(item, elements);
+  if (elements.empty()) return FALSE;
+
+  std::vector<BYTE> selected(elements.size(), 1);
+  const char* kindNames[3] = {kKinds[0].name, kKinds[1].name, kKinds[2].name};
+  int kindFlags[3] = {1, 1, 1};
+  if (!ShowReportSelection(static_cast<int>(elements.size()), elements, selected.data(), 3, kindNames, kindFlags))
+    return EndPrintRun(nullptr, FALSE);
+  CComPtr<IProcessViewManager> view;
+  CComQIPtr<IProcessViewManager5> view5;
+  if (m_ownerView->GetProcessView(&view) && view) view5 = view.p;
+  if (!view5) {
+    m_printOption = m_saveOption = 0;
+    return FALSE;
+  }
+  if (!m_printOption && !m_saveOption) {
+    ::MessageBox(nullptr, "Please select print or save to file.", "Warning", kWarningBox);
+    OnPrintReports(item);
+    return EndPrintRun(view, TRUE);
+  }
+  if (kindFlags[0] != 1 && kindFlags[1] != 1 && kindFlags[2] != 1) {
+    ::MessageBox(nullptr, "Please select report type.", "Warning", kWarningBox);
+    OnPrintReports(item);
+    return EndPrintRun(view, TRUE);
+  }
+  std::string device;
+  if (m_printOption) {
+    CPrintDialog printDialog(FALSE, kPrintDialogFlags);
+    if (printDialog.DoModal() != IDOK) {
+      m_printOption = m_saveOption = 0;
+      return FALSE;
+    }
+    device = printDialog.GetDeviceName().GetString();
+  }
+  const std::string folder = ReportFolder();
+  if (folder.empty() || (m_reportFolderIsDefault && !MakePrivateFolder(folder)) || !FolderWritable(folder)) {
+    // Named without its trailing separator.
+    std::string shown = folder.empty() ? std::string("report") : folder.substr(0, folder.size() - 1);
+    const std::string text = "To print, a " + shown + " directory needs to exist";
+    ::MessageBox(nullptr, text.c_str(), "Warning", kWarningBox);
+    m_printOption = m_saveOption = 0;
+    return FALSE;
+  }
+
+  const ReportCounts counts = WriteReports(view5, elements, selected, kindFlags, device, folder);
+  char text[96];
+  if (counts.printed > 0) {
+    std::snprintf(text, sizeof text, " %d selected reports were sent to printer.", counts.printed);
+    ::MessageBox(nullptr, text, "OK", kNoticeBox);
+  }
+  if (counts.saved > 0) {
+    std::snprintf(text, sizeof text, " %d selected reports were saved.", counts.saved);
+    ::MessageBox(nullptr, text, "OK", kNoticeBox);
+  }
+  if (counts.errors > 0) {
+    std::snprintf(text, sizeof text, "Number of errors in printing: %d", counts.errors);
+    ::MessageBox(nullptr, text, "Error", kWarningBox);
+  }
+  return EndPrintRun(view, counts.errors > 0 ? FALSE : TRUE);
 }
