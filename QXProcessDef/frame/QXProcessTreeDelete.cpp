@@ -152,7 +152,8 @@ bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
   for (const auto& [key, value] : pairs) {
     if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
       CComPtr<IAPOperation> operation;
-      if (FAILED(constraint->GetOperation(&operation))) return true;
+      // A reference that cannot be told apart is no reference removed.
+      if (FAILED(constraint->GetOperation(&operation))) return false;
       if (operation && FAILED(operation->RemoveConstraint(constraint))) return false;
     } else if (CComPtr<IAPDatum> datum = As<IAPDatum>(key.p)) {
       CComPtr<IAPFeature> feature = As<IAPFeature>(value.p);
@@ -161,7 +162,7 @@ bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
       CComPtr<IAPConstraint> held = As<IAPConstraint>(value.p);
       if (!held) return false;
       CComPtr<IAPOperation> operation;
-      if (FAILED(held->GetOperation(&operation))) return true;
+      if (FAILED(held->GetOperation(&operation))) return false;
       if (operation && FAILED(operation->RemoveConstraint(held))) return false;
     }
   }
