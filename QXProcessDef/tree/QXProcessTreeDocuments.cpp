@@ -133,6 +133,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   CComPtr<IAPDocument2> document2 = As<IAPDocument2>(m_document.p);
+  CComPtr<IAPDocument2> secondDocument2 = As<IAPDocument2>(second.p);
   if (!node || !document2) return FALSE;
   CComPtr<IAPPointerList> first = qx::tree::NewPointerList(), other = qx::tree::NewPointerList();
   if (!first || !other) return FALSE;
@@ -154,7 +155,9 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
           FAILED(other->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&theirs))))
         return cancel();
       std::string upper, lower;
-      if (theirs && !ListingText(document2, theirs, KindPrefix(theirs), upper)) return cancel();
+      // Each side is labelled by the document that holds it.
+      if (theirs && (!secondDocument2 || !ListingText(secondDocument2, theirs, KindPrefix(theirs), upper)))
+        return cancel();
       if (mine && !ListingText(document2, mine, "     ", lower)) return cancel();
       lines.push_back(std::move(upper));
       lines.push_back(std::move(lower));
