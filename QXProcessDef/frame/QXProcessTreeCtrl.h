@@ -4,11 +4,12 @@
 // mouse and notification handling, the context menus and their commands,
 // and most of the document's preference values.
 //
-// Members come from three areas and live in one source file each:
-// QXProcessTreeCtrl.cpp (the control, its items, menus, commands, check
-// states, preferences), QXProcessTreeEdit.cpp (editing and document
-// input/output; deletion in QXProcessTreeDelete.cpp) and
-// QXProcessTreeSim.cpp (simulation, animation, reports).
+// Members come from several areas: QXProcessTreeCtrl.cpp (the control,
+// its items, menus, commands, check states, preferences),
+// QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
+// deletion in QXProcessTreeDelete.cpp), tree/ (node creation, the element
+// dispatch, cut, copy, paste, re-linking, document import, export and
+// update) and QXProcessTreeSim.cpp (simulation, animation, reports).
 #include <array>
 #include <list>
 #include <map>

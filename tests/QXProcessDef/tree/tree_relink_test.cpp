@@ -105,6 +105,21 @@ TEST_F(TreeRelinkTest, PastedCopyUsesItsOwnFeaturesInsideEachScope) {
   EXPECT_TRUE(Tree().SourceOperations().empty());
 }
 
+// The copy flag says what the slot holds: a save's question leaves the
+// copy a copy, and its paste still re-links.
+TEST_F(TreeRelinkTest, SaveQuestionLeavesTheCopyACopy) {
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
+  qx::afx::Agent().AnswerMessageBox(IDOK);
+  qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  EXPECT_EQ(Tree().OnSave(FALSE), S_FALSE);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "Save Before Paste");
+  EXPECT_EQ(Tree().CopyFlag(), 1);
+  ASSERT_TRUE(Tree().OnPaste(Find("Process")));
+  EXPECT_EQ(Uses(Child(Child(b.root(), "Asm_1"), "Mount")),
+            "Process:Asm_1:Cover:Pin>Process:Asm_1:Base:Hole Process:Asm_1:Cover:Mating>Process:Asm_1:Base:Face");
+}
+
 TEST_F(TreeRelinkTest, OperationsBeyondTheRecordedListAreLeftAlone) {
   ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
   CComPtr<IAPNode> extra;
