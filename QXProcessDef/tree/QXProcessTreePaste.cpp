@@ -64,8 +64,10 @@ BOOL FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, const PastePos
 
 BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference,
                                                    QXReferenceMap* affected, bool* nothingAffected) {
+  // Judged against what precedes the reference itself.
   PastePosition at;
   at.reference = reference;
+  at.after = false;
   return qx::tree::FindAffectedAt(*this, pasted, at, affected, nothingAffected);
 }
 
