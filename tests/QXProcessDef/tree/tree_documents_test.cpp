@@ -73,11 +73,14 @@ TEST_F(TreeDocumentsTest, CancelledFileDialogsChangeNothing) {
     EXPECT_TRUE(Boxes().empty()) << command;
   }
   EXPECT_EQ(Children(asmNode), "Base,Cover,Mount");
-  // Export proposes the element's name.
-  std::vector<std::string> proposed;
+  // Import and update open; export saves under the element's name.
+  std::vector<std::string> dialogs;
   for (const auto& e : qx::afx::Agent().Shown())
-    if (e.kind == qx::afx::ShownKind::FileDialog) proposed.push_back(e.caption + "|" + e.text);
-  ASSERT_EQ(proposed.size(), 3u);
+    if (e.kind == qx::afx::ShownKind::FileDialog)
+      dialogs.push_back(e.caption + "|" + e.lines.at(0) + "|" + e.lines.at(1) + "|" + std::to_string(e.flags));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"Open||Process Document (*.pdo)|*.pdo|||6",
+                                               "Save As|Asm|Process Document (*.pdo)|*.pdo|||6",
+                                               "Open||Process Document (*.pdo)|*.pdo|||6"}));
 }
 
 TEST_F(TreeDocumentsTest, ImportGraftsOnlyTheFirstRoot) {
