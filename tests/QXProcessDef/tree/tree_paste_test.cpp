@@ -199,6 +199,8 @@ TEST_F(TreePasteTest, FaultsLeaveTheNodeInTheSlot) {
       {"IAPElement::GetNumDependents", 1, FALSE, "Validation failured on paste/insert information."},
       {"IAPConstraint::GetOperation", 1, FALSE, "Validation failured on paste/insert information."},
       {"IAPOperation::RemoveConstraint", 1, FALSE, ""},
+      // Read by the search, then the list, then the removal.
+      {"IAPConstraint::GetOperation", 3, FALSE, ""},
       {"IAPNode::FindChild", 1, FALSE, ""},
       {"IAPDocument::InsertChild", 1, FALSE, ""},
   };
