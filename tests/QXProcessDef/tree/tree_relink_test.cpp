@@ -120,6 +120,19 @@ TEST_F(TreeRelinkTest, SaveQuestionLeavesTheCopyACopy) {
             "Process:Asm_1:Cover:Pin>Process:Asm_1:Base:Hole Process:Asm_1:Cover:Mating>Process:Asm_1:Base:Face");
 }
 
+// Compound names escape a ':' inside a name, so such a feature still finds
+// its copy; a place holding no feature keeps the source's.
+TEST_F(TreeRelinkTest, NamesHoldingTheSeparatorStillMap) {
+  ASSERT_EQ(S_OK, As<IAPElement>(pin.p)->SetName("Pin:1"));
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
+  // The copy's hole is gone: its place holds nothing.
+  CComPtr<IAPNode> copiedBase = Child(Tree().ClipboardNode(), "Base");
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(copiedBase, Child(copiedBase, "Hole")));
+  ASSERT_TRUE(Tree().OnPaste(Find("Process")));
+  EXPECT_EQ(Uses(Child(Child(b.root(), "Asm_1"), "Mount")),
+            "Process:Asm_1:Cover:Pin\\:1>Process:Asm:Base:Hole Process:Asm_1:Cover:Mating>Process:Asm_1:Base:Face");
+}
+
 TEST_F(TreeRelinkTest, OperationsBeyondTheRecordedListAreLeftAlone) {
   ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
   CComPtr<IAPNode> extra;
