@@ -4,12 +4,13 @@
 // mouse and notification handling, the context menus and their commands,
 // and most of the document's preference values.
 //
-// Members come from three areas and live in one source file each:
-// QXProcessTreeCtrl.cpp (the control, its items, menus, commands, check
-// states, preferences), QXProcessTreeEdit.cpp (editing and document
-// input/output; deletion in QXProcessTreeDelete.cpp) and
-// QXProcessTreeSim.cpp (simulation state queries); the results, printing,
-// new-node and validation commands live in ../simulation/.
+// Members come from several areas: QXProcessTreeCtrl.cpp (the control,
+// its items, menus, commands, check states, preferences),
+// QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
+// deletion in QXProcessTreeDelete.cpp), tree/ (node creation, the element
+// dispatch, cut, copy, paste, re-linking, document import, export and
+// update), QXProcessTreeSim.cpp (simulation state queries) and
+// ../simulation/ (results, printing, new nodes and validation).
 #include <array>
 #include <list>
 #include <map>
@@ -25,6 +26,7 @@
 #include "QXChildNames.h"
 #include "QXProcessDefInterfaces.h"
 #include "QXTreeItemTypes.h"
+#include "tree/QXSheetTrace.h"
 
 class CQXProcessTreeView;
 struct IToleranceLibrary;
@@ -211,20 +213,55 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // The nodes the parent/child rule refused (counted references).
   const std::vector<CComPtr<IAPNode>>& RejectedNodes() const { return m_rejectedNodes; }
   void DeleteRejectedNodes();
-  void OpenElementDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, BOOL flag);
+  // The window of a node type, in edit or create mode: 1 opened (or the
+  // type has none), 0 gave up, E_FAIL refused (a pattern of another kind,
+  // a failing model call).
+  int OpenElementDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, BOOL datumsPage);
   // The sheet of a feature type (pin, hole, tab, slot, plane, point,
   // general surface, tapered pin and hole), built and shown modeless: 1
   // opened, 0 gave up, E_FAIL refused by the pattern it would go into.
   int OpenFeatureDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, IProcessViewManager* view,
                         IQXProcessDefMgr* manager);
-  BOOL OnProperties(HTREEITEM item, BOOL flag);
-  BOOL OnCreateNode(long nodeType, HTREEITEM parent);
+  BOOL OnProperties(HTREEITEM item, BOOL datumsPage);
+  // Observes every window the element dispatch builds, with its arguments
+  // (tests); empty to stop.
+  void SetSheetTrace(qx::tree::SheetTrace trace) { m_sheetTrace = std::move(trace); }
+  // The flag is the dispatcher's and changes nothing.
+  BOOL OnCreateNode(long nodeType, HTREEITEM parentItem, BOOL flag);
+  // newElement receives the new element without a reference of its own.
+  BOOL CreateAssemblyNode(const char* name, HTREEITEM parentItem, IAPElement** newElement);
+  BOOL CreateGroupNode(const char* name, HTREEITEM parentItem, IAPElement** newElement);
+  HTREEITEM CreatePartNode(const char* name, HTREEITEM parentItem, IAPElement** newElement, BOOL fixture);
+  int PartCounter() const { return m_newPartCounter; }
+
+  // Cut, copy and the fix-ups of a copy.
   BOOL OnCut(HTREEITEM item);
   BOOL OnCopy(HTREEITEM item);
+  HRESULT FixupCopiedAssembly(IAPNode* source, IAPNode* copy);
+  BOOL FixupCopiedPartDrfs(IAPPart* source, IAPPart* copy);
+  HRESULT CopyOperationConstraints(IAPNode* source, IAPNode* copy);
+  HRESULT CopyCustomOperationData(IAPNode* source, IAPNode* copy);
+  void CollectSourceOperations(IAPNode* node);
+  // The clipboard slot.
+  IAPNode* ClipboardNode() const { return m_clipboardNode; }
+  IAPNode* ClipboardParent() const { return m_clipboardParent; }
+  int CopyFlag() const { return m_clipboardState; }
+  const std::vector<CComPtr<IAPNode>>& SourceOperations() const { return m_sourceOperations; }
+
+  // Paste and insert; reference is the sibling the node goes next to, null
+  // for a parent without children.
   BOOL OnPaste(HTREEITEM item);
   BOOL OnPasteLink(HTREEITEM item);
-  BOOL PasteInto(HTREEITEM item);
   BOOL OnInsert(HTREEITEM item, BOOL after);
+  BOOL PasteInto(HTREEITEM parentItem, IAPElement* reference, BOOL after);
+  BOOL FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, QXReferenceMap* affected,
+                                 bool* nothingAffected);
+  // The operations of a pasted assembly copy onto the copy's own features.
+  void RelinkCopiedOperations(IAPNode* copy, int* index);
+  bool RelinkCopiedOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
+  bool RelinkCopiedCustomOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
+  bool IsInSubtree(IAPNode* scope, IAPElement* element);
+  void RemoveAllConstraints(IAPOperation* operation);
   // 1 refused or cancelled (or no node), 0 nothing to delete or the search
   // failed, E_FAIL when a part's children cannot be counted, else the
   // result of the deletion.
@@ -299,8 +336,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   std::string ReportFolder() const;
   void SetReportFolder(std::string folder);
   bool StoredResultsLoaded() const { return m_storedResultsLoaded; }
-  BOOL CreateAssemblyNode(const char* name, HTREEITEM parent, IAPElement** newElement);
-  BOOL CreateGroupNode(const char* name, HTREEITEM parent, IAPElement** newElement);
 
   // Flags the commands of other areas switch (read by the menu rules).
   BOOL m_individualSelectionMode = FALSE;
@@ -384,7 +419,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   CQXProcessTreeView* m_ownerView = nullptr;
   CComPtr<IAPNode> m_clipboardNode;
   CComPtr<IAPNode> m_clipboardParent;
-  std::list<CComPtr<IAPNode>> m_pasteFixups;
+  // The operations of a copied assembly in walk order.
+  std::vector<CComPtr<IAPNode>> m_sourceOperations;
+  qx::tree::SheetTrace m_sheetTrace;
   std::vector<CComPtr<IAPNode>> m_rejectedNodes;
   int m_newAssemblyCounter = 0;
   int m_newPartCounter = 0;

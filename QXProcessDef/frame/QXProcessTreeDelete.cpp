@@ -1,6 +1,7 @@
 // Deleting from the process tree: the search for references that stand
 // against a delete, the confirmation that lists the referring elements,
 // the delete command and the deletion of a multiple selection.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,20 +150,30 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
 }
 
 bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
+  // A constraint is removed as a whole, once, however many of its features
+  // are listed; one whose operation cannot be read stops the removal.
+  std::set<IUnknown*> removed;
+  auto removeConstraint = [&](IAPConstraint* constraint) {
+    const CComPtr<IUnknown> id = Identity(constraint);
+    if (removed.count(id.p)) return true;
+    CComPtr<IAPOperation> operation;
+    if (FAILED(constraint->GetOperation(&operation))) return false;
+    if (operation && FAILED(operation->RemoveConstraint(constraint))) return false;
+    // Left naming the features, it would stand against every later search
+    // as a constraint without an operation.
+    ClearConstraintFeatures(constraint);
+    removed.insert(id.p);  // the map keeps it alive
+    return true;
+  };
   for (const auto& [key, value] : pairs) {
     if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
-      CComPtr<IAPOperation> operation;
-      if (FAILED(constraint->GetOperation(&operation))) return true;
-      if (operation && FAILED(operation->RemoveConstraint(constraint))) return false;
+      if (!removeConstraint(constraint)) return false;
     } else if (CComPtr<IAPDatum> datum = As<IAPDatum>(key.p)) {
       CComPtr<IAPFeature> feature = As<IAPFeature>(value.p);
       if (!feature || FAILED(datum->RemoveFeature(feature))) return false;
     } else if (As<IAPFeature>(key.p)) {
       CComPtr<IAPConstraint> held = As<IAPConstraint>(value.p);
-      if (!held) return false;
-      CComPtr<IAPOperation> operation;
-      if (FAILED(held->GetOperation(&operation))) return true;
-      if (operation && FAILED(operation->RemoveConstraint(held))) return false;
+      if (!held || !removeConstraint(held)) return false;
     }
   }
   return true;

@@ -1,5 +1,6 @@
 // Editing and document input/output of the process tree control: the
-// parent/child rule with unique names, save and the document preferences.
+// parent/child rule with unique names, save and the document preferences
+// (node creation, dialogs, clipboard and documents live in tree/).
 // Commands of this area that are not built yet say so and fail.
 #include <cstring>
 #include <set>
@@ -374,7 +375,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
     if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
                      "Save Before Paste", 0x2031) == IDCANCEL)
       return S_FALSE;
-    m_clipboardState = 0;
+    // The node stays in the slot, and with it what kind of node it is.
   }
   if (!m_ownerView) return unable();
   HRESULT ended = closing ? m_ownerView->NotifyAnimationFreeSim() : m_ownerView->NotifyAnimationCleanUp(0);
@@ -418,40 +419,13 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
 // --- Commands of this area not built yet ---
 
-void CQXProcessTreeCtrl::OpenElementDialog(IAPElement*, long, IAPElement*, BOOL, BOOL) {
-  NotBuilt("Properties");
-}
-BOOL CQXProcessTreeCtrl::OnProperties(HTREEITEM item, BOOL flag) {
-  QXTreeItemData* data = ItemData(item);
-  if (!data) return FALSE;
-  HTREEITEM parent = GetParentItem(item);
-  if (parent) {
-    QXTreeItemData* p = ItemData(parent);
-    if (!p || !p->element) return FALSE;
-    OpenElementDialog(data->element, data->type, p->element, FALSE, flag);
-  } else {
-    OpenElementDialog(data->element, data->type, nullptr, FALSE, FALSE);
-  }
-  return TRUE;
-}
-BOOL CQXProcessTreeCtrl::OnCreateNode(long, HTREEITEM) { return NotBuilt("Add"); }
-BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM) { return NotBuilt("Cut"); }
-BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM) { return NotBuilt("Copy"); }
-BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM) { return NotBuilt("Paste"); }
 BOOL CQXProcessTreeCtrl::OnPasteLink(HTREEITEM) { return NotBuilt("Paste Link"); }
-BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM) { return NotBuilt("Paste"); }
-BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM, BOOL after) { return NotBuilt(after ? "Insert After" : "Insert Before"); }
-BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM) { return NotBuilt("Add Part"); }
-BOOL CQXProcessTreeCtrl::OnNewFixture(HTREEITEM) { return NotBuilt("Add Fixture"); }
 BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM, BOOL) { return NotBuilt("Link"); }
 BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM, BOOL collapsed) {
   return NotBuilt(collapsed ? "Import Collapsed Assembly" : "Import Assembly");
 }
 BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM) { return NotBuilt("Import Part"); }
-BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM) { return NotBuilt("Import Process Document"); }
 BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM) { return NotBuilt("Import Points"); }
-BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM) { return NotBuilt("Export"); }
-BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM) { return NotBuilt("Update"); }
 BOOL CQXProcessTreeCtrl::OnShowNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Show All Normals" : "Show Normal"); }
 BOOL CQXProcessTreeCtrl::OnHideNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Hide All Normals" : "Hide Normal"); }
 BOOL CQXProcessTreeCtrl::OnShowOperationNormals(HTREEITEM, BOOL) { return NotBuilt("Show Normals"); }

@@ -233,10 +233,8 @@ void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM item, UINT id) {
     case 32794: OnInsert(item, TRUE); break;
     case 32795: OnDelete(item); break;
     case 32796: OnPaste(item); break;
-    case 32797:
-      m_clipboardState = 1;
-      OnCopy(item);
-      break;
+    // The copy sets the copy flag itself once the slot holds the copy.
+    case 32797: OnCopy(item); break;
     case 32798: OnCut(item); break;
     case 32818: OnImportDocument(item); break;
     case 32821: OnImportJtAssembly(item, TRUE); break;
@@ -304,21 +302,21 @@ void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM item, UINT id) {
     case 33096: OnActivateAllKinematicOps(item); break;
     case 33097: OnDeactivateAllKinematicOps(item); break;
     // Creation sheets by node type.
-    case 32783: OnCreateNode(6, item); break;
-    case 32784: case 33094: OnCreateNode(7, item); break;
-    case 32791: OnCreateNode(50, item); break;
-    case 32808: OnCreateNode(51, item); break;
-    case 32861: OnCreateNode(52, item); break;
-    case 32860: OnCreateNode(53, item); break;
-    case 32809: OnCreateNode(54, item); break;
-    case 32810: OnCreateNode(55, item); break;
-    case 32859: OnCreateNode(57, item); break;
-    case 32992: OnCreateNode(58, item); break;
-    case 32916: OnCreateNode(9, item); break;
-    case 32934: OnCreateNode(10, item); break;
-    case 32960: OnCreateNode(11, item); break;
-    case 32969: OnCreateNode(12, item); break;
-    case 33095: OnCreateNode(15, item); break;
+    case 32783: OnCreateNode(6, item, TRUE); break;
+    case 32784: case 33094: OnCreateNode(7, item, TRUE); break;
+    case 32791: OnCreateNode(50, item, FALSE); break;
+    case 32808: OnCreateNode(51, item, FALSE); break;
+    case 32861: OnCreateNode(52, item, FALSE); break;
+    case 32860: OnCreateNode(53, item, FALSE); break;
+    case 32809: OnCreateNode(54, item, FALSE); break;
+    case 32810: OnCreateNode(55, item, FALSE); break;
+    case 32859: OnCreateNode(57, item, FALSE); break;
+    case 32992: OnCreateNode(58, item, FALSE); break;
+    case 32916: OnCreateNode(9, item, FALSE); break;
+    case 32934: OnCreateNode(10, item, TRUE); break;
+    case 32960: OnCreateNode(11, item, TRUE); break;
+    case 32969: OnCreateNode(12, item, TRUE); break;
+    case 33095: OnCreateNode(15, item, TRUE); break;
     // Show and hide by kind over the subtree.
     case 32844: kinds(1, -1, -1, -1, -1, -1, -1); break;
     case 32856: kinds(0, -1, -1, -1, -1, -1, -1); break;

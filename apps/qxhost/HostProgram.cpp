@@ -15,6 +15,7 @@
 #include "com/creation.h"
 #include "com/registrar.h"
 #include "com/registry.h"
+#include "ModelDescription.h"
 #include "ProductKey.h"
 #include "curvefit/CurveFit.h"
 #include "procmodel/component.h"
@@ -201,6 +202,7 @@ std::string HostProgram::Help() {
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
+         "model <name/name/...>          print an element as the model holds it (kind, children, tolerances, constraints)\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
@@ -504,6 +506,16 @@ bool HostProgram::Execute(const std::string& raw) {
       if (!qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick", verb == "check"))
         return fail("the item cannot be clicked");
     }
+  } else if (verb == "model") {
+    size_t at = line.find_first_not_of(" \t", line.find(verb) + verb.size());
+    if (at == std::string::npos) return fail("model needs a path of names separated by '/'");
+    const std::string path = line.substr(at);
+    IAPDocument* document = nullptr;
+    for (size_t i = 0; i < views_.size() && i < documents_.size(); ++i)
+      if (views_[i] && views_[i] == host_->ActiveView()) document = documents_[i];
+    if (!document) return fail("no view is active");
+    out_ << "model " << path << '\n';
+    if (!DescribeModelElement(out_, document, TreePath(path))) return fail("no element " + path);
   } else if (verb == "skip-results") {
     qx::host::ProcessView* pv = host_->View(host_->ActiveView());
     if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("skip-results needs on or off");

@@ -481,7 +481,7 @@ HRESULT Document::CopyNode(IAPNode* node, IAPNode** copy, long deep) {
   QX_PM_CALL("IAPDocument::CopyNode", node, deep);
   ElementBase* n = AsElement(node);
   if (!Owns(n) || !n->isNode()) return E_INVALIDARG;
-  std::string text = SubtreeText(n, deep != 0);
+  std::string text = SubtreeText(n, deep != 0, true);
   std::vector<ElementBase*> made;
   if (HRESULT hr = LoadText("(copy)", text.data(), text.size(), false, &made, true); FAILED(hr)) return hr;
   if (made.empty()) return E_FAIL;

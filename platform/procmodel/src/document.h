@@ -80,7 +80,10 @@ class Document final : public qx::ComObject<IAPDocument2> {
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
   // A node (with its subtree when deep) and what it owns, for a copy; links
   // to other elements stay links into this document.
-  std::string SubtreeText(ElementBase* node, bool deep) const;
+  // A copy (bare) gives operations no constraints and custom operations no
+  // references or values: whoever copies rebuilds them on what the copy
+  // should use.
+  std::string SubtreeText(ElementBase* node, bool deep, bool bare = false) const;
   // An element's fields and those of what it owns, links written as paths
   // (for comparing operations of two documents).
   static std::string Signature(ElementBase* e, const std::function<std::string(const ElementBase*)>& path);

@@ -114,7 +114,7 @@ bool IsOperation(Kind k) {
 
 void OperationElement::WriteFields(XmlWriter& w) const {
   ElementBase::WriteFields(w);
-  w.Ids("constraints", constraints_);
+  if (!w.bare) w.Ids("constraints", constraints_);
   if (!active_) w.Number("active", 0LL);
   if (updateMark_) w.Number("updateMark", 1LL);
   if (inactiveMark_) w.Number("inactiveMark", 1LL);
@@ -550,7 +550,8 @@ void CustomOperationElement::WriteFields(XmlWriter& w) const {
   ElementBase::WriteFields(w);
   w.Number("kind", static_cast<long long>(kind_));
   std::vector<ElementBase*> targets;
-  for (const Reference& r : refs_) targets.push_back(r.target);
+  if (!w.bare)
+    for (const Reference& r : refs_) targets.push_back(r.target);
   w.Ids("refTargets", targets);
   w.Text("extension", extensionName_);
   w.Text("extensionSet", extensionSetName_);
@@ -560,12 +561,14 @@ void CustomOperationElement::WriteFields(XmlWriter& w) const {
   if (!active_) w.Number("active", 0LL);
   if (extensionModified_) w.Number("extensionModified", 1LL);
   for (const Reference& r : refs_) {
+    if (w.bare) break;
     w.BeginSub("ref");
     w.Text("key", r.key);
     if (r.ancestor) w.Number("ancestor", 1LL);
     w.EndSub();
   }
   for (const Value& v : values_) {
+    if (w.bare) break;
     w.BeginSub("value");
     w.Text("key", v.key);
     w.Text("label", v.label);

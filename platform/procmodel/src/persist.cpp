@@ -829,10 +829,11 @@ HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<El
 namespace {
 
 void WriteSet(std::string& out, const std::vector<ElementBase*>& order, bool parentOrder,
-              const std::vector<std::uint32_t>* numbers = nullptr) {
+              const std::vector<std::uint32_t>* numbers = nullptr, bool bare = false) {
   XmlWriter w(out);
   w.parentOrder = parentOrder;
   w.numbers = numbers;
+  w.bare = bare;
   for (ElementBase* e : order) {
     w.BeginElement(*e);
     e->WriteFields(w);
@@ -892,7 +893,7 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   return out;
 }
 
-std::string Document::SubtreeText(ElementBase* node, bool deep) const {
+std::string Document::SubtreeText(ElementBase* node, bool deep, bool bare) const {
   std::vector<ElementBase*> order;
   std::unordered_set<const ElementBase*> seen;
   std::vector<ElementBase*> stack{node};
@@ -903,7 +904,7 @@ std::string Document::SubtreeText(ElementBase* node, bool deep) const {
     if (!seen.insert(e).second) continue;
     order.push_back(e);
     more.clear();
-    e->CollectOwned(more);
+    if (!bare || !IsOperationKind(e->kind())) e->CollectOwned(more);
     for (auto it = more.rbegin(); it != more.rend(); ++it) stack.push_back(*it);
     if (deep)
       for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
@@ -913,7 +914,7 @@ std::string Document::SubtreeText(ElementBase* node, bool deep) const {
   // A shallow copy leaves the children behind.
   std::vector<ElementBase*> saved;
   if (!deep) saved.swap(node->children());
-  WriteSet(out, order, false);
+  WriteSet(out, order, false, nullptr, bare);
   if (!deep) saved.swap(node->children());
   out += "</pdo>\n";
   return out;

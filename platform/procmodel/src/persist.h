@@ -68,6 +68,9 @@ class XmlWriter {
   // place of their ids, so a file does not depend on how the elements were
   // made or loaded.
   const std::vector<std::uint32_t>* numbers = nullptr;
+  // When set, operations are written without constraints and custom
+  // operations without references and values (a copy).
+  bool bare = false;
 
   static void Escape(std::string& out, std::string_view text);
 
@@ -156,6 +159,10 @@ inline bool IsDatum(Kind k) { return k == Kind::Datum; }
 inline bool IsDrf(Kind k) { return k == Kind::Drf; }
 inline bool IsConstraint(Kind k) { return k == Kind::Constraint; }
 inline bool IsMeasurement(Kind k) { return k == Kind::MeasurementOperation; }
+// Kinds that own constraints.
+inline bool IsOperationKind(Kind k) {
+  return k == Kind::AssemblyOperation || k == Kind::KinematicOperation || k == Kind::MeasurementOperation;
+}
 inline bool IsAnyKind(Kind) { return true; }
 
 }  // namespace qx::procmodel

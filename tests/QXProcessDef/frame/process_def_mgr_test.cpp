@@ -300,7 +300,7 @@ TEST_P(ViewContextMenu, OpensWhatTheCommandNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ViewContextMenu,
-                         ::testing::Values(ContextCase{1, "Properties"}, ContextCase{2, "Preferences"},
+                         ::testing::Values(ContextCase{1, "Feature Properties"}, ContextCase{2, "Preferences"},
                                            ContextCase{3, ""}),
                          [](const auto& info) { return "Command" + std::to_string(info.param.command); });
 

@@ -194,9 +194,12 @@ TEST_P(Dispatch, ReachesItsHandler) {
   if (!*GetParam().box) {
     EXPECT_TRUE(boxes.empty()) << GetParam().id << ": " << (boxes.empty() ? "" : boxes[0].text);
   } else {
+    // The handler's own box comes last (a service it asks first may say
+    // it is missing too).
     ASSERT_FALSE(boxes.empty()) << GetParam().id;
-    EXPECT_EQ(boxes[0].caption, "Error") << GetParam().id;
-    EXPECT_EQ(boxes[0].text, std::string(GetParam().box) + " is not available in this version.") << GetParam().id;
+    EXPECT_EQ(boxes.back().caption, "Error") << GetParam().id;
+    EXPECT_EQ(boxes.back().text, std::string(GetParam().box) + " is not available in this version.")
+        << GetParam().id;
   }
 }
 
@@ -208,18 +211,18 @@ constexpr const char* kMeas = "Process/Cover Gap";
 INSTANTIATE_TEST_SUITE_P(
     EveryId, Dispatch,
     ::testing::Values(
-        DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, "Properties"},
-        DispatchCase{32807, kFeature, "Properties"}, DispatchCase{32817, kFeature, "Properties"},
-        DispatchCase{32779, kRoot, ""}, DispatchCase{32780, kRoot, "Add Fixture"},
-        DispatchCase{32781, kRoot, "Add Part"}, DispatchCase{32786, kRoot, "Import Assembly"},
-        DispatchCase{32787, kRoot, "Import Part"}, DispatchCase{32793, kPart, "Insert Before"},
-        DispatchCase{32794, kPart, "Insert After"}, DispatchCase{32795, kPart, ""},
-        DispatchCase{32796, kPart, "Paste"}, DispatchCase{32797, kPart, "Copy"}, DispatchCase{32798, kPart, "Cut"},
-        DispatchCase{32818, kRoot, "Import Process Document"},
+        DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, "Part Properties"},
+        DispatchCase{32807, kFeature, "Feature Properties"}, DispatchCase{32817, kFeature, "Feature Properties"},
+        DispatchCase{32779, kRoot, ""}, DispatchCase{32780, kRoot, ""},
+        DispatchCase{32781, kRoot, ""}, DispatchCase{32786, kRoot, "Import Assembly"},
+        DispatchCase{32787, kRoot, "Import Part"}, DispatchCase{32793, kPart, ""},
+        DispatchCase{32794, kPart, ""}, DispatchCase{32795, kPart, ""},
+        DispatchCase{32796, kPart, ""}, DispatchCase{32797, kPart, ""}, DispatchCase{32798, kPart, ""},
+        DispatchCase{32818, kRoot, ""},
         DispatchCase{32821, kRoot, "Import Collapsed Assembly"}, DispatchCase{32824, kPart, "Paste Link"},
         DispatchCase{32830, kMeas, ""}, DispatchCase{32833, kRoot, ""}, DispatchCase{32882, kRoot, "Transparency"},
         DispatchCase{32894, kFeature, "Show Grid Points"}, DispatchCase{32895, kFeature, "Hide Grid Points"},
-        DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "Properties"},
+        DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "Part Properties"},
         DispatchCase{32919, kRoot, ""}, DispatchCase{32927, kPart, ""},
         DispatchCase{32928, kPart, ""}, DispatchCase{32929, kRoot, ""},
         DispatchCase{32962, kRoot, ""}, DispatchCase{32964, kFeature, "Show Normal"},
@@ -233,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33013, "Process/Mount Cover", "Hide Normals"},
         DispatchCase{33014, kRoot, ""}, DispatchCase{33018, kRoot, ""},
         DispatchCase{33019, kRoot, ""}, DispatchCase{33020, kRoot, ""}, DispatchCase{33021, kRoot, ""},
-        DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, "Export"},
-        DispatchCase{33023, kRoot, "Update"},
+        DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, ""},
+        DispatchCase{33023, kRoot, ""},
         DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, ""},
         DispatchCase{33032, kPart, ""}, DispatchCase{33036, kPart, ""},
         DispatchCase{33062, kRoot, ""}, DispatchCase{33063, kRoot, ""},
@@ -242,12 +245,19 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33066, kRoot, ""},
         DispatchCase{33077, kRoot, "Update From Tolerance Library"},
         DispatchCase{33090, kRoot, ""},
-        DispatchCase{32783, kRoot, "Add"}, DispatchCase{32784, kRoot, "Add"}, DispatchCase{33094, kRoot, "Add"},
-        DispatchCase{32791, kPart, "Add"}, DispatchCase{32808, kPart, "Add"}, DispatchCase{32861, kPart, "Add"},
-        DispatchCase{32860, kPart, "Add"}, DispatchCase{32809, kPart, "Add"}, DispatchCase{32810, kPart, "Add"},
-        DispatchCase{32859, kPart, "Add"}, DispatchCase{32992, kPart, "Add"}, DispatchCase{32916, kRoot, "Add"},
-        DispatchCase{32934, kRoot, "Add"}, DispatchCase{32960, kRoot, "Add"}, DispatchCase{32969, kRoot, "Add"},
-        DispatchCase{33095, kRoot, "Add"}, DispatchCase{32844, kRoot, ""}, DispatchCase{32856, kRoot, ""},
+        // An operation or measurement goes beside the node it is asked on:
+        // the root has no place for one.
+        DispatchCase{32783, kRoot, ""}, DispatchCase{32784, kRoot, ""}, DispatchCase{33094, kRoot, ""},
+        DispatchCase{32783, kPart, "Assembly Operation Properties"},
+        DispatchCase{32784, kPart, "Measurement Operation Properties"},
+        DispatchCase{32791, kPart, "Feature Properties"}, DispatchCase{32808, kPart, "Feature Properties"},
+        DispatchCase{32861, kPart, "Feature Properties"}, DispatchCase{32860, kPart, "Feature Properties"},
+        DispatchCase{32809, kPart, "Feature Properties"}, DispatchCase{32810, kPart, "Feature Properties"},
+        DispatchCase{32859, kPart, "Feature Properties"}, DispatchCase{32992, kPart, "Pattern Properties"},
+        DispatchCase{32916, kRoot, ""}, DispatchCase{32934, kRoot, ""}, DispatchCase{32960, kRoot, ""},
+        DispatchCase{32934, kPart, "Custom Assembly Operation"},
+        DispatchCase{32960, kPart, "Custom Measurement Operation"}, DispatchCase{32969, kRoot, "SPC Measurement"},
+        DispatchCase{33095, kRoot, ""}, DispatchCase{33095, kPart, "Kinematic Assembly Operation Properties"}, DispatchCase{32844, kRoot, ""}, DispatchCase{32856, kRoot, ""},
         DispatchCase{32845, kRoot, ""}, DispatchCase{32848, kRoot, ""}, DispatchCase{32846, kRoot, ""},
         DispatchCase{32849, kRoot, ""}, DispatchCase{32883, kRoot, ""}, DispatchCase{32885, kRoot, ""},
         DispatchCase{32884, kRoot, ""}, DispatchCase{32886, kRoot, ""}, DispatchCase{32976, kRoot, ""},

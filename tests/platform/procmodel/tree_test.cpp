@@ -246,6 +246,31 @@ TEST_F(TreeTest, CopyNodeCopiesTheSubtreeAndKeepsOutsideLinks) {
   EXPECT_EQ(1, datums) << "datums go with their part";
 }
 
+// The copier rebuilds them on what the copy should use; copied as well,
+// a paste would hold each twice.
+TEST_F(TreeTest, CopyNodeLeavesOperationsAndCustomOperationsBare) {
+  CComPtr<IAPNode> custom = b.CustomOperation(nullptr, "Custom", 2);
+  CComPtr<IAPCustomOperation> c = As<IAPCustomOperation>(custom.p);
+  ASSERT_EQ(S_OK, c->SetReference("hole", As<IAPElement>(hole.p)));
+  ASSERT_EQ(S_OK, c->AddValue("k", "label", "value"));
+  CComPtr<IAPNode> opCopy, customCopy;
+  ASSERT_EQ(S_OK, b.document()->CopyNode(op, &opCopy, 1));
+  ASSERT_EQ(S_OK, b.document()->CopyNode(custom, &customCopy, 1));
+  int constraints = -1, references = -1, values = -1, dependents = -1;
+  As<IAPOperation>(opCopy.p)->GetNumConstraints(&constraints);
+  As<IAPCustomOperation>(customCopy.p)->GetNumReferences(&references);
+  As<IAPCustomOperation>(customCopy.p)->GetNumValues(&values);
+  As<IAPElement>(pin.p)->GetNumDependents(&dependents);
+  EXPECT_EQ(0, constraints);
+  EXPECT_EQ(0, references);
+  EXPECT_EQ(0, values);
+  EXPECT_EQ(1, dependents) << "only the source's constraint uses the pin";
+  EXPECT_EQ(2, As<IAPCustomOperation>(customCopy.p)->GetKind(&values) == S_OK ? values : -1);
+  int kept = 0;
+  As<IAPOperation>(op.p)->GetNumConstraints(&kept);
+  EXPECT_EQ(1, kept);
+}
+
 TEST_F(TreeTest, ImportBringsACopyOfTheOtherDocumentsRoot) {
   Builder other("Other process");
   CComPtr<IAPNode> theirs = other.Part(nullptr, "Their part");

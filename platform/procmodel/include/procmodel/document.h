@@ -61,7 +61,8 @@ struct IAPDocument : IUnknown {
   // parent, its references dropped from operations, datums and DRFs.
   virtual HRESULT DeleteNodeFromProcess(IAPNode* node) = 0;
   // Copies a node (with its subtree when deep is non-zero) into a new,
-  // unattached node of this document.
+  // unattached node of this document. Copied operations have no
+  // constraints and copied custom operations no references or values.
   virtual HRESULT CopyNode(IAPNode* node, IAPNode** copy, long deep) = 0;
 
   // The node's path of names from its root through first parents, joined by

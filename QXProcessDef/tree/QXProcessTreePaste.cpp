@@ -1,0 +1,236 @@
+// Paste and insert of the clipboard node: the parent/child rule, the
+// search for references the new position would break, their confirmation
+// and removal, the placing, and the re-linking of a pasted assembly copy.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/QXProcessTreeCtrl.h"
+#include "tree/QXDocumentOrder.h"
+#include "tree/TreeModel.h"
+
+using qx::tree::As;
+using qx::tree::FirstParent;
+using qx::tree::Identity;
+
+namespace {
+constexpr long kCategoryAssembly = 1;
+constexpr long kCategoryFeature = 4;
+constexpr long kCategoryOperation = 5;
+
+// The new position of a pasted node: next to a reference sibling, or
+// inside a parent that has no children yet.
+struct PastePosition {
+  IAPElement* reference = nullptr;  // the sibling, or the empty parent
+  bool inside = false;              // reference is the empty parent
+  bool after = true;
+};
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM item) {
+  if (!item) return FALSE;
+  if (!m_clipboardNode) return TRUE;
+  if (!m_document) return FALSE;
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IAPNode> target = data ? As<IAPNode>(data->element) : nullptr;
+  if (!target) return FALSE;
+  int count = 0;
+  if (FAILED(m_document->GetNumChildren(target, &count))) return FALSE;
+  CComPtr<IAPElement> reference;
+  if (count > 0) {
+    CComPtr<IAPNode> last;
+    if (FAILED(target->GetChild(count - 1, &last)) || !(reference = As<IAPElement>(last.p))) return FALSE;
+  }
+  PasteInto(item, reference, TRUE);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM item, BOOL after) {
+  if (!item) return FALSE;
+  if (!m_clipboardNode) return TRUE;
+  if (!m_document) return FALSE;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return FALSE;
+  PasteInto(GetParentItem(item), data->element, after);
+  return TRUE;
+}
+
+namespace qx::tree {
+// The judgment of the affected search at a position; the paste and the
+// public search share it.
+BOOL FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, const PastePosition& at, QXReferenceMap* affected,
+                    bool* nothingAffected);
+}  // namespace qx::tree
+
+BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference,
+                                                   QXReferenceMap* affected, bool* nothingAffected) {
+  // Judged against what precedes the reference itself.
+  PastePosition at;
+  at.reference = reference;
+  at.after = false;
+  return qx::tree::FindAffectedAt(*this, pasted, at, affected, nothingAffected);
+}
+
+BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, const PastePosition& at,
+                              QXReferenceMap* affected, bool* nothingAffected) {
+  if (nothingAffected) *nothingAffected = false;
+  IAPDocument* document = tree.Document();
+  if (!document || !pasted || !at.reference || !affected || !nothingAffected) return FALSE;
+  QXReferenceMap found;
+  if (As<IAPOperation>(pasted)) {
+    if (!tree.CollectReferences(pasted, kCategoryOperation, &found)) return FALSE;
+  } else if (As<IAPFeature>(pasted)) {
+    if (!tree.CollectReferences(pasted, kCategoryFeature, &found)) return FALSE;
+  } else if (CComPtr<IAPNode> group = As<IAPGroupNode>(pasted) ? As<IAPNode>(pasted) : nullptr) {
+    int count = 0;
+    if (FAILED(group->GetNumChildren(&count))) return FALSE;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      if (FAILED(group->GetChild(i, &child)) || !child) return FALSE;
+      CComPtr<IAPElement> element = As<IAPElement>(child.p);
+      if (As<IAPMeasurementOperation>(child.p) && element &&
+          !tree.CollectReferences(element, kCategoryOperation, &found))
+        return FALSE;
+    }
+  } else if (!tree.CollectReferences(pasted, kCategoryAssembly, &found)) {
+    return FALSE;
+  }
+  if (found.empty()) {
+    *nothingAffected = true;
+    return TRUE;
+  }
+
+  // What every pair is judged against, worked out once.
+  QXDocumentOrder order;
+  if (!order.Build(document)) return FALSE;
+  CComPtr<IAPNode> referenceNode = As<IAPNode>(at.reference);
+  if (!referenceNode) return FALSE;
+  // The anchor of an operation's use: the position itself, or for a
+  // position among operations the nearest earlier sibling that is none.
+  CComPtr<IUnknown> anchor = Identity(at.reference);
+  if (!at.inside && As<IAPOperation>(at.reference)) {
+    CComPtr<IAPNode> parent = FirstParent(referenceNode);
+    int index = -1;
+    if (!parent || FAILED(parent->FindChild(referenceNode, &index)) || index < 0) return FALSE;
+    anchor = Identity(parent.p);
+    for (int i = index - 1; i >= 0; --i) {
+      CComPtr<IAPNode> sibling;
+      if (FAILED(parent->GetChild(i, &sibling)) || !sibling) return FALSE;
+      if (!As<IAPOperation>(sibling.p)) {
+        anchor = Identity(sibling.p);
+        break;
+      }
+    }
+  }
+  // The operations that travel with the pasted node.
+  CComPtr<IAPNode> pastedNode = As<IAPNode>(pasted);
+  CComPtr<IAPUtilities> utilities = NewUtilities();
+  CComPtr<IAPPointerList> travelling = NewPointerList();
+  if (!pastedNode || !utilities || !travelling ||
+      FAILED(utilities->GetElementsByInterface(pastedNode, IID_IAPOperation, travelling)))
+    return FALSE;
+  std::vector<IUnknown*> travellingIds;
+  {
+    int length = 0;
+    if (FAILED(travelling->GetLength(&length))) return FALSE;
+    for (int i = 0; i < length; ++i) {
+      CComPtr<IUnknown> member;
+      if (FAILED(travelling->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member)))) return FALSE;
+      travellingIds.push_back(member.p);  // the list keeps them alive
+    }
+    std::sort(travellingIds.begin(), travellingIds.end());
+  }
+  // The new parent, for the datum rule.
+  CComPtr<IUnknown> newParent = at.inside ? Identity(at.reference) : Identity(FirstParent(referenceNode).p);
+  if (!newParent) return FALSE;
+  const CComPtr<IUnknown> oldParent = Identity(tree.ClipboardParent());
+
+  bool none = true;
+  for (const auto& [key, value] : found) {
+    bool broken = false;
+    if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
+      CComPtr<IAPOperation> operation;
+      if (FAILED(constraint->GetOperation(&operation))) return FALSE;
+      const CComPtr<IUnknown> op = Identity(operation.p);
+      const bool anchorFirst = order.Precedes(anchor, op);
+      broken = !anchorFirst && !std::binary_search(travellingIds.begin(), travellingIds.end(), op.p);
+    } else if (As<IAPDatum>(key.p)) {
+      broken = newParent != oldParent;
+    } else if (As<IAPFeature>(key.p)) {
+      // Inside an empty parent, or after a sibling, the parent or the
+      // sibling's subtree comes before the new position too.
+      broken = (at.inside || at.after) ? !order.PrecedesEnd(key, at.reference) : !order.Precedes(key, at.reference);
+    }
+    if (broken) {
+      affected->emplace(key, value);
+      none = false;
+    }
+  }
+  *nothingAffected = none;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, BOOL after) {
+  if (!m_clipboardNode) return TRUE;
+  if (!m_document) return FALSE;
+  CComPtr<IAPNode> held = m_clipboardNode;
+  CComPtr<IAPElement> heldElement = As<IAPElement>(held.p);
+  if (!heldElement) return FALSE;
+  std::string message;
+  const size_t refusedBefore = m_rejectedNodes.size();
+  if (!CheckChildRule(parentItem, heldElement, message)) {
+    // The node waits in the slot: it is no refused node of the document.
+    if (m_rejectedNodes.size() > refusedBefore) m_rejectedNodes.pop_back();
+    ::MessageBox(nullptr, message.c_str(), "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
+    return TRUE;
+  }
+  QXTreeItemData* parentData = parentItem ? ItemData(parentItem) : nullptr;
+  if (!parentData || !parentData->element) return FALSE;
+  CComPtr<IAPElement> parentElement = parentData->element;
+
+  // An empty parent stands for the new position itself.
+  PastePosition at;
+  at.reference = reference ? reference : parentElement.p;
+  at.inside = reference == nullptr;
+  at.after = after != FALSE;
+  QXReferenceMap affected;
+  bool nothingAffected = false;
+  if (!qx::tree::FindAffectedAt(*this, heldElement, at, &affected, &nothingAffected)) {
+    ::MessageBox(nullptr, "Validation failured on paste/insert information.", "Error",
+                 MB_TASKMODAL | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (!nothingAffected) {
+    if (!ConfirmAffectedElements(affected)) return TRUE;
+    if (!RemoveReferences(affected)) return FALSE;
+  }
+  CComPtr<IAPNode> parentNode = As<IAPNode>(parentElement.p);
+  if (!parentNode) return FALSE;
+  if (As<IAPFeature>(parentElement.p)) {
+    if (CComPtr<IAPPointFeature> point = As<IAPPointFeature>(held.p)) {
+      CComPtr<IAPFeature> feature = As<IAPFeature>(held.p);
+      int count = 0;
+      if (!feature || FAILED(feature->GetNumTolerances(&count))) return FALSE;
+      for (int i = 0; i < count; ++i)
+        if (FAILED(feature->RemoveToleranceByIndex(0))) return FALSE;
+    }
+  }
+  if (reference) {
+    CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
+    int index = -1;
+    if (!referenceNode || FAILED(parentNode->FindChild(referenceNode, &index)) || index < 0) return FALSE;
+    if (!after) --index;
+    if (FAILED(m_document->InsertChild(parentNode, held, index))) return FALSE;
+  } else if (FAILED(m_document->AddChild(parentNode, held))) {
+    return FALSE;
+  }
+  if (m_clipboardState && As<IAPAssembly>(held.p)) {
+    int index = 0;
+    RelinkCopiedOperations(held, &index);
+  }
+  m_clipboardNode = nullptr;
+  m_clipboardParent = nullptr;
+  m_clipboardState = 0;
+  m_sourceOperations.clear();
+  return TRUE;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The "model" session command: one element as the process model holds it
+// (kind, name, children, tolerances with their DRFs, constraints with the
+// compound names of their features), so a session can show what an edit
+// did beyond the tree's labels.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "procmodel/procmodel.h"
+
+namespace qxhost {
+
+// The node at a path of names from the document's first root (the root's
+// own name first); false, with nothing printed, when no node is there.
+bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path);
+
+}  // namespace qxhost

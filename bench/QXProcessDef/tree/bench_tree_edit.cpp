@@ -1,0 +1,208 @@
+// Copy, cut and paste of a large assembly in the process tree: N parts of
+// five toleranced features each and N/2 two-constraint operations inside
+// the assembly, N/10 operations after it using its features. Each command
+// is set beside its floor: for a copy and paste the model's copy and the
+// attach of the copy; for a cut and paste the reference collection and the
+// detach and attach. Run at --size=1000 and 2000 to see the growth.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "afx/useragent.h"
+#include "afx/wm.h"
+#include "com/creation.h"
+#include "FrameResources.h"
+#include "hostimpl/host.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "QXProcessDefMgr.h"
+#include "QXProcessDefModuleMgr.h"
+#include "QXProcessTreeView.h"
+#include "qxbench/bench.h"
+
+namespace {
+
+using qx::procmodel::Builder;
+
+// Process: Holder (empty assembly), Asm (parts, operations), the outside
+// operations.
+struct Layout {
+  Builder b;
+  CComPtr<IAPNode> holder, asmNode;
+  explicit Layout(std::int64_t n) {
+    holder = b.Assembly(nullptr, "Holder");
+    asmNode = b.Assembly(nullptr, "Asm");
+    std::vector<CComPtr<IAPNode>> features;
+    for (std::int64_t p = 0; p < n; ++p) {
+      CComPtr<IAPNode> part = b.Part(asmNode, ("Part " + std::to_string(p)).c_str());
+      for (int f = 0; f < 5; ++f) {
+        CComPtr<IAPNode> hole = b.Hole(part, ("Hole " + std::to_string(f)).c_str(), {double(f), 0, 0}, {0, 0, 1}, 1, 5);
+        b.SizeTolerance(hole, "Size", 1.9, 2.0);
+        features.push_back(hole);
+      }
+    }
+    auto constrain = [&](IAPNode* op, std::int64_t i) {
+      const size_t count = features.size();
+      b.Constraint(op, 2, {features[(2 * i) % count]}, {features[(2 * i + 7) % count]});
+      b.Constraint(op, 2, {features[(2 * i + 1) % count]}, {features[(2 * i + 11) % count]});
+    };
+    for (std::int64_t i = 0; i < n / 2; ++i) constrain(b.AssemblyOperation(asmNode, ("Op " + std::to_string(i)).c_str()), i);
+    for (std::int64_t i = 0; i < n / 10; ++i) constrain(b.AssemblyOperation(nullptr, ("Out " + std::to_string(i)).c_str()), i);
+  }
+};
+
+class Session {
+ public:
+  explicit Session(IAPDocument* doc) {
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
+    qx::procmodel::RegisterClasses();
+    qx::afx::Agent().Reset();
+    host_ = std::make_unique<qx::host::Host>();
+    host_->GetWindows().SetHooks(
+        [](const std::string& title, HWND parent) {
+          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
+        },
+        [](HWND w) {
+          if (::IsWindow(w)) ::DestroyWindow(w);
+        });
+    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
+    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
+    host_->StartModule(module_);
+    host_->DockModule(module_);
+    view_ = host_->OpenView(doc);
+    host_->ActivateView(view_);
+  }
+  ~Session() {
+    qx::afx::Agent().AnswerMessageBox(IDNO);
+    host_->CloseView(view_);
+    moduleMgr_ = nullptr;
+    host_.reset();
+    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
+    qx::procmodel::RevokeClasses();
+    qx::afx::DestroyAllWindows();
+    qx::afx::Agent().Reset();
+    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+  }
+  CQXProcessTreeCtrl& Tree() {
+    CComPtr<IQXProcessDefMgr> mgr;
+    moduleMgr_->FindViewManager(view_, &mgr);
+    return static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p))->TreeView()->Tree();
+  }
+  HTREEITEM Find(const char* path) {
+    std::vector<std::string> names{"Process"};
+    for (const char* p = path; *p;) {
+      const char* slash = std::strchr(p, '/');
+      names.emplace_back(p, slash ? slash : p + std::strlen(p));
+      p = slash ? slash + 1 : p + std::strlen(p);
+    }
+    return qx::afx::FindTreeItem(Tree().m_hWnd, names);
+  }
+
+ private:
+  std::unique_ptr<qx::host::Host> host_;
+  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
+  ULONG module_ = 0;
+  ULONG view_ = 0;
+};
+
+// A box or dialog means the command stopped to ask or to refuse.
+bool Asked() {
+  for (const auto& e : qx::afx::Agent().Shown())
+    if (e.kind == qx::afx::ShownKind::MessageBox || e.kind == qx::afx::ShownKind::Dialog) return true;
+  return false;
+}
+
+CComPtr<IAPNode> LastRoot(IAPDocument* doc, IAPNode* root) {
+  int count = 0;
+  doc->GetNumChildren(root, &count);
+  CComPtr<IAPNode> last;
+  doc->GetChild(root, count - 1, &last);
+  return last;
+}
+
+void BM_CopyPaste(benchmark::State& state) {
+  Layout layout(qxbench::Size(1000));
+  IAPDocument* doc = layout.b.document();
+  Session session(doc);
+  CQXProcessTreeCtrl& tree = session.Tree();
+  for (auto _ : state) {
+    tree.OnCopy(session.Find("Asm"));
+    tree.OnPaste(session.Find(""));
+    state.PauseTiming();
+    if (tree.ClipboardNode() || Asked()) {
+      state.SkipWithError("the paste did not go through");
+      break;
+    }
+    doc->DeleteNodeFromProcess(LastRoot(doc, layout.b.root()));
+    state.ResumeTiming();
+  }
+}
+
+void BM_CopyPasteFloor(benchmark::State& state) {
+  Layout layout(qxbench::Size(1000));
+  IAPDocument* doc = layout.b.document();
+  Session session(doc);
+  for (auto _ : state) {
+    CComPtr<IAPNode> copy;
+    doc->CopyNode(layout.asmNode, &copy, 1);
+    doc->AddChild(layout.b.root(), copy);
+    state.PauseTiming();
+    doc->DeleteNodeFromProcess(copy);
+    state.ResumeTiming();
+  }
+}
+
+// The assembly moves between the holder and the root, always before the
+// operations that use it: nothing to confirm.
+void BM_CutPaste(benchmark::State& state) {
+  Layout layout(qxbench::Size(1000));
+  Session session(layout.b.document());
+  CQXProcessTreeCtrl& tree = session.Tree();
+  bool inHolder = false;
+  for (auto _ : state) {
+    tree.OnCut(session.Find(inHolder ? "Holder/Asm" : "Asm"));
+    if (inHolder)
+      tree.OnInsert(session.Find("Holder"), TRUE);
+    else
+      tree.OnPaste(session.Find("Holder"));
+    inHolder = !inHolder;
+    state.PauseTiming();
+    if (tree.ClipboardNode() || Asked()) {
+      state.SkipWithError("the paste did not go through");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+
+void BM_CutPasteFloor(benchmark::State& state) {
+  Layout layout(qxbench::Size(1000));
+  IAPDocument* doc = layout.b.document();
+  Session session(doc);
+  CQXProcessTreeCtrl& tree = session.Tree();
+  CComPtr<IAPElement> element;
+  layout.asmNode->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element));
+  bool inHolder = false;
+  for (auto _ : state) {
+    QXReferenceMap found;
+    tree.CollectReferences(element, 1, &found);
+    benchmark::DoNotOptimize(found.size());
+    doc->RemoveChild(inHolder ? layout.holder.p : layout.b.root(), layout.asmNode);
+    doc->AddChild(inHolder ? layout.b.root() : layout.holder.p, layout.asmNode);
+    inHolder = !inHolder;
+  }
+}
+
+BENCHMARK(BM_CopyPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPasteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutPasteFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Cut and copy: the slot's states, the questions before a held node is
+// lost, and what the fix-ups of a copy rebuild.
+#include "tree_fixture.h"
+
+namespace {
+
+constexpr const char* kLoses = "Continuing with this operation will cause \nloss of the previously cut item.";
+
+class TreeClipboardTest : public TreeEditTest {
+ protected:
+  void SetUp() override {
+    TreeEditTest::SetUp();
+    // Process: Asm (Base (Face, Hole [A on Face; DRF "A", DRF "A|B"]),
+    //   Sub (Deep (Deep Face)), Mount: Pin on Hole, Check in a group),
+    //   Cover (Pin [B])
+    asmNode = b.Assembly(nullptr, "Asm");
+    base = b.Part(asmNode, "Base");
+    face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    CComPtr<IAPDatum> da = b.Datum(base, "A", {face});
+    CComPtr<IAPDatum> db = b.Datum(base, "B", {hole});
+    drfA = b.Drf(base, "A", {da});
+    drfAb = b.Drf(base, "A|B", {da}, {db});
+    holePosition = b.GdtTolerance(hole, "Position", 10, 0.1, drfAb);
+    sub = b.Assembly(asmNode, "Sub");
+    deep = b.Part(sub, "Deep");
+    CComPtr<IAPNode> deepFace = b.Plane(deep, "Deep Face", {0, 0, 0}, {0, 0, 1}, 1, 1);
+    CComPtr<IAPDrf> deepDrf = b.Drf(deep, "D", {b.Datum(deep, "D", {deepFace})});
+    b.GdtTolerance(deepFace, "Flat", 6, 0.1, deepDrf);
+    cover = b.Part(nullptr, "Cover");
+    pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+    mount = b.AssemblyOperation(asmNode, "Mount");
+    b.Constraint(mount, 2, {pin}, {hole});
+    groupNode = b.Group(asmNode, "Checks");
+    check = b.Measurement(groupNode, "Check", AP_MEASURE_ZCOORD, {face}, {hole}, 0, 1);
+    custom = b.CustomOperation(asmNode, "Custom", 2);
+    Open();
+  }
+  CComPtr<IAPNode> asmNode, base, face, hole, sub, deep, cover, pin, mount, groupNode, check, custom;
+  CComPtr<IAPDrf> drfA, drfAb;
+  CComPtr<IAPTolerance> holePosition;
+};
+
+TEST_F(TreeClipboardTest, SlotFollowsCutsAndCopiesWithTheirQuestions) {
+  struct Step {
+    const char* what;
+    bool cut;             // else copy
+    const char* path;
+    int answer;           // to the question, when one is asked
+    bool asks;
+    const char* held;     // the node in the slot afterwards, "" for none
+    int copyFlag;
+  } steps[] = {
+      {"cut with an empty slot asks nothing", true, "Process/Cover", IDOK, false, "Cover", 0},
+      {"copy over a cut node asks; Cancel keeps it", false, "Process/Asm/Base", IDCANCEL, true, "Cover", 0},
+      {"copy over a cut node asks; OK replaces it", false, "Process/Asm/Base", IDOK, true, "Base", 1},
+      {"a second copy replaces the first silently", false, "Process/Asm/Sub", IDOK, false, "Sub", 1},
+      {"cut over a copy asks; Cancel changes nothing", true, "Process/Asm/Mount", IDCANCEL, true, "Sub", 1},
+      {"cut over a copy asks; OK cuts", true, "Process/Asm/Mount", IDOK, true, "Mount", 0},
+  };
+  for (const Step& s : steps) {
+    HTREEITEM item = Find(s.path);
+    ASSERT_TRUE(item) << s.what;
+    qx::afx::Agent().ClearShown();
+    if (s.asks) qx::afx::Agent().AnswerMessageBox(s.answer);
+    EXPECT_TRUE(s.cut ? Tree().OnCut(item) : Tree().OnCopy(item)) << s.what;
+    auto boxes = Boxes();
+    if (s.asks) {
+      ASSERT_EQ(boxes.size(), 1u) << s.what;
+      EXPECT_EQ(boxes[0].text, kLoses);
+      EXPECT_EQ(boxes[0].caption, "Second Cut Before Paste");
+      EXPECT_EQ(boxes[0].flags, 0x2031u);
+    } else {
+      EXPECT_TRUE(boxes.empty()) << s.what;
+    }
+    EXPECT_EQ(NameOf(Tree().ClipboardNode()), s.held) << s.what;
+    EXPECT_EQ(Tree().CopyFlag(), s.copyFlag) << s.what;
+  }
+  // The cut nodes left the document; the copies' sources stayed.
+  EXPECT_EQ(Children(b.root()), "Asm");
+  EXPECT_EQ(Children(asmNode), "Base,Sub,Checks,Custom");
+  EXPECT_FALSE(Find("Process/Asm/Mount"));
+}
+
+TEST_F(TreeClipboardTest, RootHasNoParentToCutOrCopyFrom) {
+  EXPECT_FALSE(Tree().OnCut(Find("Process")));
+  EXPECT_FALSE(Tree().OnCopy(Find("Process")));
+  EXPECT_FALSE(Tree().ClipboardNode());
+  EXPECT_FALSE(Tree().ClipboardParent());
+}
+
+TEST_F(TreeClipboardTest, FailedDetachLeavesTheSlotAsItWas) {
+  qx::procmodel::InjectFault("IAPDocument::RemoveChild", 1, E_FAIL);
+  EXPECT_FALSE(Tree().OnCut(Find("Process/Cover")));
+  EXPECT_FALSE(Tree().ClipboardNode()) << "an attached node must not wait for a paste";
+  EXPECT_TRUE(Find("Process/Cover"));
+  qx::procmodel::InjectFault("IAPDocument::CopyNode", 1, E_FAIL);
+  EXPECT_FALSE(Tree().OnCopy(Find("Process/Cover")));
+  EXPECT_FALSE(Tree().ClipboardNode());
+  EXPECT_EQ(Tree().CopyFlag(), 0);
+}
+
+TEST_F(TreeClipboardTest, CopiedAssemblyPointsTolerancesAtItsOwnDrfsAtEveryDepth) {
+  // The hole's frame is composite, its lower segment on the first DRF.
+  CComPtr<IAPGdtTolerance2> composite = As<IAPGdtTolerance2>(holePosition.p);
+  ASSERT_EQ(S_OK, composite->SetCompositeType(3));
+  ASSERT_EQ(S_OK, composite->SetLowerDrf(drfA));
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
+  CComPtr<IAPNode> copy = Tree().ClipboardNode();
+  CComPtr<IAPNode> copyBase = Child(copy, "Base"), copyDeep = Child(Child(copy, "Sub"), "Deep");
+  auto drfOf = [&](IAPNode* part, int index) {
+    CComPtr<IAPDrf> drf;
+    As<IAPPart>(part)->GetDrf(index, &drf);
+    return drf;
+  };
+  CComPtr<IAPTolerance> tol;
+  As<IAPFeature>(Child(copyBase, "Hole").p)->GetTolerance(0, &tol);
+  CComPtr<IAPDrf> upper, lower;
+  As<IAPGdtTolerance>(tol.p)->GetDrf(&upper);
+  As<IAPGdtTolerance2>(tol.p)->GetLowerDrf(&lower);
+  EXPECT_EQ(upper.p, drfOf(copyBase, 1).p);
+  EXPECT_EQ(lower.p, drfOf(copyBase, 0).p);
+  tol = nullptr;
+  upper = nullptr;
+  As<IAPFeature>(Child(copyDeep, "Deep Face").p)->GetTolerance(0, &tol);
+  As<IAPGdtTolerance>(tol.p)->GetDrf(&upper);
+  EXPECT_EQ(upper.p, drfOf(copyDeep, 0).p) << "a part in a sub-assembly";
+  // A single feature's copy keeps the source part's DRFs.
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm/Base/Hole")));
+  tol = nullptr;
+  upper = nullptr;
+  As<IAPFeature>(Tree().ClipboardNode())->GetTolerance(0, &tol);
+  As<IAPGdtTolerance>(tol.p)->GetDrf(&upper);
+  EXPECT_EQ(upper.p, drfAb.p);
+}
+
+TEST_F(TreeClipboardTest, CopiedOperationGetsItsConstraintsRebuilt) {
+  CComPtr<IAPNode> kinematic = b.KinematicOperation(asmNode, "Slide");
+  CComPtr<IAPConstraint> k = b.KinematicConstraint(kinematic, 4, 2.5, 60, pin, hole);
+  ASSERT_EQ(S_OK, k->SetValue(0.0));
+  CComPtr<IAPConstraint> two = b.Constraint(kinematic, 3, {face, pin}, {hole});
+  ASSERT_EQ(S_OK, two->SetValue(1.5));
+  HTREEITEM item = Find("Process/Asm/Slide");
+  ASSERT_TRUE(item);
+  qx::procmodel::InjectFault("IAPConstraint::GetConstraintType", 2, E_FAIL);
+  ASSERT_TRUE(Tree().OnCopy(item));
+  CComPtr<IAPNode> copy = Tree().ClipboardNode();
+  EXPECT_EQ(Constraints(copy), "Cover/Pin>Base/Hole,Base/Face>Base/Hole") << "first object feature only";
+  CComPtr<IAPConstraint> c0, c1;
+  As<IAPOperation>(copy.p)->GetConstraint(0, &c0);
+  As<IAPOperation>(copy.p)->GetConstraint(1, &c1);
+  long set = 1;
+  c0->IsValueSet(&set);
+  EXPECT_EQ(set, 0) << "a value of 0 is not carried";
+  int type = 0, kinematicType = 0, weight = 0;
+  double value = 0, dimension = 0;
+  As<IAPConstraint2>(c0.p)->GetKinematicType(&kinematicType);
+  As<IAPConstraint2>(c0.p)->GetDimension(&dimension);
+  As<IAPConstraint2>(c0.p)->GetWeight(&weight);
+  EXPECT_EQ(kinematicType, 4);
+  EXPECT_EQ(dimension, 2.5);
+  EXPECT_EQ(weight, 60);
+  c1->GetConstraintType(&type);
+  c1->GetValue(&value);
+  EXPECT_EQ(type, 4) << "an unreadable type becomes 4";
+  EXPECT_EQ(value, 1.5);
+}
+
+TEST_F(TreeClipboardTest, CopiedCustomOperationKeepsReferencesAndValues) {
+  CComPtr<IAPCustomOperation> c = As<IAPCustomOperation>(custom.p);
+  ASSERT_EQ(S_OK, c->SetReference("hole", El(hole)));
+  ASSERT_EQ(S_OK, As<IAPCustomOperation4>(custom.p)->SetReference("scope", El(asmNode)));
+  const std::string longKey(300, 'k');
+  ASSERT_EQ(S_OK, c->AddValue(longKey.c_str(), "label", std::string(400, 'v').c_str()));
+  qx::procmodel::Journal::Enable(true);
+  qx::procmodel::Journal::Clear();
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm/Custom")));
+  const std::string journal = qx::procmodel::Journal::Text();
+  qx::procmodel::Journal::Enable(false);
+  CComPtr<IAPCustomOperation> copy = As<IAPCustomOperation>(Tree().ClipboardNode());
+  int references = 0;
+  copy->GetNumReferences(&references);
+  EXPECT_EQ(references, 2);
+  EXPECT_NE(journal.find("IAPCustomOperation4::SetReference(\"scope\""), std::string::npos) << journal;
+  char key[512], label[512], value[512];
+  ASSERT_EQ(S_OK, copy->GetValue(0, key, label, value, sizeof key));
+  EXPECT_EQ(std::string(key), longKey) << "kept whole";
+  EXPECT_EQ(std::string(value), std::string(400, 'v'));
+}
+
+TEST_F(TreeClipboardTest, CopiedGroupNodeRebuildsItsMeasurements) {
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm/Checks")));
+  EXPECT_EQ(Constraints(Child(Tree().ClipboardNode(), "Check")), "Base/Face>Base/Hole");
+}
+
+TEST_F(TreeClipboardTest, CopiedAssemblyRecordsItsOperationsInWalkOrder) {
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm")));
+  std::vector<std::string> names;
+  for (const auto& op : Tree().SourceOperations()) names.push_back(NameOf(op));
+  EXPECT_EQ(names, (std::vector<std::string>{"Mount", "Check", "Custom"}));
+  EXPECT_EQ(Constraints(Child(Tree().ClipboardNode(), "Mount")), "") << "rebuilt at the paste";
+}
+
+}  // namespace

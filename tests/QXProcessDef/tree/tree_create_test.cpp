@@ -1,0 +1,86 @@
+// Node creation: default names from the part counter, creations that
+// find nothing to create under, and the creation sheets.
+#include "tree_fixture.h"
+
+namespace {
+
+class TreeCreateTest : public TreeEditTest {
+ protected:
+  void SetUp() override {
+    TreeEditTest::SetUp();
+    asmA = b.Assembly(nullptr, "A");
+    b.Part(nullptr, "Lone");
+  }
+  CComPtr<IAPNode> asmA;
+};
+
+TEST_F(TreeCreateTest, PartCounterNamesPartsAndAdvancesOnFixturesToo) {
+  Open();
+  struct Step {
+    bool fixture;
+    const char* expected;
+  } steps[] = {{false, "Part0"}, {true, "Fixture"}, {false, "Part2"}, {true, "Fixture_1"}, {false, "Part4"}};
+  std::string children;
+  for (const Step& s : steps) {
+    HTREEITEM item = Find("Process/A");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(s.fixture ? Tree().OnNewFixture(item) : Tree().OnNewPart(item));
+    children += (children.empty() ? "" : ",") + std::string(s.expected);
+    EXPECT_EQ(Children(asmA), children);
+    EXPECT_TRUE(Find(std::string("Process/A/") + s.expected)) << s.expected << ": the notification adds the item";
+  }
+  EXPECT_TRUE(Boxes().empty());
+  // A second fixture was really made a fixture, and the counter survives deletes.
+  long fixture = 0;
+  As<IAPPart2>(Child(asmA, "Fixture_1").p)->IsFixture(&fixture);
+  EXPECT_EQ(fixture, 1);
+  ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(Child(asmA, "Part0")));
+  Tree().OnNewPart(Find("Process/A"));
+  EXPECT_TRUE(Child(asmA, "Part5"));
+}
+
+TEST_F(TreeCreateTest, NothingToCreateUnderStillAdvancesTheCounter) {
+  Open();
+  EXPECT_TRUE(Tree().OnNewPart(nullptr));
+  EXPECT_EQ(Tree().PartCounter(), 1);
+  IAPElement* made = reinterpret_cast<IAPElement*>(1);
+  EXPECT_EQ(Tree().CreatePartNode("X", nullptr, &made, FALSE), nullptr);
+  EXPECT_EQ(made, reinterpret_cast<IAPElement*>(1)) << "left untouched";
+  EXPECT_FALSE(Tree().CreateAssemblyNode("X", nullptr, &made));
+  EXPECT_FALSE(Tree().OnCreateNode(50, nullptr, FALSE));
+  EXPECT_TRUE(sheets.empty());
+}
+
+TEST_F(TreeCreateTest, CreatePartNodeAnswersTheNewItemAndTheElement) {
+  Open();
+  IAPElement* made = nullptr;
+  HTREEITEM item = Tree().CreatePartNode("Bolt", Find("Process/A"), &made, FALSE);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(NameOf(made), "Bolt");
+  EXPECT_EQ(item, Find("Process/A/Bolt"));
+  // A fixture takes its own name whatever is passed.
+  Tree().CreatePartNode("Ignored", Find("Process/A"), &made, TRUE);
+  EXPECT_EQ(NameOf(made), "Fixture");
+}
+
+TEST_F(TreeCreateTest, AssemblyAndGroupNodeGoUnderTheItemsElement) {
+  Open();
+  IAPElement* made = nullptr;
+  ASSERT_TRUE(Tree().CreateAssemblyNode("Sub", Find("Process/A"), &made));
+  EXPECT_TRUE(As<IAPAssembly>(made));
+  ASSERT_TRUE(Tree().CreateGroupNode("Checks", Find("Process/A"), &made));
+  EXPECT_TRUE(As<IAPGroupNode>(made));
+  EXPECT_EQ(Children(asmA), "Sub,Checks");
+}
+
+TEST_F(TreeCreateTest, CreateNodeOpensTheSheetOfItsTypeInCreateMode) {
+  Open();
+  ASSERT_TRUE(Tree().OnCreateNode(1, Find("Process/A"), TRUE));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].sheet, "CAssemblyDialog");
+  EXPECT_EQ(sheets[0].mode, 1);
+  EXPECT_EQ(sheets[0].element, nullptr);
+  EXPECT_EQ(sheets[0].parent, El(asmA));
+}
+
+}  // namespace

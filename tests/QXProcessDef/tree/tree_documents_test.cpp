@@ -1,0 +1,195 @@
+// Import, export and update of process documents: the file dialogs, the
+// second document's first root, the difference listing, and what each
+// refusal or failure leaves behind.
+#include <cstdio>
+#include <filesystem>
+
+#include "tree_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TreeDocumentsTest : public TreeEditTest {
+ protected:
+  void SetUp() override {
+    TreeEditTest::SetUp();
+    dir = fs::temp_directory_path() / ("qx_tree_docs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    asmNode = b.Assembly(nullptr, "Asm");
+    base = b.Part(asmNode, "Base");
+    hole = b.Hole(base, "Hole", {0, 0, 0}, {0, 0, -1}, 1, 5);
+    cover = b.Part(asmNode, "Cover");
+    pin = b.Pin(cover, "Pin", {0, 0, 0}, {0, 0, 1}, 0.9, 5);
+    mount = b.AssemblyOperation(asmNode, "Mount");
+    b.Constraint(mount, 2, {pin}, {hole});
+    Open();
+  }
+  void TearDown() override {
+    qx::procmodel::Journal::Enable(false);
+    TreeEditTest::TearDown();
+    fs::remove_all(dir);
+  }
+  // A second document like the assembly, whose Mount differs and which
+  // brings a new measurement and a new custom operation; two extra roots.
+  std::string WriteUpdate() {
+    qx::procmodel::Builder other("Asm");
+    CComPtr<IAPNode> ob = other.Part(nullptr, "Base");
+    CComPtr<IAPNode> oh = other.Hole(ob, "Hole", {0, 0, 0}, {0, 0, -1}, 1, 5);
+    CComPtr<IAPNode> oc = other.Part(nullptr, "Cover");
+    CComPtr<IAPNode> op = other.Pin(oc, "Pin", {0, 0, 0}, {0, 0, 1}, 0.9, 5);
+    CComPtr<IAPNode> om = other.AssemblyOperation(nullptr, "Mount");
+    other.Constraint(om, 3, {op}, {oh});
+    other.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {op}, {oh}, 0, 1);
+    other.CustomOperation(nullptr, "Probe", 1);
+    AddRoot(other, "Second Root");
+    AddRoot(other, "Third Root");
+    const std::string path = (dir / "update.pdo").string();
+    EXPECT_EQ(S_OK, other.document()->Save(path.c_str()));
+    return path;
+  }
+  static void AddRoot(qx::procmodel::Builder& other, const char* name) {
+    CComPtr<IAPNode> root;
+    other.document()->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&root));
+    As<IAPElement>(root.p)->SetName(name);
+    other.document()->AddChild(nullptr, root);
+  }
+  std::string Journal() { return qx::procmodel::Journal::Text(); }
+  fs::path dir;
+  CComPtr<IAPNode> asmNode, base, hole, cover, pin, mount;
+  ConfirmationWatch watch;
+};
+
+TEST_F(TreeDocumentsTest, CancelledFileDialogsChangeNothing) {
+  for (int command : {32818, 33022, 33023}) {
+    qx::afx::Agent().AnswerFileDialog(std::nullopt);
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+    Tree().DispatchCommand(Find("Process/Asm"), static_cast<UINT>(command));
+    const std::string journal = Journal();
+    qx::procmodel::Journal::Enable(false);
+    EXPECT_EQ(journal.find("IAPDocument::OpenDocument"), std::string::npos) << command;
+    EXPECT_EQ(journal.find("ExportNode"), std::string::npos) << command;
+    EXPECT_TRUE(Boxes().empty()) << command;
+  }
+  EXPECT_EQ(Children(asmNode), "Base,Cover,Mount");
+  // Import and update open; export saves under the element's name.
+  std::vector<std::string> dialogs;
+  for (const auto& e : qx::afx::Agent().Shown())
+    if (e.kind == qx::afx::ShownKind::FileDialog)
+      dialogs.push_back(e.caption + "|" + e.lines.at(0) + "|" + e.lines.at(1) + "|" + std::to_string(e.flags));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"Open||Process Document (*.pdo)|*.pdo|||6",
+                                               "Save As|Asm|Process Document (*.pdo)|*.pdo|||6",
+                                               "Open||Process Document (*.pdo)|*.pdo|||6"}));
+}
+
+TEST_F(TreeDocumentsTest, ImportGraftsOnlyTheFirstRoot) {
+  const std::string path = WriteUpdate();
+  qx::afx::Agent().AnswerFileDialog(path);
+  EXPECT_TRUE(Tree().OnImportDocument(Find("Process/Asm")));
+  EXPECT_EQ(Children(asmNode), "Base,Cover,Mount,Asm");
+  EXPECT_TRUE(Find("Process/Asm/Asm/Mount"));
+  EXPECT_EQ(Children(b.root()), "Asm");
+  EXPECT_TRUE(Boxes().empty());
+  // A file that will not open changes nothing.
+  qx::afx::Agent().AnswerFileDialog((dir / "missing.pdo").string());
+  EXPECT_FALSE(Tree().OnImportDocument(Find("Process/Asm")));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not open the requested PDO document."});
+  EXPECT_EQ(Children(asmNode), "Base,Cover,Mount,Asm");
+}
+
+TEST_F(TreeDocumentsTest, ExportWarnsOfTheSearchPathAndStillWrites) {
+  const std::string path = (dir / "out.pdo").string();
+  qx::afx::Agent().AnswerFileDialog(path);
+  qx::procmodel::InjectFault("IAPDocument::SetAssemblyDirectory", 1, E_FAIL);
+  EXPECT_TRUE(Tree().OnExportDocument(Find("Process/Asm")));
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Unable to save the search path.");
+  EXPECT_EQ(boxes[0].caption, "Warning");
+  ASSERT_TRUE(fs::exists(path));
+  CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+  ASSERT_EQ(S_OK, back->OpenDocument(path.c_str()));
+  qx::afx::Agent().ClearShown();
+  qx::procmodel::InjectFault("IAPDocument2::ExportNode", 1, E_FAIL);
+  qx::afx::Agent().AnswerFileDialog(path);
+  EXPECT_FALSE(Tree().OnExportDocument(Find("Process/Asm")));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not export the requested PDO document."});
+}
+
+TEST_F(TreeDocumentsTest, UpdateListsEachPairAndMarksWhatItBringsIn) {
+  const std::string path = WriteUpdate();
+  watch.Start();
+  watch.Answer(IDOK);
+  qx::afx::Agent().AnswerFileDialog(path);
+  // The listing in its own order.
+  std::vector<std::string> lines;
+  qx::afx::Agent().SetPrompt([&](const qx::afx::ShownEvent& e) {
+    if (e.kind != qx::afx::ShownKind::Dialog || e.caption != "Are you sure?") return;
+    auto* box = static_cast<CListBox*>(CWnd::FromHandle(qx::afx::FindControl(e.hwnd, 412)));
+    CString text;
+    for (int i = 0; box && i < box->GetCount(); ++i) {
+      box->GetText(i, text);
+      lines.emplace_back(text.GetString());
+    }
+  });
+  EXPECT_TRUE(Tree().OnUpdateFromDocument(Find("Process/Asm")));
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(lines[0].rfind("Asy Op:  ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("      ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1][6], ' ');
+  EXPECT_EQ(lines[2], std::string(50, '*'));
+  struct Expect {
+    const char* name;
+    int image;
+  } expected[] = {{"Gap", 32}, {"Probe", 35}};
+  for (const Expect& e : expected) {
+    CComPtr<IAPNode> node = Child(asmNode, e.name);
+    ASSERT_TRUE(node) << e.name;
+    long active = 1, marked = 0;
+    if (CComPtr<IAPOperation3> op = As<IAPOperation3>(node.p)) {
+      op->GetActive(&active);
+      op->GetUpdateMark(&marked);
+      EXPECT_EQ(marked, 1) << e.name;
+    } else {
+      As<IAPCustomOperation2>(node.p)->GetActive(&active);
+    }
+    EXPECT_EQ(active, 0) << e.name;
+    HTREEITEM item = Find(std::string("Process/Asm/") + e.name);
+    ASSERT_TRUE(item) << e.name;
+    int image = -1, selected = -1;
+    Tree().GetItemImage(item, image, selected);
+    EXPECT_EQ(image, e.image) << e.name;
+  }
+}
+
+TEST_F(TreeDocumentsTest, UpdateEndsTheComparisonOnEveryWayOut) {
+  const std::string path = WriteUpdate();
+  struct Case {
+    const char* what;
+    const char* fault;  // "" for none
+    int answer;
+    BOOL result;
+  } cases[] = {
+      {"Cancel at the listing", "", IDCANCEL, FALSE},
+      {"a label that cannot be read", "IAPDocument2::GetNodeLabel", IDOK, FALSE},
+  };
+  for (const Case& c : cases) {
+    qx::afx::Agent().Reset();
+    watch.Start();
+    watch.Answer(c.answer);
+    qx::afx::Agent().AnswerFileDialog(path);
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+    if (*c.fault) qx::procmodel::InjectFault(c.fault, 1, E_FAIL);
+    EXPECT_EQ(Tree().OnUpdateFromDocument(Find("Process/Asm")), c.result) << c.what;
+    qx::procmodel::ClearFaults();
+    const std::string journal = Journal();
+    qx::procmodel::Journal::Enable(false);
+    EXPECT_NE(journal.find("IAPDocument2::CancelUpdate"), std::string::npos) << c.what;
+    EXPECT_EQ(journal.find("IAPDocument2::ImportForUpdate"), std::string::npos) << c.what;
+    EXPECT_EQ(Children(asmNode), "Base,Cover,Mount") << c.what;
+  }
+}
+
+}  // namespace

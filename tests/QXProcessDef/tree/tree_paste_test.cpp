@@ -1,0 +1,229 @@
+// Paste and insert: where the node goes, the refusals, the three judgments
+// of the references a new position would break, and what each failure
+// leaves in the slot and the document.
+#include <algorithm>
+
+#include "tree_fixture.h"
+
+namespace {
+
+class TreePasteTest : public TreeEditTest {
+ protected:
+  void SetUp() override {
+    TreeEditTest::SetUp();
+    // Process: Asm (Base (Face [datum A], Hole), Sub, Mount: Pin on Hole,
+    //   Checks (group node)), Cover (Pin, Tip: point with a size), Empty
+    asmNode = b.Assembly(nullptr, "Asm");
+    base = b.Part(asmNode, "Base");
+    face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    datumA = b.Datum(base, "A", {face});
+    sub = b.Assembly(asmNode, "Sub");
+    mount = b.AssemblyOperation(asmNode, "Mount");
+    b.Constraint(mount, 2, {pin = b.Pin(cover = b.Part(nullptr, "Cover"), "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5)},
+                 {hole});
+    b.Group(asmNode, "Checks");
+    tip = b.Point(cover, "Tip", {0, 0, 9}, {0, 0, 1});
+    b.SizeTolerance(tip, "Tip Size", 0.1, 0.2);
+    empty = b.Assembly(nullptr, "Empty");
+    Open();
+    watch.Start();
+  }
+  void TearDown() override {
+    qx::procmodel::Journal::Enable(false);
+    TreeEditTest::TearDown();
+  }
+  bool Cut(const std::string& path) { return Tree().OnCut(Find(path)); }
+  std::string Journal() { return qx::procmodel::Journal::Text(); }
+  void Record() {
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+  }
+  CComPtr<IAPNode> asmNode, base, face, hole, sub, mount, cover, pin, tip, empty;
+  CComPtr<IAPDatum> datumA;
+  ConfirmationWatch watch;
+};
+
+TEST_F(TreePasteTest, PasteAndInsertPlaceTheNodeAndEmptyTheSlot) {
+  struct Case {
+    const char* what;
+    int command;  // 0 paste, 1 before, 2 after
+    const char* target;
+    const char* parentPath;
+    IAPNode* parent;
+    const char* order;
+  } cases[] = {
+      {"paste appends after the last child", 0, "Process/Asm", "Process/Asm", asmNode.p, "Base,Sub,Mount,Checks,Sub2"},
+      {"paste into an empty node", 0, "Process/Empty", "Process/Empty", empty.p, "Sub2"},
+      {"before the first child", 1, "Process/Asm/Base", "Process/Asm", asmNode.p, "Sub2,Base,Sub,Mount,Checks"},
+      {"after the last child", 2, "Process/Asm/Checks", "Process/Asm", asmNode.p, "Base,Sub,Mount,Checks,Sub2"},
+      {"after a middle child", 2, "Process/Asm/Sub", "Process/Asm", asmNode.p, "Base,Sub,Sub2,Mount,Checks"},
+  };
+  for (const Case& c : cases) {
+    CComPtr<IAPNode> made = b.Assembly(nullptr, "Sub2");
+    ASSERT_TRUE(Cut("Process/Sub2")) << c.what;
+    qx::afx::Agent().ClearShown();
+    Record();
+    HTREEITEM item = Find(c.target);
+    EXPECT_TRUE(c.command == 0 ? Tree().OnPaste(item) : Tree().OnInsert(item, c.command == 2)) << c.what;
+    EXPECT_EQ(Children(c.parent), c.order) << c.what;
+    EXPECT_FALSE(Tree().ClipboardNode()) << c.what;
+    EXPECT_TRUE(Boxes().empty()) << c.what;
+    EXPECT_EQ(Journal().find("IAPDocument::CreateProcessElement"), std::string::npos)
+        << c.what << ": no placeholder";
+    if (c.command == 1) {
+      EXPECT_NE(Journal().find("IAPDocument::InsertChild(\"Asm\", \"Sub2\", -1)"), std::string::npos) << Journal();
+    }
+    EXPECT_TRUE(Find(std::string(c.parentPath) + "/Sub2")) << c.what << ": the item follows the document";
+    b.document()->DeleteNodeFromProcess(made);
+  }
+  // Nothing left to paste a second time.
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm")));
+  EXPECT_EQ(Children(asmNode), "Base,Sub,Mount,Checks");
+}
+
+TEST_F(TreePasteTest, RefusedChildStaysInTheSlotUnderItsNewName) {
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/Asm/Base/Hole")));
+  qx::afx::Agent().ClearShown();
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm")));
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Warning");
+  EXPECT_EQ(boxes[0].text, "Cannot add Hole. A Feature cannot be a child of a Assembly ");
+  EXPECT_TRUE(Tree().ClipboardNode());
+  EXPECT_EQ(Tree().CopyFlag(), 1) << "still a copy";
+  EXPECT_TRUE(Tree().RejectedNodes().empty()) << "the slot's node is no refused node of the document";
+  // Under a part of the same name it is placed under the next free name.
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm/Base")));
+  EXPECT_EQ(Children(base), "Face,Hole,Hole_1");
+  // Insert next to the root finds no parent.
+  ASSERT_TRUE(Cut("Process/Empty"));
+  EXPECT_FALSE(Tree().PasteInto(nullptr, El(b.root()), TRUE));
+  EXPECT_TRUE(Tree().ClipboardNode());
+}
+
+TEST_F(TreePasteTest, DatumsFollowTheirFeatureOnlyUnderItsOwnPart) {
+  ASSERT_TRUE(Cut("Process/Asm/Base/Face"));
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm/Base")));
+  EXPECT_TRUE(watch.shown.empty()) << "back under its own part";
+  ASSERT_TRUE(Cut("Process/Asm/Base/Face"));
+  watch.Answer(IDOK);
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Cover")));
+  ASSERT_EQ(watch.shown.size(), 1u);
+  EXPECT_EQ(watch.shown[0], std::vector<std::string>{"A"});
+  int features = -1;
+  datumA->GetNumFeatures(&features);
+  EXPECT_EQ(features, 0) << "the datum lost the feature";
+  EXPECT_EQ(Children(cover), "Pin,Tip,Face");
+}
+
+TEST_F(TreePasteTest, ConstraintsJudgedFromTheNearestPartOrAssemblyBeforeTheOperations) {
+  ASSERT_TRUE(Cut("Process/Cover"));
+  // After the operation: the anchor is Sub, before Mount.
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Mount"), TRUE));
+  EXPECT_TRUE(watch.shown.empty());
+  EXPECT_EQ(Children(asmNode), "Base,Sub,Mount,Cover,Checks");
+  // After the group node: Mount would use a pin that comes after it.
+  ASSERT_TRUE(Cut("Process/Asm/Cover"));
+  watch.Answer(IDCANCEL);
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Checks"), TRUE));
+  ASSERT_EQ(watch.shown.size(), 1u);
+  EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Asm:Mount"});
+  EXPECT_TRUE(Tree().ClipboardNode()) << "declined: slot and document unchanged";
+  EXPECT_EQ(Constraints(mount), "Cover/Pin>Base/Hole");
+  watch.Answer(IDOK);
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Checks"), TRUE));
+  EXPECT_EQ(Constraints(mount), "");
+  EXPECT_EQ(Children(asmNode), "Base,Sub,Mount,Checks,Cover");
+}
+
+TEST_F(TreePasteTest, PastedOperationNeedsItsFeaturesBeforeThePosition) {
+  ASSERT_TRUE(Cut("Process/Asm/Mount"));
+  watch.Answer(IDCANCEL);
+  // Before the base: neither the hole inside it nor the cover's pin precede.
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Base"), FALSE));
+  ASSERT_EQ(watch.shown.size(), 1u);
+  std::vector<std::string> lines = watch.shown[0];
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Process:Asm:Base:Hole", "Process:Cover:Pin"}));
+  // After the base its hole comes first; the pin still does not.
+  watch.shown.clear();
+  watch.Answer(IDCANCEL);
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Base"), TRUE));
+  ASSERT_EQ(watch.shown.size(), 1u);
+  EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Cover:Pin"});
+  // After the cover everything it uses comes first.
+  watch.shown.clear();
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Cover"), TRUE));
+  EXPECT_TRUE(watch.shown.empty());
+  EXPECT_EQ(Children(b.root()), "Asm,Cover,Mount,Empty");
+  EXPECT_EQ(Constraints(mount), "Cover/Pin>Base/Hole");
+}
+
+// A constraint listed once per feature is removed once, and leaves no
+// trace that a later search would stumble on.
+TEST_F(TreePasteTest, ConfirmedRemovalTakesEachConstraintAsAWhole) {
+  ASSERT_TRUE(Cut("Process/Asm/Mount"));
+  watch.Answer(IDOK);
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Base"), FALSE));
+  EXPECT_EQ(Children(asmNode), "Mount,Base,Sub,Checks");
+  EXPECT_EQ(Constraints(mount), "");
+  EXPECT_FALSE(Tree().ClipboardNode());
+  ASSERT_TRUE(Cut("Process/Cover"));
+  qx::afx::Agent().ClearShown();
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm")));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Children(asmNode), "Mount,Base,Sub,Checks,Cover");
+}
+
+TEST_F(TreePasteTest, PointFeatureLosesItsTolerancesOnlyUnderAFeature) {
+  ASSERT_TRUE(Cut("Process/Cover/Tip"));
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm/Base")));
+  int tolerances = 0;
+  As<IAPFeature>(tip.p)->GetNumTolerances(&tolerances);
+  EXPECT_EQ(tolerances, 1);
+  ASSERT_TRUE(Cut("Process/Asm/Base/Tip"));
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/Asm/Base/Face")));
+  As<IAPFeature>(tip.p)->GetNumTolerances(&tolerances);
+  EXPECT_EQ(tolerances, 0);
+  EXPECT_EQ(Path(tip), "Face/Tip");
+}
+
+TEST_F(TreePasteTest, FaultsLeaveTheNodeInTheSlot) {
+  struct Case {
+    const char* method;
+    int nth;
+    BOOL result;
+    const char* box;  // "" for none
+  } cases[] = {
+      {"IAPElement::GetNumDependents", 1, FALSE, "Validation failured on paste/insert information."},
+      {"IAPConstraint::GetOperation", 1, FALSE, "Validation failured on paste/insert information."},
+      {"IAPOperation::RemoveConstraint", 1, FALSE, ""},
+      // Read by the search, then the list, then the removal.
+      {"IAPConstraint::GetOperation", 3, FALSE, ""},
+      {"IAPNode::FindChild", 1, FALSE, ""},
+      {"IAPDocument::InsertChild", 1, FALSE, ""},
+  };
+  ASSERT_TRUE(Cut("Process/Cover"));
+  for (const Case& c : cases) {
+    qx::afx::Agent().ClearShown();
+    watch.Answer(IDOK);
+    qx::procmodel::InjectFault(c.method, c.nth, E_FAIL);
+    EXPECT_EQ(Tree().PasteInto(Find("Process/Asm"), El(Child(asmNode, "Checks")), TRUE), c.result) << c.method;
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(NameOf(Tree().ClipboardNode()), "Cover") << c.method;
+    EXPECT_EQ(Children(asmNode), "Base,Sub,Mount,Checks") << c.method;
+    auto boxes = Boxes();
+    if (*c.box) {
+      ASSERT_EQ(boxes.size(), 1u) << c.method;
+      EXPECT_EQ(boxes[0].text, c.box);
+      EXPECT_EQ(boxes[0].caption, "Error");
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.method << ": " << boxes[0].text;
+    }
+    qx::afx::Agent().Reset();
+    watch.Start();
+  }
+}
+
+}  // namespace
