@@ -158,30 +158,77 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   const std::vector<CComPtr<IAPElement>>& IndividualSelection() const { return m_individualSelection; }
 
   // --- Document preferences and stored settings ---
+  // Opens a new modeless "Process Document Preferences" sheet at the page
+  // (0 General to 5 Point Cloud). E_FAIL without a process view.
   HRESULT ShowDocumentPreferences(int page);
   BOOL GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc, float* mcAmplitude,
                           LONG* animateMc, LONG* showStatusBar, float* hlAmplitude, int* hlCycles,
                           LONG* sbsShowsProblems, int* hlSteps) const;
+  // The eleven values in the getter's order; unchecked (the Simulation
+  // page keeps them in range).
+  BOOL SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcSimulations, LONG hlmWithMc, float mcAmplitude,
+                          LONG animateMc, LONG showStatusBar, float hlAmplitude, int hlCycles, LONG sbsShowsProblems,
+                          int hlSteps);
   HRESULT GetMscWithMcFlag(LONG* flag) const;
   HRESULT GetExtremeSimulationFlag(LONG* flag) const;
   HRESULT GetProcessRptSigmaLevel(LONG* level) const;
   HRESULT GetToleranceSigmaLevel(LONG* level) const;
+  void SetMscWithMcFlag(LONG flag) { m_mscWithMc = flag; }
+  void SetExtremeSimulationFlag(LONG flag) { m_extremeSimulation = flag; }
+  void SetProcessRptSigmaLevel(LONG level) { m_processRptSigmaLevel = level; }
+  void SetToleranceSigmaLevel(LONG level) { m_toleranceSigmaLevel = level; }
+  // 0 geometric tolerances, 1 statistical, 2 synchronized, 3 part-based
+  // correlated measurement data; stored as its data-source code.
+  int GlobalSimulationMode() const { return m_variationDataSourceChoice; }
+  void SetGlobalSimulationMode(int mode) { m_variationDataSourceChoice = mode; }
   BOOL GetDefaultReportKinds(int** kinds, int* count);
   BOOL SetDefaultReportKinds(const int* kinds, int count);
   BOOL GetProcessAnnotationPrefs(int** prefs, int* count);
   BOOL SetProcessAnnotationPrefs(const int* prefs, int count);
   BOOL GetSpcXyzReportFlags(int* x, int* y, int* z) const;
   BOOL SetSpcXyzReportFlags(int x, int y, int z);
-  HRESULT GetReportDecimalPlaces(long* places);
-  HRESULT SetReportDecimalPlaces(long places);
+  // The settings kept on the process root, read and written at once. A
+  // document without a root reads the defaults (4 places, cutoff 1.0, 1.0
+  // MSC, offsets 0.1 and 1.0, no interference builds) and writes nothing.
+  HRESULT GetReportDecimalPlaces(int* places);
+  HRESULT SetReportDecimalPlaces(int places);
   HRESULT GetHlmCutoffPercent(double* percent);
   HRESULT SetHlmCutoffPercent(double percent);
-  HRESULT GetMscShownCount(long* count);
-  HRESULT SetMscShownCount(long count);
+  HRESULT GetMscShownCount(double* count);
+  HRESULT SetMscShownCount(double count);
   HRESULT GetAssemblyOffsetParams(double* offset, double* angle);
   HRESULT SetAssemblyOffsetParams(double offset, double angle);
   HRESULT GetAcceptInterferenceBuilds(long* accept);
   HRESULT SetAcceptInterferenceBuilds(long accept);
+  // Search paths in their stored form (each folder ending in a separator
+  // and ';').
+  const std::string& XmlSearchPath() const { return m_xmlSearchPath; }
+  void SetXmlSearchPath(const std::string& path) { m_xmlSearchPath = path; }
+  void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
+  // 0 ASME 1994, 1 ISO.
+  long GdtStandard() const { return m_draftingStandard; }
+  void SetGdtStandard(long standard) { m_draftingStandard = standard; }
+  long AnnotationLeaderLine() const { return m_leaderLine; }
+  long ShowMeasurementDescription() const { return m_measDescription; }
+  void SetAnnotationFlags(long leaderLine, long showDescription) {
+    m_leaderLine = leaderLine;
+    m_measDescription = showDescription;
+  }
+  // What "Display All Includes" shows of a subtree; never stored.
+  struct DisplayFilters {
+    int parts, features, tolerances, measurementOps, assemblyOps, kinematicOps;
+  };
+  DisplayFilters GetDisplayFilters() const;
+  void SetDisplayFilters(const DisplayFilters& filters);
+  // The transparency dialog's last applied values, for the next dialog.
+  void GetRememberedTransparency(float* parts, float* features) const {
+    if (parts) *parts = m_partTransparency;
+    if (features) *features = m_featureTransparency;
+  }
+  void SetRememberedTransparency(float parts, float features) {
+    m_partTransparency = parts;
+    m_featureTransparency = features;
+  }
   int VariationDataSource() const { return m_variationDataSource; }
 
   // --- Host file search path ---
@@ -416,4 +463,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   QXChildNames& ChildNames(HTREEITEM parentItem) const;
   std::unordered_map<HTREEITEM, std::array<int, 4>> m_childChecks;
   bool m_deferParentRefresh = false;
+  // Transparency last applied by the dialog (0 opaque), never stored.
+  float m_partTransparency = 0.0f;
+  float m_featureTransparency = 0.0f;
 };

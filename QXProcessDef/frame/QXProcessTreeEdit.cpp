@@ -418,7 +418,12 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
 // --- Commands of this area not built yet ---
 
-void CQXProcessTreeCtrl::OpenElementDialog(IAPElement*, long, IAPElement*, BOOL, BOOL) {
+void CQXProcessTreeCtrl::OpenElementDialog(IAPElement*, long type, IAPElement* parent, BOOL, BOOL) {
+  // The process root's properties are the document preferences.
+  if (type == qxitem::kAssembly && !parent) {
+    ShowDocumentPreferences(1);
+    return;
+  }
   NotBuilt("Properties");
 }
 BOOL CQXProcessTreeCtrl::OnProperties(HTREEITEM item, BOOL flag) {
