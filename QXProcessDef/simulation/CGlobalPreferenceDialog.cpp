@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "afx/app.h"
 #include "afx/msg.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
@@ -91,4 +92,11 @@ void CGlobalPreferenceDialog::OnClose() { EndDialog(IDCANCEL); }
 void CGlobalPreferenceDialog::PostNcDestroy() {
   CPropertySheet::PostNcDestroy();
   delete this;
+}
+
+// A page is made from the module's template when first shown, whoever
+// sends the message that shows it.
+BOOL CGlobalPreferenceDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return CPropertySheet::OnWndMsg(message, wParam, lParam, result);
 }

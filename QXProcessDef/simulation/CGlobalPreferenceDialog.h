@@ -60,6 +60,7 @@ class CGlobalPreferenceDialog : public CPropertySheet {
   void OnCancel();
   void OnClose();
   void PostNcDestroy() override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:

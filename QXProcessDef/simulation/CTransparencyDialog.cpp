@@ -139,10 +139,9 @@ void CTransparencyDialog::OnCancel() {
   DestroyWindow();
 }
 
-void CTransparencyDialog::OnClose() {
-  Default();
-  DestroyWindow();
-}
+// The dialog's default closing would be Cancel, whose revert this path
+// must not run: the window just goes.
+void CTransparencyDialog::OnClose() { DestroyWindow(); }
 
 void CTransparencyDialog::PostNcDestroy() {
   CDialog::PostNcDestroy();

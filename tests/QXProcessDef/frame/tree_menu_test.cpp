@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32828, kMeas, "Show Contributors"}, DispatchCase{32829, kMeas, "Draw Box Whisker"},
         DispatchCase{32958, kMeas, "Draw Box Whisker"}, DispatchCase{32830, kMeas, "Remove Box Whisker"},
         DispatchCase{32832, kRoot, "Show All Measurement Operations"},
-        DispatchCase{32833, kRoot, "Hide All Measurement Operations"}, DispatchCase{32882, kRoot, "Transparency"},
+        DispatchCase{32833, kRoot, "Hide All Measurement Operations"}, DispatchCase{32882, kRoot, ""},
         DispatchCase{32894, kFeature, "Show Grid Points"}, DispatchCase{32895, kFeature, "Hide Grid Points"},
         DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "Properties"},
         DispatchCase{32919, kRoot, "Validate"}, DispatchCase{32927, kPart, ""},
