@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "afx/commdlg.h"
+#include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -105,6 +106,13 @@ void CAnnotationPreferencesDialog::OnChangeMscShown() {
   m_mscEdit.GetWindowText(text);
   const long typed = std::strtol(text, nullptr, 10);
   if (typed >= 0 && typed <= kMaxMscShown) return;
-  AfxMessageBox("Must choose a number between 1 and 20", MB_OK);
+  AfxMessageBox("Must choose a number between 1 and 20", MB_OK | MB_TASKMODAL);
   m_mscEdit.SetWindowText("10");
+}
+
+// Messages come from the host's loop: the module's resources and name
+// answer the page's boxes and windows.
+BOOL CAnnotationPreferencesDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }

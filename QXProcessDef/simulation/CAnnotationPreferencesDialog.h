@@ -34,5 +34,6 @@ class CAnnotationPreferencesDialog : public CPropertyPage {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   void OnChangeMscShown();
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,6 @@
 #include "simulation/CGlobalFiltersDialog.h"
 
+#include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -38,4 +39,11 @@ BOOL CGlobalFiltersDialog::OnApply() {
   UpdateData(TRUE);
   m_tree->SetDisplayFilters({m_parts, m_features, m_tolerances, m_measurementOps, m_assemblyOps, m_kinematicOps});
   return TRUE;
+}
+
+// Messages come from the host's loop: the module's resources and name
+// answer the page's boxes and windows.
+BOOL CGlobalFiltersDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }

@@ -25,4 +25,5 @@ class CGlobalFiltersDialog : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

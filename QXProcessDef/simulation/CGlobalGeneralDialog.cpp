@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "afx/controls.h"
+#include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -164,4 +165,11 @@ void CGlobalGeneralDialog::OnSlotDefaults() { OpenDefaultFeatureSheet("Default S
 void CGlobalGeneralDialog::OnPointDefaults() { OpenDefaultFeatureSheet("Default Point Feature Properties"); }
 void CGlobalGeneralDialog::OnSurfaceDefaults() {
   OpenDefaultFeatureSheet("Default General Surface Feature Properties");
+}
+
+// Messages come from the host's loop: the module's resources and name
+// answer the page's boxes and windows.
+BOOL CGlobalGeneralDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }

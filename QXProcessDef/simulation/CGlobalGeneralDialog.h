@@ -48,6 +48,7 @@ class CGlobalGeneralDialog : public CPropertyPage {
   void OnSlotDefaults();
   void OnPointDefaults();
   void OnSurfaceDefaults();
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:

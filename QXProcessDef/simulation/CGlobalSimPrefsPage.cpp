@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "afx/controls.h"
+#include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -219,4 +220,11 @@ BOOL CGlobalSimPrefsPage::OnApply() {
     m_tree->SetGlobalSimulationMode(m_mode);
   }
   return TRUE;
+}
+
+// Messages come from the host's loop: the module's resources and name
+// answer the page's boxes and windows.
+BOOL CGlobalSimPrefsPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }

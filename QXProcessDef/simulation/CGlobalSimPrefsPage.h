@@ -49,6 +49,7 @@ class CGlobalSimPrefsPage : public CPropertyPage {
   void OnUseStatisticalData();
   void OnUseSynchronizedData();
   void OnUsePartBasedCorrelatedData();
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:

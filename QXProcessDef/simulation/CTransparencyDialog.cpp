@@ -4,6 +4,7 @@
 
 #include "afx/msg.h"
 #include "com/creation.h"
+#include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -187,4 +188,11 @@ BOOL CTransparencyDialog::ApplyTransparencyToNode(IAPNode* node, BOOL parts, BOO
     ApplyTransparencyToNode(child, parts, features);
   }
   return TRUE;
+}
+
+// Messages come from the host's loop: the module's resources and name
+// answer the page's boxes and windows.
+BOOL CTransparencyDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return CDialog::OnWndMsg(message, wParam, lParam, result);
 }

@@ -53,6 +53,7 @@ class CTransparencyDialog : public CDialog {
   void OnChangeFeaturesEdit();
   void OnClose();
   void PostNcDestroy() override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:
