@@ -46,6 +46,8 @@ CGlobalPreferenceDialog::~CGlobalPreferenceDialog() {
 
 CGlobalPreferenceDialog* CGlobalPreferenceDialog::Open(IProcessViewManager* view, IQXProcessDefMgr* manager,
                                                        CQXProcessTreeCtrl* tree, CWnd* parent, UINT startPage) {
+  // The templates are the module's own, whoever calls.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   auto* sheet = new (std::nothrow) CGlobalPreferenceDialog(view, manager, tree, "", nullptr, startPage);
   if (!sheet) return nullptr;
   bool deleted = false;

@@ -30,6 +30,8 @@ CTransparencyDialog::~CTransparencyDialog() {
 }
 
 CTransparencyDialog* CTransparencyDialog::Open(IProcessViewManager* view, CQXProcessTreeCtrl* tree) {
+  // The templates are the module's own, whoever calls.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   auto* dialog = new (std::nothrow) CTransparencyDialog(nullptr);
   if (!dialog) return nullptr;
   dialog->SetView(view);
