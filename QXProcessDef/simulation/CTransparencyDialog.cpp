@@ -29,13 +29,15 @@ CTransparencyDialog::~CTransparencyDialog() {
   if (m_deleted) *m_deleted = true;
 }
 
-CTransparencyDialog* CTransparencyDialog::Open(IProcessViewManager* view, CQXProcessTreeCtrl* tree) {
+CTransparencyDialog* CTransparencyDialog::Open(IProcessViewManager* view, CQXProcessTreeCtrl* tree,
+                                               IQXProcessDefMgr* manager) {
   // The templates are the module's own, whoever calls.
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   auto* dialog = new (std::nothrow) CTransparencyDialog(nullptr);
   if (!dialog) return nullptr;
   dialog->SetView(view);
   dialog->SetTreeCtrl(tree);
+  dialog->m_manager = manager;
   bool deleted = false;
   dialog->m_deleted = &deleted;
   const BOOL created = dialog->Create(IDD_TRANSPARENCY, nullptr);

@@ -19,7 +19,10 @@ class CTransparencyDialog : public CDialog {
 
   // Constructs the dialog for the view and tree control and creates its
   // window modeless without parent; null when that fails (nothing left).
-  static CTransparencyDialog* Open(IProcessViewManager* view, CQXProcessTreeCtrl* tree);
+  // The manager that owns the tree control is held while the dialog is
+  // open, so a view closed meanwhile leaves the tree control alive.
+  static CTransparencyDialog* Open(IProcessViewManager* view, CQXProcessTreeCtrl* tree,
+                                   IQXProcessDefMgr* manager = nullptr);
 
   void SetView(IProcessViewManager* view) { m_view = view; }
   void SetTreeCtrl(CQXProcessTreeCtrl* tree) { m_tree = tree; }
@@ -63,6 +66,7 @@ class CTransparencyDialog : public CDialog {
   CComPtr<IProcessViewManager> m_view;
   CComPtr<IAPDocument> m_document;
   CQXProcessTreeCtrl* m_tree = nullptr;
+  CComPtr<IQXProcessDefMgr> m_manager;
   float m_lastPartsValue = 0.0f;
   float m_lastFeaturesValue = 0.0f;
   bool* m_deleted = nullptr;  // set while Open waits on the creation

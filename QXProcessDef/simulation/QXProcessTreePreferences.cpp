@@ -23,5 +23,7 @@ BOOL CQXProcessTreeCtrl::OnTransparency(HTREEITEM) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
-  return CTransparencyDialog::Open(view, this) ? TRUE : FALSE;
+  CComPtr<IQXProcessDefMgr> manager;
+  m_ownerView->GetManager(&manager);
+  return CTransparencyDialog::Open(view, this, manager) ? TRUE : FALSE;
 }

@@ -185,3 +185,21 @@ TEST_F(PreferenceSheet, AppliesTheShownPagesInOrderAndStoresLast) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(PreferenceSheet, OkAfterItsViewClosedStillApplies) {
+  HWND h = OpenSheet(kPreferenceSimulation);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(Act(h, {act::Set(IDC_MC_SIMULATIONS, "77"), act::Page(kPreferenceGeneral)}));
+  qx::afx::Agent().AnswerMessageBox(IDNO);
+  host->CloseView(view);
+  ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
+  EXPECT_FALSE(::IsWindow(h));
+  int sbsCycles, sbsSteps, mc, hlCycles, hlSteps;
+  LONG hlm, animate, bar, problems;
+  float mcAmp, hlAmp;
+  Tree().GetAnimAndSimPrefs(&sbsCycles, &sbsSteps, &mc, &hlm, &mcAmp, &animate, &bar, &hlAmp, &hlCycles, &problems,
+                            &hlSteps);
+  EXPECT_EQ(mc, 77);
+}
+}  // namespace
