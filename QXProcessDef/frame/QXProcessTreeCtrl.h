@@ -8,7 +8,10 @@
 // QXProcessTreeCtrl.cpp (the control, its items, menus, commands, check
 // states, preferences), QXProcessTreeEdit.cpp (editing and document
 // input/output; deletion in QXProcessTreeDelete.cpp) and
-// QXProcessTreeSim.cpp (simulation, animation, reports).
+// QXProcessTreeSim.cpp (simulation, animation, reports). The settings kept
+// on the process root are in QXProcessTreePrefs.cpp; the openers of the
+// preference sheet and the transparency dialog in
+// simulation/QXProcessTreePreferences.cpp.
 #include <array>
 #include <list>
 #include <map>

@@ -325,3 +325,29 @@ TEST_F(PreferencePages, FiltersCopyTheSixChecks) {
 }
 
 }  // namespace
+
+namespace {
+// A view that does not answer IProcessViewManager7 keeps its annotation
+// flags; the tree control takes the new ones all the same.
+TEST_F(PreferencePages, ViewWithoutAnnotationFlagsStillLeavesThemInTheTree) {
+  qx::host::ViewOptions older;
+  older.level = 6;
+  qx::procmodel::Builder other;
+  documents.emplace_back(other.document());
+  ULONG second = host->OpenView(other.document(), nullptr, older);
+  host->ActivateView(second);
+  CComPtr<IQXProcessDefMgr> secondMgr = ManagerOf(second);
+  ASSERT_TRUE(secondMgr);
+  auto* secondImpl =
+      static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(secondMgr.p)));
+  CQXProcessTreeCtrl& tree = secondImpl->TreeView()->Tree();
+  ASSERT_EQ(tree.ShowDocumentPreferences(kPreferenceGeneral), S_OK);
+  HWND h = Newest("Process Document Preferences");
+  ASSERT_TRUE(h);
+  StartJournals(*host);
+  ASSERT_TRUE(Act(h, {act::Check(IDC_LEADER_LINE, 0), act::Press(IDOK)}));
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(tree.AnnotationLeaderLine(), 0);
+  EXPECT_TRUE(ViewCalls("IProcessViewManager7::SetAnnotationLeaderLine").empty());
+}
+}  // namespace
