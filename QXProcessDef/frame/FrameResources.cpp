@@ -7,6 +7,7 @@
 #include "common/SelectionWindowDialog.h"
 #include "simulation/CTableAnnotationDialog.h"
 #include "sheets/SheetResources.h"
+#include "simulation/PreferenceResources.h"
 
 namespace qx::frame {
 namespace {
@@ -86,6 +87,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   qx::common::AddSelectionWindowResources(set);
   qx::simulation::AddTableAnnotationResources(set);
   qx::sheets::AddSheetResources(set);
+  qx::simulation::AddPreferenceResources(set);
 
   afx::MenuTemplate file;
   file.items.push_back(afx::MenuItemTemplate{

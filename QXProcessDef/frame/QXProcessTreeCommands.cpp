@@ -384,8 +384,6 @@ BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() {
 
 // --- Preferences ---
 
-HRESULT CQXProcessTreeCtrl::ShowDocumentPreferences(int) { return NotBuiltHr("Preferences"); }
-
 BOOL CQXProcessTreeCtrl::GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc,
                                             float* mcAmplitude, LONG* animateMc, LONG* showStatusBar,
                                             float* hlAmplitude, int* hlCycles, LONG* sbsShowsProblems,
@@ -426,8 +424,10 @@ BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
   return TRUE;
 }
 
+// A null array changes nothing.
 BOOL CQXProcessTreeCtrl::SetDefaultReportKinds(const int* kinds, int count) {
-  if (count < 0 || (count > 0 && !kinds)) return FALSE;
+  if (!kinds) return TRUE;
+  if (count < 0) return FALSE;
   m_defaultReportKinds.assign(kinds, kinds + count);
   return TRUE;
 }
@@ -439,12 +439,15 @@ BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
   return TRUE;
 }
 
+// A null array changes nothing; without a process view the choices are
+// kept and the answer is FALSE.
 BOOL CQXProcessTreeCtrl::SetProcessAnnotationPrefs(const int* prefs, int count) {
-  if (count < 0 || (count > 0 && !prefs)) return FALSE;
+  if (!prefs) return TRUE;
+  if (count < 0) return FALSE;
   m_tableAnnotationChoices.assign(prefs, prefs + count);
   CComPtr<IProcessViewManager> view;
-  if (m_ownerView && m_ownerView->GetProcessView(&view))
-    view->SetProcessAnnotationPrefs(count, m_tableAnnotationChoices.data());
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  view->SetProcessAnnotationPrefs(count, m_tableAnnotationChoices.data());
   return TRUE;
 }
 
@@ -462,17 +465,6 @@ BOOL CQXProcessTreeCtrl::SetSpcXyzReportFlags(int x, int y, int z) {
   m_spcXyz[2] = z;
   return TRUE;
 }
-
-HRESULT CQXProcessTreeCtrl::GetReportDecimalPlaces(long*) { return NotBuiltHr("Number of Decimal Places"); }
-HRESULT CQXProcessTreeCtrl::SetReportDecimalPlaces(long) { return NotBuiltHr("Number of Decimal Places"); }
-HRESULT CQXProcessTreeCtrl::GetHlmCutoffPercent(double*) { return NotBuiltHr("HLM cutoff"); }
-HRESULT CQXProcessTreeCtrl::SetHlmCutoffPercent(double) { return NotBuiltHr("HLM cutoff"); }
-HRESULT CQXProcessTreeCtrl::GetMscShownCount(long*) { return NotBuiltHr("Number of MSC shown"); }
-HRESULT CQXProcessTreeCtrl::SetMscShownCount(long) { return NotBuiltHr("Number of MSC shown"); }
-HRESULT CQXProcessTreeCtrl::GetAssemblyOffsetParams(double*, double*) { return NotBuiltHr("Assembly offset"); }
-HRESULT CQXProcessTreeCtrl::SetAssemblyOffsetParams(double, double) { return NotBuiltHr("Assembly offset"); }
-HRESULT CQXProcessTreeCtrl::GetAcceptInterferenceBuilds(long*) { return NotBuiltHr("Accept interference builds"); }
-HRESULT CQXProcessTreeCtrl::SetAcceptInterferenceBuilds(long) { return NotBuiltHr("Accept interference builds"); }
 
 // --- Host file search path ---
 

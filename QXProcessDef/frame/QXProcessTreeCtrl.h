@@ -7,10 +7,12 @@
 // Members come from several areas: QXProcessTreeCtrl.cpp (the control,
 // its items, menus, commands, check states, preferences),
 // QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
-// deletion in QXProcessTreeDelete.cpp), tree/ (node creation, the element
+// deletion in QXProcessTreeDelete.cpp), QXProcessTreePrefs.cpp (the
+// settings kept on the process root), tree/ (node creation, the element
 // dispatch, cut, copy, paste, re-linking, document import, export and
 // update), QXProcessTreeSim.cpp (simulation state queries) and
-// ../simulation/ (results, printing, new nodes and validation).
+// ../simulation/ (results, printing, new nodes, validation, and the
+// openers of the preference sheet and the transparency dialog).
 #include <array>
 #include <list>
 #include <map>
@@ -161,30 +163,77 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   const std::vector<CComPtr<IAPElement>>& IndividualSelection() const { return m_individualSelection; }
 
   // --- Document preferences and stored settings ---
+  // Opens a new modeless "Process Document Preferences" sheet at the page
+  // (0 General to 5 Point Cloud). E_FAIL without a process view.
   HRESULT ShowDocumentPreferences(int page);
   BOOL GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc, float* mcAmplitude,
                           LONG* animateMc, LONG* showStatusBar, float* hlAmplitude, int* hlCycles,
                           LONG* sbsShowsProblems, int* hlSteps) const;
+  // The eleven values in the getter's order; unchecked (the Simulation
+  // page keeps them in range).
+  BOOL SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcSimulations, LONG hlmWithMc, float mcAmplitude,
+                          LONG animateMc, LONG showStatusBar, float hlAmplitude, int hlCycles, LONG sbsShowsProblems,
+                          int hlSteps);
   HRESULT GetMscWithMcFlag(LONG* flag) const;
   HRESULT GetExtremeSimulationFlag(LONG* flag) const;
   HRESULT GetProcessRptSigmaLevel(LONG* level) const;
   HRESULT GetToleranceSigmaLevel(LONG* level) const;
+  void SetMscWithMcFlag(LONG flag) { m_mscWithMc = flag; }
+  void SetExtremeSimulationFlag(LONG flag) { m_extremeSimulation = flag; }
+  void SetProcessRptSigmaLevel(LONG level) { m_processRptSigmaLevel = level; }
+  void SetToleranceSigmaLevel(LONG level) { m_toleranceSigmaLevel = level; }
+  // 0 geometric tolerances, 1 statistical, 2 synchronized, 3 part-based
+  // correlated measurement data; stored as its data-source code.
+  int GlobalSimulationMode() const { return m_variationDataSourceChoice; }
+  void SetGlobalSimulationMode(int mode) { m_variationDataSourceChoice = mode; }
   BOOL GetDefaultReportKinds(int** kinds, int* count);
   BOOL SetDefaultReportKinds(const int* kinds, int count);
   BOOL GetProcessAnnotationPrefs(int** prefs, int* count);
   BOOL SetProcessAnnotationPrefs(const int* prefs, int count);
   BOOL GetSpcXyzReportFlags(int* x, int* y, int* z) const;
   BOOL SetSpcXyzReportFlags(int x, int y, int z);
-  HRESULT GetReportDecimalPlaces(long* places);
-  HRESULT SetReportDecimalPlaces(long places);
+  // The settings kept on the process root, read and written at once. A
+  // document without a root reads the defaults (4 places, cutoff 1.0, 1.0
+  // MSC, offsets 0.1 and 1.0, no interference builds) and writes nothing.
+  HRESULT GetReportDecimalPlaces(int* places);
+  HRESULT SetReportDecimalPlaces(int places);
   HRESULT GetHlmCutoffPercent(double* percent);
   HRESULT SetHlmCutoffPercent(double percent);
-  HRESULT GetMscShownCount(long* count);
-  HRESULT SetMscShownCount(long count);
+  HRESULT GetMscShownCount(double* count);
+  HRESULT SetMscShownCount(double count);
   HRESULT GetAssemblyOffsetParams(double* offset, double* angle);
   HRESULT SetAssemblyOffsetParams(double offset, double angle);
   HRESULT GetAcceptInterferenceBuilds(long* accept);
   HRESULT SetAcceptInterferenceBuilds(long accept);
+  // Search paths in their stored form (each folder ending in a separator
+  // and ';').
+  const std::string& XmlSearchPath() const { return m_xmlSearchPath; }
+  void SetXmlSearchPath(const std::string& path) { m_xmlSearchPath = path; }
+  void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
+  // 0 ASME 1994, 1 ISO.
+  long GdtStandard() const { return m_draftingStandard; }
+  void SetGdtStandard(long standard) { m_draftingStandard = standard; }
+  long AnnotationLeaderLine() const { return m_leaderLine; }
+  long ShowMeasurementDescription() const { return m_measDescription; }
+  void SetAnnotationFlags(long leaderLine, long showDescription) {
+    m_leaderLine = leaderLine;
+    m_measDescription = showDescription;
+  }
+  // What "Display All Includes" shows of a subtree; never stored.
+  struct DisplayFilters {
+    int parts, features, tolerances, measurementOps, assemblyOps, kinematicOps;
+  };
+  DisplayFilters GetDisplayFilters() const;
+  void SetDisplayFilters(const DisplayFilters& filters);
+  // The transparency dialog's last applied values, for the next dialog.
+  void GetRememberedTransparency(float* parts, float* features) const {
+    if (parts) *parts = m_partTransparency;
+    if (features) *features = m_featureTransparency;
+  }
+  void SetRememberedTransparency(float parts, float features) {
+    m_partTransparency = parts;
+    m_featureTransparency = features;
+  }
   int VariationDataSource() const { return m_variationDataSource; }
 
   // --- Host file search path ---
@@ -496,4 +545,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   bool m_reportFolderIsDefault = true;
   int m_printOption = 0;
   int m_saveOption = 0;
+  // Transparency last applied by the dialog (0 opaque), never stored.
+  float m_partTransparency = 0.0f;
+  float m_featureTransparency = 0.0f;
 };

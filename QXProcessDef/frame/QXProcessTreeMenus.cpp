@@ -336,12 +336,6 @@ void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM item, UINT id) {
   }
 }
 
-BOOL CQXProcessTreeCtrl::OnTransparency(HTREEITEM) {
-  CComPtr<IProcessViewManager> view;
-  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
-  return NotBuilt("Transparency");
-}
-
 BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;

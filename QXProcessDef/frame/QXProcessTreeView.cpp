@@ -93,8 +93,12 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     if (SUCCEEDED(root3->GetDefaultAnnReports(&count, &values)) && values) reportKinds.assign(values, values + count);
     CoTaskMemFree(values);
   }
-  m_tree.SetProcessAnnotationPrefs(tablePrefs.data(), static_cast<int>(tablePrefs.size()));
-  m_tree.SetDefaultReportKinds(reportKinds.data(), static_cast<int>(reportKinds.size()));
+  // An empty list is passed as one (a null array would change nothing).
+  static const int kNone = 0;
+  m_tree.SetProcessAnnotationPrefs(tablePrefs.empty() ? &kNone : tablePrefs.data(),
+                                   static_cast<int>(tablePrefs.size()));
+  m_tree.SetDefaultReportKinds(reportKinds.empty() ? &kNone : reportKinds.data(),
+                               static_cast<int>(reportKinds.size()));
 
   // The document's folder list, ';'-separated, goes to the host's path.
   std::string folders;

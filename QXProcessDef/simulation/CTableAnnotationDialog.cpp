@@ -82,7 +82,9 @@ BOOL CTableAnnotationDialog::OnInitDialog() {
 // Whatever the owner answers, the page applies.
 BOOL CTableAnnotationDialog::OnApply() {
   UpdateData(TRUE);
+  // Never a null list: the owner reads null as "leave the choices alone".
   std::vector<int> codes;
+  codes.reserve(kTableStatisticCount);
   for (int i = 0; i < kTableStatisticCount; ++i)
     if (m_ticks[i]) codes.push_back(i + 1);
   if (m_pOwner) m_pOwner->SetProcessAnnotationPrefs(codes.data(), static_cast<int>(codes.size()));

@@ -185,7 +185,7 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       return E_FAIL;
     }
     if (element && !As<IAPMeasurementOperation>(element)) return 0;
-    long contributors = 0;
+    double contributors = 0;
     if (FAILED(GetMscShownCount(&contributors))) contributors = 0;
     if (group && create) {
       int count = 0;

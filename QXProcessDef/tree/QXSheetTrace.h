@@ -19,7 +19,7 @@ struct SheetArgs {
   IAPElement* groupNode = nullptr;  // a measurement's group node
   int memberPosition = 0;           // insert-after index in the group node
   int kind = 0;                     // custom operation kind
-  long contributors = 0;            // mean-shift contributors shown
+  double contributors = 0;           // mean-shift contributors shown
   BOOL datumsPage = FALSE;          // a part sheet opens on its datums page
 };
 

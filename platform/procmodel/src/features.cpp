@@ -431,6 +431,13 @@ HRESULT FeatureElement::SetFeatureColor(double r, double g, double b) {
   return S_OK;
 }
 
+HRESULT FeatureElement::SetFeatureTransparency(double value) {
+  QX_PM_CALL("IAPFeature::SetFeatureTransparency", value);
+  transparency_ = value;
+  Changed(IID_IAPFeature);
+  return S_OK;
+}
+
 HRESULT FeatureElement::SetDistType(Distribution& d, APDistribType type) {
   if (!ValidDistribution(type)) return E_INVALIDARG;
   d.type = type;

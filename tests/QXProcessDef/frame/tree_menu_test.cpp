@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32796, kPart, ""}, DispatchCase{32797, kPart, ""}, DispatchCase{32798, kPart, ""},
         DispatchCase{32818, kRoot, ""},
         DispatchCase{32821, kRoot, "Import Collapsed Assembly"}, DispatchCase{32824, kPart, "Paste Link"},
-        DispatchCase{32830, kMeas, ""}, DispatchCase{32833, kRoot, ""}, DispatchCase{32882, kRoot, "Transparency"},
+        DispatchCase{32830, kMeas, ""}, DispatchCase{32833, kRoot, ""}, DispatchCase{32882, kRoot, ""},
         DispatchCase{32894, kFeature, "Show Grid Points"}, DispatchCase{32895, kFeature, "Hide Grid Points"},
         DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "Part Properties"},
         DispatchCase{32919, kRoot, ""}, DispatchCase{32927, kPart, ""},

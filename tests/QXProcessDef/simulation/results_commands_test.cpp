@@ -228,8 +228,10 @@ TEST_F(ResultsCommandsTest, UpdateStoredResultsLoadsAndShowsEachDefaultKind) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"IProcessViewManager4::InitializeStoredMeasurementReports",
                                                "IProcessViewManager::CreateAllMeasIcons",
                                                "IProcessViewManager::CreateAllMeasIcons"}));
-  // No default kind: loaded, no icon.
-  Tree().SetDefaultReportKinds(nullptr, 0);
+  // No default kind (an empty list; a null one changes nothing): loaded, no
+  // icon.
+  const int none[1] = {0};
+  Tree().SetDefaultReportKinds(none, 0);
   Reset();
   EXPECT_EQ(Tree().OnUpdateStoredResults(), TRUE);
   EXPECT_EQ(CallsOf("IProcessViewManager::CreateAllMeasIcons"), 0);

@@ -69,7 +69,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
        "Measurement Operation Properties"},
       {"measurement group new (D)", nullptr, 9, a, TRUE, {"CGroupMeasurementDialog", nullptr, 6}, ""},
       {"measurement group edited (D)", group, 9, a, FALSE, {"CGroupMeasurementDialog", nullptr, 4}, ""},
-      {"assembly edited", a, 1, nullptr, FALSE, {"Document Preferences"}, "Preferences"},
+      {"assembly edited", a, 1, nullptr, FALSE, {"Document Preferences"}, ""},
       {"sub-assembly edited", a, 1, b.root(), FALSE, {"CAssemblyDialog"}, ""},
       {"part", p1, 91, a, FALSE, {"CPartDialog"}, "Part Properties"},
       {"pattern", holes, 58, p1, FALSE, {"CPatternDialog"}, "Pattern Properties"},

@@ -1,0 +1,29 @@
+// The process tree's openers of the document preference sheet and of the
+// transparency dialog.
+#include <new>
+
+#include "afx/app.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
+#include "simulation/CGlobalPreferenceDialog.h"
+#include "simulation/CTransparencyDialog.h"
+
+HRESULT CQXProcessTreeCtrl::ShowDocumentPreferences(int page) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return E_FAIL;
+  CComPtr<IQXProcessDefMgr> manager;
+  if (FAILED(m_ownerView->GetManager(&manager)) || !manager) return S_OK;
+  // Every request opens a further sheet; it owns and deletes itself.
+  if (!CGlobalPreferenceDialog::Open(view, manager, this, nullptr, static_cast<UINT>(page))) return E_FAIL;
+  return S_OK;
+}
+
+BOOL CQXProcessTreeCtrl::OnTransparency(HTREEITEM) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  CComPtr<IQXProcessDefMgr> manager;
+  m_ownerView->GetManager(&manager);
+  return CTransparencyDialog::Open(view, this, manager) ? TRUE : FALSE;
+}

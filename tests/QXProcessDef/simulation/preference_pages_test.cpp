@@ -1,0 +1,353 @@
+// The pages of the preference sheet: each page's data exchange in range,
+// out of range and past its guards, the search-path forms, the report
+// kinds, and the page's control rules.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "preferences_fixture.h"
+#include "simulation/CGlobalGeneralDialog.h"
+#include "simulation/PreferenceResources.h"
+
+namespace {
+
+using namespace qx::simulation;
+
+struct SimValues {
+  int sbsCycles, sbsSteps, mc, hlCycles, hlSteps;
+  LONG hlm, animate, bar, problems;
+  float mcAmp, hlAmp;
+};
+
+class PreferencePages : public PreferencesTest {
+ protected:
+  SimValues Sim() {
+    SimValues v{};
+    Tree().GetAnimAndSimPrefs(&v.sbsCycles, &v.sbsSteps, &v.mc, &v.hlm, &v.mcAmp, &v.animate, &v.bar, &v.hlAmp,
+                              &v.hlCycles, &v.problems, &v.hlSteps);
+    return v;
+  }
+  // Opens a sheet on the page, takes the actions, presses OK.
+  void Apply(int page, const std::vector<qx::afx::DialogAction>& actions) {
+    HWND h = OpenSheet(page);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(Act(h, actions));
+    ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
+    ASSERT_FALSE(::IsWindow(h));
+  }
+};
+
+// A number passing its range is taken; one outside it raises the range
+// message and leaves the tree control's value.
+TEST_F(PreferencePages, SimulationNumbersAreTakenOnlyInRange) {
+  struct Case {
+    int id;
+    const char* text;
+    std::function<double(const SimValues&)> field;
+    double expected;  // NAN: unchanged
+    bool message;
+  };
+  auto mc = [](const SimValues& v) { return double(v.mc); };
+  auto hlSteps = [](const SimValues& v) { return double(v.hlSteps); };
+  auto sbsCycles = [](const SimValues& v) { return double(v.sbsCycles); };
+  auto mcAmp = [](const SimValues& v) { return double(v.mcAmp); };
+  auto hlAmp = [](const SimValues& v) { return double(v.hlAmp); };
+  const Case cases[] = {
+      {IDC_MC_SIMULATIONS, "1", mc, 1, false},
+      {IDC_MC_SIMULATIONS, "1000000", mc, 1000000, false},
+      {IDC_MC_SIMULATIONS, "0", mc, NAN, true},
+      {IDC_MC_SIMULATIONS, "1000001", mc, NAN, true},
+      {IDC_MC_SIMULATIONS, "many", mc, NAN, true},
+      {IDC_HL_STEPS, "50", hlSteps, 50, false},
+      {IDC_HL_STEPS, "51", hlSteps, NAN, true},
+      {IDC_SBS_CYCLES, "1000", sbsCycles, 1000, false},
+      {IDC_SBS_CYCLES, "0", sbsCycles, NAN, true},
+      {IDC_MC_AMPLIFICATION, "100", mcAmp, 100, false},
+      {IDC_MC_AMPLIFICATION, "101", mcAmp, NAN, true},
+      {IDC_HL_AMPLIFICATION, "7", hlAmp, 7, false},
+  };
+  for (const Case& c : cases) {
+    const double before = c.field(Sim());
+    qx::afx::Agent().ClearShown();
+    Apply(kPreferenceSimulation, {act::Set(c.id, c.text)});
+    const double expected = std::isnan(c.expected) ? before : c.expected;
+    EXPECT_EQ(c.field(Sim()), expected) << c.id << " = " << c.text;
+    EXPECT_EQ(Boxes().size(), c.message ? 1u : 0u) << c.id << " = " << c.text;
+  }
+}
+
+TEST_F(PreferencePages, OffsetsOutOfRangeBecomeTheirDefaultsInTheDocument) {
+  struct Case {
+    int id;
+    const char* text;
+    double offset, angle;
+  };
+  const Case cases[] = {
+      {IDC_MAX_OFFSET, "25.5", 25.5, 1.0},
+      {IDC_MAX_ANGLE, "4.5", 25.5, 4.5},
+      {IDC_MAX_OFFSET, "12000", 0.1, 4.5},  // the angle after it is not taken over
+      {IDC_MAX_ANGLE, "6", 0.1, 1.0},
+      {IDC_MAX_ANGLE, "-0.5", 0.1, 1.0},
+  };
+  for (const Case& c : cases) {
+    Apply(kPreferenceSimulation, {act::Set(c.id, c.text)});
+    double offset = -1, angle = -1;
+    ASSERT_EQ(Tree().GetAssemblyOffsetParams(&offset, &angle), S_OK);
+    EXPECT_EQ(offset, c.offset) << c.id << " = " << c.text;
+    EXPECT_EQ(angle, c.angle) << c.id << " = " << c.text;
+  }
+  Apply(kPreferenceSimulation, {act::Check(IDC_ACCEPT_INTERFERENCE, 1)});
+  long accept = 0;
+  ASSERT_EQ(Tree().GetAcceptInterferenceBuilds(&accept), S_OK);
+  EXPECT_EQ(accept, 1);
+}
+
+TEST_F(PreferencePages, AmplificationShowsItsWholePartAndIsStoredBackWhole) {
+  SimValues v = Sim();
+  Tree().SetAnimAndSimPrefs(v.sbsCycles, v.sbsSteps, v.mc, v.hlm, v.mcAmp, v.animate, v.bar, 2.5f, v.hlCycles,
+                            v.problems, v.hlSteps);
+  HWND h = OpenSheet(kPreferenceSimulation);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(Text(h, IDC_HL_AMPLIFICATION), "2");
+  ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
+  EXPECT_EQ(Sim().hlAmp, 2.0f);
+}
+
+TEST_F(PreferencePages, FailedWriteOfTheOffsetsEndsTheSimulationApply) {
+  qx::procmodel::InjectFault("IAPUtilities::SetAssemblyOffsetParams", 1, E_FAIL);
+  Apply(kPreferenceSimulation, {act::Set(IDC_MC_SIMULATIONS, "900"), act::Check(IDC_MODE_STATISTICAL, 1)});
+  EXPECT_EQ(Sim().mc, 900);
+  EXPECT_EQ(Tree().GlobalSimulationMode(), 0);
+}
+
+// A sigma combo whose text matches no entry has no index: the level stays.
+TEST_F(PreferencePages, SigmaComboWithoutSelectionKeepsTheLevel) {
+  HWND h = OpenSheet(kPreferenceSimulation);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(Act(h, {act::Set(IDC_PROCESS_REPORT_SIGMA, "9 Sigma")}));
+  StartJournals(*host);
+  ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
+  LONG level = 0;
+  Tree().GetProcessRptSigmaLevel(&level);
+  EXPECT_EQ(level, 3);
+  EXPECT_TRUE(ModelCalls("IAPElement3::SetNumMCSims").empty());
+}
+
+TEST_F(PreferencePages, ExtremeSimulationsAndTheModeExcludeEachOther) {
+  HWND h = OpenSheet(kPreferenceSimulation);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(Act(h, {act::Check(IDC_MODE_STATISTICAL, 1), act::Check(IDC_EXTREME_SIMULATIONS, 1)}));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  auto check = [&](int id) {
+    HWND c = qx::afx::FindControl(h, id);
+    return static_cast<int>(::SendMessage(c, BM_GETCHECK, 0, 0));
+  };
+  EXPECT_EQ(check(IDC_MODE_GEOMETRIC), 1);
+  EXPECT_EQ(check(IDC_MODE_STATISTICAL), 0);
+  ASSERT_TRUE(Act(h, {act::Check(IDC_MODE_STATISTICAL, 1)}));
+  EXPECT_EQ(check(IDC_EXTREME_SIMULATIONS), 0);
+}
+
+TEST_F(PreferencePages, PartBasedCorrelationIsOfferedOnlyWhenSwitchedOn) {
+  struct Case {
+    const char* env;  // null: unset
+    bool offered;
+  };
+  Tree().SetGlobalSimulationMode(3);
+  Tree().SetMscWithMcFlag(1);
+  for (const Case& c : {Case{nullptr, false}, Case{"off", false}, Case{"On", true}}) {
+    if (c.env)
+      ::setenv("ZURERU_PRINCIPAL_COMPONENT", c.env, 1);
+    else
+      ::unsetenv("ZURERU_PRINCIPAL_COMPONENT");
+    HWND h = OpenSheet(kPreferenceSimulation);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(qx::afx::IsEnabled(qx::afx::FindControl(h, IDC_MODE_PART_CORRELATED)), c.offered) << c.env;
+    EXPECT_EQ(qx::afx::IsEnabled(qx::afx::FindControl(h, IDC_MSC_WITH_MC)), !c.offered) << c.env;
+    EXPECT_EQ(::SendMessage(qx::afx::FindControl(h, IDC_MSC_WITH_MC), BM_GETCHECK, 0, 0), c.offered ? 0 : 1)
+        << c.env;
+    Act(h, {act::Press(IDCANCEL)});
+  }
+  ::unsetenv("ZURERU_PRINCIPAL_COMPONENT");
+}
+
+// Decimal places 0 to 8, cutoff 0 to 20, MSC whole part 0 to 20: a value
+// past its range raises the range message and the document keeps its own.
+TEST_F(PreferencePages, ResultsNumbersReachTheDocumentOnlyInRange) {
+  struct Case {
+    int id;
+    const char* text;
+    int places;
+    double cutoff, msc;
+  };
+  const Case cases[] = {
+      {IDC_DECIMAL_PLACES, "8", 8, 1.0, 1.0},
+      {IDC_DECIMAL_PLACES, "9", 8, 1.0, 1.0},
+      {IDC_HLM_CUTOFF, "20", 8, 20.0, 1.0},
+      {IDC_HLM_CUTOFF, "20.5", 8, 20.0, 1.0},
+      {IDC_MSC_SHOWN, "20.9", 8, 20.0, 20.9},
+      {IDC_MSC_SHOWN, "0", 8, 20.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    Apply(kPreferenceResults, {act::Set(c.id, c.text)});
+    int places = -1;
+    double cutoff = -1, msc = -1;
+    Tree().GetReportDecimalPlaces(&places);
+    Tree().GetHlmCutoffPercent(&cutoff);
+    Tree().GetMscShownCount(&msc);
+    EXPECT_EQ(places, c.places) << c.id << " = " << c.text;
+    EXPECT_EQ(cutoff, c.cutoff) << c.id << " = " << c.text;
+    EXPECT_EQ(msc, c.msc) << c.id << " = " << c.text;
+  }
+}
+
+TEST_F(PreferencePages, TypedMscCountOutsideZeroToTwentyIsReplacedByTen) {
+  struct Case {
+    const char* text;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"25", true}, Case{"-1", true}, Case{"0", false}, Case{"-", false}, Case{"20", false}}) {
+    HWND h = OpenSheet(kPreferenceResults);
+    ASSERT_TRUE(h);
+    qx::afx::Agent().ClearShown();
+    ASSERT_TRUE(Act(h, {act::Set(IDC_MSC_SHOWN, c.text)}));
+    EXPECT_EQ(BoxTexts(), c.replaced ? std::vector<std::string>{"Must choose a number between 1 and 20"}
+                                     : std::vector<std::string>{})
+        << c.text;
+    EXPECT_EQ(Text(h, IDC_MSC_SHOWN), c.replaced ? "10" : c.text) << c.text;
+    Act(h, {act::Press(IDCANCEL)});
+  }
+}
+
+TEST_F(PreferencePages, UnreadableMscCountShowsTen) {
+  qx::procmodel::InjectFault("IAPUtilities4::GetMscShownCount", 1, E_FAIL);
+  HWND h = OpenSheet(kPreferenceResults);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(Text(h, IDC_MSC_SHOWN), "10");
+}
+
+TEST_F(PreferencePages, ReportKindsFollowTheirFixedOrder) {
+  struct Case {
+    std::vector<qx::afx::DialogAction> actions;
+    std::vector<int> kinds;
+  };
+  const Case cases[] = {
+      {{act::Check(IDC_REPORT_BOX_WHISKER, 0), act::Check(IDC_REPORT_CONTROL_CHART, 1), act::Check(IDC_REPORT_TABLE, 1)},
+       {3, 2}},
+      {{act::Check(IDC_REPORT_CONTROL_CHART, 0), act::Check(IDC_REPORT_TABLE, 0)}, {}},
+      {{act::Check(IDC_REPORT_CONTROL_CHART, 1), act::Check(IDC_REPORT_TABLE, 1), act::Check(IDC_REPORT_HISTOGRAM, 1),
+        act::Check(IDC_REPORT_BOX_WHISKER, 1)},
+       {1, 4, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    Apply(kPreferenceResults, c.actions);
+    int* kinds = nullptr;
+    int count = -1;
+    Tree().GetDefaultReportKinds(&kinds, &count);
+    EXPECT_EQ(std::vector<int>(kinds, kinds + count), c.kinds);
+  }
+  Apply(kPreferenceResults, {act::Check(IDC_SPC_X, 0), act::Check(IDC_SPC_Z, 1)});
+  int x = -1, y = -1, z = -1;
+  Tree().GetSpcXyzReportFlags(&x, &y, &z);
+  EXPECT_EQ(std::vector<int>({x, y, z}), std::vector<int>({0, 0, 1}));
+}
+
+struct PathCase {
+  const char* name;
+  const char* input;
+  const char* stored;
+};
+
+TEST_F(PreferencePages, SearchPathsTakeTheirStoredForm) {
+  const PathCase cases[] = {
+      {"the example", "C:\\a; D:\\b*;\r\nE:\\c;", "C:\\a\\;D:\\b\\;E:\\c\\;"},
+      {"ends kept", "/a/;%HOME%;C:\\b\\;", "/a/;%HOME%;C:\\b\\;"},
+      {"leading separators and blanks", " ;*\r\n/a;", "/a\\;"},
+      {"text after the last separator dropped", "/a;/b", "/a\\;"},
+      {"blanks only", " \r\n\t ", ""},
+  };
+  for (const PathCase& c : cases) {
+    CString text = c.input;
+    ASSERT_TRUE(CGlobalGeneralDialog::NormalizeSearchPath(text)) << c.name;
+    EXPECT_EQ(text.str(), c.stored) << c.name;
+  }
+  CString shown = "C:\\a\\;D:\\b\\;";
+  ASSERT_TRUE(CGlobalGeneralDialog::FormatSearchPathForDisplay(shown));
+  EXPECT_EQ(shown.str(), "C:\\a\\;\r\nD:\\b\\;\r\n");
+  CString trimmed = "/a;\r\n \t";
+  ASSERT_TRUE(CGlobalGeneralDialog::TrimTrailingWhitespace(trimmed));
+  EXPECT_EQ(trimmed.str(), "/a;");
+}
+
+// What the person types on the General page: the last entry without its
+// separator counts; a path of blanks is stored empty and leaves the
+// host's search path alone; reopening shows one entry per line.
+TEST_F(PreferencePages, GeneralPageStoresThePathsAndShowsThemOnePerLine) {
+  host->View3DOf(view)->Settings().SetPath("/host/*");
+  Apply(kPreferenceGeneral, {act::Set(IDC_JT_SEARCH_PATH, "/jt/a;\r\n/jt/b"), act::Set(IDC_XML_SEARCH_PATH, "/xml"),
+                             act::Check(IDC_STANDARD_ISO, 1), act::Check(IDC_LEADER_LINE, 0),
+                             act::Check(IDC_SHOW_DESCRIPTION, 1)});
+  EXPECT_EQ(Tree().JtSearchPath(), "/jt/a\\;/jt/b\\;");
+  EXPECT_EQ(Tree().XmlSearchPath(), "/xml\\;");
+  EXPECT_EQ(Tree().GdtStandard(), 1);
+  EXPECT_EQ(Tree().AnnotationLeaderLine(), 0);
+  EXPECT_EQ(Tree().ShowMeasurementDescription(), 1);
+  EXPECT_EQ(host->View3DOf(view)->Settings().FileSearchPath(), "/host/*/jt/a\\*/jt/b\\*");
+  HWND h = OpenSheet(kPreferenceGeneral);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(Text(h, IDC_JT_SEARCH_PATH), "/jt/a\\;\r\n/jt/b\\;\r\n");
+  StartJournals(*host);
+  ASSERT_TRUE(Act(h, {act::Set(IDC_JT_SEARCH_PATH, " \r\n "), act::Check(IDC_STANDARD_ASME, 1), act::Press(IDOK)}));
+  EXPECT_EQ(Tree().JtSearchPath(), "");
+  EXPECT_EQ(Tree().GdtStandard(), 0);
+  EXPECT_TRUE(ViewCalls("IJW3DViewSettings::SetFileSearchPath").empty());
+  EXPECT_EQ(ViewCalls("IProcessViewManager7::SetAnnotationLeaderLine"),
+            std::vector<std::string>{"IProcessViewManager7::SetAnnotationLeaderLine(0)"});
+}
+
+TEST_F(PreferencePages, FeatureDefaultButtonsSayTheirSheetIsNotBuilt) {
+  HWND h = OpenSheet(kPreferenceGeneral);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(Act(h, {act::Press(IDC_HOLE_DEFAULTS), act::Press(IDC_HOLE_DEFAULTS), act::Press(IDC_SURFACE_DEFAULTS)}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Default Hole Feature Properties is not available in this version.",
+                                                  "Default Hole Feature Properties is not available in this version.",
+                                                  "Default General Surface Feature Properties is not available in "
+                                                  "this version."}));
+  EXPECT_TRUE(::IsWindow(h));
+}
+
+TEST_F(PreferencePages, FiltersCopyTheSixChecks) {
+  Apply(kPreferenceFilters, {act::Check(IDC_FILTER_TOLERANCES, 1), act::Check(IDC_FILTER_PARTS, 0),
+                             act::Check(IDC_FILTER_KINEMATIC_OPS, 0)});
+  const CQXProcessTreeCtrl::DisplayFilters f = Tree().GetDisplayFilters();
+  EXPECT_EQ(std::vector<int>({f.parts, f.features, f.tolerances, f.measurementOps, f.assemblyOps, f.kinematicOps}),
+            std::vector<int>({0, 1, 1, 1, 1, 0}));
+}
+
+}  // namespace
+
+namespace {
+// A view that does not answer IProcessViewManager7 keeps its annotation
+// flags; the tree control takes the new ones all the same.
+TEST_F(PreferencePages, ViewWithoutAnnotationFlagsStillLeavesThemInTheTree) {
+  qx::host::ViewOptions older;
+  older.level = 6;
+  qx::procmodel::Builder other;
+  documents.emplace_back(other.document());
+  ULONG second = host->OpenView(other.document(), nullptr, older);
+  host->ActivateView(second);
+  CComPtr<IQXProcessDefMgr> secondMgr = ManagerOf(second);
+  ASSERT_TRUE(secondMgr);
+  auto* secondImpl =
+      static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(secondMgr.p)));
+  CQXProcessTreeCtrl& tree = secondImpl->TreeView()->Tree();
+  ASSERT_EQ(tree.ShowDocumentPreferences(kPreferenceGeneral), S_OK);
+  HWND h = Newest("Process Document Preferences");
+  ASSERT_TRUE(h);
+  StartJournals(*host);
+  ASSERT_TRUE(Act(h, {act::Check(IDC_LEADER_LINE, 0), act::Press(IDOK)}));
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(tree.AnnotationLeaderLine(), 0);
+  EXPECT_TRUE(ViewCalls("IProcessViewManager7::SetAnnotationLeaderLine").empty());
+}
+}  // namespace
