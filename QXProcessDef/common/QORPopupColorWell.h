@@ -41,6 +41,3 @@ class QORPopupColorWell : public QORColorWell {
   bool m_bDropped = false;
 };
 
-// The screen size the popup keeps inside (the platform's primary screen).
-inline constexpr int QOR_SCREEN_WIDTH = 1280;
-inline constexpr int QOR_SCREEN_HEIGHT = 1024;
