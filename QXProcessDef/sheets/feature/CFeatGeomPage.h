@@ -48,7 +48,8 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   // The owning sheet: its library-entry operation, whether it locks the
   // library choice (a library class, a pattern member) and the feature's
   // stored link. Without a sheet: no call, no lock, no link.
-  virtual void OwnerApplyLibraryEntry(IUnknown* libraryClass) = 0;
+  // False when there is no sheet to tell.
+  virtual bool OwnerApplyLibraryEntry(IUnknown* libraryClass) = 0;
   virtual bool OwnerLocksLibrary() const = 0;
   virtual bool OwnerLibraryLink(int* linked, int* libraryId) const = 0;
 

@@ -29,7 +29,7 @@ class CFeatPlanarGeomPage : public CFeatGeomPage {
 
  protected:
   REFIID PageFeatureIid() const override;
-  void OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
+  bool OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
   bool OwnerLocksLibrary() const override;
   bool OwnerLibraryLink(int* linked, int* libraryId) const override;
 };

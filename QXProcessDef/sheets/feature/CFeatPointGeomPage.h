@@ -69,7 +69,7 @@ class CFeatPointGeomPage : public CFeatGeomPage {
 
  protected:
   REFIID PageFeatureIid() const override;
-  void OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
+  bool OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
   bool OwnerLocksLibrary() const override;
   bool OwnerLibraryLink(int* linked, int* libraryId) const override;
 };

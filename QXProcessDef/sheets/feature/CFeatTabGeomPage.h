@@ -31,7 +31,7 @@ class CFeatTabGeomPage : public CFeatGeomPage {
 
  protected:
   REFIID PageFeatureIid() const override;
-  void OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
+  bool OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
   bool OwnerLocksLibrary() const override;
   bool OwnerLibraryLink(int* linked, int* libraryId) const override;
 };
