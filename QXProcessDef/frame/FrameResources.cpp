@@ -5,6 +5,7 @@
 #include "afx/menu.h"
 #include "common/MessageListDialogs.h"
 #include "sheets/SheetResources.h"
+#include "sheets/feature/FeatSheetResources.h"
 
 namespace qx::frame {
 namespace {
@@ -82,6 +83,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   for (const Prompt& p : kPrompts) set.strings[p.id] = p.text;
   qx::common::AddMessageListResources(set);
   qx::sheets::AddSheetResources(set);
+  qx::sheets::AddFeatSheetResources(set);
 
   afx::MenuTemplate file;
   file.items.push_back(afx::MenuItemTemplate{

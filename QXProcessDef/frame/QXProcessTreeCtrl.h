@@ -216,6 +216,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // opened, 0 gave up, E_FAIL refused by the pattern it would go into.
   int OpenFeatureDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, IProcessViewManager* view,
                         IQXProcessDefMgr* manager);
+  // The dispatch's feature and tolerance rows: -1 for another type, else
+  // OpenFeatureDialog's result (0 without a view, manager or parent).
+  int OpenFeatureRow(IAPElement* element, long type, IAPElement* parent, BOOL create);
   BOOL OnProperties(HTREEITEM item, BOOL flag);
   BOOL OnCreateNode(long nodeType, HTREEITEM parent);
   BOOL OnCut(HTREEITEM item);

@@ -418,8 +418,9 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
 // --- Commands of this area not built yet ---
 
-void CQXProcessTreeCtrl::OpenElementDialog(IAPElement*, long, IAPElement*, BOOL, BOOL) {
-  NotBuilt("Properties");
+void CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, BOOL) {
+  // Only the feature rows are built.
+  if (OpenFeatureRow(element, type, parent, create) == -1) NotBuilt("Properties");
 }
 BOOL CQXProcessTreeCtrl::OnProperties(HTREEITEM item, BOOL flag) {
   QXTreeItemData* data = ItemData(item);
@@ -434,7 +435,15 @@ BOOL CQXProcessTreeCtrl::OnProperties(HTREEITEM item, BOOL flag) {
   }
   return TRUE;
 }
-BOOL CQXProcessTreeCtrl::OnCreateNode(long, HTREEITEM) { return NotBuilt("Add"); }
+BOOL CQXProcessTreeCtrl::OnCreateNode(long nodeType, HTREEITEM parent) {
+  // Only features are built: a new one under the selected element.
+  const bool feature = (nodeType >= 50 && nodeType <= 55) || nodeType == 57;
+  QXTreeItemData* data = parent ? ItemData(parent) : nullptr;
+  if (!feature) return NotBuilt("Add");
+  if (!data || !data->element) return FALSE;
+  OpenElementDialog(nullptr, nodeType, data->element, TRUE, FALSE);
+  return TRUE;
+}
 BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM) { return NotBuilt("Cut"); }
 BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM) { return NotBuilt("Copy"); }
 BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM) { return NotBuilt("Paste"); }
