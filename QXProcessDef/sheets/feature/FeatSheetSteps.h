@@ -60,8 +60,9 @@ void WritePreferences(Data& feature, const CFeatPrefPage& page) {
 template <class Data>
 HRESULT ValidateFeature(Data& feature, CString* errors) {
   if (SUCCEEDED(feature.Validate())) return S_OK;
+  // The text the object's last validation built.
   errors->Empty();
-  feature.GetErrorText(errors);
+  *errors = feature.m_errorText;
   return E_FAIL;
 }
 
