@@ -11,9 +11,10 @@ using namespace qx::afx::detail;
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId), m_nCaptionId(captionId) {}
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId)
+    : CDialog(templateId), m_nCaptionId(captionId), m_hTemplateInstance(AfxFindResourceHandle()) {}
 CPropertyPage::CPropertyPage(const char* templateName, UINT captionId)
-    : CDialog(templateName), m_nCaptionId(captionId) {}
+    : CDialog(templateName), m_nCaptionId(captionId), m_hTemplateInstance(AfxFindResourceHandle()) {}
 
 BOOL CPropertyPage::OnSetActive() {
   if (m_bFirstSetActive)
@@ -45,7 +46,7 @@ CString CPropertyPage::GetTitle() const {
     GetWindowText(s);
     return s;
   }
-  if (const auto* t = qx::afx::FindDialog(AfxFindResourceHandle(), m_nIDTemplate)) s = t->caption.c_str();
+  if (const auto* t = qx::afx::FindDialog(m_hTemplateInstance, m_nIDTemplate)) s = t->caption.c_str();
   return s;
 }
 
@@ -105,7 +106,11 @@ bool CPropertySheet::ShowPage(int index) {
   if (!page) return false;
   if (!page->m_hWnd) {
     // Created when first shown: its OnInitDialog runs now.
-    if (!page->CreateFromTemplate(nullptr, false, m_hWnd, true)) return false;
+    const HINSTANCE current = AfxGetResourceHandle();
+    AfxSetResourceHandle(page->m_hTemplateInstance);
+    const BOOL created = page->CreateFromTemplate(nullptr, false, m_hWnd, true);
+    AfxSetResourceHandle(current);
+    if (!created) return false;
     Find(page->m_hWnd)->rect = RECT{7, 30, 7 + m_pageSize.cx, 30 + m_pageSize.cy};
   }
   for (CPropertyPage* p : m_pages)
@@ -143,7 +148,7 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* parent, bool modal) {
   // Room for the largest page.
   m_pageSize = SIZE{386, 240};
   for (CPropertyPage* p : m_pages) {
-    if (const auto* t = qx::afx::FindDialog(AfxFindResourceHandle(), p->m_nIDTemplate)) {
+    if (const auto* t = qx::afx::FindDialog(p->m_hTemplateInstance, p->m_nIDTemplate)) {
       m_pageSize.cx = std::max<LONG>(m_pageSize.cx, t->rect.right - t->rect.left);
       m_pageSize.cy = std::max<LONG>(m_pageSize.cy, t->rect.bottom - t->rect.top);
     }

@@ -751,13 +751,13 @@ HRESULT FeatureElement::UpdateFromParent() {
 }
 
 HRESULT FeatureElement::UpdateOrientation() {
-  QX_PM_KIND_CALL("UpdateOrientation");
+  QX_PM_CALL("IAPPlaneFeature2::UpdateOrientation");
   Changed(IID_IAPPlaneFeature);
   return S_OK;
 }
 
 HRESULT FeatureElement::ReverseOrientation() {
-  QX_PM_KIND_CALL("ReverseOrientation");
+  QX_PM_CALL("IAPPlaneFeature2::ReverseOrientation");
   for (double& c : dir_) c = -c;
   orientation_ = -orientation_;
   Changed(IID_IAPPlaneFeature);

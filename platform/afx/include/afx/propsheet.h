@@ -56,6 +56,9 @@ class CPropertyPage : public CDialog {
   friend class CPropertySheet;
   CPropertySheet* m_pSheet = nullptr;
   UINT m_nCaptionId = 0;
+  // Where the page's template comes from: the resources current when the
+  // page was made, whoever shows it later.
+  HINSTANCE m_hTemplateInstance = nullptr;
   BOOL m_bModified = FALSE;
   bool m_bFirstSetActive = true;
 };
