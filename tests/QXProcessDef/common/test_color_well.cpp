@@ -223,6 +223,26 @@ TEST_F(ColorWellTest, EnterPicksTheHighlightedCellForTheOwner) {
   EXPECT_FALSE(popup.IsDropped());
 }
 
+TEST_F(ColorWellTest, OtherInThePopupAsksTheColourDialogAndTheButtonTakesItsAnswer) {
+  QORPopupColorWell& popup = *well.GetPopup();
+  popup.Reset();
+  ASSERT_TRUE(popup.CreatePopup(WS_VISIBLE, RECT{0, 0, 50, 13}, &parent, true, 0));
+  popup.SetOwnerButton(&well);
+  CRect other;
+  popup.GetOtherButton()->GetWindowRect(&other);
+  popup.ScreenToClient(&other);
+  qx::afx::Agent().AnswerColorDialog(RGB(7, 8, 9));
+  popup.SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(other.left + 2, other.top + 2));
+  EXPECT_FALSE(popup.IsDropped()) << "the popup closes before the dialog opens";
+  EXPECT_TRUE(parent.heard.empty()) << "the dialog is posted";
+  qx::afx::PumpMessages();
+  ASSERT_EQ(1u, parent.heard.size());
+  EXPECT_EQ(RGB(7, 8, 9), parent.heard[0].second);
+  EXPECT_EQ(RGB(7, 8, 9), well.GetColor());
+  ASSERT_FALSE(qx::afx::Agent().Shown().empty());
+  EXPECT_EQ("Color", qx::afx::Agent().Shown().back().caption) << "the common colour dialog";
+}
+
 TEST_F(ColorWellTest, DisabledButtonDrawsNoSwatch) {
   well.SetColor(RGB(255, 0, 0));
   auto swatches = [&] {

@@ -56,6 +56,11 @@ class GeomPageFrameTest : public ::testing::Test {
     qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
     qx::afx::Agent().Reset();
   }
+  // Made under the module's state, where its templates are.
+  static std::unique_ptr<OwnedHolePage> NewPage() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return std::make_unique<OwnedHolePage>();
+  }
   void TearDown() override {
     // The sheet's window goes first: it shows the page.
     if (sheet && sheet->GetSafeHwnd()) sheet->DestroyWindow();
@@ -95,7 +100,7 @@ class GeomPageFrameTest : public ::testing::Test {
   qx::procmodel::Builder b;
   qx::procmodel::Builder lib{"Library"};
   qx::host::Host host;
-  std::unique_ptr<OwnedHolePage> page = std::make_unique<OwnedHolePage>();
+  std::unique_ptr<OwnedHolePage> page = NewPage();
   std::unique_ptr<CPropertySheet> sheet;
 };
 
@@ -139,7 +144,7 @@ TEST_F(GeomPageFrameTest, OpeningShowsWhatTheLinkAndTheLockAllow) {
   for (const Case& c : cases) {
     if (sheet && sheet->GetSafeHwnd()) sheet->DestroyWindow();
     sheet.reset();
-    page = std::make_unique<OwnedHolePage>();
+    page = NewPage();
     lib = qx::procmodel::Builder{"Library"};
     auto zeta = lib.Part(nullptr, "Zeta", "z.jt");  // kept in library order despite the sorted combo
     lib.Part(nullptr, "Alpha", "a.jt");

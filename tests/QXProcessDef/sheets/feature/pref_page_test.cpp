@@ -26,6 +26,11 @@ class PrefPageTest : public ::testing::Test {
     qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
     qx::afx::Agent().Reset();
   }
+  // Made under the module's state, where its templates are.
+  static std::unique_ptr<CFeatPrefPage> NewPage() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return std::make_unique<CFeatPrefPage>();
+  }
   void TearDown() override {
     Close();
     qx::afx::DestroyAllWindows();
@@ -55,7 +60,7 @@ class PrefPageTest : public ::testing::Test {
     return s;
   }
 
-  std::unique_ptr<CFeatPrefPage> page = std::make_unique<CFeatPrefPage>();
+  std::unique_ptr<CFeatPrefPage> page = NewPage();
   std::unique_ptr<CPropertySheet> sheet;
 };
 
@@ -77,7 +82,7 @@ TEST_F(PrefPageTest, StartUpEnablesWhatTheFeaturesSettingsAllow) {
   };
   for (const Case& c : cases) {
     Close();
-    page = std::make_unique<CFeatPrefPage>();
+    page = NewPage();
     page->m_bOverridePreferences = c.override;
     page->m_nSourceChoice = c.source;
     page->m_nSigmaIndex = c.sigmaIndex;
@@ -96,7 +101,7 @@ TEST_F(PrefPageTest, StartUpEnablesWhatTheFeaturesSettingsAllow) {
 TEST_F(PrefPageTest, HiddenVariationHidesTheToleranceGroupButKeepsTheColour) {
   for (int which = 0; which < 2; ++which) {
     Close();
-    page = std::make_unique<CFeatPrefPage>();
+    page = NewPage();
     (which == 0 ? page->m_bHideVariation : page->m_bHideVariation2) = 1;
     Show();
     for (int id : {IDC_PREF_OVERRIDE, IDC_PREF_TOLERANCE_BOX, IDC_PREF_SIGMA_LABEL, IDC_PREF_GEOMETRIC,
