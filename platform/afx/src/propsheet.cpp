@@ -34,6 +34,12 @@ void CPropertyPage::OnReset() { OnCancel(); }
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 
+HINSTANCE CPropertyPage::TemplateInstance() const {
+  // A page made before its resources were known finds them where they are now.
+  if (qx::afx::FindDialog(m_hTemplateInstance, m_nIDTemplate)) return m_hTemplateInstance;
+  return AfxFindResourceHandle();
+}
+
 void CPropertyPage::SetModified(BOOL changed) {
   m_bModified = changed;
   if (m_pSheet) m_pSheet->UpdateApplyButton();
@@ -46,7 +52,7 @@ CString CPropertyPage::GetTitle() const {
     GetWindowText(s);
     return s;
   }
-  if (const auto* t = qx::afx::FindDialog(m_hTemplateInstance, m_nIDTemplate)) s = t->caption.c_str();
+  if (const auto* t = qx::afx::FindDialog(TemplateInstance(), m_nIDTemplate)) s = t->caption.c_str();
   return s;
 }
 
@@ -107,7 +113,7 @@ bool CPropertySheet::ShowPage(int index) {
   if (!page->m_hWnd) {
     // Created when first shown: its OnInitDialog runs now.
     const HINSTANCE current = AfxGetResourceHandle();
-    AfxSetResourceHandle(page->m_hTemplateInstance);
+    AfxSetResourceHandle(page->TemplateInstance());
     const BOOL created = page->CreateFromTemplate(nullptr, false, m_hWnd, true);
     AfxSetResourceHandle(current);
     if (!created) return false;
@@ -148,7 +154,7 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* parent, bool modal) {
   // Room for the largest page.
   m_pageSize = SIZE{386, 240};
   for (CPropertyPage* p : m_pages) {
-    if (const auto* t = qx::afx::FindDialog(p->m_hTemplateInstance, p->m_nIDTemplate)) {
+    if (const auto* t = qx::afx::FindDialog(p->TemplateInstance(), p->m_nIDTemplate)) {
       m_pageSize.cx = std::max<LONG>(m_pageSize.cx, t->rect.right - t->rect.left);
       m_pageSize.cy = std::max<LONG>(m_pageSize.cy, t->rect.bottom - t->rect.top);
     }

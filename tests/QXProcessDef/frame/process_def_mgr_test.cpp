@@ -282,8 +282,8 @@ struct ContextCase {
 
 class ViewContextMenu : public ViewSinksTest, public ::testing::WithParamInterface<ContextCase> {};
 
-// 1 opens the element's properties, 2 the document preferences; neither
-// is built yet, and each says so.
+// 1 opens the element's properties (the face's sheet, silently), 2 the
+// document preferences, not built yet, which says so.
 TEST_P(ViewContextMenu, OpensWhatTheCommandNames) {
   EXPECT_EQ(View().ChooseContextCommand(El(face), GetParam().command), S_OK);
   auto boxes = Boxes();
@@ -300,7 +300,7 @@ TEST_P(ViewContextMenu, OpensWhatTheCommandNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ViewContextMenu,
-                         ::testing::Values(ContextCase{1, "Properties"}, ContextCase{2, "Preferences"},
+                         ::testing::Values(ContextCase{1, ""}, ContextCase{2, "Preferences"},
                                            ContextCase{3, ""}),
                          [](const auto& info) { return "Command" + std::to_string(info.param.command); });
 

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryId, Dispatch,
     ::testing::Values(
         DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, "Properties"},
-        DispatchCase{32807, kFeature, "Properties"}, DispatchCase{32817, kFeature, "Properties"},
+        DispatchCase{32807, kFeature, ""}, DispatchCase{32817, kFeature, ""},
         DispatchCase{32779, kRoot, "Add Assembly"}, DispatchCase{32780, kRoot, "Add Fixture"},
         DispatchCase{32781, kRoot, "Add Part"}, DispatchCase{32786, kRoot, "Import Assembly"},
         DispatchCase{32787, kRoot, "Import Part"}, DispatchCase{32793, kPart, "Insert Before"},
@@ -247,9 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33077, kRoot, "Update From Tolerance Library"},
         DispatchCase{33079, kMeas, "Show Mean Shift"}, DispatchCase{33090, kRoot, "Add Group Node"},
         DispatchCase{32783, kRoot, "Add"}, DispatchCase{32784, kRoot, "Add"}, DispatchCase{33094, kRoot, "Add"},
-        DispatchCase{32791, kPart, "Add"}, DispatchCase{32808, kPart, "Add"}, DispatchCase{32861, kPart, "Add"},
-        DispatchCase{32860, kPart, "Add"}, DispatchCase{32809, kPart, "Add"}, DispatchCase{32810, kPart, "Add"},
-        DispatchCase{32859, kPart, "Add"}, DispatchCase{32992, kPart, "Add"}, DispatchCase{32916, kRoot, "Add"},
+        // New features open their sheets.
+        DispatchCase{32791, kPart, ""}, DispatchCase{32808, kPart, ""}, DispatchCase{32861, kPart, ""},
+        DispatchCase{32860, kPart, ""}, DispatchCase{32809, kPart, ""}, DispatchCase{32810, kPart, ""},
+        DispatchCase{32859, kPart, ""}, DispatchCase{32992, kPart, "Add"}, DispatchCase{32916, kRoot, "Add"},
         DispatchCase{32934, kRoot, "Add"}, DispatchCase{32960, kRoot, "Add"}, DispatchCase{32969, kRoot, "Add"},
         DispatchCase{33095, kRoot, "Add"}, DispatchCase{32844, kRoot, ""}, DispatchCase{32856, kRoot, ""},
         DispatchCase{32845, kRoot, ""}, DispatchCase{32848, kRoot, ""}, DispatchCase{32846, kRoot, ""},

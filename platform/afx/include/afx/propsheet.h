@@ -51,6 +51,8 @@ class CPropertyPage : public CDialog {
   CPropertySheet* GetSheet() const { return m_pSheet; }
   // The tab's text: the caption string, else the template's caption.
   CString GetTitle() const;
+  // Where the template is: the resources current at construction, else now.
+  HINSTANCE TemplateInstance() const;
 
  private:
   friend class CPropertySheet;
