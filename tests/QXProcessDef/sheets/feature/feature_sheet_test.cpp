@@ -83,6 +83,31 @@ TEST_F(FeatureSheetTest, ConstructionFillsThePagesFromTheFeature) {
   EXPECT_EQ(-1, sheet->m_DistPage.m_nSizeDist);
 }
 
+TEST_F(FeatureSheetTest, EachSheetCopiesItsGeometryNameAndColourChoice) {
+  CComPtr<IAPNode> slot = b.Slot(part, "Slot 1", {1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 10, 2, 3);
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {4, 5, 6}, {0, 1, 0}, 10, 5);
+  CComPtr<IAPNode> point = b.Point(part, "Point 1", {7, 8, 9}, {1, 0, 0});
+  CComQIPtr<IAPFeature3>(slot)->SetFeatureColor(1.0, 0.0, 0.0);
+  auto s = Make<CFeatSlotDialog>(slot, 0, part);
+  EXPECT_EQ("Slot 1", s->m_GeomPage.m_strName.str());
+  EXPECT_EQ(1.0, s->m_GeomPage.m_dX);
+  EXPECT_EQ(1.0, s->m_GeomPage.m_dLi);
+  EXPECT_EQ(1.0, s->m_GeomPage.m_dK);
+  EXPECT_EQ(RGB(255, 0, 0), s->m_PrefPage.m_crColor);
+  EXPECT_EQ(1, s->m_PrefPage.m_nColorChoice);
+  auto p = Make<CFeatPlaneDialog>(plane, 0, part);
+  EXPECT_EQ(6.0, p->m_GeomPage.m_dZ);
+  EXPECT_EQ(1.0, p->m_GeomPage.m_dJ);
+  EXPECT_EQ(10.0, p->m_GeomPage.m_dLength);
+  EXPECT_EQ(5.0, p->m_GeomPage.m_dWidth);
+  auto q = Make<CFeatPointDialog>(point, 0, part);
+  EXPECT_EQ(8.0, q->m_GeomPage.m_dY);
+  EXPECT_EQ(1.0, q->m_GeomPage.m_dI);
+  auto g = Make<CFeatGSDialog>(nullptr, 2, nullptr);
+  EXPECT_EQ(1, g->m_PrefPage.m_bHideVariation);
+  EXPECT_EQ(1, g->m_PrefPage.m_bSaveAsDefault);
+}
+
 TEST_F(FeatureSheetTest, DataSourceAndSigmaReachThePageWhenTheLibraryLookupFails) {
   // The sheet's library lookup fails: OK must still not write defaults over
   // the feature's own source and range.
