@@ -267,6 +267,9 @@ void CFeatGeomPage::OnSelChangeClass() {
   CComboBox* classes = Combo(IDC_LIB_CLASS);
   const int selected = classes ? classes->GetCurSel() : CB_ERR;
   if (selected == CB_ERR) return;
+  // What the person typed elsewhere on the page is kept: the controls are
+  // shown again from the members below.
+  UpdateData(TRUE);
   classes->GetLBText(selected, m_strClass);
   if (!m_strClass.IsEmpty()) m_nLibraryChoice = 0;
 
@@ -320,6 +323,17 @@ void CFeatGeomPage::OnDoNotUseLibrary() {
   if (!OwnerApplyLibraryEntry(nullptr)) UpdateData(FALSE);
 }
 
-void CFeatGeomPage::OnEditUpdateGroup() { UpdateData(FALSE); }
+void CFeatGeomPage::UndoComboTyping() {
+  // Only the typing in Group or Class is undone; the other fields keep
+  // what was typed there.
+  const CString group = m_strGroup;
+  const CString cls = m_strClass;
+  UpdateData(TRUE);
+  m_strGroup = group;
+  m_strClass = cls;
+  UpdateData(FALSE);
+}
 
-void CFeatGeomPage::OnEditUpdateClass() { UpdateData(FALSE); }
+void CFeatGeomPage::OnEditUpdateGroup() { UndoComboTyping(); }
+
+void CFeatGeomPage::OnEditUpdateClass() { UndoComboTyping(); }

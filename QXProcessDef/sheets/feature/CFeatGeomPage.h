@@ -80,4 +80,5 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   // Appends the group's classes of the page's type to the Class combo.
   void FillClasses(IAPNode* group);
   CComboBox* Combo(int id);
+  void UndoComboTyping();
 };

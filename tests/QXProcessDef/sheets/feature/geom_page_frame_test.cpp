@@ -251,15 +251,22 @@ TEST_F(GeomPageFrameTest, UseNeedsAGroupAndAClassAndDoNotUseGivesTheClassUp) {
   EXPECT_EQ("C", NameOf(entry)) << "the class stays with the page; the radio says it is not used";
 }
 
-TEST_F(GeomPageFrameTest, TypingIntoTheCombosIsUndoneAtOnce) {
+TEST_F(GeomPageFrameTest, TypingIntoTheCombosIsUndoneAtOnceAndTheOtherFieldsKeepTheirs) {
   auto g = lib.Part(nullptr, "G", "g.jt");
   HoleClass(g, "C", 1);
+  page->m_strName = "Hole 1";
   Show();
   ASSERT_TRUE(Choose(IDC_LIB_GROUP, "G"));
+  ASSERT_TRUE(qx::afx::SetControlText(*page, IDC_GEOM_NAME, "Renamed"));
   ASSERT_TRUE(qx::afx::SetControlText(*page, IDC_LIB_GROUP, "typed"));
   EXPECT_EQ("G", Text(IDC_LIB_GROUP));
   ASSERT_TRUE(qx::afx::SetControlText(*page, IDC_LIB_CLASS, "typed"));
   EXPECT_EQ("", Text(IDC_LIB_CLASS));
+  EXPECT_EQ("Renamed", Text(IDC_GEOM_NAME));
+  ASSERT_TRUE(qx::afx::SetControlText(*page, IDC_GEOM_DESCRIPTION, "typed before the class"));
+  ASSERT_TRUE(Choose(IDC_LIB_CLASS, "C"));
+  EXPECT_EQ("typed before the class", Text(IDC_GEOM_DESCRIPTION)) << "the sheet shows the members again";
+  EXPECT_EQ("Renamed", page->m_strName.str());
 }
 
 TEST_F(GeomPageFrameTest, LongNamesAreReadWhole) {
