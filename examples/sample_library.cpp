@@ -23,6 +23,10 @@ void BuildSampleLibrary(Builder& b) {
   b.LibraryClass(locating, 2);
   b.SizeTolerance(locating, "Fit Size", 5.05, 5.1, kLimits);
   b.GdtTolerance(locating, "Fit Perpendicularity", kPerpendicularity, 0.02, nullptr, kMmc, kDiametral);
+  // A class with a size tolerance only.
+  CComPtr<IAPNode> plain = b.Hole(holes, "Plain M6", {0, 0, 0}, {0, 0, 1}, 3.0, 10);
+  b.LibraryClass(plain, 5);
+  b.SizeTolerance(plain, "Plain Size", 6.0, 6.1, kLimits);
 
   CComPtr<IAPNode> pins = b.Part(nullptr, "Standard Pins", "");
   CComPtr<IAPNode> dowel = b.Pin(pins, "Dowel 5", {0, 0, 0}, {0, 0, 1}, 2.5, 8);
