@@ -24,10 +24,10 @@ bool PatternRefuses(IAPElement* parent, int kind, const char* message) {
   return true;
 }
 
-// The sheet looks after itself once it has a window; one that got none is
-// deleted here instead of leaking.
+// The sheet looks after itself once it has a window; the result of the
+// creation is not looked at.
 int Show(CFeatSheet* sheet) {
-  if (!sheet->Create(nullptr, static_cast<DWORD>(-1), 0)) delete sheet;
+  CFeatSheet::ShowModeless(sheet);
   return 1;
 }
 }  // namespace

@@ -44,7 +44,19 @@ void CFeatSheet::DeleteFrameModel() {
   m_pFcfModel = nullptr;
 }
 
+BOOL CFeatSheet::ShowModeless(CFeatSheet* sheet) {
+  bool deleted = false;
+  sheet->m_pDeleted = &deleted;
+  if (sheet->Create(nullptr, static_cast<DWORD>(-1), 0)) {
+    if (!deleted) sheet->m_pDeleted = nullptr;
+    return TRUE;
+  }
+  if (!deleted) delete sheet;
+  return FALSE;
+}
+
 CFeatSheet::~CFeatSheet() {
+  if (m_pDeleted) *m_pDeleted = true;
   DeleteFrameModel();
   // The window is gone; the manager gets the handle it registered.
   if (m_registered && m_pProcessDefMgr) m_pProcessDefMgr->UnregisterModeless(m_registered);

@@ -85,6 +85,11 @@ class CFeatSheet : public CPropertySheet {
   void StoreFcfModel();
   void OnApplyNow();
 
+  // Creates the sheet's window modeless under no parent; from then on the
+  // sheet looks after itself. A sheet that got no window is deleted here,
+  // once, whether or not its window was made and destroyed on the way.
+  static BOOL ShowModeless(CFeatSheet* sheet);
+
   // Hands out a new class id of a kind for a class created from the
   // tolerance-library dialog; 0 when it cannot. Set by that dialog.
   static std::function<int(CTolLibDialog* dialog, int kind, int* id)> s_nextClassId;
@@ -193,4 +198,5 @@ class CFeatSheet : public CPropertySheet {
   std::array<SegmentSource, 3> m_segments;
   HWND m_registered = nullptr;
   bool m_bStored = false;
+  bool* m_pDeleted = nullptr;  // set by the destructor while ShowModeless waits
 };

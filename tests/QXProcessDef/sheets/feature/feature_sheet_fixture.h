@@ -48,11 +48,7 @@ class FeatureSheetTest : public FrameTest {
   Sheet* Open(IAPNode* element, int mode, IAPNode* parent) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     auto* sheet = Make<Sheet>(element, mode, parent).release();
-    if (!sheet->Create(nullptr, static_cast<DWORD>(-1), 0)) {
-      delete sheet;
-      return nullptr;
-    }
-    return sheet;
+    return CFeatSheet::ShowModeless(sheet) ? sheet : nullptr;
   }
   // A sheet without a window.
   template <class Sheet>

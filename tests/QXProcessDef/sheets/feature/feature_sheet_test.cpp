@@ -2,6 +2,8 @@
 // puts into its pages before any window exists, the button row it keeps and
 // moves, OK's name checks, and Cancel storing nothing.
 #include "feature_sheet_fixture.h"
+#include "QXProcessTreeCtrl.h"
+#include "QXProcessTreeView.h"
 #include "tolerance/CFcfModel.h"
 
 namespace {
@@ -318,6 +320,56 @@ TEST_F(FeatureSheetTest, CancelAndCloseStoreNothingAndUnregisterTheWindow) {
     EXPECT_EQ("Hole 1", NameOf(hole)) << close;
   }
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A sheet whose window cannot be made (here: no templates where its pages
+// look) is deleted once, and nothing is left open.
+TEST_F(FeatureSheetTest, ASheetThatGetsNoWindowIsDeletedOnce) {
+  auto* sheet = new CFeatHoleDialog(El(hole), 0, viewMgr, mgr, El(part), 0, nullptr, "", nullptr, 0, 0);
+  const HINSTANCE resources = AfxGetStaticModuleState()->m_hCurrentInstanceHandle;
+  qx::afx::ResourceSet none;
+  qx::afx::RegisterResources(resources, none);
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  EXPECT_FALSE(CFeatSheet::ShowModeless(sheet));
+  EXPECT_FALSE(qx::afx::FindWindowByCaption("Hole Feature Properties"));
+  qx::afx::ResourceSet set;
+  qx::frame::AddFrameResources(set);
+  qx::afx::RegisterResources(resources, set);
+}
+
+TEST_F(FeatureSheetTest, APatternTakesOnlyFeaturesOfItsMemberKind) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CComPtr<IAPNode> pins = b.Pattern(part, "Pins", 1);
+  auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+  CQXProcessTreeCtrl& tree = impl->TreeView()->Tree();
+  struct Case {
+    long type;
+    const char* title;  // of the sheet that opens, else null
+    const char* box;
+  };
+  const Case cases[] = {
+      {50, "Pin Feature Properties", nullptr},
+      {59, "Pin Feature Properties", nullptr},
+      {51, nullptr, "Cannot add hole features to this pattern."},
+      {60, nullptr, "Cannot add hole features to this pattern."},
+      {52, nullptr, "Cannot add tab features to this pattern."},
+      {53, nullptr, "Cannot add slot features to this pattern."},
+      {54, "Plane Feature Properties", nullptr},
+      {56, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    qx::afx::Agent().ClearShown();
+    const int result = tree.OpenFeatureDialog(nullptr, c.type, El(pins), TRUE, viewMgr, mgr);
+    EXPECT_EQ(c.box ? E_FAIL : (c.title ? 1 : 0), result) << c.type;
+    auto boxes = Boxes();
+    ASSERT_EQ(c.box ? 1u : 0u, boxes.size()) << c.type;
+    if (c.box) {
+      EXPECT_EQ(c.box, boxes[0].text) << c.type;
+    }
+    HWND sheet = c.title ? qx::afx::FindWindowByCaption(c.title) : nullptr;
+    EXPECT_EQ(c.title != nullptr, sheet != nullptr) << c.type;
+    if (sheet) ::DestroyWindow(sheet);
+  }
 }
 
 }  // namespace
