@@ -328,3 +328,36 @@ TEST_F(FeatureSheetTest, APointWithMeasuredDataIsRefusedUntilItsImportExists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeatureSheetTest, AFailedValidationKeepsThePageInFrontAndStoresNothing) {
+  b.GdtTolerance(hole, "Position", 10, 0.1);
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  HWND h = sheet->m_hWnd;
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Renamed");
+  ASSERT_TRUE(sheet->ClickTab(4));
+  qx::afx::PumpMessages();
+  sheet->PressButton(PSBTN_OK);
+  ASSERT_TRUE(::IsWindow(h));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("The following errors have occurred: \n\nFeature control frames are not available in this version.\n",
+            Boxes()[0].text);
+  EXPECT_EQ(4, sheet->GetActiveIndex());
+  EXPECT_EQ("Hole 1", NameOf(hole));
+  // The feature's own check: a hole without diameter.
+  qx::afx::Agent().ClearShown();
+  ClearFrames(sheet);
+  sheet->m_pFeatData->m_diameter = 0;
+  sheet->m_GeomPage.m_dDiameter = 0;
+  sheet->PressButton(PSBTN_OK);
+  ASSERT_TRUE(::IsWindow(h));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_NE(std::string::npos, Boxes()[0].text.find("Diameter must be greater than 0."));
+  EXPECT_EQ(4, sheet->GetActiveIndex());
+  EXPECT_EQ("Hole 1", NameOf(hole));
+  sheet->DestroyWindow();
+}
+
+}  // namespace
