@@ -8,6 +8,7 @@
 #include "simulation/CTableAnnotationDialog.h"
 #include "sheets/SheetResources.h"
 #include "simulation/PreferenceResources.h"
+#include "sheets/feature/FeatSheetResources.h"
 
 namespace qx::frame {
 namespace {
@@ -88,6 +89,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   qx::simulation::AddTableAnnotationResources(set);
   qx::sheets::AddSheetResources(set);
   qx::simulation::AddPreferenceResources(set);
+  qx::sheets::AddFeatSheetResources(set);
 
   afx::MenuTemplate file;
   file.items.push_back(afx::MenuItemTemplate{

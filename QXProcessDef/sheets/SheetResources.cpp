@@ -1,6 +1,7 @@
 #include "sheets/SheetResources.h"
 
 #include "afx/msg.h"
+#include "sheets/feature/FeaturePageResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -52,5 +53,6 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
       ControlTemplate{"BUTTON", -1, "Measurements in Group", BS_GROUPBOX, RECT{7, 152, 243, 253}});
   group.controls.push_back(ControlTemplate{"LISTBOX", IDC_GROUP_MEMBERS, "", kListStyle, RECT{14, 164, 236, 247}});
   set.dialogs[IDD_GROUP_MEASUREMENT] = group;
+  AddFeaturePageResources(set);
 }
 }  // namespace qx::sheets

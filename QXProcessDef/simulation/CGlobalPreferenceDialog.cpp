@@ -65,6 +65,9 @@ CGlobalPreferenceDialog* CGlobalPreferenceDialog::Open(IProcessViewManager* view
 }
 
 BOOL CGlobalPreferenceDialog::OnInitDialog() {
+  // Cleared around the base start-up, which keeps the button row only for
+  // a modal sheet.
+  m_bModeless = FALSE;
   BOOL result = CPropertySheet::OnInitDialog();
   m_bModeless = TRUE;
   if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->ShowWindow(SW_HIDE);

@@ -188,7 +188,9 @@ HostProgram::~HostProgram() {
 
 std::string HostProgram::Help() {
   return "Session commands (one a line; '#' starts a comment):\n"
-         "open <file.pdo>                open a process document as a new view (created, activated)\n"
+         "open <file.pdo> [library <lib.pdo>]\n"
+         "                               open a process document as a new view (created,\n"
+         "                               activated), with that tolerance library\n"
          "activate <n|0>                 activate view n (0: none)\n"
          "deactivate <n>                 deactivate view n\n"
          "lose                           the active view is lost\n"
@@ -382,20 +384,41 @@ void HostProgram::Report() {
   }
 }
 
-bool HostProgram::OpenDocument(const std::string& path) {
+namespace {
+// The document at path, or null with the reason.
+CComPtr<IAPDocument> ReadDocument(const std::string& path, std::string* why) {
   CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
-  if (!doc || FAILED(doc->OpenDocument(path.c_str()))) {
-    std::string why;
-    CComPtr<IAPDocument2> doc2;
-    if (doc && SUCCEEDED(doc->QueryInterface(IID_IAPDocument2, reinterpret_cast<void**>(&doc2)))) {
-      char buffer[1024] = {};
-      if (SUCCEEDED(doc2->GetLastError(buffer, sizeof buffer))) why = buffer;
-    }
-    out_ << "error: the document cannot be opened: " << (why.empty() ? path : why) << '\n';
+  if (doc && SUCCEEDED(doc->OpenDocument(path.c_str()))) return doc;
+  CComPtr<IAPDocument2> doc2;
+  if (doc && SUCCEEDED(doc->QueryInterface(IID_IAPDocument2, reinterpret_cast<void**>(&doc2)))) {
+    char buffer[1024] = {};
+    if (SUCCEEDED(doc2->GetLastError(buffer, sizeof buffer))) *why = buffer;
+  }
+  if (why->empty()) *why = path;
+  return nullptr;
+}
+}  // namespace
+
+bool HostProgram::OpenDocument(const std::string& path, const std::string& libraryPath) {
+  std::string why;
+  CComPtr<IAPDocument> doc = ReadDocument(path, &why);
+  if (!doc) {
+    out_ << "error: the document cannot be opened: " << why << '\n';
     return false;
   }
+  // The view's tolerance library: read before the view opens, so a bad
+  // file opens nothing.
+  CComPtr<IAPDocument> library;
+  if (!libraryPath.empty()) {
+    library = ReadDocument(libraryPath, &why);
+    if (!library) {
+      out_ << "error: the tolerance library cannot be opened: " << why << '\n';
+      return false;
+    }
+    documents_.push_back(library);
+  }
   documents_.push_back(doc);
-  ULONG view = host_->OpenView(doc);
+  ULONG view = host_->OpenView(doc, library);
   views_.push_back(view);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
@@ -445,8 +468,9 @@ bool HostProgram::Execute(const std::string& raw) {
     size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
     out_ << (text == std::string::npos ? std::string() : line.substr(text)) << '\n';
   } else if (verb == "open") {
-    if (w.size() != 2) return fail("open needs a file");
-    ok = OpenDocument(w[1].front() == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1]);
+    if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return fail("open needs a file [library <file>]");
+    auto resolve = [&](const std::string& f) { return f.front() == '/' || baseDir_.empty() ? f : baseDir_ + "/" + f; };
+    ok = OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string());
   } else if (verb == "activate") {
     if (w.size() != 2) return fail("activate needs a view number");
     ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);

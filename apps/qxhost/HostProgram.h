@@ -50,7 +50,7 @@ class HostProgram {
   static std::string Help();
 
  private:
-  bool OpenDocument(const std::string& path);
+  bool OpenDocument(const std::string& path, const std::string& libraryPath = std::string());
   bool CloseView(ULONG view);
   ULONG ViewByNumber(const std::string& word) const;
   void Report();

@@ -43,6 +43,8 @@ CGroupMeasurementDialog::CGroupMeasurementDialog(IAPElement* element, int insert
 CGroupMeasurementDialog::~CGroupMeasurementDialog() = default;
 
 BOOL CGroupMeasurementDialog::OnInitDialog() {
+  // Cleared around the base start-up, which would drop the button row.
+  m_bModeless = FALSE;
   BOOL result = CPropertySheet::OnInitDialog();
   m_bModeless = TRUE;
   if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->ShowWindow(SW_HIDE);

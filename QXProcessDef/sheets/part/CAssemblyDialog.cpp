@@ -29,6 +29,8 @@ CAssemblyDialog::~CAssemblyDialog() {
 }
 
 BOOL CAssemblyDialog::OnInitDialog() {
+  // Cleared around the base start-up, which would drop the button row.
+  m_bModeless = FALSE;
   BOOL result = CPropertySheet::OnInitDialog();
   m_bModeless = TRUE;
   // OK and Cancel stay; Apply is reached through OK only.

@@ -270,6 +270,11 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
   ListState* l = L(m_hWnd);
   return Valid(l, index) ? l->items[static_cast<size_t>(index)].data : static_cast<DWORD_PTR>(CB_ERR);
 }
+int CComboBox::GetDroppedWidth() const { return static_cast<int>(SendMessage(CB_GETDROPPEDWIDTH)); }
+int CComboBox::SetDroppedWidth(UINT width) {
+  if (!IsClass(Find(m_hWnd), "COMBOBOX")) return CB_ERR;
+  return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, width));
+}
 int CComboBox::SetItemData(int index, DWORD_PTR data) {
   ListState* l = L(m_hWnd);
   if (!Valid(l, index)) return CB_ERR;

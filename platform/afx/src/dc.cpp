@@ -163,6 +163,18 @@ COLORREF GetSysColor(int index) {
     case COLOR_GRAYTEXT: return RGB(128, 128, 128);
     case COLOR_BTNTEXT: return RGB(0, 0, 0);
     case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
+    case COLOR_3DLIGHT: return RGB(212, 208, 200);
     default: return RGB(0, 0, 0);
+  }
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return 1280;
+    case SM_CYSCREEN: return 1024;
+    case SM_CXVSCROLL: return 16;
+    case SM_CXEDGE: return 2;
+    default: return 0;
   }
 }

@@ -140,6 +140,7 @@ struct Window {
   int check = 0;
   bool pushed = false;  // a button held down by the mouse or the space bar
   int editLimit = 0;
+  int droppedWidth = -1;  // combo drop-down width; -1: the combo's own width
   HFONT font = nullptr;
   std::vector<DrawPrimitive> drawing;
   int repaints = 0;

@@ -1,6 +1,8 @@
 // Property sheets and pages.
 #include "afx/propsheet.h"
 
+#include <algorithm>
+
 #include "afx/app.h"
 #include "afx/useragent.h"
 #include "internal.h"
@@ -9,9 +11,10 @@ using namespace qx::afx::detail;
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId), m_nCaptionId(captionId) {}
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId)
+    : CDialog(templateId), m_nCaptionId(captionId), m_hTemplateInstance(AfxFindResourceHandle()) {}
 CPropertyPage::CPropertyPage(const char* templateName, UINT captionId)
-    : CDialog(templateName), m_nCaptionId(captionId) {}
+    : CDialog(templateName), m_nCaptionId(captionId), m_hTemplateInstance(AfxFindResourceHandle()) {}
 
 BOOL CPropertyPage::OnSetActive() {
   if (m_bFirstSetActive)
@@ -31,6 +34,12 @@ void CPropertyPage::OnReset() { OnCancel(); }
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 
+HINSTANCE CPropertyPage::TemplateInstance() const {
+  // A page made before its resources were known finds them where they are now.
+  if (qx::afx::FindDialog(m_hTemplateInstance, m_nIDTemplate)) return m_hTemplateInstance;
+  return AfxFindResourceHandle();
+}
+
 void CPropertyPage::SetModified(BOOL changed) {
   m_bModified = changed;
   if (m_pSheet) m_pSheet->UpdateApplyButton();
@@ -43,7 +52,7 @@ CString CPropertyPage::GetTitle() const {
     GetWindowText(s);
     return s;
   }
-  if (const auto* t = qx::afx::FindDialog(AfxFindResourceHandle(), m_nIDTemplate)) s = t->caption.c_str();
+  if (const auto* t = qx::afx::FindDialog(TemplateInstance(), m_nIDTemplate)) s = t->caption.c_str();
   return s;
 }
 
@@ -103,10 +112,12 @@ bool CPropertySheet::ShowPage(int index) {
   if (!page) return false;
   if (!page->m_hWnd) {
     // Created when first shown: its OnInitDialog runs now.
-    if (!page->CreateFromTemplate(nullptr, false, m_hWnd, true)) return false;
-    RECT client;
-    GetClientRect(&client);
-    Find(page->m_hWnd)->rect = RECT{7, 30, client.right - 7, client.bottom - 40};
+    const HINSTANCE current = AfxGetResourceHandle();
+    AfxSetResourceHandle(page->TemplateInstance());
+    const BOOL created = page->CreateFromTemplate(nullptr, false, m_hWnd, true);
+    AfxSetResourceHandle(current);
+    if (!created) return false;
+    Find(page->m_hWnd)->rect = RECT{7, 30, 7 + m_pageSize.cx, 30 + m_pageSize.cy};
   }
   for (CPropertyPage* p : m_pages)
     if (p != page && p->m_hWnd) p->ShowWindow(SW_HIDE);
@@ -140,17 +151,32 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* parent, bool modal) {
   if (!parent) parent = m_pParentWnd;
   m_bModal = modal;
   m_nModalResult = -1;
-  RECT r{0, 0, 400, 320};
+  // Room for the largest page.
+  m_pageSize = SIZE{386, 240};
+  for (CPropertyPage* p : m_pages) {
+    if (const auto* t = qx::afx::FindDialog(p->TemplateInstance(), p->m_nIDTemplate)) {
+      m_pageSize.cx = std::max<LONG>(m_pageSize.cx, t->rect.right - t->rect.left);
+      m_pageSize.cy = std::max<LONG>(m_pageSize.cy, t->rect.bottom - t->rect.top);
+    }
+  }
+  const int width = m_pageSize.cx + 14;
+  const int pagesBottom = 30 + m_pageSize.cy + 7;
+  const int height = pagesBottom + QX_SHEET_BUTTON_ROW;
+  RECT r{0, 0, width, height};
   HWND h = NewWindow(QX_DIALOG_CLASS, m_strCaption.GetString(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, r, nullptr,
                      0, this, nullptr);
   if (!h) return FALSE;
   m_hWnd = h;
   Find(h)->dialog = true;
   DWORD child = WS_CHILD | WS_VISIBLE;
-  NewWindow("SysTabControl32", "", child, 0, RECT{4, 4, 396, 270}, h, QX_SHEET_TAB_ID, nullptr, nullptr);
-  NewWindow("BUTTON", "OK", child | BS_DEFPUSHBUTTON, 0, RECT{150, 285, 210, 305}, h, IDOK, nullptr, nullptr);
-  NewWindow("BUTTON", "Cancel", child, 0, RECT{215, 285, 275, 305}, h, IDCANCEL, nullptr, nullptr);
-  NewWindow("BUTTON", "&Apply", child | WS_DISABLED, 0, RECT{280, 285, 340, 305}, h, ID_APPLY_NOW, nullptr, nullptr);
+  NewWindow("SysTabControl32", "", child, 0, RECT{4, 4, width - 4, pagesBottom - 3}, h, QX_SHEET_TAB_ID, nullptr,
+            nullptr);
+  // OK, Cancel and Apply right-aligned in the row under the pages.
+  const int top = pagesBottom + 9;
+  auto button = [&](int fromRight) { return RECT{width - 7 - fromRight * 81 - 75, top, width - 7 - fromRight * 81, top + 23}; };
+  NewWindow("BUTTON", "OK", child | BS_DEFPUSHBUTTON, 0, button(2), h, IDOK, nullptr, nullptr);
+  NewWindow("BUTTON", "Cancel", child, 0, button(1), h, IDCANCEL, nullptr, nullptr);
+  NewWindow("BUTTON", "&Apply", child | WS_DISABLED, 0, button(0), h, ID_APPLY_NOW, nullptr, nullptr);
   Window* tab = Find(::GetDlgItem(h, QX_SHEET_TAB_ID));
   for (CPropertyPage* p : m_pages) tab->list.items.push_back({p->GetTitle().str(), 0, false});
   if (m_nActive < 0 || m_nActive >= GetPageCount()) m_nActive = 0;
@@ -164,7 +190,15 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* parent, bool modal) {
   return TRUE;
 }
 
-BOOL CPropertySheet::OnInitDialog() { return TRUE; }
+BOOL CPropertySheet::OnInitDialog() {
+  if (m_bModeless) {
+    // A modeless sheet has no button row, nor room for it.
+    for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW})
+      if (HWND b = ::GetDlgItem(m_hWnd, id)) ::DestroyWindow(b);
+    if (Window* w = Find(m_hWnd)) w->rect.bottom -= QX_SHEET_BUTTON_ROW;
+  }
+  return TRUE;
+}
 
 INT_PTR CPropertySheet::DoModal() {
   m_bModeless = FALSE;
@@ -229,7 +263,20 @@ BOOL CPropertySheet::PressButton(int button) {
   return TRUE;
 }
 
+BOOL CPropertySheet::ClickTab(int index) {
+  HWND tab = ::GetDlgItem(m_hWnd, QX_SHEET_TAB_ID);
+  if (!tab || !SetActivePage(index)) return FALSE;
+  HWND self = m_hWnd;
+  NMHDR nm{tab, static_cast<UINT_PTR>(QX_SHEET_TAB_ID), TCN_SELCHANGE};
+  ::SendMessage(self, WM_NOTIFY, static_cast<WPARAM>(QX_SHEET_TAB_ID), reinterpret_cast<LPARAM>(&nm));
+  return TRUE;
+}
+
 BOOL CPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == QX_PSM_CLICKTAB) {
+    *result = ClickTab(static_cast<int>(wParam));
+    return TRUE;
+  }
   if (message == PSM_SETCURSEL) {
     *result = SetActivePage(static_cast<int>(wParam));
     return TRUE;

@@ -270,9 +270,9 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
   return answer.has_value();
 }
 
-bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen) {
+bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen, const char* caption) {
   ShownEvent e{ShownKind::ColorDialog};
-  e.caption = "Color";
+  e.caption = caption ? caption : "Color";
   e.flags = initial;
   Prompt(e);
   std::optional<COLORREF> answer;
@@ -340,7 +340,7 @@ bool UserAgent::Apply(HWND dialog, const DialogAction& a) {
     case DialogAction::Page: {
       CWnd* w = CWnd::FromHandlePermanent(dialog);
       if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return false;
-      return ::SendMessage(dialog, PSM_SETCURSEL, static_cast<WPARAM>(a.value), 0) != 0;
+      return ::SendMessage(dialog, QX_PSM_CLICKTAB, static_cast<WPARAM>(a.value), 0) != 0;
     }
   }
   return false;
@@ -410,7 +410,7 @@ std::string UserAgent::Describe(const ShownEvent& e) {
       s = "file dialog \"" + e.caption + "\" -> " + (e.result == IDOK ? e.text : std::string("cancel"));
       break;
     case ShownKind::ColorDialog:
-      s = "colour dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
+      s = std::string(e.caption == "Color Well" ? "colour well -> " : "colour dialog -> ") + (e.result == IDOK ? e.text : std::string("cancel"));
       break;
     case ShownKind::PrintDialog:
       s = "print dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
@@ -425,7 +425,7 @@ std::string UserAgent::SessionHelp() {
          "                               answer the next message box\n"
          "answer popup <command id|cancel>  choose in the next popup menu\n"
          "answer file <path|cancel>      answer the next file dialog\n"
-         "answer color <r> <g> <b>|cancel  answer the next colour dialog\n"
+         "answer color <r> <g> <b>|cancel  answer the next colour dialog or colour well\n"
          "answer print <printer>|cancel  answer the next print dialog\n"
          "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
          "                               appears, take these actions in it\n"

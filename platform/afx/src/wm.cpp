@@ -273,6 +273,17 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
       // Unanswered by a child: its parent may show a menu.
       if (w->parent && (w->style & WS_CHILD)) return ::SendMessage(w->parent, message, wParam, lParam);
       return 0;
+    case CB_GETDROPPEDWIDTH:
+      if (!IsClass(w, "COMBOBOX")) break;
+      return w->droppedWidth >= 0 ? w->droppedWidth : w->rect.right - w->rect.left;
+    case CB_SETDROPPEDWIDTH: {
+      if (!IsClass(w, "COMBOBOX")) break;
+      // Never narrower than the combo itself.
+      int own = w->rect.right - w->rect.left;
+      int asked = static_cast<int>(wParam);
+      w->droppedWidth = asked > own ? asked : own;
+      return w->droppedWidth;
+    }
     case BM_GETCHECK:
       return w->check;
     case BM_SETCHECK:
@@ -474,6 +485,7 @@ bool SetControlText(HWND parent, int id, const std::string& text) {
   }
   if (IsClass(w, "COMBOBOX") && (w->style & 0x3) != CBS_DROPDOWNLIST) {
     ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    NotifyCommand(h, CBN_EDITUPDATE);
     NotifyCommand(h, CBN_EDITCHANGE);
     return true;
   }

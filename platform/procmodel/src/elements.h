@@ -128,7 +128,7 @@ struct PointMeasurements {
 // Every feature kind.
 class FeatureElement final
     : public Element<IAPFeature3, IAPPinFeature, IAPHoleFeature, IAPTaperedPinFeature, IAPTaperedHoleFeature,
-                     IAPTabFeature, IAPSlotFeature, IAPPlaneFeature, IAPPointFeature2, IAPGeneralSurfaceFeature,
+                     IAPTabFeature, IAPSlotFeature, IAPPlaneFeature2, IAPPointFeature2, IAPGeneralSurfaceFeature,
                      IAPPatternFeature> {
  public:
   QX_BEGIN_INTERFACE_MAP(FeatureElement)
@@ -142,6 +142,7 @@ class FeatureElement final
   QX_PM_ENTRY_IF(IAPTaperedHoleFeature, kind() == Kind::TaperedHole)
   QX_PM_ENTRY_IF(IAPTabFeature, kind() == Kind::Tab)
   QX_PM_ENTRY_IF(IAPSlotFeature, kind() == Kind::Slot)
+  QX_PM_ENTRY_IF(IAPPlaneFeature2, kind() == Kind::Plane)
   QX_PM_ENTRY_IF(IAPPlaneFeature, kind() == Kind::Plane)
   QX_PM_ENTRY_IF(IAPPointFeature2, kind() == Kind::Point)
   QX_PM_ENTRY_IF(IAPPointFeature, kind() == Kind::Point)
@@ -233,6 +234,10 @@ class FeatureElement final
   HRESULT GetSamplePoints(int density, int capacity, double* points, int* count) override;
   HRESULT GetSize(double* size) override;
   HRESULT SetGeometry(double x, double y, double z, double i, double j, double k, double size) override;
+  HRESULT UpdateFromParent() override;
+  // IAPPlaneFeature2
+  HRESULT UpdateOrientation() override;
+  HRESULT ReverseOrientation() override;
   // IAPPointFeature2
   HRESULT GetSizeMeasurement(double* meanShift, double* stdDev, double* skewness, double* kurtosis, int* sampleSize,
                              double** values) override;

@@ -748,6 +748,29 @@ HRESULT FeatureElement::SetGeometry(double x, double y, double z, double i, doub
   return S_OK;
 }
 
+HRESULT FeatureElement::UpdateFromParent() {
+  QX_PM_KIND_CALL("UpdateFromParent");
+  auto* plane = parents().empty() ? nullptr : dynamic_cast<FeatureElement*>(parents().front());
+  if (!plane || plane->kind() != Kind::Plane) return E_FAIL;
+  dir_ = plane->dir_;
+  Changed(IID_IAPPointFeature);
+  return S_OK;
+}
+
+HRESULT FeatureElement::UpdateOrientation() {
+  QX_PM_CALL("IAPPlaneFeature2::UpdateOrientation");
+  Changed(IID_IAPPlaneFeature);
+  return S_OK;
+}
+
+HRESULT FeatureElement::ReverseOrientation() {
+  QX_PM_CALL("IAPPlaneFeature2::ReverseOrientation");
+  for (double& c : dir_) c = -c;
+  orientation_ = -orientation_;
+  Changed(IID_IAPPlaneFeature);
+  return S_OK;
+}
+
 // ---- IAPPointFeature2 -----------------------------------------------------------------------
 
 namespace {

@@ -282,7 +282,7 @@ struct ContextCase {
 
 class ViewContextMenu : public ViewSinksTest, public ::testing::WithParamInterface<ContextCase> {};
 
-// 1 opens the element's properties (not built yet: it says so), 2 the
+// 1 opens the element's properties (the face's sheet, silently), 2 the
 // document preferences.
 TEST_P(ViewContextMenu, OpensWhatTheCommandNames) {
   EXPECT_EQ(View().ChooseContextCommand(El(face), GetParam().command), S_OK);
@@ -300,7 +300,7 @@ TEST_P(ViewContextMenu, OpensWhatTheCommandNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ViewContextMenu,
-                         ::testing::Values(ContextCase{1, "Feature Properties"}, ContextCase{2, ""},
+                         ::testing::Values(ContextCase{1, ""}, ContextCase{2, ""},
                                            ContextCase{3, ""}),
                          [](const auto& info) { return "Command" + std::to_string(info.param.command); });
 

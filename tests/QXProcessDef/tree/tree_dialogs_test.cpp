@@ -77,7 +77,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
       {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, "SPC Measurement Properties"},
       {"SPC new", nullptr, 12, p1, TRUE, {"CSpcMeasurementDialog"}, "SPC Measurement"},
       {"cycle dialog", p1, 150, a, FALSE, {"CCyclePointCloudDialog"}, "Cycle Points"},
-      {"pin feature", pin1, 50, p1, FALSE, {"Feature"}, "Feature Properties"},
+      {"pin feature", pin1, 50, p1, FALSE, {"Feature"}, ""},
   };
   for (const Row& r : rows) {
     sheets.clear();
@@ -153,13 +153,14 @@ TEST_F(TreeDialogsTest, PatternTakesOnlyItsKindWhenCreatingAndEditing) {
     qx::afx::Agent().ClearShown();
     const int result = Tree().OpenElementDialog(El(c.element), c.type, El(holes), c.element == nullptr, FALSE);
     std::vector<std::string> boxes = BoxTexts();
-    ASSERT_FALSE(boxes.empty()) << c.type;
     if (*c.refusal) {
+      ASSERT_FALSE(boxes.empty()) << c.type;
       EXPECT_EQ(result, E_FAIL) << c.type;
       EXPECT_EQ(boxes, std::vector<std::string>{c.refusal});
       EXPECT_EQ(Boxes()[0].flags, 0x2030u);
       EXPECT_TRUE(sheets.empty());
     } else {
+      EXPECT_TRUE(boxes.empty()) << c.type;
       EXPECT_EQ(sheets.size(), 1u) << c.type;
     }
   }

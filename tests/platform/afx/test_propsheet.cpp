@@ -43,18 +43,34 @@ class Page : public CPropertyPage {
 };
 
 // A modeless sheet that owns its pages and deletes itself.
+// It keeps its button row unless told not to.
 class ToolSheet : public CPropertySheet {
  public:
-  explicit ToolSheet(bool* deleted) : CPropertySheet("Tools"), m_deleted(deleted) {
+  explicit ToolSheet(bool* deleted, bool keepButtons = true)
+      : CPropertySheet("Tools"), m_keepButtons(keepButtons), m_deleted(deleted) {
     AddPage(&m_one);
     AddPage(&m_two);
   }
   ~ToolSheet() override { *m_deleted = true; }
+  BOOL OnInitDialog() override {
+    if (m_keepButtons) m_bModeless = FALSE;
+    BOOL result = CPropertySheet::OnInitDialog();
+    m_bModeless = TRUE;
+    return result;
+  }
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    auto* nm = reinterpret_cast<NMHDR*>(lParam);
+    if (nm && nm->code == TCN_SELCHANGE) tabChanges.push_back(GetActiveIndex());
+    return CPropertySheet::OnNotify(wParam, lParam, result);
+  }
+  bool RunDefaultOK() { return DefaultOK(); }
   Page m_one{IDD_P1, "one", IDC_VALUE};
   Page m_two{IDD_P2, "two", IDC_OTHER};
+  std::vector<int> tabChanges;  // the active page at each TCN_SELCHANGE
 
  protected:
   void PostNcDestroy() override { delete this; }
+  bool m_keepButtons;
 
  private:
   bool* m_deleted;
@@ -65,8 +81,10 @@ ResourceSet SheetResources() {
   DialogTemplate p1;
   p1.caption = "General";
   p1.controls = {{"EDIT", IDC_VALUE, "", 0, {}}};
+  p1.rect = RECT{0, 0, 300, 260};
   DialogTemplate p2;
   p2.caption = "Display";
+  p2.rect = RECT{0, 0, 420, 150};
   p2.controls = {{"EDIT", IDC_OTHER, "", 0, {}}};
   set.dialogs[IDD_P1] = p1;
   set.dialogs[IDD_P2] = p2;
@@ -175,6 +193,52 @@ TEST_F(SheetTest, ModelessSheetDeletesItselfWhenClosedWithOKOrDestroyed) {
   ASSERT_EQ(closed.size(), 2u);  // OK and close end the sheet; a plain destroy is silent
   EXPECT_EQ(closed[0].result, IDOK);
   EXPECT_EQ(closed[1].result, IDCANCEL);
+}
+
+TEST_F(SheetTest, ASheetFitsItsLargestPageAndAModelessStartUpDropsTheButtonRow) {
+  // Widest page 420, tallest 260: the pages' room, the tab margins, the row.
+  for (bool keep : {true, false}) {
+    bool deleted = false;
+    auto* sheet = new ToolSheet(&deleted, keep);
+    ASSERT_TRUE(sheet->Create());
+    HWND h = sheet->m_hWnd;
+    RECT r;
+    sheet->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 420 + 14) << keep;
+    EXPECT_EQ(r.bottom - r.top, 30 + 260 + 7 + (keep ? QX_SHEET_BUTTON_ROW : 0)) << keep;
+    for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW}) EXPECT_EQ(FindControl(h, id) != nullptr, keep) << id;
+    sheet->DestroyWindow();
+    EXPECT_TRUE(deleted);
+  }
+}
+
+TEST_F(SheetTest, ClickingATabSwitchesFirstThenNotifiesTheSheet) {
+  bool deleted = false;
+  auto* sheet = new ToolSheet(&deleted);
+  ASSERT_TRUE(sheet->Create());
+  ASSERT_TRUE(Agent().Command("window \"Tools\" page 1"));
+  EXPECT_EQ(sheet->tabChanges, std::vector<int>{1});
+  // A page that refuses to be left: no switch, no notification.
+  ASSERT_TRUE(SetControlText(sheet->m_hWnd, IDC_OTHER, "500"));
+  EXPECT_FALSE(sheet->ClickTab(0));
+  EXPECT_EQ(sheet->tabChanges, std::vector<int>{1});
+  sheet->DestroyWindow();
+}
+
+TEST_F(SheetTest, TheDefaultOkProcessingAppliesThePagesWithoutClosing) {
+  bool deleted = false;
+  auto* sheet = new ToolSheet(&deleted);
+  ASSERT_TRUE(sheet->Create());
+  HWND h = sheet->m_hWnd;
+  ASSERT_TRUE(SetControlText(h, IDC_VALUE, "42"));
+  EXPECT_TRUE(sheet->RunDefaultOK());
+  EXPECT_EQ(sheet->m_one.m_value, 42);
+  EXPECT_TRUE(IsWindow(h));
+  ASSERT_TRUE(SetControlText(h, IDC_VALUE, "420"));
+  EXPECT_FALSE(sheet->RunDefaultOK());
+  EXPECT_TRUE(IsWindow(h));
+  sheet->DestroyWindow();
+  EXPECT_TRUE(deleted);
 }
 
 }  // namespace

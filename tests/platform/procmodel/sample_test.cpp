@@ -3,6 +3,7 @@
 
 #include "qxtest/paths.h"
 #include "sample_document.h"
+#include "sample_library.h"
 #include "support.h"
 
 using namespace qx::procmodel;
@@ -61,6 +62,13 @@ TEST(SampleDocument, CommittedFileIsWhatTheBuilderMakes) {
   std::string expected = pmtest::Snapshot(b.document());
   EXPECT_EQ(expected, pmtest::ReadFile(qxtest::SourceDir() + "/examples/sample.pdo"))
       << "run make_sample_document in the source folder to refresh examples/sample.pdo";
+}
+
+TEST(SampleLibrary, CommittedFileIsWhatTheBuilderMakes) {
+  Builder lib("Tolerance Library");
+  qx::sample::BuildSampleLibrary(lib);
+  EXPECT_EQ(pmtest::Snapshot(lib.document()), pmtest::ReadFile(qxtest::SourceDir() + "/examples/sample_library.pdo"))
+      << "run make_sample_document in the source folder to refresh examples/sample_library.pdo";
 }
 
 }  // namespace

@@ -97,4 +97,7 @@ class CComboBox : public CWnd {
   DWORD_PTR GetItemData(int index) const;
   int SetItemData(int index, DWORD_PTR data);
   void LimitText(int) {}
+  // The drop-down list's width; setting it answers the width kept or CB_ERR.
+  int GetDroppedWidth() const;
+  int SetDroppedWidth(UINT width);
 };

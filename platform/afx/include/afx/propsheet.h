@@ -9,6 +9,12 @@
 // modeless one destroys its window, and a class that deletes itself does
 // so in PostNcDestroy. Cancel resets every created page (OnReset, which
 // by default calls the page's OnCancel).
+//
+// The sheet is sized to its largest page template. The base OnInitDialog of
+// a modeless sheet (m_bModeless set) drops the button row and its room;
+// a modeless sheet that wants the row clears the flag around that call.
+// Clicking a tab (QX_PSM_CLICKTAB, the agent's `page`) switches pages and
+// then sends the sheet TCN_SELCHANGE from its tab control.
 #include <vector>
 
 #include "afx/dialog.h"
@@ -19,6 +25,12 @@ class CPropertySheet;
 inline constexpr UINT PSM_SETCURSEL = WM_USER + 101;
 // Id of the sheet's tab control.
 inline constexpr int QX_SHEET_TAB_ID = 0x3020;
+// Sent to a sheet as a click on tab wParam; answers TRUE when it switched.
+inline constexpr UINT QX_PSM_CLICKTAB = WM_USER + 102;
+// The tab control's notification after its page changed.
+inline constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+// Height of the button row below the pages.
+inline constexpr int QX_SHEET_BUTTON_ROW = 40;
 
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
@@ -39,11 +51,16 @@ class CPropertyPage : public CDialog {
   CPropertySheet* GetSheet() const { return m_pSheet; }
   // The tab's text: the caption string, else the template's caption.
   CString GetTitle() const;
+  // Where the template is: the resources current at construction, else now.
+  HINSTANCE TemplateInstance() const;
 
  private:
   friend class CPropertySheet;
   CPropertySheet* m_pSheet = nullptr;
   UINT m_nCaptionId = 0;
+  // Where the page's template comes from: the resources current when the
+  // page was made, whoever shows it later.
+  HINSTANCE m_hTemplateInstance = nullptr;
   BOOL m_bModified = FALSE;
   bool m_bFirstSetActive = true;
 };
@@ -73,6 +90,8 @@ class CPropertySheet : public CWnd {
   CWnd* GetTabControl() const { return GetDlgItem(QX_SHEET_TAB_ID); }
   // Presses PSBTN_OK, PSBTN_CANCEL or PSBTN_APPLYNOW.
   BOOL PressButton(int button);
+  // A click on tab index: the switch, then TCN_SELCHANGE to the sheet.
+  BOOL ClickTab(int index);
 
   virtual INT_PTR DoModal();
   using CWnd::Create;
@@ -87,6 +106,10 @@ class CPropertySheet : public CWnd {
   // The standard Apply: the current page is left, then every created page
   // applies; false when one refuses.
   bool ApplyAll();
+  // The control's own OK and Apply processing, without closing: what a
+  // derived sheet's OK or Apply handler runs first.
+  bool DefaultOK() { return ApplyAll(); }
+  bool DefaultApply() { return ApplyAll(); }
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
@@ -100,6 +123,7 @@ class CPropertySheet : public CWnd {
   void UpdateApplyButton();
 
   std::vector<CPropertyPage*> m_pages;
+  SIZE m_pageSize{0, 0};
   CWnd* m_pParentWnd = nullptr;
   int m_nActive = 0;
   int m_nModalResult = -1;

@@ -81,7 +81,9 @@ class UserAgent {
   UINT TrackPopup(HMENU menu, UINT flags, HWND owner);
   bool FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
                   std::string& path);
-  bool ColorDialog(COLORREF initial, COLORREF& chosen);
+  // The common colour dialog, or (caption "Color Well") the colour grid a
+  // well button drops: the answer is the colour the person picks there.
+  bool ColorDialog(COLORREF initial, COLORREF& chosen, const char* caption = "Color");
   bool PrintDialog(DWORD flags, std::string& printer);
   // A modal dialog is up: runs the matching script, then presses Cancel
   // when the dialog is still open.

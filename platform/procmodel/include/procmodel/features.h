@@ -185,11 +185,24 @@ struct IAPPlaneFeature : IUnknown {
   ~IAPPlaneFeature() = default;
 };
 
+// The sense of a plane's normal after its sheet stored it: kept as the
+// stored normal gives it, or turned over (normal negated, sense flipped).
+struct IAPPlaneFeature2 : IAPPlaneFeature {
+  virtual HRESULT UpdateOrientation() = 0;
+  virtual HRESULT ReverseOrientation() = 0;
+
+ protected:
+  ~IAPPlaneFeature2() = default;
+};
+
 struct IAPPointFeature : IUnknown {
   virtual HRESULT GetLocation(double* xyz) = 0;
   virtual HRESULT GetDirection(double* ijk) = 0;
   virtual HRESULT GetSize(double* size) = 0;
   virtual HRESULT SetGeometry(double x, double y, double z, double i, double j, double k, double size) = 0;
+  // A point under a plane takes the plane's normal as its direction;
+  // E_FAIL when its first parent is no plane.
+  virtual HRESULT UpdateFromParent() = 0;
 
  protected:
   ~IAPPointFeature() = default;

@@ -1,0 +1,84 @@
+#pragma once
+// The frame every geometry page with a tolerance-library choice shares:
+// name and description, the "Group:" and "Class:" combos filled from the
+// document's tolerance library, the "Use" / "Do Not Use Tolerance Library"
+// radios, and the hand-over of a chosen class to the owning sheet. The
+// page never writes the process model.
+#include "afx/controls.h"
+#include "afx/propsheet.h"
+#include "com/ptr.h"
+#include "picking/CPickListener.h"
+
+struct IAPDocument;
+struct IAPNode;
+struct IAPPointerList;
+struct IAPUtilities;
+struct IProcessViewManager;
+
+class CFeatGeomPage : public CPropertyPage, public CPickListener {
+  DECLARE_DYNAMIC(CFeatGeomPage)
+
+ public:
+  ~CFeatGeomPage() override;
+
+  // The chosen library class with a reference for the caller; null when
+  // none was chosen.
+  HRESULT GetLibraryEntry(IUnknown** out);
+  // Shows the page type's library class with this id in Group and Class;
+  // false when there is none (or the library cannot be read).
+  bool FillLibraryChoices(int libraryId);
+
+  CString m_strName;         // edit 201
+  CString m_strDescription;  // edit 202
+  CString m_strGroup;        // combo 659
+  CString m_strClass;        // combo 660
+  int m_nLibraryChoice = -1; // radios 568/665: 0 use the library, 1 do not, -1 neither
+  CComPtr<IProcessViewManager> m_spView;
+  CComPtr<IAPUtilities> m_spUtilities;
+  CComPtr<IAPDocument> m_spLibraryDoc;
+  CComPtr<IAPPointerList> m_spGroups;    // in Group-combo order
+  CComPtr<IAPNode> m_spLibraryRoot;
+  CComPtr<IUnknown> m_spLibraryClass;    // answers the page's feature interface
+
+ protected:
+  CFeatGeomPage(UINT templateId, int featureType);
+
+  // What the page type tells the frame.
+  virtual REFIID PageFeatureIid() const = 0;
+  // The owning sheet: its library-entry operation, whether it locks the
+  // library choice (a library class, a pattern member) and the feature's
+  // stored link. Without a sheet: no call, no lock, no link.
+  // False when there is no sheet to tell.
+  virtual bool OwnerApplyLibraryEntry(IUnknown* libraryClass) = 0;
+  virtual bool OwnerLocksLibrary() const = 0;
+  virtual bool OwnerLibraryLink(int* linked, int* libraryId) const = 0;
+
+  // The library part of the start-up; the page's OnInitDialog calls it
+  // after the base start-up.
+  void InitLibraryChoice();
+  // Name, description and the library controls, in the hole page's order.
+  void ExchangeFrame(CDataExchange* dx);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnSelChangeGroup();
+  void OnSelChangeClass();
+  void OnUseLibrary();
+  void OnDoNotUseLibrary();
+  void OnEditUpdateGroup();
+  void OnEditUpdateClass();
+  DECLARE_MESSAGE_MAP()
+
+  int m_nFeatureType;  // the page's code of IAPUtilities::GetFeatureType
+
+ private:
+  bool TakeLibraryRoot();
+  void FillGroups();
+  // The first group of m_spGroups named m_strGroup, as a node; false when
+  // there is none or it cannot be asked for one (*node null).
+  bool FindGroupNode(IAPNode** node, bool* found);
+  // Appends the group's classes of the page's type to the Class combo.
+  void FillClasses(IAPNode* group);
+  CComboBox* Combo(int id);
+  void UndoComboTyping();
+};

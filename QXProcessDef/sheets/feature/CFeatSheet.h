@@ -1,0 +1,202 @@
+#pragma once
+// What the seven feature property sheets share: the size, frame,
+// distribution, notes and preferences pages; start-up with the button row
+// kept and moved; OK's name checks; the apply that copies the pages into the
+// feature object, validates and stores it; the frame-model exchange; and
+// the tolerance-library lock. Each sheet adds its geometry page and its
+// typed feature object and answers the hooks below.
+#include <array>
+#include <functional>
+
+#include "afx/controls.h"
+#include "afx/dc.h"
+#include "afx/propsheet.h"
+#include "com/ptr.h"
+#include "frame/QXProcessDefInterfaces.h"
+#include "sheets/feature/CFeatFCFPage.h"
+#include "sheets/feature/CFeatNotesPage.h"
+#include "sheets/feature/CFeatPrefPage.h"
+#include "sheets/variation/CTolDistPage.h"
+#include "sheets/variation/CTolSizePage.h"
+
+class CFcfModel;
+class CFeatData;
+class CFeatGeomPage;
+class CGdtTolerance;
+class CTolLibDialog;
+
+// Private message a sheet posts itself after a tab change.
+inline constexpr UINT QX_WM_REPOSITION_BUTTONS = 0x46F;
+
+// How one sheet type differs from the others.
+struct QXFeatSheetTraits {
+  const char* title;
+  const char* defaultTitle;  // mode 2
+  int libraryKind;           // NextClassId's kind: 50 pin ... 55 point; 0 none
+  int frameKind;             // node type for the frame checks
+  int defaultDy;             // height change off the frame page
+  bool generalSurface;
+  bool plane;
+  bool point;
+  bool axis;  // hole or pin: the size-zone checks
+  bool hole;  // unset distributions become Normal
+};
+
+// One tolerance's values as the frame exchange sees them.
+struct QXFcfToleranceValues {
+  int present = 0;
+  int characteristic = 15;
+  double zoneSize = 0.0;
+  int zoneShape = 1;
+  int materialModifier = 4;
+  int datumModifiers[6] = {4, 4, 4, 4, 4, 4};
+  CString datumLabels[6];
+  int compositeType = 1;
+  int compositeFrame = 0;
+  double lowerZoneSize = 0.0;
+  int lowerDatumModifiers[6] = {4, 4, 4, 4, 4, 4};
+  CString lowerDatumLabels[6];
+
+  static QXFcfToleranceValues Of(const CGdtTolerance& tolerance);
+  void ApplyTo(CGdtTolerance& tolerance) const;
+  bool operator==(const QXFcfToleranceValues& other) const;
+};
+
+class CFeatSheet : public CPropertySheet {
+  DECLARE_DYNAMIC(CFeatSheet)
+
+ public:
+  ~CFeatSheet() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+  CFcfModel* GetFcfModel() const { return m_pFcfModel; }
+  BOOL IsPageForced() const { return m_nForcePage != 0; }
+  // The frame page's wish; the state of "Clear All" follows start-up and
+  // page changes only.
+  void EnableFrameButton(BOOL) {}
+  void CaptureButtonLayout();
+  void RepositionButtons();
+  // The geometry page's library choice changed (not the general surface).
+  void ApplyLibraryEntry(IUnknown* libraryClass);
+  HRESULT Validate();
+  void LoadFcfModel();
+  void StoreFcfModel();
+  void OnApplyNow();
+
+  // Creates the sheet's window modeless under no parent; from then on the
+  // sheet looks after itself. A sheet that got no window is deleted here,
+  // once, whether or not its window was made and destroyed on the way.
+  static BOOL ShowModeless(CFeatSheet* sheet);
+
+  // Hands out a new class id of a kind for a class created from the
+  // tolerance-library dialog; 0 when it cannot. Set by that dialog.
+  static std::function<int(CTolLibDialog* dialog, int kind, int* id)> s_nextClassId;
+
+  CTolSizePage m_SizePage;
+  CFeatFCFPage m_FcfPage;
+  CTolDistPage m_DistPage;
+  CFeatNotesPage m_NotesPage;
+  CFeatPrefPage m_PrefPage;
+  CComPtr<IQXProcessDefMgr> m_pProcessDefMgr;
+  int m_nMode = 0;
+  int m_nDataSource = 1;
+  int m_nSigmaRange = 3;
+  CComPtr<IAPDocument> m_pTolLibDoc;
+  CString m_strErrors;
+  CFcfModel* m_pFcfModel = nullptr;  // owned; none for a pattern member or a point subfeature
+  CButton m_btnClearAll;
+  RECT m_rcInitSheet{};
+  SIZE m_szInitTab{};
+  RECT m_rcInitOK{}, m_rcInitCancel{}, m_rcInitApply{}, m_rcInitClearAll{};
+  SIZE m_szInitOK{}, m_szInitCancel{}, m_szInitApply{}, m_szInitClearAll{};
+  CFont m_Font;
+  int m_nForcePage = 0;
+  BYTE m_bLibraryClass = 0;
+
+ protected:
+  CFeatSheet(const QXFeatSheetTraits& traits, const char* caption, CWnd* parentWindow, UINT selectPage);
+
+  // The construction after the typed feature object was made: pages,
+  // frame model and every page value. The derived constructor calls it.
+  void Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMgr, BYTE libraryClass, int mode,
+             int forcePage);
+  void DeleteFrameModel();
+  // Best effort: a view that cannot remove a normal display still opens.
+  static void RemoveNormal(IProcessViewManager* view, IAPElement* element);
+
+  // Hooks of the sheet type.
+  virtual CPropertyPage& GeomPage() = 0;
+  virtual CFeatGeomPage* LibraryPage() { return nullptr; }
+  virtual CString& GeomName() = 0;
+  virtual CString& GeomDescription() = 0;
+  virtual CFeatData* Feature() const = 0;
+  // The tolerance-library dialog that opened the sheet, if any.
+  virtual CTolLibDialog* LibraryOwner() const { return nullptr; }
+  // Has the size, frame and distributions pages: not a pattern member or
+  // point subfeature.
+  virtual bool HasFramePages() const = 0;
+  // Geometry, library texts and colour into the pages.
+  virtual void LoadTypedValues() = 0;
+  // Data source, sigma range and taper specification into the pages.
+  virtual void LoadVariation() {}
+  // Before the properties: picked geometry, measured data. False stops.
+  virtual bool BeforeProperties() { return true; }
+  virtual HRESULT SetProperties(double r, double g, double b) = 0;
+  virtual void WritePreferences() {}
+  // Step 6; the point has no common-part colour.
+  virtual HRESULT SetColourSource(int common) = 0;
+  virtual void WriteTaperSpecification() {}
+  virtual bool IsTapered() const { return false; }
+  virtual HRESULT ValidateFeature(CString* errors) = 0;
+  // Later applies update what the first one created.
+  virtual void MarkStored() = 0;
+  // After a successful store (plane); false stops.
+  virtual bool AfterStore() { return true; }
+
+  void PostNcDestroy() override;
+  void OnClose();
+  void OnOK();
+  void OnCancel();
+  void OnClearAll();
+  LRESULT OnRepositionButtons(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+  const QXFeatSheetTraits& m_traits;
+
+ private:
+  void LockLibraryPages(bool locked);
+  bool StoreLibraryLink();
+  void FillSizePage();
+  void WriteSizeAndDistributions();
+  void LoadSegment(int row, CGdtTolerance& tolerance, bool location, bool materialModifiers);
+  void StoreSegment(int row, CGdtTolerance& target);
+  // What the store of a segment makes of values, on a copy.
+  void StoreSegmentValues(int row, QXFcfToleranceValues& values);
+  void ResetSegmentControls(int row);
+  void SetSegmentDatums(int row, const int* modifiers, const CString* labels);
+  void TakeSnapshots();
+  bool SegmentEdited(int row);
+  int ActivePage() const;
+
+  // Where each segment came from at the last load, to keep what the frame
+  // page cannot show when the segment was not edited.
+  struct SegmentState {
+    std::array<int, 10> values{};  // frame kind, then the segment's own
+    CString zoneText;
+    std::array<int, 3> counts{};
+    std::array<CString, 6> labels;
+  };
+  struct SegmentSource {
+    CGdtTolerance* tolerance = nullptr;
+    QXFcfToleranceValues loaded;
+    bool fromLowerSegment = false;
+    SegmentState snapshot;
+  };
+  SegmentState CaptureSegment(int row);
+  std::array<SegmentSource, 3> m_segments;
+  HWND m_registered = nullptr;
+  bool m_bStored = false;
+  bool* m_pDeleted = nullptr;  // set by the destructor while ShowModeless waits
+};

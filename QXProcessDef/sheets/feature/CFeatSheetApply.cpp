@@ -1,0 +1,181 @@
+// OK's apply of the feature sheets, their validation and the
+// tolerance-library lock.
+#include "afx/msg.h"
+#include "common/CFeatureListHelper.h"
+#include "model/CFeatData.h"
+#include "procmodel/procmodel.h"
+#include "sheets/feature/CFeatGeomPage.h"
+#include "sheets/feature/CFeatSheet.h"
+#include "tolerance/CFcfModel.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+constexpr UINT kBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
+
+int DistributionType(int choice) { return choice >= 0 && choice <= 3 ? choice + 1 : 5; }
+}  // namespace
+
+void CFeatSheet::OnApplyNow() {
+  // The control's own processing; a page that refuses its values keeps the
+  // sheet open on it.
+  if (!DefaultApply()) return;
+  const COLORREF c = m_PrefPage.m_crColor;
+  const double r = (c & 0xFF) / 255.0;
+  const double g = ((c >> 8) & 0xFF) / 255.0;
+  const double b = ((c >> 16) & 0xFF) / 255.0;
+  CFeatData* feature = Feature();
+  if (!feature || !BeforeProperties()) return;
+  if (FAILED(SetProperties(r, g, b))) return;
+  WritePreferences();
+  if (FAILED(SetColourSource(m_PrefPage.m_nColorChoice == 0 ? 1 : 0))) return;
+  WriteTaperSpecification();
+  if (HasFramePages()) {
+    StoreFcfModel();
+    if (m_SizePage.m_hWnd) m_SizePage.UpdateData(TRUE);
+    const int active = GetActiveIndex();
+    if (feature->m_pSizeTol) feature->m_pSizeTol->m_present = m_SizePage.m_bApplySize ? 1 : 0;
+    if (FAILED(Validate())) {
+      ::MessageBox(nullptr, m_strErrors.GetString(), "Error", kBox);
+      SetActivePage(active);
+      return;
+    }
+    WriteSizeAndDistributions();
+  }
+  CString errors;
+  if (FAILED(ValidateFeature(&errors))) {
+    ::MessageBox(nullptr, errors.GetString(), "Error", kBox);
+    return;
+  }
+  if (FAILED(feature->StoreToModel())) return;
+  if (!m_bStored) {
+    m_bStored = true;
+    MarkStored();
+  }
+  if (!m_traits.generalSurface && !StoreLibraryLink()) return;
+  if (!AfterStore()) return;
+  EndDialog(IDOK);
+}
+
+void CFeatSheet::WriteSizeAndDistributions() {
+  CFeatData* f = Feature();
+  if (CSizeTolerance* size = f->m_pSizeTol; size && size->m_present) {
+    switch (m_SizePage.m_nSizeKind) {
+      case 0:
+        size->m_sizeType = 1;
+        size->m_max = m_SizePage.m_dUpper;
+        size->m_min = m_SizePage.m_dUpper;
+        break;
+      case 1: size->m_sizeType = 2; break;
+      case 2: size->m_sizeType = 3; break;
+      default: size->m_sizeType = 4; break;
+    }
+    if (m_SizePage.m_nSizeKind != 0) {
+      size->m_max = m_SizePage.m_dUpper;
+      size->m_min = m_SizePage.m_dLower;
+    }
+  }
+  f->m_sizeDistrib = DistributionType(m_DistPage.m_nSizeDist);
+  f->m_sizeSkewness = m_DistPage.m_dSizeSkewness;
+  f->m_sizeKurtosis = m_DistPage.m_dSizeKurtosis;
+  f->m_locOrtDistrib = DistributionType(m_DistPage.m_nLocOrtDist);
+  f->m_locOrtSkewness = m_DistPage.m_dLocOrtSkewness;
+  f->m_locOrtKurtosis = m_DistPage.m_dLocOrtKurtosis;
+  f->m_formDistrib = DistributionType(m_DistPage.m_nFormDist);
+  f->m_formSkewness = m_DistPage.m_dFormSkewness;
+  f->m_formKurtosis = m_DistPage.m_dFormKurtosis;
+}
+
+bool CFeatSheet::StoreLibraryLink() {
+  CFeatData* f = Feature();
+  CComQIPtr<IAPFeature3> stored(f->m_pElement.p);
+  if (!stored) return false;
+  if (m_bLibraryClass) {
+    if (m_nMode == 0) return true;
+    int id = 0;
+    if (s_nextClassId) s_nextClassId(LibraryOwner(), m_traits.libraryKind, &id);
+    return SUCCEEDED(stored->SetLibraryLink(0, id));
+  }
+  CFeatGeomPage* geometry = LibraryPage();
+  if (!geometry || geometry->m_nLibraryChoice != 0) return SUCCEEDED(stored->SetLibraryLink(0, 0));
+  CComPtr<IUnknown> chosen;
+  geometry->GetLibraryEntry(&chosen);
+  // No class chosen: the link stays as the store wrote it.
+  if (!chosen) return true;
+  CComQIPtr<IAPFeature3> libraryClass(chosen);
+  if (!libraryClass) return false;
+  long linked = 0;
+  int id = 0;
+  if (FAILED(libraryClass->GetLibraryLink(&linked, &id))) return false;
+  return SUCCEEDED(stored->SetLibraryLink(1, id));
+}
+
+HRESULT CFeatSheet::Validate() {
+  m_strErrors = "The following errors have occurred: \n\n";
+  bool failed = false;
+  auto add = [&](const char* line) {
+    m_strErrors += line;
+    failed = true;
+  };
+  CTolSizePage& size = m_SizePage;
+  if (size.m_nSizeKind == 0) size.m_dLower = 0.0;
+  if (size.m_bApplySize) {
+    if (size.m_nSizeKind == 2 && size.m_dLower <= 0.0) add("Absolute Size Zone must be greater than zero. \n");
+    if (size.m_dUpper <= size.m_dLower) add("Upper Size Zone must be greater than Lower Size Zone. \n");
+  }
+  CString frames;
+  if (!m_FcfPage.ValidateFrames(&frames)) {
+    m_strErrors += frames;
+    failed = true;
+  }
+  if (m_traits.axis && m_pFcfModel) {
+    const double zone = size.m_nSizeKind == 0 ? 2.0 * size.m_dUpper : size.m_dUpper - size.m_dLower;
+    auto& values = m_pFcfModel->m_controlValues;
+    if (values[qx::tolerance::IDC_FCF_COMPOSITE] < 1 && size.m_bApplySize) {
+      double tolerance[3];
+      int characteristic[3];
+      for (int row = 0; row < 3; ++row) {
+        const auto& ids = qx::tolerance::kFcfRows[row];
+        tolerance[row] = qx::tolerance::ParseZoneSize(m_pFcfModel->m_controlTexts[ids.zoneSize].GetString());
+        characteristic[row] = values[ids.characteristic];
+      }
+      for (int row = 0; row < 3; ++row)
+        if (characteristic[row] == 3 && !(tolerance[row] < zone)) add("Cylindricity Zone must be less than Size Zone. \n");
+      for (int row = 0; row < 3; ++row)
+        if (characteristic[row] == 1 && !(tolerance[row] < zone)) add("Straightness Zone must be less than Size Zone. \n");
+    }
+  }
+  if (m_traits.hole) {
+    for (int* choice : {&m_DistPage.m_nLocOrtDist, &m_DistPage.m_nSizeDist, &m_DistPage.m_nFormDist})
+      if (*choice == -1) *choice = 0;
+  }
+  return failed ? E_FAIL : S_OK;
+}
+
+void CFeatSheet::ApplyLibraryEntry(IUnknown* libraryClass) {
+  CFeatGeomPage* geometry = LibraryPage();
+  if (!geometry) return;
+  LockLibraryPages(geometry->m_nLibraryChoice == 0);
+  if (libraryClass) {
+    CComQIPtr<IAPFeature> feature(libraryClass);
+    if (!feature) return;
+    Feature()->CopyLibraryTolerances(feature);
+    LoadFcfModel();
+    int v[10] = {};
+    CFeatureListHelper::GetLibraryClassSettings(libraryClass, m_pTolLibDoc, &v[0], &v[1], &v[2], &v[3], &v[4],
+                                                &v[5], &v[6], &v[7], &v[8], &v[9]);
+    m_PrefPage.m_bOverridePreferences = v[1];
+    m_PrefPage.EnableSourceControls(v[0], v[2], v[4], v[6], v[8]);
+    if (v[3]) m_PrefPage.m_nSourceChoice = 0;
+    if (v[5]) m_PrefPage.m_nSourceChoice = 1;
+    if (v[7]) m_PrefPage.m_nSourceChoice = 2;
+    // A class whose settings could not be read leaves the range as it was:
+    // the combo offers 3 to 6 only.
+    if (v[9] >= 3 && v[9] <= 6) m_PrefPage.m_nSigmaIndex = v[9] - 3;
+    // Locked pages hold the class's values even if never shown, so OK
+    // cannot write stale ones over them.
+    if (m_DistPage.m_bReadOnly) m_DistPage.LoadFrom(*Feature());
+    if (m_SizePage.m_bReadOnly) FillSizePage();
+  }
+  if (geometry->m_hWnd) geometry->UpdateData(FALSE);
+  if (m_PrefPage.m_hWnd) m_PrefPage.UpdateData(FALSE);
+}

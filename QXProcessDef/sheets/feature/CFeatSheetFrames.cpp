@@ -1,0 +1,337 @@
+// The exchange between a feature sheet's frame model and the feature's
+// location, orientation and form tolerances.
+#include "model/CFeatData.h"
+#include "sheets/feature/CFeatSheet.h"
+#include "tolerance/CFcfModel.h"
+#include "tolerance/CGdtTolerance.h"
+
+using namespace qx::tolerance;
+
+namespace {
+constexpr int kSurface = 57;
+}  // namespace
+
+QXFcfToleranceValues QXFcfToleranceValues::Of(const CGdtTolerance& t) {
+  QXFcfToleranceValues v;
+  v.present = t.m_present;
+  v.characteristic = t.m_characteristic;
+  v.zoneSize = t.m_zoneSize;
+  v.zoneShape = t.m_zoneShape;
+  v.materialModifier = t.m_materialModifier;
+  v.compositeType = t.m_compositeType;
+  v.compositeFrame = t.m_compositeFrame;
+  v.lowerZoneSize = t.m_lowerZoneSize;
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    v.datumModifiers[i] = t.m_datumModifiers[i];
+    v.datumLabels[i] = t.m_datumLabels[i];
+    v.lowerDatumModifiers[i] = t.m_lowerDatumModifiers[i];
+    v.lowerDatumLabels[i] = t.m_lowerDatumLabels[i];
+  }
+  return v;
+}
+
+void QXFcfToleranceValues::ApplyTo(CGdtTolerance& t) const {
+  t.m_present = present;
+  t.m_characteristic = characteristic;
+  t.m_zoneSize = zoneSize;
+  t.m_zoneShape = zoneShape;
+  t.m_materialModifier = materialModifier;
+  t.m_compositeType = compositeType;
+  t.m_lowerZoneSize = lowerZoneSize;
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    t.m_datumModifiers[i] = datumModifiers[i];
+    t.m_datumLabels[i] = datumLabels[i];
+    t.m_lowerDatumModifiers[i] = lowerDatumModifiers[i];
+    t.m_lowerDatumLabels[i] = lowerDatumLabels[i];
+  }
+}
+
+bool QXFcfToleranceValues::operator==(const QXFcfToleranceValues& o) const {
+  if (present != o.present || characteristic != o.characteristic || zoneSize != o.zoneSize ||
+      zoneShape != o.zoneShape || materialModifier != o.materialModifier || compositeType != o.compositeType ||
+      lowerZoneSize != o.lowerZoneSize)
+    return false;
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    if (datumModifiers[i] != o.datumModifiers[i] || datumLabels[i] != o.datumLabels[i] ||
+        lowerDatumModifiers[i] != o.lowerDatumModifiers[i] || lowerDatumLabels[i] != o.lowerDatumLabels[i])
+      return false;
+  }
+  return true;
+}
+
+void CFeatSheet::ResetSegmentControls(int row) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  auto& v = m_pFcfModel->m_controlValues;
+  for (int level = 0; level < kFcfLevels; ++level) {
+    v[ids.datumList[level]] = 0;
+    v[ids.datumModifier[level]] = 0;
+  }
+  v[ids.drfCombo] = 0;
+}
+
+void CFeatSheet::SetSegmentDatums(int row, const int* modifiers, const CString* labels) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  CFcfModel& m = *m_pFcfModel;
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    int count = 0;
+    const CString& datum = labels[2 * level];
+    const CString& co = labels[2 * level + 1];
+    if (!datum.IsEmpty()) {
+      m.m_rowDatumLabels[slot][0] = datum;
+      count = 1;
+      if (modifiers[2 * level] == 1) m.m_controlValues[ids.datumModifier[level]] = 1;
+    }
+    if (!co.IsEmpty()) {
+      // A co-datum without its datum is the level's only datum.
+      m.m_rowDatumLabels[slot][count] = co;
+      ++count;
+    }
+    m.m_rowDatumCounts[slot] = count;
+  }
+}
+
+void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool materialModifiers) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  auto& v = m_pFcfModel->m_controlValues;
+  int index = CFcfModel::CharacteristicToComboIndex(t.m_characteristic);
+  double zone = t.m_zoneSize;
+  if (t.m_characteristic == 16) {
+    zone *= 2.0;
+    index = m_traits.plane && location ? 4 : 8;
+  }
+  v[ids.characteristic] = index;
+  v[ids.zoneShape] = t.m_zoneShape == 3 ? 1 : 0;
+  m_pFcfModel->m_controlTexts[ids.zoneSize].Format("%f", zone);
+  v[ids.materialModifier] = materialModifiers ? (t.m_materialModifier == 1 ? 1 : 0) : -1;
+  SetSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
+  SegmentSource& source = m_segments[row - 1];
+  source.tolerance = &t;
+  source.loaded = QXFcfToleranceValues::Of(t);
+  source.fromLowerSegment = false;
+}
+
+void CFeatSheet::LoadFcfModel() {
+  if (!m_pFcfModel) return;
+  CFeatData* f = Feature();
+  CFcfModel& m = *m_pFcfModel;
+  auto& v = m.m_controlValues;
+  m_segments = {};
+  const bool surface = m_traits.generalSurface;
+  if (!surface) {
+    m.ResetAll();
+    v[IDC_FCF_COMPOSITE] = -1;
+    v[IDC_FCF_MULTI_SEGMENT] = 0;
+    v[IDC_FCF_SINGLE_SEGMENT] = 0;
+  }
+  if (m_nMode != 2) m.LoadPartDatums(f);
+  const bool modifiers = !surface && !m_traits.plane && !m_traits.point;
+  int used = 0;
+  CGdtTolerance* tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+  for (CGdtTolerance* t : tolerances) {
+    if (!t || !t->m_present) continue;
+    int row = 0;
+    if (used == 0) {
+      row = 1;
+      v[IDC_FCF_SINGLE_SEGMENT] = 1;
+    } else if (used == 1) {
+      row = 2;
+      v[IDC_FCF_SINGLE_SEGMENT] = 0;
+      v[IDC_FCF_MULTI_SEGMENT] = 1;
+      v[IDC_FCF_ADDITIONAL] = 0;
+    } else if (used == 2) {
+      row = 3;
+      v[IDC_FCF_ADDITIONAL] = 1;
+    } else {
+      break;  // not shown; the store leaves it as it is
+    }
+    if (t != f->m_pLocTol) ResetSegmentControls(row);
+    LoadSegment(row, *t, t == f->m_pLocTol, modifiers);
+    ++used;
+    // The general surface's location may carry its own second segment.
+    if (surface && t == f->m_pLocTol && t->m_compositeFrame == 1 &&
+        (t->m_compositeType == 2 || t->m_compositeType == 3)) {
+      const FcfRowControls& ids = kFcfRows[1];
+      v[IDC_FCF_SINGLE_SEGMENT] = 0;
+      if (t->m_compositeType == 3) {
+        v[IDC_FCF_COMPOSITE] = 1;
+      } else {
+        v[IDC_FCF_MULTI_SEGMENT] = 1;
+        v[ids.characteristic] = v[kFcfRows[0].characteristic];
+      }
+      v[IDC_FCF_ADDITIONAL] = 0;
+      v[ids.zoneShape] = t->m_zoneShape == 3 ? 1 : 0;
+      m.m_controlTexts[ids.zoneSize].Format("%f", t->m_lowerZoneSize);
+      v[ids.materialModifier] = -1;
+      ResetSegmentControls(2);
+      SetSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
+      m_segments[1].tolerance = t;
+      m_segments[1].loaded = QXFcfToleranceValues::Of(*t);
+      m_segments[1].fromLowerSegment = true;
+      ++used;
+    }
+  }
+  TakeSnapshots();
+}
+
+CFeatSheet::SegmentState CFeatSheet::CaptureSegment(int row) {
+  CFcfModel& m = *m_pFcfModel;
+  auto& v = m.m_controlValues;
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  SegmentState s;
+  s.values = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL],
+              v[ids.characteristic], v[ids.zoneShape], v[ids.materialModifier], v[ids.datumModifier[0]],
+              v[ids.datumModifier[1]], v[ids.datumModifier[2]]};
+  s.zoneText = m.m_controlTexts[ids.zoneSize];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    s.counts[level] = m.m_rowDatumCounts[slot];
+    s.labels[2 * level] = s.counts[level] > 0 ? m.m_rowDatumLabels[slot][0] : CString();
+    s.labels[2 * level + 1] = s.counts[level] > 1 ? m.m_rowDatumLabels[slot][1] : CString();
+  }
+  return s;
+}
+
+void CFeatSheet::TakeSnapshots() {
+  for (int row = 1; row <= 3; ++row) m_segments[row - 1].snapshot = CaptureSegment(row);
+}
+
+bool CFeatSheet::SegmentEdited(int row) {
+  const SegmentState now = CaptureSegment(row);
+  const SegmentState& then = m_segments[row - 1].snapshot;
+  return now.values != then.values || now.zoneText != then.zoneText || now.counts != then.counts ||
+         now.labels != then.labels;
+}
+
+void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  CFcfModel& m = *m_pFcfModel;
+  auto& v = m.m_controlValues;
+  out.characteristic = CFcfModel::ComboIndexToCharacteristic(v[ids.characteristic]);
+  out.zoneShape = v[ids.zoneShape] == 1 ? 3 : 1;
+  out.zoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
+  out.materialModifier = v[ids.materialModifier] == 1 ? 1 : 4;
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    const int count = m.m_rowDatumCounts[slot];
+    const int modifier = v[ids.datumModifier[level]] == 1 ? 1 : 4;
+    if (count >= 1) {
+      out.datumLabels[2 * level] = m.m_rowDatumLabels[slot][0];
+      out.datumModifiers[2 * level] = modifier;
+    } else {
+      out.datumLabels[2 * level] = "";
+    }
+    if (count >= 2) {
+      out.datumLabels[2 * level + 1] = m.m_rowDatumLabels[slot][1];
+      out.datumModifiers[2 * level + 1] = modifier;
+    } else {
+      out.datumLabels[2 * level + 1] = "";
+      out.datumModifiers[2 * level + 1] = 4;
+    }
+  }
+}
+
+void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
+  const SegmentSource& source = m_segments[row - 1];
+  if (source.tolerance && !source.fromLowerSegment && !SegmentEdited(row)) {
+    // Values the page cannot show (other characteristics, zone shapes or
+    // modifiers) survive an OK that did not touch their segment; only the
+    // plus/minus form turns into the frame it is shown as.
+    QXFcfToleranceValues shown = source.loaded;
+    if (shown.characteristic == 16) {
+      shown.characteristic = m_traits.plane && source.tolerance == Feature()->m_pLocTol ? 12 : 10;
+      shown.zoneSize *= 2.0;
+    }
+    QXFcfToleranceValues stored = shown;
+    StoreSegmentValues(row, stored);
+    if (!(ParseZoneSize(m_pFcfModel->m_controlTexts[kFcfRows[row - 1].zoneSize].GetString()) == stored.zoneSize &&
+          stored == shown)) {
+      QXFcfToleranceValues kept = source.loaded;
+      kept.present = 1;
+      kept.compositeType = target.m_compositeType;
+      kept.lowerZoneSize = target.m_lowerZoneSize;
+      for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+        kept.lowerDatumLabels[i] = target.m_lowerDatumLabels[i];
+        kept.lowerDatumModifiers[i] = target.m_lowerDatumModifiers[i];
+      }
+      kept.ApplyTo(target);
+      return;
+    }
+  }
+  QXFcfToleranceValues values = QXFcfToleranceValues::Of(target);
+  StoreSegmentValues(row, values);
+  values.present = 1;
+  values.ApplyTo(target);
+}
+
+void CFeatSheet::StoreFcfModel() {
+  if (!m_pFcfModel) return;
+  CFeatData* f = Feature();
+  CFcfModel& m = *m_pFcfModel;
+  auto& v = m.m_controlValues;
+  CGdtTolerance* loc = f->m_pLocTol;
+  CGdtTolerance* ort = f->m_pOrtTol;
+  CGdtTolerance* form = f->m_pFormTol;
+  if (!loc || !ort || !form) return;
+  if (m_traits.axis) m.m_tapered = IsTapered();
+  const bool keptFirst = m_segments[0].tolerance && !SegmentEdited(1);
+  if (v[kFcfRows[0].characteristic] < 1 && !keptFirst) {
+    loc->m_present = ort->m_present = form->m_present = 0;
+    return;
+  }
+  if (!m_traits.generalSurface) {
+    StoreSegment(1, *loc);
+    if (!(v[IDC_FCF_MULTI_SEGMENT] >= 1 || v[IDC_FCF_COMPOSITE] >= 1)) {
+      ort->m_present = form->m_present = 0;
+      return;
+    }
+    ort->m_present = 0;
+    if (v[IDC_FCF_MULTI_SEGMENT] > 0) StoreSegment(2, *ort);
+    if (v[IDC_FCF_ADDITIONAL] < 1) {
+      form->m_present = 0;
+      return;
+    }
+    if (v[IDC_FCF_MULTI_SEGMENT] > 0) StoreSegment(3, *form);
+    return;
+  }
+
+  // The general surface: segment 2 may be the location's own second
+  // segment. Segment 3 goes back where it came from; a tolerance the page
+  // did not show is left as it is.
+  auto shown = [&](CGdtTolerance* t) {
+    for (const SegmentSource& s : m_segments)
+      if (s.tolerance == t && !s.fromLowerSegment) return true;
+    return false;
+  };
+  const bool ortHidden = ort->m_present && !shown(ort);
+  const bool formHidden = form->m_present && !shown(form);
+  loc->m_compositeType = 1;
+  StoreSegment(1, *loc);
+  const bool composite = v[IDC_FCF_COMPOSITE] >= 1;
+  const bool dual = !composite && m.IsCompositeProfileForSurface(kSurface);
+  if (composite || dual) {
+    loc->m_compositeType = composite ? 3 : 2;
+    const FcfRowControls& ids = kFcfRows[1];
+    loc->m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
+    QXFcfToleranceValues lower;
+    StoreSegmentValues(2, lower);
+    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+      loc->m_lowerDatumLabels[i] = lower.datumLabels[i];
+      loc->m_lowerDatumModifiers[i] = lower.datumModifiers[i];
+    }
+  }
+  if (!(v[IDC_FCF_MULTI_SEGMENT] >= 1 || composite)) {
+    if (!ortHidden) ort->m_present = 0;
+    if (!formHidden) form->m_present = 0;
+    return;
+  }
+  if (!ortHidden) ort->m_present = 0;
+  if (v[IDC_FCF_MULTI_SEGMENT] > 0 && !dual) StoreSegment(2, *ort);
+  if (v[IDC_FCF_ADDITIONAL] < 1) {
+    if (!formHidden) form->m_present = 0;
+    return;
+  }
+  CGdtTolerance* third = m_segments[2].tolerance;
+  if (third != ort && third != form) third = composite ? ort : (v[IDC_FCF_MULTI_SEGMENT] > 0 ? form : nullptr);
+  if (third) StoreSegment(3, *third);
+}

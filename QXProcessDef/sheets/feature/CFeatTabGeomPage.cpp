@@ -1,0 +1,38 @@
+#include "sheets/feature/CFeatTabGeomPage.h"
+
+#include "procmodel/procmodel.h"
+#include "sheets/feature/CFeatTabDialog.h"
+#include "sheets/feature/FeaturePageResources.h"
+#include "jt/JtBrep.h"
+
+IMPLEMENT_DYNCREATE(CFeatTabGeomPage, CFeatGeomPage)
+
+CFeatTabGeomPage::CFeatTabGeomPage() : CFeatGeomPage(qx::sheets::IDD_TAB_GEOM, 3) {}
+
+CFeatTabGeomPage::~CFeatTabGeomPage() {
+  if (m_pFirstPlane) m_pFirstPlane->unref();
+  if (m_pSecondPlane) m_pSecondPlane->unref();
+}
+
+REFIID CFeatTabGeomPage::PageFeatureIid() const { return IID_IAPTabFeature; }
+
+bool CFeatTabGeomPage::OwnerApplyLibraryEntry(IUnknown* libraryClass) {
+  if (!m_pSheet) return false;
+  m_pSheet->ApplyLibraryEntry(libraryClass);
+  return true;
+}
+
+bool CFeatTabGeomPage::OwnerLocksLibrary() const {
+  if (!m_pSheet) return false;
+  if (m_pSheet->m_bLibraryClass) return true;
+  // A pattern member takes its tolerances from the pattern.
+  int inPattern = 0;
+  return m_pSheet->m_pFeatData && SUCCEEDED(m_pSheet->m_pFeatData->GetIsInPattern(&inPattern)) && inPattern;
+}
+
+bool CFeatTabGeomPage::OwnerLibraryLink(int* linked, int* libraryId) const {
+  if (!m_pSheet || !m_pSheet->m_pFeatData) return false;
+  *linked = m_pSheet->m_pFeatData->m_libraryFlag;
+  *libraryId = m_pSheet->m_pFeatData->m_libraryId;
+  return true;
+}

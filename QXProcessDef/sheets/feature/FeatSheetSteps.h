@@ -1,0 +1,69 @@
+#pragma once
+// Steps of the feature sheets that read or write members the typed feature
+// objects name alike.
+#include "sheets/feature/CFeatGeomPage.h"
+#include "sheets/feature/CFeatPrefPage.h"
+
+namespace qx::sheets {
+
+// A colour component 0..1 as its byte: 255 times, truncated, low 8 bits.
+inline int ColourByte(double c) { return static_cast<int>(c * 255.0) & 0xFF; }
+
+template <class Data>
+void LoadColour(Data& feature, CFeatPrefPage& page) {
+  double r = 0, g = 0, b = 0;
+  feature.GetColor(&r, &g, &b);
+  page.m_crColor = static_cast<COLORREF>(ColourByte(r) | (ColourByte(g) << 8) | (ColourByte(b) << 16));
+}
+
+template <class Data>
+void LoadColourChoice(Data& feature, CFeatPrefPage& page) {
+  int common = 0;
+  feature.GetUseCommonPartColor(&common);
+  page.m_nColorChoice = common == 0 ? 1 : 0;
+}
+
+template <class Data>
+void LoadLibraryTexts(Data& feature, CFeatGeomPage& page) {
+  feature.GetLibraryClassName(&page.m_strClass);
+  feature.GetLibraryGroupName(&page.m_strGroup);
+  int choice = 1;
+  feature.GetLibraryChoice(&choice);
+  page.m_nLibraryChoice = choice;
+}
+
+// The variation source and sigma range into the preferences page.
+template <class Data>
+void LoadSourceAndSigma(Data& feature, CFeatPrefPage& page, int* dataSource, int* sigmaRange) {
+  *dataSource = 1;
+  feature.GetDataSource(dataSource);
+  switch (*dataSource) {
+    case 1: page.m_bOverridePreferences = 0; page.m_nSourceChoice = 0; break;
+    case 2: page.m_bOverridePreferences = 1; page.m_nSourceChoice = 0; break;
+    case 4: page.m_bOverridePreferences = 1; page.m_nSourceChoice = 1; break;
+    case 3: page.m_bOverridePreferences = 1; page.m_nSourceChoice = 2; break;
+    default: page.m_bOverridePreferences = 0; page.m_nSourceChoice = -1; break;
+  }
+  feature.GetSigmaRange(sigmaRange);
+  page.m_nSigmaIndex = *sigmaRange - 3;
+}
+
+template <class Data>
+void WritePreferences(Data& feature, const CFeatPrefPage& page) {
+  feature.m_prefRadio = page.m_nSourceChoice;
+  feature.m_override = page.m_bOverridePreferences ? 1 : 0;
+  // An unselected combo keeps the range it had: only 3 to 6 exist.
+  const int range = page.m_nSigmaIndex + 3;
+  if (range >= 3 && range <= 6) feature.m_sigmaRange = range;
+}
+
+template <class Data>
+HRESULT ValidateFeature(Data& feature, CString* errors) {
+  if (SUCCEEDED(feature.Validate())) return S_OK;
+  // The text the object's last validation built.
+  errors->Empty();
+  *errors = feature.m_errorText;
+  return E_FAIL;
+}
+
+}  // namespace qx::sheets

@@ -1,0 +1,39 @@
+#pragma once
+// Dialog templates and control ids of the feature preferences page and
+// the geometry pages' frame.
+#include "afx/resources.h"
+
+namespace qx::sheets {
+inline constexpr UINT IDD_FEAT_PREF = 255;
+inline constexpr UINT IDD_PIN_GEOM = 256;
+inline constexpr UINT IDD_HOLE_GEOM = 289;
+inline constexpr UINT IDD_PLANE_GEOM = 290;
+inline constexpr UINT IDD_POINT_GEOM = 291;
+inline constexpr UINT IDD_GS_GEOM = 292;
+inline constexpr UINT IDD_SLOT_GEOM = 323;
+inline constexpr UINT IDD_TAB_GEOM = 338;
+
+// Preferences page.
+inline constexpr int IDC_PREF_COLOR_WELL = 227;
+inline constexpr int IDC_PREF_SAVE_DEFAULT = 382;
+inline constexpr int IDC_PREF_COMMON_PART = 459;
+inline constexpr int IDC_PREF_INDIVIDUAL = 460;
+inline constexpr int IDC_PREF_OVERRIDE = 628;
+inline constexpr int IDC_PREF_GEOMETRIC = 568;
+inline constexpr int IDC_PREF_STATISTICAL = 569;
+inline constexpr int IDC_PREF_SYNCHRONIZED = 570;
+inline constexpr int IDC_PREF_TOLERANCE_BOX = 629;
+inline constexpr int IDC_PREF_SIGMA_LABEL = 723;
+inline constexpr int IDC_PREF_SIGMA = 658;
+
+// Geometry page frame.
+inline constexpr int IDC_GEOM_NAME = 201;
+inline constexpr int IDC_GEOM_DESCRIPTION = 202;
+inline constexpr int IDC_GS_NAME = 387;
+inline constexpr int IDC_LIB_GROUP = 659;
+inline constexpr int IDC_LIB_CLASS = 660;
+inline constexpr int IDC_LIB_USE = 568;
+inline constexpr int IDC_LIB_DO_NOT_USE = 665;
+
+void AddFeaturePageResources(qx::afx::ResourceSet& set);
+}  // namespace qx::sheets

@@ -1,0 +1,363 @@
+// OK on a feature sheet: what it stores and links, where it stops when a
+// model call fails, the sheet's own validation, and the library choice.
+#include <set>
+
+#include "feature_sheet_fixture.h"
+#include "model/CFeatData.h"
+#include "tolerance/CFcfModel.h"
+#include "tolerance/CSizeTolerance.h"
+
+namespace {
+
+using qx::sheets::IDC_GEOM_NAME;
+
+struct Link {
+  long linked = -1;
+  int id = -1;
+  bool operator==(const Link&) const = default;
+};
+// A new feature comes with a default frame, which the frame page cannot
+// check yet: clear it as "Clear All" would.
+void ClearFrames(CFeatSheet* sheet) { sheet->GetFcfModel()->m_controlValues[695] = 0; }
+
+Link LinkOf(IAPNode* node) {
+  Link l;
+  CComQIPtr<IAPFeature3>(node)->GetLibraryLink(&l.linked, &l.id);
+  return l;
+}
+
+TEST_F(FeatureSheetTest, OkStoresNameNotesAndColourAndClosesTheSheet) {
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  HWND h = sheet->m_hWnd;
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Locating Hole");
+  sheet->m_NotesPage.m_strNotes = "ream after drilling";
+  sheet->m_PrefPage.m_crColor = RGB(0, 128, 255);
+  sheet->m_PrefPage.m_nColorChoice = 1;
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_FALSE(Registered(h));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ("Locating Hole", NameOf(hole));
+  char note[64] = {};
+  hole->GetNote(note, sizeof note);
+  EXPECT_STREQ("ream after drilling", note);
+  double r = -1, g = -1, bl = -1;
+  CComQIPtr<IAPFeature3>(hole)->GetFeatureColor(&r, &g, &bl);
+  EXPECT_DOUBLE_EQ(0.0, r);
+  EXPECT_DOUBLE_EQ(128 / 255.0, g);
+  EXPECT_DOUBLE_EQ(1.0, bl);
+}
+
+// Every model call of a create's OK, failing in turn: never a second
+// element, and an OK after the failure finishes the one element.
+TEST_F(FeatureSheetTest, AFaultAtEachModelCallOfACreateLeavesOneElementAtMost) {
+  // The OK of a sheet creating a hole; the sheet, or null once it has
+  // closed (and deleted itself). The journal sees the OK only.
+  const std::pair<std::string, int>* fault = nullptr;
+  auto create = [&](const char* name, bool journal = false) -> CFeatHoleDialog* {
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(nullptr, 1, part);
+    HWND h = sheet->m_hWnd;
+    Type(&sheet->m_GeomPage, IDC_GEOM_NAME, name);
+    ClearFrames(sheet);
+    qx::procmodel::Journal::Enable(journal);
+    qx::procmodel::Journal::Clear();
+    if (fault) qx::procmodel::InjectFault(fault->first, fault->second, E_FAIL);
+    sheet->PressButton(PSBTN_OK);
+    qx::procmodel::ClearFaults();
+    qx::procmodel::Journal::Enable(false);
+    return ::IsWindow(h) ? sheet : nullptr;
+  };
+  auto named = [&](const char* name) {
+    int n = 0;
+    for (int i = 0; i < ChildCount(part); ++i) n += NameOf(Child(part, i)) == name;
+    return n;
+  };
+  create("Dry Run", true);
+  std::vector<qx::procmodel::JournalEntry> calls = qx::procmodel::Journal::Entries();
+  for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+  ASSERT_EQ(1, named("Dry Run"));
+  ASSERT_FALSE(calls.empty());
+  std::map<std::string, int> seen;
+  int stopped = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string method = calls[i].method;
+    const int nth = ++seen[method];
+    const std::string name = "H" + std::to_string(i);
+    const std::pair<std::string, int> armed{method, nth};
+    fault = &armed;
+    CFeatHoleDialog* sheet = create(name.c_str(), false);
+    fault = nullptr;
+    EXPECT_LE(named(name.c_str()), 1) << method << " #" << nth;
+    if (sheet) {
+      ++stopped;
+      HWND h = sheet->m_hWnd;
+      sheet->PressButton(PSBTN_OK);
+      EXPECT_FALSE(::IsWindow(h)) << method << " #" << nth;
+      EXPECT_EQ(1, named(name.c_str())) << method << " #" << nth;
+    }
+  }
+  EXPECT_GT(stopped, 0);
+}
+
+TEST_F(FeatureSheetTest, AFailingLinkAfterACreateLeavesTheSheetOpenAndTheNextOkUpdatesTheSameHole) {
+  const int before = ChildCount(part);
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(nullptr, 1, part);
+  HWND h = sheet->m_hWnd;
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Hole 2");
+  ClearFrames(sheet);
+  // The store writes the link as well; the sheet's own link is the last.
+  qx::procmodel::Journal::Enable(true);
+  qx::procmodel::Journal::Clear();
+  auto dry = Make<CFeatHoleDialog>(hole, 0, part);
+  ClearFrames(dry.get());
+  dry->OnApplyNow();
+  int links = 0;
+  for (const auto& e : qx::procmodel::Journal::Entries()) links += e.method == "IAPFeature3::SetLibraryLink";
+  qx::procmodel::Journal::Enable(false);
+  ASSERT_GE(links, 1);
+  qx::procmodel::InjectFault("IAPFeature3::SetLibraryLink", links, E_FAIL);
+  sheet->PressButton(PSBTN_OK);
+  qx::procmodel::ClearFaults();
+  ASSERT_TRUE(::IsWindow(h));
+  ASSERT_EQ(before + 1, ChildCount(part));
+  CComPtr<IAPNode> created = Child(part, before);
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Hole 3");
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(before + 1, ChildCount(part));
+  EXPECT_EQ("Hole 3", NameOf(created));
+  EXPECT_EQ((Link{0, 0}), LinkOf(created));
+}
+
+TEST_F(FeatureSheetTest, TheLibraryLinkFollowsTheChoice) {
+  CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  lib.LibraryClass(standard, 7);
+  b.Link(hole, 7);
+  // A hole using class 7: OK links it to that class's id again.
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(0, sheet->m_GeomPage.m_nLibraryChoice);
+  CComPtr<IUnknown> chosen;
+  sheet->m_GeomPage.GetLibraryEntry(&chosen);
+  EXPECT_TRUE(chosen);
+  CComQIPtr<IAPFeature3>(hole)->SetLibraryLink(0, 0);
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_EQ((Link{1, 7}), LinkOf(hole));
+  // Not using the library clears the link.
+  sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  sheet->m_GeomPage.m_nLibraryChoice = 1;
+  sheet->m_GeomPage.UpdateData(FALSE);
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_EQ((Link{0, 0}), LinkOf(hole));
+}
+
+TEST_F(FeatureSheetTest, ANewLibraryClassTakesTheDialogsNextIdAndAnEditedClassKeepsItsLink) {
+  CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  lib.LibraryClass(standard, 7);
+  std::vector<int> kinds;
+  CFeatSheet::s_nextClassId = [&](CTolLibDialog*, int kind, int* id) {
+    kinds.push_back(kind);
+    *id = 12;
+    return 1;
+  };
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  auto* sheet = new CFeatHoleDialog(nullptr, 1, viewMgr, mgr, El(libGroup), 1, nullptr, "", nullptr, 0, 0);
+  ASSERT_TRUE(sheet->Create(nullptr, static_cast<DWORD>(-1), 0));
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "New Class");
+  ClearFrames(sheet);
+  sheet->PressButton(PSBTN_OK);
+  ASSERT_EQ(2, ChildCount(libGroup));
+  EXPECT_EQ((Link{0, 12}), LinkOf(Child(libGroup, 1)));
+  EXPECT_EQ(std::vector<int>{51}, kinds);
+
+  sheet = new CFeatHoleDialog(El(standard), 0, viewMgr, mgr, El(libGroup), 1, nullptr, "", nullptr, 0, 0);
+  ASSERT_TRUE(sheet->Create(nullptr, static_cast<DWORD>(-1), 0));
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_EQ((Link{1, 7}), LinkOf(standard));
+  EXPECT_EQ(1u, kinds.size());
+  CFeatSheet::s_nextClassId = nullptr;
+}
+
+TEST_F(FeatureSheetTest, AClassChoiceLocksTheTolerancePagesAndShowsItsVariationSettings) {
+  CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  lib.LibraryClass(standard, 7);
+  CComQIPtr<IAPFeature3>(standard)->SetDataSource(3);
+  CComQIPtr<IAPFeature3>(standard)->SetSigmaRange(5);
+  lib.SizeTolerance(standard, "Size", 0.02, 0.05, 2);
+  auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
+  sheet->m_GeomPage.m_nLibraryChoice = 0;
+  sheet->ApplyLibraryEntry(standard);
+  EXPECT_TRUE(sheet->m_FcfPage.IsReadOnly());
+  EXPECT_TRUE(sheet->m_SizePage.m_bReadOnly);
+  EXPECT_TRUE(sheet->m_DistPage.m_bReadOnly);
+  EXPECT_EQ(1, sheet->m_PrefPage.m_bOverridePreferences);
+  EXPECT_EQ(2, sheet->m_PrefPage.m_nSourceChoice);
+  EXPECT_EQ(2, sheet->m_PrefPage.m_nSigmaIndex);
+  // The never-shown size page holds the class's size, so OK cannot write
+  // the feature's old one back.
+  EXPECT_EQ(1, sheet->m_SizePage.m_bApplySize);
+  EXPECT_EQ(1, sheet->m_SizePage.m_nSizeKind);
+  EXPECT_DOUBLE_EQ(0.05, sheet->m_SizePage.m_dUpper);
+  // "Do Not Use" unlocks; the copied tolerances stay.
+  sheet->m_GeomPage.m_nLibraryChoice = 1;
+  sheet->ApplyLibraryEntry(nullptr);
+  EXPECT_FALSE(sheet->m_FcfPage.IsReadOnly());
+  EXPECT_FALSE(sheet->m_SizePage.m_bReadOnly);
+  EXPECT_EQ(1, sheet->m_pFeatData->m_pSizeTol->m_present);
+  // Something that is no feature: locked, nothing else changes.
+  sheet->m_GeomPage.m_nLibraryChoice = 0;
+  sheet->m_PrefPage.m_nSourceChoice = 0;
+  sheet->ApplyLibraryEntry(libGroup);
+  EXPECT_TRUE(sheet->m_SizePage.m_bReadOnly);
+  EXPECT_EQ(0, sheet->m_PrefPage.m_nSourceChoice);
+}
+
+TEST_F(FeatureSheetTest, ValidationCollectsEveryFailedRule) {
+  constexpr const char* kHead = "The following errors have occurred: \n\n";
+  constexpr const char* kAbs = "Absolute Size Zone must be greater than zero. \n";
+  constexpr const char* kUpper = "Upper Size Zone must be greater than Lower Size Zone. \n";
+  constexpr const char* kCyl = "Cylindricity Zone must be less than Size Zone. \n";
+  constexpr const char* kFrames = "Feature control frames are not available in this version.\n";
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
+  struct Case {
+    const char* what;
+    bool holeSheet;
+    int apply, kind;
+    double lower, upper;
+    int characteristic, composite;
+    const char* zone;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"+- without room", true, 1, 0, 5, 0, 0, -1, "", std::string(kUpper)},
+      {"ABS at zero", true, 1, 2, 0, 0, 0, -1, "", std::string(kAbs) + kUpper},
+      {"unchecked", true, 0, 2, 0, 0, 3, -1, "9", std::string(kFrames)},
+      {"cylindricity equal", true, 1, 0, 0, 0.1, 3, -1, "0.2", std::string(kFrames) + kCyl},
+      {"cylindricity inside", true, 1, 0, 0, 0.1, 3, -1, "0.19", std::string(kFrames)},
+      {"composite", true, 1, 0, 0, 0.1, 3, 1, "0.2", std::string(kFrames)},
+      {"plane", false, 1, 0, 0, 0.1, 3, -1, "0.2", std::string(kFrames)},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CFeatSheet> owner;
+    CFeatSheet* sheet = nullptr;
+    if (c.holeSheet) {
+      owner = Make<CFeatHoleDialog>(hole, 0, part);
+    } else {
+      owner = Make<CFeatPlaneDialog>(plane, 0, part);
+    }
+    sheet = owner.get();
+    sheet->m_SizePage.m_bApplySize = c.apply;
+    sheet->m_SizePage.m_nSizeKind = c.kind;
+    sheet->m_SizePage.m_dLower = c.lower;
+    sheet->m_SizePage.m_dUpper = c.upper;
+    auto& v = sheet->GetFcfModel()->m_controlValues;
+    v[695] = c.characteristic;
+    v[570] = c.composite;
+    sheet->GetFcfModel()->m_controlTexts[701] = c.zone;
+    const bool ok = c.expected.empty();
+    EXPECT_EQ(ok, SUCCEEDED(sheet->Validate())) << c.what;
+    EXPECT_EQ(kHead + c.expected, sheet->m_strErrors.str()) << c.what;
+    if (c.kind == 0) {
+      EXPECT_EQ(0.0, sheet->m_SizePage.m_dLower) << c.what;
+    }
+  }
+}
+
+TEST_F(FeatureSheetTest, UnsetDistributionsBecomeNormalOnTheHoleOnly) {
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  auto holeSheet = Make<CFeatHoleDialog>(hole, 0, part);
+  auto pinSheet = Make<CFeatPinDialog>(pin, 0, part);
+  holeSheet->Validate();
+  pinSheet->Validate();
+  EXPECT_EQ(0, holeSheet->m_DistPage.m_nSizeDist);
+  EXPECT_EQ(0, holeSheet->m_DistPage.m_nFormDist);
+  EXPECT_EQ(-1, pinSheet->m_DistPage.m_nSizeDist);
+}
+
+TEST_F(FeatureSheetTest, AnUnselectedSigmaComboKeepsTheStoredRange) {
+  CComQIPtr<IAPFeature3>(hole)->SetSigmaRange(6);
+  for (int index : {-1, 7, 1}) {
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    sheet->m_PrefPage.m_nSigmaIndex = index;
+    sheet->PressButton(PSBTN_OK);
+    int range = 0;
+    CComQIPtr<IAPFeature3>(hole)->GetSigmaRange(&range);
+    EXPECT_EQ(index == 1 ? 4 : 6, range) << index;
+  }
+}
+
+TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesItsSense) {
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
+  CComPtr<IAPNode> point = b.Point(plane, "Point A", {0, 0, 0}, {1, 0, 0});
+  struct Case {
+    BOOL flipped;
+    int sense;
+    const char* call;
+  };
+  for (const Case c : {Case{0, 1, "IAPPlaneFeature2::UpdateOrientation"},
+                       Case{1, -1, "IAPPlaneFeature2::ReverseOrientation"}}) {
+    CFeatPlaneDialog* sheet = Open<CFeatPlaneDialog>(plane, 0, part);
+    sheet->m_GeomPage.m_bOrientationFlipped = c.flipped;
+    sheet->m_GeomPage.m_nOrientationSense = c.sense;
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+    sheet->PressButton(PSBTN_OK);
+    std::set<std::string> methods;
+    for (const auto& e : qx::procmodel::Journal::Entries()) methods.insert(e.method);
+    qx::procmodel::Journal::Enable(false);
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(1u, methods.count(c.call)) << c.call;
+    EXPECT_EQ(c.flipped ? 1u : 0u, methods.count("IAPPointFeature::UpdateFromParent")) << c.call;
+  }
+}
+
+TEST_F(FeatureSheetTest, APointWithMeasuredDataIsRefusedUntilItsImportExists) {
+  CComPtr<IAPNode> point = b.Point(part, "Point 1", {0, 0, 0}, {0, 0, 1});
+  CFeatPointDialog* sheet = Open<CFeatPointDialog>(point, 0, part);
+  ASSERT_TRUE(sheet);
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Renamed");
+  sheet->m_GeomPage.m_strLocMeasName = "XYZ1";
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_TRUE(::IsWindow(sheet->m_hWnd));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("Measured data is not available in this version.", Boxes()[0].text);
+  EXPECT_EQ("Point 1", NameOf(point));
+  sheet->DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FeatureSheetTest, AFailedValidationKeepsThePageInFrontAndStoresNothing) {
+  b.GdtTolerance(hole, "Position", 10, 0.1);
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  HWND h = sheet->m_hWnd;
+  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Renamed");
+  ASSERT_TRUE(sheet->ClickTab(4));
+  qx::afx::PumpMessages();
+  sheet->PressButton(PSBTN_OK);
+  ASSERT_TRUE(::IsWindow(h));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("The following errors have occurred: \n\nFeature control frames are not available in this version.\n",
+            Boxes()[0].text);
+  EXPECT_EQ(4, sheet->GetActiveIndex());
+  EXPECT_EQ("Hole 1", NameOf(hole));
+  // The feature's own check: a hole without diameter.
+  qx::afx::Agent().ClearShown();
+  ClearFrames(sheet);
+  sheet->m_pFeatData->m_diameter = 0;
+  sheet->m_GeomPage.m_dDiameter = 0;
+  sheet->PressButton(PSBTN_OK);
+  ASSERT_TRUE(::IsWindow(h));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_NE(std::string::npos, Boxes()[0].text.find("Diameter must be greater than 0."));
+  EXPECT_EQ(4, sheet->GetActiveIndex());
+  EXPECT_EQ("Hole 1", NameOf(hole));
+  sheet->DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The exchange between a sheet's frame model and the feature's three
+// geometric tolerances: segments filled in order, stored back by position,
+// and what the frame page cannot show kept through an OK that left it alone.
+#include "feature_sheet_fixture.h"
+#include "model/CFeatData.h"
+#include "tolerance/CFcfModel.h"
+#include "tolerance/CGdtTolerance.h"
+
+namespace {
+
+void Use(CGdtTolerance* t, int characteristic, double zone, int shape = 3, int modifier = 4) {
+  t->m_present = 1;
+  t->m_characteristic = characteristic;
+  t->m_zoneSize = zone;
+  t->m_zoneShape = shape;
+  t->m_materialModifier = modifier;
+}
+
+TEST_F(FeatureSheetTest, SegmentsAreFilledInOrderAndStoredBackByPosition) {
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
+  struct Case {
+    const char* what;
+    bool onPlane;
+    bool loc, ort, form;
+    int single, multi, additional;
+    int characteristic;  // segment 1's index
+    const char* zone;    // segment 1's text
+  };
+  const Case cases[] = {
+      {"none", false, false, false, false, 0, 0, -1, 0, ""},
+      {"location", false, true, false, false, 1, 0, -1, 8, "0.050000"},
+      {"location and orientation", false, true, true, false, 0, 1, 0, 8, "0.050000"},
+      {"all three", false, true, true, true, 0, 1, 1, 8, "0.050000"},
+      {"orientation only", false, false, true, false, 1, 0, -1, 6, "0.020000"},
+      {"plus/minus on a hole", false, true, false, false, 1, 0, -1, 8, "0.100000"},
+      {"plus/minus on a plane", true, true, false, false, 1, 0, -1, 4, "0.100000"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CFeatSheet> sheet;
+    CFeatData* f = nullptr;
+    if (c.onPlane) {
+      auto s = Make<CFeatPlaneDialog>(plane, 0, part);
+      f = s->m_pFeatData;
+      sheet = std::move(s);
+    } else {
+      auto s = Make<CFeatHoleDialog>(hole, 0, part);
+      f = s->m_pFeatData;
+      sheet = std::move(s);
+    }
+    const bool plusMinus = std::string(c.what).find("plus/minus") != std::string::npos;
+    if (c.loc) Use(f->m_pLocTol, plusMinus ? 16 : 10, 0.05);
+    if (c.ort) Use(f->m_pOrtTol, 9, 0.02);
+    if (c.form) Use(f->m_pFormTol, 6, 0.01, 1);
+    sheet->LoadFcfModel();
+    auto& v = sheet->GetFcfModel()->m_controlValues;
+    EXPECT_EQ(c.single, v[568]) << c.what;
+    EXPECT_EQ(c.multi, v[569]) << c.what;
+    EXPECT_EQ(-1, v[570]) << c.what;
+    EXPECT_EQ(c.additional, v[722]) << c.what;
+    EXPECT_EQ(c.characteristic, v[695]) << c.what;
+    EXPECT_EQ(c.zone, sheet->GetFcfModel()->m_controlTexts[701].str()) << c.what;
+    // An untouched round trip: by position, plus/minus as it is shown.
+    const int used = int(c.loc) + int(c.ort) + int(c.form);
+    sheet->StoreFcfModel();
+    EXPECT_EQ(used >= 1, f->m_pLocTol->m_present == 1) << c.what;
+    EXPECT_EQ(used >= 2, f->m_pOrtTol->m_present == 1) << c.what;
+    EXPECT_EQ(used >= 3, f->m_pFormTol->m_present == 1) << c.what;
+    if (used >= 1) {
+      const int code[] = {0, 11, 6, 5, 12, 1, 9, 8, 10, 13};
+      EXPECT_EQ(code[c.characteristic], f->m_pLocTol->m_characteristic) << c.what;
+      EXPECT_DOUBLE_EQ(plusMinus ? 0.1 : (c.loc ? 0.05 : 0.02), f->m_pLocTol->m_zoneSize) << c.what;
+    }
+  }
+}
+
+TEST_F(FeatureSheetTest, ZoneTextsAreReadAsTheirLeadingNumber) {
+  auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
+  CFeatData* f = sheet->m_pFeatData;
+  Use(f->m_pLocTol, 10, 0.05);
+  sheet->LoadFcfModel();
+  for (auto [text, zone] : {std::pair{"abc", 0.0}, std::pair{"0.25mm", 0.25}}) {
+    sheet->GetFcfModel()->m_controlTexts[701] = text;
+    sheet->StoreFcfModel();
+    EXPECT_DOUBLE_EQ(zone, f->m_pLocTol->m_zoneSize) << text;
+  }
+}
+
+TEST_F(FeatureSheetTest, ADatumWithItsCoDatumMakesOneCellAndBothTakeThePositionsModifier) {
+  auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
+  CFeatData* f = sheet->m_pFeatData;
+  Use(f->m_pLocTol, 10, 0.05);
+  CGdtTolerance& t = *f->m_pLocTol;
+  t.m_datumLabels[QX_DATUM_PRIMARY] = "A";
+  t.m_datumLabels[QX_DATUM_PRIMARY_CO] = "B";
+  t.m_datumModifiers[QX_DATUM_PRIMARY] = 1;
+  t.m_datumModifiers[QX_DATUM_PRIMARY_CO] = 1;
+  t.m_datumLabels[QX_DATUM_TERTIARY] = "C";
+  t.m_datumLabels[QX_DATUM_TERTIARY_CO] = "D";
+  sheet->LoadFcfModel();
+  CFcfModel& m = *sheet->GetFcfModel();
+  EXPECT_EQ(2, m.m_rowDatumCounts[CFcfModel::DatumSlot(0, 1)]);
+  EXPECT_EQ(1, m.m_controlValues[716]);
+  EXPECT_EQ(2, m.m_rowDatumCounts[CFcfModel::DatumSlot(2, 1)]);
+  m.m_controlTexts[701] = "0.06";  // edited: stored from the model
+  sheet->StoreFcfModel();
+  EXPECT_EQ("A", t.m_datumLabels[QX_DATUM_PRIMARY].str());
+  EXPECT_EQ("B", t.m_datumLabels[QX_DATUM_PRIMARY_CO].str());
+  EXPECT_EQ(1, t.m_datumModifiers[QX_DATUM_PRIMARY_CO]);
+  EXPECT_EQ("D", t.m_datumLabels[QX_DATUM_TERTIARY_CO].str());
+  EXPECT_EQ(4, t.m_datumModifiers[QX_DATUM_TERTIARY_CO]);
+}
+
+// What the page cannot show survives an OK that did not touch its segment;
+// an edited segment is stored as the page shows it.
+TEST_F(FeatureSheetTest, TolerancesThePageCannotShowAreKeptUnlessTheirSegmentWasEdited) {
+  struct Case {
+    const char* what;
+    int characteristic, shape, modifier;
+  };
+  const Case cases[] = {
+      {"concentricity", 4, 3, 4},  // no index on the page
+      {"vector zone", 10, 2, 4},   // no such zone shape
+      {"least material", 10, 3, 2},
+  };
+  for (const Case& c : cases) {
+    for (bool edit : {false, true}) {
+      auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
+      CFeatData* f = sheet->m_pFeatData;
+      Use(f->m_pLocTol, c.characteristic, 0.05, c.shape, c.modifier);
+      Use(f->m_pOrtTol, 9, 0.02);
+      sheet->LoadFcfModel();
+      if (edit) sheet->GetFcfModel()->m_controlTexts[701] = "0.07";
+      sheet->StoreFcfModel();
+      const CGdtTolerance& t = *f->m_pLocTol;
+      if (!edit) {
+        EXPECT_EQ(1, t.m_present) << c.what;
+        EXPECT_EQ(c.characteristic, t.m_characteristic) << c.what;
+        EXPECT_EQ(c.shape, t.m_zoneShape) << c.what;
+        EXPECT_EQ(c.modifier, t.m_materialModifier) << c.what;
+        EXPECT_DOUBLE_EQ(0.05, t.m_zoneSize) << c.what;
+      } else if (c.characteristic == 10) {
+        EXPECT_EQ(1, t.m_zoneShape == 2 ? 0 : 1) << c.what;
+        EXPECT_DOUBLE_EQ(0.07, t.m_zoneSize) << c.what;
+      }
+      // Segment 2 round-trips, unless an edited first segment shows no
+      // characteristic: then the sheet has no frames at all.
+      if (edit && c.characteristic == 4) continue;
+      EXPECT_EQ(1, f->m_pOrtTol->m_present) << c.what;
+      EXPECT_EQ(9, f->m_pOrtTol->m_characteristic) << c.what;
+    }
+  }
+}
+
+TEST_F(FeatureSheetTest, TheHoleSheetMarksTheModelTaperedFromItsForm) {
+  auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
+  for (int form : {1, 0}) {
+    sheet->m_GeomPage.m_nForm = form;
+    sheet->StoreFcfModel();
+    EXPECT_EQ(form == 1, sheet->GetFcfModel()->m_tapered) << form;
+  }
+}
+
+TEST_F(FeatureSheetTest, ASurfacesCompositeLocationKeepsItsSecondSegmentAndTheTolerancesNotShown) {
+  auto sheet = Make<CFeatGSDialog>(nullptr, 1, part);
+  CFeatData* f = sheet->m_pFeatData;
+  CGdtTolerance& loc = *f->m_pLocTol;
+  Use(&loc, 12, 0.4, 1);
+  loc.m_compositeFrame = 1;
+  loc.m_compositeType = 3;
+  loc.m_lowerZoneSize = 0.1;
+  loc.m_datumLabels[QX_DATUM_PRIMARY] = "A";
+  loc.m_lowerDatumLabels[QX_DATUM_PRIMARY] = "A";
+  Use(f->m_pOrtTol, 8, 0.2, 1);
+  Use(f->m_pFormTol, 6, 0.05, 1);
+  sheet->LoadFcfModel();
+  auto& v = sheet->GetFcfModel()->m_controlValues;
+  EXPECT_EQ(1, v[570]);
+  EXPECT_EQ("0.100000", sheet->GetFcfModel()->m_controlTexts[702].str());
+  EXPECT_EQ(1, v[722]);
+  EXPECT_EQ(7, v[697]);  // the orientation tolerance, Parallelism
+  sheet->StoreFcfModel();
+  EXPECT_EQ(3, loc.m_compositeType);
+  EXPECT_DOUBLE_EQ(0.1, loc.m_lowerZoneSize);
+  EXPECT_EQ(1, f->m_pOrtTol->m_present);
+  EXPECT_EQ(8, f->m_pOrtTol->m_characteristic);
+  // The form tolerance was not shown: neither lost nor overwritten.
+  EXPECT_EQ(1, f->m_pFormTol->m_present);
+  EXPECT_EQ(6, f->m_pFormTol->m_characteristic);
+  EXPECT_DOUBLE_EQ(0.05, f->m_pFormTol->m_zoneSize);
+}
+
+}  // namespace
