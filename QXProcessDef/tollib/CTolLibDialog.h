@@ -147,7 +147,7 @@ class CTolLibDialog : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   void PostNcDestroy() override;
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  DECLARE_MESSAGE_MAP()
 
  private:
   void InsertElementItem(IAPElement* element);
@@ -176,10 +176,15 @@ class CTolLibDialog : public CDialog {
   CImageList m_stateImages;
   CTolLibCounters m_counters;
   CComPtr<IAPFeature> m_defaults[9];
-  std::map<QXTreeItemData, HTREEITEM, QXTreeItemDataLess> m_items;
+  struct ItemEntry {
+    HTREEITEM item;
+    QXTreeItemData* record;  // owned; holds a reference on its element
+  };
+  std::map<QXTreeItemData, ItemEntry, QXTreeItemDataLess> m_items;
   CComPtr<IAPNode> m_clipboard;
-  // Child texts per parent item, for the unique-name rule.
+  // Child texts and child counts per parent item: the unique-name rule and
+  // last places need no walk over the siblings.
   mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;
+  std::unordered_map<HTREEITEM, int> m_childCounts;
   std::vector<HWND> m_openSheets;
-  bool m_populated = false;
 };

@@ -36,12 +36,18 @@ class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEve
  private:
   // Asks until the library is written or the user declines.
   void OfferToSave();
+  void StopListening();
+  void DestroyDialog();
+
+  // The library document holds its sinks; a small forwarder stands in for
+  // this object there, so the document never keeps the library alive.
+  class EventForwarder;
 
   CTolLibDialog* m_dialog = nullptr;
+  CComPtr<EventForwarder> m_forwarder;
   CQXProcessTreeView* m_treeView = nullptr;
   CQXProcessTreeCtrl* m_treeCtrl = nullptr;
   CComPtr<IAPDocument> m_libraryDocument;
   CComPtr<IProcessViewManager> m_processView;
   bool m_initialised = false;
-  bool m_registered = false;
 };
