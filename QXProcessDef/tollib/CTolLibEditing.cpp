@@ -203,6 +203,7 @@ bool CTolLibDialog::OnCut(HTREEITEM item) {
   if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
   if (FAILED(m_libraryDocument->RemoveChild(parent, node))) return false;
   m_clipboard = node;
+  m_clipboardIsCut = true;
   m_bChanged = 1;
   return true;
 }
@@ -211,7 +212,7 @@ bool CTolLibDialog::OnCut(HTREEITEM item) {
 // their own and no default mark.
 bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (!item || !m_libraryDocument) return false;
-  if (m_clipboard && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
+  if (m_clipboard && m_clipboardIsCut && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
                                   "Second Cut Before Paste", MB_OKCANCEL | MB_TASKMODAL | MB_ICONEXCLAMATION) != IDOK)
     return true;
   QXTreeItemData* data = ItemData(item);
@@ -224,6 +225,7 @@ bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (FAILED(m_libraryDocument->CopyNode(node, &copy, 1)) || !copy) return false;
   if (!RenumberCopy(*this, m_libraryDocument, copy)) return false;
   m_clipboard = copy;
+  m_clipboardIsCut = false;
   CComPtr<IAPPart> sourceGroup = As<IAPPart>(node.p);
   CComPtr<IAPPart> copiedGroup = As<IAPPart>(copy.p);
   if (sourceGroup && copiedGroup) RelinkCopiedDrfs(sourceGroup, copiedGroup);
@@ -327,5 +329,6 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
     if (FAILED(m_libraryDocument->AddChild(parentNode, held))) return false;
   }
   m_clipboard.Release();
+  m_clipboardIsCut = false;
   return true;
 }

@@ -129,6 +129,7 @@ bool Sever(const std::vector<CFeatData*>& features) {
 }
 
 bool Approved(const std::vector<std::string>& names) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CTolLibSeveranceDialog dialog(names, nullptr);
   return dialog.DoModal() == IDOK;
 }

@@ -2,9 +2,21 @@
 // one says so and opens nothing.
 #include "tollib/TolLibSheets.h"
 
+#include <utility>
+
 #include "afx/msg.h"
 
-CWnd* OpenTolLibPropertySheet(const TolLibSheetRequest&) {
+namespace {
+TolLibSheetOpener& Opener() {
+  static TolLibSheetOpener opener;
+  return opener;
+}
+}  // namespace
+
+void SetTolLibSheetOpener(TolLibSheetOpener opener) { Opener() = std::move(opener); }
+
+CWnd* OpenTolLibPropertySheet(const TolLibSheetRequest& request) {
+  if (Opener()) return Opener()(request);
   ::MessageBox(nullptr, "Library Properties is not available in this version.", "Error",
                MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION);
   return nullptr;

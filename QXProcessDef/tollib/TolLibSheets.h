@@ -3,6 +3,8 @@
 // the pin, hole, tab, slot, plane and point sheets for classes and the part
 // sheet for groups, each modeless on the main window with the library flag
 // and the dialog. Answers the sheet's window, or null when none opened.
+#include <functional>
+
 #include "afx/wnd.h"
 #include "frame/QXProcessDefInterfaces.h"
 
@@ -18,3 +20,8 @@ struct TolLibSheetRequest {
 };
 
 CWnd* OpenTolLibPropertySheet(const TolLibSheetRequest& request);
+
+// Replaces the road (null: back to the built-in one), for the sheets when
+// they join the module and for tests.
+using TolLibSheetOpener = std::function<CWnd*(const TolLibSheetRequest&)>;
+void SetTolLibSheetOpener(TolLibSheetOpener opener);

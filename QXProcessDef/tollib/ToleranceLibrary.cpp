@@ -15,20 +15,9 @@ CComPtr<I> As(From* from) {
 }
 }  // namespace
 
-class ToleranceLibrary::EventForwarder final : public qx::ComObject<IAPDocEventSink> {
-  QX_BEGIN_INTERFACE_MAP(EventForwarder)
-  QX_INTERFACE_ENTRY(IAPDocEventSink)
-  QX_END_INTERFACE_MAP()
-
- public:
-  HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
-                 const unsigned char* message) override {
-    return m_target ? m_target->Notify(event, element, length, message) : S_OK;
-  }
-  ToleranceLibrary* m_target = nullptr;  // not owned; cleared when it stops listening
-};
-
 HRESULT ToleranceLibrary::Init(unsigned long* treeView, unsigned long* treeCtrl) {
+  // The window's template, menus and icons are the module's own.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (m_initialised) return E_FAIL;
   m_initialised = true;
   m_treeView = reinterpret_cast<CQXProcessTreeView*>(treeView);

@@ -41,7 +41,18 @@ class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEve
 
   // The library document holds its sinks; a small forwarder stands in for
   // this object there, so the document never keeps the library alive.
-  class EventForwarder;
+  class EventForwarder final : public qx::ComObject<IAPDocEventSink> {
+    QX_BEGIN_INTERFACE_MAP(EventForwarder)
+    QX_INTERFACE_ENTRY(IAPDocEventSink)
+    QX_END_INTERFACE_MAP()
+
+   public:
+    HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                   const unsigned char* message) override {
+      return m_target ? m_target->Notify(event, element, length, message) : S_OK;
+    }
+    ToleranceLibrary* m_target = nullptr;  // not owned; cleared when it stops listening
+  };
 
   CTolLibDialog* m_dialog = nullptr;
   CComPtr<EventForwarder> m_forwarder;
