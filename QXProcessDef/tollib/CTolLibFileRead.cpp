@@ -9,6 +9,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -165,6 +166,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(qx::XmlEntityExpansionLimit(path));
     xercesc::XercesDOMParser parser;
+    // The DTD-only scanner: the general one leaks a declaration for every
+    // external DTD it reads.
+    parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
     parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
     parser.setDoNamespaces(false);
     parser.setDisableDefaultEntityResolution(true);
@@ -380,6 +384,16 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
   DOMElement* g = FirstChild(tol, "gdttol");
   if (!g) return false;
   if (!HasAll(g, {"size", "shape", "modifier", "type"})) return ++m_abandoned, false;
+  // The frame is the file's alone: nothing of the template the new object
+  // started from stays in it.
+  for (int place = 0; place < QX_DATUM_PLACES; ++place) {
+    gdt->m_datumLabels[place] = CString();
+    gdt->m_datumModifiers[place] = 4;
+    gdt->m_lowerDatumLabels[place] = CString();
+    gdt->m_lowerDatumModifiers[place] = 4;
+  }
+  gdt->m_compositeFrame = 0;
+  gdt->m_lowerZoneSize = 0.0;
   gdt->SetCharacteristic(TolLibCode(TolLibVocabulary::kCharacteristic, Text(g, "type")));
   gdt->m_zoneSize = Real(g, "size");
   gdt->m_zoneShape = TolLibCode(TolLibVocabulary::kZoneShape, Text(g, "shape"));
