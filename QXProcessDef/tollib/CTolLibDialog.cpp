@@ -134,7 +134,9 @@ bool CTolLibDialog::PopulateTree() {
     CComPtr<IAPElement> element = As<IAPElement>(root.p);
     if (!element || FAILED(element->SetName("Tolerance Library"))) return false;
   }
+  m_filling = true;
   AddNodeItems(root, nullptr);
+  m_filling = false;
   return true;
 }
 
@@ -186,6 +188,14 @@ HTREEITEM CTolLibDialog::AddElementItem(IAPElement* element, HTREEITEM parent, i
     AddToleranceItems(feature, item);
     CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(element);
     if (!feature3) return nullptr;
+    // A library that was there before the dialog brings its ids with it:
+    // the counters never hand out one of them again.
+    long flag = 0;
+    int id = 0;
+    std::uint32_t counter = 0;
+    if (m_filling && SUCCEEDED(feature3->GetLibraryLink(&flag, &id)) && m_counters.Get(type, &counter) &&
+        static_cast<std::uint32_t>(id) > counter)
+      m_counters.Set(type, static_cast<std::uint32_t>(id));
     long isDefault = 0;
     if (SUCCEEDED(feature3->GetLibraryDefault(&isDefault)) && isDefault) {
       SetBold(item, true);

@@ -183,6 +183,7 @@ class CTolLibDialog : public CDialog {
   std::map<QXTreeItemData, ItemEntry, QXTreeItemDataLess> m_items;
   CComPtr<IAPNode> m_clipboard;
   bool m_clipboardIsCut = false;  // a held cut node is lost if dropped
+  bool m_filling = false;         // the first fill of the tree runs
   // Child texts and child counts per parent item: the unique-name rule and
   // last places need no walk over the siblings.
   mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;

@@ -158,6 +158,15 @@ void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int
   }
 }
 
+// One line per item of a window's tree: its name, " (default)" when bold.
+void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int level) {
+  for (; item; item = tree.GetNextSiblingItem(item)) {
+    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
+        << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " (default)" : "") << '\n';
+    DescribeNamedTree(out, tree, tree.GetChildItem(item), level + 1);
+  }
+}
+
 // Names separated by '/', from the top level.
 std::vector<std::string> TreePath(const std::string& text) {
   std::vector<std::string> names;
@@ -187,6 +196,7 @@ HostProgram::~HostProgram() {
 std::string HostProgram::Help() {
   return "Session commands (one a line; '#' starts a comment):\n"
          "open <file.pdo>                open a process document as a new view (created, activated)\n"
+         "open <file.pdo> library <lib.pdo>  the same, with that document as the view's tolerance library\n"
          "activate <n|0>                 activate view n (0: none)\n"
          "deactivate <n>                 deactivate view n\n"
          "lose                           the active view is lost\n"
@@ -200,6 +210,8 @@ std::string HostProgram::Help() {
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
+         "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
+         "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
@@ -377,7 +389,16 @@ void HostProgram::Report() {
   }
 }
 
-bool HostProgram::OpenDocument(const std::string& path) {
+bool HostProgram::OpenDocument(const std::string& path, const std::string& libraryPath) {
+  CComPtr<IAPDocument> library;
+  if (!libraryPath.empty()) {
+    library = qx::procmodel::NewDocument();
+    if (!library || FAILED(library->OpenDocument(libraryPath.c_str()))) {
+      out_ << "error: the library cannot be opened: " << libraryPath << '\n';
+      return false;
+    }
+    documents_.push_back(library);
+  }
   CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
   if (!doc || FAILED(doc->OpenDocument(path.c_str()))) {
     std::string why;
@@ -390,7 +411,7 @@ bool HostProgram::OpenDocument(const std::string& path) {
     return false;
   }
   documents_.push_back(doc);
-  ULONG view = host_->OpenView(doc);
+  ULONG view = host_->OpenView(doc, library);
   views_.push_back(view);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
@@ -440,8 +461,36 @@ bool HostProgram::Execute(const std::string& raw) {
     size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
     out_ << (text == std::string::npos ? std::string() : line.substr(text)) << '\n';
   } else if (verb == "open") {
-    if (w.size() != 2) return fail("open needs a file");
-    ok = OpenDocument(w[1].front() == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1]);
+    auto resolve = [&](const std::string& f) { return f.front() == '/' || baseDir_.empty() ? f : baseDir_ + "/" + f; };
+    if (w.size() == 4 && w[2] == "library") {
+      ok = OpenDocument(resolve(w[1]), resolve(w[3]));
+    } else {
+      if (w.size() != 2) return fail("open needs a file");
+      ok = OpenDocument(resolve(w[1]));
+    }
+  } else if ((verb == "tree" || verb == "rclick") && line.find('"') != std::string::npos) {
+    // A tree of a window named by its caption.
+    const size_t open = line.find('"');
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) return fail(verb + " needs a caption in quotes");
+    const std::string caption = line.substr(open + 1, close - open - 1);
+    HWND window = qx::afx::FindWindowByCaption(caption);
+    HWND treeWindow = window ? FindProcessTree(window) : nullptr;
+    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
+    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return fail("no tree is shown in \"" + caption + "\"");
+    CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
+    if (verb == "tree") {
+      out_ << "tree \"" << caption << "\":\n";
+      DescribeNamedTree(out_, tree, tree.GetRootItem(), 0);
+    } else {
+      const size_t at = line.find_first_not_of(" \t", close + 1);
+      if (at == std::string::npos) return fail("rclick needs a path of names separated by '/'");
+      const std::string path = line.substr(at);
+      HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
+      if (!item) return fail("no tree item " + path);
+      out_ << "rclick \"" << caption << "\" " << path << '\n';
+      if (!qx::afx::ClickTreeItem(treeWindow, item, true)) return fail("the item cannot be clicked");
+    }
   } else if (verb == "activate") {
     if (w.size() != 2) return fail("activate needs a view number");
     ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);

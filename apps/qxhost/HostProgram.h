@@ -50,7 +50,8 @@ class HostProgram {
   static std::string Help();
 
  private:
-  bool OpenDocument(const std::string& path);
+  // With a library file, the view's tolerance library is that document.
+  bool OpenDocument(const std::string& path, const std::string& libraryPath = {});
   bool CloseView(ULONG view);
   ULONG ViewByNumber(const std::string& word) const;
   void Report();
