@@ -93,6 +93,38 @@ TEST_F(TolLibDialogTest, FillsTheTreeInDocumentOrderWithTolerancesAndTheDefaultB
   EXPECT_FALSE(d->Tree()->GetItemState(Item(d, "Tolerance Library"), TVIS_EXPANDED) & TVIS_EXPANDED);
 }
 
+TEST_F(TolLibDialogTest, AFixtureGroupShowsTheFixtureImage) {
+  lib->Fixture(lib->root(), "Jig");
+  Open();
+  CTolLibDialog* d = Show();
+  int image = -1, selected = -1;
+  d->Tree()->GetItemImage(Item(d, "Tolerance Library/Jig"), image, selected);
+  EXPECT_EQ(image, 2);
+  EXPECT_EQ(selected, 2);
+}
+
+// Ids of a library already in the document when the dialog starts are not
+// handed out again, whatever the counters said.
+TEST_F(TolLibDialogTest, TheFirstFillRaisesTheCountersPastTheIdsItFinds) {
+  BuildLibrary();
+  Open();
+  CTolLibDialog* d = Show();
+  std::uint32_t id = 0;
+  ASSERT_TRUE(d->NextClassId(51, &id));
+  EXPECT_EQ(id, 3u);
+  ASSERT_TRUE(d->NextClassId(50, &id));
+  EXPECT_EQ(id, 2u);
+  ASSERT_TRUE(d->NextClassId(54, &id));
+  EXPECT_EQ(id, 1u);
+  // Later additions leave the counters to their owners.
+  CComPtr<IAPNode> late = lib->Hole(holes, "Late", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  MakeClass(late, 90);
+  library->RemoveChild(holes, late);
+  library->AddChild(holes, late);
+  ASSERT_TRUE(d->NextClassId(51, &id));
+  EXPECT_EQ(id, 4u);
+}
+
 TEST_F(TolLibDialogTest, MakesTheRootOfALibraryWithout) {
   library = NewLibraryDocument(false);
   lib.reset();
@@ -250,6 +282,37 @@ TEST_F(TolLibDialogTest, PasteAndInsertAreGrayedWithAnEmptyClipboard) {
   EXPECT_EQ(StateOf(MenuOf(d, "Tolerance Library/Holes/M6"), 33068), "enabled");
   EXPECT_EQ(StateOf(MenuOf(d, "Tolerance Library/Holes/M6/Size"), 33061), "enabled");
 }
+
+struct MenuTextCase {
+  const char* path;
+  std::vector<std::string> lines;
+};
+
+class MenuTexts : public TolLibDialogTest, public ::testing::WithParamInterface<MenuTextCase> {};
+
+TEST_P(MenuTexts, ShowTheItemsOfTheItemsKind) {
+  BuildLibrary();
+  Open();
+  CTolLibDialog* d = Show();
+  Command(d, "Tolerance Library/Holes/M8", 33044);  // something to paste: nothing grayed
+  EXPECT_EQ(MenuOf(d, GetParam().path), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, MenuTexts,
+    ::testing::Values(
+        MenuTextCase{"Tolerance Library",
+                     {"Paste [33045]", "----", "Add Group [33037]", "----", "Open [33073]", "Save [33076]",
+                      "Save As [33075]", "----", "Import [33074]", "Export [33038]", "----"}},
+        MenuTextCase{"Tolerance Library/Holes",
+                     {"Cut [33053]", "Copy [33044]", "Paste [33045]", "Insert", "  Before [33068]", "  After [33069]",
+                      "Delete [33057]", "----", "Add", "  Pin [33046]", "  Hole [33047]", "  Plane [33048]",
+                      "  Point [33049]", "  Tab [33050]", "  Slot [33051]", "----", "Create/Edit Datums [33067]",
+                      "----", "Properties ... [33061]"}},
+        MenuTextCase{"Tolerance Library/Holes/M6",
+                     {"Copy [33044]", "Insert", "  Before [33068]", "  After [33069]", "Delete [33057]", "----",
+                      "Set as Default [33059]", "----", "Properties ... [33061]"}},
+        MenuTextCase{"Tolerance Library/Holes/M6/Size", {"Properties ... [33061]"}}));
 
 TEST_F(TolLibDialogTest, ARightClickSelectsItsItemAndBesideItShowsNothing) {
   BuildLibrary();

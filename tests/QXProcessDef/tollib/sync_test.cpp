@@ -160,6 +160,23 @@ TEST_F(TolLibSyncTest, AFailedCopyStoresNothingAndTheRestGoOn) {
   EXPECT_EQ(SizeOf(b), (std::pair<double, double>{8.4, 8.6}));
 }
 
+// The model keeps ids in an int: the highest ids match bit for bit.
+TEST_F(TolLibSyncTest, IdsBeyondTheIntRangeMatchBitForBit) {
+  CComPtr<IAPNode> group = lib->Part(lib->root(), "High");
+  CComPtr<IAPNode> high = lib->Hole(group, "High", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  lib->SizeTolerance(high, "Size", 3.0, 3.5);
+  MakeClass(high, static_cast<int>(4294967295u));
+  CComPtr<IAPNode> a = Hole("A", 1, static_cast<int>(4294967295u));
+  Open();
+  CTolLibDialog* d = Show();
+  std::vector<long> holeIds, pinIds, slotIds, tabIds, planeIds, pointIds;
+  ASSERT_TRUE(d->GetLibraryClassIds(&holeIds, &pinIds, &slotIds, &tabIds, &planeIds, &pointIds));
+  EXPECT_EQ(holeIds, (std::vector<long>{1, 2, 4294967295L}));
+  EXPECT_EQ(pinIds, (std::vector<long>{1}));
+  EXPECT_TRUE(d->SynchronizeWithPDoc(TRUE, TRUE));
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{3.0, 3.5}));
+}
+
 TEST_F(TolLibSyncTest, ALibraryWithoutClassesOfTheSixKindsChangesNothing) {
   library = NewLibraryDocument();
   lib = std::make_unique<qx::procmodel::Builder>(library.p);
