@@ -133,6 +133,9 @@ bool CTolLibDialog::PopulateTree() {
       return false;
     CComPtr<IAPElement> element = As<IAPElement>(root.p);
     if (!element || FAILED(element->SetName("Tolerance Library"))) return false;
+    // A root outside the document would take every edit with it: nothing
+    // saves, synchronises or clears what hangs below it.
+    if (FAILED(m_libraryDocument->AddChild(nullptr, root))) return false;
   }
   m_filling = true;
   AddNodeItems(root, nullptr);
@@ -247,7 +250,6 @@ HTREEITEM CTolLibDialog::InsertItem(const char* text, int image, IAPElement* ele
   if (itemType >= 0) {
     record = new QXTreeItemData{static_cast<QXTreeItemType>(itemType), 0, element};
     if (element) element->AddRef();
-    // A second item for the same pair is not indexed; the first keeps it.
     m_items.emplace(*record, ItemEntry{item, record});
   }
   m_pTree->SetItemData(item, reinterpret_cast<DWORD_PTR>(record));
@@ -261,8 +263,9 @@ HTREEITEM CTolLibDialog::InsertItem(const char* text, int image, IAPElement* ele
 
 HTREEITEM CTolLibDialog::FindItem(long itemType, IAPElement* element) const {
   if (!element) return nullptr;
-  auto it = m_items.find(QXTreeItemData{static_cast<QXTreeItemType>(itemType), 0, element});
-  return it == m_items.end() ? nullptr : it->second.item;
+  const QXTreeItemData key{static_cast<QXTreeItemType>(itemType), 0, element};
+  auto it = m_items.lower_bound(key);
+  return it == m_items.end() || QXTreeItemDataLess()(key, it->first) ? nullptr : it->second.item;
 }
 
 // ---- names and the child rule ----
@@ -360,8 +363,13 @@ bool CTolLibDialog::ReleaseItemData(HTREEITEM item, bool withChildren) {
   m_childCounts.erase(item);
   QXTreeItemData* record = ItemData(item);
   if (!record) return false;
-  auto it = m_items.find(*record);
-  if (it != m_items.end() && it->second.record == record) m_items.erase(it);
+  auto [first, last] = m_items.equal_range(*record);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.record == record) {
+      m_items.erase(it);
+      break;
+    }
+  }
   if (record->element) record->element->Release();
   delete record;
   m_pTree->SetItemData(item, 0);

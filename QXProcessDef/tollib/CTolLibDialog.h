@@ -180,7 +180,8 @@ class CTolLibDialog : public CDialog {
     HTREEITEM item;
     QXTreeItemData* record;  // owned; holds a reference on its element
   };
-  std::map<QXTreeItemData, ItemEntry, QXTreeItemDataLess> m_items;
+  // A node under two parents has two items: the first found answers.
+  std::multimap<QXTreeItemData, ItemEntry, QXTreeItemDataLess> m_items;
   CComPtr<IAPNode> m_clipboard;
   bool m_clipboardIsCut = false;  // a held cut node is lost if dropped
   bool m_filling = false;         // the first fill of the tree runs

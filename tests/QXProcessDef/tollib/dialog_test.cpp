@@ -138,7 +138,7 @@ TEST_F(TolLibDialogTest, MakesTheRootOfALibraryWithout) {
   library->GetRoots(roots);
   int count = 0;
   roots->GetLength(&count);
-  EXPECT_EQ(count, 0) << "the root is made for the tree, not added as a document root";
+  EXPECT_EQ(count, 1) << "the new root is the document's, so what is added under it is saved";
   EXPECT_EQ(StateOf(MenuOf(d, "Tolerance Library"), 33037), "enabled");
 }
 
