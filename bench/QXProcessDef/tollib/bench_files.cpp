@@ -245,7 +245,8 @@ xercesc::DOMElement* Child(xercesc::DOMElement* e, const char* tag) {
 // straight from the elements, without a window to tell.
 void ReadFloor(const Session& session, xercesc::DOMDocument* doc) {
   xercesc::DOMNodeList* groups = doc->getElementsByTagName(qx::XmlText("featgroup"));
-  for (XMLSize_t g = 0; g < groups->getLength(); ++g) {
+  const XMLSize_t count = groups->getLength();
+  for (XMLSize_t g = 0; g < count; ++g) {
     auto* ge = static_cast<xercesc::DOMElement*>(groups->item(g));
     CComPtr<IAPNode> group;
     session.Library()->CreateProcessElement(CLSID_APPart, IID_IAPNode, reinterpret_cast<void**>(&group));
@@ -372,16 +373,43 @@ void WriteFloor(IAPNode* node, std::string* out, const CComPtr<IAPUtilities>& ut
     f3->GetLibraryDefault(&isDefault);
     *out += "<featclass name=\"" + TolLibAttributeText(name.GetString()) + "\" featid=\"" +
             TolLibCount(static_cast<std::uint32_t>(id)) + "\" desc=\"\" notes=\"\" type=\"x\" default=\"false\">\r\n";
-    double v[3];
-    if (CComPtr<IAPPinFeature> p = As<IAPPinFeature>(e.p)) {
-      p->GetLocation(v);
-      *out += "<pinfeat\r\nx=\"" + TolLibReal(v[0]) + "\" y=\"" + TolLibReal(v[1]) + "\" z=\"" + TolLibReal(v[2]) + "\"\r\n";
-      p->GetDirection(v);
-      *out += "i=\"" + TolLibReal(v[0]) + "\" j=\"" + TolLibReal(v[1]) + "\" k=\"" + TolLibReal(v[2]) + "\"\r\n/>\r\n";
-    } else if (CComPtr<IAPPlaneFeature> p = As<IAPPlaneFeature>(e.p)) {
-      p->GetLocation(v);
-      *out += "<planefeat\r\nx=\"" + TolLibReal(v[0]) + "\" y=\"" + TolLibReal(v[1]) + "\" z=\"" + TolLibReal(v[2]) + "\"\r\n/>\r\n";
+    double a[3], b[3], c[3], x = 0, y = 0, z = 0;
+    const auto triple = [&](const double* v) {
+      *out += "x=\"" + TolLibReal(v[0]) + "\" y=\"" + TolLibReal(v[1]) + "\" z=\"" + TolLibReal(v[2]) + "\"\r\n";
+    };
+    const auto one = [&](const char* name, double v) { *out += std::string(name) + "=\"" + TolLibReal(v) + "\"\r\n"; };
+    if (kind == 1 || kind == 2) {
+      if (kind == 1) {
+        CComPtr<IAPPinFeature> g = As<IAPPinFeature>(e.p);
+        g->GetLocation(a), g->GetDirection(b), g->GetRadius(&x), g->GetHeight(&y);
+      } else {
+        CComPtr<IAPHoleFeature> g = As<IAPHoleFeature>(e.p);
+        g->GetLocation(a), g->GetDirection(b), g->GetRadius(&x), g->GetHeight(&y);
+      }
+      *out += "<pinfeat\r\n";
+      triple(a), triple(b), one("radius", x), one("height", y);
+    } else if (kind == 3 || kind == 4) {
+      if (kind == 3) {
+        CComPtr<IAPTabFeature> g = As<IAPTabFeature>(e.p);
+        g->GetLocation(a), g->GetLengthDirection(b), g->GetUpDirection(c), g->GetDimensions(&x, &y, &z);
+      } else {
+        CComPtr<IAPSlotFeature> g = As<IAPSlotFeature>(e.p);
+        g->GetLocation(a), g->GetLengthDirection(b), g->GetUpDirection(c), g->GetDimensions(&x, &y, &z);
+      }
+      *out += "<slotfeat\r\n";
+      triple(a), triple(b), triple(c), one("length", x), one("width", y), one("depth", z);
+    } else if (kind == 5) {
+      CComPtr<IAPPlaneFeature> g = As<IAPPlaneFeature>(e.p);
+      g->GetLocation(a), g->GetDirection(b), g->GetSize(&x, &y);
+      *out += "<planefeat\r\n";
+      triple(a), triple(b), one("length", x), one("width", y);
+    } else if (kind == 6) {
+      CComPtr<IAPPointFeature> g = As<IAPPointFeature>(e.p);
+      g->GetLocation(a), g->GetDirection(b);
+      *out += "<pointfeat\r\n";
+      triple(a), triple(b);
     }
+    *out += "/>\r\n";
     f->GetNumTolerances(&tolerances);
     for (int t = 0; t < tolerances; ++t) {
       CComPtr<IAPTolerance> tol;
