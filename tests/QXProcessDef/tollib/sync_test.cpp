@@ -91,6 +91,28 @@ TEST_F(TolLibSyncTest, UpdateCopiesEachLinkedFeaturesClassAndAsksNothingWhenAllA
   EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
 }
 
+// Each stored feature leaves its part and comes back to its place: the
+// process tree keeps the model's order.
+TEST_F(TolLibSyncTest, StoredFeaturesKeepTheirPlacesInTheProcessTree) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {
+    names.push_back("Bore " + std::to_string(i));
+    Hole(names.back().c_str(), 1, i % 2 + 1);
+  }
+  Open();
+  Show();
+  Tree().OnUpdateFromToleranceLibrary();
+  HTREEITEM part = qx::afx::FindTreeItem(Tree().m_hWnd, TreePath("Process/Block"));
+  ASSERT_TRUE(part);
+  std::vector<std::string> shown;
+  for (HTREEITEM i = Tree().GetChildItem(part); i; i = Tree().GetNextSiblingItem(i))
+    shown.emplace_back(Tree().GetItemText(i));
+  EXPECT_EQ(shown, names);
+  CComPtr<IAPNode> third;
+  block->GetChild(2, &third);
+  EXPECT_EQ(SizeOf(third), (std::pair<double, double>{6.4, 6.6}));
+}
+
 TEST_F(TolLibSyncTest, UnlinkedAndUnsynchronisedKindsAreLeftAlone) {
   CComPtr<IAPNode> unlinked = Hole("Unlinked", 0, 1);
   CComPtr<IAPNode> tapered = process->TaperedHole(block, "Tapered", {0, 0, 0}, {0, 0, 1}, 3, 10, 0.1, 5);
