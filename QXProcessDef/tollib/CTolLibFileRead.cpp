@@ -275,13 +275,18 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   object->SetName(CString(name));
   if (DOMElement* distinfo = FirstChild(node, "distinfo")) ReadDistributions(object.get(), distinfo);
 
-  object->StoreToModel();
+  const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
   object.reset();
   const auto abandon = [&] {
     m_abandoned += 1 + CountChildren(node, "featclass");
     return false;
   };
+  if (FAILED(stored) && element) {
+    // A class stored in part is no class of the file: it goes again.
+    if (CComQIPtr<IAPNode> partial{element.p}) m_pDialog->LibraryDocument()->DeleteNodeFromProcess(partial);
+    return abandon();
+  }
   if (!element) return abandon();
   CComQIPtr<IAPFeature> feature(element.p);
   IAPDocument2* library2 = m_pDialog->LibraryDocument2();

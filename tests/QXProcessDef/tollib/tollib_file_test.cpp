@@ -350,6 +350,26 @@ TEST_F(TolLibFileTest, AFaultAtAnyModelReadLeavesTheOldFileWhole) {
   EXPECT_EQ(Read(Fixture("kinds.xml")), Read(target));
 }
 
+// A model call failing while a class is built gives that class up; the read
+// goes on, counts it and reports the file read.
+TEST_F(TolLibFileTest, AFaultWhileBuildingGivesUpThatClassAndCountsIt) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string path = Copy(Fixture("kinds.xml"));
+  for (const char* method : {"IAPDocument::CreateProcessElement", "IAPDocument::AddChild"}) {
+    SCOPED_TRACE(method);
+    dialog->ClearLibrary();
+    qx::procmodel::InjectFault(method, 1, E_FAIL);
+    bool ok = false;
+    EXPECT_LE(1, ReadInto(dialog, path, false, &ok));
+    qx::procmodel::ClearFaults();
+    EXPECT_TRUE(ok);
+    // The classes after it are all there.
+    EXPECT_NE(std::string::npos, Written(dialog).find("name=\"Tab T\""));
+  }
+}
+
 TEST_F(TolLibFileTest, AFolderThatIsNotThereFailsTheWriteWithItsMessage) {
   Open();
   CTolLibDialog* dialog = Show();
