@@ -217,6 +217,7 @@ struct RefusedCase {
   const char* name;
   std::string file;
   bool withDtd;
+  const char* why = nullptr;  // part of the recorded reason
 };
 class RefusedFileTest : public TolLibFileTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -232,6 +233,16 @@ TEST_P(RefusedFileTest, LeavesTheLibraryAsItWas) {
   CTolLibFile file(dialog);
   EXPECT_FALSE(file.ReadFile(Path("case.xml").c_str(), dialog->RootItem(), false));
   EXPECT_TRUE(file.Errors().HasErrors());
+  if (c.why) {
+    std::string all;
+    for (long i = 0; i < file.Errors().GetCount(); ++i) {
+      const char* text = nullptr;
+      long flag = 0;
+      file.Errors().GetMessage(i, &text, &flag);
+      all += std::string(text) + "\n";
+    }
+    EXPECT_NE(std::string::npos, all.find(c.why)) << all;
+  }
   EXPECT_EQ(before, Written(dialog));
   std::uint32_t holes = 99;
   EXPECT_TRUE(dialog->GetClassCounter(51, &holes));
@@ -239,6 +250,11 @@ TEST_P(RefusedFileTest, LeavesTheLibraryAsItWas) {
 }
 
 const std::string kGood = LibraryText(Group(HoleClass(kA)), kHoleCounts);
+// Declarations of an internal subset, so that only the entities fail.
+const std::string kSubset =
+    "<!ELEMENT kyttollib (featgroup*)>\r\n<!ATTLIST kyttollib groupcount CDATA #IMPLIED holecount CDATA #IMPLIED "
+    "pincount CDATA #IMPLIED planecount CDATA #IMPLIED tabcount CDATA #IMPLIED slotcount CDATA #IMPLIED pointcount "
+    "CDATA #IMPLIED>\r\n<!ELEMENT featgroup ANY>\r\n<!ATTLIST featgroup name CDATA #REQUIRED>\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFileTest,
@@ -249,20 +265,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"AnotherDtd",
                     "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"secret.txt\">\r\n<kyttollib " +
                         kHoleCounts + ">\r\n</kyttollib>\r\n",
-                    true},
+                    true, "refused"},
         RefusedCase{"AnExternalEntity",
-                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib [<!ENTITY s SYSTEM \"secret.txt\">]>\r\n"
-                    "<kyttollib " + kHoleCounts + ">\r\n<featgroup name=\"&s;\"/>\r\n</kyttollib>\r\n",
-                    true},
+                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib [\r\n" + kSubset +
+                        "<!ENTITY s SYSTEM \"secret.txt\">\r\n]>\r\n<kyttollib " + kHoleCounts +
+                        ">\r\n<featgroup name=\"g\">&s;</featgroup>\r\n</kyttollib>\r\n",
+                    true, "refused"},
         RefusedCase{"AnEntityBomb",
-                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib [\r\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\r\n"
+                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib [\r\n" + kSubset +
+                    "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\r\n"
                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\r\n"
                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\r\n"
                     "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\r\n"
                     "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\r\n"
                     "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\r\n]>\r\n"
                     "<kyttollib " + kHoleCounts + ">\r\n<featgroup name=\"&f;&f;&f;&f;\"/>\r\n</kyttollib>\r\n",
-                    true},
+                    true, "entity expansions"},
         RefusedCase{"NoLibraryElement", "<?xml version=\"1.0\"?>\r\n<other holecount=\"5\"/>\r\n", true},
         RefusedCase{"NotThere", "", false}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
