@@ -194,6 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
                                              "default=\"false\"")),
                              Counts(1)),
                  2},
+        ReadCase{"NamesTakenInTheirGroupGetASuffix",
+                 LibraryText(Group(HoleClass(kA) + HoleClass(kA) + HoleClass(kA)) + Group("") + Group("")),
+                 LibraryText(Group(HoleClass(kA) +
+                                   HoleClass("name=\"A_1\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"A_2\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")) +
+                                 Group("", "G_1") + Group("", "G_2"),
+                             Counts(1)),
+                 0},
         ReadCase{"ClassesNestDeeperThan64AreLeftOut", LibraryText(Group(Nested(66))),
                  LibraryText(Group(Nested(64)),
                              "groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" "
