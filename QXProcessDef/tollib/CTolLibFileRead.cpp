@@ -25,6 +25,7 @@
 #include "model/CFeatPointData.h"
 #include "model/CFeatSlotData.h"
 #include "model/CFeatTabData.h"
+#include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
@@ -114,6 +115,21 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
   std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str());
   return out;
+}
+
+// The element's description and note from desc and notes, where present.
+// A text the element holds already is not set again: each set tells the
+// window, which then has to look at the names of the siblings anew.
+void SetTexts(IAPElement* element, DOMElement* node) {
+  CString current;
+  if (const auto desc = Attribute(node, "desc")) {
+    if (FAILED(ReadElementDescription(element, &current)) || std::string(current.GetString()) != *desc)
+      element->SetDescription(desc->c_str());
+  }
+  if (const auto notes = Attribute(node, "notes")) {
+    CComQIPtr<IAPNode> n(element);
+    if (n && (FAILED(ReadNodeNote(n, &current)) || std::string(current.GetString()) != *notes)) n->SetNote(notes->c_str());
+  }
 }
 
 std::unique_ptr<CFeatData> MakeFeature(int itemType, IProcessViewManager* view, IAPElement* parent,
@@ -238,10 +254,7 @@ bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
   CComPtr<IAPElement> group;
   HTREEITEM item = m_pDialog->CreateGroup(name->c_str(), parent, &group, 0);
   if (!group) return ++m_abandoned, false;
-  if (const auto desc = Attribute(node, "desc")) group->SetDescription(desc->c_str());
-  if (const auto notes = Attribute(node, "notes")) {
-    if (CComQIPtr<IAPNode> groupNode{group.p}) groupNode->SetNote(notes->c_str());
-  }
+  SetTexts(group, node);
   if (!item) {
     m_abandoned += CountChildren(node, "featclass");
     return true;
@@ -296,10 +309,7 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
     if (item) m_pDialog->SetDefaultClass(item);
     library2->SetDefaultFeature(feature);
   }
-  if (const auto desc = Attribute(node, "desc")) element->SetDescription(desc->c_str());
-  if (const auto notes = Attribute(node, "notes")) {
-    if (CComQIPtr<IAPNode> classNode{element.p}) classNode->SetNote(notes->c_str());
-  }
+  SetTexts(element, node);
   CComQIPtr<IAPFeature3> feature3(element.p);
   if (!feature3) return abandon();
   // A class keeps its file id unless it has none usable; then, as on
