@@ -424,6 +424,9 @@ void CTolLibDialog::RefreshElementItem(IAPElement* element, unsigned long length
   std::string name;
   qx::frame::ReadElementName(element, name);
   const std::string old = static_cast<const char*>(m_pTree->GetItemText(item));
+  // Texts and notes raise the same event: an unchanged name keeps the
+  // parent's name index (and its known suffix runs) as it is.
+  if (name == old) return;
   if (HTREEITEM parent = m_pTree->GetParentItem(item)) {
     ForgetChildText(parent, item, old);
     NoteChildText(parent, item, name);
