@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<kyttollib " + kHoleCounts + ">\r\n<featgroup name=\"&f;&f;&f;&f;\"/>\r\n</kyttollib>\r\n",
                     true, "entity expansions"},
         RefusedCase{"NoLibraryElement", "<?xml version=\"1.0\"?>\r\n<other holecount=\"5\"/>\r\n", true},
-        RefusedCase{"NotThere", "", false}),
+        RefusedCase{"EmptyFile", "", false}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TolLibFileTest, ImportDrawsNewIdsAfterTheFileCountsAndTheCurrentCounters) {
