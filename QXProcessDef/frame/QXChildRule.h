@@ -6,6 +6,7 @@
 // point feature may stand under any feature in every table.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace qx::childrule {
 
