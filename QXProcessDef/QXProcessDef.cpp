@@ -14,6 +14,8 @@
 #include "ProductKey.h"
 #include "RegistryScripts.h"
 #include "tolerance/GdtResultsDialog.h"
+#include "tollib/TolLibResources.h"
+#include "tollib/ToleranceLibrary.h"
 
 #define QX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -54,7 +56,7 @@ const qx::ObjectMapEntry kObjectMap[] = {
     {&CLSID_FeaturePickActor, &qx::GetClassObjectOf<CFeaturePickActor>,
      &UpdateRegistry<qx::module::IDR_FEATUREPICKACTOR>},
     {&CLSID_JtPickActor, &qx::GetClassObjectOf<CJtPickActor>, &UpdateRegistry<qx::module::IDR_JTPICKACTOR>},
-    {&CLSID_ToleranceLibrary, &qx::GetClassObjectOf<CToleranceLibrary>,
+    {&CLSID_ToleranceLibrary, &qx::GetClassObjectOf<ToleranceLibrary>,
      &UpdateRegistry<qx::module::IDR_TOLERANCELIBRARY>},
 };
 
@@ -72,6 +74,7 @@ BOOL CQXProcessDefApp::InitInstance() {
   qx::frame::AddFrameResources(resources);
   qx::module::AddRegistryScripts(resources);
   qx::tolerance::AddGdtResultsResources(resources);
+  qx::tollib::AddTolLibResources(resources);
   qx::afx::RegisterResources(ModuleInstance(), std::move(resources));
   // A replacement resource library is taken only from an absolute folder,
   // never through a search order.

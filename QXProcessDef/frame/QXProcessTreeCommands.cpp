@@ -6,21 +6,42 @@
 
 #include "afx/app.h"
 #include "afx/menu.h"
+#include "com/creation.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 
-// The library cannot be opened in this version: its check stays clear.
-BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() { return NotBuilt("Show Tolerance Library"); }
-// Nothing is ever open to hide or close; the check is cleared all the same.
-BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() {
-  m_toleranceLibraryShown = 0;
+// The library object is made on the first show and lives as long as the
+// tree control; its Init shows the window, later shows only show it.
+BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() {
+  m_toleranceLibraryShown = 1;
+  if (m_toleranceLibrary) {
+    m_toleranceLibrary->ShowTolLibDialog(1);
+    return TRUE;
+  }
+  CComPtr<IToleranceLibrary> library;
+  if (FAILED(QORCoCreateInstance(CLSID_ToleranceLibrary, nullptr, CLSCTX_INPROC_SERVER, IID_IToleranceLibrary,
+                                 reinterpret_cast<void**>(&library))) ||
+      !library)
+    return TRUE;
+  m_toleranceLibrary = library;
+  library->Init(reinterpret_cast<unsigned long*>(m_ownerView), reinterpret_cast<unsigned long*>(this));
   return TRUE;
 }
+BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() {
+  m_toleranceLibraryShown = 0;
+  if (m_toleranceLibrary) m_toleranceLibrary->ShowTolLibDialog(0);
+  return TRUE;
+}
+// Closing keeps the object: it dies with the tree control.
 HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() {
   m_toleranceLibraryShown = 0;
-  return m_toleranceLibrary ? E_FAIL : S_OK;
+  if (m_toleranceLibrary) m_toleranceLibrary->Close();
+  return S_OK;
 }
-BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() { return NotBuilt("Update From Tolerance Library"); }
+BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() {
+  if (m_toleranceLibrary) m_toleranceLibrary->SynchronizeWithPDoc(1, 1);
+  return TRUE;
+}
 BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM) { return NotBuilt("Custom Operation Report"); }
 namespace {
 template <class Itf, class From>

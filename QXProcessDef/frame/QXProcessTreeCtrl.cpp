@@ -105,13 +105,34 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   HTREEITEM parentKey = realParent ? parent : nullptr;
   if (position == kFirstPosition) after = TVI_FIRST;
   if (realParent && position >= 0 && ItemHasChildren(parent)) {
-    HTREEITEM child = GetChildItem(parent);
-    for (int i = 0; child && i < position; ++i) {
-      HTREEITEM next = GetNextSiblingItem(child);
-      if (!next) break;
-      child = next;
+    // Under a node whose items are its children's, the item to follow is
+    // the one of the model's child at that place: found in the index, not
+    // by a walk over the siblings (a store that re-inserts every feature
+    // of a large part would walk them all each time).
+    HTREEITEM known = nullptr;
+    if (QXTreeItemData* data = ItemData(parent); data && data->element && !CQXProcessTreeView::IsFeatureType(data->type)) {
+      CComQIPtr<IAPNode> parentNode(data->element);
+      CComPtr<IAPNode> sibling;
+      if (parentNode && SUCCEEDED(parentNode->GetChild(position, &sibling)) && sibling) {
+        CComQIPtr<IAPElement> siblingElement(sibling.p);
+        long siblingType = qxitem::kInvalid;
+        if (siblingElement && CQXProcessTreeView::GetItemType(siblingElement, &siblingType)) {
+          HTREEITEM candidate = FindItem(siblingType, siblingElement);
+          if (candidate && GetParentItem(candidate) == parent) known = candidate;
+        }
+      }
     }
-    after = child;
+    if (known) {
+      after = known;
+    } else {
+      HTREEITEM child = GetChildItem(parent);
+      for (int i = 0; child && i < position; ++i) {
+        HTREEITEM next = GetNextSiblingItem(child);
+        if (!next) break;
+        child = next;
+      }
+      after = child;
+    }
   }
   // The shown image and the data go in with the item: one call, not three.
   const int shownImage = OperationImage(element, type, image);

@@ -507,7 +507,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BYTE m_clickOnItem = 0;
   BYTE m_skipNextSelectionChange = 0;
   int m_multipleDeleteConfirmation = 0;
-  CComPtr<IUnknown> m_toleranceLibrary;
+  CComPtr<IToleranceLibrary> m_toleranceLibrary;
   // Normals and datum annotations this tree asked the view for, removed
   // with their item.
   std::map<IAPElement*, CComPtr<IAPElement>> m_shownNormals;

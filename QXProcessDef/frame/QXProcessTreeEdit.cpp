@@ -9,6 +9,7 @@
 #include "afx/commdlg.h"
 #include "com/bstr.h"
 #include "com/creation.h"
+#include "QXChildRule.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 #include "QXTreeText.h"
@@ -104,28 +105,8 @@ BOOL CQXProcessTreeCtrl::GetNodeCategory(long itemType, long* category) const {
 }
 
 BOOL CQXProcessTreeCtrl::IsChildTypeAllowed(long parentType, long childType) const {
-  long parent = qxitem::kCategoryInvalid, child = qxitem::kCategoryInvalid;
-  GetNodeCategory(parentType, &parent);
-  GetNodeCategory(childType, &child);
-  switch (child) {
-    case 1: case 2: case 3: case 6: case 10: case 11: case 14: case 15:
-      return parent == 1;
-    case 4:
-      if (parent == 2 || parent == 3) return TRUE;
-      if (parent != 4) return FALSE;
-      if (childType == qxitem::kPointFeature) return TRUE;
-      return parentType == qxitem::kPatternFeature &&
-             (childType == 50 || childType == 51 || childType == 52 || childType == 53 || childType == 59 ||
-              childType == 60);
-    case 7:
-      return parent == 1 || parent == 14;
-    case 8:
-      return parent == 4;
-    case 12:
-      return parent == 1 || parent == 3;
-    default:
-      return FALSE;
-  }
+  if (!m_ownerView) return FALSE;
+  return qx::childrule::Allowed(qx::childrule::kProcessTree, parentType, childType) ? TRUE : FALSE;
 }
 
 // The texts of a parent's children are indexed on the first question about

@@ -1,6 +1,6 @@
 #pragma once
-// The pick actors and the tolerance library as the class objects serve them
-// until their subsystems build them: every operation answers E_NOTIMPL.
+// The pick actors as the class objects serve them until their subsystem
+// builds them: every operation answers E_NOTIMPL.
 #include "com/object.h"
 #include "QXProcessDefInterfaces.h"
 
@@ -36,19 +36,4 @@ class CJtPickActor final : public qx::ComObject<IJtPickActor2, IAPPViewJtPickSin
   HRESULT GetTaperAngle(double*) override { return E_NOTIMPL; }
   HRESULT NotifyJtPick(IPickResult*) override { return E_NOTIMPL; }
   HRESULT NotifyForcedUnregisterJtPick() override { return E_NOTIMPL; }
-};
-
-class CToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEventSink> {
-  QX_BEGIN_INTERFACE_MAP(CToleranceLibrary)
-  QX_INTERFACE_ENTRY(IToleranceLibrary)
-  QX_INTERFACE_ENTRY(IAPDocEventSink)
-  QX_END_INTERFACE_MAP()
-
- public:
-  HRESULT Init(unsigned long*, unsigned long*) override { return E_NOTIMPL; }
-  HRESULT ShowTolLibDialog(LONG) override { return E_NOTIMPL; }
-  HRESULT Close() override { return E_NOTIMPL; }
-  HRESULT SynchronizeWithPDoc(LONG, LONG) override { return E_NOTIMPL; }
-  // Serves IToleranceLibrary::Notify and IAPDocEventSink::Notify.
-  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override { return E_NOTIMPL; }
 };

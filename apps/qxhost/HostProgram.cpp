@@ -160,6 +160,15 @@ void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int
   }
 }
 
+// One line per item of a window's tree: its name, " (default)" when bold.
+void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int level) {
+  for (; item; item = tree.GetNextSiblingItem(item)) {
+    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
+        << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " (default)" : "") << '\n';
+    DescribeNamedTree(out, tree, tree.GetChildItem(item), level + 1);
+  }
+}
+
 // Names separated by '/', from the top level.
 std::vector<std::string> TreePath(const std::string& text) {
   std::vector<std::string> names;
@@ -205,6 +214,8 @@ std::string HostProgram::Help() {
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
          "model <name/name/...>          print an element as the model holds it (kind, children, tolerances, constraints)\n"
+         "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
+         "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
@@ -471,6 +482,29 @@ bool HostProgram::Execute(const std::string& raw) {
     if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return fail("open needs a file [library <file>]");
     auto resolve = [&](const std::string& f) { return f.front() == '/' || baseDir_.empty() ? f : baseDir_ + "/" + f; };
     ok = OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string());
+  } else if ((verb == "tree" || verb == "rclick") && line.find('"') != std::string::npos) {
+    // A tree of a window named by its caption.
+    const size_t open = line.find('"');
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) return fail(verb + " needs a caption in quotes");
+    const std::string caption = line.substr(open + 1, close - open - 1);
+    HWND window = qx::afx::FindWindowByCaption(caption);
+    HWND treeWindow = window ? FindProcessTree(window) : nullptr;
+    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
+    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return fail("no tree is shown in \"" + caption + "\"");
+    CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
+    if (verb == "tree") {
+      out_ << "tree \"" << caption << "\":\n";
+      DescribeNamedTree(out_, tree, tree.GetRootItem(), 0);
+    } else {
+      const size_t at = line.find_first_not_of(" \t", close + 1);
+      if (at == std::string::npos) return fail("rclick needs a path of names separated by '/'");
+      const std::string path = line.substr(at);
+      HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
+      if (!item) return fail("no tree item " + path);
+      out_ << "rclick \"" << caption << "\" " << path << '\n';
+      if (!qx::afx::ClickTreeItem(treeWindow, item, true)) return fail("the item cannot be clicked");
+    }
   } else if (verb == "activate") {
     if (w.size() != 2) return fail("activate needs a view number");
     ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);

@@ -294,19 +294,23 @@ TEST_F(RegistrationTest, ClassIdsAreMappedBeforeTheLookUp) {
   qx::ClearReferenceGUIDs();
 }
 
-TEST_F(RegistrationTest, ToleranceLibraryPlaceholderReportsFailure) {
+// Served by the module: opened once (here without a tree to show), closed
+// for good.
+TEST_F(RegistrationTest, ToleranceLibraryIsServedAndOpensOnce) {
   CComPtr<IToleranceLibrary> library;
   CComPtr<IClassFactory> factory;
   ASSERT_EQ(TheModule().getClassObject(CLSID_ToleranceLibrary, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
             S_OK);
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IToleranceLibrary, reinterpret_cast<void**>(&library)), S_OK);
-  EXPECT_EQ(library->Init(nullptr, nullptr), E_NOTIMPL);
-  EXPECT_EQ(library->ShowTolLibDialog(1), E_NOTIMPL);
-  EXPECT_EQ(library->Close(), E_NOTIMPL);
-  EXPECT_EQ(library->SynchronizeWithPDoc(1, 1), E_NOTIMPL);
+  EXPECT_EQ(library->ShowTolLibDialog(1), E_FAIL);
+  EXPECT_EQ(library->Init(nullptr, nullptr), E_FAIL);
+  EXPECT_EQ(library->Init(nullptr, nullptr), E_FAIL);
+  EXPECT_EQ(library->Close(), S_OK);
+  EXPECT_EQ(library->ShowTolLibDialog(1), E_FAIL);
+  EXPECT_EQ(library->SynchronizeWithPDoc(1, 1), S_OK);
   CComPtr<IAPDocEventSink> sink;
   ASSERT_EQ(library->QueryInterface(IID_IAPDocEventSink, reinterpret_cast<void**>(&sink)), S_OK);
-  EXPECT_EQ(sink->Notify(1, nullptr, 0, nullptr), E_NOTIMPL);
+  EXPECT_EQ(sink->Notify(1, nullptr, 0, nullptr), S_OK);
 }
 
 TEST_F(RegistrationTest, PickActorPlaceholdersAnswerTheirInterfacesAndReportFailure) {

@@ -23,6 +23,10 @@ execute_process(
 # The analysis engine's report headers carry the clock.
 string(REGEX REPLACE "[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]  [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"
   "Www Mmm dd yyyy  hh:mm:ss" out "${out}")
+# The installation folder, wherever the build put it.
+if(NOT "$ENV{QOR_INSTALL}" STREQUAL "")
+  string(REPLACE "$ENV{QOR_INSTALL}" "<install>" out "${out}")
+endif()
 file(WRITE "${ACTUAL}" "${out}")
 file(READ "${EXPECTED}" expected)
 if(NOT rc EQUAL 0)

@@ -670,6 +670,22 @@ HRESULT Document::SetDefaultLibraryClass(IAPFeature3* feature) {
   return S_OK;
 }
 
+HRESULT Document::SetDefaultFeature(IAPFeature* feature) {
+  QX_PM_CALL("IAPDocument2::SetDefaultFeature", feature);
+  ElementBase* f = AsElement(feature);
+  if (!Owns(f) || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  SetDefaultIn(defaults_, f);
+  return S_OK;
+}
+
+HRESULT Document::SetLibraryDefaultFeature(IAPFeature* feature) {
+  QX_PM_CALL("IAPDocument2::SetLibraryDefaultFeature", feature);
+  ElementBase* f = AsElement(feature);
+  if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
+  f->doc()->SetDefaultIn(f->doc()->libraryDefaults_, f);
+  return S_OK;
+}
+
 HRESULT Document::ExportNode(const char* path, IAPNode* node) {
   QX_PM_CALL("IAPDocument2::ExportNode", path, node);
   ElementBase* n = AsElement(node);

@@ -121,6 +121,8 @@ class Document final : public qx::ComObject<IAPDocument2> {
   HRESULT GetLibraryDefaults(IAPPointerList* defaults) override;
   HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) override;
   HRESULT SetDefaultLibraryClass(IAPFeature3* feature) override;
+  HRESULT SetDefaultFeature(IAPFeature* feature) override;
+  HRESULT SetLibraryDefaultFeature(IAPFeature* feature) override;
   HRESULT ExportNode(const char* path, IAPNode* node) override;
   HRESULT CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
                            IAPPointerList* other) override;

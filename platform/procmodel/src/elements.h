@@ -202,6 +202,8 @@ class FeatureElement final
   HRESULT GetLibraryLink(long* linked, int* libraryId) override;
   HRESULT SetLibraryLink(long linked, int libraryId) override;
   HRESULT GetIsLibraryDefault(long* isDefault) override;
+  HRESULT GetLibraryDefault(long* isDefault) override;
+  HRESULT SetLibraryDefault(long isDefault) override;
 
   // Typed geometry; one definition serves every kind interface that has it.
   HRESULT GetLocation(double* xyz) override;
@@ -262,6 +264,7 @@ class FeatureElement final
   HRESULT GetPatternType(int* kind) override;
   HRESULT GetPatternFeatureType(int* code) override;
   HRESULT SetPatternFeatureType(int code) override;
+  HRESULT GetMemberType(int* kind) override;
 
  private:
   struct Distribution {
@@ -347,6 +350,8 @@ class ToleranceElement final : public Element<IAPTolerance, IAPGdtTolerance2, IA
   HRESULT SetLowerDrf(IAPDrf* drf) override;
   HRESULT GetLowerSegmentSize(double* size) override;
   HRESULT GetLowerSegmentDrf(IAPDrf** drf) override;
+  HRESULT GetCompositeZoneSize(double* size) override;
+  HRESULT GetCompositeDrf(IAPDrf** drf) override;
   HRESULT GetMinValue(double* value) override;
   HRESULT SetMinValue(double value) override;
   HRESULT GetMaxValue(double* value) override;

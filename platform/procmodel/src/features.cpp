@@ -530,6 +530,20 @@ HRESULT FeatureElement::GetIsLibraryDefault(long* isDefault) {
   return S_OK;
 }
 
+HRESULT FeatureElement::GetLibraryDefault(long* isDefault) {
+  QX_PM_CALL("IAPFeature3::GetLibraryDefault");
+  if (!isDefault) return E_POINTER;
+  *isDefault = libraryDefault_;
+  return S_OK;
+}
+
+HRESULT FeatureElement::SetLibraryDefault(long isDefault) {
+  QX_PM_CALL("IAPFeature3::SetLibraryDefault", isDefault);
+  libraryDefault_ = isDefault ? 1 : 0;
+  Changed(IID_IAPFeature3);
+  return S_OK;
+}
+
 // ---- typed geometry ----------------------------------------------------------------------
 
 HRESULT FeatureElement::GetLocation(double* xyz) {
@@ -926,6 +940,13 @@ HRESULT FeatureElement::GetPatternFeatureType(int* code) {
   QX_PM_CALL("IAPPatternFeature::GetPatternFeatureType");
   if (!code) return E_POINTER;
   *code = patternKind_;
+  return S_OK;
+}
+
+HRESULT FeatureElement::GetMemberType(int* kind) {
+  QX_PM_CALL("IAPPatternFeature::GetMemberType");
+  if (!kind) return E_POINTER;
+  *kind = patternKind_;
   return S_OK;
 }
 

@@ -132,6 +132,13 @@ HRESULT ToleranceElement::GetLowerSegmentSize(double* size) {
   return S_OK;
 }
 
+HRESULT ToleranceElement::GetCompositeZoneSize(double* size) {
+  QX_PM_CALL("IAPGdtTolerance2::GetCompositeZoneSize");
+  if (!size) return E_POINTER;
+  *size = lowerZoneSize_;
+  return S_OK;
+}
+
 namespace {
 HRESULT SetDrfField(ToleranceElement* self, ElementBase*& field, IAPDrf* drf) {
   ElementBase* d = AsElement(drf);
@@ -163,6 +170,12 @@ HRESULT ToleranceElement::GetLowerDrf(IAPDrf** drf) {
 HRESULT ToleranceElement::GetLowerSegmentDrf(IAPDrf** drf) {
   if (HRESULT hr = ClearOut(drf); FAILED(hr)) return hr;
   QX_PM_CALL("IAPGdtTolerance2::GetLowerSegmentDrf");
+  return lowerDrf_ ? HandOut(lowerDrf_, drf) : S_OK;
+}
+
+HRESULT ToleranceElement::GetCompositeDrf(IAPDrf** drf) {
+  if (HRESULT hr = ClearOut(drf); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPGdtTolerance2::GetCompositeDrf");
   return lowerDrf_ ? HandOut(lowerDrf_, drf) : S_OK;
 }
 

@@ -196,22 +196,24 @@ TEST_F(ProcessDefMgrTest, SessionSinkSeesTheMadeRootAndNoElementWithoutAnItem) {
 
 namespace {
 
-// The library cannot open in this version: asking to show it says so and
-// fails, and the check never reads as set; hiding and closing succeed.
-TEST_F(ProcessDefMgrTest, ToleranceLibraryCheckStaysClearUntilALibraryCanOpen) {
+// The check follows show and hide, also where no library object can be
+// made (the class is not served here): nothing is shown then, and nothing
+// is said.
+TEST_F(ProcessDefMgrTest, ToleranceLibraryCheckFollowsShowAndHide) {
   CComPtr<IQXProcessDefMgr6> mgr6;
   ASSERT_HRESULT_SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6)));
   int checked = 9;
-  EXPECT_EQ(mgr6->SetTolLibCheck(1), E_FAIL);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Show Tolerance Library is not available in this version.");
+  EXPECT_EQ(mgr6->SetTolLibCheck(1), S_OK);
+  EXPECT_EQ(mgr6->isTolLibChecked(&checked), S_OK);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(mgr6->SetTolLibCheck(0), S_OK);
   EXPECT_EQ(mgr6->isTolLibChecked(&checked), S_OK);
   EXPECT_EQ(checked, 0);
-  EXPECT_EQ(mgr6->SetTolLibCheck(0), S_OK);
+  EXPECT_EQ(mgr6->SetTolLibCheck(1), S_OK);
   EXPECT_EQ(mgr6->CloseTolLibDialog(), S_OK);
   EXPECT_EQ(mgr6->isTolLibChecked(&checked), S_OK);
   EXPECT_EQ(checked, 0);
-  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 // The view's pick, visibility and context-menu sinks, as the host calls

@@ -238,12 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{33019, kRoot, ""}, DispatchCase{33020, kRoot, ""}, DispatchCase{33021, kRoot, ""},
         DispatchCase{33096, kRoot, ""}, DispatchCase{33097, kRoot, ""}, DispatchCase{33022, kRoot, ""},
         DispatchCase{33023, kRoot, ""},
-        DispatchCase{33029, kRoot, "Show Tolerance Library"}, DispatchCase{33030, kRoot, ""},
+        DispatchCase{33029, kRoot, ""}, DispatchCase{33030, kRoot, ""},
         DispatchCase{33032, kPart, ""}, DispatchCase{33036, kPart, ""},
         DispatchCase{33062, kRoot, ""}, DispatchCase{33063, kRoot, ""},
         DispatchCase{33064, kRoot, ""},
         DispatchCase{33066, kRoot, ""},
-        DispatchCase{33077, kRoot, "Update From Tolerance Library"},
+        DispatchCase{33077, kRoot, ""},
         DispatchCase{33090, kRoot, ""},
         // An operation or measurement goes beside the node it is asked on:
         // the root has no place for one.

@@ -110,6 +110,12 @@ struct IAPDocument2 : IAPDocument {
   virtual HRESULT GetLibraryDefaults(IAPPointerList* defaults) = 0;
   virtual HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) = 0;
   virtual HRESULT SetDefaultLibraryClass(IAPFeature3* feature) = 0;
+  // The library dialog's names: SetDefaultFeature makes a feature of this
+  // document its default (as SetFeatureAsDefault); SetLibraryDefaultFeature
+  // hands this document a library class as default (as
+  // SetLibraryFeatureAsDefault).
+  virtual HRESULT SetDefaultFeature(IAPFeature* feature) = 0;
+  virtual HRESULT SetLibraryDefaultFeature(IAPFeature* feature) = 0;
 
   // Writes one node and its subtree as a document of its own.
   virtual HRESULT ExportNode(const char* path, IAPNode* node) = 0;

@@ -68,6 +68,9 @@ struct IAPFeature3 : IAPFeature2 {
   virtual HRESULT SetLibraryLink(long linked, int libraryId) = 0;
   // A library class that is the library's default of its type.
   virtual HRESULT GetIsLibraryDefault(long* isDefault) = 0;
+  // The same mark, read and written by the library dialog.
+  virtual HRESULT GetLibraryDefault(long* isDefault) = 0;
+  virtual HRESULT SetLibraryDefault(long isDefault) = 0;
 
  protected:
   ~IAPFeature3() = default;
@@ -253,6 +256,8 @@ struct IAPPatternFeature : IUnknown {
   virtual HRESULT GetPatternType(int* kind) = 0;
   virtual HRESULT GetPatternFeatureType(int* code) = 0;
   virtual HRESULT SetPatternFeatureType(int code) = 0;
+  // The member kind (as GetFeatureKind), under the library's name.
+  virtual HRESULT GetMemberType(int* kind) = 0;
 
  protected:
   ~IAPPatternFeature() = default;

@@ -52,6 +52,9 @@ struct IAPGdtTolerance2 : IAPGdtTolerance {
   // The same lower segment, under the names the library copy uses.
   virtual HRESULT GetLowerSegmentSize(double* size) = 0;
   virtual HRESULT GetLowerSegmentDrf(IAPDrf** drf) = 0;
+  // And under the names the library's files use.
+  virtual HRESULT GetCompositeZoneSize(double* size) = 0;
+  virtual HRESULT GetCompositeDrf(IAPDrf** drf) = 0;
 
  protected:
   ~IAPGdtTolerance2() = default;

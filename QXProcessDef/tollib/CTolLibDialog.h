@@ -1,0 +1,193 @@
+#pragma once
+// The tolerance library's modeless window: a tree mirroring the
+// tolerance-library document (root, groups, classes, tolerances), kept in
+// step by the document's events, with the library's id counters, default
+// classes and clipboard. Every library operation is a member.
+//
+// Members live in one source file per area: CTolLibDialog.cpp (window,
+// tree, child rule, events, menus), CTolLibEditing.cpp (sheets, default,
+// delete, cut, copy, paste, insert), CTolLibSync.cpp (linked process
+// features) and CTolLibFileCommands.cpp (library file name, start-up load,
+// Open, Import, Save, Save As, Export, emptying the library).
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "afx/dialog.h"
+#include "afx/imagelist.h"
+#include "afx/treectrl.h"
+#include "com/ptr.h"
+#include "frame/QXChildNames.h"
+#include "frame/QXProcessDefInterfaces.h"
+#include "frame/QXTreeItemTypes.h"
+#include "tollib/CTolLibCounters.h"
+
+class CQXProcessTreeView;
+class CQXProcessTreeCtrl;
+class CFeatData;
+class CMenu;
+
+class CTolLibDialog : public CDialog {
+ public:
+  static constexpr UINT IDD = 404;
+  static constexpr int kTreeId = 656;
+
+  CTolLibDialog(CQXProcessTreeView* treeView, CQXProcessTreeCtrl* treeCtrl, CWnd* parent = nullptr);
+  ~CTolLibDialog() override;
+
+  // ---- window ----
+  BOOL OnInitDialog() override;
+  BOOL DestroyWindow() override;
+  // Document events: 1 relabels, 3 and 5 remove, 4 adds.
+  virtual HRESULT Notify(unsigned short cmd, IAPElement* element, unsigned long length,
+                         const unsigned char* message);
+
+  // ---- what the library's other parts reach ----
+  IAPDocument* LibraryDocument() const { return m_libraryDocument; }
+  IAPDocument2* LibraryDocument2() const { return m_libraryDocument2; }
+  IAPDocument* ProcessDocument() const { return m_processDocument; }
+  IAPDocument2* ProcessDocument2() const { return m_processDocument2; }
+  IProcessViewManager* ProcessView() const { return m_processView; }
+  IQXProcessDefMgr* Manager() const { return m_manager; }
+  CQXProcessTreeView* TreeView() const { return m_pTreeView; }
+  CQXProcessTreeCtrl* TreeCtrl() const { return m_pTreeCtrl; }
+  CTreeCtrl* Tree() const { return m_pTree; }
+  // The library root's item (null before the tree is filled).
+  HTREEITEM RootItem() const;
+  // The record of an item (null for none).
+  QXTreeItemData* ItemData(HTREEITEM item) const;
+
+  // ---- counters (kinds: 3, 90, 91 groups; 50-55 their class kinds) ----
+  // False for a kind without counter and when the counter is exhausted.
+  bool NextClassId(int kind, std::uint32_t* id);
+  bool GetClassCounter(int kind, std::uint32_t* value) const;
+  bool SetClassCounter(int kind, std::uint32_t value);
+  CTolLibCounters& Counters() { return m_counters; }
+
+  // ---- tree ----
+  bool PopulateTree();
+  bool AddNodeItems(IAPNode* node, HTREEITEM parent);
+  // afterIndex: the item goes after that many + 1 child items (first for
+  // -1, last when there are fewer).
+  HTREEITEM AddElementItem(IAPElement* element, HTREEITEM parent, int afterIndex);
+  bool AddToleranceItems(IAPFeature* feature, HTREEITEM featureItem);
+  HTREEITEM InsertItem(const char* text, int image, IAPElement* element, long itemType, HTREEITEM parent,
+                       int afterIndex);
+  HTREEITEM FindItem(long itemType, IAPElement* element) const;
+  // Renames the element unique under parent first (kept when refused),
+  // then checks the kinds; message gets the refusal text.
+  BOOL CheckChildRule(HTREEITEM parent, IAPElement* element, std::string* message);
+  bool MakeUniqueName(HTREEITEM parent, std::string* name);
+  bool IsNameFree(HTREEITEM parent, const std::string& name) const;
+  static long GetNodeCategory(long itemType);
+  static bool IsChildAllowed(long parentItemType, long childItemType);
+  bool DeleteItemTree(HTREEITEM item);
+  bool ReleaseItemData(HTREEITEM item, bool withChildren);
+  // Tree item of a new group under parent (null on failure); the element
+  // comes back in *group with a reference.
+  HTREEITEM CreateGroup(const char* name, HTREEITEM parent, IAPElement** group, BYTE fixture);
+
+  // ---- context menu and commands ----
+  void OnContextMenu(CWnd* window, CPoint point);
+  void ShowContextMenu(HTREEITEM item, CPoint point);
+  void UpdateContextMenu(HTREEITEM item, CMenu* menu);
+  void DispatchCommand(HTREEITEM item, UINT command);
+
+  // ---- editing ----
+  bool OnAddGroup(HTREEITEM item);
+  bool OnAddFeatureClass(long kind, HTREEITEM item);
+  bool OpenElementSheet(IAPElement* element, long itemType, IUnknown* parent, int mode, BOOL datumsPage);
+  bool SetDefaultClass(HTREEITEM item);
+  bool OnProperties(HTREEITEM item, BOOL datumsPage);
+  bool OnDelete(HTREEITEM item);
+  bool OnCut(HTREEITEM item);
+  bool OnCopy(HTREEITEM item);
+  bool OnPaste(HTREEITEM item);
+  bool OnInsert(HTREEITEM item, BOOL after);
+  bool PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL after);
+  void RelinkCopiedDrfs(IAPPart* source, IAPPart* copy);
+  IAPNode* ClipboardNode() const { return m_clipboard; }
+  // The remembered default class of an item type 50-58 (null for none).
+  IAPFeature* DefaultClass(long itemType) const;
+  // Sheets opened on library elements and still open; closed first when
+  // the library closes.
+  void CancelOpenSheets();
+
+  // ---- synchronisation with the process document ----
+  bool SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesToSever);
+  bool SeverAllLibraryLinks(int* approved);
+  bool CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std::vector<CFeatData*>* toUpdate);
+  bool GetLibraryClassIds(std::vector<long>* holeIds, std::vector<long>* pinIds, std::vector<long>* slotIds,
+                          std::vector<long>* tabIds, std::vector<long>* planeIds, std::vector<long>* pointIds);
+  bool FindLibraryClass(int featureType, long libraryId, IAPFeature** libraryClass);
+
+  // ---- library file (CTolLibFileCommands.cpp) ----
+  bool SetLibraryFileName(const char* name);
+  bool GetLibraryFileName(CString* name);
+  bool GetLibraryFolder(CString* folder);
+  // Start-up load of the process document's library file.
+  bool LoadLibraryFile();
+  // Writes the library to path; on success records it, copies the DTD
+  // beside it and clears m_bChanged. A failed write shows its warning,
+  // records nothing and leaves m_bChanged.
+  bool SaveLibraryTo(const char* path);
+  bool OnOpen(HTREEITEM item);
+  bool OnImport(HTREEITEM item);
+  bool OnSave(HTREEITEM item);
+  bool OnSaveAs(HTREEITEM item);
+  bool OnExport(HTREEITEM item);
+  bool ClearLibrary();
+
+  // The library differs from its file.
+  BYTE m_bChanged = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void PostNcDestroy() override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void InsertElementItem(IAPElement* element);
+  void RefreshElementItem(IAPElement* element, unsigned long length, const unsigned char* message);
+  void RemoveElementItem(IAPElement* element);
+  void Repaint();
+  long ItemTypeOf(IAPElement* element) const;
+  QXChildNames& ChildNames(HTREEITEM parent) const;
+  void NoteChildText(HTREEITEM parent, HTREEITEM item, const std::string& text);
+  void ForgetChildText(HTREEITEM parent, HTREEITEM item, const std::string& text);
+  void RememberSheet(CWnd* sheet);
+  void SetBold(HTREEITEM item, bool bold);
+  bool IsBold(HTREEITEM item) const;
+
+  CComPtr<IAPDocument> m_processDocument;
+  CComPtr<IAPDocument2> m_processDocument2;
+  CComPtr<IAPDocument> m_libraryDocument;
+  CComPtr<IAPDocument2> m_libraryDocument2;
+  CQXProcessTreeView* m_pTreeView = nullptr;
+  CQXProcessTreeCtrl* m_pTreeCtrl = nullptr;
+  CComPtr<IQXProcessDefMgr> m_manager;
+  CComPtr<IProcessViewManager> m_processView;
+  CTreeCtrl* m_pTree = nullptr;
+  CTreeCtrl m_tree;
+  CImageList m_normalImages;
+  CImageList m_stateImages;
+  CTolLibCounters m_counters;
+  CComPtr<IAPFeature> m_defaults[9];
+  struct ItemEntry {
+    HTREEITEM item;
+    QXTreeItemData* record;  // owned; holds a reference on its element
+  };
+  // A node under two parents has two items: the first found answers.
+  std::multimap<QXTreeItemData, ItemEntry, QXTreeItemDataLess> m_items;
+  CComPtr<IAPNode> m_clipboard;
+  bool m_clipboardIsCut = false;  // a held cut node is lost if dropped
+  bool m_filling = false;         // the first fill of the tree runs
+  // Child texts and child counts per parent item: the unique-name rule and
+  // last places need no walk over the siblings.
+  mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;
+  std::unordered_map<HTREEITEM, int> m_childCounts;
+  std::vector<HWND> m_openSheets;
+};

@@ -1,0 +1,334 @@
+// Editing the library: property sheets, the default class, delete, cut,
+// copy, paste and insert. Every change goes to the library document; its
+// events bring the tree in step.
+#include <string>
+
+#include "afx/app.h"
+#include "com/creation.h"
+#include "afx/msg.h"
+#include "frame/QXProcessTreeView.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/TolLibSheets.h"
+
+namespace {
+
+constexpr UINT kBox = MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION;
+
+template <class I, class From>
+CComPtr<I> As(From* from) {
+  CComPtr<I> to;
+  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+// The pattern member kind a class sheet makes (1 pin, 2 hole, 3 tab, 4 slot).
+int MemberKindOf(long itemType) { return itemType >= 50 && itemType <= 53 ? static_cast<int>(itemType - 49) : 0; }
+
+// Gives a copied subtree's classes ids of their own and no default mark,
+// so Update never takes a copy for its original.
+bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
+  bool ok = true;
+  if (CComPtr<IAPFeature3> feature = As<IAPFeature3>(node)) {
+    long type = qxitem::kInvalid;
+    CComPtr<IAPElement> element = As<IAPElement>(node);
+    CQXProcessTreeView::GetItemType(element, &type);
+    long flag = 0;
+    int id = 0;
+    std::uint32_t fresh = 0;
+    if (FAILED(feature->GetLibraryLink(&flag, &id))) return false;
+    if (dialog.NextClassId(static_cast<int>(type), &fresh)) {
+      if (FAILED(feature->SetLibraryLink(flag, static_cast<int>(fresh)))) return false;
+    }
+    if (FAILED(feature->SetLibraryDefault(0))) return false;
+  }
+  int children = 0;
+  if (FAILED(document->GetNumChildren(node, &children))) return false;
+  for (int i = 0; i < children; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(document->GetChild(node, i, &child)) || !child) return false;
+    ok = RenumberCopy(dialog, document, child) && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool CTolLibDialog::OnAddFeatureClass(long kind, HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  OpenElementSheet(nullptr, kind, data->element, 1, FALSE);
+  return true;
+}
+
+bool CTolLibDialog::OpenElementSheet(IAPElement* element, long itemType, IUnknown* parent, int mode,
+                                     BOOL datumsPage) {
+  if (!m_pTreeView) return false;
+  if (!parent && itemType != 1) return false;
+  if (mode == 0 && !element) return false;
+  CComPtr<IAPElement> parentElement = As<IAPElement>(parent);
+  auto open = [&](long type) {
+    TolLibSheetRequest request{this, element, type, parentElement, mode, datumsPage};
+    RememberSheet(OpenTolLibPropertySheet(request));
+  };
+  if (itemType >= 50 && itemType <= 53) {
+    if (CComPtr<IAPPatternFeature> pattern = As<IAPPatternFeature>(parent)) {
+      int member = 0;
+      if (FAILED(pattern->GetMemberType(&member)) || member != MemberKindOf(itemType)) {
+        static const char* const kRefusals[] = {
+            "Cannot add pin features to this pattern.", "Cannot add hole features to this pattern.",
+            "Cannot add tab features to this pattern.", "Cannot add slot features to this pattern."};
+        ::MessageBox(nullptr, kRefusals[itemType - 50], "Error", kBox);
+        return false;
+      }
+    }
+    open(itemType);
+    return true;
+  }
+  if (itemType == 54 || itemType == 55 || itemType == 3 || itemType == 90 || itemType == 91) {
+    open(itemType);
+    return true;
+  }
+  if (CQXProcessTreeView::IsToleranceType(itemType)) {
+    // A tolerance opens its class's sheet.
+    CComPtr<IAPNode> owner = As<IAPNode>(parent);
+    if (!owner) return true;
+    CComPtr<IAPNode> ownerParent;
+    if (FAILED(owner->GetParent(0, &ownerParent)) || !ownerParent) return true;
+    CComPtr<IAPElement> ownerParentElement = As<IAPElement>(ownerParent.p);
+    if (!ownerParentElement) return true;
+    CComPtr<IAPUtilities> utilities;
+    if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
+                                   reinterpret_cast<void**>(&utilities))) ||
+        !utilities)
+      return true;
+    CComPtr<IAPFeature> feature = As<IAPFeature>(parent);
+    int code = 0;
+    if (!feature || FAILED(utilities->GetFeatureType(feature, &code))) return true;
+    static const long kItemOfCode[] = {0, 50, 51, 52, 53, 54, 55, 0, 57, 58, 59, 60};
+    const long classType = code >= 0 && code <= 11 ? kItemOfCode[code] : 0;
+    CComPtr<IAPElement> ownerElement = As<IAPElement>(parent);
+    OpenElementSheet(ownerElement, classType, ownerParentElement, mode, FALSE);
+    return true;
+  }
+  return true;
+}
+
+// Sheets are kept by window so a closed library can end them before the
+// dialog they point to goes.
+void CTolLibDialog::RememberSheet(CWnd* sheet) {
+  if (!sheet || !sheet->m_hWnd) return;
+  std::erase_if(m_openSheets, [](HWND w) { return !::IsWindow(w); });
+  m_openSheets.push_back(sheet->m_hWnd);
+}
+
+void CTolLibDialog::CancelOpenSheets() {
+  std::vector<HWND> sheets;
+  sheets.swap(m_openSheets);
+  for (HWND sheet : sheets) {
+    if (!::IsWindow(sheet)) continue;
+    ::SendMessage(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (::IsWindow(sheet)) ::DestroyWindow(sheet);
+  }
+}
+
+bool CTolLibDialog::SetDefaultClass(HTREEITEM item) {
+  if (!m_libraryDocument) return false;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  if (GetNodeCategory(data->type) != qxitem::kCategoryFeature) return false;
+  const long type = data->type;
+  if (type >= 50 && type <= 58) {
+    const bool bold = IsBold(item);
+    CComPtr<IAPFeature> feature = As<IAPFeature>(data->element);
+    if (!feature) return false;
+    CComPtr<IAPFeature>& remembered = m_defaults[type - 50];
+    if (remembered && As<IUnknown>(remembered.p).p != As<IUnknown>(feature.p).p) {
+      // The previous default takes the new class's former look.
+      CComPtr<IAPElement> previous = As<IAPElement>(remembered.p);
+      SetBold(FindItem(type, previous), bold);
+      CComPtr<IAPFeature3> previous3 = As<IAPFeature3>(remembered.p);
+      if (!previous3 || FAILED(previous3->SetLibraryDefault(0))) return false;
+    }
+    remembered = feature;
+    SetBold(item, true);
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
+    if (!feature3 || FAILED(feature3->SetLibraryDefault(1))) return false;
+    if (!m_libraryDocument2 || FAILED(m_libraryDocument2->SetDefaultFeature(feature))) return false;
+    if (!m_processDocument2 || FAILED(m_processDocument2->SetLibraryDefaultFeature(feature))) return false;
+  }
+  m_bChanged = 1;
+  return true;
+}
+
+bool CTolLibDialog::OnProperties(HTREEITEM item, BOOL datumsPage) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  HTREEITEM parent = m_pTree ? m_pTree->GetParentItem(item) : nullptr;
+  if (!parent) {
+    OpenElementSheet(data->element, data->type, nullptr, 0, FALSE);
+  } else {
+    QXTreeItemData* parentData = ItemData(parent);
+    if (!parentData || !parentData->element) return false;
+    OpenElementSheet(data->element, data->type, parentData->element, 0, datumsPage);
+  }
+  m_bChanged = 1;
+  return true;
+}
+
+bool CTolLibDialog::OnDelete(HTREEITEM item) {
+  if (!m_libraryDocument) return false;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  CComPtr<IAPElement> element = data->element;  // the removal frees the record
+  if (As<IAPFeature>(element.p) && m_processView) m_processView->DeleteAnnForDatumFeat(element);
+  CComPtr<IAPNode> node = As<IAPNode>(element.p);
+  if (!node) return true;
+  m_libraryDocument->DeleteNodeFromProcess(node);
+  m_bChanged = 1;
+  return true;
+}
+
+// The clipboard takes the node only once it has left its parent: a failed
+// detach keeps what the clipboard held and the node where it was.
+bool CTolLibDialog::OnCut(HTREEITEM item) {
+  if (!m_libraryDocument) return false;
+  if (m_clipboard && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
+                                  "Second Cut Before Paste", MB_OKCANCEL | MB_TASKMODAL | MB_ICONEXCLAMATION) != IDOK)
+    return true;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  CComPtr<IAPNode> node = As<IAPNode>(data->element);
+  if (!node) return false;
+  CComPtr<IAPNode> parent;
+  if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
+  if (FAILED(m_libraryDocument->RemoveChild(parent, node))) return false;
+  m_clipboard = node;
+  m_clipboardIsCut = true;
+  m_bChanged = 1;
+  return true;
+}
+
+// A held cut node is not dropped unasked; the copy's classes get ids of
+// their own and no default mark.
+bool CTolLibDialog::OnCopy(HTREEITEM item) {
+  if (!item || !m_libraryDocument) return false;
+  if (m_clipboard && m_clipboardIsCut && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
+                                  "Second Cut Before Paste", MB_OKCANCEL | MB_TASKMODAL | MB_ICONEXCLAMATION) != IDOK)
+    return true;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  CComPtr<IAPNode> node = As<IAPNode>(data->element);
+  if (!node) return false;
+  CComPtr<IAPNode> parent;
+  if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
+  CComPtr<IAPNode> copy;
+  if (FAILED(m_libraryDocument->CopyNode(node, &copy, 1)) || !copy) return false;
+  if (!RenumberCopy(*this, m_libraryDocument, copy)) return false;
+  m_clipboard = copy;
+  m_clipboardIsCut = false;
+  CComPtr<IAPPart> sourceGroup = As<IAPPart>(node.p);
+  CComPtr<IAPPart> copiedGroup = As<IAPPart>(copy.p);
+  if (sourceGroup && copiedGroup) RelinkCopiedDrfs(sourceGroup, copiedGroup);
+  m_bChanged = 1;
+  return true;
+}
+
+void CTolLibDialog::RelinkCopiedDrfs(IAPPart* source, IAPPart* copy) {
+  CComPtr<IAPNode> sourceNode = As<IAPNode>(source);
+  CComPtr<IAPNode> copyNode = As<IAPNode>(copy);
+  if (!sourceNode || !copyNode) return;
+  int children = 0;
+  if (FAILED(sourceNode->GetNumChildren(&children))) return;
+  int frames = 0;
+  if (FAILED(source->GetNumDrfs(&frames))) frames = 0;
+  for (int i = 0; i < children; ++i) {
+    CComPtr<IAPNode> sourceChild, copyChild;
+    if (FAILED(sourceNode->GetChild(i, &sourceChild)) || FAILED(copyNode->GetChild(i, &copyChild))) continue;
+    CComPtr<IAPFeature> sourceClass = As<IAPFeature>(sourceChild.p);
+    CComPtr<IAPFeature> copyClass = As<IAPFeature>(copyChild.p);
+    if (!sourceClass || !copyClass) continue;
+    int tolerances = 0;
+    if (FAILED(sourceClass->GetNumTolerances(&tolerances))) continue;
+    for (int j = 0; j < tolerances; ++j) {
+      CComPtr<IAPTolerance> sourceTolerance, copyTolerance;
+      if (FAILED(sourceClass->GetTolerance(j, &sourceTolerance)) || FAILED(copyClass->GetTolerance(j, &copyTolerance)))
+        continue;
+      CComPtr<IAPGdtTolerance> sourceGdt = As<IAPGdtTolerance>(sourceTolerance.p);
+      CComPtr<IAPGdtTolerance> copyGdt = As<IAPGdtTolerance>(copyTolerance.p);
+      if (!sourceGdt || !copyGdt) continue;
+      CComPtr<IAPDrf> frame;
+      if (FAILED(sourceGdt->GetDrf(&frame)) || !frame) continue;
+      for (int k = 0; k < frames; ++k) {
+        CComPtr<IAPDrf> sourceFrame;
+        if (FAILED(source->GetDrf(k, &sourceFrame)) || As<IUnknown>(sourceFrame.p).p != As<IUnknown>(frame.p).p)
+          continue;
+        CComPtr<IAPDrf> copyFrame;
+        if (SUCCEEDED(copy->GetDrf(k, &copyFrame)) && copyFrame) copyGdt->SetDrf(copyFrame);
+        break;
+      }
+    }
+  }
+}
+
+bool CTolLibDialog::OnPaste(HTREEITEM item) {
+  if (!item) return false;
+  if (!m_clipboard) return true;
+  if (!m_libraryDocument) return false;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  CComPtr<IAPNode> node = As<IAPNode>(data->element);
+  if (!node) return false;
+  int children = 0;
+  if (FAILED(m_libraryDocument->GetNumChildren(node, &children))) return false;
+  CComPtr<IAPElement> reference;
+  if (children > 0) {
+    CComPtr<IAPNode> last;
+    if (FAILED(node->GetChild(children - 1, &last)) || !last) return false;
+    reference = As<IAPElement>(last.p);
+    if (!reference) return false;
+  }
+  PlaceClipboard(item, reference, TRUE);
+  m_bChanged = 1;
+  return true;
+}
+
+bool CTolLibDialog::OnInsert(HTREEITEM item, BOOL after) {
+  if (!item) return false;
+  if (!m_clipboard) return true;
+  if (!m_libraryDocument) return false;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return false;
+  PlaceClipboard(m_pTree ? m_pTree->GetParentItem(item) : nullptr, data->element, after);
+  m_bChanged = 1;
+  return true;
+}
+
+bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL after) {
+  if (!m_clipboard) return true;
+  if (!m_libraryDocument) return false;
+  CComPtr<IAPElement> element = As<IAPElement>(m_clipboard.p);
+  if (!element) return false;
+  std::string message;
+  if (!CheckChildRule(parent, element, &message)) {
+    ::MessageBox(nullptr, message.c_str(), "Warning", kBox);
+    return true;
+  }
+  QXTreeItemData* data = ItemData(parent);
+  if (!data || !data->element) return false;
+  CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
+  if (!parentNode) return false;
+  CComPtr<IAPNode> held = m_clipboard;
+  if (reference) {
+    CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
+    if (!referenceNode) return false;
+    int index = -1;
+    if (FAILED(parentNode->FindChild(referenceNode, &index)) || index < 0) return false;
+    if (!after) --index;
+    if (FAILED(m_libraryDocument->InsertChild(parentNode, held, index))) return false;
+  } else {
+    if (FAILED(m_libraryDocument->AddChild(parentNode, held))) return false;
+  }
+  m_clipboard.Release();
+  m_clipboardIsCut = false;
+  return true;
+}

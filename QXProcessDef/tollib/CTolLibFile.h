@@ -1,0 +1,87 @@
+#pragma once
+// A tolerance library file, read into the library document under a tree
+// item of the library dialog, or written from that document. Made on the
+// dialog for one file operation. The XML library stays started while the
+// object lives.
+//
+// Reading parses and checks the whole file first (Parse), so a file that
+// cannot be read changes nothing; building (Build) then makes the groups and
+// classes, going on past elements it cannot read and counting them.
+// Writing forms the whole text first and replaces the file atomically, so
+// a failed write leaves the old file as it was.
+#include <xercesc/dom/DOMElement.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "afx/treectrl.h"
+#include "com/ptr.h"
+#include "common/XmlErrorHandler.h"
+#include "common/XmlSupport.h"
+#include "procmodel/procmodel.h"
+
+class CTolLibDialog;
+class CFeatData;
+class CGdtTolerance;
+
+
+class CTolLibFile {
+ public:
+  // Classes nest no deeper than this in what the reader builds.
+  static constexpr int kMaxNesting = 64;
+
+  explicit CTolLibFile(CTolLibDialog* dialog);
+  ~CTolLibFile();
+  CTolLibFile(const CTolLibFile&) = delete;
+  CTolLibFile& operator=(const CTolLibFile&) = delete;
+
+  // Parse, then Build. False when the file cannot be parsed (nothing
+  // changed).
+  bool ReadFile(const char* path, HTREEITEM parent, bool renumber);
+  // Parses and validates the file; S_OK holds the document for Build,
+  // E_FAIL records why in the error handler.
+  HRESULT Parse(const char* path);
+  // Builds the parsed document under parent; false without one.
+  bool Build(HTREEITEM parent, bool renumber);
+  // Elements the last Build could not read (skipped or abandoned).
+  int Abandoned() const { return m_abandoned; }
+  const CXmlErrorHandler& Errors() const { return m_errors; }
+
+  // Writes the library document whole; false (old file kept) when the file
+  // cannot be written or a model read fails.
+  bool WriteFile(const char* path);
+  // The text WriteFile writes; false when a model read fails.
+  bool FormatLibrary(std::string* text);
+
+ private:
+  // Reader.
+  bool ReadGroup(xercesc::DOMElement* group, HTREEITEM parent, bool renumber);
+  bool ReadFeatureClass(xercesc::DOMElement* node, HTREEITEM parent, bool renumber, int depth);
+  bool ReadGeometry(CFeatData* object, int itemType, xercesc::DOMElement* geometry);
+  bool ReadTolerance(CFeatData* object, xercesc::DOMElement* tol, const std::string& category);
+  bool ReadDrf(CGdtTolerance* tolerance, xercesc::DOMElement* drf, bool lowerSegment);
+  bool ReadDistributions(CFeatData* object, xercesc::DOMElement* distinfo);
+  void SetCountersFrom(xercesc::DOMElement* root);
+  void RaiseCounter(int kind, std::uint32_t id);
+
+  // Writer: each appends its element to m_out, or nothing and false.
+  bool WriteLibrary(IAPElement* root);
+  bool WriteGroup(IAPElement* group);
+  bool WriteFeatureClass(IAPElement* featureClass, int depth);
+  bool WriteGeometry(IAPElement* featureClass, int kind);
+  bool WriteTolerance(IAPTolerance* tolerance, bool inPattern);
+  bool WriteSizeTolerance(IAPTolerance* tolerance);
+  bool WriteGdtTolerance(IAPTolerance* tolerance, bool inPattern);
+  bool WriteDrf(IAPDrf* drf);
+  bool WriteDistributions(IAPElement* featureClass);
+  void Line(const std::string& text);
+
+  CTolLibDialog* m_pDialog;
+  bool m_xmlStarted = false;
+  CXmlErrorHandler m_errors;
+  qx::XmlDocumentPtr m_document;
+  CComPtr<IAPUtilities> m_pUtilities;
+  std::string m_out;
+  bool m_writeFailed = false;
+  int m_abandoned = 0;
+};

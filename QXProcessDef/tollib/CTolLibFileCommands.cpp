@@ -1,0 +1,283 @@
+// The library file of the process document and the five file commands of
+// the library root: Open, Import, Save, Save As and Export.
+//
+// Every read parses the whole file before the library changes, and every
+// write goes through SaveLibraryTo or the writer's atomic replace, so a file
+// that cannot be read or written leaves the library and the old file as
+// they were.
+#include <optional>
+#include <string>
+
+#include "afx/commdlg.h"
+#include "afx/wnd.h"
+#include "com/creation.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/CTolLibFile.h"
+#include "tollib/TolLibPaths.h"
+
+namespace {
+
+constexpr const char* kPropertyKey = "ToleranceLibraryFileName";
+constexpr const char* kFilter = "Text Files (*.xml)|*.xml||";
+constexpr UINT kWarningBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
+
+void Warn(const std::string& text) { ::MessageBox(nullptr, text.c_str(), "Warning", kWarningBox); }
+
+// The process root: the first root of the process document.
+CComPtr<IAPElement> ProcessRoot(IAPDocument* document) {
+  if (!document) return nullptr;
+  CComPtr<IAPPointerList> roots;
+  int length = 0;
+  CComPtr<IAPElement> root;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      !roots || FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&length)) || length < 1 ||
+      FAILED(roots->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&root))))
+    return nullptr;
+  return root;
+}
+
+CComPtr<IAPPropertyKey> FileNameKey() {
+  CComPtr<IAPPropertyKey> key;
+  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                                 reinterpret_cast<void**>(&key))) ||
+      !key || FAILED(key->SetKey(kPropertyKey)))
+    return nullptr;
+  return key;
+}
+
+// The recorded name: empty optional when the root has none (or on the way to
+// it a step fails, *reachable then false).
+std::optional<std::string> RecordedName(IAPDocument* document, bool* reachable) {
+  *reachable = false;
+  CComPtr<IAPElement> root = ProcessRoot(document);
+  CComPtr<IAPPropertyKey> key = FileNameKey();
+  if (!root || !key) return std::nullopt;
+  *reachable = true;
+  CComPtr<IAPProperty> property;
+  if (FAILED(root->GetProperty(key, &property)) || !property) return std::nullopt;
+  CComQIPtr<IAPStringProperty> text(property.p);
+  long size = 0;
+  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) {
+    *reachable = false;
+    return std::nullopt;
+  }
+  std::string value(static_cast<std::size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) {
+    *reachable = false;
+    return std::nullopt;
+  }
+  value.resize(std::char_traits<char>::length(value.c_str()));
+  return value;
+}
+
+// An open or save file dialog of the library commands; the chosen path, or
+// none when cancelled or empty.
+std::optional<std::string> ChooseFile(bool open, const std::string& initial) {
+  const DWORD flags = open ? OFN_FILEMUSTEXIST | OFN_HIDEREADONLY : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  CFileDialog dialog(open ? TRUE : FALSE, "xml", initial.empty() ? nullptr : initial.c_str(), flags, kFilter);
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  std::string path(dialog.GetPathName().GetString());
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
+// Puts the DTD beside a written library: from the first source folder, else
+// from the installation's; a DTD already in place is left as it is.
+void PlaceDtd(const std::string& written, const std::optional<std::string>& firstSource) {
+  const std::string target = TolLibFolderOf(TolLibAbsolute(written));
+  const std::string targetDtd = target + kTolLibDtdName;
+  std::optional<std::string> install = TolLibInstallFolder();
+  for (const std::optional<std::string>& source : {firstSource, install}) {
+    if (!source) continue;
+    if (TolLibSameFile(*source + kTolLibDtdName, targetDtd)) return;
+    if (TolLibCopyDtd(*source, target)) return;
+  }
+  Warn("Unable to locate tl_standard.dtd. This file is required to read in Tolerance Library XML file.");
+}
+
+void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
+  if (file.Abandoned() > 0) Warn("Unable to read all of Tolerance Library file:\n" + path);
+}
+
+}  // namespace
+
+bool CTolLibDialog::SetLibraryFileName(const char* name) {
+  if (!name) return false;
+  CComPtr<IAPElement> root = ProcessRoot(ProcessDocument());
+  CComPtr<IAPPropertyKey> key = FileNameKey();
+  CComPtr<IAPStringProperty> property;
+  if (!root || !key ||
+      FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                 reinterpret_cast<void**>(&property))) ||
+      !property)
+    return false;
+  // Recorded absolute, so the name still holds when the working folder changes.
+  const std::string absolute = TolLibAbsolute(name);
+  if (FAILED(property->SetValue(absolute.c_str())) || FAILED(property->SetPersistanceFlag(1)) ||
+      FAILED(root->SetProperty(key, property)))
+    return false;
+  return true;
+}
+
+bool CTolLibDialog::GetLibraryFileName(CString* name) {
+  if (!name) return false;
+  bool reachable = false;
+  std::optional<std::string> recorded = RecordedName(ProcessDocument(), &reachable);
+  if (!reachable) return false;
+  if (!recorded) recorded = TolLibDefaultFile();
+  if (!recorded) return false;
+  *name = CString(recorded->c_str());
+  return true;
+}
+
+bool CTolLibDialog::GetLibraryFolder(CString* folder) {
+  if (!folder) return false;
+  bool reachable = false;
+  std::optional<std::string> recorded = RecordedName(ProcessDocument(), &reachable);
+  if (!reachable) return false;
+  std::optional<std::string> value = recorded ? TolLibFolderOf(*recorded) : TolLibInstallFolder();
+  if (!value) return false;
+  *folder = CString(value->c_str());
+  return true;
+}
+
+bool CTolLibDialog::LoadLibraryFile() {
+  HTREEITEM root = RootItem();
+  CString name;
+  if (!GetLibraryFileName(&name) || name.IsEmpty()) {
+    m_bChanged = 0;
+    return true;
+  }
+  const std::string path(name.GetString());
+  CTolLibFile file(this);
+  if (!file.ReadFile(path.c_str(), root, false)) {
+    Warn("Unable to find/read Tolerance Library file:\n" + path);
+    return false;
+  }
+  WarnIfIncomplete(file, path);
+  SetLibraryFileName(path.c_str());
+  m_bChanged = 0;
+  return true;
+}
+
+bool CTolLibDialog::SaveLibraryTo(const char* path) {
+  if (!path || !*path) return false;
+  CString folder;
+  std::optional<std::string> previous;
+  if (GetLibraryFolder(&folder)) previous = std::string(folder.GetString());
+  CTolLibFile file(this);
+  if (!file.WriteFile(path)) {
+    Warn(std::string("Unable to write Tolerance Library file:\n") + path);
+    return false;
+  }
+  SetLibraryFileName(path);
+  PlaceDtd(path, previous);
+  m_bChanged = 0;
+  return true;
+}
+
+bool CTolLibDialog::OnOpen(HTREEITEM item) {
+  CString current;
+  if (!GetLibraryFileName(&current)) current = CString();
+  const std::optional<std::string> path = ChooseFile(true, current.GetString());
+  if (!path) return true;
+  // The file is known good before anything of the library goes.
+  CTolLibFile file(this);
+  if (FAILED(file.Parse(path->c_str()))) {
+    Warn("Unable to read Tolerance Library file:\n" + *path);
+    return false;
+  }
+  if (m_bChanged) {
+    if (::MessageBox(nullptr, "The Tolerance Library has changed. \nDo you wish to save the changes?", "WARNING",
+                     MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES) {
+      const std::optional<std::string> target = ChooseFile(false, current.GetString());
+      if (!target || !SaveLibraryTo(target->c_str())) return true;
+    }
+  }
+  // Another library's classes are not the ones process features follow.
+  if (!TolLibSameFile(current.GetString(), *path)) {
+    int approved = 0;
+    SeverAllLibraryLinks(&approved);
+    if (!approved) return true;
+  }
+  ClearLibrary();
+  file.Build(item, false);
+  WarnIfIncomplete(file, *path);
+  m_bChanged = 1;
+  SetLibraryFileName(path->c_str());
+  return true;
+}
+
+bool CTolLibDialog::OnImport(HTREEITEM item) {
+  const std::optional<std::string> path = ChooseFile(true, std::string());
+  if (!path) return true;
+  CTolLibFile file(this);
+  if (!file.ReadFile(path->c_str(), item, true)) {
+    Warn("Unable to read Tolerance Library file:\n" + *path);
+    return false;
+  }
+  WarnIfIncomplete(file, *path);
+  m_bChanged = 1;
+  return true;
+}
+
+bool CTolLibDialog::OnSave(HTREEITEM item) {
+  CString name;
+  if (!GetLibraryFileName(&name) || name.IsEmpty()) return OnSaveAs(item);
+  return SaveLibraryTo(name.GetString());
+}
+
+bool CTolLibDialog::OnSaveAs(HTREEITEM /*item*/) {
+  CString current;
+  if (!GetLibraryFileName(&current)) current = CString();
+  const std::optional<std::string> path = ChooseFile(false, current.GetString());
+  if (!path) return true;
+  return SaveLibraryTo(path->c_str());
+}
+
+bool CTolLibDialog::OnExport(HTREEITEM /*item*/) {
+  const std::optional<std::string> path = ChooseFile(false, std::string());
+  if (!path) return true;
+  CString folder;
+  std::optional<std::string> current;
+  if (GetLibraryFolder(&folder)) current = std::string(folder.GetString());
+  CTolLibFile file(this);
+  if (!file.WriteFile(path->c_str())) {
+    Warn("Unable to write Tolerance Library file:\n" + *path);
+    return false;
+  }
+  PlaceDtd(*path, current);
+  return true;
+}
+
+bool CTolLibDialog::ClearLibrary() {
+  IAPDocument* library = LibraryDocument();
+  if (!library) return false;
+  CComPtr<IAPPointerList> roots, groups;
+  CComPtr<IAPUtilities> utilities;
+  int length = 0;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      !roots || FAILED(library->GetRoots(roots)) || FAILED(roots->GetLength(&length)))
+    return false;
+  if (length < 1) return true;
+  CComPtr<IAPNode> root;
+  if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root) return false;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&groups))) ||
+      !groups ||
+      FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
+                                 reinterpret_cast<void**>(&utilities))) ||
+      !utilities || FAILED(utilities->GetElementsByInterface(root, IID_IAPPart, groups)) ||
+      FAILED(groups->GetLength(&length)))
+    return false;
+  for (int i = length - 1; i >= 0; --i) {
+    CComPtr<IAPElement> group;
+    if (FAILED(groups->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&group))) || !group) return false;
+    CComQIPtr<IAPNode> node(group.p);
+    if (node && FAILED(library->DeleteNodeFromProcess(node))) return false;
+  }
+  m_bChanged = 1;
+  return true;
+}

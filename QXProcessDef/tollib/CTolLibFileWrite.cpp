@@ -1,0 +1,347 @@
+// The writing half of CTolLibFile: the library document as a library file.
+// The text is formed whole before anything is written, and any model read
+// that fails fails the write, so a file is either complete or untouched.
+#include <string>
+
+#include "afx/wnd.h"
+#include "com/creation.h"
+#include "files/atomic_file.h"
+#include "model/ModelLookup.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/CTolLibFile.h"
+#include "tollib/TolLibText.h"
+#include "tollib/TolLibWords.h"
+
+namespace {
+
+std::string Quoted(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\""; }
+std::string Text(const char* name, const CString& value) {
+  return Quoted(name, TolLibAttributeText(std::string_view(value.GetString(), value.GetLength())));
+}
+std::string Real(const char* name, double value) { return Quoted(name, TolLibReal(value)); }
+std::string Word(const char* name, const char* word) { return Quoted(name, word); }
+
+std::string Triple(const char* a, const char* b, const char* c, const double* v) {
+  return Real(a, v[0]) + " " + Real(b, v[1]) + " " + Real(c, v[2]);
+}
+
+CComPtr<IAPPointerList> MakeList() {
+  CComPtr<IAPPointerList> list;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&list))))
+    return nullptr;
+  return list;
+}
+
+}  // namespace
+
+void CTolLibFile::Line(const std::string& text) {
+  m_out += text;
+  m_out += "\r\n";
+}
+
+bool CTolLibFile::WriteFile(const char* path) {
+  std::string text;
+  if (!path || !FormatLibrary(&text)) return false;
+  if (qx::files::WriteFileAtomically(path, text) != 0) {
+    ::MessageBox(nullptr, "Unable to Open File", "ERROR", MB_OK | MB_TASKMODAL);
+    return false;
+  }
+  return true;
+}
+
+bool CTolLibFile::FormatLibrary(std::string* text) {
+  m_out.clear();
+  m_writeFailed = false;
+  IAPDocument* library = m_pDialog ? m_pDialog->LibraryDocument() : nullptr;
+  CComPtr<IAPPointerList> roots = MakeList();
+  int count = 0;
+  CComPtr<IAPNode> rootNode;
+  if (!library || !roots || !m_pUtilities || FAILED(library->GetRoots(roots)) || FAILED(roots->GetLength(&count)) ||
+      count < 1 || FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&rootNode))) || !rootNode)
+    return false;
+  CComQIPtr<IAPElement> root(rootNode.p);
+  if (!root || !WriteLibrary(root) || m_writeFailed) return false;
+  *text = std::move(m_out);
+  m_out.clear();
+  return true;
+}
+
+bool CTolLibFile::WriteLibrary(IAPElement* root) {
+  CString name;
+  if (FAILED(ReadElementName(root, &name))) return false;
+  // Kinds in the file's order: groups, hole, pin, plane, tab, slot, point.
+  static constexpr int kKinds[] = {91, 51, 50, 54, 52, 53, 55};
+  std::uint32_t counters[7] = {};
+  for (int i = 0; i < 7; ++i)
+    if (!m_pDialog->GetClassCounter(kKinds[i], &counters[i])) counters[i] = 0;
+  CComQIPtr<IAPNode> node(root);
+  CComPtr<IAPPointerList> groups = MakeList();
+  int count = 0;
+  if (!node || !groups || FAILED(m_pUtilities->GetElementsByInterface(node, IID_IAPPart, groups)) ||
+      FAILED(groups->GetLength(&count)))
+    return false;
+
+  Line("<?xml version=\"1.0\"?>");
+  Line("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">");
+  Line("<kyttollib " + Text("name", name) + " version=\"1.0\"");
+  static constexpr const char* kNames[] = {"groupcount", "holecount", "pincount",  "planecount",
+                                           "tabcount",   "slotcount", "pointcount"};
+  std::string counts;
+  for (int i = 0; i < 7; ++i) counts += " " + Quoted(kNames[i], TolLibCount(counters[i]));
+  Line(counts + ">");
+  for (int i = 0; i < count && !m_writeFailed; ++i) {
+    CComPtr<IAPElement> group;
+    if (FAILED(groups->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&group))) || !group) return false;
+    if (!WriteGroup(group)) return false;
+  }
+  Line("</kyttollib>");
+  return !m_writeFailed;
+}
+
+bool CTolLibFile::WriteGroup(IAPElement* group) {
+  CComQIPtr<IAPNode> node(group);
+  if (!node) return true;  // not a node: nothing of it belongs in the file
+  CString name, description, note;
+  CComPtr<IAPPointerList> classes = MakeList();
+  int count = 0;
+  if (FAILED(ReadElementName(group, &name)) || FAILED(ReadElementDescription(group, &description)) ||
+      FAILED(ReadNodeNote(node, &note)) || !classes || FAILED(m_pUtilities->GetChildFeatures(node, classes)) ||
+      FAILED(classes->GetLength(&count)))
+    return m_writeFailed = true, false;
+  Line("<featgroup " + Text("name", name) + " " + Text("desc", description) + " " + Text("notes", note) + ">");
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPElement> featureClass;
+    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&featureClass))) || !featureClass ||
+        !WriteFeatureClass(featureClass, 1))
+      return m_writeFailed = true, false;
+  }
+  Line("</featgroup>");
+  return true;
+}
+
+bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, int depth) {
+  CString name, description, note;
+  CComQIPtr<IAPNode> node(featureClass);
+  CComQIPtr<IAPFeature> feature(featureClass);
+  CComQIPtr<IAPFeature3> feature3(featureClass);
+  int kind = 0, tolerances = 0, children = 0, id = 0;
+  long isDefault = 0, linked = 0;
+  CComPtr<IAPPointerList> nested = MakeList();
+  if (!node || !feature || !feature3 || !nested || FAILED(ReadElementName(featureClass, &name)) ||
+      FAILED(ReadElementDescription(featureClass, &description)) || FAILED(ReadNodeNote(node, &note)) ||
+      FAILED(m_pUtilities->GetFeatureType(feature, &kind)) || FAILED(feature3->GetLibraryDefault(&isDefault)) ||
+      FAILED(feature3->GetLibraryLink(&linked, &id)) || FAILED(feature->GetNumTolerances(&tolerances)) ||
+      FAILED(m_pUtilities->GetChildFeatures(node, nested)) || FAILED(nested->GetLength(&children)))
+    return m_writeFailed = true, false;
+  const bool pattern = kind == AP_FEATURE_PATTERN;
+  // Ids pass through the model's int bit for bit.
+  Line("<featclass " + Text("name", name) + " " + Quoted("featid", TolLibCount(static_cast<std::uint32_t>(id))) +
+       " " + Text("desc", description) + " " + Text("notes", note) + " " + Word("type", TolLibKindWord(kind)) +
+       " " + Word("default", isDefault ? "true" : "false") + ">");
+  if (!WriteGeometry(featureClass, kind)) return m_writeFailed = true, false;
+  for (int i = 0; i < tolerances; ++i) {
+    CComPtr<IAPTolerance> tolerance;
+    if (FAILED(feature->GetTolerance(i, &tolerance)) || !tolerance || !WriteTolerance(tolerance, pattern))
+      return m_writeFailed = true, false;
+  }
+  if (!WriteDistributions(featureClass)) return m_writeFailed = true, false;
+  for (int i = 0; i < children; ++i) {
+    CComPtr<IAPElement> child;
+    if (FAILED(nested->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&child))) || !child ||
+        !WriteFeatureClass(child, depth + 1))
+      return m_writeFailed = true, false;
+  }
+  Line("</featclass>");
+  return true;
+}
+
+bool CTolLibFile::WriteGeometry(IAPElement* featureClass, int kind) {
+  double at[3] = {}, first[3] = {}, second[3] = {}, a = 0, b = 0, c = 0;
+  switch (kind) {
+    case AP_FEATURE_PIN:
+    case AP_FEATURE_HOLE: {
+      HRESULT hr;
+      if (kind == AP_FEATURE_PIN) {
+        CComQIPtr<IAPPinFeature> pin(featureClass);
+        hr = !pin ? E_FAIL
+             : FAILED(pin->GetLocation(at)) || FAILED(pin->GetDirection(first)) || FAILED(pin->GetRadius(&a)) ||
+                     FAILED(pin->GetHeight(&b))
+                 ? E_FAIL
+                 : S_OK;
+      } else {
+        CComQIPtr<IAPHoleFeature> hole(featureClass);
+        hr = !hole ? E_FAIL
+             : FAILED(hole->GetLocation(at)) || FAILED(hole->GetDirection(first)) || FAILED(hole->GetRadius(&a)) ||
+                     FAILED(hole->GetHeight(&b))
+                 ? E_FAIL
+                 : S_OK;
+      }
+      if (FAILED(hr)) return false;
+      Line(kind == AP_FEATURE_PIN ? "<pinfeat" : "<holefeat");
+      Line(Triple("x", "y", "z", at));
+      Line(Triple("i", "j", "k", first));
+      Line(Real("radius", a));
+      Line(Real("height", b));
+      break;
+    }
+    case AP_FEATURE_TAB: {
+      CComQIPtr<IAPTabFeature> tab(featureClass);
+      if (!tab || FAILED(tab->GetLocation(at)) || FAILED(tab->GetLengthDirection(first)) ||
+          FAILED(tab->GetUpDirection(second)) || FAILED(tab->GetDimensions(&a, &b, &c)))
+        return false;
+      Line("<tabfeat");
+      Line(Triple("x", "y", "z", at));
+      Line(Triple("ilen", "jlen", "klen", first));
+      Line(Triple("iup", "jup", "kup", second));
+      Line(Real("length", a));
+      Line(Real("width", b));
+      Line(Real("depth", c));
+      break;
+    }
+    case AP_FEATURE_SLOT: {
+      CComQIPtr<IAPSlotFeature> slot(featureClass);
+      if (!slot || FAILED(slot->GetLocation(at)) || FAILED(slot->GetLengthDirection(first)) ||
+          FAILED(slot->GetUpDirection(second)) || FAILED(slot->GetDimensions(&a, &b, &c)))
+        return false;
+      Line("<slotfeat");
+      Line(Triple("x", "y", "z", at));
+      Line(Triple("ilen", "jlen", "klen", first));
+      Line(Triple("iup", "jup", "kup", second));
+      Line(Real("length", a));
+      Line(Real("cornerrad", b));
+      Line(Real("depth", c));
+      break;
+    }
+    case AP_FEATURE_PLANE: {
+      CComQIPtr<IAPPlaneFeature> plane(featureClass);
+      if (!plane || FAILED(plane->GetLocation(at)) || FAILED(plane->GetDirection(first)) ||
+          FAILED(plane->GetSize(&a, &b)))
+        return false;
+      Line("<planefeat");
+      Line(Triple("x", "y", "z", at));
+      Line(Triple("i", "j", "k", first));
+      Line(Real("length", a));
+      Line(Real("width", b));
+      break;
+    }
+    case AP_FEATURE_POINT: {
+      CComQIPtr<IAPPointFeature> point(featureClass);
+      if (!point || FAILED(point->GetLocation(at)) || FAILED(point->GetDirection(first))) return false;
+      Line("<pointfeat");
+      Line(Triple("x", "y", "z", at));
+      Line(Triple("i", "j", "k", first));
+      break;
+    }
+    default:
+      return true;  // no geometry element for the other kinds
+  }
+  Line("/>");
+  return true;
+}
+
+bool CTolLibFile::WriteTolerance(IAPTolerance* tolerance, bool inPattern) {
+  APTolCategoryType category = AP_TOL_CAT_UNKNOWN;
+  if (FAILED(tolerance->GetCategory(&category))) return false;
+  const int code = static_cast<int>(category);
+  Line("<tol " + Word("type", TolLibToleranceTypeWord(code)) + " " +
+       Word("category", TolLibWord(TolLibVocabulary::kCategory, code)) + ">");
+  if (code >= 1 && code <= 3) {
+    if (!WriteGdtTolerance(tolerance, inPattern)) return false;
+  } else if (code == 4) {
+    if (!WriteSizeTolerance(tolerance)) return false;
+  }
+  Line("</tol>");
+  return true;
+}
+
+bool CTolLibFile::WriteSizeTolerance(IAPTolerance* tolerance) {
+  CComQIPtr<IAPSizeTolerance> size(tolerance);
+  int form = 0;
+  double low = 0, high = 0;
+  if (!size || FAILED(size->GetSizeType(&form)) || FAILED(size->GetMinValue(&low)) ||
+      FAILED(size->GetMaxValue(&high)))
+    return false;
+  Line("<sizetol " + Real("min", low) + " " + Real("max", high) + " " +
+       Word("type", TolLibWord(TolLibVocabulary::kSizeForm, form)) + "/>");
+  return true;
+}
+
+bool CTolLibFile::WriteGdtTolerance(IAPTolerance* tolerance, bool inPattern) {
+  CComQIPtr<IAPGdtTolerance> gdt(tolerance);
+  double zone = 0, lowerZone = 0;
+  int characteristic = 0, shape = 0, modifier = 0, frameKind = 0;
+  CComPtr<IAPDrf> drf, lowerDrf;
+  if (!gdt || FAILED(gdt->GetZoneSize(&zone)) || FAILED(gdt->GetGdtType(&characteristic)) ||
+      FAILED(gdt->GetZoneShape(&shape)) || FAILED(gdt->GetMaterialModifier(&modifier)) || FAILED(gdt->GetDrf(&drf)))
+    return false;
+  if (inPattern) {
+    CComQIPtr<IAPGdtTolerance2> gdt2(tolerance);
+    if (!gdt2 || FAILED(gdt2->GetCompositeType(&frameKind)) || FAILED(gdt2->GetCompositeZoneSize(&lowerZone)) ||
+        FAILED(gdt2->GetCompositeDrf(&lowerDrf)))
+      return false;
+  }
+  Line("<gdttol " + Word("shape", TolLibWord(TolLibVocabulary::kZoneShape, shape)) + " " +
+       Word("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " " + Real("size", zone) + " " +
+       Word("type", TolLibWord(TolLibVocabulary::kCharacteristic, characteristic)) + ">");
+  if (!WriteDrf(drf)) return false;
+  if (inPattern) {
+    Line("<composite " + Word("type", TolLibWord(TolLibVocabulary::kFrameKind, frameKind)) + " " +
+         Real("size", lowerZone) + " >");
+    if (!WriteDrf(lowerDrf)) return false;
+    Line("</composite>");
+  }
+  Line("</gdttol>");
+  return true;
+}
+
+bool CTolLibFile::WriteDrf(IAPDrf* drf) {
+  if (!drf) return true;
+  int counts[3] = {};
+  if (FAILED(drf->GetNumPrimaryDatums(&counts[0])) || FAILED(drf->GetNumSecondaryDatums(&counts[1])) ||
+      FAILED(drf->GetNumTertiaryDatums(&counts[2])))
+    return false;
+  if (counts[0] + counts[1] + counts[2] < 1) return true;
+  Line("<drf>");
+  for (int level = 1; level <= 3; ++level) {
+    for (int i = 0; i < counts[level - 1]; ++i) {
+      CComPtr<IAPDatum> datum;
+      int modifier = 0;
+      const HRESULT hr = level == 1   ? drf->GetPrimaryDatum(i, &datum, &modifier)
+                         : level == 2 ? drf->GetSecondaryDatum(i, &datum, &modifier)
+                                      : drf->GetTertiaryDatum(i, &datum, &modifier);
+      if (FAILED(hr)) return false;
+      if (!datum) continue;  // a reference without its datum names nothing
+      CString label;
+      if (FAILED(ReadDatumLabel(datum, &label))) return false;
+      Line("<datum " + Text("label", label) + " " + Word("type", TolLibWord(TolLibVocabulary::kLevel, level)) + " " +
+           Word("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " />");
+    }
+  }
+  Line("</drf>");
+  return true;
+}
+
+bool CTolLibFile::WriteDistributions(IAPElement* featureClass) {
+  CComQIPtr<IAPFeature> feature(featureClass);
+  if (!feature) return false;
+  APDistribType types[3] = {};
+  double values[3][2] = {};
+  if (FAILED(feature->GetSizeDistributionType(&types[0])) ||
+      (types[0] == AP_DISTRIB_TYPE_PEARSON && FAILED(feature->GetSizeDistributionValues(&values[0][0], &values[0][1]))) ||
+      FAILED(feature->GetLocOrtDistributionType(&types[1])) ||
+      (types[1] == AP_DISTRIB_TYPE_PEARSON &&
+       FAILED(feature->GetLocOrtDistributionValues(&values[1][0], &values[1][1]))) ||
+      FAILED(feature->GetFormDistributionType(&types[2])) ||
+      (types[2] == AP_DISTRIB_TYPE_PEARSON && FAILED(feature->GetFormDistributionValues(&values[2][0], &values[2][1]))))
+    return false;
+  static constexpr const char* kNames[3][3] = {{"sizetype", "sizeskew", "sizekurt"},
+                                               {"ortloctype", "ortlocskew", "ortlockurt"},
+                                               {"formtype", "formskew", "formkurt"}};
+  Line("<distinfo");
+  for (int i = 0; i < 3; ++i)
+    Line(Word(kNames[i][0], TolLibWord(TolLibVocabulary::kDistribution, types[i])) + " " +
+         Real(kNames[i][1], values[i][0]) + " " + Real(kNames[i][2], values[i][1]));
+  Line("/>");
+  return true;
+}

@@ -1,0 +1,258 @@
+// Linked process features and the library: Update copies each linked
+// feature's class tolerances into it again, severing those whose class is
+// gone; Open severs every link before another library replaces this one.
+// Features and classes meet by (feature code, class id) alone.
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "afx/app.h"
+#include "com/creation.h"
+#include "frame/QXProcessTreeView.h"
+#include "model/CFeatHoleData.h"
+#include "model/CFeatPinData.h"
+#include "model/CFeatPlaneData.h"
+#include "model/CFeatPointData.h"
+#include "model/CFeatSlotData.h"
+#include "model/CFeatTabData.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/CTolLibSeveranceDialog.h"
+
+namespace {
+
+template <class I, class From>
+CComPtr<I> As(From* from) {
+  CComPtr<I> to;
+  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+template <class I>
+HRESULT Make(REFCLSID clsid, I** out) {
+  return QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(out));
+}
+
+// The first root of a document into *root; true with none when it has no
+// roots.
+bool FirstRoot(IAPDocument* document, IAPNode** root) {
+  CComPtr<IAPPointerList> roots;
+  if (FAILED(Make(CLSID_APPointerList, &roots)) || !roots) return false;
+  int count = 0;
+  if (FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return false;
+  if (count == 0) return true;
+  return SUCCEEDED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(root))) && *root;
+}
+
+// Every element answering IAPFeature under a node, in the model's order.
+bool FeaturesUnder(IAPNode* root, IAPUtilities* utilities, IAPPointerList** list) {
+  if (FAILED(Make(CLSID_APPointerList, list)) || !*list) return false;
+  utilities->GetElementsByInterface(root, IID_IAPFeature, *list);
+  return true;
+}
+
+struct LibraryClass {
+  int code;
+  long id;
+  CComPtr<IAPFeature> feature;
+};
+
+// The library's classes in library order; false when the walk cannot start.
+bool WalkLibrary(IAPDocument* library, std::vector<LibraryClass>* classes) {
+  if (!library) return false;
+  CComPtr<IAPNode> root;
+  if (!FirstRoot(library, &root)) return false;
+  if (!root) return true;
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  CComPtr<IAPPointerList> list;
+  if (!FeaturesUnder(root, utilities, &list)) return false;
+  int count = 0;
+  if (FAILED(list->GetLength(&count))) count = 0;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(list->GetElement(i, IID_IAPFeature, reinterpret_cast<void**>(&feature))) || !feature) continue;
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
+    if (!feature3) continue;
+    long flag = 0;
+    int id = 0;
+    int code = 0;
+    if (FAILED(feature3->GetLibraryLink(&flag, &id)) || FAILED(utilities->GetFeatureType(feature, &code))) continue;
+    // Ids pass bit for bit through the model's int.
+    classes->push_back({code, static_cast<long>(static_cast<std::uint32_t>(id)), feature});
+  }
+  return true;
+}
+
+long IdOf(int id) { return static_cast<long>(static_cast<std::uint32_t>(id)); }
+
+CFeatData* MakeFeatureObject(int code, IAPElement* element, IProcessViewManager* view, IAPElement* parent) {
+  switch (code) {
+    case 1: return new CFeatPinData(0, element, view, parent, 0, nullptr);
+    case 2: return new CFeatHoleData(0, element, view, parent, 0, nullptr);
+    case 3: return new CFeatTabData(0, element, view, parent, 0, nullptr);
+    case 4: return new CFeatSlotData(0, element, view, parent, 0, nullptr);
+    case 5: return new CFeatPlaneData(0, element, view, parent, 0, nullptr);
+    case 6: return new CFeatPointData(0, element, view, parent, 0, nullptr);
+    default: return nullptr;
+  }
+}
+
+// Owns the feature objects of one call.
+struct FeatureLists {
+  std::vector<CFeatData*> toSever;
+  std::vector<CFeatData*> toUpdate;
+  ~FeatureLists() {
+    for (CFeatData* f : toSever) delete f;
+    for (CFeatData* f : toUpdate) delete f;
+  }
+};
+
+std::vector<std::string> NamesOf(const std::vector<CFeatData*>& features) {
+  std::vector<std::string> names;
+  names.reserve(features.size());
+  for (CFeatData* f : features) {
+    CString name;
+    f->GetName(&name);
+    names.emplace_back(static_cast<const char*>(name));
+  }
+  return names;
+}
+
+// Severs from the last to the first; false at the first failing write.
+bool Sever(const std::vector<CFeatData*>& features) {
+  for (auto it = features.rbegin(); it != features.rend(); ++it) {
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>((*it)->m_pElement.p);
+    if (!feature3 || FAILED(feature3->SetLibraryLink(0, 0))) return false;
+  }
+  return true;
+}
+
+bool Approved(const std::vector<std::string>& names) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CTolLibSeveranceDialog dialog(names, nullptr);
+  return dialog.DoModal() == IDOK;
+}
+
+}  // namespace
+
+bool CTolLibDialog::GetLibraryClassIds(std::vector<long>* holeIds, std::vector<long>* pinIds,
+                                       std::vector<long>* slotIds, std::vector<long>* tabIds,
+                                       std::vector<long>* planeIds, std::vector<long>* pointIds) {
+  std::vector<LibraryClass> classes;
+  if (!WalkLibrary(m_libraryDocument, &classes)) return false;
+  std::vector<long>* byCode[] = {nullptr, pinIds, holeIds, tabIds, slotIds, planeIds, pointIds};
+  for (const LibraryClass& c : classes)
+    if (c.code >= 1 && c.code <= 6 && byCode[c.code]) byCode[c.code]->push_back(c.id);
+  return true;
+}
+
+bool CTolLibDialog::FindLibraryClass(int featureType, long libraryId, IAPFeature** libraryClass) {
+  if (!libraryClass) return false;
+  *libraryClass = nullptr;
+  std::vector<LibraryClass> classes;
+  if (!WalkLibrary(m_libraryDocument, &classes)) return false;
+  for (LibraryClass& c : classes) {
+    if (c.code == featureType && c.id == libraryId) {
+      *libraryClass = c.feature.Detach();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTolLibDialog::CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std::vector<CFeatData*>* toUpdate) {
+  if (!m_processDocument || !toSever || !toUpdate) return false;
+  CComPtr<IAPNode> root;
+  if (!FirstRoot(m_processDocument, &root)) return false;
+  if (!root) return true;
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  CComPtr<IAPPointerList> list;
+  if (!FeaturesUnder(root, utilities, &list)) return false;
+  int count = 0;
+  if (FAILED(list->GetLength(&count)) || count == 0) return true;
+  std::vector<long> ids[7];
+  if (!GetLibraryClassIds(&ids[2], &ids[1], &ids[4], &ids[3], &ids[5], &ids[6])) return false;
+  bool any = false;
+  std::set<long> known[7];
+  for (int code = 1; code <= 6; ++code) {
+    any = any || !ids[code].empty();
+    known[code].insert(ids[code].begin(), ids[code].end());
+  }
+  if (!any) return true;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(list->GetElement(i, IID_IAPFeature, reinterpret_cast<void**>(&feature))) || !feature) continue;
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
+    if (!feature3) continue;
+    long flag = 0;
+    int id = 0;
+    if (FAILED(feature3->GetLibraryLink(&flag, &id)) || !flag) continue;
+    CComPtr<IAPElement> element = As<IAPElement>(feature.p);
+    CComPtr<IAPElement> parent;
+    if (!element || !m_pTreeView || !m_pTreeView->GetParentElement(element, &parent) || !parent) continue;
+    int code = 0;
+    if (FAILED(utilities->GetFeatureType(feature, &code)) || code < 1 || code > 6) continue;
+    CFeatData* object = MakeFeatureObject(code, element, m_processView, parent);
+    if (!object) continue;
+    (known[code].count(IdOf(id)) ? toUpdate : toSever)->push_back(object);
+  }
+  return true;
+}
+
+bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesToSever) {
+  FeatureLists lists;
+  if (!CollectLinkedFeatures(&lists.toSever, &lists.toUpdate)) return false;
+  bool approved = true;
+  if (showFeaturesToSever && !lists.toSever.empty()) approved = Approved(NamesOf(lists.toSever));
+  if (approved && !Sever(lists.toSever)) return false;
+  if (!calledFromPDoc || lists.toUpdate.empty()) return true;
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  // One walk over the library: (code, id) -> class, the first one kept.
+  std::vector<LibraryClass> classes;
+  WalkLibrary(m_libraryDocument, &classes);
+  std::map<std::pair<int, long>, IAPFeature*> byKey;
+  for (const LibraryClass& c : classes) byKey.emplace(std::make_pair(c.code, c.id), c.feature.p);
+  bool ok = true;
+  for (CFeatData* object : lists.toUpdate) {
+    CComPtr<IAPFeature> feature = As<IAPFeature>(object->m_pElement.p);
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(object->m_pElement.p);
+    if (!feature || !feature3) continue;
+    int code = 0;
+    long flag = 0;
+    int id = 0;
+    if (FAILED(utilities->GetFeatureType(feature, &code)) || FAILED(feature3->GetLibraryLink(&flag, &id))) continue;
+    auto found = byKey.find({code, IdOf(id)});
+    if (found == byKey.end()) continue;
+    // A copy that stopped part-way is not stored.
+    if (FAILED(object->CopyLibraryTolerances(found->second))) {
+      ok = false;
+      continue;
+    }
+    if (FAILED(object->StoreToModel())) ok = false;
+  }
+  return ok;
+}
+
+bool CTolLibDialog::SeverAllLibraryLinks(int* approved) {
+  FeatureLists lists;
+  if (!CollectLinkedFeatures(&lists.toSever, &lists.toUpdate)) return false;
+  int ignored = 0;
+  if (!approved) approved = &ignored;
+  *approved = 0;
+  bool ok = true;
+  if (lists.toSever.empty() && lists.toUpdate.empty()) {
+    *approved = 1;
+  } else {
+    std::vector<std::string> names = NamesOf(lists.toSever);
+    std::vector<std::string> more = NamesOf(lists.toUpdate);
+    names.insert(names.end(), more.begin(), more.end());
+    if (Approved(names)) {
+      *approved = 1;
+      ok = Sever(lists.toSever) && Sever(lists.toUpdate);
+    }
+  }
+  return ok;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Text of tolerance library files: numbers written as "%f" and "%u" of the C
+// locale whatever the user's locale, texts made safe for an attribute, and
+// numbers read as atol/atof of the C locale read them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// "%f": six decimals, a point, no exponent ("-0.000000" kept).
+std::string TolLibReal(double value);
+// "%u".
+std::string TolLibCount(std::uint32_t value);
+// An attribute value: &, < and " as entity references; valid UTF-8 kept,
+// any other byte taken as Latin-1; characters XML cannot carry become
+// blanks. Nothing else changes.
+std::string TolLibAttributeText(std::string_view text);
+
+// atof in the C locale; a value that is not finite reads 0.
+double TolLibReadReal(std::string_view text);
+// A count or id as atol reads it, kept only when it is a whole number from
+// 0 to 4294967295; empty for anything else (no digits, a sign making it
+// negative, past 32 bits).
+std::optional<std::uint32_t> TolLibReadCount(std::string_view text);

@@ -1,0 +1,64 @@
+#pragma once
+// The tolerance library of one process tree: owns the library dialog,
+// forwards the library document's events to it, asks to save a changed
+// library on Close and runs the synchronisation with the process document.
+// Opened once by Init; a closed object stays closed.
+#include "com/object.h"
+#include "com/ptr.h"
+#include "frame/QXProcessDefInterfaces.h"
+
+class CTolLibDialog;
+class CQXProcessTreeView;
+class CQXProcessTreeCtrl;
+
+class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEventSink> {
+  QX_BEGIN_INTERFACE_MAP(ToleranceLibrary)
+  QX_INTERFACE_ENTRY(IToleranceLibrary)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  ToleranceLibrary() = default;
+  // The last release deletes the library's root (and a dialog still there).
+  void FinalRelease() override;
+
+  // A second call answers E_FAIL and changes nothing.
+  HRESULT Init(unsigned long* treeView, unsigned long* treeCtrl) override;
+  HRESULT ShowTolLibDialog(LONG show) override;
+  HRESULT Close() override;
+  HRESULT SynchronizeWithPDoc(LONG calledFromPDoc, LONG showFeaturesToSever) override;
+  // Serves IToleranceLibrary::Notify and IAPDocEventSink::Notify.
+  HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                 const unsigned char* message) override;
+
+  CTolLibDialog* Dialog() const { return m_dialog; }
+
+ private:
+  // Asks until the library is written or the user declines.
+  void OfferToSave();
+  void StopListening();
+  void DestroyDialog();
+
+  // The library document holds its sinks; a small forwarder stands in for
+  // this object there, so the document never keeps the library alive.
+  class EventForwarder final : public qx::ComObject<IAPDocEventSink> {
+    QX_BEGIN_INTERFACE_MAP(EventForwarder)
+    QX_INTERFACE_ENTRY(IAPDocEventSink)
+    QX_END_INTERFACE_MAP()
+
+   public:
+    HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                   const unsigned char* message) override {
+      return m_target ? m_target->Notify(event, element, length, message) : S_OK;
+    }
+    ToleranceLibrary* m_target = nullptr;  // not owned; cleared when it stops listening
+  };
+
+  CTolLibDialog* m_dialog = nullptr;
+  CComPtr<EventForwarder> m_forwarder;
+  CQXProcessTreeView* m_treeView = nullptr;
+  CQXProcessTreeCtrl* m_treeCtrl = nullptr;
+  CComPtr<IAPDocument> m_libraryDocument;
+  CComPtr<IProcessViewManager> m_processView;
+  bool m_initialised = false;
+};

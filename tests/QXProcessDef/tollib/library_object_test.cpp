@@ -1,0 +1,178 @@
+// The library object: the tree's commands on it, its states, Close with its
+// save question, and its end.
+#include <string>
+#include <vector>
+
+#include "afx/wm.h"
+#include "tollib/TolLibSheets.h"
+#include "tollib_fixture.h"
+
+namespace {
+
+using qx::afx::Agent;
+using qx::afx::ShownKind;
+
+class LibraryObjectTest : public TolLibTest {
+ protected:
+  void SetUp() override {
+    TolLibTest::SetUp();
+    lib->Part(lib->root(), "Holes");
+    Open();
+  }
+  void TearDown() override {
+    SetTolLibSheetOpener(nullptr);
+    TolLibTest::TearDown();
+  }
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> out;
+    for (const auto& e : Agent().Shown())
+      if (e.kind == ShownKind::MessageBox || e.kind == ShownKind::FileDialog)
+        out.push_back(qx::afx::UserAgent::Describe(e));
+    return out;
+  }
+  int RootCount() {
+    CComPtr<IAPPointerList> roots;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&roots));
+    library->GetRoots(roots);
+    int n = 0;
+    roots->GetLength(&n);
+    return n;
+  }
+};
+
+TEST_F(LibraryObjectTest, ShowMakesOneObjectThenOnlyShowsAndHidesItsWindow) {
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(qx::afx::IsVisible(d->m_hWnd));
+  EXPECT_TRUE(Tree().IsTolLibChecked());
+  Tree().SetTolLibCheck(0);
+  EXPECT_FALSE(qx::afx::IsVisible(d->m_hWnd));
+  EXPECT_FALSE(Tree().IsTolLibChecked());
+  Tree().SetTolLibCheck(1);
+  EXPECT_EQ(Window(), d) << "the same window, not a second library";
+  EXPECT_TRUE(qx::afx::IsVisible(d->m_hWnd));
+  EXPECT_EQ(TreeText(d), "Tolerance Library\n  Holes\n");
+}
+
+TEST_F(LibraryObjectTest, HidingKeepsTheTreeSelectionAndChangedFlag) {
+  CTolLibDialog* d = Show();
+  d->Tree()->SelectItem(Item(d, "Tolerance Library/Holes"));
+  d->m_bChanged = 0;
+  Tree().OnHideToleranceLibrary();
+  Tree().OnShowToleranceLibrary();
+  EXPECT_EQ(d->Tree()->GetSelectedItem(), Item(d, "Tolerance Library/Holes"));
+  EXPECT_FALSE(d->m_bChanged);
+}
+
+TEST_F(LibraryObjectTest, AClosedObjectStaysClosed) {
+  CTolLibDialog* d = InitDirect();
+  ASSERT_TRUE(d);
+  d->m_bChanged = 0;
+  EXPECT_EQ(direct->Init(reinterpret_cast<unsigned long*>(View()), reinterpret_cast<unsigned long*>(&Tree())), E_FAIL);
+  EXPECT_EQ(direct->Dialog(), d) << "a second Init changes nothing";
+  EXPECT_EQ(direct->Close(), S_OK);
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_EQ(direct->ShowTolLibDialog(1), E_FAIL);
+  EXPECT_EQ(direct->SynchronizeWithPDoc(1, 1), S_OK);
+  EXPECT_EQ(direct->Close(), S_OK);
+  // Events after Close reach no dialog.
+  lib->Part(lib->root(), "Later");
+  EXPECT_EQ(direct->Notify(4, nullptr, 0, nullptr), S_OK);
+  EXPECT_EQ(RootCount(), 1) << "the library outlives Close";
+}
+
+TEST_F(LibraryObjectTest, TheTreesCloseKeepsTheObjectAndLaterShowsShowNothing) {
+  CTolLibDialog* d = Show();
+  d->m_bChanged = 0;
+  Tree().CloseToleranceLibrary();
+  EXPECT_EQ(Window(), nullptr);
+  Tree().OnShowToleranceLibrary();
+  EXPECT_EQ(Window(), nullptr);
+}
+
+struct CloseCase {
+  const char* name;
+  bool changed;
+  std::vector<int> boxAnswers;
+  std::vector<std::optional<std::string>> files;
+  std::vector<std::string> shown;
+};
+
+class ClosePaths : public LibraryObjectTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// Unsaved changes are never dropped unasked: a cancelled file dialog or a
+// failed write asks again, then with No as the default.
+TEST_P(ClosePaths, AskUntilWrittenOrDeclined) {
+  CTolLibDialog* d = InitDirect();
+  ASSERT_TRUE(d);
+  d->m_bChanged = GetParam().changed;
+  Agent().ClearShown();
+  for (int a : GetParam().boxAnswers) Agent().AnswerMessageBox(a);
+  for (const auto& f : GetParam().files) Agent().AnswerFileDialog(f);
+  EXPECT_EQ(direct->Close(), S_OK);
+  EXPECT_EQ(Shown(), GetParam().shown);
+  EXPECT_EQ(Window(), nullptr);
+}
+
+const char* const kAsk =
+    "message \"WARNING\" \"The Tolerance Library has changed. \nDo you wish to save the changes?\" ";
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClosePaths,
+    ::testing::Values(
+        CloseCase{"Unchanged", false, {}, {}, {}},
+        CloseCase{"No", true, {IDNO}, {}, {std::string(kAsk) + "0x2034 -> IDNO"}},
+        CloseCase{"YesThenCancelThenNo",
+                  true,
+                  {IDYES, IDNO},
+                  {std::nullopt},
+                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> cancel",
+                   std::string(kAsk) + "0x2134 -> IDNO"}},
+        CloseCase{"YesThenAFailedWriteThenNo",
+                  true,
+                  {IDYES, IDOK, IDOK, IDNO},
+                  {std::string("/nonexistent folder/library.xml")},
+                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> /nonexistent folder/library.xml",
+                   "message \"ERROR\" \"Unable to Open File\" 0x2000 -> IDOK",
+                   "message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\" "
+                   "0x2030 -> IDOK",
+                   std::string(kAsk) + "0x2134 -> IDNO"}},
+        CloseCase{"UnansweredSecondQuestionIsNo",
+                  true,
+                  {IDYES},
+                  {std::nullopt},
+                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> cancel",
+                   std::string(kAsk) + "0x2134 -> IDNO (default)"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LibraryObjectTest, CloseEndsTheSheetsOpenedFromTheLibraryFirst) {
+  CTolLibDialog* d = InitDirect();
+  ASSERT_TRUE(d);
+  d->m_bChanged = 0;
+  CDialog* sheet = new CDialog(qx::tollib::IDD_TOLLIB_SEVERANCE, nullptr);
+  SetTolLibSheetOpener([&](const TolLibSheetRequest&) {
+    sheet->Create(qx::tollib::IDD_TOLLIB_SEVERANCE, nullptr);
+    return sheet;
+  });
+  Command(d, "Tolerance Library/Holes", 33061);
+  HWND window = sheet->m_hWnd;
+  ASSERT_TRUE(::IsWindow(window));
+  direct->Close();
+  EXPECT_FALSE(::IsWindow(window));
+  delete sheet;
+}
+
+// Released without Close, the object ends its window unasked and empties
+// the library document.
+TEST_F(LibraryObjectTest, TheLastReleaseEndsAWindowStillThereAndDeletesTheRoot) {
+  CTolLibDialog* d = InitDirect();
+  ASSERT_TRUE(d);
+  d->m_bChanged = 1;
+  Agent().ClearShown();
+  direct = nullptr;
+  EXPECT_EQ(Window(), nullptr);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(RootCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Linked process features and the library: Update and the severing of Open.
+#include <string>
+#include <vector>
+
+#include "afx/wm.h"
+#include "tollib_fixture.h"
+
+namespace {
+
+using qx::afx::Agent;
+using qx::afx::ShownKind;
+
+class TolLibSyncTest : public TolLibTest {
+ protected:
+  void SetUp() override {
+    TolLibTest::SetUp();
+    // Library: hole class 1 (6.4..6.6), hole class 2, pin class 1 (4.0..4.1).
+    CComPtr<IAPNode> group = lib->Part(lib->root(), "Classes");
+    hole1 = lib->Hole(group, "Hole one", {0, 0, 0}, {0, 0, 1}, 3.2, 10);
+    lib->SizeTolerance(hole1, "Size", 6.4, 6.6);
+    MakeClass(hole1, 1);
+    hole2 = lib->Hole(group, "Hole two", {0, 0, 0}, {0, 0, 1}, 4.2, 10);
+    lib->SizeTolerance(hole2, "Size", 8.4, 8.6);
+    MakeClass(hole2, 2);
+    pin1 = lib->Pin(group, "Pin one", {0, 0, 0}, {0, 0, 1}, 2, 5);
+    lib->SizeTolerance(pin1, "Size", 4.0, 4.1);
+    MakeClass(pin1, 1);
+    // Process: features of a part.
+    block = process->Part(process->root(), "Block");
+  }
+  CComPtr<IAPNode> Hole(const char* name, long flag, int id) {
+    CComPtr<IAPNode> h = process->Hole(block, name, {0, 0, 0}, {0, 0, 1}, 3, 10);
+    process->SizeTolerance(h, "Own size", 1.0, 2.0);
+    LinkFeature(h, flag, id);
+    return h;
+  }
+  // The size limits the feature carries now.
+  static std::pair<double, double> SizeOf(IAPNode* feature) {
+    CComPtr<IAPFeature> f = qxtest::As<IAPFeature>(feature);
+    int n = 0;
+    f->GetNumTolerances(&n);
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPTolerance> t;
+      f->GetTolerance(i, &t);
+      if (CComPtr<IAPSizeTolerance> s = qxtest::As<IAPSizeTolerance>(t.p)) {
+        double lo = 0, hi = 0;
+        s->GetMinValue(&lo);
+        s->GetMaxValue(&hi);
+        return {lo, hi};
+      }
+    }
+    return {-1, -1};
+  }
+  // The names the severance dialog lists; answers it.
+  std::vector<std::string> AnswerSeverance(int answer) {
+    std::vector<std::string>* seen = &listed;
+    Agent().SetPrompt([seen](const qx::afx::ShownEvent& e) {
+      if (e.kind == ShownKind::Dialog && e.caption == "Tolerance Library Feature Severance Notification")
+        *seen = qx::afx::ListItems(qx::afx::FindControl(e.hwnd, 666));
+    });
+    Agent().ScriptDialog({"Tolerance Library Feature Severance Notification",
+                          {qx::afx::DialogAction{qx::afx::DialogAction::Press, answer, "", 0}}});
+    return listed;
+  }
+  int SeveranceShown() const {
+    int n = 0;
+    for (const auto& e : Agent().Shown())
+      if (e.kind == ShownKind::Dialog && e.caption == "Tolerance Library Feature Severance Notification") ++n;
+    return n;
+  }
+
+  CComPtr<IAPNode> hole1, hole2, pin1, block;
+  std::vector<std::string> listed;
+};
+
+TEST_F(TolLibSyncTest, UpdateCopiesEachLinkedFeaturesClassAndAsksNothingWhenAllArePresent) {
+  CComPtr<IAPNode> a = Hole("A", 1, 1), b = Hole("B", 1, 1), c = Hole("C", 1, 2);
+  CComPtr<IAPNode> p = process->Pin(block, "P", {0, 0, 0}, {0, 0, 1}, 2, 5);
+  LinkFeature(p, 1, 1);
+  Open();
+  Show();
+  Agent().ClearShown();
+  Tree().OnUpdateFromToleranceLibrary();
+  EXPECT_EQ(SeveranceShown(), 0);
+  // Two features of one class both take it; a pin and a hole of one id
+  // follow their own kind's class.
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{6.4, 6.6}));
+  EXPECT_EQ(SizeOf(b), (std::pair<double, double>{6.4, 6.6}));
+  EXPECT_EQ(SizeOf(c), (std::pair<double, double>{8.4, 8.6}));
+  EXPECT_EQ(SizeOf(p), (std::pair<double, double>{4.0, 4.1}));
+  EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
+}
+
+// Each stored feature leaves its part and comes back to its place: the
+// process tree keeps the model's order.
+TEST_F(TolLibSyncTest, StoredFeaturesKeepTheirPlacesInTheProcessTree) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {
+    names.push_back("Bore " + std::to_string(i));
+    Hole(names.back().c_str(), 1, i % 2 + 1);
+  }
+  Open();
+  Show();
+  Tree().OnUpdateFromToleranceLibrary();
+  HTREEITEM part = qx::afx::FindTreeItem(Tree().m_hWnd, TreePath("Process/Block"));
+  ASSERT_TRUE(part);
+  std::vector<std::string> shown;
+  for (HTREEITEM i = Tree().GetChildItem(part); i; i = Tree().GetNextSiblingItem(i))
+    shown.emplace_back(Tree().GetItemText(i));
+  EXPECT_EQ(shown, names);
+  CComPtr<IAPNode> third;
+  block->GetChild(2, &third);
+  EXPECT_EQ(SizeOf(third), (std::pair<double, double>{6.4, 6.6}));
+}
+
+TEST_F(TolLibSyncTest, UnlinkedAndUnsynchronisedKindsAreLeftAlone) {
+  CComPtr<IAPNode> unlinked = Hole("Unlinked", 0, 1);
+  CComPtr<IAPNode> tapered = process->TaperedHole(block, "Tapered", {0, 0, 0}, {0, 0, 1}, 3, 10, 0.1, 5);
+  process->SizeTolerance(tapered, "Own size", 1.0, 2.0);
+  LinkFeature(tapered, 1, 99);
+  Open();
+  Show();
+  Agent().ClearShown();
+  Tree().OnUpdateFromToleranceLibrary();
+  EXPECT_EQ(SeveranceShown(), 0);
+  EXPECT_EQ(SizeOf(unlinked), (std::pair<double, double>{1.0, 2.0}));
+  EXPECT_EQ(LinkOf(unlinked), (std::pair<long, int>{0, 1}));
+  EXPECT_EQ(SizeOf(tapered), (std::pair<double, double>{1.0, 2.0}));
+  EXPECT_EQ(LinkOf(tapered), (std::pair<long, int>{1, 99}));
+}
+
+struct GoneCase {
+  const char* name;
+  int answer;
+  bool severed;
+};
+
+class ClassGone : public TolLibSyncTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(ClassGone, ListsItsFeaturesSortedAndUpdatesTheOthersWhateverTheAnswer) {
+  CComPtr<IAPNode> zeta = Hole("Zeta", 1, 7), alpha = Hole("Alpha", 1, 7), kept = Hole("Kept", 1, 1);
+  Open();
+  CTolLibDialog* d = Show();
+  AnswerSeverance(GetParam().answer);
+  EXPECT_TRUE(d->SynchronizeWithPDoc(TRUE, TRUE));
+  EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Zeta"}));
+  const std::pair<long, int> gone = GetParam().severed ? std::pair<long, int>{0, 0} : std::pair<long, int>{1, 7};
+  EXPECT_EQ(LinkOf(zeta), gone);
+  EXPECT_EQ(LinkOf(alpha), gone);
+  EXPECT_EQ(SizeOf(zeta), (std::pair<double, double>{1.0, 2.0}));
+  EXPECT_EQ(SizeOf(kept), (std::pair<double, double>{6.4, 6.6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClassGone,
+                         ::testing::Values(GoneCase{"Ok", IDOK, true}, GoneCase{"Cancel", IDCANCEL, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(TolLibSyncTest, SeveringRunsFromTheLastAndStopsAtTheFirstFailure) {
+  CComPtr<IAPNode> first = Hole("First", 1, 7), second = Hole("Second", 1, 8), third = Hole("Third", 1, 9);
+  Open();
+  CTolLibDialog* d = Show();
+  AnswerSeverance(IDOK);
+  qx::procmodel::InjectFault("IAPFeature3::SetLibraryLink", 2, E_FAIL);
+  EXPECT_FALSE(d->SynchronizeWithPDoc(TRUE, TRUE));
+  qx::procmodel::ClearFaults();
+  EXPECT_EQ(LinkOf(third), (std::pair<long, int>{0, 0}));
+  EXPECT_EQ(LinkOf(second), (std::pair<long, int>{1, 8}));
+  EXPECT_EQ(LinkOf(first), (std::pair<long, int>{1, 7}));
+}
+
+// A class whose tolerances cannot all be read is not half copied into the
+// feature: it is left as it was and the call answers false.
+TEST_F(TolLibSyncTest, AFailedCopyStoresNothingAndTheRestGoOn) {
+  CComPtr<IAPNode> a = Hole("A", 1, 1), b = Hole("B", 1, 2);
+  Open();
+  CTolLibDialog* d = Show();
+  // The first class read during the copies is A's.
+  qx::procmodel::InjectFault("IAPSizeTolerance::GetMaxValue", 3, E_FAIL);
+  EXPECT_FALSE(d->SynchronizeWithPDoc(TRUE, FALSE));
+  qx::procmodel::ClearFaults();
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{1.0, 2.0}));
+  EXPECT_EQ(SizeOf(b), (std::pair<double, double>{8.4, 8.6}));
+}
+
+// The model keeps ids in an int: the highest ids match bit for bit.
+TEST_F(TolLibSyncTest, IdsBeyondTheIntRangeMatchBitForBit) {
+  CComPtr<IAPNode> group = lib->Part(lib->root(), "High");
+  CComPtr<IAPNode> high = lib->Hole(group, "High", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  lib->SizeTolerance(high, "Size", 3.0, 3.5);
+  MakeClass(high, static_cast<int>(4294967295u));
+  CComPtr<IAPNode> a = Hole("A", 1, static_cast<int>(4294967295u));
+  Open();
+  CTolLibDialog* d = Show();
+  std::vector<long> holeIds, pinIds, slotIds, tabIds, planeIds, pointIds;
+  ASSERT_TRUE(d->GetLibraryClassIds(&holeIds, &pinIds, &slotIds, &tabIds, &planeIds, &pointIds));
+  EXPECT_EQ(holeIds, (std::vector<long>{1, 2, 4294967295L}));
+  EXPECT_EQ(pinIds, (std::vector<long>{1}));
+  EXPECT_TRUE(d->SynchronizeWithPDoc(TRUE, TRUE));
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{3.0, 3.5}));
+}
+
+TEST_F(TolLibSyncTest, ALibraryWithoutClassesOfTheSixKindsChangesNothing) {
+  library = NewLibraryDocument();
+  lib = std::make_unique<qx::procmodel::Builder>(library.p);
+  CComPtr<IAPNode> group = lib->Part(lib->root(), "Surfaces");
+  CComPtr<IAPNode> tapered = lib->TaperedPin(group, "T", {0, 0, 0}, {0, 0, 1}, 1, 1, 0.1, 1);
+  MakeClass(tapered, 7);
+  CComPtr<IAPNode> a = Hole("A", 1, 7);
+  Open();
+  CTolLibDialog* d = Show();
+  Agent().ClearShown();
+  EXPECT_TRUE(d->SynchronizeWithPDoc(TRUE, TRUE));
+  int approved = 0;
+  EXPECT_TRUE(d->SeverAllLibraryLinks(&approved));
+  EXPECT_EQ(approved, 1);
+  EXPECT_EQ(SeveranceShown(), 0);
+  EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 7}));
+}
+
+TEST_F(TolLibSyncTest, SeverAllListsEveryLinkedFeatureAndSeversOnlyOnOk) {
+  CComPtr<IAPNode> present = Hole("Present", 1, 1), gone = Hole("Gone", 1, 7);
+  Open();
+  CTolLibDialog* d = Show();
+  int approved = 5;
+  AnswerSeverance(IDCANCEL);
+  EXPECT_TRUE(d->SeverAllLibraryLinks(&approved));
+  EXPECT_EQ(approved, 0);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Gone", "Present"}));
+  EXPECT_EQ(LinkOf(present), (std::pair<long, int>{1, 1}));
+  AnswerSeverance(IDOK);
+  EXPECT_TRUE(d->SeverAllLibraryLinks(&approved));
+  EXPECT_EQ(approved, 1);
+  EXPECT_EQ(LinkOf(present), (std::pair<long, int>{0, 0}));
+  EXPECT_EQ(LinkOf(gone), (std::pair<long, int>{0, 0}));
+  EXPECT_EQ(SizeOf(present), (std::pair<double, double>{1.0, 2.0})) << "severing copies nothing";
+}
+
+}  // namespace

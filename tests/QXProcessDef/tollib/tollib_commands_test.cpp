@@ -1,0 +1,314 @@
+// The process document's library file, the start-up load and the five file
+// commands: what each asks, reads, writes, records and copies, and what it
+// leaves when a file cannot be read or written.
+#include <string>
+#include <vector>
+
+#include "tollib_file_fixture.h"
+
+namespace {
+
+using qx::afx::Agent;
+using qx::afx::ShownKind;
+
+class TolLibCommandTest : public TolLibFileTest {
+ protected:
+  // The library shown on the view; the library file, when given, recorded
+  // and loaded first.
+  CTolLibDialog* ShowWith(const std::string& recorded = "") {
+    Open();
+    CTolLibDialog* d = Show();
+    if (d && !recorded.empty()) {
+      d->SetLibraryFileName(recorded.c_str());
+      d->LoadLibraryFile();
+    }
+    Agent().ClearShown();
+    return d;
+  }
+  static std::string Recorded(CTolLibDialog* d) {
+    CString name;
+    return d->GetLibraryFileName(&name) ? std::string(name.GetString()) : std::string("<none>");
+  }
+  std::vector<std::string> Shown(ShownKind kind) const {
+    std::vector<std::string> out;
+    for (const auto& e : Agent().Shown())
+      if (e.kind == kind) out.push_back(e.kind == ShownKind::MessageBox ? e.caption + ": " + e.text : e.caption);
+    return out;
+  }
+  // A library file of one group of one hole class, beside the DTD.
+  std::string LibraryFile(const std::string& name, const std::string& group = "Holes", const std::string& sub = "") {
+    PlaceDtd(sub);
+    const std::string path = (folder / sub / name).string();
+    std::string text = Read(Fixture("sample.xml"));
+    const std::string from = "name=\"Holes\"";
+    text.replace(text.find(from), from.size(), "name=\"" + group + "\"");
+    Write(path, text);
+    return path;
+  }
+  static std::string Groups(CTolLibDialog* d) {
+    std::string out;
+    CTreeCtrl* t = d->Tree();
+    for (HTREEITEM g = t->GetChildItem(d->RootItem()); g; g = t->GetNextSiblingItem(g))
+      out += std::string(t->GetItemText(g).GetString()) + ";";
+    return out;
+  }
+};
+
+TEST_F(TolLibCommandTest, StartUpLoadsTheInstalledDefaultAndRecordsIt) {
+  const std::string zur = Install();
+  CTolLibDialog* d = ShowWith();
+  ASSERT_TRUE(d);
+  EXPECT_EQ("Clearance Holes;Dowel Holes;Dowel Pins;Planes;Slots;Tabs;Surface Points;", Groups(d));
+  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_EQ(zur + "tl_standard.xml", Recorded(d));
+  CString folderName;
+  ASSERT_TRUE(d->GetLibraryFolder(&folderName));
+  EXPECT_EQ(zur, std::string(folderName.GetString()));
+  EXPECT_EQ(Read(DataFile("tl_standard.xml")), Written(d));
+}
+
+TEST_F(TolLibCommandTest, StartUpWithoutTheDefaultFileSaysSoAndRecordsNothing) {
+  const std::string zur = Install();
+  std::filesystem::remove(zur + "tl_standard.xml");
+  Open();
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to find/read Tolerance Library file:\n" + zur + "tl_standard.xml"},
+            Shown(ShownKind::MessageBox));
+  EXPECT_NE(0, d->m_bChanged);
+  EXPECT_EQ("", Groups(d));
+}
+
+TEST_F(TolLibCommandTest, WithoutAnInstallationNothingIsLoadedOrShown) {
+  Open();
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
+  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_EQ("<none>", Recorded(d));
+  CString folderName;
+  EXPECT_FALSE(d->GetLibraryFolder(&folderName));
+}
+
+TEST_F(TolLibCommandTest, AFileReadInPartIsKeptRecordedAndSaidSo) {
+  std::string text = Read(Fixture("sample.xml"));
+  text.replace(text.find("type=\"hole\""), 11, "type=\"pattern\"");
+  const std::string path = File("part.xml", text);
+  CTolLibDialog* d = ShowWith();
+  d->SetLibraryFileName("elsewhere.xml");
+  Agent().ClearShown();
+  d->SetLibraryFileName(path.c_str());
+  EXPECT_TRUE(d->LoadLibraryFile());
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to read all of Tolerance Library file:\n" + path},
+            Shown(ShownKind::MessageBox));
+  EXPECT_EQ("Holes;", Groups(d));
+  EXPECT_EQ(path, Recorded(d));
+}
+
+TEST_F(TolLibCommandTest, NamesAreRecordedAbsoluteAndWhole) {
+  CTolLibDialog* d = ShowWith();
+  const std::string longName = std::string(600, 'n') + ".xml";
+  ASSERT_TRUE(d->SetLibraryFileName(longName.c_str()));
+  EXPECT_EQ(std::filesystem::current_path().string() + "/" + longName, Recorded(d));
+  CString folderName;
+  ASSERT_TRUE(d->GetLibraryFolder(&folderName));
+  EXPECT_EQ(std::filesystem::current_path().string() + "/", std::string(folderName.GetString()));
+}
+
+TEST_F(TolLibCommandTest, OpenReadsTheFileOnlyOnceItIsKnownGood) {
+  const std::string first = LibraryFile("first.xml", "First");
+  CTolLibDialog* d = ShowWith(first);
+  ASSERT_EQ("First;", Groups(d));
+  Write(Path("broken.xml"), "<?xml version=\"1.0\"?>\r\n<kyttollib");
+
+  struct Step {
+    std::optional<std::string> chosen;
+    std::string groups, recorded;
+    std::vector<std::string> boxes;
+    int changed;
+  } steps[] = {
+      {std::nullopt, "First;", first, {}, 0},
+      {Path("broken.xml"), "First;", first, {"Warning: Unable to read Tolerance Library file:\n" + Path("broken.xml")}, 0},
+      {LibraryFile("second.xml", "Second"), "Second;", Path("second.xml"), {}, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.chosen.value_or("cancel"));
+    Agent().ClearShown();
+    Agent().AnswerFileDialog(s.chosen);
+    d->OnOpen(d->RootItem());
+    EXPECT_EQ(s.groups, Groups(d));
+    EXPECT_EQ(s.recorded, Recorded(d));
+    EXPECT_EQ(s.boxes, Shown(ShownKind::MessageBox));
+    EXPECT_EQ(s.changed, d->m_bChanged);
+  }
+}
+
+TEST_F(TolLibCommandTest, OpenOfAnotherLibraryAsksToSeverLinkedFeaturesFirst) {
+  CComPtr<IAPNode> part = process->Part(nullptr, "Block");
+  LinkFeature(process->Hole(part, "H", {0, 0, 0}, {0, 0, 1}, 1, 2), 1, 1);
+  const std::string current = LibraryFile("lib.xml", "Current");
+  LibraryFile("lib.xml", "Copy", "other");
+  CTolLibDialog* d = ShowWith(current);
+  ASSERT_EQ("Current;", Groups(d));
+  const std::string severance = "Tolerance Library Feature Severance Notification";
+
+  // The same file by another path: no question.
+  LibraryFile("lib.xml", "Reread");
+  Agent().AnswerFileDialog((folder / "other" / ".." / "lib.xml").string());
+  d->OnOpen(d->RootItem());
+  EXPECT_EQ("Reread;", Groups(d));
+  EXPECT_TRUE(Shown(ShownKind::Dialog).empty());
+
+  // Another file of the same name: the question, refused here. (An opened
+  // library counts as changed, so first the save question: No.)
+  Agent().ClearShown();
+  Agent().AnswerFileDialog(Path("other/lib.xml"));
+  Agent().AnswerMessageBox(IDNO);
+  d->OnOpen(d->RootItem());
+  EXPECT_EQ(std::vector<std::string>{severance}, Shown(ShownKind::Dialog));
+  EXPECT_EQ("Reread;", Groups(d));
+  EXPECT_EQ(Path("lib.xml"), Recorded(d));
+}
+
+TEST_F(TolLibCommandTest, OpenOfAChangedLibraryOffersToSaveItFirst) {
+  const std::string current = LibraryFile("lib.xml", "Current");
+  const std::string next = LibraryFile("next.xml", "Next");
+  CTolLibDialog* d = ShowWith(current);
+  const std::string question = "WARNING: The Tolerance Library has changed. \nDo you wish to save the changes?";
+
+  // Yes, then the save dialog cancelled: nothing happens.
+  d->m_bChanged = 1;
+  Agent().AnswerFileDialog(next);
+  Agent().AnswerMessageBox(IDYES);
+  Agent().AnswerFileDialog(std::nullopt);
+  d->OnOpen(d->RootItem());
+  EXPECT_EQ(std::vector<std::string>{question}, Shown(ShownKind::MessageBox));
+  EXPECT_EQ("Current;", Groups(d));
+
+  // Yes and saved elsewhere, then the file opens.
+  Agent().ClearShown();
+  Agent().AnswerFileDialog(next);
+  Agent().AnswerMessageBox(IDYES);
+  Agent().AnswerFileDialog(Path("saved.xml"));
+  d->OnOpen(d->RootItem());
+  EXPECT_EQ("Next;", Groups(d));
+  EXPECT_NE(std::string::npos, Read(Path("saved.xml")).find("name=\"Current\""));
+
+  // No: opened without saving.
+  Agent().ClearShown();
+  d->m_bChanged = 1;
+  Agent().AnswerFileDialog(current);
+  Agent().AnswerMessageBox(IDNO);
+  d->OnOpen(d->RootItem());
+  EXPECT_EQ("Current;", Groups(d));
+}
+
+TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {
+  const std::string current = LibraryFile("lib.xml", "Current");
+  CTolLibDialog* d = ShowWith(current);
+  Agent().AnswerFileDialog(current);
+  d->OnImport(d->RootItem());
+  EXPECT_EQ("Current;Current_1;", Groups(d));
+  EXPECT_EQ(current, Recorded(d));
+  EXPECT_EQ(1, d->m_bChanged);
+  const std::string text = Written(d);
+  EXPECT_NE(std::string::npos, text.find("featid=\"2\""));
+  EXPECT_NE(std::string::npos, text.find("holecount=\"2\""));
+
+  Agent().AnswerFileDialog(Path("none.xml"));
+  d->OnImport(d->RootItem());
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to read Tolerance Library file:\n" + Path("none.xml")},
+            Shown(ShownKind::MessageBox));
+  EXPECT_EQ("Current;Current_1;", Groups(d));
+}
+
+TEST_F(TolLibCommandTest, SaveWritesTheCurrentFileAndWithoutOneAsksForIt) {
+  const std::string current = LibraryFile("lib.xml", "Current");
+  CTolLibDialog* d = ShowWith(current);
+  d->m_bChanged = 1;
+  Write(Path("tl_standard.dtd"), "<!-- ours -->");
+  EXPECT_TRUE(d->OnSave(d->RootItem()));
+  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_EQ(Written(d), Read(current));
+  EXPECT_EQ("<!-- ours -->", Read(Path("tl_standard.dtd")));
+  EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
+}
+
+// No installation and nothing recorded: no name at all.
+TEST_F(TolLibCommandTest, SaveWithoutAFileNameRunsAsSaveAs) {
+  CTolLibDialog* d = ShowWith();
+  d->m_bChanged = 1;
+  Agent().AnswerFileDialog(std::nullopt);
+  d->OnSave(d->RootItem());
+  EXPECT_EQ(1u, Shown(ShownKind::FileDialog).size());
+  EXPECT_EQ(1, d->m_bChanged);  // cancelled: nothing written, still changed
+  Agent().AnswerFileDialog(Path("new.xml"));
+  d->OnSave(d->RootItem());
+  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_EQ(Path("new.xml"), Recorded(d));
+  EXPECT_EQ(Written(d), Read(Path("new.xml")));
+}
+
+TEST_F(TolLibCommandTest, AFailedWriteKeepsNameFlagAndOldFile) {
+  const std::string current = LibraryFile("lib.xml", "Current");
+  CTolLibDialog* d = ShowWith(current);
+  d->m_bChanged = 1;
+  Agent().AnswerFileDialog(Path("missing/new.xml"));
+  EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
+  EXPECT_EQ((std::vector<std::string>{"ERROR: Unable to Open File",
+                                      "Warning: Unable to write Tolerance Library file:\n" + Path("missing/new.xml")}),
+            Shown(ShownKind::MessageBox));
+  EXPECT_EQ(1, d->m_bChanged);
+  EXPECT_EQ(current, Recorded(d));
+
+  const std::string before = Read(current);
+  qx::procmodel::InjectFault("IAPElement::GetName", 1, E_FAIL);
+  EXPECT_FALSE(d->OnSave(d->RootItem()));
+  EXPECT_EQ(before, Read(current));
+  EXPECT_EQ(1, d->m_bChanged);
+}
+
+TEST_F(TolLibCommandTest, SaveAsAndExportPutTheDtdBesideTheNewFile) {
+  const std::string zur = Install();
+  const std::string current = LibraryFile("lib.xml", "Current");
+  Write(Path("tl_standard.dtd"), Read(DataFile("tl_standard.dtd")) + "<!-- current -->\n");
+  CTolLibDialog* d = ShowWith(current);
+  std::filesystem::create_directories(folder / "a");
+  std::filesystem::create_directories(folder / "b");
+  std::filesystem::create_directories(folder / "c");
+
+  // Export: from the current library's folder; name and flag stay.
+  d->m_bChanged = 1;
+  Agent().AnswerFileDialog(Path("a/export.xml"));
+  EXPECT_TRUE(d->OnExport(d->RootItem()));
+  EXPECT_EQ(Read(Path("tl_standard.dtd")), Read(Path("a/tl_standard.dtd")));
+  EXPECT_EQ(current, Recorded(d));
+  EXPECT_EQ(1, d->m_bChanged);
+
+  // Save As: the same, and the new file becomes current.
+  Agent().AnswerFileDialog(Path("b/saved.xml"));
+  EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+  EXPECT_EQ(Read(Path("tl_standard.dtd")), Read(Path("b/tl_standard.dtd")));
+  EXPECT_EQ(Path("b/saved.xml"), Recorded(d));
+  EXPECT_EQ(0, d->m_bChanged);
+
+  // The current folder has none now: the installation's copy.
+  std::filesystem::remove(Path("b/tl_standard.dtd"));
+  Agent().AnswerFileDialog(Path("c/again.xml"));
+  EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+  EXPECT_EQ(Read(zur + "tl_standard.dtd"), Read(Path("c/tl_standard.dtd")));
+
+  // Neither: said, and the library file stays written.
+  std::filesystem::remove(Path("c/tl_standard.dtd"));
+  std::filesystem::remove(zur + "tl_standard.dtd");
+  Agent().ClearShown();
+  Agent().AnswerFileDialog(Path("a/last.xml"));
+  std::filesystem::remove(Path("a/tl_standard.dtd"));
+  EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to locate tl_standard.dtd. This file is required to read in "
+                                     "Tolerance Library XML file."},
+            Shown(ShownKind::MessageBox));
+  EXPECT_EQ(Written(d), Read(Path("a/last.xml")));
+}
+
+}  // namespace

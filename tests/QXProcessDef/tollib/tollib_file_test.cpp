@@ -1,0 +1,415 @@
+// Library files read into the library and written back: golden files, the
+// round trip to the same bytes, the reader's edge cases, refused files and
+// failed writes that leave the old file whole.
+#include <string>
+#include <vector>
+
+#include "procmodel/builder.h"
+#include "tollib_file_fixture.h"
+
+namespace {
+
+const std::string kEmpty =
+    "<?xml version=\"1.0\"?>\r\n"
+    "<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
+    "<kyttollib name=\"Tolerance Library\" version=\"1.0\"\r\n"
+    " groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" "
+    "pointcount=\"0\">\r\n"
+    "</kyttollib>\r\n";
+
+// A file of the given body in the writer's head and root, with counts.
+std::string LibraryText(const std::string& body, const std::string& counts = "") {
+  return "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
+         "<kyttollib name=\"Tolerance Library\" version=\"1.0\"\r\n " +
+         (counts.empty() ? std::string("groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
+                                       "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"")
+                         : counts) +
+         ">\r\n" + body + "</kyttollib>\r\n";
+}
+
+TEST_F(TolLibFileTest, AnEmptyLibraryIsFiveLines) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(kEmpty, Written(dialog));
+}
+
+// Read into a fresh library and written again: the same bytes.
+class RoundTripTest : public TolLibFileTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RoundTripTest, WrittenAgainToTheSameBytes) {
+  const std::string fixture = GetParam().rfind("data/", 0) == 0 ? DataFile(GetParam().substr(5)) : Fixture(GetParam());
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(0, ReadInto(dialog, Copy(fixture)));
+  EXPECT_EQ(Read(fixture), Written(dialog));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTripTest,
+                         ::testing::Values("sample.xml", "kinds.xml", "data/tl_standard.xml"));
+
+
+const std::string kDist =
+    "<distinfo\r\nsizetype=\"normal\" sizeskew=\"0.000000\" sizekurt=\"0.000000\"\r\n"
+    "ortloctype=\"normal\" ortlocskew=\"0.000000\" ortlockurt=\"0.000000\"\r\n"
+    "formtype=\"normal\" formskew=\"0.000000\" formkurt=\"0.000000\"\r\n/>\r\n";
+
+std::string HoleClass(const std::string& attributes, const std::string& content = "") {
+  return "<featclass " + attributes +
+         ">\r\n<holefeat\r\nx=\"0.000000\" y=\"0.000000\" z=\"0.000000\"\r\ni=\"0.000000\" j=\"0.000000\" "
+         "k=\"1.000000\"\r\nradius=\"1.000000\"\r\nheight=\"2.000000\"\r\n/>\r\n" +
+         content + kDist + "</featclass>\r\n";
+}
+std::string Group(const std::string& classes, const std::string& name = "G") {
+  return "<featgroup name=\"" + name + "\" desc=\"\" notes=\"\">\r\n" + classes + "</featgroup>\r\n";
+}
+
+// Each case: a file, what the library then writes, and how many elements
+// the read gave up.
+struct ReadCase {
+  const char* name;
+  std::string file;
+  std::string written;
+  int abandoned;
+};
+
+class ReadCaseTest : public TolLibFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadCaseTest, ReadsAsTheFormatSays) {
+  const ReadCase& c = GetParam();
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(c.abandoned, ReadInto(dialog, File("case.xml", c.file)));
+  EXPECT_EQ(c.written, Written(dialog));
+}
+
+const std::string kHoleCounts =
+    "groupcount=\"0\" holecount=\"5\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"";
+std::string Counts(int holes) {
+  return "groupcount=\"0\" holecount=\"" + std::to_string(holes) +
+         "\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"";
+}
+const std::string kA = "name=\"A\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" default=\"false\"";
+
+std::string Nested(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<featclass name=\"P" + std::to_string(i) + "\" featid=\"" + std::to_string(i + 1) +
+            "\" desc=\"\" notes=\"\" type=\"point\" default=\"false\">\r\n<pointfeat\r\nx=\"0.000000\" "
+            "y=\"0.000000\" z=\"0.000000\"\r\ni=\"0.000000\" j=\"0.000000\" k=\"1.000000\"\r\n/>\r\n" +
+            kDist;
+    close += "</featclass>\r\n";
+  }
+  return open + close;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadCaseTest,
+    ::testing::Values(
+        ReadCase{"NoGroupsSetsTheCounters", LibraryText("", kHoleCounts), LibraryText("", kHoleCounts), 0},
+        ReadCase{"WordsInAnyCase",
+                 LibraryText(Group(HoleClass(
+                     "name=\"A\" featid=\"1\" desc=\"\" notes=\"\" type=\"HOLE\" default=\"TRUE\"",
+                     "<tol type=\"GDT\" category=\"Location\">\r\n<gdttol shape=\"CIRCULAR\" modifier=\"Mmc\" "
+                     "size=\"0.1\" type=\"POS\">\r\n</gdttol>\r\n</tol>\r\n"))),
+                 LibraryText(Group(HoleClass(
+                     "name=\"A\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" default=\"true\"",
+                     "<tol type=\"gdt\" category=\"location\">\r\n<gdttol shape=\"circular\" modifier=\"mmc\" "
+                     "size=\"0.100000\" type=\"pos\">\r\n</gdttol>\r\n</tol>\r\n")),
+                             Counts(1)),
+                 0},
+        ReadCase{"WordsOutsideTheTablesTakeTheFallBacks",
+                 LibraryText(Group(HoleClass(
+                     kA,
+                     "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1\" max=\"2\" type=\"wide\"/>\r\n"
+                     "</tol>\r\n<tol type=\"gdt\" category=\"form\">\r\n<gdttol shape=\"round\" modifier=\"max\" "
+                     "size=\"0.1\" type=\"wobble\">\r\n<drf>\r\n<datum label=\"A\" type=\"pri\" modifier=\"big\" />\r\n"
+                     "<datum label=\"X\" type=\"other\" modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n"
+                     "<tol type=\"x\" category=\"weight\">\r\n</tol>\r\n"))),
+                 LibraryText(Group(HoleClass(
+                     kA,
+                     "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1.000000\" max=\"2.000000\" "
+                     "type=\"bilateral\"/>\r\n</tol>\r\n<tol type=\"gdt\" category=\"form\">\r\n<gdttol "
+                     "shape=\"surface\" modifier=\"none\" size=\"0.100000\" type=\"angul\">\r\n<drf>\r\n<datum "
+                     "label=\"A\" type=\"pri\" modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n")),
+                             Counts(1)),
+                 0},
+        ReadCase{"ThirdDatumOfALevelDropped",
+                 LibraryText(Group(HoleClass(
+                     kA, "<tol type=\"gdt\" category=\"location\">\r\n<gdttol shape=\"circular\" modifier=\"none\" "
+                         "size=\"0.1\" type=\"pos\">\r\n<drf>\r\n<datum label=\"A\" type=\"pri\" modifier=\"none\" />\r\n"
+                         "<datum label=\"B\" type=\"pri\" modifier=\"none\" />\r\n<datum label=\"C\" type=\"pri\" "
+                         "modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n"))),
+                 LibraryText(Group(HoleClass(
+                                 kA, "<tol type=\"gdt\" category=\"location\">\r\n<gdttol shape=\"circular\" "
+                                     "modifier=\"none\" size=\"0.100000\" type=\"pos\">\r\n<drf>\r\n<datum label=\"A\" "
+                                     "type=\"pri\" modifier=\"none\" />\r\n<datum label=\"B\" type=\"pri\" "
+                                     "modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n")),
+                             Counts(1)),
+                 0},
+        ReadCase{"UnusableNumbersReadZeroAndUnusableIdsAreDrawnAnew",
+                 LibraryText(Group(HoleClass("name=\"A\" featid=\"abc\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"",
+                                             "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1e400\" "
+                                             "max=\"nan\" type=\"limits\"/>\r\n</tol>\r\n") +
+                                   HoleClass("name=\"B\" featid=\"-5\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"C\" featid=\"4294967296\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"D\" featid=\"9\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")),
+                             kHoleCounts),
+                 LibraryText(Group(HoleClass("name=\"A\" featid=\"6\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"",
+                                             "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"0.000000\" "
+                                             "max=\"0.000000\" type=\"limits\"/>\r\n</tol>\r\n") +
+                                   HoleClass("name=\"B\" featid=\"7\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"C\" featid=\"8\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"D\" featid=\"9\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")),
+                             Counts(9)),
+                 0},
+        ReadCase{"APatternBetweenTwoHolesIsLeftOut",
+                 LibraryText(Group(HoleClass(kA) +
+                                   "<featclass name=\"Row\" featid=\"1\" desc=\"\" notes=\"\" type=\"pattern\" "
+                                   "default=\"false\">\r\n" +
+                                   kDist + HoleClass(kA) + "</featclass>\r\n" +
+                                   HoleClass("name=\"B\" featid=\"2\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\""))),
+                 LibraryText(Group(HoleClass(kA) + HoleClass("name=\"B\" featid=\"2\" desc=\"\" notes=\"\" "
+                                                             "type=\"hole\" default=\"false\"")),
+                             Counts(2)),
+                 1},
+        // Without a DTD nothing checks what is there; the reader does.
+        ReadCase{"ElementsLackingWhatTheyNeedAreSkippedWithoutADtd",
+                 "<?xml version=\"1.0\"?>\r\n<kyttollib " + Counts(0) + ">\r\n" +
+                     Group(HoleClass("featid=\"1\" type=\"hole\" default=\"false\"") +
+                           HoleClass("name=\"B\" type=\"hole\" default=\"false\"")) +
+                     "<featgroup>\r\n</featgroup>\r\n</kyttollib>\r\n",
+                 LibraryText(Group(HoleClass("name=\"B\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")),
+                             Counts(1)),
+                 2},
+        ReadCase{"NamesTakenInTheirGroupGetASuffix",
+                 LibraryText(Group(HoleClass(kA) + HoleClass(kA) + HoleClass(kA)) + Group("") + Group("")),
+                 LibraryText(Group(HoleClass(kA) +
+                                   HoleClass("name=\"A_1\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"A_2\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")) +
+                                 Group("", "G_1") + Group("", "G_2"),
+                             Counts(1)),
+                 0},
+        ReadCase{"ClassesNestDeeperThan64AreLeftOut", LibraryText(Group(Nested(66))),
+                 LibraryText(Group(Nested(64)),
+                             "groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" "
+                             "slotcount=\"0\" pointcount=\"64\""),
+                 1},
+        ReadCase{"TextsWholeAndEscaped",
+                 LibraryText(Group(HoleClass("name=\"&lt;A&amp;B&quot; \xC3\xA9t\xC3\xA9\" featid=\"1\" "
+                                             "desc=\"" + std::string(3000, 'd') + "\" notes=\"tab\tand line\r\nend\" "
+                                             "type=\"hole\" default=\"false\""),
+                                   "R&amp;D \xE2\x82\xAC")),
+                 LibraryText(Group(HoleClass("name=\"&lt;A&amp;B&quot; \xC3\xA9t\xC3\xA9\" featid=\"1\" "
+                                             "desc=\"" + std::string(3000, 'd') + "\" notes=\"tab and line end\" "
+                                             "type=\"hole\" default=\"false\""),
+                                   "R&amp;D \xE2\x82\xAC"),
+                             Counts(1)),
+                 0}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// Files that cannot be read change nothing and say why.
+struct RefusedCase {
+  const char* name;
+  std::string file;
+  bool withDtd;
+  const char* why = nullptr;  // part of the recorded reason
+};
+class RefusedFileTest : public TolLibFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFileTest, LeavesTheLibraryAsItWas) {
+  const RefusedCase& c = GetParam();
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string before = Written(dialog);
+  Write(Path("secret.txt"), "secret");
+  if (c.withDtd) PlaceDtd();
+  Write(Path("case.xml"), c.file);
+  CTolLibFile file(dialog);
+  EXPECT_FALSE(file.ReadFile(Path("case.xml").c_str(), dialog->RootItem(), false));
+  EXPECT_TRUE(file.Errors().HasErrors());
+  if (c.why) {
+    std::string all;
+    for (long i = 0; i < file.Errors().GetCount(); ++i) {
+      const char* text = nullptr;
+      long flag = 0;
+      file.Errors().GetMessage(i, &text, &flag);
+      all += std::string(text) + "\n";
+    }
+    EXPECT_NE(std::string::npos, all.find(c.why)) << all;
+  }
+  EXPECT_EQ(before, Written(dialog));
+  std::uint32_t holes = 99;
+  EXPECT_TRUE(dialog->GetClassCounter(51, &holes));
+  EXPECT_EQ(0u, holes);
+}
+
+const std::string kGood = LibraryText(Group(HoleClass(kA)), kHoleCounts);
+// Declarations of an internal subset, so that only the entities fail.
+const std::string kSubset =
+    "<!ELEMENT kyttollib (featgroup*)>\r\n<!ATTLIST kyttollib groupcount CDATA #IMPLIED holecount CDATA #IMPLIED "
+    "pincount CDATA #IMPLIED planecount CDATA #IMPLIED tabcount CDATA #IMPLIED slotcount CDATA #IMPLIED pointcount "
+    "CDATA #IMPLIED>\r\n<!ELEMENT featgroup ANY>\r\n<!ATTLIST featgroup name CDATA #REQUIRED>\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFileTest,
+    ::testing::Values(
+        RefusedCase{"Truncated", kGood.substr(0, kGood.size() / 2), true},
+        RefusedCase{"DtdMissing", kGood, false},
+        RefusedCase{"InvalidAgainstTheDtd", LibraryText(Group("<bogus/>\r\n"), kHoleCounts), true},
+        RefusedCase{"AnotherDtd",
+                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"secret.txt\">\r\n<kyttollib " +
+                        kHoleCounts + ">\r\n</kyttollib>\r\n",
+                    true, "refused"},
+        RefusedCase{"AnExternalEntity",
+                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib [\r\n" + kSubset +
+                        "<!ENTITY s SYSTEM \"secret.txt\">\r\n]>\r\n<kyttollib " + kHoleCounts +
+                        ">\r\n<featgroup name=\"g\">&s;</featgroup>\r\n</kyttollib>\r\n",
+                    true, "refused"},
+        RefusedCase{"AnEntityBomb",
+                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib [\r\n" + kSubset +
+                    "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\r\n"
+                    "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\r\n"
+                    "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\r\n"
+                    "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\r\n"
+                    "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\r\n"
+                    "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\r\n]>\r\n"
+                    "<kyttollib " + kHoleCounts + ">\r\n<featgroup name=\"&f;&f;&f;&f;\"/>\r\n</kyttollib>\r\n",
+                    true, "entity expansions"},
+        RefusedCase{"NoLibraryElement", "<?xml version=\"1.0\"?>\r\n<other holecount=\"5\"/>\r\n", true},
+        RefusedCase{"EmptyFile", "", false}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TolLibFileTest, ImportDrawsNewIdsAfterTheFileCountsAndTheCurrentCounters) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string file =
+      File("import.xml", LibraryText(Group(HoleClass(kA) + HoleClass("name=\"B\" featid=\"2\" desc=\"\" notes=\"\" "
+                                                                     "type=\"hole\" default=\"false\"")),
+                                     kHoleCounts));
+  EXPECT_EQ(0, ReadInto(dialog, file, true));
+  std::uint32_t holes = 0;
+  dialog->GetClassCounter(51, &holes);
+  EXPECT_EQ(7u, holes);
+  // Again: the counter stands above the file's count, so no id repeats.
+  EXPECT_EQ(0, ReadInto(dialog, file, true));
+  dialog->GetClassCounter(51, &holes);
+  EXPECT_EQ(9u, holes);
+  const std::string text = Written(dialog);
+  for (const char* id : {"featid=\"6\"", "featid=\"7\"", "featid=\"8\"", "featid=\"9\""})
+    EXPECT_NE(std::string::npos, text.find(id)) << id;
+}
+
+TEST_F(TolLibFileTest, APatternWithMembersIsWrittenWithCompositesAndDropsOutOnReading) {
+  IAPNode* root = lib->root();
+  CComPtr<IAPNode> group = lib->Part(root, "Pins");
+  CComPtr<IAPNode> pattern = lib->Pattern(group, "Row", 1);
+  CComPtr<IAPDatum> a = lib->Datum(group, "A", {});
+  CComPtr<IAPDrf> drf = lib->Drf(group, "F", {a});
+  lib->GdtTolerance(pattern, "Pos", 10, 0.2, drf, 1, 3);
+  CComPtr<IAPNode> one = lib->Pin(pattern, "One", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  lib->GdtTolerance(one, "Pos", 10, 0.1, drf, 0, 3);
+  lib->Pin(pattern, "Two", {10, 0, 0}, {0, 0, 1}, 1, 5);
+  lib->TaperedHole(group, "Taper", {0, 0, 0}, {0, 0, 1}, 2, 5, 0.1, 3);
+  MakeClass(pattern, 0);
+  MakeClass(one, 1);
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string text = Written(dialog);
+  EXPECT_EQ(Read(Fixture("pattern.xml")), text);
+  Write(Path("pattern.xml"), text);
+
+  // Read back into an empty library: only the tapered hole's "unknown"
+  // class and the pattern go, each counted.
+  dialog->ClearLibrary();
+  PlaceDtd();
+  EXPECT_EQ(2, ReadInto(dialog, Path("pattern.xml")));
+  EXPECT_EQ(LibraryText(Group("", "Pins"),
+                        "groupcount=\"0\" holecount=\"0\" pincount=\"1\" planecount=\"0\" tabcount=\"0\" "
+                        "slotcount=\"0\" pointcount=\"0\""),
+            Written(dialog));
+}
+
+// A failing model read fails the write; the file that was there stays whole.
+TEST_F(TolLibFileTest, AFaultAtAnyModelReadLeavesTheOldFileWhole) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  ASSERT_EQ(0, ReadInto(dialog, Copy(Fixture("kinds.xml"))));
+  const std::string target = Path("old.xml");
+  const char* methods[] = {"IAPDocument::GetRoots",          "IAPElement::GetName",
+                           "IAPElement::GetDescription",     "IAPNode::GetNote",
+                           "IAPUtilities::GetElementsByInterface", "IAPUtilities::GetChildFeatures",
+                           "IAPUtilities::GetFeatureType",   "IAPFeature3::GetLibraryLink",
+                           "IAPFeature3::GetLibraryDefault", "IAPFeature::GetNumTolerances",
+                           "IAPFeature::GetTolerance",       "IAPTolerance::GetCategory",
+                           "IAPGdtTolerance::GetDrf",        "IAPDrf::GetNumSecondaryDatums",
+                           "IAPDrf::GetPrimaryDatum",        "IAPPointerList::GetElement"};
+  for (const char* method : methods) {
+    SCOPED_TRACE(method);
+    Write(target, "old text");
+    qx::procmodel::InjectFault(method, 1, E_FAIL);
+    CTolLibFile file(dialog);
+    EXPECT_FALSE(file.WriteFile(target.c_str()));
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ("old text", Read(target));
+  }
+  // Nothing but the file, the copied fixture and its DTD.
+  EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(folder), {}));
+  CTolLibFile file(dialog);
+  EXPECT_TRUE(file.WriteFile(target.c_str()));
+  EXPECT_EQ(Read(Fixture("kinds.xml")), Read(target));
+}
+
+// A model call failing while a class is built gives that class up; the read
+// goes on, counts it and reports the file read.
+TEST_F(TolLibFileTest, AFaultWhileBuildingGivesUpThatClassAndCountsIt) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string path = Copy(Fixture("kinds.xml"));
+  for (const char* method : {"IAPDocument::CreateProcessElement", "IAPDocument::AddChild"}) {
+    SCOPED_TRACE(method);
+    dialog->ClearLibrary();
+    qx::procmodel::InjectFault(method, 1, E_FAIL);
+    bool ok = false;
+    EXPECT_LE(1, ReadInto(dialog, path, false, &ok));
+    qx::procmodel::ClearFaults();
+    EXPECT_TRUE(ok);
+    // The classes after it are all there.
+    EXPECT_NE(std::string::npos, Written(dialog).find("name=\"Tab T\""));
+  }
+}
+
+TEST_F(TolLibFileTest, AFolderThatIsNotThereFailsTheWriteWithItsMessage) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  qx::afx::Agent().ClearShown();
+  CTolLibFile file(dialog);
+  EXPECT_FALSE(file.WriteFile(Path("missing/lib.xml").c_str()));
+  const auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("Unable to Open File", boxes[0].text);
+  EXPECT_EQ("ERROR", boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_TASKMODAL), boxes[0].flags);
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+}  // namespace

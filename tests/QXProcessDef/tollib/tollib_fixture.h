@@ -1,0 +1,134 @@
+#pragma once
+// A host with one process view whose tolerance library can be shown: the
+// process document and the library document are built by the test, the
+// library object is made by the tree's own command (or directly), and the
+// library window is reached by its caption.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "procmodel/builder.h"
+#include "qxtest/procmodel.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/TolLibResources.h"
+#include "tollib/ToleranceLibrary.h"
+
+class TolLibTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::tollib::AddTolLibResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<ToleranceLibrary>(CLSID_ToleranceLibrary));
+    StartAndDock();
+    library = NewLibraryDocument();
+    process = std::make_unique<qx::procmodel::Builder>("Process");
+    lib = std::make_unique<qx::procmodel::Builder>(library.p);
+  }
+
+  void TearDown() override {
+    mgr = nullptr;
+    impl = nullptr;
+    direct = nullptr;
+    // Whatever the views' closing asks is answered No.
+    for (int i = 0; i < 8; ++i) qx::afx::Agent().AnswerMessageBox(IDNO);
+    FrameTest::TearDown();
+    lib.reset();
+    process.reset();
+    library = nullptr;
+    qx::RevokeClassObject(CLSID_ToleranceLibrary);
+  }
+
+  // An empty library document with its root, as a library file would give.
+  static CComPtr<IAPDocument> NewLibraryDocument(bool withRoot = true) {
+    CComPtr<IAPDocument> doc;
+    QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
+                        reinterpret_cast<void**>(&doc));
+    if (withRoot) {
+      CComPtr<IAPNode> root;
+      doc->CreateProcessElement(CLSID_APToleranceLibraryNode, IID_IAPNode, reinterpret_cast<void**>(&root));
+      qxtest::As<IAPElement>(root.p)->SetName("Tolerance Library");
+      doc->AddChild(nullptr, root);
+    }
+    return doc;
+  }
+
+  // A class of the library: link flag 0 and its id.
+  static void MakeClass(IAPNode* feature, int id, bool isDefault = false) {
+    CComPtr<IAPFeature3> f = qxtest::As<IAPFeature3>(feature);
+    f->SetLibraryLink(0, id);
+    if (isDefault) f->SetLibraryDefault(1);
+  }
+  static void LinkFeature(IAPNode* feature, long flag, int id) {
+    qxtest::As<IAPFeature3>(feature)->SetLibraryLink(flag, id);
+  }
+  static std::pair<long, int> LinkOf(IUnknown* feature) {
+    long flag = -1;
+    int id = -1;
+    qxtest::As<IAPFeature3>(feature)->GetLibraryLink(&flag, &id);
+    return {flag, id};
+  }
+
+  // Opens the view of the two documents.
+  void Open() {
+    documents.emplace_back(process->document());
+    ULONG view = host->OpenView(process->document(), library, {});
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  }
+  CQXProcessTreeView* View() { return impl->TreeView(); }
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+
+  // The tree's "Show" command; the window found by its caption.
+  CTolLibDialog* Show() {
+    Tree().OnShowToleranceLibrary();
+    return Window();
+  }
+  static CTolLibDialog* Window() {
+    HWND w = qx::afx::FindWindowByCaption("Tolerance Library");
+    return w ? static_cast<CTolLibDialog*>(CWnd::FromHandle(w)) : nullptr;
+  }
+  // A library object of our own on the view's tree.
+  CTolLibDialog* InitDirect() {
+    direct = qx::MakeObject<ToleranceLibrary>();
+    direct->Init(reinterpret_cast<unsigned long*>(View()), reinterpret_cast<unsigned long*>(&Tree()));
+    return direct->Dialog();
+  }
+
+  static HTREEITEM Item(CTolLibDialog* d, const std::string& path) {
+    return qx::afx::FindTreeItem(d->Tree()->m_hWnd, TreePath(path));
+  }
+  // The tree as indented lines; a bold item carries " (default)".
+  static std::string TreeText(CTolLibDialog* d) {
+    std::string out;
+    CTreeCtrl* t = d->Tree();
+    std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+      for (; item; item = t->GetNextSiblingItem(item)) {
+        out += std::string(static_cast<size_t>(depth) * 2, ' ') + static_cast<const char*>(t->GetItemText(item));
+        if (t->GetItemState(item, TVIS_BOLD) & TVIS_BOLD) out += " (default)";
+        out += "\n";
+        walk(t->GetChildItem(item), depth + 1);
+      }
+    };
+    walk(t->GetRootItem(), 0);
+    return out;
+  }
+  // Runs a context command on an item as the menu would.
+  static void Command(CTolLibDialog* d, const std::string& path, UINT command) {
+    HTREEITEM item = Item(d, path);
+    ASSERT_TRUE(item) << path;
+    d->DispatchCommand(item, command);
+  }
+
+  CComPtr<IAPDocument> library;
+  std::unique_ptr<qx::procmodel::Builder> process;
+  std::unique_ptr<qx::procmodel::Builder> lib;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+  CComPtr<ToleranceLibrary> direct;
+};
