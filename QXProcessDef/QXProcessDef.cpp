@@ -11,6 +11,8 @@
 #include "frame/QXProcessDefMgr.h"
 #include "frame/QXProcessDefModuleMgr.h"
 #include "frame/ServedPlaceholders.h"
+#include "picking/CFeaturePickActor.h"
+#include "picking/CJtPickActor.h"
 #include "ProductKey.h"
 #include "RegistryScripts.h"
 #include "tolerance/GdtResultsDialog.h"

@@ -25,6 +25,7 @@ Host::Host() : context_(std::make_shared<Context>()) {
   frameHandle_ = broker_->Add(CLSID_JWFrame, static_cast<IJWFrameBroker2*>(frame_.p));
   CComPtr<ModuleManager3D> mm = qx::MakeObject<ModuleManager3D>();
   moduleManager3D_ = broker_->Add(CLSID_Zel3DModuleManager, static_cast<IUnknown*>(mm.p));
+  RegisterShapeFeatureSetClass();
 }
 
 Host::~Host() {
@@ -66,6 +67,8 @@ ULONG Host::AddView(const ViewOptions& options) {
   CComPtr<ProcessViewObject> view = qx::MakeObject<ProcessViewObject>(context_, docs, view3DHandle, options.level);
   ULONG h = broker_->Add(CLSID_ProcessViewManager, static_cast<IProcessViewManager8*>(view.p));
   view3D->SetViewHandle(h);
+  CComPtr<Jw3DDocument> doc3D = qx::MakeObject<Jw3DDocument>(context_, view->SharedScene());
+  docs->Set3DDocHandle(broker_->Add(CLSID_JW3DDocument, static_cast<IJW3DDocument2*>(doc3D.p)));
   views_.push_back(OpenViewEntry{h, view3DHandle, view, view3D});
   return h;
 }
