@@ -1,0 +1,1 @@
+#include "pick_fixture.h"
