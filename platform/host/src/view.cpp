@@ -522,10 +522,19 @@ HRESULT ProcessView::PickFace(IAPElement* part, int tag) {
 HRESULT ProcessView::PickDisplay(IAPElement* element) {
   if (!element) return E_POINTER;
   JtPath* path = scene_->PathTo(element);
+  // One click: the JT sinks registered when it happened hear it, not one a
+  // pick sink registers while it is told.
+  const std::vector<CComPtr<IAPPViewJtPickSink>> jtSinks = jtPick_;
   HRESULT hr = Pick(element);
   context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", FormatArgs(Name(element)));
   auto instance = qx::MakeObject<PickResult>(context_, path, 0u, 0u);
-  HRESULT jt = NotifyJt(qx::MakeObject<PickResult>(context_, instance));
+  auto result = qx::MakeObject<PickResult>(context_, instance);
+  HRESULT jt = Broadcast(jtSinks, [&](IAPPViewJtPickSink* s) {
+    // A sink dropped meanwhile hears nothing.
+    for (const auto& now : jtPick_)
+      if (qx::SameObject(now, s)) return s->NotifyJtPick(result);
+    return S_OK;
+  });
   return FAILED(hr) ? hr : jt;
 }
 
