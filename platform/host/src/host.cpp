@@ -67,8 +67,6 @@ ULONG Host::AddView(const ViewOptions& options) {
   CComPtr<ProcessViewObject> view = qx::MakeObject<ProcessViewObject>(context_, docs, view3DHandle, options.level);
   ULONG h = broker_->Add(CLSID_ProcessViewManager, static_cast<IProcessViewManager8*>(view.p));
   view3D->SetViewHandle(h);
-  CComPtr<Jw3DDocument> doc3D = qx::MakeObject<Jw3DDocument>(context_, view->SharedScene());
-  docs->Set3DDocHandle(broker_->Add(CLSID_JW3DDocument, static_cast<IJW3DDocument2*>(doc3D.p)));
   views_.push_back(OpenViewEntry{h, view3DHandle, view, view3D});
   return h;
 }

@@ -66,8 +66,14 @@ HRESULT ProcessDocManager::Get3DDocHandle(ULONG* handle) {
   if (!handle) return E_POINTER;
   *handle = 0;
   if (FAILED(hr)) return hr;
+  if (!doc3D_) {
+    std::shared_ptr<PickScene> scene = scene_.lock();
+    if (!scene || !context_->broker) return E_FAIL;
+    CComPtr<Jw3DDocument> doc = qx::MakeObject<Jw3DDocument>(context_, scene);
+    doc3D_ = context_->broker->Add(CLSID_JW3DDocument, static_cast<IJW3DDocument2*>(doc.p));
+  }
   *handle = doc3D_;
-  return doc3D_ ? S_OK : E_FAIL;
+  return S_OK;
 }
 
 HRESULT ProcessDocManager::GetToleranceLibraryDocument(IAPDocument** document) {
@@ -148,7 +154,9 @@ ProcessView::ProcessView(ContextPtr context, CComPtr<ProcessDocManager> docs, UL
       view3D_(view3DHandle),
       level_(std::clamp(level, 1, 8)),
       scene_(std::make_shared<PickScene>(context_, docs_)),
-      pickState_(std::make_shared<PickState>()) {}
+      pickState_(std::make_shared<PickState>()) {
+  if (docs_) docs_->SetScene(scene_);
+}
 
 void* ProcessViewObject::FindInterface(REFIID iid) noexcept {
   static const IID* const versions[] = {&IID_IProcessViewManager2, &IID_IProcessViewManager3,

@@ -33,7 +33,9 @@ class ProcessDocManager final : public qx::ComObject<IProcessDocManager2> {
   HRESULT GetAPDocInterface(IAPDocument** document) override;
   HRESULT Get3DDocHandle(ULONG* handle) override;
   HRESULT GetToleranceLibraryDocument(IAPDocument** document) override;
-  void Set3DDocHandle(ULONG handle) { doc3D_ = handle; }
+  // The scene the view's 3-D document maps paths in; the document joins
+  // the broker when a module first asks for its handle.
+  void SetScene(std::weak_ptr<PickScene> scene) { scene_ = std::move(scene); }
 
   // Host side: the documents handed out (null for none).
   void SetProcessDocument(IAPDocument* doc) { process_ = doc; }
@@ -45,6 +47,7 @@ class ProcessDocManager final : public qx::ComObject<IProcessDocManager2> {
   ContextPtr context_;
   CComPtr<IAPDocument> process_;
   CComPtr<IAPDocument> library_;
+  std::weak_ptr<PickScene> scene_;
   ULONG doc3D_ = 0;
 };
 
