@@ -143,6 +143,49 @@ TEST_F(FeatureCreateToolTest, AHoleDerivedFromAPickedCylinderIsStoredUnderThePar
   EXPECT_EQ(before + 2, Children(part));
 }
 
+// Each create command in derive mode on a face of the part: what it adds.
+TEST_F(FeatureCreateToolTest, EachCreateCommandDerivesItsFeatureFromAFittingFace) {
+  struct Case {
+    int command;
+    const char* face;
+    const IID* made;  // null: nothing fits
+  };
+  const Case cases[] = {{CFeatureCreateTool::kCreatePlane, "Top", &IID_IAPPlaneFeature},
+                        {CFeatureCreateTool::kCreatePin, "Locating Hole", &IID_IAPPinFeature},
+                        {CFeatureCreateTool::kCreateSlot, "Locating Hole", &IID_IAPSlotFeature},
+                        {CFeatureCreateTool::kCreatePlane, "Locating Hole", nullptr},
+                        {CFeatureCreateTool::kCreateTab, "Locating Hole", nullptr}};
+  Select(part);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " on " + c.face);
+    qx::afx::Agent().ClearShown();
+    Command(c.command);
+    const int before = Children(part);
+    pv->PickFace(As<IAPElement>(part), FaceOf(c.face));
+    ASSERT_EQ(before + (c.made ? 1 : 0), Children(part));
+    if (!c.made) {
+      ASSERT_EQ(1u, Boxes().size());
+      EXPECT_EQ("Incorrect Pick.", Boxes()[0].text);
+      continue;
+    }
+    CComPtr<IUnknown> typed;
+    EXPECT_TRUE(SUCCEEDED(LastChild(part)->QueryInterface(*c.made, reinterpret_cast<void**>(&typed))));
+  }
+  // The derived plane lies on the picked face.
+  CComPtr<IAPPlaneFeature> plane;
+  for (int i = 0; i < Children(part); ++i) {
+    CComPtr<IAPNode> child;
+    part->GetChild(i, &child);
+    if (CComPtr<IAPPlaneFeature> p = As<IAPPlaneFeature>(child); p && !qx::SameObject(child, top)) plane = p;
+  }
+  ASSERT_TRUE(plane);
+  double p[3], n[3];
+  plane->GetLocation(p);
+  plane->GetDirection(n);
+  EXPECT_NEAR(10, p[2], 1e-4);
+  EXPECT_NEAR(1, n[2], 1e-6);
+}
+
 TEST_F(FeatureCreateToolTest, LocationModeTakesThePointAndTheReversedDirection) {
   Select(part);
   Command(CFeatureCreateTool::kDeriveMode);
