@@ -1,5 +1,8 @@
 // Copying a face of a part's B-rep into a B-rep of its own, in world
 // coordinates: what a picked plane or general surface keeps of the face.
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "jt/JtBrep.h"
@@ -7,16 +10,54 @@
 
 namespace {
 
-// Control points through a buffer of the copy's own, moved when asked.
-bool MovedPoints(const double* points, size_t count, int perPoint, const JtMatrix4<float>* world,
-                 std::vector<double>& out) {
-  try {
-    out.assign(points, points + count);
-  } catch (const std::bad_alloc&) {
-    return false;
+// Moves count doubles of points from src to dst (which may be src): each
+// point through single precision, weighted points divided by their weight
+// and weighted again.
+void MovePoints(const double* src, double* dst, int perPoint, int count, const JtMatrix4<float>& world) {
+  const float* m = world.data();
+  const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6], m8 = m[8], m9 = m[9],
+              m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+  const int points = count / perPoint;
+  for (int n = 0; n < points; ++n, src += perPoint, dst += perPoint) {
+    const double w = perPoint == 4 ? src[3] : 1.0;
+    const float x = static_cast<float>(src[0] / w), y = static_cast<float>(src[1] / w),
+                z = static_cast<float>(src[2] / w);
+    dst[0] = static_cast<double>(m0 * x + m4 * y + m8 * z + m12) * w;
+    dst[1] = static_cast<double>(m1 * x + m5 * y + m9 * z + m13) * w;
+    dst[2] = static_cast<double>(m2 * x + m6 * y + m10 * z + m14) * w;
+    if (perPoint == 4) dst[3] = w;
   }
-  if (world) CJtPickActor::TransformControlPoints(out.data(), perPoint, static_cast<int>(count), *world);
-  return true;
+  // A last partial point is copied as it is.
+  for (int i = points * perPoint; i < count; ++i) dst[i - points * perPoint] = src[i - points * perPoint];
+}
+
+// The copy's own buffer for control points, kept between calls: the toolkit
+// copies what it is given, and a fresh buffer per array would cost as much
+// as the copy itself.
+struct Scratch {
+  std::unique_ptr<double[]> data;
+  size_t capacity = 0;
+  double* Get(size_t count) {
+    if (count > capacity) {
+      data.reset(new (std::nothrow) double[count]);
+      capacity = data ? count : 0;
+    }
+    return data.get();
+  }
+};
+
+// The points moved when asked, or as they are; null when no buffer could
+// be had.
+const double* MovedPoints(const double* points, size_t count, int perPoint, const JtMatrix4<float>* world) {
+  if (!world || count == 0) return points;
+  thread_local Scratch scratch;
+  double* out = scratch.Get(count);
+  if (!out) return nullptr;
+  if (perPoint == 3 || perPoint == 4)
+    MovePoints(points, out, perPoint, static_cast<int>(count), *world);
+  else
+    std::copy(points, points + count, out);
+  return out;
 }
 
 }  // namespace
@@ -33,19 +74,7 @@ int CJtPickActor::TransformPoint(const JtMatrix4<float>& m, float xyz[3]) {
 bool CJtPickActor::TransformControlPoints(double* values, int valuesPerPoint, int count,
                                           const JtMatrix4<float>& world) {
   if (!values || (valuesPerPoint != 3 && valuesPerPoint != 4)) return false;
-  const int points = count / valuesPerPoint;
-  for (int n = 0; n < points; ++n) {
-    double* p = values + static_cast<size_t>(n) * valuesPerPoint;
-    const double w = valuesPerPoint == 4 ? p[3] : 1.0;
-    float xyz[3];
-    if (valuesPerPoint == 4) {
-      xyz[0] = static_cast<float>(p[0] / w), xyz[1] = static_cast<float>(p[1] / w), xyz[2] = static_cast<float>(p[2] / w);
-    } else {
-      xyz[0] = static_cast<float>(p[0]), xyz[1] = static_cast<float>(p[1]), xyz[2] = static_cast<float>(p[2]);
-    }
-    TransformPoint(world, xyz);
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<double>(xyz[i]) * (valuesPerPoint == 4 ? w : 1.0);
-  }
+  MovePoints(values, values, valuesPerPoint, count - count % valuesPerPoint, world);
   return true;
 }
 
@@ -57,11 +86,10 @@ HRESULT CJtPickActor::CopyFaceInto(JtBrep* source, JtBrepFace* sourceFace, JtBre
   int orderU, orderV, countU, countV, perPoint;
   const double *knotsU, *knotsV, *points;
   if (!sSurface->getInternals(orderU, orderV, countU, countV, knotsU, knotsV, points, perPoint)) return E_FAIL;
-  std::vector<double> buffer;
-  if (countU < 0 || countV < 0 || perPoint < 1 ||
-      !MovedPoints(points, static_cast<size_t>(countU) * countV * perPoint, perPoint, world, buffer))
+  if (countU < 0 || countV < 0 || perPoint < 1) return E_FAIL;
+  const double* moved = MovedPoints(points, static_cast<size_t>(countU) * countV * perPoint, perPoint, world);
+  if (!moved || !surface->setInternals(orderU, orderV, countU, countV, knotsU, knotsV, moved, perPoint))
     return E_FAIL;
-  if (!surface->setInternals(orderU, orderV, countU, countV, knotsU, knotsV, buffer.data(), perPoint)) return E_FAIL;
 
   const int first = sourceFace->firstLoopIndex(), last = sourceFace->lastLoopIndex();
   const int loops = first == -1 || last == -1 ? 0 : last - first + 1;
@@ -94,8 +122,8 @@ HRESULT CJtPickActor::CopyFaceInto(JtBrep* source, JtBrepFace* sourceFace, JtBre
       int order, count;
       const double *knots, *cps;
       if (!sXyz->getInternals(order, count, knots, cps, perPoint) || count < 0 || perPoint < 1) return E_FAIL;
-      if (!MovedPoints(cps, static_cast<size_t>(count) * perPoint, perPoint, world, buffer)) return E_FAIL;
-      if (!static_cast<JtBrepNURBSXYZCurve*>(xyz)->setInternals(order, count, knots, buffer.data(), perPoint) ||
+      const double* movedCps = MovedPoints(cps, static_cast<size_t>(count) * perPoint, perPoint, world);
+      if (!movedCps || !static_cast<JtBrepNURBSXYZCurve*>(xyz)->setInternals(order, count, knots, movedCps, perPoint) ||
           !target->setXYZCurveOnEdge(edge, xyz))
         return E_FAIL;
 

@@ -1,7 +1,9 @@
 #pragma once
 // Fault injection for the toolkit stand-in: the n-th call of a named method
 // ("JtBrep::newEdge") from now on fails, as the toolkit reports failure
-// there (a zero result or a null entity). Every named call is counted.
+// there (a zero result or a null entity). While a fault is armed every named
+// call is counted.
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,23 +17,30 @@ class Faults {
   static void Inject(std::string method, int nth) {
     std::lock_guard lock(Mutex());
     Armed()[std::move(method)] = nth;
+    Active() = true;
   }
   static void Clear() {
     std::lock_guard lock(Mutex());
     Armed().clear();
     Calls().clear();
+    Active() = false;
   }
-  // Counts the call; true when it is to fail.
+  // Counts the call (while a fault is armed); true when it is to fail.
   static bool Fails(std::string_view method) {
+    // Nothing armed: the toolkit runs at full speed.
+    if (!Active().load(std::memory_order_relaxed)) return false;
     std::lock_guard lock(Mutex());
-    ++Calls()[std::string(method)];
+    if (auto c = Calls().find(method); c != Calls().end())
+      ++c->second;
+    else
+      Calls().emplace(std::string(method), 1);
     auto it = Armed().find(method);
     if (it == Armed().end()) return false;
     if (--it->second > 0) return false;
     Armed().erase(it);
     return true;
   }
-  // Calls of the method since the last Clear.
+  // Calls of the method since the first fault was armed after a Clear.
   static int CallCount(std::string_view method) {
     std::lock_guard lock(Mutex());
     auto it = Calls().find(method);
@@ -39,6 +48,10 @@ class Faults {
   }
 
  private:
+  static std::atomic<bool>& Active() {
+    static std::atomic<bool> active{false};
+    return active;
+  }
   static std::mutex& Mutex() {
     static std::mutex m;
     return m;
