@@ -1,7 +1,7 @@
 #pragma once
 // The six command managers, in the order every command is offered to them.
-// The animation manager is the simulation subsystem's own, the node
-// creation tool the model's. Until their
+// The feature creation tool is picking's, the animation manager is the
+// simulation subsystem's own, the node creation tool the model's. Until their
 // subsystems build them, the others claim no command and set no state bit:
 // HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL and leave the flags
 // as handed in.
@@ -11,6 +11,7 @@
 #include "QXProcessDefBase.h"
 #include "QXProcessDefInterfaces.h"
 #include "model/CNodeCreateTool.h"
+#include "picking/CFeatureCreateTool.h"
 #include "simulation/CAnimationMgr.h"
 
 namespace qx::frame {
@@ -37,12 +38,6 @@ class CCommandManagerStub : public CQXProcessDefBase {
   const char* m_name;
   IQXProcessDefMgr* m_owner;
   CComPtr<IProcessViewManager> m_view;
-};
-
-class CFeatureCreateTool : public CCommandManagerStub {
- public:
-  CFeatureCreateTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
-      : CCommandManagerStub("CFeatureCreateTool", owner, view) {}
 };
 
 class CMeasurementTool : public CCommandManagerStub {

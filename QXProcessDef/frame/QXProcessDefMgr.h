@@ -128,6 +128,7 @@ class CQXProcessDefMgr final
   CQXProcessTreeView* TreeView() const { return m_treeView.get(); }
   CAnimationMgr* AnimationMgr() const { return m_animationMgr.get(); }
   CNodeCreateTool* NodeCreateTool() const { return m_nodeCreateTool.get(); }
+  CFeatureCreateTool* FeatureCreateTool() const { return m_featureCreateTool.get(); }
   ULONG ViewHandle() const { return m_viewHandle; }
 
  private:

@@ -36,8 +36,8 @@ int CPickListener::StartFeaturePick(int* featureTypes, int count, IProcessViewMa
       !m_spFeaturePickActor)
     return 0;
   if (FAILED(m_spFeaturePickActor->Bind(AsAddress(this), view))) return 0;
-  // A bound feature actor always takes the pick.
-  m_spFeaturePickActor->DoPick(featureTypes, count);
+  // A view that refuses the sink runs no pick.
+  if (FAILED(m_spFeaturePickActor->DoPick(featureTypes, count))) return 0;
   return 1;
 }
 

@@ -217,6 +217,11 @@ std::string HostProgram::Help() {
          "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
          "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
+         "faces <name/name/...>          print the faces of a part's B-rep: tags, kinds, features\n"
+         "pick element <name/name/...>   pick an element's display in the 3-D view (both kinds of sink)\n"
+         "pick face <name/name/...> <tag>  pick a face of a part's B-rep\n"
+         "pick nothing                   a 3-D pick that hits nothing\n"
+         "pick drop                      the view drops its pick and JT pick sinks\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
          "echo <text>                    print the text\n"
@@ -579,6 +584,100 @@ bool HostProgram::Execute(const std::string& raw) {
     if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("skip-results needs on or off");
     if (!pv) return fail("no view is active");
     pv->SetSkipResults(w[1] == "on" ? 1 : 0);
+  } else if (verb == "faces" || verb == "pick") {
+    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+    if (!pv) return fail("no view is active");
+    // The element at a tree path of names, from the document's roots (the
+    // tree's top item may stand above them).
+    auto find = [&](const std::string& path) -> CComPtr<IAPElement> {
+      std::vector<std::string> names = TreePath(path);
+      CComPtr<IAPDocument> doc;
+      CComPtr<IProcessDocManager> docs;
+      if (FAILED(pv->GetProcessDoc(&docs)) || FAILED(docs->GetAPDocInterface(&doc))) return nullptr;
+      CComPtr<IAPPointerList> roots;
+      if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                     reinterpret_cast<void**>(&roots))) ||
+          FAILED(doc->GetRoots(roots)))
+        return nullptr;
+      std::vector<CComPtr<IAPNode>> level;
+      int count = 0;
+      roots->GetLength(&count);
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> node;
+        if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&node)))) level.push_back(node);
+      }
+      auto nameOf = [](IAPNode* node) {
+        CComPtr<IAPElement> e;
+        char name[AP_NAME_BUFFER] = "";
+        if (SUCCEEDED(node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e)))) e->GetName(name, sizeof name);
+        return std::string(name);
+      };
+      auto childrenOf = [](IAPNode* node) {
+        std::vector<CComPtr<IAPNode>> out;
+        int n = 0;
+        node->GetNumChildren(&n);
+        for (int i = 0; i < n; ++i) {
+          CComPtr<IAPNode> c;
+          if (SUCCEEDED(node->GetChild(i, &c))) out.push_back(c);
+        }
+        return out;
+      };
+      CComPtr<IAPNode> found;
+      for (size_t k = 0; k < names.size(); ++k) {
+        found = nullptr;
+        for (const auto& node : level)
+          if (nameOf(node) == names[k]) found = node;
+        if (!found && k == 0 && names.size() > 1) {
+          // The top item: its children are the roots.
+          continue;
+        }
+        if (!found) return nullptr;
+        level = childrenOf(found);
+      }
+      CComPtr<IAPElement> e;
+      if (found) found->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+      return e;
+    };
+    auto pathAfter = [&](size_t words) {
+      size_t at = 0;
+      for (size_t k = 0; k < words; ++k) {
+        at = line.find(w[k], at) + w[k].size();
+      }
+      at = line.find_first_not_of(" \t", at);
+      return at == std::string::npos ? std::string() : line.substr(at);
+    };
+    if (verb == "faces") {
+      std::string path = pathAfter(1);
+      CComPtr<IAPElement> part = path.empty() ? nullptr : find(path);
+      if (!part || !pv->Scene().PartNode(part)) return fail("no part " + path);
+      out_ << "faces of " << path << ":\n";
+      for (const auto& f : pv->Scene().Faces(part))
+        out_ << "  face " << f.tag << ": " << f.kind << " (" << f.feature << ")\n";
+    } else if (w.size() >= 2 && w[1] == "nothing") {
+      out_ << "pick nothing\n";
+      pv->PickNothing();
+    } else if (w.size() >= 2 && w[1] == "drop") {
+      out_ << "pick drop\n";
+      pv->ForceUnregisterPick();
+      pv->ForceUnregisterJtPick();
+    } else if (w.size() >= 3 && w[1] == "element") {
+      std::string path = pathAfter(2);
+      CComPtr<IAPElement> e = find(path);
+      if (!e) return fail("no element " + path);
+      out_ << "pick element " << path << '\n';
+      pv->PickDisplay(e);
+    } else if (w.size() >= 4 && w[1] == "face") {
+      if (!ParseNumber(w.back(), n)) return fail("pick face needs a part and a face tag");
+      std::string path = pathAfter(2);
+      path = path.substr(0, path.rfind(w.back()));
+      path.erase(path.find_last_not_of(" \t") + 1);
+      CComPtr<IAPElement> part = find(path);
+      if (!part || !pv->Scene().PartNode(part)) return fail("no part " + path);
+      out_ << "pick face " << path << ' ' << n << '\n';
+      if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return fail("no face " + w.back());
+    } else {
+      return fail("pick needs element, face, nothing or drop");
+    }
   } else if (verb == "journal") {
     if (w.size() != 2) return fail("journal needs on, off or print");
     if (w[1] == "on") {

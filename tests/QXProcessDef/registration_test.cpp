@@ -313,27 +313,29 @@ TEST_F(RegistrationTest, ToleranceLibraryIsServedAndOpensOnce) {
   EXPECT_EQ(sink->Notify(1, nullptr, 0, nullptr), S_OK);
 }
 
-TEST_F(RegistrationTest, PickActorPlaceholdersAnswerTheirInterfacesAndReportFailure) {
+TEST_F(RegistrationTest, PickActorsAnswerTheirInterfacesAndRefuseToRunUnbound) {
   CComPtr<IClassFactory> factory;
   ASSERT_EQ(TheModule().getClassObject(CLSID_JtPickActor, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
   CComPtr<IJtPickActor2> jt;
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IJtPickActor2, reinterpret_cast<void**>(&jt)), S_OK);
-  EXPECT_EQ(jt->DoPick(1), E_NOTIMPL);
+  EXPECT_EQ(jt->DoPick(1), E_FAIL);
   double angle = 0;
-  EXPECT_EQ(jt->GetTaperAngle(&angle), E_NOTIMPL);
+  EXPECT_EQ(jt->GetTaperAngle(&angle), S_OK);
+  EXPECT_EQ(angle, -181.0);
   CComPtr<IAPPViewJtPickSink> jtSink;
   ASSERT_EQ(jt->QueryInterface(IID_IAPPViewJtPickSink, reinterpret_cast<void**>(&jtSink)), S_OK);
-  EXPECT_EQ(jtSink->NotifyJtPick(nullptr), E_NOTIMPL);
+  EXPECT_EQ(jtSink->NotifyJtPick(nullptr), E_FAIL);
 
   factory = nullptr;
   ASSERT_EQ(TheModule().getClassObject(CLSID_FeaturePickActor, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
             S_OK);
   CComPtr<IFeaturePickActor> feature;
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IFeaturePickActor, reinterpret_cast<void**>(&feature)), S_OK);
-  EXPECT_EQ(feature->Bind(nullptr, nullptr), E_NOTIMPL);
+  EXPECT_EQ(feature->Bind(nullptr, nullptr), E_FAIL);
+  EXPECT_EQ(feature->EndPick(), E_FAIL);
   CComPtr<IAPPViewPickSink> pickSink;
   ASSERT_EQ(feature->QueryInterface(IID_IAPPViewPickSink, reinterpret_cast<void**>(&pickSink)), S_OK);
-  EXPECT_EQ(pickSink->NotifyPick(nullptr), E_NOTIMPL);
+  EXPECT_EQ(pickSink->NotifyPick(nullptr), S_OK);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Host::Host() : context_(std::make_shared<Context>()) {
   frameHandle_ = broker_->Add(CLSID_JWFrame, static_cast<IJWFrameBroker2*>(frame_.p));
   CComPtr<ModuleManager3D> mm = qx::MakeObject<ModuleManager3D>();
   moduleManager3D_ = broker_->Add(CLSID_Zel3DModuleManager, static_cast<IUnknown*>(mm.p));
+  RegisterShapeFeatureSetClass();
 }
 
 Host::~Host() {

@@ -61,6 +61,21 @@ HRESULT ProcessDocManager::GetAPDocInterface(IAPDocument** document) {
   return FAILED(hr) ? hr : HandOut(process_, document);
 }
 
+HRESULT ProcessDocManager::Get3DDocHandle(ULONG* handle) {
+  HRESULT hr = context_->journal.Enter("IProcessDocManager::Get3DDocHandle");
+  if (!handle) return E_POINTER;
+  *handle = 0;
+  if (FAILED(hr)) return hr;
+  if (!doc3D_) {
+    std::shared_ptr<PickScene> scene = scene_.lock();
+    if (!scene || !context_->broker) return E_FAIL;
+    CComPtr<Jw3DDocument> doc = qx::MakeObject<Jw3DDocument>(context_, scene);
+    doc3D_ = context_->broker->Add(CLSID_JW3DDocument, static_cast<IJW3DDocument2*>(doc.p));
+  }
+  *handle = doc3D_;
+  return S_OK;
+}
+
 HRESULT ProcessDocManager::GetToleranceLibraryDocument(IAPDocument** document) {
   HRESULT hr = context_->journal.Enter("IProcessDocManager2::GetToleranceLibraryDocument");
   if (!document) return E_POINTER;
@@ -89,7 +104,20 @@ HRESULT ViewSettings::SetFileSearchPath(const char* path) {
   return S_OK;
 }
 
-View3D::View3D(ContextPtr context) : context_(context), settings_(qx::MakeObject<ViewSettings>(context)) {}
+View3D::View3D(ContextPtr context)
+    : context_(context),
+      settings_(qx::MakeObject<ViewSettings>(context)),
+      selection_(qx::MakeObject<SelectionManager>(context)) {}
+
+HRESULT View3D::GetSelectionManager(ISelectionManager** manager) {
+  HRESULT hr = context_->journal.Enter("IManage3DObjects::GetSelectionManager");
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  if (FAILED(hr)) return hr;
+  *manager = selection_.p;
+  selection_.p->AddRef();
+  return S_OK;
+}
 
 HRESULT View3D::GetSettings(IJW3DViewSettings** settings) {
   HRESULT hr = context_->journal.Enter("IJW3DView::GetSettings");
@@ -137,7 +165,14 @@ HRESULT View3D::GetViewHandle(ULONG* handle) {
 // ---- process view
 
 ProcessView::ProcessView(ContextPtr context, CComPtr<ProcessDocManager> docs, ULONG view3DHandle, int level)
-    : context_(std::move(context)), docs_(std::move(docs)), view3D_(view3DHandle), level_(std::clamp(level, 1, 8)) {}
+    : context_(std::move(context)),
+      docs_(std::move(docs)),
+      view3D_(view3DHandle),
+      level_(std::clamp(level, 1, 8)),
+      scene_(std::make_shared<PickScene>(context_, docs_)),
+      pickState_(std::make_shared<PickState>()) {
+  if (docs_) docs_->SetScene(scene_);
+}
 
 void* ProcessViewObject::FindInterface(REFIID iid) noexcept {
   static const IID* const versions[] = {&IID_IProcessViewManager2, &IID_IProcessViewManager3,
@@ -165,6 +200,50 @@ HRESULT ProcessView::RegisterPViewPickSink(IAPPViewPickSink* sink) {
 HRESULT ProcessView::UnregisterPViewPickSink(IAPPViewPickSink* sink) {
   HRESULT hr = Enter("IProcessViewManager::UnregisterPViewPickSink", FormatArgs(Name(sink)));
   return FAILED(hr) ? hr : DropSink(pick_, sink);
+}
+HRESULT ProcessView::RegisterPViewJtPickSink(IAPPViewJtPickSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::RegisterPViewJtPickSink", FormatArgs(Name(sink)));
+  return FAILED(hr) ? hr : AddSink(jtPick_, sink);
+}
+HRESULT ProcessView::UnregisterPViewJtPickSink(IAPPViewJtPickSink* sink) {
+  HRESULT hr = Enter("IProcessViewManager::UnregisterPViewJtPickSink", FormatArgs(Name(sink)));
+  return FAILED(hr) ? hr : DropSink(jtPick_, sink);
+}
+HRESULT ProcessView::EnableJtPickTypes(int* types, int count) {
+  std::string args;
+  for (int i = 0; types && i < count; ++i) args += (i ? ", " : "") + std::to_string(types[i]);
+  HRESULT hr = Enter("IProcessViewManager::EnableJtPickTypes", args);
+  if (FAILED(hr)) return hr;
+  if (!types || count < 0) return E_POINTER;
+  pickState_->switches.fill(0);
+  for (int i = 0; i < count && i < 5; ++i) pickState_->switches[i] = types[i] ? 1 : 0;
+  pickState_->switchesSet = true;
+  return S_OK;
+}
+HRESULT ProcessView::SetPickFilterState(int state) {
+  HRESULT hr = Enter("IProcessViewManager::SetPickFilterState", FormatArgs(state));
+  if (FAILED(hr)) return hr;
+  pickState_->filter = state;
+  return S_OK;
+}
+HRESULT ProcessView::GetIAPElementFromKey(ULONG key, IAPElement** element) {
+  HRESULT hr = Enter("IProcessViewManager::GetIAPElementFromKey", FormatArgs(key));
+  if (!element) return E_POINTER;
+  *element = nullptr;
+  if (FAILED(hr)) return hr;
+  IAPElement* e = scene_->ElementOf(key);
+  if (!e) return E_FAIL;
+  e->AddRef();
+  *element = e;
+  return S_OK;
+}
+HRESULT ProcessView::GetIPickManager(IPickFeatureManager** manager) {
+  HRESULT hr = Enter("IProcessViewManager::GetIPickManager", {});
+  if (!manager) return E_POINTER;
+  *manager = nullptr;
+  if (FAILED(hr)) return hr;
+  CComPtr<PickFeatureManager> m = qx::MakeObject<PickFeatureManager>(context_, scene_, pickState_);
+  return m->QueryInterface(IID_IPickFeatureManager, reinterpret_cast<void**>(manager));
 }
 HRESULT ProcessView::RegisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) {
   HRESULT hr = Enter("IProcessViewManager::RegisterPViewVisibilitySink", FormatArgs(Name(sink)));
@@ -452,6 +531,50 @@ HRESULT ProcessView::ForceUnregisterPick() {
   return hr;
 }
 
+HRESULT ProcessView::NotifyJt(CComPtr<PickResult> result) {
+  return Broadcast(jtPick_, [&](IAPPViewJtPickSink* s) { return s->NotifyJtPick(result); });
+}
+
+HRESULT ProcessView::PickFace(IAPElement* part, int tag) {
+  if (!scene_->PartNode(part)) return E_INVALIDARG;
+  context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", FormatArgs(Name(part), tag));
+  JtPath* path = scene_->PathTo(part);
+  auto instance = qx::MakeObject<PickResult>(context_, path, static_cast<std::uint32_t>(tag), 0u);
+  return NotifyJt(qx::MakeObject<PickResult>(context_, instance));
+}
+
+HRESULT ProcessView::PickDisplay(IAPElement* element) {
+  if (!element) return E_POINTER;
+  JtPath* path = scene_->PathTo(element);
+  // One click: the JT sinks registered when it happened hear it, not one a
+  // pick sink registers while it is told.
+  const std::vector<CComPtr<IAPPViewJtPickSink>> jtSinks = jtPick_;
+  HRESULT hr = Pick(element);
+  context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", FormatArgs(Name(element)));
+  auto instance = qx::MakeObject<PickResult>(context_, path, 0u, 0u);
+  auto result = qx::MakeObject<PickResult>(context_, instance);
+  HRESULT jt = Broadcast(jtSinks, [&](IAPPViewJtPickSink* s) {
+    // A sink dropped meanwhile hears nothing.
+    for (const auto& now : jtPick_)
+      if (qx::SameObject(now, s)) return s->NotifyJtPick(result);
+    return S_OK;
+  });
+  return FAILED(hr) ? hr : jt;
+}
+
+HRESULT ProcessView::PickNothing() {
+  context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", "nothing");
+  return NotifyJt(qx::MakeObject<PickResult>(context_, CComPtr<PickResult>()));
+}
+
+HRESULT ProcessView::ForceUnregisterJtPick() {
+  context_->journal.Record("IAPPViewJtPickSink::NotifyForcedUnregisterJtPick");
+  HRESULT hr = Broadcast(jtPick_, [&](IAPPViewJtPickSink* s) { return s->NotifyForcedUnregisterJtPick(); });
+  std::vector<CComPtr<IAPPViewJtPickSink>> gone = std::move(jtPick_);
+  jtPick_.clear();
+  return hr;
+}
+
 HRESULT ProcessView::ReportVisible(IAPElement* element) {
   context_->journal.Record("IAPPViewVisibilitySink::NotifyVisible", FormatArgs(Name(element)));
   return Broadcast(visibility_, [&](IAPPViewVisibilitySink* s) { return s->NotifyVisible(element); });
@@ -514,6 +637,8 @@ void ProcessView::ClearSinks() {
   auto visibility = std::move(visibility_);
   auto session = std::move(session_);
   auto contextMenu = std::move(contextMenu_);
+  auto jtPick = std::move(jtPick_);
+  jtPick_.clear();
   pick_.clear();
   visibility_.clear();
   session_.clear();

@@ -7,6 +7,7 @@
 #include "elements.h"
 #include "jt/JtBrep.h"
 #include "persist.h"
+#include "planefit.h"
 
 namespace qx::procmodel {
 namespace {
@@ -386,16 +387,19 @@ HRESULT FeatureElement::GetJtBrep(IUnknown** brep) {
 
 HRESULT FeatureElement::SetJtBrep(IUnknown* brep) {
   QX_PM_CALL("IAPFeature::SetJtBrep", brep);
+  // A plane fits its place, normal and size to a picked face; a face it
+  // cannot fit is refused and nothing changes.
+  CComQIPtr<JtBrep> face(brep);
+  if (face && kind() == Kind::Plane) {
+    PlaneFit fit;
+    if (!FitPlane(*face, fit)) return E_INVALIDARG;
+    loc_ = fit.location;
+    dir_ = fit.normal;
+    length_ = fit.length;
+    width_ = fit.width;
+  }
   brep_ = brep;
   realGeometry_ = brep ? 1 : 0;
-  // A plane on a planar face takes its place, normal and size from it.
-  CComQIPtr<JtBrep> face(brep);
-  if (face && kind() == Kind::Plane && face->IsPlanar()) {
-    loc_ = face->Origin();
-    dir_ = face->Normal();
-    length_ = face->Length();
-    width_ = face->Width();
-  }
   Changed(IID_IAPFeature);
   return S_OK;
 }

@@ -60,7 +60,7 @@ TEST(CommandManagers, OnlyTheAnimationManagerHasARuntimeClassOfItsOwn) {
 }
 
 TEST(CommandManagers, PlaceholdersClaimNoCommandAndSetNoBit) {
-  CFeatureCreateTool tool(nullptr, nullptr);
+  CMeasurementTool tool(nullptr, nullptr);
   int flags = 0x10;
   EXPECT_EQ(tool.UpdateUIHandler(32905, &flags), E_NOTIMPL);
   EXPECT_EQ(flags, 0x10);

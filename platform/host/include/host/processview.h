@@ -8,7 +8,9 @@
 #include "com/unknown.h"
 #include "host/broker.h"
 #include "host/ids.h"
+#include "host/jtpick.h"
 #include "host/model.h"
+#include "host/picking.h"
 #include "host/viewsinks.h"
 #include "simmodel/IKytSimModel.h"
 
@@ -16,6 +18,8 @@ struct IProcessDocManager : IUnknown {
   // The view's process document, with a reference; E_FAIL and null when the
   // view has none.
   virtual HRESULT GetAPDocInterface(IAPDocument** document) = 0;
+  // The broker handle of the view's 3-D document (IJW3DDocument).
+  virtual HRESULT Get3DDocHandle(ULONG* handle) = 0;
 
  protected:
   ~IProcessDocManager() = default;
@@ -64,6 +68,18 @@ struct IProcessViewManager : IUnknown {
 
   virtual HRESULT Get3DViewHandle(ULONG* handle) = 0;
   virtual HRESULT GetJWObjectBroker(IJWObjectBroker** broker) = 0;
+
+  // JT picks: sinks as the pick sinks; the kinds a pick may hit (count 0/1
+  // switches, five used) and the filter state (1, 4, 8 or 16) that decides
+  // which shapes the pick manager recognises.
+  virtual HRESULT RegisterPViewJtPickSink(IAPPViewJtPickSink* sink) = 0;
+  virtual HRESULT UnregisterPViewJtPickSink(IAPPViewJtPickSink* sink) = 0;
+  virtual HRESULT EnableJtPickTypes(int* types, int count) = 0;
+  virtual HRESULT SetPickFilterState(int state) = 0;
+  // The element shown under a key of the 3-D document, with a reference;
+  // E_FAIL and null for a key that names none.
+  virtual HRESULT GetIAPElementFromKey(ULONG key, IAPElement** element) = 0;
+  virtual HRESULT GetIPickManager(IPickFeatureManager** manager) = 0;
 
   // The model later runs, reports and animations use (null: none). The view
   // holds a reference; binding another or null drops the reports.

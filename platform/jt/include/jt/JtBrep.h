@@ -1,40 +1,139 @@
 #pragma once
-// A B-rep of the JT toolkit: reference counted by ref and unref, deleted at
-// the last unref. The process model takes it as an IUnknown (AddRef and
-// Release are ref and unref). Only planar faces exist so far; tests make
-// them with MakePlanarFace.
-#include <array>
+// A B-rep of the JT toolkit: regions, shells, faces, loops, coedges, edges
+// and their NURBS geometry, reference counted by ref and unref and deleted
+// at the last unref. The process model takes it as an IUnknown (AddRef and
+// Release are ref and unref). Creating calls answer 1 and the entity, or 0
+// (a fault armed for "JtBrep::<method>", or a parent of another B-rep).
+#include <memory>
+#include <vector>
 
 #include "com/unknown.h"
+#include "jt/JtBrepEntities.h"
+#include "jt/JtRefCounted.h"
 
 class JtBrep;
 QX_DEFINE_IID(JtBrep, "{6A7B1E20-3C4D-4E5F-8A9B-0C1D2E3F4A5B}");
 
-class JtBrep final : public IUnknown {
+class JtBrep final : public JtRefCounted, public IUnknown {
  public:
-  // A rectangular planar face of length by width around origin, normal to
-  // normal; one reference, the caller's.
-  static JtBrep* MakePlanarFace(const double origin[3], const double normal[3], double length, double width) {
-    return new JtBrep(origin, normal, length, width);
+  JtBrep() = default;
+
+  // A rectangular planar face of length (along u) by width (along v) around
+  // origin, normal to normal, as one bilinear patch bounded by four edges;
+  // one reference, the caller's.
+  static JtBrep* MakePlanarFace(const double origin[3], const double normal[3], double length, double width);
+
+  // ---- building
+  int newRegionOnBrep(JtBrepRegion*& region) {
+    if (jt::Faults::Fails("JtBrep::newRegionOnBrep")) return 0;
+    region = Add(m_regions);
+    return 1;
+  }
+  int newShellOnRegion(JtBrepRegion* region, JtBrepShell*& shell) {
+    if (jt::Faults::Fails("JtBrep::newShellOnRegion") || !Owns(m_regions, region)) return 0;
+    return Child(m_shells, region->m_firstShell, region->m_lastShell, shell);
+  }
+  int newFaceOnShell(JtBrepShell* shell, JtBrepFace*& face) {
+    if (jt::Faults::Fails("JtBrep::newFaceOnShell") || !Owns(m_shells, shell)) return 0;
+    if (!Child(m_faces, shell->m_firstFace, shell->m_lastFace, face)) return 0;
+    face->m_tag = static_cast<int>(m_faces.size());
+    return 1;
+  }
+  int newLoopOnFace(JtBrepFace* face, JtBrepLoop*& loop) {
+    if (jt::Faults::Fails("JtBrep::newLoopOnFace") || !Owns(m_faces, face)) return 0;
+    return Child(m_loops, face->m_firstLoop, face->m_lastLoop, loop);
+  }
+  int newCoedgeOnLoop(JtBrepLoop* loop, JtBrepCoedge*& coedge) {
+    if (jt::Faults::Fails("JtBrep::newCoedgeOnLoop") || !Owns(m_loops, loop)) return 0;
+    return Child(m_coedges, loop->m_firstCoedge, loop->m_lastCoedge, coedge);
+  }
+  int newEdge(JtBrepEdge*& edge) {
+    if (jt::Faults::Fails("JtBrep::newEdge")) return 0;
+    edge = Add(m_edges);
+    return 1;
+  }
+  int newSurface(int classType, JtBrepSurface*& surface) {
+    if (jt::Faults::Fails("JtBrep::newSurface") || classType != JtBrepNURBSSurface::classTypeID()) return 0;
+    surface = Add(m_surfaces, std::make_unique<JtBrepNURBSSurface>());
+    return 1;
+  }
+  int newXYZCurve(int classType, JtBrepXYZCurve*& curve) {
+    if (jt::Faults::Fails("JtBrep::newXYZCurve") || classType != JtBrepNURBSXYZCurve::classTypeID()) return 0;
+    curve = Add(m_xyzCurves, std::make_unique<JtBrepNURBSXYZCurve>());
+    return 1;
+  }
+  int newUVCurve(int classType, JtBrepUVCurve*& curve) {
+    if (jt::Faults::Fails("JtBrep::newUVCurve") || classType != JtBrepNURBSUVCurve::classTypeID()) return 0;
+    curve = Add(m_uvCurves, std::make_unique<JtBrepNURBSUVCurve>());
+    return 1;
+  }
+  int setSurfaceOnFace(JtBrepFace* face, JtBrepSurface* surface) {
+    if (jt::Faults::Fails("JtBrep::setSurfaceOnFace") || !Owns(m_faces, face)) return 0;
+    return Link(m_surfaces, surface, face->m_surface);
+  }
+  int setEdgeOnCoedge(JtBrepCoedge* coedge, JtBrepEdge* edge) {
+    if (jt::Faults::Fails("JtBrep::setEdgeOnCoedge") || !Owns(m_coedges, coedge)) return 0;
+    return Link(m_edges, edge, coedge->m_edge);
+  }
+  int setXYZCurveOnEdge(JtBrepEdge* edge, JtBrepXYZCurve* curve) {
+    if (jt::Faults::Fails("JtBrep::setXYZCurveOnEdge") || !Owns(m_edges, edge)) return 0;
+    return Link(m_xyzCurves, curve, edge->m_xyzCurve);
+  }
+  int setUVCurveOnCoedge(JtBrepCoedge* coedge, JtBrepUVCurve* curve) {
+    if (jt::Faults::Fails("JtBrep::setUVCurveOnCoedge") || !Owns(m_coedges, coedge)) return 0;
+    return Link(m_uvCurves, curve, coedge->m_uvCurve);
   }
 
-  void ref() { ++m_count; }
-  void unref() {
-    if (--m_count == 0) delete this;
+  // ---- reading; null for an index or tag that names nothing
+  JtBrepRegion* region(int index) const { return At(m_regions, index); }
+  JtBrepShell* shell(JtBrepRegion* region, int index) const {
+    return region ? Nth(m_shells, region->m_firstShell, region->m_lastShell, index) : nullptr;
   }
-  int refCount() const { return m_count; }
+  JtBrepFace* face(JtBrepShell* shell, int index) const {
+    return shell ? Nth(m_faces, shell->m_firstFace, shell->m_lastFace, index) : nullptr;
+  }
+  JtBrepFace* getFaceByTag(int tag) const {
+    if (jt::Faults::Fails("JtBrep::getFaceByTag")) return nullptr;
+    for (const auto& f : m_faces)
+      if (f->m_tag == tag) return f.get();
+    return nullptr;
+  }
+  JtBrepSurface* surface(int index) const {
+    return jt::Faults::Fails("JtBrep::surface") ? nullptr : At(m_surfaces, index);
+  }
+  JtBrepLoop* loop(JtBrepFace* face, int index) const {
+    if (jt::Faults::Fails("JtBrep::loop") || !face) return nullptr;
+    return Nth(m_loops, face->m_firstLoop, face->m_lastLoop, index);
+  }
+  JtBrepCoedge* coedge(JtBrepLoop* loop, int index) const {
+    if (jt::Faults::Fails("JtBrep::coedge") || !loop) return nullptr;
+    return Nth(m_coedges, loop->m_firstCoedge, loop->m_lastCoedge, index);
+  }
+  JtBrepEdge* edge(JtBrepCoedge* coedge) const {
+    if (jt::Faults::Fails("JtBrep::edge") || !coedge) return nullptr;
+    return At(m_edges, coedge->m_edge);
+  }
+  JtBrepUVCurve* uvCurve(int index) const {
+    return jt::Faults::Fails("JtBrep::uvCurve") ? nullptr : At(m_uvCurves, index);
+  }
+  JtBrepXYZCurve* xyzCurve(int index) const {
+    return jt::Faults::Fails("JtBrep::xyzCurve") ? nullptr : At(m_xyzCurves, index);
+  }
 
-  bool IsPlanar() const { return true; }
-  const std::array<double, 3>& Origin() const { return m_origin; }
-  const std::array<double, 3>& Normal() const { return m_normal; }
-  double Length() const { return m_length; }
-  double Width() const { return m_width; }
+  int numRegions() const { return static_cast<int>(m_regions.size()); }
+  int numFaces() const { return static_cast<int>(m_faces.size()); }
+  int numEdges() const { return static_cast<int>(m_edges.size()); }
+  int numXYZCurves() const { return static_cast<int>(m_xyzCurves.size()); }
+  // Faces in creation order.
+  JtBrepFace* faceAt(int index) const { return At(m_faces, index); }
 
+  // ---- IUnknown
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_JtBrep) {
       ref();
-      *ppv = this;
+      // IID_JtBrep hands out the B-rep itself, not its IUnknown base.
+      *ppv = riid == IID_JtBrep ? static_cast<void*>(this) : static_cast<void*>(static_cast<IUnknown*>(this));
       return S_OK;
     }
     *ppv = nullptr;
@@ -42,25 +141,78 @@ class JtBrep final : public IUnknown {
   }
   ULONG AddRef() override {
     ref();
-    return static_cast<ULONG>(m_count);
+    return static_cast<ULONG>(refCount());
   }
   ULONG Release() override {
-    int left = m_count - 1;
+    int left = refCount() - 1;
     unref();
     return static_cast<ULONG>(left);
   }
 
  private:
-  JtBrep(const double origin[3], const double normal[3], double length, double width)
-      : m_origin{origin[0], origin[1], origin[2]},
-        m_normal{normal[0], normal[1], normal[2]},
-        m_length(length),
-        m_width(width) {}
-  ~JtBrep() = default;
+  ~JtBrep() override = default;
 
-  int m_count = 1;
-  std::array<double, 3> m_origin;
-  std::array<double, 3> m_normal;
-  double m_length;
-  double m_width;
+  template <class T>
+  static T* Add(std::vector<std::unique_ptr<T>>& table) {
+    table.push_back(std::make_unique<T>());
+    return table.back().get();
+  }
+  template <class Base, class T>
+  static T* Add(std::vector<std::unique_ptr<Base>>& table, std::unique_ptr<T> item) {
+    T* raw = item.get();
+    table.push_back(std::move(item));
+    return raw;
+  }
+  template <class T>
+  static bool Owns(const std::vector<std::unique_ptr<T>>& table, const T* item) {
+    if (!item) return false;
+    for (const auto& p : table)
+      if (p.get() == item) return true;
+    return false;
+  }
+  template <class T>
+  static int IndexOf(const std::vector<std::unique_ptr<T>>& table, const T* item) {
+    for (size_t i = 0; i < table.size(); ++i)
+      if (table[i].get() == item) return static_cast<int>(i);
+    return -1;
+  }
+  template <class T>
+  static T* At(const std::vector<std::unique_ptr<T>>& table, int index) {
+    return index >= 0 && index < static_cast<int>(table.size()) ? table[index].get() : nullptr;
+  }
+  template <class T>
+  static T* Nth(const std::vector<std::unique_ptr<T>>& table, int first, int last, int index) {
+    if (first < 0 || last < 0 || index < 0 || first + index > last) return nullptr;
+    return At(table, first + index);
+  }
+  // A new child that keeps its parent's children consecutive: refused when
+  // another parent's child came last.
+  template <class T>
+  static int Child(std::vector<std::unique_ptr<T>>& table, int& first, int& last, T*& out) {
+    const int index = static_cast<int>(table.size());
+    if (first >= 0 && last != index - 1) return 0;
+    out = Add(table);
+    if (first < 0) first = index;
+    last = index;
+    return 1;
+  }
+  template <class T, class U>
+  static int Link(const std::vector<std::unique_ptr<T>>& table, const U* item, int& slot) {
+    const int index = IndexOf(table, static_cast<const T*>(item));
+    if (index < 0) return 0;
+    slot = index;
+    return 1;
+  }
+
+  std::vector<std::unique_ptr<JtBrepRegion>> m_regions;
+  std::vector<std::unique_ptr<JtBrepShell>> m_shells;
+  std::vector<std::unique_ptr<JtBrepFace>> m_faces;
+  std::vector<std::unique_ptr<JtBrepLoop>> m_loops;
+  std::vector<std::unique_ptr<JtBrepCoedge>> m_coedges;
+  std::vector<std::unique_ptr<JtBrepEdge>> m_edges;
+  std::vector<std::unique_ptr<JtBrepSurface>> m_surfaces;
+  std::vector<std::unique_ptr<JtBrepXYZCurve>> m_xyzCurves;
+  std::vector<std::unique_ptr<JtBrepUVCurve>> m_uvCurves;
 };
+
+#include "jt/JtBrepBuild.h"

@@ -1,5 +1,6 @@
 #pragma once
 // A 4x4 matrix of the JT toolkit, row by row; the identity unless given.
+// Points are rows: p' = p M, so values 12 to 14 carry the translation.
 #include <algorithm>
 #include <array>
 
@@ -15,6 +16,25 @@ class JtMatrix4 {
   T& operator()(int row, int column) { return m_values[row * 4 + column]; }
   T operator()(int row, int column) const { return m_values[row * 4 + column]; }
   bool operator==(const JtMatrix4&) const = default;
+
+  // this := this * other: first this, then other, for row points.
+  void multiply(const JtMatrix4& other) {
+    std::array<T, 16> r{};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        T s = 0;
+        for (int k = 0; k < 4; ++k) s += (*this)(i, k) * other(k, j);
+        r[i * 4 + j] = s;
+      }
+    m_values = r;
+  }
+  static JtMatrix4 translation(T x, T y, T z) {
+    JtMatrix4 m;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    m(3, 2) = z;
+    return m;
+  }
 
  private:
   std::array<T, 16> m_values;

@@ -15,6 +15,7 @@
 #include "host/protocol.h"
 #include "host/view3d.h"
 #include "hostimpl/context.h"
+#include "hostimpl/picking.h"
 #include "procmodel/document.h"
 #include "procmodel/element.h"
 
@@ -30,7 +31,11 @@ class ProcessDocManager final : public qx::ComObject<IProcessDocManager2> {
   explicit ProcessDocManager(ContextPtr context) : context_(std::move(context)) {}
 
   HRESULT GetAPDocInterface(IAPDocument** document) override;
+  HRESULT Get3DDocHandle(ULONG* handle) override;
   HRESULT GetToleranceLibraryDocument(IAPDocument** document) override;
+  // The scene the view's 3-D document maps paths in; the document joins
+  // the broker when a module first asks for its handle.
+  void SetScene(std::weak_ptr<PickScene> scene) { scene_ = std::move(scene); }
 
   // Host side: the documents handed out (null for none).
   void SetProcessDocument(IAPDocument* doc) { process_ = doc; }
@@ -42,6 +47,8 @@ class ProcessDocManager final : public qx::ComObject<IProcessDocManager2> {
   ContextPtr context_;
   CComPtr<IAPDocument> process_;
   CComPtr<IAPDocument> library_;
+  std::weak_ptr<PickScene> scene_;
+  ULONG doc3D_ = 0;
 };
 
 class ViewSettings final : public qx::ComObject<IJW3DViewSettings> {
@@ -67,11 +74,12 @@ class ViewSettings final : public qx::ComObject<IJW3DViewSettings> {
 // The 3-D view with its window. The host places that window itself: of the
 // window interface only GetViewHandle answers, with the handle of the
 // process view the window shows (the frame titles windows by it).
-class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWindow> {
+class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWindow, IManage3DObjects> {
   QX_BEGIN_INTERFACE_MAP(View3D)
   QX_INTERFACE_ENTRY(IJW3DView)
   QX_INTERFACE_ENTRY(IJW3DScene)
   QX_INTERFACE_ENTRY(IJWSecondaryWindow)
+  QX_INTERFACE_ENTRY(IManage3DObjects)
   QX_END_INTERFACE_MAP()
 
  public:
@@ -86,7 +94,10 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWin
   HRESULT AttachWindow(HWND, ULONG) override { return E_NOTIMPL; }
   HRESULT DetachWindow() override { return E_NOTIMPL; }
   HRESULT GetViewHandle(ULONG* handle) override;
+  // IManage3DObjects
+  HRESULT GetSelectionManager(ISelectionManager** manager) override;
 
+  SelectionManager& Selection() { return *selection_; }
   void SetExtent(const std::array<float, 6>& extent) { extent_ = extent; }
   ViewSettings& Settings() { return *settings_; }
   void SetViewHandle(ULONG view) { view_ = view; }
@@ -96,6 +107,7 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWin
  private:
   ContextPtr context_;
   CComPtr<ViewSettings> settings_;
+  CComPtr<SelectionManager> selection_;
   std::array<float, 6> extent_{};
   ULONG view_ = 0;
   bool invalid_ = false;
@@ -159,6 +171,12 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   HRESULT RemoveAllMeasIcons(int kind) override;
   HRESULT Get3DViewHandle(ULONG* handle) override;
   HRESULT GetJWObjectBroker(IJWObjectBroker** broker) override;
+  HRESULT RegisterPViewJtPickSink(IAPPViewJtPickSink* sink) override;
+  HRESULT UnregisterPViewJtPickSink(IAPPViewJtPickSink* sink) override;
+  HRESULT EnableJtPickTypes(int* types, int count) override;
+  HRESULT SetPickFilterState(int state) override;
+  HRESULT GetIAPElementFromKey(ULONG key, IAPElement** element) override;
+  HRESULT GetIPickManager(IPickFeatureManager** manager) override;
   // IProcessViewManager2
   HRESULT RegisterPViewSessionSink(IAPPViewSessionSink* sink) override;
   HRESULT UnregisterPViewSessionSink(IAPPViewSessionSink* sink) override;
@@ -297,6 +315,24 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // E_NOINTERFACE when the first session sink has no IAPPViewSessionSink2.
   HRESULT AskVisibilityState(IAPElement* element, int* state);
 
+  // JT picking, host side. The switches and filter state a module last set;
+  // shapes scripted in place of what the pick manager would recognise
+  // (nullopt: recognise the picked face).
+  const std::vector<CComPtr<IAPPViewJtPickSink>>& JtPickSinks() const { return jtPick_; }
+  const PickState& Picking() const { return *pickState_; }
+  void ScriptShapes(std::optional<std::vector<ScriptedShape>> shapes) { pickState_->script = std::move(shapes); }
+  PickScene& Scene() { return *scene_; }
+  const std::shared_ptr<PickScene>& SharedScene() const { return scene_; }
+  // The user picks, and the JT pick sinks hear it (each held during its
+  // call, the list copied so a sink may come or go meanwhile): a face of a
+  // part by its tag (E_INVALIDARG for no part), the display of an element
+  // (the pick sinks hear it as well), or nothing.
+  HRESULT PickFace(IAPElement* part, int tag);
+  HRESULT PickDisplay(IAPElement* element);
+  HRESULT PickNothing();
+  // Tells the JT pick sinks, then drops them.
+  HRESULT ForceUnregisterJtPick();
+
   // Drops every sink (view closing, host shutdown).
   void ClearSinks();
 
@@ -356,6 +392,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   std::vector<CComPtr<IAPPViewVisibilitySink>> visibility_;
   std::vector<CComPtr<IAPPViewSessionSink>> session_;
   std::vector<CComPtr<IAPPViewContextMenuSink>> contextMenu_;
+  std::vector<CComPtr<IAPPViewJtPickSink>> jtPick_;
+  std::shared_ptr<PickScene> scene_;
+  std::shared_ptr<PickState> pickState_;
+  HRESULT NotifyJt(CComPtr<PickResult> result);
 };
 
 // The view as the host makes it: it answers the versions up to its level.

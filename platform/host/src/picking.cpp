@@ -1,0 +1,459 @@
+#include "hostimpl/picking.h"
+
+#include <cmath>
+
+#include "com/creation.h"
+#include "hostimpl/view.h"
+#include "jt/JtBrepBuild.h"
+#include "procmodel/features.h"
+#include "procmodel/nodes.h"
+
+namespace qx::host {
+
+namespace {
+
+template <class I>
+CComPtr<I> As(IUnknown* u) {
+  CComPtr<I> p;
+  if (u) u->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&p));
+  return p;
+}
+
+std::string NameOf(IAPElement* e) {
+  char name[AP_NAME_BUFFER] = "";
+  if (e) e->GetName(name, sizeof name);
+  return name;
+}
+
+void Copy3(const std::array<double, 3>& from, double* to) {
+  to[0] = from[0], to[1] = from[1], to[2] = from[2];
+}
+
+// One primitive answering the typed interface of its shape type only.
+class ShapePrim final : public qx::ComObject<IShapePlanePrim, IShapeAxisPrim, IShapeAxisPrim2, IShapeType10Prim,
+                                             IShapeCompoundPrim, IShapeType17Prim, IShapeType22Prim> {
+ public:
+  ShapePrim(ContextPtr context, ScriptedShape shape) : context_(std::move(context)), s_(std::move(shape)) {}
+
+  void* FindInterface(REFIID iid) noexcept override {
+    void* typed = Typed();
+    if (!typed) return nullptr;
+    if (iid == IID_IUnknown || iid == IID_IShapeFeaturePrim) return typed;
+    const int t = s_.type;
+    if (t >= 1 && t <= 4 && iid == IID_IShapePlanePrim) return static_cast<IShapePlanePrim*>(this);
+    if ((t == 8 || t == 11 || t == 12) && s_.segmentInterface == 1 && iid == IID_IShapeAxisPrim)
+      return static_cast<IShapeAxisPrim*>(this);
+    if ((t == 8 || t == 11 || t == 12) && s_.segmentInterface == 2 && iid == IID_IShapeAxisPrim2)
+      return static_cast<IShapeAxisPrim2*>(this);
+    if (t == 10 && iid == IID_IShapeType10Prim) return static_cast<IShapeType10Prim*>(this);
+    if ((t == 19 || t == 20) && iid == IID_IShapeCompoundPrim) return static_cast<IShapeCompoundPrim*>(this);
+    if ((t == 17 || t == 18) && iid == IID_IShapeType17Prim) return static_cast<IShapeType17Prim*>(this);
+    if (t == 22 && iid == IID_IShapeType22Prim) return static_cast<IShapeType22Prim*>(this);
+    return nullptr;
+  }
+
+  // IShapeFeaturePrim
+  HRESULT GetEpsilon(double* e) override { return Out(e, 1e-6, "IShapeFeaturePrim::GetEpsilon"); }
+  HRESULT SetEpsilon(double) override { return E_NOTIMPL; }
+  HRESULT Equals(IShapeFeaturePrim*, LONG*) override { return E_NOTIMPL; }
+  // plane
+  HRESULT GetPoint(double* xyz) override { return Out3(xyz, s_.point, "IShapePlanePrim::GetPoint"); }
+  HRESULT SetPoint(const double*) override { return E_NOTIMPL; }
+  HRESULT GetNormal(double* ijk) override { return Out3(ijk, s_.axis, "IShapePlanePrim::GetNormal"); }
+  // segment
+  HRESULT GetStartPoint(double* xyz) override { return Out3(xyz, s_.point, Seg("GetStartPoint")); }
+  HRESULT SetStartPoint(const double*) override { return E_NOTIMPL; }
+  HRESULT GetEndPoint(double* xyz) override { return Out3(xyz, s_.end, Seg("GetEndPoint")); }
+  // circle and cone
+  HRESULT GetCenter(double* xyz) override { return Out3(xyz, s_.point, "IShapeType10Prim::GetCenter"); }
+  HRESULT SetCenter(const double*) override { return E_NOTIMPL; }
+  HRESULT GetAxis(double* ijk) override {
+    return Out3(ijk, s_.axis, s_.type == 10 ? "IShapeType10Prim::GetAxis" : "IShapeType17Prim::GetAxis");
+  }
+  HRESULT SetAxis(const double*) override { return E_NOTIMPL; }
+  HRESULT GetRadius(double* r) override { return Out(r, s_.radius, "IShapeType10Prim::GetRadius"); }
+  HRESULT GetOrigin(double* xyz) override { return Out3(xyz, s_.point, "IShapeType17Prim::GetOrigin"); }
+  HRESULT SetOrigin(const double*) override { return E_NOTIMPL; }
+  HRESULT GetSlope(double* slope) override { return Out(slope, s_.slope, "IShapeType17Prim::GetSlope"); }
+  HRESULT SetSlope(double) override { return E_NOTIMPL; }
+  HRESULT GetRange(double* t) override {
+    HRESULT hr = context_->journal.Enter(s_.type == 17 || s_.type == 18 ? "IShapeType17Prim::GetRange"
+                                                                         : "IShapeCompoundPrim::GetRange");
+    if (FAILED(hr)) return hr;
+    if (!t) return E_POINTER;
+    t[0] = s_.t0, t[1] = s_.t1;
+    return S_OK;
+  }
+  // swept circle and cylinder
+  HRESULT GetProfile(IShapeType10Prim** profile) override {
+    HRESULT hr = context_->journal.Enter(s_.type == 22 ? "IShapeType22Prim::GetProfile"
+                                                        : "IShapeCompoundPrim::GetProfile");
+    if (!profile) return E_POINTER;
+    *profile = nullptr;
+    if (FAILED(hr)) return hr;
+    ScriptedShape circle = s_;
+    circle.type = 10;
+    CComPtr<ShapePrim> p = qx::MakeObject<ShapePrim>(context_, circle);
+    *profile = static_cast<IShapeType10Prim*>(p.p);
+    p.p->AddRef();
+    return S_OK;
+  }
+  HRESULT SetProfile(IShapeType10Prim*) override { return E_NOTIMPL; }
+  HRESULT SetHeight(double) override { return E_NOTIMPL; }
+  HRESULT GetHeight(double* h) override { return Out(h, s_.height, "IShapeType22Prim::GetHeight"); }
+
+ private:
+  void* Typed() {
+    const int t = s_.type;
+    if (t >= 1 && t <= 4) return static_cast<IShapeFeaturePrim*>(static_cast<IShapePlanePrim*>(this));
+    if (t == 8 || t == 11 || t == 12) {
+      if (s_.segmentInterface == 1) return static_cast<IShapeFeaturePrim*>(static_cast<IShapeAxisPrim*>(this));
+      if (s_.segmentInterface == 2) return static_cast<IShapeFeaturePrim*>(static_cast<IShapeAxisPrim2*>(this));
+      // Neither segment interface: only the base answers.
+      return static_cast<IShapeFeaturePrim*>(static_cast<IShapeAxisPrim*>(this));
+    }
+    if (t == 10) return static_cast<IShapeFeaturePrim*>(static_cast<IShapeType10Prim*>(this));
+    if (t == 19 || t == 20) return static_cast<IShapeFeaturePrim*>(static_cast<IShapeCompoundPrim*>(this));
+    if (t == 17 || t == 18) return static_cast<IShapeFeaturePrim*>(static_cast<IShapeType17Prim*>(this));
+    if (t == 22) return static_cast<IShapeFeaturePrim*>(static_cast<IShapeType22Prim*>(this));
+    return nullptr;
+  }
+  const char* Seg(const char* method) {
+    name_ = std::string(s_.segmentInterface == 2 ? "IShapeAxisPrim2::" : "IShapeAxisPrim::") + method;
+    return name_.c_str();
+  }
+  HRESULT Out(double* out, double v, const char* name) {
+    HRESULT hr = context_->journal.Enter(name);
+    if (FAILED(hr)) return hr;
+    if (!out) return E_POINTER;
+    *out = v;
+    return S_OK;
+  }
+  HRESULT Out3(double* out, const std::array<double, 3>& v, const char* name) {
+    HRESULT hr = context_->journal.Enter(name);
+    if (FAILED(hr)) return hr;
+    if (!out) return E_POINTER;
+    Copy3(v, out);
+    return S_OK;
+  }
+
+  ContextPtr context_;
+  ScriptedShape s_;
+  std::string name_;
+};
+
+class ShapeFeature final : public qx::ComObject<IShapeFeature> {
+  QX_BEGIN_INTERFACE_MAP(ShapeFeature)
+  QX_INTERFACE_ENTRY(IShapeFeature)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  ShapeFeature(ContextPtr context, const ScriptedShape& shape) : context_(std::move(context)), shape_(shape) {}
+  HRESULT GetType(int* type) override {
+    HRESULT hr = context_->journal.Enter("IShapeFeature::GetType");
+    if (FAILED(hr)) return hr;
+    if (!type) return E_POINTER;
+    *type = shape_.type;
+    return S_OK;
+  }
+  HRESULT GetFeaturePrimitive(IShapeFeaturePrim** primitive) override {
+    HRESULT hr = context_->journal.Enter("IShapeFeature::GetFeaturePrimitive");
+    if (!primitive) return E_POINTER;
+    *primitive = nullptr;
+    if (FAILED(hr)) return hr;
+    if (shape_.type == 14 || shape_.type == 21) return S_OK;
+    CComPtr<ShapePrim> p = qx::MakeObject<ShapePrim>(context_, shape_);
+    return p->QueryInterface(IID_IShapeFeaturePrim, reinterpret_cast<void**>(primitive));
+  }
+  HRESULT GetNurbsFeatureID(int* tag) override {
+    HRESULT hr = context_->journal.Enter("IShapeFeature::GetNurbsFeatureID");
+    if (FAILED(hr)) return hr;
+    if (!tag) return E_POINTER;
+    *tag = shape_.tag;
+    return S_OK;
+  }
+
+ private:
+  ContextPtr context_;
+  ScriptedShape shape_;
+};
+
+std::array<double, 3> MovePoint(const JtMatrix4<float>& m, const std::array<double, 3>& p, bool direction) {
+  const double w = direction ? 0 : 1;
+  std::array<double, 3> r{};
+  for (int j = 0; j < 3; ++j) r[j] = p[0] * m(0, j) + p[1] * m(1, j) + p[2] * m(2, j) + w * m(3, j);
+  return r;
+}
+
+// The shapes the host sees on a face under a filter state.
+std::vector<ScriptedShape> Recognise(const JtBrepFace& face, int filter, const JtMatrix4<float>& world) {
+  const JtFaceShape& f = face.shape();
+  ScriptedShape s;
+  s.tag = face.tag();
+  s.point = MovePoint(world, f.origin, false);
+  s.axis = MovePoint(world, f.axis, true);
+  s.radius = f.radius;
+  s.slope = f.slope;
+  s.t0 = f.t0;
+  s.t1 = f.t1;
+  s.height = std::fabs(f.t1 - f.t0);
+  const bool planar = f.kind == JtFaceShape::Planar, cylinder = f.kind == JtFaceShape::Cylinder,
+             cone = f.kind == JtFaceShape::Cone;
+  switch (filter) {
+    case 8:
+      s.type = planar ? 14 : cylinder ? 20 : cone ? 17 : 0;
+      break;
+    case 1:
+      s.type = planar ? 1 : cylinder ? 19 : 0;
+      break;
+    case 4:
+      if (planar) {
+        s.type = 8;
+        s.point = MovePoint(world, f.edgeStart, false);
+        s.end = MovePoint(world, f.edgeEnd, false);
+      } else {
+        s.type = cylinder ? 19 : 0;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!s.type) return {};
+  return {s};
+}
+
+}  // namespace
+
+// ---- scene
+
+PickScene::PickScene(ContextPtr context, CComPtr<ProcessDocManager> docs)
+    : context_(std::move(context)), docs_(std::move(docs)), root_(new JtGroupNode) {
+  root_->setName("scene");
+}
+
+PickScene::~PickScene() {
+  for (Entry& e : entries_) e.node->unref();
+  root_->unref();
+}
+
+PickScene::Entry* PickScene::Find(IAPElement* element) {
+  for (Entry& e : entries_)
+    if (qx::SameObject(e.element, element)) return &e;
+  return nullptr;
+}
+
+CComPtr<IAPElement> PickScene::PartOf(IAPElement* element) const {
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  while (node) {
+    if (CComPtr<IAPPart> part = As<IAPPart>(node)) return As<IAPElement>(node);
+    CComPtr<IAPNode> parent;
+    if (FAILED(node->GetParent(0, &parent))) break;
+    node = parent;
+  }
+  return nullptr;
+}
+
+void PickScene::BuildBrep(IAPNode* node, JtBrep& brep, std::vector<FaceInfo>& faces) {
+  int count = 0;
+  node->GetNumChildren(&count);
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(node->GetChild(i, &child)) || !child) continue;
+    const std::string name = NameOf(As<IAPElement>(child));
+    double p[3] = {}, d[3] = {0, 0, 1};
+    if (CComPtr<IAPPlaneFeature> plane = As<IAPPlaneFeature>(child)) {
+      double l = 0, w = 0;
+      plane->GetLocation(p);
+      plane->GetDirection(d);
+      plane->GetSize(&l, &w);
+      if (int tag = jt::AddPlanarFace(brep, p, d, l, w)) faces.push_back({tag, "plane", name});
+      continue;
+    }
+    double r = 0, h = 0;
+    if (CComPtr<IAPHoleFeature> hole = As<IAPHoleFeature>(child)) {
+      hole->GetLocation(p), hole->GetDirection(d), hole->GetRadius(&r), hole->GetHeight(&h);
+    } else if (CComPtr<IAPPinFeature> pin = As<IAPPinFeature>(child)) {
+      pin->GetLocation(p), pin->GetDirection(d), pin->GetRadius(&r), pin->GetHeight(&h);
+    } else {
+      if (As<IAPPatternFeature>(child)) BuildBrep(child, brep, faces);
+      continue;
+    }
+    if (int tag = jt::AddCylinderFace(brep, p, d, r, 0, h)) faces.push_back({tag, "cylinder", name});
+  }
+}
+
+ULONG PickScene::KeyOf(IAPElement* element) {
+  if (!element) return 0;
+  if (Entry* e = Find(element)) return e->key;
+  CComPtr<IAPElement> part = PartOf(element);
+  Entry entry{element, next_++, nullptr, {}};
+  if (part && qx::SameObject(part, element)) {
+    auto* node = new ZelPartNode;
+    node->setName(NameOf(element));
+    JtBrep* brep = new JtBrep;
+    BuildBrep(As<IAPNode>(element), *brep, entry.faces);
+    node->setStoredBrep(brep);
+    brep->unref();
+    entry.node = node;
+  } else {
+    auto* node = new JtGroupNode;
+    node->setName(NameOf(element));
+    entry.node = node;
+  }
+  entries_.push_back(std::move(entry));
+  return entries_.back().key;
+}
+
+IAPElement* PickScene::ElementOf(ULONG key) const {
+  for (const Entry& e : entries_)
+    if (e.key == key) return e.element;
+  return nullptr;
+}
+
+ULONG PickScene::KeyOnPath(const JtPath& path) const {
+  for (int i = path.length() - 1; i >= 0; --i)
+    for (const Entry& e : entries_)
+      if (e.node == path.node(i)) return e.key;
+  return 0;
+}
+
+JtPath* PickScene::PathTo(IAPElement* element) {
+  if (!element) return nullptr;
+  auto* path = new JtPath;
+  path->append(root_);
+  CComPtr<IAPElement> part = PartOf(element);
+  if (part) {
+    KeyOf(part);
+    path->append(Find(part)->node);
+  }
+  if (!part || !qx::SameObject(part, element)) {
+    KeyOf(element);
+    path->append(Find(element)->node);
+  }
+  return path;
+}
+
+ZelPartNode* PickScene::PartNode(IAPElement* part) {
+  CComPtr<IAPElement> p = PartOf(part);
+  if (!p || !qx::SameObject(p, part)) return nullptr;
+  KeyOf(part);
+  return static_cast<ZelPartNode*>(Find(part)->node);
+}
+
+std::vector<FaceInfo> PickScene::Faces(IAPElement* part) {
+  if (!PartNode(part)) return {};
+  return Find(part)->faces;
+}
+
+// ---- 3-D document, selection, results
+
+HRESULT Jw3DDocument::GetElementKeyFromPath(JtPath* path, ULONG* key) {
+  HRESULT hr = context_->journal.Enter("IJW3DDocument2::GetElementKeyFromPath");
+  if (!key) return E_POINTER;
+  *key = 0;
+  if (FAILED(hr)) return hr;
+  if (!path) return E_POINTER;
+  *key = scene_->KeyOnPath(*path);
+  return *key ? S_OK : E_FAIL;
+}
+
+HRESULT SelectionManager::DisableSingleSelection() {
+  HRESULT hr = context_->journal.Enter("ISelectionManager::DisableSingleSelection");
+  if (FAILED(hr)) return hr;
+  single_ = false;
+  return S_OK;
+}
+
+HRESULT SelectionManager::EnableSingleSelection() {
+  HRESULT hr = context_->journal.Enter("ISelectionManager::EnableSingleSelection");
+  if (FAILED(hr)) return hr;
+  single_ = true;
+  return S_OK;
+}
+
+PickResult::PickResult(ContextPtr context, CComPtr<PickResult> instance)
+    : context_(std::move(context)), instance_(std::move(instance)), outer_(true) {}
+
+PickResult::PickResult(ContextPtr context, JtPath* path, std::uint32_t word0, std::uint32_t word1)
+    : context_(std::move(context)), outer_(false) {
+  record_.words[0] = word0;
+  record_.words[1] = word1;
+  record_.path = path;
+}
+
+PickResult::~PickResult() {
+  if (record_.path) record_.path->unref();
+}
+
+HRESULT PickResult::GetHitCount(int* count) {
+  if (!count) return E_POINTER;
+  *count = outer_ ? (instance_ ? 1 : 0) : 1;
+  return S_OK;
+}
+
+HRESULT PickResult::GetPickRecord(PickRecord** record) {
+  HRESULT hr = context_->journal.Enter("IPickResult2::GetPickRecord");
+  if (!record) return E_POINTER;
+  *record = nullptr;
+  if (FAILED(hr)) return hr;
+  if (outer_) return E_FAIL;
+  *record = &record_;
+  return S_OK;
+}
+
+HRESULT PickResult::GetInstanceResult(IPickResult** instance) {
+  HRESULT hr = context_->journal.Enter("IPickResult2::GetInstanceResult");
+  if (!instance) return E_POINTER;
+  *instance = nullptr;
+  if (FAILED(hr)) return hr;
+  if (!outer_) return E_FAIL;
+  if (instance_) instance_->QueryInterface(IID_IPickResult, reinterpret_cast<void**>(instance));
+  return S_OK;
+}
+
+HRESULT ShapeFeatureSet::GetNumElements(int* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(shapes_.size());
+  return S_OK;
+}
+
+HRESULT ShapeFeatureSet::GetElement(int index, IShapeFeature** shape) {
+  if (!shape) return E_POINTER;
+  *shape = nullptr;
+  if (index < 0 || index >= static_cast<int>(shapes_.size())) return E_INVALIDARG;
+  return shapes_[index].CopyTo(shape);
+}
+
+HRESULT PickFeatureManager::GetShapeFeatures(PickRecord* record, IShapeFeatureSet* set) {
+  HRESULT hr = context_->journal.Enter("IPickFeatureManager::GetShapeFeatures");
+  if (FAILED(hr)) return hr;
+  if (!record || !set) return E_POINTER;
+  // Only sets of this host's own class can be filled.
+  auto* own = dynamic_cast<ShapeFeatureSet*>(set);
+  if (!own) return E_INVALIDARG;
+  std::vector<ScriptedShape> shapes;
+  if (state_->script) {
+    shapes = *state_->script;
+  } else if (record->path && state_->filter) {
+    ZelPartNode* part = nullptr;
+    for (int i = record->path->length() - 1; i >= 0 && !part; --i)
+      if (JtNode* n = record->path->node(i); n->isOfType(ZelPartNode::classTypeID()))
+        part = static_cast<ZelPartNode*>(n);
+    JtBrep* brep = part ? part->storedBrep() : nullptr;
+    const JtBrepFace* face = nullptr;
+    for (int f = 0; brep && record->words[0] && f < brep->numFaces() && !face; ++f)
+      if (brep->faceAt(f)->tag() == static_cast<int>(record->words[0])) face = brep->faceAt(f);
+    if (face) {
+      // The host's own walk, not the toolkit call a module may see fail.
+      JtMatrix4<float> world;
+      for (int i = record->path->length() - 1; i >= 0; --i) world.multiply(record->path->node(i)->transform());
+      shapes = Recognise(*face, *state_->filter, world);
+    }
+  }
+  for (const ScriptedShape& s : shapes) own->Add(qx::MakeObject<ShapeFeature>(context_, s));
+  return S_OK;
+}
+
+HRESULT RegisterShapeFeatureSetClass() { return qx::RegisterClass<ShapeFeatureSet>(CLSID_ShapeFeatureSet); }
+
+}  // namespace qx::host

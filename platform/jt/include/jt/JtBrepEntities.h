@@ -1,0 +1,212 @@
+#pragma once
+// The entities of a JT B-rep. The B-rep owns them and hands out plain
+// pointers; topology refers to other entities by index into the B-rep's
+// tables (-1: none). A face's loops and a loop's coedges are consecutive
+// entries of those tables.
+#include <array>
+#include <vector>
+
+#include "jt/JtFaults.h"
+
+class JtBrepRegion {
+ public:
+  int firstShellIndex() const { return m_firstShell; }
+  int lastShellIndex() const { return m_lastShell; }
+
+ private:
+  friend class JtBrep;
+  int m_firstShell = -1, m_lastShell = -1;
+};
+
+class JtBrepShell {
+ public:
+  int firstFaceIndex() const { return m_firstFace; }
+  int lastFaceIndex() const { return m_lastFace; }
+
+ private:
+  friend class JtBrep;
+  int m_firstFace = -1, m_lastFace = -1;
+};
+
+// What the host's shape recognition reads of a face; the B-rep's builder
+// says what the face is. Axis and range as the host's primitives give them.
+struct JtFaceShape {
+  enum Kind { Other, Planar, Cylinder, Cone };
+  Kind kind = Other;
+  std::array<double, 3> origin{};  // plane point, axis origin
+  std::array<double, 3> axis{0, 0, 1};  // plane normal, axis
+  double radius = 0;  // cylinder radius
+  double slope = 0;   // cone: radius per unit of axis parameter
+  double t0 = 0, t1 = 0;  // extent along the unit axis
+  std::array<double, 3> edgeStart{}, edgeEnd{};  // planar: its longest edge
+};
+
+class JtBrepFace {
+ public:
+  int tag() const { return m_tag; }
+  void setTag(int tag) { m_tag = tag; }
+  int surfaceIndex() const { return m_surface; }
+  bool isNormalReversed() const { return m_reversed; }
+  void setNormalReverseFlag(bool reversed) { m_reversed = reversed; }
+  int firstLoopIndex() const { return m_firstLoop; }
+  int lastLoopIndex() const { return m_lastLoop; }
+  const JtFaceShape& shape() const { return m_shape; }
+  void setShape(const JtFaceShape& shape) { m_shape = shape; }
+
+ private:
+  friend class JtBrep;
+  int m_tag = 0;
+  int m_surface = -1;
+  bool m_reversed = false;
+  int m_firstLoop = -1, m_lastLoop = -1;
+  JtFaceShape m_shape;
+};
+
+class JtBrepLoop {
+ public:
+  bool isAntiHoleLoop() const { return m_antiHole; }
+  void setAntiHoleLoopFlag(bool antiHole) { m_antiHole = antiHole; }
+  int firstCoedgeIndex() const { return m_firstCoedge; }
+  int lastCoedgeIndex() const { return m_lastCoedge; }
+
+ private:
+  friend class JtBrep;
+  bool m_antiHole = false;
+  int m_firstCoedge = -1, m_lastCoedge = -1;
+};
+
+class JtBrepCoedge {
+ public:
+  bool isXYZReversed() const { return m_reversed; }
+  void setXYZReversed(bool reversed) { m_reversed = reversed; }
+  int uvCurveIndex() const { return m_uvCurve; }
+  int edgeIndex() const { return m_edge; }
+
+ private:
+  friend class JtBrep;
+  bool m_reversed = false;
+  int m_uvCurve = -1, m_edge = -1;
+};
+
+class JtBrepEdge {
+ public:
+  int xyzCurveIndex() const { return m_xyzCurve; }
+
+ private:
+  friend class JtBrep;
+  int m_xyzCurve = -1;
+};
+
+// Geometry: each kind has a class type id; only NURBS geometry exists.
+class JtBrepGeometry {
+ public:
+  virtual ~JtBrepGeometry() = default;
+  virtual int typeID() const = 0;
+};
+
+class JtBrepSurface : public JtBrepGeometry {};
+
+// A NURBS surface: orders in u and v, control-point counts in u and v, knot
+// vectors of count + order values each, control points row by row (u
+// fastest) of 3 values, or 4 for weighted points (x w, y w, z w, w).
+class JtBrepNURBSSurface final : public JtBrepSurface {
+ public:
+  static int classTypeID() { return 0x5301; }
+  int typeID() const override { return classTypeID(); }
+
+  // The arrays stay the surface's; valid until the next setInternals.
+  int getInternals(int& orderU, int& orderV, int& countU, int& countV, const double*& knotsU,
+                   const double*& knotsV, const double*& points, int& valuesPerPoint) const {
+    if (jt::Faults::Fails("JtBrepNURBSSurface::getInternals")) return 0;
+    orderU = m_orderU;
+    orderV = m_orderV;
+    countU = m_countU;
+    countV = m_countV;
+    knotsU = m_knotsU.data();
+    knotsV = m_knotsV.data();
+    points = m_points.data();
+    valuesPerPoint = m_valuesPerPoint;
+    return 1;
+  }
+  // Keeps copies of every array.
+  int setInternals(int orderU, int orderV, int countU, int countV, const double* knotsU, const double* knotsV,
+                   const double* points, int valuesPerPoint) {
+    if (jt::Faults::Fails("JtBrepNURBSSurface::setInternals")) return 0;
+    if (orderU < 1 || orderV < 1 || countU < 0 || countV < 0 || valuesPerPoint < 1) return 0;
+    if ((countU * countV > 0 && !points) || (!knotsU && countU) || (!knotsV && countV)) return 0;
+    m_orderU = orderU;
+    m_orderV = orderV;
+    m_countU = countU;
+    m_countV = countV;
+    m_valuesPerPoint = valuesPerPoint;
+    m_knotsU.assign(knotsU, knotsU + (countU ? countU + orderU : 0));
+    m_knotsV.assign(knotsV, knotsV + (countV ? countV + orderV : 0));
+    m_points.assign(points, points + static_cast<size_t>(countU) * countV * valuesPerPoint);
+    return 1;
+  }
+  const std::vector<double>& points() const { return m_points; }
+
+ private:
+  int m_orderU = 1, m_orderV = 1, m_countU = 0, m_countV = 0, m_valuesPerPoint = 3;
+  std::vector<double> m_knotsU, m_knotsV, m_points;
+};
+
+namespace jt::detail {
+inline constexpr char kXyzGet[] = "JtBrepNURBSXYZCurve::getInternals";
+inline constexpr char kXyzSet[] = "JtBrepNURBSXYZCurve::setInternals";
+inline constexpr char kUvGet[] = "JtBrepNURBSUVCurve::getInternals";
+inline constexpr char kUvSet[] = "JtBrepNURBSUVCurve::setInternals";
+}  // namespace jt::detail
+
+// A NURBS curve: order, control-point count, count + order knots, control
+// points of valuesPerPoint values each.
+template <const char* GetName, const char* SetName>
+class JtBrepNURBSCurveData {
+ public:
+  int getInternals(int& order, int& count, const double*& knots, const double*& points,
+                   int& valuesPerPoint) const {
+    if (jt::Faults::Fails(GetName)) return 0;
+    order = m_order;
+    count = m_count;
+    knots = m_knots.data();
+    points = m_points.data();
+    valuesPerPoint = m_valuesPerPoint;
+    return 1;
+  }
+  int setInternals(int order, int count, const double* knots, const double* points, int valuesPerPoint) {
+    if (jt::Faults::Fails(SetName)) return 0;
+    if (order < 1 || count < 0 || valuesPerPoint < 1 || (count && (!knots || !points))) return 0;
+    m_order = order;
+    m_count = count;
+    m_valuesPerPoint = valuesPerPoint;
+    m_knots.assign(knots, knots + (count ? count + order : 0));
+    m_points.assign(points, points + static_cast<size_t>(count) * valuesPerPoint);
+    return 1;
+  }
+  const std::vector<double>& points() const { return m_points; }
+  int valuesPerPoint() const { return m_valuesPerPoint; }
+
+ private:
+  int m_order = 1, m_count = 0, m_valuesPerPoint = 3;
+  std::vector<double> m_knots, m_points;
+};
+
+
+class JtBrepXYZCurve : public JtBrepGeometry {};
+class JtBrepUVCurve : public JtBrepGeometry {};
+
+class JtBrepNURBSXYZCurve final
+    : public JtBrepXYZCurve,
+      public JtBrepNURBSCurveData<jt::detail::kXyzGet, jt::detail::kXyzSet> {
+ public:
+  static int classTypeID() { return 0x5302; }
+  int typeID() const override { return classTypeID(); }
+};
+
+class JtBrepNURBSUVCurve final
+    : public JtBrepUVCurve,
+      public JtBrepNURBSCurveData<jt::detail::kUvGet, jt::detail::kUvSet> {
+ public:
+  static int classTypeID() { return 0x5303; }
+  int typeID() const override { return classTypeID(); }
+};

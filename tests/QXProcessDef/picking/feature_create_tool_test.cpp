@@ -1,0 +1,374 @@
+// Feature creation by picking as the process-definition manager runs it:
+// commands, modes and pick results in, stored features, prompts and flags
+// out.
+#include <cmath>
+
+#include "frame_fixture.h"
+#include "picking/CFeatureCreateTool.h"
+#include "picking/CFeaturePickActor.h"
+#include "picking/CJtPickActor.h"
+#include "procmodel/features.h"
+#include "procmodel/journal.h"
+#include "QXProcessTreeView.h"
+
+namespace {
+
+using qx::host::ScriptedShape;
+
+template <class I>
+CComPtr<I> As(IUnknown* u) {
+  CComPtr<I> p;
+  if (u) u->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&p));
+  return p;
+}
+
+int Children(IAPNode* node) {
+  int n = 0;
+  node->GetNumChildren(&n);
+  return n;
+}
+
+CComPtr<IAPNode> LastChild(IAPNode* node) {
+  CComPtr<IAPNode> child;
+  node->GetChild(Children(node) - 1, &child);
+  return child;
+}
+
+std::array<double, 3> Location(IUnknown* f) {
+  std::array<double, 3> p{};
+  if (auto h = As<IAPHoleFeature>(f)) h->GetLocation(p.data());
+  if (auto n = As<IAPPinFeature>(f)) n->GetLocation(p.data());
+  if (auto t = As<IAPTaperedPinFeature>(f)) t->GetLocation(p.data());
+  if (auto q = As<IAPPointFeature>(f)) q->GetLocation(p.data());
+  return p;
+}
+
+std::array<double, 3> Direction(IUnknown* f) {
+  std::array<double, 3> d{};
+  if (auto h = As<IAPHoleFeature>(f)) h->GetDirection(d.data());
+  if (auto n = As<IAPPinFeature>(f)) n->GetDirection(d.data());
+  if (auto q = As<IAPPointFeature>(f)) q->GetDirection(d.data());
+  return d;
+}
+
+class FeatureCreateToolTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CJtPickActor>(CLSID_JtPickActor));
+    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CFeaturePickActor>(CLSID_FeaturePickActor));
+    StartAndDock();
+    part = b.Part(nullptr, "Plate", "plate.jt");
+    top = b.Plane(part, "Top", {50, 25, 10}, {0, 0, 1}, 100, 50);
+    hole = b.Hole(part, "Locating Hole", {20, 20, 10}, {0, 0, -1}, 2.5, 10);
+    corner = b.Point(part, "Corner", {100, 50, 10}, {0, 0, 1});
+    view = host->OpenView(b.document());
+    host->ActivateView(view);
+    pv = host->View(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+    ASSERT_HRESULT_SUCCEEDED(impl->GetFeatureCreateTool());
+    tool = impl->FeatureCreateTool();
+    ASSERT_TRUE(tool);
+    holeFace = FaceOf("Locating Hole");
+  }
+  void TearDown() override {
+    host->GetJournal().ClearFaults();
+    qx::procmodel::ClearFaults();
+    tool = nullptr;
+    impl = nullptr;
+    mgr = nullptr;
+    qx::RevokeClassObject(CLSID_JtPickActor);
+    qx::RevokeClassObject(CLSID_FeaturePickActor);
+    FrameTest::TearDown();
+  }
+  int FaceOf(const char* feature) {
+    for (const auto& f : pv->Scene().Faces(As<IAPElement>(part)))
+      if (f.feature == feature) return f.tag;
+    return 0;
+  }
+  void Select(IUnknown* node) { ASSERT_TRUE(impl->TreeView()->SelectElementItem(As<IAPElement>(node))); }
+  int State(int id) {
+    int flags = 0;
+    tool->UpdateUIHandler(id, &flags);
+    return flags;
+  }
+  std::string Status() const {
+    const std::u16string& line = host->Frame().StatusLine();
+    return std::string(line.begin(), line.end());
+  }
+  void Command(int id) { mgr->HandleMenuCommand(id); }
+  void PickPlaneAt(std::array<double, 3> point, std::array<double, 3> normal) {
+    ScriptedShape s;
+    s.type = 1;
+    s.point = point;
+    s.axis = normal;
+    // A face pick: the manager's own pick sink, which selects what is
+    // picked in the tree, does not hear it.
+    pv->ScriptShapes(std::vector<ScriptedShape>{s});
+    pv->PickFace(As<IAPElement>(part), 1);
+    pv->ScriptShapes(std::nullopt);
+  }
+
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part, top, hole, corner;
+  ULONG view = 0;
+  qx::host::ProcessView* pv = nullptr;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+  CFeatureCreateTool* tool = nullptr;
+  int holeFace = 0;
+};
+
+TEST_F(FeatureCreateToolTest, AHoleDerivedFromAPickedCylinderIsStoredUnderThePartAtOnce) {
+  Select(part);
+  Command(CFeatureCreateTool::kCreateHole);
+  EXPECT_EQ("Select a cylindrical surface or a slot feature from which to derive the hole", Status());
+  EXPECT_EQ(11, static_cast<CJtPickActor*>(static_cast<IJtPickActor2*>(tool->JtPickActor()))->PickType());
+  const int before = Children(part);
+  ASSERT_NE(0, holeFace);
+  pv->PickFace(As<IAPElement>(part), holeFace);
+  ASSERT_EQ(before + 1, Children(part));
+  CComPtr<IAPNode> made = LastChild(part);
+  ASSERT_TRUE(As<IAPHoleFeature>(made));
+  EXPECT_EQ((std::array<double, 3>{20, 20, 10}), Location(made));
+  EXPECT_EQ((std::array<double, 3>{0, 0, -1}), Direction(made));
+  double r = 0;
+  As<IAPHoleFeature>(made)->GetRadius(&r);
+  EXPECT_DOUBLE_EQ(2.5, r);
+  EXPECT_EQ(0, tool->ResultCount());
+  EXPECT_FALSE(tool->HasPending());
+  // The pick goes on: a second face, a second hole.
+  pv->PickFace(As<IAPElement>(part), holeFace);
+  EXPECT_EQ(before + 2, Children(part));
+}
+
+// Each create command in derive mode on a face of the part: what it adds.
+TEST_F(FeatureCreateToolTest, EachCreateCommandDerivesItsFeatureFromAFittingFace) {
+  struct Case {
+    int command;
+    const char* face;
+    const IID* made;  // null: nothing fits
+  };
+  const Case cases[] = {{CFeatureCreateTool::kCreatePlane, "Top", &IID_IAPPlaneFeature},
+                        {CFeatureCreateTool::kCreatePin, "Locating Hole", &IID_IAPPinFeature},
+                        {CFeatureCreateTool::kCreateSlot, "Locating Hole", &IID_IAPSlotFeature},
+                        {CFeatureCreateTool::kCreatePlane, "Locating Hole", nullptr},
+                        {CFeatureCreateTool::kCreateTab, "Locating Hole", nullptr}};
+  Select(part);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " on " + c.face);
+    qx::afx::Agent().ClearShown();
+    Command(c.command);
+    const int before = Children(part);
+    pv->PickFace(As<IAPElement>(part), FaceOf(c.face));
+    ASSERT_EQ(before + (c.made ? 1 : 0), Children(part));
+    if (!c.made) {
+      ASSERT_EQ(1u, Boxes().size());
+      EXPECT_EQ("Incorrect Pick.", Boxes()[0].text);
+      continue;
+    }
+    CComPtr<IUnknown> typed;
+    EXPECT_TRUE(SUCCEEDED(LastChild(part)->QueryInterface(*c.made, reinterpret_cast<void**>(&typed))));
+  }
+  // The derived plane lies on the picked face.
+  CComPtr<IAPPlaneFeature> plane;
+  for (int i = 0; i < Children(part); ++i) {
+    CComPtr<IAPNode> child;
+    part->GetChild(i, &child);
+    if (CComPtr<IAPPlaneFeature> p = As<IAPPlaneFeature>(child); p && !qx::SameObject(child, top)) plane = p;
+  }
+  ASSERT_TRUE(plane);
+  double p[3], n[3];
+  plane->GetLocation(p);
+  plane->GetDirection(n);
+  EXPECT_NEAR(10, p[2], 1e-4);
+  EXPECT_NEAR(1, n[2], 1e-6);
+}
+
+TEST_F(FeatureCreateToolTest, LocationModeTakesThePointAndTheReversedDirection) {
+  Select(part);
+  Command(CFeatureCreateTool::kDeriveMode);
+  EXPECT_EQ(0, tool->DeriveMode());
+  Command(CFeatureCreateTool::kCreatePin);
+  EXPECT_EQ("Pick a location at which to create the feature", Status());
+  const int before = Children(part);
+  PickPlaneAt({1, 2, 3}, {0, 0, 1});
+  ASSERT_EQ(before + 1, Children(part));
+  CComPtr<IAPNode> pin = LastChild(part);
+  ASSERT_TRUE(As<IAPPinFeature>(pin));
+  EXPECT_EQ((std::array<double, 3>{1, 2, 3}), Location(pin));
+  EXPECT_EQ((std::array<double, 3>{0, 0, -1}), Direction(pin));
+}
+
+// Where a new feature goes, by what the tree has selected.
+TEST_F(FeatureCreateToolTest, TheParentComesFromTheSelection) {
+  struct Case {
+    const char* name;
+    IAPNode* selected;
+    int command;
+    IAPNode* parent;  // null: nothing is built
+  };
+  const Case cases[] = {{"a pin beside a selected plane", top, CFeatureCreateTool::kCreatePin, part},
+                        {"a point under a selected plane", top, CFeatureCreateTool::kCreatePoint, top},
+                        {"no point under a point", corner, CFeatureCreateTool::kCreatePoint, nullptr},
+                        {"a point under the part", part, CFeatureCreateTool::kCreatePoint, part}};
+  Command(CFeatureCreateTool::kDeriveMode);  // location mode: any face will do
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.selected);
+    Command(c.command);
+    const int partBefore = Children(part), topBefore = Children(top), cornerBefore = Children(corner);
+    PickPlaneAt({5, 5, 5}, {0, 0, 1});
+    EXPECT_EQ(partBefore + (c.parent == part.p), Children(part));
+    EXPECT_EQ(topBefore + (c.parent == top.p), Children(top));
+    EXPECT_EQ(cornerBefore, Children(corner));
+    EXPECT_EQ(0, tool->ResultCount());
+  }
+}
+
+TEST_F(FeatureCreateToolTest, ATaperedPinTakesSixResultsAndItsAngleInDegrees) {
+  Select(part);
+  Command(CFeatureCreateTool::kCreatePin);
+  ScriptedShape cone;
+  cone.type = 17;
+  cone.axis = {0, 0, 1};
+  cone.slope = 0.1;
+  cone.t0 = 0;
+  cone.t1 = 20;
+  pv->ScriptShapes(std::vector<ScriptedShape>{cone});
+  const int before = Children(part);
+  pv->PickDisplay(As<IAPElement>(part));
+  ASSERT_EQ(before + 1, Children(part));
+  CComPtr<IAPTaperedPinFeature> pin = As<IAPTaperedPinFeature>(LastChild(part));
+  ASSERT_TRUE(pin);
+  double angle = 0, height = 0;
+  pin->GetTaperAngle(&angle);
+  pin->GetHeight(&height);
+  // Stored in radians again, from degrees made with pi to 12 places.
+  EXPECT_NEAR(2 * std::atan(0.1) * 180 / 3.141592653589 * M_PI / 180, angle, 1e-9);
+  EXPECT_DOUBLE_EQ(20, height);
+}
+
+TEST_F(FeatureCreateToolTest, AFeaturePickedForEditingIsReDerivedAndTheEditPickStartsAgain) {
+  Select(part);
+  const size_t sinks = pv->PickSinks().size();  // the manager's own
+  Command(CFeatureCreateTool::kEditFeature);
+  EXPECT_EQ("Pick a feature to edit", Status());
+  ASSERT_EQ(sinks + 1, pv->PickSinks().size());
+  pv->PickDisplay(As<IAPElement>(hole));
+  EXPECT_EQ(CFeatureCreateTool::kEditFeature, tool->ActiveCommand());
+  EXPECT_EQ(CFeatureCreateTool::kCreateHole, tool->PickCommand());
+  EXPECT_TRUE(qx::SameObject(tool->EditedElement(), hole));
+  EXPECT_EQ(sinks, pv->PickSinks().size());
+  // Re-derived from a cylinder elsewhere.
+  ScriptedShape cylinder;
+  cylinder.type = 22;
+  cylinder.point = {7, 8, 9};
+  cylinder.axis = {0, 1, 0};
+  cylinder.radius = 4;
+  cylinder.height = 12;
+  pv->ScriptShapes(std::vector<ScriptedShape>{cylinder});
+  const int before = Children(part);
+  pv->PickFace(As<IAPElement>(part), 1);
+  EXPECT_EQ(before, Children(part)) << "the hole was updated, not added";
+  EXPECT_EQ((std::array<double, 3>{7, 8, 9}), Location(hole));
+  EXPECT_EQ(nullptr, tool->EditedElement());
+  EXPECT_EQ(CFeatureCreateTool::kEditFeature, tool->ActiveCommand());
+  EXPECT_EQ(sinks + 1, pv->PickSinks().size()) << "the next feature to edit";
+  EXPECT_EQ("Pick a feature to edit", Status());
+}
+
+TEST_F(FeatureCreateToolTest, AnElementOfNoEditableTypeIsRefused) {
+  Command(CFeatureCreateTool::kEditFeature);
+  tool->OnFeaturePicked(As<IAPElement>(part));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("The selected element cannot be edited.", Boxes()[0].text);
+  EXPECT_EQ("Warning", Boxes()[0].caption);
+  EXPECT_EQ(nullptr, tool->EditedElement());
+}
+
+TEST_F(FeatureCreateToolTest, AFailedStoreSaysSoAndStartsCountingAfresh) {
+  Select(part);
+  Command(CFeatureCreateTool::kCreateHole);
+  qx::procmodel::InjectFault("IAPDocument::CreateProcessElement", 1, E_FAIL);
+  const int before = Children(part);
+  pv->PickFace(As<IAPElement>(part), holeFace);
+  EXPECT_EQ(before, Children(part));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("The feature could not be stored.", Boxes()[0].text);
+  EXPECT_EQ("Error", Boxes()[0].caption);
+  EXPECT_EQ(0, tool->ResultCount());
+  EXPECT_FALSE(tool->HasPending());
+  // The next pick builds a hole of its own.
+  pv->PickFace(As<IAPElement>(part), holeFace);
+  EXPECT_EQ(before + 1, Children(part));
+}
+
+TEST_F(FeatureCreateToolTest, ARunStoppedHalfWayLeavesNothingForTheNextRun) {
+  Select(part);
+  Command(CFeatureCreateTool::kCreateHole);
+  double direction[3] = {0, 0, 1}, location[3] = {9, 9, 9};
+  tool->OnJtPickResult(2, direction);
+  tool->OnJtPickResult(1, location);
+  EXPECT_TRUE(tool->HasPending());
+  Command(CFeatureCreateTool::kCreateHole);
+  EXPECT_FALSE(tool->HasPending());
+  const int before = Children(part);
+  pv->PickFace(As<IAPElement>(part), holeFace);
+  ASSERT_EQ(before + 1, Children(part));
+  EXPECT_EQ((std::array<double, 3>{20, 20, 10}), Location(LastChild(part)));
+}
+
+TEST_F(FeatureCreateToolTest, AnotherManagersCommandMakesTheToolIdle) {
+  Select(part);
+  const size_t sinks = pv->PickSinks().size();  // the manager's own
+  Command(CFeatureCreateTool::kEditFeature);
+  Command(CFeatureCreateTool::kCreateHole);
+  ASSERT_TRUE(tool->JtPickActor());
+  CComPtr<IFeaturePickActor> featureActor = tool->FeaturePickActor();
+  Command(32863);
+  EXPECT_EQ(CFeatureCreateTool::kElementMode, tool->ActiveCommand());
+  EXPECT_EQ(nullptr, tool->JtPickActor());
+  EXPECT_EQ(featureActor.p, tool->FeaturePickActor()) << "ended but kept";
+  EXPECT_TRUE(pv->JtPickSinks().empty());
+  EXPECT_EQ(sinks, pv->PickSinks().size());
+}
+
+TEST_F(FeatureCreateToolTest, TheViewDroppingThePickMakesTheToolIdle) {
+  Select(part);
+  Command(CFeatureCreateTool::kCreateHole);
+  pv->ForceUnregisterJtPick();
+  EXPECT_EQ(CFeatureCreateTool::kElementMode, tool->ActiveCommand());
+  EXPECT_EQ(" ", Status());
+}
+
+// Update flags: a table of command sequences and the flags they leave.
+TEST_F(FeatureCreateToolTest, FlagsFollowElementModeTheActiveCommandAndDeriveMode) {
+  struct Row {
+    int command;  // sent before the row's checks (0: none)
+    int create, derive, edit, element;
+  };
+  const Row rows[] = {
+      {0, 0x00, 0x00, 0x00, 0x01},
+      {CFeatureCreateTool::kElementMode, 0x01, 0x11, 0x01, 0x11},
+      {CFeatureCreateTool::kCreateHole, 0x11, 0x11, 0x01, 0x11},
+      {CFeatureCreateTool::kDeriveMode, 0x11, 0x01, 0x01, 0x11},
+      {CFeatureCreateTool::kEditFeature, 0x01, 0x01, 0x11, 0x11},
+      {CFeatureCreateTool::kElementMode, 0x00, 0x00, 0x00, 0x01},
+  };
+  Select(part);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command);
+    if (r.command) Command(r.command);
+    EXPECT_EQ(r.create, State(CFeatureCreateTool::kCreateHole));
+    EXPECT_EQ(r.derive, State(CFeatureCreateTool::kDeriveMode));
+    EXPECT_EQ(r.edit, State(CFeatureCreateTool::kEditFeature));
+    EXPECT_EQ(r.element, State(CFeatureCreateTool::kElementMode));
+  }
+  EXPECT_EQ(nullptr, tool->JtPickActor()) << "leaving element mode releases both actors";
+  EXPECT_EQ(nullptr, tool->FeaturePickActor());
+  EXPECT_EQ(0x01, State(CFeatureCreateTool::kToleranceLibrary));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The view's JT picking services: the shapes it recognises on a part's
+// faces under each filter state, the element a path shows, and sinks that
+// come and go while they are told of a pick.
+#include <gtest/gtest.h>
+
+#include "com/creation.h"
+#include "hostimpl/host.h"
+#include "jt/JtPath.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+
+namespace {
+
+struct PickingTest : ::testing::Test {
+  static void SetUpTestSuite() { ASSERT_TRUE(SUCCEEDED(qx::procmodel::RegisterClasses())); }
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
+  CComPtr<IAPNode> top = b.Plane(part, "Top", {50, 25, 10}, {0, 0, 1}, 100, 50);
+  CComPtr<IAPNode> hole = b.Hole(part, "Hole", {20, 20, 10}, {0, 0, -1}, 2.5, 10);
+  qx::host::Host host;
+  ULONG handle = host.OpenView(b.document());
+  qx::host::ProcessView* pv = host.View(handle);
+  CComPtr<IAPElement> partElement = Element(part);
+
+  static CComPtr<IAPElement> Element(IUnknown* u) {
+    CComPtr<IAPElement> e;
+    u->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+    return e;
+  }
+  // The shape types recognised on a face of the part.
+  std::vector<int> Shapes(int tag, int filter) {
+    pv->SetPickFilterState(filter);
+    JtPath* path = pv->Scene().PathTo(partElement);
+    PickRecord record{{static_cast<std::uint32_t>(tag), 0}, path};
+    CComPtr<IPickFeatureManager> manager;
+    pv->GetIPickManager(&manager);
+    CComPtr<IShapeFeatureSet> set;
+    QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
+                        reinterpret_cast<void**>(&set));
+    std::vector<int> types;
+    if (manager && set && SUCCEEDED(manager->GetShapeFeatures(&record, set))) {
+      int n = 0;
+      set->GetNumElements(&n);
+      for (int i = 0; i < n; ++i) {
+        CComPtr<IShapeFeature> shape;
+        int type = 0;
+        set->GetElement(i, &shape);
+        shape->GetType(&type);
+        types.push_back(type);
+      }
+    }
+    path->unref();
+    return types;
+  }
+};
+
+TEST_F(PickingTest, ShapesFollowTheFilterState) {
+  const auto faces = pv->Scene().Faces(partElement);
+  ASSERT_EQ(2u, faces.size());
+  const int plane = faces[0].tag, cylinder = faces[1].tag;
+  struct Case {
+    int filter;
+    std::vector<int> plane, cylinder;
+  };
+  const Case cases[] = {{8, {14}, {20}}, {1, {1}, {19}}, {4, {8}, {19}}, {16, {}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(c.plane, Shapes(plane, c.filter));
+    EXPECT_EQ(c.cylinder, Shapes(cylinder, c.filter));
+  }
+  EXPECT_TRUE(Shapes(99, 8).empty()) << "no face with that tag";
+}
+
+TEST_F(PickingTest, APlanarFaceUnderFilterFourIsItsLongestEdge) {
+  pv->SetPickFilterState(4);
+  JtPath* path = pv->Scene().PathTo(partElement);
+  PickRecord record{{static_cast<std::uint32_t>(pv->Scene().Faces(partElement)[0].tag), 0}, path};
+  CComPtr<IPickFeatureManager> manager;
+  pv->GetIPickManager(&manager);
+  CComPtr<IShapeFeatureSet> set;
+  QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
+                      reinterpret_cast<void**>(&set));
+  ASSERT_TRUE(SUCCEEDED(manager->GetShapeFeatures(&record, set)));
+  CComPtr<IShapeFeature> shape;
+  ASSERT_TRUE(SUCCEEDED(set->GetElement(0, &shape)));
+  CComPtr<IShapeFeaturePrim> prim;
+  shape->GetFeaturePrimitive(&prim);
+  CComPtr<IShapeAxisPrim> segment;
+  ASSERT_TRUE(SUCCEEDED(prim->QueryInterface(IID_IShapeAxisPrim, reinterpret_cast<void**>(&segment))));
+  double a[3], e[3];
+  segment->GetStartPoint(a);
+  segment->GetEndPoint(e);
+  EXPECT_NEAR(100, std::hypot(e[0] - a[0], e[1] - a[1], e[2] - a[2]), 1e-9);
+  path->unref();
+}
+
+TEST_F(PickingTest, APathShowsTheElementNearestItsLeaf) {
+  ULONG handle3D = 0;
+  CComPtr<IProcessDocManager> docs;
+  pv->GetProcessDoc(&docs);
+  ASSERT_TRUE(SUCCEEDED(docs->Get3DDocHandle(&handle3D)));
+  CComPtr<IJW3DDocument2> doc;
+  ASSERT_TRUE(SUCCEEDED(host.Broker().GetInterface(handle3D, IID_IJW3DDocument2, reinterpret_cast<void**>(&doc))));
+  CComPtr<IAPElement> holeElement = Element(hole);
+  for (IAPElement* e : {partElement.p, holeElement.p}) {
+    JtPath* path = pv->Scene().PathTo(e);
+    ULONG key = 0;
+    ASSERT_TRUE(SUCCEEDED(doc->GetElementKeyFromPath(path, &key)));
+    CComPtr<IAPElement> shown;
+    ASSERT_TRUE(SUCCEEDED(pv->GetIAPElementFromKey(key, &shown)));
+    EXPECT_TRUE(qx::SameObject(shown, e));
+    path->unref();
+  }
+  CComPtr<IAPElement> none;
+  EXPECT_EQ(E_FAIL, pv->GetIAPElementFromKey(12345, &none));
+  EXPECT_EQ(nullptr, none.p);
+}
+
+// A sink that unregisters itself, and one that registers another, while a
+// pick is told: each sink of the moment hears it once, and is held meanwhile.
+class CountingSink : public qx::ComObject<IAPPViewJtPickSink> {
+  QX_BEGIN_INTERFACE_MAP(CountingSink)
+  QX_INTERFACE_ENTRY(IAPPViewJtPickSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT NotifyJtPick(IPickResult*) override {
+    ++picks;
+    if (onPick) onPick();
+    return S_OK;
+  }
+  HRESULT NotifyForcedUnregisterJtPick() override {
+    ++dropped;
+    return S_OK;
+  }
+  int picks = 0, dropped = 0;
+  std::function<void()> onPick;
+};
+
+TEST_F(PickingTest, SinksMayComeAndGoWhileTheyAreTold) {
+  CComPtr<CountingSink> a = qx::MakeObject<CountingSink>(), b2 = qx::MakeObject<CountingSink>();
+  CountingSink* raw = a;
+  pv->RegisterPViewJtPickSink(a);
+  a->onPick = [&] {
+    pv->UnregisterPViewJtPickSink(raw);
+    pv->RegisterPViewJtPickSink(b2);
+  };
+  a = nullptr;  // the view holds the only reference
+  ASSERT_EQ(S_OK, pv->PickNothing());
+  EXPECT_EQ(0, b2->picks) << "registered during the pick";
+  EXPECT_EQ(1u, pv->JtPickSinks().size());
+  pv->ForceUnregisterJtPick();
+  EXPECT_EQ(1, b2->dropped);
+  EXPECT_TRUE(pv->JtPickSinks().empty());
+}
+
+}  // namespace
