@@ -1,15 +1,32 @@
-// Until the library's property sheets are built into this module, opening
-// one says so and opens nothing.
+// The library's classes open in the feature sheets, marked as library
+// classes and owned by the dialog. Groups wait for the part sheet.
 #include "tollib/TolLibSheets.h"
 
+#include <new>
 #include <utility>
 
 #include "afx/msg.h"
+#include "sheets/feature/CFeatHoleDialog.h"
+#include "sheets/feature/CFeatPinDialog.h"
+#include "sheets/feature/CFeatPlaneDialog.h"
+#include "sheets/feature/CFeatPointDialog.h"
+#include "sheets/feature/CFeatSlotDialog.h"
+#include "sheets/feature/CFeatTabDialog.h"
+#include "tollib/CTolLibDialog.h"
 
 namespace {
 TolLibSheetOpener& Opener() {
   static TolLibSheetOpener opener;
   return opener;
+}
+
+template <class Sheet>
+CWnd* Open(const TolLibSheetRequest& r) {
+  Sheet* sheet = new (std::nothrow) Sheet(r.element, r.mode, r.dialog->ProcessView(), r.dialog->Manager(), r.parent,
+                                          1, r.dialog, "", nullptr, 0, 0);
+  // A sheet that got no window has deleted itself.
+  if (!sheet || !CFeatSheet::ShowModeless(sheet)) return nullptr;
+  return sheet;
 }
 }  // namespace
 
@@ -17,7 +34,17 @@ void SetTolLibSheetOpener(TolLibSheetOpener opener) { Opener() = std::move(opene
 
 CWnd* OpenTolLibPropertySheet(const TolLibSheetRequest& request) {
   if (Opener()) return Opener()(request);
-  ::MessageBox(nullptr, "Library Properties is not available in this version.", "Error",
-               MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION);
-  return nullptr;
+  if (!request.dialog) return nullptr;
+  switch (request.itemType) {
+    case 50: return Open<CFeatPinDialog>(request);
+    case 51: return Open<CFeatHoleDialog>(request);
+    case 52: return Open<CFeatTabDialog>(request);
+    case 53: return Open<CFeatSlotDialog>(request);
+    case 54: return Open<CFeatPlaneDialog>(request);
+    case 55: return Open<CFeatPointDialog>(request);
+    default:
+      ::MessageBox(nullptr, "Part Properties is not available in this version.", "Error",
+                   MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION);
+      return nullptr;
+  }
 }

@@ -91,7 +91,8 @@ class CFeatSheet : public CPropertySheet {
   static BOOL ShowModeless(CFeatSheet* sheet);
 
   // Hands out a new class id of a kind for a class created from the
-  // tolerance-library dialog; 0 when it cannot. Set by that dialog.
+  // tolerance-library dialog (tests); when empty the dialog's own counter
+  // gives it.
   static std::function<int(CTolLibDialog* dialog, int kind, int* id)> s_nextClassId;
 
   CTolSizePage m_SizePage;

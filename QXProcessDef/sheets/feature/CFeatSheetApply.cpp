@@ -1,11 +1,15 @@
 // OK's apply of the feature sheets, their validation and the
 // tolerance-library lock.
+#include <climits>
+#include <cstdint>
+
 #include "afx/msg.h"
 #include "common/CFeatureListHelper.h"
 #include "model/CFeatData.h"
 #include "procmodel/procmodel.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatSheet.h"
+#include "tollib/CTolLibDialog.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
 
@@ -92,7 +96,15 @@ bool CFeatSheet::StoreLibraryLink() {
   if (m_bLibraryClass) {
     if (m_nMode == 0) return true;
     int id = 0;
-    if (s_nextClassId) s_nextClassId(LibraryOwner(), m_traits.libraryKind, &id);
+    if (s_nextClassId) {
+      s_nextClassId(LibraryOwner(), m_traits.libraryKind, &id);
+    } else if (CTolLibDialog* owner = LibraryOwner()) {
+      // The model keeps ids as int: a counter past that range links nothing.
+      std::uint32_t next = 0;
+      if (!owner->NextClassId(m_traits.libraryKind, &next) || next > static_cast<std::uint32_t>(INT_MAX))
+        return false;
+      id = static_cast<int>(next);
+    }
     return SUCCEEDED(stored->SetLibraryLink(0, id));
   }
   CFeatGeomPage* geometry = LibraryPage();

@@ -1,5 +1,6 @@
 // Editing the library: the clipboard (cut, copy, paste, insert), copied ids
 // and frames, the default class, delete and the sheets the commands open.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,33 @@ TEST_F(TolLibEditTest, SheetsOpenByTheKindTheyEdit) {
   EXPECT_EQ(opened[2].element, nullptr);
   EXPECT_EQ(opened[2].mode, 1);
   EXPECT_EQ(opened[2].dialog, d);
+}
+
+// Without a stand-in road the class opens in its feature sheet; a class
+// made there takes the next id of its kind on OK.
+TEST_F(TolLibEditTest, ANewClassFromItsSheetTakesTheNextIdOfItsKind) {
+  std::uint32_t before = 0;
+  ASSERT_TRUE(d->GetClassCounter(51, &before));
+  // New classes start from the default class: M8 carries no frames.
+  Command(d, "Tolerance Library/Holes/M8", 33059);
+  Command(d, "Tolerance Library/Holes", 33047);
+  HWND sheet = qx::afx::FindWindowByCaption("Hole Feature Properties");
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(qx::afx::SetControlText(sheet, 201, "M10"));
+  ASSERT_TRUE(qx::afx::PressButton(sheet, IDOK));
+  EXPECT_FALSE(qx::afx::FindWindowByCaption("Hole Feature Properties"));
+  const std::vector<std::string> names = ChildNames(holes);
+  ASSERT_EQ(names.back(), "M10");
+  std::uint32_t after = 0;
+  ASSERT_TRUE(d->GetClassCounter(51, &after));
+  EXPECT_EQ(after, before + 1);
+  EXPECT_EQ(LinkOf(ChildOf(holes, static_cast<int>(names.size()) - 1)),
+            (std::pair<long, int>{0, static_cast<int>(after)}));
+  // A group's sheet is not built yet: it says so and opens nothing.
+  Agent().ClearShown();
+  Command(d, "Tolerance Library/Holes", 33061);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Part Properties is not available in this version.");
 }
 
 TEST_F(TolLibEditTest, APatternTakesOnlySheetsOfItsMemberKind) {
