@@ -25,7 +25,8 @@ TEST_F(TreeCreateTest, PartCounterNamesPartsAndAdvancesOnFixturesToo) {
     HTREEITEM item = Find("Process/A");
     ASSERT_TRUE(item);
     EXPECT_TRUE(s.fixture ? Tree().OnNewFixture(item) : Tree().OnNewPart(item));
-    children += (children.empty() ? "" : ",") + std::string(s.expected);
+    if (!children.empty()) children += ',';
+    children += s.expected;
     EXPECT_EQ(Children(asmA), children);
     EXPECT_TRUE(Find(std::string("Process/A/") + s.expected)) << s.expected << ": the notification adds the item";
   }

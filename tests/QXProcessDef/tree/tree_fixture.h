@@ -58,7 +58,8 @@ class TreeEditTest : public FrameTest {
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPNode> child;
       node->GetChild(i, &child);
-      out += (i ? "," : "") + NameOf(child);
+      if (i) out += ',';
+      out += NameOf(child);
     }
     return out;
   }
@@ -84,7 +85,8 @@ class TreeEditTest : public FrameTest {
       CComPtr<IAPFeature> object, target;
       c->GetObjectFeature(0, &object);
       c->GetTargetFeature(0, &target);
-      out += (i ? "," : "") + Path(object) + ">" + Path(target);
+      if (i) out += ',';
+      out += Path(object) + ">" + Path(target);
     }
     return out;
   }

@@ -55,7 +55,8 @@ class TreeRelinkTest : public TreeEditTest {
       CComPtr<IAPFeature> object, target;
       c->GetObjectFeature(0, &object);
       c->GetTargetFeature(0, &target);
-      out += (i ? " " : "") + Compound(object) + ">" + Compound(target);
+      if (i) out += ' ';
+      out += Compound(object) + ">" + Compound(target);
     }
     return out;
   }
