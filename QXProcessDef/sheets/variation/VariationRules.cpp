@@ -41,6 +41,22 @@ std::vector<std::string> Except(const std::vector<std::string>& datums, std::ini
   return kept;
 }
 
+// One level's list: the names it offers when `open`, else only the empty
+// entry. A label it does not offer is cleared and, where the level counts,
+// marks the frame broken.
+std::vector<std::string> Offer(std::vector<std::string> names, std::string& label, bool* consistent,
+                               bool open = true) {
+  if (!open) {
+    label.clear();
+    return Entries({});
+  }
+  if (!label.empty() && !Contains(names, label)) {
+    label.clear();
+    if (consistent) *consistent = false;
+  }
+  return Entries(std::move(names));
+}
+
 // The zone limit below which a position zone at RFS counts as zero.
 constexpr double kZeroZone = 1e-9;
 
@@ -61,55 +77,17 @@ DatumLists LocationDatumLists(DatumLabels& l, const std::vector<std::string>& da
                               const std::set<std::string>& selfDatums) {
   DatumLists lists;
   bool consistent = true;
-  lists.primary = Entries(datums);
-  if (!l.primary.empty() && !Contains(datums, l.primary)) {
-    l.primary.clear();
-    consistent = false;
-  }
-  if (!l.primary.empty()) {
-    std::vector<std::string> names = Except(datums, {&l.primary});
-    if (!l.primaryCo.empty() && !Contains(names, l.primaryCo)) {
-      l.primaryCo.clear();
-      consistent = false;
-    }
-    lists.primaryCo = Entries(names);
-  } else {
-    l.primaryCo.clear();
-    lists.primaryCo = Entries({});
-  }
+  lists.primary = Offer(datums, l.primary, &consistent);
+  lists.primaryCo = Offer(Except(datums, {&l.primary}), l.primaryCo, &consistent, !l.primary.empty());
   if (l.secondary == l.primaryCo) l.secondary.clear();
-  if (consistent && !l.primary.empty()) {
-    std::vector<std::string> names = Except(datums, {&l.primary, &l.primaryCo});
-    if (!l.secondary.empty() && !Contains(names, l.secondary)) {
-      l.secondary.clear();
-      consistent = false;
-    }
-    lists.secondary = Entries(names);
-  } else {
-    l.secondary.clear();
-    lists.secondary = Entries({});
-  }
-  if (!l.secondary.empty()) {
-    std::vector<std::string> names = Except(datums, {&l.primary, &l.primaryCo, &l.secondary});
-    if (!l.secondaryCo.empty() && !Contains(names, l.secondaryCo)) {
-      l.secondaryCo.clear();
-      consistent = false;
-    }
-    lists.secondaryCo = Entries(names);
-  } else {
-    l.secondaryCo.clear();
-    lists.secondaryCo = Entries({});
-  }
-  if (consistent && !l.secondary.empty()) {
-    std::vector<std::string> names;
-    for (const std::string& d : Except(datums, {&l.primary, &l.primaryCo, &l.secondary, &l.secondaryCo}))
-      if (!selfDatums.count(d)) names.push_back(d);
-    if (!l.tertiary.empty() && !Contains(names, l.tertiary)) l.tertiary.clear();
-    lists.tertiary = Entries(names);
-  } else {
-    l.tertiary.clear();
-    lists.tertiary = Entries({});
-  }
+  lists.secondary =
+      Offer(Except(datums, {&l.primary, &l.primaryCo}), l.secondary, &consistent, consistent && !l.primary.empty());
+  lists.secondaryCo =
+      Offer(Except(datums, {&l.primary, &l.primaryCo, &l.secondary}), l.secondaryCo, &consistent, !l.secondary.empty());
+  std::vector<std::string> tertiary;
+  for (const std::string& d : Except(datums, {&l.primary, &l.primaryCo, &l.secondary, &l.secondaryCo}))
+    if (!selfDatums.count(d)) tertiary.push_back(d);
+  lists.tertiary = Offer(tertiary, l.tertiary, nullptr, consistent && !l.secondary.empty());
   return lists;
 }
 

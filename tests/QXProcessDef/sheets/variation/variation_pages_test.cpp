@@ -1,6 +1,6 @@
-// The size and distributions pages on a bare sheet: the code maps, what
-// each feature kind may edit, the clicks a person makes, and the library
-// lock that shows the feature object's values and takes no input.
+// The size, distributions and form pages on a bare sheet: the code maps,
+// what each feature kind may edit, the clicks a person makes, and the
+// library lock that shows the feature object's values and takes no input.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "FrameResources.h"
 #include "model/CFeatData.h"
 #include "sheets/variation/CTolDistPage.h"
+#include "sheets/variation/CTolFormPage.h"
 #include "sheets/variation/CTolSizePage.h"
 #include "sheets/variation/VariationResources.h"
 #include "tolerance/CSizeTolerance.h"
@@ -275,6 +276,71 @@ TEST_F(VariationPagesTest, LockedDistributionsShowTheFeaturesWithNonPearsonParam
   EXPECT_FALSE(qx::afx::IsEnabled(page->GetSafeHwnd()));
   EXPECT_FALSE(qx::afx::SetControlCheck(page->GetSafeHwnd(), IDC_DIST_SIZE, 1));
   EXPECT_EQ(3, page->m_nSizeDist);
+}
+
+TEST_F(VariationPagesTest, FormButtonsFollowTheFeatureKind) {
+  // States of 287, 288 FLAT, 289 SP, 290 STR, 291 CYL, 292 DIA, 294 (M)
+  // and the zone box, with form applied.
+  const struct {
+    int kind;
+    const char* states;
+  } cases[] = {
+      {50, "10111111"}, {51, "10111111"}, {59, "10111111"}, {60, "10111111"}, {52, "10100011"},
+      {53, "10100011"}, {54, "11100001"}, {57, "10100001"}, {55, "00000001"}, {56, "10000001"},
+      {58, "10000001"},
+  };
+  for (const auto& c : cases) {
+    Close();
+    BareFeature feature(c.kind);
+    auto page = New<CTolFormPage>();
+    page->m_pFeature = &feature;
+    page->m_bApply = 1;
+    Show(page.get());
+    EXPECT_EQ(c.states, States(page.get(), {IDC_FORM_APPLY, IDC_FORM_FLATNESS, IDC_FORM_PROFILE, IDC_FORM_STRAIGHTNESS,
+                                            IDC_FORM_CYLINDRICITY, IDC_FORM_DIAMETER, IDC_FORM_MMC, IDC_FORM_ZONE}))
+        << "kind " << c.kind;
+    Close();
+  }
+}
+
+TEST_F(VariationPagesTest, FormCharacteristicsSetTheModifiersTheirWay) {
+  BareFeature pin(50);
+  auto page = New<CTolFormPage>();
+  page->m_pFeature = &pin;
+  page->m_bApply = 1;
+  page->m_bDiameter = 1;
+  page->m_bZoneMmc = 1;
+  page->m_nCharacteristic = 2;
+  Show(page.get());
+  const HWND h = page->GetSafeHwnd();
+  // Cylindricity disables the modifiers but keeps them for the store.
+  ASSERT_TRUE(qx::afx::SetControlCheck(h, IDC_FORM_CYLINDRICITY, 1));
+  EXPECT_EQ("00", States(page.get(), {IDC_FORM_DIAMETER, IDC_FORM_MMC}));
+  EXPECT_EQ(3, page->m_nCharacteristic);
+  EXPECT_EQ(1, page->m_bDiameter);
+  EXPECT_EQ(1, page->m_bZoneMmc);
+  ASSERT_TRUE(qx::afx::SetControlCheck(h, IDC_FORM_STRAIGHTNESS, 1));
+  EXPECT_EQ("11", States(page.get(), {IDC_FORM_DIAMETER, IDC_FORM_MMC}));
+  // Surface profile clears them.
+  ASSERT_TRUE(qx::afx::SetControlCheck(h, IDC_FORM_PROFILE, 1));
+  EXPECT_EQ("00", States(page.get(), {IDC_FORM_DIAMETER, IDC_FORM_MMC}));
+  EXPECT_EQ(0, page->m_bDiameter);
+  EXPECT_EQ(0, page->m_bZoneMmc);
+  EXPECT_EQ(0, page->IsDlgButtonChecked(IDC_FORM_MMC));
+  // Without the apply check the zone box closes; the characteristics stay.
+  ASSERT_TRUE(qx::afx::SetControlCheck(h, IDC_FORM_APPLY, 0));
+  EXPECT_FALSE(Enabled(page.get(), IDC_FORM_ZONE));
+  ASSERT_TRUE(qx::afx::SetControlCheck(h, IDC_FORM_STRAIGHTNESS, 1));
+  EXPECT_EQ(2, page->m_nCharacteristic);
+  // A plane's flatness keeps DIA off.
+  Close();
+  BareFeature plane(54);
+  page = New<CTolFormPage>();
+  page->m_pFeature = &plane;
+  Show(page.get());
+  ASSERT_TRUE(qx::afx::SetControlCheck(page->GetSafeHwnd(), IDC_FORM_FLATNESS, 1));
+  EXPECT_EQ("00", States(page.get(), {IDC_FORM_DIAMETER, IDC_FORM_MMC}));
+  EXPECT_EQ(0, page->m_nCharacteristic);
 }
 
 }  // namespace
