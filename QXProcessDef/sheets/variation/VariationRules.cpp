@@ -210,6 +210,18 @@ void ChooseFrame(const FrameLevels& levels, DatumLabels& labels, DatumMmc& mmc) 
     }
 }
 
+std::array<bool, 5> DatumModifiers(Zone page, int characteristic, const std::array<int, 5>& kinds, DatumMmc& mmc) {
+  constexpr int kTotalRunout = 2;
+  std::array<bool, 5> usable{};
+  const size_t count = page == Zone::Location ? 5 : 4;
+  const bool none = page == Zone::Location && characteristic == kTotalRunout;
+  for (size_t i = 0; i < count; ++i) {
+    usable[i] = !none && kinds[i] != 0;
+    if (!usable[i]) mmc.flags[i] = 0;
+  }
+  return usable;
+}
+
 VariationCheck Validate(VariationInput& in) {
   VariationCheck check;
   check.errors = "The follow errors have occurred: \n\n";

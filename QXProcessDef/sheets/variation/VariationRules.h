@@ -77,6 +77,13 @@ struct DatumMmc {
 // and flag; a second tertiary datum is ignored.
 void ChooseFrame(const FrameLevels& levels, DatumLabels& labels, DatumMmc& mmc);
 
+// The datum (M) rule: which of the five (M) buttons are usable, given the
+// kind of each label's datum (nonzero: a datum of features of size of one
+// type, or without features). A button that is not usable loses its flag.
+// Location's total runout (index 2) takes every button; the orientation
+// page has four datums and no such exception.
+std::array<bool, 5> DatumModifiers(Zone page, int characteristic, const std::array<int, 5>& kinds, DatumMmc& mmc);
+
 // What the variation sheet's check reads of its pages.
 struct VariationInput {
   int sizeApplied = 0;

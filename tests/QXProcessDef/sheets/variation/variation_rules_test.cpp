@@ -155,6 +155,31 @@ TEST(VariationRules, ChoosingAFrameTakesItsDatumsIntoTheLabels) {
   }
 }
 
+TEST(VariationRules, DatumModifiersFollowTheDatumKind) {
+  using Usable = std::array<bool, 5>;
+  const struct {
+    Zone page;
+    int characteristic;
+    std::array<int, 5> kinds;
+    Usable usable;
+    std::array<int, 5> flags;
+    const char* edge;
+  } cases[] = {
+      {Zone::Location, 0, {1, 0, 1, 1, 0}, {true, false, true, true, false}, {1, 0, 1, 1, 0}, "by kind"},
+      {Zone::Location, 2, {1, 1, 1, 1, 1}, {false, false, false, false, false}, {0, 0, 0, 0, 0},
+       "total runout takes them all"},
+      {Zone::Orientation, 3, {1, 1, 1, 1, 1}, {true, true, true, true, false}, {1, 1, 1, 1, 1},
+       "orientation's total runout keeps them; its tertiary is not touched"},
+      {Zone::Orientation, 0, {0, 1, 0, 1, 1}, {false, true, false, true, false}, {0, 1, 0, 1, 1}, "four datums"},
+  };
+  for (const auto& c : cases) {
+    DatumMmc mmc;
+    mmc.flags = {1, 1, 1, 1, 1};
+    EXPECT_EQ(c.usable, DatumModifiers(c.page, c.characteristic, c.kinds, mmc)) << c.edge;
+    EXPECT_EQ(c.flags, mmc.flags) << c.edge;
+  }
+}
+
 // A sound variation that passes every rule.
 VariationInput Sound() {
   VariationInput in;
