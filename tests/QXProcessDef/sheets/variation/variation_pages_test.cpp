@@ -278,6 +278,21 @@ TEST_F(VariationPagesTest, LockedDistributionsShowTheFeaturesWithNonPearsonParam
   EXPECT_EQ(3, page->m_nSizeDist);
 }
 
+TEST_F(VariationPagesTest, ALockedPageWithoutItsWindowStillTakesTheFeaturesValues) {
+  BareFeature feature(51);
+  feature.m_formDistrib = 3;
+  feature.m_formSkewness = 2.0;
+  auto page = New<CTolDistPage>();
+  page->m_pFeatData = &feature;
+  page->m_dFormSkewness = 5.0;
+  page->ReloadFromFeature();
+  EXPECT_DOUBLE_EQ(5.0, page->m_dFormSkewness) << "an unlocked page keeps its values";
+  page->SetReadOnly(TRUE);
+  page->ReloadFromFeature();
+  EXPECT_EQ(2, page->m_nFormDist);
+  EXPECT_DOUBLE_EQ(0.0, page->m_dFormSkewness);
+}
+
 TEST_F(VariationPagesTest, FormButtonsFollowTheFeatureKind) {
   // States of 287, 288 FLAT, 289 SP, 290 STR, 291 CYL, 292 DIA, 294 (M)
   // and the zone box, with form applied.
