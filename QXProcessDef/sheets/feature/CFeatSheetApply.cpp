@@ -185,7 +185,7 @@ void CFeatSheet::ApplyLibraryEntry(IUnknown* libraryClass) {
     if (v[9] >= 3 && v[9] <= 6) m_PrefPage.m_nSigmaIndex = v[9] - 3;
     // Locked pages hold the class's values even if never shown, so OK
     // cannot write stale ones over them.
-    if (m_DistPage.m_bReadOnly) m_DistPage.LoadFrom(*Feature());
+    m_DistPage.ReloadFromFeature();
     if (m_SizePage.m_bReadOnly) FillSizePage();
   }
   if (geometry->m_hWnd) geometry->UpdateData(FALSE);

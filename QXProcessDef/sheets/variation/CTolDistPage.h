@@ -1,7 +1,9 @@
 #pragma once
-// The "Distributions" page of the feature sheets. Until the variation pages
-// are built it only holds the values the sheet puts in and reads back, and
-// says so on its face.
+// The "Distributions" page: the distribution of a feature's size, of its
+// location and orientation, and of its form, each with Pearson skewness
+// and kurtosis. The owning sheet fills the members before the window
+// exists and reads them back on OK. A locked page shows the feature
+// object's current distributions and takes no input.
 #include "afx/propsheet.h"
 
 class CFeatData;
@@ -13,13 +15,24 @@ class CTolDistPage : public CPropertyPage {
   CTolDistPage();
   ~CTolDistPage() override;
 
-  // A read-only page shows the feature object's distributions again the
-  // next time it is shown or applied.
+  // Takes effect when the page is next shown or applied.
   void SetReadOnly(BYTE readOnly) { m_bReadOnly = readOnly; }
-  BOOL OnSetActive() override;
+  BOOL OnInitDialog() override;
   BOOL OnApply() override;
-  // Radio index (-1 none, 0 Normal .. 3 Pearson) of a distribution type.
+  void OnShowWindow(BOOL show, UINT status);
+
+  // Radio index (-1 none, 0 Normal .. 3 Pearson) of a distribution type
+  // (1-4), and back (any other index is 5, unset).
   static int ChoiceOfType(int type);
+  static int TypeOfChoice(int choice);
+
+  // The feature's three distributions with all six parameters, whatever
+  // the distribution: how an owner fills the page.
+  void LoadFrom(const CFeatData& feature);
+  // Locked: the feature object's distributions, with the parameters of
+  // every group that is not Pearson zeroed, into the members and, with a
+  // window, into the controls.
+  void ReloadFromFeature();
 
   int m_nSizeDist = -1;        // radios 481
   double m_dSizeSkewness = 0.0;
@@ -30,8 +43,16 @@ class CTolDistPage : public CPropertyPage {
   int m_nFormDist = -1;        // radios 499
   double m_dFormSkewness = 0.0;
   double m_dFormKurtosis = 0.0;
-  CFeatData* m_pFeatData = nullptr;  // not owned
+  CFeatData* m_pFeatData = nullptr;  // not owned; read only while locked
   BYTE m_bReadOnly = 0;
 
-  void LoadFrom(const CFeatData& feature);
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnSizeDistribution();
+  void OnLocOrtDistribution();
+  void OnFormDistribution();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableParameters(int group);
 };

@@ -117,7 +117,10 @@ bool CPropertySheet::ShowPage(int index) {
     const BOOL created = page->CreateFromTemplate(nullptr, false, m_hWnd, true);
     AfxSetResourceHandle(current);
     if (!created) return false;
-    Find(page->m_hWnd)->rect = RECT{7, 30, 7 + m_pageSize.cx, 30 + m_pageSize.cy};
+    Window* made = Find(page->m_hWnd);
+    made->rect = RECT{7, 30, 7 + m_pageSize.cx, 30 + m_pageSize.cy};
+    // Hidden until the show below, so the page hears it is shown.
+    made->style &= ~WS_VISIBLE;
   }
   for (CPropertyPage* p : m_pages)
     if (p != page && p->m_hWnd) p->ShowWindow(SW_HIDE);

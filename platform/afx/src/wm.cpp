@@ -289,6 +289,13 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETCHECK:
       w->check = static_cast<int>(wParam);
       return 0;
+    case BM_GETIMAGE:
+      return w->image;
+    case BM_SETIMAGE: {
+      LPARAM was = w->image;
+      w->image = lParam;
+      return was;
+    }
     case BM_CLICK:
       // As a mouse click: the button's own handlers see down and up.
       if (IsClass(w, "BUTTON")) {
@@ -465,9 +472,17 @@ std::vector<std::string> ListItems(HWND control) {
 }
 
 namespace {
+// A disabled page or group window takes no input for its children either;
+// the walk ends at the top-level window.
+bool EnabledUpToTop(Window* w) {
+  for (; w; w = (w->style & WS_CHILD) ? Find(w->parent) : nullptr)
+    if (w->style & WS_DISABLED) return false;
+  return true;
+}
+
 Window* Usable(HWND parent, int id, HWND* out) {
   HWND h = FindControl(parent, id);
-  if (!h || !IsVisible(h) || !IsEnabled(h)) return nullptr;
+  if (!h || !IsVisible(h) || !EnabledUpToTop(Find(h))) return nullptr;
   *out = h;
   return Find(h);
 }
@@ -556,7 +571,7 @@ bool PressButton(HWND parent, int id) {
     return true;
   }
   Window* w = Find(h);
-  if (!IsClass(w, "BUTTON") || !IsVisible(h) || !IsEnabled(h)) return false;
+  if (!IsClass(w, "BUTTON") || !IsVisible(h) || !EnabledUpToTop(w)) return false;
   ::SendMessage(h, BM_CLICK, 0, 0);
   return true;
 }

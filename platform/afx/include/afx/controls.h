@@ -17,6 +17,9 @@ class CButton : public CWnd {
   void SetState(BOOL highlight);
   UINT GetButtonStyle() const;
   void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+  // The bitmap a BS_BITMAP button shows; returns the one it showed.
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const;
   // Owner-drawn buttons (BS_OWNERDRAW) draw here when painted.
   virtual void DrawItem(LPDRAWITEMSTRUCT dis) { (void)dis; }
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -103,6 +103,12 @@ inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
 inline constexpr UINT BM_CLICK = 0x00F5;
+// A button that shows a bitmap instead of its text.
+inline constexpr DWORD BS_BITMAP = 0x0080;
+inline constexpr DWORD BS_PUSHLIKE = 0x1000;
+inline constexpr UINT BM_GETIMAGE = 0x00F6;
+inline constexpr UINT BM_SETIMAGE = 0x00F7;
+inline constexpr WPARAM IMAGE_BITMAP = 0;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_INDETERMINATE = 2;
