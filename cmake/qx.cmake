@@ -18,6 +18,13 @@ function(qx_add_source_check target)
   target_include_directories(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
   target_compile_options(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  # g++ 12 at -O3 reports overflows inside libstdc++'s inlined string code
+  # for "literal" + std::string (known false positives), and whether they
+  # fire depends on the length of the source path the test macros embed.
+  # The sanitizer build checks the real thing at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target}.objects PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
+  endif()
   if(NOT TARGET qx_test_objects)
     add_custom_target(qx_test_objects)
   endif()
