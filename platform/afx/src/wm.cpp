@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "afx/dialog.h"
 #include "afx/useragent.h"
 #include "internal.h"
 
@@ -299,7 +300,8 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         ::DestroyWindow(hWnd);
       return 0;
     case WM_NEXTDLGCTL:
-      if (!w->dialog) break;
+      // Property pages are dialogs too, though they are children.
+      if (!w->dialog && !IsClass(w, QX_DIALOG_CLASS)) break;
       if (lParam) {
         if (Find(reinterpret_cast<HWND>(wParam))) SetFocusWindow(reinterpret_cast<HWND>(wParam));
       } else {
