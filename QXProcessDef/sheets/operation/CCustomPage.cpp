@@ -237,42 +237,53 @@ HRESULT CCustomPage::Unhighlight() {
   return S_OK;
 }
 
-HRESULT CCustomPage::StoreEditedEntry() {
+// The selected row after the fields are read and a reference's element is
+// back to normal display; -1 (with *hr) when there is nothing to do.
+int CCustomPage::EditedRow(HRESULT* hr) {
   UpdateData(TRUE);
   CListBox* entries = List(IDC_ENTRIES);
   const int row = entries ? entries->GetCurSel() : -1;
-  if (row < 0) return S_FALSE;
-  const bool reference = row < m_nReferenceCount;
-  if (reference && !m_strValue.IsEmpty() && FAILED(Unhighlight())) return E_FAIL;
+  *hr = S_FALSE;
+  if (row < 0) return -1;
+  if (row < m_nReferenceCount && !m_strValue.IsEmpty() && FAILED(Unhighlight())) {
+    *hr = E_FAIL;
+    return -1;
+  }
+  *hr = S_OK;
+  return row;
+}
+
+HRESULT CCustomPage::PutRow(int row, const CString& label, const CString& text) {
+  CListBox* entries = List(IDC_ENTRIES);
   entries->DeleteString(static_cast<UINT>(row));
-  if (entries->InsertString(row, EntryRow(m_strLabel, m_strValue)) < 0) return S_FALSE;
-  if (reference) {
-    m_pData->SetReferenceEntry(row, m_strLabel, m_strValue);
+  if (entries->InsertString(row, EntryRow(label, text)) < 0) return S_FALSE;
+  if (row < m_nReferenceCount)
+    m_pData->SetReferenceEntry(row, label, text);
+  else
+    m_pData->SetValueEntry(row - m_nReferenceCount, label, text);
+  return S_OK;
+}
+
+HRESULT CCustomPage::StoreEditedEntry() {
+  HRESULT hr = S_OK;
+  const int row = EditedRow(&hr);
+  if (row < 0) return hr;
+  if ((hr = PutRow(row, m_strLabel, m_strValue)) != S_OK) return hr;
+  if (row < m_nReferenceCount) {
     EnableReferenceButtons(FALSE);
     if (auto* value = static_cast<CEdit*>(GetDlgItem(IDC_VALUE))) value->SetReadOnly(FALSE);
-  } else {
-    m_pData->SetValueEntry(row - m_nReferenceCount, m_strLabel, m_strValue);
   }
   return S_OK;
 }
 
 HRESULT CCustomPage::ClearSelectedEntry() {
-  UpdateData(TRUE);
-  CListBox* entries = List(IDC_ENTRIES);
-  const int row = entries ? entries->GetCurSel() : -1;
-  if (row < 0) return S_FALSE;
-  const bool reference = row < m_nReferenceCount;
-  if (reference && !m_strValue.IsEmpty() && FAILED(Unhighlight())) return E_FAIL;
+  HRESULT hr = S_OK;
+  const int row = EditedRow(&hr);
+  if (row < 0) return hr;
   CString text, label, old;
-  entries->GetText(row, text);
+  List(IDC_ENTRIES)->GetText(row, text);
   SplitEntryRow(text, &label, &old);
-  entries->DeleteString(static_cast<UINT>(row));
-  if (entries->InsertString(row, EntryRow(label, CString())) < 0) return S_FALSE;
-  if (reference)
-    m_pData->SetReferenceEntry(row, label, CString());
-  else
-    m_pData->SetValueEntry(row - m_nReferenceCount, label, CString());
-  return S_OK;
+  return PutRow(row, label, CString());
 }
 
 void CCustomPage::AfterEdit() {

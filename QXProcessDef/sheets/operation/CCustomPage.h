@@ -97,6 +97,9 @@ class CCustomPage : public CPropertyPage, public CPickListener {
   HRESULT TakeTreeSelection();
   // Back to normal display for the element a reference row's Value names.
   HRESULT Unhighlight();
+  int EditedRow(HRESULT* hr);
+  // Replaces a row and its record entry.
+  HRESULT PutRow(int row, const CString& label, const CString& text);
   void AfterEdit();
   CComPtr<IAPDocument> Document();
   CComPtr<IAPElement> ElementNamed(const CString& compoundName);

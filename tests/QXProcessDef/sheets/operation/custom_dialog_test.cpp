@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "QXProcessDefMgr.h"
+#include "QXProcessTreeView.h"
 #include "afx/wm.h"
 #include "custom_fixture.h"
 #include "sheets/operation/CustomOpServer.h"
@@ -250,6 +252,22 @@ TEST_F(CustomDialogTest, AnExistingOperationKeepsItsSetAndItsExtension) {
   // Choosing it asks the server, made on demand, for its inputs.
   ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0));
   EXPECT_EQ((std::vector<std::string>{"A|", "B|", "V|"}), Rows(IDC_ENTRIES));
+}
+
+TEST_F(CustomDialogTest, TheOperationItselfCannotBeItsOwnReference) {
+  ASSERT_TRUE(Open(1, true));
+  auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p));
+  HWND tree = impl->TreeView()->Tree().m_hWnd;
+  ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0));
+  ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_ENTRIES, 0));
+  ASSERT_TRUE(qx::afx::ClickTreeItem(tree, qx::afx::FindTreeItem(tree, {"Process", "Existing"}), false));
+  ASSERT_TRUE(qx::afx::PressButton(Page(), IDC_TREE));
+  EXPECT_EQ("Custom operation can not refer to itself. \n", LastBox());
+  EXPECT_EQ("", qx::afx::WindowText(P().GetDlgItem(IDC_VALUE)->m_hWnd));
+  EXPECT_EQ("A", qx::afx::WindowText(P().GetDlgItem(IDC_LABEL)->m_hWnd));
+  ASSERT_TRUE(qx::afx::ClickTreeItem(tree, qx::afx::FindTreeItem(tree, {"Process", "Plate", "Top"}), false));
+  ASSERT_TRUE(qx::afx::PressButton(Page(), IDC_TREE));
+  EXPECT_EQ("Process:Plate:Top", qx::afx::WindowText(P().GetDlgItem(IDC_VALUE)->m_hWnd));
 }
 
 }  // namespace
