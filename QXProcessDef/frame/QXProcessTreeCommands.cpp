@@ -9,6 +9,8 @@
 #include "com/creation.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
+#include "sheets/operation/CCustomOpsSummaryDialog.h"
+#include "sheets/operation/CustomPageResources.h"
 
 // The library object is made on the first show and lives as long as the
 // tree control; its Init shows the window, later shows only show it.
@@ -42,7 +44,17 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() {
   if (m_toleranceLibrary) m_toleranceLibrary->SynchronizeWithPDoc(1, 1);
   return TRUE;
 }
-BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM) { return NotBuilt("Custom Operation Report"); }
+BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM item) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IProcessViewManager> view;
+  CComPtr<IQXProcessDefMgr> manager;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view || FAILED(m_ownerView->GetManager(&manager)))
+    return FALSE;
+  auto* summary = new CCustomOpsSummaryDialog(data ? data->element : nullptr, view, manager, nullptr);
+  if (!summary->Create(qx::sheets::custom::IDD_CUSTOM_SUMMARY, nullptr)) delete summary;
+  return TRUE;
+}
 namespace {
 template <class Itf, class From>
 CComPtr<Itf> QueryAs(From* from) {

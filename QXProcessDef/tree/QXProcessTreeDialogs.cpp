@@ -7,6 +7,7 @@
 #include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "sheets/operation/CCustomDialog.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
 #include "tree/TreeModel.h"
@@ -235,7 +236,11 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       if (type == 6) return placeholder("CAsmOpDialog", "Assembly Operation Properties");
       if (type == 15) return placeholder("CKinematicAsmOpDialog", "Kinematic Assembly Operation Properties");
       args.kind = type == 10 ? 2 : 1;
-      return placeholder("CCustomDialog", type == 10 ? "Custom Assembly Operation" : "Custom Measurement Operation");
+      trace("CCustomDialog");
+      auto* sheet = new CCustomDialog(element, place.position, mode, view, manager, args.container, args.kind, "",
+                                      nullptr, 0);
+      sheet->Create(nullptr);
+      return 1;
     }
     case qxitem::kAssembly: {
       if (!parent) {

@@ -1,5 +1,7 @@
 #include "HostProgram.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <istream>
@@ -18,6 +20,7 @@
 #include "ModelDescription.h"
 #include "ProductKey.h"
 #include "curvefit/CurveFit.h"
+#include "extension/ExtensionServers.h"
 #include "procmodel/component.h"
 #include "simmodel/CKytSimModel.h"
 #include "validator/CProcessValidator.h"
@@ -309,6 +312,15 @@ bool HostProgram::Start() {
   RegisterCurveFit();
   // The process validator of the tree's "Validate".
   RegisterProcessValidator();
+  // One extension set for custom operations, served by this program.
+  {
+    char self[PATH_MAX] = "";
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+      self[n] = '\0';
+      qx::extension::RegisterSampleExtensionServer(self);
+    }
+  }
 
   host_ = std::make_unique<qx::host::Host>();
   // Host windows are windows of the class library, so the module can

@@ -158,6 +158,15 @@ bool ParseActions(const std::vector<std::string>& w, size_t from, std::vector<Di
       a.kind = verb == "set" ? DialogAction::SetText : DialogAction::SelectString;
       a.text = (i + 2 < w.size() && w[i + 2] != ";") ? w[i + 2] : std::string();
       i += (i + 2 < w.size() && w[i + 2] != ";") ? 3 : 2;
+    } else if (verb == "focus") {
+      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after focus");
+      a.kind = DialogAction::Focus;
+      i += 2;
+    } else if (verb == "key") {
+      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after key");
+      if (!need(2) || w[i + 2] != "enter") return fail("expected enter after key <id>");
+      a.kind = DialogAction::Enter;
+      i += 3;
     } else if (verb == "check" || verb == "select") {
       if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after " + verb);
       if (!need(2) || !ParseInt(w[i + 2], a.value)) return fail("expected a number after " + verb);
@@ -337,6 +346,8 @@ bool UserAgent::Apply(HWND dialog, const DialogAction& a) {
     case DialogAction::SelectIndex: return SelectControlIndex(dialog, a.id, a.value);
     case DialogAction::SelectString: return SelectControlString(dialog, a.id, a.text);
     case DialogAction::Press: return PressButton(dialog, a.id);
+    case DialogAction::Focus: return FocusControl(dialog, a.id);
+    case DialogAction::Enter: return PressEnter(dialog, a.id);
     case DialogAction::Page: {
       CWnd* w = CWnd::FromHandlePermanent(dialog);
       if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return false;
@@ -438,6 +449,8 @@ std::string UserAgent::SessionHelp() {
          "                               it), or move a slider or spin to n\n"
          "  choose <id> \"<text>\"         select the entry with this text\n"
          "  page <index>                 switch a property sheet's page\n"
+         "  focus <id>                   give a control the keyboard focus\n"
+         "  key <id> enter               press Enter in an edit\n"
          "  press <id|IDOK|IDCANCEL>     press a button\n";
 }
 

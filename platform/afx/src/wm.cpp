@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "afx/dialog.h"
 #include "afx/useragent.h"
 #include "internal.h"
 
@@ -76,7 +77,15 @@ void Attach(HWND h, CWnd* wnd) {
   if (Window* w = Find(h)) w->wnd = wnd;
 }
 
-void SetFocusWindow(HWND h) { M().focus = h; }
+// Edits tell their parent when they gain or lose the focus, the losing one
+// first, after the focus has moved.
+void SetFocusWindow(HWND h) {
+  HWND old = Find(M().focus) ? M().focus : nullptr;
+  if (old == h) return;
+  M().focus = h;
+  if (old && IsClass(Find(old), "EDIT")) NotifyCommand(old, EN_KILLFOCUS);
+  if (h && M().focus == h && IsClass(Find(h), "EDIT")) NotifyCommand(h, EN_SETFOCUS);
+}
 HWND FocusWindow() { return Find(M().focus) ? M().focus : nullptr; }
 void SetCaptureWindow(HWND h) { M().capture = h; }
 HWND CaptureWindow() { return Find(M().capture) ? M().capture : nullptr; }
@@ -116,6 +125,27 @@ namespace {
 std::vector<AFX_MSG_CALL>& CurrentMessages() {
   static std::vector<AFX_MSG_CALL> stack;
   return stack;
+}
+
+// The control after (or before) `from` among the dialog's visible, enabled
+// tab stops in creation order, wrapping round; the first one when `from` is
+// none of them.
+HWND NextTabStop(HWND dialog, HWND from, bool previous) {
+  std::vector<HWND> stops;
+  std::vector<HWND> todo{dialog};
+  while (!todo.empty()) {
+    HWND h = todo.back();
+    todo.pop_back();
+    Window* w = Find(h);
+    if (!w) continue;
+    if (h != dialog && (w->style & WS_TABSTOP) && qx::afx::IsVisible(h) && qx::afx::IsEnabled(h)) stops.push_back(h);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) todo.push_back(*it);
+  }
+  if (stops.empty()) return from;
+  auto at = std::find(stops.begin(), stops.end(), from);
+  if (at == stops.end()) return previous ? stops.back() : stops.front();
+  size_t i = static_cast<size_t>(at - stops.begin());
+  return stops[previous ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size()];
 }
 
 bool IsButtonKind(const Window* w, std::initializer_list<DWORD> kinds) {
@@ -268,6 +298,15 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       else
         ::DestroyWindow(hWnd);
+      return 0;
+    case WM_NEXTDLGCTL:
+      // Property pages are dialogs too, though they are children.
+      if (!w->dialog && !IsClass(w, QX_DIALOG_CLASS)) break;
+      if (lParam) {
+        if (Find(reinterpret_cast<HWND>(wParam))) SetFocusWindow(reinterpret_cast<HWND>(wParam));
+      } else {
+        SetFocusWindow(NextTabStop(hWnd, FocusWindow(), wParam != 0));
+      }
       return 0;
     case WM_CONTEXTMENU:
       // Unanswered by a child: its parent may show a menu.
@@ -573,6 +612,42 @@ bool PressButton(HWND parent, int id) {
   Window* w = Find(h);
   if (!IsClass(w, "BUTTON") || !IsVisible(h) || !EnabledUpToTop(w)) return false;
   ::SendMessage(h, BM_CLICK, 0, 0);
+  return true;
+}
+
+bool FocusControl(HWND parent, int id) {
+  HWND h = nullptr;
+  if (!Usable(parent, id, &h)) return false;
+  SetFocusWindow(h);
+  return true;
+}
+
+bool PressEnter(HWND parent, int id) {
+  HWND h = nullptr;
+  Window* w = Usable(parent, id, &h);
+  if (!w || !IsClass(w, "EDIT")) return false;
+  constexpr DWORD kWantReturn = 0x1000;
+  if ((w->style & ES_MULTILINE) && (w->style & kWantReturn)) {
+    if (w->style & ES_READONLY) return true;
+    w->text += "\r\n";
+    NotifyCommand(h, EN_CHANGE);
+    return true;
+  }
+  HWND top = h;
+  while (Find(top)->parent && (Find(top)->style & WS_CHILD)) top = Find(top)->parent;
+  std::vector<HWND> todo{top};
+  while (!todo.empty()) {
+    HWND b = todo.back();
+    todo.pop_back();
+    Window* bw = Find(b);
+    if (!bw) continue;
+    if (IsClass(bw, "BUTTON") && (bw->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && IsVisible(b) && IsEnabled(b)) {
+      ::SendMessage(top, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(bw->id), BN_CLICKED), reinterpret_cast<LPARAM>(b));
+      return true;
+    }
+    for (HWND c : bw->children) todo.push_back(c);
+  }
+  ::SendMessage(top, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(IDOK), BN_CLICKED), 0);
   return true;
 }
 

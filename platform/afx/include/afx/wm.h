@@ -58,6 +58,12 @@ bool SelectControlString(HWND parent, int id, const std::string& text); // list,
 // IDOK and IDCANCEL work on a dialog without such buttons, as Enter and
 // Escape would.
 bool PressButton(HWND parent, int id);
+// Gives an edit, list or button the keyboard focus.
+bool FocusControl(HWND parent, int id);
+// Enter in an edit: a new line in one that wants return, else the default
+// push button of its top-level window (IDOK when it has none) is pressed.
+// The focus stays where it is.
+bool PressEnter(HWND parent, int id);
 // Mouse clicks at a point in the window's client area.
 void LeftClick(HWND hWnd, int x, int y);
 void RightClick(HWND hWnd, int x, int y);

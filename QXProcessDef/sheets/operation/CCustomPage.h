@@ -1,0 +1,109 @@
+#pragma once
+// The "Custom" page of the custom operation sheet: name, description, the
+// extension set (a server's programmatic id) and its extensions, the chosen
+// extension's references (picked or taken from the tree) and values
+// (typed), and for a measurement its limits. Entries reach the record as
+// they are edited; the rest when the sheet applies.
+#include "afx/controls.h"
+#include "afx/dc.h"
+#include "afx/propsheet.h"
+#include "com/ptr.h"
+#include "extension/IExtensionSet.h"
+#include "frame/QXProcessDefInterfaces.h"
+#include "host/processview.h"
+#include "model/CCustomOpData.h"
+#include "picking/CPickListener.h"
+
+class CCustomPage : public CPropertyPage, public CPickListener {
+  DECLARE_DYNCREATE(CCustomPage)
+
+ public:
+  CCustomPage();
+  ~CCustomPage() override;
+
+  // Moves the focus on from the first of 527, 201, 202, 534, 533 whose flag
+  // is set, so its leaving is handled; TRUE when one was.
+  BOOL CommitFocusedEdit();
+  void OnFeaturePicked(IAPElement* picked) override;
+
+  // Rows of the extension list (529) and of the entry list (1022).
+  int ExtensionRowCount();
+  int EntryRowCount();
+
+  CString m_strDescription;
+  CString m_strName;
+  CString m_strExtensionSet;
+  CString m_strLabel;
+  CString m_strSelExtension;
+  CString m_strValue;
+  CString m_strSelEntry;
+  CString m_strStatus;
+  double m_dLowerLimit = 0.0;
+  double m_dUpperLimit = 0.0;
+  double m_dNominal = 0.0;
+  int m_bRelative = 0;
+  int m_bAbsolute = 1;
+  CComPtr<IProcessViewManager> m_pView;
+  CComPtr<IQXProcessDefMgr> m_pManager;
+  CCustomOpData* m_pData = nullptr;
+  CString m_strExtension;
+  BYTE m_bFocusExtensionSet = 0;
+  BYTE m_bFocusUpper = 0;
+  BYTE m_bFocusLower = 0;
+  BYTE m_bFocusName = 0;
+  BYTE m_bFocusDescription = 0;
+  BYTE m_bInLookupError = 0;
+  CComPtr<IExtensionSet> m_pExtensionSet;
+  int m_nSelEntry = -1;
+  int m_nReferenceCount = 0;
+  int m_nValueCount = 0;
+  CBitmap m_bmpPick;
+  CBitmap m_bmpTree;
+  CComBSTR m_bstrExtension;
+  int m_nExtensionCount = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+
+  void OnSetFocusExtensionSet();
+  void OnKillFocusExtensionSet();
+  void OnSelChangeExtension();
+  void OnDblClkExtension();
+  void OnSelChangeEntry();
+  void OnDblClkEntry();
+  void OnAdd();
+  void OnModify();
+  void OnClear();
+  void OnPickFeature();
+  void OnTakeTreeSelection();
+  void OnValidate();
+  void OnSetFocusLower();
+  void OnSetFocusUpper();
+  void OnKillFocusLower();
+  void OnKillFocusUpper();
+  void OnSetFocusName();
+  void OnSetFocusDescription();
+  void OnKillFocusName();
+  void OnKillFocusDescription();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  HRESULT LookUpExtensionSet();
+  HRESULT ShowExtensionEntries();
+  HRESULT LoadSelectedEntry();
+  HRESULT StoreEditedEntry();
+  HRESULT ClearSelectedEntry();
+  HRESULT TakeTreeSelection();
+  // Back to normal display for the element a reference row's Value names.
+  HRESULT Unhighlight();
+  int EditedRow(HRESULT* hr);
+  // Replaces a row and its record entry.
+  HRESULT PutRow(int row, const CString& label, const CString& text);
+  void AfterEdit();
+  CComPtr<IAPDocument> Document();
+  CComPtr<IAPElement> ElementNamed(const CString& compoundName);
+  void EnableReferenceButtons(BOOL enable);
+  CListBox* List(int id);
+  int Kind();
+};
