@@ -2,6 +2,7 @@
 
 #include "afx/msg.h"
 #include "sheets/feature/FeaturePageResources.h"
+#include "sheets/operation/AsmOpResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -54,5 +55,6 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
   group.controls.push_back(ControlTemplate{"LISTBOX", IDC_GROUP_MEMBERS, "", kListStyle, RECT{14, 164, 236, 247}});
   set.dialogs[IDD_GROUP_MEASUREMENT] = group;
   AddFeaturePageResources(set);
+  asmop::AddAsmOpResources(set);
 }
 }  // namespace qx::sheets
