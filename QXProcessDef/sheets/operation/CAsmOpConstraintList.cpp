@@ -70,27 +70,20 @@ BOOL CAsmOpConstraintPage::StartPickMating(IAPNode* other) {
   return TRUE;
 }
 
-void CAsmOpConstraintPage::OnPickObject() {
-  m_nPickEnd = 0;
+void CAsmOpConstraintPage::PickEnd(int end) {
+  m_nPickEnd = end;
   UpdateData(TRUE);
-  if (m_strTarget.IsEmpty()) {
+  if ((end == 0 ? m_strTarget : m_strObject).IsEmpty()) {
     int all[] = {kPin, kHole, kTab, kSlot, kPlane, kPoint, kTaperedPin, kTaperedHole};
     StartFeaturePick(all, 8, m_pView);
     return;
   }
-  StartPickMating(m_pTargetNode);
+  StartPickMating(end == 0 ? m_pTargetNode : m_pObjectNode);
 }
 
-void CAsmOpConstraintPage::OnPickTarget() {
-  m_nPickEnd = 1;
-  UpdateData(TRUE);
-  if (m_strObject.IsEmpty()) {
-    int all[] = {kPin, kHole, kTab, kSlot, kPlane, kPoint, kTaperedPin, kTaperedHole};
-    StartFeaturePick(all, 8, m_pView);
-    return;
-  }
-  StartPickMating(m_pObjectNode);
-}
+void CAsmOpConstraintPage::OnPickObject() { PickEnd(0); }
+
+void CAsmOpConstraintPage::OnPickTarget() { PickEnd(1); }
 
 void CAsmOpConstraintPage::OnFastener() {
   UpdateData(TRUE);
@@ -265,7 +258,7 @@ void CAsmOpConstraintPage::OnRemove() {
   UpdateData(FALSE);
 }
 
-void CAsmOpConstraintPage::OnMoveUp() {
+void CAsmOpConstraintPage::MoveSelected(bool up) {
   SetModified(TRUE);
   UpdateData(TRUE);
   if (CWnd* w = GetDlgItem(IDC_VALIDATE)) w->EnableWindow(FALSE);
@@ -276,24 +269,14 @@ void CAsmOpConstraintPage::OnMoveUp() {
     UpdateData(FALSE);
     return;
   }
-  MoveRow(s, s == 0 ? n - 1 : s - 1);
+  // Either end wraps round to the other.
+  MoveRow(s, up ? (s == 0 ? n - 1 : s - 1) : (s == n - 1 ? 0 : s + 1));
   if (FillConstraintList(list)) UpdateData(FALSE);
 }
 
-void CAsmOpConstraintPage::OnMoveDown() {
-  SetModified(TRUE);
-  UpdateData(TRUE);
-  if (CWnd* w = GetDlgItem(IDC_VALIDATE)) w->EnableWindow(FALSE);
-  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSTRAINTS));
-  const int n = static_cast<int>(m_constraintTexts.size());
-  const int s = list ? list->GetCurSel() : LB_ERR;
-  if (n < 2 || s < 0 || s >= n) {
-    UpdateData(FALSE);
-    return;
-  }
-  MoveRow(s, s == n - 1 ? 0 : s + 1);
-  if (FillConstraintList(list)) UpdateData(FALSE);
-}
+void CAsmOpConstraintPage::OnMoveUp() { MoveSelected(true); }
+
+void CAsmOpConstraintPage::OnMoveDown() { MoveSelected(false); }
 
 BOOL CAsmOpConstraintPage::OnApply() {
   if (CWnd* w = GetDlgItem(IDC_VALIDATE)) w->EnableWindow(TRUE);

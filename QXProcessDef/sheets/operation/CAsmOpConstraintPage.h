@@ -106,6 +106,9 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void MoveRow(int from, int to);
   void ClearCurrent();
   BOOL StartPickMating(IAPNode* other);
+  // An arrow pick for the object (0) or the target (1).
+  void PickEnd(int end);
+  void MoveSelected(bool up);
   void FromTree(int end);
   void EnableDiameter(BOOL on);
 
