@@ -3,6 +3,7 @@
 #include "afx/msg.h"
 #include "sheets/feature/FeaturePageResources.h"
 #include "sheets/operation/CustomPageResources.h"
+#include "sheets/operation/AsmOpResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -56,5 +57,6 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
   set.dialogs[IDD_GROUP_MEASUREMENT] = group;
   AddFeaturePageResources(set);
   qx::sheets::custom::AddCustomResources(set);
+  asmop::AddAsmOpResources(set);
 }
 }  // namespace qx::sheets

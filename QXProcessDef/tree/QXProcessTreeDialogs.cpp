@@ -8,6 +8,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomDialog.h"
+#include "sheets/operation/CAsmOpDialog.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
 #include "tree/TreeModel.h"
@@ -233,7 +234,13 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
         return E_FAIL;
       args.container = As<IAPElement>(place.container.p);
       args.position = place.position;
-      if (type == 6) return placeholder("CAsmOpDialog", "Assembly Operation Properties");
+      if (type == 6) {
+        trace("CAsmOpDialog");
+        auto* sheet = new CAsmOpDialog(element, place.position, mode, view, manager,
+                                       As<IAPElement>(place.container.p), "", nullptr, 0);
+        sheet->Create(nullptr);
+        return 1;
+      }
       if (type == 15) return placeholder("CKinematicAsmOpDialog", "Kinematic Assembly Operation Properties");
       args.kind = type == 10 ? 2 : 1;
       trace("CCustomDialog");

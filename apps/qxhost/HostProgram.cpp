@@ -192,6 +192,7 @@ HostProgram::~HostProgram() {
   host_.reset();
   for (const CLSID& c : served_) qx::RevokeClassObject(c);
   documents_.clear();
+  libraries_.clear();
   qx::afx::DestroyAllWindows();
   qx::afx::Agent().Reset();
   qx::procmodel::RevokeClasses();
@@ -443,7 +444,7 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
       out_ << "error: the tolerance library cannot be opened: " << why << '\n';
       return false;
     }
-    documents_.push_back(library);
+    libraries_.push_back(library);
   }
   documents_.push_back(doc);
   ULONG view = host_->OpenView(doc, library);

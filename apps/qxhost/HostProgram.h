@@ -66,6 +66,8 @@ class HostProgram {
   std::vector<ULONG> views_;  // in opening order; closed ones are 0
   std::vector<CLSID> served_;
   std::vector<CComPtr<IAPDocument>> documents_;
+  // Tolerance libraries, kept apart so documents_ stays one per view.
+  std::vector<CComPtr<IAPDocument>> libraries_;
   std::string baseDir_;
   bool started_ = false;
   bool stopped_ = false;

@@ -518,6 +518,29 @@ HRESULT Document::GetNodeWithCompoundName(const char* name, IAPNode** node) {
   return HandOut(n, node);
 }
 
+HRESULT Document::LookupNodeByName(const char* name, IAPNode* start, IAPNode** node) {
+  if (HRESULT hr = ClearOut(node); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPDocument::LookupNodeByName", name, start);
+  if (!name) return E_POINTER;
+  std::vector<ElementBase*> stack;
+  if (start) {
+    ElementBase* s = AsElement(start);
+    if (!Owns(s)) return E_INVALIDARG;
+    stack.assign(s->children().rbegin(), s->children().rend());
+  } else {
+    stack.assign(roots_.rbegin(), roots_.rend());
+  }
+  std::unordered_set<ElementBase*> seen;
+  while (!stack.empty()) {
+    ElementBase* e = stack.back();
+    stack.pop_back();
+    if (!seen.insert(e).second) continue;
+    if (e->isNode() && e->name() == name) return HandOut(e, node);
+    for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
+  }
+  return E_FAIL;
+}
+
 HRESULT Document::RegisterEventSink(IAPDocEventSink* sink) {
   QX_PM_CALL("IAPDocument::RegisterEventSink", sink);
   if (!sink) return E_POINTER;

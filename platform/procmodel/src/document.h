@@ -106,6 +106,7 @@ class Document final : public qx::ComObject<IAPDocument2> {
   HRESULT GetCompoundNameForNode(IAPNode* node, char* buffer, long size) override;
   HRESULT GetNodeWithCompoundName(const char* name, IAPNode** node) override;
   HRESULT GetCompoundNameForNode2(IAPNode* node, char** name) override;
+  HRESULT LookupNodeByName(const char* name, IAPNode* start, IAPNode** node) override;
   HRESULT RegisterEventSink(IAPDocEventSink* sink) override;
   HRESULT UnregisterEventSink(IAPDocEventSink* sink) override;
   HRESULT GetAssemblyDirectorySize(long* size) override;

@@ -245,6 +245,104 @@ HRESULT Utilities::GetPrecedingElements(IAPNode* node, IAPPointerList* list, lon
   return S_OK;
 }
 
+namespace {
+// The part or assembly a feature belongs to: its nearest geometry node along
+// first parents.
+ElementBase* OwningPart(ElementBase* e) {
+  std::vector<ElementBase*> path;
+  while (e && !e->parents().empty()) {
+    e = e->parents()[0];
+    if (std::find(path.begin(), path.end(), e) != path.end()) return nullptr;
+    path.push_back(e);
+    if (e->kind() == Kind::Part || e->kind() == Kind::Assembly || e->kind() == Kind::Geometry) return e;
+  }
+  return nullptr;
+}
+
+HRESULT HandOutPart(ElementBase* constraintFeature, IAPGeometryNode** out) {
+  ElementBase* part = OwningPart(constraintFeature);
+  if (!part) return E_FAIL;
+  auto* p = static_cast<IAPGeometryNode*>(Itf(part, IID_IAPGeometryNode));
+  if (!p) return E_FAIL;
+  p->AddRef();
+  *out = p;
+  return S_OK;
+}
+
+ElementBase* FirstOf(ElementBase* constraint, bool object) {
+  if (!constraint || constraint->kind() != Kind::Constraint) return nullptr;
+  auto* c = static_cast<ConstraintElement*>(constraint);
+  CComPtr<IAPFeature> f;
+  if (FAILED(object ? c->GetObjectFeature(0, &f) : c->GetTargetFeature(0, &f))) return nullptr;
+  return AsElement(f.p);
+}
+}  // namespace
+
+HRESULT Utilities::GetMovedObject(IAPAssemblyOperation* operation, IAPGeometryNode** moved) {
+  if (!moved) return E_POINTER;
+  *moved = nullptr;
+  QX_PM_CALL("IAPUtilities::GetMovedObject", operation);
+  ElementBase* op = AsElement(operation);
+  if (!op || op->kind() != Kind::AssemblyOperation) return E_INVALIDARG;
+  const auto& constraints = static_cast<OperationElement*>(op)->constraints();
+  if (constraints.empty()) return E_FAIL;
+  return HandOutPart(FirstOf(constraints[0], true), moved);
+}
+
+HRESULT Utilities::GetPairObjects(IAPOperation* operation, IAPConstraint* constraint, IAPGeometryNode** object,
+                                  IAPGeometryNode** target) {
+  if (!object || !target) return E_POINTER;
+  *object = nullptr;
+  *target = nullptr;
+  QX_PM_CALL("IAPUtilities::GetPairObjects", operation, constraint);
+  ElementBase* op = AsElement(operation);
+  ElementBase* c = AsElement(constraint);
+  if (!op || !c) return E_INVALIDARG;
+  const auto& list = static_cast<OperationElement*>(op)->constraints();
+  if (std::find(list.begin(), list.end(), c) == list.end()) return E_INVALIDARG;
+  CComPtr<IAPGeometryNode> o, t;
+  if (HRESULT hr = HandOutPart(FirstOf(c, true), &o); FAILED(hr)) return hr;
+  if (HRESULT hr = HandOutPart(FirstOf(c, false), &t); FAILED(hr)) return hr;
+  *object = o.Detach();
+  *target = t.Detach();
+  return S_OK;
+}
+
+HRESULT Utilities::GetFeatureSize(IAPFeature* feature, double* size) {
+  QX_PM_CALL("IAPUtilities::GetFeatureSize", feature);
+  if (!size) return E_POINTER;
+  FeatureElement* f = AsFeature(feature);
+  if (!f) return E_INVALIDARG;
+  switch (f->kind()) {
+    case Kind::Pin: case Kind::Hole: case Kind::TaperedPin: case Kind::TaperedHole:
+    case Kind::Slot: case Kind::Tab:
+      // A slot's or tab's width is twice its end radius.
+      *size = 2 * f->radius();
+      return S_OK;
+    default:
+      return E_FAIL;
+  }
+}
+
+HRESULT Utilities::GetElementsInScope(IAPNode* node, IAPPointerList* list, long withParent, long recursive) {
+  QX_PM_CALL("IAPUtilities::GetElementsInScope", node, withParent, recursive);
+  ElementBase* n = AsElement(node);
+  if (!n || !list) return E_INVALIDARG;
+  if (n->parents().empty()) return E_FAIL;
+  ElementBase* scope = n->parents()[0];
+  std::vector<ElementBase*> seen{scope};
+  if (withParent) list->AppendElement(Itf(scope, IID_IAPNode));
+  for (ElementBase* c : scope->children()) {
+    if (recursive)
+      AppendSubtree(c, list, seen);
+    else if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+      seen.push_back(c);
+      list->AppendElement(Itf(c, IID_IAPNode));
+    }
+  }
+  return S_OK;
+}
+
 HRESULT Utilities::GetCylinderRadius(IAPFeature* feature, double* radius) {
   QX_PM_CALL("IAPUtilities::GetCylinderRadius", feature);
   if (!radius) return E_POINTER;

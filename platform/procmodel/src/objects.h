@@ -76,6 +76,11 @@ class Utilities final : public qx::ComObject<IAPUtilities4> {
   HRESULT GetPrecedingElements(IAPNode* node, IAPPointerList* list, long includeNode, long recursive) override;
   HRESULT GetCylinderRadius(IAPFeature* feature, double* radius) override;
   HRESULT GetPlaneNormal(IAPFeature* feature, double* ijk) override;
+  HRESULT GetMovedObject(IAPAssemblyOperation* operation, IAPGeometryNode** moved) override;
+  HRESULT GetPairObjects(IAPOperation* operation, IAPConstraint* constraint, IAPGeometryNode** object,
+                         IAPGeometryNode** target) override;
+  HRESULT GetFeatureSize(IAPFeature* feature, double* size) override;
+  HRESULT GetElementsInScope(IAPNode* node, IAPPointerList* list, long withParent, long recursive) override;
   HRESULT GetAssemblyOffsetParams(IAPNode* root, double* maxOffset, double* maxAngle) override;
   HRESULT SetAssemblyOffsetParams(IAPNode* root, double maxOffset, double maxAngle) override;
   HRESULT GetReportDecimalPlaces(IAPNode* root, int* places) override;

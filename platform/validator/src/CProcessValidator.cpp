@@ -120,5 +120,19 @@ HRESULT CProcessValidator::ValidateProcess(IAPNode* node, IAPPointerList* errors
   return walk.found ? E_FAIL : S_OK;
 }
 
+HRESULT CProcessValidator::ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result,
+                                                     IAPPointerList* errors) {
+  if (HRESULT hr = Enter("IProcessValidator::ValidateAssemblyOperation", ""); FAILED(hr)) return hr;
+  if (!operation || !result || !errors) return E_POINTER;
+  *result = 0;
+  CComPtr<IAPNode> node = As<IAPNode>(operation);
+  if (!node) return E_INVALIDARG;
+  Walk walk{nullptr, errors};
+  walk.Check(node);
+  if (walk.failed) return E_OUTOFMEMORY;
+  *result = walk.found ? 1 : 0;
+  return S_OK;
+}
+
 HRESULT RegisterProcessValidator() { return qx::RegisterClass<CProcessValidator>(CLSID_ProcessValidator); }
 HRESULT RevokeProcessValidator() { return qx::RevokeClassObject(CLSID_ProcessValidator); }

@@ -52,7 +52,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
     Expect expect;
     const char* box;  // the placeholder's box, "" for a real window
   } rows[] = {
-      {"new assembly op after a part (A)", nullptr, 6, p1, TRUE, {"CAsmOpDialog", a, 0}, "Assembly Operation Properties"},
+      {"new assembly op after a part (A)", nullptr, 6, p1, TRUE, {"CAsmOpDialog", a, 0}, ""},
       {"kinematic op edited (C)", op2, 15, a, FALSE, {"CKinematicAsmOpDialog", a, 1},
        "Kinematic Assembly Operation Properties"},
       {"custom assembly op edited (C)", custom, 10, a, FALSE, {"CCustomDialog", a, 5, nullptr, 0, 2}, ""},

@@ -172,3 +172,57 @@ TEST_F(UtilitiesTest, SettingsLiveOnTheProcessRootWithDefaults) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(UtilitiesTest, AssemblyOperationQueries) {
+  CComPtr<IAPNode> bracket = b.Part(nullptr, "Bracket");
+  CComPtr<IAPNode> base = b.Part(nullptr, "Base");
+  CComPtr<IAPNode> pin = b.Pin(bracket, "Pin", {0, 0, 0}, {0, 0, 1}, 1.5, 5);
+  CComPtr<IAPNode> slot = b.Slot(base, "Slot", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10, 2, 3);
+  CComPtr<IAPNode> plane = b.Plane(base, "Plane", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> op = b.AssemblyOperation(nullptr, "Op");
+  CComPtr<IAPConstraint> first = b.Constraint(op, 1, {pin}, {slot});
+  CComPtr<IAPConstraint> second = b.Constraint(op, 1, {plane}, {pin});
+  // Sizes: a pin's diameter, a slot's width; a plane has none.
+  double size = 0;
+  EXPECT_EQ(S_OK, u->GetFeatureSize(As<IAPFeature>(pin.p), &size));
+  EXPECT_DOUBLE_EQ(3.0, size);
+  EXPECT_EQ(S_OK, u->GetFeatureSize(As<IAPFeature>(slot.p), &size));
+  EXPECT_DOUBLE_EQ(4.0, size);
+  EXPECT_EQ(E_FAIL, u->GetFeatureSize(As<IAPFeature>(plane.p), &size));
+  // The moved object is the first constraint's object part; pairs give
+  // the object's part first.
+  CComPtr<IAPGeometryNode> moved, object, target;
+  ASSERT_EQ(S_OK, u->GetMovedObject(As<IAPAssemblyOperation>(op.p), &moved));
+  EXPECT_EQ("Bracket", NameOf(As<IAPElement>(moved.p)));
+  ASSERT_EQ(S_OK, u->GetPairObjects(As<IAPOperation>(op.p), second, &object, &target));
+  EXPECT_EQ("Base", NameOf(As<IAPElement>(object.p)));
+  EXPECT_EQ("Bracket", NameOf(As<IAPElement>(target.p)));
+  CComPtr<IAPNode> empty = b.AssemblyOperation(nullptr, "Empty");
+  moved.Release();
+  EXPECT_EQ(E_FAIL, u->GetMovedObject(As<IAPAssemblyOperation>(empty.p), &moved));
+  EXPECT_FALSE(moved);
+  // The scope of a node is its first parent's subtree.
+  ASSERT_EQ(S_OK, u->GetElementsInScope(bracket, list, 0, 1));
+  EXPECT_EQ("Bracket,Pin,Base,Slot,Plane,Op,Empty", Names(list));
+  CComPtr<IAPPointerList> direct = NewPointerList();
+  ASSERT_EQ(S_OK, u->GetElementsInScope(pin, direct, 1, 0));
+  EXPECT_EQ("Bracket,Pin", Names(direct));
+}
+
+TEST_F(UtilitiesTest, LookupByNameFindsTheFirstDepthFirstBelowTheStart) {
+  CComPtr<IAPNode> a = b.Part(nullptr, "A");
+  CComPtr<IAPNode> inA = b.Hole(a, "Same", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> later = b.Part(nullptr, "Same");
+  CComPtr<IAPNode> found;
+  ASSERT_EQ(S_OK, b.document()->LookupNodeByName("Same", b.root(), &found));
+  EXPECT_EQ(inA.p, found.p);
+  found.Release();
+  ASSERT_EQ(S_OK, b.document()->LookupNodeByName("Same", nullptr, &found));
+  EXPECT_EQ(inA.p, found.p);
+  found.Release();
+  EXPECT_EQ(E_FAIL, b.document()->LookupNodeByName("None", b.root(), &found));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(E_FAIL, b.document()->LookupNodeByName("Same", inA, &found));
+}
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "com/creation.h"
@@ -135,4 +136,27 @@ TEST_F(ValidatorTest, JournalRecordsCallsAndAnArmedFaultFailsWithoutFindings) {
             "IValidationError::GetError(256)\n");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ValidatorTest, OneAssemblyOperationGivesResultOneWithItsFindingsOnly) {
+  CComPtr<IAPNode> good = b.AssemblyOperation(nullptr, "Good");
+  b.Constraint(good, 1, {a}, {c});
+  CComPtr<IAPNode> half = b.AssemblyOperation(nullptr, "Half");
+  b.Constraint(half, 1, {a}, {});
+  b.AssemblyOperation(nullptr, "Bare");
+  for (auto [node, expected, count] : std::vector<std::tuple<IAPNode*, long, int>>{{good, 0, 0}, {half, 1, 1}}) {
+    CComPtr<IAPPointerList> list;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&list));
+    long result = -1;
+    ASSERT_EQ(S_OK, validator->ValidateAssemblyOperation(CComQIPtr<IAPAssemblyOperation>(node), &result, list));
+    EXPECT_EQ(expected, result);
+    int n = -1;
+    list->GetLength(&n);
+    EXPECT_EQ(count, n);
+  }
+  long result = 0;
+  EXPECT_EQ(E_POINTER, validator->ValidateAssemblyOperation(nullptr, &result, nullptr));
+}
 }  // namespace

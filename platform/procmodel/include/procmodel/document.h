@@ -99,6 +99,9 @@ struct IAPDocument : IUnknown {
   // The compound name whole, in task memory the caller frees with
   // CoTaskMemFree (null on failure).
   virtual HRESULT GetCompoundNameForNode2(IAPNode* node, char** name) = 0;
+  // The first node below start (a null start: below every root) named so,
+  // depth first in child order; E_FAIL when there is none.
+  virtual HRESULT LookupNodeByName(const char* name, IAPNode* start, IAPNode** node) = 0;
 
  protected:
   ~IAPDocument() = default;

@@ -34,6 +34,21 @@ struct IAPUtilities : IUnknown {
   virtual HRESULT GetReportDecimalPlaces(IAPNode* root, int* places) = 0;
   virtual HRESULT SetReportDecimalPlaces(IAPNode* root, int places) = 0;
 
+  // Assembly operations. The part (or assembly) a feature belongs to is its
+  // nearest geometry node along first parents.
+  // What the operation moves: the part of its first constraint's object.
+  virtual HRESULT GetMovedObject(IAPAssemblyOperation* operation, IAPGeometryNode** moved) = 0;
+  // The parts of a constraint's object and target features, object first.
+  virtual HRESULT GetPairObjects(IAPOperation* operation, IAPConstraint* constraint, IAPGeometryNode** object,
+                                 IAPGeometryNode** target) = 0;
+  // Diameter of a pin or hole (or tapered form), width of a slot or tab;
+  // E_FAIL for any other feature.
+  virtual HRESULT GetFeatureSize(IAPFeature* feature, double* size) = 0;
+  // What a constraint placed by node may use: the subtree of node's first
+  // parent (that parent too when withParent), only its children when
+  // recursive is 0.
+  virtual HRESULT GetElementsInScope(IAPNode* node, IAPPointerList* list, long withParent, long recursive) = 0;
+
  protected:
   ~IAPUtilities() = default;
 };

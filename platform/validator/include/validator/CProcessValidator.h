@@ -21,6 +21,7 @@ class CProcessValidator final : public qx::ComObject<IProcessValidator2> {
 
  public:
   HRESULT ValidateProcess(IAPNode* node, IAPPointerList* errors, long recurse) override;
+  HRESULT ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result, IAPPointerList* errors) override;
 };
 
 // Serves CLSID_ProcessValidator in this process through the creation library.

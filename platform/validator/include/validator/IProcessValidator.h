@@ -20,6 +20,12 @@ struct IValidationError : IUnknown {
 };
 
 struct IProcessValidator : IUnknown {
+  // The per-operation rules of ValidateProcess on one assembly operation:
+  // *result 1 when it found anything (each finding appended to errors), 0
+  // otherwise. E_POINTER for a null argument.
+  virtual HRESULT ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result,
+                                            IAPPointerList* errors) = 0;
+
  protected:
   ~IProcessValidator() = default;
 };

@@ -1,0 +1,137 @@
+#include "sheets/operation/AsmOpSupport.h"
+
+#include <vector>
+
+#include "com/bstr.h"
+#include "com/creation.h"
+#include "validator/IProcessValidator.h"
+
+namespace qx::sheets::asmop {
+namespace {
+}  // namespace
+
+BOOL ReadName(IAPElement* element, CString* out) {
+  long size = 0;
+  if (!element || FAILED(element->GetNameSize(&size)) || size < 0) return FALSE;
+  std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+  if (FAILED(element->GetName(buffer.data(), size + 1))) return FALSE;
+  *out = buffer.data();
+  return TRUE;
+}
+
+namespace {
+
+template <class I>
+CComPtr<I> Create(REFCLSID clsid) {
+  CComPtr<I> p;
+  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
+  return p;
+}
+}  // namespace
+
+CComPtr<IAPDocument> Document(IProcessViewManager* view) {
+  CComPtr<IProcessDocManager> docManager;
+  CComPtr<IAPDocument> doc;
+  if (!view || FAILED(view->GetProcessDoc(&docManager)) || !docManager ||
+      FAILED(docManager->GetAPDocInterface(&doc)))
+    return nullptr;
+  return doc;
+}
+
+BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out) {
+  char* name = nullptr;
+  if (!doc || !node || FAILED(doc->GetCompoundNameForNode2(node, &name)) || !name) return FALSE;
+  *out = name;
+  CoTaskMemFree(name);
+  return TRUE;
+}
+
+BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out) {
+  CComPtr<IAPNode> parent;
+  if (!doc || !node || FAILED(doc->GetParent(node, 0, &parent)) || !parent) return FALSE;
+  CComPtr<IAPElement> feature = As<IAPElement>(node);
+  CComPtr<IAPElement> owner = As<IAPElement>(parent);
+  if (!feature || !owner) return FALSE;
+  CString featureName, ownerName;
+  if (!ReadName(feature, &featureName) || !ReadName(owner, &ownerName)) return FALSE;
+  out->Format("%s%s%s", static_cast<const char*>(ownerName), ":", static_cast<const char*>(featureName));
+  return TRUE;
+}
+
+BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside) {
+  *inside = FALSE;
+  CComPtr<IAPUtilities> utilities = Create<IAPUtilities>(CLSID_APUtilities);
+  CComPtr<IAPPointerList> list = Create<IAPPointerList>(CLSID_APPointerList);
+  if (!utilities || !list || !refNode || FAILED(utilities->GetElementsInScope(refNode, list, 0, 1))) return FALSE;
+  CComPtr<IUnknown> unknown = As<IUnknown>(element);
+  long found = 0;
+  int index = 0;
+  if (!unknown || FAILED(utilities->FindElementInList(list, unknown, &found, &index))) return FALSE;
+  *inside = found != 0;
+  return TRUE;
+}
+
+CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundName, const CString& name) {
+  CComPtr<IAPNode> node;
+  if (SUCCEEDED(doc->GetNodeWithCompoundName(compoundName, &node)) && node) return node;
+  node.Release();
+  CComPtr<IAPPointerList> roots = Create<IAPPointerList>(CLSID_APPointerList);
+  int count = 0;
+  if (!roots || FAILED(doc->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return nullptr;
+  CComPtr<IAPNode> root;
+  if (count > 0 && FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)))) return nullptr;
+  if (FAILED(doc->LookupNodeByName(name, root, &node))) return nullptr;
+  return node;
+}
+
+BOOL AppendValidationErrors(IAPPointerList* errors, CString* text, BOOL* unfetchable) {
+  *unfetchable = FALSE;
+  int count = 0;
+  if (FAILED(errors->GetLength(&count))) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IValidationError> item;
+    std::vector<char> buffer(2048, '\0');
+    CComPtr<IAPElement> element;
+    long kind = 1;
+    // A text that cannot be read is as lost as an item that cannot be had.
+    if (FAILED(errors->GetElement(i, IID_IValidationError, reinterpret_cast<void**>(&item))) || !item ||
+        FAILED(item->GetError(&element, &kind, buffer.data(), static_cast<long>(buffer.size())))) {
+      *text += "Can not retreive validation messages.";
+      *text += "\n";
+      *unfetchable = TRUE;
+      return TRUE;
+    }
+    *text += buffer.data();
+    *text += "\n";
+  }
+  return TRUE;
+}
+
+std::pair<BOOL, BOOL> FloatFastenerFor(int object, int target) {
+  auto pin = [](int t) { return t == kPin || t == kTaperedPin; };
+  auto bore = [](int t) { return t == kHole || t == kTaperedHole || t == kSlot; };
+  if (bore(object) && bore(target)) return {TRUE, TRUE};
+  if ((pin(object) && bore(target)) || (bore(object) && pin(target)) || (object == kTab && target == kSlot) ||
+      (object == kSlot && target == kTab))
+    return {TRUE, FALSE};
+  return {FALSE, FALSE};
+}
+
+std::vector<int> OfferedTypes(int other) {
+  switch (other) {
+    case kPin: case kTaperedPin: return {kPlane, kHole, kTaperedHole, kSlot};
+    case kHole: case kTaperedHole: return {kPin, kTaperedPin, kHole, kTaperedHole, kSlot};
+    case kTab: return {kSlot};
+    case kSlot: return {kPin, kTaperedPin, kTab, kHole, kTaperedHole};
+    case kPlane: return {kPin, kTaperedPin, kPlane, kPoint};
+    case kPoint: return {kPlane, kPoint};
+    default: return {};
+  }
+}
+
+bool Mates(int a, int b) {
+  for (int t : OfferedTypes(a))
+    if (t == b) return true;
+  return false;
+}
+}  // namespace qx::sheets::asmop

@@ -1,0 +1,52 @@
+#pragma once
+// What the assembly and kinematic constraint pages share: the document
+// behind a view, a feature's names, the scope test for picks, the stored
+// operation's lookup and the validator's error report.
+#include <utility>
+#include <vector>
+
+#include "afx/afx.h"
+#include "com/ptr.h"
+#include "host/processview.h"
+#include "procmodel/procmodel.h"
+
+struct IValidationError;
+
+namespace qx::sheets::asmop {
+
+template <class I>
+CComPtr<I> As(IUnknown* p) {
+  CComPtr<I> q;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
+  return q;
+}
+
+// The process-model document, fetched anew each time; null on any failure.
+CComPtr<IAPDocument> Document(IProcessViewManager* view);
+// An element's name, whole.
+BOOL ReadName(IAPElement* element, CString* out);
+// The node's compound name, whole.
+BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out);
+// "Parent:Feature" from the feature's first parent; out unchanged on failure.
+BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
+// TRUE when the test ran; *inside tells whether element is among the
+// elements a constraint placed by refNode may use.
+BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);
+// The stored operation by compound name, else by plain name below root 0.
+CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundName, const CString& name);
+// Appends each item's text and a line break; FALSE when the count cannot be
+// read. *unfetchable is set when an item could not be had (its line says
+// so and the report ends there).
+BOOL AppendValidationErrors(IAPPointerList* errors, CString* text, BOOL* unfetchable);
+
+// Feature type codes as the constraint pages use them.
+inline constexpr int kPin = 50, kHole = 51, kTab = 52, kSlot = 53, kPlane = 54, kPoint = 55, kTaperedPin = 59,
+                     kTaperedHole = 60;
+// Float and Fastener proposed for a picked object and target type.
+std::pair<BOOL, BOOL> FloatFastenerFor(int object, int target);
+// The types an arrow pick offers against the other field's type, in order;
+// empty for an unlisted type.
+std::vector<int> OfferedTypes(int other);
+// Whether two types may form a constraint (either role).
+bool Mates(int a, int b);
+}  // namespace qx::sheets::asmop

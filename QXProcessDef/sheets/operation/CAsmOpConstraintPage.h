@@ -1,0 +1,116 @@
+#pragma once
+// "Constraints": the operation's name and description, the constraint being
+// composed (object and target by pick or from the tree, Float, Fastener and
+// its diameter), the list of constraints, validation and normals.
+#include <vector>
+
+#include "afx/controls.h"
+#include "afx/dc.h"
+#include "afx/propsheet.h"
+#include "com/ptr.h"
+#include "frame/QXProcessDefInterfaces.h"
+#include "host/processview.h"
+#include "model/CAsmOpData.h"
+#include "picking/CPickListener.h"
+
+class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
+  DECLARE_DYNCREATE(CAsmOpConstraintPage)
+
+ public:
+  CAsmOpConstraintPage();
+  ~CAsmOpConstraintPage() override;
+
+  void OnFeaturePicked(IAPElement* picked) override;
+  BOOL OnApply() override;
+  void OnOK() override;
+
+  BOOL FillConstraintList(CListBox* list);
+  BOOL GetShortName(IAPNode* feature, CString* out);
+  BOOL IsFloatFastenerApplicable();
+  BOOL IsInParentAssembly(IAPElement* element, BOOL* inside);
+  // FALSE when a set-up step failed: Apply then refuses, so a page that
+  // does not show the whole operation cannot overwrite it.
+  BOOL IsSetUpComplete() const { return m_bSetUpComplete; }
+
+  // Handlers, public so that tests and the host drive them as clicks do.
+  void OnPickObject();
+  void OnPickTarget();
+  void OnFastener();
+  void OnAdd();
+  void OnModify();
+  void OnClear();
+  void OnSelchangeConstraintList();
+  void OnDblclkConstraintList();
+  void OnRemove();
+  void OnMoveUp();
+  void OnMoveDown();
+  void OnKillfocusName() {}
+  void OnValidate();
+  void OnObjectFromTree();
+  void OnTargetFromTree();
+  void OnLongNames();
+  void OnShortNames();
+  void OnShowNormals();
+  void OnHideNormals();
+  void OnFloat();
+
+  CString m_strSelected;
+  CString m_strDescription;
+  BOOL m_bFloat = FALSE;
+  CString m_strName;
+  CString m_strObject;
+  CString m_strTarget;
+  CString m_strStatus;
+  BOOL m_bFastener = FALSE;
+  double m_dFastenerDiameter = 0.0;
+  CString m_strMovedObject;
+  int m_nNameFormat = 1;
+  CComPtr<IAPElement> m_pObjectElement;
+  CComPtr<IAPElement> m_pTargetElement;
+  int m_nObjectType = 0;
+  int m_nTargetType = 0;
+  CComPtr<IProcessViewManager> m_pView;
+  CComPtr<IQXProcessDefMgr> m_pManager;
+  CAsmOpData* m_pData = nullptr;
+  CComPtr<IAPNode> m_pRefNode;
+  // One entry per list row, in row order; a row whose stored feature no
+  // longer resolves keeps its compound name and a null node.
+  std::vector<CComPtr<IAPNode>> m_objectNodes;
+  std::vector<CComPtr<IAPNode>> m_targetNodes;
+  std::vector<CString> m_constraintTexts;
+  std::vector<CString> m_staleObjects;
+  std::vector<CString> m_staleTargets;
+  CComPtr<IAPNode> m_pObjectNode;
+  CComPtr<IAPNode> m_pTargetNode;
+  CBitmap m_bmpPick;
+  CBitmap m_bmpTree;
+  int m_nPickEnd = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Float, Fastener and diameter as a row keeps them.
+  CString ConstraintText() const;
+  // A row's feature name in the current format, or its stored compound
+  // name when the feature is gone.
+  BOOL RowName(IAPDocument* doc, int row, bool object, CString* out);
+  void ShowErrorBox(const char* header, bool objectMissing, bool targetMissing);
+  void SetStatus(const char* text);
+  void CheckMovedObjects(IAPNode* operationNode);
+  void AppendRow(IAPNode* object, IAPNode* target, const CString& text);
+  void EraseRow(int row);
+  void MoveRow(int from, int to);
+  void ClearCurrent();
+  BOOL StartPickMating(IAPNode* other);
+  // An arrow pick for the object (0) or the target (1).
+  void PickEnd(int end);
+  void MoveSelected(bool up);
+  void FromTree(int end);
+  void EnableDiameter(BOOL on);
+
+  BOOL m_bSetUpComplete = TRUE;
+};
