@@ -216,6 +216,26 @@ HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() {
   return ShowScanPoints(data ? data->element : nullptr, TRUE) ? S_OK : E_FAIL;
 }
 void CQXProcessTreeCtrl::EndPointCloudCycle() { m_cycleMode = 0; }
+CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
+  ScanPointPrefs p;
+  p.shape = m_pointShape;
+  p.size = m_pointSize;
+  for (int i = 0; i < 3; ++i) {
+    p.inSpec[i] = m_inSpecColour[i];
+    p.outOfSpec[i] = m_outOfSpecColour[i];
+  }
+  p.normalScale = m_normalScale;
+  return p;
+}
+void CQXProcessTreeCtrl::SetScanPointPrefs(const ScanPointPrefs& p) {
+  m_pointShape = p.shape;
+  m_pointSize = p.size;
+  for (int i = 0; i < 3; ++i) {
+    m_inSpecColour[i] = p.inSpec[i];
+    m_outOfSpecColour[i] = p.outOfSpec[i];
+  }
+  m_normalScale = p.normalScale;
+}
 
 // Any measurement or custom measurement operation of the subtree holding
 // stored results.
