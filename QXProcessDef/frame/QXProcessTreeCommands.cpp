@@ -186,6 +186,7 @@ namespace {
 // Whether the selected item's part menu would offer the command: the menu is
 // adjusted exactly as for a right click (which may clear the show flags).
 BOOL PartMenuItemEnabled(CQXProcessTreeCtrl& tree, UINT command) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CMenu menu;
   if (!menu.LoadMenu(216)) return FALSE;
   tree.AdjustContextMenu(tree.GetSelectedItem(), menu.m_hMenu);
