@@ -332,3 +332,23 @@ TEST_F(SpcImportTest, PropertiesDialogClosesWithoutChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpcImportTest, NodesSurviveSaveAndOpen) {
+  MakeSpc("/data/q.xml", "Gap");
+  const std::string path = ::testing::TempDir() + "/spc_nodes.pdo";
+  ASSERT_EQ(b.document()->Save(path.c_str()), S_OK);
+  CComPtr<IAPDocument> reopened = qx::procmodel::NewDocument();
+  ASSERT_EQ(reopened->OpenDocument(path.c_str()), S_OK);
+  CComPtr<IAPNode> node;
+  ASSERT_EQ(reopened->GetNodeWithCompoundName("Process:Plate:Gap", &node), S_OK);
+  CComQIPtr<IAPSPCMeasurement> spc(node.p);
+  ASSERT_TRUE(spc);
+  char file[256] = "";
+  spc->GetXmlFileName(file, sizeof file);
+  EXPECT_STREQ(file, "/data/q.xml");
+  std::remove(path.c_str());
+}
+
+}  // namespace
