@@ -1,8 +1,9 @@
 #pragma once
 // The six command managers, in the order every command is offered to them.
 // The feature creation tool is picking's, the animation manager is the
-// simulation subsystem's own, the node creation tool the model's. Until their
-// subsystems build them, the others claim no command and set no state bit:
+// simulation subsystem's own, the node creation tool the model's, the
+// quality-data and point-cloud tools measurement's. Until their
+// subsystems build them, the rest claim no command and set no state bit:
 // HandleMenuCommand and UpdateUIHandler answer E_NOTIMPL and leave the flags
 // as handed in.
 #include <functional>
@@ -12,6 +13,8 @@
 #include "QXProcessDefInterfaces.h"
 #include "model/CNodeCreateTool.h"
 #include "picking/CFeatureCreateTool.h"
+#include "measurement/CPointCloudTool.h"
+#include "measurement/CQualityDataTool.h"
 #include "simulation/CAnimationMgr.h"
 
 namespace qx::frame {
@@ -46,14 +49,3 @@ class CMeasurementTool : public CCommandManagerStub {
       : CCommandManagerStub("CMeasurementTool", owner, view) {}
 };
 
-class CQualityDataTool : public CCommandManagerStub {
- public:
-  CQualityDataTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
-      : CCommandManagerStub("CQualityDataTool", owner, view) {}
-};
-
-class CPointCloudTool : public CCommandManagerStub {
- public:
-  CPointCloudTool(IQXProcessDefMgr* owner, IProcessViewManager* view)
-      : CCommandManagerStub("CPointCloudTool", owner, view) {}
-};

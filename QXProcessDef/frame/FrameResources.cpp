@@ -5,6 +5,7 @@
 #include "afx/menu.h"
 #include "common/MessageListDialogs.h"
 #include "common/SelectionWindowDialog.h"
+#include "measurement/SpcResources.h"
 #include "simulation/CTableAnnotationDialog.h"
 #include "sheets/SheetResources.h"
 #include "simulation/PreferenceResources.h"
@@ -90,6 +91,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   qx::simulation::AddTableAnnotationResources(set);
   qx::sheets::AddSheetResources(set);
   qx::simulation::AddPreferenceResources(set);
+  qx::measurement::AddSpcResources(set);
   qx::sheets::AddFeatSheetResources(set);
   qx::sheets::AddVariationResources(set);
 

@@ -194,11 +194,25 @@ BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM item, int compone
   view7->AnimatePrincipalComponent(part, m_hlCycles);
   return SUCCEEDED(view7->EndPrincipalComponentAnimation(1)) ? TRUE : FALSE;
 }
-BOOL CQXProcessTreeCtrl::IsReadScanMenuItemEnabled() { return FALSE; }
-BOOL CQXProcessTreeCtrl::IsViewScanMenuItemEnabled() { return FALSE; }
-BOOL CQXProcessTreeCtrl::IsDeleteScanMenuItemEnabled() { return FALSE; }
-BOOL CQXProcessTreeCtrl::IsShowScanMenuItemEnabled() { return FALSE; }
-BOOL CQXProcessTreeCtrl::IsScanNormalMenuItemEnabled() { return FALSE; }
+namespace {
+// Whether the selected item's part menu would offer the command: the menu is
+// adjusted exactly as for a right click (which may clear the show flags).
+BOOL PartMenuItemEnabled(CQXProcessTreeCtrl& tree, UINT command) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CMenu menu;
+  if (!menu.LoadMenu(216)) return FALSE;
+  tree.AdjustContextMenu(tree.GetSelectedItem(), menu.m_hMenu);
+  const UINT state = menu.GetMenuState(command, MF_BYCOMMAND);
+  menu.DestroyMenu();
+  if (state == static_cast<UINT>(-1)) return FALSE;
+  return (state & (MF_GRAYED | MF_DISABLED)) ? FALSE : TRUE;
+}
+}  // namespace
+BOOL CQXProcessTreeCtrl::IsReadScanMenuItemEnabled() { return PartMenuItemEnabled(*this, 32998); }
+BOOL CQXProcessTreeCtrl::IsViewScanMenuItemEnabled() { return PartMenuItemEnabled(*this, 33000); }
+BOOL CQXProcessTreeCtrl::IsDeleteScanMenuItemEnabled() { return PartMenuItemEnabled(*this, 32999); }
+BOOL CQXProcessTreeCtrl::IsShowScanMenuItemEnabled() { return PartMenuItemEnabled(*this, 33009); }
+BOOL CQXProcessTreeCtrl::IsScanNormalMenuItemEnabled() { return PartMenuItemEnabled(*this, 33010); }
 BOOL CQXProcessTreeCtrl::IsShowScanChecked() { return m_showPoints ? TRUE : FALSE; }
 BOOL CQXProcessTreeCtrl::IsScanNormalChecked() { return m_showNormals ? TRUE : FALSE; }
 BOOL CQXProcessTreeCtrl::IsTolLibChecked() { return m_toleranceLibraryShown ? TRUE : FALSE; }
@@ -207,8 +221,34 @@ void CQXProcessTreeCtrl::SetScanNormalCheck(int value) { m_showNormals = value ?
 BOOL CQXProcessTreeCtrl::SetTolLibCheck(int value) {
   return value == 1 ? OnShowToleranceLibrary() : OnHideToleranceLibrary();
 }
-HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() { return NotBuiltHr("Point Cloud"); }
+HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() {
+  // The cycle dialog redraws its own cloud; it is not built yet.
+  if (m_cycleMode) return S_OK;
+  if (!m_showPoints) return S_OK;
+  QXTreeItemData* data = ItemData(GetSelectedItem());
+  return ShowScanPoints(data ? data->element : nullptr, TRUE) ? S_OK : E_FAIL;
+}
 void CQXProcessTreeCtrl::EndPointCloudCycle() { m_cycleMode = 0; }
+CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
+  ScanPointPrefs p;
+  p.shape = m_pointShape;
+  p.size = m_pointSize;
+  for (int i = 0; i < 3; ++i) {
+    p.inSpec[i] = m_inSpecColour[i];
+    p.outOfSpec[i] = m_outOfSpecColour[i];
+  }
+  p.normalScale = m_normalScale;
+  return p;
+}
+void CQXProcessTreeCtrl::SetScanPointPrefs(const ScanPointPrefs& p) {
+  m_pointShape = p.shape;
+  m_pointSize = p.size;
+  for (int i = 0; i < 3; ++i) {
+    m_inSpecColour[i] = p.inSpec[i];
+    m_outOfSpecColour[i] = p.outOfSpec[i];
+  }
+  m_normalScale = p.normalScale;
+}
 
 // Any measurement or custom measurement operation of the subtree holding
 // stored results.

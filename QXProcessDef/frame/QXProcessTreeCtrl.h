@@ -117,6 +117,17 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL SetTolLibCheck(int value);
   HRESULT RefreshScanPointDisplay();
   void EndPointCloudCycle();
+  // How point clouds are drawn: shape 0 circle, 1 square; colour
+  // components 0 to 1.
+  struct ScanPointPrefs {
+    int shape = 0;
+    double size = 1.0;
+    double inSpec[3] = {0, 1, 0};
+    double outOfSpec[3] = {1, 0, 0};
+    double normalScale = 1.0;
+  };
+  ScanPointPrefs GetScanPointPrefs() const;
+  void SetScanPointPrefs(const ScanPointPrefs& prefs);
   HRESULT StoreResults();
 
   // --- Display helpers ---

@@ -417,6 +417,31 @@ BOOL CQXProcessTreeCtrl::OnCyclePoints(int, HTREEITEM) { return NotBuilt("Cycle 
 BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM) { return NotBuilt("Delete Points"); }
 BOOL CQXProcessTreeCtrl::OnShowScanPoints(HTREEITEM) { return NotBuilt("Show Points"); }
 BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM) { return NotBuilt("Show Normals"); }
-BOOL CQXProcessTreeCtrl::ShowScanPoints(IAPElement*, BOOL) { return NotBuilt("Show Points"); }
+BOOL CQXProcessTreeCtrl::ShowScanPoints(IAPElement* part, BOOL show) {
+  CComPtr<IProcessViewManager> view;
+  if (!m_document || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  CComPtr<IAPNode> node = As<IAPNode>(part);
+  int count = 0;
+  if (!node || FAILED(m_document->GetNumChildren(node, &count))) return FALSE;
+  CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p);
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
+    CComPtr<IAPElement> element = As<IAPElement>(child.p);
+    if (!element) return TRUE;
+    CComPtr<IAPPointFeature2> point = As<IAPPointFeature2>(child.p);
+    long scan = 0;
+    if (!point || FAILED(point->IsScanPoint(&scan)) || scan != 1) continue;
+    if (show) {
+      view->DeletePDocElementAnn(element);
+      if (view6) view6->DisplayScanPoint(element, m_pointShape, m_pointSize, m_inSpecColour);
+      view->ShowPDocElementAnn(element);
+    } else {
+      LONG created = 0;
+      if (SUCCEEDED(view->IsCreatedPDocElementAnn(element, &created)) && created) view->NoShowPDocElementAnn(element);
+    }
+  }
+  return TRUE;
+}
 // A query, not a command: answers "none" without a box.
 BOOL CQXProcessTreeCtrl::HasScanPoints(HTREEITEM) { return FALSE; }

@@ -33,7 +33,8 @@ void CSpcSaxHandler::Reset() {
   names.Clear();
   anchorKinds.Clear();
   for (double& v : values) v = 0.0;
-  measurementCount = anchorCount = valueCount = inXyz = inValue = nested = 0;
+  measurementCount = anchorCount = depth = inXyz = inValue = nested = 0;
+  messages.clear();
   locator = nullptr;  // the next parse hands its own
   hasErrors = false;
 }
@@ -55,24 +56,55 @@ HRESULT CSpcSaxHandler::GetValues(int index, double out[6]) const {
   return out ? records.GetRecord(index, out) : E_POINTER;
 }
 
-void CSpcSaxHandler::ParseTriple(const std::string& text) {
-  bool any = false;
-  for (char c : text) any = any || IsSeparator(c);
-  if (!any) return;
+bool CSpcSaxHandler::ParseTriple(const std::string& text, double out[3]) {
+  double read[3] = {};
+  int count = 0;
   std::size_t i = 0;
   const std::size_t n = text.size();
   for (;;) {
+    while (i < n && IsSeparator(text[i])) ++i;
+    if (i >= n) break;
     std::size_t b = i;
     while (i < n && !IsSeparator(text[i])) ++i;
-    if (valueCount < 6) values[valueCount++] = qx::ReadDecimal(std::string_view(text).substr(b, i - b));
-    if (i >= n) break;
-    while (i < n && IsSeparator(text[i])) ++i;
+    const std::string_view piece = std::string_view(text).substr(b, i - b);
+    std::size_t used = 0;
+    const double v = qx::ReadDecimal(piece, &used);
+    if (used != piece.size() || count == 3) return false;
+    read[count++] = v;
   }
+  if (count != 3) return false;
+  for (int k = 0; k < 3; ++k) out[k] = read[k];
+  return true;
+}
+
+void CSpcSaxHandler::RaiseError(const std::string& message) {
+  const qx::XmlText text(message);
+  if (locator != nullptr) {
+    error(xercesc::SAXParseException(text, *locator));
+  } else {
+    error(xercesc::SAXParseException(text, nullptr, nullptr, 0, 0));
+  }
+}
+
+void CSpcSaxHandler::ReadPoint(xercesc::AttributeList& attributes, const char* attribute, int slot) {
+  const XMLCh* raw = attributes.getValue(qx::XmlText(attribute));
+  if (raw == nullptr) return;
+  const std::string text = qx::XmlToUtf8(raw);
+  if (ParseTriple(text, values + slot)) return;
+  std::string open;
+  names.Get(names.count - 1, &open);
+  RaiseError(std::string(attribute) + " \"" + text + "\" of the measurement \"" + open +
+             "\" is not three numbers");
 }
 
 void CSpcSaxHandler::setDocumentLocator(const xercesc::Locator* const locator) { this->locator = locator; }
 
 void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& attributes) {
+  if (depth++ == 0 && !qx::XmlNameEquals(name, "zelquality")) {
+    RaiseError(qx::XmlToUtf8(name) + " is not a quality-data file's root: zelquality expected");
+    nested = 1;  // nothing of it is read
+    return;
+  }
   const bool xyz = qx::XmlNameEquals(name, "spcxyz");
   const bool value = !xyz && inXyz == 0 && qx::XmlNameEquals(name, "spcvalue");
   // A measurement inside another one (other than the components of an
@@ -91,11 +123,11 @@ void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& att
     if (SUCCEEDED(kinds.Append(&kind))) {
       if (SUCCEEDED(names.Append(&measurement))) ++measurementCount;
     }
-    if (xyz) ParseTriple(Attribute(attributes, "tarxyz"));
+    if (xyz) ReadPoint(attributes, "tarxyz", 0);
   }
   if (inValue == 1 && anchorCount < 2 && qx::XmlNameEquals(name, "anchor")) {
+    ReadPoint(attributes, "xyz", 3 * anchorCount);
     ++anchorCount;
-    ParseTriple(Attribute(attributes, "xyz"));
   }
 }
 
@@ -103,10 +135,11 @@ void CSpcSaxHandler::EndMeasurement(int anchorKind) {
   if (FAILED(anchorKinds.Append(&anchorKind))) return;
   if (FAILED(records.Append(values))) return;
   for (double& v : values) v = 0.0;
-  valueCount = anchorCount = 0;
+  anchorCount = 0;
 }
 
 void CSpcSaxHandler::endElement(const XMLCh* name) {
+  --depth;
   if (nested > 0) {
     --nested;
     return;
@@ -123,19 +156,14 @@ void CSpcSaxHandler::endElement(const XMLCh* name) {
 void CSpcSaxHandler::Report(const char* header, const xercesc::SAXParseException& e) {
   std::cerr << header << qx::XmlToUtf8(e.getSystemId()) << ", line " << e.getLineNumber() << ", char "
             << e.getColumnNumber() << "\n  Message: " << qx::XmlToUtf8(e.getMessage()) << std::endl;
+  messages.push_back("Line " + std::to_string(e.getLineNumber()) + ", char " + std::to_string(e.getColumnNumber()) +
+                     ": " + qx::XmlToUtf8(e.getMessage()));
 }
 
 void CSpcSaxHandler::RefuseNesting(const XMLCh* name) {
   std::string open;
   names.Get(names.count - 1, &open);
-  const std::string message = qx::XmlToUtf8(name) + " element inside the measurement \"" + open +
-                              "\": measurements cannot be nested";
-  const qx::XmlText text(message);
-  if (locator != nullptr) {
-    error(xercesc::SAXParseException(text, *locator));
-  } else {
-    error(xercesc::SAXParseException(text, nullptr, nullptr, 0, 0));
-  }
+  RaiseError(qx::XmlToUtf8(name) + " element inside the measurement \"" + open + "\": measurements cannot be nested");
 }
 
 void CSpcSaxHandler::warning(const xercesc::SAXParseException& e) { Report("\nWarning at file ", e); }

@@ -3,12 +3,14 @@
 // event-driven parser reads it: for every spcxyz its name and target point,
 // for every top-level spcvalue its name and up to two anchor points. Index i
 // of the four lists describes the same measurement, in document order.
-// Parse errors go to the standard error stream and set HasErrors; so does a
-// measurement nested in another (the components of an spcxyz aside), which
-// is left out.
+// Parse errors go to the standard error stream and to Messages() and set
+// HasErrors; so do a root other than zelquality, a point that is not three
+// numbers, and a measurement nested in another (the components of an spcxyz
+// aside), which is left out.
 #include <xercesc/sax/HandlerBase.hpp>
 
 #include <string>
+#include <vector>
 
 #include "com/hresult.h"
 #include "geometry/TupleArray.h"
@@ -25,17 +27,18 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   // Empties the lists and the state; call before every parse.
   void Reset();
   bool HasErrors() const { return hasErrors; }
+  // The reports of the last parse, one text each, in order.
+  const std::vector<std::string>& Messages() const { return messages; }
   HRESULT GetCount(int* out) const;
   // Entry index of each list; E_FAIL for an index outside it.
   HRESULT GetName(int index, std::string* out) const;
   HRESULT GetKind(int index, int* out) const;
   HRESULT GetAnchorKind(int index, int* out) const;
   HRESULT GetValues(int index, double out[6]) const;
-  // Appends the numbers of a comma-, blank-, tab- or line-feed-separated
-  // text to the current measurement's values (at most 6). A text without a
-  // separator gives none; a leading or trailing run of separators gives a 0.
-  // Numbers are decimal; a piece that does not start with one gives 0.
-  void ParseTriple(const std::string& text);
+  // Reads a point: exactly three decimal numbers separated by commas,
+  // blanks, tabs or line feeds, separators around them ignored. False (out
+  // untouched) for anything else.
+  static bool ParseTriple(const std::string& text, double out[3]);
 
   void setDocumentLocator(const xercesc::Locator* const locator) override;
   void startElement(const XMLCh* name, xercesc::AttributeList& attributes) override;
@@ -49,16 +52,21 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   void EndMeasurement(int anchorKind);
   // Reports a measurement element opened inside the open one as an error.
   void RefuseNesting(const XMLCh* name);
+  // Reads a point attribute into values[slot..slot+2]; an absent attribute
+  // keeps the zeros, a malformed one is an error naming the measurement.
+  void ReadPoint(xercesc::AttributeList& attributes, const char* attribute, int slot);
+  void RaiseError(const std::string& message);
 
   int measurementCount = 0;  // names collected
   int anchorCount = 0;       // anchors of the current value measurement, 0 to 2
   double values[6] = {};     // numbers of the current measurement
-  int valueCount = 0;
+  int depth = 0;             // open elements
   int inXyz = 0;             // an spcxyz is open
   int inValue = 0;           // a top-level spcvalue is open
   bool hasErrors = false;
   int nested = 0;            // open elements of a refused nested measurement, itself included
   const xercesc::Locator* locator = nullptr;  // the parser's position, for errors
+  std::vector<std::string> messages;
   CDoubleTupleArray records;       // width 6: one record per measurement
   CIntTupleArray kinds;            // kXyz or kValue
   CStringTupleArray names;

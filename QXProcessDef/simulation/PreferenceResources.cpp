@@ -155,6 +155,26 @@ DialogTemplate TransparencyDialog() {
   return l.t;
 }
 
+DialogTemplate PointCloudPage() {
+  Layout l{DialogTemplate{"Point Cloud", RECT{0, 0, 210, 185}, kPageStyle, true, {}}};
+  l.Group("Shape", RECT{7, 7, 203, 35});
+  l.Add("BUTTON", IDC_POINT_CIRCLE, "Circle", kRadio | WS_GROUP | WS_TABSTOP, RECT{14, 19, 70, 29});
+  l.Add("BUTTON", IDC_POINT_SQUARE, "Square", kRadio, RECT{80, 19, 140, 29});
+  l.Label("Size", RECT{7, 44, 30, 52});
+  l.Add("msctls_trackbar32", IDC_POINT_SIZE_SLIDER, "", TBS_HORZ | WS_TABSTOP, RECT{35, 40, 165, 56});
+  l.Add("STATIC", IDC_POINT_SIZE_TEXT, "", 0, RECT{170, 44, 203, 52});
+  l.Label("0.0", RECT{35, 58, 55, 66});
+  l.Label("10.0", RECT{148, 58, 168, 66});
+  l.Group("Color", RECT{7, 72, 203, 130}, WS_GROUP);
+  l.Label("Color for in spec measurements", RECT{14, 86, 150, 94});
+  l.Add("BUTTON", IDC_IN_SPEC_COLOR, "", BS_OWNERDRAW | WS_TABSTOP, RECT{160, 82, 195, 98});
+  l.Label("Color for out of spec measurements", RECT{14, 108, 150, 116});
+  l.Add("BUTTON", IDC_OUT_OF_SPEC_COLOR, "", BS_OWNERDRAW | WS_TABSTOP, RECT{160, 104, 195, 120});
+  l.Label("Scale factor for length of normals", RECT{7, 142, 130, 150});
+  l.Add("EDIT", IDC_NORMAL_SCALE, "", kEdit, RECT{135, 140, 195, 152});
+  return l.t;
+}
+
 }  // namespace
 
 void AddPreferenceResources(qx::afx::ResourceSet& set) {
@@ -163,8 +183,7 @@ void AddPreferenceResources(qx::afx::ResourceSet& set) {
   set.dialogs[IDD_GLOBAL_SIM_PREFS] = SimulationPage();
   set.dialogs[IDD_ANNOTATION_PREFERENCES] = ResultsPage();
   set.dialogs[IDD_TRANSPARENCY] = TransparencyDialog();
-  // The point-cloud settings have no controls yet.
-  set.dialogs[IDD_SCAN_POINT_PREFERENCES] = DialogTemplate{"Point Cloud", RECT{0, 0, 342, 200}, kPageStyle, true, {}};
+  set.dialogs[IDD_SCAN_POINT_PREFERENCES] = PointCloudPage();
 }
 
 }  // namespace qx::simulation

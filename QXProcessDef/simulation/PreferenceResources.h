@@ -31,6 +31,15 @@ inline constexpr int IDC_SURFACE_DEFAULTS = 381;
 inline constexpr int kXmlSearchPathLimit = 5120;
 inline constexpr int kJtSearchPathLimit = 10240;
 
+// Point cloud page.
+inline constexpr int IDC_POINT_CIRCLE = 568;
+inline constexpr int IDC_POINT_SQUARE = 569;
+inline constexpr int IDC_POINT_SIZE_SLIDER = 599;
+inline constexpr int IDC_POINT_SIZE_TEXT = 600;
+inline constexpr int IDC_IN_SPEC_COLOR = 370;
+inline constexpr int IDC_OUT_OF_SPEC_COLOR = 376;
+inline constexpr int IDC_NORMAL_SCALE = 619;
+
 // Filters page.
 inline constexpr int IDC_FILTER_PARTS = 383;
 inline constexpr int IDC_FILTER_FEATURES = 385;

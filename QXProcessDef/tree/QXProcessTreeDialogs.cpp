@@ -9,6 +9,8 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomDialog.h"
 #include "sheets/operation/CAsmOpDialog.h"
+#include "measurement/CSpcMeasPropertiesDialog.h"
+#include "measurement/CSpcMeasurementDialog.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
 #include "tree/TreeModel.h"
@@ -205,9 +207,16 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
   }
 
   switch (type) {
-    case 12:
-      return create ? placeholder("CSpcMeasurementDialog", "SPC Measurement")
-                    : placeholder("CSpcMeasPropertiesDialog", "SPC Measurement Properties");
+    case 12: {
+      if (create) {
+        trace("CSpcMeasurementDialog");
+        CSpcMeasurementDialog dialog(element, mode, view, manager, parent, nullptr);
+        return static_cast<int>(dialog.DoModal());
+      }
+      trace("CSpcMeasPropertiesDialog");
+      CSpcMeasPropertiesDialog dialog(element, nullptr);
+      return static_cast<int>(dialog.DoModal());
+    }
     case qxitem::kGroup: {
       CComPtr<IAPNode> node = As<IAPNode>(parent);
       if (!node) return E_FAIL;

@@ -1,8 +1,12 @@
 #include "HostProgram.h"
 
+#include "QualityDisplay.h"
+
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -335,7 +339,11 @@ bool HostProgram::Start() {
       });
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
-    out_ << qx::afx::UserAgent::Describe(e) << '\n';
+    // Files found beside the session show as the session named them.
+    std::string shown = qx::afx::UserAgent::Describe(e);
+    for (size_t at; !baseDir_.empty() && (at = shown.find(baseDir_ + "/")) != std::string::npos;)
+      shown.erase(at, baseDir_.size() + 1);
+    out_ << shown << '\n';
     // A popup menu shows what it offered, grayed and checked items marked.
     if (e.kind == qx::afx::ShownKind::PopupMenu)
       for (const std::string& l : e.lines) out_ << "  " << l << '\n';
@@ -451,8 +459,10 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
   views_.push_back(view);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
-  if (qx::host::ProcessView* pv = host_->View(view))
+  if (qx::host::ProcessView* pv = host_->View(view)) {
     pv->SetActionSink([this](const std::string& line) { out_ << "view: " << line << '\n'; });
+    pv->SetQualityDataHook(QualityDisplay(out_));
+  }
   out_ << "view " << views_.size() << " opened\n";
   Report();
   host_->ActivateView(view);
@@ -709,7 +719,14 @@ bool HostProgram::Execute(const std::string& raw) {
     host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(hr));
   } else {
     std::string error;
-    if (!qx::afx::Agent().Command(line, &error)) return fail(error);
+    std::string command = line;
+    // A file to open that sits beside the session's document is found
+    // there, as the demo's quality data is; other names stay as typed.
+    if (verb == "answer" && w.size() == 3 && w[1] == "file" && w[2].front() != '/' && !baseDir_.empty()) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(baseDir_ + "/" + w[2], ec)) command = "answer file " + baseDir_ + "/" + w[2];
+    }
+    if (!qx::afx::Agent().Command(command, &error)) return fail(error);
   }
   qx::afx::PumpMessages();
   Report();

@@ -75,6 +75,11 @@ void CDC::FillRect(LPCRECT r, CBrush* brush) {
 void CDC::FrameRect(LPCRECT r, CBrush* brush) {
   if (r) Record("FrameRect", {r->left, r->top, r->right, r->bottom}, brush ? brush->m_colour : 0);
 }
+BOOL CDC::DrawFrameControl(LPRECT r, UINT type, UINT state) {
+  if (!r) return FALSE;
+  Record("DrawFrameControl", {r->left, r->top, r->right, r->bottom, static_cast<int>(type), static_cast<int>(state)});
+  return TRUE;
+}
 void CDC::Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight) {
   if (r)
     Record("Draw3dRect", {r->left, r->top, r->right, r->bottom, static_cast<int>(topLeft)}, bottomRight);

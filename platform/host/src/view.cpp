@@ -646,3 +646,30 @@ void ProcessView::ClearSinks() {
 }
 
 }  // namespace qx::host
+
+namespace qx::host {
+
+HRESULT ProcessView::QualityData(const char* method, std::string args, const QualityDataCall& call) {
+  HRESULT hr = Enter(method, std::move(args));
+  if (FAILED(hr)) return hr;
+  qualityData_.push_back(call);
+  if (qualityDataHook_) qualityDataHook_(*this, qualityData_.back());
+  return S_OK;
+}
+
+HRESULT ProcessView::InitializeQualityData() {
+  return QualityData("IProcessViewManager4::InitializeQualityData", {}, QualityDataCall{"Initialize", {}});
+}
+
+HRESULT ProcessView::ShowQualityData(LONG x, LONG y, LONG z, LONG boxWhisker, LONG controlChart, LONG process,
+                                     LONG histogram) {
+  return QualityData("IProcessViewManager4::ShowQualityData",
+                     FormatArgs(x, y, z, boxWhisker, controlChart, process, histogram),
+                     QualityDataCall{"Show", {x, y, z, boxWhisker, controlChart, process, histogram}});
+}
+
+HRESULT ProcessView::HideQualityData() {
+  return QualityData("IProcessViewManager4::HideQualityData", {}, QualityDataCall{"Hide", {}});
+}
+
+}  // namespace qx::host

@@ -134,6 +134,7 @@ class Document final : public qx::ComObject<IAPDocument2> {
 
  private:
   friend class LoadContext;
+  friend class Utilities;
   static void SetDefaultIn(std::vector<ElementBase*>& list, ElementBase* feature);
   std::vector<ElementBase*> GoneSet(ElementBase* node) const;
 

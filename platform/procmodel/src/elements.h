@@ -40,6 +40,12 @@ class ContainerNode final
   void ResolveLinks(LoadContext& ctx) override;
   void CollectLinks(std::vector<ElementBase*>& out) const override;
   bool DropReference(ElementBase* gone) override;
+  HRESULT SetMeasType(int kind) override;
+  HRESULT SetXmlFileName(const char* name) override;
+  HRESULT GetXmlFileName(char* buffer, long size) override;
+  HRESULT SetSpcMeasName(const char* name) override;
+  HRESULT GetSpcMeasName(char* buffer, long size) override;
+  HRESULT SetAnchors(int anchorKind, const double* first, const double* second) override;
 
   // SPC measurement: quality-data file, measurement name and type, anchors.
   struct Spc {
@@ -47,6 +53,8 @@ class ContainerNode final
     std::string measName;
     int measType = 0;
     std::vector<ElementBase*> anchors;
+    int anchorKind = 0;
+    std::array<double, 6> points{};
   };
   Spc& spc();
 

@@ -45,6 +45,8 @@ void ContainerNode::WriteFields(XmlWriter& w) const {
   w.Text("measName", spc_->measName);
   w.Number("measType", static_cast<long long>(spc_->measType));
   w.Ids("anchors", spc_->anchors);
+  w.Number("anchorKind", static_cast<long long>(spc_->anchorKind));
+  w.Numbers("points", spc_->points.data(), spc_->points.size());
   w.EndSub();
 }
 
@@ -57,6 +59,8 @@ bool ContainerNode::ReadFields(const Record& r, LoadContext& ctx) {
     ctx.Text(s, "xmlFile", d.xmlFile);
     ctx.Text(s, "measName", d.measName);
     ctx.Int(s, "measType", d.measType);
+    ctx.Int(s, "anchorKind", d.anchorKind);
+    ctx.Doubles(s, "points", d.points.data(), d.points.size());
     ctx.NoteLinks(this, kAnchors, s, "anchors");
   }
   return !ctx.failed();
@@ -69,6 +73,50 @@ void ContainerNode::ResolveLinks(LoadContext& ctx) {
 
 void ContainerNode::CollectLinks(std::vector<ElementBase*>& out) const {
   if (spc_) out.insert(out.end(), spc_->anchors.begin(), spc_->anchors.end());
+}
+
+HRESULT ContainerNode::SetMeasType(int kind) {
+  QX_PM_CALL("IAPSPCMeasurement::SetMeasType", kind);
+  spc().measType = kind;
+  Changed(IID_IAPSPCMeasurement);
+  return S_OK;
+}
+
+HRESULT ContainerNode::SetXmlFileName(const char* name) {
+  QX_PM_CALL("IAPSPCMeasurement::SetXmlFileName", name);
+  spc().xmlFile = TextOf(name);
+  Changed(IID_IAPSPCMeasurement);
+  return S_OK;
+}
+
+HRESULT ContainerNode::GetXmlFileName(char* buffer, long size) {
+  QX_PM_CALL("IAPSPCMeasurement::GetXmlFileName");
+  return CopyText(spc().xmlFile, buffer, size);
+}
+
+HRESULT ContainerNode::SetSpcMeasName(const char* name) {
+  QX_PM_CALL("IAPSPCMeasurement::SetSpcMeasName", name);
+  spc().measName = TextOf(name);
+  Changed(IID_IAPSPCMeasurement);
+  return S_OK;
+}
+
+HRESULT ContainerNode::GetSpcMeasName(char* buffer, long size) {
+  QX_PM_CALL("IAPSPCMeasurement::GetSpcMeasName");
+  return CopyText(spc().measName, buffer, size);
+}
+
+HRESULT ContainerNode::SetAnchors(int anchorKind, const double* first, const double* second) {
+  const double none[3] = {0, 0, 0};
+  const double* a = first ? first : none;
+  const double* b = second ? second : none;
+  QX_PM_CALL("IAPSPCMeasurement::SetAnchors", anchorKind, a[0], a[1], a[2], b[0], b[1], b[2]);
+  if ((anchorKind >= 1 && !first) || (anchorKind == 2 && !second)) return E_POINTER;
+  Spc& d = spc();
+  d.anchorKind = anchorKind;
+  d.points = {a[0], a[1], a[2], b[0], b[1], b[2]};
+  Changed(IID_IAPSPCMeasurement);
+  return S_OK;
 }
 
 bool ContainerNode::DropReference(ElementBase* gone) {

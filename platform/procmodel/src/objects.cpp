@@ -2,6 +2,8 @@
 // utilities object.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "com/object.h"
 #include "document.h"
@@ -454,6 +456,46 @@ CComPtr<IAPUtilities> NewUtilities() {
   CComPtr<IAPUtilities> u;
   qx::CreateObject<Utilities>(nullptr, IID_IAPUtilities, reinterpret_cast<void**>(&u));
   return u;
+}
+
+}  // namespace qx::procmodel
+
+namespace qx::procmodel {
+
+HRESULT Utilities::LocateFile(IAPDocument* document, const char* name, long* foundAtName, long* foundElsewhere,
+                              BSTR* path) {
+  QX_PM_CALL("IAPUtilities3::LocateFile", document, name);
+  if (!foundAtName || !foundElsewhere || !path) return E_POINTER;
+  *foundAtName = 0;
+  *foundElsewhere = 0;
+  *path = nullptr;
+  if (!name || !*name) return S_OK;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(fs::u8path(name), ec)) {
+    *foundAtName = 1;
+    return S_OK;
+  }
+  // A name stored on another machine may use either separator.
+  std::string stored(name);
+  std::replace(stored.begin(), stored.end(), '\\', '/');
+  fs::path base = fs::u8path(stored).filename();
+  if (base.empty()) return S_OK;
+  std::vector<fs::path> folders;
+  if (Document* doc = document ? dynamic_cast<Document*>(document) : nullptr) {
+    if (!doc->path_.empty()) folders.push_back(fs::u8path(doc->path_).parent_path());
+    const std::string& dirs = doc->assemblyDirectory_;
+    std::string first = dirs.substr(0, dirs.find(';'));
+    if (!first.empty()) folders.push_back(fs::u8path(first));
+  }
+  for (const fs::path& folder : folders) {
+    fs::path candidate = folder / base;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    *foundElsewhere = 1;
+    *path = SysAllocString(ToWide(candidate.string()).c_str());
+    return S_OK;
+  }
+  return S_OK;
 }
 
 }  // namespace qx::procmodel

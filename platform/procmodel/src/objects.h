@@ -92,6 +92,8 @@ class Utilities final : public qx::ComObject<IAPUtilities4> {
   HRESULT GetPlaneGeometry(IAPFeature* feature, double* point, double* normal) override;
   HRESULT GetHlmCutoffPercent(IAPNode* root, double* percent) override;
   HRESULT SetHlmCutoffPercent(IAPNode* root, double percent) override;
+  HRESULT LocateFile(IAPDocument* document, const char* name, long* foundAtName, long* foundElsewhere,
+                     BSTR* path) override;
   HRESULT GetMscShownCount(IAPNode* root, double* count) override;
   HRESULT SetMscShownCount(IAPNode* root, double count) override;
 };

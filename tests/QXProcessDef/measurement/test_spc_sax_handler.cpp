@@ -79,21 +79,55 @@ TEST_F(SpcReader, CollectsCoordinateAndValueMeasurementsInOrder) {
   EXPECT_EQ(handler_.GetName(-1, &name), E_FAIL);
 }
 
-TEST_F(SpcReader, TriplesSplitAtRunsOfSeparators) {
+TEST(SpcParseTriple, ExactlyThreeNumbersEachAlone) {
   struct Case {
     const char* text;
+    bool ok;
     std::vector<double> values;
-  } cases[] = {{"1.5, 2, -3", {1.5, 2, -3, 0, 0, 0}}, {"1 2 3", {1, 2, 3, 0, 0, 0}}, {"7", {0, 0, 0, 0, 0, 0}},
-               {"1, 2, 3 ", {1, 2, 3, 0, 0, 0}},       {" 1, 2", {0, 1, 2, 0, 0, 0}}, {"1,2,3,4,5,6,7,8", {1, 2, 3, 4, 5, 6}},
-               {"a,b", {0, 0, 0, 0, 0, 0}},            {"0x10, inf, 2", {0, 0, 2, 0, 0, 0}}};
+  } cases[] = {
+      {"1.5, 2, -3", true, {1.5, 2, -3}}, {"1 2 3", true, {1, 2, 3}},     {"1, 2, 3 ", true, {1, 2, 3}},
+      {" 1,2,3", true, {1, 2, 3}},         {"\t1,\n2 ,  3\n", true, {1, 2, 3}}, {"1e1,0,-0.5", true, {10, 0, -0.5}},
+      {"7", false, {}},                    {" 1, 2", false, {}},            {"1,2,3,4", false, {}},
+      {"a,b,c", false, {}},                {"1,2,3x", false, {}},           {"0x10, inf, 2", false, {}},
+      {"", false, {}},                     {" , ", false, {}},
+  };
   for (const auto& c : cases) {
-    ASSERT_EQ(Parse(std::string("<zelquality><spcxyz name='P' tarxyz='") + c.text + "'/></zelquality>"), S_OK);
-    EXPECT_EQ(Values(0), c.values) << c.text;
+    double out[3] = {-9, -9, -9};
+    EXPECT_EQ(CSpcSaxHandler::ParseTriple(c.text, out), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(std::vector<double>(out, out + 3), c.values) << c.text;
+    } else {
+      EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{-9, -9, -9})) << c.text;
+    }
   }
-  // A trailing run of separators gives one further value.
-  ASSERT_EQ(Parse("<zelquality><spcvalue name='V'><anchor xyz='1,2,3 '/><anchor xyz='4,'/></spcvalue></zelquality>"),
+}
+
+TEST_F(SpcReader, EachPointGoesToItsOwnSlot) {
+  // A blank at the end of the first anchor no longer shifts the second.
+  ASSERT_EQ(Parse("<zelquality><spcvalue name='V'><anchor xyz='1,2,3 '/><anchor xyz=' 4 5 6'/></spcvalue>"
+                  "<spcxyz name='P'/></zelquality>"),
             S_OK);
-  EXPECT_EQ(Values(0), (std::vector<double>{1, 2, 3, 0, 4, 0}));
+  EXPECT_EQ(Values(0), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Values(1), (std::vector<double>{0, 0, 0, 0, 0, 0})) << "no tarxyz: the zero target";
+}
+
+TEST_F(SpcReader, BadPointOrRootIsAnErrorThatSaysWhy) {
+  struct Case {
+    const char* xml;
+    const char* says;
+  } cases[] = {
+      {"<zelquality><spcxyz name='P7' tarxyz='7'/></zelquality>", "\"P7\""},
+      {"<zelquality><spcvalue name='V2'><anchor xyz='1,2'/></spcvalue></zelquality>", "\"V2\""},
+      {"<quality><spcvalue name='V'/></quality>", "zelquality"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parse(c.xml), E_FAIL) << c.xml;
+    ASSERT_FALSE(handler_.Messages().empty()) << c.xml;
+    EXPECT_NE(handler_.Messages()[0].find(c.says), std::string::npos) << handler_.Messages()[0];
+  }
+  int count = -1;
+  handler_.GetCount(&count);
+  EXPECT_EQ(count, 0) << "nothing of a foreign root is read";
 }
 
 TEST_F(SpcReader, ErrorsGoToStandardErrorAndResetClearsEverything) {

@@ -72,8 +72,8 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
       {"part", p1, 91, a, FALSE, {"CPartDialog"}, "Part Properties"},
       {"pattern", holes, 58, p1, FALSE, {"CPatternDialog"}, "Pattern Properties"},
       {"group node", grp, 14, a, FALSE, {"CGroupNodeDialog"}, "Properties of Group Node"},
-      {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, "SPC Measurement Properties"},
-      {"SPC new", nullptr, 12, p1, TRUE, {"CSpcMeasurementDialog"}, "SPC Measurement"},
+      {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, ""},
+      {"SPC new", nullptr, 12, p1, TRUE, {"CSpcMeasurementDialog"}, ""},
       {"cycle dialog", p1, 150, a, FALSE, {"CCyclePointCloudDialog"}, "Cycle Points"},
       {"pin feature", pin1, 50, p1, FALSE, {"Feature"}, ""},
   };

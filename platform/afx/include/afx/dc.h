@@ -101,6 +101,9 @@ inline constexpr UINT DT_VCENTER = 0x0004;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
 inline constexpr int ALTERNATE = 1;
 inline constexpr int WINDING = 2;
 
@@ -138,6 +141,8 @@ class CDC : public CObject {
   void FillRect(LPCRECT rect, CBrush* brush);
   void FrameRect(LPCRECT rect, CBrush* brush);
   void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
+  // A control's frame (DFC_BUTTON with DFCS_BUTTONPUSH, DFCS_PUSHED ...).
+  BOOL DrawFrameControl(LPRECT rect, UINT type, UINT state);
   void DrawFocusRect(LPCRECT rect);
   BOOL Rectangle(int x1, int y1, int x2, int y2);
   BOOL Rectangle(LPCRECT rect);

@@ -168,6 +168,12 @@ struct IProcessViewManager4 : IProcessViewManager3 {
   // As InitializeMeasurementReports, from the results stored on the
   // measurement operations of the view's document. E_FAIL when none has any.
   virtual HRESULT InitializeStoredMeasurementReports() = 0;
+  // The quality-data display of the view's SPC measurements: the mode, then
+  // the annotations with the XYZ report flags and the four kind flags.
+  virtual HRESULT InitializeQualityData() = 0;
+  virtual HRESULT ShowQualityData(LONG x, LONG y, LONG z, LONG boxWhisker, LONG controlChart, LONG process,
+                                  LONG histogram) = 0;
+  virtual HRESULT HideQualityData() = 0;
 
  protected:
   ~IProcessViewManager4() = default;

@@ -36,7 +36,17 @@ struct IAPKinematicAssemblyOperation : IUnknown {
  protected:
   ~IAPKinematicAssemblyOperation() = default;
 };
+// An SPC measurement: one measurement of a quality-data file. Kind 1 XYZ,
+// 2 value. Anchor kind 1 keeps the first point, 2 both (3 doubles each); the
+// getters copy into a buffer of the given capacity (S_FALSE when cut).
 struct IAPSPCMeasurement : IUnknown {
+  virtual HRESULT SetMeasType(int kind) = 0;
+  virtual HRESULT SetXmlFileName(const char* name) = 0;
+  virtual HRESULT GetXmlFileName(char* buffer, long size) = 0;
+  virtual HRESULT SetSpcMeasName(const char* name) = 0;
+  virtual HRESULT GetSpcMeasName(char* buffer, long size) = 0;
+  virtual HRESULT SetAnchors(int anchorKind, const double* first, const double* second) = 0;
+
  protected:
   ~IAPSPCMeasurement() = default;
 };

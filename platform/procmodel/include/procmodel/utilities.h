@@ -3,6 +3,7 @@
 // feature kinds and geometry computed from the elements' stored geometry,
 // element queries under a node, list helpers, and the document settings
 // stored on the process root.
+#include "com/bstr.h"
 #include "com/unknown.h"
 #include "procmodel/ids.h"
 #include "procmodel/types.h"
@@ -70,6 +71,13 @@ struct IAPUtilities3 : IAPUtilities2 {
   virtual HRESULT GetPlaneGeometry(IAPFeature* feature, double* point, double* normal) = 0;
   virtual HRESULT GetHlmCutoffPercent(IAPNode* root, double* percent) = 0;
   virtual HRESULT SetHlmCutoffPercent(IAPNode* root, double percent) = 0;
+  // Where a quality-data file named name is: *foundAtName 1 when a file of
+  // that name exists; else *foundElsewhere 1 and *path (task memory, the
+  // caller frees it) the first file of its base name in the document's own
+  // folder or, after that, in the first folder of its assembly directory.
+  // Both 0 and *path null when it is nowhere.
+  virtual HRESULT LocateFile(IAPDocument* document, const char* name, long* foundAtName, long* foundElsewhere,
+                             BSTR* path) = 0;
 
  protected:
   ~IAPUtilities3() = default;

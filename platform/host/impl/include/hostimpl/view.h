@@ -220,6 +220,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   HRESULT AnimateHighLowLowForMeasOp(IAPElement* measurement) override;
   HRESULT AnimateHighLowFree(LONG resetToNominal) override;
   HRESULT InitializeStoredMeasurementReports() override;
+  HRESULT InitializeQualityData() override;
+  HRESULT ShowQualityData(LONG x, LONG y, LONG z, LONG boxWhisker, LONG controlChart, LONG process,
+                          LONG histogram) override;
+  HRESULT HideQualityData() override;
   HRESULT PrintHistogramReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
   HRESULT PrintProcessReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
   HRESULT PrintHlmReport(IAPElement* measurement, LONG print, const char* device, const char* file) override;
@@ -292,6 +296,17 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   std::optional<LONG> LeaderLine() const { return leaderLine_; }
   std::optional<LONG> MeasurementDescription() const { return measurementDescription_; }
   ProcessDocManager& Documents() { return *docs_; }
+  // The quality-data calls a module made, in order: the method's short name
+  // ("Initialize", "Show", "Hide") and, for Show, its seven flags in the
+  // order handed. A hook, when set, is told of each call as it is made.
+  struct QualityDataCall {
+    std::string method;
+    std::array<LONG, 7> flags{};
+  };
+  const std::vector<QualityDataCall>& QualityDataCalls() const { return qualityData_; }
+  void SetQualityDataHook(std::function<void(ProcessView&, const QualityDataCall&)> hook) {
+    qualityDataHook_ = std::move(hook);
+  }
 
   // Registered sinks, in registration order.
   const std::vector<CComPtr<IAPPViewPickSink>>& PickSinks() const { return pick_; }
@@ -388,6 +403,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   bool principalComponent_ = false;
   std::optional<LONG> leaderLine_;
   std::optional<LONG> measurementDescription_;
+  std::vector<QualityDataCall> qualityData_;
+  std::function<void(ProcessView&, const QualityDataCall&)> qualityDataHook_;
+  HRESULT QualityData(const char* method, std::string args, const QualityDataCall& call);
   std::vector<CComPtr<IAPPViewPickSink>> pick_;
   std::vector<CComPtr<IAPPViewVisibilitySink>> visibility_;
   std::vector<CComPtr<IAPPViewSessionSink>> session_;

@@ -1,0 +1,55 @@
+#include "measurement/CSpcMeasData.h"
+
+#include "com/bstr.h"
+#include "com/creation.h"
+#include "procmodel/element.h"
+#include "procmodel/nodes.h"
+#include "procmodel/utilities.h"
+
+namespace {
+template <class Itf, class From>
+CComPtr<Itf> QueryAs(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+constexpr long kNameBuffer = 256;  // the model's texts: up to 255 characters
+}  // namespace
+
+CSpcMeasData::CSpcMeasData(IAPElement* element) : m_element(element) { LoadFromModel(); }
+
+int CSpcMeasData::LoadFromModel() {
+  CComPtr<IAPNode> node = QueryAs<IAPNode>(m_element);
+  if (!node) return 1;
+  CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node.p);
+  if (!spc) return 2;
+  char stored[kNameBuffer] = {};
+  spc->GetXmlFileName(stored, kNameBuffer);
+  m_xmlFileName = stored;
+
+  CComPtr<IAPUtilities3> utilities;
+  if (SUCCEEDED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities3,
+                                    reinterpret_cast<void**>(&utilities))) &&
+      utilities) {
+    CComPtr<IAPDocument> document;
+    m_element->GetDocument(&document);
+    long atName = 0, elsewhere = 0;
+    BSTR found = nullptr;
+    if (SUCCEEDED(utilities->LocateFile(document, stored, &atName, &elsewhere, &found)) && !atName && elsewhere &&
+        found)
+      m_xmlFileName = qx::ToUtf8(found).c_str();
+    SysFreeString(found);
+  }
+
+  char name[kNameBuffer] = {};
+  spc->GetSpcMeasName(name, kNameBuffer);
+  m_spcMeasName = name;
+  return 0;
+}
+
+HRESULT CSpcMeasData::GetFileAndName(CString* xmlFileName, CString* spcMeasName) const {
+  if (xmlFileName) *xmlFileName = m_xmlFileName;
+  if (spcMeasName) *spcMeasName = m_spcMeasName;
+  return S_OK;
+}

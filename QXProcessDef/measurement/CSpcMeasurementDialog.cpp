@@ -1,0 +1,166 @@
+#include "measurement/CSpcMeasurementDialog.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "afx/commdlg.h"
+#include "com/bstr.h"
+#include "common/XmlSupport.h"
+#include "measurement/CSpcMeasSetData.h"
+#include "measurement/SpcResources.h"
+#include "procmodel/nodes.h"
+
+using namespace qx::measurement;
+
+namespace {
+template <class Itf, class From>
+CComPtr<Itf> QueryAs(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
+// The file dialog's flags: no read-only box, prompt before overwriting.
+constexpr DWORD kFileFlags = 6;
+// Reports beyond these are summed up in one line.
+constexpr std::size_t kShownReports = 10;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSpcMeasurementDialog, CDialog)
+ON_BN_CLICKED(IDC_SPC_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_SPC_SELECT_ALL, OnSelectAll)
+ON_BN_CLICKED(IDC_SPC_DESELECT_ALL, OnDeselectAll)
+END_MESSAGE_MAP()
+
+CSpcMeasurementDialog::CSpcMeasurementDialog(IAPElement* /*element*/, int /*create*/, IProcessViewManager* view,
+                                             IQXProcessDefMgr* manager, IAPElement* parent, CWnd* parentWindow)
+    : CDialog(IDD_SPC_MEASUREMENT, parentWindow), m_view(view), m_parent(parent), m_manager(manager) {}
+
+CSpcMeasurementDialog::~CSpcMeasurementDialog() = default;
+
+void CSpcMeasurementDialog::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, IDC_SPC_XML_FILE, m_xmlFileName);
+  DDX_Control(dx, IDC_SPC_LIST, m_list);
+}
+
+BOOL CSpcMeasurementDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  EnableSelectionButtons(FALSE);
+  return TRUE;
+}
+
+void CSpcMeasurementDialog::EnableSelectionButtons(BOOL enable) {
+  for (int id : {IDC_SPC_SELECT_ALL, IDC_SPC_DESELECT_ALL})
+    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(enable);
+}
+
+void CSpcMeasurementDialog::OnBrowse() {
+  CFileDialog files(TRUE, nullptr, nullptr, kFileFlags, " (*.xml)|*.xml||");
+  // A cancelled choice keeps the file and the list shown.
+  if (files.DoModal() != IDOK) return;
+  for (int i = m_list.GetCount() - 1; i >= 0; --i) m_list.DeleteString(static_cast<UINT>(i));
+  m_reader.Reset();
+  m_xmlFileName = files.GetPathName();
+  if (!m_xmlFileName.IsEmpty()) ParseFile();
+  SetDlgItemText(IDC_SPC_XML_FILE, m_xmlFileName.GetString());
+}
+
+int CSpcMeasurementDialog::ParseFile() {
+  std::unique_ptr<qx::XmlPlatform> platform;
+  try {
+    platform = std::make_unique<qx::XmlPlatform>();
+  } catch (...) {
+    return 1;
+  }
+  const HRESULT parsed = SpcParseFile(m_xmlFileName.GetString(), &m_reader);
+  if (FAILED(parsed) || m_reader.HasErrors()) {
+    CString text;
+    text.Format("%s could not be read.", m_xmlFileName.GetString());
+    const std::vector<std::string>& reports = m_reader.Messages();
+    for (std::size_t i = 0; i < reports.size() && i < kShownReports; ++i)
+      text.AppendFormat("\n%s", reports[i].c_str());
+    if (reports.size() > kShownReports)
+      text.AppendFormat("\n(%d more)", static_cast<int>(reports.size() - kShownReports));
+    m_reader.Reset();
+    ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
+    return 1;
+  }
+  m_reader.GetCount(&m_measurementCount);
+  const bool assembly = QueryAs<IAPAssembly>(m_parent.p) != nullptr;
+  const bool part = !assembly && QueryAs<IAPPart>(m_parent.p) != nullptr;
+  // Each entry carries the first measurement of its name, so OK needs no
+  // search by name.
+  std::unordered_map<std::string, int> first;
+  for (int i = 0; i < m_measurementCount; ++i) {
+    std::string name;
+    int kind = 0;
+    if (FAILED(m_reader.GetName(i, &name)) || FAILED(m_reader.GetKind(i, &kind))) continue;
+    const int made = first.emplace(name, i).first->second;
+    if (!(assembly && kind == CSpcSaxHandler::kValue) && !part) continue;
+    const int entry = m_list.AddString(name.c_str());
+    if (entry >= 0) m_list.SetItemData(entry, static_cast<DWORD_PTR>(made));
+  }
+  if (m_measurementCount == 1) {
+    m_list.SetSel(0, TRUE);
+  } else {
+    m_list.SetSel(-1, TRUE);
+  }
+  EnableSelectionButtons(TRUE);
+  SetDlgItemText(IDC_SPC_XML_FILE, m_xmlFileName.GetString());
+  return 0;
+}
+
+void CSpcMeasurementDialog::OnSelectAll() { m_list.SetSel(-1, TRUE); }
+
+void CSpcMeasurementDialog::OnDeselectAll() { m_list.SetSel(-1, FALSE); }
+
+void CSpcMeasurementDialog::MapThroughPlacement(const float placement[16], double point[3]) {
+  double m[4][4];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m[r][c] = placement[4 * r + c];
+  const double x = point[0], y = point[1], z = point[2];
+  for (int c = 0; c < 3; ++c) point[c] = x * m[0][c] + y * m[1][c] + z * m[2][c] + m[3][c];
+}
+
+void CSpcMeasurementDialog::OnOK() {
+  UpdateData(TRUE);
+  const int selected = m_list.GetSelCount();
+  std::vector<int> items(static_cast<std::size_t>(selected > 0 ? selected : 0));
+  if (selected > 0) m_list.GetSelItems(selected, items.data());
+  CComPtr<IAPPart> part = QueryAs<IAPPart>(m_parent.p);
+  int failed = 0;
+  for (int item : items) {
+    const int index = static_cast<int>(m_list.GetItemData(item));
+    CString name;
+    m_list.GetText(item, name);
+    int anchorKind = 0, kind = 0;
+    double values[6] = {};
+    if (FAILED(m_reader.GetAnchorKind(index, &anchorKind)) || FAILED(m_reader.GetKind(index, &kind)) ||
+        FAILED(m_reader.GetValues(index, values)))
+      continue;
+    if (part && kind == CSpcSaxHandler::kXyz) {
+      int count = 0;
+      float* placements = nullptr;
+      if (FAILED(part->GetInstanceTransforms(&count, &placements))) {
+        CoTaskMemFree(placements);
+        ::MessageBox(nullptr, "The placement of the part could not be read.", "Error", kErrorBox);
+        return;
+      }
+      // A part never placed sits at the identity.
+      if (count > 0 && placements) MapThroughPlacement(placements, values);
+      CoTaskMemFree(placements);
+    }
+    CSpcMeasSetData record(nullptr, m_view, m_parent, m_xmlFileName, name);
+    record.SetTypeAndAnchors(values, kind, anchorKind);
+    if (FAILED(record.StoreToModel())) ++failed;
+  }
+  if (failed > 0) {
+    CString text;
+    text.Format("%d SPC measurements could not be created.", failed);
+    ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
+  }
+  EndDialog(IDOK);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// "SPC Measurement": lists the measurements of a quality-data file that fit
+// the parent (every one under a part, the value measurements under an
+// assembly) and creates a node for each selected one.
+#include "afx/controls.h"
+#include "afx/dialog.h"
+#include "com/ptr.h"
+#include "frame/QXProcessDefInterfaces.h"
+#include "measurement/SpcSaxHandler.h"
+
+class CSpcMeasurementDialog : public CDialog {
+ public:
+  // element and create are not used: the dialog only ever creates.
+  CSpcMeasurementDialog(IAPElement* element, int create, IProcessViewManager* view, IQXProcessDefMgr* manager,
+                        IAPElement* parent, CWnd* parentWindow = nullptr);
+  ~CSpcMeasurementDialog() override;
+
+  // Reads xmlFileName into the list; 1 when it could not be read (the
+  // reasons shown in an "Error" box, the list left empty), else 0.
+  int ParseFile();
+  // Maps a target point as a row vector through a placement of 16 floats,
+  // row by row, the translation in the last row.
+  static void MapThroughPlacement(const float placement[16], double point[3]);
+
+  CString m_xmlFileName;
+  CListBox m_list;
+  int m_measurementCount = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnBrowse();
+  void OnSelectAll();
+  void OnDeselectAll();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableSelectionButtons(BOOL enable);
+
+  CComPtr<IProcessViewManager> m_view;
+  CComPtr<IAPElement> m_parent;
+  CComPtr<IQXProcessDefMgr> m_manager;
+  CSpcSaxHandler m_reader;
+};

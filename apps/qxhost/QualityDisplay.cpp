@@ -1,0 +1,165 @@
+#include "QualityDisplay.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "com/bstr.h"
+#include "com/creation.h"
+#include "common/DomHelpers.h"
+#include "common/XmlErrorHandler.h"
+#include "common/XmlSupport.h"
+#include "measurement/quality/QualityDataDoc.h"
+#include "procmodel/component.h"
+#include "procmodel/document.h"
+#include "procmodel/element.h"
+#include "procmodel/nodes.h"
+#include "procmodel/utilities.h"
+
+namespace qxhost {
+namespace {
+
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+template <class Itf, class From>
+CComPtr<Itf> QueryAs(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+void CollectSpc(IAPDocument* document, IAPNode* node, std::vector<CComPtr<IAPElement>>& out) {
+  if (QueryAs<IAPSPCMeasurement>(node)) out.emplace_back(QueryAs<IAPElement>(node));
+  int count = 0;
+  if (FAILED(document->GetNumChildren(node, &count))) return;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (SUCCEEDED(document->GetChild(node, i, &child)) && child) CollectSpc(document, child, out);
+  }
+}
+
+// The file as the properties show it: stored, else found elsewhere.
+std::string Located(IAPDocument* document, const std::string& stored) {
+  CComPtr<IAPUtilities3> utilities;
+  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities3,
+                                 reinterpret_cast<void**>(&utilities))) ||
+      !utilities)
+    return stored;
+  long atName = 0, elsewhere = 0;
+  BSTR found = nullptr;
+  std::string shown = stored;
+  if (SUCCEEDED(utilities->LocateFile(document, stored.c_str(), &atName, &elsewhere, &found)) && !atName &&
+      elsewhere && found)
+    shown = qx::ToUtf8(found);
+  SysFreeString(found);
+  return shown;
+}
+
+std::string Attributes(DOMNode* element, std::initializer_list<const char*> names) {
+  std::string line;
+  for (const char* name : names) {
+    std::string value;
+    if (!element || FAILED(DomGetAttributeString(element, name, &value))) value = "-";
+    if (!line.empty()) line += ' ';
+    line += std::string(name) + '=' + value;
+  }
+  return line;
+}
+
+DOMNode* Child(DOMNode* parent, const char* name) {
+  DOMNode* found = nullptr;
+  if (!parent || FAILED(DomFindChildElement(parent, name, &found))) return nullptr;
+  return found;
+}
+
+int CountDescendants(DOMNode* node, const char* name) {
+  if (!node || node->getNodeType() != DOMNode::ELEMENT_NODE) return 0;
+  auto* e = static_cast<DOMElement*>(node);
+  return static_cast<int>(e->getElementsByTagName(qx::XmlText(name))->getLength());
+}
+
+DOMNode* FindMeasurement(DOMNode* root, const char* tag, const std::string& name) {
+  if (!root || root->getNodeType() != DOMNode::ELEMENT_NODE) return nullptr;
+  xercesc::DOMNodeList* all = static_cast<DOMElement*>(root)->getElementsByTagName(qx::XmlText(tag));
+  for (XMLSize_t i = 0; i < all->getLength(); ++i) {
+    std::string n;
+    if (SUCCEEDED(DomGetAttributeString(all->item(i), "name", &n)) && n == name) return all->item(i);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QualityDisplay::operator()(qx::host::ProcessView& view, const qx::host::ProcessView::QualityDataCall& call) {
+  if (call.method != "Show") {
+    out_ << "quality data: " << call.method << '\n';
+    return;
+  }
+  const auto& f = call.flags;
+  out_ << "quality data: Show x " << f[0] << " y " << f[1] << " z " << f[2] << ", box-whisker " << f[3]
+       << ", control chart " << f[4] << ", process " << f[5] << ", histogram " << f[6] << '\n';
+  IAPDocument* document = view.Documents().ProcessDocument();
+  if (!document) return;
+  CComPtr<IAPPointerList> roots = qx::procmodel::NewPointerList();
+  int count = 0;
+  if (FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return;
+  std::vector<CComPtr<IAPElement>> nodes;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> root;
+    if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&root))) && root)
+      CollectSpc(document, root, nodes);
+  }
+  qx::XmlPlatform platform;
+  for (const CComPtr<IAPElement>& node : nodes) ShowNode(document, node, f);
+}
+
+void QualityDisplay::ShowNode(IAPDocument* document, IAPElement* node, const std::array<LONG, 7>& f) {
+  CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node);
+  char stored[256] = "", name[256] = "";
+  spc->GetXmlFileName(stored, sizeof stored);
+  spc->GetSpcMeasName(name, sizeof name);
+  const std::string file = Located(document, stored);
+  // The file by its name only: where it lies depends on the machine.
+  const size_t slash = file.find_last_of('/');
+  out_ << "  " << name << " (" << (slash == std::string::npos ? file : file.substr(slash + 1)) << ")\n";
+  CXmlErrorHandler errors;
+  CQualityDataDoc doc;
+  qx::XmlDocumentPtr dom;
+  if (FAILED(doc.LoadAndAnalyze(file.c_str(), name, &errors)) || FAILED(doc.GetDocument(&dom)) || !dom) {
+    out_ << "    cannot be evaluated\n";
+    return;
+  }
+  DOMNode* root = dom->getDocumentElement();
+  auto kinds = [&](const char* label, DOMNode* m) {
+    if (!m) {
+      out_ << "    " << label << "not found\n";
+      return;
+    }
+    DOMNode* xbars = Child(m, "xbars");
+    if (f[3]) out_ << "    " << label << "box-whisker " << Attributes(Child(m, "boxwhisker"), {"_25", "mn", "_75", "col"}) << '\n';
+    if (f[4])
+      out_ << "    " << label << "control chart " << Attributes(xbars, {"xbb", "lclx", "uclx"})
+           << " rule hits=" << CountDescendants(m, "xstr") << '\n';
+    if (f[5]) out_ << "    " << label << "process " << Attributes(xbars, {"cp", "cpk", "pp", "ppk"}) << '\n';
+    if (f[6]) out_ << "    " << label << "histogram " << Attributes(Child(m, "histo"), {"nbins", "bincnt", "curve"}) << '\n';
+  };
+  if (DOMNode* value = FindMeasurement(root, "spcvalue", name)) {
+    kinds("", value);
+    return;
+  }
+  DOMNode* xyz = FindMeasurement(root, "spcxyz", name);
+  if (!xyz) {
+    out_ << "    not in the file\n";
+    return;
+  }
+  // A coordinate measurement shows the components its report flags pick.
+  xercesc::DOMNodeList* parts = static_cast<DOMElement*>(xyz)->getElementsByTagName(qx::XmlText("spcvalue"));
+  const char* axes[] = {"x: ", "y: ", "z: "};
+  for (int a = 0; a < 3; ++a)
+    if (f[a]) kinds(axes[a], a < static_cast<int>(parts->getLength()) ? parts->item(a) : nullptr);
+}
+
+}  // namespace qxhost

@@ -1,0 +1,172 @@
+// The SPC measurement import at scale, beside a floor.
+//   BM_SpcImport: a file of --size spcvalue measurements browsed in the
+//     "SPC Measurement" dialog under a part, all selected, OK: from the
+//     parse to the last node.
+//   BM_SpcFloor: the same file parsed by the reader, then per measurement
+//     the model and view calls the import makes, directly.
+// Ratio targets: within 2x of the floor at 10,000, within 2.5x at 20,000.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "afx/afx.h"
+#include "afx/useragent.h"
+#include "com/creation.h"
+#include "common/XmlSupport.h"
+#include "FrameResources.h"
+#include "hostimpl/host.h"
+#include "measurement/CSpcMeasurementDialog.h"
+#include "measurement/SpcResources.h"
+#include "measurement/SpcSaxHandler.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "procmodel/nodes.h"
+#include "QXProcessDefMgr.h"
+#include "QXProcessDefModuleMgr.h"
+#include "qxbench/bench.h"
+
+namespace {
+
+template <class I, class From>
+CComPtr<I> As(From* p) {
+  CComPtr<I> out;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
+  return out;
+}
+
+// A host with the module running.
+class Session {
+ public:
+  Session() {
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
+    qx::procmodel::RegisterClasses();
+    qx::afx::Agent().Reset();
+    host_ = std::make_unique<qx::host::Host>();
+    host_->GetWindows().SetHooks(
+        [](const std::string& title, HWND parent) {
+          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
+        },
+        [](HWND w) {
+          if (::IsWindow(w)) ::DestroyWindow(w);
+        });
+    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
+    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
+    host_->StartModule(module_);
+    host_->DockModule(module_);
+  }
+  ~Session() {
+    moduleMgr_ = nullptr;
+    host_.reset();
+    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
+    qx::procmodel::RevokeClasses();
+    qx::afx::DestroyAllWindows();
+    qx::afx::Agent().Reset();
+    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+  }
+  ULONG Open(IAPDocument* doc) {
+    ULONG view = host_->OpenView(doc);
+    host_->ActivateView(view);
+    return view;
+  }
+  void Close(ULONG view) {
+    qx::afx::Agent().AnswerMessageBox(IDNO);
+    host_->CloseView(view);
+    qx::afx::Agent().ClearShown();
+  }
+  CComPtr<IProcessViewManager> View(ULONG view) {
+    CComPtr<IProcessViewManager> v;
+    host_->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&v));
+    return v;
+  }
+
+ private:
+  std::unique_ptr<qx::host::Host> host_;
+  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
+  ULONG module_ = 0;
+};
+
+std::string WriteQualityFile(std::int64_t n) {
+  const std::string path = "/tmp/bench_spc_import_" + std::to_string(n) + ".xml";
+  std::ofstream out(path, std::ios::binary);
+  out << "<zelquality>\n";
+  for (std::int64_t i = 0; i < n; ++i)
+    out << "<spcvalue name=\"Gap " << i << "\" sgs=\"2\"><sg><vals>1 2</vals></sg><anchor xyz=\"" << i
+        << ", 0, 0\"/></spcvalue>\n";
+  out << "</zelquality>\n";
+  return path;
+}
+
+template <class Import>
+void Run(benchmark::State& state, Import import) {
+  const auto n = qxbench::Size(10000);
+  const std::string path = WriteQualityFile(n);
+  qx::XmlPlatform platform;
+  Session session;
+  for (auto _ : state) {
+    state.PauseTiming();
+    qx::procmodel::Builder b;
+    CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
+    ULONG view = session.Open(b.document());
+    CComPtr<IProcessViewManager> v = session.View(view);
+    state.ResumeTiming();
+    import(b.document(), v, part, path);
+    state.PauseTiming();
+    int count = 0;
+    part->GetNumChildren(&count);
+    if (count != static_cast<int>(n)) state.SkipWithError("nodes missing");
+    session.Close(view);
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_SpcImport(benchmark::State& state) {
+  Run(state, [](IAPDocument*, IProcessViewManager* view, IAPNode* part, const std::string& path) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    qx::afx::Agent().AnswerFileDialog(path);
+    qx::afx::Agent().ScriptDialog(
+        {"SPC Measurement",
+         {qx::afx::DialogAction{qx::afx::DialogAction::Press, qx::measurement::IDC_SPC_BROWSE},
+          qx::afx::DialogAction{qx::afx::DialogAction::Press, IDOK}}});
+    CSpcMeasurementDialog dialog(nullptr, 1, view, nullptr, As<IAPElement>(part));
+    dialog.DoModal();
+  });
+}
+
+void BM_SpcFloor(benchmark::State& state) {
+  Run(state, [](IAPDocument* doc, IProcessViewManager* view, IAPNode* part, const std::string& path) {
+    CSpcSaxHandler reader;
+    if (FAILED(SpcParseFile(path.c_str(), &reader))) return;
+    int count = 0;
+    reader.GetCount(&count);
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      double values[6] = {};
+      reader.GetName(i, &name);
+      reader.GetValues(i, values);
+      CComPtr<IAPNode> node;
+      doc->CreateProcessElement(CLSID_APSPCMeasurement, IID_IAPNode, reinterpret_cast<void**>(&node));
+      CComPtr<IAPElement> e = As<IAPElement>(node.p);
+      CComPtr<IAPSPCMeasurement> spc = As<IAPSPCMeasurement>(node.p);
+      spc->SetXmlFileName(path.c_str());
+      spc->SetMeasType(2);
+      e->SetName(name.c_str());
+      spc->SetSpcMeasName(name.c_str());
+      spc->SetAnchors(1, values, nullptr);
+      doc->AddChild(part, node);
+      view->CreatePDocElementAnn(e);
+    }
+  });
+}
+
+}  // namespace
+
+BENCHMARK(BM_SpcImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpcFloor)->Unit(benchmark::kMillisecond);
