@@ -11,6 +11,7 @@
 #include "geometry/KYTVector.h"
 #include "host/processview.h"
 #include "jt/JtBrep.h"
+#include "model/TemporaryPlane.h"
 #include "procmodel/procmodel.h"
 #include "sheets/feature/FeaturePageResources.h"
 
@@ -32,20 +33,6 @@ BEGIN_MESSAGE_MAP(CFeatSlotTabGeomPage, CFeatGeomPage)
 END_MESSAGE_MAP()
 
 namespace {
-
-// The temporary plane a face is read through; it never reaches the tree
-// and is removed on every path.
-struct TemporaryPlane {
-  CComPtr<IAPDocument> document;
-  CComPtr<IAPPlaneFeature> plane;
-  CComPtr<IAPFeature> feature;  // set while it holds the face
-  ~TemporaryPlane() {
-    if (feature) feature->SetJtBrep(nullptr);
-    if (!document || !plane) return;
-    CComQIPtr<IAPNode> node(plane.p);
-    if (node) document->DeleteNodeFromProcess(node);
-  }
-};
 
 bool Finite(const double* v, int n) {
   for (int i = 0; i < n; ++i)
@@ -276,7 +263,7 @@ bool CFeatSlotTabGeomPage::ReadPlane(JtBrep* brep, CDoubleTupleArray* points, do
     return false;
   CComQIPtr<IAPFeature> feature(temp.plane.p);
   if (!feature || FAILED(feature->SetJtBrep(static_cast<IUnknown*>(brep)))) return false;
-  temp.feature = feature;
+  temp.holdsFace = true;
 
   if (points) {
     constexpr int kValuesPerPoint = 2;  // points and normals
