@@ -184,6 +184,7 @@ void CFeatSlotTabGeomPage::SetPlane2(JtBrep* plane) {
 }
 
 void CFeatSlotTabGeomPage::OnJtPickResult(int resultType, double* values) {
+  if (!values) return;
   ReadPage();
   Status("");
   const bool values1 = m_nMode == 1;
