@@ -11,6 +11,7 @@
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
+#include "model/TemporaryPlane.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
@@ -35,20 +36,6 @@ CKYTRefFrame PlaneFrame(const double origin[3], const double unitNormal[3]) {
   frame.SetAxesSwapped(z, unitX);
   return frame;
 }
-
-// Deletes the temporary plane whichever way the store leaves; a deleted
-// element may outlive the call, so it gives the face back first.
-struct TemporaryPlane {
-  CComPtr<IAPDocument> document;
-  CComPtr<IAPPlaneFeature> plane;
-  bool holdsFace = false;
-  ~TemporaryPlane() {
-    CComQIPtr<IAPFeature> feature(plane.p);
-    if (holdsFace && feature) feature->SetJtBrep(nullptr);
-    CComQIPtr<IAPNode> node(plane.p);
-    if (document && node) document->DeleteNodeFromProcess(node);
-  }
-};
 
 }  // namespace
 

@@ -31,7 +31,9 @@ bool ModeOf(int pickType, PickMode& mode) {
 }  // namespace
 
 CJtPickActor::~CJtPickActor() {
-  EndPick();
+  // An actor ended inside its own notification goes only afterwards, when
+  // a newer actor may own the view's pick state.
+  if (!m_ended) EndPick();
   m_spView.Release();
 }
 
@@ -76,6 +78,7 @@ HRESULT CJtPickActor::DoPick(int typeFromPick) {
     if (!sink || FAILED(m_spView->RegisterPViewJtPickSink(sink))) return E_FAIL;
     m_registered = 1;
   }
+  m_ended = false;
   m_pickType = typeFromPick;
   SetPickMode(typeFromPick);
   SetSingleSelection(false);
@@ -85,6 +88,7 @@ HRESULT CJtPickActor::DoPick(int typeFromPick) {
 HRESULT CJtPickActor::EndPick() {
   if (!m_spView) return E_FAIL;
   ++m_pickRun;
+  m_ended = true;
   if (m_registered) {
     CComPtr<IAPPViewJtPickSink> sink;
     QueryInterface(IID_IAPPViewJtPickSink, reinterpret_cast<void**>(&sink));

@@ -116,6 +116,16 @@ bool ParseNumber(const std::string& s, long& v) {
   return !s.empty() && end && *end == '\0' && errno == 0;
 }
 
+// The first control with this id below the window, at any depth (a
+// sheet's controls lie on its pages).
+HWND FindControlDeep(HWND window, int id) {
+  for (HWND child : qx::afx::Children(window)) {
+    if (qx::afx::ControlId(child) == id) return child;
+    if (HWND found = FindControlDeep(child, id)) return found;
+  }
+  return nullptr;
+}
+
 // One line per window of the subtree: caption, control id, place and
 // visibility (no class names: they carry addresses).
 void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) {
@@ -217,6 +227,7 @@ std::string HostProgram::Help() {
          "state <id>                     print a button's state (enabled, checked)\n"
          "status                         print the status line\n"
          "windows                        print the module's windows\n"
+         "fields \"<caption>\" <id>...    print the texts of a window's controls\n"
          "tree                           print the process tree: names, icons, check states\n"
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
@@ -569,6 +580,17 @@ bool HostProgram::Execute(const std::string& raw) {
          << ((flags & 0x10) ? ", checked" : "") << '\n';
   } else if (verb == "status") {
     out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
+  } else if (verb == "fields") {
+    const size_t open = line.find('"'), close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) return fail("fields needs a window caption in quotes and control ids");
+    HWND window = qx::afx::FindWindowByCaption(line.substr(open + 1, close - open - 1));
+    if (!window) return fail("no window " + line.substr(open, close - open + 1));
+    for (const std::string& id : Words(line.substr(close + 1))) {
+      long value = 0;
+      HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
+      if (!control) return fail("no control " + id);
+      out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
+    }
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);
     if (pane) DescribeWindows(out_, pane, "");

@@ -61,6 +61,44 @@ DialogTemplate GeometryFrame(int width, int height) {
   return t;
 }
 
+// The frame with the slot's (or tab's) mode, plane picks and values.
+DialogTemplate SlotGeometry(int width, int height, int depthId) {
+  DialogTemplate t = GeometryFrame(width, height);
+  auto& c = t.controls;
+  constexpr DWORD kPush = BS_PUSHBUTTON | WS_TABSTOP;
+  c.push_back(At("BUTTON", -1, " Feature Data", BS_GROUPBOX, 7, 108, 240, 114));
+  c.push_back(At("BUTTON", 494, "Mode", BS_GROUPBOX, 12, 116, 70, 34));
+  c.push_back(At("BUTTON", IDC_SLOT_MODE_DERIVE, "Derive From Planes", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+                 16, 126, 64, 10));
+  c.push_back(At("BUTTON", IDC_SLOT_MODE_ENTER, "Enter/Edit Values", BS_AUTORADIOBUTTON, 16, 138, 64, 10));
+  c.push_back(At("BUTTON", -1, "Derive From Planes", BS_GROUPBOX, 86, 116, 156, 34));
+  c.push_back(At("STATIC", -1, "Plane 1:", 0, 90, 126, 28, 10));
+  c.push_back(At("BUTTON", IDC_SLOT_PLANE1, "-->", kPush, 118, 124, 16, 12));
+  c.push_back(At("STATIC", -1, "Plane 2:", 0, 138, 126, 28, 10));
+  c.push_back(At("BUTTON", IDC_SLOT_PLANE2, "-->", kPush, 166, 124, 16, 12));
+  c.push_back(At("STATIC", -1, "Length Vector(Li,Lj,Lk):", 0, 90, 138, 84, 10));
+  c.push_back(At("BUTTON", IDC_SLOT_DERIVE_LENGTH, "-->", kPush, 176, 136, 16, 12));
+  c.push_back(At("BUTTON", -1, "Enter/Edit Values", BS_GROUPBOX, 12, 152, 230, 66));
+  const int rows[3][3] = {{IDC_SLOT_X, IDC_SLOT_Y, IDC_SLOT_Z},
+                          {IDC_SLOT_I, IDC_SLOT_J, IDC_SLOT_K},
+                          {IDC_SLOT_LI, IDC_SLOT_LJ, IDC_SLOT_LK}};
+  const int picks[3] = {IDC_SLOT_PICK_ANCHOR, IDC_SLOT_PICK_UP, IDC_SLOT_PICK_LENGTH};
+  const int reverses[3] = {0, IDC_SLOT_REVERSE_UP, IDC_SLOT_REVERSE_LENGTH};
+  for (int r = 0; r < 3; ++r) {
+    const int y = 162 + 14 * r;
+    for (int k = 0; k < 3; ++k) c.push_back(At("EDIT", rows[r][k], "", kEditStyle, 16 + 46 * k, y, 44, 12));
+    c.push_back(At("BUTTON", picks[r], "-->", kPush, 156, y, 16, 12));
+    if (reverses[r]) c.push_back(At("BUTTON", reverses[r], "-->", kPush, 174, y, 16, 12));
+  }
+  c.push_back(At("STATIC", -1, "Major Dia:", 0, 16, 206, 36, 10));
+  c.push_back(At("EDIT", IDC_SLOT_MAJOR, "", kEditStyle, 52, 204, 36, 12));
+  c.push_back(At("STATIC", -1, "Width:", 0, 92, 206, 26, 10));
+  c.push_back(At("EDIT", IDC_SLOT_WIDTH, "", kEditStyle, 118, 204, 36, 12));
+  c.push_back(At("STATIC", -1, "Depth:", 0, 158, 206, 26, 10));
+  c.push_back(At("EDIT", depthId, "", kEditStyle, 184, 204, 36, 12));
+  return t;
+}
+
 DialogTemplate SurfaceGeometry() {
   DialogTemplate t{"Geometry", RECT{0, 0, 250, 151}, kPageStyle, true, {}};
   auto& c = t.controls;
@@ -79,8 +117,10 @@ void AddFeaturePageResources(qx::afx::ResourceSet& set) {
   set.dialogs[IDD_HOLE_GEOM] = GeometryFrame(250, 226);
   set.dialogs[IDD_PLANE_GEOM] = GeometryFrame(250, 226);
   set.dialogs[IDD_POINT_GEOM] = GeometryFrame(250, 226);
-  set.dialogs[IDD_SLOT_GEOM] = GeometryFrame(254, 226);
-  set.dialogs[IDD_TAB_GEOM] = GeometryFrame(252, 223);
+  set.dialogs[IDD_SLOT_GEOM] = SlotGeometry(254, 226, IDC_SLOT_DEPTH);
+  set.dialogs[IDD_TAB_GEOM] = SlotGeometry(252, 223, IDC_TAB_DEPTH);
+  set.bitmaps[IDB_SLOT_PICK] = {"pick arrow", 16, 16};
+  set.bitmaps[IDB_SLOT_REVERSE] = {"reverse arrows", 16, 16};
   set.dialogs[IDD_GS_GEOM] = SurfaceGeometry();
 }
 }  // namespace qx::sheets

@@ -35,5 +35,32 @@ inline constexpr int IDC_LIB_CLASS = 660;
 inline constexpr int IDC_LIB_USE = 568;
 inline constexpr int IDC_LIB_DO_NOT_USE = 665;
 
+// Slot and tab geometry pages.
+inline constexpr UINT IDB_SLOT_PICK = 286;
+inline constexpr UINT IDB_SLOT_REVERSE = 287;
+inline constexpr int IDC_SLOT_X = 203;
+inline constexpr int IDC_SLOT_Y = 204;
+inline constexpr int IDC_SLOT_Z = 205;
+inline constexpr int IDC_SLOT_I = 206;
+inline constexpr int IDC_SLOT_J = 207;
+inline constexpr int IDC_SLOT_K = 208;
+inline constexpr int IDC_SLOT_LI = 406;
+inline constexpr int IDC_SLOT_LJ = 407;
+inline constexpr int IDC_SLOT_LK = 408;
+inline constexpr int IDC_SLOT_MAJOR = 409;
+inline constexpr int IDC_SLOT_WIDTH = 410;
+inline constexpr int IDC_SLOT_DEPTH = 411;
+inline constexpr int IDC_TAB_DEPTH = 473;
+inline constexpr int IDC_SLOT_PICK_ANCHOR = 217;
+inline constexpr int IDC_SLOT_PICK_UP = 213;
+inline constexpr int IDC_SLOT_REVERSE_UP = 216;
+inline constexpr int IDC_SLOT_PICK_LENGTH = 218;
+inline constexpr int IDC_SLOT_REVERSE_LENGTH = 214;
+inline constexpr int IDC_SLOT_PLANE1 = 477;
+inline constexpr int IDC_SLOT_PLANE2 = 478;
+inline constexpr int IDC_SLOT_DERIVE_LENGTH = 479;
+inline constexpr int IDC_SLOT_MODE_DERIVE = 492;
+inline constexpr int IDC_SLOT_MODE_ENTER = 493;
+
 void AddFeaturePageResources(qx::afx::ResourceSet& set);
 }  // namespace qx::sheets

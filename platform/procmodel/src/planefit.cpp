@@ -74,6 +74,12 @@ bool FitPlane(const JtBrep& brep, PlaneFit& out) {
   std::vector<V> points;
   V faceNormal{0, 0, 0}, uDir{0, 0, 0};
   bool haveFace = false;
+  // One allocation for every point the fit will see.
+  size_t expected = 0;
+  for (int f = 0; f < brep.numFaces(); ++f)
+    if (auto* s = dynamic_cast<const JtBrepNURBSSurface*>(brep.surface(brep.faceAt(f)->surfaceIndex())))
+      expected += s->points().size() / 3;
+  points.reserve(expected);
   for (int f = 0; f < brep.numFaces(); ++f) {
     JtBrepFace* face = brep.faceAt(f);
     auto* s = dynamic_cast<const JtBrepNURBSSurface*>(brep.surface(face->surfaceIndex()));

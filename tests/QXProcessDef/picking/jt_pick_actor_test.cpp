@@ -162,6 +162,23 @@ TEST_F(PickTest, RestartingThePickFromARecordStopsTheOldPicksRecords) {
   EXPECT_EQ("2 1 4 6", listener.Types());
 }
 
+// The released actor goes only once its call returns: it must not reset
+// the view's pick state the new pick has set by then.
+TEST_F(PickTest, APickRestartedFromARecordKeepsItsOwnPickMode) {
+  RecordingListener listener;
+  ASSERT_EQ(1, listener.StartJtPick(12, view));
+  listener.onResult = [&](const picktest::Record&) { listener.StartJtPick(3, view); };
+  pv->PickFace(picktest::E(part), pv->Scene().Faces(picktest::E(part)).front().tag);
+  ASSERT_TRUE(pv->Picking().filter);
+  EXPECT_EQ(1, *pv->Picking().filter);
+  EXPECT_EQ((std::array<int, 5>{1, 1, 1, 1, 0}), pv->Picking().switches);
+  listener.onResult = nullptr;
+  listener.Clear();
+  pv->PickFace(picktest::E(part), pv->Scene().Faces(picktest::E(part)).front().tag);
+  EXPECT_EQ("3", listener.Types());
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(PickTest, EndingThePickFromARecordStopsTheRest) {
   RecordingListener listener;
   ASSERT_EQ(1, listener.StartJtPick(13, view));
