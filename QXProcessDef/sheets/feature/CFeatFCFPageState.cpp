@@ -80,7 +80,7 @@ void CFeatFCFPage::StoreUiState(CTagRecordBuffer& buffer, std::uint32_t tag) {
 bool CFeatFCFPage::LoadUiState(CTagRecordBuffer& buffer, std::uint32_t tag) {
   CFcfModel* model = GetFcfModel();
   if (!model) return false;
-  if (!buffer.FindRecord(tag)) return true;
+  if (!buffer.FindRecord(tag)) return !buffer.Failed();
   std::uint32_t version = 0, count = 0;
   if (!buffer.ReadU32(&version) || version > 1) return false;
   if (!buffer.ReadU32(&count) || count > static_cast<std::uint32_t>(kFcfFrameSlots)) return false;

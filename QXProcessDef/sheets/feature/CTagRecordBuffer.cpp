@@ -44,7 +44,10 @@ bool CTagRecordBuffer::FindRecord(std::uint32_t tag) {
   // Each step moves at least the 8 header bytes, so the search ends.
   while (m_pEnd - p >= 8) {
     const std::uint32_t length = Get(p + 4);
-    if (static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(m_pEnd - p - 8)) return false;
+    if (static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(m_pEnd - p - 8)) {
+      m_bFailed = true;  // damaged, not merely absent
+      return false;
+    }
     if (Get(p) == tag) {
       m_pRecord = p;
       m_pCursor = p + 8;

@@ -18,8 +18,9 @@ class CTagRecordBuffer {
   std::uint32_t GetUsed() const { return static_cast<std::uint32_t>(m_pCursor - m_pBase); }
 
   // From the base, record by record; a record that would run past the buffer
-  // or not move the search forward ends it. The found record's payload
-  // becomes the readable range.
+  // or not move the search forward ends it (and marks the buffer failed:
+  // damaged rather than absent). The found record's payload becomes the
+  // readable range.
   bool FindRecord(std::uint32_t tag);
   bool ReadU32(std::uint32_t* value);
   // Bytes left before the payload end (the buffer end while writing).
