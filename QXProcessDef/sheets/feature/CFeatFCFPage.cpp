@@ -1,6 +1,7 @@
 #include "sheets/feature/CFeatFCFPage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "afx/controls.h"
 #include "afx/msg.h"
@@ -155,12 +156,6 @@ BOOL CFeatFCFPage::OnInitDialog() {
       model->m_snapshotDatumCounts[i] = model->m_rowDatumCounts[i];
     }
   }
-  if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST))) {
-    list->ResetContent();
-    list->AddString("");
-    for (int i = 0; i < model->m_frameCount; ++i) list->AddString("");
-    list->SetCurSel(0);
-  }
   if (model->m_frameCount > 0 && forced) {
     model->m_controlValues = model->m_snapshotValues;
     model->m_controlTexts = model->m_snapshotTexts;
@@ -173,9 +168,12 @@ BOOL CFeatFCFPage::OnInitDialog() {
     existing->ResetContent();
     for (int i = 0; i < model->m_partDrfCount; ++i) existing->AddString(model->m_partDrfTexts[i]);
   }
+  FillFrameList(*model);
+  FillSymbolCombos(*model);
   HideMaterialModifiersForKind(*model);
   if (m_nMode != 2) UpdateDatumModifiers(*model);
   if (m_nMode == 2) model->ResetDatumControls();
+  OnAllowableDrfDropDown();
   PushModel(false);
   return TRUE;
 }
@@ -191,6 +189,56 @@ void CFeatFCFPage::OnShowWindow(BOOL show, UINT status) {
 }
 
 // ---- layout ------------------------------------------------------------------
+
+namespace {
+// Item texts of the symbol combos; the items show as images, the text names
+// them for the reader of the list.
+const std::vector<const char*> kCharacteristics = {"",
+                                                   "Straightness",
+                                                   "Flatness",
+                                                   "Cylindricity",
+                                                   "Surface Profile",
+                                                   "Angularity",
+                                                   "Perpendicularity",
+                                                   "Parallelism",
+                                                   "Position",
+                                                   "Total Runout"};
+const std::vector<const char*> kCompositeCharacteristics = {"", "Surface Profile", "Position"};
+const std::vector<const char*> kZoneShapes = {"", "Diameter"};
+const std::vector<const char*> kModifiers = {"", "MMC"};
+
+void Fill(CComboBox* combo, const std::vector<const char*>& items) {
+  if (!combo || combo->GetCount() == static_cast<int>(items.size())) return;
+  combo->ResetContent();
+  for (const char* item : items) combo->AddString(item);
+}
+}  // namespace
+
+void CFeatFCFPage::FillSymbolCombos(CFcfModel& model) {
+  auto combo = [this](int id) { return dynamic_cast<CComboBox*>(GetDlgItem(id)); };
+  const bool composite = model.m_controlValues[IDC_FCF_COMPOSITE] >= 1;
+  for (int row = 1; row <= kFcfRowCount; ++row) {
+    const FcfRowControls& r = kFcfRows[row - 1];
+    Fill(combo(r.characteristic), row == 1 && composite ? kCompositeCharacteristics : kCharacteristics);
+    Fill(combo(r.zoneShape), kZoneShapes);
+    Fill(combo(r.materialModifier), kModifiers);
+    for (int id : r.datumModifier) Fill(combo(id), kModifiers);
+  }
+}
+
+void CFeatFCFPage::FillFrameList(CFcfModel& model) {
+  auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST));
+  if (!list) return;
+  list->ResetContent();
+  list->AddString("");
+  const int current = model.m_controlValues[IDC_FCF_FRAME_LIST];
+  for (int n = 1; n <= model.m_frameCount; ++n) {
+    char label[32];
+    std::snprintf(label, sizeof label, n - 1 == current ? "(%d)*   " : "(%d)     ", n);
+    list->AddString(label);
+  }
+  list->SetCurSel(0);
+}
 
 void CFeatFCFPage::HideBeyondSegments(CFcfModel& model) {
   const int segments = SegmentCount(model);
@@ -225,6 +273,7 @@ void CFeatFCFPage::PushModel(bool relayoutOwner) {
   auto& v = model->m_controlValues;
   const int segments = SegmentCount(*model);
   const bool composite = v[IDC_FCF_COMPOSITE] == 1;
+  FillSymbolCombos(*model);
   for (auto& [id, value] : v) {
     CWnd* w = GetDlgItem(id);
     if (!w || id == IDC_FCF_FRAME_LIST) continue;
@@ -304,11 +353,26 @@ BOOL CFeatFCFPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   CWnd* w = GetDlgItem(id);
-  auto comboSel = [w] { return w ? static_cast<CComboBox*>(w)->GetCurSel() : -1; };
-  if (code == CBN_SELCHANGE) {
-    for (int row = 1; row <= kFcfRowCount; ++row)
-      if (id == kFcfRows[row - 1].characteristic) {
-        OnCharacteristic(row, comboSel());
+  auto* combo = dynamic_cast<CComboBox*>(w);
+  auto comboSel = [combo] { return combo ? combo->GetCurSel() : -1; };
+  // List boxes share the selection-change code with combo boxes.
+  int row = 0, level = 0;
+  if (code == LBN_SELCHANGE && ListCell(id, &row, &level)) {
+    auto* list = dynamic_cast<CListBox*>(w);
+    std::vector<CString> selected;
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (list->GetSel(i) > 0) {
+        CString label;
+        list->GetText(i, label);
+        selected.push_back(label);
+      }
+    OnDatumSelection(id, std::move(selected));
+    return TRUE;
+  }
+  if (code == CBN_SELCHANGE && combo) {
+    for (int segment = 1; segment <= kFcfRowCount; ++segment)
+      if (id == kFcfRows[segment - 1].characteristic) {
+        OnCharacteristic(segment, comboSel());
         return TRUE;
       }
     if (id == IDC_FCF_FRAME_LIST) {
@@ -339,19 +403,6 @@ BOOL CFeatFCFPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     CString text;
     w->GetWindowText(text);
     OnToleranceText(id, text);
-    return TRUE;
-  }
-  int row = 0, level = 0;
-  if (code == LBN_SELCHANGE && ListCell(id, &row, &level)) {
-    auto* list = static_cast<CListBox*>(w);
-    std::vector<CString> selected;
-    for (int i = 0; list && i < list->GetCount(); ++i)
-      if (list->GetSel(i) > 0) {
-        CString label;
-        list->GetText(i, label);
-        selected.push_back(label);
-      }
-    OnDatumSelection(id, std::move(selected));
     return TRUE;
   }
   return CPropertyPage::OnCommand(wParam, lParam);

@@ -116,6 +116,8 @@ class CFeatFCFPage : public CPropertyPage {
   void HideMaterialModifiersForKind(CFcfModel& model);
   void UpdateDatumModifiers(CFcfModel& model);
   void PushModel(bool relayoutOwner);
+  void FillSymbolCombos(CFcfModel& model);
+  void FillFrameList(CFcfModel& model);
   void SaveSlot(CFcfModel& model, int slot);
   void LoadSlot(CFcfModel& model, int slot);
   bool IsSizeDatumSet(const std::vector<CString>& labels);

@@ -274,6 +274,8 @@ void CFeatFCFPage::OnDatumSelection(int listId, std::vector<CString> selected) {
   } else {
     modifier = -1;
   }
+  // The lists have no drop-down notice here: offer the new DRFs at once.
+  if (row == 1) OnAllowableDrfDropDown();
   PushModel(true);
 }
 
@@ -419,11 +421,8 @@ void CFeatFCFPage::AddFrame() {
   }
   model->m_controlValues[IDC_FCF_FRAME_LIST] = slot;
   SaveSlot(*model, slot);
-  if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST))) {
-    if (grew) list->AddString("");
-    list->SetCurSel(0);
-  }
   LoadSlot(*model, slot);
+  FillFrameList(*model);
   PushModel(false);
 }
 
@@ -442,7 +441,7 @@ void CFeatFCFPage::ClearCurrentFrame() {
   }
   model->ResetAll();
   auto& v = model->m_controlValues;
-  if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST))) list->SetCurSel(0);
+  FillFrameList(*model);
   v[IDC_FCF_SINGLE_SEGMENT] = 1;
   v[IDC_FCF_COMPOSITE] = HasComposite(m_nFeatureKind) ? 0 : -1;
   v[IDC_FCF_MULTI_SEGMENT] = 0;
@@ -458,6 +457,6 @@ void CFeatFCFPage::SelectFrame(int item) {
   if (!model || item < 1 || item > model->m_frameCount) return;
   LoadSlot(*model, item - 1);
   EnableOwnerClearAll(TRUE);
-  if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST))) list->SetCurSel(0);
+  FillFrameList(*model);
   PushModel(true);
 }
