@@ -81,11 +81,11 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
   };
   auto target = [&](const CString& label, int* points) {
     *points = 0;
-    CComPtr<IAPDatum> datum = FindDatum(label);
-    if (!datum) return false;
-    // The process model has no datum-target flag yet: every datum is
-    // feature-based.
-    return false;
+    CComQIPtr<IAPDatum2> datum(FindDatum(label).p);
+    long isTarget = 0;
+    if (!datum || FAILED(datum->GetIsTarget(&isTarget)) || !isTarget) return false;
+    if (FAILED(datum->GetNumFeatures(points))) *points = 0;
+    return true;
   };
   auto perpendicular = [&](const CString& label) {
     std::vector<int> t;

@@ -421,6 +421,63 @@ TEST_F(FcfPageTest, FramesAreCheckedRuleByRule) {
   }
 }
 
+TEST_F(FcfPageTest, DatumTargetsNeedTheirPoints) {
+  std::vector<CComPtr<IAPNode>> points;
+  for (int i = 0; i < 3; ++i) points.push_back(b.Point(part, ("P" + std::to_string(i)).c_str(), {1.0 * i, 0, 0}, {0, 0, 1}));
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
+  CComPtr<IAPNode> hole2 = b.Hole(part, "Hole 2", {5, 0, 0}, {0, 0, 1}, 2.5, 10);
+  auto target = [&](const char* label, int n) {
+    CComPtr<IAPDatum> d = n == 3   ? b.Datum(part, label, {points[0], points[1], points[2]})
+                          : n == 2 ? b.Datum(part, label, {points[0], points[1]})
+                                   : b.Datum(part, label, {points[0]});
+    CComQIPtr<IAPDatum2>(d.p)->SetIsTarget(1);
+  };
+  target("T3", 3);
+  target("T2", 2);
+  target("T1", 1);
+  b.Datum(part, "F", {plane});
+  b.Datum(part, "H", {hole2});
+  PartLabels({"F", "H", "T1", "T2", "T3"});
+  constexpr const char* kCo =
+      "Co-datums must be of same datum feature type.  They must be all point-based datum targets or all "
+      "feature-based datums.";
+  constexpr const char* kPrimary = "A primary datum that is a datum target must contain at least 3 points. \n";
+  const std::string kSecondary =
+      "A secondary datum that is a datum target must contain at least 2 points. \n"
+      "Or if the primary datum is a feature of size and the secondary datum is a datum target, the secondary "
+      "datum must contain at least 1 point. \n";
+  struct Case {
+    const char* what;
+    std::vector<const char*> primary, secondary;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"three points", {"T3"}, {}, ""},
+      {"two points", {"T2"}, {}, kPrimary},
+      {"co-datums of two kinds", {"T3", "F"}, {}, kCo},
+      {"two targets add up", {"T1", "T2"}, {}, ""},
+      {"secondary of one point after a plane", {"F"}, {"T1"}, kSecondary},
+      {"secondary of one point after a hole", {"H"}, {"T1"}, ""},
+  };
+  for (const Case& c : cases) {
+    model->ResetAll();
+    V(695) = 8;
+    model->m_controlTexts[701] = "0.5";
+    Cell(0, 1, c.primary);
+    Cell(1, 1, c.secondary);
+    CString errors;
+    EXPECT_EQ(c.expected.empty() ? 1 : 0, page->ValidateFrames(&errors)) << c.what;
+    EXPECT_EQ(c.expected, errors.str()) << c.what;
+  }
+  // The default features skip the datum rules.
+  page->m_nMode = 2;
+  model->ResetAll();
+  V(695) = 8;
+  Cell(0, 1, {"T2"});
+  CString errors;
+  EXPECT_EQ(1, page->ValidateFrames(&errors));
+}
+
 TEST_F(FcfPageTest, ProfileIsFormWithoutDatumsAndLocationWithThem) {
   sheet->m_pFeatData->m_nodeType = 57;
   page->m_nFeatureKind = 51;
