@@ -19,6 +19,17 @@ void ShowIfHidden(CFcfModel::ValueMap& v, int id) {
   if (v[id] < 0) v[id] = 0;
 }
 
+// One segment: no second or additional segment; composite only where the
+// kind has it.
+void SingleSegmentValues(CFcfModel::ValueMap& v, int kind) {
+  v[IDC_FCF_SINGLE_SEGMENT] = 1;
+  v[IDC_FCF_COMPOSITE] = HasComposite(kind) ? 0 : -1;
+  v[IDC_FCF_MULTI_SEGMENT] = 0;
+  v[696] = -1;
+  v[IDC_FCF_ADDITIONAL] = -1;
+  v[697] = -1;
+}
+
 void EmptyCell(CFcfModel& model, int level, int row) { model.m_rowDatumCounts[CFcfModel::DatumSlot(level, row)] = 0; }
 }  // namespace
 
@@ -118,13 +129,7 @@ void CFeatFCFPage::FinishCharacteristic(CFcfModel& model) {
 void CFeatFCFPage::OnSingleSegment() {
   CFcfModel* model = GetFcfModel();
   if (!model) return;
-  auto& v = model->m_controlValues;
-  v[IDC_FCF_SINGLE_SEGMENT] = 1;
-  v[IDC_FCF_COMPOSITE] = HasComposite(m_nFeatureKind) ? 0 : -1;
-  v[IDC_FCF_MULTI_SEGMENT] = 0;
-  v[696] = -1;
-  v[IDC_FCF_ADDITIONAL] = -1;
-  v[697] = -1;
+  SingleSegmentValues(model->m_controlValues, m_nFeatureKind);
   CommonTail();
 }
 
@@ -440,14 +445,8 @@ void CFeatFCFPage::ClearCurrentFrame() {
     model->m_controlValues[IDC_FCF_FRAME_LIST] = -1;
   }
   model->ResetAll();
-  auto& v = model->m_controlValues;
   FillFrameList(*model);
-  v[IDC_FCF_SINGLE_SEGMENT] = 1;
-  v[IDC_FCF_COMPOSITE] = HasComposite(m_nFeatureKind) ? 0 : -1;
-  v[IDC_FCF_MULTI_SEGMENT] = 0;
-  v[696] = -1;
-  v[IDC_FCF_ADDITIONAL] = -1;
-  v[697] = -1;
+  SingleSegmentValues(model->m_controlValues, m_nFeatureKind);
   HideMaterialModifiersForKind(*model);
   SegmentTail();
 }
