@@ -1,12 +1,29 @@
 #pragma once
-// The "Feature Control Frame" page of the feature sheets. Until the frame
-// editor is built it keeps what its sheet tells it (mode, read-only flag,
-// owner), asks for no re-layout and refuses to pass a frame it cannot show.
+// The "Feature Control Frame" page of the feature sheets. The page keeps no
+// frame of its own: every value lives in the owner's frame model under the
+// control's id (negative hides the control), and the page's handlers change
+// the model first and the controls after, so they work with or without the
+// page window.
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "afx/propsheet.h"
+#include "com/ptr.h"
+#include "procmodel/procmodel.h"
 
 class CFcfModel;
+class CFeatData;
+class CTagRecordBuffer;
+
+namespace qx::sheets {
+// Where the saved frames live under HKEY_CURRENT_USER; empty when the
+// configured root would make the path too long.
+std::string FcfStateSubkey();
+inline constexpr const char* kFcfStateValue = "ZurEru\\Tol GDTUI";
+inline constexpr std::uint32_t kFcfStateMaxBytes = 32768;
+}  // namespace qx::sheets
 
 class CFeatFCFPage : public CPropertyPage {
   DECLARE_DYNCREATE(CFeatFCFPage)
@@ -25,14 +42,89 @@ class CFeatFCFPage : public CPropertyPage {
   // The sheet's re-layout hooks while this page is in front.
   void PositionForFrameType(CFcfModel* model);
   void GetFrameTypeOffsets(CFcfModel* model, int* dx, int* dy) const;
+
+  // Frame list.
+  void AddFrame();
+  int GetFrameCount();
+  void RedisplayCurrentFrame();
   void ClearCurrentFrame();
+  void SelectFrame(int item);
+  static bool IsBlankFrame(CFcfModel& model);
+  static int SegmentCount(CFcfModel& model);
+
+  // The handlers of the frame's controls (model first, controls after).
+  void OnCharacteristic(int row, int selection);
+  void OnSingleSegment();
+  void OnMultiSegment();
+  void OnComposite();
+  void OnAdditional(bool on);
+  void OnSymbolCombo(int id, int selection);
+  void OnToleranceText(int id, const CString& text);
+  // The list's selected items in list order (its offered labels).
+  void OnDatumSelection(int listId, std::vector<CString> selected);
+  void OnExistingDrf(int selection);
+  void OnAllowableDrfDropDown();
+  void OnAllowableDrf(int row, int selection);
+  // The labels list listId offers: the part's labels minus those used above
+  // in the same segment.
+  std::vector<CString> OfferedLabels(int listId);
+
   // 1 when the frame being edited passes; else 0 with the reasons appended.
   int ValidateFrames(CString* errors);
 
-  int m_nMode = 0;
+  // Saved frames of the owner (per user).
+  bool ReadUiState();
+  void WriteUiState();
+  bool LoadUiState(CTagRecordBuffer& buffer, std::uint32_t tag);
+  void StoreUiState(CTagRecordBuffer& buffer, std::uint32_t tag);
+
+  // Owner services, by the feature kind.
+  CFcfModel* GetFcfModel();
+  void RelayoutOwnerSheet();
+  void EnableOwnerClearAll(BOOL enable);
+  BOOL GetOwnerFlag();
+
+  BOOL OnInitDialog() override;
+  BOOL OnApply() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  int m_nMode = -1;
   BYTE m_bReadOnly = 0;
   CPropertySheet* m_pOwner = nullptr;  // not owned
+  CFeatData* m_pFeatData = nullptr;    // not owned
+  int m_nFeatureKind = 0;
+  CComPtr<IAPPart> m_pPart;
+  BYTE m_bSuppressAdditional = 0;
+  BYTE m_bPrimaryIsFOS = 0;
+  float m_fLocationZone = -500.0f;
+  float m_fOrientationZone = -500.0f;
+  float m_fFormZone = -500.0f;
+  std::array<BYTE, 5> m_bSlotInUse{};
+  int m_nNextOverwrite = 0;
+  std::array<int, 3> m_nYOffsets{};  // by segment count 1 to 3
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
 
  private:
+  // Layout after a change: hides rows past the segment count, pushes the
+  // model into the controls, optionally asks the owner to re-lay out.
+  void SegmentTail();
+  void CommonTail();
+  void HideBeyondSegments(CFcfModel& model);
+  void HideMaterialModifiersForKind(CFcfModel& model);
+  void UpdateDatumModifiers(CFcfModel& model);
+  void PushModel(bool relayoutOwner);
+  void FillSymbolCombos(CFcfModel& model);
+  void FillFrameList(CFcfModel& model);
+  void SaveSlot(CFcfModel& model, int slot);
+  void LoadSlot(CFcfModel& model, int slot);
+  bool IsSizeDatumSet(const std::vector<CString>& labels);
+  // Looks a label up among the part's datums; never creates one.
+  CComPtr<IAPDatum> FindDatum(const CString& label);
+  void FinishCharacteristic(CFcfModel& model);
+  bool WalkToPart();
+
   std::function<CFcfModel*()> m_model;
 };

@@ -85,6 +85,8 @@ void CFeatSheet::Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMg
   AddPage(&m_PrefPage);
   m_FcfPage.SetFcfModel(m_nMode);
   m_FcfPage.SetOwner(this, [this] { return m_pFcfModel; });
+  m_FcfPage.m_pFeatData = feature;
+  if (feature) m_FcfPage.m_nFeatureKind = feature->m_nodeType;
   m_nForcePage = forcePage;
   m_pFcfModel = nullptr;
 

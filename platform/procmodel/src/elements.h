@@ -384,11 +384,12 @@ class ToleranceElement final : public Element<IAPTolerance, IAPGdtTolerance2, IA
   int sizeType_ = 1;
 };
 
-class DatumElement final : public Element<IAPDatum> {
+class DatumElement final : public Element<IAPDatum2> {
  public:
   QX_BEGIN_INTERFACE_MAP(DatumElement)
   QX_PM_ELEMENT_ENTRIES()
-  QX_INTERFACE_ENTRY(IAPDatum)
+  QX_INTERFACE_ENTRY(IAPDatum2)
+  QX_INTERFACE_ENTRY2(IAPDatum, IAPDatum2)
   QX_END_INTERFACE_MAP()
 
   using Element::Element;
@@ -406,6 +407,8 @@ class DatumElement final : public Element<IAPDatum> {
   HRESULT GetFeature(int index, IAPFeature** feature) override;
   HRESULT AddFeature(IAPFeature* feature) override;
   HRESULT RemoveFeature(IAPFeature* feature) override;
+  HRESULT GetIsTarget(long* isTarget) override;
+  HRESULT SetIsTarget(long isTarget) override;
 
  private:
   ElementBase* owner_ = nullptr;

@@ -251,6 +251,19 @@ HRESULT DatumElement::RemoveFeature(IAPFeature* feature) {
   return DropReference(f) ? S_OK : E_FAIL;
 }
 
+HRESULT DatumElement::GetIsTarget(long* isTarget) {
+  QX_PM_CALL("IAPDatum2::GetIsTarget");
+  if (!isTarget) return E_POINTER;
+  *isTarget = isTarget_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT DatumElement::SetIsTarget(long isTarget) {
+  QX_PM_CALL("IAPDatum2::SetIsTarget", isTarget);
+  isTarget_ = isTarget ? 1 : 0;
+  return S_OK;
+}
+
 // ---- datum reference frames -------------------------------------------------------------------
 
 void DrfElement::WriteFields(XmlWriter& w) const {

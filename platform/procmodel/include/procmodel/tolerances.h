@@ -86,6 +86,15 @@ struct IAPDatum : IUnknown {
   ~IAPDatum() = default;
 };
 
+// A datum of datum targets (points) rather than of whole features.
+struct IAPDatum2 : IAPDatum {
+  virtual HRESULT GetIsTarget(long* isTarget) = 0;
+  virtual HRESULT SetIsTarget(long isTarget) = 0;
+
+ protected:
+  ~IAPDatum2() = default;
+};
+
 // A datum reference frame: three levels, each a list of (datum, material
 // modifier); index 1 of a level is its co-datum.
 struct IAPDrf : IUnknown {

@@ -219,7 +219,6 @@ TEST_F(FeatureSheetTest, ValidationCollectsEveryFailedRule) {
   constexpr const char* kAbs = "Absolute Size Zone must be greater than zero. \n";
   constexpr const char* kUpper = "Upper Size Zone must be greater than Lower Size Zone. \n";
   constexpr const char* kCyl = "Cylindricity Zone must be less than Size Zone. \n";
-  constexpr const char* kFrames = "Feature control frames are not available in this version.\n";
   CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
   struct Case {
     const char* what;
@@ -233,11 +232,12 @@ TEST_F(FeatureSheetTest, ValidationCollectsEveryFailedRule) {
   const Case cases[] = {
       {"+- without room", true, 1, 0, 5, 0, 0, -1, "", std::string(kUpper)},
       {"ABS at zero", true, 1, 2, 0, 0, 0, -1, "", std::string(kAbs) + kUpper},
-      {"unchecked", true, 0, 2, 0, 0, 3, -1, "9", std::string(kFrames)},
-      {"cylindricity equal", true, 1, 0, 0, 0.1, 3, -1, "0.2", std::string(kFrames) + kCyl},
-      {"cylindricity inside", true, 1, 0, 0, 0.1, 3, -1, "0.19", std::string(kFrames)},
-      {"composite", true, 1, 0, 0, 0.1, 3, 1, "0.2", std::string(kFrames)},
-      {"plane", false, 1, 0, 0, 0.1, 3, -1, "0.2", std::string(kFrames)},
+      {"unchecked", true, 0, 2, 0, 0, 3, -1, "9", std::string()},
+      {"cylindricity equal", true, 1, 0, 0, 0.1, 3, -1, "0.2", std::string(kCyl)},
+      {"cylindricity inside", true, 1, 0, 0, 0.1, 3, -1, "0.19", std::string()},
+      {"composite", true, 1, 0, 0, 0.1, 3, 1, "0.2", std::string()},
+      {"plane", false, 1, 0, 0, 0.1, 3, -1, "0.2",
+       "The first tolerance, of type Cylindricity, is applied to a Plane feature, which is inappropriate.\n"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<CFeatSheet> owner;
@@ -337,18 +337,22 @@ TEST_F(FeatureSheetTest, AFailedValidationKeepsThePageInFrontAndStoresNothing) {
   ASSERT_TRUE(sheet);
   HWND h = sheet->m_hWnd;
   Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Renamed");
+  // A second segment without its characteristic.
+  sheet->GetFcfModel()->m_controlValues[569] = 1;
+  sheet->GetFcfModel()->m_controlValues[696] = 0;
   ASSERT_TRUE(sheet->ClickTab(4));
   qx::afx::PumpMessages();
   sheet->PressButton(PSBTN_OK);
   ASSERT_TRUE(::IsWindow(h));
   ASSERT_EQ(1u, Boxes().size());
-  EXPECT_EQ("The following errors have occurred: \n\nFeature control frames are not available in this version.\n",
+  EXPECT_EQ("The following errors have occurred: \n\nGeometric callout in second segment must have a value\n",
             Boxes()[0].text);
   EXPECT_EQ(4, sheet->GetActiveIndex());
   EXPECT_EQ("Hole 1", NameOf(hole));
   // The feature's own check: a hole without diameter.
   qx::afx::Agent().ClearShown();
   ClearFrames(sheet);
+  sheet->GetFcfModel()->m_controlValues[569] = 0;
   sheet->m_pFeatData->m_diameter = 0;
   sheet->m_GeomPage.m_dDiameter = 0;
   sheet->PressButton(PSBTN_OK);

@@ -219,10 +219,11 @@ TEST_F(FeatureSheetTest, ButtonsMoveWithTheSheetByPageAndKind) {
       EXPECT_EQ(clearAll, sheet->m_btnClearAll.IsWindowVisible()) << c.what << when;
     };
     expectLayout(-310, c.dy, false, " at start");
-    // The frame page asks for no change; "Clear All" shows under it.
+    // A one-segment frame: the frame page drops the height of segments 2
+    // and 3; "Clear All" shows under it.
     ASSERT_TRUE(sheet->ClickTab(2));
     qx::afx::PumpMessages();
-    expectLayout(0, 0, true, " on the frame page");
+    expectLayout(0, -150, true, " on the frame page");
     RECT clearAll = ClientRect(sheet, &sheet->m_btnClearAll);
     EXPECT_EQ(246, clearAll.left) << c.what;
     // The user's move is kept; the buttons go with the sheet.
