@@ -9,6 +9,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
+#include "sheets/part/CGroupNodeDialog.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
@@ -253,8 +254,12 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       return placeholder("CPartDialog", "Part Properties");
     case qxitem::kPatternFeature:
       return placeholder("CPatternDialog", "Pattern Properties");
-    case qxitem::kGroupNode:
-      return placeholder("CGroupNodeDialog", "Properties of Group Node");
+    case qxitem::kGroupNode: {
+      trace("CGroupNodeDialog");
+      auto* sheet = new CGroupNodeDialog(element, mode, view, manager, parent, "", nullptr, 0);
+      sheet->Create(nullptr);
+      return 1;
+    }
     case 150:
       return placeholder("CCyclePointCloudDialog", "Cycle Points");
     default:

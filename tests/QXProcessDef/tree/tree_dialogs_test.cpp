@@ -73,7 +73,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
       {"sub-assembly edited", a, 1, b.root(), FALSE, {"CAssemblyDialog"}, ""},
       {"part", p1, 91, a, FALSE, {"CPartDialog"}, "Part Properties"},
       {"pattern", holes, 58, p1, FALSE, {"CPatternDialog"}, "Pattern Properties"},
-      {"group node", grp, 14, a, FALSE, {"CGroupNodeDialog"}, "Properties of Group Node"},
+      {"group node", grp, 14, a, FALSE, {"CGroupNodeDialog"}, ""},
       {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, "SPC Measurement Properties"},
       {"SPC new", nullptr, 12, p1, TRUE, {"CSpcMeasurementDialog"}, "SPC Measurement"},
       {"cycle dialog", p1, 150, a, FALSE, {"CCyclePointCloudDialog"}, "Cycle Points"},
