@@ -9,6 +9,7 @@
 #include "sheets/SheetResources.h"
 #include "simulation/PreferenceResources.h"
 #include "sheets/feature/FeatSheetResources.h"
+#include "sheets/part/DatumResources.h"
 
 namespace qx::frame {
 namespace {
@@ -90,6 +91,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   qx::sheets::AddSheetResources(set);
   qx::simulation::AddPreferenceResources(set);
   qx::sheets::AddFeatSheetResources(set);
+  qx::sheets::AddDatumResources(set);
 
   afx::MenuTemplate file;
   file.items.push_back(afx::MenuItemTemplate{

@@ -9,14 +9,17 @@
 #include "afx/commctrl.h"
 #include "afx/controls.h"
 #include "afx/dc.h"
+#include "afx/msg.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
 #include "model/CNodeData.h"
 #include "picking/CPickListener.h"
 #include "procmodel/procmodel.h"
+#include "win/windef.h"
 
 class CPartData;
 class CQXProcessTreeCtrl;
+
 struct IQXProcessDefMgr;
 
 class CDatumsPage : public CPropertyPage, public CPickListener {
@@ -96,6 +99,25 @@ class CDatumsPage : public CPropertyPage, public CPickListener {
   BOOL AddDatum();
   BOOL ModifyDatum();
   BOOL AddSelectedTreeFeature();
+
+ private:
+  IAPDatum* RowDatum(int row) const;
+  void DeleteDatumRow(int row);
+  void ReleaseDatumRows();
+  int InsertDatumRow(const CString& label);
+  // Row 0's label ends in a number: a datum of target points.
+  bool IsTargetRows() const;
+  HTREEITEM PartItem() const;
+  void RefreshDatumAnnotations();
+  void SetLabelText(const CString& text);
+  bool IsFeatureOfPart(IAPFeature* feature) const;
+  void DropForeignFeatures();
+  bool CheckMultipleFeature(IAPFeature* feature, int type, bool target);
+  bool LabelUsed(const CString& label, IAPDatum* except) const;
+  void ShowLabelUsed(const CString& label);
+  HRESULT WriteTargetNumbers(IAPDatum* datum, bool replace);
+  int ModelIndexOf(IAPDatum* datum) const;
+  void ReleaseAndRefreshView();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -351,7 +351,13 @@ void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double lo, double 
 }
 void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float lo, float hi) { CheckRange(dx, value, lo, hi, true); }
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
-  if (dx->m_bSaveAndValidate && value.GetLength() > maxChars) {
+  // On display the edit takes the limit, so no more can be typed.
+  if (!dx->m_bSaveAndValidate) {
+    if (CWnd* edit = dx->m_pDlgWnd ? dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl) : nullptr)
+      if (Window* w = Find(edit->m_hWnd)) w->editLimit = maxChars < 0 ? 0 : maxChars;
+    return;
+  }
+  if (value.GetLength() > maxChars) {
     CString msg;
     msg.Format("Please enter no more than %d characters.", maxChars);
     FailWith(dx, msg);
