@@ -103,18 +103,19 @@ IAPDatum* CDatumsPage::RowDatum(int row) const {
 void CDatumsPage::DeleteDatumRow(int row) {
   if (IAPDatum* d = RowDatum(row)) {
     m_lstDatums.SetItemData(row, 0);
-    d->Release();
+    for (auto it = m_rowDatums.begin(); it != m_rowDatums.end(); ++it)
+      if (it->p == d) {
+        m_rowDatums.erase(it);
+        break;
+      }
   }
   m_lstDatums.DeleteItem(row);
 }
 
 void CDatumsPage::ReleaseDatumRows() {
-  if (!m_lstDatums.m_hWnd) return;
-  for (int i = 0; i < m_lstDatums.GetItemCount(); ++i)
-    if (IAPDatum* d = RowDatum(i)) {
-      m_lstDatums.SetItemData(i, 0);
-      d->Release();
-    }
+  if (m_lstDatums.m_hWnd)
+    for (int i = 0; i < m_lstDatums.GetItemCount(); ++i) m_lstDatums.SetItemData(i, 0);
+  m_rowDatums.clear();
 }
 
 int CDatumsPage::InsertDatumRow(const CString& label) {
@@ -239,7 +240,8 @@ BOOL CDatumsPage::FillDatumList() {
       names += name;
     }
     m_lstDatums.SetItemText(row, 1, names);
-    m_lstDatums.SetItemData(row, reinterpret_cast<DWORD_PTR>(datum.Detach()));
+    m_lstDatums.SetItemData(row, reinterpret_cast<DWORD_PTR>(datum.p));
+    m_rowDatums.push_back(datum);
     if (failed) return FALSE;
   }
   UpdateData(FALSE);

@@ -119,5 +119,10 @@ class CDatumsPage : public CPropertyPage, public CPickListener {
   int ModelIndexOf(IAPDatum* datum) const;
   void ReleaseAndRefreshView();
 
+  // The references the datum rows hold (a row's data is the plain pointer):
+  // given up with the row, and at the latest with the page, even when the
+  // list's window went first.
+  std::vector<CComPtr<IAPDatum>> m_rowDatums;
+
   DECLARE_MESSAGE_MAP()
 };

@@ -61,11 +61,13 @@ TEST_F(DatumLabelDialogTest, TypedLabels) {
   }
 }
 
-TEST_F(DatumLabelDialogTest, CancelKeepsTheCallersLabel) {
+TEST_F(DatumLabelDialogTest, ShowsTheCallersLabelAndCancelEndsWithCancel) {
   CDatumLabelDialog dialog(nullptr);
   dialog.m_strLabel = "C";
-  EXPECT_EQ(IDCANCEL, Run(dialog, {"D"}, IDCANCEL));
+  // OK without typing returns the label it was given.
+  EXPECT_EQ(IDOK, Run(dialog, {}));
   EXPECT_EQ("C", dialog.m_strLabel.str());
+  EXPECT_EQ(IDCANCEL, Run(dialog, {"D"}, IDCANCEL));
 }
 
 }  // namespace

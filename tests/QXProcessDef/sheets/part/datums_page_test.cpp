@@ -83,6 +83,10 @@ class DatumsPageTest : public FrameTest {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     ASSERT_TRUE(qx::afx::PressButton(hPage, id)) << id;
   }
+  // Clear is enabled only while something is collected.
+  void Reset() {
+    if (Enabled(IDC_DATUMS_CLEAR)) Press(IDC_DATUMS_CLEAR);
+  }
   void Type(const char* text) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     ASSERT_TRUE(qx::afx::SetControlText(hPage, IDC_DATUMS_LABEL, text));
@@ -232,7 +236,7 @@ TEST_F(DatumsPageTest, MultipleFeatureRules) {
     std::string a = std::string(k.what) + " 1", z = std::string(k.what) + " 2";
     CComPtr<IAPNode> f1 = k.first(a.c_str()), f2 = k.second(z.c_str());
     qx::afx::Agent().ClearShown();
-    Press(IDC_DATUMS_CLEAR);
+    Reset();
     Pick(f1);
     Pick(f2);
     EXPECT_EQ(k.message, LastBox()) << k.what;
@@ -276,7 +280,10 @@ TEST_F(DatumsPageTest, TargetsAreNumberedRelabelledAndRenumbered) {
   EXPECT_EQ((std::vector<std::string>{"A1|P1", "A2|P2", "A3|P3"}), Rows(page->m_lstFeatures));
   Type("B");
   EXPECT_EQ((std::vector<std::string>{"B1|P1", "B2|P2", "B3|P3"}), Rows(page->m_lstFeatures));
-  page->m_lstFeatures.SetSelectionMark(1);
+  {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    ASSERT_TRUE(qx::afx::SelectControlIndex(hPage, IDC_DATUMS_FEATURES, 1));
+  }
   Press(IDC_DATUMS_DELETE);
   EXPECT_EQ((std::vector<std::string>{"B1|P1", "B2|P3"}), Rows(page->m_lstFeatures));
   Press(IDC_DATUMS_ADD);
@@ -381,7 +388,7 @@ TEST_F(DatumsPageTest, AFaultAtEachAddStepLeavesNoHalfDatumOnThePart) {
                          "IAPDatum2::AddTargetNumber", "IAPElement::SetName", "IAPPart::AddDatum"};
   Open();
   for (const char* step : steps) {
-    Press(IDC_DATUMS_CLEAR);
+    Reset();
     Pick(p1);
     Pick(p2);
     qx::procmodel::InjectFault(step, 1, E_FAIL);
