@@ -10,6 +10,7 @@
 #include "sheets/operation/CGroupMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
 #include "sheets/part/CGroupNodeDialog.h"
+#include "sheets/part/CPartDialog.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
@@ -249,9 +250,14 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       sheet->Create(nullptr);
       return 1;
     }
-    case 3: case qxitem::kPartWithJt: case qxitem::kPartWithoutJt:
+    case 3: case qxitem::kPartWithJt: case qxitem::kPartWithoutJt: {
       args.datumsPage = datumsPage;
-      return placeholder("CPartDialog", "Part Properties");
+      trace("CPartDialog");
+      auto* sheet = new CPartDialog(element, mode, view, manager, parent, this, 0, nullptr, "", nullptr, 0);
+      sheet->m_bShowDatumsPage = datumsPage ? 1 : 0;
+      sheet->Create(nullptr);
+      return 1;
+    }
     case qxitem::kPatternFeature:
       return placeholder("CPatternDialog", "Pattern Properties");
     case qxitem::kGroupNode: {

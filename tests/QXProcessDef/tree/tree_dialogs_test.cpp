@@ -71,7 +71,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
       {"measurement group edited (D)", group, 9, a, FALSE, {"CGroupMeasurementDialog", nullptr, 4}, ""},
       {"assembly edited", a, 1, nullptr, FALSE, {"Document Preferences"}, ""},
       {"sub-assembly edited", a, 1, b.root(), FALSE, {"CAssemblyDialog"}, ""},
-      {"part", p1, 91, a, FALSE, {"CPartDialog"}, "Part Properties"},
+      {"part", p1, 91, a, FALSE, {"CPartDialog"}, ""},
       {"pattern", holes, 58, p1, FALSE, {"CPatternDialog"}, "Pattern Properties"},
       {"group node", grp, 14, a, FALSE, {"CGroupNodeDialog"}, ""},
       {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, "SPC Measurement Properties"},
