@@ -54,6 +54,22 @@ void AddDatumResources(qx::afx::ResourceSet& set) {
   c.push_back(del);
   set.dialogs[IDD_DATUMS_PAGE] = page;
 
+  DialogTemplate manager{"Manage Datums", At(0, 0, 225, 132), WS_POPUP | WS_CAPTION | WS_SYSMENU | kModalFrame,
+                         true, {}};
+  auto& m = manager.controls;
+  m.push_back(ControlTemplate{"LISTBOX", IDC_DM_LIST, "", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, At(26, 15, 36, 55)});
+  m.push_back(ControlTemplate{"BUTTON", IDC_DM_CREATE, "Create", kButton, At(87, 14, 50, 14)});
+  m.push_back(ControlTemplate{"STATIC", -1, "Datum Label", 0, At(144, 20, 42, 10)});
+  m.push_back(ControlTemplate{"EDIT", IDC_DM_LABEL, "", WS_BORDER | WS_TABSTOP | kUpperCase | kAutoHScroll,
+                              At(187, 17, 23, 12)});
+  m.push_back(ControlTemplate{"BUTTON", IDC_DM_MODIFY, "Modify", kButton, At(87, 34, 50, 14)});
+  m.push_back(ControlTemplate{"BUTTON", IDC_DM_DELETE, "Delete", kButton, At(87, 55, 50, 14)});
+  m.push_back(ControlTemplate{"BUTTON", IDC_DM_PICK, "", kButton | kBitmapButton, At(163, 46, 22, 14)});
+  m.push_back(ControlTemplate{"BUTTON", IDCANCEL, "Cancel Datum", kButton, At(29, 79, 50, 14)});
+  m.push_back(ControlTemplate{"BUTTON", IDC_DM_APPLY, "Apply Datum", kButton, At(147, 79, 50, 14)});
+  m.push_back(ControlTemplate{"BUTTON", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, At(87, 102, 50, 14)});
+  set.dialogs[IDD_DATUM_MANAGER] = manager;
+
   set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"pick arrow", 16, 16};
   set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"tree", 16, 16};
 }

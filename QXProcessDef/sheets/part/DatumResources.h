@@ -25,3 +25,14 @@ inline constexpr int IDC_DATUMS_TREE = 371;
 
 void AddDatumResources(qx::afx::ResourceSet& set);
 }  // namespace qx::sheets
+
+namespace qx::sheets {
+inline constexpr UINT IDD_DATUM_MANAGER = 283;
+inline constexpr int IDC_DM_LIST = 350;
+inline constexpr int IDC_DM_CREATE = 347;
+inline constexpr int IDC_DM_LABEL = 341;
+inline constexpr int IDC_DM_MODIFY = 348;
+inline constexpr int IDC_DM_DELETE = 349;
+inline constexpr int IDC_DM_PICK = 342;
+inline constexpr int IDC_DM_APPLY = 346;
+}  // namespace qx::sheets
