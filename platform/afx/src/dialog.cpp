@@ -315,7 +315,8 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value) {
                                                                     : "";
     return;
   }
-  w->list.current = -1;
+  // No row beginning with the text, or no text: the selection stays.
+  if (value.IsEmpty()) return;
   for (size_t i = 0; i < w->list.items.size(); ++i)
     if (CString(w->list.items[i].text).Left(value.GetLength()).CompareNoCase(value) == 0) {
       w->list.current = static_cast<int>(i);
