@@ -70,6 +70,39 @@ void AddDatumResources(qx::afx::ResourceSet& set) {
   m.push_back(ControlTemplate{"BUTTON", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, At(87, 102, 50, 14)});
   set.dialogs[IDD_DATUM_MANAGER] = manager;
 
+  DialogTemplate listPage{"Datums", At(0, 0, 265, 265), WS_CHILD, true, {}};
+  auto& l = listPage.controls;
+  l.push_back(ControlTemplate{"BUTTON", -1, "Current Datum", BS_GROUPBOX, At(7, 7, 251, 125)});
+  l.push_back(ControlTemplate{"STATIC", -1, "Datum:", 0, At(14, 20, 30, 8)});
+  l.push_back(ControlTemplate{"LISTBOX", IDC_DP_FEATURES, "", WS_BORDER | WS_VSCROLL | LBS_NOSEL, At(14, 30, 150, 60)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_PICK, "", kButton | kBitmapButton, At(213, 20, 16, 14)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_TREE, "", kButton | kBitmapButton, At(232, 20, 16, 14)});
+  ControlTemplate featureLabel{"BUTTON", IDC_DP_FEATURE_LABEL, "Feature Label:", BS_AUTORADIOBUTTON | WS_GROUP,
+                               At(170, 40, 70, 10)};
+  featureLabel.hidden = true;
+  l.push_back(featureLabel);
+  ControlTemplate targetLabel{"BUTTON", IDC_DP_TARGET_LABEL, "Target Label:", BS_AUTORADIOBUTTON, At(170, 52, 70, 10)};
+  targetLabel.hidden = true;
+  l.push_back(targetLabel);
+  l.push_back(ControlTemplate{"STATIC", -1, "Datum Label:", 0, At(170, 66, 45, 8)});
+  l.push_back(ControlTemplate{"EDIT", IDC_DATUMS_LABEL, "", WS_BORDER | WS_TABSTOP | kUpperCase | kAutoHScroll,
+                              At(218, 64, 30, 12)});
+  l.push_back(ControlTemplate{"STATIC", -1, "Target Number:", 0, At(170, 82, 45, 8)});
+  l.push_back(ControlTemplate{"EDIT", IDC_DP_TARGET_NUMBER, "", WS_BORDER | WS_TABSTOP | kUpperCase | kAutoHScroll,
+                              At(218, 80, 30, 12)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_ADD, "Add", kButton, At(18, 110, 50, 14)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_MODIFY, "Modify", kButton, At(79, 110, 50, 14)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_CLEAR, "Clear", kButton, At(201, 110, 50, 14)});
+  l.push_back(ControlTemplate{"BUTTON", -1, "All Datums", BS_GROUPBOX, At(7, 136, 251, 104)});
+  l.push_back(ControlTemplate{"STATIC", -1, "Datum Label", 0, At(19, 146, 60, 8)});
+  l.push_back(ControlTemplate{"LISTBOX", IDC_DP_DATUMS, "", WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_SORT | LBS_NOTIFY,
+                              At(19, 156, 120, 60)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_VALIDATE, "Validate", kButton, At(68, 220, 50, 14)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_REMOVE, "Remove", kButton, At(147, 220, 50, 14)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_SHOW_NORMALS, "Show Normals", kButton, At(67, 245, 50, 14)});
+  l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_HIDE_NORMALS, "Hide Normals", kButton, At(147, 245, 50, 14)});
+  set.dialogs[IDD_DATUM_PAGE] = listPage;
+
   set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"pick arrow", 16, 16};
   set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"tree", 16, 16};
 }

@@ -36,3 +36,12 @@ inline constexpr int IDC_DM_DELETE = 349;
 inline constexpr int IDC_DM_PICK = 342;
 inline constexpr int IDC_DM_APPLY = 346;
 }  // namespace qx::sheets
+
+namespace qx::sheets {
+inline constexpr UINT IDD_DATUM_PAGE = 418;
+inline constexpr int IDC_DP_FEATURES = 736;
+inline constexpr int IDC_DP_FEATURE_LABEL = 568;
+inline constexpr int IDC_DP_TARGET_LABEL = 731;
+inline constexpr int IDC_DP_TARGET_NUMBER = 733;
+inline constexpr int IDC_DP_DATUMS = 734;
+}  // namespace qx::sheets
