@@ -431,6 +431,19 @@ TEST_F(DatumsPageTest, LibraryModeTakesTheLabelFromTheDialog) {
   EXPECT_EQ(1u, ModelDatums().size());
 }
 
+TEST_F(DatumsPageTest, AFeatureMovedAwayBeforeAddIsDropped) {
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
+  CComPtr<IAPNode> pin2 = b.Pin(part, "Pin 2", {5, 0, 0}, {0, 0, 1}, 2, 10);
+  Open();
+  Pick(pin);
+  Pick(pin2);
+  // The page is modeless: the tree may move a collected feature meanwhile.
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(part, pin2));
+  ASSERT_EQ(S_OK, b.document()->AddChild(other, pin2));
+  Press(IDC_DATUMS_ADD);
+  EXPECT_EQ((std::vector<std::string>{"A:Pin 1"}), ModelDatums());
+}
+
 TEST_F(DatumsPageTest, HideNormalsOnAPageNeverShownDoesNothing) {
   CDatumsPage never;
   never.OnHideNormals();
