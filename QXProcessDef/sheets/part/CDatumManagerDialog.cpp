@@ -22,15 +22,6 @@ CComPtr<I> As(IUnknown* p) {
   return q;
 }
 
-bool ReadName(IUnknown* object, CString* out) {
-  CComPtr<IAPElement> e = As<IAPElement>(object);
-  long size = 0;
-  if (!e || FAILED(e->GetNameSize(&size)) || size < 0) return false;
-  std::string buf(static_cast<std::size_t>(size) + 1, '\0');
-  if (FAILED(e->GetName(buf.data(), size + 1))) return false;
-  *out = buf.c_str();
-  return true;
-}
 
 constexpr int kPickTypes[] = {50, 51, 52, 53, 54, 57, 59, 60};
 }  // namespace
@@ -96,7 +87,7 @@ HRESULT CDatumManagerDialog::FillDatumList() {
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPDatum> datum;
     CString name;
-    if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadName(datum, &name)) return E_FAIL;
+    if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
     list->AddString(name);
   }
   return S_OK;
@@ -183,34 +174,11 @@ bool CDatumManagerDialog::RemoveSelectedDatum() {
   for (int i = 0; i < count && !datum; ++i) {
     CComPtr<IAPDatum> d;
     CString name;
-    if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadName(d, &name)) return false;
+    if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadElementName(d, &name)) return false;
     if (name == m_strSelectedLabel) datum = d;
   }
   if (!datum) return true;
-  int drfs = 0;
-  if (FAILED(m_pPart->GetNumDrfs(&drfs))) return false;
-  for (int i = 0; i < drfs; ++i) {
-    CComPtr<IAPDrf> drf;
-    if (FAILED(m_pPart->GetDrf(i, &drf)) || !drf) return false;
-    for (int level = 0; level < 3; ++level) {
-      int n = 0;
-      HRESULT hr = level == 0 ? drf->GetNumPrimaryDatums(&n)
-                              : level == 1 ? drf->GetNumSecondaryDatums(&n) : drf->GetNumTertiaryDatums(&n);
-      if (FAILED(hr)) return false;
-      for (int k = 0; k < n; ++k) {
-        CComPtr<IAPDatum> entry;
-        int modifier = 0;
-        hr = level == 0 ? drf->GetPrimaryDatum(k, &entry, &modifier)
-                        : level == 1 ? drf->GetSecondaryDatum(k, &entry, &modifier)
-                                     : drf->GetTertiaryDatum(k, &entry, &modifier);
-        if (FAILED(hr)) return false;
-        if (entry.p != datum.p) continue;
-        hr = level == 0 ? drf->RemovePrimaryDatum(k) : level == 1 ? drf->RemoveSecondaryDatum(k) : drf->RemoveTertiaryDatum(k);
-        if (FAILED(hr)) return false;
-        break;
-      }
-    }
-  }
+  if (FAILED(RemoveDatumFromDrfs(m_pPart, datum))) return false;
   ShowAnnotations(FALSE);
   if (FAILED(m_pPart->RemoveDatum(datum))) return false;
   ShowAnnotations(TRUE);
@@ -259,7 +227,7 @@ HRESULT CDatumManagerDialog::ApplyDatum() {
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPDatum> d;
       CString name;
-      if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadName(d, &name)) return E_FAIL;
+      if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadElementName(d, &name)) return E_FAIL;
       if (name != m_strSelectedLabel) continue;
       int features = 0;
       if (FAILED(d->GetNumFeatures(&features))) return E_FAIL;
@@ -372,7 +340,7 @@ bool CDatumManagerDialog::PatternPrimaryRefuses(IAPFeature* picked) {
           !primary)
         continue;
       CString name;
-      if (!ReadName(primary, &name)) return true;
+      if (!ReadElementName(primary, &name)) return true;
       UpdateData(TRUE);
       if (m_strSelectedLabel != name) continue;
       int type = 0;

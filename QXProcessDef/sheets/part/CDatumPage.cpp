@@ -24,15 +24,6 @@ CComPtr<I> As(IUnknown* p) {
   return q;
 }
 
-bool ReadName(IUnknown* object, CString* out) {
-  CComPtr<IAPElement> e = As<IAPElement>(object);
-  long size = 0;
-  if (!e || FAILED(e->GetNameSize(&size)) || size < 0) return false;
-  std::string buf(static_cast<std::size_t>(size) + 1, '\0');
-  if (FAILED(e->GetName(buf.data(), size + 1))) return false;
-  *out = buf.c_str();
-  return true;
-}
 
 constexpr int kAllTypes[] = {50, 51, 52, 53, 54, 55, 59, 60};
 constexpr int kNoPoints[] = {50, 51, 52, 53, 54, 59, 60};
@@ -198,7 +189,7 @@ HRESULT CDatumPage::FillDatumList() {
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPDatum> datum;
     CString name;
-    if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadName(datum, &name)) return E_FAIL;
+    if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
     list->AddString(name);
     RaiseLabelPast(name);
   }
@@ -259,7 +250,7 @@ HRESULT CDatumPage::LoadSelectedDatum() {
   for (int i = 0; i < count && !datum; ++i) {
     CComPtr<IAPDatum> d;
     CString name;
-    if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadName(d, &name)) return E_FAIL;
+    if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadElementName(d, &name)) return E_FAIL;
     if (name == text) {
       datum = d;
       label = name;
@@ -280,7 +271,7 @@ HRESULT CDatumPage::LoadSelectedDatum() {
   for (int j = 0; j < features; ++j) {
     CComPtr<IAPFeature> f;
     CString name;
-    if (FAILED(datum->GetFeature(j, &f)) || !ReadName(f, &name)) return E_FAIL;
+    if (FAILED(datum->GetFeature(j, &f)) || !ReadElementName(f, &name)) return E_FAIL;
     CString prefix;
     if (target && d2) {
       char number[64] = {};
@@ -412,7 +403,7 @@ CDatumPage::Offer CDatumPage::Collect(IAPElement* element, bool fromTree) {
     UpdateData(FALSE);
   }
   CString name;
-  ReadName(element, &name);
+  ReadElementName(element, &name);
   if (CListBox* f = FeatureList()) f->AddString(prefix + name);
   return Offer::Accepted;
 }
@@ -425,7 +416,7 @@ bool CDatumPage::LabelUsed(const CString& label, IAPDatum* except) {
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPDatum> d;
     CString name;
-    if (SUCCEEDED(m_pPart->GetDatum(i, &d)) && d.p != except && ReadName(d, &name) && name == label) return true;
+    if (SUCCEEDED(m_pPart->GetDatum(i, &d)) && d.p != except && ReadElementName(d, &name) && name == label) return true;
   }
   return false;
 }
@@ -516,33 +507,9 @@ HRESULT CDatumPage::RemoveSelectedDatum() {
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPDatum> datum;
       CString name;
-      if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadName(datum, &name)) return E_FAIL;
+      if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
       if (name != m_strSelectedDatum) continue;
-      int drfs = 0;
-      if (FAILED(m_pPart->GetNumDrfs(&drfs))) return E_FAIL;
-      for (int k = 0; k < drfs; ++k) {
-        CComPtr<IAPDrf> drf;
-        if (FAILED(m_pPart->GetDrf(k, &drf)) || !drf) return E_FAIL;
-        for (int level = 0; level < 3; ++level) {
-          int n = 0;
-          HRESULT hr = level == 0 ? drf->GetNumPrimaryDatums(&n)
-                                  : level == 1 ? drf->GetNumSecondaryDatums(&n) : drf->GetNumTertiaryDatums(&n);
-          if (FAILED(hr)) return E_FAIL;
-          for (int x = 0; x < n; ++x) {
-            CComPtr<IAPDatum> entry;
-            int modifier = 0;
-            hr = level == 0 ? drf->GetPrimaryDatum(x, &entry, &modifier)
-                            : level == 1 ? drf->GetSecondaryDatum(x, &entry, &modifier)
-                                         : drf->GetTertiaryDatum(x, &entry, &modifier);
-            if (FAILED(hr)) return E_FAIL;
-            if (entry.p != datum.p) continue;
-            hr = level == 0 ? drf->RemovePrimaryDatum(x)
-                            : level == 1 ? drf->RemoveSecondaryDatum(x) : drf->RemoveTertiaryDatum(x);
-            if (FAILED(hr)) return E_FAIL;
-            break;
-          }
-        }
-      }
+      if (FAILED(RemoveDatumFromDrfs(m_pPart, datum))) return E_FAIL;
       if (!m_bLibraryMode && m_pTreeCtrl) m_pTreeCtrl->ShowDatumAnnotations(item, FALSE);
       if (FAILED(m_pPart->RemoveDatum(datum))) return E_FAIL;
       if (!m_bLibraryMode && m_pTreeCtrl) m_pTreeCtrl->ShowDatumAnnotations(item, TRUE);
@@ -566,7 +533,7 @@ HRESULT CDatumPage::ValidateSelectedDatum() {
   for (int i = 0; i < count && !datum; ++i) {
     CComPtr<IAPDatum> d;
     CString name;
-    if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadName(d, &name)) return E_FAIL;
+    if (FAILED(m_pPart->GetDatum(i, &d)) || !ReadElementName(d, &name)) return E_FAIL;
     if (name == selected) datum = d;
   }
   if (!datum) return E_FAIL;

@@ -34,16 +34,6 @@ bool HasLabelLetter(const CString& text) {
   return false;
 }
 
-// The element's name, whole; false when it cannot be read.
-bool ReadName(IUnknown* object, CString* out) {
-  CComPtr<IAPElement> e = As<IAPElement>(object);
-  long size = 0;
-  if (!e || FAILED(e->GetNameSize(&size)) || size < 0) return false;
-  std::string buf(static_cast<std::size_t>(size) + 1, '\0');
-  if (FAILED(e->GetName(buf.data(), size + 1))) return false;
-  *out = buf.c_str();
-  return true;
-}
 
 // A row's text "A" for a plain datum, "A1" for a target datum.
 CString RowLabel(const CString& label, bool target, int ordinal) {
@@ -224,7 +214,7 @@ BOOL CDatumsPage::FillDatumList() {
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPDatum> datum;
     CString label;
-    if (FAILED(m_pPart->GetDatum(i, &datum)) || !datum || !ReadName(datum, &label)) return FALSE;
+    if (FAILED(m_pPart->GetDatum(i, &datum)) || !datum || !ReadElementName(datum, &label)) return FALSE;
     int row = InsertDatumRow(label);
     int features = 0;
     CString names;
@@ -232,7 +222,7 @@ BOOL CDatumsPage::FillDatumList() {
     for (int j = 0; !failed && j < features; ++j) {
       CComPtr<IAPFeature> feature;
       CString name;
-      if (FAILED(datum->GetFeature(j, &feature)) || !ReadName(feature, &name)) {
+      if (FAILED(datum->GetFeature(j, &feature)) || !ReadElementName(feature, &name)) {
         failed = true;
         break;
       }
@@ -290,7 +280,7 @@ BOOL CDatumsPage::LoadDatum(int row) {
   for (int j = 0; j < count; ++j) {
     CComPtr<IAPFeature> feature;
     CString name;
-    if (FAILED(datum->GetFeature(j, &feature)) || !ReadName(feature, &name)) return FALSE;
+    if (FAILED(datum->GetFeature(j, &feature)) || !ReadElementName(feature, &name)) return FALSE;
     m_collectedFeatures.push_back(feature);
     int r = m_lstFeatures.InsertItem(j, RowLabel(label, target != 0, j + 1));
     m_lstFeatures.SetItemText(r, 1, name);
@@ -485,7 +475,7 @@ void CDatumsPage::OnFeaturePicked(IAPElement* element) {
   }
   m_collectedFeatures.push_back(feature);
   CString name;
-  ReadName(element, &name);
+  ReadElementName(element, &name);
   int row = m_lstFeatures.GetItemCount();
   row = m_lstFeatures.InsertItem(row, RowLabel(label, target, row + 1));
   m_lstFeatures.SetItemText(row, 1, name);
@@ -759,43 +749,7 @@ BOOL CDatumsPage::RemoveDatum(int row) {
   if (row != m_lstDatums.GetSelectionMark()) return FALSE;
   IAPDatum* datum = RowDatum(row);
   if (!datum || !m_pPart) return FALSE;
-  int drfs = 0;
-  if (FAILED(m_pPart->GetNumDrfs(&drfs))) return FALSE;
-  for (int i = 0; i < drfs; ++i) {
-    CComPtr<IAPDrf> drf;
-    if (FAILED(m_pPart->GetDrf(i, &drf)) || !drf) return FALSE;
-    using Count = HRESULT (*)(IAPDrf*, int*);
-    using Get = HRESULT (*)(IAPDrf*, int, IAPDatum**, int*);
-    using Remove = HRESULT (*)(IAPDrf*, int);
-    struct Level {
-      Count count;
-      Get get;
-      Remove remove;
-    } levels[] = {
-        {[](IAPDrf* d, int* n) { return d->GetNumPrimaryDatums(n); },
-         [](IAPDrf* d, int i, IAPDatum** x, int* m) { return d->GetPrimaryDatum(i, x, m); },
-         [](IAPDrf* d, int i) { return d->RemovePrimaryDatum(i); }},
-        {[](IAPDrf* d, int* n) { return d->GetNumSecondaryDatums(n); },
-         [](IAPDrf* d, int i, IAPDatum** x, int* m) { return d->GetSecondaryDatum(i, x, m); },
-         [](IAPDrf* d, int i) { return d->RemoveSecondaryDatum(i); }},
-        {[](IAPDrf* d, int* n) { return d->GetNumTertiaryDatums(n); },
-         [](IAPDrf* d, int i, IAPDatum** x, int* m) { return d->GetTertiaryDatum(i, x, m); },
-         [](IAPDrf* d, int i) { return d->RemoveTertiaryDatum(i); }},
-    };
-    for (const Level& level : levels) {
-      int n = 0;
-      if (FAILED(level.count(drf, &n))) return FALSE;
-      for (int k = 0; k < n; ++k) {
-        CComPtr<IAPDatum> entry;
-        int modifier = 0;
-        if (FAILED(level.get(drf, k, &entry, &modifier))) return FALSE;
-        if (entry.p == datum) {
-          if (FAILED(level.remove(drf, k))) return FALSE;
-          break;
-        }
-      }
-    }
-  }
+  if (FAILED(RemoveDatumFromDrfs(m_pPart, datum))) return FALSE;
   if (!m_bLibraryMode && m_pTreeCtrl) m_pTreeCtrl->ShowDatumAnnotations(PartItem(), FALSE);
   int features = 0;
   if (FAILED(datum->GetNumFeatures(&features))) return FALSE;

@@ -1,6 +1,7 @@
 #include "sheets/part/DatumGeometry.h"
 
 #include <cmath>
+#include <string>
 
 #include "com/creation.h"
 #include "geometry/KYTPoint.h"
@@ -22,6 +23,44 @@ bool ReadAxis(IAPFeature* feature, double location[3], double direction[3]) {
   return typed && SUCCEEDED(typed->GetLocation(location)) && SUCCEEDED(typed->GetDirection(direction));
 }
 }  // namespace
+
+bool ReadElementName(IUnknown* object, CString* out) {
+  CComPtr<IAPElement> e = As<IAPElement>(object);
+  long size = 0;
+  if (!e || FAILED(e->GetNameSize(&size)) || size < 0) return false;
+  std::string buf(static_cast<std::size_t>(size) + 1, '\0');
+  if (FAILED(e->GetName(buf.data(), size + 1))) return false;
+  *out = buf.c_str();
+  return true;
+}
+
+HRESULT RemoveDatumFromDrfs(IAPPart* part, IAPDatum* datum) {
+  int drfs = 0;
+  if (FAILED(part->GetNumDrfs(&drfs))) return E_FAIL;
+  for (int i = 0; i < drfs; ++i) {
+    CComPtr<IAPDrf> drf;
+    if (FAILED(part->GetDrf(i, &drf)) || !drf) return E_FAIL;
+    for (int level = 0; level < 3; ++level) {
+      int n = 0;
+      HRESULT hr = level == 0 ? drf->GetNumPrimaryDatums(&n)
+                              : level == 1 ? drf->GetNumSecondaryDatums(&n) : drf->GetNumTertiaryDatums(&n);
+      if (FAILED(hr)) return E_FAIL;
+      for (int k = 0; k < n; ++k) {
+        CComPtr<IAPDatum> entry;
+        int modifier = 0;
+        hr = level == 0 ? drf->GetPrimaryDatum(k, &entry, &modifier)
+                        : level == 1 ? drf->GetSecondaryDatum(k, &entry, &modifier)
+                                     : drf->GetTertiaryDatum(k, &entry, &modifier);
+        if (FAILED(hr)) return E_FAIL;
+        if (entry.p != datum) continue;
+        hr = level == 0 ? drf->RemovePrimaryDatum(k) : level == 1 ? drf->RemoveSecondaryDatum(k) : drf->RemoveTertiaryDatum(k);
+        if (FAILED(hr)) return E_FAIL;
+        break;
+      }
+    }
+  }
+  return S_OK;
+}
 
 int ModelTypeOfPickCode(int code) {
   switch (code) {
