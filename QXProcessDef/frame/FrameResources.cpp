@@ -11,6 +11,7 @@
 #include "simulation/PreferenceResources.h"
 #include "sheets/feature/FeatSheetResources.h"
 #include "sheets/variation/VariationResources.h"
+#include "sheets/part/DatumResources.h"
 
 namespace qx::frame {
 namespace {
@@ -94,6 +95,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   qx::measurement::AddSpcResources(set);
   qx::sheets::AddFeatSheetResources(set);
   qx::sheets::AddVariationResources(set);
+  qx::sheets::AddDatumResources(set);
 
   afx::MenuTemplate file;
   file.items.push_back(afx::MenuItemTemplate{

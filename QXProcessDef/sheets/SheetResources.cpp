@@ -55,6 +55,20 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
       ControlTemplate{"BUTTON", -1, "Measurements in Group", BS_GROUPBOX, RECT{7, 152, 243, 253}});
   group.controls.push_back(ControlTemplate{"LISTBOX", IDC_GROUP_MEMBERS, "", kListStyle, RECT{14, 164, 236, 247}});
   set.dialogs[IDD_GROUP_MEASUREMENT] = group;
+
+  DialogTemplate groupNode{"Group Node", RECT{0, 0, 252, 151}, kPageStyle, true, {}};
+  groupNode.controls = info.controls;
+  set.dialogs[IDD_GROUP_NODE] = groupNode;
+  DialogTemplate part{"Part", RECT{0, 0, 250, 150}, kPageStyle, true, {}};
+  part.controls = info.controls;
+  part.controls.push_back(ControlTemplate{"BUTTON", -1, "Part Data", BS_GROUPBOX, RECT{7, 50, 243, 110}});
+  part.controls.push_back(ControlTemplate{"BUTTON", IDC_PART_LINK_TO_JT, "Link to Jt Part",
+                                          BS_AUTOCHECKBOX | WS_TABSTOP, RECT{14, 62, 120, 72}});
+  part.controls.push_back(ControlTemplate{"EDIT", IDC_PART_LINK_FILE, "", ES_READONLY | kAutoHScroll | WS_BORDER,
+                                          RECT{14, 76, 236, 90}});
+  part.controls.push_back(ControlTemplate{"BUTTON", IDC_PART_BROWSE, "File Browser", BS_PUSHBUTTON | WS_TABSTOP,
+                                          RECT{176, 93, 236, 106}});
+  set.dialogs[IDD_PART_INFO] = part;
   AddFeaturePageResources(set);
   qx::sheets::custom::AddCustomResources(set);
   asmop::AddAsmOpResources(set);

@@ -14,6 +14,12 @@ inline constexpr int IDC_GROUP_CHOICE = 413;
 inline constexpr int IDC_GROUP_MEMBERS = 475;
 inline constexpr int IDC_GROUP_ADD = 246;
 inline constexpr int IDC_GROUP_REMOVE = 436;
+// part and group node sheets
+inline constexpr UINT IDD_PART_INFO = 334;
+inline constexpr UINT IDD_GROUP_NODE = 426;
+inline constexpr int IDC_PART_LINK_FILE = 203;
+inline constexpr int IDC_PART_BROWSE = 457;
+inline constexpr int IDC_PART_LINK_TO_JT = 458;
 
 void AddSheetResources(qx::afx::ResourceSet& set);
 }  // namespace qx::sheets

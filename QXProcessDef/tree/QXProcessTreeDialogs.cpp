@@ -13,6 +13,8 @@
 #include "measurement/CSpcMeasurementDialog.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
+#include "sheets/part/CGroupNodeDialog.h"
+#include "sheets/part/CPartDialog.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
@@ -269,13 +271,22 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       sheet->Create(nullptr);
       return 1;
     }
-    case 3: case qxitem::kPartWithJt: case qxitem::kPartWithoutJt:
+    case 3: case qxitem::kPartWithJt: case qxitem::kPartWithoutJt: {
       args.datumsPage = datumsPage;
-      return placeholder("CPartDialog", "Part Properties");
+      trace("CPartDialog");
+      auto* sheet = new CPartDialog(element, mode, view, manager, parent, this, 0, nullptr, "", nullptr, 0);
+      sheet->m_bShowDatumsPage = datumsPage ? 1 : 0;
+      sheet->Create(nullptr);
+      return 1;
+    }
     case qxitem::kPatternFeature:
       return placeholder("CPatternDialog", "Pattern Properties");
-    case qxitem::kGroupNode:
-      return placeholder("CGroupNodeDialog", "Properties of Group Node");
+    case qxitem::kGroupNode: {
+      trace("CGroupNodeDialog");
+      auto* sheet = new CGroupNodeDialog(element, mode, view, manager, parent, "", nullptr, 0);
+      sheet->Create(nullptr);
+      return 1;
+    }
     case 150:
       return placeholder("CCyclePointCloudDialog", "Cycle Points");
     default:

@@ -419,7 +419,11 @@ void HostProgram::Report() {
     std::string which = "a view";
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
-    out_ << which << " titled \"" << qx::ToUtf8(t.text) << "\"\n";
+    // A file beside the session shows as the session named it.
+    std::string title = qx::ToUtf8(t.text);
+    for (size_t at; !baseDir_.empty() && (at = title.find(baseDir_ + "/")) != std::string::npos;)
+      title.erase(at, baseDir_.size() + 1);
+    out_ << which << " titled \"" << title << "\"\n";
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
     out_ << "status line: \"" << qx::ToUtf8(frame.StatusTexts()[status_]) << "\"\n";

@@ -81,9 +81,10 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
   };
   auto target = [&](const CString& label, int* points) {
     *points = 0;
-    CComQIPtr<IAPDatum2> datum(FindDatum(label).p);
+    CComPtr<IAPDatum> datum = FindDatum(label);
+    CComQIPtr<IAPDatum2> targets(datum.p);
     long isTarget = 0;
-    if (!datum || FAILED(datum->GetIsTarget(&isTarget)) || !isTarget) return false;
+    if (!targets || FAILED(targets->GetIsTarget(&isTarget)) || !isTarget) return false;
     if (FAILED(datum->GetNumFeatures(points))) *points = 0;
     return true;
   };

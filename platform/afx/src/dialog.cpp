@@ -315,7 +315,8 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value) {
                                                                     : "";
     return;
   }
-  w->list.current = -1;
+  // No row beginning with the text, or no text: the selection stays.
+  if (value.IsEmpty()) return;
   for (size_t i = 0; i < w->list.items.size(); ++i)
     if (CString(w->list.items[i].text).Left(value.GetLength()).CompareNoCase(value) == 0) {
       w->list.current = static_cast<int>(i);
@@ -351,7 +352,13 @@ void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double lo, double 
 }
 void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float lo, float hi) { CheckRange(dx, value, lo, hi, true); }
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
-  if (dx->m_bSaveAndValidate && value.GetLength() > maxChars) {
+  // On display the edit takes the limit, so no more can be typed.
+  if (!dx->m_bSaveAndValidate) {
+    if (CWnd* edit = dx->m_pDlgWnd ? dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl) : nullptr)
+      if (Window* w = Find(edit->m_hWnd)) w->editLimit = maxChars < 0 ? 0 : maxChars;
+    return;
+  }
+  if (value.GetLength() > maxChars) {
     CString msg;
     msg.Format("Please enter no more than %d characters.", maxChars);
     FailWith(dx, msg);

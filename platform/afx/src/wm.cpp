@@ -533,7 +533,13 @@ bool SetControlText(HWND parent, int id, const std::string& text) {
   if (!w) return false;
   if (IsClass(w, "EDIT")) {
     if (w->style & ES_READONLY) return false;
-    ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // What a person types: capitals in an upper-case edit, cut at the limit.
+    std::string typed = text;
+    if (w->style & ES_UPPERCASE)
+      for (char& c : typed)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (w->editLimit > 0 && typed.size() > static_cast<std::size_t>(w->editLimit)) typed.resize(w->editLimit);
+    ::SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
     NotifyCommand(h, EN_CHANGE);
     return true;
   }

@@ -163,6 +163,14 @@ CComPtr<IAPDatum> Builder::Datum(IAPNode* part, const char* label, std::initiali
   return d;
 }
 
+CComPtr<IAPDatum> Builder::TargetDatum(IAPNode* part, const char* label, std::initializer_list<IAPNode*> points) {
+  CComPtr<IAPDatum> d = Datum(part, label, points);
+  CComPtr<IAPDatum2> d2 = As<IAPDatum2>(d.p, label);
+  Check(d2->SetIsTarget(1), label);
+  for (std::size_t i = 1; i <= points.size(); ++i) Check(d2->AddTargetNumber(std::to_string(i).c_str()), label);
+  return d;
+}
+
 CComPtr<IAPDrf> Builder::Drf(IAPNode* part, const char* name, std::initializer_list<IAPDatum*> primary,
                              std::initializer_list<IAPDatum*> secondary, std::initializer_list<IAPDatum*> tertiary) {
   CComPtr<IAPDrf> d;

@@ -99,6 +99,7 @@ class PartElement final : public Element<IAPPart2, IAPFixture, IAPGeometryNode> 
   HRESULT GetNumDrfs(int* count) override;
   HRESULT GetDrf(int index, IAPDrf** drf) override;
   HRESULT AddDrf(IAPDrf* drf) override;
+  HRESULT RemoveDatum(IAPDatum* datum) override;
   HRESULT SetTransformation(const double* matrix) override;
   HRESULT GetTransformation(double* matrix) override;
   HRESULT IsFixture(long* fixture) override;
@@ -384,12 +385,12 @@ class ToleranceElement final : public Element<IAPTolerance, IAPGdtTolerance2, IA
   int sizeType_ = 1;
 };
 
-class DatumElement final : public Element<IAPDatum2> {
+class DatumElement final : public Element<IAPDatum, IAPDatum2> {
  public:
   QX_BEGIN_INTERFACE_MAP(DatumElement)
   QX_PM_ELEMENT_ENTRIES()
+  QX_INTERFACE_ENTRY(IAPDatum)
   QX_INTERFACE_ENTRY(IAPDatum2)
-  QX_INTERFACE_ENTRY2(IAPDatum, IAPDatum2)
   QX_END_INTERFACE_MAP()
 
   using Element::Element;
@@ -407,8 +408,14 @@ class DatumElement final : public Element<IAPDatum2> {
   HRESULT GetFeature(int index, IAPFeature** feature) override;
   HRESULT AddFeature(IAPFeature* feature) override;
   HRESULT RemoveFeature(IAPFeature* feature) override;
+  HRESULT RemoveFeatureByIndex(int index) override;
+
   HRESULT GetIsTarget(long* isTarget) override;
   HRESULT SetIsTarget(long isTarget) override;
+  HRESULT AddTargetNumber(const char* number) override;
+  HRESULT GetNumTargetNumbers(int* count) override;
+  HRESULT GetTargetNumber(int index, char* buffer, long size) override;
+  HRESULT RemoveTargetNumber(int index) override;
 
  private:
   ElementBase* owner_ = nullptr;
@@ -447,6 +454,9 @@ class DrfElement final : public Element<IAPDrf> {
     return Get(2, index, datum, modifier);
   }
   HRESULT AddTertiaryDatum(IAPDatum* datum, int modifier) override { return Add(2, datum, modifier); }
+  HRESULT RemovePrimaryDatum(int index) override { return Remove(0, index); }
+  HRESULT RemoveSecondaryDatum(int index) override { return Remove(1, index); }
+  HRESULT RemoveTertiaryDatum(int index) override { return Remove(2, index); }
 
  private:
   struct Ref {
@@ -456,6 +466,7 @@ class DrfElement final : public Element<IAPDrf> {
   HRESULT Count(int level, int* count);
   HRESULT Get(int level, int index, IAPDatum** datum, int* modifier);
   HRESULT Add(int level, IAPDatum* datum, int modifier);
+  HRESULT Remove(int level, int index);
 
   ElementBase* owner_ = nullptr;
   std::vector<Ref> levels_[3];

@@ -284,6 +284,17 @@ HRESULT PartElement::AddDatum(IAPDatum* datum) {
   return S_OK;
 }
 
+HRESULT PartElement::RemoveDatum(IAPDatum* datum) {
+  QX_PM_CALL("IAPPart::RemoveDatum", datum);
+  ElementBase* d = AsElement(datum);
+  auto it = std::find(datums_.begin(), datums_.end(), d);
+  if (!d || it == datums_.end()) return E_FAIL;
+  datums_.erase(it);
+  static_cast<DatumElement*>(d)->SetOwner(nullptr);
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
 HRESULT PartElement::GetNumDrfs(int* count) {
   QX_PM_CALL("IAPPart::GetNumDrfs");
   if (!count) return E_POINTER;

@@ -1,5 +1,7 @@
 // Tolerances, datums and datum reference frames.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "document.h"
 #include "elements.h"
@@ -251,16 +253,64 @@ HRESULT DatumElement::RemoveFeature(IAPFeature* feature) {
   return DropReference(f) ? S_OK : E_FAIL;
 }
 
+HRESULT DatumElement::RemoveFeatureByIndex(int index) {
+  QX_PM_CALL("IAPDatum::RemoveFeatureByIndex", index);
+  if (index < 0 || index >= static_cast<int>(features_.size())) return E_INVALIDARG;
+  ElementBase* f = features_[index];
+  features_.erase(features_.begin() + index);
+  f->RemoveDependent(this);
+  return S_OK;
+}
+
 HRESULT DatumElement::GetIsTarget(long* isTarget) {
   QX_PM_CALL("IAPDatum2::GetIsTarget");
   if (!isTarget) return E_POINTER;
-  *isTarget = isTarget_ ? 1 : 0;
+  *isTarget = isTarget_;
   return S_OK;
 }
 
 HRESULT DatumElement::SetIsTarget(long isTarget) {
   QX_PM_CALL("IAPDatum2::SetIsTarget", isTarget);
   isTarget_ = isTarget ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT DatumElement::AddTargetNumber(const char* number) {
+  QX_PM_CALL("IAPDatum2::AddTargetNumber", number ? number : "");
+  if (!number || !*number) return E_INVALIDARG;
+  // Kept as numbers, so the saved form stays a plain number list.
+  long long value = 0;
+  for (const char* c = number; *c; ++c) {
+    if (*c < '0' || *c > '9') return E_INVALIDARG;
+    value = value * 10 + (*c - '0');
+    if (value > 2147483647LL) return E_INVALIDARG;
+  }
+  targetNumbers_.push_back(static_cast<int>(value));
+  return S_OK;
+}
+
+HRESULT DatumElement::GetNumTargetNumbers(int* count) {
+  QX_PM_CALL("IAPDatum2::GetNumTargetNumbers");
+  if (!count) return E_POINTER;
+  *count = static_cast<int>(targetNumbers_.size());
+  return S_OK;
+}
+
+HRESULT DatumElement::GetTargetNumber(int index, char* buffer, long size) {
+  QX_PM_CALL("IAPDatum2::GetTargetNumber", index, size);
+  if (!buffer || size <= 0) return E_POINTER;
+  buffer[0] = '\0';
+  if (index < 0 || index >= static_cast<int>(targetNumbers_.size())) return E_INVALIDARG;
+  std::string text = std::to_string(targetNumbers_[index]);
+  if (static_cast<long>(text.size()) >= size) return E_OUTOFMEMORY;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return S_OK;
+}
+
+HRESULT DatumElement::RemoveTargetNumber(int index) {
+  QX_PM_CALL("IAPDatum2::RemoveTargetNumber", index);
+  if (index < 0 || index >= static_cast<int>(targetNumbers_.size())) return E_INVALIDARG;
+  targetNumbers_.erase(targetNumbers_.begin() + index);
   return S_OK;
 }
 
@@ -353,6 +403,15 @@ HRESULT DrfElement::Add(int level, IAPDatum* datum, int modifier) {
   ElementBase* d = AsElement(datum);
   if (!d || d->doc() != doc() || d->kind() != Kind::Datum) return E_INVALIDARG;
   levels_[level].push_back({d, modifier});
+  return S_OK;
+}
+
+HRESULT DrfElement::Remove(int level, int index) {
+  static const char* const names[3] = {"IAPDrf::RemovePrimaryDatum", "IAPDrf::RemoveSecondaryDatum",
+                                       "IAPDrf::RemoveTertiaryDatum"};
+  QX_PM_CALL(names[level], index);
+  if (index < 0 || index >= static_cast<int>(levels_[level].size())) return E_INVALIDARG;
+  levels_[level].erase(levels_[level].begin() + index);
   return S_OK;
 }
 

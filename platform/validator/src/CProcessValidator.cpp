@@ -134,5 +134,73 @@ HRESULT CProcessValidator::ValidateAssemblyOperation(IAPAssemblyOperation* opera
   return S_OK;
 }
 
+HRESULT CProcessValidator::ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) {
+  if (result) *result = 0;
+  if (HRESULT hr = Enter("IProcessValidator2::ValidateDatum", std::to_string(index)); FAILED(hr)) return hr;
+  if (!part || !result || !errors) return E_POINTER;
+  int count = 0;
+  if (FAILED(part->GetNumDatums(&count))) return E_FAIL;
+  if (index < 0 || index >= count) return E_INVALIDARG;
+  CComPtr<IAPDatum> datum;
+  if (FAILED(part->GetDatum(index, &datum)) || !datum) return E_FAIL;
+  CComPtr<IAPElement> datumElement = As<IAPElement>(datum);
+  CComPtr<IAPElement> partElement = As<IAPElement>(part);
+  CComPtr<IAPDocument> document;
+  if (!datumElement || !partElement || FAILED(partElement->GetDocument(&document)) || !document) return E_FAIL;
+  Walk walk{document, errors};
+
+  long size = 0;
+  std::string label;
+  if (SUCCEEDED(datumElement->GetNameSize(&size)) && size > 0) {
+    label.resize(static_cast<std::size_t>(size) + 1);
+    if (FAILED(datumElement->GetName(label.data(), size + 1))) return E_FAIL;
+    label.resize(std::strlen(label.c_str()));
+  }
+  long target = 0;
+  if (CComPtr<IAPDatum2> d2 = As<IAPDatum2>(datum)) d2->GetIsTarget(&target);
+  if (target)
+    while (!label.empty() && label.back() >= '0' && label.back() <= '9') label.pop_back();
+  static const char kLetters[] = "ABCDEFGHJKLMNPRSTUVWXYZ";
+  bool labelOk = !label.empty() && label.size() <= 2;
+  for (char c : label)
+    if (!std::strchr(kLetters, c)) labelOk = false;
+  if (!labelOk) walk.Add(datum, "datum label is not one or two label letters");
+
+  CComPtr<IAPUtilities> utilities;
+  QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
+                      reinterpret_cast<void**>(&utilities));
+  CComPtr<IAPNode> partNode = As<IAPNode>(part);
+  int features = 0;
+  if (FAILED(datum->GetNumFeatures(&features))) return E_FAIL;
+  int firstType = -1;
+  bool mixed = false;
+  for (int i = 0; i < features; ++i) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(datum->GetFeature(i, &feature)) || !feature) return E_FAIL;
+    CComPtr<IAPNode> parent;
+    CComPtr<IAPNode> node = As<IAPNode>(feature);
+    if (!node || FAILED(document->GetParent(node, 0, &parent)) || parent.p != partNode.p) {
+      std::string name;
+      CComPtr<IAPElement> fe = As<IAPElement>(feature);
+      long n = 0;
+      if (fe && SUCCEEDED(fe->GetNameSize(&n)) && n > 0) {
+        name.resize(static_cast<std::size_t>(n) + 1);
+        fe->GetName(name.data(), n + 1);
+        name.resize(std::strlen(name.c_str()));
+      }
+      walk.Add(feature, "datum feature " + name + " is not a feature of the part");
+    }
+    int type = 0;
+    if (utilities && SUCCEEDED(utilities->GetFeatureType(feature, &type))) {
+      if (firstType < 0) firstType = type;
+      else if (type != firstType) mixed = true;
+    }
+  }
+  if (mixed) walk.Add(datum, "datum features are of more than one kind");
+  if (walk.failed) return E_OUTOFMEMORY;
+  *result = walk.found ? 1 : 0;
+  return S_OK;
+}
+
 HRESULT RegisterProcessValidator() { return qx::RegisterClass<CProcessValidator>(CLSID_ProcessValidator); }
 HRESULT RevokeProcessValidator() { return qx::RevokeClassObject(CLSID_ProcessValidator); }

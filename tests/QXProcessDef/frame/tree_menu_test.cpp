@@ -211,7 +211,7 @@ constexpr const char* kMeas = "Process/Cover Gap";
 INSTANTIATE_TEST_SUITE_P(
     EveryId, Dispatch,
     ::testing::Values(
-        DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, "Part Properties"},
+        DispatchCase{32777, kPart, "Link"}, DispatchCase{32778, kPart, ""},
         DispatchCase{32807, kFeature, ""}, DispatchCase{32817, kFeature, ""},
         DispatchCase{32779, kRoot, ""}, DispatchCase{32780, kRoot, ""},
         DispatchCase{32781, kRoot, ""}, DispatchCase{32786, kRoot, "Import Assembly"},
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32821, kRoot, "Import Collapsed Assembly"}, DispatchCase{32824, kPart, "Paste Link"},
         DispatchCase{32830, kMeas, ""}, DispatchCase{32833, kRoot, ""}, DispatchCase{32882, kRoot, ""},
         DispatchCase{32894, kFeature, "Show Grid Points"}, DispatchCase{32895, kFeature, "Hide Grid Points"},
-        DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, "Part Properties"},
+        DispatchCase{32903, kPart, "Import Points"}, DispatchCase{32918, kPart, ""},
         DispatchCase{32919, kRoot, ""}, DispatchCase{32927, kPart, ""},
         DispatchCase{32928, kPart, ""}, DispatchCase{32929, kRoot, ""},
         DispatchCase{32962, kRoot, ""}, DispatchCase{32964, kFeature, "Show Normal"},

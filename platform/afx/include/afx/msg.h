@@ -131,6 +131,7 @@ inline constexpr WORD EN_KILLFOCUS = 0x0200;
 inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_READONLY = 0x0800;
+inline constexpr DWORD ES_UPPERCASE = 0x0008;
 inline constexpr DWORD ES_NUMBER = 0x2000;
 
 // List box.

@@ -50,6 +50,8 @@ class Builder {
 
   // Datums and DRFs of a part.
   CComPtr<IAPDatum> Datum(IAPNode* part, const char* label, std::initializer_list<IAPNode*> features);
+  // A datum of target points: the target flag and numbers "1", "2", ...
+  CComPtr<IAPDatum> TargetDatum(IAPNode* part, const char* label, std::initializer_list<IAPNode*> points);
   CComPtr<IAPDrf> Drf(IAPNode* part, const char* name, std::initializer_list<IAPDatum*> primary,
                       std::initializer_list<IAPDatum*> secondary = {}, std::initializer_list<IAPDatum*> tertiary = {});
 

@@ -81,15 +81,25 @@ struct IAPDatum : IUnknown {
   // E_FAIL when the feature is already a feature of the datum.
   virtual HRESULT AddFeature(IAPFeature* feature) = 0;
   virtual HRESULT RemoveFeature(IAPFeature* feature) = 0;
+  // E_INVALIDARG for an index outside the features.
+  virtual HRESULT RemoveFeatureByIndex(int index) = 0;
 
  protected:
   ~IAPDatum() = default;
 };
 
-// A datum of datum targets (points) rather than of whole features.
-struct IAPDatum2 : IAPDatum {
+// Every datum answers it: the target flag and one target number (a decimal
+// text) per datum feature, in the order of the features.
+struct IAPDatum2 : IUnknown {
   virtual HRESULT GetIsTarget(long* isTarget) = 0;
   virtual HRESULT SetIsTarget(long isTarget) = 0;
+  // Appends; E_INVALIDARG for a text that is not a whole decimal number.
+  virtual HRESULT AddTargetNumber(const char* number) = 0;
+  virtual HRESULT GetNumTargetNumbers(int* count) = 0;
+  // E_INVALIDARG for a bad index, E_OUTOFMEMORY (buffer emptied) when the
+  // text and its terminator do not fit in size bytes.
+  virtual HRESULT GetTargetNumber(int index, char* buffer, long size) = 0;
+  virtual HRESULT RemoveTargetNumber(int index) = 0;
 
  protected:
   ~IAPDatum2() = default;
@@ -107,6 +117,10 @@ struct IAPDrf : IUnknown {
   virtual HRESULT GetNumTertiaryDatums(int* count) = 0;
   virtual HRESULT GetTertiaryDatum(int index, IAPDatum** datum, int* modifier) = 0;
   virtual HRESULT AddTertiaryDatum(IAPDatum* datum, int modifier) = 0;
+  // Remove the entry at index of a level; E_INVALIDARG outside the level.
+  virtual HRESULT RemovePrimaryDatum(int index) = 0;
+  virtual HRESULT RemoveSecondaryDatum(int index) = 0;
+  virtual HRESULT RemoveTertiaryDatum(int index) = 0;
 
  protected:
   ~IAPDrf() = default;

@@ -7,6 +7,14 @@
 //     (counted from 1; measurement constraints need no target);
 //   - a measurement of another type than the three coordinates without any
 //     target feature: "needs a TO feature".
+// Of one datum of a part, in this order:
+//   - "datum label is not one or two label letters" (A to Z without I, O,
+//     Q; a target datum's label may end in its number, which is not part of
+//     the label);
+//   - per feature whose parent is not the part: "datum feature %s is not a
+//     feature of the part";
+//   - once, when the features are of more than one kind: "datum features
+//     are of more than one kind".
 #include <string>
 #include <string_view>
 
@@ -22,6 +30,7 @@ class CProcessValidator final : public qx::ComObject<IProcessValidator2> {
  public:
   HRESULT ValidateProcess(IAPNode* node, IAPPointerList* errors, long recurse) override;
   HRESULT ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result, IAPPointerList* errors) override;
+  HRESULT ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) override;
 };
 
 // Serves CLSID_ProcessValidator in this process through the creation library.

@@ -36,6 +36,11 @@ struct IProcessValidator2 : IProcessValidator {
   // E_FAIL when some were (they are in the list), E_POINTER for a null
   // node or list. With recurse 0 only node itself is checked.
   virtual HRESULT ValidateProcess(IAPNode* node, IAPPointerList* errors, long recurse) = 0;
+  // Checks the part's datum at index (model order) and appends one
+  // IValidationError per problem to errors; *result is 1 when it appended
+  // any, else 0. E_INVALIDARG (result 0) for an index outside the part's
+  // datums, E_POINTER for a null argument.
+  virtual HRESULT ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) = 0;
 
  protected:
   ~IProcessValidator2() = default;
