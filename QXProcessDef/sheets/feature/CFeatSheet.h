@@ -140,7 +140,7 @@ class CFeatSheet : public CPropertySheet {
   virtual bool HasFramePages() const = 0;
   // Geometry, library texts and colour into the pages.
   virtual void LoadTypedValues() = 0;
-  // Data source, sigma range and taper specification into the pages.
+  // Data source, sigma range and taper settings into the pages.
   virtual void LoadVariation() {}
   // Before the properties: picked geometry, measured data. False stops.
   virtual bool BeforeProperties() { return true; }

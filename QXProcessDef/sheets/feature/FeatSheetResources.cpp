@@ -7,12 +7,6 @@ namespace {
 using qx::afx::ControlTemplate;
 using qx::afx::DialogTemplate;
 
-DialogTemplate NotBuilt(const char* caption, RECT page, int id, const char* text) {
-  DialogTemplate t{caption, page, WS_CHILD, true, {}};
-  t.controls.push_back(ControlTemplate{"STATIC", id, text, 0, RECT{10, 10, page.right - 10, 40}});
-  return t;
-}
-
 ControlTemplate At(const char* kind, int id, const char* text, DWORD style, int x, int y, int w, int h,
                    bool hidden = false) {
   ControlTemplate c{kind, id, text, style, RECT{x, y, x + w, y + h}};
@@ -77,9 +71,6 @@ DialogTemplate FramePage() {
 }  // namespace
 
 void AddFeatSheetResources(qx::afx::ResourceSet& set) {
-  constexpr const char* kVariation = "Size and distribution variation are not available in this version.";
-  set.dialogs[IDD_TOL_SIZE] = NotBuilt("Size", RECT{0, 0, 290, 263}, IDC_VARIATION_NOT_BUILT, kVariation);
-  set.dialogs[IDD_TOL_DIST] = NotBuilt("Distributions", RECT{0, 0, 290, 263}, IDC_VARIATION_NOT_BUILT, kVariation);
   set.dialogs[IDD_FEAT_FCF] = FramePage();
   // Symbols of the frame page: zone shape, characteristics (32 pixels),
   // material modifier, datum modifier, and the characteristics for the

@@ -94,7 +94,7 @@ TEST_F(TransparencyDialog, CancelPutsBothBackAndClosingKeepsThePreview) {
   StartJournals(*host);
   ASSERT_TRUE(Act(h, {act::Press(IDCANCEL)}));
   EXPECT_FALSE(::IsWindow(h));
-  // Both back to the last applied values: parts 0.4, features 0.
+  // Both back to the last applied values: 0.4 for parts, 0 for features.
   EXPECT_DOUBLE_EQ(PartValue(part), 1.0 - static_cast<double>(0.4f));
   EXPECT_EQ(ModelCalls("IAPPart::SetTransparency").size(), 2u);
   const std::vector<std::string> features = ModelCalls("IAPFeature::SetFeatureTransparency");
