@@ -1,5 +1,8 @@
 #include "sheets/feature/CFeatGSGeomPage.h"
 
+#include "afx/controls.h"
+#include "com/creation.h"
+#include "frame/QXProcessDefInterfaces.h"
 #include "jt/JtBrep.h"
 #include "sheets/feature/FeaturePageResources.h"
 
@@ -7,14 +10,70 @@ using namespace qx::sheets;
 
 IMPLEMENT_DYNCREATE(CFeatGSGeomPage, CPropertyPage)
 
+BEGIN_MESSAGE_MAP(CFeatGSGeomPage, CPropertyPage)
+  ON_BN_CLICKED(IDC_GEOM_PICK_FEATURE, OnPickBrep)
+  ON_BN_CLICKED(IDC_GS_ADD, OnAddBrep)
+  ON_BN_CLICKED(IDC_GS_REMOVE, OnRemoveBrep)
+END_MESSAGE_MAP()
+
 CFeatGSGeomPage::CFeatGSGeomPage() : CPropertyPage(IDD_GS_GEOM) {}
 
-CFeatGSGeomPage::~CFeatGSGeomPage() {
-  if (m_pPickedBrep) m_pPickedBrep->unref();
-}
+CFeatGSGeomPage::~CFeatGSGeomPage() { ReleaseBrep(); }
 
 void CFeatGSGeomPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
   DDX_Text(dx, IDC_GS_NAME, m_strName);
   DDX_Text(dx, IDC_GEOM_DESCRIPTION, m_strDescription);
+  DDX_Check(dx, IDC_GS_ADD, m_bAddBrep);
+  DDX_Check(dx, IDC_GS_REMOVE, m_bRemoveBrep);
+}
+
+BOOL CFeatGSGeomPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  if (m_bmpPick.LoadBitmap(IDB_GEOM_PICK))
+    if (auto* button = static_cast<CButton*>(GetDlgItem(IDC_GEOM_PICK_FEATURE)))
+      button->SetBitmap(reinterpret_cast<HBITMAP>(m_bmpPick.GetSafeHandle()));
+  return TRUE;
+}
+
+void CFeatGSGeomPage::OnPickBrep() { StartJtPick(16, m_spView); }
+
+// The boxes change their own state; the flags follow them and are read
+// from the boxes again before they are used.
+void CFeatGSGeomPage::OnAddBrep() { m_bAddBrep = !m_bAddBrep; }
+
+void CFeatGSGeomPage::OnRemoveBrep() { m_bRemoveBrep = !m_bRemoveBrep; }
+
+void CFeatGSGeomPage::ReleaseBrep() {
+  if (m_pPickedBrep) m_pPickedBrep->unref();
+  m_pPickedBrep = nullptr;
+}
+
+void CFeatGSGeomPage::AppendFace(JtBrep* added) {
+  // The actor of the running pick does the copying; without one (no pick
+  // has run) a fresh actor serves.
+  CComPtr<IJtPickActor> actor = m_spJtPickActor;
+  if (!actor && FAILED(QORCoCreateInstance(CLSID_JtPickActor, nullptr, CLSCTX_INPROC_SERVER, IID_IJtPickActor,
+                                           reinterpret_cast<void**>(&actor))))
+    return;
+  if (!actor) return;
+  added->ref();
+  actor->AddABrepToExistingBrep(reinterpret_cast<unsigned long*>(m_pPickedBrep),
+                                reinterpret_cast<unsigned long*>(added));
+  added->unref();
+}
+
+void CFeatGSGeomPage::OnJtPickResult(int resultType, double* values) {
+  if (GetSafeHwnd()) UpdateData(TRUE);
+  if (!m_bAddBrep) ReleaseBrep();
+  if (resultType == 16) {
+    auto* picked = reinterpret_cast<JtBrep*>(values);
+    if (m_bAddBrep && m_pPickedBrep) {
+      if (picked) AppendFace(picked);
+    } else {
+      m_pPickedBrep = picked;
+      if (picked) picked->ref();
+    }
+  }
+  if (GetSafeHwnd()) UpdateData(FALSE);
 }

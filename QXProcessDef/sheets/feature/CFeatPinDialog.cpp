@@ -50,6 +50,8 @@ void CFeatPinDialog::LoadVariation() {
   }
 }
 
+bool CFeatPinDialog::BeforeProperties() { return qx::sheets::TaperAccepted(m_GeomPage); }
+
 HRESULT CFeatPinDialog::SetProperties(double r, double g, double b) {
   const CFeatPinGeomPage& p = m_GeomPage;
   return m_pFeatData->SetProperties(p.m_strName, p.m_strDescription, m_NotesPage.m_strNotes, p.m_dX, p.m_dY, p.m_dZ,

@@ -30,6 +30,7 @@ class CFeatPinDialog : public CFeatSheet {
   bool HasFramePages() const override;
   void LoadTypedValues() override;
   void LoadVariation() override;
+  bool BeforeProperties() override;
   HRESULT SetProperties(double r, double g, double b) override;
   void WritePreferences() override;
   HRESULT SetColourSource(int common) override { return m_pFeatData->SetUseCommonPartColor(common); }

@@ -54,8 +54,9 @@ void CFeatPlaneDialog::LoadVariation() {
 }
 
 bool CFeatPlaneDialog::BeforeProperties() {
-  // The page keeps no pending pick of its own yet: its held B-rep is the
-  // plane's.
+  // A derived plane stores the face's full-precision point and normal, not
+  // the rounded ones the page shows.
+  m_GeomPage.CommitPickedGeometry();
   return SUCCEEDED(m_pFeatData->SetJtBrep(m_GeomPage.m_pPickedBrep));
 }
 

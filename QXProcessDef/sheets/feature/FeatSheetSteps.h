@@ -1,6 +1,8 @@
 #pragma once
 // Steps of the feature sheets that read or write members the typed feature
 // objects name alike.
+#include "afx/msg.h"
+#include "sheets/feature/CFeatAxisGeomPage.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatPrefPage.h"
 
@@ -64,6 +66,15 @@ HRESULT ValidateFeature(Data& feature, CString* errors) {
   errors->Empty();
   *errors = feature.m_errorText;
   return E_FAIL;
+}
+
+// A tapered hole or pin goes no further while its taper values define no
+// cone; nothing has been copied into the feature object then.
+inline bool TaperAccepted(CFeatAxisGeomPage& page) {
+  if (page.m_nForm != 1 || page.RecomputeTaper()) return true;
+  ::MessageBox(nullptr, "Parameters entered do not define a valid tapered feature", "Error",
+               MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  return false;
 }
 
 }  // namespace qx::sheets

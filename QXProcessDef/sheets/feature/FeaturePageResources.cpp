@@ -106,6 +106,94 @@ DialogTemplate SurfaceGeometry() {
   c.push_back(At("EDIT", IDC_GS_NAME, "", kEditStyle, 55, 7, 188, 14));
   c.push_back(At("STATIC", -1, "Description:", 0, 7, 28, 45, 10));
   c.push_back(At("EDIT", IDC_GEOM_DESCRIPTION, "", kEditStyle, 55, 25, 188, 14));
+  c.push_back(At("BUTTON", -1, "Visual Representation", BS_GROUPBOX, 7, 46, 236, 44));
+  c.push_back(At("BUTTON", IDC_GS_ADD, "Add", BS_AUTOCHECKBOX | WS_TABSTOP, 16, 58, 40, 10));
+  c.push_back(At("STATIC", -1, "Select a Brep", 0, 16, 74, 50, 10));
+  c.push_back(At("BUTTON", IDC_GEOM_PICK_FEATURE, "-->", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP, 70, 72, 16, 14));
+  c.push_back(At("BUTTON", -1, "Remove  Brep", BS_GROUPBOX, 7, 96, 236, 30));
+  c.push_back(At("BUTTON", IDC_GS_REMOVE, "Remove Brep", BS_AUTOCHECKBOX | WS_TABSTOP, 16, 108, 60, 10));
+  return t;
+}
+
+constexpr DWORD kBitmapButton = BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP;
+
+// "Anchor Point Coordinates" (or "Coordinates") and "Direction Vector" with
+// their picks and the flip, from y on.
+void PointAndDirection(DialogTemplate& t, const char* pointCaption, int y) {
+  auto& c = t.controls;
+  c.push_back(At("STATIC", -1, pointCaption, 0, 14, y, 100, 10));
+  const char* xyz[3] = {"X", "Y", "Z"};
+  const char* ijk[3] = {" I", " J", " K"};
+  for (int k = 0; k < 3; ++k) {
+    c.push_back(At("STATIC", -1, xyz[k], 0, 14 + 58 * k, y + 12, 8, 10));
+    c.push_back(At("EDIT", IDC_GEOM_X + k, "", kEditStyle, 24 + 58 * k, y + 10, 44, 12));
+  }
+  c.push_back(At("BUTTON", IDC_GEOM_PICK_POINT, "-->", kBitmapButton, 200, y + 10, 16, 12));
+  c.push_back(At("STATIC", -1, "Direction Vector", 0, 14, y + 26, 100, 10));
+  for (int k = 0; k < 3; ++k) {
+    c.push_back(At("STATIC", -1, ijk[k], 0, 14 + 58 * k, y + 38, 8, 10));
+    c.push_back(At("EDIT", IDC_GEOM_I + k, "", kEditStyle, 24 + 58 * k, y + 36, 44, 12));
+  }
+  c.push_back(At("BUTTON", IDC_GEOM_PICK_DIRECTION, "-->", kBitmapButton, 200, y + 36, 16, 12));
+  c.push_back(At("BUTTON", IDC_GEOM_FLIP, "<>", kBitmapButton, 220, y + 36, 16, 12));
+}
+
+// The hole page (dialog 289) or, with the pin's radios and label, the pin
+// page (256).
+DialogTemplate AxisGeometry(bool pin) {
+  DialogTemplate t = GeometryFrame(250, 290);
+  auto& c = t.controls;
+  const int cylindrical = pin ? IDC_PIN_CYLINDRICAL : IDC_HOLE_CYLINDRICAL;
+  const int tapered = pin ? IDC_PIN_TAPERED : IDC_HOLE_TAPERED;
+  const int byDiameter2 = pin ? IDC_PIN_BY_DIAMETER2 : IDC_HOLE_BY_DIAMETER2;
+  const int byAngle = pin ? IDC_PIN_BY_ANGLE : IDC_HOLE_BY_ANGLE;
+  const int byTaper = pin ? IDC_PIN_BY_TAPER : IDC_HOLE_BY_TAPER;
+  c.push_back(At("BUTTON", -1, "Type", BS_GROUPBOX | WS_GROUP, 7, 108, 236, 24));
+  c.push_back(At("BUTTON", cylindrical, "Cylindrical", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 118, 70,
+                 10));
+  c.push_back(At("BUTTON", tapered, "Tapered", BS_AUTORADIOBUTTON, 120, 118, 70, 10));
+  c.push_back(At("BUTTON", -1, " Feature Data", BS_GROUPBOX | WS_GROUP, 7, 134, 236, 82));
+  c.push_back(At("STATIC", -1, "Derive From Selection:", 0, 14, 146, 80, 10));
+  c.push_back(At("BUTTON", IDC_GEOM_PICK_FEATURE, "-->", kBitmapButton, 96, 144, 16, 12));
+  PointAndDirection(t, "Anchor Point Coordinates", 160);
+  c.push_back(At("BUTTON", -1, " Size ", BS_GROUPBOX, 7, 218, 236, 64));
+  c.push_back(At("STATIC", -1, "Diameter:", 0, 14, 230, 40, 10));
+  c.push_back(At("EDIT", IDC_AXIS_DIAMETER, "", kEditStyle, 56, 228, 44, 12));
+  c.push_back(At("BUTTON", IDC_AXIS_PICK_DIAMETER, "-->", kBitmapButton, 102, 228, 16, 12));
+  c.push_back(At("STATIC", -1, pin ? "Height 1:" : "Height:", 0, 14, 246, 40, 10));
+  c.push_back(At("EDIT", IDC_AXIS_HEIGHT, "", kEditStyle, 56, 244, 44, 12));
+  c.push_back(At("BUTTON", IDC_AXIS_PICK_HEIGHT, "-->", kBitmapButton, 102, 244, 16, 12));
+  c.push_back(At("STATIC", IDC_AXIS_HEIGHT2_LABEL, "Height 2:", 0, 14, 262, 40, 10));
+  c.push_back(At("EDIT", IDC_AXIS_HEIGHT2, "", kEditStyle, 56, 260, 44, 12));
+  c.push_back(At("BUTTON", IDC_AXIS_PICK_HEIGHT2, "->", kBitmapButton, 102, 260, 16, 12));
+  c.push_back(At("BUTTON", byDiameter2, "Diameter 2", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 126, 230, 56, 10));
+  c.push_back(At("EDIT", IDC_AXIS_DIAMETER2, "", kEditStyle, 186, 228, 50, 12));
+  c.push_back(At("BUTTON", byAngle, "Taper Angle", BS_AUTORADIOBUTTON, 126, 246, 56, 10));
+  c.push_back(At("EDIT", IDC_AXIS_TAPER_ANGLE, "", kEditStyle, 186, 244, 50, 12));
+  c.push_back(At("BUTTON", byTaper, "Taper", BS_AUTORADIOBUTTON, 126, 262, 56, 10));
+  c.push_back(At("EDIT", IDC_AXIS_TAPER, "", kEditStyle, 186, 260, 50, 12));
+  return t;
+}
+
+// The plane page (dialog 290); its check box 391 is never shown.
+DialogTemplate PlaneGeometry() {
+  DialogTemplate t = GeometryFrame(250, 250);
+  auto& c = t.controls;
+  c.push_back(At("BUTTON", -1, " Feature Data", BS_GROUPBOX | WS_GROUP, 7, 108, 236, 82));
+  ControlTemplate derive = At("BUTTON", IDC_PLANE_DERIVE, "Derive From Selection", BS_AUTOCHECKBOX | WS_TABSTOP, 150,
+                              120, 86, 10);
+  derive.hidden = true;
+  c.push_back(derive);
+  c.push_back(At("STATIC", -1, "Derive From Selection:", 0, 14, 120, 80, 10));
+  c.push_back(At("BUTTON", IDC_GEOM_PICK_FEATURE, "-->", kBitmapButton, 96, 118, 16, 12));
+  PointAndDirection(t, "Coordinates", 134);
+  c.push_back(At("BUTTON", -1, " Size ", BS_GROUPBOX, 7, 194, 236, 48));
+  c.push_back(At("STATIC", -1, "Length:", 0, 14, 206, 40, 10));
+  c.push_back(At("EDIT", IDC_PLANE_LENGTH, "", kEditStyle, 56, 204, 60, 12));
+  c.push_back(At("BUTTON", IDC_PLANE_PICK_LENGTH, "-->", kBitmapButton, 120, 204, 16, 12));
+  c.push_back(At("STATIC", -1, "Width:", 0, 14, 224, 40, 10));
+  c.push_back(At("EDIT", IDC_PLANE_WIDTH, "", kEditStyle, 56, 222, 60, 12));
+  c.push_back(At("BUTTON", IDC_PLANE_PICK_WIDTH, "-->", kBitmapButton, 120, 222, 16, 12));
   return t;
 }
 
@@ -113,14 +201,15 @@ DialogTemplate SurfaceGeometry() {
 
 void AddFeaturePageResources(qx::afx::ResourceSet& set) {
   set.dialogs[IDD_FEAT_PREF] = PreferencesPage();
-  set.dialogs[IDD_PIN_GEOM] = GeometryFrame(250, 226);
-  set.dialogs[IDD_HOLE_GEOM] = GeometryFrame(250, 226);
-  set.dialogs[IDD_PLANE_GEOM] = GeometryFrame(250, 226);
+  set.dialogs[IDD_PIN_GEOM] = AxisGeometry(true);
+  set.dialogs[IDD_HOLE_GEOM] = AxisGeometry(false);
+  set.dialogs[IDD_PLANE_GEOM] = PlaneGeometry();
   set.dialogs[IDD_POINT_GEOM] = GeometryFrame(250, 226);
   set.dialogs[IDD_SLOT_GEOM] = SlotGeometry(254, 226, IDC_SLOT_DEPTH);
   set.dialogs[IDD_TAB_GEOM] = SlotGeometry(252, 223, IDC_TAB_DEPTH);
   set.bitmaps[IDB_SLOT_PICK] = {"pick arrow", 16, 16};
   set.bitmaps[IDB_SLOT_REVERSE] = {"reverse arrows", 16, 16};
   set.dialogs[IDD_GS_GEOM] = SurfaceGeometry();
+  set.bitmaps[IDB_GEOM_PICK_SMALL] = {"small pick arrow", 16, 16};
 }
 }  // namespace qx::sheets

@@ -62,5 +62,47 @@ inline constexpr int IDC_SLOT_DERIVE_LENGTH = 479;
 inline constexpr int IDC_SLOT_MODE_DERIVE = 492;
 inline constexpr int IDC_SLOT_MODE_ENTER = 493;
 
+// Hole, pin, plane and general-surface geometry pages.
+inline constexpr UINT IDB_GEOM_PICK = 286;        // "-->"
+inline constexpr UINT IDB_GEOM_FLIP = 287;        // "<>"
+inline constexpr UINT IDB_GEOM_PICK_SMALL = 288;  // "->" of Height 2
+inline constexpr int IDC_GEOM_X = 203;
+inline constexpr int IDC_GEOM_Y = 204;
+inline constexpr int IDC_GEOM_Z = 205;
+inline constexpr int IDC_GEOM_I = 206;
+inline constexpr int IDC_GEOM_J = 207;
+inline constexpr int IDC_GEOM_K = 208;
+inline constexpr int IDC_GEOM_PICK_FEATURE = 211;
+inline constexpr int IDC_GEOM_PICK_DIRECTION = 213;
+inline constexpr int IDC_GEOM_PICK_POINT = 214;
+inline constexpr int IDC_GEOM_FLIP = 215;
+inline constexpr int IDC_AXIS_DIAMETER = 209;
+inline constexpr int IDC_AXIS_HEIGHT = 210;
+inline constexpr int IDC_AXIS_DIAMETER2 = 212;
+inline constexpr int IDC_AXIS_PICK_DIAMETER = 216;
+inline constexpr int IDC_AXIS_PICK_HEIGHT = 217;
+inline constexpr int IDC_AXIS_TAPER_ANGLE = 218;
+inline constexpr int IDC_AXIS_TAPER = 219;
+inline constexpr int IDC_AXIS_PICK_HEIGHT2 = 370;
+inline constexpr int IDC_AXIS_HEIGHT2 = 672;
+inline constexpr int IDC_AXIS_HEIGHT2_LABEL = 735;
+inline constexpr int IDC_HOLE_CYLINDRICAL = 729;
+inline constexpr int IDC_HOLE_TAPERED = 728;
+inline constexpr int IDC_HOLE_BY_DIAMETER2 = 725;
+inline constexpr int IDC_HOLE_BY_ANGLE = 726;
+inline constexpr int IDC_HOLE_BY_TAPER = 727;
+inline constexpr int IDC_PIN_CYLINDRICAL = 671;
+inline constexpr int IDC_PIN_TAPERED = 570;
+inline constexpr int IDC_PIN_BY_DIAMETER2 = 673;
+inline constexpr int IDC_PIN_BY_ANGLE = 674;
+inline constexpr int IDC_PIN_BY_TAPER = 675;
+inline constexpr int IDC_PLANE_LENGTH = 216;
+inline constexpr int IDC_PLANE_WIDTH = 217;
+inline constexpr int IDC_PLANE_PICK_WIDTH = 230;
+inline constexpr int IDC_PLANE_PICK_LENGTH = 231;
+inline constexpr int IDC_PLANE_DERIVE = 391;
+inline constexpr int IDC_GS_ADD = 388;
+inline constexpr int IDC_GS_REMOVE = 389;
+
 void AddFeaturePageResources(qx::afx::ResourceSet& set);
 }  // namespace qx::sheets
