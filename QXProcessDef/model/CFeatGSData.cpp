@@ -162,7 +162,9 @@ HRESULT CFeatGSData::StoreToModel() {
   if (FAILED(feature->SetFeatureColor(m_color[0], m_color[1], m_color[2]))) return E_FAIL;
   CComQIPtr<IAPGeneralSurfaceFeature> surface(element);
   if (!surface) return E_FAIL;
-  if (m_jtBrep && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
+  // An edited surface that no longer holds a B-rep drops the element's too,
+  // or "Remove Brep" would never reach the model.
+  if ((m_jtBrep || mode == QX_RECORD_EDIT) && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
   m_pSizeTol->StoreToModel();
   m_pLocTol->StoreToModel();
   m_pOrtTol->StoreToModel();

@@ -1,0 +1,128 @@
+// The general-surface geometry page in its sheet: picked faces replace the
+// held B-rep or, with "Add", are appended to it; the page holds one
+// reference on what it keeps and none on what it let go; "Remove Brep"
+// stores the surface without one.
+#include <array>
+#include <string>
+
+#include "afx/useragent.h"
+#include "feature_sheet_fixture.h"
+#include "jt/JtBrep.h"
+#include "picking/CJtPickActor.h"
+#include "procmodel/procmodel.h"
+
+namespace {
+
+using namespace qx::sheets;
+
+// A face as the actor hands it over: the holder keeps the reference the
+// actor would hold during the call.
+struct Face {
+  JtBrep* brep;
+  explicit Face(double z) {
+    const double origin[3] = {0, 0, z}, normal[3] = {0, 0, 1};
+    brep = JtBrep::MakePlanarFace(origin, normal, 4, 2);
+  }
+  ~Face() { brep->unref(); }
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+  double* values() const { return reinterpret_cast<double*>(brep); }
+};
+
+class SurfaceGeomPageTest : public FeatureSheetTest {
+ protected:
+  // The actor that appends faces, as the module registers it.
+  void SetUp() override {
+    FeatureSheetTest::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CJtPickActor>(CLSID_JtPickActor));
+  }
+  void TearDown() override {
+    qx::RevokeClassObject(CLSID_JtPickActor);
+    FeatureSheetTest::TearDown();
+  }
+  CFeatGSDialog* OpenSurface(IAPNode* node) {
+    auto* sheet = Open<CFeatGSDialog>(node, node ? 0 : 1, part);
+    EXPECT_TRUE(sheet);
+    return sheet;
+  }
+  static void Check(CWnd& page, int id, int on) {
+    auto* box = static_cast<CButton*>(page.GetDlgItem(id));
+    if (box->GetCheck() != on) {
+      ASSERT_TRUE(qx::afx::PressButton(page.GetSafeHwnd(), id)) << id;
+    }
+  }
+  static IUnknown* StoredBrep(IAPNode* node) {
+    CComPtr<IUnknown> brep;
+    CComQIPtr<IAPFeature>(node)->GetJtBrep(&brep);
+    return brep.p;  // compared only; the element keeps its own reference
+  }
+};
+
+TEST_F(SurfaceGeomPageTest, PicksReplaceOrAppendAndKeepOneReference) {
+  auto* sheet = OpenSurface(nullptr);
+  ASSERT_TRUE(sheet);
+  auto& page = sheet->m_GeomPage;
+  Face a(0), b2(1), c(2);
+
+  // "Add" with nothing held: the face becomes the held one.
+  Check(page, IDC_GS_ADD, 1);
+  page.OnJtPickResult(16, a.values());
+  EXPECT_EQ(a.brep, page.m_pPickedBrep);
+  EXPECT_EQ(2, a.brep->refCount());
+
+  // "Add" off: the next face replaces it.
+  Check(page, IDC_GS_ADD, 0);
+  page.OnJtPickResult(16, b2.values());
+  EXPECT_EQ(b2.brep, page.m_pPickedBrep);
+  EXPECT_EQ(1, a.brep->refCount());
+  EXPECT_EQ(2, b2.brep->refCount());
+
+  // "Add" on: appended to the held B-rep, the picked one left alone.
+  Check(page, IDC_GS_ADD, 1);
+  ASSERT_TRUE(qx::afx::PressButton(page.GetSafeHwnd(), IDC_GEOM_PICK_FEATURE));
+  page.OnJtPickResult(16, c.values());
+  EXPECT_EQ(b2.brep, page.m_pPickedBrep);
+  EXPECT_EQ(2, b2.brep->numFaces());
+  EXPECT_EQ(1, c.brep->refCount());
+  EXPECT_EQ(1, c.brep->numFaces());
+
+  // Any result with "Add" off lets the held B-rep go.
+  Check(page, IDC_GS_ADD, 0);
+  double point[3] = {1, 2, 3};
+  page.OnJtPickResult(1, point);
+  EXPECT_EQ(nullptr, page.m_pPickedBrep);
+  EXPECT_EQ(1, b2.brep->refCount());
+  sheet->DestroyWindow();
+}
+
+TEST_F(SurfaceGeomPageTest, OkStoresTheHeldBrepKeepsItAndRemovesItOnRequest) {
+  auto* sheet = OpenSurface(nullptr);
+  ASSERT_TRUE(sheet);
+  Face face(0);
+  sheet->m_GeomPage.OnJtPickResult(16, face.values());
+  const int n = ChildCount(part);
+  ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDOK));
+  ASSERT_EQ(n + 1, ChildCount(part));
+  CComPtr<IAPNode> surface = Child(part, n);
+  EXPECT_EQ(static_cast<IUnknown*>(face.brep), StoredBrep(surface));
+
+  // Nothing touched: the same B-rep.
+  sheet = OpenSurface(surface);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(face.brep, sheet->m_GeomPage.m_pPickedBrep);
+  ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDOK));
+  EXPECT_EQ(static_cast<IUnknown*>(face.brep), StoredBrep(surface));
+
+  // "Remove Brep", also after a new pick.
+  sheet = OpenSurface(surface);
+  ASSERT_TRUE(sheet);
+  Face other(3);
+  sheet->m_GeomPage.OnJtPickResult(16, other.values());
+  Check(sheet->m_GeomPage, IDC_GS_REMOVE, 1);
+  ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDOK));
+  EXPECT_EQ(nullptr, StoredBrep(surface));
+  EXPECT_EQ(1, face.brep->refCount());
+  EXPECT_EQ(1, other.brep->refCount());
+}
+
+}  // namespace
