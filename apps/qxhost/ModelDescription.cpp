@@ -5,6 +5,7 @@
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "com/ptr.h"
+#include "jt/JtBrep.h"
 
 namespace qxhost {
 namespace {
@@ -100,6 +101,18 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
     if (SUCCEEDED(node->GetChild(i, &child))) out << "    child " << KindOf(child) << " \"" << Name(child) << "\"\n";
   }
   if (CComPtr<IAPFeature> feature = As<IAPFeature>(node.p)) {
+    // What the geometry pages leave: a cone's taper, the faces of a B-rep.
+    double radians = 0, height2 = 0;
+    if (CComPtr<IAPTaperedHoleFeature> cone = As<IAPTaperedHoleFeature>(node.p)) {
+      cone->GetTaperAngle(&radians), cone->GetHeight2(&height2);
+      out << "    tapered: angle " << radians << " rad, height 2 " << height2 << '\n';
+    } else if (CComPtr<IAPTaperedPinFeature> pin = As<IAPTaperedPinFeature>(node.p)) {
+      pin->GetTaperAngle(&radians), pin->GetHeight2(&height2);
+      out << "    tapered: angle " << radians << " rad, height 2 " << height2 << '\n';
+    }
+    CComPtr<IUnknown> brep;
+    if (SUCCEEDED(feature->GetJtBrep(&brep)) && brep)
+      if (CComQIPtr<JtBrep> faces(brep.p); faces) out << "    B-rep faces: " << faces->numFaces() << '\n';
     feature->GetNumTolerances(&count);
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPTolerance> tolerance;
