@@ -72,6 +72,10 @@ class CJtPickActor final : public qx::ComObject<IJtPickActor2, IAPPViewJtPickSin
   // target as one region, shell and face, every control point moved to world
   // coordinates. E_FAIL at the first toolkit call that fails.
   static HRESULT CopyFaceToBrep(JtBrep* partBrep, int faceTag, JtBrep* target, const JtMatrix4<float>& world);
+  // A new B-rep (one reference, the caller's) with a copy of every face of
+  // source, each as its own region and shell; E_FAIL and null when a
+  // toolkit call fails.
+  static HRESULT CopyBrep(JtBrep* source, JtBrep** copy);
   // Moves the control points in place: 3 values a point, or 4 for weighted
   // points (x w, y w, z w, w); false, values unchanged, for any other width.
   static bool TransformControlPoints(double* values, int valuesPerPoint, int count, const JtMatrix4<float>& world);

@@ -166,6 +166,25 @@ HRESULT CJtPickActor::CopyFaceToBrep(JtBrep* partBrep, int faceTag, JtBrep* targ
   return CopyFaceInto(partBrep, sourceFace, target, face, surface, &world);
 }
 
+HRESULT CJtPickActor::CopyBrep(JtBrep* source, JtBrep** copy) {
+  if (!copy) return E_POINTER;
+  *copy = nullptr;
+  if (!source) return E_FAIL;
+  auto* target = new JtBrep();
+  for (int i = 0; i < source->numFaces(); ++i) {
+    JtBrepFace* sourceFace = source->faceAt(i);
+    JtBrepFace* face = nullptr;
+    JtBrepNURBSSurface* surface = nullptr;
+    if (!sourceFace || FAILED(NewFace(target, face, surface)) ||
+        FAILED(CopyFaceInto(source, sourceFace, target, face, surface, nullptr))) {
+      target->unref();
+      return E_FAIL;
+    }
+  }
+  *copy = target;
+  return S_OK;
+}
+
 HRESULT CJtPickActor::AddABrepToExistingBrep(unsigned long* inJtBrep, unsigned long* oneFaceBrep) {
   auto* target = reinterpret_cast<JtBrep*>(inJtBrep);
   auto* source = reinterpret_cast<JtBrep*>(oneFaceBrep);

@@ -4,6 +4,7 @@
 #include "com/creation.h"
 #include "frame/QXProcessDefInterfaces.h"
 #include "jt/JtBrep.h"
+#include "picking/CJtPickActor.h"
 #include "sheets/feature/FeaturePageResources.h"
 
 using namespace qx::sheets;
@@ -47,6 +48,7 @@ void CFeatGSGeomPage::OnRemoveBrep() { m_bRemoveBrep = !m_bRemoveBrep; }
 void CFeatGSGeomPage::ReleaseBrep() {
   if (m_pPickedBrep) m_pPickedBrep->unref();
   m_pPickedBrep = nullptr;
+  m_bOwnsBrep = false;
 }
 
 void CFeatGSGeomPage::AppendFace(JtBrep* added) {
@@ -57,6 +59,15 @@ void CFeatGSGeomPage::AppendFace(JtBrep* added) {
                                            reinterpret_cast<void**>(&actor))))
     return;
   if (!actor) return;
+  // The sheet's B-rep is the stored element's: growing it in place would
+  // change the document before OK, and Cancel could not undo it.
+  if (!m_bOwnsBrep) {
+    JtBrep* copy = nullptr;
+    if (FAILED(CJtPickActor::CopyBrep(m_pPickedBrep, &copy))) return;
+    ReleaseBrep();
+    m_pPickedBrep = copy;
+    m_bOwnsBrep = true;
+  }
   added->ref();
   actor->AddABrepToExistingBrep(reinterpret_cast<unsigned long*>(m_pPickedBrep),
                                 reinterpret_cast<unsigned long*>(added));
@@ -73,6 +84,7 @@ void CFeatGSGeomPage::OnJtPickResult(int resultType, double* values) {
     } else {
       m_pPickedBrep = picked;
       if (picked) picked->ref();
+      m_bOwnsBrep = picked != nullptr;
     }
   }
   if (GetSafeHwnd()) UpdateData(FALSE);

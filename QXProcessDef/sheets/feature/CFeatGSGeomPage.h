@@ -27,6 +27,9 @@ class CFeatGSGeomPage : public CPropertyPage, public CPickListener {
   int m_bAddBrep = 0;           // check 388
   int m_bRemoveBrep = 0;        // check 389
   JtBrep* m_pPickedBrep = nullptr;  // one reference held while set
+  // The held B-rep came from a pick on this page; one the sheet gave is
+  // the stored feature's own and is copied before a face is added to it.
+  bool m_bOwnsBrep = false;
   CComPtr<IProcessViewManager> m_spView;
   CBitmap m_bmpPick;            // 286 on button 211
 
@@ -40,6 +43,7 @@ class CFeatGSGeomPage : public CPropertyPage, public CPickListener {
 
  private:
   void ReleaseBrep();
-  // Appends the first face of added to the held B-rep.
+  // Appends the first face of added to the held B-rep, to a copy of it
+  // first when the B-rep is the feature's.
   void AppendFace(JtBrep* added);
 };

@@ -125,4 +125,44 @@ TEST_F(SurfaceGeomPageTest, OkStoresTheHeldBrepKeepsItAndRemovesItOnRequest) {
   EXPECT_EQ(1, other.brep->refCount());
 }
 
+TEST_F(SurfaceGeomPageTest, AddingToTheStoredBrepChangesTheDocumentOnlyOnOk) {
+  Face stored(0);
+  auto* created = OpenSurface(nullptr);
+  ASSERT_TRUE(created);
+  created->m_GeomPage.OnJtPickResult(16, stored.values());
+  const int n = ChildCount(part);
+  ASSERT_TRUE(qx::afx::PressButton(created->GetSafeHwnd(), IDOK));
+  ASSERT_EQ(n + 1, ChildCount(part));
+  CComPtr<IAPNode> surface = Child(part, n);
+  Face added(1);
+  auto addOne = [&](CFeatGSDialog* sheet) {
+    Check(sheet->m_GeomPage, IDC_GS_ADD, 1);
+    sheet->m_GeomPage.OnJtPickResult(16, added.values());
+  };
+
+  auto* sheet = OpenSurface(surface);
+  ASSERT_TRUE(sheet);
+  addOne(sheet);
+  JtBrep* grown = sheet->m_GeomPage.m_pPickedBrep;
+  ASSERT_NE(stored.brep, grown);
+  EXPECT_EQ(2, grown->numFaces());
+  EXPECT_EQ(1, stored.brep->numFaces());
+  ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDCANCEL));
+  EXPECT_EQ(static_cast<IUnknown*>(stored.brep), StoredBrep(surface));
+  EXPECT_EQ(1, stored.brep->numFaces());
+
+  sheet = OpenSurface(surface);
+  ASSERT_TRUE(sheet);
+  addOne(sheet);
+  grown = sheet->m_GeomPage.m_pPickedBrep;
+  // A second face on a B-rep of this page's own goes into it.
+  addOne(sheet);
+  EXPECT_EQ(grown, sheet->m_GeomPage.m_pPickedBrep);
+  EXPECT_EQ(3, grown->numFaces());
+  ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDOK));
+  EXPECT_EQ(static_cast<IUnknown*>(grown), StoredBrep(surface));
+  EXPECT_EQ(1, stored.brep->refCount());
+  EXPECT_EQ(1, added.brep->refCount());
+}
+
 }  // namespace
