@@ -4,6 +4,7 @@
 
 #include "afx/msg.h"
 #include "model/CFeatAxisData.h"
+#include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FeaturePageResources.h"
 
 using namespace qx::sheets;
@@ -62,6 +63,31 @@ void CFeatAxisGeomPage::ShowTaperControls(bool shown) {
 
 void CFeatAxisGeomPage::EnableDriverEdit(int driver) {
   for (int k = 0; k < 3; ++k) Enable(kDriverEdits[k], k == driver);
+}
+
+bool CFeatAxisGeomPage::OwnerApplyLibraryEntry(IUnknown* libraryClass) {
+  CFeatSheet* sheet = OwnerSheet();
+  if (!sheet) return false;
+  sheet->ApplyLibraryEntry(libraryClass);
+  return true;
+}
+
+bool CFeatAxisGeomPage::OwnerLocksLibrary() const {
+  CFeatSheet* sheet = OwnerSheet();
+  if (!sheet) return false;
+  if (sheet->m_bLibraryClass) return true;
+  // A pattern member takes its tolerances from the pattern.
+  int inPattern = 0;
+  CFeatAxisData* feature = OwnerFeature();
+  return feature && SUCCEEDED(feature->GetIsInPattern(&inPattern)) && inPattern;
+}
+
+bool CFeatAxisGeomPage::OwnerLibraryLink(int* linked, int* libraryId) const {
+  CFeatAxisData* feature = OwnerFeature();
+  if (!feature) return false;
+  *linked = feature->m_libraryFlag;
+  *libraryId = feature->m_libraryId;
+  return true;
 }
 
 void CFeatAxisGeomPage::SetKind(int kind) {

@@ -11,6 +11,7 @@
 #include "sheets/feature/CFeatGeomPage.h"
 
 class CFeatAxisData;
+class CFeatSheet;
 
 // The ids and codes of one page type.
 struct QXAxisPageTraits {
@@ -66,8 +67,13 @@ class CFeatAxisGeomPage : public CFeatGeomPage {
  protected:
   CFeatAxisGeomPage(UINT templateId, int featureType, const QXAxisPageTraits& traits);
 
-  // The sheet's feature object; null without a sheet.
+  // The owning sheet and its feature object; null without a sheet.
+  virtual CFeatSheet* OwnerSheet() const = 0;
   virtual CFeatAxisData* OwnerFeature() const = 0;
+  // A pattern member or a class of the library itself locks the choice.
+  bool OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
+  bool OwnerLocksLibrary() const override;
+  bool OwnerLibraryLink(int* linked, int* libraryId) const override;
 
   BOOL OnInitDialog() override;
 

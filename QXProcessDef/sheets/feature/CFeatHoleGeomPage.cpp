@@ -52,27 +52,8 @@ void CFeatHoleGeomPage::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_AXIS_TAPER, m_dTaper);
 }
 
+CFeatSheet* CFeatHoleGeomPage::OwnerSheet() const { return m_pSheet; }
+
 CFeatAxisData* CFeatHoleGeomPage::OwnerFeature() const { return m_pSheet ? m_pSheet->m_pFeatData : nullptr; }
 
 REFIID CFeatHoleGeomPage::PageFeatureIid() const { return IID_IAPHoleFeature; }
-
-bool CFeatHoleGeomPage::OwnerApplyLibraryEntry(IUnknown* libraryClass) {
-  if (!m_pSheet) return false;
-  m_pSheet->ApplyLibraryEntry(libraryClass);
-  return true;
-}
-
-bool CFeatHoleGeomPage::OwnerLocksLibrary() const {
-  if (!m_pSheet) return false;
-  if (m_pSheet->m_bLibraryClass) return true;
-  // A pattern member takes its tolerances from the pattern.
-  int inPattern = 0;
-  return m_pSheet->m_pFeatData && SUCCEEDED(m_pSheet->m_pFeatData->GetIsInPattern(&inPattern)) && inPattern;
-}
-
-bool CFeatHoleGeomPage::OwnerLibraryLink(int* linked, int* libraryId) const {
-  if (!m_pSheet || !m_pSheet->m_pFeatData) return false;
-  *linked = m_pSheet->m_pFeatData->m_libraryFlag;
-  *libraryId = m_pSheet->m_pFeatData->m_libraryId;
-  return true;
-}

@@ -18,10 +18,8 @@ class CFeatHoleGeomPage : public CFeatAxisGeomPage {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  CFeatSheet* OwnerSheet() const override;
   CFeatAxisData* OwnerFeature() const override;
   REFIID PageFeatureIid() const override;
-  bool OwnerApplyLibraryEntry(IUnknown* libraryClass) override;
-  bool OwnerLocksLibrary() const override;
-  bool OwnerLibraryLink(int* linked, int* libraryId) const override;
   DECLARE_MESSAGE_MAP()
 };

@@ -56,27 +56,8 @@ void CFeatPinGeomPage::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_AXIS_HEIGHT2, m_dHeight2);
 }
 
+CFeatSheet* CFeatPinGeomPage::OwnerSheet() const { return m_pSheet; }
+
 CFeatAxisData* CFeatPinGeomPage::OwnerFeature() const { return m_pSheet ? m_pSheet->m_pFeatData : nullptr; }
 
 REFIID CFeatPinGeomPage::PageFeatureIid() const { return IID_IAPPinFeature; }
-
-bool CFeatPinGeomPage::OwnerApplyLibraryEntry(IUnknown* libraryClass) {
-  if (!m_pSheet) return false;
-  m_pSheet->ApplyLibraryEntry(libraryClass);
-  return true;
-}
-
-bool CFeatPinGeomPage::OwnerLocksLibrary() const {
-  if (!m_pSheet) return false;
-  if (m_pSheet->m_bLibraryClass) return true;
-  // A pattern member takes its tolerances from the pattern.
-  int inPattern = 0;
-  return m_pSheet->m_pFeatData && SUCCEEDED(m_pSheet->m_pFeatData->GetIsInPattern(&inPattern)) && inPattern;
-}
-
-bool CFeatPinGeomPage::OwnerLibraryLink(int* linked, int* libraryId) const {
-  if (!m_pSheet || !m_pSheet->m_pFeatData) return false;
-  *linked = m_pSheet->m_pFeatData->m_libraryFlag;
-  *libraryId = m_pSheet->m_pFeatData->m_libraryId;
-  return true;
-}
