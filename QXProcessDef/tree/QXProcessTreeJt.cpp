@@ -230,14 +230,9 @@ BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM item, BOOL link) {
   record->SetLinkFileName(CString(path));
   double rgb[3] = {0, 0, 0};
   if (FileColor(*this, path, rgb)) record->SetColor(rgb[0], rgb[1], rgb[2]);
-  if (FAILED(record->StoreToModel())) return FALSE;
-  // The item follows the part's new link, or the index would still file
-  // it under its old type.
-  long type = qxitem::kInvalid;
-  if (CQXProcessTreeView::GetItemType(data->element, &type) && CQXProcessTreeView::IsPartType(type) &&
-      type != data->type)
-    SetPartItemLinked(item, type == qxitem::kPartWithJt ? TRUE : FALSE);
-  return TRUE;
+  // The store takes the part out and puts it back: its item comes back
+  // under the new type, and the old one (with data) is gone.
+  return SUCCEEDED(record->StoreToModel()) ? TRUE : FALSE;
 }
 
 BOOL CQXProcessTreeCtrl::SetPartItemLinked(HTREEITEM item, BOOL linked) {
