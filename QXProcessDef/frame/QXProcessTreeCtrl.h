@@ -9,10 +9,11 @@
 // QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
 // deletion in QXProcessTreeDelete.cpp), QXProcessTreePrefs.cpp (the
 // settings kept on the process root), tree/ (node creation, the element
-// dispatch, cut, copy, paste, re-linking, document import, export and
-// update), QXProcessTreeSim.cpp (simulation state queries) and
-// ../simulation/ (results, printing, new nodes, validation, and the
-// openers of the preference sheet and the transparency dialog).
+// dispatch, cut, copy, paste, re-linking, paste link, JT links and imports,
+// document import, export and update), QXProcessTreeSim.cpp (simulation
+// state queries) and ../simulation/ (results, printing, new nodes,
+// validation, and the openers of the preference sheet and the transparency
+// dialog).
 #include <array>
 #include <list>
 #include <map>

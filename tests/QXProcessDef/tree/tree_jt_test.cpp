@@ -1,6 +1,11 @@
 // JT import and link: names, link files, placements and colours taken from
 // the fixture files, the collapsed form, the folder rules, the item's
 // linked state, and what a bad file or path leaves behind.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "jt/JtPath.h"
 #include "tree_jt_fixture.h"
 
@@ -89,6 +94,25 @@ TEST_F(TreeJtImportTest, TopNodeDecidesTheFolderOfThePartFiles) {
     EXPECT_NE(Tree().JtSearchPath().find(Fixture(c.folder) + ";"), std::string::npos) << c.file;
   }
   EXPECT_EQ(Tree().JtSearchPath().find(Fixture("loose/")), std::string::npos);
+}
+
+TEST_F(TreeJtImportTest, LongNamesAndFoldersAreKeptWhole) {
+  // A folder path past 250 characters and a part name past 255.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qx_jt_long_" + std::to_string(::getpid())) /
+                       std::string(200, 'f') / std::string(200, 'g');
+  fs::create_directories(dir / "asm");
+  const std::string name = std::string(300, 'n') + ".part.x";
+  std::ofstream(dir / "asm.jt") << "jt-text 1\nname \"asm\"\nnode \"" << name
+                                << "\" { partition \"asm/long.jt\" }\n";
+  qx::afx::Agent().AnswerFileDialog((dir / "asm.jt").string());
+  EXPECT_TRUE(Tree().OnImportJtAssembly(Find("Process/Asm"), TRUE));
+  CComPtr<IAPNode> part = Child(asmNode, std::string(300, 'n'));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(Property(part, "JtInstanceName"), name);
+  EXPECT_EQ(JtFile(part), "long.jt");
+  EXPECT_NE(Tree().JtSearchPath().find((dir / "asm").string() + "/;"), std::string::npos);
+  fs::remove_all(dir.parent_path().parent_path());
 }
 
 TEST_F(TreeJtImportTest, BadFilesAndPathsImportNothing) {
