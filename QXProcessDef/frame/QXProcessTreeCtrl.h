@@ -9,10 +9,11 @@
 // QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
 // deletion in QXProcessTreeDelete.cpp), QXProcessTreePrefs.cpp (the
 // settings kept on the process root), tree/ (node creation, the element
-// dispatch, cut, copy, paste, re-linking, document import, export and
-// update), QXProcessTreeSim.cpp (simulation state queries) and
-// ../simulation/ (results, printing, new nodes, validation, and the
-// openers of the preference sheet and the transparency dialog).
+// dispatch, cut, copy, paste, re-linking, paste link, JT links and imports,
+// document import, export and update), QXProcessTreeSim.cpp (simulation
+// state queries) and ../simulation/ (results, printing, new nodes,
+// validation, and the openers of the preference sheet and the transparency
+// dialog).
 #include <array>
 #include <list>
 #include <map>
@@ -32,6 +33,10 @@
 
 class CQXProcessTreeView;
 struct IToleranceLibrary;
+class JtNode;
+class JtPath;
+template <class T>
+class JtMatrix4;
 
 // Pairs (referring object, referred object) that stand against a delete or
 // a paste, both counted and held as IUnknown identities; ordered by the key
@@ -311,7 +316,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // Paste and insert; reference is the sibling the node goes next to, null
   // for a parent without children.
   BOOL OnPaste(HTREEITEM item);
-  BOOL OnPasteLink(HTREEITEM item);
+  // 1 with an empty slot or when the user keeps a cut node, 0 or E_FAIL on
+  // a failure, else the result of SetPartItemLinked.
+  int OnPasteLink(HTREEITEM item);
   BOOL OnInsert(HTREEITEM item, BOOL after);
   BOOL PasteInto(HTREEITEM parentItem, IAPElement* reference, BOOL after);
   BOOL FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, QXReferenceMap* affected,
@@ -339,9 +346,21 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnNewPart(HTREEITEM parent);
   BOOL OnNewFixture(HTREEITEM parent);
   BOOL OnNewGroupNode(HTREEITEM parent);
-  BOOL OnLinkJt(HTREEITEM item, BOOL collapsed);
+  // JT links and imports.
+  BOOL OnLinkJt(HTREEITEM item, BOOL link);
   BOOL OnImportJtAssembly(HTREEITEM item, BOOL collapsed);
   BOOL OnImportJtPart(HTREEITEM item);
+  // Switches a part's item between linked (90) and without geometry (91).
+  BOOL SetPartItemLinked(HTREEITEM item, BOOL linked);
+  BOOL ImportJtNode(JtNode* node, const std::string& prefix, HTREEITEM parentItem, BOOL collapsed,
+                    const JtPath& path);
+  void GetPartitionFileName(JtNode* node, std::string& name);
+  BOOL GetPathTransform(JtNode* node, const JtPath& path, JtMatrix4<float>& matrix);
+  BOOL FindMaterialColor(JtNode* node, double* red, double* green, double* blue);
+  // The file of the last assembly import.
+  const std::string& JtAssemblyPath() const { return m_jtAssemblyPath; }
+  // Longest path an assembly import takes.
+  static constexpr size_t kMaxJtAssemblyPath = 1025;
   BOOL OnImportDocument(HTREEITEM item);
   BOOL OnImportPointFile(HTREEITEM item);
   BOOL OnExportDocument(HTREEITEM item);
@@ -464,6 +483,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   long m_toleranceSigmaLevel = 3;
   std::string m_xmlSearchPath;
   std::string m_jtSearchPath;
+  std::string m_jtAssemblyPath;
   long m_draftingStandard = 0;
   long m_leaderLine = 1;
   long m_measDescription = 0;

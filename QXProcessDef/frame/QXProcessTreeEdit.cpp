@@ -400,12 +400,6 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
 // --- Commands of this area not built yet ---
 
-BOOL CQXProcessTreeCtrl::OnPasteLink(HTREEITEM) { return NotBuilt("Paste Link"); }
-BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM, BOOL) { return NotBuilt("Link"); }
-BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM, BOOL collapsed) {
-  return NotBuilt(collapsed ? "Import Collapsed Assembly" : "Import Assembly");
-}
-BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM) { return NotBuilt("Import Part"); }
 BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM) { return NotBuilt("Import Points"); }
 BOOL CQXProcessTreeCtrl::OnShowNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Show All Normals" : "Show Normal"); }
 BOOL CQXProcessTreeCtrl::OnHideNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Hide All Normals" : "Hide Normal"); }

@@ -233,6 +233,7 @@ std::string HostProgram::Help() {
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
          "model <name/name/...>          print an element as the model holds it (kind, children, tolerances, constraints)\n"
+         "jtlink <name/name/...>         print a part's JT link: file, placements, colour, transparency, JT names\n"
          "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
          "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
@@ -628,6 +629,16 @@ bool HostProgram::Execute(const std::string& raw) {
     if (!document) return fail("no view is active");
     out_ << "model " << path << '\n';
     if (!DescribeModelElement(out_, document, TreePath(path))) return fail("no element " + path);
+  } else if (verb == "jtlink") {
+    size_t at = line.find_first_not_of(" \t", line.find(verb) + verb.size());
+    if (at == std::string::npos) return fail("jtlink needs a path of names separated by '/'");
+    const std::string path = line.substr(at);
+    IAPDocument* document = nullptr;
+    for (size_t i = 0; i < views_.size() && i < documents_.size(); ++i)
+      if (views_[i] && views_[i] == host_->ActiveView()) document = documents_[i];
+    if (!document) return fail("no view is active");
+    out_ << "jtlink " << path << '\n';
+    if (!DescribeJtLink(out_, document, TreePath(path), baseDir_)) return fail("no part " + path);
   } else if (verb == "skip-results") {
     qx::host::ProcessView* pv = host_->View(host_->ActiveView());
     if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("skip-results needs on or off");

@@ -1,6 +1,8 @@
 #include "ModelDescription.h"
 
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "com/bstr.h"
 #include "com/creation.h"
@@ -72,16 +74,16 @@ std::string PrimaryFeature(IAPDocument* document, IAPDrf* drf) {
 
 }  // namespace
 
-bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path) {
+CComPtr<IAPNode> FindModelNode(IAPDocument* document, const std::vector<std::string>& path) {
   CComPtr<IAPPointerList> roots;
   if (!document || path.empty() ||
       FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
                                  reinterpret_cast<void**>(&roots))) ||
       FAILED(document->GetRoots(roots)))
-    return false;
+    return nullptr;
   CComPtr<IAPNode> node;
   if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&node))) || Name(node) != path[0])
-    return false;
+    return nullptr;
   for (size_t level = 1; level < path.size(); ++level) {
     int count = 0;
     node->GetNumChildren(&count);
@@ -90,9 +92,15 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       CComPtr<IAPNode> child;
       if (SUCCEEDED(node->GetChild(i, &child)) && Name(child) == path[level]) found = child;
     }
-    if (!found) return false;
+    if (!found) return nullptr;
     node = found;
   }
+  return node;
+}
+
+bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path) {
+  CComPtr<IAPNode> node = FindModelNode(document, path);
+  if (!node) return false;
   out << "  " << KindOf(node) << " \"" << Name(node) << "\" (" << Compound(document, node) << ")\n";
   int count = 0;
   node->GetNumChildren(&count);
@@ -139,6 +147,72 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       Features(out, document, c, false);
       out << '\n';
     }
+  }
+  return true;
+}
+
+namespace {
+// A string property of a part, or null when it has none.
+std::optional<std::string> JtProperty(IAPElement* element, const char* name) {
+  CComPtr<IAPPropertyKey> key;
+  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                                 reinterpret_cast<void**>(&key))) ||
+      FAILED(key->SetKey(name)))
+    return std::nullopt;
+  CComPtr<IAPProperty> property;
+  if (FAILED(element->GetProperty(key, &property)) || !property) return std::nullopt;
+  CComPtr<IAPStringProperty> text = As<IAPStringProperty>(property.p);
+  long size = 0;
+  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) return std::nullopt;
+  std::string value(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) return std::nullopt;
+  return std::string(value.c_str());
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+}  // namespace
+
+bool DescribeJtLink(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path,
+                    const std::string& folder) {
+  CComPtr<IAPNode> node = FindModelNode(document, path);
+  CComPtr<IAPPart> part = As<IAPPart>(node.p);
+  CComPtr<IAPElement> element = As<IAPElement>(node.p);
+  if (!part || !element) return false;
+  // The model cuts a name to the buffer (S_FALSE): read until it fits.
+  std::string file;
+  for (long n = 256;; n *= 4) {
+    file.assign(static_cast<size_t>(n), '\0');
+    HRESULT hr = part->GetJtFileName(file.data(), n);
+    if (FAILED(hr)) file.clear();
+    if (hr != S_FALSE) break;
+  }
+  out << "  JT file \"" << file.c_str() << "\"\n";
+  int count = 0;
+  float* m = nullptr;
+  if (SUCCEEDED(part->GetInstanceTransforms(&count, &m)) && m) {
+    for (int i = 0; i < count; ++i)
+      out << "  placement " << i + 1 << " at " << Number(m[i * 16 + 12]) << ' ' << Number(m[i * 16 + 13]) << ' '
+          << Number(m[i * 16 + 14]) << '\n';
+  }
+  CoTaskMemFree(m);
+  long set = 0;
+  double c[3] = {0, 0, 0};
+  if (SUCCEEDED(part->IsColorSet(&set)) && set && SUCCEEDED(part->GetColor(&c[0], &c[1], &c[2])))
+    out << "  colour " << Number(c[0]) << ' ' << Number(c[1]) << ' ' << Number(c[2]) << '\n';
+  else
+    out << "  colour none\n";
+  double transparency = 0;
+  if (SUCCEEDED(part->GetTransparency(&transparency))) out << "  transparency " << Number(transparency) << '\n';
+  for (const char* name : {"JtAssemblyFileName", "JtInstanceName"}) {
+    std::optional<std::string> value = JtProperty(element, name);
+    if (!value) continue;
+    // Paths under the session's folder are shown from there.
+    if (!folder.empty() && value->rfind(folder + "/", 0) == 0) *value = "./" + value->substr(folder.size() + 1);
+    out << "  " << name << " \"" << *value << "\"\n";
   }
   return true;
 }

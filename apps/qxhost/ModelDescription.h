@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "com/ptr.h"
 #include "procmodel/procmodel.h"
 
 namespace qxhost {
@@ -14,5 +15,14 @@ namespace qxhost {
 // The node at a path of names from the document's first root (the root's
 // own name first); false, with nothing printed, when no node is there.
 bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path);
+
+// The node at such a path, or null.
+CComPtr<IAPNode> FindModelNode(IAPDocument* document, const std::vector<std::string>& path);
+
+// The "jtlink" session command: a part's JT file, placements, colour,
+// transparency and JT names; paths under folder are shown from "./".
+// False, with nothing printed, when no part is there.
+bool DescribeJtLink(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path,
+                    const std::string& folder);
 
 }  // namespace qxhost

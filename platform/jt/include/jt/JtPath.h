@@ -1,15 +1,21 @@
 #pragma once
 // Scene nodes and the path of a pick from the scene's root to the picked
 // leaf. Each node carries its transform to its parent's coordinates (row
-// points, see JtMatrix4) and a flag word whose upper 16 bits hold the
-// toolkit's node flags.
+// points, see JtMatrix4), a flag word whose upper 16 bits hold the
+// toolkit's node flags, its attributes and its children. A non-empty name
+// is the node's name property. Nodes form a tree: a node is never its own
+// descendant.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "jt/JtAttribute.h"
 #include "jt/JtBrep.h"
 #include "jt/JtMatrix4.h"
 #include "jt/JtRefCounted.h"
+
+class JtPath;
 
 class JtNode : public JtRefCounted {
  public:
@@ -24,15 +30,54 @@ class JtNode : public JtRefCounted {
   const JtMatrix4<float>& transform() const { return m_transform; }
   void setTransform(const JtMatrix4<float>& m) { m_transform = m; }
   const std::string& name() const { return m_name; }
-  void setName(std::string name) { m_name = std::move(name); }
+  void setName(std::string name) {
+    m_name = std::move(name);
+    m_nameAtom = m_name.empty() ? nullptr : std::make_unique<JtPropAtom>(JtString(m_name.c_str()));
+  }
+  // 1 and the property's atom (the node's, valid while the node lives), or
+  // 0 and null when the node has no such property.
+  int propValue(JtPropKey key, const JtPropAtom*& atom) const {
+    atom = key == jtPropName ? m_nameAtom.get() : nullptr;
+    return atom ? 1 : 0;
+  }
+
+  virtual int numChildren() const { return static_cast<int>(m_children.size()); }
+  // No reference added; null past the end.
+  virtual JtNode* child(int index) const {
+    return index >= 0 && index < numChildren() ? m_children[static_cast<size_t>(index)] : nullptr;
+  }
+  // Takes a reference.
+  void addChild(JtNode* node) {
+    if (!node) return;
+    node->ref();
+    m_children.push_back(node);
+  }
+
+  int numAttributes() const { return static_cast<int>(m_attributes.size()); }
+  // The index-th attribute, no reference added (the path is not used).
+  JtAttribute* attribute(int index, const JtPath* = nullptr) const {
+    return index >= 0 && index < numAttributes() ? m_attributes[static_cast<size_t>(index)] : nullptr;
+  }
+  // Takes a reference.
+  void addAttribute(JtAttribute* attribute) {
+    if (!attribute) return;
+    attribute->ref();
+    m_attributes.push_back(attribute);
+  }
 
  protected:
-  ~JtNode() override = default;
+  ~JtNode() override {
+    for (JtNode* c : m_children) c->unref();
+    for (JtAttribute* a : m_attributes) a->unref();
+  }
 
  private:
   int m_flags = 0;
   JtMatrix4<float> m_transform;
   std::string m_name;
+  std::unique_ptr<JtPropAtom> m_nameAtom;
+  std::vector<JtNode*> m_children;
+  std::vector<JtAttribute*> m_attributes;
 };
 
 // A part's node: its B-rep stays unloaded until ensureBrep.
@@ -68,6 +113,11 @@ class ZelPartNode final : public JtNode {
 class JtPath final : public JtRefCounted {
  public:
   JtPath() = default;
+  // A new path of the same nodes (with a reference each).
+  JtPath(const JtPath& other) : JtRefCounted() {
+    for (JtNode* n : other.m_nodes) append(n);
+  }
+  JtPath& operator=(const JtPath&) = delete;
   // Holds a reference on every node.
   void append(JtNode* node) {
     if (!node) return;

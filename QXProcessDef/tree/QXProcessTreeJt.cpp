@@ -1,0 +1,256 @@
+// JT files into the tree: a part linked to a file (or unlinked), one part
+// imported from a file, and an assembly file's structure imported as
+// assembly and part nodes, nested or all under the selected node. Parts
+// are stored through their record; items appear through the document's
+// notifications.
+#include <memory>
+#include <new>
+#include <string>
+
+#include "afx/commdlg.h"
+#include "afx/wnd.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
+#include "jt/JtPartition.h"
+#include "model/CPartData.h"
+#include "model/QXRecordMode.h"
+#include "tree/TreeModel.h"
+
+namespace {
+constexpr const char* kJtFilter = " (*.jt)|*.jt||";
+
+template <class T>
+struct JtUnref {
+  void operator()(T* object) const {
+    if (object) object->unref();
+  }
+};
+template <class T>
+using JtHeld = std::unique_ptr<T, JtUnref<T>>;
+
+// The chosen file's path and title; empty when cancelled.
+struct ChosenFile {
+  std::string path;
+  std::string title;
+};
+ChosenFile AskJtFile() {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kJtFilter, nullptr);
+  if (dialog.DoModal() != IDOK) return {};
+  return {static_cast<const char*>(dialog.GetPathName()), static_cast<const char*>(dialog.GetFileTitle())};
+}
+
+// The node's name property, read whole.
+bool NodeName(JtNode* node, std::string& name) {
+  const JtPropAtom* atom = nullptr;
+  if (!node || !node->propValue(jtPropName, atom) || !atom) return false;
+  const JtString& text = atom->value();
+  std::string buffer(static_cast<size_t>(text.length()) + 1, '\0');
+  text.stringToMbs(buffer.data(), static_cast<int>(buffer.size()));
+  name.assign(buffer.c_str());
+  return true;
+}
+
+bool IsPartName(const std::string& name) {
+  const JtString text(name.c_str());
+  return text.contains(".part") || text.contains(".prt");
+}
+
+std::string ShortName(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// The folder every part's partition file is taken from: beside the file
+// for a part on top or an unnamed top, else a folder named as the file
+// without its extension. Either separator counts; the path's own is added.
+std::string DirectoryPrefix(JtNode* top, const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  const char mark = separator == std::string::npos ? '/' : path[separator];
+  std::string name;
+  if (NodeName(top, name) && !IsPartName(name)) {
+    const size_t dot = path.find_last_of('.');
+    const bool inFileName = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    return (inFileName ? path.substr(0, dot) : path) + mark;
+  }
+  return separator == std::string::npos ? std::string() : path.substr(0, separator) + mark;
+}
+
+// The file's material colour, when the file reads and has one.
+bool FileColor(CQXProcessTreeCtrl& tree, const std::string& path, double rgb[3]) {
+  JtPartition* opened = nullptr;
+  if (!JtPartition::openPartition(JtString(path.c_str()), nullptr, nullptr, opened) || !opened) return false;
+  JtHeld<JtPartition> partition(opened);
+  JtPartition::openAllPartitions(partition.get(), 1);
+  return tree.FindMaterialColor(partition.get(), &rgb[0], &rgb[1], &rgb[2]) != FALSE;
+}
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::FindMaterialColor(JtNode* node, double* red, double* green, double* blue) {
+  if (!node || !red || !green || !blue) return FALSE;
+  for (int i = 0; i < node->numAttributes(); ++i) {
+    JtAttribute* attribute = node->attribute(i, nullptr);
+    if (!attribute || !attribute->isOfType(JtMaterial::classTypeID())) continue;
+    const float* colour = static_cast<JtMaterial*>(attribute)->color();
+    *red = colour[0];
+    *green = colour[1];
+    *blue = colour[2];
+    return TRUE;
+  }
+  // Found when any child has one; the last child's colour is kept.
+  BOOL found = FALSE;
+  for (int i = 0; i < node->numChildren(); ++i)
+    if (FindMaterialColor(node->child(i), red, green, blue)) found = TRUE;
+  return found;
+}
+
+void CQXProcessTreeCtrl::GetPartitionFileName(JtNode* node, std::string& name) {
+  if (!node) return;
+  auto fileOf = [](JtNode* partition) {
+    const std::string file = static_cast<JtPartition*>(partition)->fileName().c_str();
+    size_t cut = file.find_last_of('\\');
+    if (cut == std::string::npos) cut = file.find_last_of('/');
+    return cut == std::string::npos ? file : file.substr(cut + 1);
+  };
+  if (node->isOfType(JtPartition::classTypeID())) {
+    name = fileOf(node);
+    return;
+  }
+  for (int i = 0; i < node->numChildren(); ++i) {
+    JtNode* child = node->child(i);
+    if (!child) continue;
+    if (child->isOfType(JtPartition::classTypeID())) {
+      name = fileOf(child);
+      return;
+    }
+    GetPartitionFileName(child, name);
+  }
+}
+
+BOOL CQXProcessTreeCtrl::GetPathTransform(JtNode* node, const JtPath& path, JtMatrix4<float>& matrix) {
+  if (!node) return FALSE;
+  JtHeld<JtPath> whole(new JtPath(path));
+  whole->append(node);
+  JtMatrix4<float> product;
+  if (!whole->accumulateTransforms(product, 0, 2147483647)) return FALSE;
+  matrix = product;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::ImportJtNode(JtNode* node, const std::string& prefix, HTREEITEM parentItem, BOOL collapsed,
+                                      const JtPath& path) {
+  if (!node || !parentItem) return FALSE;
+  std::string name;
+  const bool named = NodeName(node, name);
+  if (named && IsPartName(name)) {
+    std::string partitionFile;
+    GetPartitionFileName(node, partitionFile);
+    QXTreeItemData* parent = ItemData(parentItem);
+    CComPtr<IProcessViewManager> view;
+    if (!parent || !parent->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+    std::unique_ptr<CPartData> record(
+        new (std::nothrow) CPartData(QX_RECORD_CREATE, nullptr, view, parent->element, 0, 0, this, nullptr));
+    if (!record) return FALSE;
+    record->SetName(ShortName(name).c_str());
+    record->SetLinkFileName(CString(prefix + partitionFile));
+    record->SetJtAssemblyFileName(m_jtAssemblyPath.c_str());
+    record->SetJtInstanceName(name.c_str());
+    JtMatrix4<float> placement;
+    if (GetPathTransform(node, path, placement)) record->SetTransform(placement);
+    double rgb[3] = {0, 0, 0};
+    if (FindMaterialColor(node, &rgb[0], &rgb[1], &rgb[2])) record->SetColor(rgb[0], rgb[1], rgb[2]);
+    return SUCCEEDED(record->StoreToModel()) ? TRUE : FALSE;
+  }
+  // Unnamed grouping nodes go on the path too: their transforms place the
+  // parts below them.
+  JtHeld<JtPath> walked(new JtPath(path));
+  walked->append(node);
+  HTREEITEM childParent = parentItem;
+  if (named) {
+    IAPElement* assembly = nullptr;
+    CreateAssemblyNode(ShortName(name).c_str(), parentItem, &assembly);
+    if (!collapsed) childParent = FindItem(qxitem::kAssembly, assembly);
+  }
+  for (int i = 0; i < node->numChildren(); ++i) ImportJtNode(node->child(i), prefix, childParent, collapsed, *walked);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
+  if (!item) return FALSE;
+  const ChosenFile chosen = AskJtFile();
+  if (chosen.path.empty()) return TRUE;
+  if (chosen.path.size() > kMaxJtAssemblyPath) {
+    ::MessageBox(nullptr, "The Directory length is to long.", "Warning", qx::tree::kBoxOk);
+    return FALSE;
+  }
+  m_jtAssemblyPath = chosen.path;
+  JtPartition* opened = nullptr;
+  if (!JtPartition::openPartition(JtString(chosen.path.c_str()), nullptr, nullptr, opened) || !opened) return FALSE;
+  JtHeld<JtPartition> partition(opened);
+  [[maybe_unused]] CWaitCursor wait;
+  JtPartition::openAllPartitions(partition.get(), 1);
+  const std::string prefix = DirectoryPrefix(partition.get(), chosen.path);
+  JtHeld<JtPath> empty(new JtPath);
+  ImportJtNode(partition.get(), prefix, item, collapsed, *empty);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM item) {
+  if (!item) return FALSE;
+  const ChosenFile chosen = AskJtFile();
+  if (chosen.path.empty()) return TRUE;
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IProcessViewManager> view;
+  if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
+  std::unique_ptr<CPartData> record(
+      new (std::nothrow) CPartData(QX_RECORD_CREATE, nullptr, view, data->element, 0, 0, this, nullptr));
+  if (!record) return FALSE;
+  record->SetName(chosen.title.c_str());
+  record->SetLinkFileName(CString(chosen.path));
+  double rgb[3] = {0, 0, 0};
+  if (FileColor(*this, chosen.path, rgb)) record->SetColor(rgb[0], rgb[1], rgb[2]);
+  return SUCCEEDED(record->StoreToModel()) ? TRUE : FALSE;
+}
+
+BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM item, BOOL link) {
+  if (!item) return FALSE;
+  std::string path;
+  if (link) {
+    path = AskJtFile().path;
+    if (path.empty()) return TRUE;
+  } else {
+    DeleteItemAnnotation(item);
+  }
+  QXTreeItemData* data = ItemData(item);
+  HTREEITEM parentItem = GetParentItem(item);
+  QXTreeItemData* parent = parentItem ? ItemData(parentItem) : nullptr;
+  CComPtr<IProcessViewManager> view;
+  if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view || !parent ||
+      !parent->element)
+    return FALSE;
+  std::unique_ptr<CPartData> record(
+      new (std::nothrow) CPartData(QX_RECORD_EDIT, data->element, view, parent->element, 0, 0, this, nullptr));
+  if (!record) return FALSE;
+  record->SetLinkFileName(CString(path));
+  double rgb[3] = {0, 0, 0};
+  if (FileColor(*this, path, rgb)) record->SetColor(rgb[0], rgb[1], rgb[2]);
+  // The store takes the part out and puts it back: its item comes back
+  // under the new type, and the old one (with data) is gone.
+  return SUCCEEDED(record->StoreToModel()) ? TRUE : FALSE;
+}
+
+BOOL CQXProcessTreeCtrl::SetPartItemLinked(HTREEITEM item, BOOL linked) {
+  QXTreeItemData* data = item ? ItemData(item) : nullptr;
+  if (!data) return FALSE;
+  const int image = linked ? 25 : 3;
+  SetItemImage(item, image, image);
+  m_index.erase(*data);
+  data->type = static_cast<QXTreeItemType>(linked ? qxitem::kPartWithJt : qxitem::kPartWithoutJt);
+  m_index[*data] = IndexEntry{item, data};
+  if (linked) {
+    // State image 1 is the unchecked box: a hidden part stays hidden.
+    if ((GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) != 1) {
+      ShowItemAnnotation(item, TRUE);
+      RefreshVisibility(item, TRUE, TRUE);
+    }
+  } else {
+    RefreshVisibility(item, TRUE, TRUE);
+  }
+  return TRUE;
+}

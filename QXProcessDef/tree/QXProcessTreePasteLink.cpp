@@ -1,0 +1,91 @@
+// Paste Link: the selected part takes over the JT link of the part in the
+// clipboard slot (file, placements, the JT assembly and instance names,
+// colour and transparency) and keeps everything else; the slot is emptied.
+#include <string>
+#include <vector>
+
+#include "frame/QXProcessTreeCtrl.h"
+#include "model/ModelLookup.h"
+#include "tree/TreeModel.h"
+
+using qx::tree::As;
+
+namespace {
+constexpr const char* kLosesCutItem = "Continuing with this operation will cause \nloss of the previously cut item.";
+
+// Copies one string property by key name; S_OK also when the source has
+// none (the target keeps its own).
+HRESULT CopyStringProperty(IAPPart* source, IAPPart* target, const char* name) {
+  CComPtr<IAPPropertyKey> key;
+  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                                 reinterpret_cast<void**>(&key))) ||
+      !key || FAILED(key->SetKey(name)))
+    return E_FAIL;
+  CComPtr<IAPElement> from = As<IAPElement>(source);
+  if (!from) return E_FAIL;
+  CComPtr<IAPProperty> property;
+  if (FAILED(from->GetProperty(key, &property)) || !property) return S_OK;
+  CComPtr<IAPStringProperty> text = As<IAPStringProperty>(property.p);
+  long size = 0;
+  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) return E_FAIL;
+  std::string value(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) return E_FAIL;
+  value.resize(std::char_traits<char>::length(value.c_str()));
+
+  CComPtr<IAPStringProperty> copy;
+  if (FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                 reinterpret_cast<void**>(&copy))) ||
+      !copy || FAILED(copy->SetValue(value.c_str())))
+    return E_FAIL;
+  CComPtr<IAPProperty> persistent = As<IAPProperty>(copy.p);
+  CComPtr<IAPElement> to = As<IAPElement>(target);
+  if (!persistent || FAILED(persistent->SetPersistanceFlag(1)) || !to || FAILED(to->SetProperty(key, persistent)))
+    return E_FAIL;
+  return S_OK;
+}
+}  // namespace
+
+int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
+  if (!item) return 0;
+  if (!m_clipboardNode) return 1;
+  if (!m_document) return 0;
+  QXTreeItemData* data = ItemData(item);
+  if (!data || !data->element) return 0;
+  CComPtr<IAPPart> source = As<IAPPart>(m_clipboardNode.p);
+  if (!source) return 0;
+  // A cut part is released afterwards and so lost: asked as Cut asks.
+  if (!m_clipboardState &&
+      ::MessageBox(nullptr, kLosesCutItem, "Paste Link Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL)
+    return 1;
+  DeleteItemAnnotation(item);
+
+  CString jtFile;
+  if (FAILED(ReadWhole([&](char* b, long n) { return source->GetJtFileName(b, n); }, &jtFile))) return 0;
+  CComPtr<IAPPart> target = As<IAPPart>(data->element);
+  if (!target) return 0;
+  target->SetJtFileName(jtFile);
+
+  int count = 0;
+  float* matrices = nullptr;
+  if (FAILED(source->GetInstanceTransforms(&count, &matrices))) return 0;
+  std::vector<float> placements;
+  if (matrices && count > 0) placements.assign(matrices, matrices + static_cast<size_t>(count) * 16);
+  CoTaskMemFree(matrices);
+  target->SetInstanceTransforms(placements.empty() ? 0 : count, placements.data());
+
+  for (const char* name : {"JtAssemblyFileName", "JtInstanceName"})
+    if (FAILED(CopyStringProperty(source, target, name))) return E_FAIL;
+
+  double red = 0, green = 0, blue = 0;
+  if (FAILED(source->GetColor(&red, &green, &blue))) return 0;
+  target->SetColor(red, green, blue);
+  double transparency = 0;
+  if (FAILED(source->GetTransparency(&transparency))) return 0;
+  target->SetTransparency(transparency);
+
+  m_clipboardNode = nullptr;
+  m_clipboardParent = nullptr;
+  // A link without a file leaves a part without geometry, and its item
+  // says so.
+  return SetPartItemLinked(item, jtFile.IsEmpty() ? FALSE : TRUE);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Partitions: a node whose contents live in a file of their own. A file is
+// read into a partition by openPartition; the partitions it names stay
+// empty until openAllPartitions reads them.
+//
+// The files are text, one partition each:
+//
+//   jt-text 1                   first line: the format and its version
+//   # a comment runs to the end of its line
+//   name "assembly"             the partition's name property
+//   transform 1 0 0 0  0 1 0 0  0 0 1 0  10 0 0 1
+//                               16 numbers, row order (see JtMatrix4)
+//   material 0.8 0.2 0.2 1      an attribute: red, green, blue, alpha
+//   node "bracket.part;1" {     a child node, named or not ("node {")
+//     transform ...             the same statements, nested
+//     partition "assembly/bracket.part.jt"
+//   }                           a partition node naming another file
+//
+// Statements stand one after another in any layout; a node has at most one
+// name and one transform, any number of materials and children, in order.
+// Texts are in double quotes (\" and \\ inside). Files are named relative
+// to the folder of the file that names them, with "/" between folders.
+// Every number is finite. Limits: blocks nest at most 32 deep in a file;
+// partitions are read at most 8 files deep; a file holds at most 16 MiB;
+// openPartition, and openAllPartitions, each read at most 100,000 nodes. A
+// file that breaks a rule or a limit, cannot be read, or is a partition of
+// its own (on its chain of referring files) reads as none.
+#include "jt/JtPath.h"
+#include "jt/JtString.h"
+
+class JtPartition final : public JtNode {
+ public:
+  static int classTypeID() { return 0x4e03; }
+  int typeID() const override { return classTypeID(); }
+
+  static constexpr int kMaxNesting = 32;
+  static constexpr int kMaxFileDepth = 8;
+  static constexpr int kMaxNodes = 100000;
+
+  // Reads the file into a new partition: 1 and the partition (one
+  // reference, the caller's), or 0 and null. The second name and the
+  // parent are not used.
+  static int openPartition(const JtString& file, const JtString* name, JtPartition* parent, JtPartition*& partition);
+  // Reads the partitions not yet read under partition: those its own
+  // contents name, and with recurse those theirs name in turn. 1 when all
+  // of them could be read; a file that cannot be stays an empty partition.
+  static int openAllPartitions(JtPartition* partition, int recurse);
+
+  // The file as named, resolved against the folder of its referrer.
+  const JtString& fileName() const { return m_fileName; }
+  bool isLoaded() const { return m_loaded; }
+
+  explicit JtPartition(JtString fileName) : m_fileName(std::move(fileName)) {}
+
+ private:
+  ~JtPartition() override = default;
+  friend class JtPartitionReader;
+  JtString m_fileName;
+  bool m_loaded = false;
+  // Files of the partitions above it that were read, and its own once read.
+  std::vector<std::string> m_chain;
+};
