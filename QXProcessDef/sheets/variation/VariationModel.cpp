@@ -123,12 +123,13 @@ HRESULT ReadFrameTexts(IAPPart* part, std::vector<std::string>* texts) {
   return S_OK;
 }
 
-int FillDatumCombo(CWnd* page, int id, const std::vector<std::string>& entries, const CString& label) {
+int FillDatumCombo(CWnd* page, int id, const std::vector<std::string>& entries, const CString& label,
+                   bool exact) {
   auto* combo = static_cast<CComboBox*>(page->GetDlgItem(id));
   if (!combo) return -1;
   combo->ResetContent();
   for (const std::string& e : entries) combo->AddString(e.c_str());
-  const int at = combo->SelectString(-1, label);
+  const int at = exact ? combo->SetCurSel(combo->FindStringExact(-1, label)) : combo->SelectString(-1, label);
   return at < 0 ? -1 : at;
 }
 

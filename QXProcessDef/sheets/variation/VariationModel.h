@@ -44,9 +44,11 @@ HRESULT ReadFrameLevels(IAPDrf* drf, FrameLevels* levels);
 // that cannot be read shows an empty text.
 HRESULT ReadFrameTexts(IAPPart* part, std::vector<std::string>* texts);
 
-// Refills a datum combo with its entries and selects the label by the
-// combo's own string selection; the selected index, -1 for none.
-int FillDatumCombo(CWnd* page, int id, const std::vector<std::string>& entries, const CString& label);
+// Refills a datum combo with its entries and selects the label, by the
+// combo's own string selection (the first entry beginning with it) or, with
+// exact, the entry equal to it; the selected index, -1 for none.
+int FillDatumCombo(CWnd* page, int id, const std::vector<std::string>& entries, const CString& label,
+                   bool exact = false);
 // Refills a frame combo, nothing selected.
 void FillFrameCombo(CWnd* page, int id, const std::vector<std::string>& texts);
 
