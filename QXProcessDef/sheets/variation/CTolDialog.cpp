@@ -183,8 +183,13 @@ void CTolDialog::LoadPages() {
   if (m_pFeature) m_distPage.LoadFrom(*m_pFeature);
 }
 
-BOOL CTolDialog::OnInitDialog() {
+BOOL CTolDialog::Create(CWnd* parent, DWORD style, DWORD exStyle) {
+  // The first page's window is made with the sheet's.
   LoadPages();
+  return CPropertySheet::Create(parent, style, exStyle);
+}
+
+BOOL CTolDialog::OnInitDialog() {
   // Laid out as a modal sheet: OK and Cancel stay.
   m_bModeless = FALSE;
   const BOOL result = CPropertySheet::OnInitDialog();

@@ -35,6 +35,10 @@ class CTolDialog : public CPropertySheet {
   CTolDialog(UINT captionId, CWnd* parent, UINT selectPage);
   ~CTolDialog() override;
 
+  // Fills the pages from the tolerance objects and the feature object,
+  // before any page window exists, then makes the sheet's window.
+  using CPropertySheet::Create;
+  BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0) override;
   BOOL OnInitDialog() override;
   // Refills the datum lists of the location and orientation pages that are
   // initialised; 0.
