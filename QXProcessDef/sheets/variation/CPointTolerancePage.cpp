@@ -1,7 +1,5 @@
 #include "sheets/variation/CPointTolerancePage.h"
 
-#include <array>
-
 #include "afx/app.h"
 #include "afx/controls.h"
 #include "afx/msg.h"
@@ -108,10 +106,7 @@ bool CPointTolerancePage::Load() {
 
 BOOL CPointTolerancePage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  for (size_t i = 0; i < std::size(kMmcButtons); ++i)
-    if (m_bitmaps[i].LoadBitmap(IDB_MMC))
-      if (auto* button = static_cast<CButton*>(GetDlgItem(kMmcButtons[i])))
-        button->SetBitmap(reinterpret_cast<HBITMAP>(m_bitmaps[i].GetSafeHandle()));
+  for (size_t i = 0; i < std::size(kMmcButtons); ++i) SetSymbol(this, kMmcButtons[i], m_bitmaps[i], IDB_MMC);
   if (!Load()) return FALSE;
   UpdateControlStates();
   UpdateData(FALSE);
@@ -158,33 +153,13 @@ HRESULT CPointTolerancePage::FillDatumLists() {
 void CPointTolerancePage::UpdateDatumModifiers() {
   const CString* labels[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo, &m_strTertiary};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc, &m_bTertiaryMmc};
-  std::array<int, 5> kinds{};
-  DatumMmc mmc;
-  for (size_t i = 0; i < 5; ++i) {
-    kinds[i] = m_pTol && m_pPart ? m_pTol->GetDatumKind(*labels[i], m_pPart) : 0;
-    mmc.flags[i] = *flags[i];
-  }
   // No characteristic choice here, so no total-runout case.
-  const std::array<bool, 5> usable = DatumModifiers(Zone::Location, -1, kinds, mmc);
-  for (size_t i = 0; i < 5; ++i) {
-    *flags[i] = mmc.flags[i];
-    Enable(kMmcButtons[i], usable[i] ? TRUE : FALSE);
-  }
+  ApplyDatumModifiers(this, Zone::Location, -1, m_pTol, m_pPart, labels, flags, kMmcButtons, 5);
 }
 
-HRESULT CPointTolerancePage::FillDrfList() {
-  if (!m_pPart) return S_OK;
-  std::vector<std::string> texts;
-  const HRESULT hr = ReadFrameTexts(m_pPart, &texts);
-  FillFrameCombo(this, IDC_PT_DRFS, texts);
-  return hr;
-}
+HRESULT CPointTolerancePage::FillDrfList() { return m_pPart ? FillFrameList(this, IDC_PT_DRFS, m_pPart) : S_OK; }
 
-CString CPointTolerancePage::GetDrfText(IAPDrf* drf) {
-  FrameLevels levels;
-  if (!drf || FAILED(ReadFrameLevels(drf, &levels))) return CString();
-  return CString(FrameText(levels));
-}
+CString CPointTolerancePage::GetDrfText(IAPDrf* drf) { return FrameTextOf(drf); }
 
 HRESULT CPointTolerancePage::ReadDatumSelections() {
   UpdateData(TRUE);
@@ -240,17 +215,9 @@ void CPointTolerancePage::OnCloseupDrf() {
   const int index = list ? list->GetCurSel() : -1;
   if (index < 0 || !m_pPart) return;
   if (!UpdateData(TRUE)) return;
-  CComPtr<IAPDrf> drf;
-  FrameLevels levels;
-  if (FAILED(m_pPart->GetDrf(index, &drf)) || !drf || FAILED(ReadFrameLevels(drf, &levels))) return;
   CString* members[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo, &m_strTertiary};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc, &m_bTertiaryMmc};
-  DatumLabels labels = ToLabels(members, 5);
-  DatumMmc mmc;
-  for (size_t i = 0; i < 5; ++i) mmc.flags[i] = *flags[i];
-  ChooseFrame(levels, labels, mmc);
-  FromLabels(labels, members, 5);
-  for (size_t i = 0; i < 5; ++i) *flags[i] = mmc.flags[i];
+  if (!TakeFrame(m_pPart, index, members, flags, 5)) return;
   UpdateData(FALSE);
   FillDatumLists();
   UpdateDatumModifiers();

@@ -1,7 +1,6 @@
 #include "sheets/variation/CTolOrtPage.h"
 
 #include <algorithm>
-#include <array>
 
 #include "afx/controls.h"
 #include "model/CFeatData.h"
@@ -9,6 +8,7 @@
 #include "sheets/variation/CTolDialog.h"
 #include "sheets/variation/VariationModel.h"
 #include "sheets/variation/VariationResources.h"
+#include "sheets/variation/VariationRules.h"
 #include "tolerance/CGdtTolerance.h"
 
 using namespace qx::sheets;
@@ -27,8 +27,6 @@ BEGIN_MESSAGE_MAP(CTolOrtPage, CPropertyPage)
 END_MESSAGE_MAP()
 
 namespace {
-bool IsPinOrHole(int k) { return k == 50 || k == 51 || k == 59 || k == 60; }
-bool IsTabOrSlot(int k) { return k == 52 || k == 53; }
 bool IsOriented(int k) { return IsPinOrHole(k) || IsTabOrSlot(k) || k == 54; }
 
 struct Symbol {
@@ -81,19 +79,12 @@ BOOL CTolOrtPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   const int kind = Kind();
   for (size_t i = 0; i < std::size(kSymbols); ++i) {
-    const Symbol& s = kSymbols[i];
-    if (m_bitmaps[i].LoadBitmap(s.bitmap))
-      if (auto* button = static_cast<CButton*>(GetDlgItem(s.button)))
-        button->SetBitmap(reinterpret_cast<HBITMAP>(m_bitmaps[i].GetSafeHandle()));
-    Enable(s.button, s.allowed(kind) ? TRUE : FALSE);
+    SetSymbol(this, kSymbols[i].button, m_bitmaps[i], kSymbols[i].bitmap);
+    Enable(kSymbols[i].button, kSymbols[i].allowed(kind) ? TRUE : FALSE);
   }
   Enable(IDC_ORT_APPLY, kind == kPoint ? FALSE : TRUE);
-  for (size_t i = 0; i < std::size(kMmcButtons); ++i) {
-    CBitmap& bitmap = m_bitmaps[std::size(kSymbols) + i];
-    if (bitmap.LoadBitmap(IDB_MMC))
-      if (auto* button = static_cast<CButton*>(GetDlgItem(kMmcButtons[i])))
-        button->SetBitmap(reinterpret_cast<HBITMAP>(bitmap.GetSafeHandle()));
-  }
+  for (size_t i = 0; i < std::size(kMmcButtons); ++i)
+    SetSymbol(this, kMmcButtons[i], m_bitmaps[std::size(kSymbols) + i], IDB_MMC);
   if (m_pSheet && m_pSheet->m_bDefaultFeature) {
     Enable(IDC_ORT_DATUMS, FALSE);
     for (int id : kLists) Enable(id, FALSE);
@@ -148,48 +139,17 @@ HRESULT CTolOrtPage::FillDatumLists() {
 void CTolOrtPage::UpdateDatumModifiers() {
   const CString* labels[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc};
-  std::array<int, 5> kinds{};
-  DatumMmc mmc;
-  for (size_t i = 0; i < 4; ++i) {
-    kinds[i] = m_pTol ? m_pTol->GetDatumKind(*labels[i], m_pPart) : 0;
-    mmc.flags[i] = *flags[i];
-  }
-  const std::array<bool, 5> usable = DatumModifiers(Zone::Orientation, m_nCharacteristic, kinds, mmc);
-  for (size_t i = 0; i < 4; ++i) {
-    *flags[i] = mmc.flags[i];
-    Enable(kMmcButtons[i], usable[i] ? TRUE : FALSE);
-  }
+  ApplyDatumModifiers(this, Zone::Orientation, m_nCharacteristic, m_pTol, m_pPart, labels, flags, kMmcButtons, 4);
 }
 
-HRESULT CTolOrtPage::FillDrfList() {
-  if (!m_pPart) return S_OK;
-  std::vector<std::string> texts;
-  const HRESULT hr = ReadFrameTexts(m_pPart, &texts);
-  FillFrameCombo(this, IDC_ORT_DRFS, texts);
-  return hr;
-}
+HRESULT CTolOrtPage::FillDrfList() { return m_pPart ? FillFrameList(this, IDC_ORT_DRFS, m_pPart) : S_OK; }
 
-CString CTolOrtPage::GetDrfText(IAPDrf* drf) {
-  FrameLevels levels;
-  if (!drf || FAILED(ReadFrameLevels(drf, &levels))) return CString();
-  return CString(FrameText(levels));
-}
+CString CTolOrtPage::GetDrfText(IAPDrf* drf) { return FrameTextOf(drf); }
 
-CDatumManagerDialog* CTolOrtPage::OpenDatumManager() const {
-  if (!m_pDatumDlg || !::IsWindow(m_hDatumDlg) || CWnd::FromHandlePermanent(m_hDatumDlg) != m_pDatumDlg)
-    return nullptr;
-  return m_pDatumDlg;
-}
+CDatumManagerDialog* CTolOrtPage::OpenDatumManager() const { return LiveDatumManager(m_pDatumDlg, m_hDatumDlg); }
 
 void CTolOrtPage::OnCreateEditDatums() {
-  auto* dialog = new CDatumManagerDialog(m_pPart, m_pSheet, this, nullptr);
-  dialog->m_nodeData.SetView(m_pView);
-  if (!dialog->Create(CDatumManagerDialog::IDD, nullptr)) {
-    delete dialog;
-    return;
-  }
-  m_pDatumDlg = dialog;
-  m_hDatumDlg = dialog->m_hWnd;
+  m_pDatumDlg = qx::sheets::variation::OpenDatumManager(m_pPart, m_pSheet, this, m_pView, &m_hDatumDlg);
 }
 
 void CTolOrtPage::OnSelchangeDatum() {
@@ -205,19 +165,10 @@ void CTolOrtPage::OnSelchangeDrf() {
   const int index = list ? list->GetCurSel() : -1;
   if (index < 0 || !m_pPart) return;
   if (!UpdateData(TRUE)) return;
-  CComPtr<IAPDrf> drf;
-  FrameLevels levels;
-  if (FAILED(m_pPart->GetDrf(index, &drf)) || !drf || FAILED(ReadFrameLevels(drf, &levels))) return;
-  levels[2].clear();  // the page has no tertiary
-  CString tertiary;
-  CString* members[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo, &tertiary};
+  CString* members[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc};
-  DatumLabels labels = ToLabels(members, 5);
-  DatumMmc mmc;
-  for (size_t i = 0; i < 4; ++i) mmc.flags[i] = *flags[i];
-  ChooseFrame(levels, labels, mmc);
-  FromLabels(labels, members, 4);
-  for (size_t i = 0; i < 4; ++i) *flags[i] = mmc.flags[i];
+  // The frame's tertiary level has no place here.
+  if (!TakeFrame(m_pPart, index, members, flags, 4)) return;
   UpdateData(FALSE);
   FillDatumLists();
   UpdateData(FALSE);

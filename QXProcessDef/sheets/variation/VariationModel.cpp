@@ -1,8 +1,13 @@
 #include "sheets/variation/VariationModel.h"
 
+#include <array>
+
+#include "afx/app.h"
 #include "afx/controls.h"
+#include "afx/dc.h"
 #include "com/creation.h"
 #include "model/ModelLookup.h"
+#include "sheets/part/CDatumManagerDialog.h"
 #include "tolerance/CGdtTolerance.h"
 
 namespace qx::sheets::variation {
@@ -150,6 +155,77 @@ DatumLabels ToLabels(CString* const* labels, int count) {
 void FromLabels(const DatumLabels& l, CString* const* out, int count) {
   const std::string* from[] = {&l.primary, &l.primaryCo, &l.secondary, &l.secondaryCo, &l.tertiary};
   for (int i = 0; i < count; ++i) *out[i] = CString(*from[i]);
+}
+
+void SetSymbol(CWnd* page, int id, CBitmap& bitmap, UINT resource) {
+  if (!bitmap.LoadBitmap(resource)) return;
+  if (auto* button = static_cast<CButton*>(page->GetDlgItem(id)))
+    button->SetBitmap(reinterpret_cast<HBITMAP>(bitmap.GetSafeHandle()));
+}
+
+HRESULT FillFrameList(CWnd* page, int id, IAPPart* part) {
+  std::vector<std::string> texts;
+  const HRESULT hr = ReadFrameTexts(part, &texts);
+  FillFrameCombo(page, id, texts);
+  return hr;
+}
+
+CString FrameTextOf(IAPDrf* drf) {
+  FrameLevels levels;
+  if (!drf || FAILED(ReadFrameLevels(drf, &levels))) return CString();
+  return CString(FrameText(levels));
+}
+
+bool TakeFrame(IAPPart* part, int index, CString* const* labels, int* const* flags, int count) {
+  CComPtr<IAPDrf> drf;
+  FrameLevels levels;
+  if (!part || FAILED(part->GetDrf(index, &drf)) || !drf || FAILED(ReadFrameLevels(drf, &levels))) return false;
+  if (count < 5) levels[2].clear();  // a page without tertiary
+  CString unused;
+  CString* all[5] = {&unused, &unused, &unused, &unused, &unused};
+  DatumMmc mmc;
+  for (int i = 0; i < count; ++i) {
+    all[i] = labels[i];
+    mmc.flags[static_cast<size_t>(i)] = *flags[i];
+  }
+  DatumLabels chosen = ToLabels(all, 5);
+  ChooseFrame(levels, chosen, mmc);
+  FromLabels(chosen, labels, count);
+  for (int i = 0; i < count; ++i) *flags[i] = mmc.flags[static_cast<size_t>(i)];
+  return true;
+}
+
+void ApplyDatumModifiers(CWnd* page, Zone zone, int characteristic, CGdtTolerance* tolerance, IAPPart* part,
+                         const CString* const* labels, int* const* flags, const int* buttons, int count) {
+  std::array<int, 5> kinds{};
+  DatumMmc mmc;
+  for (int i = 0; i < count; ++i) {
+    kinds[static_cast<size_t>(i)] = tolerance && part ? tolerance->GetDatumKind(*labels[i], part) : 0;
+    mmc.flags[static_cast<size_t>(i)] = *flags[i];
+  }
+  const std::array<bool, 5> usable = DatumModifiers(zone, characteristic, kinds, mmc);
+  for (int i = 0; i < count; ++i) {
+    *flags[i] = mmc.flags[static_cast<size_t>(i)];
+    if (CWnd* button = page->GetDlgItem(buttons[i])) button->EnableWindow(usable[static_cast<size_t>(i)] ? TRUE : FALSE);
+  }
+}
+
+CDatumManagerDialog* OpenDatumManager(IAPPart* part, CTolDialog* sheet, CWnd* parent, IProcessViewManager* view,
+                                      HWND* window) {
+  *window = nullptr;
+  if (!qx::afx::FindDialog(AfxFindResourceHandle(), CDatumManagerDialog::IDD)) return nullptr;
+  auto* dialog = new CDatumManagerDialog(part, sheet, parent, nullptr);
+  dialog->m_nodeData.SetView(view);
+  // With its template there, a failed Create means the window was made and
+  // went again, and the dialog deleted itself with it.
+  if (!dialog->Create(CDatumManagerDialog::IDD, nullptr)) return nullptr;
+  *window = dialog->m_hWnd;
+  return dialog;
+}
+
+CDatumManagerDialog* LiveDatumManager(CDatumManagerDialog* dialog, HWND window) {
+  if (!dialog || !::IsWindow(window) || CWnd::FromHandlePermanent(window) != dialog) return nullptr;
+  return dialog;
 }
 
 }  // namespace qx::sheets::variation

@@ -11,8 +11,12 @@
 #include "procmodel/procmodel.h"
 #include "sheets/variation/VariationRules.h"
 
+class CBitmap;
+class CDatumManagerDialog;
 class CGdtTolerance;
+class CTolDialog;
 class CWnd;
+struct IProcessViewManager;
 
 namespace qx::sheets::variation {
 
@@ -56,5 +60,29 @@ void FillFrameCombo(CWnd* page, int id, const std::vector<std::string>& texts);
 // co-datum, tertiary; the first `count`) against the rules' form.
 DatumLabels ToLabels(CString* const* labels, int count);
 void FromLabels(const DatumLabels& labels, CString* const* out, int count);
+
+// Loads a symbol bitmap into `bitmap` and shows it on button `id`.
+void SetSymbol(CWnd* page, int id, CBitmap& bitmap, UINT resource);
+// The part's frame texts into frame list `id`, nothing selected; E_FAIL
+// when the frames cannot be read (the list keeps the texts read so far).
+HRESULT FillFrameList(CWnd* page, int id, IAPPart* part);
+// The one-line text of a frame; empty when it cannot be read.
+CString FrameTextOf(IAPDrf* drf);
+// Takes frame `index` of the part into the labels and (M) flags (the first
+// `count` of primary .. tertiary); false, nothing changed, when the frame
+// cannot be read.
+bool TakeFrame(IAPPart* part, int index, CString* const* labels, int* const* flags, int count);
+// The datum (M) rule on a page: each of the first `count` buttons enabled
+// by its label's datum kind (none for location's total runout), the flags
+// of disabled buttons cleared. Without a part no datum can be read.
+void ApplyDatumModifiers(CWnd* page, Zone zone, int characteristic, CGdtTolerance* tolerance, IAPPart* part,
+                         const CString* const* labels, int* const* flags, const int* buttons, int count);
+
+// "Manage Datums" over the part, refreshing `sheet` after its OK; null when
+// its window cannot be made. The dialog deletes itself when its window
+// goes: `window` lets LiveDatumManager tell.
+CDatumManagerDialog* OpenDatumManager(IAPPart* part, CTolDialog* sheet, CWnd* parent, IProcessViewManager* view,
+                                      HWND* window);
+CDatumManagerDialog* LiveDatumManager(CDatumManagerDialog* dialog, HWND window);
 
 }  // namespace qx::sheets::variation

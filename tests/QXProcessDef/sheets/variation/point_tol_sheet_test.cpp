@@ -197,6 +197,32 @@ TEST_F(PointTolSheetTest, AFailedStoreOrABadNumberKeepsTheSheetOpenAndTheModelUn
   EXPECT_EQ(1, Stored()->m_pLocTol->m_present);
 }
 
+TEST_F(PointTolSheetTest, AFaultAtAModelCallOfTheStartLeavesListsEmptyWithoutABox) {
+  CComPtr<IAPNode> group = b.Group(part, "Points");
+  CComPtr<IAPNode> inner = b.Point(group, "Point 2", {0, 1, 0}, {0, 0, 1});
+  const struct {
+    const char* method;
+    const char* datums;
+    const char* frames;
+  } cases[] = {
+      {"IAPElement::GetDocument", "", ""},  // no part: nothing listed
+      {"IAPPart::GetNumDatums", "", "[A- B| C| ]"},
+      {"IAPPart::GetNumDrfs", "[][A][B][C]", ""},
+      {"IAPDrf::GetNumSecondaryDatums", "[][A][B][C]", "[]"},
+  };
+  for (const auto& k : cases) {
+    CPointTolDialog* s = Make(inner);
+    qx::afx::Agent().Reset();
+    qx::procmodel::InjectFault(k.method, 1, E_FAIL);
+    Show(s);
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(k.datums, Entries(IDC_PT_PRIMARY)) << k.method;
+    EXPECT_EQ(k.frames, Entries(IDC_PT_DRFS)) << k.method;
+    EXPECT_TRUE(Boxes().empty()) << k.method;
+    Act([this] { return qx::afx::PressButton(h, IDCANCEL); });
+  }
+}
+
 TEST_F(PointTolSheetTest, OpeningRefusingAndCancellingAddNoDatumToThePart) {
   CPointTolDialog* s = Make(point);
   s->m_pFeature->m_pLocTol->m_datumLabels[0] = "Z";

@@ -172,9 +172,38 @@ TEST_F(VariationSheetTest, OpensOnSizeWithItsFivePagesAndRegistersItsWindow) {
   EXPECT_FALSE(qx::afx::IsVisible(::GetDlgItem(h, ID_APPLY_NOW)));
   EXPECT_TRUE(qx::afx::IsVisible(::GetDlgItem(h, IDOK)));
   EXPECT_EQ(1u, host->Frame().ModelessWindows().count(h));
+  EXPECT_EQ(nullptr, sheet->m_distPage.m_pFeatData) << "the sheet never locks its pages";
+  EXPECT_EQ(0, sheet->m_sizePage.m_bReadOnly);
   Cancel();
   EXPECT_FALSE(::IsWindow(h));
   EXPECT_EQ(0u, host->Frame().ModelessWindows().count(h));
+}
+
+TEST_F(VariationSheetTest, ASheetOnAnElementBuildsStoresAndDeletesItsOwnFeatureObject) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CComPtr<IAPNode> pattern = b.Pattern(part, "Holes", 2);
+  for (IAPNode* element : {part.p, pattern.p}) {
+    CTolDialog other(0, viewMgr, mgr, element, "Caption", nullptr, 0);
+    EXPECT_EQ(nullptr, other.m_pFeature);
+    EXPECT_EQ(0, other.GetPageCount());
+    EXPECT_EQ("Caption", other.m_strCaption.str());
+  }
+  sheet = new CTolDialog(0, viewMgr, mgr, hole, "", nullptr, 0);
+  ASSERT_TRUE(sheet->m_pFeature);
+  EXPECT_EQ(0, sheet->m_bCallerOwnsFeature);
+  ASSERT_TRUE(sheet->Create(nullptr, static_cast<DWORD>(-1), 0));
+  h = sheet->m_hWnd;
+  EXPECT_EQ("Variation for Feature Hole 1", qx::afx::WindowText(h));
+  Page(3);
+  Check(sheet->m_formPage, IDC_FORM_APPLY, 1);
+  Check(sheet->m_formPage, IDC_FORM_CYLINDRICITY, 1);
+  Type(sheet->m_formPage, IDC_FORM_ZONE, "0.01");
+  Ok();
+  ASSERT_FALSE(::IsWindow(h));
+  auto stored = Feature(hole, part);
+  EXPECT_EQ(1, stored->m_pFormTol->m_present);
+  EXPECT_EQ(5, stored->m_pFormTol->m_characteristic);
+  EXPECT_EQ(1, stored->m_formDistrib);
 }
 
 TEST_F(VariationSheetTest, LoadsTheTolerancesAndStoresThePagesOnOk) {
