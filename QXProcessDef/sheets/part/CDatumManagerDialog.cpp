@@ -11,6 +11,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/part/DatumGeometry.h"
 #include "sheets/part/DatumResources.h"
+#include "sheets/variation/CTolDialog.h"
 
 using namespace qx::sheets;
 
@@ -255,6 +256,10 @@ HRESULT CDatumManagerDialog::ApplyDatum() {
     ShowAnnotations(TRUE);
   }
   return S_OK;
+}
+
+void CDatumManagerDialog::RefreshVariationSheet() {
+  if (m_pVariationSheet) m_pVariationSheet->RefreshDatumLists();
 }
 
 void CDatumManagerDialog::OnOK() {

@@ -46,9 +46,8 @@ class CDatumManagerDialog : public CDialog, public CPickListener {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  // Refills the variation sheet's datum lists; nothing until that sheet is
-  // built.
-  virtual void RefreshVariationSheet() {}
+  // Refills the attached variation sheet's datum lists.
+  virtual void RefreshVariationSheet();
 
   void OnPickFeatures();
   void OnApplyDatum();

@@ -3,8 +3,10 @@
 #include "afx/controls.h"
 #include "model/CFeatData.h"
 #include "sheets/variation/VariationResources.h"
+#include "sheets/variation/VariationRules.h"
 
 using namespace qx::sheets;
+using namespace qx::sheets::variation;
 
 IMPLEMENT_DYNCREATE(CTolFormPage, CPropertyPage)
 
@@ -19,8 +21,6 @@ BEGIN_MESSAGE_MAP(CTolFormPage, CPropertyPage)
 END_MESSAGE_MAP()
 
 namespace {
-bool IsPinOrHole(int kind) { return kind == 50 || kind == 51 || kind == 59 || kind == 60; }
-bool IsTabOrSlot(int kind) { return kind == 52 || kind == 53; }
 
 // Each symbol button, its bitmap and the kinds that may choose it.
 struct Symbol {

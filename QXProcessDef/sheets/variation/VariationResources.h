@@ -41,6 +41,76 @@ inline constexpr UINT IDD_TOL_STATS = 280;
 inline constexpr int IDC_STATS_SIZE_FIRST = 302;
 inline constexpr int IDC_STATS_LOC_FIRST = 328;
 
+// Location page.
+inline constexpr UINT IDD_TOL_LOC = 264;
+inline constexpr int IDC_LOC_APPLY = 254;
+inline constexpr int IDC_LOC_POSITION = 256;
+inline constexpr int IDC_LOC_PROFILE = 257;
+inline constexpr int IDC_LOC_RUNOUT = 258;
+inline constexpr int IDC_LOC_PLUS_MINUS = 259;
+inline constexpr int IDC_LOC_DIAMETER = 268;
+inline constexpr int IDC_LOC_ZONE = 262;
+inline constexpr int IDC_LOC_MMC = 270;
+inline constexpr int IDC_LOC_DRFS = 478;
+inline constexpr int IDC_LOC_DATUMS = 343;  // "Create/Edit Datums", hidden
+inline constexpr int IDC_LOC_PRIMARY = 265;
+inline constexpr int IDC_LOC_PRIMARY_MMC = 276;
+inline constexpr int IDC_LOC_PRIMARY_CO = 269;
+inline constexpr int IDC_LOC_PRIMARY_CO_MMC = 277;
+inline constexpr int IDC_LOC_SECONDARY = 266;
+inline constexpr int IDC_LOC_SECONDARY_MMC = 275;
+inline constexpr int IDC_LOC_SECONDARY_CO = 271;
+inline constexpr int IDC_LOC_SECONDARY_CO_MMC = 278;
+inline constexpr int IDC_LOC_TERTIARY = 267;
+inline constexpr int IDC_LOC_TERTIARY_MMC = 274;
+
+// Orientation page.
+inline constexpr UINT IDD_TOL_ORT = 265;
+inline constexpr int IDC_ORT_APPLY = 272;
+inline constexpr int IDC_ORT_PERPENDICULARITY = 271;
+inline constexpr int IDC_ORT_PARALLELISM = 273;
+inline constexpr int IDC_ORT_ANGULARITY = 277;
+inline constexpr int IDC_ORT_RUNOUT = 340;
+inline constexpr int IDC_ORT_DIAMETER = 278;
+inline constexpr int IDC_ORT_ZONE = 279;
+inline constexpr int IDC_ORT_MMC = 280;
+inline constexpr int IDC_ORT_DRFS = 479;
+inline constexpr int IDC_ORT_DATUMS = 344;  // "Create/Edit Datums", hidden
+inline constexpr int IDC_ORT_PRIMARY = 281;
+inline constexpr int IDC_ORT_PRIMARY_MMC = 282;
+inline constexpr int IDC_ORT_PRIMARY_CO = 287;
+inline constexpr int IDC_ORT_PRIMARY_CO_MMC = 288;
+inline constexpr int IDC_ORT_SECONDARY = 283;
+inline constexpr int IDC_ORT_SECONDARY_MMC = 284;
+inline constexpr int IDC_ORT_SECONDARY_CO = 289;
+inline constexpr int IDC_ORT_SECONDARY_CO_MMC = 290;
+
+// Point tolerance page.
+inline constexpr UINT IDD_POINT_TOL = 401;
+inline constexpr int IDC_PT_APPLY = 647;
+inline constexpr int IDC_PT_ZONE = 648;
+inline constexpr int IDC_PT_LOWER = 649;
+inline constexpr int IDC_PT_LOWER_LABEL = 652;
+inline constexpr int IDC_PT_DRFS = 640;
+inline constexpr int IDC_PT_PRIMARY = 630;
+inline constexpr int IDC_PT_PRIMARY_MMC = 631;
+inline constexpr int IDC_PT_PRIMARY_CO = 632;
+inline constexpr int IDC_PT_PRIMARY_CO_MMC = 633;
+inline constexpr int IDC_PT_SECONDARY = 634;
+inline constexpr int IDC_PT_SECONDARY_MMC = 635;
+inline constexpr int IDC_PT_SECONDARY_CO = 636;
+inline constexpr int IDC_PT_SECONDARY_CO_MMC = 637;
+inline constexpr int IDC_PT_TERTIARY = 638;
+inline constexpr int IDC_PT_TERTIARY_MMC = 639;
+inline constexpr int IDC_PT_DIST = 641;  // 641-644: Normal, Uniform, Extreme, Pearson
+inline constexpr int IDC_PT_SKEW = 645;
+inline constexpr int IDC_PT_KURT = 646;
+
+// Tolerance list page.
+inline constexpr UINT IDD_FEAT_TOLS = 293;
+inline constexpr int IDC_TOLS_EDIT = 394;
+inline constexpr int IDC_TOLS_LIST = 395;
+
 // Symbols of the variation pages' buttons.
 inline constexpr UINT IDB_POSITION = 266;
 inline constexpr UINT IDB_SURFACE_PROFILE = 267;

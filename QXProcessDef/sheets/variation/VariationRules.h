@@ -15,6 +15,11 @@ inline constexpr int kNoCharacteristic = 15;
 inline constexpr int kModifierMmc = 1;
 inline constexpr int kModifierNone = 4;
 
+// Feature kinds (node types) that decide which symbols a page offers: pin,
+// hole and their tapered kinds; tab and slot.
+inline bool IsPinOrHole(int kind) { return kind == 50 || kind == 51 || kind == 59 || kind == 60; }
+inline bool IsTabOrSlot(int kind) { return kind == 52 || kind == 53; }
+
 // Characteristic codes against the button index 0-3 of a page; -1 for a
 // code the page does not offer, 15 for an index without a button.
 enum class Zone { Location, Orientation, Form };

@@ -179,6 +179,10 @@ HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourc
 void AfxSetResourceHandle(HINSTANCE instance) { AfxGetModuleState()->m_hCurrentResourceHandle = instance; }
 HINSTANCE AfxFindResourceHandle() { return AfxGetResourceHandle(); }
 CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }
+CWnd* AfxGetMainWnd() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->m_pMainWnd : nullptr;
+}
 const char* AfxGetAppName() {
   AFX_MODULE_STATE* s = AfxGetModuleState();
   return s->m_lpszCurrentAppName ? s->m_lpszCurrentAppName : s->m_moduleName.c_str();

@@ -164,8 +164,13 @@ bool ParseActions(const std::vector<std::string>& w, size_t from, std::vector<Di
       i += 2;
     } else if (verb == "key") {
       if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after key");
-      if (!need(2) || w[i + 2] != "enter") return fail("expected enter after key <id>");
-      a.kind = DialogAction::Enter;
+      if (need(2) && w[i + 2] == "enter") {
+        a.kind = DialogAction::Enter;
+      } else if (need(2) && ParseInt(w[i + 2], a.value)) {
+        a.kind = DialogAction::KeySelect;
+      } else {
+        return fail("expected enter or an entry number after key <id>");
+      }
       i += 3;
     } else if (verb == "check" || verb == "select") {
       if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after " + verb);
@@ -348,6 +353,7 @@ bool UserAgent::Apply(HWND dialog, const DialogAction& a) {
     case DialogAction::Press: return PressButton(dialog, a.id);
     case DialogAction::Focus: return FocusControl(dialog, a.id);
     case DialogAction::Enter: return PressEnter(dialog, a.id);
+    case DialogAction::KeySelect: return KeySelectControlIndex(dialog, a.id, a.value);
     case DialogAction::Page: {
       CWnd* w = CWnd::FromHandlePermanent(dialog);
       if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return false;
@@ -451,6 +457,8 @@ std::string UserAgent::SessionHelp() {
          "  page <index>                 switch a property sheet's page\n"
          "  focus <id>                   give a control the keyboard focus\n"
          "  key <id> enter               press Enter in an edit\n"
+         "  key <id> <n>                 move a closed combo box to entry n with the\n"
+         "                               arrow keys (select and choose close it up)\n"
          "  press <id|IDOK|IDCANCEL>     press a button\n";
 }
 

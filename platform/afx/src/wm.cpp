@@ -570,7 +570,8 @@ bool SetControlCheck(HWND parent, int id, int check) {
   return true;
 }
 
-bool SelectControlIndex(HWND parent, int id, int index) {
+namespace {
+bool SelectIndex(HWND parent, int id, int index, bool mouse) {
   HWND h = nullptr;
   Window* w = Usable(parent, id, &h);
   if (!w) return false;
@@ -593,8 +594,20 @@ bool SelectControlIndex(HWND parent, int id, int index) {
   } else {
     w->text = w->list.items[static_cast<size_t>(index)].text;
     NotifyCommand(h, CBN_SELCHANGE);
+    const DWORD kind = w->style & 0x3;
+    if (mouse && (kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST) && IsWindow(h)) NotifyCommand(h, CBN_CLOSEUP);
   }
   return true;
+}
+}  // namespace
+
+bool SelectControlIndex(HWND parent, int id, int index) { return SelectIndex(parent, id, index, true); }
+
+bool KeySelectControlIndex(HWND parent, int id, int index) {
+  HWND h = nullptr;
+  Window* w = Usable(parent, id, &h);
+  if (!w || !IsClass(w, "COMBOBOX")) return false;
+  return SelectIndex(parent, id, index, false);
 }
 
 bool SelectControlString(HWND parent, int id, const std::string& text) {

@@ -72,6 +72,48 @@ TEST_F(ControlsTest, ASelectTogglesAnEntryOfAMultipleSelectionListAndReplacesThe
   EXPECT_EQ(1, multi->GetSelCount());
 }
 
+// Records the combo notifications it gets, in order: S selection change,
+// C close-up.
+class ComboWatcher : public CDialog {
+ public:
+  std::string seen;
+  void OnSelchange() { seen += 'S'; }
+  void OnCloseup() { seen += 'C'; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ComboWatcher, CDialog)
+  ON_CBN_SELCHANGE(IDC_COMBO, OnSelchange)
+  ON_CBN_CLOSEUP(IDC_COMBO, OnCloseup)
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, AMouseChoiceClosesTheComboUpAndAKeyMoveDoesNot) {
+  dlg.DestroyWindow();
+  ComboWatcher watcher;
+  ASSERT_TRUE(watcher.Create(IDD_LIST));
+  auto* combo = static_cast<CComboBox*>(watcher.GetDlgItem(IDC_COMBO));
+  for (const char* text : {"A", "B", "C"}) combo->AddString(text);
+  const struct {
+    const char* command;
+    const char* seen;
+    int selected;
+  } cases[] = {
+      {"select 413 1", "SC", 1},
+      {"choose 413 C", "SC", 2},
+      {"key 413 0", "S", 0},
+  };
+  for (const auto& c : cases) {
+    watcher.seen.clear();
+    std::string error;
+    ASSERT_TRUE(Agent().Command(std::string("window \"Lists\" ") + c.command, &error)) << error;
+    EXPECT_EQ(c.seen, watcher.seen) << c.command;
+    EXPECT_EQ(c.selected, combo->GetCurSel()) << c.command;
+  }
+  EXPECT_FALSE(KeySelectControlIndex(watcher.m_hWnd, IDC_LIST, 0)) << "a list box has no closed state";
+  std::string error;
+  EXPECT_FALSE(Agent().Command("window \"Lists\" key 413 x", &error));
+  EXPECT_NE(std::string::npos, error.find("after key")) << error;
+}
+
 class Swatch : public CButton {
  public:
   COLORREF colour = RGB(10, 20, 30);

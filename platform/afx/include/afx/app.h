@@ -61,6 +61,9 @@ void AfxSetResourceHandle(HINSTANCE instance);
 HINSTANCE AfxFindResourceHandle();
 CWinApp* AfxGetApp();
 const char* AfxGetAppName();
+// The current application's main window; null when it has none (a module
+// inside a host that keeps its frame to itself).
+CWnd* AfxGetMainWnd();
 
 class CWinApp : public CObject {
  public:
@@ -80,6 +83,7 @@ class CWinApp : public CObject {
   AFX_MODULE_STATE* GetModuleState() const { return m_pModuleState; }
 
   const char* m_pszAppName = nullptr;
+  CWnd* m_pMainWnd = nullptr;  // not owned
 
  private:
   CString m_appName;

@@ -32,7 +32,7 @@ struct ShownEvent {
 
 // One step a person takes in a dialog.
 struct DialogAction {
-  enum Kind { SetText, SetCheck, SelectIndex, SelectString, Press, Page, Focus, Enter };
+  enum Kind { SetText, SetCheck, SelectIndex, SelectString, Press, Page, Focus, Enter, KeySelect };
   Kind kind = Press;
   int id = 0;
   std::string text{};

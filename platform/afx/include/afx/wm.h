@@ -51,8 +51,12 @@ std::vector<std::string> ListItems(HWND control);
 bool SetControlText(HWND parent, int id, const std::string& text);      // edits, combo edit part
 bool SetControlCheck(HWND parent, int id, int check);                   // check boxes, radios
 // Lists, combo boxes and list views select entry `index`; sliders and spin
-// buttons move to position `index`.
+// buttons move to position `index`. A drop-down combo is chosen with the
+// mouse: CBN_SELCHANGE, then CBN_CLOSEUP as its list closes.
 bool SelectControlIndex(HWND parent, int id, int index);
+// A combo's selection moved with the arrow keys while its list stays
+// closed: CBN_SELCHANGE only.
+bool KeySelectControlIndex(HWND parent, int id, int index);
 bool SelectControlString(HWND parent, int id, const std::string& text); // list, combo (exact, no case)
 // Presses a push button (or check box / radio, toggling as a click does).
 // IDOK and IDCANCEL work on a dialog without such buttons, as Enter and
