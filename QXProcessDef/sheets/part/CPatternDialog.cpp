@@ -16,15 +16,6 @@ constexpr int kAddFrameCommand = 109;
 constexpr int kRedisplayFrameCommand = 110;
 constexpr const char* kErrorHeading = "The following errors have occurred: \n\n";
 
-SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
-
-void Offset(RECT* r, int dx, int dy) {
-  r->left += dx;
-  r->right += dx;
-  r->top += dy;
-  r->bottom += dy;
-}
-
 void ErrorBox(const char* text) { ::MessageBox(nullptr, text, "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL); }
 }  // namespace
 
@@ -112,29 +103,9 @@ BOOL CPatternDialog::OnInitDialog() {
   return result;
 }
 
-void CPatternDialog::RememberLayout() {
-  GetWindowRect(&m_rcSheet);
-  if (CWnd* tab = GetTabControl()) {
-    RECT r;
-    tab->GetWindowRect(&r);
-    m_szTab = SizeOf(r);
-  }
-  auto remember = [this](CWnd* w, RECT& rect, SIZE& size) {
-    if (!w || !w->GetSafeHwnd()) return;
-    w->GetWindowRect(&rect);
-    size = SizeOf(rect);
-  };
-  remember(GetDlgItem(IDOK), m_rcOK, m_szOK);
-  remember(GetDlgItem(IDCANCEL), m_rcCancel, m_szCancel);
-  remember(GetDlgItem(ID_APPLY_NOW), m_rcApply, m_szApply);
-  remember(&m_btnClearAll, m_rcClearAll, m_szClearAll);
-}
+void CPatternDialog::RememberLayout() { m_layout.Remember(*this, &m_btnClearAll); }
 
 void CPatternDialog::RelayoutButtons() {
-  RECT now;
-  GetWindowRect(&now);
-  const int dx = now.left - m_rcSheet.left;
-  const int dy = now.top - m_rcSheet.top;
   int ox = kDefaultDx;
   int oy = kDefaultDy;
   const int page = GetActiveIndex();
@@ -142,40 +113,7 @@ void CPatternDialog::RelayoutButtons() {
     m_fcfPage.PositionForFrameType(m_pFcfModel.get());
     m_fcfPage.GetFrameTypeOffsets(m_pFcfModel.get(), &ox, &oy);
   }
-  const SIZE sheet = SizeOf(m_rcSheet);
-  MoveWindow(now.left, now.top, sheet.cx + ox, sheet.cy + oy, TRUE);
-  if (CWnd* tab = GetTabControl()) {
-    RECT r;
-    tab->GetWindowRect(&r);
-    ScreenToClient(&r);
-    tab->MoveWindow(r.left, r.top, m_szTab.cx + ox, m_szTab.cy + oy, TRUE);
-  }
-  // A remembered screen rectangle, followed with the sheet, in client terms.
-  auto followed = [&](RECT r) {
-    Offset(&r, dx, dy);
-    ScreenToClient(&r);
-    return r;
-  };
-  auto place = [&](int id, const RECT& from, SIZE size) {
-    CWnd* button = GetDlgItem(id);
-    if (!button) return;
-    const RECT r = followed(from);
-    button->MoveWindow(r.left + ox, r.top + oy, size.cx, size.cy, TRUE);
-    button->ShowWindow(SW_SHOW);
-    button->EnableWindow(TRUE);
-  };
-  place(IDOK, m_rcCancel, m_szOK);
-  place(IDCANCEL, m_rcApply, m_szCancel);
-  if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->ShowWindow(SW_HIDE);
-  if (m_btnClearAll.GetSafeHwnd()) {
-    if (page == kFramePage) {
-      const RECT r = followed(m_rcClearAll);
-      m_btnClearAll.ShowWindow(SW_SHOW);
-      m_btnClearAll.MoveWindow(r.left, r.top + oy, m_szClearAll.cx, m_szClearAll.cy, TRUE);
-    } else {
-      m_btnClearAll.ShowWindow(SW_HIDE);
-    }
-  }
+  m_layout.Relayout(*this, &m_btnClearAll, ox, oy, page == kFramePage);
   SetActivePage(page);
   Invalidate(TRUE);
   RedrawWindow();

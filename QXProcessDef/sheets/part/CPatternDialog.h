@@ -11,6 +11,7 @@
 #include "com/ptr.h"
 #include "frame/QXProcessDefInterfaces.h"
 #include "model/CPatternData.h"
+#include "sheets/SheetButtonLayout.h"
 #include "sheets/feature/CFeatFCFPage.h"
 #include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/part/CPatternPage.h"
@@ -60,10 +61,7 @@ class CPatternDialog : public CPropertySheet {
   std::unique_ptr<CFcfModel> m_pFcfModel;
   CButton m_btnClearAll;
   CFont m_font;
-  RECT m_rcSheet{};
-  SIZE m_szTab{};
-  RECT m_rcOK{}, m_rcCancel{}, m_rcApply{}, m_rcClearAll{};
-  SIZE m_szOK{}, m_szCancel{}, m_szApply{}, m_szClearAll{};
+  QXSheetButtonLayout m_layout;  // set once by RememberLayout
   // The slot each row was shown from at load; a row shown from a slot goes
   // back there unless the positional layout moved it up into a freed slot.
   std::array<int, 3> m_rowSlots{-1, -1, -1};

@@ -151,7 +151,6 @@ TEST_F(PatternDialogTest, StartsOnThePatternPageWithTheStoredKindLocked) {
   EXPECT_EQ(1, static_cast<int>(Item(ids::IDC_PATTERN_HOLE)->SendMessage(BM_GETCHECK, 0, 0)));
   EXPECT_FALSE(sheet->m_fcfPage.GetOwnerFlag());
   EXPECT_EQ(sheet->GetFcfModel(), sheet->m_fcfPage.GetFcfModel());
-  CString font;
   EXPECT_TRUE(sheet->m_btnClearAll.GetSafeHwnd());
   sheet->PressButton(PSBTN_CANCEL);
   EXPECT_FALSE(::IsWindow(h));
@@ -339,24 +338,24 @@ TEST_F(PatternDialogTest, ButtonsFollowThePageTheFrameKindAndTheSheetsMove) {
   RECT now;
   s.GetWindowRect(&now);
   const int dx = 30, dy = 20;
-  s.m_rcSheet = RECT{now.left - dx, now.top - dy, now.left - dx + 700, now.top - dy + 500};
-  s.m_szTab = SIZE{680, 440};
+  s.m_layout.sheet = RECT{now.left - dx, now.top - dy, now.left - dx + 700, now.top - dy + 500};
+  s.m_layout.tab = SIZE{680, 440};
   auto screen = [&](int x, int y, int w, int hgt) {
-    return RECT{s.m_rcSheet.left + x, s.m_rcSheet.top + y, s.m_rcSheet.left + x + w, s.m_rcSheet.top + y + hgt};
+    return RECT{s.m_layout.sheet.left + x, s.m_layout.sheet.top + y, s.m_layout.sheet.left + x + w, s.m_layout.sheet.top + y + hgt};
   };
-  s.m_rcCancel = screen(500, 460, 75, 23);
-  s.m_rcApply = screen(600, 460, 75, 23);
-  s.m_rcClearAll = screen(246, 455, 114, 23);
-  s.m_szOK = SIZE{70, 21};
-  s.m_szCancel = SIZE{72, 22};
-  s.m_szClearAll = SIZE{114, 23};
+  s.m_layout.cancel = screen(500, 460, 75, 23);
+  s.m_layout.apply = screen(600, 460, 75, 23);
+  s.m_layout.clearAll = screen(246, 455, 114, 23);
+  s.m_layout.okSize = SIZE{70, 21};
+  s.m_layout.cancelSize = SIZE{72, 22};
+  s.m_layout.clearAllSize = SIZE{114, 23};
   // The frame page takes its own offsets when its window is made.
   ASSERT_TRUE(s.SetActivePage(2));
   s.m_fcfPage.m_nYOffsets = {-120, -60, 0};
   RECT origin{0, 0, 0, 0};
   s.ScreenToClient(&origin);
   // Client position of a synthetic place after the sheet's move.
-  auto client = [&](int x, int y) { return POINT{s.m_rcSheet.left + x + dx + origin.left, s.m_rcSheet.top + y + dy + origin.top}; };
+  auto client = [&](int x, int y) { return POINT{s.m_layout.sheet.left + x + dx + origin.left, s.m_layout.sheet.top + y + dy + origin.top}; };
 
   struct Case {
     const char* what;
