@@ -251,6 +251,27 @@ TEST_F(PatternDialogTest, ARefusedOkShowsTheErrorsAndKeepsThePage) {
   EXPECT_DOUBLE_EQ(0.1, again->m_pData->m_pSizeTol->m_min);
 }
 
+TEST_F(PatternDialogTest, FrameRulesFollowTheSizeRulesInOneBox) {
+  b.GdtTolerance(pattern, "Position", 10, 0.5);
+  HWND h = Open(0, pattern);
+  ASSERT_TRUE(h);
+  // A second segment without a characteristic.
+  auto& v = sheet->GetFcfModel()->m_controlValues;
+  v[IDC_FCF_SINGLE_SEGMENT] = 0;
+  v[IDC_FCF_MULTI_SEGMENT] = 1;
+  v[kFcfRows[1].characteristic] = 0;
+  sheet->m_sizePage.m_bApplySize = 1;
+  sheet->m_sizePage.m_nSizeKind = 1;
+  sheet->m_sizePage.m_dLower = 0.3;
+  sheet->m_sizePage.m_dUpper = 0.2;
+  Ok();
+  ASSERT_EQ(1u, Boxes().size());
+  const std::string text = Boxes()[0].text;
+  EXPECT_EQ(0u, text.find(std::string(kHeading) + "Upper Size Zone must be greater than Lower Size Zone. \n"));
+  EXPECT_NE(std::string::npos, text.find("Geometric callout in second segment must have a value\n"));
+  EXPECT_TRUE(::IsWindow(h));
+}
+
 // A frame rule that fails without a text (the user declined the composite
 // warning) stops OK with no error box.
 TEST_F(PatternDialogTest, AFrameRuleWithoutATextStopsOkSilently) {
