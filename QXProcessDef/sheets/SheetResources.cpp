@@ -69,6 +69,17 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
   part.controls.push_back(ControlTemplate{"BUTTON", IDC_PART_BROWSE, "File Browser", BS_PUSHBUTTON | WS_TABSTOP,
                                           RECT{176, 93, 236, 106}});
   set.dialogs[IDD_PART_INFO] = part;
+  DialogTemplate pattern{"Pattern", RECT{0, 0, 270, 95}, kPageStyle, true, {}};
+  pattern.controls = info.controls;
+  pattern.controls.push_back(ControlTemplate{"STATIC", -1, "Type of Features in Pattern", 0, RECT{7, 50, 120, 60}});
+  const char* kinds[] = {"Hole", "Pin", "Slot", "Tab"};
+  for (int i = 0; i < 4; ++i) {
+    const DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
+    pattern.controls.push_back(
+        ControlTemplate{"BUTTON", IDC_PATTERN_HOLE + i, kinds[i], style, RECT{14 + 60 * i, 66, 64 + 60 * i, 76}});
+  }
+  pattern.controls.push_back(ControlTemplate{"BUTTON", -1, "", BS_GROUPBOX, RECT{7, 44, 263, 88}, true});
+  set.dialogs[IDD_PATTERN] = pattern;
   AddFeaturePageResources(set);
   qx::sheets::custom::AddCustomResources(set);
   asmop::AddAsmOpResources(set);

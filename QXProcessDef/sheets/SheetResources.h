@@ -20,6 +20,12 @@ inline constexpr UINT IDD_GROUP_NODE = 426;
 inline constexpr int IDC_PART_LINK_FILE = 203;
 inline constexpr int IDC_PART_BROWSE = 457;
 inline constexpr int IDC_PART_LINK_TO_JT = 458;
+// pattern sheet
+inline constexpr UINT IDD_PATTERN = 392;
+inline constexpr int IDC_PATTERN_HOLE = 564;  // first of Hole, Pin, Slot, Tab
+inline constexpr int IDC_PATTERN_PIN = 565;
+inline constexpr int IDC_PATTERN_SLOT = 566;
+inline constexpr int IDC_PATTERN_TAB = 567;
 
 void AddSheetResources(qx::afx::ResourceSet& set);
 }  // namespace qx::sheets

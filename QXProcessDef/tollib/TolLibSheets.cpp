@@ -1,5 +1,5 @@
-// The library's classes open in the feature sheets, marked as library
-// classes and owned by the dialog. Groups wait for the part sheet.
+// The library's classes open in the feature sheets and its groups in the
+// part sheet, marked as library elements and owned by the dialog.
 #include "tollib/TolLibSheets.h"
 
 #include <new>
@@ -12,6 +12,7 @@
 #include "sheets/feature/CFeatPointDialog.h"
 #include "sheets/feature/CFeatSlotDialog.h"
 #include "sheets/feature/CFeatTabDialog.h"
+#include "sheets/part/CPartDialog.h"
 #include "tollib/CTolLibDialog.h"
 
 namespace {
@@ -28,6 +29,21 @@ CWnd* Open(const TolLibSheetRequest& r) {
   if (!sheet || !CFeatSheet::ShowModeless(sheet)) return nullptr;
   return sheet;
 }
+
+// A group is a part of the library document; its record stores it there.
+CWnd* OpenGroup(const TolLibSheetRequest& r) {
+  CTolLibDialog* d = r.dialog;
+  auto* sheet = new (std::nothrow)
+      CPartDialog(r.element, r.mode, d->ProcessView(), d->Manager(), r.parent, d->TreeCtrl(), 1, d, "", nullptr, 0);
+  if (!sheet) return nullptr;
+  sheet->m_bShowDatumsPage = r.datumsPage ? 1 : 0;
+  // Create fails only before any window is made.
+  if (!sheet->Create(nullptr)) {
+    delete sheet;
+    return nullptr;
+  }
+  return sheet;
+}
 }  // namespace
 
 void SetTolLibSheetOpener(TolLibSheetOpener opener) { Opener() = std::move(opener); }
@@ -42,9 +58,9 @@ CWnd* OpenTolLibPropertySheet(const TolLibSheetRequest& request) {
     case 53: return Open<CFeatSlotDialog>(request);
     case 54: return Open<CFeatPlaneDialog>(request);
     case 55: return Open<CFeatPointDialog>(request);
-    default:
-      ::MessageBox(nullptr, "Part Properties is not available in this version.", "Error",
-                   MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION);
-      return nullptr;
+    case 3:
+    case 90:
+    case 91: return OpenGroup(request);
+    default: return nullptr;
   }
 }

@@ -15,6 +15,7 @@
 #include "sheets/part/CAssemblyDialog.h"
 #include "sheets/part/CGroupNodeDialog.h"
 #include "sheets/part/CPartDialog.h"
+#include "sheets/part/CPatternDialog.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
@@ -279,8 +280,12 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       sheet->Create(nullptr);
       return 1;
     }
-    case qxitem::kPatternFeature:
-      return placeholder("CPatternDialog", "Pattern Properties");
+    case qxitem::kPatternFeature: {
+      trace("CPatternDialog");
+      auto* sheet = new CPatternDialog(element, mode, view, manager, parent, "", nullptr, 0);
+      sheet->Create(nullptr);
+      return 1;
+    }
     case qxitem::kGroupNode: {
       trace("CGroupNodeDialog");
       auto* sheet = new CGroupNodeDialog(element, mode, view, manager, parent, "", nullptr, 0);

@@ -8,6 +8,7 @@
 #include "model/CFeatData.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FeatSheetResources.h"
+#include "sheets/part/CPatternDialog.h"
 #include "tolerance/CFcfModel.h"
 
 using namespace qx::tolerance;
@@ -51,25 +52,43 @@ void CFeatFCFPage::SetOwner(CPropertySheet* owner, std::function<CFcfModel*()> m
 
 // ---- owner services --------------------------------------------------------
 
+// The pattern sheet owns the page for kind 58.
+static constexpr int kPatternKind = 58;
+
 CFcfModel* CFeatFCFPage::GetFcfModel() {
-  // The feature sheets answer kinds 50 to 57; the pattern sheet (58) is not
-  // an owner this page knows yet, so it gets no model, like any other kind.
-  if (m_nFeatureKind < 50 || m_nFeatureKind > 60 || m_nFeatureKind == 58) return nullptr;
+  if (m_nFeatureKind == kPatternKind) {
+    auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner);
+    return sheet ? sheet->GetFcfModel() : nullptr;
+  }
+  // The feature sheets answer kinds 50 to 57.
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return nullptr;
   return m_model ? m_model() : nullptr;
 }
 
 void CFeatFCFPage::RelayoutOwnerSheet() {
-  if (m_nFeatureKind < 50 || m_nFeatureKind > 60 || m_nFeatureKind == 58) return;
+  if (m_nFeatureKind == kPatternKind) {
+    if (auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner); sheet && sheet->GetSafeHwnd()) sheet->RelayoutButtons();
+    return;
+  }
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return;
   if (auto* sheet = dynamic_cast<CFeatSheet*>(m_pOwner); sheet && sheet->GetSafeHwnd()) sheet->RepositionButtons();
 }
 
 void CFeatFCFPage::EnableOwnerClearAll(BOOL enable) {
-  if (m_nFeatureKind < 50 || m_nFeatureKind > 60 || m_nFeatureKind == 58) return;
+  if (m_nFeatureKind == kPatternKind) {
+    if (auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner)) sheet->EnableClearAll(enable);
+    return;
+  }
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return;
   if (auto* sheet = dynamic_cast<CFeatSheet*>(m_pOwner)) sheet->EnableFrameButton(enable);
 }
 
 BOOL CFeatFCFPage::GetOwnerFlag() {
-  if (m_nFeatureKind < 50 || m_nFeatureKind > 60 || m_nFeatureKind == 58) return FALSE;
+  if (m_nFeatureKind == kPatternKind) {
+    auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner);
+    return sheet ? sheet->GetOwnerFlag() : FALSE;
+  }
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return FALSE;
   auto* sheet = dynamic_cast<CFeatSheet*>(m_pOwner);
   return sheet && sheet->IsPageForced() ? TRUE : FALSE;
 }

@@ -26,14 +26,6 @@ std::function<int(CTolLibDialog*, int, int*)> CFeatSheet::s_nextClassId;
 
 namespace {
 constexpr int kFramePage = 2;
-SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
-
-void OffsetRect(RECT* r, int dx, int dy) {
-  r->left += dx;
-  r->right += dx;
-  r->top += dy;
-  r->bottom += dy;
-}
 }  // namespace
 
 CFeatSheet::CFeatSheet(const QXFeatSheetTraits& traits, const char* caption, CWnd* parentWindow, UINT selectPage)
@@ -201,27 +193,7 @@ void CFeatSheet::LockLibraryPages(bool locked) {
   m_DistPage.SetReadOnly(locked ? TRUE : FALSE);
 }
 
-void CFeatSheet::CaptureButtonLayout() {
-  GetWindowRect(&m_rcInitSheet);
-  if (CWnd* tab = GetTabControl()) {
-    RECT r;
-    tab->GetWindowRect(&r);
-    m_szInitTab = SizeOf(r);
-  }
-  auto capture = [this](int id, RECT& rect, SIZE& size) {
-    if (CWnd* w = GetDlgItem(id)) {
-      w->GetWindowRect(&rect);
-      size = SizeOf(rect);
-    }
-  };
-  capture(IDOK, m_rcInitOK, m_szInitOK);
-  capture(IDCANCEL, m_rcInitCancel, m_szInitCancel);
-  capture(ID_APPLY_NOW, m_rcInitApply, m_szInitApply);
-  if (m_btnClearAll.m_hWnd) {
-    m_btnClearAll.GetWindowRect(&m_rcInitClearAll);
-    m_szInitClearAll = SizeOf(m_rcInitClearAll);
-  }
-}
+void CFeatSheet::CaptureButtonLayout() { m_layout.Remember(*this, &m_btnClearAll); }
 
 int CFeatSheet::ActivePage() const { return m_nForcePage > 0 ? m_nForcePage - 1 : GetActiveIndex(); }
 
@@ -233,43 +205,7 @@ void CFeatSheet::RepositionButtons() {
     if (auto* frame = dynamic_cast<CFeatFCFPage*>(GetActivePage())) frame->PositionForFrameType(GetFcfModel());
     m_FcfPage.GetFrameTypeOffsets(GetFcfModel(), &dx, &dy);
   }
-  RECT now;
-  GetWindowRect(&now);
-  const POINT shift{now.left - m_rcInitSheet.left, now.top - m_rcInitSheet.top};
-  const SIZE sheet = SizeOf(m_rcInitSheet);
-  MoveWindow(now.left, now.top, sheet.cx + dx, sheet.cy + dy, TRUE);
-  if (CWnd* tab = GetTabControl()) {
-    RECT r;
-    tab->GetWindowRect(&r);
-    ScreenToClient(&r);
-    tab->MoveWindow(r.left, r.top, m_szInitTab.cx + dx, m_szInitTab.cy + dy, TRUE);
-  }
-  // OK into Cancel's first place, Cancel into Apply's, both moved with the
-  // sheet's lower right corner.
-  auto place = [&](int id, RECT from, SIZE size) {
-    CWnd* button = GetDlgItem(id);
-    if (!button) return;
-    OffsetRect(&from, shift.x, shift.y);
-    ScreenToClient(&from);
-    OffsetRect(&from, dx, dy);
-    button->MoveWindow(from.left, from.top, size.cx, size.cy, TRUE);
-    button->ShowWindow(SW_SHOW);
-    button->EnableWindow(TRUE);
-  };
-  place(IDOK, m_rcInitCancel, m_szInitOK);
-  place(IDCANCEL, m_rcInitApply, m_szInitCancel);
-  if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->ShowWindow(SW_HIDE);
-  if (m_btnClearAll.m_hWnd) {
-    if (page == kFramePage) {
-      RECT r = m_rcInitClearAll;
-      OffsetRect(&r, shift.x, shift.y);
-      ScreenToClient(&r);
-      m_btnClearAll.ShowWindow(SW_SHOW);
-      m_btnClearAll.MoveWindow(r.left, r.top + dy, r.right - r.left, m_szInitClearAll.cy, TRUE);
-    } else {
-      m_btnClearAll.ShowWindow(SW_HIDE);
-    }
-  }
+  m_layout.Relayout(*this, &m_btnClearAll, dx, dy, page == kFramePage);
   if (m_nForcePage > 0) page = 0;
   SetActivePage(page);
   // The whole sheet, at once.

@@ -13,6 +13,7 @@
 #include "afx/propsheet.h"
 #include "com/ptr.h"
 #include "frame/QXProcessDefInterfaces.h"
+#include "sheets/SheetButtonLayout.h"
 #include "sheets/feature/CFeatFCFPage.h"
 #include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/feature/CFeatPrefPage.h"
@@ -108,10 +109,7 @@ class CFeatSheet : public CPropertySheet {
   CString m_strErrors;
   CFcfModel* m_pFcfModel = nullptr;  // owned; none for a pattern member or a point subfeature
   CButton m_btnClearAll;
-  RECT m_rcInitSheet{};
-  SIZE m_szInitTab{};
-  RECT m_rcInitOK{}, m_rcInitCancel{}, m_rcInitApply{}, m_rcInitClearAll{};
-  SIZE m_szInitOK{}, m_szInitCancel{}, m_szInitApply{}, m_szInitClearAll{};
+  QXSheetButtonLayout m_layout;  // as the start-up left it
   CFont m_Font;
   int m_nForcePage = 0;
   BYTE m_bLibraryClass = 0;

@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32791, kPart, ""}, DispatchCase{32808, kPart, ""},
         DispatchCase{32861, kPart, ""}, DispatchCase{32860, kPart, ""},
         DispatchCase{32809, kPart, ""}, DispatchCase{32810, kPart, ""},
-        DispatchCase{32859, kPart, ""}, DispatchCase{32992, kPart, "Pattern Properties"},
+        DispatchCase{32859, kPart, ""}, DispatchCase{32992, kPart, ""},
         DispatchCase{32916, kRoot, ""}, DispatchCase{32934, kRoot, ""}, DispatchCase{32960, kRoot, ""},
         DispatchCase{32934, kPart, ""},
         DispatchCase{32960, kPart, ""}, DispatchCase{32969, kRoot, ""},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sheets/part/CPartDialog.h"
 #include "tollib/TolLibSheets.h"
 #include "tollib_fixture.h"
 
@@ -290,11 +291,28 @@ TEST_F(TolLibEditTest, ANewClassFromItsSheetTakesTheNextIdOfItsKind) {
   EXPECT_EQ(after, before + 1);
   EXPECT_EQ(LinkOf(ChildOf(holes, static_cast<int>(names.size()) - 1)),
             (std::pair<long, int>{0, static_cast<int>(after)}));
-  // A group's sheet is not built yet: it says so and opens nothing.
+}
+
+// A group opens in the part sheet with its JT link locked; OK stores it in
+// the library document, where it lives.
+TEST_F(TolLibEditTest, AGroupOpensInThePartSheetAndStoresIntoTheLibrary) {
   Agent().ClearShown();
   Command(d, "Tolerance Library/Holes", 33061);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Part Properties is not available in this version.");
+  EXPECT_TRUE(Boxes().empty());
+  HWND sheet = qx::afx::FindWindowByCaption("Part Properties");
+  ASSERT_TRUE(sheet);
+  auto* part = static_cast<CPartDialog*>(CWnd::FromHandle(sheet));
+  EXPECT_EQ(1, part->m_pData->m_bInLibrary);
+  EXPECT_FALSE(part->m_infoPage.GetDlgItem(458)->IsWindowEnabled());
+  EXPECT_FALSE(part->m_infoPage.GetDlgItem(457)->IsWindowEnabled());
+  ASSERT_TRUE(qx::afx::SetControlText(sheet, 202, "clearance holes"));
+  ASSERT_TRUE(qx::afx::PressButton(sheet, IDOK));
+  EXPECT_FALSE(::IsWindow(sheet));
+  EXPECT_TRUE(Boxes().empty());
+  char text[256] = {};
+  qxtest::As<IAPElement>(holes.p)->GetDescription(text, sizeof text);
+  EXPECT_STREQ("clearance holes", text);
+  EXPECT_EQ(ChildNames(lib->root()), (std::vector<std::string>{"Holes", "Pins"}));
 }
 
 TEST_F(TolLibEditTest, APatternTakesOnlySheetsOfItsMemberKind) {

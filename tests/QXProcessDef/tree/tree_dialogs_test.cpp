@@ -70,7 +70,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
       {"assembly edited", a, 1, nullptr, FALSE, {"Document Preferences"}, ""},
       {"sub-assembly edited", a, 1, b.root(), FALSE, {"CAssemblyDialog"}, ""},
       {"part", p1, 91, a, FALSE, {"CPartDialog"}, ""},
-      {"pattern", holes, 58, p1, FALSE, {"CPatternDialog"}, "Pattern Properties"},
+      {"pattern", holes, 58, p1, FALSE, {"CPatternDialog"}, ""},
       {"group node", grp, 14, a, FALSE, {"CGroupNodeDialog"}, ""},
       {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, ""},
       {"SPC new", nullptr, 12, p1, TRUE, {"CSpcMeasurementDialog"}, ""},

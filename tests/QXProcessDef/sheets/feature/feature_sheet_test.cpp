@@ -177,7 +177,7 @@ RECT InitialClient(CFeatSheet* sheet, RECT screen) {
   RECT now;
   sheet->GetWindowRect(&now);
   // The initial rectangles were taken at the sheet's first position.
-  const int x = now.left - sheet->m_rcInitSheet.left, y = now.top - sheet->m_rcInitSheet.top;
+  const int x = now.left - sheet->m_layout.sheet.left, y = now.top - sheet->m_layout.sheet.top;
   r.left += x;
   r.right += x;
   r.top += y;
@@ -203,17 +203,17 @@ TEST_F(FeatureSheetTest, ButtonsMoveWithTheSheetByPageAndKind) {
   for (const Case& c : cases) {
     CFeatSheet* sheet = c.open();
     ASSERT_TRUE(sheet) << c.what;
-    const SIZE init{sheet->m_rcInitSheet.right - sheet->m_rcInitSheet.left,
-                    sheet->m_rcInitSheet.bottom - sheet->m_rcInitSheet.top};
+    const SIZE init{sheet->m_layout.sheet.right - sheet->m_layout.sheet.left,
+                    sheet->m_layout.sheet.bottom - sheet->m_layout.sheet.top};
     auto expectLayout = [&](int dx, int dy, bool clearAll, const char* when) {
       EXPECT_EQ(init.cx + dx, WindowSize(sheet).cx) << c.what << when;
       EXPECT_EQ(init.cy + dy, WindowSize(sheet).cy) << c.what << when;
       RECT ok = ClientRect(sheet, sheet->GetDlgItem(IDOK));
-      RECT cancelPlace = InitialClient(sheet, sheet->m_rcInitCancel);
+      RECT cancelPlace = InitialClient(sheet, sheet->m_layout.cancel);
       EXPECT_EQ(cancelPlace.left + dx, ok.left) << c.what << when;
       EXPECT_EQ(cancelPlace.top + dy, ok.top) << c.what << when;
       RECT cancel = ClientRect(sheet, sheet->GetDlgItem(IDCANCEL));
-      RECT applyPlace = InitialClient(sheet, sheet->m_rcInitApply);
+      RECT applyPlace = InitialClient(sheet, sheet->m_layout.apply);
       EXPECT_EQ(applyPlace.left + dx, cancel.left) << c.what << when;
       EXPECT_EQ(applyPlace.top + dy, cancel.top) << c.what << when;
       EXPECT_EQ(clearAll, sheet->m_btnClearAll.IsWindowVisible()) << c.what << when;

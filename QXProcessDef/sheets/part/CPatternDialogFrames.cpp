@@ -1,0 +1,227 @@
+// The exchange between the pattern sheet's frame model and the pattern's
+// location, orientation and form tolerances.
+#include "sheets/part/CPatternDialog.h"
+
+#include "tolerance/CFcfModel.h"
+#include "tolerance/CGdtTolerance.h"
+
+using namespace qx::tolerance;
+using namespace qx::sheets::pattern;
+
+namespace {
+constexpr int kPatternKind = 58;
+constexpr int kLowerOfLocation = 3;  // m_rowSlots: row 2 shown from the location's second segment
+
+// A segment's labels into the row's lists; a datum's MMC ticks its column.
+void ShowDatums(CFcfModel& m, int row, const int* modifiers, const CString* labels) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    int count = 0;
+    if (!labels[2 * level].IsEmpty()) {
+      m.m_rowDatumLabels[slot][count++] = labels[2 * level];
+      if (modifiers[2 * level] == 1) m.m_controlValues[ids.datumModifier[level]] = 1;
+    }
+    if (!labels[2 * level + 1].IsEmpty()) m.m_rowDatumLabels[slot][count++] = labels[2 * level + 1];
+    m.m_rowDatumCounts[slot] = count;
+  }
+}
+
+void ResetSelections(CFcfModel& m, int row) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    m.m_controlValues[ids.datumList[level]] = 0;
+    m.m_controlValues[ids.datumModifier[level]] = 0;
+  }
+  m.m_controlValues[ids.drfCombo] = 0;
+}
+
+// The row's lists back into a segment. An empty list keeps the datum's
+// modifier; a missing co-datum resets its own.
+void ReadDatums(CFcfModel& m, int row, int* modifiers, CString* labels) {
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    const int count = m.m_rowDatumCounts[slot];
+    const int modifier = m.m_controlValues[ids.datumModifier[level]] == 1 ? 1 : 4;
+    if (count >= 1) {
+      labels[2 * level] = m.m_rowDatumLabels[slot][0];
+      modifiers[2 * level] = modifier;
+    } else {
+      labels[2 * level] = "";
+    }
+    if (count >= 2) {
+      labels[2 * level + 1] = m.m_rowDatumLabels[slot][1];
+      modifiers[2 * level + 1] = modifier;
+    } else {
+      labels[2 * level + 1] = "";
+      modifiers[2 * level + 1] = 4;
+    }
+  }
+}
+
+CString ZoneText(double zone) {
+  CString text;
+  text.Format("%f", zone);
+  return text;
+}
+}  // namespace
+
+CGdtTolerance* CPatternDialog::SlotTolerance(int slot) const {
+  switch (slot) {
+    case kLocation: return m_pData->m_pLocTol;
+    case kOrientation: return m_pData->m_pOrtTol;
+    case kForm: return m_pData->m_pFormTol;
+    default: return nullptr;
+  }
+}
+
+void CPatternDialog::ShowInRow(int row, const CGdtTolerance& t, bool resetSelections) {
+  CFcfModel& m = *m_pFcfModel;
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  m.m_controlValues[ids.characteristic] = CFcfModel::CharacteristicToComboIndex(t.m_characteristic);
+  m.m_controlValues[ids.zoneShape] = t.m_zoneShape == 3 ? 1 : 0;
+  m.m_controlTexts[ids.zoneSize] = ZoneText(t.m_zoneSize);
+  m.m_controlValues[ids.materialModifier] = t.m_materialModifier == 1 ? 1 : 0;
+  if (resetSelections) ResetSelections(m, row);
+  ShowDatums(m, row, t.m_datumModifiers, t.m_datumLabels);
+}
+
+void CPatternDialog::LoadFcfModel() {
+  CFcfModel& m = *m_pFcfModel;
+  auto& v = m.m_controlValues;
+  m_rowSlots = {-1, -1, -1};
+  m.LoadPartDatums(m_pData.get());
+  int n = 0;
+  CGdtTolerance& location = *m_pData->m_pLocTol;
+  if (location.m_present) {
+    v[IDC_FCF_SINGLE_SEGMENT] = 1;
+    n = 1;
+    ShowInRow(1, location, false);
+    m_rowSlots[0] = kLocation;
+    const int type = location.m_compositeType;
+    if (location.m_compositeFrame == 1 && (type == 2 || type == 3)) {
+      v[IDC_FCF_SINGLE_SEGMENT] = 0;
+      if (type == 2) {
+        n = 2;
+        location.m_compositeFrame = 0;
+        v[IDC_FCF_MULTI_SEGMENT] = 1;
+        v[IDC_FCF_ADDITIONAL] = -1;
+        v[kFcfRows[1].characteristic] = CFcfModel::CharacteristicToComboIndex(location.m_characteristic);
+      } else {
+        n = 3;
+        v[IDC_FCF_COMPOSITE] = 1;
+        v[IDC_FCF_ADDITIONAL] = -1;
+      }
+      const FcfRowControls& r2 = kFcfRows[1];
+      v[r2.zoneShape] = location.m_zoneShape == 3 ? 1 : 0;
+      m.m_controlTexts[r2.zoneSize] = ZoneText(location.m_lowerZoneSize);
+      v[r2.materialModifier] = location.m_materialModifier == 1 ? 1 : 0;
+      ResetSelections(m, 2);
+      ShowDatums(m, 2, location.m_lowerDatumModifiers, location.m_lowerDatumLabels);
+      m_rowSlots[1] = kLowerOfLocation;
+    }
+  }
+  for (int slot : {kOrientation, kForm}) {
+    CGdtTolerance& t = *SlotTolerance(slot);
+    if (!t.m_present) continue;
+    int row = 0;
+    switch (n) {
+      case 0:
+        v[IDC_FCF_SINGLE_SEGMENT] = 1;
+        n = 1;
+        row = 1;
+        break;
+      case 1:
+        v[IDC_FCF_SINGLE_SEGMENT] = 0;
+        v[IDC_FCF_MULTI_SEGMENT] = 1;
+        v[IDC_FCF_ADDITIONAL] = -1;
+        n = 2;
+        row = 2;
+        break;
+      case 2:
+      case 3:
+        v[IDC_FCF_ADDITIONAL] = 1;
+        n = 4;
+        row = 3;
+        break;
+      default:
+        continue;  // every row taken: the record keeps it as it is
+    }
+    ShowInRow(row, t, true);
+    m_rowSlots[row - 1] = slot;
+  }
+}
+
+void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
+  CFcfModel& m = *m_pFcfModel;
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  t.m_present = 1;
+  t.m_characteristic = CFcfModel::ComboIndexToCharacteristic(m.m_controlValues[ids.characteristic]);
+  t.m_zoneShape = m.m_controlValues[ids.zoneShape] == 1 ? 3 : 1;
+  t.m_zoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize]);
+  t.m_materialModifier = m.m_controlValues[ids.materialModifier] == 1 ? 1 : 4;
+  ReadDatums(m, row, t.m_datumModifiers, t.m_datumLabels);
+}
+
+void CPatternDialog::SaveFcfModel() {
+  CFcfModel& m = *m_pFcfModel;
+  auto& v = m.m_controlValues;
+  if (v[kFcfRows[0].characteristic] < 1) {
+    for (int slot = 0; slot < kSlotCount; ++slot) SlotTolerance(slot)->m_present = 0;
+    return;
+  }
+  FrameKind kind = FrameKind::kSingle;
+  if (v[IDC_FCF_COMPOSITE] >= 1)
+    kind = FrameKind::kComposite;
+  else if (v[IDC_FCF_MULTI_SEGMENT] >= 1)
+    kind = FrameKind::kMulti;
+  const bool twoSegment = kind == FrameKind::kMulti && m.IsCompositePositionForPattern(kPatternKind);
+  const bool additional = v[IDC_FCF_ADDITIONAL] >= 1;
+  const FrameRoute& route = RouteFor(kind, twoSegment, additional);
+  SlotSource sources[kSlotCount] = {route.slots[0], route.slots[1], route.slots[2]};
+
+  // A row shown from a slot goes back to it, unless the positional layout
+  // moved it up into a slot that let it go: written elsewhere it would
+  // either stay twice or overwrite a tolerance the page never showed.
+  for (int row = 1; row <= 3; ++row) {
+    const int from = m_rowSlots[row - 1];
+    if (from < 0 || from >= kSlotCount) continue;
+    int to = -1;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+      if (RowOf(sources[slot]) == row || (row == 2 && (sources[slot] == SlotSource::kRow1WithLower2 ||
+                                                       sources[slot] == SlotSource::kRow1WithLower3)))
+        to = slot;
+    if (to < 0 || to == from) continue;
+    if (to == kLocation) {
+      // Made the second segment: it no longer stands on its own.
+      if (sources[from] == SlotSource::kKeep) sources[from] = SlotSource::kUnset;
+      continue;
+    }
+    if (to < from && sources[from] != SlotSource::kKeep) continue;
+    sources[from] = row == 2 ? SlotSource::kRow2 : SlotSource::kRow3;
+    sources[to] = SlotSource::kKeep;
+  }
+
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    CGdtTolerance& t = *SlotTolerance(slot);
+    const SlotSource source = sources[slot];
+    switch (source) {
+      case SlotSource::kUnset: t.m_present = 0; break;
+      case SlotSource::kKeep: break;
+      default: {
+        ReadRow(RowOf(source), t);
+        if (slot != kLocation) break;
+        // The location always writes its frame type, so a frame that lost
+        // its second segment does not keep the old one in the model.
+        t.m_compositeFrame = 1;
+        t.m_compositeType = 1;
+        if (source == SlotSource::kRow1) break;
+        t.m_compositeType = source == SlotSource::kRow1WithLower3 ? 3 : 2;
+        t.m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[kFcfRows[1].zoneSize]);
+        ReadDatums(m, 2, t.m_lowerDatumModifiers, t.m_lowerDatumLabels);
+        break;
+      }
+    }
+  }
+}
