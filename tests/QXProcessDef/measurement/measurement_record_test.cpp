@@ -110,6 +110,40 @@ TEST_F(MeasurementRecordTest, AStoredMeasurementLoadsBackWithItsValuesButNotTheN
   EXPECT_EQ(ElementName(Child(b.root(), 2)), "Gap B");
 }
 
+TEST_F(MeasurementRecordTest, AStoreResolvesAndBuildsEverythingBeforeTheTreeChanges) {
+  auto r = NewRecord(b.root(), 0);
+  SetNames(*r, {Name(top)}, {Name(corner)}, QX_MEAS_POINT_TO_POINT);
+  qx::procmodel::Journal::Clear();
+  qx::procmodel::Journal::Enable(true);
+  ASSERT_EQ(r->StoreToModel(), S_OK);
+  qx::procmodel::Journal::Enable(false);
+  std::vector<std::string> calls;
+  for (const auto& e : qx::procmodel::Journal::Entries())
+    if (e.method.find("::Get") == std::string::npos && e.method.find("::Find") == std::string::npos)
+      calls.push_back(e.method);
+  qx::procmodel::Journal::Clear();
+  const std::vector<std::string> expected = {
+      "IAPDocument::CreateProcessElement",  // the constraint
+      "IAPConstraint::AddObjectFeature",
+      "IAPConstraint::AddTargetFeature",
+      "IAPDocument::CreateProcessElement",  // the node
+      "IAPNode::SetNote",
+      "IAPElement::SetName",
+      "IAPElement::SetDescription",
+      "IAPOperation::AddConstraint",
+      "IAPMeasurementOperation::SetMeasurementType",
+      "IAPMeasurementOperation::SetMeasurementDirection",
+      "IAPMeasurementOperation4::SetLimitsSpecified",
+      "IAPMeasurementOperation::SetLowDesignLimit",
+      "IAPMeasurementOperation::SetHighDesignLimit",
+      "IAPMeasurementOperation::SetIsRelative",
+      "IAPOperation3::SetActivationFlag",
+      "IAPOperation2::SetActive",
+      "IAPDocument::InsertChild",
+  };
+  EXPECT_EQ(calls, expected);
+}
+
 TEST_F(MeasurementRecordTest, APointKeepsItsFeatureAsObjectAndTargetAndShowsNoToName) {
   auto r = NewRecord(b.root(), 0);
   SetNames(*r, {Name(top)}, {}, QX_MEAS_POINT, 1);
