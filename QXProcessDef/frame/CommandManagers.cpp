@@ -16,13 +16,3 @@ void TraceCommand(IQXProcessDefMgr* owner, const char* manager, const char* kind
   if (Trace()) Trace()(owner, manager, kind, command);
 }
 }  // namespace qx::frame
-
-HRESULT CCommandManagerStub::HandleMenuCommand(int command) {
-  qx::frame::TraceCommand(m_owner, m_name, "Handle", command);
-  return E_NOTIMPL;
-}
-
-HRESULT CCommandManagerStub::UpdateUIHandler(int command, int* /*flags*/) {
-  qx::frame::TraceCommand(m_owner, m_name, "Update", command);
-  return E_NOTIMPL;
-}

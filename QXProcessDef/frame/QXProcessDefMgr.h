@@ -129,6 +129,7 @@ class CQXProcessDefMgr final
   CAnimationMgr* AnimationMgr() const { return m_animationMgr.get(); }
   CNodeCreateTool* NodeCreateTool() const { return m_nodeCreateTool.get(); }
   CFeatureCreateTool* FeatureCreateTool() const { return m_featureCreateTool.get(); }
+  CMeasurementTool* MeasurementTool() const { return m_measurementTool.get(); }
   CQualityDataTool* QualityDataTool() const { return m_qualityDataTool.get(); }
   CPointCloudTool* PointCloudTool() const { return m_pointCloudTool.get(); }
   ULONG ViewHandle() const { return m_viewHandle; }

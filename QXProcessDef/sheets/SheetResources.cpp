@@ -4,6 +4,7 @@
 #include "sheets/feature/FeaturePageResources.h"
 #include "sheets/operation/CustomPageResources.h"
 #include "sheets/operation/AsmOpResources.h"
+#include "sheets/operation/MeasurementPageResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -83,5 +84,6 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
   AddFeaturePageResources(set);
   qx::sheets::custom::AddCustomResources(set);
   asmop::AddAsmOpResources(set);
+  measurement::AddMeasurementPageResources(set);
 }
 }  // namespace qx::sheets

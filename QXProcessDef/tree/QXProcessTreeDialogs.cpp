@@ -12,6 +12,7 @@
 #include "measurement/CSpcMeasPropertiesDialog.h"
 #include "measurement/CSpcMeasurementDialog.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
+#include "sheets/operation/CPt2PtMeasurementDialog.h"
 #include "sheets/part/CAssemblyDialog.h"
 #include "sheets/part/CGroupNodeDialog.h"
 #include "sheets/part/CPartDialog.h"
@@ -206,7 +207,17 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       args.groupNode = parent;
       args.memberPosition = memberPosition;
     }
-    return placeholder("CPt2PtMeasurementDialog", "Measurement Operation Properties");
+    // The nominal is rounded as the document's reports are.
+    int places = 0;
+    if (FAILED(GetReportDecimalPlaces(&places))) places = 4;
+    trace("CPt2PtMeasurementDialog");
+    CPt2PtMeasurementDialog* sheet =
+        group ? new CPt2PtMeasurementDialog(element, place.position, mode, places, view, manager, args.container,
+                                            parent, memberPosition, "", nullptr, 0)
+              : new CPt2PtMeasurementDialog(element, place.position, mode, places, view, manager, args.container,
+                                            "", nullptr, 0);
+    sheet->Create(nullptr);
+    return 1;
   }
 
   switch (type) {

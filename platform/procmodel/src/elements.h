@@ -499,7 +499,7 @@ class OperationElement final
   const std::vector<ElementBase*>& constraints() const { return constraints_; }
   void CollectOwned(std::vector<ElementBase*>& out) const override;
 
-  // Measurement data, set through the builder until its calls are declared.
+  // Measurement data; the builder sets it without document events.
   struct Measurement {
     APMeasureType type = AP_MEASURE_UNKNOWN;
     std::array<double, 3> direction{0, 0, 1};
@@ -522,7 +522,18 @@ class OperationElement final
   HRESULT SetUpdateMark(long marked) override;
   HRESULT SetInactiveMark(long marked) override;
   HRESULT SetStateFlag(int flag) override;
+  HRESULT SetActivationFlag(long flag) override;
   HRESULT GetMeasurementType(APMeasureType* type) override;
+  HRESULT SetMeasurementType(APMeasureType type) override;
+  HRESULT SetMeasurementDirection(double i, double j, double k) override;
+  HRESULT GetLowDesignLimit(double* value) override;
+  HRESULT SetLowDesignLimit(double value) override;
+  HRESULT GetHighDesignLimit(double* value) override;
+  HRESULT SetHighDesignLimit(double value) override;
+  HRESULT GetIsRelative(long* relative) override;
+  HRESULT SetIsRelative(long relative) override;
+  HRESULT GetLimitsSpecified(long* specified) override;
+  HRESULT SetLimitsSpecified(long specified) override;
   HRESULT GetResults(int* stored) override;
   HRESULT SetResults(IUnknown* results) override;
   HRESULT GetNumResultEntries(int* count) override;

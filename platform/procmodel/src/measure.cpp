@@ -1,5 +1,6 @@
 #include "procmodel/measure.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx::procmodel {
@@ -63,6 +64,26 @@ bool MeasureClearance(APMeasureType type, double holeSize, double pinSize, doubl
     *value = holeSize - pinSize + (holeZone + pinZone);
   else
     return false;
+  return true;
+}
+
+bool MeasureAngle(const MeasureVec& from, const MeasureVec& to, double* value) {
+  const double a = Norm(from), b = Norm(to);
+  if (a < kZeroLength || b < kZeroLength) return false;
+  // Rounding can carry the cosine just past 1.
+  const double c = std::clamp(Dot(from, to) / (a * b), -1.0, 1.0);
+  *value = std::acos(c) * 180.0 / std::acos(-1.0);
+  return true;
+}
+
+bool MeasurePointToLine(const MeasureVec& point, const MeasureVec& linePoint, const MeasureVec& lineDirection,
+                        double* value) {
+  const double n = Norm(lineDirection);
+  if (n < kZeroLength) return false;
+  const MeasureVec u = Scaled(lineDirection, 1.0 / n);
+  const MeasureVec d = Minus(point, linePoint);
+  const MeasureVec c{d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
+  *value = Norm(c);
   return true;
 }
 

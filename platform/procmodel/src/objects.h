@@ -81,6 +81,14 @@ class Utilities final : public qx::ComObject<IAPUtilities4> {
                          IAPGeometryNode** target) override;
   HRESULT GetFeatureSize(IAPFeature* feature, double* size) override;
   HRESULT GetElementsInScope(IAPNode* node, IAPPointerList* list, long withParent, long recursive) override;
+  HRESULT GetElementsUnderNode(IAPNode* node, IAPPointerList* list, long includeNode, long recursive) override;
+  HRESULT GetPointToPointDistance(IAPPointFeature* from, IAPPointFeature* to, double* value) override;
+  HRESULT GetGapFlush(IAPPointFeature* from, IAPPointFeature* to, const double* direction, double* value) override;
+  HRESULT GetAngle(IAPPointerList* from, IAPPointerList* to, const double* direction, double* value) override;
+  HRESULT GetPointToLineDistance(IAPPointFeature* point, IAPPointerList* line, double* value) override;
+  HRESULT GetPointToPlaneDistance(IAPPointFeature* point, IAPPointerList* plane, double* value) override;
+  HRESULT GetVirtualClearance(IAPPinFeature* pin, IAPHoleFeature* hole, const double* direction, double* minimum,
+                              double* maximum) override;
   HRESULT GetAssemblyOffsetParams(IAPNode* root, double* maxOffset, double* maxAngle) override;
   HRESULT SetAssemblyOffsetParams(IAPNode* root, double maxOffset, double maxAngle) override;
   HRESULT GetReportDecimalPlaces(IAPNode* root, int* places) override;

@@ -1,5 +1,6 @@
 // Operations, constraints, custom operations and measurement groups.
 #include <algorithm>
+#include <cmath>
 
 #include "document.h"
 #include "elements.h"
@@ -333,6 +334,89 @@ HRESULT OperationElement::GetMeasurementType(APMeasureType* type) {
   QX_PM_CALL("IAPMeasurementOperation::GetMeasurementType");
   if (!type) return E_POINTER;
   *type = measurement_.type;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetActivationFlag(long flag) {
+  QX_PM_CALL("IAPOperation3::SetActivationFlag", flag);
+  activationFlag_ = flag;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetMeasurementType(APMeasureType type) {
+  QX_PM_CALL("IAPMeasurementOperation::SetMeasurementType", static_cast<int>(type));
+  measurement_.type = type;
+  Changed(IID_IAPMeasurementOperation);
+  return S_OK;
+}
+
+HRESULT OperationElement::SetMeasurementDirection(double i, double j, double k) {
+  QX_PM_CALL("IAPMeasurementOperation::SetMeasurementDirection", i, j, k);
+  if (!std::isfinite(i) || !std::isfinite(j) || !std::isfinite(k)) return E_INVALIDARG;
+  measurement_.direction = {i, j, k};
+  Changed(IID_IAPMeasurementOperation);
+  return S_OK;
+}
+
+namespace {
+HRESULT ReadNumber(double from, double* to) {
+  if (!to) return E_POINTER;
+  *to = from;
+  return S_OK;
+}
+}  // namespace
+
+HRESULT OperationElement::GetLowDesignLimit(double* value) {
+  QX_PM_CALL("IAPMeasurementOperation::GetLowDesignLimit");
+  return ReadNumber(measurement_.low, value);
+}
+
+HRESULT OperationElement::SetLowDesignLimit(double value) {
+  QX_PM_CALL("IAPMeasurementOperation::SetLowDesignLimit", value);
+  if (!std::isfinite(value)) return E_INVALIDARG;
+  measurement_.low = value;
+  Changed(IID_IAPMeasurementOperation);
+  return S_OK;
+}
+
+HRESULT OperationElement::GetHighDesignLimit(double* value) {
+  QX_PM_CALL("IAPMeasurementOperation::GetHighDesignLimit");
+  return ReadNumber(measurement_.high, value);
+}
+
+HRESULT OperationElement::SetHighDesignLimit(double value) {
+  QX_PM_CALL("IAPMeasurementOperation::SetHighDesignLimit", value);
+  if (!std::isfinite(value)) return E_INVALIDARG;
+  measurement_.high = value;
+  Changed(IID_IAPMeasurementOperation);
+  return S_OK;
+}
+
+HRESULT OperationElement::GetIsRelative(long* relative) {
+  QX_PM_CALL("IAPMeasurementOperation::GetIsRelative");
+  if (!relative) return E_POINTER;
+  *relative = measurement_.relative;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetIsRelative(long relative) {
+  QX_PM_CALL("IAPMeasurementOperation::SetIsRelative", relative);
+  measurement_.relative = relative ? 1 : 0;
+  Changed(IID_IAPMeasurementOperation);
+  return S_OK;
+}
+
+HRESULT OperationElement::GetLimitsSpecified(long* specified) {
+  QX_PM_CALL("IAPMeasurementOperation4::GetLimitsSpecified");
+  if (!specified) return E_POINTER;
+  *specified = measurement_.limitsSpecified;
+  return S_OK;
+}
+
+HRESULT OperationElement::SetLimitsSpecified(long specified) {
+  QX_PM_CALL("IAPMeasurementOperation4::SetLimitsSpecified", specified);
+  measurement_.limitsSpecified = specified ? 1 : 0;
+  Changed(IID_IAPMeasurementOperation);
   return S_OK;
 }
 

@@ -59,12 +59,12 @@ TEST(CommandManagers, OnlyTheAnimationManagerHasARuntimeClassOfItsOwn) {
   EXPECT_EQ(RUNTIME_CLASS(CQXProcessDefBase)->m_pBaseClass, RUNTIME_CLASS(CObject));
 }
 
-TEST(CommandManagers, PlaceholdersClaimNoCommandAndSetNoBit) {
+TEST(CommandManagers, AForeignCommandSetsNoBitOfTheMeasurementTool) {
   CMeasurementTool tool(nullptr, nullptr);
   int flags = 0x10;
-  EXPECT_EQ(tool.UpdateUIHandler(32905, &flags), E_NOTIMPL);
+  EXPECT_EQ(tool.UpdateUIHandler(32905, &flags), S_OK);
   EXPECT_EQ(flags, 0x10);
-  EXPECT_EQ(tool.HandleMenuCommand(32905), E_NOTIMPL);
+  EXPECT_EQ(tool.HandleMenuCommand(32905), S_OK);
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the root has no place for one.
         DispatchCase{32783, kRoot, ""}, DispatchCase{32784, kRoot, ""}, DispatchCase{33094, kRoot, ""},
         DispatchCase{32783, kPart, ""},
-        DispatchCase{32784, kPart, "Measurement Operation Properties"},
+        DispatchCase{32784, kPart, ""},
         DispatchCase{32791, kPart, ""}, DispatchCase{32808, kPart, ""},
         DispatchCase{32861, kPart, ""}, DispatchCase{32860, kPart, ""},
         DispatchCase{32809, kPart, ""}, DispatchCase{32810, kPart, ""},

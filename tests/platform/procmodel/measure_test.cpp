@@ -57,3 +57,32 @@ TEST(MeasureFormulas, PointToPlaneAndClearance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasureFormulas, AnglesAndDistancesToALine) {
+  struct Case {
+    const char* what;
+    MeasureVec a, b;
+    bool ok;
+    double degrees;
+  } angles[] = {
+      {"square", {1, 0, 0}, {0, 3, 0}, true, 90},
+      {"opposite", {0, 0, 1}, {0, 0, -2}, true, 180},
+      {"parallel despite rounding", {1e8, 1, 0}, {1e8, 1, 0}, true, 0},
+      {"a zero direction", {0, 0, 0}, {1, 0, 0}, false, 0},
+  };
+  for (const Case& c : angles) {
+    double v = -1;
+    EXPECT_EQ(qx::procmodel::MeasureAngle(c.a, c.b, &v), c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_NEAR(v, c.degrees, 1e-9) << c.what;
+    }
+  }
+  double d = -1;
+  EXPECT_TRUE(qx::procmodel::MeasurePointToLine({3, 4, 7}, {0, 0, 0}, {0, 0, 5}, &d));
+  EXPECT_NEAR(d, 5, 1e-12);
+  EXPECT_FALSE(qx::procmodel::MeasurePointToLine({3, 4, 7}, {0, 0, 0}, {0, 0, 0}, &d));
+}
+
+}  // namespace

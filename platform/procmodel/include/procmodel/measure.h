@@ -32,4 +32,13 @@ bool MeasurePointToPlane(const MeasureVec& point, const MeasureVec& planePoint, 
 bool MeasureClearance(APMeasureType type, double holeSize, double pinSize, double holeZone, double pinZone,
                       double* value);
 
+// Type 6: the angle in degrees (0 to 180) between two directions. False when
+// either is zero.
+bool MeasureAngle(const MeasureVec& from, const MeasureVec& to, double* value);
+
+// Type 11: the distance of point from the line through linePoint along
+// lineDirection. False for a zero direction.
+bool MeasurePointToLine(const MeasureVec& point, const MeasureVec& linePoint, const MeasureVec& lineDirection,
+                        double* value);
+
 }  // namespace qx::procmodel

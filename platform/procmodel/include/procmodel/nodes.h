@@ -158,6 +158,8 @@ struct IAPOperation3 : IAPOperation2 {
   virtual HRESULT SetUpdateMark(long marked) = 0;
   virtual HRESULT SetInactiveMark(long marked) = 0;
   virtual HRESULT SetStateFlag(int flag) = 0;
+  // The process model's own flag kept with an active operation.
+  virtual HRESULT SetActivationFlag(long flag) = 0;
 
  protected:
   ~IAPOperation3() = default;
@@ -263,6 +265,15 @@ struct IAPMeasurementOperation : IUnknown {
   virtual HRESULT GetMeasurementType(APMeasureType* type) = 0;
   // The direction along which types 1 and 13 to 14 measure (three doubles).
   virtual HRESULT GetMeasurementDirection(double* ijk) = 0;
+  // Each value reads back as stored; the setters tell the document.
+  virtual HRESULT SetMeasurementType(APMeasureType type) = 0;
+  virtual HRESULT SetMeasurementDirection(double i, double j, double k) = 0;
+  virtual HRESULT GetLowDesignLimit(double* value) = 0;
+  virtual HRESULT SetLowDesignLimit(double value) = 0;
+  virtual HRESULT GetHighDesignLimit(double* value) = 0;
+  virtual HRESULT SetHighDesignLimit(double value) = 0;
+  virtual HRESULT GetIsRelative(long* relative) = 0;
+  virtual HRESULT SetIsRelative(long relative) = 0;
 
  protected:
   ~IAPMeasurementOperation() = default;
@@ -313,6 +324,9 @@ struct IAPMeasurementOperation4 : IAPMeasurementOperation3 {
   virtual HRESULT GetMeanShiftContributor(int index, char* name, long size, double* percent, int* drfIndex) = 0;
   virtual HRESULT RemoveMeanShiftContributor(int index) = 0;
   virtual HRESULT AddMeanShiftContributor(const char* name, double percent, int drfIndex) = 0;
+  // Whether the user gave design limits.
+  virtual HRESULT GetLimitsSpecified(long* specified) = 0;
+  virtual HRESULT SetLimitsSpecified(long specified) = 0;
 
  protected:
   ~IAPMeasurementOperation4() = default;

@@ -50,6 +50,27 @@ struct IAPUtilities : IUnknown {
   // recursive is 0.
   virtual HRESULT GetElementsInScope(IAPNode* node, IAPPointerList* list, long withParent, long recursive) = 0;
 
+  // Measurements. Every element below node (the node too when includeNode;
+  // only its children when recursive is 0), each once, as IAPNode.
+  virtual HRESULT GetElementsUnderNode(IAPNode* node, IAPPointerList* list, long includeNode, long recursive) = 0;
+  // The nominal values of the measurement types, from the stored geometry;
+  // E_INVALIDARG for features of the wrong kind, E_FAIL when the geometry
+  // gives no value (coincident points, a zero direction).
+  virtual HRESULT GetPointToPointDistance(IAPPointFeature* from, IAPPointFeature* to, double* value) = 0;
+  // (from - to) along the direction as given (three values).
+  virtual HRESULT GetGapFlush(IAPPointFeature* from, IAPPointFeature* to, const double* direction, double* value) = 0;
+  // Degrees between the FROM and TO directions, each given by one pin, hole
+  // (or tapered form) axis, one plane normal, or two points (first to
+  // second). The direction argument is not used.
+  virtual HRESULT GetAngle(IAPPointerList* from, IAPPointerList* to, const double* direction, double* value) = 0;
+  // To an axis, or the line through two points.
+  virtual HRESULT GetPointToLineDistance(IAPPointFeature* point, IAPPointerList* line, double* value) = 0;
+  // Signed, to a plane feature or the plane through three points.
+  virtual HRESULT GetPointToPlaneDistance(IAPPointFeature* point, IAPPointerList* plane, double* value) = 0;
+  // Hole diameter less pin diameter, less and plus both location zones.
+  virtual HRESULT GetVirtualClearance(IAPPinFeature* pin, IAPHoleFeature* hole, const double* direction,
+                                      double* minimum, double* maximum) = 0;
+
  protected:
   ~IAPUtilities() = default;
 };
