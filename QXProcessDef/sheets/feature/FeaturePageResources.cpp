@@ -1,6 +1,7 @@
 #include "sheets/feature/FeaturePageResources.h"
 
 #include "afx/msg.h"
+#include "sheets/feature/PointGeomResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -122,5 +123,6 @@ void AddFeaturePageResources(qx::afx::ResourceSet& set) {
   set.bitmaps[IDB_SLOT_PICK] = {"pick arrow", 16, 16};
   set.bitmaps[IDB_SLOT_REVERSE] = {"reverse arrows", 16, 16};
   set.dialogs[IDD_GS_GEOM] = SurfaceGeometry();
+  AddPointGeometryControls(set.dialogs[IDD_POINT_GEOM]);
 }
 }  // namespace qx::sheets
