@@ -145,6 +145,8 @@ class CFeatPointGeomPage : public CFeatGeomPage {
   void FitNameList();
   void ShowMeasuredDataArea(bool shown);
   void EnableDataControls(bool on);
+  // Second-axis statistics, both axes and both deviation arrays.
+  void ClearLocationAnalysis();
   void ClearLocationBlock();
   void ClearSizeBlock();
   xercesc::DOMNode* QualityRoot(int tab) const;

@@ -239,13 +239,17 @@ bool CFeatPointGeomPage::ReadMeasurement(const char* path, const char* name) {
   return tab == 1 ? ReadSizeMeasurement(measurement) : ReadLocationMeasurement(measurement);
 }
 
-void CFeatPointGeomPage::ClearLocationBlock() {
-  m_nLocSampleSize = 0;
-  m_dLocMeanShift = m_dLocStdDev = m_dLocSkewness = m_dLocKurtosis = 0;
+void CFeatPointGeomPage::ClearLocationAnalysis() {
   m_dLocMeanShift2 = m_dLocStdDev2 = m_dLocSkewness2 = m_dLocKurtosis2 = 0;
   for (int c = 0; c < 3; ++c) m_dLocAxis1[c] = m_dLocAxis2[c] = 0;
   m_pLocDeviations.clear();
   m_pLocDeviations2.clear();
+}
+
+void CFeatPointGeomPage::ClearLocationBlock() {
+  m_nLocSampleSize = 0;
+  m_dLocMeanShift = m_dLocStdDev = m_dLocSkewness = m_dLocKurtosis = 0;
+  ClearLocationAnalysis();
 }
 
 void CFeatPointGeomPage::ClearSizeBlock() {
@@ -286,14 +290,11 @@ bool CFeatPointGeomPage::ApplyXmlMeasurements() {
   if (!m_strLocFile.IsEmpty() && !m_strLocMeasName.IsEmpty()) {
     m_nCurrentTab = 0;
     if (!ReadMeasurement(m_strLocFile, m_strLocMeasName)) {
-      if (!m_bLocSpecifyPearson) {
-        m_nLocSampleSize = 0;
-        m_dLocMeanShift = m_dLocStdDev = m_dLocSkewness = m_dLocKurtosis = 0;
-      }
-      m_dLocMeanShift2 = m_dLocStdDev2 = m_dLocSkewness2 = m_dLocKurtosis2 = 0;
-      for (int c = 0; c < 3; ++c) m_dLocAxis1[c] = m_dLocAxis2[c] = 0;
-      m_pLocDeviations.clear();
-      m_pLocDeviations2.clear();
+      // Typed statistics stay; the analysis never does.
+      if (m_bLocSpecifyPearson)
+        ClearLocationAnalysis();
+      else
+        ClearLocationBlock();
       ErrorBox("Error in getting Pearson Parameters");
       return restore(false);
     }

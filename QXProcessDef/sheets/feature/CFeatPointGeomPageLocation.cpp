@@ -13,7 +13,6 @@
 
 #include "afx/commdlg.h"
 #include "common/DomHelpers.h"
-#include "geometry/KYTPlane.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTVector.h"
 #include "procmodel/procmodel.h"
@@ -105,10 +104,7 @@ bool CFeatPointGeomPage::ProjectDeviations(const double point[3], const double d
 bool CFeatPointGeomPage::AnalyzeRadialLocation(int n, const double* x, const double* y, const double* z) {
   m_dMeanShift = m_dStdDev = m_dSkewness = m_dKurtosis = 0;
   m_dLocMeanShift = m_dLocStdDev = m_dLocSkewness = m_dLocKurtosis = 0;
-  m_dLocMeanShift2 = m_dLocStdDev2 = m_dLocSkewness2 = m_dLocKurtosis2 = 0;
-  for (int c = 0; c < 3; ++c) m_dLocAxis1[c] = m_dLocAxis2[c] = 0;
-  m_pLocDeviations.clear();
-  m_pLocDeviations2.clear();
+  ClearLocationAnalysis();
   if (n < 1) return false;
 
   const double P[3] = {m_bHasTargetPoint ? m_dTargetPoint[0] : m_dX, m_bHasTargetPoint ? m_dTargetPoint[1] : m_dY,
@@ -118,11 +114,15 @@ bool CFeatPointGeomPage::AnalyzeRadialLocation(int n, const double* x, const dou
     bool given = false;
     if (!GetParentDirection(&D[0], &D[1], &D[2], &given) || !given) return false;
   }
-  const CKYTPlane plane{CKYTPoint(P), CKYTVector(D)};
+  // The foot of each perpendicular on the plane through P normal to D, as
+  // the plane projection computes it (and refuses a normal that short).
+  const double s2 = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+  if (s2 < kZero) return false;
   std::vector<CKYTPoint> projected(static_cast<std::size_t>(n));
-  for (int t = 0; t < n; ++t)
-    if (FAILED(CKYTPoint(x[t], y[t], z[t]).ProjectOntoPlane(plane, &projected[static_cast<std::size_t>(t)])))
-      return false;
+  for (int t = 0; t < n; ++t) {
+    const double h = ((x[t] - P[0]) * D[0] + (y[t] - P[1]) * D[1] + (z[t] - P[2]) * D[2]) / s2;
+    projected[static_cast<std::size_t>(t)].SetXYZ(x[t] - h * D[0], y[t] - h * D[1], z[t] - h * D[2]);
+  }
   CKYTPoint A, B;
   if (FAILED(projected[0].GetFarthestPoint(n, projected.data(), &A)) ||
       FAILED(A.GetFarthestPoint(n, projected.data(), &B)))
@@ -201,12 +201,7 @@ bool CFeatPointGeomPage::ReadLocationMeasurement(DOMNode* measurement) {
   if (m_bAxialParent) {
     if (!AnalyzeRadialLocation(n, x, y, z)) {
       m_nSampleSize = 0;
-      m_nLocSampleSize = 0;
-      m_dLocMeanShift = m_dLocStdDev = m_dLocSkewness = m_dLocKurtosis = 0;
-      m_dLocMeanShift2 = m_dLocStdDev2 = m_dLocSkewness2 = m_dLocKurtosis2 = 0;
-      for (int c = 0; c < 3; ++c) m_dLocAxis1[c] = m_dLocAxis2[c] = 0;
-      m_pLocDeviations.clear();
-      m_pLocDeviations2.clear();
+      ClearLocationBlock();
       return false;
     }
     m_nSampleSize = m_nLocSampleSize = n;

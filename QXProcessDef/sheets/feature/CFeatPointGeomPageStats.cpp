@@ -3,6 +3,7 @@
 // histogram, kept inside the Pearson system, and the subgroup reader.
 #include <xercesc/dom/DOMNode.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -132,6 +133,10 @@ bool CFeatPointGeomPage::ReadSubgroupValues(DOMNode* measurement, int* count, st
     SubgroupError();
     return false;
   }
+  // Room for the subgroups that are there, never more than announced.
+  long children = 0;
+  for (DOMNode* c = measurement->getFirstChild(); c; c = c->getNextSibling()) ++children;
+  values->reserve(static_cast<std::size_t>(std::min(capacity, children)) * static_cast<std::size_t>(size));
   int k = 0;
   for (DOMNode* c = measurement->getFirstChild(); c; c = c->getNextSibling()) {
     if (!IsNamed(c, "sg")) continue;
@@ -154,22 +159,24 @@ bool CFeatPointGeomPage::ReadSubgroupValues(DOMNode* measurement, int* count, st
 
 bool CFeatPointGeomPage::ReadSubgroup(DOMNode* sg, int index, int size, std::vector<double>* values) {
   bool filled = false;
-  std::vector<double> list;
-  std::vector<char> missing;
+  // Kept between calls: a measurement has many small subgroups.
+  static thread_local std::vector<double> list;
+  static thread_local std::vector<char> missing;
+  const std::size_t at = static_cast<std::size_t>(index) * static_cast<std::size_t>(size);
   for (DOMNode* c = sg->getFirstChild(); c; c = c->getNextSibling()) {
     if (!IsNamed(c, "vals")) continue;
     if (FAILED(DomReadDoubleList(c, &list, &missing))) return false;
-    std::vector<double> valid;
-    valid.reserve(static_cast<std::size_t>(size));
-    for (std::size_t t = 0; t < list.size() && static_cast<int>(valid.size()) < size; ++t)
-      if (!missing[t]) valid.push_back(list[t]);
-    if (static_cast<int>(valid.size()) < size) {
+    // Counted first, so that a short list writes nothing.
+    int valid = 0;
+    for (std::size_t t = 0; t < list.size() && valid < size; ++t) valid += missing[t] ? 0 : 1;
+    if (valid < size) {
       SubgroupError();
       return false;
     }
-    const std::size_t at = static_cast<std::size_t>(index) * static_cast<std::size_t>(size);
-    if (values->size() < at + valid.size()) values->resize(at + valid.size());
-    std::copy(valid.begin(), valid.end(), values->begin() + static_cast<std::ptrdiff_t>(at));
+    if (values->size() < at + static_cast<std::size_t>(size)) values->resize(at + static_cast<std::size_t>(size));
+    std::size_t j = at;
+    for (std::size_t t = 0; t < list.size() && j < at + static_cast<std::size_t>(size); ++t)
+      if (!missing[t]) (*values)[j++] = list[t];
     filled = true;
   }
   // A subgroup without values would leave its slots unset.
