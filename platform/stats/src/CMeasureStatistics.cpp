@@ -78,9 +78,9 @@ const CMeasureStatistics::Moments& CMeasureStatistics::Computed() {
     if (n > 1) m.sd = std::sqrt(s2 / (N - 1));
     if (m.sd > kZeroSpread) {
       double s3 = 0, s4 = 0;
-      const double scale = 1 / m.sd;
+      // Divided as the engine divides, so that both give the same digits.
       for (double v : values_) {
-        const double z = (v - m.mean) * scale, z2 = z * z;
+        const double z = (v - m.mean) / m.sd, z2 = z * z;
         s3 += z2 * z;
         s4 += z2 * z2;
       }

@@ -638,3 +638,57 @@ TEST_F(PointPageTest, TheInPlaneAnalysisFindsItsAxesFromTheFarthestPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointPageTest, StoredFilesAreShownWhereTheyAreFound) {
+  // The assembly directory holds a file of the stored name's base name.
+  const std::string folder = ::testing::TempDir();
+  File("located.xml", kQuality);
+  std::remove((folder + "point_page_nowhere.xml").c_str());
+  b.document()->SetAssemblyDirectory(folder.c_str());
+  struct Case {
+    const char* what;
+    std::string loc, size;
+    std::string shown, sizeAfter;
+  } const cases[] = {
+      {"found elsewhere", "/gone/point_page_located.xml", "/gone/point_page_located.xml",
+       folder + "point_page_located.xml", folder + "point_page_located.xml"},
+      {"nowhere", "/gone/point_page_nowhere.xml", "/gone/point_page_nowhere.xml", "/gone/point_page_nowhere.xml",
+       "/gone/point_page_nowhere.xml"},
+  };
+  for (const Case& c : cases) {
+    CComPtr<IAPNode> point = b.Point(hole, "P", {0, 0, 0}, {0, 0, 1});
+    auto made = Make<CFeatPointDialog>(point, 0, hole);
+    made->m_GeomPage.m_strLocFile = c.loc.c_str();
+    made->m_GeomPage.m_strSizeFile = c.size.c_str();
+    CFeatPointDialog* sheet = made.release();
+    ASSERT_TRUE(CFeatSheet::ShowModeless(sheet)) << c.what;
+    CFeatPointGeomPage& g = sheet->m_GeomPage;
+    EXPECT_EQ(c.shown, Text(&g, IDC_MEAS_FILE)) << c.what;
+    EXPECT_EQ(c.shown, g.m_strLocFile.str()) << c.what;
+    EXPECT_EQ(c.sizeAfter, g.m_strSizeFile.str()) << c.what;
+    sheet->DestroyWindow();
+  }
+}
+
+TEST_F(PointPageTest, ALibraryClassTakesTheMeasuredDataControlsAndGivesThemBack) {
+  lib.Point(libGroup, "Point class", {0, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 0}, {0, 0, 1});
+  CFeatPointDialog* sheet = Open<CFeatPointDialog>(point, 0, part);
+  ASSERT_TRUE(sheet);
+  CFeatPointGeomPage& g = sheet->m_GeomPage;
+  ASSERT_TRUE(Act(&g, {{qx::afx::DialogAction::SelectString, IDC_LIB_GROUP, "Group A", 0},
+                       {qx::afx::DialogAction::SelectString, IDC_LIB_CLASS, "Point class", 0}}));
+  for (int id : {IDC_MEAS_BROWSE, IDC_MEAS_UPDATE, IDC_MEAS_PEARSON, IDC_MEAS_NAME})
+    EXPECT_FALSE(Enabled(&g, id)) << id;
+  ASSERT_TRUE(Act(&g, {{qx::afx::DialogAction::SetCheck, IDC_LIB_DO_NOT_USE, "", 1}}));
+  for (int id : {IDC_MEAS_BROWSE, IDC_MEAS_UPDATE, IDC_MEAS_PEARSON, IDC_MEAS_NAME})
+    EXPECT_TRUE(Enabled(&g, id)) << id;
+  // Display-only fields stay so, and typed statistics stay off.
+  EXPECT_FALSE(Enabled(&g, IDC_MEAS_FILE));
+  EXPECT_FALSE(Enabled(&g, IDC_MEAS_KURTOSIS));
+  sheet->DestroyWindow();
+}
+
+}  // namespace
