@@ -1,6 +1,5 @@
 #include "sheets/feature/CFeatPointDialog.h"
 
-#include "afx/msg.h"
 #include "com/bstr.h"
 #include "procmodel/procmodel.h"
 #include "sheets/feature/FeatSheetSteps.h"
@@ -102,13 +101,10 @@ void CFeatPointDialog::LoadVariation() {
 }
 
 bool CFeatPointDialog::BeforeProperties() {
-  // Measured data cannot be re-read from its file here yet: refuse rather
-  // than store values that were never checked against it.
-  const CFeatPointGeomPage& g = m_GeomPage;
-  if (g.m_strLocMeasName.IsEmpty() && g.m_strSizeMeasName.IsEmpty()) return true;
-  ::MessageBox(nullptr, "Measured data is not available in this version.", "Error",
-               MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
-  return false;
+  // Both measurements are read again from their documents before they are
+  // stored; a failed read keeps the sheet open.
+  if (!m_GeomPage.GetSafeHwnd()) return true;
+  return m_GeomPage.ApplyXmlMeasurements();
 }
 
 HRESULT CFeatPointDialog::SetProperties(double r, double g, double b) {

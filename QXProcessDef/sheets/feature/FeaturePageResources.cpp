@@ -1,6 +1,7 @@
 #include "sheets/feature/FeaturePageResources.h"
 
 #include "afx/msg.h"
+#include "sheets/feature/PointGeomResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -211,5 +212,6 @@ void AddFeaturePageResources(qx::afx::ResourceSet& set) {
   set.bitmaps[IDB_SLOT_REVERSE] = {"reverse arrows", 16, 16};
   set.dialogs[IDD_GS_GEOM] = SurfaceGeometry();
   set.bitmaps[IDB_GEOM_PICK_SMALL] = {"small pick arrow", 16, 16};
+  AddPointGeometryControls(set.dialogs[IDD_POINT_GEOM]);
 }
 }  // namespace qx::sheets

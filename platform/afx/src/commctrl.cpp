@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "afx/propsheet.h"
 #include "internal.h"
 
 using namespace qx::afx::detail;
@@ -12,6 +13,7 @@ IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 namespace {
 
@@ -102,6 +104,15 @@ bool SelectListViewRow(HWND h, int row) {
   NMITEMACTIVATE click{};
   click.iItem = row;
   Notify(h, NM_CLICK, &click.hdr);
+  return true;
+}
+
+bool SelectTab(HWND h, int item) {
+  Window* w = Find(h);
+  if (!w || item < 0 || item >= static_cast<int>(w->list.items.size())) return false;
+  w->list.current = item;
+  NMHDR nm{};
+  Notify(h, TCN_SELCHANGE, &nm);
   return true;
 }
 
@@ -367,4 +378,51 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     w->listView.header = NewWindow("SysHeader32", "", WS_CHILD | WS_VISIBLE, 0, r, m_hWnd, 0, nullptr, nullptr);
   }
   return static_cast<CHeaderCtrl*>(CWnd::FromHandle(w->listView.header));
+}
+
+namespace {
+ListState* Tabs(HWND h) {
+  Window* w = Find(h);
+  return w ? &w->list : nullptr;
+}
+}  // namespace
+
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("SysTabControl32", "", style, rect, parent, id);
+}
+int CTabCtrl::InsertItem(int item, const char* text) {
+  ListState* t = Tabs(m_hWnd);
+  if (!t || item < 0) return -1;
+  const int at = std::min(item, static_cast<int>(t->items.size()));
+  t->items.insert(t->items.begin() + at, ListItem{text ? text : "", 0, false});
+  if (t->current < 0) t->current = 0;
+  else if (at <= t->current && t->items.size() > 1) ++t->current;
+  return at;
+}
+BOOL CTabCtrl::DeleteAllItems() {
+  ListState* t = Tabs(m_hWnd);
+  if (!t) return FALSE;
+  t->items.clear();
+  t->current = -1;
+  return TRUE;
+}
+int CTabCtrl::GetItemCount() const {
+  ListState* t = Tabs(m_hWnd);
+  return t ? static_cast<int>(t->items.size()) : 0;
+}
+CString CTabCtrl::GetItemText(int item) const {
+  ListState* t = Tabs(m_hWnd);
+  if (!t || item < 0 || item >= static_cast<int>(t->items.size())) return CString();
+  return CString(t->items[static_cast<size_t>(item)].text.c_str());
+}
+int CTabCtrl::GetCurSel() const {
+  ListState* t = Tabs(m_hWnd);
+  return t ? t->current : -1;
+}
+int CTabCtrl::SetCurSel(int item) {
+  ListState* t = Tabs(m_hWnd);
+  if (!t || item < 0 || item >= static_cast<int>(t->items.size())) return -1;
+  const int old = t->current;
+  t->current = item;
+  return old;
 }

@@ -190,4 +190,6 @@ namespace qx::afx::detail {
 // list view (selecting a row); false when out of range.
 bool MoveRangeControl(HWND h, int position);
 bool SelectListViewRow(HWND h, int row);
+// Selects a tab item as a click would, then TCN_SELCHANGE to the parent.
+bool SelectTab(HWND h, int item);
 }  // namespace qx::afx::detail

@@ -577,6 +577,7 @@ bool SelectIndex(HWND parent, int id, int index, bool mouse) {
   if (!w) return false;
   if (IsClass(w, "msctls_trackbar32") || IsClass(w, "msctls_updown32")) return MoveRangeControl(h, index);
   if (IsClass(w, "SysListView32")) return SelectListViewRow(h, index);
+  if (IsClass(w, "SysTabControl32")) return SelectTab(h, index);
   bool list = IsClass(w, "LISTBOX");
   if (!list && !IsClass(w, "COMBOBOX")) return false;
   if (index < 0 || index >= static_cast<int>(w->list.items.size())) return false;

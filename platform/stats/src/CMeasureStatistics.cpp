@@ -1,18 +1,54 @@
 #include "stats/CMeasureStatistics.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "com/creation.h"
 
 namespace {
-HRESULT Put(double* out, double v, bool ok) {
+// A spread at or below this is none: skewness and kurtosis stay 0.
+constexpr double kZeroSpread = 1e-9;
+
+struct Fault {
+  int nth;
+  HRESULT hr;
+};
+std::map<std::string, Fault, std::less<>>& Faults() {
+  static std::map<std::string, Fault, std::less<>> faults;
+  return faults;
+}
+// The armed result of this call of the method, or S_OK.
+HRESULT Injected(std::string_view method) {
+  auto& faults = Faults();
+  auto it = faults.find(method);
+  if (it == faults.end() || --it->second.nth > 0) return S_OK;
+  const HRESULT hr = it->second.hr;
+  faults.erase(it);
+  return hr;
+}
+
+HRESULT Put(std::string_view method, double* out, double v, bool ok) {
   if (!out) return E_POINTER;
+  if (const HRESULT hr = Injected(method); FAILED(hr)) {
+    *out = 0.0;
+    return hr;
+  }
   *out = ok ? v : 0.0;
   return ok ? S_OK : E_FAIL;
 }
 }  // namespace
 
+namespace qx::stats {
+void InjectFault(std::string_view method, int nth, HRESULT hr) {
+  Faults()[std::string(method)] = {nth < 1 ? 1 : nth, hr};
+}
+void ClearFaults() { Faults().clear(); }
+}  // namespace qx::stats
+
 HRESULT CMeasureStatistics::AddValue(double value) {
+  if (const HRESULT hr = Injected("IMeasureStatistics::AddValue"); FAILED(hr)) return hr;
   if (!std::isfinite(value)) return E_INVALIDARG;
   values_.push_back(value);
   computed_ = false;
@@ -26,7 +62,8 @@ HRESULT CMeasureStatistics::GetNumMeasurements(int* count) {
 }
 
 // Two passes around the mean: one pass over raw power sums loses the spread
-// of values far from 0.
+// of values far from 0. The estimators are the quality engine's, so that a
+// computed read and its histogram agree.
 const CMeasureStatistics::Moments& CMeasureStatistics::Computed() {
   if (computed_) return moments_;
   Moments m;
@@ -34,22 +71,22 @@ const CMeasureStatistics::Moments& CMeasureStatistics::Computed() {
   if (n > 0) {
     double sum = 0;
     for (double v : values_) sum += v;
-    m.mean = sum / static_cast<double>(n);
-    double m2 = 0, m3 = 0, m4 = 0;
-    for (double v : values_) {
-      const double d = v - m.mean, d2 = d * d;
-      m2 += d2;
-      m3 += d2 * d;
-      m4 += d2 * d2;
-    }
-    if (n > 1) {
-      const double dn = static_cast<double>(n);
-      m.sd = std::sqrt(m2 / (dn - 1));
-      const double pop2 = m2 / dn;
-      if (pop2 > 0) {
-        m.skew = (m3 / dn) / std::pow(pop2, 1.5);
-        m.kurt = (m4 / dn) / (pop2 * pop2) - 3.0;
+    const double N = static_cast<double>(n);
+    m.mean = sum / N;
+    double s2 = 0;
+    for (double v : values_) s2 += (v - m.mean) * (v - m.mean);
+    if (n > 1) m.sd = std::sqrt(s2 / (N - 1));
+    if (m.sd > kZeroSpread) {
+      double s3 = 0, s4 = 0;
+      // Divided as the engine divides, so that both give the same digits.
+      for (double v : values_) {
+        const double z = (v - m.mean) / m.sd, z2 = z * z;
+        s3 += z2 * z;
+        s4 += z2 * z2;
       }
+      if (n >= 3) m.skew = N / ((N - 1) * (N - 2)) * s3;
+      if (n >= 4)
+        m.kurt = N * (N + 1) / ((N - 1) * (N - 2) * (N - 3)) * s4 - 3 * (N - 1) * (N - 1) / ((N - 2) * (N - 3));
     }
   }
   moments_ = m;
@@ -57,12 +94,18 @@ const CMeasureStatistics::Moments& CMeasureStatistics::Computed() {
   return moments_;
 }
 
-HRESULT CMeasureStatistics::GetMean(double* mean) { return Put(mean, Computed().mean, !values_.empty()); }
-HRESULT CMeasureStatistics::GetStdDeviation(double* deviation) {
-  return Put(deviation, Computed().sd, values_.size() > 1);
+HRESULT CMeasureStatistics::GetMean(double* mean) {
+  return Put("IMeasureStatistics::GetMean", mean, Computed().mean, !values_.empty());
 }
-HRESULT CMeasureStatistics::GetSkewness(double* skewness) { return Put(skewness, Computed().skew, values_.size() > 1); }
-HRESULT CMeasureStatistics::GetKurtosis(double* kurtosis) { return Put(kurtosis, Computed().kurt, values_.size() > 1); }
+HRESULT CMeasureStatistics::GetStdDeviation(double* deviation) {
+  return Put("IMeasureStatistics::GetStdDeviation", deviation, Computed().sd, values_.size() > 1);
+}
+HRESULT CMeasureStatistics::GetSkewness(double* skewness) {
+  return Put("IMeasureStatistics::GetSkewness", skewness, Computed().skew, values_.size() > 1);
+}
+HRESULT CMeasureStatistics::GetKurtosis(double* kurtosis) {
+  return Put("IMeasureStatistics::GetKurtosis", kurtosis, Computed().kurt, values_.size() > 1);
+}
 
 HRESULT CMeasureStatistics::GetNominal(int* isSet, double* nominal) {
   if (!isSet || !nominal) return E_POINTER;

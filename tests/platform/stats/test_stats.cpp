@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
+
+#include <boost/math/distributions/beta.hpp>
+#include <boost/math/distributions/exponential.hpp>
+#include <boost/math/distributions/gamma.hpp>
+#include <boost/math/distributions/uniform.hpp>
+#include <boost/math/statistics/univariate_statistics.hpp>
+#include <random>
 
 #include "com/creation.h"
 #include "stats/CMeasureStatistics.h"
@@ -21,12 +29,14 @@ TEST(MeasureStatistics, MomentsOfKnownSamples) {
     std::vector<double> values;
     double mean, sd, skew, kurt;
   } cases[] = {
-      // Population skewness and excess kurtosis; sample standard deviation.
-      {"symmetric", {1, 2, 3, 4, 5}, 3, std::sqrt(2.5), 0, -1.3},
-      {"right tail", {0, 0, 0, 1}, 0.25, 0.5, 1.1547005383792515, -0.6666666666666667},
+      // Sample standard deviation, adjusted skewness, sample excess kurtosis.
+      {"symmetric", {1, 2, 3, 4, 5}, 3, std::sqrt(2.5), 0, -1.2},
+      {"right tail", {0, 0, 0, 1}, 0.25, 0.5, 2.0, 4.0},
       {"constant spread 0", {7, 7, 7}, 7, 0, 0, 0},
+      // Three values have no sample kurtosis.
+      {"three values", {0, 0, 3}, 1, std::sqrt(3.0), 1.7320508075688772, 0},
       // Far from 0 the two-pass sums keep the spread.
-      {"offset by 1e9", {1e9 + 1, 1e9 + 2, 1e9 + 3}, 1e9 + 2, 1, 0, -1.5},
+      {"offset by 1e9", {1e9 + 1, 1e9 + 2, 1e9 + 3}, 1e9 + 2, 1, 0, 0},
   };
   for (const Case& c : cases) {
     CComPtr<IMeasureStatistics> s = Filled(c.values);
@@ -92,6 +102,91 @@ TEST(MeasureStatistics, NominalIsReportedOnlyOnceSet) {
   s->GetNominal(&set, &nominal);
   EXPECT_EQ(set, 1);
   EXPECT_EQ(nominal, 2.5);
+}
+
+struct Moments {
+  double mean = 0, sd = 0, skew = 0, kurt = 0;
+};
+Moments Read(IMeasureStatistics* s) {
+  Moments m;
+  EXPECT_EQ(s->GetMean(&m.mean), S_OK);
+  EXPECT_EQ(s->GetStdDeviation(&m.sd), S_OK);
+  EXPECT_EQ(s->GetSkewness(&m.skew), S_OK);
+  EXPECT_EQ(s->GetKurtosis(&m.kurt), S_OK);
+  return m;
+}
+
+// Boost's population moments turned into the sample estimators.
+TEST(MeasureStatistics, AgreesWithBoostOnSeededSamples) {
+  namespace bs = boost::math::statistics;
+  std::mt19937_64 rng(20261215);
+  for (int n : {4, 7, 50, 1000}) {
+    std::vector<double> v(static_cast<std::size_t>(n));
+    std::lognormal_distribution<double> skewed(0.0, 0.6);
+    for (double& x : v) x = 100.0 + skewed(rng);
+    const double N = n;
+    const double g1 = bs::skewness(v), g2 = bs::excess_kurtosis(v);
+    const double G1 = g1 * std::sqrt(N * (N - 1)) / (N - 2);
+    const double G2 = ((N + 1) * g2 + 6) * (N - 1) / ((N - 2) * (N - 3));
+    const Moments m = Read(Filled(v));
+    EXPECT_NEAR(m.mean, bs::mean(v), 1e-12) << n;
+    EXPECT_NEAR(m.sd, std::sqrt(bs::sample_variance(v)), 1e-10) << n;
+    EXPECT_NEAR(m.skew, G1, 1e-8) << n;
+    EXPECT_NEAR(m.kurt, G2, 1e-8) << n;
+  }
+}
+
+// Large samples drawn through the quantile functions land on the
+// distributions' own skewness and excess kurtosis.
+TEST(MeasureStatistics, LargeSamplesMatchTheirDistributions) {
+  namespace bm = boost::math;
+  struct Case {
+    const char* what;
+    std::function<double(double)> quantile;
+    double skew, kurt, skewTol, kurtTol;
+  } const cases[] = {
+      {"uniform", [](double u) { return bm::quantile(bm::uniform_distribution<>(2, 5), u); },
+       bm::skewness(bm::uniform_distribution<>(2, 5)), bm::kurtosis_excess(bm::uniform_distribution<>(2, 5)), 0.03,
+       0.03},
+      {"exponential", [](double u) { return bm::quantile(bm::exponential_distribution<>(1.5), u); },
+       bm::skewness(bm::exponential_distribution<>(1.5)), bm::kurtosis_excess(bm::exponential_distribution<>(1.5)),
+       0.1, 0.8},
+      {"beta", [](double u) { return bm::quantile(bm::beta_distribution<>(2, 5), u); },
+       bm::skewness(bm::beta_distribution<>(2, 5)), bm::kurtosis_excess(bm::beta_distribution<>(2, 5)), 0.04, 0.1},
+      {"gamma", [](double u) { return bm::quantile(bm::gamma_distribution<>(3, 2), u); },
+       bm::skewness(bm::gamma_distribution<>(3, 2)), bm::kurtosis_excess(bm::gamma_distribution<>(3, 2)), 0.06,
+       0.4},
+  };
+  for (const Case& c : cases) {
+    std::mt19937_64 rng(7);
+    CComPtr<IMeasureStatistics> s = qx::MakeObject<CMeasureStatistics>();
+    for (int i = 0; i < 40000; ++i) {
+      // In (0, 1), never an end.
+      const double u = (static_cast<double>(rng() >> 11) + 0.5) / 9007199254740992.0;
+      s->AddValue(c.quantile(u));
+    }
+    const Moments m = Read(s);
+    EXPECT_NEAR(m.skew, c.skew, c.skewTol) << c.what;
+    EXPECT_NEAR(m.kurt, c.kurt, c.kurtTol) << c.what;
+  }
+}
+
+TEST(MeasureStatistics, AnArmedFaultFailsThatCallOnly) {
+  CComPtr<IMeasureStatistics> s = Filled({1, 2, 3, 4});
+  qx::stats::InjectFault("IMeasureStatistics::GetSkewness", 2, E_OUTOFMEMORY);
+  double v = 9;
+  EXPECT_EQ(s->GetSkewness(&v), S_OK);
+  EXPECT_EQ(s->GetSkewness(&v), E_OUTOFMEMORY);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(s->GetSkewness(&v), S_OK);
+  EXPECT_EQ(s->GetMean(&v), S_OK);
+  EXPECT_EQ(v, 2.5);
+  qx::stats::InjectFault("IMeasureStatistics::AddValue", 1, E_FAIL);
+  EXPECT_EQ(s->AddValue(5), E_FAIL);
+  int n = 0;
+  s->GetNumMeasurements(&n);
+  EXPECT_EQ(n, 4);
+  qx::stats::ClearFaults();
 }
 
 TEST(MeasureStatistics, ServedThroughTheCreationLibrary) {

@@ -1,9 +1,10 @@
 #pragma once
-// Common controls beyond the standard ones: slider, spin button, list view
-// and its header. As with the standard controls, state lives with the
+// Common controls beyond the standard ones: slider, spin button, tab
+// control, list view and its header. As with the standard controls, state lives with the
 // window; a person moving a slider or spin (the user agent's "select")
-// sends the scroll notifications a drag or an arrow click would, and
-// selecting a list-view row sends LVN_ITEMCHANGED and NM_CLICK.
+// sends the scroll notifications a drag or an arrow click would, selecting
+// a tab ("select") sends TCN_SELCHANGE to the parent, and selecting a
+// list-view row sends LVN_ITEMCHANGED and NM_CLICK.
 #include "afx/wnd.h"
 
 class CImageList;
@@ -176,4 +177,24 @@ class CListCtrl : public CWnd {
   CImageList* SetImageList(CImageList* list, int which);
   CImageList* GetImageList(int which) const;
   CHeaderCtrl* GetHeaderCtrl() const;
+};
+
+// A tab control (class "SysTabControl32"): a row of captioned items, one of
+// them selected. SetCurSel notifies nobody; a person's click ("select")
+// selects the item and then sends TCN_SELCHANGE to the parent.
+class CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+
+ public:
+  using CWnd::Create;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // The index used, or -1. The first item becomes the selected one.
+  int InsertItem(int item, const char* text);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  CString GetItemText(int item) const;
+  // -1 without items.
+  int GetCurSel() const;
+  // Returns the previous selection, or -1 when item is out of range.
+  int SetCurSel(int item);
 };

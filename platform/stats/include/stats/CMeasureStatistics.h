@@ -1,6 +1,7 @@
 #pragma once
 // CMeasureStatistics: the statistics object (CLSID_MeasureStatistics).
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "com/object.h"
@@ -41,6 +42,14 @@ class CMeasureStatistics : public qx::ComObject<IMeasureStatistics> {
   bool computed_ = false;
   Moments moments_;
 };
+
+namespace qx::stats {
+// Fault injection for tests: the nth call of a method from now on
+// ("IMeasureStatistics::GetMean", "IMeasureStatistics::AddValue", ...) fails
+// with hr, its output 0. Process-wide.
+void InjectFault(std::string_view method, int nth, HRESULT hr);
+void ClearFaults();
+}  // namespace qx::stats
 
 // Serves CLSID_MeasureStatistics in this process through the creation library.
 HRESULT RegisterMeasureStatistics();

@@ -10,9 +10,10 @@ struct IMeasureStatistics : IUnknown {
   virtual HRESULT AddValue(double value) = 0;
   virtual HRESULT GetNumMeasurements(int* count) = 0;
   // Moments of the values kept: mean, sample standard deviation (n - 1),
-  // skewness and excess kurtosis (both 0 while the spread is 0). E_FAIL
-  // (out set to 0) without values; the deviation, skewness and kurtosis also
-  // need two values.
+  // adjusted Fisher-Pearson skewness (0 below three values) and sample excess
+  // kurtosis (0 below four); both 0 while the spread is 0. E_FAIL (out set
+  // to 0) without values; the deviation, skewness and kurtosis also need two
+  // values.
   virtual HRESULT GetMean(double* mean) = 0;
   virtual HRESULT GetStdDeviation(double* deviation) = 0;
   virtual HRESULT GetSkewness(double* skewness) = 0;

@@ -313,20 +313,6 @@ TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesIt
   }
 }
 
-TEST_F(FeatureSheetTest, APointWithMeasuredDataIsRefusedUntilItsImportExists) {
-  CComPtr<IAPNode> point = b.Point(part, "Point 1", {0, 0, 0}, {0, 0, 1});
-  CFeatPointDialog* sheet = Open<CFeatPointDialog>(point, 0, part);
-  ASSERT_TRUE(sheet);
-  Type(&sheet->m_GeomPage, IDC_GEOM_NAME, "Renamed");
-  sheet->m_GeomPage.m_strLocMeasName = "XYZ1";
-  sheet->PressButton(PSBTN_OK);
-  EXPECT_TRUE(::IsWindow(sheet->m_hWnd));
-  ASSERT_EQ(1u, Boxes().size());
-  EXPECT_EQ("Measured data is not available in this version.", Boxes()[0].text);
-  EXPECT_EQ("Point 1", NameOf(point));
-  sheet->DestroyWindow();
-}
-
 }  // namespace
 
 namespace {
