@@ -4,6 +4,7 @@
 #include "sheets/feature/FeaturePageResources.h"
 #include "sheets/operation/CustomPageResources.h"
 #include "sheets/operation/AsmOpResources.h"
+#include "sheets/operation/KinematicOpResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -72,5 +73,6 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
   AddFeaturePageResources(set);
   qx::sheets::custom::AddCustomResources(set);
   asmop::AddAsmOpResources(set);
+  kinop::AddKinematicOpResources(set);
 }
 }  // namespace qx::sheets

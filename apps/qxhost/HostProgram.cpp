@@ -594,6 +594,9 @@ bool HostProgram::Execute(const std::string& raw) {
       HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
       if (!control) return fail("no control " + id);
       out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
+      // A list view shows its rows, the columns joined by " | ".
+      if (qx::afx::WindowClass(control) == "SysListView32")
+        for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
     }
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);

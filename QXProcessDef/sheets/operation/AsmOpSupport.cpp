@@ -19,16 +19,6 @@ BOOL ReadName(IAPElement* element, CString* out) {
   return TRUE;
 }
 
-namespace {
-
-template <class I>
-CComPtr<I> Create(REFCLSID clsid) {
-  CComPtr<I> p;
-  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
-  return p;
-}
-}  // namespace
-
 CComPtr<IAPDocument> Document(IProcessViewManager* view) {
   CComPtr<IProcessDocManager> docManager;
   CComPtr<IAPDocument> doc;
@@ -36,6 +26,16 @@ CComPtr<IAPDocument> Document(IProcessViewManager* view) {
       FAILED(docManager->GetAPDocInterface(&doc)))
     return nullptr;
   return doc;
+}
+
+CComPtr<IAPNode> ReferenceNode(IProcessViewManager* view, IAPElement* parent, IAPElement* element, int insertAfter) {
+  CComPtr<IAPDocument> doc = Document(view);
+  CComPtr<IAPNode> parentNode = As<IAPNode>(parent);
+  if (!doc || !parentNode) return nullptr;
+  if (insertAfter < 0 && element) return As<IAPNode>(element);
+  CComPtr<IAPNode> child;
+  doc->GetChild(parentNode, insertAfter, &child);
+  return child;
 }
 
 BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out) {
@@ -60,8 +60,8 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out) {
 
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside) {
   *inside = FALSE;
-  CComPtr<IAPUtilities> utilities = Create<IAPUtilities>(CLSID_APUtilities);
-  CComPtr<IAPPointerList> list = Create<IAPPointerList>(CLSID_APPointerList);
+  CComPtr<IAPUtilities> utilities = MakeInstance<IAPUtilities>(CLSID_APUtilities);
+  CComPtr<IAPPointerList> list = MakeInstance<IAPPointerList>(CLSID_APPointerList);
   if (!utilities || !list || !refNode || FAILED(utilities->GetElementsInScope(refNode, list, 0, 1))) return FALSE;
   CComPtr<IUnknown> unknown = As<IUnknown>(element);
   long found = 0;
@@ -75,7 +75,7 @@ CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundNa
   CComPtr<IAPNode> node;
   if (SUCCEEDED(doc->GetNodeWithCompoundName(compoundName, &node)) && node) return node;
   node.Release();
-  CComPtr<IAPPointerList> roots = Create<IAPPointerList>(CLSID_APPointerList);
+  CComPtr<IAPPointerList> roots = MakeInstance<IAPPointerList>(CLSID_APPointerList);
   int count = 0;
   if (!roots || FAILED(doc->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return nullptr;
   CComPtr<IAPNode> root;

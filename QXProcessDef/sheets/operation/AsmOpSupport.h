@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/afx.h"
+#include "com/creation.h"
 #include "com/ptr.h"
 #include "host/processview.h"
 #include "procmodel/procmodel.h"
@@ -21,8 +22,20 @@ CComPtr<I> As(IUnknown* p) {
   return q;
 }
 
+// An in-process object of the class, null when it cannot be made.
+template <class I>
+CComPtr<I> MakeInstance(REFCLSID clsid) {
+  CComPtr<I> p;
+  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
+  return p;
+}
+
 // The process-model document, fetched anew each time; null on any failure.
 CComPtr<IAPDocument> Document(IProcessViewManager* view);
+// The node picks are tested from: the parent's child at insertAfter, or
+// for a first child (insertAfter -1) the operation itself, whose place
+// gives the same scope. Null when the document or the child cannot be had.
+CComPtr<IAPNode> ReferenceNode(IProcessViewManager* view, IAPElement* parent, IAPElement* element, int insertAfter);
 // An element's name, whole.
 BOOL ReadName(IAPElement* element, CString* out);
 // The node's compound name, whole.

@@ -3,8 +3,6 @@
 #include "afx/msg.h"
 #include "sheets/operation/AsmOpSupport.h"
 
-using qx::sheets::asmop::As;
-
 IMPLEMENT_DYNAMIC(CAsmOpDialog, CPropertySheet)
 
 BEGIN_MESSAGE_MAP(CAsmOpDialog, CPropertySheet)
@@ -30,15 +28,8 @@ CAsmOpDialog::CAsmOpDialog(IAPElement* element, int insertAfter, int mode, IProc
   m_constraintPage.m_pData = m_pData.get();
   SetTitle("Assembly Operation Properties");
   m_pData->GetNotes(&m_notesPage.m_strNotes);
-  // Picks are tested against the scope of the node before the operation;
-  // a first child has none, and its own place gives the same scope.
-  CComPtr<IAPDocument> doc = qx::sheets::asmop::Document(view);
-  CComPtr<IAPNode> parentNode = As<IAPNode>(parent);
-  if (!doc || !parentNode) return;
-  if (insertAfter < 0 && element)
-    m_constraintPage.m_pRefNode = As<IAPNode>(element);
-  else
-    doc->GetChild(parentNode, insertAfter, &m_constraintPage.m_pRefNode);
+  // Picks are tested against the scope of the node before the operation.
+  m_constraintPage.m_pRefNode = qx::sheets::asmop::ReferenceNode(view, parent, element, insertAfter);
 }
 
 CAsmOpDialog::~CAsmOpDialog() {

@@ -190,4 +190,6 @@ namespace qx::afx::detail {
 // list view (selecting a row); false when out of range.
 bool MoveRangeControl(HWND h, int position);
 bool SelectListViewRow(HWND h, int row);
+// A header's own messages; false for the others.
+bool HeaderProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 }  // namespace qx::afx::detail

@@ -134,6 +134,20 @@ HRESULT CProcessValidator::ValidateAssemblyOperation(IAPAssemblyOperation* opera
   return S_OK;
 }
 
+HRESULT CProcessValidator::ValidateKinematicOperation(IAPKinematicAssemblyOperation* operation, long* result,
+                                                      IAPPointerList* errors) {
+  if (HRESULT hr = Enter("IProcessValidator2::ValidateKinematicOperation", ""); FAILED(hr)) return hr;
+  if (!operation || !result || !errors) return E_POINTER;
+  *result = 0;
+  CComPtr<IAPNode> node = As<IAPNode>(operation);
+  if (!node) return E_INVALIDARG;
+  Walk walk{nullptr, errors};
+  walk.Check(node);
+  if (walk.failed) return E_OUTOFMEMORY;
+  *result = walk.found ? 1 : 0;
+  return S_OK;
+}
+
 HRESULT CProcessValidator::ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) {
   if (result) *result = 0;
   if (HRESULT hr = Enter("IProcessValidator2::ValidateDatum", std::to_string(index)); FAILED(hr)) return hr;

@@ -1,0 +1,107 @@
+#include "sheets/operation/CKinematicAsmOpDialog.h"
+
+#include "afx/msg.h"
+#include "sheets/operation/AsmOpSupport.h"
+
+IMPLEMENT_DYNAMIC(CKinematicAsmOpDialog, CPropertySheet)
+
+BEGIN_MESSAGE_MAP(CKinematicAsmOpDialog, CPropertySheet)
+ON_WM_CLOSE()
+ON_COMMAND(ID_APPLY_NOW, OnApplyNow)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
+constexpr const char* kStoreFailed = "Failure to write the Assembly Operation to the document.";
+constexpr const char* kBadName = "Invalid character (:) found in name.";
+}  // namespace
+
+CKinematicAsmOpDialog::CKinematicAsmOpDialog(IAPElement* element, int insertAfter, int mode,
+                                             IProcessViewManager* view, IQXProcessDefMgr* manager,
+                                             IAPElement* parent, const char* caption, CWnd* parentWnd,
+                                             UINT selectPage)
+    : CPropertySheet(caption ? caption : "", parentWnd, selectPage), m_nMode(mode), m_pManager(manager) {
+  AddPage(&m_constraintPage);
+  AddPage(&m_notesPage);
+  m_constraintPage.m_pManager = manager;
+  m_constraintPage.m_pView = view;
+  m_pData = std::make_unique<CKinematicAsmOpData>(mode, element, insertAfter, view, parent);
+  m_constraintPage.m_pData = m_pData.get();
+  SetTitle("Kinematic Assembly Operation Properties");
+  if (FAILED(m_pData->GetNotes(&m_notesPage.m_strNotes))) return;
+  // Picks are tested against the scope of the node before the operation.
+  m_constraintPage.m_pRefNode = qx::sheets::asmop::ReferenceNode(view, parent, element, insertAfter);
+}
+
+CKinematicAsmOpDialog::~CKinematicAsmOpDialog() {
+  m_pData.reset();
+  if (m_registered && m_pManager) m_pManager->UnregisterModeless(m_registered);
+}
+
+BOOL CKinematicAsmOpDialog::OnInitDialog() {
+  // Cleared around the base start-up, which would drop the button row.
+  m_bModeless = FALSE;
+  BOOL result = CPropertySheet::OnInitDialog();
+  m_bModeless = TRUE;
+  SetActivePage(0);
+  if (m_pManager && SUCCEEDED(m_pManager->RegisterModeless(m_hWnd, 1))) m_registered = m_hWnd;
+  return result;
+}
+
+BOOL CKinematicAsmOpDialog::ApplyAndStore() {
+  const bool pagesApplied = DefaultApply();
+  // The rows are handed over again whether or not the pages got that far;
+  // a page that refused hands the record nothing whole, so nothing is stored.
+  const BOOL rowsApplied = m_constraintPage.OnApply();
+  if (!pagesApplied || !rowsApplied) {
+    ::MessageBox(nullptr, kStoreFailed, "Error", kBox);
+    return FALSE;
+  }
+  if (m_constraintPage.m_strName.Find(':') >= 0) {
+    ::MessageBox(nullptr, kBadName, "Error", kBox);
+    return FALSE;
+  }
+  if (FAILED(m_pData->SetTexts(m_constraintPage.m_strName, m_constraintPage.m_strDescription,
+                               m_notesPage.m_strNotes)))
+    return FALSE;
+  if (FAILED(m_pData->StoreToModel())) {
+    ::MessageBox(nullptr, kStoreFailed, "Error", kBox);
+    return FALSE;
+  }
+  m_pData->m_nMode = 0;
+  return TRUE;
+}
+
+void CKinematicAsmOpDialog::OnApplyNow() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  ApplyAndStore();
+}
+
+void CKinematicAsmOpDialog::OnOK() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!DefaultOK()) {
+    ::MessageBox(nullptr, kStoreFailed, "Error", kBox);
+    return;
+  }
+  if (m_constraintPage.m_strName.Find(':') >= 0) {
+    ::MessageBox(nullptr, kBadName, "Error", kBox);
+    return;
+  }
+  // A failed store keeps the sheet open with the user's input.
+  if (ApplyAndStore()) EndDialog(IDOK);
+}
+
+void CKinematicAsmOpDialog::OnCancel() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  EndDialog(IDCANCEL);
+}
+
+void CKinematicAsmOpDialog::OnClose() { EndDialog(IDCANCEL); }
+
+void CKinematicAsmOpDialog::PostNcDestroy() {
+  CPropertySheet::PostNcDestroy();
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  delete this;
+}
