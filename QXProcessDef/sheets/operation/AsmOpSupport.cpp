@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "afx/msg.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "validator/IProcessValidator.h"
@@ -82,6 +83,49 @@ CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundNa
   if (count > 0 && FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)))) return nullptr;
   if (FAILED(doc->LookupNodeByName(name, root, &node))) return nullptr;
   return node;
+}
+
+BOOL LocateStoredOperation(IAPDocument* doc, const CNodeData& record, IAPNode** operation) {
+  CString name;
+  record.GetName(&name);
+  CComPtr<IAPNode> recordNode;
+  if (record.m_pElement && !(recordNode = As<IAPNode>(record.m_pElement))) return FALSE;
+  CString compound;
+  if (!LongName(doc, recordNode, &compound)) return FALSE;
+  *operation = FindStoredOperation(doc, compound, name).Detach();
+  return TRUE;
+}
+
+namespace {
+constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
+}
+
+BOOL CheckOperationName(const CString& name) {
+  if (name.Find(':') < 0) return TRUE;
+  ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error", kBox);
+  return FALSE;
+}
+
+void ReportStoreFailure() {
+  ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
+}
+
+BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
+                           const CString& notes, const std::function<HRESULT()>& store) {
+  // A page that refused hands the record nothing whole: storing it would
+  // drop constraints.
+  if (!pagesApplied) {
+    ReportStoreFailure();
+    return FALSE;
+  }
+  if (!CheckOperationName(name)) return FALSE;
+  if (FAILED(record.SetTexts(name, description, notes))) return FALSE;
+  if (FAILED(store())) {
+    ReportStoreFailure();
+    return FALSE;
+  }
+  record.m_nMode = 0;
+  return TRUE;
 }
 
 BOOL AppendValidationErrors(IAPPointerList* errors, CString* text, BOOL* unfetchable) {

@@ -2,6 +2,7 @@
 // What the assembly and kinematic constraint pages share: the document
 // behind a view, a feature's names, the scope test for picks, the stored
 // operation's lookup and the validator's error report.
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "host/processview.h"
+#include "model/CAsmOpData.h"
 #include "procmodel/procmodel.h"
 
 struct IValidationError;
@@ -47,6 +49,20 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);
 // The stored operation by compound name, else by plain name below root 0.
 CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundName, const CString& name);
+// The stored operation a validation works on: by the record's node's
+// compound name, else by the record's name. FALSE when the record's node
+// or its compound name cannot be had; *operation null when the lookup
+// found nothing.
+BOOL LocateStoredOperation(IAPDocument* doc, const CNodeData& record, IAPNode** operation);
+// What both operation sheets do once their pages have applied: a refusing
+// page, a ':' in the name, the texts, the store (each failure shown as the
+// sheets show it) and then editing what was stored. TRUE when stored.
+BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
+                           const CString& notes, const std::function<HRESULT()>& store);
+// The box of a name with ':'; TRUE when the name is fine.
+BOOL CheckOperationName(const CString& name);
+// The store's failure box.
+void ReportStoreFailure();
 // Appends each item's text and a line break; FALSE when the count cannot be
 // read. *unfetchable is set when an item could not be had (its line says
 // so and the report ends there).

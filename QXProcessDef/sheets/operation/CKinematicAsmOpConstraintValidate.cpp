@@ -29,13 +29,8 @@ void CKinematicAsmOpConstraintPage::OnValidate() {
     SetStatus("Validation incomplete. ");
     return;
   }
-  CString name;
-  m_pData->GetName(&name);
-  CComPtr<IAPNode> recordNode;
-  if (m_pData->m_pElement && !(recordNode = As<IAPNode>(m_pData->m_pElement))) return;
-  CString compound;
-  if (!LongName(doc, recordNode, &compound)) return;
-  CComPtr<IAPNode> operationNode = FindStoredOperation(doc, compound, name);
+  CComPtr<IAPNode> operationNode;
+  if (!LocateStoredOperation(doc, *m_pData, &operationNode)) return;
   CComPtr<IAPKinematicAssemblyOperation> operation = As<IAPKinematicAssemblyOperation>(operationNode);
   CComPtr<IAPPointerList> errors = operation ? MakeInstance<IAPPointerList>(CLSID_APPointerList) : nullptr;
   if (!errors) {

@@ -12,11 +12,7 @@ ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-namespace {
-constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
-constexpr const char* kStoreFailed = "Failure to write the Assembly Operation to the document.";
-constexpr const char* kBadName = "Invalid character (:) found in name.";
-}  // namespace
+using namespace qx::sheets::asmop;
 
 CKinematicAsmOpDialog::CKinematicAsmOpDialog(IAPElement* element, int insertAfter, int mode,
                                              IProcessViewManager* view, IQXProcessDefMgr* manager,
@@ -32,7 +28,7 @@ CKinematicAsmOpDialog::CKinematicAsmOpDialog(IAPElement* element, int insertAfte
   SetTitle("Kinematic Assembly Operation Properties");
   if (FAILED(m_pData->GetNotes(&m_notesPage.m_strNotes))) return;
   // Picks are tested against the scope of the node before the operation.
-  m_constraintPage.m_pRefNode = qx::sheets::asmop::ReferenceNode(view, parent, element, insertAfter);
+  m_constraintPage.m_pRefNode = ReferenceNode(view, parent, element, insertAfter);
 }
 
 CKinematicAsmOpDialog::~CKinematicAsmOpDialog() {
@@ -52,26 +48,11 @@ BOOL CKinematicAsmOpDialog::OnInitDialog() {
 
 BOOL CKinematicAsmOpDialog::ApplyAndStore() {
   const bool pagesApplied = DefaultApply();
-  // The rows are handed over again whether or not the pages got that far;
-  // a page that refused hands the record nothing whole, so nothing is stored.
-  const BOOL rowsApplied = m_constraintPage.OnApply();
-  if (!pagesApplied || !rowsApplied) {
-    ::MessageBox(nullptr, kStoreFailed, "Error", kBox);
-    return FALSE;
-  }
-  if (m_constraintPage.m_strName.Find(':') >= 0) {
-    ::MessageBox(nullptr, kBadName, "Error", kBox);
-    return FALSE;
-  }
-  if (FAILED(m_pData->SetTexts(m_constraintPage.m_strName, m_constraintPage.m_strDescription,
-                               m_notesPage.m_strNotes)))
-    return FALSE;
-  if (FAILED(m_pData->StoreToModel())) {
-    ::MessageBox(nullptr, kStoreFailed, "Error", kBox);
-    return FALSE;
-  }
-  m_pData->m_nMode = 0;
-  return TRUE;
+  // The rows are handed over again whether or not the pages got that far.
+  const bool rowsApplied = m_constraintPage.OnApply();
+  return StoreAppliedOperation(pagesApplied && rowsApplied, *m_pData, m_constraintPage.m_strName,
+                               m_constraintPage.m_strDescription, m_notesPage.m_strNotes,
+                               [this] { return m_pData->StoreToModel(); });
 }
 
 void CKinematicAsmOpDialog::OnApplyNow() {
@@ -82,13 +63,10 @@ void CKinematicAsmOpDialog::OnApplyNow() {
 void CKinematicAsmOpDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!DefaultOK()) {
-    ::MessageBox(nullptr, kStoreFailed, "Error", kBox);
+    ReportStoreFailure();
     return;
   }
-  if (m_constraintPage.m_strName.Find(':') >= 0) {
-    ::MessageBox(nullptr, kBadName, "Error", kBox);
-    return;
-  }
+  if (!CheckOperationName(m_constraintPage.m_strName)) return;
   // A failed store keeps the sheet open with the user's input.
   if (ApplyAndStore()) EndDialog(IDOK);
 }
