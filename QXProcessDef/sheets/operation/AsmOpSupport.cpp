@@ -128,6 +128,29 @@ BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString&
   return TRUE;
 }
 
+BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
+                            IAPNode* target, CString* objectName, CString* targetName) {
+  CComPtr<IAPDocument> doc = Document(view);
+  CComPtr<IQXProcessDefMgr4> manager4 = As<IQXProcessDefMgr4>(manager);
+  CComPtr<IAPElement> objectElement = As<IAPElement>(object);
+  if (!doc || !manager4 || !objectElement) return FALSE;
+  auto show = [&](IAPElement* e) {
+    return SUCCEEDED(manager4->MakeElementVisible(e, 0)) && SUCCEEDED(view->HighlightPDocElementAnn(e, 1));
+  };
+  auto name = [&](IAPNode* node, CString* out) {
+    CString text;
+    if (!(nameFormat == 0 ? LongName(doc, node, &text) : ShortName(doc, node, &text))) return false;
+    *out = text;
+    return true;
+  };
+  if (!show(objectElement) || !name(object, objectName)) return FALSE;
+  CComPtr<IAPElement> targetElement = As<IAPElement>(target);
+  if (!Document(view) || !targetElement || !show(targetElement)) return FALSE;
+  manager4->ShowNormal(objectElement);
+  manager4->ShowNormal(targetElement);
+  return name(target, targetName);
+}
+
 BOOL AppendValidationErrors(IAPPointerList* errors, CString* text, BOOL* unfetchable) {
   *unfetchable = FALSE;
   int count = 0;

@@ -9,6 +9,7 @@
 #include "afx/afx.h"
 #include "com/creation.h"
 #include "com/ptr.h"
+#include "frame/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CAsmOpData.h"
 #include "procmodel/procmodel.h"
@@ -63,6 +64,12 @@ BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString&
 BOOL CheckOperationName(const CString& name);
 // The store's failure box.
 void ReportStoreFailure();
+// A constraint's two features as a row load shows them: each made visible
+// in the tree (not its subtree) and highlighted, both normals shown, each
+// named in the format (0 long, else short) into its name. Stops at the
+// first failure; a name already set stays. TRUE when all was done.
+BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
+                            IAPNode* target, CString* objectName, CString* targetName);
 // Appends each item's text and a line break; FALSE when the count cannot be
 // read. *unfetchable is set when an item could not be had (its line says
 // so and the report ends there).

@@ -39,22 +39,9 @@ void CKinematicAsmOpConstraintPage::LoadConstraintFromRow(int row) {
     m_pTargetNode.Release();
     return;
   }
-  CComPtr<IAPElement> object = As<IAPElement>(m_pObjectNode);
-  CComPtr<IQXProcessDefMgr4> manager = As<IQXProcessDefMgr4>(m_pManager);
-  if (!object || !manager || FAILED(manager->MakeElementVisible(object, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(object, 1)))
+  if (!ShowConstraintFeatures(m_pManager, m_pView, m_nNameFormat, m_pObjectNode, m_pTargetNode, &m_strObject,
+                              &m_strTarget))
     return;
-  CString name;
-  if (!(m_nNameFormat == 0 ? LongName(doc, m_pObjectNode, &name) : GetShortName(m_pObjectNode, &name))) return;
-  m_strObject = name;
-  CComPtr<IAPElement> target = As<IAPElement>(m_pTargetNode);
-  if (!target || FAILED(manager->MakeElementVisible(target, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(target, 1)))
-    return;
-  manager->ShowNormal(object);
-  manager->ShowNormal(target);
-  if (!(m_nNameFormat == 0 ? LongName(doc, m_pTargetNode, &name) : GetShortName(m_pTargetNode, &name))) return;
-  m_strTarget = name;
   m_nConstraintType = ConstraintTypeFromName(m_constraintList.GetItemText(row, 2));
   const CString dimension = m_constraintList.GetItemText(row, 3);
   m_dDimension = qx::ReadDecimal(static_cast<const char*>(dimension));
