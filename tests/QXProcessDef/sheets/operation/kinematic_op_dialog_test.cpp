@@ -10,6 +10,7 @@
 #include "afx/wm.h"
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
+#include "picking/CFeaturePickActor.h"
 #include "procmodel/journal.h"
 #include "sheets/operation/KinematicOpResources.h"
 #include "validator/CProcessValidator.h"
@@ -520,6 +521,26 @@ TEST_F(KinematicOpTest, AColonInTheNameStoresNothingAndOkStaysOpen) {
   char name[32] = {};
   CComQIPtr<IAPElement>(op)->GetName(name, sizeof name);
   EXPECT_STREQ("Slide", name);
+}
+
+// The listener's running feature pick, which only derived classes see.
+struct PickAccess : CPickListener {
+  static IFeaturePickActor* Running(CPickListener* listener) { return (listener->*&PickAccess::m_spFeaturePickActor).p; }
+};
+
+TEST_F(KinematicOpTest, ArrowsOfferEveryFeatureTypeButTheGeneralSurface) {
+  ASSERT_TRUE(SUCCEEDED(qx::RegisterClass<CFeaturePickActor>(CLSID_FeaturePickActor)));
+  ASSERT_TRUE(OpenNew());
+  for (int button : {IDC_PICK_OBJECT, IDC_PICK_TARGET}) {
+    ASSERT_TRUE(Press(button));
+    IFeaturePickActor* running = PickAccess::Running(page);
+    ASSERT_TRUE(running) << button;
+    auto* actor = static_cast<CFeaturePickActor*>(running);
+    EXPECT_EQ(actor->Types(), (std::vector<int>{50, 51, 52, 53, 54, 55, 59, 60})) << button;
+    EXPECT_EQ(button == IDC_PICK_OBJECT ? 0 : 1, page->m_nPickEnd);
+  }
+  sheet->PressButton(PSBTN_CANCEL);
+  qx::RevokeClassObject(CLSID_FeaturePickActor);
 }
 
 TEST_F(KinematicOpTest, AFirstChildTestsPicksFromItsOwnPlace) {
