@@ -69,10 +69,10 @@ class KinematicOpTest : public FrameTest {
     b.root()->FindChild(node, &index);
     return index;
   }
-  HWND Open(IAPNode* element, int insertAfter, int mode = 0) {
+  HWND Open(IAPNode* element, int insertAfter, int mode = 0, IAPNode* parent = nullptr) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     auto* s = new CKinematicAsmOpDialog(CComQIPtr<IAPElement>(element), insertAfter, mode, viewMgr, manager,
-                                        CComQIPtr<IAPElement>(b.root()), "", nullptr, 0);
+                                        CComQIPtr<IAPElement>(parent ? parent : b.root()), "", nullptr, 0);
     if (!s->Create()) {
       delete s;
       return nullptr;
@@ -541,6 +541,23 @@ TEST_F(KinematicOpTest, ArrowsOfferEveryFeatureTypeButTheGeneralSurface) {
   }
   sheet->PressButton(PSBTN_CANCEL);
   qx::RevokeClassObject(CLSID_FeaturePickActor);
+}
+
+TEST_F(KinematicOpTest, PicksOutsideTheParentAssemblyAreRefused) {
+  CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
+  CComPtr<IAPNode> inner = b.Part(sub, "Inner");
+  CComPtr<IAPNode> innerFace = b.Plane(inner, "InnerFace", {0, 0, 0}, {0, 0, 1}, 5, 5);
+  CComPtr<IAPNode> inSub = b.KinematicOperation(sub, "InSub");
+  ASSERT_TRUE(Open(inSub, 0, 0, sub));
+  Pick(0, face);
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Error: Pick a feature within parent assembly - Select Arrow before picking."}));
+  EXPECT_EQ("", Text(IDC_OBJECT));
+  EXPECT_FALSE(page->m_pObjectNode);
+  qx::afx::Agent().ClearShown();
+  Pick(0, innerFace);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ("Inner:InnerFace", Text(IDC_OBJECT));
 }
 
 TEST_F(KinematicOpTest, AFirstChildTestsPicksFromItsOwnPlace) {
