@@ -356,6 +356,41 @@ TEST_F(KinematicOpTest, MoveUpAndDownWrapSelectAndLoadTheMovedRow) {
   EXPECT_EQ(one, Rows()) << "one row does not move";
 }
 
+TEST_F(KinematicOpTest, ARowLoadReadsWhatItCanOfItsTexts) {
+  struct Case {
+    const char *type, *dimension, *weight;
+    int typeLoaded;
+    double dimensionLoaded;
+    int weightLoaded;
+  };
+  const Case cases[] = {
+      {"Parallel", " 2.5mm", "42%", 3, 2.5, 42},
+      {"Bogus", "abc", "x7", 0, 0.0, 0},
+      {"tangent", "", "", 0, 0.0, 0},
+      {"Dimension", "1e1", "+5", 4, 10.0, 5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenSlide());
+    page->m_constraintList.SetItemText(0, 2, c.type);
+    page->m_constraintList.SetItemText(0, 3, c.dimension);
+    page->m_constraintList.SetItemText(0, 4, c.weight);
+    ASSERT_TRUE(Select(0));
+    EXPECT_EQ(c.typeLoaded, page->m_nConstraintType) << c.type;
+    EXPECT_EQ(c.dimensionLoaded, page->m_dDimension) << c.dimension;
+    EXPECT_EQ(c.weightLoaded, page->m_nWeight) << c.weight;
+    EXPECT_EQ(c.typeLoaded == 4, Enabled(IDC_DIMENSION));
+    sheet->PressButton(PSBTN_CANCEL);
+  }
+  // A row whose object no longer names a node loads nothing.
+  ASSERT_TRUE(OpenSlide());
+  page->m_constraintList.SetItemText(1, 6, "Process:Nowhere");
+  ASSERT_TRUE(Select(1));
+  EXPECT_FALSE(page->m_pObjectNode);
+  EXPECT_FALSE(page->m_pTargetNode);
+  EXPECT_EQ("", Text(IDC_OBJECT));
+  EXPECT_EQ("100", Text(IDC_WEIGHT));
+}
+
 TEST_F(KinematicOpTest, SwapClearAndRemove) {
   ASSERT_TRUE(OpenSlide());
   Pick(0, pin);
