@@ -5,6 +5,7 @@
 #include "sheets/operation/CustomPageResources.h"
 #include "sheets/operation/AsmOpResources.h"
 #include "sheets/operation/MeasurementPageResources.h"
+#include "sheets/operation/KinematicOpResources.h"
 
 namespace qx::sheets {
 namespace {
@@ -85,5 +86,6 @@ void AddSheetResources(qx::afx::ResourceSet& set) {
   qx::sheets::custom::AddCustomResources(set);
   asmop::AddAsmOpResources(set);
   measurement::AddMeasurementPageResources(set);
+  kinop::AddKinematicOpResources(set);
 }
 }  // namespace qx::sheets

@@ -9,6 +9,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomDialog.h"
 #include "sheets/operation/CAsmOpDialog.h"
+#include "sheets/operation/CKinematicAsmOpDialog.h"
 #include "measurement/CSpcMeasPropertiesDialog.h"
 #include "measurement/CSpcMeasurementDialog.h"
 #include "sheets/operation/CGroupMeasurementDialog.h"
@@ -264,7 +265,13 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
         sheet->Create(nullptr);
         return 1;
       }
-      if (type == 15) return placeholder("CKinematicAsmOpDialog", "Kinematic Assembly Operation Properties");
+      if (type == 15) {
+        trace("CKinematicAsmOpDialog");
+        auto* sheet = new CKinematicAsmOpDialog(element, place.position, mode, view, manager,
+                                                As<IAPElement>(place.container.p), "", nullptr, 0);
+        sheet->Create(nullptr);
+        return 1;
+      }
       args.kind = type == 10 ? 2 : 1;
       trace("CCustomDialog");
       auto* sheet = new CCustomDialog(element, place.position, mode, view, manager, args.container, args.kind, "",

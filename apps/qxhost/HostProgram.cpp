@@ -227,7 +227,8 @@ std::string HostProgram::Help() {
          "state <id>                     print a button's state (enabled, checked)\n"
          "status                         print the status line\n"
          "windows                        print the module's windows\n"
-         "fields \"<caption>\" <id>...    print the texts of a window's controls\n"
+         "fields \"<caption>\" <id>...    print the texts of a window's controls (and\n"
+         "                               a list view's rows)\n"
          "tree                           print the process tree: names, icons, check states\n"
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
@@ -595,6 +596,9 @@ bool HostProgram::Execute(const std::string& raw) {
       HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
       if (!control) return fail("no control " + id);
       out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
+      // A list view shows its rows, the columns joined by " | ".
+      if (qx::afx::WindowClass(control) == "SysListView32")
+        for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
     }
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);

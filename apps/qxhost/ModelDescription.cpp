@@ -141,7 +141,17 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       if (FAILED(operation->GetConstraint(i, &c))) continue;
       int type = 0;
       c->GetConstraintType(&type);
-      out << "    constraint " << i + 1 << " type " << type << ": ";
+      out << "    constraint " << i + 1 << " type " << type;
+      CComPtr<IAPConstraint2> kinematic = As<IAPConstraint2>(c.p);
+      if (kinematic && As<IAPKinematicAssemblyOperation>(node.p)) {
+        int kind = 0, weight = 0;
+        double dimension = 0.0;
+        kinematic->GetKinematicType(&kind);
+        kinematic->GetDimension(&dimension);
+        kinematic->GetWeight(&weight);
+        out << " kinematic " << kind << " dimension " << dimension << " weight " << weight;
+      }
+      out << ": ";
       Features(out, document, c, true);
       out << " -> ";
       Features(out, document, c, false);

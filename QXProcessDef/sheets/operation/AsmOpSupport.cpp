@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "afx/msg.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "validator/IProcessValidator.h"
@@ -19,16 +20,6 @@ BOOL ReadName(IAPElement* element, CString* out) {
   return TRUE;
 }
 
-namespace {
-
-template <class I>
-CComPtr<I> Create(REFCLSID clsid) {
-  CComPtr<I> p;
-  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
-  return p;
-}
-}  // namespace
-
 CComPtr<IAPDocument> Document(IProcessViewManager* view) {
   CComPtr<IProcessDocManager> docManager;
   CComPtr<IAPDocument> doc;
@@ -36,6 +27,16 @@ CComPtr<IAPDocument> Document(IProcessViewManager* view) {
       FAILED(docManager->GetAPDocInterface(&doc)))
     return nullptr;
   return doc;
+}
+
+CComPtr<IAPNode> ReferenceNode(IProcessViewManager* view, IAPElement* parent, IAPElement* element, int insertAfter) {
+  CComPtr<IAPDocument> doc = Document(view);
+  CComPtr<IAPNode> parentNode = As<IAPNode>(parent);
+  if (!doc || !parentNode) return nullptr;
+  if (insertAfter < 0 && element) return As<IAPNode>(element);
+  CComPtr<IAPNode> child;
+  doc->GetChild(parentNode, insertAfter, &child);
+  return child;
 }
 
 BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out) {
@@ -60,8 +61,8 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out) {
 
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside) {
   *inside = FALSE;
-  CComPtr<IAPUtilities> utilities = Create<IAPUtilities>(CLSID_APUtilities);
-  CComPtr<IAPPointerList> list = Create<IAPPointerList>(CLSID_APPointerList);
+  CComPtr<IAPUtilities> utilities = MakeInstance<IAPUtilities>(CLSID_APUtilities);
+  CComPtr<IAPPointerList> list = MakeInstance<IAPPointerList>(CLSID_APPointerList);
   if (!utilities || !list || !refNode || FAILED(utilities->GetElementsInScope(refNode, list, 0, 1))) return FALSE;
   CComPtr<IUnknown> unknown = As<IUnknown>(element);
   long found = 0;
@@ -75,13 +76,79 @@ CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundNa
   CComPtr<IAPNode> node;
   if (SUCCEEDED(doc->GetNodeWithCompoundName(compoundName, &node)) && node) return node;
   node.Release();
-  CComPtr<IAPPointerList> roots = Create<IAPPointerList>(CLSID_APPointerList);
+  CComPtr<IAPPointerList> roots = MakeInstance<IAPPointerList>(CLSID_APPointerList);
   int count = 0;
   if (!roots || FAILED(doc->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return nullptr;
   CComPtr<IAPNode> root;
   if (count > 0 && FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)))) return nullptr;
   if (FAILED(doc->LookupNodeByName(name, root, &node))) return nullptr;
   return node;
+}
+
+BOOL LocateStoredOperation(IAPDocument* doc, const CNodeData& record, IAPNode** operation) {
+  CString name;
+  record.GetName(&name);
+  CComPtr<IAPNode> recordNode;
+  if (record.m_pElement && !(recordNode = As<IAPNode>(record.m_pElement))) return FALSE;
+  CString compound;
+  if (!LongName(doc, recordNode, &compound)) return FALSE;
+  *operation = FindStoredOperation(doc, compound, name).Detach();
+  return TRUE;
+}
+
+namespace {
+constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
+}
+
+BOOL CheckOperationName(const CString& name) {
+  if (name.Find(':') < 0) return TRUE;
+  ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error", kBox);
+  return FALSE;
+}
+
+void ReportStoreFailure() {
+  ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
+}
+
+BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
+                           const CString& notes, const std::function<HRESULT()>& store) {
+  // A page that refused hands the record nothing whole: storing it would
+  // drop constraints.
+  if (!pagesApplied) {
+    ReportStoreFailure();
+    return FALSE;
+  }
+  if (!CheckOperationName(name)) return FALSE;
+  if (FAILED(record.SetTexts(name, description, notes))) return FALSE;
+  if (FAILED(store())) {
+    ReportStoreFailure();
+    return FALSE;
+  }
+  record.m_nMode = 0;
+  return TRUE;
+}
+
+BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
+                            IAPNode* target, CString* objectName, CString* targetName) {
+  CComPtr<IAPDocument> doc = Document(view);
+  CComPtr<IQXProcessDefMgr4> manager4 = As<IQXProcessDefMgr4>(manager);
+  CComPtr<IAPElement> objectElement = As<IAPElement>(object);
+  if (!doc || !manager4 || !objectElement) return FALSE;
+  auto show = [&](IAPElement* e) {
+    return SUCCEEDED(manager4->MakeElementVisible(e, 0)) && SUCCEEDED(view->HighlightPDocElementAnn(e, 1));
+  };
+  auto name = [&](IAPNode* node, CString* out) {
+    CString text;
+    if (!(nameFormat == 0 ? LongName(doc, node, &text) : ShortName(doc, node, &text))) return false;
+    *out = text;
+    return true;
+  };
+  if (!show(objectElement) || !name(object, objectName)) return FALSE;
+  CComPtr<IAPElement> targetElement = As<IAPElement>(target);
+  if (!Document(view) || !targetElement || !show(targetElement)) return FALSE;
+  manager4->ShowNormal(objectElement);
+  manager4->ShowNormal(targetElement);
+  return name(target, targetName);
 }
 
 BOOL AppendValidationErrors(IAPPointerList* errors, CString* text, BOOL* unfetchable) {

@@ -2,12 +2,16 @@
 // What the assembly and kinematic constraint pages share: the document
 // behind a view, a feature's names, the scope test for picks, the stored
 // operation's lookup and the validator's error report.
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "afx/afx.h"
+#include "com/creation.h"
 #include "com/ptr.h"
+#include "frame/QXProcessDefInterfaces.h"
 #include "host/processview.h"
+#include "model/CAsmOpData.h"
 #include "procmodel/procmodel.h"
 
 struct IValidationError;
@@ -21,8 +25,20 @@ CComPtr<I> As(IUnknown* p) {
   return q;
 }
 
+// An in-process object of the class, null when it cannot be made.
+template <class I>
+CComPtr<I> MakeInstance(REFCLSID clsid) {
+  CComPtr<I> p;
+  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
+  return p;
+}
+
 // The process-model document, fetched anew each time; null on any failure.
 CComPtr<IAPDocument> Document(IProcessViewManager* view);
+// The node picks are tested from: the parent's child at insertAfter, or
+// for a first child (insertAfter -1) the operation itself, whose place
+// gives the same scope. Null when the document or the child cannot be had.
+CComPtr<IAPNode> ReferenceNode(IProcessViewManager* view, IAPElement* parent, IAPElement* element, int insertAfter);
 // An element's name, whole.
 BOOL ReadName(IAPElement* element, CString* out);
 // The node's compound name, whole.
@@ -34,6 +50,26 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);
 // The stored operation by compound name, else by plain name below root 0.
 CComPtr<IAPNode> FindStoredOperation(IAPDocument* doc, const CString& compoundName, const CString& name);
+// The stored operation a validation works on: by the record's node's
+// compound name, else by the record's name. FALSE when the record's node
+// or its compound name cannot be had; *operation null when the lookup
+// found nothing.
+BOOL LocateStoredOperation(IAPDocument* doc, const CNodeData& record, IAPNode** operation);
+// What both operation sheets do once their pages have applied: a refusing
+// page, a ':' in the name, the texts, the store (each failure shown as the
+// sheets show it) and then editing what was stored. TRUE when stored.
+BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
+                           const CString& notes, const std::function<HRESULT()>& store);
+// The box of a name with ':'; TRUE when the name is fine.
+BOOL CheckOperationName(const CString& name);
+// The store's failure box.
+void ReportStoreFailure();
+// A constraint's two features as a row load shows them: each made visible
+// in the tree (not its subtree) and highlighted, both normals shown, each
+// named in the format (0 long, else short) into its name. Stops at the
+// first failure; a name already set stays. TRUE when all was done.
+BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
+                            IAPNode* target, CString* objectName, CString* targetName);
 // Appends each item's text and a line break; FALSE when the count cannot be
 // read. *unfetchable is set when an item could not be had (its line says
 // so and the report ends there).

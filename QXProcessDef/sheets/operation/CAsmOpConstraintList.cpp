@@ -193,24 +193,9 @@ void CAsmOpConstraintPage::OnSelchangeConstraintList() {
   const auto row = static_cast<std::size_t>(s);
   m_pObjectNode = m_objectNodes[row];
   m_pTargetNode = m_targetNodes[row];
-  CComPtr<IAPDocument> doc = Document(m_pView);
-  if (!doc) return;
-  CComPtr<IAPElement> object = As<IAPElement>(m_pObjectNode);
-  CComPtr<IQXProcessDefMgr4> manager = As<IQXProcessDefMgr4>(m_pManager);
-  if (!object || !manager) return;
-  if (FAILED(manager->MakeElementVisible(object, 0)) || FAILED(m_pView->HighlightPDocElementAnn(object, 1))) return;
-  CString name;
-  if (!(m_nNameFormat == 0 ? LongName(doc, m_pObjectNode, &name) : GetShortName(m_pObjectNode, &name))) return;
-  m_strObject = name;
-  if (!Document(m_pView)) return;
-  CComPtr<IAPElement> target = As<IAPElement>(m_pTargetNode);
-  if (!target || FAILED(manager->MakeElementVisible(target, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(target, 1)))
+  if (!ShowConstraintFeatures(m_pManager, m_pView, m_nNameFormat, m_pObjectNode, m_pTargetNode, &m_strObject,
+                              &m_strTarget))
     return;
-  manager->ShowNormal(object);
-  manager->ShowNormal(target);
-  if (!(m_nNameFormat == 0 ? LongName(doc, m_pTargetNode, &name) : GetShortName(m_pTargetNode, &name))) return;
-  m_strTarget = name;
   BOOL isFloat = FALSE, fastener = FALSE;
   double diameter = 0.0;
   if (!SplitText(m_constraintTexts[row], &isFloat, &fastener, &diameter)) {

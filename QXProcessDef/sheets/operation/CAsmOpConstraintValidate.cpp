@@ -27,13 +27,8 @@ void CAsmOpConstraintPage::OnValidate() {
     SetStatus("Validation incomplete. ");
     return;
   }
-  CString name;
-  m_pData->GetName(&name);
-  CComPtr<IAPNode> recordNode;
-  if (m_pData->m_pElement && !(recordNode = As<IAPNode>(m_pData->m_pElement))) return;
-  CString compound;
-  if (!LongName(doc, recordNode, &compound)) return;
-  CComPtr<IAPNode> operationNode = FindStoredOperation(doc, compound, name);
+  CComPtr<IAPNode> operationNode;
+  if (!LocateStoredOperation(doc, *m_pData, &operationNode)) return;
   CComPtr<IAPAssemblyOperation> operation = As<IAPAssemblyOperation>(operationNode);
   CComPtr<IAPPointerList> errors;
   QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,

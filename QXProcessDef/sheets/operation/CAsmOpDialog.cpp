@@ -3,8 +3,6 @@
 #include "afx/msg.h"
 #include "sheets/operation/AsmOpSupport.h"
 
-using qx::sheets::asmop::As;
-
 IMPLEMENT_DYNAMIC(CAsmOpDialog, CPropertySheet)
 
 BEGIN_MESSAGE_MAP(CAsmOpDialog, CPropertySheet)
@@ -14,9 +12,7 @@ ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-namespace {
-constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
-}
+using namespace qx::sheets::asmop;
 
 CAsmOpDialog::CAsmOpDialog(IAPElement* element, int insertAfter, int mode, IProcessViewManager* view,
                            IQXProcessDefMgr* manager, IAPElement* parent, const char* caption, CWnd* parentWnd,
@@ -30,15 +26,8 @@ CAsmOpDialog::CAsmOpDialog(IAPElement* element, int insertAfter, int mode, IProc
   m_constraintPage.m_pData = m_pData.get();
   SetTitle("Assembly Operation Properties");
   m_pData->GetNotes(&m_notesPage.m_strNotes);
-  // Picks are tested against the scope of the node before the operation;
-  // a first child has none, and its own place gives the same scope.
-  CComPtr<IAPDocument> doc = qx::sheets::asmop::Document(view);
-  CComPtr<IAPNode> parentNode = As<IAPNode>(parent);
-  if (!doc || !parentNode) return;
-  if (insertAfter < 0 && element)
-    m_constraintPage.m_pRefNode = As<IAPNode>(element);
-  else
-    doc->GetChild(parentNode, insertAfter, &m_constraintPage.m_pRefNode);
+  // Picks are tested against the scope of the node before the operation.
+  m_constraintPage.m_pRefNode = ReferenceNode(view, parent, element, insertAfter);
 }
 
 CAsmOpDialog::~CAsmOpDialog() {
@@ -57,25 +46,9 @@ BOOL CAsmOpDialog::OnInitDialog() {
 }
 
 BOOL CAsmOpDialog::ApplyAndStore() {
-  // A page that refused hands the record nothing whole: storing it would
-  // drop constraints.
-  if (!DefaultApply()) {
-    ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
-    return FALSE;
-  }
-  if (m_constraintPage.m_strName.Find(':') >= 0) {
-    ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error", kBox);
-    return FALSE;
-  }
-  if (FAILED(m_pData->SetTexts(m_constraintPage.m_strName, m_constraintPage.m_strDescription,
-                               m_notesPage.m_strNotes)))
-    return FALSE;
-  if (FAILED(m_pData->StoreToModel())) {
-    ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
-    return FALSE;
-  }
-  m_pData->m_nMode = 0;
-  return TRUE;
+  const bool applied = DefaultApply();
+  return StoreAppliedOperation(applied, *m_pData, m_constraintPage.m_strName, m_constraintPage.m_strDescription,
+                               m_notesPage.m_strNotes, [this] { return m_pData->StoreToModel(); });
 }
 
 void CAsmOpDialog::OnApplyNow() {
@@ -86,13 +59,10 @@ void CAsmOpDialog::OnApplyNow() {
 void CAsmOpDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!DefaultOK()) {
-    ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
+    ReportStoreFailure();
     return;
   }
-  if (m_constraintPage.m_strName.Find(':') >= 0) {
-    ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error", kBox);
-    return;
-  }
+  if (!CheckOperationName(m_constraintPage.m_strName)) return;
   // A failed store keeps the sheet open with the user's input.
   if (ApplyAndStore()) EndDialog(IDOK);
 }

@@ -115,8 +115,80 @@ bool SelectTab(HWND h, int item) {
   Notify(h, TCN_SELCHANGE, &nm);
   return true;
 }
+namespace {
+bool g_sizingCursor = false;
+
+bool ItemRect(HWND header, int item, RECT* r) {
+  Window* w = Find(header);
+  ListViewState* l = LV(OwnerList(header));
+  if (!w || !l || item < 0 || item >= static_cast<int>(l->columns.size())) return false;
+  int left = 0;
+  for (int i = 0; i < item; ++i) left += l->columns[static_cast<size_t>(i)].width;
+  *r = RECT{left, 0, left + l->columns[static_cast<size_t>(item)].width, w->rect.bottom - w->rect.top};
+  return true;
+}
+}  // namespace
+
+bool HeaderProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  ListViewState* l = LV(OwnerList(h));
+  const int n = l ? static_cast<int>(l->columns.size()) : 0;
+  switch (message) {
+    case HDM_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      *result = r && ItemRect(h, static_cast<int>(wParam), r);
+      return true;
+    }
+    case HDM_HITTEST: {
+      auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
+      *result = -1;
+      if (!info) return true;
+      info->iItem = -1;
+      info->flags = HHT_NOWHERE;
+      for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (ItemRect(h, i, &r) && info->pt.x >= r.left && info->pt.x < r.right && info->pt.y >= r.top &&
+            info->pt.y < r.bottom) {
+          info->iItem = i;
+          info->flags = HHT_ONHEADER;
+          break;
+        }
+      }
+      *result = info->iItem;
+      return true;
+    }
+    case WM_SETCURSOR: {
+      POINT p{};
+      ::GetCursorPos(&p);
+      CWnd::FromHandle(h)->ScreenToClient(&p);
+      g_sizingCursor = false;
+      for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (ItemRect(h, i, &r) && p.y >= r.top && p.y < r.bottom && p.x >= r.right - 3 && p.x <= r.right + 3)
+          g_sizingCursor = true;
+      }
+      *result = g_sizingCursor;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
 
 }  // namespace qx::afx::detail
+
+namespace qx::afx {
+bool DragHeaderDivider(HWND header, int item, int width) {
+  ListViewState* l = LV(OwnerList(header));
+  if (!l || item < 0 || item >= static_cast<int>(l->columns.size()) || width < 0) return false;
+  NMHEADER nm{};
+  nm.iItem = item;
+  if (Notify(header, HDN_ITEMCHANGING, &nm.hdr)) return false;
+  if (!(l = LV(OwnerList(header))) || item >= static_cast<int>(l->columns.size())) return false;
+  l->columns[static_cast<size_t>(item)].width = width;
+  return true;
+}
+bool SizingCursorShown() { return detail::g_sizingCursor; }
+}  // namespace qx::afx
 
 BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("msctls_trackbar32", "", style, rect, parent, id);
@@ -223,6 +295,15 @@ int CListCtrl::GetColumnWidth(int column) const {
 BOOL CListCtrl::SetColumnWidth(int column, int width) {
   ListViewState* l = LV(m_hWnd);
   if (!l || column < 0 || column >= static_cast<int>(l->columns.size())) return FALSE;
+  if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+    // The widest text at the platform's fixed metrics, with a margin.
+    auto extent = [](const std::string& s) { return 6 * static_cast<int>(s.size()) + 12; };
+    int widest = width == LVSCW_AUTOSIZE_USEHEADER ? extent(l->columns[static_cast<size_t>(column)].text) : 0;
+    for (const auto& row : l->rows)
+      if (static_cast<size_t>(column) < row.texts.size())
+        widest = std::max(widest, extent(row.texts[static_cast<size_t>(column)]));
+    width = widest;
+  }
   l->columns[static_cast<size_t>(column)].width = width;
   return TRUE;
 }
@@ -375,7 +456,8 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
   // Every list view has its header as a child, made on first request.
   if (!Find(w->listView.header)) {
     RECT r{0, 0, w->rect.right - w->rect.left, 18};
-    w->listView.header = NewWindow("SysHeader32", "", WS_CHILD | WS_VISIBLE, 0, r, m_hWnd, 0, nullptr, nullptr);
+    w->listView.header =
+        NewWindow("SysHeader32", "", WS_CHILD | WS_VISIBLE, w->exStyle & WS_EX_RTLREADING, r, m_hWnd, 0, nullptr, nullptr);
   }
   return static_cast<CHeaderCtrl*>(CWnd::FromHandle(w->listView.header));
 }

@@ -141,6 +141,16 @@ int CDC::DrawText(const char* text, LPRECT r, UINT format) {
   if (r) Record("DrawText", {r->left, r->top, r->right, r->bottom, static_cast<int>(format)}, m_textColour, t);
   return sz.cy;
 }
+UINT CDC::GetTextAlign() const {
+  if (m_textAlign >= 0) return static_cast<UINT>(m_textAlign);
+  qx::afx::detail::Window* w = Find(m_hWndOwner);
+  return w && (w->exStyle & WS_EX_RTLREADING) ? TA_RTLREADING : TA_LEFT;
+}
+UINT CDC::SetTextAlign(UINT flags) {
+  const UINT old = GetTextAlign();
+  m_textAlign = static_cast<int>(flags);
+  return old;
+}
 CSize CDC::GetTextExtent(const char* text) const {
   int n = text ? static_cast<int>(std::char_traits<char>::length(text)) : 0;
   return CSize(6 * n, 13);

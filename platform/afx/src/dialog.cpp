@@ -33,7 +33,8 @@ void CreateControls(HWND dialog, const qx::afx::DialogTemplate& t) {
     if (!c.hidden) style |= WS_VISIBLE;
     if (c.disabled) style |= WS_DISABLED;
     HWND h = NewWindow(c.kind.c_str(), c.text.c_str(), style, 0, c.rect, dialog, c.id, nullptr, nullptr);
-    (void)h;
+    if (Window* w = Find(h))
+      for (const auto& item : c.items) w->list.items.push_back(ListItem{item, 0, false});
   }
 }
 }  // namespace

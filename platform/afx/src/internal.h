@@ -192,4 +192,6 @@ bool MoveRangeControl(HWND h, int position);
 bool SelectListViewRow(HWND h, int row);
 // Selects a tab item as a click would, then TCN_SELCHANGE to the parent.
 bool SelectTab(HWND h, int item);
+// A header's own messages; false for the others.
+bool HeaderProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 }  // namespace qx::afx::detail

@@ -277,6 +277,7 @@ HWND CreatePlainWindow(const char* className, const char* text, DWORD style, con
 LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hWnd);
   if (!w) return 0;
+  if (LRESULT r = 0; IsClass(w, "SysHeader32") && HeaderProc(hWnd, message, wParam, lParam, &r)) return r;
   switch (message) {
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
@@ -505,6 +506,15 @@ std::string DescribeWindow(HWND hWnd) {
 std::vector<std::string> ListItems(HWND control) {
   std::vector<std::string> items;
   Window* w = Find(control);
+  if (w && IsClass(w, "SysListView32")) {
+    for (const auto& row : w->listView.rows) {
+      std::string line;
+      for (size_t c = 0; c < w->listView.columns.size(); ++c)
+        line += (c ? " | " : "") + (c < row.texts.size() ? row.texts[c] : std::string());
+      items.push_back(line);
+    }
+    return items;
+  }
   if (!w || !(IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX"))) return items;
   for (const auto& item : w->list.items) items.push_back(item.text);
   return items;

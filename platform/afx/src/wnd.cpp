@@ -258,7 +258,7 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
   AFX_MSG_CALL call{WM_REFLECT_BASE + message, wParam, lParam, 0};
   e->pfn(this, call);
   if (result) *result = call.result;
-  return TRUE;
+  return call.handled;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -320,6 +320,7 @@ void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 
@@ -569,6 +570,21 @@ CWnd* CWnd::SetCapture() {
 CWnd* CWnd::GetCapture() { return FromHandle(CaptureWindow()); }
 BOOL ReleaseCapture() {
   SetCaptureWindow(nullptr);
+  return TRUE;
+}
+namespace {
+POINT& CursorPosition() {
+  static POINT p{0, 0};
+  return p;
+}
+}  // namespace
+BOOL GetCursorPos(LPPOINT point) {
+  if (!point) return FALSE;
+  *point = CursorPosition();
+  return TRUE;
+}
+BOOL SetCursorPos(int x, int y) {
+  CursorPosition() = POINT{x, y};
   return TRUE;
 }
 

@@ -291,6 +291,32 @@ HRESULT Utilities::GetMovedObject(IAPAssemblyOperation* operation, IAPGeometryNo
   return HandOutPart(FirstOf(constraints[0], true), moved);
 }
 
+HRESULT Utilities::GetKinematicParts(IAPKinematicAssemblyOperation* operation, IAPPointerList* dynamicParts,
+                                     IAPPointerList* staticParts) {
+  QX_PM_CALL("IAPUtilities4::GetKinematicParts", operation);
+  if (!dynamicParts || !staticParts) return E_POINTER;
+  ElementBase* op = AsElement(operation);
+  if (!op || op->kind() != Kind::KinematicOperation) return E_INVALIDARG;
+  const auto& constraints = static_cast<OperationElement*>(op)->constraints();
+  std::vector<ElementBase*> moving, fixed;
+  auto collect = [](std::vector<ElementBase*>& into, ElementBase* feature) {
+    ElementBase* part = OwningPart(feature);
+    if (part && std::find(into.begin(), into.end(), part) == into.end()) into.push_back(part);
+  };
+  for (ElementBase* c : constraints) collect(moving, FirstOf(c, true));
+  for (ElementBase* c : constraints) {
+    ElementBase* part = OwningPart(FirstOf(c, false));
+    if (part && std::find(moving.begin(), moving.end(), part) == moving.end()) collect(fixed, FirstOf(c, false));
+  }
+  for (ElementBase* part : moving)
+    if (HRESULT hr = dynamicParts->AppendElement(static_cast<IUnknown*>(Itf(part, IID_IAPNode))); FAILED(hr))
+      return hr;
+  for (ElementBase* part : fixed)
+    if (HRESULT hr = staticParts->AppendElement(static_cast<IUnknown*>(Itf(part, IID_IAPNode))); FAILED(hr))
+      return hr;
+  return S_OK;
+}
+
 HRESULT Utilities::GetPairObjects(IAPOperation* operation, IAPConstraint* constraint, IAPGeometryNode** object,
                                   IAPGeometryNode** target) {
   if (!object || !target) return E_POINTER;

@@ -104,6 +104,8 @@ class Utilities final : public qx::ComObject<IAPUtilities4> {
                      BSTR* path) override;
   HRESULT GetMscShownCount(IAPNode* root, double* count) override;
   HRESULT SetMscShownCount(IAPNode* root, double count) override;
+  HRESULT GetKinematicParts(IAPKinematicAssemblyOperation* operation, IAPPointerList* dynamicParts,
+                            IAPPointerList* staticParts) override;
 };
 
 }  // namespace qx::procmodel

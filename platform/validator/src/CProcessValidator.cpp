@@ -120,9 +120,9 @@ HRESULT CProcessValidator::ValidateProcess(IAPNode* node, IAPPointerList* errors
   return walk.found ? E_FAIL : S_OK;
 }
 
-HRESULT CProcessValidator::ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result,
-                                                     IAPPointerList* errors) {
-  if (HRESULT hr = Enter("IProcessValidator::ValidateAssemblyOperation", ""); FAILED(hr)) return hr;
+namespace {
+// The per-operation rules on one operation: *result 1 when anything was found.
+HRESULT CheckOneOperation(IUnknown* operation, long* result, IAPPointerList* errors) {
   if (!operation || !result || !errors) return E_POINTER;
   *result = 0;
   CComPtr<IAPNode> node = As<IAPNode>(operation);
@@ -132,6 +132,19 @@ HRESULT CProcessValidator::ValidateAssemblyOperation(IAPAssemblyOperation* opera
   if (walk.failed) return E_OUTOFMEMORY;
   *result = walk.found ? 1 : 0;
   return S_OK;
+}
+}  // namespace
+
+HRESULT CProcessValidator::ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result,
+                                                     IAPPointerList* errors) {
+  if (HRESULT hr = Enter("IProcessValidator::ValidateAssemblyOperation", ""); FAILED(hr)) return hr;
+  return CheckOneOperation(operation, result, errors);
+}
+
+HRESULT CProcessValidator::ValidateKinematicOperation(IAPKinematicAssemblyOperation* operation, long* result,
+                                                      IAPPointerList* errors) {
+  if (HRESULT hr = Enter("IProcessValidator2::ValidateKinematicOperation", ""); FAILED(hr)) return hr;
+  return CheckOneOperation(operation, result, errors);
 }
 
 HRESULT CProcessValidator::ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) {

@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32916, kRoot, ""}, DispatchCase{32934, kRoot, ""}, DispatchCase{32960, kRoot, ""},
         DispatchCase{32934, kPart, ""},
         DispatchCase{32960, kPart, ""}, DispatchCase{32969, kRoot, ""},
-        DispatchCase{33095, kRoot, ""}, DispatchCase{33095, kPart, "Kinematic Assembly Operation Properties"}, DispatchCase{32844, kRoot, ""}, DispatchCase{32856, kRoot, ""},
+        DispatchCase{33095, kRoot, ""}, DispatchCase{33095, kPart, ""}, DispatchCase{32844, kRoot, ""}, DispatchCase{32856, kRoot, ""},
         DispatchCase{32845, kRoot, ""}, DispatchCase{32848, kRoot, ""}, DispatchCase{32846, kRoot, ""},
         DispatchCase{32849, kRoot, ""}, DispatchCase{32883, kRoot, ""}, DispatchCase{32885, kRoot, ""},
         DispatchCase{32884, kRoot, ""}, DispatchCase{32886, kRoot, ""}, DispatchCase{32976, kRoot, ""},

@@ -53,8 +53,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
     const char* box;  // the placeholder's box, "" for a real window
   } rows[] = {
       {"new assembly op after a part (A)", nullptr, 6, p1, TRUE, {"CAsmOpDialog", a, 0}, ""},
-      {"kinematic op edited (C)", op2, 15, a, FALSE, {"CKinematicAsmOpDialog", a, 1},
-       "Kinematic Assembly Operation Properties"},
+      {"kinematic op edited (C)", op2, 15, a, FALSE, {"CKinematicAsmOpDialog", a, 1}, ""},
       {"custom assembly op edited (C)", custom, 10, a, FALSE, {"CCustomDialog", a, 5, nullptr, 0, 2}, ""},
       {"custom measurement op new (A)", nullptr, 11, p2, TRUE, {"CCustomDialog", a, 3, nullptr, 0, 1}, ""},
       {"measurement new after part and its operations (B)", nullptr, 7, p1, TRUE,

@@ -274,6 +274,31 @@ TEST_F(CommonControlsTest, ListViewRowsColumnsAndSelection) {
   EXPECT_EQ(view->GetItemData(0), 77u);
 }
 
+TEST_F(CommonControlsTest, ListViewColumnsFitTheirTextsAndHeaderHitTests) {
+  auto* view = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_VIEW));
+  view->InsertColumn(0, "Name", LVCFMT_LEFT, 10);
+  view->InsertColumn(1, "Constraint Type", LVCFMT_LEFT, 10);
+  view->InsertItem(0, "a-much-longer-name");
+  view->SetItemText(0, 1, "Tan");
+  ASSERT_TRUE(view->SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER));
+  ASSERT_TRUE(view->SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER));
+  EXPECT_EQ(view->GetColumnWidth(0), 6 * 18 + 12) << "the longest text";
+  EXPECT_EQ(view->GetColumnWidth(1), 6 * 15 + 12) << "the header";
+  ASSERT_TRUE(view->SetColumnWidth(1, LVSCW_AUTOSIZE));
+  EXPECT_EQ(view->GetColumnWidth(1), 6 * 3 + 12) << "the texts alone";
+  HWND header = view->GetHeaderCtrl()->m_hWnd;
+  HDHITTESTINFO hit{};
+  hit.pt = POINT{125, 5};
+  EXPECT_EQ(::SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+  hit.pt = POINT{500, 5};
+  EXPECT_EQ(::SendMessage(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
+  RECT r{};
+  ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r)));
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.right, 150);
+  EXPECT_FALSE(::SendMessage(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r)));
+}
+
 }  // namespace
 
 namespace {

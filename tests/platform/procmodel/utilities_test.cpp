@@ -226,3 +226,26 @@ TEST_F(UtilitiesTest, LookupByNameFindsTheFirstDepthFirstBelowTheStart) {
   EXPECT_EQ(E_FAIL, b.document()->LookupNodeByName("Same", inA, &found));
 }
 }  // namespace
+
+namespace {
+TEST_F(UtilitiesTest, KinematicPartsMovingInConstraintOrderFixedWhenNeverMoving) {
+  CComPtr<IAPNode> lid = b.Part(nullptr, "Lid");
+  CComPtr<IAPNode> base = b.Part(nullptr, "Base");
+  CComPtr<IAPNode> arm = b.Part(nullptr, "Arm");
+  CComPtr<IAPNode> lidFace = b.Plane(lid, "LidFace", {0, 0, 0}, {0, 0, 1}, 5, 5);
+  CComPtr<IAPNode> baseFace = b.Plane(base, "BaseFace", {0, 0, 0}, {0, 0, 1}, 5, 5);
+  CComPtr<IAPNode> armPin = b.Pin(arm, "ArmPin", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> lidHole = b.Hole(lid, "LidHole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> op = b.KinematicOperation(nullptr, "Op");
+  b.KinematicConstraint(op, 0, 0.0, 100, armPin, lidHole);  // the lid is a target here, but moves below
+  b.KinematicConstraint(op, 0, 0.0, 100, lidFace, baseFace);
+  b.KinematicConstraint(op, 0, 0.0, 100, armPin, baseFace);
+  CComPtr<IAPPointerList> moving = NewPointerList(), fixed = NewPointerList();
+  ASSERT_EQ(S_OK, u->GetKinematicParts(As<IAPKinematicAssemblyOperation>(op.p), moving, fixed));
+  EXPECT_EQ("Arm,Lid", Names(moving));
+  EXPECT_EQ("Base", Names(fixed));
+  CComPtr<IAPNode> assembly = b.AssemblyOperation(nullptr, "NotKinematic");
+  EXPECT_EQ(E_INVALIDARG, u->GetKinematicParts(As<IAPKinematicAssemblyOperation>(assembly.p), moving, fixed));
+  EXPECT_EQ(E_POINTER, u->GetKinematicParts(As<IAPKinematicAssemblyOperation>(op.p), nullptr, fixed));
+}
+}  // namespace

@@ -160,3 +160,27 @@ TEST_F(ValidatorTest, OneAssemblyOperationGivesResultOneWithItsFindingsOnly) {
   EXPECT_EQ(E_POINTER, validator->ValidateAssemblyOperation(nullptr, &result, nullptr));
 }
 }  // namespace
+
+namespace {
+TEST_F(ValidatorTest, OneKinematicOperationGivesResultOneWithItsFindingsOnly) {
+  CComPtr<IAPNode> other = b.Part(nullptr, "Other");
+  CComPtr<IAPNode> d = b.Point(other, "D", {0, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> good = b.KinematicOperation(nullptr, "Good");
+  b.KinematicConstraint(good, 4, 2.0, 100, a, d);
+  CComPtr<IAPNode> bare = b.KinematicOperation(nullptr, "Bare");
+  for (auto [node, expected, count] : std::vector<std::tuple<IAPNode*, long, int>>{{good, 0, 0}, {bare, 1, 1}}) {
+    CComPtr<IAPPointerList> list;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&list));
+    long result = -1;
+    ASSERT_EQ(S_OK,
+              validator->ValidateKinematicOperation(CComQIPtr<IAPKinematicAssemblyOperation>(node), &result, list));
+    EXPECT_EQ(expected, result);
+    int n = -1;
+    list->GetLength(&n);
+    EXPECT_EQ(count, n);
+  }
+  long result = 0;
+  EXPECT_EQ(E_POINTER, validator->ValidateKinematicOperation(nullptr, &result, nullptr));
+}
+}  // namespace

@@ -125,6 +125,33 @@ struct NMHEADER {
 };
 using LPNMHEADER = NMHEADER*;
 
+// Header messages: the item under a point (client coordinates; -1 for
+// none) and an item's rectangle. Items lie left to right from x 0 at the
+// owning list's column widths; a width-0 item is never hit.
+inline constexpr UINT HDM_FIRST = 0x1200;
+inline constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;
+inline constexpr UINT HDM_HITTEST = HDM_FIRST + 6;
+inline constexpr UINT HHT_NOWHERE = 0x0001;
+inline constexpr UINT HHT_ONHEADER = 0x0002;
+struct HDHITTESTINFO {
+  POINT pt;
+  UINT flags = 0;
+  int iItem = -1;
+};
+// SetColumnWidth: fit the texts, or the texts and the header.
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
+
+namespace qx::afx {
+// A person drags the divider of header item `item` to `width`: the header
+// asks its list with HDN_ITEMCHANGING and changes nothing when refused.
+// True when the width changed.
+bool DragHeaderDivider(HWND header, int item, int width);
+// Whether the last WM_SETCURSOR a header handled by default showed the
+// sizing cursor (the mouse within 3 pixels of a divider).
+bool SizingCursorShown();
+}  // namespace qx::afx
+
 // A position in a list-view selection walk: row index + 1, 0 at the end.
 using POSITION = std::intptr_t;
 

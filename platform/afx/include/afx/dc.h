@@ -105,6 +105,9 @@ inline constexpr UINT DFC_BUTTON = 4;
 inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
 inline constexpr UINT DFCS_PUSHED = 0x0200;
 inline constexpr int ALTERNATE = 1;
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_RTLREADING = 256;
+inline constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 inline constexpr int WINDING = 2;
 
 class CDC : public CObject {
@@ -156,6 +159,10 @@ class CDC : public CObject {
   int DrawText(const char* text, LPRECT rect, UINT format);
   // LABEL_CHAR_WIDTH-like fixed metrics: 6 pixels a byte, 13 high.
   CSize GetTextExtent(const char* text) const;
+  // A window's context reads right to left when the window has
+  // WS_EX_RTLREADING.
+  UINT GetTextAlign() const;
+  UINT SetTextAlign(UINT flags);
   BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop);
 
   const std::vector<qx::afx::DrawPrimitive>& Primitives() const { return m_primitives; }
@@ -174,6 +181,7 @@ class CDC : public CObject {
   int m_bkMode = OPAQUE;
   CPoint m_pos;
   int m_saved = 0;
+  int m_textAlign = -1;  // -1: the owner window's
 
   friend class CWnd;
   HWND m_hWndOwner = nullptr;

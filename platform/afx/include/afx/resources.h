@@ -43,6 +43,7 @@ struct ControlTemplate {
   RECT rect{};
   bool hidden = false;
   bool disabled = false;
+  std::vector<std::string> items{};  // a combo box's or list box's initial entries
 };
 
 struct DialogTemplate {

@@ -42,8 +42,8 @@ RECT WindowRect(HWND hWnd);  // relative to the parent's client area
 int ControlId(HWND hWnd);
 // One line per window of the subtree, indented, for printing.
 std::string DescribeWindow(HWND hWnd);
-// The entries of a list box or combo box, in order; empty for any other
-// window.
+// The entries of a list box or combo box, in order; a list view's rows
+// with their column texts joined by " | "; empty for any other window.
 std::vector<std::string> ListItems(HWND control);
 
 // What a person does. Each returns false (and does nothing) when the

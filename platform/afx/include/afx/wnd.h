@@ -28,6 +28,7 @@ struct AFX_MSG_CALL {
   WPARAM wParam;
   LPARAM lParam;
   LRESULT result;
+  BOOL handled = TRUE;  // a reflected _EX handler's answer
 };
 using AFX_PMSG_THUNK = void (*)(CCmdTarget* target, AFX_MSG_CALL& call);
 
@@ -104,6 +105,11 @@ inline constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 #define ON_NOTIFY_REFLECT(code, fn)                                          \
   {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(code), 0, 0,               \
    QX_AFX_THUNK(p_->fn(reinterpret_cast<NMHDR*>(c_.lParam), &c_.result))},
+// A reflected notification the control may pass on: BOOL fn(NMHDR*,
+// LRESULT*), FALSE lets the parent handle it as well.
+#define ON_NOTIFY_REFLECT_EX(code, fn)                                       \
+  {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(code), 0, 0,               \
+   QX_AFX_THUNK(c_.handled = p_->fn(reinterpret_cast<NMHDR*>(c_.lParam), &c_.result))},
 // Any message: LRESULT fn(WPARAM, LPARAM).
 #define ON_MESSAGE(msg, fn) {static_cast<UINT>(msg), 0, 0, 0, QX_AFX_THUNK(c_.result = p_->fn(c_.wParam, c_.lParam))},
 // Window messages with their usual handler shapes.
@@ -134,6 +140,9 @@ inline constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
   {WM_KEYDOWN, 0, 0, 0, QX_AFX_THUNK(p_->OnKeyDown(static_cast<UINT>(c_.wParam), LOWORD(c_.lParam), HIWORD(c_.lParam)))},
 #define ON_WM_DRAWITEM() \
   {WM_DRAWITEM, 0, 0, 0, QX_AFX_THUNK(p_->OnDrawItem(static_cast<int>(c_.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c_.lParam)))},
+#define ON_WM_SETCURSOR()                                                                                   \
+  {WM_SETCURSOR, 0, 0, 0, QX_AFX_THUNK(c_.result = p_->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(c_.wParam)), \
+                                                                 LOWORD(c_.lParam), HIWORD(c_.lParam)))},
 #define ON_WM_SHOWWINDOW() \
   {WM_SHOWWINDOW, 0, 0, 0, QX_AFX_THUNK(p_->OnShowWindow(static_cast<BOOL>(c_.wParam), static_cast<UINT>(c_.lParam)))},
 
@@ -324,6 +333,7 @@ class CWnd : public CCmdTarget {
   void OnKeyDown(UINT ch, UINT repeat, UINT flags);
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   void OnShowWindow(BOOL show, UINT status);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   void OnHScroll(UINT code, UINT pos, CWnd* bar);
   void OnVScroll(UINT code, UINT pos, CWnd* bar);
 
@@ -371,6 +381,9 @@ BOOL IsWindow(HWND hWnd);
 BOOL DestroyWindow(HWND hWnd);
 HWND GetDlgItem(HWND parent, int id);
 BOOL ReleaseCapture();
+// The mouse position in screen coordinates; a person (or a test) moves it.
+BOOL GetCursorPos(LPPOINT point);
+BOOL SetCursorPos(int x, int y);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // Registered window class names as the class library hands them out.
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);

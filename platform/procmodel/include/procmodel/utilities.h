@@ -107,6 +107,14 @@ struct IAPUtilities3 : IAPUtilities2 {
 struct IAPUtilities4 : IAPUtilities3 {
   virtual HRESULT GetMscShownCount(IAPNode* root, double* count) = 0;
   virtual HRESULT SetMscShownCount(IAPNode* root, double count) = 0;
+  // Appends to dynamicParts the parts that own the operation's object
+  // features, in constraint order, each once, and to staticParts the parts
+  // of its target features that are not dynamic, each once. A constraint
+  // feature without an owning part is passed over. E_INVALIDARG for an
+  // element that is no kinematic assembly operation, E_POINTER for a null
+  // list.
+  virtual HRESULT GetKinematicParts(IAPKinematicAssemblyOperation* operation, IAPPointerList* dynamicParts,
+                                    IAPPointerList* staticParts) = 0;
 
  protected:
   ~IAPUtilities4() = default;

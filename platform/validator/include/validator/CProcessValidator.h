@@ -31,6 +31,8 @@ class CProcessValidator final : public qx::ComObject<IProcessValidator2> {
   HRESULT ValidateProcess(IAPNode* node, IAPPointerList* errors, long recurse) override;
   HRESULT ValidateAssemblyOperation(IAPAssemblyOperation* operation, long* result, IAPPointerList* errors) override;
   HRESULT ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) override;
+  HRESULT ValidateKinematicOperation(IAPKinematicAssemblyOperation* operation, long* result,
+                                     IAPPointerList* errors) override;
 };
 
 // Serves CLSID_ProcessValidator in this process through the creation library.

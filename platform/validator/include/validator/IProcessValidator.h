@@ -41,6 +41,10 @@ struct IProcessValidator2 : IProcessValidator {
   // any, else 0. E_INVALIDARG (result 0) for an index outside the part's
   // datums, E_POINTER for a null argument.
   virtual HRESULT ValidateDatum(IAPPart* part, int index, long* result, IAPPointerList* errors) = 0;
+  // The per-operation rules of ValidateProcess on one kinematic assembly
+  // operation, as ValidateAssemblyOperation does for an assembly one.
+  virtual HRESULT ValidateKinematicOperation(IAPKinematicAssemblyOperation* operation, long* result,
+                                             IAPPointerList* errors) = 0;
 
  protected:
   ~IProcessValidator2() = default;
