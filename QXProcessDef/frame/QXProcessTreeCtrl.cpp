@@ -52,6 +52,7 @@ CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
 }
 
 CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
+  SetCycleDialog(nullptr);
   // Every element is released and every annotation deleted, also for
   // items that were never destroyed with the window.
   if (m_hWnd) {
