@@ -423,6 +423,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   void OnLButtonDown(UINT flags, CPoint point);
   void OnRButtonDown(UINT flags, CPoint point);
   void OnContextMenu(CWnd* window, CPoint point);
+  // The cycle dialog goes with the tree's window.
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:

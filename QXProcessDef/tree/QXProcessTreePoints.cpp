@@ -151,6 +151,12 @@ void CQXProcessTreeCtrl::SetCycleDialog(CCyclePointCloudDialog* dialog) {
   delete old;
 }
 
+void CQXProcessTreeCtrl::OnDestroy() {
+  SetCycleDialog(nullptr);
+  m_cycleMode = 0;
+  CTreeCtrl::OnDestroy();
+}
+
 BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM item) {
   m_showNormals = m_showNormals ? 0 : 1;
   QXTreeItemData* data = ItemData(item);
