@@ -236,6 +236,8 @@ void CQXProcessTreeCtrl::EndPointCloudCycle() {
   m_cycleMode = 0;
   QXTreeItemData* data = ItemData(GetSelectedItem());
   if (data && data->element) ShowScanPoints(data->element, FALSE);
+  // The deviation vectors go with the points they were drawn from.
+  if (m_cycleDialog) HideScanNormals(m_cycleDialog->Node());
 }
 CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
   ScanPointPrefs p;

@@ -373,6 +373,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   bool CycleMode() const { return m_cycleMode != 0; }
   CCyclePointCloudDialog* CycleDialog() const { return m_cycleDialog; }
   void SetCycleDialog(CCyclePointCloudDialog* dialog);
+  // Removes the normal of every scan point under the node.
+  void HideScanNormals(IAPElement* node);
 
   // --- Simulation, animation, reports ---
   HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);

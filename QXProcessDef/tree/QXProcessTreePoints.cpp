@@ -151,6 +151,18 @@ void CQXProcessTreeCtrl::SetCycleDialog(CCyclePointCloudDialog* dialog) {
   delete old;
 }
 
+void CQXProcessTreeCtrl::HideScanNormals(IAPElement* node) {
+  CComPtr<IAPNode> parent = As<IAPNode>(node);
+  int count = 0;
+  if (!m_document || !parent || FAILED(m_document->GetNumChildren(parent, &count))) return;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(parent, i, &child)) || !child) return;
+    if (IsScanPoint(child))
+      if (CComPtr<IAPElement> element = As<IAPElement>(child.p)) HideNormal(element);
+  }
+}
+
 void CQXProcessTreeCtrl::OnDestroy() {
   SetCycleDialog(nullptr);
   m_cycleMode = 0;
@@ -198,7 +210,9 @@ BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
     CComPtr<IAPElement> element = As<IAPElement>(child.p);
     if (!element) return TRUE;
     if (!IsScanPoint(child)) continue;
-    if (m_showNormals) HideNormal(element);
+    // Whatever the flag says now: a deviation vector of the cycle dialog
+    // would outlive its point.
+    HideNormal(element);
     // The next child moves into this index.
     if (SUCCEEDED(m_document->RemoveChild(node, child))) {
       --i;

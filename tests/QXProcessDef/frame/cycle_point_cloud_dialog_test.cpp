@@ -126,6 +126,27 @@ TEST_F(CycleDialogTest, DeviationVectorsFollowShowNormals) {
   EXPECT_FALSE(View().Display(Scan("P1")).normal || View().Display(Scan("P2")).normal);
 }
 
+TEST_F(CycleDialogTest, VectorsGoWithTheCycleAndWithTheirPoints) {
+  OpenCloud(kCloud);
+  Tree().SelectItem(PartItem());
+  Tree().SetScanNormalCheck(1);
+  HWND dialog = Cycle();
+  ASSERT_TRUE(dialog && View().Display(Scan("P1")).normal);
+  // The menu rules clear the flag once the points are no longer shown.
+  Tree().SetScanNormalCheck(0);
+  ASSERT_TRUE(qx::afx::PressButton(dialog, IDC_CYCLE_DONE));
+  EXPECT_FALSE(View().Display(Scan("P1")).normal || View().Display(Scan("P2")).normal);
+
+  Tree().SetScanNormalCheck(1);
+  dialog = Cycle();
+  CComPtr<IAPElement> p1 = Scan("P1");
+  ASSERT_TRUE(dialog && View().Display(p1).normal);
+  Tree().SetScanNormalCheck(0);
+  EXPECT_EQ(TRUE, Tree().OnDeleteScanPoints(PartItem()));
+  EXPECT_EQ(Children(part), "");
+  EXPECT_FALSE(View().Display(p1).normal);
+}
+
 TEST_F(CycleDialogTest, PointsWithoutTheirRecordOrSampleGetNoMarker) {
   // P2's record ends before its second sample.
   OpenCloud("2, 1, 0.5\nP1, 0, 0, 0, 0, 0, 1, 0, 0, 0\nP2, 10, 0, 0, 1, 0, 0, 10, 0, 0\n");
