@@ -67,6 +67,15 @@ bool Finite(std::istream& in, double value) {
 bool ReadFinite(std::istream& in, double& out) { return static_cast<bool>(in >> out) && Finite(in, out); }
 bool ReadFinite(CTextInputStream& in, double& out) { return !in.ReadDouble(out).fail() && Finite(in, out); }
 
+// The tree has its document, owner and a process view, and the item an
+// element.
+bool InViewWithElement(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
+  CQXProcessTreeView* owner = tree.TreeView();
+  CComPtr<IProcessViewManager> view;
+  QXTreeItemData* data = tree.ItemData(item);
+  return tree.Document() && owner && owner->GetProcessView(&view) && view && data && data->element;
+}
+
 template <class Stream>
 bool ReadPoint(Stream& in, PointRecord& p) {
   for (double& value : p.v)
@@ -131,15 +140,12 @@ BOOL CQXProcessTreeCtrl::OnCyclePoints(int dialogType, HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data) return FALSE;
   HTREEITEM parentItem = GetParentItem(item);
-  if (!parentItem) {
-    m_cycleMode = 1;
-    OpenElementDialog(data->element, dialogType, nullptr, FALSE, FALSE);
-    return TRUE;
-  }
-  QXTreeItemData* parent = ItemData(parentItem);
-  if (!parent || !data->element) return FALSE;
+  QXTreeItemData* parent = parentItem ? ItemData(parentItem) : nullptr;
+  if (parentItem && (!parent || !data->element)) return FALSE;
   m_cycleMode = 1;
-  OpenElementDialog(data->element, dialogType, parent->element, FALSE, FALSE);
+  // Without a dialog nothing could end the cycle again.
+  if (OpenElementDialog(data->element, dialogType, parent ? parent->element : nullptr, FALSE, FALSE) != 1)
+    m_cycleMode = 0;
   return TRUE;
 }
 
@@ -197,11 +203,8 @@ BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM item) {
 }
 
 BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
-  CComPtr<IProcessViewManager> view;
-  QXTreeItemData* data = ItemData(item);
-  if (!m_document || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view || !data || !data->element)
-    return FALSE;
-  CComPtr<IAPNode> node = As<IAPNode>(data->element);
+  if (!InViewWithElement(*this, item)) return FALSE;
+  CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
   int count = 0;
   if (!node || FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
   for (int i = 0; i < count; ++i) {
@@ -233,11 +236,8 @@ BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
 }
 
 BOOL CQXProcessTreeCtrl::HasScanPoints(HTREEITEM item) {
-  CComPtr<IProcessViewManager> view;
-  QXTreeItemData* data = ItemData(item);
-  if (!m_document || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view || !data || !data->element)
-    return FALSE;
-  CComPtr<IAPNode> node = As<IAPNode>(data->element);
+  if (!InViewWithElement(*this, item)) return FALSE;
+  CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
   int count = 0;
   if (!node || FAILED(m_document->GetNumChildren(node, &count))) return FALSE;
   for (int i = 0; i < count; ++i) {
