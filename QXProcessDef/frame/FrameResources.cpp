@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "CCyclePointCloudDialog.h"
 #include "afx/menu.h"
 #include "common/MessageListDialogs.h"
 #include "common/SelectionWindowDialog.h"
@@ -93,6 +94,7 @@ void AddFrameResources(afx::ResourceSet& set) {
   qx::sheets::AddSheetResources(set);
   qx::simulation::AddPreferenceResources(set);
   qx::measurement::AddSpcResources(set);
+  AddCyclePointCloudResources(set);
   qx::sheets::AddFeatSheetResources(set);
   qx::sheets::AddVariationResources(set);
   qx::sheets::AddDatumResources(set);

@@ -121,6 +121,9 @@ HRESULT CQXProcessDefMgr::PopulateTreeControl(int) {
 // Every sink is unregistered on its own, whatever happened to the others;
 // the first failure is reported at the end.
 HRESULT CQXProcessDefMgr::EndAllSinks() {
+  // The view is closing: its cycle dialog goes while it can still be
+  // unregistered.
+  if (m_treeView) m_treeView->Tree().SetCycleDialog(nullptr);
   HRESULT result = S_OK;
   auto note = [&](HRESULT hr) {
     if (FAILED(hr) && SUCCEEDED(result)) result = hr;

@@ -7,6 +7,7 @@
 #include "afx/app.h"
 #include "afx/menu.h"
 #include "com/creation.h"
+#include "CCyclePointCloudDialog.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 #include "sheets/operation/CCustomOpsSummaryDialog.h"
@@ -222,13 +223,22 @@ BOOL CQXProcessTreeCtrl::SetTolLibCheck(int value) {
   return value == 1 ? OnShowToleranceLibrary() : OnHideToleranceLibrary();
 }
 HRESULT CQXProcessTreeCtrl::RefreshScanPointDisplay() {
-  // The cycle dialog redraws its own cloud; it is not built yet.
-  if (m_cycleMode) return S_OK;
+  // While cycling, the dialog draws the sample it shows.
+  if (m_cycleMode) {
+    if (m_cycleDialog) m_cycleDialog->LoadCurrentCloud();
+    return S_OK;
+  }
   if (!m_showPoints) return S_OK;
   QXTreeItemData* data = ItemData(GetSelectedItem());
   return ShowScanPoints(data ? data->element : nullptr, TRUE) ? S_OK : E_FAIL;
 }
-void CQXProcessTreeCtrl::EndPointCloudCycle() { m_cycleMode = 0; }
+void CQXProcessTreeCtrl::EndPointCloudCycle() {
+  m_cycleMode = 0;
+  QXTreeItemData* data = ItemData(GetSelectedItem());
+  if (data && data->element) ShowScanPoints(data->element, FALSE);
+  // The deviation vectors go with the points they were drawn from.
+  if (m_cycleDialog) HideScanNormals(m_cycleDialog->Node());
+}
 CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
   ScanPointPrefs p;
   p.shape = m_pointShape;

@@ -40,6 +40,7 @@ ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClk)
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 ON_WM_CONTEXTMENU()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
@@ -52,6 +53,7 @@ CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
 }
 
 CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
+  SetCycleDialog(nullptr);
   // Every element is released and every annotation deleted, also for
   // items that were never destroyed with the window.
   if (m_hWnd) {

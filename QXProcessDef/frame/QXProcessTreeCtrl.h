@@ -31,6 +31,7 @@
 #include "QXTreeItemTypes.h"
 #include "tree/QXSheetTrace.h"
 
+class CCyclePointCloudDialog;
 class CQXProcessTreeView;
 struct IToleranceLibrary;
 class JtNode;
@@ -381,6 +382,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL OnShowScanNormals(HTREEITEM item);
   BOOL ShowScanPoints(IAPElement* part, BOOL show);
   BOOL HasScanPoints(HTREEITEM item);
+  // The point cloud opened last: its file, header and node; the cycle
+  // dialog made last (owned: a new one replaces and destroys it).
+  const std::string& PointCloudFile() const { return m_pointCloudFile; }
+  int PointCloudHeaderA() const { return m_pointCloudHeaderA; }
+  int PointCloudHeaderB() const { return m_pointCloudHeaderCount; }
+  double PointCloudHeaderC() const { return m_pointCloudHeaderC; }
+  IAPElement* PointCloudNode() const { return m_pointCloudElement; }
+  bool CycleMode() const { return m_cycleMode != 0; }
+  CCyclePointCloudDialog* CycleDialog() const { return m_cycleDialog; }
+  void SetCycleDialog(CCyclePointCloudDialog* dialog);
+  // Removes the normal of every scan point under the node.
+  void HideScanNormals(IAPElement* node);
 
   // --- Simulation, animation, reports ---
   HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);
@@ -431,6 +444,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   void OnLButtonDown(UINT flags, CPoint point);
   void OnRButtonDown(UINT flags, CPoint point);
   void OnContextMenu(CWnd* window, CPoint point);
+  // The cycle dialog goes with the tree's window.
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -490,7 +505,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   std::vector<int> m_tableAnnotationChoices;
   int m_spcXyz[3] = {1, 0, 0};
   std::vector<int> m_defaultReportKinds{1};
+  int m_pointCloudHeaderA = 0;
   int m_pointCloudHeaderCount = 0;
+  double m_pointCloudHeaderC = 0;
   HTREEITEM m_selectedItem = nullptr;
   int m_clipboardState = 0;
   int m_measAnnotationState = 0;
@@ -524,7 +541,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   QXTreeItemData* NewItemData(long type, IAPElement* element);
   void DeleteItemData(QXTreeItemData* data);
   BYTE m_storedResultsLoadable = 0;
-  void* m_cycleDialog = nullptr;
+  CCyclePointCloudDialog* m_cycleDialog = nullptr;
   BYTE m_cycleMode = 0;
   BYTE m_showNormals = 0;
   BYTE m_showPoints = 0;

@@ -400,17 +400,6 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
 // --- Commands of this area not built yet ---
 
-BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM) { return NotBuilt("Import Points"); }
-BOOL CQXProcessTreeCtrl::OnShowNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Show All Normals" : "Show Normal"); }
-BOOL CQXProcessTreeCtrl::OnHideNormals(HTREEITEM, BOOL all) { return NotBuilt(all ? "Hide All Normals" : "Hide Normal"); }
-BOOL CQXProcessTreeCtrl::OnShowOperationNormals(HTREEITEM, BOOL) { return NotBuilt("Show Normals"); }
-BOOL CQXProcessTreeCtrl::OnHideOperationNormals(HTREEITEM, BOOL) { return NotBuilt("Hide Normals"); }
-BOOL CQXProcessTreeCtrl::OnShowGridPoints(HTREEITEM, BOOL show) { return NotBuilt(show ? "Show Grid Points" : "Hide Grid Points"); }
-BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM) { return NotBuilt("Open Data File"); }
-BOOL CQXProcessTreeCtrl::OnCyclePoints(int, HTREEITEM) { return NotBuilt("Cycle Points"); }
-BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM) { return NotBuilt("Delete Points"); }
-BOOL CQXProcessTreeCtrl::OnShowScanPoints(HTREEITEM) { return NotBuilt("Show Points"); }
-BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM) { return NotBuilt("Show Normals"); }
 BOOL CQXProcessTreeCtrl::ShowScanPoints(IAPElement* part, BOOL show) {
   CComPtr<IProcessViewManager> view;
   if (!m_document || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
@@ -437,5 +426,3 @@ BOOL CQXProcessTreeCtrl::ShowScanPoints(IAPElement* part, BOOL show) {
   }
   return TRUE;
 }
-// A query, not a command: answers "none" without a box.
-BOOL CQXProcessTreeCtrl::HasScanPoints(HTREEITEM) { return FALSE; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "afx/app.h"
+#include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomDialog.h"
@@ -25,6 +26,8 @@ using qx::tree::FirstParent;
 using qx::tree::SheetArgs;
 
 namespace {
+constexpr long kCycleDialogType = 150;
+
 // Where a new or re-stored element goes: the container and the index it
 // goes after.
 struct Placement {
@@ -126,7 +129,9 @@ BOOL CQXProcessTreeCtrl::OnProperties(HTREEITEM item, BOOL datumsPage) {
 int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPElement* parent, BOOL create,
                                           BOOL datumsPage) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!m_ownerView || (!parent && type != qxitem::kAssembly) || (!create && !element)) return 0;
+  // The top item's assembly and the cycle dialog need no parent.
+  if (!m_ownerView || (!parent && type != qxitem::kAssembly && type != kCycleDialogType) || (!create && !element))
+    return 0;
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView->GetProcessView(&view) || !view) return 0;
   CComPtr<IQXProcessDefMgr> manager;
@@ -139,12 +144,6 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
   auto trace = [&](const char* sheet) {
     args.sheet = sheet;
     if (m_sheetTrace) m_sheetTrace(args);
-  };
-  // A sheet that is not built yet names itself and opens nothing.
-  auto placeholder = [&](const char* sheet, const char* caption) {
-    trace(sheet);
-    NotBuilt(caption);
-    return 0;
   };
 
   if (CQXProcessTreeView::IsFeatureType(type) && type != 56 && type != qxitem::kPatternFeature) {
@@ -310,8 +309,18 @@ int CQXProcessTreeCtrl::OpenElementDialog(IAPElement* element, long type, IAPEle
       sheet->Create(nullptr);
       return 1;
     }
-    case 150:
-      return placeholder("CCyclePointCloudDialog", "Cycle Points");
+    case kCycleDialogType: {
+      trace("CCyclePointCloudDialog");
+      // One cycle dialog at a time: the one before goes, unregistered.
+      SetCycleDialog(nullptr);
+      auto* dialog = new CCyclePointCloudDialog(element, view, manager, this, m_pointCloudHeaderCount, nullptr);
+      SetCycleDialog(dialog);
+      if (!dialog->Create(qx::frame::IDD_CYCLE_POINT_CLOUD, nullptr)) {
+        SetCycleDialog(nullptr);
+        return 0;
+      }
+      return 1;
+    }
     default:
       return 1;
   }

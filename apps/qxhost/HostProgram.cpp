@@ -22,6 +22,7 @@
 #include "com/registrar.h"
 #include "com/registry.h"
 #include "ModelDescription.h"
+#include "ViewDescription.h"
 #include "ProductKey.h"
 #include "curvefit/CurveFit.h"
 #include "extension/ExtensionServers.h"
@@ -235,6 +236,7 @@ std::string HostProgram::Help() {
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
          "model <name/name/...>          print an element as the model holds it (kind, children, tolerances, constraints)\n"
          "jtlink <name/name/...>         print a part's JT link: file, placements, colour, transparency, JT names\n"
+         "view                           print what the active view shows of each element\n"
          "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
          "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
@@ -643,6 +645,10 @@ bool HostProgram::Execute(const std::string& raw) {
     if (!document) return fail("no view is active");
     out_ << "jtlink " << path << '\n';
     if (!DescribeJtLink(out_, document, TreePath(path), baseDir_)) return fail("no part " + path);
+  } else if (verb == "view") {
+    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+    if (!pv) return fail("no view is active");
+    DescribeView(out_, *pv);
   } else if (verb == "skip-results") {
     qx::host::ProcessView* pv = host_->View(host_->ActiveView());
     if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("skip-results needs on or off");

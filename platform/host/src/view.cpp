@@ -516,6 +516,15 @@ std::vector<IAPElement*> ProcessView::ShownElements() const {
   return out;
 }
 
+std::vector<IAPElement*> ProcessView::DisplayedElements() const {
+  std::vector<IAPElement*> out;
+  for (const auto& [e, s] : elements_) {
+    const ElementDisplay& d = s.display;
+    if (d.created || d.highlighted || d.datumAnnotation || d.discPoints || d.normal) out.push_back(e);
+  }
+  return out;
+}
+
 // ---- the user in the view
 
 HRESULT ProcessView::Pick(IAPElement* element) {

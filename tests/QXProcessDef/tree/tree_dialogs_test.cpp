@@ -71,7 +71,7 @@ TEST_F(TreeDialogsTest, EachTypeBuildsItsWindowWithItsPlace) {
       {"group node", grp, 14, a, FALSE, {"CGroupNodeDialog"}, ""},
       {"SPC edited", p1, 12, a, FALSE, {"CSpcMeasPropertiesDialog"}, ""},
       {"SPC new", nullptr, 12, p1, TRUE, {"CSpcMeasurementDialog"}, ""},
-      {"cycle dialog", p1, 150, a, FALSE, {"CCyclePointCloudDialog"}, "Cycle Points"},
+      {"cycle dialog", p1, 150, a, FALSE, {"CCyclePointCloudDialog"}, ""},
       {"pin feature", pin1, 50, p1, FALSE, {"Feature"}, ""},
   };
   for (const Row& r : rows) {

@@ -288,6 +288,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   ElementDisplay Display(IAPElement* element) const;
   // Elements whose annotation is shown, in no particular order.
   std::vector<IAPElement*> ShownElements() const;
+  // Elements the view shows or holds anything of (annotation, highlight,
+  // datum annotation, grid points, normal), in no particular order.
+  std::vector<IAPElement*> DisplayedElements() const;
   const std::vector<int>& AnnotationPrefs() const { return annotationPrefs_; }
   const std::vector<int>& RemovedMeasIconKinds() const { return removedMeasIcons_; }
   const std::string& DocumentPath() const { return documentPath_; }

@@ -1,0 +1,250 @@
+// Measured points under a part: point files (*.pts) become point features,
+// point-cloud files (*.pcf) become scan points that can be shown, cycled
+// through with their samples, shown with normals and deleted again.
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "afx/app.h"
+#include "afx/commdlg.h"
+#include "frame/CCyclePointCloudDialog.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
+#include "measurement/TextInputStream.h"
+#include "tree/TreeModel.h"
+
+using qx::tree::As;
+
+namespace {
+constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+constexpr double kPointSize = 3.0;
+
+std::string AskPath(const char* filter) {
+  CFileDialog dialog(TRUE, nullptr, nullptr, kFileFlags, filter, nullptr);
+  if (dialog.DoModal() != IDOK) return std::string();
+  return static_cast<const char*>(dialog.GetPathName());
+}
+
+void CannotOpen() { ::MessageBox(nullptr, "Could not open requested file.", "Error", qx::tree::kBoxOk); }
+
+// x, y, z, i, j, k of one point.
+struct PointRecord {
+  double v[6];
+};
+
+// A new point feature as the last child of parent.
+HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name, const char* description,
+                        const PointRecord& p, bool scan) {
+  CComPtr<IAPNode> node;
+  if (FAILED(document->CreateProcessElement(CLSID_APPointFeature, IID_IAPNode, reinterpret_cast<void**>(&node))) ||
+      !node)
+    return E_FAIL;
+  CComPtr<IAPElement> element = As<IAPElement>(node.p);
+  if (!element) return E_FAIL;
+  element->SetName(name);
+  element->SetDescription(description);
+  CComPtr<IAPPointFeature> point = As<IAPPointFeature>(node.p);
+  if (!point || FAILED(point->SetGeometry(p.v[0], p.v[1], p.v[2], p.v[3], p.v[4], p.v[5], kPointSize)))
+    return E_FAIL;
+  if (scan) {
+    CComPtr<IAPPointFeature2> point2 = As<IAPPointFeature2>(node.p);
+    if (!point2 || FAILED(point2->SetScanPoint())) return E_FAIL;
+  }
+  return FAILED(document->AddChild(parent, node)) ? E_FAIL : S_OK;
+}
+
+bool IsScanPoint(IUnknown* child) {
+  CComPtr<IAPPointFeature2> point = As<IAPPointFeature2>(child);
+  long scan = 0;
+  return point && SUCCEEDED(point->IsScanPoint(&scan)) && scan == 1;
+}
+
+// A number that is not finite ends the reading as text does.
+bool Finite(std::istream& in, double value) {
+  if (!std::isfinite(value)) in.setstate(std::ios_base::failbit);
+  return !in.fail();
+}
+bool ReadFinite(std::istream& in, double& out) { return static_cast<bool>(in >> out) && Finite(in, out); }
+bool ReadFinite(CTextInputStream& in, double& out) { return !in.ReadDouble(out).fail() && Finite(in, out); }
+
+// The tree has its document, owner and a process view, and the item an
+// element.
+bool InViewWithElement(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
+  CQXProcessTreeView* owner = tree.TreeView();
+  CComPtr<IProcessViewManager> view;
+  QXTreeItemData* data = tree.ItemData(item);
+  return tree.Document() && owner && owner->GetProcessView(&view) && view && data && data->element;
+}
+
+template <class Stream>
+bool ReadPoint(Stream& in, PointRecord& p) {
+  for (double& value : p.v)
+    if (!ReadFinite(in, value)) return false;
+  return true;
+}
+}  // namespace
+
+BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
+  if (!node || !m_document) return FALSE;
+  const std::string path = AskPath("Point File Format (*.pts)|*.pts||");
+  if (path.empty()) return TRUE;
+  std::ifstream in(path);
+  if (!in) {
+    CannotOpen();
+    return FALSE;
+  }
+  for (PointRecord p; ReadPoint(in, p);)
+    if (FAILED(AddPointFeature(m_document, node, "Point", "", p, false))) return FALSE;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
+  if (!node || !m_document) return FALSE;
+  m_pointCloudFile = AskPath("Point Cloud File (*.pcf)|*.pcf||");
+  if (m_pointCloudFile.empty()) return TRUE;
+  CTextInputStream in(m_pointCloudFile.c_str(), std::ios_base::in, ',');
+  if (in.fail()) {
+    CannotOpen();
+    return FALSE;
+  }
+  // The header is not checked: what cannot be read stays 0 and no record
+  // follows.
+  m_pointCloudHeaderA = 0;
+  m_pointCloudHeaderCount = 0;
+  m_pointCloudHeaderC = 0;
+  in.ReadInt(m_pointCloudHeaderA).ReadInt(m_pointCloudHeaderCount).ReadDouble(m_pointCloudHeaderC);
+  const int triples = m_pointCloudHeaderCount > 0 ? m_pointCloudHeaderCount : 0;
+  std::string name;
+  for (PointRecord p; !in.ReadToken(name).fail() && ReadPoint(in, p);) {
+    if (FAILED(AddPointFeature(m_document, node, name.c_str(), " ", p, true))) return FALSE;
+    double skipped = 0;
+    for (int k = 0; k < 3 * triples && ReadFinite(in, skipped); ++k) {
+    }
+  }
+  m_pointCloudElement = data->element;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnShowScanPoints(HTREEITEM item) {
+  m_showPoints = m_showPoints ? 0 : 1;
+  QXTreeItemData* data = ItemData(item);
+  ShowScanPoints(data ? data->element : nullptr, m_showPoints);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnCyclePoints(int dialogType, HTREEITEM item) {
+  QXTreeItemData* data = ItemData(item);
+  if (!data) return FALSE;
+  HTREEITEM parentItem = GetParentItem(item);
+  QXTreeItemData* parent = parentItem ? ItemData(parentItem) : nullptr;
+  if (parentItem && (!parent || !data->element)) return FALSE;
+  m_cycleMode = 1;
+  // Without a dialog nothing could end the cycle again.
+  if (OpenElementDialog(data->element, dialogType, parent ? parent->element : nullptr, FALSE, FALSE) != 1)
+    m_cycleMode = 0;
+  return TRUE;
+}
+
+void CQXProcessTreeCtrl::SetCycleDialog(CCyclePointCloudDialog* dialog) {
+  if (m_cycleDialog == dialog) return;
+  CCyclePointCloudDialog* old = m_cycleDialog;
+  m_cycleDialog = dialog;
+  // Its window goes with it, and with the window its registration.
+  delete old;
+}
+
+void CQXProcessTreeCtrl::HideScanNormals(IAPElement* node) {
+  CComPtr<IAPNode> parent = As<IAPNode>(node);
+  int count = 0;
+  if (!m_document || !parent || FAILED(m_document->GetNumChildren(parent, &count))) return;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(parent, i, &child)) || !child) return;
+    if (IsScanPoint(child))
+      if (CComPtr<IAPElement> element = As<IAPElement>(child.p)) HideNormal(element);
+  }
+}
+
+void CQXProcessTreeCtrl::OnDestroy() {
+  SetCycleDialog(nullptr);
+  m_cycleMode = 0;
+  CTreeCtrl::OnDestroy();
+}
+
+BOOL CQXProcessTreeCtrl::OnShowScanNormals(HTREEITEM item) {
+  m_showNormals = m_showNormals ? 0 : 1;
+  QXTreeItemData* data = ItemData(item);
+  if (!m_document || !m_ownerView || !data || !data->element) return FALSE;
+  if (m_showNormals && m_cycleMode) {
+    if (m_cycleDialog) m_cycleDialog->LoadCurrentCloud();
+    return TRUE;
+  }
+  CComPtr<IProcessViewManager> view;
+  CComPtr<IAPNode> node = As<IAPNode>(data->element);
+  int count = 0;
+  if (!m_ownerView->GetProcessView(&view) || !view || !node || FAILED(m_document->GetNumChildren(node, &count)))
+    return FALSE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
+    CComPtr<IAPElement> element = As<IAPElement>(child.p);
+    if (!element) return TRUE;
+    if (!IsScanPoint(child)) continue;
+    if (m_showNormals)
+      ShowNormal(element);
+    else
+      HideNormal(element);
+  }
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
+  if (!InViewWithElement(*this, item)) return FALSE;
+  CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
+  int count = 0;
+  if (!node || FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
+    CComPtr<IAPElement> element = As<IAPElement>(child.p);
+    if (!element) return TRUE;
+    if (!IsScanPoint(child)) continue;
+    // Whatever the flag says now: a deviation vector of the cycle dialog
+    // would outlive its point.
+    HideNormal(element);
+    // The next child moves into this index.
+    if (SUCCEEDED(m_document->RemoveChild(node, child))) {
+      --i;
+      --count;
+    }
+  }
+  m_showPoints = 0;
+  m_showNormals = 0;
+  if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
+    // Any point feature left keeps the node as the cloud's.
+    if (As<IAPPointFeature2>(child.p)) return TRUE;
+  }
+  m_pointCloudElement = nullptr;
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::HasScanPoints(HTREEITEM item) {
+  if (!InViewWithElement(*this, item)) return FALSE;
+  CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
+  int count = 0;
+  if (!node || FAILED(m_document->GetNumChildren(node, &count))) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
+    if (!As<IAPElement>(child.p)) return TRUE;
+    if (IsScanPoint(child)) return TRUE;
+  }
+  return FALSE;
+}

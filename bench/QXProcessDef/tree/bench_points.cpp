@@ -1,0 +1,241 @@
+// Point files and point clouds in a docked tree. The import of a .pts file
+// of N points under a part is set beside its floor: the same model calls
+// for N points without a file. A cycle load of N scan points of 100
+// samples each is set beside one reader pass over the same file plus the
+// view's display calls. Run at --size=100000 (import) or 1000 (cycle), and
+// at twice that, to see the growth.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "afx/useragent.h"
+#include "afx/wm.h"
+#include "CCyclePointCloudDialog.h"
+#include "com/creation.h"
+#include "FrameResources.h"
+#include "hostimpl/host.h"
+#include "measurement/TextInputStream.h"
+#include "procmodel/builder.h"
+#include "procmodel/component.h"
+#include "QXProcessDefMgr.h"
+#include "QXProcessDefModuleMgr.h"
+#include "QXProcessTreeView.h"
+#include "qxbench/bench.h"
+
+namespace {
+
+constexpr int kSamples = 100;
+
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+std::string TempFile(const char* name) {
+  return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + name)).string();
+}
+
+std::string WritePoints(std::int64_t n) {
+  const std::string path = TempFile("_bench.pts");
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  for (std::int64_t i = 0; i < n; ++i) std::fprintf(f, "%lld.5 %lld.25 10 0 0 1\n", (long long)i, (long long)(i % 97));
+  std::fclose(f);
+  return path;
+}
+
+std::string WriteCloud(std::int64_t n) {
+  const std::string path = TempFile("_bench.pcf");
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::fprintf(f, "%lld, %d, 0.05\n", (long long)n, kSamples);
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::fprintf(f, "S%lld, %lld, 0, 10, 0, 0, 1", (long long)i, (long long)i);
+    for (int k = 0; k < kSamples; ++k) std::fprintf(f, ", %lld, 0, %g", (long long)i, 10 + 0.001 * (k % 90));
+    std::fputc('\n', f);
+  }
+  std::fclose(f);
+  return path;
+}
+
+// A host with the module docked and one view of the document.
+class Session {
+ public:
+  explicit Session(IAPDocument* doc) {
+    qx::afx::ResourceSet set;
+    qx::frame::AddFrameResources(set);
+    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
+    qx::procmodel::RegisterClasses();
+    qx::afx::Agent().Reset();
+    host_ = std::make_unique<qx::host::Host>();
+    host_->GetWindows().SetHooks(
+        [](const std::string& title, HWND parent) {
+          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
+        },
+        [](HWND w) {
+          if (::IsWindow(w)) ::DestroyWindow(w);
+        });
+    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
+    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
+    host_->StartModule(module_);
+    host_->DockModule(module_);
+    view_ = host_->OpenView(doc);
+    host_->ActivateView(view_);
+  }
+  ~Session() {
+    qx::afx::Agent().AnswerMessageBox(IDNO);
+    host_->CloseView(view_);
+    moduleMgr_ = nullptr;
+    host_.reset();
+    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
+    qx::procmodel::RevokeClasses();
+    qx::afx::DestroyAllWindows();
+    qx::afx::Agent().Reset();
+    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+  }
+  CQXProcessTreeCtrl& Tree() {
+    CComPtr<IQXProcessDefMgr> mgr;
+    moduleMgr_->FindViewManager(view_, &mgr);
+    return static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p))->TreeView()->Tree();
+  }
+  HTREEITEM Find(const std::string& part) { return qx::afx::FindTreeItem(Tree().m_hWnd, {"Process", part}); }
+  qx::host::ProcessView& View() { return *host_->View(view_); }
+
+ private:
+  std::unique_ptr<qx::host::Host> host_;
+  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
+  ULONG module_ = 0;
+  ULONG view_ = 0;
+};
+
+int PointCount(IAPNode* part) {
+  int count = 0;
+  part->GetNumChildren(&count);
+  return count;
+}
+
+// Each run imports under a new, empty part; the one before leaves untimed.
+template <class Import>
+void RunImport(benchmark::State& state, Import import) {
+  const std::int64_t n = qxbench::Size(100000);
+  qx::procmodel::Builder b;
+  Session session(b.document());
+  const std::string path = WritePoints(n);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string name = "Part " + std::to_string(round++);
+    CComPtr<IAPNode> part = b.Part(nullptr, name.c_str());
+    HTREEITEM item = session.Find(name);
+    state.ResumeTiming();
+    import(session, b.document(), part, item, path, n);
+    state.PauseTiming();
+    if (PointCount(part) != n) {
+      state.SkipWithError("not every point was imported");
+      break;
+    }
+    b.document()->DeleteNodeFromProcess(part);
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_ImportPointFile(benchmark::State& state) {
+  RunImport(state, [](Session& session, IAPDocument*, IAPNode*, HTREEITEM item, const std::string& path,
+                      std::int64_t) {
+    qx::afx::Agent().AnswerFileDialog(path);
+    session.Tree().OnImportPointFile(item);
+  });
+}
+
+void BM_ImportPointFileFloor(benchmark::State& state) {
+  RunImport(state, [](Session&, IAPDocument* doc, IAPNode* part, HTREEITEM, const std::string&, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+      CComPtr<IAPNode> node;
+      doc->CreateProcessElement(CLSID_APPointFeature, IID_IAPNode, reinterpret_cast<void**>(&node));
+      CComPtr<IAPElement> element = As<IAPElement>(node.p);
+      element->SetName("Point");
+      element->SetDescription("");
+      As<IAPPointFeature>(node.p)->SetGeometry(double(i) + 0.5, double(i % 97) + 0.25, 10, 0, 0, 1, 3.0);
+      doc->AddChild(part, node);
+    }
+  });
+}
+
+// A part holding the cloud's N scan points, its file and the cycle dialog
+// on sample 50.
+struct Cloud {
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Scanned");
+  std::int64_t n = qxbench::Size(1000);
+  std::string path = WriteCloud(n);
+  Session session{b.document()};
+  Cloud() {
+    qx::afx::Agent().AnswerFileDialog(path);
+    session.Tree().OnOpenPointCloudFile(session.Find("Scanned"));
+    session.Tree().SetScanNormalCheck(1);
+  }
+  ~Cloud() { std::remove(path.c_str()); }
+};
+
+void BM_CycleLoad(benchmark::State& state) {
+  Cloud cloud;
+  CQXProcessTreeCtrl& tree = cloud.session.Tree();
+  tree.OnCyclePoints(150, cloud.session.Find("Scanned"));
+  CCyclePointCloudDialog* dialog = tree.CycleDialog();
+  if (!dialog || PointCount(cloud.part) != cloud.n) {
+    state.SkipWithError("the cloud did not open");
+    return;
+  }
+  dialog->m_currentSample = 50;
+  for (auto _ : state) dialog->LoadCurrentCloud();
+  state.SetItemsProcessed(state.iterations() * cloud.n);
+}
+
+void BM_CycleLoadFloor(benchmark::State& state) {
+  Cloud cloud;
+  qx::host::ProcessView& view = cloud.session.View();
+  std::vector<CComPtr<IAPElement>> points;
+  for (int i = 0; i < PointCount(cloud.part); ++i) {
+    CComPtr<IAPNode> child;
+    cloud.part->GetChild(i, &child);
+    points.push_back(As<IAPElement>(child.p));
+  }
+  const double colour[3] = {0, 1, 0};
+  const float origin[3] = {0, 0, 10}, direction[3] = {0, 0, 1};
+  for (auto _ : state) {
+    CTextInputStream in(cloud.path.c_str(), std::ios_base::in, ',');
+    int count = 0, samples = 0;
+    double tolerance = 0, v = 0;
+    in.ReadInt(count).ReadInt(samples).ReadDouble(tolerance);
+    std::string name;
+    for (CComPtr<IAPElement>& e : points) {
+      in.ReadToken(name);
+      for (int k = 0; k < 6 + 3 * samples; ++k) in.ReadDouble(v);
+      view.DeletePDocElementAnn(e);
+      view.DisplayScanPoint(e, 0, 1.0, colour);
+      view.ShowPDocElementAnn(e);
+      view.RemoveNormal(e);
+      view.ShowNormal(e, origin, direction, 0.1f);
+    }
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations() * cloud.n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportPointFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPointFileFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CycleLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CycleLoadFloor)->Unit(benchmark::kMillisecond);

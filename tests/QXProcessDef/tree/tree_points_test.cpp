@@ -1,0 +1,207 @@
+// Point files and point clouds under a part: what each file gives, where
+// reading stops, the scan-point display toggles, and what deleting the scan
+// points leaves of the cloud.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tree_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TreePointsTest : public TreeEditTest {
+ protected:
+  void SetUp() override {
+    TreeEditTest::SetUp();
+    dir = fs::temp_directory_path() / ("qx_tree_points_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    asmNode = b.Assembly(nullptr, "Asm");
+    part = b.Part(asmNode, "Base");
+    hole = b.Hole(part, "Bore", {0, 0, 0}, {0, 0, 1}, 1, 5);
+    Open();
+  }
+  void TearDown() override {
+    TreeEditTest::TearDown();
+    fs::remove_all(dir);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  HTREEITEM PartItem() { return Find("Process/Asm/Base"); }
+  BOOL Import(const std::string& text) {
+    qx::afx::Agent().AnswerFileDialog(Write("points.pts", text));
+    return Tree().OnImportPointFile(PartItem());
+  }
+  BOOL OpenCloud(const std::string& text) {
+    qx::afx::Agent().AnswerFileDialog(Write("cloud.pcf", text));
+    return Tree().OnOpenPointCloudFile(PartItem());
+  }
+  // The point children after the hole: "name@x,y,z/i,j,k" each.
+  std::string Points() {
+    std::string out;
+    int count = 0;
+    part->GetNumChildren(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      part->GetChild(i, &child);
+      CComPtr<IAPPointFeature2> p = As<IAPPointFeature2>(child.p);
+      if (!p) continue;
+      double at[3], along[3], size = 0;
+      long scan = 0;
+      p->GetLocation(at);
+      p->GetDirection(along);
+      p->GetSize(&size);
+      p->IsScanPoint(&scan);
+      char description[64] = {};
+      As<IAPElement>(child.p)->GetDescription(description, sizeof description);
+      char text[256];
+      std::snprintf(text, sizeof text, "%s%s@%g,%g,%g/%g,%g,%g s%g d'%s';", NameOf(child).c_str(), scan ? "*" : "",
+                    at[0], at[1], at[2], along[0], along[1], along[2], size, description);
+      out += text;
+    }
+    return out;
+  }
+  qx::host::ProcessView& View() { return *host->View(view); }
+  IAPElement* Scan(const std::string& name) { return El(Child(part, name)); }
+
+  fs::path dir;
+  CComPtr<IAPNode> asmNode, part, hole;
+};
+
+TEST_F(TreePointsTest, PointFileGivesAPointPerSixNumbersUpToTheFirstNonNumber) {
+  struct Case {
+    const char* text;
+    const char* points;
+  } cases[] = {
+      // 13 numbers: two points, the last number ignored (the tree keeps
+      // sibling names apart).
+      {"1 2 3 0 0 1 4 5 6 1 0 0 9", "Point@1,2,3/0,0,1 s3 d'';Point_1@4,5,6/1,0,0 s3 d'';"},
+      // Lines mean nothing.
+      {"1\n2\n3\n0\n1\n0\n", "Point@1,2,3/0,1,0 s3 d'';"},
+      {"1\t2 3\n0 0 1 4 5 6 0 1 x 0 0 1", "Point@1,2,3/0,0,1 s3 d'';"},
+      // Numbers that are not finite end the reading as text does.
+      {"1 2 3 0 0 1 nan 5 6 0 0 1", "Point@1,2,3/0,0,1 s3 d'';"},
+      {"1 2 3 0 0 1 4 1e999 6 0 0 1", "Point@1,2,3/0,0,1 s3 d'';"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TRUE, Import(c.text));
+    EXPECT_EQ(c.points, Points());
+    // Start again from the hole alone.
+    for (const char* name : {"Point", "Point_1"})
+      if (CComPtr<IAPNode> p = Child(part, name)) b.document()->RemoveChild(part, p);
+  }
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(TreePointsTest, PointFileOutcomesBesideTheReading) {
+  // Cancelled: nothing asked of the file.
+  qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  EXPECT_EQ(TRUE, Tree().OnImportPointFile(PartItem()));
+  qx::afx::Agent().AnswerFileDialog((dir / "missing.pts").string());
+  EXPECT_EQ(FALSE, Tree().OnImportPointFile(PartItem()));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file."});
+  EXPECT_EQ(Children(part), "Bore");
+  // A failing model call ends the import; the points before it stay.
+  qx::procmodel::InjectFault("IAPDocument::AddChild", 2, E_FAIL);
+  EXPECT_EQ(FALSE, Import("1 2 3 0 0 1 4 5 6 0 0 1 7 8 9 0 0 1"));
+  EXPECT_EQ(Children(part), "Bore,Point");
+  EXPECT_EQ(FALSE, Tree().OnImportPointFile(nullptr));
+}
+
+TEST_F(TreePointsTest, CloudFileGivesScanPointsAndSkipsTheSamples) {
+  struct Case {
+    const char* text;
+    const char* points;
+    int b;
+  } cases[] = {
+      {"2, 2, 0.5\nP1, 1, 2, 3, 0, 0, 1, 9, 9, 9, 8, 8, 8\nP2, 4, 5, 6, 1, 0, 0, 7, 7, 7, 6, 6, 6\n",
+       "P1*@1,2,3/0,0,1 s3 d' ';P2*@4,5,6/1,0,0 s3 d' ';", 2},
+      // Without blanks the name still ends at the first comma.
+      {"2,0,0.5\nP1,1,2,3,0,0,1\nP2,4,5,6,1,0,0", "P1*@1,2,3/0,0,1 s3 d' ';P2*@4,5,6/1,0,0 s3 d' ';", 0},
+      // A negative count skips nothing.
+      {"2 -3 0.5 P1 1 2 3 0 0 1 P2 4 5 6 1 0 0", "P1*@1,2,3/0,0,1 s3 d' ';P2*@4,5,6/1,0,0 s3 d' ';", -3},
+      // A record cut short counts no more than the ones before it.
+      {"2,1,0.5\nP1,1,2,3,0,0,1,9,9,9\nP2,4,5,nan,1,0,0", "P1*@1,2,3/0,0,1 s3 d' ';", 1},
+      {"2,1,0.5\nP1,1,2,3,0,0,1,9,9\nP2,4,5,6,1,0,0,1,1,1", "P1*@1,2,3/0,0,1 s3 d' ';", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TRUE, OpenCloud(c.text));
+    EXPECT_EQ(c.points, Points());
+    EXPECT_EQ(c.b, Tree().PointCloudHeaderB());
+    EXPECT_EQ(Tree().PointCloudNode(), El(part));
+    for (const char* name : {"P1", "P2"})
+      if (CComPtr<IAPNode> p = Child(part, name)) b.document()->RemoveChild(part, p);
+  }
+  EXPECT_EQ(2, Tree().PointCloudHeaderA());
+  EXPECT_EQ(0.5, Tree().PointCloudHeaderC());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(TreePointsTest, CycleStaysGreyWithoutSamples) {
+  ASSERT_EQ(TRUE, OpenCloud("1,0,0.5\nP1,1,2,3,0,0,1\n"));
+  Tree().SelectItem(PartItem());
+  EXPECT_FALSE(Tree().IsViewScanMenuItemEnabled());
+  EXPECT_TRUE(Tree().IsShowScanMenuItemEnabled());
+  ASSERT_EQ(TRUE, OpenCloud("1,1,0.5\nP2,1,2,3,0,0,1,1,2,3\n"));
+  EXPECT_TRUE(Tree().IsViewScanMenuItemEnabled());
+}
+
+TEST_F(TreePointsTest, CloudFileThatCannotBeOpenedKeepsThePathAndSaysSo) {
+  const std::string missing = (dir / "missing.pcf").string();
+  qx::afx::Agent().AnswerFileDialog(missing);
+  EXPECT_EQ(FALSE, Tree().OnOpenPointCloudFile(PartItem()));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file."});
+  EXPECT_EQ(Tree().PointCloudFile(), missing);
+  EXPECT_EQ(Tree().PointCloudNode(), nullptr);
+}
+
+TEST_F(TreePointsTest, ShowPointsAndNormalsToggle) {
+  ASSERT_EQ(TRUE, OpenCloud("2,0,0.5\nP1,1,2,3,0,0,1\nP2,4,5,6,1,0,0"));
+  EXPECT_EQ(TRUE, Tree().HasScanPoints(PartItem()));
+  EXPECT_EQ(FALSE, Tree().HasScanPoints(Find("Process/Asm")));
+  EXPECT_EQ(TRUE, Tree().OnShowScanPoints(PartItem()));
+  EXPECT_TRUE(Tree().IsShowScanChecked());
+  qx::host::ElementDisplay d = View().Display(Scan("P1"));
+  EXPECT_TRUE(d.scanPoint && d.shown);
+  EXPECT_EQ(d.colour, (std::array<double, 3>{0, 1, 0}));
+  // Outside cycling the second "Show Normals" takes back what the first drew.
+  EXPECT_EQ(TRUE, Tree().OnShowScanNormals(PartItem()));
+  EXPECT_TRUE(View().Display(Scan("P1")).normal && View().Display(Scan("P2")).normal);
+  EXPECT_FALSE(View().Display(El(hole)).normal);
+  EXPECT_EQ(TRUE, Tree().OnShowScanNormals(PartItem()));
+  EXPECT_FALSE(View().Display(Scan("P1")).normal || View().Display(Scan("P2")).normal);
+  EXPECT_EQ(TRUE, Tree().OnShowScanPoints(PartItem()));
+  EXPECT_FALSE(View().Display(Scan("P1")).shown);
+}
+
+TEST_F(TreePointsTest, DeletingScanPointsKeepsTheCloudNodeWhilePointFeaturesRemain) {
+  ASSERT_EQ(TRUE, Import("7 7 7 0 0 1"));
+  ASSERT_EQ(TRUE, OpenCloud("3,0,0.5\nP1,1,2,3,0,0,1\nP2,4,5,6,1,0,0\nP3,1,1,1,0,0,1"));
+  Tree().OnShowScanPoints(PartItem());
+  Tree().OnShowScanNormals(PartItem());
+  CComPtr<IAPElement> p1 = Scan("P1");
+  // Adjacent scan points: the walk steps back after each removal.
+  EXPECT_EQ(TRUE, Tree().OnDeleteScanPoints(PartItem()));
+  EXPECT_EQ(Children(part), "Bore,Point");
+  EXPECT_FALSE(View().Display(p1).normal);
+  EXPECT_FALSE(Tree().IsShowScanChecked() || Tree().IsScanNormalChecked());
+  EXPECT_EQ(Tree().PointCloudNode(), El(part));
+  EXPECT_EQ(FALSE, Tree().HasScanPoints(PartItem()));
+
+  // With no point feature left the node is no cloud's any more.
+  b.document()->RemoveChild(part, Child(part, "Point"));
+  ASSERT_EQ(TRUE, OpenCloud("1,0,0.5\nP1,1,2,3,0,0,1"));
+  EXPECT_EQ(TRUE, Tree().OnDeleteScanPoints(PartItem()));
+  EXPECT_EQ(Children(part), "Bore");
+  EXPECT_EQ(Tree().PointCloudNode(), nullptr);
+}
+
+}  // namespace
