@@ -228,6 +228,7 @@ std::string HostProgram::Help() {
          "status                         print the status line\n"
          "windows                        print the module's windows\n"
          "fields \"<caption>\" <id>...    print the texts of a window's controls\n"
+         "items \"<caption>\" <id>...     print the items of a window's lists and combo boxes\n"
          "tree                           print the process tree: names, icons, check states\n"
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
@@ -594,6 +595,20 @@ bool HostProgram::Execute(const std::string& raw) {
       HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
       if (!control) return fail("no control " + id);
       out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
+    }
+  } else if (verb == "items") {
+    const size_t open = line.find('"'), close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) return fail("items needs a window caption in quotes and a control id");
+    HWND window = qx::afx::FindWindowByCaption(line.substr(open + 1, close - open - 1));
+    if (!window) return fail("no window " + line.substr(open, close - open + 1));
+    for (const std::string& id : Words(line.substr(close + 1))) {
+      long value = 0;
+      HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
+      if (!control) return fail("no control " + id);
+      std::vector<std::string> items = qx::afx::ListItems(control);
+      out_ << "  " << id << ": " << items.size() << (items.size() == 1 ? " item" : " items");
+      for (const std::string& item : items) out_ << " \"" << item << '"';
+      out_ << '\n';
     }
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);

@@ -511,7 +511,9 @@ std::vector<std::string> ListItems(HWND control) {
   std::vector<std::string> items;
   Window* w = Find(control);
   if (!w || !(IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX"))) return items;
-  for (const auto& item : w->list.items) items.push_back(item.text);
+  // An image item without text reads as its image.
+  for (const auto& item : w->list.items)
+    items.push_back(item.text.empty() && item.image >= 0 ? "[image " + std::to_string(item.image) + "]" : item.text);
   return items;
 }
 
