@@ -121,6 +121,11 @@ class CFeatFCFPage : public CPropertyPage {
   CImageList m_ilMaterial;
   CImageList m_ilDatumModifier;
   CImageList m_ilPictures;
+  // The symbol bitmaps the pictures copy from, loaded with the image lists.
+  CBitmap m_bmPictureSymbols;
+  CBitmap m_bmZone;
+  CBitmap m_bmMaterial;
+  CBitmap m_bmDatumModifier;
 
   // Draws the frame being edited (picture 0) or stored frame n into its
   // picture.
@@ -156,7 +161,7 @@ class CFeatFCFPage : public CPropertyPage {
   void DrawToleranceCell(const FrameView& frame, int row, bool alwaysFramed);
   void DrawDatumCells(const FrameView& frame, int row);
   void DrawPictureText(const CString& text);
-  void DrawSymbol(UINT bitmapId, int index, int gap, int y);
+  void DrawSymbol(CBitmap& symbols, int index, int gap, int y);
   void DrawCell(int x0, int y0, int y1);
 
   std::function<CFcfModel*()> m_model;

@@ -1,5 +1,6 @@
 // The frame pictures: every frame drawn in frame notation into an image of
 // the frame list, cell by cell, on a white bitmap.
+#include <algorithm>
 #include <cstdio>
 
 #include "afx/controls.h"
@@ -45,6 +46,10 @@ int CFeatFCFPage::OnCreate(LPCREATESTRUCT create) {
   m_ilZone.Create(IDB_FCF_ZONE, 16, 2, kWhite);
   m_ilMaterial.Create(IDB_FCF_MATERIAL, 16, 2, kWhite);
   m_ilDatumModifier.Create(IDB_FCF_DATUM_MODIFIER, 16, 2, kWhite);
+  m_bmPictureSymbols.LoadBitmap(IDB_FCF_PICTURE_SYMBOLS);
+  m_bmZone.LoadBitmap(IDB_FCF_ZONE);
+  m_bmMaterial.LoadBitmap(IDB_FCF_MATERIAL);
+  m_bmDatumModifier.LoadBitmap(IDB_FCF_DATUM_MODIFIER);
   return 0;
 }
 
@@ -156,17 +161,17 @@ void CFeatFCFPage::DrawCharacteristic(const FrameView& frame, int row, int symbo
   if (value < 1)
     m_nX += 10;
   else
-    DrawSymbol(IDB_FCF_PICTURE_SYMBOLS, value, 2, symbolY);
+    DrawSymbol(m_bmPictureSymbols, value, 2, symbolY);
   DrawCell(x0, y0, bottom);
 }
 
 void CFeatFCFPage::DrawToleranceCell(const FrameView& frame, int row, bool alwaysFramed) {
   const FcfRowControls& r = kFcfRows[row - 1];
   const int x0 = m_nX;
-  DrawSymbol(IDB_FCF_ZONE, frame.Value(r.zoneShape), 2, m_nY);
+  DrawSymbol(m_bmZone, frame.Value(r.zoneShape), 2, m_nY);
   const CString text = frame.Text(r.zoneSize);
   if (!text.IsEmpty()) DrawPictureText(text);
-  DrawSymbol(IDB_FCF_MATERIAL, frame.Value(r.materialModifier), 0, m_nY);
+  DrawSymbol(m_bmMaterial, frame.Value(r.materialModifier), 0, m_nY);
   if (alwaysFramed || m_nX != x0) DrawCell(x0, m_nY, m_nY + kCellHeight);
 }
 
@@ -185,7 +190,7 @@ void CFeatFCFPage::DrawDatumCells(const FrameView& frame, int row) {
       }
       DrawPictureText(frame.Label(slot, i));
     }
-    DrawSymbol(IDB_FCF_DATUM_MODIFIER, frame.Value(r.datumModifier[level]), 2, m_nY);
+    DrawSymbol(m_bmDatumModifier, frame.Value(r.datumModifier[level]), 2, m_nY);
     if (m_nX != x0) DrawCell(x0, m_nY, m_nY + kCellHeight);
   }
 }
@@ -207,10 +212,8 @@ void CFeatFCFPage::DrawPictureText(const CString& text) {
   m_nX += extent.cx + 2;
 }
 
-void CFeatFCFPage::DrawSymbol(UINT bitmapId, int index, int gap, int y) {
-  if (index < 1) return;
-  CBitmap symbols;
-  if (!symbols.LoadBitmap(bitmapId)) return;
+void CFeatFCFPage::DrawSymbol(CBitmap& symbols, int index, int gap, int y) {
+  if (index < 1 || !symbols.GetSafeHandle()) return;
   // Square images, as wide as the bitmap is high.
   const int size = symbols.m_height;
   CDC source;
