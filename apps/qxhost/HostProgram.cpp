@@ -230,6 +230,7 @@ std::string HostProgram::Help() {
          "windows                        print the module's windows\n"
          "fields \"<caption>\" <id>...    print the texts of a window's controls (and\n"
          "                               a list view's rows)\n"
+         "items \"<caption>\" <id>...     print the items of a window's lists and combo boxes\n"
          "tree                           print the process tree: names, icons, check states\n"
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
@@ -588,19 +589,26 @@ bool HostProgram::Execute(const std::string& raw) {
          << ((flags & 0x10) ? ", checked" : "") << '\n';
   } else if (verb == "status") {
     out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
-  } else if (verb == "fields") {
+  } else if (verb == "fields" || verb == "items") {
     const size_t open = line.find('"'), close = open == std::string::npos ? open : line.find('"', open + 1);
-    if (close == std::string::npos) return fail("fields needs a window caption in quotes and control ids");
+    if (close == std::string::npos) return fail(verb + " needs a window caption in quotes and control ids");
     HWND window = qx::afx::FindWindowByCaption(line.substr(open + 1, close - open - 1));
     if (!window) return fail("no window " + line.substr(open, close - open + 1));
     for (const std::string& id : Words(line.substr(close + 1))) {
       long value = 0;
       HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
       if (!control) return fail("no control " + id);
-      out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
-      // A list view shows its rows, the columns joined by " | ".
-      if (qx::afx::WindowClass(control) == "SysListView32")
-        for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
+      if (verb == "fields") {
+        out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
+        // A list view shows its rows, the columns joined by " | ".
+        if (qx::afx::WindowClass(control) == "SysListView32")
+          for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
+        continue;
+      }
+      std::vector<std::string> items = qx::afx::ListItems(control);
+      out_ << "  " << id << ": " << items.size() << (items.size() == 1 ? " item" : " items");
+      for (const std::string& item : items) out_ << " \"" << item << '"';
+      out_ << '\n';
     }
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);

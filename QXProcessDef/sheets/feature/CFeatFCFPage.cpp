@@ -16,6 +16,7 @@ using namespace qx::tolerance;
 IMPLEMENT_DYNCREATE(CFeatFCFPage, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CFeatFCFPage, CPropertyPage)
+  ON_WM_CREATE()
   ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
@@ -147,6 +148,10 @@ bool CFeatFCFPage::WalkToPart() {
 
 BOOL CFeatFCFPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  {
+    CClientDC dc(this);
+    m_nBitsPerPixel = dc.GetDeviceCaps(BITSPIXEL);
+  }
   if (!m_pOwner) return TRUE;
   if (m_pFeatData) m_nFeatureKind = m_pFeatData->m_nodeType;
   if (m_nMode != 2) {
@@ -183,11 +188,16 @@ BOOL CFeatFCFPage::OnInitDialog() {
       model->m_rowDatumCounts[i] = model->m_snapshotDatumCounts[i];
     }
   }
+  CreatePictureList(*model);
+  m_bEditingNewFrame = model->m_frameCount == 0 ? 1 : 0;
+  if (model->m_frameCount == 0)
+    DrawFramePicture(0);
+  else
+    FillFrameList(*model);
   if (auto* existing = static_cast<CComboBox*>(GetDlgItem(kFcfRows[0].drfCombo))) {
     existing->ResetContent();
     for (int i = 0; i < model->m_partDrfCount; ++i) existing->AddString(model->m_partDrfTexts[i]);
   }
-  FillFrameList(*model);
   FillSymbolCombos(*model);
   HideMaterialModifiersForKind(*model);
   if (m_nMode != 2) UpdateDatumModifiers(*model);
@@ -210,52 +220,57 @@ void CFeatFCFPage::OnShowWindow(BOOL show, UINT status) {
 // ---- layout ------------------------------------------------------------------
 
 namespace {
-// Item texts of the symbol combos; the items show as images, the text names
-// them for the reader of the list.
-const std::vector<const char*> kCharacteristics = {"",
-                                                   "Straightness",
-                                                   "Flatness",
-                                                   "Cylindricity",
-                                                   "Surface Profile",
-                                                   "Angularity",
-                                                   "Perpendicularity",
-                                                   "Parallelism",
-                                                   "Position",
-                                                   "Total Runout"};
-const std::vector<const char*> kCompositeCharacteristics = {"", "Surface Profile", "Position"};
-const std::vector<const char*> kZoneShapes = {"", "Diameter"};
-const std::vector<const char*> kModifiers = {"", "MMC"};
+// Symbol combo items: images only, item i showing image images[i].
+const std::vector<int> kCharacteristicImages = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+const std::vector<int> kCompositeImages = {0, 4, 8};
+const std::vector<int> kTwoImages = {0, 1};
 
-void Fill(CComboBox* combo, const std::vector<const char*>& items) {
-  if (!combo || combo->GetCount() == static_cast<int>(items.size())) return;
+void Fill(CComboBoxEx* combo, CImageList& images, const std::vector<int>& items) {
+  if (!combo) return;
+  if (combo->GetCount() == static_cast<int>(items.size())) {
+    bool same = true;
+    for (size_t i = 0; i < items.size() && same; ++i) same = combo->GetItemImage(static_cast<int>(i)) == items[i];
+    if (same) return;
+  }
+  combo->SetImageList(&images);
   combo->ResetContent();
-  for (const char* item : items) combo->AddString(item);
+  for (size_t i = 0; i < items.size(); ++i) {
+    COMBOBOXEXITEM item;
+    item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.iItem = static_cast<int>(i);
+    item.iImage = item.iSelectedImage = items[i];
+    combo->InsertItem(&item);
+  }
 }
 }  // namespace
 
 void CFeatFCFPage::FillSymbolCombos(CFcfModel& model) {
-  auto combo = [this](int id) { return dynamic_cast<CComboBox*>(GetDlgItem(id)); };
+  auto combo = [this](int id) { return dynamic_cast<CComboBoxEx*>(GetDlgItem(id)); };
   const bool composite = model.m_controlValues[IDC_FCF_COMPOSITE] >= 1;
   for (int row = 1; row <= kFcfRowCount; ++row) {
     const FcfRowControls& r = kFcfRows[row - 1];
-    Fill(combo(r.characteristic), row == 1 && composite ? kCompositeCharacteristics : kCharacteristics);
-    Fill(combo(r.zoneShape), kZoneShapes);
-    Fill(combo(r.materialModifier), kModifiers);
-    for (int id : r.datumModifier) Fill(combo(id), kModifiers);
+    Fill(combo(r.characteristic), m_ilCharacteristics,
+         row == 1 && composite ? kCompositeImages : kCharacteristicImages);
+    Fill(combo(r.zoneShape), m_ilZone, kTwoImages);
+    Fill(combo(r.materialModifier), m_ilMaterial, kTwoImages);
+    for (int id : r.datumModifier) Fill(combo(id), m_ilDatumModifier, kTwoImages);
   }
 }
 
 void CFeatFCFPage::FillFrameList(CFcfModel& model) {
-  auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST));
+  auto* list = dynamic_cast<CComboBoxEx*>(GetDlgItem(IDC_FCF_FRAME_LIST));
   if (!list) return;
   list->ResetContent();
-  list->AddString("");
-  const int current = model.m_controlValues[IDC_FCF_FRAME_LIST];
-  for (int n = 1; n <= model.m_frameCount; ++n) {
-    char label[32];
-    std::snprintf(label, sizeof label, n - 1 == current ? "(%d)*   " : "(%d)     ", n);
-    list->AddString(label);
+  // Item n shows picture n: 0 the frame being edited, then the stored ones.
+  for (int n = 0; n <= model.m_frameCount; ++n) {
+    if (n > 0) DrawFramePicture(n);
+    COMBOBOXEXITEM item;
+    item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.iItem = n;
+    item.iImage = item.iSelectedImage = n;
+    list->InsertItem(&item);
   }
+  DrawFramePicture(0);
   list->SetCurSel(0);
 }
 
@@ -293,6 +308,7 @@ void CFeatFCFPage::PushModel(bool relayoutOwner) {
   const int segments = SegmentCount(*model);
   const bool composite = v[IDC_FCF_COMPOSITE] == 1;
   FillSymbolCombos(*model);
+  DrawFramePicture(0);
   for (auto& [id, value] : v) {
     CWnd* w = GetDlgItem(id);
     if (!w || id == IDC_FCF_FRAME_LIST) continue;
@@ -398,6 +414,16 @@ BOOL CFeatFCFPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       SelectFrame(comboSel());
       return TRUE;
     }
+    // The DRF combos act when their list closes.
+    if (id == kFcfRows[0].drfCombo || id == kFcfRows[1].drfCombo || id == kFcfRows[2].drfCombo) return TRUE;
+    OnSymbolCombo(id, comboSel());
+    return TRUE;
+  }
+  if (code == CBN_DROPDOWN && combo && (id == kFcfRows[1].drfCombo || id == kFcfRows[2].drfCombo)) {
+    OnAllowableDrfDropDown();
+    return TRUE;
+  }
+  if (code == CBN_CLOSEUP && combo) {
     if (id == kFcfRows[0].drfCombo) {
       OnExistingDrf(comboSel());
       return TRUE;
@@ -406,8 +432,6 @@ BOOL CFeatFCFPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       OnAllowableDrf(id == kFcfRows[1].drfCombo ? 2 : 3, comboSel());
       return TRUE;
     }
-    OnSymbolCombo(id, comboSel());
-    return TRUE;
   }
   if (code == BN_CLICKED) {
     if (id == IDC_FCF_SINGLE_SEGMENT) OnSingleSegment();

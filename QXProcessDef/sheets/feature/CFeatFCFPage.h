@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "afx/dc.h"
+#include "afx/imagelist.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
@@ -101,10 +104,36 @@ class CFeatFCFPage : public CPropertyPage {
   float m_fFormZone = -500.0f;
   std::array<BYTE, 5> m_bSlotInUse{};
   int m_nNextOverwrite = 0;
+  // The frame being edited was begun blank rather than chosen from the list.
+  BYTE m_bEditingNewFrame = 1;
   std::array<int, 3> m_nYOffsets{};  // by segment count 1 to 3
+
+  // Drawing of the frame pictures.
+  int m_nX = 0;
+  int m_nY = 0;
+  std::unique_ptr<CFont> m_pSymbolFont;
+  std::unique_ptr<CDC> m_pMemDC;
+  int m_nPictureWidth = 0;
+  int m_nPictureHeight = 0;
+  int m_nBitsPerPixel = 32;
+  CImageList m_ilCharacteristics;
+  CImageList m_ilZone;
+  CImageList m_ilMaterial;
+  CImageList m_ilDatumModifier;
+  CImageList m_ilPictures;
+  // The symbol bitmaps the pictures copy from, loaded with the image lists.
+  CBitmap m_bmPictureSymbols;
+  CBitmap m_bmZone;
+  CBitmap m_bmMaterial;
+  CBitmap m_bmDatumModifier;
+
+  // Draws the frame being edited (picture 0) or stored frame n into its
+  // picture.
+  void DrawFramePicture(int picture);
 
  protected:
   void OnShowWindow(BOOL show, UINT status);
+  int OnCreate(LPCREATESTRUCT create);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -125,6 +154,15 @@ class CFeatFCFPage : public CPropertyPage {
   CComPtr<IAPDatum> FindDatum(const CString& label);
   void FinishCharacteristic(CFcfModel& model);
   bool WalkToPart();
+  struct FrameView;  // the values of one frame, current or stored
+  void CreatePictureList(CFcfModel& model);
+  void DrawFrame(CFcfModel& model, const FrameView& frame, int picture);
+  void DrawCharacteristic(const FrameView& frame, int row, int symbolY, int bottom);
+  void DrawToleranceCell(const FrameView& frame, int row, bool alwaysFramed);
+  void DrawDatumCells(const FrameView& frame, int row);
+  void DrawPictureText(const CString& text);
+  void DrawSymbol(CBitmap& symbols, int index, int gap, int y);
+  void DrawCell(int x0, int y0, int y1);
 
   std::function<CFcfModel*()> m_model;
 };

@@ -427,6 +427,8 @@ void CFeatFCFPage::AddFrame() {
   model->m_controlValues[IDC_FCF_FRAME_LIST] = slot;
   SaveSlot(*model, slot);
   LoadSlot(*model, slot);
+  m_bEditingNewFrame = 0;
+  // Redraws every stored picture, so the star moves to the new one.
   FillFrameList(*model);
   PushModel(false);
 }
@@ -434,18 +436,29 @@ void CFeatFCFPage::AddFrame() {
 void CFeatFCFPage::RedisplayCurrentFrame() {
   CFcfModel* model = GetFcfModel();
   if (!model || IsBlankFrame(*model)) return;
-  SaveSlot(*model, model->m_controlValues[IDC_FCF_FRAME_LIST]);
+  const int slot = model->m_controlValues[IDC_FCF_FRAME_LIST];
+  SaveSlot(*model, slot);
+  DrawFramePicture(slot + 1);
 }
 
 void CFeatFCFPage::ClearCurrentFrame() {
   CFcfModel* model = GetFcfModel();
   if (!model) return;
   if (!IsBlankFrame(*model)) {
-    SaveSlot(*model, model->m_controlValues[IDC_FCF_FRAME_LIST]);
+    // A frame begun afresh goes to the list as a new frame; saving it into
+    // the current slot would drop it (no slot stored yet) or overwrite the
+    // frame in slot 0.
+    if (m_bEditingNewFrame)
+      AddFrame();
+    else
+      SaveSlot(*model, model->m_controlValues[IDC_FCF_FRAME_LIST]);
+    const int slot = model->m_controlValues[IDC_FCF_FRAME_LIST];
     model->m_controlValues[IDC_FCF_FRAME_LIST] = -1;
+    DrawFramePicture(slot + 1);
   }
   model->ResetAll();
-  FillFrameList(*model);
+  m_bEditingNewFrame = 1;
+  if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST))) list->SetCurSel(0);
   SingleSegmentValues(model->m_controlValues, m_nFeatureKind);
   HideMaterialModifiersForKind(*model);
   SegmentTail();
@@ -454,8 +467,13 @@ void CFeatFCFPage::ClearCurrentFrame() {
 void CFeatFCFPage::SelectFrame(int item) {
   CFcfModel* model = GetFcfModel();
   if (!model || item < 1 || item > model->m_frameCount) return;
+  const int previous = model->m_controlValues[IDC_FCF_FRAME_LIST];
   LoadSlot(*model, item - 1);
+  m_bEditingNewFrame = 0;
+  DrawFramePicture(0);
+  if (previous >= 0 && previous < model->m_frameCount) DrawFramePicture(previous + 1);
+  DrawFramePicture(item);
   EnableOwnerClearAll(TRUE);
-  FillFrameList(*model);
+  if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FCF_FRAME_LIST))) list->SetCurSel(0);
   PushModel(true);
 }

@@ -14,13 +14,14 @@ ControlTemplate At(const char* kind, int id, const char* text, DWORD style, int 
   return c;
 }
 
-// The widest page: the other pages show the sheet 310 pixels narrower.
+// The widest page: the other pages show the sheet 310 pixels narrower. The
+// symbol combos and the frame list are extended combos showing images.
 DialogTemplate FramePage() {
   constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
   constexpr DWORD kDatums = LBS_NOTIFY | LBS_SORT | LBS_MULTIPLESEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   DialogTemplate t{"Feature Control Frame", RECT{0, 0, 600, 298}, WS_CHILD, true, {}};
   auto& c = t.controls;
-  c.push_back(At("COMBOBOX", 676, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 7, 7, 461, 100));
+  c.push_back(At("ComboBoxEx32", 676, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 7, 7, 461, 100));
   const int headerX[] = {7, 66, 206, 294, 380};
   const int headerW[] = {60, 141, 89, 87, 88};
   const char* headers[] = {"Characteristic", "Tolerance", "Primary Datum", "Secondary Datum", "Tertiary Datum"};
@@ -46,14 +47,14 @@ DialogTemplate FramePage() {
                      datumH[row], later));
     c.push_back(At("BUTTON", 692 + row, "", BS_GROUPBOX, 206, drfY[row], 262, drfH[row], later));
     const int y = ctlY[row];
-    c.push_back(At("COMBOBOX", 695 + row, "", kList, 13, y, 48, 120, later));
-    c.push_back(At("COMBOBOX", 698 + row, "", kList, 75, y, 25, 60, later));
+    c.push_back(At("ComboBoxEx32", 695 + row, "", kList, 13, y, 48, 120, later));
+    c.push_back(At("ComboBoxEx32", 698 + row, "", kList, 75, y, 25, 60, later));
     c.push_back(At("EDIT", 701 + row, "", WS_BORDER | WS_TABSTOP, 110, y, 49, 13, later));
-    c.push_back(At("COMBOBOX", 704 + row, "", kList, 171, y, 25, 60, later));
+    c.push_back(At("ComboBoxEx32", 704 + row, "", kList, 171, y, 25, 60, later));
     const int modifierIds[3] = {716 + row, 723 + row, 726 + row};
     for (int level = 0; level < 3; ++level) {
       c.push_back(At("LISTBOX", 707 + 3 * level + row, "", kDatums, listX[level], later ? y - 1 : y, 34, 27, later));
-      c.push_back(At("COMBOBOX", modifierIds[level], "", kList, modX[level], y, 25, 60, later));
+      c.push_back(At("ComboBoxEx32", modifierIds[level], "", kList, modX[level], y, 25, 60, later));
     }
   }
   c.push_back(At("BUTTON", 568, "Single-Segment", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 110, 93, 70, 10));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "afx/imagelist.h"
 #include "internal.h"
 
 using namespace qx::afx::detail;
@@ -13,6 +14,7 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CComboBoxEx, CComboBox)
 
 BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("BUTTON", caption, style, rect, parent, id);
@@ -284,4 +286,33 @@ int CComboBox::SetItemData(int index, DWORD_PTR data) {
   if (!Valid(l, index)) return CB_ERR;
   l->items[static_cast<size_t>(index)].data = data;
   return 0;
+}
+
+BOOL CComboBoxEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("ComboBoxEx32", "", style, rect, parent, id);
+}
+int CComboBoxEx::InsertItem(const COMBOBOXEXITEM* item) {
+  if (!item) return -1;
+  const char* text = (item->mask & CBEIF_TEXT) && item->pszText ? item->pszText : "";
+  // Items keep the order given, as the control never sorts.
+  int at = Insert(m_hWnd, item->iItem, text, false);
+  if (at < 0) return -1;
+  if (item->mask & CBEIF_IMAGE) L(m_hWnd)->items[static_cast<size_t>(at)].image = item->iImage;
+  return at;
+}
+BOOL CComboBoxEx::DeleteItem(int index) { return DeleteString(static_cast<UINT>(index)) == CB_ERR ? FALSE : TRUE; }
+int CComboBoxEx::GetItemImage(int index) const {
+  ListState* l = L(m_hWnd);
+  return Valid(l, index) ? l->items[static_cast<size_t>(index)].image : -1;
+}
+CImageList* CComboBoxEx::SetImageList(CImageList* list) {
+  Window* w = Find(m_hWnd);
+  if (!w) return nullptr;
+  CImageList* old = CImageList::FromHandle(w->imageList);
+  w->imageList = list ? list->GetSafeHandle() : nullptr;
+  return old;
+}
+CImageList* CComboBoxEx::GetImageList() const {
+  Window* w = Find(m_hWnd);
+  return w ? CImageList::FromHandle(w->imageList) : nullptr;
 }

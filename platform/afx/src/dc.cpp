@@ -116,6 +116,22 @@ BOOL CDC::Polygon(const POINT* points, int count) {
   Record("Polygon", std::move(v), m_brush ? m_brush->m_colour : 0);
   return TRUE;
 }
+BOOL CDC::Polyline(const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  std::vector<int> v;
+  for (int i = 0; i < count; ++i) {
+    v.push_back(points[i].x);
+    v.push_back(points[i].y);
+  }
+  Record("Polyline", std::move(v), m_pen ? m_pen->m_colour : 0);
+  return TRUE;
+}
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
+  COLORREF colour = rop == WHITENESS ? RGB(255, 255, 255) : rop == BLACKNESS ? 0 : m_brush ? m_brush->m_colour : 0;
+  Record("PatBlt", {x, y, width, height, static_cast<int>(rop)}, colour);
+  return TRUE;
+}
+int CDC::GetDeviceCaps(int index) const { return index == BITSPIXEL ? 32 : 0; }
 int CDC::SetPolyFillMode(int mode) {
   Record("SetPolyFillMode", {mode});
   return ALTERNATE;

@@ -56,6 +56,19 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, bool modal, HWND parentHwnd, bool
   m_nModalResult = -1;
   Window* w = Find(h);
   w->dialog = !asChild;
+  // WM_CREATE comes before the controls exist; -1 refuses the dialog.
+  CREATESTRUCT cs;
+  cs.hwndParent = asChild ? parentHwnd : nullptr;
+  cs.cx = tmpl.rect.right - tmpl.rect.left;
+  cs.cy = tmpl.rect.bottom - tmpl.rect.top;
+  cs.style = static_cast<LONG>(style);
+  cs.lpszName = tmpl.caption.c_str();
+  cs.lpszClass = QX_DIALOG_CLASS;
+  if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    ::DestroyWindow(h);
+    return FALSE;
+  }
+  if (!Find(h)) return FALSE;
   CreateControls(h, tmpl);
   if (m_pParentWnd == nullptr) m_pParentWnd = parent;
   SendMessage(WM_INITDIALOG, 0, 0);

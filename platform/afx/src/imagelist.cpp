@@ -89,6 +89,14 @@ BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
   return TRUE;
 }
 
+BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
+  CBitmap bitmap;
+  if (!bitmap.LoadBitmap(bitmapId) || !Create(cx, bitmap.m_height, ILC_MASK, 0, grow)) return FALSE;
+  m_mask = mask;
+  Add(&bitmap, mask);
+  return TRUE;
+}
+
 BOOL CImageList::DeleteImageList() {
   if (!m_hImageList) return FALSE;
   S().lists.erase(m_hImageList);
@@ -117,6 +125,12 @@ BOOL CImageList::Replace(int index, HICON icon) {
   std::string name = qx::afx::IconName(icon);
   if (index < 0 || index >= GetImageCount() || name.empty()) return FALSE;
   m_images[static_cast<size_t>(index)] = name;
+  return TRUE;
+}
+
+BOOL CImageList::Replace(int index, CBitmap* bitmap, CBitmap*) {
+  if (index < 0 || index >= GetImageCount() || !bitmap || !bitmap->m_created) return FALSE;
+  m_images[static_cast<size_t>(index)] = bitmap->m_name;
   return TRUE;
 }
 

@@ -21,6 +21,7 @@ struct ListItem {
   std::string text;
   DWORD_PTR data = 0;
   bool selected = false;
+  int image = -1;  // an extended combo's item image
 };
 struct ListState {
   std::vector<ListItem> items;
@@ -142,6 +143,7 @@ struct Window {
   bool pushed = false;  // a button held down by the mouse or the space bar
   int editLimit = 0;
   int droppedWidth = -1;  // combo drop-down width; -1: the combo's own width
+  HIMAGELIST imageList = nullptr;  // an extended combo's item images
   HFONT font = nullptr;
   std::vector<DrawPrimitive> drawing;
   int repaints = 0;

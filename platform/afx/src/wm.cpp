@@ -49,7 +49,12 @@ Window* Find(HWND h) {
   return m.last;
 }
 
-bool IsClass(const Window* w, const char* cls) { return w && strcasecmp(w->cls.c_str(), cls) == 0; }
+bool IsClass(const Window* w, const char* cls) {
+  if (!w) return false;
+  // An extended combo box answers every combo box message.
+  if (strcasecmp(cls, "COMBOBOX") == 0 && strcasecmp(w->cls.c_str(), "ComboBoxEx32") == 0) return true;
+  return strcasecmp(w->cls.c_str(), cls) == 0;
+}
 
 HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, const RECT& rect, HWND parent,
                int id, CWnd* wnd, WindowProcFn proc) {
@@ -516,7 +521,9 @@ std::vector<std::string> ListItems(HWND control) {
     return items;
   }
   if (!w || !(IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX"))) return items;
-  for (const auto& item : w->list.items) items.push_back(item.text);
+  // An image item without text reads as its image.
+  for (const auto& item : w->list.items)
+    items.push_back(item.text.empty() && item.image >= 0 ? "[image " + std::to_string(item.image) + "]" : item.text);
   return items;
 }
 
@@ -590,24 +597,37 @@ bool SelectIndex(HWND parent, int id, int index, bool mouse) {
   if (IsClass(w, "SysTabControl32")) return SelectTab(h, index);
   bool list = IsClass(w, "LISTBOX");
   if (!list && !IsClass(w, "COMBOBOX")) return false;
-  if (index < 0 || index >= static_cast<int>(w->list.items.size())) return false;
-  if (list && (w->style & LBS_NOSEL)) return false;
-  w->list.current = index;
-  if (list) {
-    // A click in a multiple-selection list toggles that entry alone.
-    if (w->style & LBS_MULTIPLESEL) {
-      auto& item = w->list.items[static_cast<size_t>(index)];
-      item.selected = !item.selected;
-    } else {
-      for (size_t i = 0; i < w->list.items.size(); ++i) w->list.items[i].selected = (static_cast<int>(i) == index);
-    }
-    if (w->style & LBS_NOTIFY) NotifyCommand(h, LBN_SELCHANGE);
-  } else {
-    w->text = w->list.items[static_cast<size_t>(index)].text;
-    NotifyCommand(h, CBN_SELCHANGE);
+  if (!list) {
+    // With the mouse a drop-down list drops (its owner may fill it then),
+    // the click selects and the list closes up; the keyboard only moves
+    // the selection.
     const DWORD kind = w->style & 0x3;
-    if (mouse && (kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST) && IsWindow(h)) NotifyCommand(h, CBN_CLOSEUP);
+    const bool drops = mouse && (kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST);
+    if (drops) {
+      NotifyCommand(h, CBN_DROPDOWN);
+      w = Find(h);
+      if (!w) return false;
+    }
+    bool fits = index >= 0 && index < static_cast<int>(w->list.items.size());
+    if (fits) {
+      w->list.current = index;
+      w->text = w->list.items[static_cast<size_t>(index)].text;
+      NotifyCommand(h, CBN_SELCHANGE);
+    }
+    if (drops && Find(h)) NotifyCommand(h, CBN_CLOSEUP);
+    return fits;
   }
+  if (index < 0 || index >= static_cast<int>(w->list.items.size())) return false;
+  if (w->style & LBS_NOSEL) return false;
+  w->list.current = index;
+  // A click in a multiple-selection list toggles that entry alone.
+  if (w->style & LBS_MULTIPLESEL) {
+    auto& item = w->list.items[static_cast<size_t>(index)];
+    item.selected = !item.selected;
+  } else {
+    for (size_t i = 0; i < w->list.items.size(); ++i) w->list.items[i].selected = (static_cast<int>(i) == index);
+  }
+  if (w->style & LBS_NOTIFY) NotifyCommand(h, LBN_SELCHANGE);
   return true;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "afx/wnd.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "afx/app.h"
 #include "afx/commctrl.h"
@@ -107,6 +108,8 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
       w->wrapper = std::make_unique<CStatic>();
     else if (IsClass(w, "LISTBOX"))
       w->wrapper = std::make_unique<CListBox>();
+    else if (strcasecmp(w->cls.c_str(), "ComboBoxEx32") == 0)
+      w->wrapper = std::make_unique<CComboBoxEx>();
     else if (IsClass(w, "COMBOBOX"))
       w->wrapper = std::make_unique<CComboBox>();
     else if (IsClass(w, "SysTreeView32"))

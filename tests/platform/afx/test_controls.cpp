@@ -164,6 +164,110 @@ TEST(RecordingDC, KeepsCallsInOrderWithTheirColours) {
   EXPECT_EQ(dc.Primitives()[1], (DrawPrimitive{"TextOut", {5, 6}, RGB(0, 0, 255), "label"}));
 }
 
+TEST(RecordingDC, KeepsPatternFillsPolylinesAndTheScreenDepth) {
+  CDC dc;
+  CPen pen(0, 1, RGB(1, 2, 3));
+  dc.SelectObject(&pen);
+  dc.PatBlt(0, 0, 8, 4, WHITENESS);
+  const POINT cell[5] = {{0, 0}, {5, 0}, {5, 16}, {0, 16}, {0, 0}};
+  EXPECT_TRUE(dc.Polyline(cell, 5));
+  EXPECT_FALSE(dc.Polyline(cell, 1)) << "one point is no line";
+  EXPECT_EQ(32, dc.GetDeviceCaps(BITSPIXEL));
+  ASSERT_EQ(dc.Primitives().size(), 2u);
+  EXPECT_EQ(dc.Primitives()[0],
+            (DrawPrimitive{"PatBlt", {0, 0, 8, 4, static_cast<int>(WHITENESS)}, RGB(255, 255, 255), ""}));
+  EXPECT_EQ(dc.Primitives()[1], (DrawPrimitive{"Polyline", {0, 0, 5, 0, 5, 16, 0, 16, 0, 0}, RGB(1, 2, 3), ""}));
+  CFont font;
+  font.CreateFont(14, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  EXPECT_EQ(14, font.m_height);
+  EXPECT_EQ(6, font.m_width);
+  EXPECT_EQ("Arial", font.m_face.str());
+}
+
+constexpr UINT IDD_IMAGES = 701, IDB_STRIP = 702;
+constexpr int IDC_EX = 416;
+
+// Records the combo notifications in the order they come.
+class ImageComboDialog : public CDialog {
+ public:
+  ImageComboDialog() : CDialog(IDD_IMAGES) {}
+  std::vector<std::string> seen;
+  bool fillOnDropDown = false;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) != IDC_EX) return CDialog::OnCommand(wParam, lParam);
+    auto* combo = static_cast<CComboBoxEx*>(GetDlgItem(IDC_EX));
+    switch (HIWORD(wParam)) {
+      case CBN_DROPDOWN:
+        seen.push_back("dropdown");
+        if (fillOnDropDown) {
+          combo->ResetContent();
+          for (int i = 0; i < 3; ++i) {
+            COMBOBOXEXITEM item;
+            item.mask = CBEIF_IMAGE;
+            item.iImage = 2 - i;
+            combo->InsertItem(&item);
+          }
+        }
+        break;
+      case CBN_SELCHANGE: seen.push_back("selchange " + std::to_string(combo->GetCurSel())); break;
+      case CBN_CLOSEUP: seen.push_back("closeup " + std::to_string(combo->GetCurSel())); break;
+    }
+    return TRUE;
+  }
+};
+
+class ImageComboTest : public AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    ResourceSet set;
+    DialogTemplate t;
+    t.caption = "Images";
+    t.controls = {{"ComboBoxEx32", IDC_EX, "", CBS_DROPDOWNLIST, {}}};
+    set.dialogs[IDD_IMAGES] = t;
+    set.bitmaps[IDB_STRIP] = ImageTemplate{"IDB_STRIP", 48, 16};
+    UseResources(set);
+    ASSERT_TRUE(dlg.Create(IDD_IMAGES));
+  }
+  ImageComboDialog dlg;
+};
+
+TEST_F(ImageComboTest, ASelectDropsTheListSelectsAndClosesItUp) {
+  auto* combo = dynamic_cast<CComboBoxEx*>(dlg.GetDlgItem(IDC_EX));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->IsKindOf(RUNTIME_CLASS(CComboBox)));
+  dlg.fillOnDropDown = true;  // empty until it drops down
+  std::string error;
+  ASSERT_TRUE(Agent().Command("window \"Images\" select 416 1", &error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"dropdown", "selchange 1", "closeup 1"}), dlg.seen);
+  EXPECT_EQ((std::vector<std::string>{"[image 2]", "[image 1]", "[image 0]"}), ListItems(combo->m_hWnd));
+  EXPECT_EQ(1, combo->GetItemImage(1));
+  EXPECT_EQ(-1, combo->GetItemImage(7));
+
+  // A click past the items still opens and closes the list.
+  dlg.seen.clear();
+  dlg.fillOnDropDown = false;
+  EXPECT_FALSE(Agent().Command("window \"Images\" select 416 5", &error));
+  EXPECT_EQ((std::vector<std::string>{"dropdown", "closeup 1"}), dlg.seen);
+}
+
+TEST_F(ImageComboTest, ImageListsCutFromABitmapAndReplacedByOne) {
+  CImageList strip;
+  ASSERT_TRUE(strip.Create(IDB_STRIP, 16, 2, RGB(255, 255, 255)));
+  EXPECT_EQ((std::vector<std::string>{"IDB_STRIP#0", "IDB_STRIP#1", "IDB_STRIP#2"}), strip.ImageNames());
+  EXPECT_EQ(RGB(255, 255, 255), strip.MaskColour());
+  CImageList missing;
+  EXPECT_FALSE(missing.Create(9999, 16, 2, 0)) << "no such bitmap";
+  CBitmap drawn;
+  drawn.CreateBitmap(10, 10, 1, 32, nullptr);
+  EXPECT_TRUE(strip.Replace(1, &drawn, nullptr));
+  EXPECT_EQ("bitmap", strip.ImageNames()[1]);
+  EXPECT_FALSE(strip.Replace(3, &drawn, nullptr));
+  auto* combo = static_cast<CComboBoxEx*>(dlg.GetDlgItem(IDC_EX));
+  EXPECT_EQ(nullptr, combo->SetImageList(&strip));
+  EXPECT_EQ(&strip, combo->GetImageList());
+}
+
 }  // namespace
 
 namespace {

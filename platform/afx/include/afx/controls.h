@@ -5,6 +5,8 @@
 // a person's changes (the user agent) do.
 #include "afx/wnd.h"
 
+class CImageList;
+
 class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 
@@ -103,4 +105,35 @@ class CComboBox : public CWnd {
   // The drop-down list's width; setting it answers the width kept or CB_ERR.
   int GetDroppedWidth() const;
   int SetDroppedWidth(UINT width);
+};
+
+// An item of an extended combo box: text and image by index.
+inline constexpr UINT CBEIF_TEXT = 0x0001;
+inline constexpr UINT CBEIF_IMAGE = 0x0002;
+inline constexpr UINT CBEIF_SELECTEDIMAGE = 0x0004;
+struct COMBOBOXEXITEM {
+  UINT mask = 0;
+  int iItem = -1;  // -1 appends
+  const char* pszText = nullptr;
+  int cchTextMax = 0;
+  int iImage = -1;
+  int iSelectedImage = -1;
+  int iOverlay = 0;
+  int iIndent = 0;
+  LPARAM lParam = 0;
+};
+
+// A combo box whose items show images of an image list.
+class CComboBoxEx : public CComboBox {
+  DECLARE_DYNAMIC(CComboBoxEx)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // Returns the item's index, or -1.
+  int InsertItem(const COMBOBOXEXITEM* item);
+  BOOL DeleteItem(int index);
+  // The item's image, or -1.
+  int GetItemImage(int index) const;
+  CImageList* SetImageList(CImageList* list);
+  CImageList* GetImageList() const;
 };

@@ -47,7 +47,18 @@ class CFont : public CGdiObject {
   BOOL CreatePointFont(int pointSize, const char* face, class CDC* = nullptr) {
     m_pointSize = pointSize; m_face = face ? face : ""; m_created = true; return TRUE;
   }
+  // Logical height and width in pixels; the other fields as the platform
+  // takes them (0: its default).
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, const char* face) {
+    (void)escapement; (void)orientation; (void)weight; (void)italic; (void)underline; (void)strikeOut;
+    (void)charSet; (void)outPrecision; (void)clipPrecision; (void)quality; (void)pitchAndFamily;
+    m_height = height; m_width = width; m_face = face ? face : ""; m_created = true; return TRUE;
+  }
   int m_pointSize = 0;
+  int m_height = 0;
+  int m_width = 0;
   CString m_face;
 };
 
@@ -101,6 +112,10 @@ inline constexpr UINT DT_VCENTER = 0x0004;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr int BITSPIXEL = 12;
 inline constexpr UINT DFC_BUTTON = 4;
 inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
 inline constexpr UINT DFCS_PUSHED = 0x0200;
@@ -153,6 +168,11 @@ class CDC : public CObject {
   CPoint MoveTo(int x, int y);
   BOOL LineTo(int x, int y);
   BOOL Polygon(const POINT* points, int count);
+  BOOL Polyline(const POINT* points, int count);
+  // Fills with the selected brush, or white or black by the raster operation.
+  BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+  // The screen's properties (BITSPIXEL: 32).
+  int GetDeviceCaps(int index) const;
   int SetPolyFillMode(int mode);
   COLORREF SetPixel(int x, int y, COLORREF colour);
   BOOL TextOut(int x, int y, const char* text);

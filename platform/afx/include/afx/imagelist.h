@@ -32,20 +32,26 @@ class CImageList : public CObject {
   static CImageList* FromHandle(HIMAGELIST list);
 
   BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+  // From a bitmap of the current resource module cut into square images
+  // cx wide; mask is the transparent colour.
+  BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);
   BOOL DeleteImageList();
   // Return the new image's index, or -1 (null icon, no list).
   int Add(HICON icon);
   int Add(CBitmap* bitmap, CBitmap* mask);
   int Add(CBitmap* bitmap, COLORREF mask);
   BOOL Replace(int index, HICON icon);
+  BOOL Replace(int index, CBitmap* bitmap, CBitmap* mask);
   BOOL Remove(int index);
   int GetImageCount() const;
   BOOL GetIconSize(int& cx, int& cy) const;
   // The image names in order.
   const std::vector<std::string>& ImageNames() const { return m_images; }
+  COLORREF MaskColour() const { return m_mask; }
 
  private:
   std::vector<std::string> m_images;
   int m_cx = 0;
   int m_cy = 0;
+  COLORREF m_mask = 0;
 };

@@ -154,10 +154,11 @@ inline constexpr int CB_ERR = -1;
 inline constexpr int CB_ERRSPACE = -2;
 inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_EDITCHANGE = 5;
-// Typed text is about to be shown (sent before CBN_EDITCHANGE).
-inline constexpr WORD CBN_EDITUPDATE = 6;
+inline constexpr WORD CBN_DROPDOWN = 7;
 // The drop-down part of the list closed (after a mouse choice).
 inline constexpr WORD CBN_CLOSEUP = 8;
+// Typed text is about to be shown (sent before CBN_EDITCHANGE).
+inline constexpr WORD CBN_EDITUPDATE = 6;
 // The width of the drop-down list in pixels (at least the combo's own).
 inline constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 inline constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;

@@ -52,7 +52,8 @@ bool SetControlText(HWND parent, int id, const std::string& text);      // edits
 bool SetControlCheck(HWND parent, int id, int check);                   // check boxes, radios
 // Lists, combo boxes and list views select entry `index`; sliders and spin
 // buttons move to position `index`. A drop-down combo is chosen with the
-// mouse: CBN_SELCHANGE, then CBN_CLOSEUP as its list closes.
+// mouse: CBN_DROPDOWN (its owner may fill the list), CBN_SELCHANGE, then
+// CBN_CLOSEUP as its list closes.
 bool SelectControlIndex(HWND parent, int id, int index);
 // A combo's selection moved with the arrow keys while its list stays
 // closed: CBN_SELCHANGE only.

@@ -15,6 +15,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint32_t kFiveFrameHash = 2794127661u;
 
 class FcfPageTest : public FeatureSheetTest {
  protected:
@@ -106,6 +107,40 @@ TEST_F(FcfPageTest, TextsAreOneSignExtendedWordPerCharacter) {
   EXPECT_EQ(1, model->m_frameCount);
   EXPECT_EQ("0.1\xE9", model->m_frameTexts[0][701].str());
   EXPECT_EQ("A", model->m_frameDatumLabels[CFcfModel::DatumSlot(0, 1)][0][0].str());
+}
+
+TEST_F(FcfPageTest, FiveFramesStoreInSlotOrderAndComeBackWhole) {
+  for (int i = 0; i < 5; ++i) {
+    model->m_frameValues[i] = model->m_controlValues;
+    model->m_frameValues[i][695] = i + 1;
+    model->m_frameTexts[i][701] = CString(("0." + std::to_string(i + 1)).c_str());
+  }
+  model->m_frameDatumLabels[CFcfModel::DatumSlot(0, 1)][4][0] = "A";
+  model->m_frameDatumCounts[CFcfModel::DatumSlot(0, 1)][4] = 1;
+  model->m_frameCount = 5;
+  const Bytes b = Store();
+  // Five empty frames of 184 bytes, three characters in each, one label.
+  ASSERT_EQ(16u + 5 * (184 + 12) + 8, b.size());
+  EXPECT_EQ(static_cast<std::uint32_t>(b.size() - 8), U32(b, 4));
+  EXPECT_EQ(5u, U32(b, 12));
+  for (size_t frame = 0; frame < 5; ++frame) {
+    const size_t at = 16 + frame * 196;
+    EXPECT_EQ(frame + 1, U32(b, at + 12)) << frame;  // 695 after 568, 569, 570
+    EXPECT_EQ(3u, U32(b, at + 136)) << frame;
+    EXPECT_EQ(static_cast<std::uint32_t>('1' + frame), U32(b, at + 136 + 12)) << frame;
+  }
+  std::uint32_t hash = 2166136261u;  // FNV-1a pins every byte
+  for (std::uint8_t byte : b) hash = (hash ^ byte) * 16777619u;
+  EXPECT_EQ(kFiveFrameHash, hash);
+
+  for (int i = 0; i < 5; ++i) model->m_frameTexts[i].clear();
+  model->m_frameCount = 0;
+  Bytes copy = b;
+  CTagRecordBuffer in(copy.data(), static_cast<std::uint32_t>(copy.size()));
+  ASSERT_TRUE(page->LoadUiState(in, 0));
+  ASSERT_EQ(5, model->m_frameCount);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ("0." + std::to_string(i + 1), model->m_frameTexts[i][701].str());
+  EXPECT_EQ("A", model->m_frameDatumLabels[CFcfModel::DatumSlot(0, 1)][4][0].str());
 }
 
 TEST_F(FcfPageTest, DamagedValuesAreRejectedWhole) {
@@ -254,6 +289,30 @@ TEST_F(FcfPageTest, BlankFramesAreNeitherAddedNorStored) {
   EXPECT_TRUE(CFeatFCFPage::IsBlankFrame(*model));
   model->m_controlTexts[703] = "x";
   EXPECT_FALSE(CFeatFCFPage::IsBlankFrame(*model));
+}
+
+TEST_F(FcfPageTest, ClearAllKeepsFramesBegunAfreshAsNewFrames) {
+  page->OnCharacteristic(1, 2);
+  page->OnToleranceText(701, "0.05");
+  page->ClearCurrentFrame();
+  ASSERT_EQ(1, page->GetFrameCount());
+  // Choosing a characteristic points the list at slot 0; the new frame
+  // still goes to a slot of its own.
+  page->OnCharacteristic(1, 8);
+  page->OnToleranceText(701, "0.3");
+  EXPECT_EQ(0, V(676));
+  page->ClearCurrentFrame();
+  ASSERT_EQ(2, page->GetFrameCount());
+  EXPECT_EQ("0.05", model->m_frameTexts[0][701].str());
+  EXPECT_EQ(2, model->m_frameValues[0][695]);
+  EXPECT_EQ("0.3", model->m_frameTexts[1][701].str());
+  // A frame chosen from the list is saved back into its slot.
+  page->SelectFrame(1);
+  page->OnToleranceText(701, "0.07");
+  page->ClearCurrentFrame();
+  EXPECT_EQ(2, page->GetFrameCount());
+  EXPECT_EQ("0.07", model->m_frameTexts[0][701].str());
+  EXPECT_EQ("0.3", model->m_frameTexts[1][701].str());
 }
 
 // ---- showing and hiding ------------------------------------------------------
@@ -525,6 +584,167 @@ TEST_F(FcfPageTest, OnlyKnownOwnerKindsHaveAModel) {
     CString errors;
     EXPECT_EQ(1, page->ValidateFrames(&errors));
   }
+}
+
+// ---- pictures and image combos (on the sheet's window) -------------------------
+
+class FcfPictureTest : public FeatureSheetTest {
+ protected:
+  void SetUp() override {
+    FeatureSheetTest::SetUp();
+    qx::ResetRegistry();
+    sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_NE(nullptr, sheet);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(2);
+    page = &sheet->m_FcfPage;
+    ASSERT_TRUE(page->GetSafeHwnd());
+    model = sheet->GetFcfModel();
+  }
+  int& V(int id) { return model->m_controlValues[id]; }
+  void Cell(int level, int row, std::vector<const char*> labels) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    for (size_t i = 0; i < labels.size(); ++i) model->m_rowDatumLabels[slot][static_cast<int>(i)] = labels[i];
+    model->m_rowDatumCounts[slot] = static_cast<int>(labels.size());
+  }
+  std::vector<std::string> Items(int id) { return qx::afx::ListItems(page->GetDlgItem(id)->GetSafeHwnd()); }
+  // The drawing as lines; raster operations left out.
+  std::vector<std::string> Drawn() {
+    std::vector<std::string> out;
+    for (const auto& p : page->m_pMemDC->Primitives()) {
+      std::string line = p.op;
+      size_t n = p.values.size();
+      if (p.op == "BitBlt" || p.op == "PatBlt") --n;
+      for (size_t i = 0; i < n; ++i) line += (i ? "," : " ") + std::to_string(p.values[i]);
+      if (!p.text.empty()) line += " \"" + p.text + "\"";
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::vector<std::string> Numbers() {
+    std::vector<std::string> out;
+    for (const auto& p : page->m_pMemDC->Primitives())
+      if (p.op == "TextOut" && p.text[0] == '(') out.push_back(p.text);
+    return out;
+  }
+
+  CFeatHoleDialog* sheet = nullptr;  // deletes itself with its window
+  CFeatFCFPage* page = nullptr;
+  CFcfModel* model = nullptr;
+};
+
+TEST_F(FcfPictureTest, ATwoSegmentFrameWithDatumsIsDrawnCellByCell) {
+  model->ResetAll();
+  V(695) = 8;  // Position, diameter zone 0.5 at MMC
+  V(698) = 1;
+  model->m_controlTexts[701] = "0.5";
+  V(704) = 1;
+  V(568) = 0;
+  V(569) = 1;
+  V(696) = 6;  // Perpendicularity 0.2
+  V(699) = 0;
+  model->m_controlTexts[702] = "0.2";
+  Cell(0, 1, {"A", "B"});
+  V(716) = 1;
+  Cell(1, 1, {"C"});
+  Cell(0, 2, {"A"});
+  page->m_pMemDC->ClearPrimitives();
+  page->DrawFramePicture(0);
+  const int w = page->m_nPictureWidth;
+  const std::vector<std::string> golden = {
+      "PatBlt 0,0," + std::to_string(w) + ",50",
+      // segment 1: characteristic, tolerance cell, A-B at MMC, C
+      "BitBlt 2,1,16,16,128,0", "Polyline 0,0,20,0,20,16,0,16,0,0",
+      "BitBlt 22,0,16,16,16,0", "BitBlt 41,0,18,13,0,0", "PatBlt 0,0,18,13", "TextOut 1,1 \"0.5\"",
+      "BitBlt 60,0,16,16,16,0", "Polyline 20,0,76,0,76,16,20,16,20,0",
+      "BitBlt 77,0,6,13,0,0", "PatBlt 0,0,6,13", "TextOut 1,1 \"A\"", "LineTo 86,8,89,8",
+      "BitBlt 93,0,6,13,0,0", "PatBlt 0,0,6,13", "TextOut 1,1 \"B\"", "BitBlt 102,0,16,16,16,0",
+      "Polyline 76,0,120,0,120,16,76,16,76,0",
+      "BitBlt 121,0,6,13,0,0", "PatBlt 0,0,6,13", "TextOut 1,1 \"C\"", "Polyline 120,0,128,0,128,16,120,16,120,0",
+      // segment 2 starts under segment 1; its cells are always framed
+      "BitBlt 2,17,16,16,96,0", "Polyline 0,16,20,16,20,32,0,32,0,16",
+      "BitBlt 21,16,18,13,0,0", "PatBlt 0,0,18,13", "TextOut 1,1 \"0.2\"", "Polyline 20,16,40,16,40,32,20,32,20,16",
+      "BitBlt 41,16,6,13,0,0", "PatBlt 0,0,6,13", "TextOut 1,1 \"A\"", "Polyline 40,16,48,16,48,32,40,32,40,16",
+  };
+  EXPECT_EQ(golden, Drawn());
+}
+
+TEST_F(FcfPictureTest, ThePictureListHoldsSixPicturesAndTheStarFollowsTheCurrentFrame) {
+  RECT r{};
+  page->GetDlgItem(676)->GetClientRect(&r);
+  EXPECT_EQ(r.right - r.left - 25, page->m_nPictureWidth);
+  EXPECT_EQ(50, page->m_nPictureHeight);
+  EXPECT_EQ(6, page->m_ilPictures.GetImageCount());
+  ASSERT_TRUE(page->m_pSymbolFont);
+  EXPECT_EQ("Arial", page->m_pSymbolFont->m_face.str());
+  EXPECT_EQ(14, page->m_pSymbolFont->m_height);
+  EXPECT_EQ(6, page->m_pSymbolFont->m_width);
+  EXPECT_EQ(32, page->m_nBitsPerPixel);
+
+  for (const char* zone : {"0.1", "0.2"}) {
+    V(695) = 8;
+    model->m_controlTexts[701] = zone;
+    page->AddFrame();
+  }
+  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 1]", "[image 2]"}), Items(676));
+  page->m_pMemDC->ClearPrimitives();
+  page->DrawFramePicture(1);
+  page->DrawFramePicture(2);
+  EXPECT_EQ((std::vector<std::string>{"(1)     ", "(2)*   "}), Numbers());
+  page->m_pMemDC->ClearPrimitives();
+  page->SelectFrame(1);
+  EXPECT_EQ((std::vector<std::string>{"(2)     ", "(1)*   "}), Numbers());
+  EXPECT_EQ(0, static_cast<CComboBox*>(page->GetDlgItem(676))->GetCurSel());
+}
+
+TEST_F(FcfPictureTest, SymbolCombosShowImagesAndTheCompositeListHasThree) {
+  EXPECT_EQ(10u, Items(695).size());
+  EXPECT_EQ("[image 9]", Items(695)[9]);
+  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 1]"}), Items(698));
+  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 1]"}), Items(716));
+  ASSERT_EQ(10, page->m_ilCharacteristics.GetImageCount());
+  EXPECT_EQ("IDB_FCF_CHARACTERISTICS#4", page->m_ilCharacteristics.ImageNames()[4]);
+  EXPECT_EQ(RGB(255, 255, 255), page->m_ilZone.MaskColour());
+  auto* characteristic = dynamic_cast<CComboBoxEx*>(page->GetDlgItem(695));
+  ASSERT_NE(nullptr, characteristic);
+  EXPECT_EQ(&page->m_ilCharacteristics, characteristic->GetImageList());
+
+  page->m_nFeatureKind = 57;  // a general surface has composite frames
+  V(695) = 6;
+  V(570) = 0;
+  page->OnComposite();
+  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 4]", "[image 8]"}), Items(695));
+  EXPECT_EQ(0, V(695)) << "perpendicularity is no composite characteristic";
+  std::string error;
+  ASSERT_TRUE(qx::afx::Agent().Command("window \"Hole Feature Properties\" select 695 2", &error)) << error;
+  EXPECT_EQ(8, V(695)) << "item 2 stands for Position";
+}
+
+TEST_F(FcfPictureTest, AllowableDrfsFillOnDropDownAndApplyOnCloseUp) {
+  model->ResetAll();
+  V(695) = 8;
+  V(568) = 0;
+  V(569) = 1;
+  V(696) = 8;
+  V(720) = 0;
+  Cell(0, 1, {"A"});
+  Cell(1, 1, {"B"});
+  page->OnMultiSegment();
+  auto* allowable = static_cast<CComboBox*>(page->GetDlgItem(720));
+  // A selection change alone applies nothing.
+  allowable->ResetContent();
+  allowable->AddString("");
+  allowable->AddString("A");
+  allowable->SetCurSel(1);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(720, CBN_SELCHANGE), reinterpret_cast<LPARAM>(allowable->m_hWnd));
+  EXPECT_EQ(0, model->m_rowDatumCounts[CFcfModel::DatumSlot(0, 2)]);
+
+  std::string error;
+  ASSERT_TRUE(qx::afx::Agent().Command("window \"Hole Feature Properties\" select 720 2", &error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"", "A", "A| B"}), Items(720));
+  EXPECT_EQ(1, model->m_rowDatumCounts[CFcfModel::DatumSlot(0, 2)]);
+  EXPECT_EQ(1, model->m_rowDatumCounts[CFcfModel::DatumSlot(1, 2)]);
+  EXPECT_EQ("B", model->m_rowDatumLabels[CFcfModel::DatumSlot(1, 2)][0].str());
 }
 
 }  // namespace
