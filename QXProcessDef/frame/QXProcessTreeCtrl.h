@@ -288,6 +288,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // opened, 0 gave up, E_FAIL refused by the pattern it would go into.
   int OpenFeatureDialog(IAPElement* element, long type, IAPElement* parent, BOOL create, IProcessViewManager* view,
                         IQXProcessDefMgr* manager);
+  // The sheet of the document's default feature of a type (no element, no
+  // parent), built and shown modeless: 1 opened, 0 not a feature type or
+  // the sheet gave up.
+  static int OpenDefaultFeatureDialog(long type, IProcessViewManager* view, IQXProcessDefMgr* manager);
   BOOL OnProperties(HTREEITEM item, BOOL datumsPage);
   // Observes every window the element dispatch builds, with its arguments
   // (tests); empty to stop.

@@ -21,9 +21,9 @@ int Show(CFeatSheet* sheet) {
 }
 }  // namespace
 
-int CQXProcessTreeCtrl::OpenFeatureDialog(IAPElement* element, long type, IAPElement* parent, BOOL create,
-                                          IProcessViewManager* view, IQXProcessDefMgr* manager) {
-  const int mode = create ? 1 : 0;
+namespace {
+int OpenSheet(IAPElement* element, long type, IAPElement* parent, int mode, IProcessViewManager* view,
+              IQXProcessDefMgr* manager) {
   switch (type) {
     case 50:
     case 59:
@@ -40,4 +40,14 @@ int CQXProcessTreeCtrl::OpenFeatureDialog(IAPElement* element, long type, IAPEle
     case 57: return Show(new CFeatGSDialog(element, mode, view, manager, parent, "", nullptr, 0, 0));
     default: return 0;
   }
+}
+}  // namespace
+
+int CQXProcessTreeCtrl::OpenFeatureDialog(IAPElement* element, long type, IAPElement* parent, BOOL create,
+                                          IProcessViewManager* view, IQXProcessDefMgr* manager) {
+  return OpenSheet(element, type, parent, create ? 1 : 0, view, manager);
+}
+
+int CQXProcessTreeCtrl::OpenDefaultFeatureDialog(long type, IProcessViewManager* view, IQXProcessDefMgr* manager) {
+  return OpenSheet(nullptr, type, nullptr, 2, view, manager);
 }

@@ -12,7 +12,6 @@
 using namespace qx::simulation;
 
 namespace {
-constexpr UINT kErrorBox = MB_TASKMODAL | MB_ICONEXCLAMATION;
 constexpr std::string_view kSeparators = ";*";
 constexpr std::string_view kBlanks = "\r\n\t ";
 
@@ -150,22 +149,19 @@ BOOL CGlobalGeneralDialog::OnApply() {
   return TRUE;
 }
 
-// The default-feature sheets come with the feature sheets; until then the
-// buttons say so.
-void CGlobalGeneralDialog::OpenDefaultFeatureSheet(const char* title) {
-  const std::string text = std::string(title) + " is not available in this version.";
-  ::MessageBox(nullptr, text.c_str(), "Error", kErrorBox);
+// Each button opens a sheet of its own on the document's default feature of
+// one type, whatever becomes of the preference sheet.
+void CGlobalGeneralDialog::OpenDefaultFeatureSheet(long type) {
+  CQXProcessTreeCtrl::OpenDefaultFeatureDialog(type, m_view, m_manager);
 }
 
-void CGlobalGeneralDialog::OnPinDefaults() { OpenDefaultFeatureSheet("Default Pin Feature Properties"); }
-void CGlobalGeneralDialog::OnHoleDefaults() { OpenDefaultFeatureSheet("Default Hole Feature Properties"); }
-void CGlobalGeneralDialog::OnPlaneDefaults() { OpenDefaultFeatureSheet("Default Plane Feature Properties"); }
-void CGlobalGeneralDialog::OnTabDefaults() { OpenDefaultFeatureSheet("Default Tab Feature Properties"); }
-void CGlobalGeneralDialog::OnSlotDefaults() { OpenDefaultFeatureSheet("Default Slot Feature Properties"); }
-void CGlobalGeneralDialog::OnPointDefaults() { OpenDefaultFeatureSheet("Default Point Feature Properties"); }
-void CGlobalGeneralDialog::OnSurfaceDefaults() {
-  OpenDefaultFeatureSheet("Default General Surface Feature Properties");
-}
+void CGlobalGeneralDialog::OnPinDefaults() { OpenDefaultFeatureSheet(50); }
+void CGlobalGeneralDialog::OnHoleDefaults() { OpenDefaultFeatureSheet(51); }
+void CGlobalGeneralDialog::OnPlaneDefaults() { OpenDefaultFeatureSheet(54); }
+void CGlobalGeneralDialog::OnTabDefaults() { OpenDefaultFeatureSheet(52); }
+void CGlobalGeneralDialog::OnSlotDefaults() { OpenDefaultFeatureSheet(53); }
+void CGlobalGeneralDialog::OnPointDefaults() { OpenDefaultFeatureSheet(55); }
+void CGlobalGeneralDialog::OnSurfaceDefaults() { OpenDefaultFeatureSheet(57); }
 
 // Messages come from the host's loop: the module's resources and name
 // answer the page's boxes and windows.

@@ -54,5 +54,5 @@ class CGlobalGeneralDialog : public CPropertyPage {
  private:
   // The typed text in its stored form ("" when only blanks are left).
   static CString StoredForm(CString text);
-  void OpenDefaultFeatureSheet(const char* title);
+  void OpenDefaultFeatureSheet(long type);
 };

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "preferences_fixture.h"
+#include "qxtest/procmodel.h"
 #include "simulation/CGlobalGeneralDialog.h"
 #include "simulation/PreferenceResources.h"
 
@@ -305,14 +306,47 @@ TEST_F(PreferencePages, GeneralPageStoresThePathsAndShowsThemOnePerLine) {
             std::vector<std::string>{"IProcessViewManager7::SetAnnotationLeaderLine(0)"});
 }
 
-TEST_F(PreferencePages, FeatureDefaultButtonsSayTheirSheetIsNotBuilt) {
+// Each default button opens its type's sheet on the document's default
+// feature, which OK registers as the default and places nowhere; the
+// preference sheet stays as it was.
+TEST_F(PreferencePages, FeatureDefaultButtonsOpenTheDefaultFeatureSheets) {
+  const struct {
+    int button;
+    const char* title;
+  } cases[] = {
+      {IDC_PIN_DEFAULTS, "Default Pin Feature Properties"},
+      {IDC_HOLE_DEFAULTS, "Default Hole Feature Properties"},
+      {IDC_PLANE_DEFAULTS, "Default Plane Feature Properties"},
+      {IDC_TAB_DEFAULTS, "Default Tab Feature Properties"},
+      {IDC_SLOT_DEFAULTS, "Default Slot Feature Properties"},
+      {IDC_POINT_DEFAULTS, "Default Point Feature Properties"},
+      {IDC_SURFACE_DEFAULTS, "Default General Surface Feature Properties"},
+  };
   HWND h = OpenSheet(kPreferenceGeneral);
   ASSERT_TRUE(h);
-  ASSERT_TRUE(Act(h, {act::Press(IDC_HOLE_DEFAULTS), act::Press(IDC_HOLE_DEFAULTS), act::Press(IDC_SURFACE_DEFAULTS)}));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Default Hole Feature Properties is not available in this version.",
-                                                  "Default Hole Feature Properties is not available in this version.",
-                                                  "Default General Surface Feature Properties is not available in "
-                                                  "this version."}));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Act(h, {act::Press(c.button)})) << c.title;
+    EXPECT_EQ(Windows(c.title).size(), 1u) << c.title;
+  }
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(::IsWindow(h));
+
+  int before = 0;
+  ASSERT_EQ(S_OK, part->GetNumChildren(&before));
+  HWND hole = Newest("Default Hole Feature Properties");
+  ASSERT_TRUE(Act(hole, {act::Press(IDOK)}));
+  EXPECT_FALSE(::IsWindow(hole));
+  CComPtr<IAPPointerList> defaults = qx::procmodel::NewPointerList();
+  ASSERT_EQ(S_OK, b.document()->GetDefaults(defaults));
+  int count = 0;
+  defaults->GetLength(&count);
+  ASSERT_EQ(count, 1);
+  CComPtr<IAPElement> registered;
+  defaults->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&registered));
+  EXPECT_TRUE(qxtest::As<IAPHoleFeature>(registered.p));
+  int after = 0;
+  ASSERT_EQ(S_OK, part->GetNumChildren(&after));
+  EXPECT_EQ(after, before);
   EXPECT_TRUE(::IsWindow(h));
 }
 
