@@ -386,17 +386,6 @@ void CQXProcessTreeCtrl::OnContextMenu(CWnd*, CPoint point) {
   if (item && (hit & TVHT_ONITEM)) ShowContextMenu(item, point.x, point.y);
 }
 
-BOOL CQXProcessTreeCtrl::NotBuilt(const char* command) const {
-  std::string text = std::string(command) + " is not available in this version.";
-  ::MessageBox(nullptr, text.c_str(), "Error", kBoxOk);
-  return FALSE;
-}
-
-HRESULT CQXProcessTreeCtrl::NotBuiltHr(const char* command) const {
-  NotBuilt(command);
-  return E_FAIL;
-}
-
 // --- Check states and annotations ---
 
 BOOL CQXProcessTreeCtrl::IsDisplayable(long type) const {

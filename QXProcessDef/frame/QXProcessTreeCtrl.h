@@ -453,10 +453,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // A command whose area is not built yet: says so in an "Error" box and
-  // answers failure.
-  BOOL NotBuilt(const char* command) const;
-  HRESULT NotBuiltHr(const char* command) const;
   // The datum annotation and the normal of a feature leave the view (only
   // those this tree made, when onlyTracked).
   void RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked);
