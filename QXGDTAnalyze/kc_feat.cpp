@@ -5,6 +5,7 @@
 
 #include "kc_errqu.h"
 #include "kc_str.h"
+#include "kc_surf.h"
 
 namespace {
 
@@ -232,6 +233,32 @@ int kc_feat_collect_all_surfaces(Kc_Feature *f, Kc_PtrList *list, int *count) {
 
 int kc_feat_collect_all_points(Kc_Feature *f, Kc_PtrList *list, int *count) {
   return Collect(f, &Kc_Feature::points, list, count);
+}
+
+int kc_feat_surfaces_alike(Kc_Feature *f, int kind, int (*same)(const Kc_Surface *, const Kc_Surface *, int *),
+                           Kc_Surface **first, int *alike) {
+  *alike = 0;
+  *first = nullptr;
+  int ns = 0, nf = 0;
+  if (kc_ptrls_get_count(&f->subfeatures, &nf) || kc_ptrls_get_count(&f->surfaces, &ns)) return 1;
+  if (nf != 0 || ns == 0) return 0;
+  Kc_Surface *head = nullptr;
+  for (int i = 0; i < ns; ++i) {
+    void *p = nullptr;
+    if (kc_ptrls_get(&f->surfaces, i, &p)) return 1;
+    Kc_Surface *s = static_cast<Kc_Surface *>(p);
+    if (s->kind != kind) return 0;
+    if (i == 0) {
+      head = s;
+      continue;
+    }
+    int eq = 0;
+    if (same(head, s, &eq)) return 1;
+    if (!eq) return 0;
+  }
+  *first = head;
+  *alike = 1;
+  return 0;
 }
 
 int kc_feat_size_relation(const Kc_Feature *a, const Kc_Feature *b, int *compatible, int *same_sense) {

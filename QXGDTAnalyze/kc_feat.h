@@ -21,6 +21,8 @@
 #include "kc_ptrtb.h"
 #include "kc_reffr.h"
 
+struct Kc_Surface;
+
 struct Kc_Part;
 struct Kc_Report;
 
@@ -123,6 +125,10 @@ int kc_feat_get_local_z(const Kc_Feature *f, Kc_Vector *z, int *has);
 // Appends f's surfaces (points), then each member's, to a caller-initialised list.
 int kc_feat_collect_all_surfaces(Kc_Feature *f, Kc_PtrList *list, int *count);
 int kc_feat_collect_all_points(Kc_Feature *f, Kc_PtrList *list, int *count);
+// No members, at least one surface, every surface of kind and each alike the first by
+// same: *alike 1 and *first that surface; otherwise *alike 0.
+int kc_feat_surfaces_alike(Kc_Feature *f, int kind, int (*same)(const Kc_Surface *, const Kc_Surface *, int *),
+                           Kc_Surface **first, int *alike);
 // Both features of size: compatible 1, same sense 1 when both internal or both external.
 int kc_feat_size_relation(const Kc_Feature *a, const Kc_Feature *b, int *compatible, int *same_sense);
 

@@ -3,25 +3,18 @@
 #include "kc_ftype.h"
 #include "kc_surf.h"
 
+namespace {
+
+int SamePlane(const Kc_Surface *a, const Kc_Surface *b, int *same) { return kc_plane_is_same(&a->plane, &b->plane, same); }
+
+}  // namespace
+
 int kc_plnft_recognize(Kc_Feature *f, int *plane) {
   *plane = 0;
-  int ns = 0, nf = 0;
-  if (kc_ptrls_get_count(&f->subfeatures, &nf) || kc_ptrls_get_count(&f->surfaces, &ns)) return 1;
-  if (nf != 0 || ns == 0) return 0;
   Kc_Surface *first = nullptr;
-  for (int i = 0; i < ns; ++i) {
-    void *p = nullptr;
-    if (kc_ptrls_get(&f->surfaces, i, &p)) return 1;
-    Kc_Surface *s = static_cast<Kc_Surface *>(p);
-    if (s->kind != KC_SURF_PLANAR) return 0;
-    if (i == 0) {
-      first = s;
-      continue;
-    }
-    int same = 0;
-    if (kc_plane_is_same(&first->plane, &s->plane, &same)) return 1;
-    if (!same) return 0;
-  }
+  int alike = 0;
+  if (kc_feat_surfaces_alike(f, KC_SURF_PLANAR, SamePlane, &first, &alike)) return 1;
+  if (!alike) return 0;
   *plane = 1;
   return 0;
 }

@@ -8,23 +8,10 @@
 
 int kc_taper_recognize(Kc_Feature *f, int *tapered_hole, int *tapered_pin) {
   *tapered_hole = *tapered_pin = 0;
-  int ns = 0, nf = 0;
-  if (kc_ptrls_get_count(&f->subfeatures, &nf) || kc_ptrls_get_count(&f->surfaces, &ns)) return 1;
-  if (nf != 0 || ns == 0) return 0;
   Kc_Surface *first = nullptr;
-  for (int i = 0; i < ns; ++i) {
-    void *p = nullptr;
-    if (kc_ptrls_get(&f->surfaces, i, &p)) return 1;
-    Kc_Surface *s = static_cast<Kc_Surface *>(p);
-    if (s->kind != KC_SURF_CONICAL) return 0;
-    if (i == 0) {
-      first = s;
-      continue;
-    }
-    int eq = 0;
-    if (kc_surf_cones_equal(first, s, &eq)) return 1;
-    if (!eq) return 0;
-  }
+  int alike = 0;
+  if (kc_feat_surfaces_alike(f, KC_SURF_CONICAL, kc_surf_cones_equal, &first, &alike)) return 1;
+  if (!alike) return 0;
   if (first->material == 0)
     *tapered_hole = 1;
   else
