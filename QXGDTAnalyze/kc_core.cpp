@@ -350,7 +350,7 @@ int kc_core_print(void) {
   return r;
 }
 
-int kc_core_visit_tolerances(int (*visit)(Kc_Tolerance *, void *), void *context) {
+int kc_core_visit_features(int (*visit)(Kc_Feature *, void *), void *context) {
   Kc_PtrList *parts = nullptr;
   int np = 0;
   if (kc_core_get_parts(&parts, &np)) return 1;
@@ -363,19 +363,35 @@ int kc_core_visit_tolerances(int (*visit)(Kc_Tolerance *, void *), void *context
     for (int j = 0; j < nf; ++j) {
       void *f = nullptr;
       if (kc_ptrls_get(features, j, &f)) return 1;
-      Kc_PtrList *tols = nullptr;
-      int nt = 0;
-      if (kc_fncft_get_tolerances(static_cast<Kc_Feature *>(f), &tols, &nt)) return 1;
-      for (int k = 0; k < nt; ++k) {
-        void *t = nullptr;
-        if (kc_ptrls_get(tols, k, &t)) return 1;
-        const int r = visit(static_cast<Kc_Tolerance *>(t), context);
-        if (r == 1) return 1;
-        if (r == 2) return 0;
-      }
+      const int r = visit(static_cast<Kc_Feature *>(f), context);
+      if (r == 1) return 1;
+      if (r == 2) return 0;
     }
   }
   return 0;
+}
+
+int kc_core_visit_tolerances(int (*visit)(Kc_Tolerance *, void *), void *context) {
+  struct Walk {
+    int (*visit)(Kc_Tolerance *, void *);
+    void *context;
+  } walk{visit, context};
+  return kc_core_visit_features(
+      [](Kc_Feature *f, void *w) {
+        const Walk *walk = static_cast<const Walk *>(w);
+        Kc_PtrList *tols = nullptr;
+        int nt = 0;
+        if (kc_fncft_get_tolerances(f, &tols, &nt)) return 1;
+        for (int k = 0; k < nt; ++k) {
+          void *t = nullptr;
+          if (kc_ptrls_get(tols, k, &t)) return 1;
+          const int r = walk->visit(static_cast<Kc_Tolerance *>(t), walk->context);
+          if (r == 1) return 1;
+          if (r == 2) return 2;
+        }
+        return 0;
+      },
+      &walk);
 }
 
 namespace {

@@ -47,9 +47,12 @@ int kc_core_rebuild_part(const Kc_Handle *handle);
 int kc_core_terminate(void);
 
 int kc_core_get_parts(Kc_PtrList **list, int *count);
-// Visits every tolerance of every part's features in part order; visit
-// answers 0 to go on, 1 on failure (the walk fails) or 2 to stop there.
+// Visits every feature of every part (kc_part_get_all_features order), then
+// every tolerance of those features, in part order; visit answers 0 to go on,
+// 1 on failure (the walk fails) or 2 to stop there.
+struct Kc_Feature;
 struct Kc_Tolerance;
+int kc_core_visit_features(int (*visit)(Kc_Feature *f, void *context), void *context);
 int kc_core_visit_tolerances(int (*visit)(Kc_Tolerance *tol, void *context), void *context);
 int kc_core_get_aux_list(Kc_PtrList **list, int *count);
 int kc_core_get_settings(Kc_UserConfig **settings);
