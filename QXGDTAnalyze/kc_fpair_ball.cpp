@@ -273,12 +273,6 @@ int Radial(const Kc_Point *foot, const Kc_Point *p, Kc_Vector *d, int *ok) {
 
 int AngleBetween(const Kc_Vector *a, const Kc_Vector *b, double *deg) { return kc_vec_angle(a, b, deg); }
 
-double AngleEps() {
-  double e = 0.0;
-  kc_eps_get_angle(&e);
-  return e;
-}
-
 void Put(const Contact &c, int k, Kc_ModelPoint *om, Kc_Point *op, Kc_ModelPoint *tm, Kc_Point *tp) {
   om[k] = c.om, op[k] = c.op, tm[k] = c.tm, tp[k] = c.tp;
 }
@@ -316,7 +310,7 @@ int kc_fpair_map_three_ball_axis(Kc_PtrList *pairs, int start, int *found, int *
     KC_FPAIR_CK(Radial(centre, &c[k].op, &d[k], &ok));
     if (!ok) return 0;
   }
-  const double eps = AngleEps();
+  const double eps = kc_eps_angle();
   for (int k = 0; k < 3; ++k) {
     double deg = 0.0;
     KC_FPAIR_CK(AngleBetween(&d[k], &d[(k + 1) % 3], &deg));
@@ -382,7 +376,7 @@ int SameSection(const AxialContact &a, const AxialContact &b, int *ok) {
   KC_FPAIR_CK(Radial(&a.foot, &a.c.op, &da, &ra) || Radial(&b.foot, &b.c.op, &db, &rb));
   if (!ra || !rb) return 0;
   double deg = 0.0;
-  const double eps = AngleEps();
+  const double eps = kc_eps_angle();
   KC_FPAIR_CK(AngleBetween(&da, &db, &deg));
   *ok = deg >= eps && deg <= 180.0 - eps;
   return 0;

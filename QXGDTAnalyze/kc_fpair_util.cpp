@@ -225,12 +225,6 @@ int SelectAdd(ContactLists *c, const Kc_ModelPointList *ob, const Kc_ModelPointL
 
 namespace {
 
-double PointEps() {
-  double e = 0.0;
-  kc_eps_get_point(&e);
-  return e;
-}
-
 // Points of list projected onto p, without coincident ones.
 int Projected(const Kc_ModelPointList *list, const Kc_Plane *p, Kc_ModelPointList *out, int *n) {
   KC_FPAIR_CK(kc_mptls_project_to_plane(list, p, 0, out));
@@ -265,7 +259,7 @@ int OwnTriple(const Kc_ModelPointList *all, const Kc_Plane *p, Kc_ModelPoint out
   Kc_ModelPoint t[3];
   double area = 0.0;
   KC_FPAIR_CK(kc_mptls_get_spread_triple(&proj.l, 0, &t[0], &t[1], &t[2], &area));
-  if (std::fabs(area) < PointEps()) return 0;
+  if (std::fabs(area) < kc_eps_point()) return 0;
   for (int k = 0; k < 3; ++k) {
     Kc_Line l;
     KC_FPAIR_CK(NormalLine(&t[k], p, &l) || NearestOnLine(all, &l, &out[k]));
@@ -322,7 +316,7 @@ int SelectThree(ContactLists *c, const Kc_Plane *p, Kc_ModelPoint om[3], Kc_Mode
   if (n >= 3) {
     double area = 0.0;
     KC_FPAIR_CK(kc_mptls_get_spread_triple(&cl.l, 0, &t[0], &t[1], &t[2], &area));
-    if (std::fabs(area) < PointEps()) n = 0;
+    if (std::fabs(area) < kc_eps_point()) n = 0;
   }
   if (n >= 3) {
     KC_FPAIR_CK(FromOverlap(c, p, t, 3, om, tm));

@@ -12,18 +12,6 @@
 
 namespace {
 
-double PointEps() {
-  double e = 0.0;
-  kc_eps_get_point(&e);
-  return e;
-}
-
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 double Dist(const Kc_Point& a, const Kc_Point& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -88,7 +76,7 @@ int kc_arc_is_same(const Kc_Arc* a, const Kc_Arc* b, int* result) {
   if (kc_vec_is_parallel(&a->normal, &b->normal, &par)) return 1;
   int same = 0;
   kc_point_is_coincident(&a->centre, &b->centre, &same);
-  *result = (same && std::fabs(a->radius - b->radius) < ZeroEps() && par) ? 1 : 0;
+  *result = (same && std::fabs(a->radius - b->radius) < kc_eps_zero() && par) ? 1 : 0;
   return 0;
 }
 
@@ -104,7 +92,7 @@ int kc_arc_set_center(Kc_Arc* arc, const Kc_Point* centre) { return arc->centre 
 int kc_arc_set_normal(Kc_Arc* arc, const Kc_Vector* normal) { return arc->normal = *normal, 0; }
 
 int kc_arc_set_radius(Kc_Arc* arc, double r) {
-  if (std::fabs(r) < ZeroEps()) return KC_FAIL(7);
+  if (std::fabs(r) < kc_eps_zero()) return KC_FAIL(7);
   arc->radius = std::fabs(r);
   return 0;
 }
@@ -118,7 +106,7 @@ int kc_arc_get_widths(const Kc_Arc* a, int kind_a, const Kc_Arc* b, int kind_b, 
   const double d = Dist(ca, cb);
   const double ra = a->radius, rb = b->radius;
   const double rmin = std::fmin(ra, rb), rmax = std::fmax(ra, rb);
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   double w1, w2;
   if (kind_a == 1 && kind_b == 1) {
     if (ra < ez || rb < ez || ra + rb < d) w1 = 0.0;
@@ -144,13 +132,13 @@ int kc_arc_get_widths(const Kc_Arc* a, int kind_a, const Kc_Arc* b, int kind_b, 
 
 int kc_arc_get_cylinder_extent(const Kc_Arc* a, const Kc_Arc* b, int mode, const Kc_Vector* dir, Kc_Point* mid,
                                double* value) {
-  if (std::fabs(b->radius - a->radius) > ZeroEps()) return KC_FAIL(9);
+  if (std::fabs(b->radius - a->radius) > kc_eps_zero()) return KC_FAIL(9);
   int par = 0;
   if (kc_vec_is_parallel(&a->normal, &b->normal, &par)) return 1;
   if (!par) return KC_FAIL(9);
   Kc_Point ca, cb;
   if (ProjectThroughOrigin(a->centre, a->normal, &ca) || ProjectThroughOrigin(b->centre, a->normal, &cb)) return 1;
-  if (Dist(ca, cb) > PointEps()) return KC_FAIL(9);
+  if (Dist(ca, cb) > kc_eps_point()) return KC_FAIL(9);
   double theta;
   if (kc_vec_angle(&a->normal, dir, &theta)) return 1;
   const double w = std::fabs(2.0 * a->radius * std::cos(theta * M_PI / 180.0));
@@ -163,7 +151,7 @@ int kc_arc_get_cylinder_extent(const Kc_Arc* a, const Kc_Arc* b, int mode, const
     v = (w + len) / 2.0;
   } else if (mode == 1) {
     const double t = w - len;
-    v = t >= ZeroEps() ? t / 2.0 : 0.0;
+    v = t >= kc_eps_zero() ? t / 2.0 : 0.0;
   } else {
     return KC_FAIL(1);
   }
@@ -195,7 +183,7 @@ int kc_arc_intersect_circle(const Kc_Arc* a, const Kc_Arc* b, int* count, Kc_Poi
   kc_reffr_point_to_local(&f, &b->centre, &lb);
   const double d = std::sqrt(lb.x * lb.x + lb.y * lb.y + lb.z * lb.z);
   const double ra = a->radius, rb = b->radius;
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   if (std::fabs(d - ra - rb) < ez) {
     *count = 1;
     *p1 = Along(a->centre, ra, f.x_axis);
@@ -309,7 +297,7 @@ int kc_arc_get_envelope(Kc_Arc* out, int n, const Kc_Arc circles[], const Kc_Vec
                         double* diameter, int* ok) {
   *ok = 1;
   if (mode != 0 && mode != 1) return KC_FAIL(1);
-  const double ep = PointEps();
+  const double ep = kc_eps_point();
   Kc_Point m;
   double h;
   if (kc_arc_get_cylinder_extent(&circles[0], &circles[0], mode, dir, &m, &h)) return 1;

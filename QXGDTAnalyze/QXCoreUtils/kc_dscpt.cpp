@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kColumns = 6;
 
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 double Dist(const Kc_Point& a, const Kc_Point& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -99,7 +93,7 @@ int kc_dscpt_get_point(const Kc_DiscretizedPointSet* set, int i, Kc_Point* point
   double row[kColumns];
   if (kc_dbltb_get_row(&set->points, i, row)) return 1;
   *point = Kc_Point{row[0], row[1], row[2]};
-  if (HasNormal(row, ZeroEps())) {
+  if (HasNormal(row, kc_eps_zero())) {
     if (kc_vec_set(normal, row[3], row[4], row[5])) return 1;
     *has_normal = 1;
   } else {
@@ -111,7 +105,7 @@ int kc_dscpt_get_point(const Kc_DiscretizedPointSet* set, int i, Kc_Point* point
 int kc_dscpt_transform(Kc_DiscretizedPointSet* set, const Kc_Transform* t) {
   int n = 0;
   if (Count(set, &n)) return 1;
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   for (int r = 0; r < n; ++r) {
     double row[kColumns];
     if (kc_dbltb_get_row(&set->points, r, row)) return 1;
@@ -160,7 +154,7 @@ int kc_dscpt_find_nearest(const Kc_DiscretizedPointSet* set, const Kc_Point* poi
   int n = 0;
   if (Count(set, &n)) return 1;
   if (n < 1) return KC_FAIL(1);
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   Kc_Point p;
   if (PointAt(set, 0, &p)) return 1;
   int best = 0;
@@ -181,7 +175,7 @@ int kc_dscpt_get_farthest_pair(const Kc_DiscretizedPointSet* set, int* i, int* j
   int n = 0;
   if (Count(set, &n)) return 1;
   if (n < 2) return KC_FAIL(1);
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   double best = -1.0;
   int bi = 0, bj = 1;
   for (int a = 0; a < n; ++a) {
@@ -219,7 +213,7 @@ int kc_dscpt_get_spread_triple(const Kc_DiscretizedPointSet* set, int* i, int* j
   if (!same) {
     Kc_Line line;
     if (kc_line_from_points(&line, &pa, &pb)) return 1;
-    const double base = Dist(pa, pb), ez = ZeroEps();
+    const double base = Dist(pa, pb), ez = kc_eps_zero();
     for (int r = 0; r < n; ++r) {
       Kc_Point p;
       double h;
@@ -433,7 +427,7 @@ int kc_dscpt_describe(const Kc_DiscretizedPointSet* set, Kc_Report* rpt) {
   std::snprintf(line, sizeof line, " Set contains %d point(s)", n);
   int rc = kc_rpt_print_line(rpt, line);
   if (!rc && n > 0) rc = kc_rpt_print_line(rpt, "Index\t\t\tLocation  \t\t  Surface Normal");
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   for (int r = 0; r < n && !rc; ++r) {
     double row[kColumns];
     rc = kc_dbltb_get_row(&set->points, r, row);

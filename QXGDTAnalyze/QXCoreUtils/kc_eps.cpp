@@ -33,6 +33,10 @@ int kc_eps_get_angle(double *angle) { *angle = g_angle; return 0; }
 int kc_eps_get_point(double *point) { *point = g_point; return 0; }
 int kc_eps_get_zero(double *zero) { *zero = g_zero; return 0; }
 
+double kc_eps_angle(void) { return g_angle; }
+double kc_eps_point(void) { return g_point; }
+double kc_eps_zero(void) { return g_zero; }
+
 int kc_eps_set_all(double angle, double point, double zero) {
   g_angle = std::fabs(angle);
   g_point = std::fabs(point);

@@ -14,6 +14,10 @@ int kc_eps_get_defaults(double *angle, double *point, double *zero);
 int kc_eps_get_angle(double *angle);
 int kc_eps_get_point(double *point);
 int kc_eps_get_zero(double *zero);
+// The same values, for use inside expressions.
+double kc_eps_angle(void);
+double kc_eps_point(void);
+double kc_eps_zero(void);
 int kc_eps_set_all(double angle, double point, double zero);
 int kc_eps_set_angle(double angle);
 int kc_eps_set_point(double point);

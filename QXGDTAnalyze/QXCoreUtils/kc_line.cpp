@@ -17,18 +17,6 @@ namespace {
 // rounding keeps each step above the zero epsilon, it would never settle.
 constexpr int kMaxPasses = 10000;
 
-double PointEps() {
-  double e = 0.0;
-  kc_eps_get_point(&e);
-  return e;
-}
-
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 double Dist(const Kc_Point& a, const Kc_Point& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -77,7 +65,7 @@ int kc_line_intersect_arc(const Kc_Line* line, const Kc_Arc* arc, int* count, Kc
   const double d = Dist(arc->centre, foot);
   const double r = arc->radius;
   if (d > r) return 0;
-  if (std::fabs(d - r) < PointEps()) {
+  if (std::fabs(d - r) < kc_eps_point()) {
     *count = 1;
     *p1 = foot;
     *p2 = foot;
@@ -112,7 +100,7 @@ int kc_line_intersect_plane(const Kc_Line* line, const Kc_Plane* plane, Kc_Point
 int kc_line_is_collinear(const Kc_Line* a, const Kc_Line* b, int* result) {
   double d1, d2;
   if (kc_point_distance_to_line(&b->Pt1, a, &d1) || kc_point_distance_to_line(&b->Pt2, a, &d2)) return 1;
-  const double ep = PointEps();
+  const double ep = kc_eps_point();
   *result = (d1 < ep && d2 < ep) ? 1 : 0;
   return 0;
 }
@@ -159,7 +147,7 @@ int kc_line_is_parallel_within(const Kc_Line* a, const Kc_Line* b, double tol, i
   Kc_Vector db;
   double theta;
   if (kc_vec_from_line(&db, b) || AngleTo(a, &db, &theta)) return 1;
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   *result = (theta < tol + ez || theta >= 180.0 - tol - ez) ? 1 : 0;
   return 0;
 }
@@ -167,7 +155,7 @@ int kc_line_is_parallel_within(const Kc_Line* a, const Kc_Line* b, double tol, i
 int kc_line_is_parallel_to_plane_within(const Kc_Line* line, const Kc_Plane* plane, double tol, int* result) {
   double theta;
   if (AngleTo(line, &plane->normal, &theta)) return 1;
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   *result = (theta >= 90.0 - tol - ez && theta <= 90.0 + tol + ez) ? 1 : 0;
   return 0;
 }
@@ -182,7 +170,7 @@ int kc_line_intersect_line(const Kc_Line* a, const Kc_Line* b, Kc_Point* point) 
   if (kc_vec_from_line(&da, a) || kc_vec_from_line(&db, b) || kc_vec_angle(&da, &db, &theta)) return 1;
   const double cs = std::cos(theta * M_PI / 180.0), c = cs * cs;
   if (!(c < 1.0 - 1e-15)) return KC_FAIL(1);  // no angle left to converge on
-  const double ez = ZeroEps(), ep = PointEps();
+  const double ez = kc_eps_zero(), ep = kc_eps_point();
   Kc_Point p = a->Pt1, prev = p;
   double step = 0.0;
   int settled = 0;
@@ -221,7 +209,7 @@ int kc_line_project_to_plane(const Kc_Line* line, const Kc_Plane* plane, Kc_Line
 }
 
 int kc_line_from_points(Kc_Line* line, const Kc_Point* p1, const Kc_Point* p2) {
-  if (Dist(*p1, *p2) < PointEps()) return KC_FAIL(10);
+  if (Dist(*p1, *p2) < kc_eps_point()) return KC_FAIL(10);
   const Kc_Point a = *p1, b = *p2;
   line->Pt1 = a;
   line->Pt2 = b;
@@ -243,13 +231,13 @@ int kc_line_from_point_direction(Kc_Line* line, const Kc_Point* p, const Kc_Vect
 }
 
 int kc_line_set_point1(Kc_Line* line, const Kc_Point* p) {
-  if (Dist(*p, line->Pt2) < PointEps()) return KC_FAIL(10);
+  if (Dist(*p, line->Pt2) < kc_eps_point()) return KC_FAIL(10);
   line->Pt1 = *p;
   return 0;
 }
 
 int kc_line_set_point2(Kc_Line* line, const Kc_Point* p) {
-  if (Dist(line->Pt1, *p) < PointEps()) return KC_FAIL(10);
+  if (Dist(line->Pt1, *p) < kc_eps_point()) return KC_FAIL(10);
   line->Pt2 = *p;
   return 0;
 }

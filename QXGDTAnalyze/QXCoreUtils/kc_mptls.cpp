@@ -12,18 +12,6 @@
 
 namespace {
 
-double PointEps() {
-  double e = 0.0;
-  kc_eps_get_point(&e);
-  return e;
-}
-
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 double Dist(const Kc_Point& a, const Kc_Point& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -274,7 +262,7 @@ int kc_mptls_select_overlap(const Kc_ModelPointList* list_a, const Kc_ModelPoint
     kc_reffr_init(&frames[k]);
     rc = kc_reffr_set_axes_z(&frames[k], &dirs[k]);
   }
-  const double e = PointEps();
+  const double e = kc_eps_point();
   auto height = [&](const Kc_ModelPoint& m, int k) {
     Kc_Point l;
     kc_reffr_point_to_local(&frames[k], &m.location, &l);
@@ -370,7 +358,7 @@ int Nearest(const Kc_ModelPointList* list, int use_offset, Kc_ModelPoint* neares
   int n = 0;
   if (Count(list, &n)) return 1;
   if (n < 1) return KC_FAIL(1);
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   Kc_ModelPoint best{};
   double best_d = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -405,7 +393,7 @@ int kc_mptls_get_farthest_pair(const Kc_ModelPointList* list, int use_offset, Kc
   int n = 0;
   if (Count(list, &n)) return 1;
   if (n < 2) return KC_FAIL(1);
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   double best = -1.0;
   int bi = 0, bj = 1;
   for (int i = 0; i < n; ++i) {
@@ -447,7 +435,7 @@ int kc_mptls_get_spread_triple(const Kc_ModelPointList* list, int use_offset, Kc
   if (!same) {
     Kc_Line line;
     if (kc_line_from_points(&line, &pa, &pb)) return 1;
-    const double base = Dist(pa, pb), ez = ZeroEps();
+    const double base = Dist(pa, pb), ez = kc_eps_zero();
     for (int i = 0; i < n; ++i) {
       Kc_ModelPoint m;
       Kc_Point p;

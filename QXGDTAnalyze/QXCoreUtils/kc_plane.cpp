@@ -14,24 +14,6 @@ namespace {
 // See kc_line: alternating projection needs a bound on its passes.
 constexpr int kMaxPasses = 10000;
 
-double AngleEps() {
-  double e = 0.0;
-  kc_eps_get_angle(&e);
-  return e;
-}
-
-double PointEps() {
-  double e = 0.0;
-  kc_eps_get_point(&e);
-  return e;
-}
-
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 double Dist(const Kc_Point& a, const Kc_Point& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -45,7 +27,7 @@ int SettleOnBoth(const Kc_Plane* a, const Kc_Plane* b, Kc_Point p, Kc_Point* out
   if (kc_vec_angle(&a->normal, &b->normal, &theta)) return 1;
   const double cs = std::cos(theta * M_PI / 180.0), c = cs * cs;
   if (!(c < 1.0 - 1e-15)) return KC_FAIL(1);
-  const double ez = ZeroEps(), ep = PointEps();
+  const double ez = kc_eps_zero(), ep = kc_eps_point();
   Kc_Point prev = p;
   double step = 0.0;
   int settled = 0;
@@ -179,7 +161,7 @@ int kc_plane_is_coplanar(const Kc_Plane* a, const Kc_Plane* b, int* result) {
 int kc_plane_is_same(const Kc_Plane* a, const Kc_Plane* b, int* result) {
   double theta, d;
   if (kc_vec_angle(&a->normal, &b->normal, &theta) || kc_point_distance_to_plane(&a->point, b, &d)) return 1;
-  *result = (theta <= AngleEps() && d <= PointEps()) ? 1 : 0;
+  *result = (theta <= kc_eps_angle() && d <= kc_eps_point()) ? 1 : 0;
   return 0;
 }
 
@@ -209,7 +191,7 @@ int kc_plane_set_xyz(Kc_Plane* plane, double x, double y, double z, double i, do
 
 int kc_plane_set_equation(Kc_Plane* plane, double a, double b, double c, double d) {
   if (kc_vec_set(&plane->normal, a, b, c)) return 1;
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   Kc_Point p{0.0, 0.0, 0.0};
   if (std::fabs(a) > ez) {
     p.x = -d / a;

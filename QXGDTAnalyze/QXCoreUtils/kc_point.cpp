@@ -13,18 +13,6 @@
 
 namespace {
 
-double PointEps() {
-  double e = 0.0;
-  kc_eps_get_point(&e);
-  return e;
-}
-
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 double Dist(const Kc_Point& a, const Kc_Point& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -83,7 +71,7 @@ int kc_point_get_y(const Kc_Point* p, double* c) { return *c = p->y, 0; }
 int kc_point_get_z(const Kc_Point* p, double* c) { return *c = p->z, 0; }
 
 int kc_point_is_coincident(const Kc_Point* a, const Kc_Point* b, int* result) {
-  *result = Dist(*a, *b) < PointEps() ? 1 : 0;
+  *result = Dist(*a, *b) < kc_eps_point() ? 1 : 0;
   return 0;
 }
 
@@ -144,7 +132,7 @@ int kc_point_offset(const Kc_Point* p, double dist, const Kc_Vector* dir, Kc_Poi
 }
 
 int kc_point_project_to_line(const Kc_Point* p, const Kc_Line* line, Kc_Point* out) {
-  const double ep = PointEps();
+  const double ep = kc_eps_point();
   if (Dist(*p, line->Pt1) < ep) {
     *out = line->Pt1;
     return 0;
@@ -165,7 +153,7 @@ int kc_point_project_to_plane(const Kc_Point* p, const Kc_Plane* plane, Kc_Point
   double a, b, c, d;
   kc_plane_get_equation(plane, &a, &b, &c, &d);
   const double s = a * a + b * b + c * c;
-  if (std::fabs(s) < ZeroEps()) return KC_FAIL(24);
+  if (std::fabs(s) < kc_eps_zero()) return KC_FAIL(24);
   const double t = (a * p->x + b * p->y + c * p->z + d) / s;
   *out = Kc_Point{p->x - t * a, p->y - t * b, p->z - t * c};
   return 0;

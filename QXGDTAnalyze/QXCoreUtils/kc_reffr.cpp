@@ -11,12 +11,6 @@
 
 namespace {
 
-double AngleEps() {
-  double e = 0.0;
-  kc_eps_get_angle(&e);
-  return e;
-}
-
 double DotP(const Kc_Vector& a, const Kc_Point& p) { return a.i * p.x + a.j * p.y + a.k * p.z; }
 
 // Normalises the three axes into f only when all three succeed.
@@ -139,7 +133,7 @@ int kc_reffr_vector_to_global(const Kc_RefFrame* f, const Kc_Vector* local, Kc_V
 }
 
 int kc_reffr_get_direction_angles(const Kc_RefFrame* f, const Kc_Vector* v, double* azimuth, double* elevation) {
-  const double e = AngleEps();
+  const double e = kc_eps_angle();
   double a;
   if (kc_vec_angle(v, &f->z_axis, &a)) return 1;
   if (a < e) {

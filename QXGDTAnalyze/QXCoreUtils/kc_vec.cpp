@@ -15,18 +15,6 @@ namespace {
 
 constexpr double kDegPerRad = 180.0 / M_PI;
 
-double AngleEps() {
-  double e = 0.0;
-  kc_eps_get_angle(&e);
-  return e;
-}
-
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 }  // namespace
 
 int kc_vec_print(const Kc_Vector* v) {
@@ -69,7 +57,7 @@ int kc_vec_get(const Kc_Vector* v, double* i, double* j, double* k) {
 }
 
 int kc_vec_set(Kc_Vector* v, double i, double j, double k) {
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   if (std::fabs(i) < ez && std::fabs(j) < ez && std::fabs(k) < ez) return KC_FAIL(6);
   *v = Kc_Vector{i, j, k};
   return 0;
@@ -81,7 +69,7 @@ int kc_vec_from_line(Kc_Vector* out, const Kc_Line* line) {
 
 int kc_vec_from_points(Kc_Vector* out, const Kc_Point* from, const Kc_Point* to) {
   *out = Kc_Vector{to->x - from->x, to->y - from->y, to->z - from->z};
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   if (std::fabs(out->i) < ez && std::fabs(out->j) < ez && std::fabs(out->k) < ez) return KC_FAIL(6);
   return 0;
 }
@@ -89,7 +77,7 @@ int kc_vec_from_points(Kc_Vector* out, const Kc_Point* from, const Kc_Point* to)
 int kc_vec_is_parallel(const Kc_Vector* a, const Kc_Vector* b, int* result) {
   double theta;
   if (kc_vec_angle(a, b, &theta)) return 1;
-  const double ea = AngleEps();
+  const double ea = kc_eps_angle();
   *result = (theta < ea || theta > 180.0 - ea) ? 1 : 0;
   return 0;
 }
@@ -97,7 +85,7 @@ int kc_vec_is_parallel(const Kc_Vector* a, const Kc_Vector* b, int* result) {
 int kc_vec_is_perpendicular(const Kc_Vector* a, const Kc_Vector* b, int* result) {
   double theta;
   if (kc_vec_angle(a, b, &theta)) return 1;
-  const double ea = AngleEps();
+  const double ea = kc_eps_angle();
   *result = (theta >= 90.0 - ea && theta <= 90.0 + ea) ? 1 : 0;
   return 0;
 }
@@ -114,7 +102,7 @@ int kc_vec_angle(const Kc_Vector* a, const Kc_Vector* b, double* degrees) {
   const double d = a->i * b->i + a->j * b->j + a->k * b->k;
   const double p = std::sqrt(a->i * a->i + a->j * a->j + a->k * a->k) *
                    std::sqrt(b->i * b->i + b->j * b->j + b->k * b->k);
-  if (p < ZeroEps()) return KC_FAIL(6);
+  if (p < kc_eps_zero()) return KC_FAIL(6);
   double c = d / p;
   if (c > 1.0) c = 1.0;
   if (c < -1.0) c = -1.0;
@@ -144,7 +132,7 @@ int kc_vec_signed_angle_about(const Kc_Vector* a, const Kc_Vector* b, const Kc_V
   if (kc_vec_project_to_plane(a, &plane, &pa) || kc_vec_project_to_plane(b, &plane, &pb)) return 1;
   double theta;
   if (kc_vec_angle(&pa, &pb, &theta)) return 1;
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   if (std::fabs(theta) <= ez || std::fabs(180.0 - theta) <= ez) {
     *degrees = theta;
     return 0;
@@ -172,7 +160,7 @@ int kc_vec_project_to_plane(const Kc_Vector* v, const Kc_Plane* plane, Kc_Vector
 
 int kc_vec_normalize(const Kc_Vector* v, Kc_Vector* out) {
   const double len = std::sqrt(v->i * v->i + v->j * v->j + v->k * v->k);
-  if (len < ZeroEps()) return KC_FAIL(6);
+  if (len < kc_eps_zero()) return KC_FAIL(6);
   *out = Kc_Vector{v->i / len, v->j / len, v->k / len};
   return 0;
 }

@@ -9,12 +9,6 @@
 
 namespace {
 
-double ZeroEps() {
-  double e = 0.0;
-  kc_eps_get_zero(&e);
-  return e;
-}
-
 int IsIdentity(const double m[12]) {
   int res = 0;
   kc_xform_matrix_is_identity(m, &res);
@@ -51,7 +45,7 @@ int kc_xform_get_matrix(const Kc_Transform* t, double out[12]) {
 }
 
 int kc_xform_matrix_is_identity(const double m[12], int* result) {
-  const double ez = ZeroEps();
+  const double ez = kc_eps_zero();
   int same = 1;
   for (int n = 0; n < 12 && same; ++n) {
     const double want = (n == 0 || n == 4 || n == 8) ? 1.0 : 0.0;
