@@ -5,17 +5,13 @@
 
 #include "kc_eps.h"
 #include "kc_errqu.h"
+#include "kc_point.h"
 #include "kc_reffr.h"
 #include "kc_rpt.h"
 
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
 
 namespace {
-
-double Dist(const Kc_Point& a, const Kc_Point& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // p projected onto the plane through the origin with the given normal.
 int ProjectThroughOrigin(const Kc_Point& p, const Kc_Vector& normal, Kc_Point* out) {
@@ -103,7 +99,7 @@ int kc_arc_get_widths(const Kc_Arc* a, int kind_a, const Kc_Arc* b, int kind_b, 
   if (!par) return KC_FAIL(8);
   Kc_Point ca, cb;
   if (ProjectThroughOrigin(a->centre, a->normal, &ca) || ProjectThroughOrigin(b->centre, a->normal, &cb)) return 1;
-  const double d = Dist(ca, cb);
+  const double d = kc_point_dist(ca, cb);
   const double ra = a->radius, rb = b->radius;
   const double rmin = std::fmin(ra, rb), rmax = std::fmax(ra, rb);
   const double ez = kc_eps_zero();
@@ -138,13 +134,13 @@ int kc_arc_get_cylinder_extent(const Kc_Arc* a, const Kc_Arc* b, int mode, const
   if (!par) return KC_FAIL(9);
   Kc_Point ca, cb;
   if (ProjectThroughOrigin(a->centre, a->normal, &ca) || ProjectThroughOrigin(b->centre, a->normal, &cb)) return 1;
-  if (Dist(ca, cb) > kc_eps_point()) return KC_FAIL(9);
+  if (kc_point_dist(ca, cb) > kc_eps_point()) return KC_FAIL(9);
   double theta;
   if (kc_vec_angle(&a->normal, dir, &theta)) return 1;
   const double w = std::fabs(2.0 * a->radius * std::cos(theta * M_PI / 180.0));
   Kc_Point pa, pb, m;
   if (ProjectThroughOrigin(a->centre, *dir, &pa) || ProjectThroughOrigin(b->centre, *dir, &pb)) return 1;
-  const double len = Dist(pa, pb);
+  const double len = kc_point_dist(pa, pb);
   kc_point_midpoint(&pa, &pb, &m);
   double v;
   if (mode == 0) {
@@ -288,7 +284,7 @@ int kc_arc_from_points(Kc_Arc* arc, const Kc_Point* p1, const Kc_Point* p2, cons
   Kc_Point local_centre, centre;
   if (kc_line_intersect_line(&b1, &b2, &local_centre)) return 1;
   const Kc_Point zero{0.0, 0.0, 0.0};
-  const double r = Dist(local_centre, zero);
+  const double r = kc_point_dist(local_centre, zero);
   if (kc_reffr_point_to_global(&f1, &local_centre, &centre)) return 1;
   return kc_arc_set(arc, &centre, &f1.z_axis, r);
 }
@@ -314,7 +310,7 @@ int kc_arc_get_envelope(Kc_Arc* out, int n, const Kc_Arc circles[], const Kc_Vec
     const bool running_is_big = hi <= big_h;
     const Kc_Point big_c = running_is_big ? c : mi, small_c = running_is_big ? mi : c;
     const double big_r = running_is_big ? big_h : hi, small_r = running_is_big ? hi : big_h;
-    const double dc = Dist(big_c, small_c);
+    const double dc = kc_point_dist(big_c, small_c);
     double g, unused;
     if (kc_arc_get_widths(&ei, mode, &env, mode, &g, &unused)) return 1;
     if (std::fabs(g) <= ep) {

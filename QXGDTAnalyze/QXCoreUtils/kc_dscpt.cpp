@@ -5,6 +5,7 @@
 
 #include "kc_eps.h"
 #include "kc_errqu.h"
+#include "kc_point.h"
 #include "kc_rpt.h"
 
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr int kColumns = 6;
-
-double Dist(const Kc_Point& a, const Kc_Point& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // Rows in the table; posts (through the table) when it is not set up.
 int Count(const Kc_DiscretizedPointSet* set, int* n) {
@@ -158,10 +154,10 @@ int kc_dscpt_find_nearest(const Kc_DiscretizedPointSet* set, const Kc_Point* poi
   Kc_Point p;
   if (PointAt(set, 0, &p)) return 1;
   int best = 0;
-  double best_d = Dist(p, *point);
+  double best_d = kc_point_dist(p, *point);
   for (int r = 1; r < n; ++r) {
     if (PointAt(set, r, &p)) return 1;
-    const double d = Dist(p, *point);
+    const double d = kc_point_dist(p, *point);
     if (d + ez < best_d) {
       best = r;
       best_d = d;
@@ -184,7 +180,7 @@ int kc_dscpt_get_farthest_pair(const Kc_DiscretizedPointSet* set, int* i, int* j
     for (int b = a + 1; b < n; ++b) {
       Kc_Point pb;
       if (PointAt(set, b, &pb)) return 1;
-      const double d = Dist(pa, pb);
+      const double d = kc_point_dist(pa, pb);
       if (d > best + ez) {
         best = d;
         bi = a;
@@ -213,7 +209,7 @@ int kc_dscpt_get_spread_triple(const Kc_DiscretizedPointSet* set, int* i, int* j
   if (!same) {
     Kc_Line line;
     if (kc_line_from_points(&line, &pa, &pb)) return 1;
-    const double base = Dist(pa, pb), ez = kc_eps_zero();
+    const double base = kc_point_dist(pa, pb), ez = kc_eps_zero();
     for (int r = 0; r < n; ++r) {
       Kc_Point p;
       double h;

@@ -6,6 +6,7 @@
 #include "kc_arc.h"
 #include "kc_eps.h"
 #include "kc_errqu.h"
+#include "kc_point.h"
 #include "kc_plane.h"
 
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
@@ -16,11 +17,6 @@ namespace {
 // angle per pass; with a tiny angle epsilon, or coordinates so large that
 // rounding keeps each step above the zero epsilon, it would never settle.
 constexpr int kMaxPasses = 10000;
-
-double Dist(const Kc_Point& a, const Kc_Point& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // Angle between the line's direction and v.
 int AngleTo(const Kc_Line* line, const Kc_Vector* v, double* theta) {
@@ -62,7 +58,7 @@ int kc_line_intersect_arc(const Kc_Line* line, const Kc_Arc* arc, int* count, Kc
   if (!in_plane) return KC_FAIL(1);
   Kc_Point foot;
   if (kc_point_project_to_line(&arc->centre, line, &foot)) return 1;
-  const double d = Dist(arc->centre, foot);
+  const double d = kc_point_dist(arc->centre, foot);
   const double r = arc->radius;
   if (d > r) return 0;
   if (std::fabs(d - r) < kc_eps_point()) {
@@ -177,7 +173,7 @@ int kc_line_intersect_line(const Kc_Line* a, const Kc_Line* b, Kc_Point* point) 
   for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
     Kc_Point q;
     if (kc_point_project_to_line(&p, b, &q) || kc_point_project_to_line(&q, a, &q)) return 1;
-    step = Dist(q, p);
+    step = kc_point_dist(q, p);
     prev = p;
     p = q;
     settled = step <= ez;
@@ -209,7 +205,7 @@ int kc_line_project_to_plane(const Kc_Line* line, const Kc_Plane* plane, Kc_Line
 }
 
 int kc_line_from_points(Kc_Line* line, const Kc_Point* p1, const Kc_Point* p2) {
-  if (Dist(*p1, *p2) < kc_eps_point()) return KC_FAIL(10);
+  if (kc_point_dist(*p1, *p2) < kc_eps_point()) return KC_FAIL(10);
   const Kc_Point a = *p1, b = *p2;
   line->Pt1 = a;
   line->Pt2 = b;
@@ -231,13 +227,13 @@ int kc_line_from_point_direction(Kc_Line* line, const Kc_Point* p, const Kc_Vect
 }
 
 int kc_line_set_point1(Kc_Line* line, const Kc_Point* p) {
-  if (Dist(*p, line->Pt2) < kc_eps_point()) return KC_FAIL(10);
+  if (kc_point_dist(*p, line->Pt2) < kc_eps_point()) return KC_FAIL(10);
   line->Pt1 = *p;
   return 0;
 }
 
 int kc_line_set_point2(Kc_Line* line, const Kc_Point* p) {
-  if (Dist(line->Pt1, *p) < kc_eps_point()) return KC_FAIL(10);
+  if (kc_point_dist(line->Pt1, *p) < kc_eps_point()) return KC_FAIL(10);
   line->Pt2 = *p;
   return 0;
 }

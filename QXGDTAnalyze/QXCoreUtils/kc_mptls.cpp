@@ -6,16 +6,12 @@
 
 #include "kc_eps.h"
 #include "kc_errqu.h"
+#include "kc_point.h"
 #include "kc_rpt.h"
 
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
 
 namespace {
-
-double Dist(const Kc_Point& a, const Kc_Point& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 int Count(const Kc_ModelPointList* list, int* n) { return kc_mpttb_get_row_count(&list->table, n); }
 
@@ -379,7 +375,8 @@ int Nearest(const Kc_ModelPointList* list, int use_offset, Kc_ModelPoint* neares
 
 int kc_mptls_nearest_to_point(const Kc_ModelPointList* list, const Kc_Point* point, int use_offset,
                               Kc_ModelPoint* nearest) {
-  return Nearest(list, use_offset, nearest, [&](const Kc_Point& p, double* d) { return *d = Dist(p, *point), 0; });
+  return Nearest(list, use_offset, nearest,
+                 [&](const Kc_Point& p, double* d) { return *d = kc_point_dist(p, *point), 0; });
 }
 
 int kc_mptls_nearest_to_line(const Kc_ModelPointList* list, const Kc_Line* line, int use_offset,
@@ -404,7 +401,7 @@ int kc_mptls_get_farthest_pair(const Kc_ModelPointList* list, int use_offset, Kc
       Kc_ModelPoint b;
       Kc_Point pb;
       if (Get(list, j, &b) || Loc(b, use_offset, &pb)) return 1;
-      const double d = Dist(pa, pb);
+      const double d = kc_point_dist(pa, pb);
       if (d > best + ez) {
         best = d;
         bi = i;
@@ -435,7 +432,7 @@ int kc_mptls_get_spread_triple(const Kc_ModelPointList* list, int use_offset, Kc
   if (!same) {
     Kc_Line line;
     if (kc_line_from_points(&line, &pa, &pb)) return 1;
-    const double base = Dist(pa, pb), ez = kc_eps_zero();
+    const double base = kc_point_dist(pa, pb), ez = kc_eps_zero();
     for (int i = 0; i < n; ++i) {
       Kc_ModelPoint m;
       Kc_Point p;

@@ -5,6 +5,7 @@
 
 #include "kc_eps.h"
 #include "kc_errqu.h"
+#include "kc_point.h"
 #include "kc_reffr.h"
 
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
@@ -13,11 +14,6 @@ namespace {
 
 // See kc_line: alternating projection needs a bound on its passes.
 constexpr int kMaxPasses = 10000;
-
-double Dist(const Kc_Point& a, const Kc_Point& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // Moves p onto the intersection line of a and b by alternating projection.
 // Each pass shrinks the distance to the limit by c = cos^2 of the angle
@@ -34,7 +30,7 @@ int SettleOnBoth(const Kc_Plane* a, const Kc_Plane* b, Kc_Point p, Kc_Point* out
   for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
     Kc_Point q;
     if (kc_point_project_to_plane(&p, b, &q) || kc_point_project_to_plane(&q, a, &q)) return 1;
-    step = Dist(q, p);
+    step = kc_point_dist(q, p);
     prev = p;
     p = q;
     settled = step <= ez;
@@ -97,7 +93,7 @@ int kc_plane_get_offset(const Kc_Plane* a, const Kc_Plane* b, int* distinct, dou
   Kc_Vector toward;
   double theta;
   if (kc_vec_from_points(&toward, &a->point, &foot) || kc_vec_angle(&toward, &a->normal, &theta)) return 1;
-  const double d = Dist(a->point, foot);
+  const double d = kc_point_dist(a->point, foot);
   *distinct = 1;
   *distance = theta > 90.0 ? -d : d;
   return 0;

@@ -11,15 +11,6 @@
 
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
 
-namespace {
-
-double Dist(const Kc_Point& a, const Kc_Point& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-}  // namespace
-
 int kc_point_print(const Kc_Point* p) {
   std::printf("\n Point  x, y, z\t: %9.4f %9.4f %9.4f ", p->x, p->y, p->z);
   return 0;
@@ -28,14 +19,14 @@ int kc_point_print(const Kc_Point* p) {
 int kc_point_distance_to_line(const Kc_Point* p, const Kc_Line* line, double* d) {
   Kc_Point foot;
   if (kc_point_project_to_line(p, line, &foot)) return 1;
-  *d = Dist(*p, foot);
+  *d = kc_point_dist(*p, foot);
   return 0;
 }
 
 int kc_point_distance_to_plane(const Kc_Point* p, const Kc_Plane* plane, double* d) {
   Kc_Point foot;
   if (kc_point_project_to_plane(p, plane, &foot)) return 1;
-  *d = Dist(*p, foot);
+  *d = kc_point_dist(*p, foot);
   return 0;
 }
 
@@ -47,10 +38,10 @@ int kc_point_distance_to_plane_along(const Kc_Point* p, const Kc_Plane* plane, c
   if (par) return KC_FAIL(1);
   Kc_Point x;
   if (kc_line_intersect_plane(&line, plane, &x)) return 1;
-  const double dist = Dist(*p, x);
+  const double dist = kc_point_dist(*p, x);
   Kc_Point q;
   if (kc_point_offset(p, dist, dir, &q)) return 1;
-  *d = Dist(q, x) > dist ? -dist : dist;
+  *d = kc_point_dist(q, x) > dist ? -dist : dist;
   return 0;
 }
 
@@ -71,7 +62,7 @@ int kc_point_get_y(const Kc_Point* p, double* c) { return *c = p->y, 0; }
 int kc_point_get_z(const Kc_Point* p, double* c) { return *c = p->z, 0; }
 
 int kc_point_is_coincident(const Kc_Point* a, const Kc_Point* b, int* result) {
-  *result = Dist(*a, *b) < kc_eps_point() ? 1 : 0;
+  *result = kc_point_dist(*a, *b) < kc_eps_point() ? 1 : 0;
   return 0;
 }
 
@@ -96,8 +87,13 @@ int kc_point_set_x(Kc_Point* p, double c) { return p->x = c, 0; }
 int kc_point_set_y(Kc_Point* p, double c) { return p->y = c, 0; }
 int kc_point_set_z(Kc_Point* p, double c) { return p->z = c, 0; }
 
+double kc_point_dist(const Kc_Point& a, const Kc_Point& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 int kc_point_distance(const Kc_Point* a, const Kc_Point* b, double* d) {
-  *d = Dist(*a, *b);
+  *d = kc_point_dist(*a, *b);
   return 0;
 }
 
@@ -106,7 +102,7 @@ int kc_point_distance_across(const Kc_Point* a, const Kc_Point* b, const Kc_Vect
   kc_plane_set(&plane, a, dir);
   Kc_Point foot;
   if (kc_point_project_to_plane(b, &plane, &foot)) return 1;
-  *d = Dist(*a, foot);
+  *d = kc_point_dist(*a, foot);
   return 0;
 }
 
@@ -114,7 +110,7 @@ int kc_point_distance_along(const Kc_Point* a, const Kc_Point* b, const Kc_Vecto
   Kc_Line line;
   Kc_Point foot;
   if (kc_line_from_point_direction(&line, a, dir) || kc_point_project_to_line(b, &line, &foot)) return 1;
-  const double dist = Dist(*a, foot);
+  const double dist = kc_point_dist(*a, foot);
   Kc_RefFrame frame;
   kc_reffr_init(&frame);
   if (kc_reffr_set_axes_z(&frame, dir)) return 1;
@@ -133,11 +129,11 @@ int kc_point_offset(const Kc_Point* p, double dist, const Kc_Vector* dir, Kc_Poi
 
 int kc_point_project_to_line(const Kc_Point* p, const Kc_Line* line, Kc_Point* out) {
   const double ep = kc_eps_point();
-  if (Dist(*p, line->Pt1) < ep) {
+  if (kc_point_dist(*p, line->Pt1) < ep) {
     *out = line->Pt1;
     return 0;
   }
-  if (Dist(*p, line->Pt2) < ep) {
+  if (kc_point_dist(*p, line->Pt2) < ep) {
     *out = line->Pt2;
     return 0;
   }

@@ -39,6 +39,8 @@ int kc_point_set_x(Kc_Point* p, double c);
 int kc_point_set_y(Kc_Point* p, double c);
 int kc_point_set_z(Kc_Point* p, double c);
 int kc_point_distance(const Kc_Point* a, const Kc_Point* b, double* d);
+// The same, for use inside expressions.
+double kc_point_dist(const Kc_Point& a, const Kc_Point& b);
 // Distance from a to b perpendicular to dir; 24 when dir is zero.
 int kc_point_distance_across(const Kc_Point* a, const Kc_Point* b, const Kc_Vector* dir, double* d);
 // Signed component of b - a along dir; 6 for a zero dir.
