@@ -193,13 +193,7 @@ int kc_datum_describe(const Kc_Datum *datum, Kc_Report *rpt) {
   return r;
 }
 
-int kc_datum_print(const Kc_Datum *datum) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  const int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_datum_describe(datum, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_datum_print(const Kc_Datum *datum) { return kcrpt::PrintOnConsoleAfterBlank(datum, kc_datum_describe); }
 
 int kc_datum_free(Kc_Datum *datum) {
   if (!datum) return 0;

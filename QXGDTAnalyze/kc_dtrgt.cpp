@@ -185,13 +185,7 @@ int kc_dtrgt_describe(const Kc_DatumTarget *t, Kc_Report *rpt) {
   return r;
 }
 
-int kc_dtrgt_print(const Kc_DatumTarget *target) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  const int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_dtrgt_describe(target, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_dtrgt_print(const Kc_DatumTarget *target) { return kcrpt::PrintOnConsoleAfterBlank(target, kc_dtrgt_describe); }
 
 int kc_dtrgt_free(Kc_DatumTarget *target) {
   if (!target) return 0;

@@ -385,21 +385,9 @@ int kc_fncft_describe_full(const Kc_Feature *f, Kc_Report *rpt) {
   return r;
 }
 
-int kc_fncft_print(const Kc_Feature *f) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  const int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_fncft_describe(f, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_fncft_print(const Kc_Feature *f) { return kcrpt::PrintOnConsoleAfterBlank(f, kc_fncft_describe); }
 
-int kc_fncft_print_full(const Kc_Feature *f) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  const int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_fncft_describe_full(f, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_fncft_print_full(const Kc_Feature *f) { return kcrpt::PrintOnConsoleAfterBlank(f, kc_fncft_describe_full); }
 
 int kc_fncft_get_tolerances(Kc_Feature *f, Kc_PtrList **list, int *count) {
   *list = &f->tolerances;

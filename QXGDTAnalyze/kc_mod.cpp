@@ -31,10 +31,4 @@ int kc_mod_describe(const Kc_Modifier *mod, Kc_Report *rpt) {
   return kc_rpt_print_line(rpt, Known(mod->value) ? kModTexts[mod->value].line : "Modifier: Unknown");
 }
 
-int kc_mod_print(const Kc_Modifier *mod) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  const int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_mod_describe(mod, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_mod_print(const Kc_Modifier *mod) { return kcrpt::PrintOnConsoleAfterBlank(mod, kc_mod_describe); }

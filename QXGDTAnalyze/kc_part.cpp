@@ -538,13 +538,7 @@ int kc_part_describe(const Kc_Part *part, Kc_Report *rpt) {
   return r;
 }
 
-int kc_part_print(const Kc_Part *part) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  const int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_part_describe(part, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_part_print(const Kc_Part *part) { return kcrpt::PrintOnConsoleAfterBlank(part, kc_part_describe); }
 
 int kc_part_free(Kc_Part *part) {
   if (!part) return 0;

@@ -516,13 +516,7 @@ int kc_tol_describe(const Kc_Tolerance *tol, Kc_Report *rpt) {
   }
 }
 
-int kc_tol_print(const Kc_Tolerance *tol) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int r = kc_rpt_print_blank_lines(&rpt, 1) || kc_tol_describe(tol, &rpt);
-  kc_rpt_close(&rpt);
-  return r;
-}
+int kc_tol_print(const Kc_Tolerance *tol) { return kcrpt::PrintOnConsoleAfterBlank(tol, kc_tol_describe); }
 
 int kc_tol_describe_begin(const Kc_Tolerance *tol, Kc_Report *rpt, int *saved_indent) {
   char line[64];

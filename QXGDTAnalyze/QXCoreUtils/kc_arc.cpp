@@ -27,14 +27,7 @@ Kc_Point Along(const Kc_Point& base, double s, const Kc_Vector& u) {
 
 }  // namespace
 
-int kc_arc_print(const Kc_Arc* arc) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int rc = kc_rpt_print_line(&rpt, "");
-  if (!rc) rc = kc_arc_describe(arc, &rpt);
-  if (kc_rpt_close(&rpt)) rc = 1;
-  return rc;
-}
+int kc_arc_print(const Kc_Arc* arc) { return kcrpt::PrintOnConsole(arc, kc_arc_describe); }
 
 int kc_arc_describe(const Kc_Arc* arc, Kc_Report* rpt) {
   char line[2560];  // room for any double in fixed notation

@@ -439,11 +439,4 @@ int kc_dscpt_describe(const Kc_DiscretizedPointSet* set, Kc_Report* rpt) {
   return rc;
 }
 
-int kc_dscpt_print(const Kc_DiscretizedPointSet* set) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int rc = kc_rpt_print_line(&rpt, "");
-  if (!rc) rc = kc_dscpt_describe(set, &rpt);
-  if (kc_rpt_close(&rpt)) rc = 1;
-  return rc;
-}
+int kc_dscpt_print(const Kc_DiscretizedPointSet* set) { return kcrpt::PrintOnConsole(set, kc_dscpt_describe); }

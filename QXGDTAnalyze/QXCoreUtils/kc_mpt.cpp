@@ -251,11 +251,4 @@ int kc_mpt_describe(const Kc_ModelPoint* mpt, Kc_Report* rpt) {
   return rc;
 }
 
-int kc_mpt_print(const Kc_ModelPoint* mpt) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int rc = kc_rpt_print_line(&rpt, "");
-  if (!rc) rc = kc_mpt_describe(mpt, &rpt);
-  if (kc_rpt_close(&rpt)) rc = 1;
-  return rc;
-}
+int kc_mpt_print(const Kc_ModelPoint* mpt) { return kcrpt::PrintOnConsole(mpt, kc_mpt_describe); }

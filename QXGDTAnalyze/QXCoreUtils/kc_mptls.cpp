@@ -547,11 +547,4 @@ int kc_mptls_describe(const Kc_ModelPointList* list, Kc_Report* rpt) {
   return rc;
 }
 
-int kc_mptls_print(const Kc_ModelPointList* list) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int rc = kc_rpt_print_line(&rpt, "");
-  if (!rc) rc = kc_mptls_describe(list, &rpt);
-  if (kc_rpt_close(&rpt)) rc = 1;
-  return rc;
-}
+int kc_mptls_print(const Kc_ModelPointList* list) { return kcrpt::PrintOnConsole(list, kc_mptls_describe); }

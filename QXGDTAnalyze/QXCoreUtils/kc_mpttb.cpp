@@ -211,11 +211,4 @@ int kc_mpttb_describe(const Kc_ModelPointTable* t, Kc_Report* rpt) {
   return rc;
 }
 
-int kc_mpttb_print(const Kc_ModelPointTable* t) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int rc = kc_rpt_print_line(&rpt, "");
-  if (!rc) rc = kc_mpttb_describe(t, &rpt);
-  if (kc_rpt_close(&rpt)) rc = 1;
-  return rc;
-}
+int kc_mpttb_print(const Kc_ModelPointTable* t) { return kcrpt::PrintOnConsole(t, kc_mpttb_describe); }

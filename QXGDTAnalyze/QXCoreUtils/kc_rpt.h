@@ -83,3 +83,30 @@ int kc_rpt_print_msg_summary(Kc_Report *rpt, const Kc_Message *msg);
 int kc_rpt_print_msg_summary_prefixed(Kc_Report *rpt, const Kc_Message *msg, const char *prefix);
 int kc_rpt_print_msg_id_detail(Kc_Report *rpt, long id, const char *msg_file);
 int kc_rpt_print_msg_id_summary(Kc_Report *rpt, long id, const char *msg_file);
+
+// Console dumps of one object through its describe operation.
+namespace kcrpt {
+
+// An empty line, then describe's lines; describe's result, or 1 when the
+// empty line or the close fails.
+template <class T>
+int PrintOnConsole(const T *obj, int (*describe)(const T *, Kc_Report *)) {
+  Kc_Report rpt;
+  if (kc_rpt_init_console(&rpt)) return 1;
+  int rc = kc_rpt_print_line(&rpt, "");
+  if (!rc) rc = describe(obj, &rpt);
+  if (kc_rpt_close(&rpt)) rc = 1;
+  return rc;
+}
+
+// One blank line always, then describe's lines; 1 when either fails.
+template <class T>
+int PrintOnConsoleAfterBlank(const T *obj, int (*describe)(const T *, Kc_Report *)) {
+  Kc_Report rpt;
+  if (kc_rpt_init_console(&rpt)) return 1;
+  const int r = kc_rpt_print_blank_lines(&rpt, 1) || describe(obj, &rpt);
+  kc_rpt_close(&rpt);
+  return r;
+}
+
+}  // namespace kcrpt

@@ -17,14 +17,7 @@ constexpr double kDegPerRad = 180.0 / M_PI;
 
 }  // namespace
 
-int kc_vec_print(const Kc_Vector* v) {
-  Kc_Report rpt;
-  if (kc_rpt_init_console(&rpt)) return 1;
-  int rc = kc_rpt_print_line(&rpt, "");
-  if (!rc) rc = kc_vec_describe(v, &rpt);
-  if (kc_rpt_close(&rpt)) rc = 1;
-  return rc;
-}
+int kc_vec_print(const Kc_Vector* v) { return kcrpt::PrintOnConsole(v, kc_vec_describe); }
 
 int kc_vec_describe(const Kc_Vector* v, Kc_Report* rpt) {
   char line[2048];  // room for any double in fixed notation
