@@ -23,18 +23,8 @@ namespace {
 
 #define KC_FNCFT_POST(code) kc_errqu_post((code), "kc_fncft", __LINE__, "")
 
-template <class T>
-T *At(const Kc_PtrList *list, int i) {
-  void *p = nullptr;
-  kc_ptrls_get(list, i, &p);
-  return static_cast<T *>(p);
-}
-
-int Count(const Kc_PtrList *list) {
-  int n = 0;
-  if (list->allocated) kc_ptrls_get_count(list, &n);
-  return n;
-}
+using kcptrls::At;
+using kcptrls::Count;
 
 int NewMessage(long id, const char *name, Kc_Message **out) {
   *out = nullptr;

@@ -19,18 +19,8 @@ namespace {
 
 constexpr double kDofMapAngle = 20.0;
 
-template <class T>
-T *At(const Kc_PtrList *list, int i) {
-  void *p = nullptr;
-  kc_ptrls_get(list, i, &p);
-  return static_cast<T *>(p);
-}
-
-int Count(const Kc_PtrList *list) {
-  int n = 0;
-  if (list->allocated) kc_ptrls_get_count(list, &n);
-  return n;
-}
+using kcptrls::At;
+using kcptrls::Count;
 
 bool Between(int t, int lo, int hi) { return t >= lo && t <= hi; }
 bool IsPattern(int t) { return Between(t, KC_FT_COAXIAL_PATTERN, KC_FT_PERP_PLANE_PATTERN) || t == KC_FT_ELONGATED_HOLE_PATTERN; }

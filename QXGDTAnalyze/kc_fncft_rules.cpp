@@ -26,18 +26,8 @@ namespace {
 constexpr unsigned int kSecondRotation = KC_DOF_TX | KC_DOF_TY | KC_DOF_RZ;
 constexpr int kBoundaryModifier = 2;  // third standard-modifier flag
 
-template <class T>
-T *At(const Kc_PtrList *list, int i) {
-  void *p = nullptr;
-  kc_ptrls_get(list, i, &p);
-  return static_cast<T *>(p);
-}
-
-int Count(const Kc_PtrList *list) {
-  int n = 0;
-  if (list->allocated) kc_ptrls_get_count(list, &n);
-  return n;
-}
+using kcptrls::At;
+using kcptrls::Count;
 
 int Fire(Kc_Message *m, long id, int *fired) {
   char *path = nullptr;

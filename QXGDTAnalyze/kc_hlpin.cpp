@@ -17,18 +17,8 @@ namespace {
 
 double g_draft_angle = 0.0;
 
-template <class T>
-T *At(const Kc_PtrList *list, int i) {
-  void *p = nullptr;
-  kc_ptrls_get(list, i, &p);
-  return static_cast<T *>(p);
-}
-
-int Count(const Kc_PtrList *list) {
-  int n = 0;
-  if (list->allocated) kc_ptrls_get_count(list, &n);
-  return n;
-}
+using kcptrls::At;
+using kcptrls::Count;
 
 // Diameter of a nearly cylindrical cone: a size tolerance's nominal, else
 // twice the cone radius halfway between the host points' extremes.

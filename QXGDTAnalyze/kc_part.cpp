@@ -34,18 +34,8 @@ constexpr unsigned int kTargetPlaneDof = KC_DOF_PTZ | KC_DOF_MRX | KC_DOF_PRX | 
 // Angle tolerance of the datum-feature DOF analysis, degrees.
 constexpr double kDofMapAngle = 20.0;
 
-template <class T>
-T *At(const Kc_PtrList *list, int i) {
-  void *p = nullptr;
-  kc_ptrls_get(list, i, &p);
-  return static_cast<T *>(p);
-}
-
-int Count(const Kc_PtrList *list) {
-  int n = 0;
-  if (list->allocated) kc_ptrls_get_count(list, &n);
-  return n;
-}
+using kcptrls::At;
+using kcptrls::Count;
 
 int TableRows(const Kc_PtrTable *t) {
   int cols = 0, rows = 0;

@@ -66,3 +66,9 @@ int kc_ptrls_swap(Kc_PtrList *list, int i, int j) {
   if (kc_ptrls_set(list, i, b) || kc_ptrls_set(list, j, a)) return 1;
   return 0;
 }
+
+int kcptrls::Count(const Kc_PtrList *list) {
+  int n = 0;
+  if (list->allocated) kc_ptrls_get_count(list, &n);
+  return n;
+}

@@ -42,3 +42,19 @@ int kc_ptrls_subtract(const Kc_PtrList *a, const Kc_PtrList *b, Kc_PtrList *out,
 // Adds every entry of source to dest, then empties source.
 int kc_ptrls_move_all(Kc_PtrList *dest, Kc_PtrList *source);
 int kc_ptrls_swap(Kc_PtrList *list, int i, int j);
+
+// Shorthands for walks that take a failed read as an absent entry.
+namespace kcptrls {
+
+// Entry i as a T; null when it cannot be read.
+template <class T>
+T *At(const Kc_PtrList *list, int i) {
+  void *p = nullptr;
+  kc_ptrls_get(list, i, &p);
+  return static_cast<T *>(p);
+}
+
+// Entry count; 0 for a list never set up.
+int Count(const Kc_PtrList *list);
+
+}  // namespace kcptrls
