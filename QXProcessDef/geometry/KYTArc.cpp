@@ -168,8 +168,7 @@ HRESULT CKYTArc::IsParallel(CKYTArc other, double tol, bool* out) const {
   return S_OK;
 }
 bool CKYTArc::IsParallel(CKYTArc other, double tol) const {
-  const double a = m_normal.Angle(other.m_normal);
-  return a <= tol || a >= 180.0 - tol;
+  return m_normal.IsParallel(other.m_normal, tol);
 }
 
 HRESULT CKYTArc::IsParallelToPlane(CKYTPlane plane, bool* out) const {
@@ -181,8 +180,7 @@ HRESULT CKYTArc::IsParallelToPlane(CKYTPlane plane, double tol, bool* out) const
   return S_OK;
 }
 bool CKYTArc::IsParallelToPlane(CKYTPlane plane, double tol) const {
-  const double a = m_normal.Angle(CKYTVector(plane));
-  return a <= tol || a >= 180.0 - tol;
+  return m_normal.IsParallel(CKYTVector(plane), tol);
 }
 
 // Intersections -------------------------------------------------------------

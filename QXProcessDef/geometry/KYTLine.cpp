@@ -225,8 +225,7 @@ HRESULT CKYTLine::IsParallel(CKYTLine other, double tol, bool* out) const {
   return S_OK;
 }
 bool CKYTLine::IsParallel(CKYTLine other, double tol) const {
-  const double a = CKYTVector(*this).Angle(CKYTVector(other));
-  return a <= tol || a >= 180.0 - tol;
+  return CKYTVector(*this).IsParallel(CKYTVector(other), tol);
 }
 
 HRESULT CKYTLine::IsPerpendicular(CKYTLine other, bool* out) const {
@@ -238,8 +237,7 @@ HRESULT CKYTLine::IsPerpendicular(CKYTLine other, double tol, bool* out) const {
   return S_OK;
 }
 bool CKYTLine::IsPerpendicular(CKYTLine other, double tol) const {
-  const double a = CKYTVector(*this).Angle(CKYTVector(other));
-  return 90.0 - tol <= a && a <= 90.0 + tol;
+  return CKYTVector(*this).IsPerpendicular(CKYTVector(other), tol);
 }
 
 HRESULT CKYTLine::IsParallelToPlane(CKYTPlane plane, bool* out) const {
@@ -251,8 +249,7 @@ HRESULT CKYTLine::IsParallelToPlane(CKYTPlane plane, double tol, bool* out) cons
   return S_OK;
 }
 bool CKYTLine::IsParallelToPlane(CKYTPlane plane, double tol) const {
-  const double a = CKYTVector(*this).Angle(CKYTVector(plane));
-  return 90.0 - tol <= a && a <= 90.0 + tol;
+  return CKYTVector(*this).IsPerpendicular(CKYTVector(plane), tol);
 }
 
 HRESULT CKYTLine::IsPerpendicularToPlane(CKYTPlane plane, bool* out) const {
@@ -264,8 +261,7 @@ HRESULT CKYTLine::IsPerpendicularToPlane(CKYTPlane plane, double tol, bool* out)
   return S_OK;
 }
 bool CKYTLine::IsPerpendicularToPlane(CKYTPlane plane, double tol) const {
-  const double a = CKYTVector(*this).Angle(CKYTVector(plane));
-  return a <= tol || a >= 180.0 - tol;
+  return CKYTVector(*this).IsParallel(CKYTVector(plane), tol);
 }
 
 HRESULT CKYTLine::Print(const char* label, int indent) const {

@@ -231,8 +231,7 @@ HRESULT CKYTPlane::IsParallel(CKYTPlane other, double tol, bool* out) const {
   return S_OK;
 }
 bool CKYTPlane::IsParallel(CKYTPlane other, double tol) const {
-  const double a = Angle(other);
-  return a <= tol || a >= 180.0 - tol;
+  return m_normal.IsParallel(other.m_normal, tol);
 }
 
 HRESULT CKYTPlane::IsPerpendicular(CKYTPlane other, bool* out) const {
@@ -244,8 +243,7 @@ HRESULT CKYTPlane::IsPerpendicular(CKYTPlane other, double tol, bool* out) const
   return S_OK;
 }
 bool CKYTPlane::IsPerpendicular(CKYTPlane other, double tol) const {
-  const double a = Angle(other);
-  return 90.0 - tol <= a && a <= 90.0 + tol;
+  return m_normal.IsPerpendicular(other.m_normal, tol);
 }
 
 HRESULT CKYTPlane::IsIdentical(CKYTPlane other, bool* out) const {
