@@ -23,6 +23,7 @@ HRESULT CKYTEpsilons::GetZeroEpsilon(double* out) const {
   *out = m_zero;
   return S_OK;
 }
+double CKYTEpsilons::GetZeroEpsilon() const { return m_zero; }
 
 HRESULT CKYTEpsilons::GetAngleEpsilon(double* out) const {
   *out = m_angle;

@@ -15,6 +15,7 @@ class CKYTEpsilons {
   double GetPointEpsilon() const;
   // Tolerance for zero: zero-length vectors, undefined angles, tie-breaks.
   HRESULT GetZeroEpsilon(double* out) const;
+  double GetZeroEpsilon() const;
   // Angle tolerance in degrees for parallel, perpendicular and codirectional.
   HRESULT GetAngleEpsilon(double* out) const;
   double GetAngleEpsilon() const;

@@ -13,11 +13,7 @@ namespace {
 
 const CKYTEpsilons g_epsilons;
 
-double ZeroEps() {
-  double z;
-  g_epsilons.GetZeroEpsilon(&z);
-  return z;
-}
+double ZeroEps() { return g_epsilons.GetZeroEpsilon(); }
 double PointEps() { return g_epsilons.GetPointEpsilon(); }
 double AngleEps() { return g_epsilons.GetAngleEpsilon(); }
 

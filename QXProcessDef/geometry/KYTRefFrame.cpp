@@ -12,11 +12,7 @@ namespace {
 
 const CKYTEpsilons g_epsilons;
 
-double ZeroEps() {
-  double z;
-  g_epsilons.GetZeroEpsilon(&z);
-  return z;
-}
+double ZeroEps() { return g_epsilons.GetZeroEpsilon(); }
 double AngleEps() { return g_epsilons.GetAngleEpsilon(); }
 
 constexpr double kUnitSquaredSlack = 1e-12;

@@ -10,11 +10,7 @@ namespace {
 
 const CKYTEpsilons g_epsilons;
 
-double ZeroEps() {
-  double z;
-  g_epsilons.GetZeroEpsilon(&z);
-  return z;
-}
+double ZeroEps() { return g_epsilons.GetZeroEpsilon(); }
 
 // Fixed constants of the flag rules, not tolerance-object values.
 constexpr double kRotationSlack = 1e-8;
