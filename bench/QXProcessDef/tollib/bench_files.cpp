@@ -21,11 +21,9 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "afx/afx.h"
-#include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
 #include "files/atomic_file.h"
-#include "FrameResources.h"
 #include "hostimpl/host.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
@@ -36,9 +34,9 @@
 #include "model/ModelLookup.h"
 #include "procmodel/component.h"
 #include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "QXProcessTreeView.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
@@ -111,36 +109,14 @@ std::string LibraryText(std::int64_t classes, std::int64_t perGroup, bool sameNa
 class Session {
  public:
   explicit Session(bool window) {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tollib::AddTolLibResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
     library_ = qx::procmodel::NewDocument();
     library_->CreateProcessElement(CLSID_APToleranceLibraryNode, IID_IAPNode, reinterpret_cast<void**>(&root_));
     As<IAPElement>(root_.p)->SetName("Tolerance Library");
     library_->AddChild(nullptr, root_);
     process_ = qx::procmodel::NewDocument();
-    view_ = host_->OpenView(process_, library_, {});
-    host_->ActivateView(view_);
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr_->FindViewManager(view_, &mgr);
-    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    CQXProcessTreeView* treeView = impl->TreeView();
+    view_ = host_.Host().OpenView(process_, library_, {});
+    host_.Host().ActivateView(view_);
+    CQXProcessTreeView* treeView = host_.Manager(view_)->TreeView();
     treeView->GetProcessView(&processView_);
     if (window) {
       object_ = qx::MakeObject<ToleranceLibrary>();
@@ -155,18 +131,7 @@ class Session {
     if (object_) object_->Close();
     object_ = nullptr;
     processView_ = nullptr;
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view_);
-    moduleMgr_ = nullptr;
-    host_.reset();
-    root_ = nullptr;
-    library_ = nullptr;
-    process_ = nullptr;
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+    host_.Close(view_);
     std::filesystem::remove_all(folder_);
   }
 
@@ -193,15 +158,14 @@ class Session {
   }
 
  private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
   ULONG view_ = 0;
   CComPtr<IAPDocument> library_, process_;
   CComPtr<IAPNode> root_;
   CComPtr<IProcessViewManager> processView_;
   CComPtr<ToleranceLibrary> object_;
   std::filesystem::path folder_;
+  // Last, so that it is torn down before the documents above are let go.
+  qxbench::ModuleHost host_{qx::tollib::AddTolLibResources};
 };
 
 void BM_Read(benchmark::State& state) {
