@@ -23,15 +23,11 @@
 #include "procmodel/nodes.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
+using qxbench::As;
 
 std::string WriteQualityFile(std::int64_t n) {
   const std::string path = "/tmp/bench_spc_import_" + std::to_string(n) + ".xml";

@@ -16,17 +16,12 @@
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
+#include "qxbench/procmodel.h"
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
-
 using qx::procmodel::Builder;
+using qxbench::As;
 
 // A part with one feature whose children are n points at height z, shown in
 // a view.

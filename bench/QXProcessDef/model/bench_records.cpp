@@ -19,17 +19,12 @@
 #include "procmodel/builder.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 
 namespace {
 
 using qx::procmodel::Builder;
-
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
+using qxbench::As;
 
 // A host with the module running, a document in a view and its tree.
 class Session : public qxbench::ModuleHost {

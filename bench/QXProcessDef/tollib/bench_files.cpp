@@ -37,6 +37,7 @@
 #include "QXProcessTreeView.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
@@ -47,12 +48,7 @@
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qxbench::As;
 
 const char* const kKinds[] = {"pin", "hole", "tab", "slot", "plane", "point"};
 

@@ -22,6 +22,7 @@
 #include "QXProcessTreeView.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"
@@ -29,13 +30,7 @@
 namespace {
 
 using qx::procmodel::Builder;
-
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qxbench::As;
 
 // A host with the module running and one view of a process and its library.
 class Session {
