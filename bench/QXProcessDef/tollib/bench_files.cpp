@@ -137,6 +137,11 @@ class Session {
     return path;
   }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  // Reads a library of the given classes from its file, as a write finds it.
+  void Load(std::int64_t classes) {
+    CTolLibFile file(Dialog());
+    file.ReadFile(File("lib.xml", LibraryText(classes, 50, false)).c_str(), Dialog()->RootItem(), false);
+  }
   CTolLibDialog* Dialog() const { return object_ ? object_->Dialog() : nullptr; }
   IAPDocument* Library() const { return library_; }
   IAPNode* Root() const { return root_; }
@@ -296,11 +301,7 @@ void BM_ReadFloor(benchmark::State& state) {
 void BM_Write(benchmark::State& state) {
   const std::int64_t classes = qxbench::Size(10000) * state.range(0);
   Session session(true);
-  {
-    CTolLibFile file(session.Dialog());
-    file.ReadFile(session.File("lib.xml", LibraryText(classes, 50, false)).c_str(), session.Dialog()->RootItem(),
-                  false);
-  }
+  session.Load(classes);
   const std::string out = session.Path("out.xml");
   for (auto _ : state) {
     CTolLibFile file(session.Dialog());
@@ -424,11 +425,7 @@ void WriteFloor(IAPNode* node, std::string* out, const CComPtr<IAPUtilities>& ut
 void BM_WriteFloor(benchmark::State& state) {
   const std::int64_t classes = qxbench::Size(10000) * state.range(0);
   Session session(true);
-  {
-    CTolLibFile file(session.Dialog());
-    file.ReadFile(session.File("lib.xml", LibraryText(classes, 50, false)).c_str(), session.Dialog()->RootItem(),
-                  false);
-  }
+  session.Load(classes);
   const std::string out = session.Path("out.xml");
   CComPtr<IAPUtilities> utilities = qx::procmodel::NewUtilities();
   for (auto _ : state) {
