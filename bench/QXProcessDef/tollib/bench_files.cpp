@@ -169,10 +169,9 @@ class Session {
   qxbench::ModuleHost host_{qx::tollib::AddTolLibResources};
 };
 
-void BM_Read(benchmark::State& state) {
-  const std::int64_t classes = qxbench::Size(10000) * state.range(0);
-  Session session(true);
-  const std::string path = session.File("lib.xml", LibraryText(classes, 50, false));
+// Reads the file into the emptied library each time; the emptying is not
+// timed.
+void ReadEach(benchmark::State& state, Session& session, const std::string& path, std::int64_t classes) {
   for (auto _ : state) {
     state.PauseTiming();
     session.Clear();
@@ -183,18 +182,18 @@ void BM_Read(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * classes);
 }
 
+void BM_Read(benchmark::State& state) {
+  const std::int64_t classes = qxbench::Size(10000) * state.range(0);
+  Session session(true);
+  const std::string path = session.File("lib.xml", LibraryText(classes, 50, false));
+  ReadEach(state, session, path, classes);
+}
+
 void BM_ReadSameNames(benchmark::State& state) {
   const std::int64_t classes = qxbench::Size(10000) / 10 * state.range(0);
   Session session(true);
   const std::string path = session.File("same.xml", LibraryText(classes, classes, true));
-  for (auto _ : state) {
-    state.PauseTiming();
-    session.Clear();
-    state.ResumeTiming();
-    CTolLibFile file(session.Dialog());
-    if (!file.ReadFile(path.c_str(), session.Dialog()->RootItem(), false)) state.SkipWithError("the read failed");
-  }
-  state.SetItemsProcessed(state.iterations() * classes);
+  ReadEach(state, session, path, classes);
 }
 
 std::string Attr(xercesc::DOMElement* e, const char* name) { return qx::XmlToUtf8(e->getAttribute(qx::XmlText(name))); }
