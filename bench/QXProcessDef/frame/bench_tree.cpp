@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "afx/afx.h"
-#include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
-#include "FrameResources.h"
-#include "hostimpl/host.h"
 #include "procmodel/builder.h"
-#include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
 
 namespace {
 
@@ -59,66 +54,10 @@ CComPtr<IAPDocument> DeepDocument(std::int64_t n) {
   return b.document();
 }
 
-// A host with the module running in it, as the frame tests set it up.
-class Session {
- public:
-  Session() {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
-  }
-  ~Session() {
-    moduleMgr_ = nullptr;
-    host_.reset();
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
-  }
-
-  ULONG Open(IAPDocument* doc) {
-    ULONG view = host_->OpenView(doc);
-    host_->ActivateView(view);
-    return view;
-  }
-  void Close(ULONG view) {
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view);
-    qx::afx::Agent().ClearShown();
-  }
-  CQXProcessTreeCtrl& Tree(ULONG view) {
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr_->FindViewManager(view, &mgr);
-    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    return impl->TreeView()->Tree();
-  }
-
- private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
-};
-
 void Fill(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t)) {
   const auto n = qxbench::Size(100000);
   CComPtr<IAPDocument> doc = make(n);
-  Session session;
+  qxbench::ModuleHost session;
   for (auto _ : state) {
     ULONG view = session.Open(doc);
     state.PauseTiming();
@@ -136,7 +75,7 @@ void BM_FillSameName(benchmark::State& state) { Fill(state, SameNameDocument); }
 void ShowHide(benchmark::State& state, CComPtr<IAPDocument> (*make)(std::int64_t)) {
   const auto n = qxbench::Size(100000);
   CComPtr<IAPDocument> doc = make(n);
-  Session session;
+  qxbench::ModuleHost session;
   ULONG view = session.Open(doc);
   CQXProcessTreeCtrl& tree = session.Tree(view);
   HTREEITEM root = tree.GetRootItem();

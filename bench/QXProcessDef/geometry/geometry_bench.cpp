@@ -51,6 +51,17 @@ CKYTTransform MakeTransform(Kind kind) {
   }
 }
 
+// The plain 3 x 4 matrix over count packed points, always doing the full
+// arithmetic.
+inline void PlainMatrix(const double (&m)[12], const double* in, double* o, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    const double x = in[3 * i], y = in[3 * i + 1], z = in[3 * i + 2];
+    o[3 * i] = m[0] * x + m[3] * y + m[6] * z + m[9];
+    o[3 * i + 1] = m[1] * x + m[4] * y + m[7] * z + m[10];
+    o[3 * i + 2] = m[2] * x + m[5] * y + m[8] * z + m[11];
+  }
+}
+
 void BM_TransformPoint(benchmark::State& state, Kind kind) {
   const std::int64_t n = qxbench::Size(kDefaultSize);
   const Cloud& cloud = PointCloud(n);
@@ -92,14 +103,7 @@ void BM_PlainMatrixLoopCached(benchmark::State& state, Kind kind) {
   std::vector<double> out(cloud.xyz.size());
   for (auto _ : state) {
     for (std::int64_t done = 0; done < n; done += block) {
-      const double* in = cloud.xyz.data();
-      double* o = out.data();
-      for (std::int64_t i = 0; i < block; ++i) {
-        const double x = in[3 * i], y = in[3 * i + 1], z = in[3 * i + 2];
-        o[3 * i] = m[0] * x + m[3] * y + m[6] * z + m[9];
-        o[3 * i + 1] = m[1] * x + m[4] * y + m[7] * z + m[10];
-        o[3 * i + 2] = m[2] * x + m[5] * y + m[8] * z + m[11];
-      }
+      PlainMatrix(m, cloud.xyz.data(), out.data(), block);
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();
     }
@@ -120,7 +124,7 @@ void BM_TransformXYZ(benchmark::State& state, Kind kind) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The plain 3 x 4 matrix loop, always doing the full arithmetic.
+// The plain matrix loop over the whole cloud.
 void BM_PlainMatrixLoop(benchmark::State& state, Kind kind) {
   const std::int64_t n = qxbench::Size(kDefaultSize);
   const Cloud& cloud = PointCloud(n);
@@ -128,14 +132,7 @@ void BM_PlainMatrixLoop(benchmark::State& state, Kind kind) {
   MakeTransform(kind).GetMatrix(m);
   std::vector<double> out(cloud.xyz.size());
   for (auto _ : state) {
-    const double* in = cloud.xyz.data();
-    double* o = out.data();
-    for (std::int64_t i = 0; i < n; ++i) {
-      const double x = in[3 * i], y = in[3 * i + 1], z = in[3 * i + 2];
-      o[3 * i] = m[0] * x + m[3] * y + m[6] * z + m[9];
-      o[3 * i + 1] = m[1] * x + m[4] * y + m[7] * z + m[10];
-      o[3 * i + 2] = m[2] * x + m[5] * y + m[8] * z + m[11];
-    }
+    PlainMatrix(m, cloud.xyz.data(), out.data(), n);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }

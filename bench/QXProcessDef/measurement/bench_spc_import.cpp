@@ -16,80 +16,18 @@
 #include "afx/useragent.h"
 #include "com/creation.h"
 #include "common/XmlSupport.h"
-#include "FrameResources.h"
-#include "hostimpl/host.h"
 #include "measurement/CSpcMeasurementDialog.h"
 #include "measurement/SpcResources.h"
 #include "measurement/SpcSaxHandler.h"
 #include "procmodel/builder.h"
-#include "procmodel/component.h"
 #include "procmodel/nodes.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
-
-// A host with the module running.
-class Session {
- public:
-  Session() {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
-  }
-  ~Session() {
-    moduleMgr_ = nullptr;
-    host_.reset();
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
-  }
-  ULONG Open(IAPDocument* doc) {
-    ULONG view = host_->OpenView(doc);
-    host_->ActivateView(view);
-    return view;
-  }
-  void Close(ULONG view) {
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view);
-    qx::afx::Agent().ClearShown();
-  }
-  CComPtr<IProcessViewManager> View(ULONG view) {
-    CComPtr<IProcessViewManager> v;
-    host_->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&v));
-    return v;
-  }
-
- private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
-};
+using qxbench::As;
 
 std::string WriteQualityFile(std::int64_t n) {
   const std::string path = "/tmp/bench_spc_import_" + std::to_string(n) + ".xml";
@@ -107,7 +45,7 @@ void Run(benchmark::State& state, Import import) {
   const auto n = qxbench::Size(10000);
   const std::string path = WriteQualityFile(n);
   qx::XmlPlatform platform;
-  Session session;
+  qxbench::ModuleHost session;
   for (auto _ : state) {
     state.PauseTiming();
     qx::procmodel::Builder b;

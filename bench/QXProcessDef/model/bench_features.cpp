@@ -16,86 +16,48 @@
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
+#include "qxbench/procmodel.h"
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
+using qx::procmodel::Builder;
+using qxbench::As;
 
-// A part with one hole whose children are n points, shown in a view.
+// A part with one feature whose children are n points at height z, shown in
+// a view.
 struct Scene {
-  explicit Scene(std::int64_t n) {
+  using Make = CComPtr<IAPNode> (*)(Builder& b, IAPNode* part);
+  Scene(std::int64_t n, Make make, double z) : feature(make(b, part)) {
     for (std::int64_t i = 0; i < n; ++i)
-      b.Point(hole, "P", {static_cast<double>(i % 100), static_cast<double>(i / 100), 1.0}, {0, 0, 1});
+      b.Point(feature, "P", {static_cast<double>(i % 100), static_cast<double>(i / 100), z}, {0, 0, 1});
     ULONG handle = host.OpenView(b.document());
     host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&view));
   }
-  qx::procmodel::Builder b;
+  Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Part", "p.jt");
-  CComPtr<IAPNode> hole = b.Hole(part, "H", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPNode> feature;
   qx::host::Host host;
   CComPtr<IProcessViewManager> view;
 };
 
-void BM_HoleMoveStore(benchmark::State& state) {
-  qx::procmodel::RegisterClasses();
-  const auto n = qxbench::Size(10000);
-  Scene scene(n);
-  CFeatHoleData hole(0, As<IAPElement>(scene.hole.p), scene.view, As<IAPElement>(scene.part.p));
-  double x = 0.0;
-  for (auto _ : state) {
-    x = x == 0.0 ? 1.0 : 0.0;
-    hole.SetAnchor(x, 0, 0);
-    if (FAILED(hole.StoreToModel())) state.SkipWithError("store failed");
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+CComPtr<IAPNode> MakeHole(Builder& b, IAPNode* part) { return b.Hole(part, "H", {0, 0, 0}, {0, 0, 1}, 1, 5); }
+CComPtr<IAPNode> MakeSlot(Builder& b, IAPNode* part) {
+  return b.Slot(part, "S", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7, 1.5, 2);
+}
+CComPtr<IAPNode> MakeTab(Builder& b, IAPNode* part) {
+  return b.Tab(part, "T", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7, 3, 2);
+}
+CComPtr<IAPNode> MakePlane(Builder& b, IAPNode* part) {
+  return b.Plane(part, "Pl", {0, 0, 0}, {0, 0, 1}, 100, 100);
 }
 
-void BM_HoleMoveFloor(benchmark::State& state) {
-  qx::procmodel::RegisterClasses();
-  const auto n = qxbench::Size(10000);
-  Scene scene(n);
-  double dx = 1.0;
-  for (auto _ : state) {
-    int count = 0;
-    scene.hole->GetNumChildren(&count);
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPNode> child;
-      scene.hole->GetChild(i, &child);
-      CComQIPtr<IAPPointFeature> point(child.p);
-      double p[3], d[3], size = 0;
-      point->GetLocation(p);
-      point->GetDirection(d);
-      point->GetSize(&size);
-      point->SetGeometry(p[0] + dx, p[1], p[2], d[0], d[1], d[2], size);
-      scene.view->DeletePDocElementAnn(CComQIPtr<IAPElement>(child.p));
-    }
-    dx = -dx;
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-// The same edit store of a slot or a tab, whose frame has two directions.
+// The feature moved back and forth and stored, its points following.
 template <class Feature>
-void BM_ElongatedMoveStore(benchmark::State& state) {
+void MoveStore(benchmark::State& state, Scene::Make make, double z) {
   qx::procmodel::RegisterClasses();
   const auto n = qxbench::Size(10000);
-  qx::procmodel::Builder b;
-  CComPtr<IAPNode> part = b.Part(nullptr, "Part", "p.jt");
-  CComPtr<IAPNode> node = std::is_same_v<Feature, CFeatSlotData>
-                              ? b.Slot(part, "S", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7, 1.5, 2)
-                              : b.Tab(part, "T", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 7, 3, 2);
-  for (std::int64_t i = 0; i < n; ++i)
-    b.Point(node, "P", {static_cast<double>(i % 100), static_cast<double>(i / 100), 1.0}, {0, 0, 1});
-  qx::host::Host host;
-  CComPtr<IProcessViewManager> view;
-  ULONG handle = host.OpenView(b.document());
-  host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&view));
-  Feature feature(0, As<IAPElement>(node.p), view, As<IAPElement>(part.p));
+  Scene scene(n, make, z);
+  Feature feature(0, As<IAPElement>(scene.feature.p), scene.view, As<IAPElement>(scene.part.p));
   double x = 0.0;
   for (auto _ : state) {
     x = x == 0.0 ? 1.0 : 0.0;
@@ -105,46 +67,18 @@ void BM_ElongatedMoveStore(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// A part with one plane whose children are n points, shown in a view.
-struct PlaneScene {
-  explicit PlaneScene(std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i)
-      b.Point(plane, "P", {static_cast<double>(i % 100), static_cast<double>(i / 100), 0.0}, {0, 0, 1});
-    ULONG handle = host.OpenView(b.document());
-    host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&view));
-  }
-  qx::procmodel::Builder b;
-  CComPtr<IAPNode> part = b.Part(nullptr, "Part", "p.jt");
-  CComPtr<IAPNode> plane = b.Plane(part, "Pl", {0, 0, 0}, {0, 0, 1}, 100, 100);
-  qx::host::Host host;
-  CComPtr<IProcessViewManager> view;
-};
-
-void BM_PlaneMoveStore(benchmark::State& state) {
+// The per-point calls of the same move, made directly.
+void MoveFloor(benchmark::State& state, Scene::Make make, double z) {
   qx::procmodel::RegisterClasses();
   const auto n = qxbench::Size(10000);
-  PlaneScene scene(n);
-  CFeatPlaneData plane(0, As<IAPElement>(scene.plane.p), scene.view, As<IAPElement>(scene.part.p));
-  double x = 0.0;
-  for (auto _ : state) {
-    x = x == 0.0 ? 1.0 : 0.0;
-    plane.SetAnchor(x, 0, 0);
-    if (FAILED(plane.StoreToModel())) state.SkipWithError("store failed");
-  }
-  state.SetItemsProcessed(state.iterations() * n);
-}
-
-void BM_PlaneMoveFloor(benchmark::State& state) {
-  qx::procmodel::RegisterClasses();
-  const auto n = qxbench::Size(10000);
-  PlaneScene scene(n);
+  Scene scene(n, make, z);
   double dx = 1.0;
   for (auto _ : state) {
     int count = 0;
-    scene.plane->GetNumChildren(&count);
+    scene.feature->GetNumChildren(&count);
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPNode> child;
-      scene.plane->GetChild(i, &child);
+      scene.feature->GetChild(i, &child);
       CComQIPtr<IAPPointFeature> point(child.p);
       double p[3], d[3], size = 0;
       point->GetLocation(p);
@@ -157,6 +91,18 @@ void BM_PlaneMoveFloor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_HoleMoveStore(benchmark::State& state) { MoveStore<CFeatHoleData>(state, MakeHole, 1.0); }
+void BM_HoleMoveFloor(benchmark::State& state) { MoveFloor(state, MakeHole, 1.0); }
+
+// The same edit store of a slot or a tab, whose frame has two directions.
+template <class Feature>
+void BM_ElongatedMoveStore(benchmark::State& state) {
+  MoveStore<Feature>(state, std::is_same_v<Feature, CFeatSlotData> ? MakeSlot : MakeTab, 1.0);
+}
+
+void BM_PlaneMoveStore(benchmark::State& state) { MoveStore<CFeatPlaneData>(state, MakePlane, 0.0); }
+void BM_PlaneMoveFloor(benchmark::State& state) { MoveFloor(state, MakePlane, 0.0); }
 
 }  // namespace
 

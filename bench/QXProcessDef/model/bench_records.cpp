@@ -12,89 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "afx/afx.h"
-#include "afx/useragent.h"
 #include "com/creation.h"
-#include "FrameResources.h"
 #include "hostimpl/host.h"
 #include "model/CAsmOpData.h"
 #include "model/CPartData.h"
 #include "procmodel/builder.h"
-#include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 
 namespace {
 
 using qx::procmodel::Builder;
-
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
+using qxbench::As;
 
 // A host with the module running, a document in a view and its tree.
-class Session {
+class Session : public qxbench::ModuleHost {
  public:
-  Session() {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
-  }
-  ~Session() {
-    moduleMgr_ = nullptr;
-    host_.reset();
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
-  }
   ULONG Open(IAPDocument* doc) {
-    ULONG view = host_->OpenView(doc);
-    host_->ActivateView(view);
-    host_->View3DOf(view)->Settings().SetPath("");
+    ULONG view = ModuleHost::Open(doc);
+    Host().View3DOf(view)->Settings().SetPath("");
     return view;
   }
-  void Close(ULONG view) {
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view);
-    qx::afx::Agent().ClearShown();
-  }
-  CComPtr<IProcessViewManager> View(ULONG view) {
-    CComPtr<IProcessViewManager> v;
-    host_->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&v));
-    return v;
-  }
-  CQXProcessTreeCtrl& Tree(ULONG view) {
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr_->FindViewManager(view, &mgr);
-    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    return impl->TreeView()->Tree();
-  }
-
- private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
 };
 
 struct PartInput {

@@ -12,16 +12,13 @@
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
+#include "qxbench/procmodel.h"
 #include "sheets/operation/CAsmOpDialog.h"
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* p) {
-  CComPtr<I> out;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&out));
-  return out;
-}
+using qxbench::As;
+using qxbench::Name;
 
 struct Scene {
   explicit Scene(std::int64_t constraints) {
@@ -54,12 +51,6 @@ struct Scene {
   CComPtr<IProcessViewManager> view;
   int insertAfter = 0;
 };
-
-std::string Name(IUnknown* element) {
-  char name[256] = {};
-  if (CComPtr<IAPElement> e = As<IAPElement>(element)) e->GetName(name, sizeof name);
-  return name;
-}
 
 void BM_OpenAsmOpSheet(benchmark::State& state) {
   Scene scene(qxbench::Size(1000));

@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "afx/afx.h"
-#include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
-#include "FrameResources.h"
-#include "hostimpl/host.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
 #include "simmodel/IKytSimModel.h"
 #include "stats/CMeasureStatistics.h"
 
@@ -100,6 +97,19 @@ class RunModel final : public qx::ComObject<IKytSimModel5> {
   }
 };
 
+// The run model's class, registered while the host lives and revoked after
+// it, with the statistics handed to it.
+class RunModelClass {
+ public:
+  RunModelClass() { qx::RegisterClass<RunModel>(CLSID_KytSimModel); }
+  ~RunModelClass() {
+    RunModel::Stats().clear();
+    qx::RevokeClassObject(CLSID_KytSimModel);
+  }
+  RunModelClass(const RunModelClass&) = delete;
+  RunModelClass& operator=(const RunModelClass&) = delete;
+};
+
 // The document, its statistics and a host with the module and the view open.
 class Setup {
  public:
@@ -121,54 +131,21 @@ class Setup {
     }
     document = b.document();
 
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::RegisterClass<RunModel>(CLSID_KytSimModel);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host = std::make_unique<qx::host::Host>();
-    host->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr = qx::MakeObject<CQXProcessDefModuleMgr>();
-    ULONG module = host->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr.p));
-    host->StartModule(module);
-    host->DockModule(module);
-    view = host->OpenView(document);
-    host->ActivateView(view);
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr->FindViewManager(view, &mgr);
-    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    view = host.Open(document);
+    CQXProcessDefMgr* impl = host.Manager(view);
     impl->GetAnimationMgr();
     anim = impl->AnimationMgr();
     // The binding may be refused by the view; the manager keeps the model.
     if (anim) anim->CreateSimulationModel(TRUE);
   }
-  ~Setup() {
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host->CloseView(view);
-    moduleMgr = nullptr;
-    host.reset();
-    RunModel::Stats().clear();
-    qx::RevokeClassObject(CLSID_KytSimModel);
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
-  }
+  ~Setup() { host.Close(view); }
 
+  // Declared before the host, so that the documents and statistics outlive it.
+  RunModelClass runModel;
   CComPtr<IAPDocument> document;
   std::vector<CComPtr<IAPMeasurementOperation2>> operations;
   std::vector<CComPtr<CMeasureStatistics>> stats;
-  std::unique_ptr<qx::host::Host> host;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr;
+  qxbench::ModuleHost host;
   ULONG view = 0;
   CAnimationMgr* anim = nullptr;
 };

@@ -21,11 +21,9 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "afx/afx.h"
-#include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
 #include "files/atomic_file.h"
-#include "FrameResources.h"
 #include "hostimpl/host.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
@@ -36,9 +34,10 @@
 #include "model/ModelLookup.h"
 #include "procmodel/component.h"
 #include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "QXProcessTreeView.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
@@ -49,12 +48,7 @@
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qxbench::As;
 
 const char* const kKinds[] = {"pin", "hole", "tab", "slot", "plane", "point"};
 
@@ -111,36 +105,14 @@ std::string LibraryText(std::int64_t classes, std::int64_t perGroup, bool sameNa
 class Session {
  public:
   explicit Session(bool window) {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tollib::AddTolLibResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
     library_ = qx::procmodel::NewDocument();
     library_->CreateProcessElement(CLSID_APToleranceLibraryNode, IID_IAPNode, reinterpret_cast<void**>(&root_));
     As<IAPElement>(root_.p)->SetName("Tolerance Library");
     library_->AddChild(nullptr, root_);
     process_ = qx::procmodel::NewDocument();
-    view_ = host_->OpenView(process_, library_, {});
-    host_->ActivateView(view_);
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr_->FindViewManager(view_, &mgr);
-    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    CQXProcessTreeView* treeView = impl->TreeView();
+    view_ = host_.Host().OpenView(process_, library_, {});
+    host_.Host().ActivateView(view_);
+    CQXProcessTreeView* treeView = host_.Manager(view_)->TreeView();
     treeView->GetProcessView(&processView_);
     if (window) {
       object_ = qx::MakeObject<ToleranceLibrary>();
@@ -155,18 +127,7 @@ class Session {
     if (object_) object_->Close();
     object_ = nullptr;
     processView_ = nullptr;
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view_);
-    moduleMgr_ = nullptr;
-    host_.reset();
-    root_ = nullptr;
-    library_ = nullptr;
-    process_ = nullptr;
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+    host_.Close(view_);
     std::filesystem::remove_all(folder_);
   }
 
@@ -176,6 +137,11 @@ class Session {
     return path;
   }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  // Reads a library of the given classes from its file, as a write finds it.
+  void Load(std::int64_t classes) {
+    CTolLibFile file(Dialog());
+    file.ReadFile(File("lib.xml", LibraryText(classes, 50, false)).c_str(), Dialog()->RootItem(), false);
+  }
   CTolLibDialog* Dialog() const { return object_ ? object_->Dialog() : nullptr; }
   IAPDocument* Library() const { return library_; }
   IAPNode* Root() const { return root_; }
@@ -193,21 +159,19 @@ class Session {
   }
 
  private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
   ULONG view_ = 0;
   CComPtr<IAPDocument> library_, process_;
   CComPtr<IAPNode> root_;
   CComPtr<IProcessViewManager> processView_;
   CComPtr<ToleranceLibrary> object_;
   std::filesystem::path folder_;
+  // Last, so that it is torn down before the documents above are let go.
+  qxbench::ModuleHost host_{qx::tollib::AddTolLibResources};
 };
 
-void BM_Read(benchmark::State& state) {
-  const std::int64_t classes = qxbench::Size(10000) * state.range(0);
-  Session session(true);
-  const std::string path = session.File("lib.xml", LibraryText(classes, 50, false));
+// Reads the file into the emptied library each time; the emptying is not
+// timed.
+void ReadEach(benchmark::State& state, Session& session, const std::string& path, std::int64_t classes) {
   for (auto _ : state) {
     state.PauseTiming();
     session.Clear();
@@ -218,18 +182,18 @@ void BM_Read(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * classes);
 }
 
+void BM_Read(benchmark::State& state) {
+  const std::int64_t classes = qxbench::Size(10000) * state.range(0);
+  Session session(true);
+  const std::string path = session.File("lib.xml", LibraryText(classes, 50, false));
+  ReadEach(state, session, path, classes);
+}
+
 void BM_ReadSameNames(benchmark::State& state) {
   const std::int64_t classes = qxbench::Size(10000) / 10 * state.range(0);
   Session session(true);
   const std::string path = session.File("same.xml", LibraryText(classes, classes, true));
-  for (auto _ : state) {
-    state.PauseTiming();
-    session.Clear();
-    state.ResumeTiming();
-    CTolLibFile file(session.Dialog());
-    if (!file.ReadFile(path.c_str(), session.Dialog()->RootItem(), false)) state.SkipWithError("the read failed");
-  }
-  state.SetItemsProcessed(state.iterations() * classes);
+  ReadEach(state, session, path, classes);
 }
 
 std::string Attr(xercesc::DOMElement* e, const char* name) { return qx::XmlToUtf8(e->getAttribute(qx::XmlText(name))); }
@@ -336,11 +300,7 @@ void BM_ReadFloor(benchmark::State& state) {
 void BM_Write(benchmark::State& state) {
   const std::int64_t classes = qxbench::Size(10000) * state.range(0);
   Session session(true);
-  {
-    CTolLibFile file(session.Dialog());
-    file.ReadFile(session.File("lib.xml", LibraryText(classes, 50, false)).c_str(), session.Dialog()->RootItem(),
-                  false);
-  }
+  session.Load(classes);
   const std::string out = session.Path("out.xml");
   for (auto _ : state) {
     CTolLibFile file(session.Dialog());
@@ -464,11 +424,7 @@ void WriteFloor(IAPNode* node, std::string* out, const CComPtr<IAPUtilities>& ut
 void BM_WriteFloor(benchmark::State& state) {
   const std::int64_t classes = qxbench::Size(10000) * state.range(0);
   Session session(true);
-  {
-    CTolLibFile file(session.Dialog());
-    file.ReadFile(session.File("lib.xml", LibraryText(classes, 50, false)).c_str(), session.Dialog()->RootItem(),
-                  false);
-  }
+  session.Load(classes);
   const std::string out = session.Path("out.xml");
   CComPtr<IAPUtilities> utilities = qx::procmodel::NewUtilities();
   for (auto _ : state) {

@@ -12,18 +12,17 @@
 #include <vector>
 
 #include "afx/afx.h"
-#include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
-#include "FrameResources.h"
 #include "hostimpl/host.h"
 #include "model/CFeatHoleData.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "QXProcessTreeView.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
+#include "qxbench/procmodel.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"
@@ -31,38 +30,12 @@
 namespace {
 
 using qx::procmodel::Builder;
-
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qxbench::As;
 
 // A host with the module running and one view of a process and its library.
 class Session {
  public:
   Session(std::int64_t features, std::int64_t classes) {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tollib::AddTolLibResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
-
     QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
                         reinterpret_cast<void**>(&library_));
     CComPtr<IAPNode> root;
@@ -88,12 +61,9 @@ class Session {
     }
     process_ = process.document();
     block_ = As<IAPElement>(block.p);
-    view_ = host_->OpenView(process_, library_, {});
-    host_->ActivateView(view_);
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr_->FindViewManager(view_, &mgr);
-    auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    treeView_ = impl->TreeView();
+    view_ = host_.Host().OpenView(process_, library_, {});
+    host_.Host().ActivateView(view_);
+    treeView_ = host_.Manager(view_)->TreeView();
     library_object_ = qx::MakeObject<ToleranceLibrary>();
     library_object_->Init(reinterpret_cast<unsigned long*>(treeView_),
                           reinterpret_cast<unsigned long*>(&treeView_->Tree()));
@@ -103,15 +73,7 @@ class Session {
     library_object_->Close();
     library_object_ = nullptr;
     processView_ = nullptr;
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view_);
-    moduleMgr_ = nullptr;
-    host_.reset();
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+    host_.Close(view_);
   }
 
   CTolLibDialog* Dialog() const { return library_object_->Dialog(); }
@@ -126,9 +88,6 @@ class Session {
   }
 
  private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
   ULONG view_ = 0;
   CComPtr<IAPDocument> library_;
   CComPtr<IAPDocument> process_;
@@ -138,6 +97,8 @@ class Session {
   CComPtr<IProcessViewManager> processView_;
   std::map<long, CComPtr<IAPFeature>> classes_;
   std::vector<CComPtr<IAPElement>> features_;
+  // Last, so that it is torn down before the documents above are let go.
+  qxbench::ModuleHost host_{qx::tollib::AddTolLibResources};
 };
 
 void BM_Update(benchmark::State& state) {

@@ -20,15 +20,12 @@
 #include "afx/wm.h"
 #include "CCyclePointCloudDialog.h"
 #include "com/creation.h"
-#include "FrameResources.h"
 #include "hostimpl/host.h"
 #include "measurement/TextInputStream.h"
 #include "procmodel/builder.h"
-#include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
 #include "QXProcessTreeView.h"
 #include "qxbench/bench.h"
+#include "qxbench/ModuleHost.h"
 
 namespace {
 
@@ -69,51 +66,14 @@ std::string WriteCloud(std::int64_t n) {
 // A host with the module docked and one view of the document.
 class Session {
  public:
-  explicit Session(IAPDocument* doc) {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host_ = std::make_unique<qx::host::Host>();
-    host_->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr_ = qx::MakeObject<CQXProcessDefModuleMgr>();
-    module_ = host_->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr_.p));
-    host_->StartModule(module_);
-    host_->DockModule(module_);
-    view_ = host_->OpenView(doc);
-    host_->ActivateView(view_);
-  }
-  ~Session() {
-    qx::afx::Agent().AnswerMessageBox(IDNO);
-    host_->CloseView(view_);
-    moduleMgr_ = nullptr;
-    host_.reset();
-    qx::RevokeClassObject(CLSID_QXProcessDefMgr);
-    qx::procmodel::RevokeClasses();
-    qx::afx::DestroyAllWindows();
-    qx::afx::Agent().Reset();
-    qx::afx::UnregisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
-  }
-  CQXProcessTreeCtrl& Tree() {
-    CComPtr<IQXProcessDefMgr> mgr;
-    moduleMgr_->FindViewManager(view_, &mgr);
-    return static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p))->TreeView()->Tree();
-  }
+  explicit Session(IAPDocument* doc) : view_(host_.Open(doc)) {}
+  ~Session() { host_.Close(view_); }
+  CQXProcessTreeCtrl& Tree() { return host_.Tree(view_); }
   HTREEITEM Find(const std::string& part) { return qx::afx::FindTreeItem(Tree().m_hWnd, {"Process", part}); }
-  qx::host::ProcessView& View() { return *host_->View(view_); }
+  qx::host::ProcessView& View() { return *host_.Host().View(view_); }
 
  private:
-  std::unique_ptr<qx::host::Host> host_;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr_;
-  ULONG module_ = 0;
+  qxbench::ModuleHost host_;
   ULONG view_ = 0;
 };
 
