@@ -23,7 +23,6 @@ constexpr double kRadToDeg = 57.29577951309679;
 using featreads::Finite3;
 using featreads::NewList;
 using featreads::ReadDistribution;
-using featreads::ReplaceByCopy;
 using featreads::MakeUnit;
 
 // The plain and tapered reads are the same calls on either type's interfaces.
@@ -184,10 +183,7 @@ HRESULT CFeatAxisData::LoadEdit() {
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
   if (FAILED(ReadNotes(feature))) return E_FAIL;
   if (!m_inPattern) {
-    m_pSizeTol->LoadFromModel();
-    m_pLocTol->LoadFromModel();
-    m_pOrtTol->LoadFromModel();
-    m_pFormTol->LoadFromModel();
+    featreads::LoadTolerances(*this);
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's distributions on every edit.
@@ -286,10 +282,7 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
     }
     if (FAILED(ReadNotes(feature))) return E_FAIL;
     if (!m_inPattern) {
-      ReplaceByCopy(m_pSizeTol, library);
-      ReplaceByCopy(m_pLocTol, library);
-      ReplaceByCopy(m_pOrtTol, library);
-      ReplaceByCopy(m_pFormTol, library);
+      featreads::ReplaceAllByCopy(*this, library);
     }
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
@@ -465,16 +458,8 @@ HRESULT CFeatAxisData::StoreToModel() {
     move.SetFromFrames(before, after);
   }
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   const double* a = m_anchor;
   const double* d = m_direction;
@@ -498,26 +483,10 @@ HRESULT CFeatAxisData::StoreToModel() {
   }
 
   if (!m_inPattern) {
-    if (m_pSizeTol) m_pSizeTol->StoreToModel();
-    if (m_pLocTol) m_pLocTol->StoreToModel();
-    if (m_pOrtTol) m_pOrtTol->StoreToModel();
-    if (m_pFormTol) m_pFormTol->StoreToModel();
+    featreads::StoreTolerances(*this);
   }
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;

@@ -18,7 +18,6 @@ namespace {
 
 using featreads::Finite3;
 using featreads::NewList;
-using featreads::ReplaceByCopy;
 bool Zero3(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 // The geometry interface of either type; both hold the same placement.
@@ -165,10 +164,7 @@ HRESULT CFeatElongatedData::LoadEdit() {
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
   if (FAILED(ReadNotes(feature))) return E_FAIL;
   if (!m_inPattern) {
-    m_pSizeTol->LoadFromModel();
-    m_pLocTol->LoadFromModel();
-    m_pOrtTol->LoadFromModel();
-    m_pFormTol->LoadFromModel();
+    featreads::LoadTolerances(*this);
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's values on every edit.
@@ -258,10 +254,7 @@ HRESULT CFeatElongatedData::LoadTemplate(bool library) {
     }
     if (FAILED(ReadNotes(feature))) return E_FAIL;
     if (!m_inPattern) {
-      ReplaceByCopy(m_pSizeTol, library);
-      ReplaceByCopy(m_pLocTol, library);
-      ReplaceByCopy(m_pOrtTol, library);
-      ReplaceByCopy(m_pFormTol, library);
+      featreads::ReplaceAllByCopy(*this, library);
     }
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     // The template's own library link is not taken: the class found below is.
@@ -437,39 +430,15 @@ HRESULT CFeatElongatedData::StoreToModel() {
     move.SetFromFrames(PlacementFrame(p0, u0, l0), PlacementFrame(m_anchor, m_direction, m_lengthDirection));
   }
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
   if (FAILED(WriteGeometry(element))) return E_FAIL;
 
   if (!m_inPattern) {
-    if (m_pSizeTol) m_pSizeTol->StoreToModel();
-    if (m_pLocTol) m_pLocTol->StoreToModel();
-    if (m_pOrtTol) m_pOrtTol->StoreToModel();
-    if (m_pFormTol) m_pFormTol->StoreToModel();
+    featreads::StoreTolerances(*this);
   }
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;

@@ -60,10 +60,7 @@ HRESULT CFeatGSData::LoadEdit() {
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
   CComQIPtr<IAPNode> node(feature.p);
   if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  m_pSizeTol->LoadFromModel();
-  m_pLocTol->LoadFromModel();
-  m_pOrtTol->LoadFromModel();
-  m_pFormTol->LoadFromModel();
+  featreads::LoadTolerances(*this);
   return featreads::ReadDistributions(feature, *this);
 }
 
@@ -108,10 +105,7 @@ HRESULT CFeatGSData::LoadDefault() {
     CComQIPtr<IAPNode> node(feature.p);
     if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
     // Copies without datums: the default's values, no model tolerance.
-    featreads::ReplaceByCopy(m_pSizeTol, false);
-    featreads::ReplaceByCopy(m_pLocTol, false);
-    featreads::ReplaceByCopy(m_pOrtTol, false);
-    featreads::ReplaceByCopy(m_pFormTol, false);
+    featreads::ReplaceAllByCopy(*this, false);
     return featreads::ReadDistributions(feature, *this);
   }
   m_color[0] = 0.2;
@@ -165,25 +159,9 @@ HRESULT CFeatGSData::StoreToModel() {
   // An edited surface that no longer holds a B-rep drops the element's too,
   // or "Remove Brep" would never reach the model.
   if ((m_jtBrep || mode == QX_RECORD_EDIT) && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
-  m_pSizeTol->StoreToModel();
-  m_pLocTol->StoreToModel();
-  m_pOrtTol->StoreToModel();
-  m_pFormTol->StoreToModel();
+  featreads::StoreTolerances(*this);
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   IAPDocument* document = store.Document();
   if (mode == QX_RECORD_DEFAULT_FEATURE) {

@@ -21,7 +21,6 @@ using featreads::Finite3;
 using featreads::MakeUnit;
 using featreads::NewList;
 using featreads::ReadDistribution;
-using featreads::ReplaceByCopy;
 
 // Z along the unit normal, X its perpendicular.
 CKYTRefFrame PlaneFrame(const double origin[3], const double unitNormal[3]) {
@@ -125,10 +124,7 @@ HRESULT CFeatPlaneData::LoadEdit() {
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
   CComQIPtr<IAPNode> node(feature.p);
   if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  m_pSizeTol->LoadFromModel();
-  m_pLocTol->LoadFromModel();
-  m_pOrtTol->LoadFromModel();
-  m_pFormTol->LoadFromModel();
+  featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
@@ -210,10 +206,7 @@ HRESULT CFeatPlaneData::LoadTemplate(bool library) {
     }
     CComQIPtr<IAPNode> node(feature.p);
     if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-    ReplaceByCopy(m_pSizeTol, library);
-    ReplaceByCopy(m_pLocTol, library);
-    ReplaceByCopy(m_pOrtTol, library);
-    ReplaceByCopy(m_pFormTol, library);
+    featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
   }
@@ -411,16 +404,8 @@ HRESULT CFeatPlaneData::StoreToModel() {
     move.SetFromFrames(before, after);
   }
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   if (m_pJtBrep) {
     if (FAILED(feature->SetJtBrep(m_pJtBrep))) return E_FAIL;
@@ -429,25 +414,9 @@ HRESULT CFeatPlaneData::StoreToModel() {
     return E_FAIL;
   }
 
-  if (m_pSizeTol) m_pSizeTol->StoreToModel();
-  if (m_pLocTol) m_pLocTol->StoreToModel();
-  if (m_pOrtTol) m_pOrtTol->StoreToModel();
-  if (m_pFormTol) m_pFormTol->StoreToModel();
+  featreads::StoreTolerances(*this);
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;

@@ -21,7 +21,6 @@ namespace {
 using featreads::Finite3;
 using featreads::NewList;
 using featreads::ReadDistribution;
-using featreads::ReplaceByCopy;
 
 // The model's measurement texts travel in buffers of this size.
 constexpr int kTextBuffer = 1024;
@@ -165,10 +164,7 @@ HRESULT CFeatPointData::LoadEdit() {
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   CComQIPtr<IAPNode> node(feature.p);
   if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  m_pSizeTol->LoadFromModel();
-  m_pLocTol->LoadFromModel();
-  m_pOrtTol->LoadFromModel();
-  m_pFormTol->LoadFromModel();
+  featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   ReadSourceAndSigma(feature, true);
   return S_OK;
@@ -236,10 +232,7 @@ HRESULT CFeatPointData::LoadTemplate(bool library) {
     if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
     CComQIPtr<IAPNode> node(feature.p);
     if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-    ReplaceByCopy(m_pSizeTol, library);
-    ReplaceByCopy(m_pLocTol, library);
-    ReplaceByCopy(m_pOrtTol, library);
-    ReplaceByCopy(m_pFormTol, library);
+    featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     ReadSourceAndSigma(feature, false);
   }
@@ -417,16 +410,8 @@ HRESULT CFeatPointData::StoreToModel() {
   CComQIPtr<IAPPointFeature> point(element);
   if (!point) return E_FAIL;
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   if (FAILED(point->SetGeometry(m_anchor[0], m_anchor[1], m_anchor[2], m_direction[0], m_direction[1],
                                 m_direction[2], 0.3)))
@@ -435,24 +420,8 @@ HRESULT CFeatPointData::StoreToModel() {
   if (!point2 || FAILED(WriteMeasurements(point2))) return E_FAIL;
 
   if (tolerances) {
-    if (m_pSizeTol) m_pSizeTol->StoreToModel();
-    if (m_pLocTol) m_pLocTol->StoreToModel();
-    if (m_pOrtTol) m_pOrtTol->StoreToModel();
-    if (m_pFormTol) m_pFormTol->StoreToModel();
-    auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-      if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-      return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-    };
-    if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                      [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                      m_sizeSkewness, m_sizeKurtosis) ||
-        !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                      [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                      m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-        !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                      [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                      m_formSkewness, m_formKurtosis))
-      return E_FAIL;
+    featreads::StoreTolerances(*this);
+    if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
   }
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {

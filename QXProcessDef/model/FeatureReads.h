@@ -1,7 +1,8 @@
 #pragma once
 // Small steps that the feature objects share:
-// an empty pointer list, the distribution reads, a template tolerance
-// swapped for its copy, a unit vector that keeps its previous value.
+// an empty pointer list, the distribution reads and writes, the tolerance
+// loads and stores, a template tolerance swapped for its copy, the data
+// source and library link, a unit vector that keeps its previous value.
 #include <cmath>
 
 #include "com/creation.h"
@@ -9,7 +10,10 @@
 #include "geometry/KYTVector.h"
 #include "model/CFeatData.h"
 #include "model/ModelLookup.h"
+#include "model/QXFeatureCodes.h"
 #include "procmodel/procmodel.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
 #include "tolerance/CTolerance.h"
 
 namespace featreads {
@@ -54,6 +58,59 @@ inline HRESULT ReadDistributions(IAPFeature* f, CFeatData& d) {
   return S_OK;
 }
 
+// Writes one distribution: its type, and the values of a Pearson one.
+template <class TypeFn, class ValuesFn>
+bool WriteDistribution(TypeFn setType, ValuesFn setValues, int type, double skewness, double kurtosis) {
+  if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
+  return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
+}
+
+// Writes the size, location/orientation and form distributions, in that
+// order; the first failure stops the rest.
+inline HRESULT WriteDistributions(IAPFeature* f, const CFeatData& d) {
+  if (!WriteDistribution([&](APDistribType t) { return f->SetSizeDistributionType(t); },
+                         [&](double s, double k) { return f->SetSizeDistributionValues(s, k); }, d.m_sizeDistrib,
+                         d.m_sizeSkewness, d.m_sizeKurtosis) ||
+      !WriteDistribution([&](APDistribType t) { return f->SetLocOrtDistributionType(t); },
+                         [&](double s, double k) { return f->SetLocOrtDistributionValues(s, k); },
+                         d.m_locOrtDistrib, d.m_locOrtSkewness, d.m_locOrtKurtosis) ||
+      !WriteDistribution([&](APDistribType t) { return f->SetFormDistributionType(t); },
+                         [&](double s, double k) { return f->SetFormDistributionValues(s, k); }, d.m_formDistrib,
+                         d.m_formSkewness, d.m_formKurtosis))
+    return E_FAIL;
+  return S_OK;
+}
+
+// The four tolerances in their order: size, location, orientation, form.
+inline void LoadTolerances(CFeatData& d) {
+  d.m_pSizeTol->LoadFromModel();
+  d.m_pLocTol->LoadFromModel();
+  d.m_pOrtTol->LoadFromModel();
+  d.m_pFormTol->LoadFromModel();
+}
+
+inline void StoreTolerances(CFeatData& d) {
+  if (d.m_pSizeTol) d.m_pSizeTol->StoreToModel();
+  if (d.m_pLocTol) d.m_pLocTol->StoreToModel();
+  if (d.m_pOrtTol) d.m_pOrtTol->StoreToModel();
+  if (d.m_pFormTol) d.m_pFormTol->StoreToModel();
+}
+
+// Writes the data source the preference choice names, then the sigma range
+// and the library link; an element without those interfaces skips them.
+inline void WriteSourceAndLink(IAPFeature* f, IAPFeature3* feature3, CFeatData& d, int prefRadio, int override,
+                               int sigmaRange) {
+  CComQIPtr<IAPFeature2> feature2(f);
+  if (feature2) {
+    d.m_dataSource = PreferenceToDataSource(prefRadio, override);
+    feature2->SetDataSource(d.m_dataSource);
+  }
+  if (feature3) {
+    feature3->SetSigmaRange(sigmaRange);
+    feature3->SetLibraryLink(d.m_libraryFlag, d.m_libraryId);
+  }
+}
+
 // Loads a tolerance object from the template, then swaps it for its copy
 // (the copy holds no model tolerance, so a store makes a new one).
 template <class T>
@@ -63,6 +120,14 @@ void ReplaceByCopy(T*& tolerance, bool withDatums) {
   if (FAILED(withDatums ? tolerance->CloneWithDatums(&copy) : tolerance->Clone(&copy)) || !copy) return;
   delete tolerance;
   tolerance = static_cast<T*>(copy);
+}
+
+// Swaps all four tolerances for their template copies, in load order.
+inline void ReplaceAllByCopy(CFeatData& d, bool withDatums) {
+  ReplaceByCopy(d.m_pSizeTol, withDatums);
+  ReplaceByCopy(d.m_pLocTol, withDatums);
+  ReplaceByCopy(d.m_pOrtTol, withDatums);
+  ReplaceByCopy(d.m_pFormTol, withDatums);
 }
 
 // Replaces v by the unit vector of what the holder takes; a zero or
