@@ -8,6 +8,7 @@
 #include "geometry/KYTRefFrame.h"
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -406,24 +407,7 @@ HRESULT CFeatAxisData::StoreToModel() {
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
   REFCLSID elementClass = m_traits.hole ? (tapered ? CLSID_APTaperedHoleFeature : CLSID_APHoleFeature)
                                         : (tapered ? CLSID_APTaperedPinFeature : CLSID_APPinFeature);
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
-  bool done = false;
-  struct Restore {
-    CFeatAxisData& f;
-    CComPtr<IAPTolerance>* held;
-    bool& done;
-    bool creation;
-    ~Restore() {
-      if (done || !creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
-    }
-  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, elementClass);
   store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
@@ -491,7 +475,7 @@ HRESULT CFeatAxisData::StoreToModel() {
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
     store.Commit();
-    done = true;
+    restore.Done();
     return S_OK;
   }
 
@@ -523,7 +507,7 @@ HRESULT CFeatAxisData::StoreToModel() {
       FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
     return E_FAIL;
   store.Commit();
-  done = true;
+  restore.Done();
   return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "com/creation.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -127,24 +128,7 @@ HRESULT CFeatGSData::LoadDefault() {
 
 HRESULT CFeatGSData::StoreToModel() {
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
-  bool done = false;
-  struct Restore {
-    CFeatGSData& f;
-    CComPtr<IAPTolerance>* held;
-    bool& done;
-    bool creation;
-    ~Restore() {
-      if (done || !creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
-    }
-  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, CLSID_APGeneralSurfaceFeature);
   if (FAILED(store.Begin())) return E_FAIL;
@@ -167,7 +151,7 @@ HRESULT CFeatGSData::StoreToModel() {
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
     store.Commit();
-    done = true;
+    restore.Done();
     return S_OK;
   }
   if (FAILED(store.Place())) return E_FAIL;
@@ -178,7 +162,7 @@ HRESULT CFeatGSData::StoreToModel() {
       FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
     return E_FAIL;
   store.Commit();
-  done = true;
+  restore.Done();
   return S_OK;
 }
 

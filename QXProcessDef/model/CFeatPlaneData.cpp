@@ -8,6 +8,7 @@
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "jt/JtBrep.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -341,34 +342,24 @@ HRESULT CFeatPlaneData::StoreToModel() {
   if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element, and
-  // a failed edit keeps the object's own anchor and normal.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
+  // A failed store keeps the object's own anchor and normal.
   double anchorBefore[3] = {m_anchor[0], m_anchor[1], m_anchor[2]};
   double normalBefore[3] = {m_normal[0], m_normal[1], m_normal[2]};
   bool done = false;
-  struct Restore {
+  struct Placement {
     CFeatPlaneData& f;
-    CComPtr<IAPTolerance>* held;
     double* anchor;
     double* normal;
     bool& done;
-    bool creation;
-    ~Restore() {
+    ~Placement() {
       if (done) return;
       for (int c = 0; c < 3; ++c) {
         f.m_anchor[c] = anchor[c];
         f.m_normal[c] = normal[c];
       }
-      if (!creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
     }
-  } restore{*this, heldBefore, anchorBefore, normalBefore, done, mode != QX_RECORD_EDIT};
+  } placement{*this, anchorBefore, normalBefore, done};
 
   CRecordStore store(*this, mode, CLSID_APPlaneFeature);
   store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
@@ -421,6 +412,7 @@ HRESULT CFeatPlaneData::StoreToModel() {
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
     store.Commit();
+    restore.Done();
     done = true;
     return S_OK;
   }
@@ -453,6 +445,7 @@ HRESULT CFeatPlaneData::StoreToModel() {
       FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
     return E_FAIL;
   store.Commit();
+  restore.Done();
   done = true;
   return S_OK;
 }

@@ -10,6 +10,7 @@
 #include "geometry/KYTLine.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTVector.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -376,24 +377,7 @@ HRESULT CFeatPointData::StoreToModel() {
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
   const bool tolerances = !m_isSubfeature;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
-  bool done = false;
-  struct Restore {
-    CFeatPointData& f;
-    CComPtr<IAPTolerance>* held;
-    bool& done;
-    bool creation;
-    ~Restore() {
-      if (done || !creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
-    }
-  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, CLSID_APPointFeature);
   store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
@@ -427,7 +411,7 @@ HRESULT CFeatPointData::StoreToModel() {
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
     store.Commit();
-    done = true;
+    restore.Done();
     return S_OK;
   }
 
@@ -458,7 +442,7 @@ HRESULT CFeatPointData::StoreToModel() {
       FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
     return E_FAIL;
   store.Commit();
-  done = true;
+  restore.Done();
   return S_OK;
 }
 
