@@ -22,6 +22,50 @@ HRESULT CFeatData::GetCommonPartColor(BOOL isDefault, double* r, double* g, doub
   return S_OK;
 }
 
+HRESULT CFeatData::Register(IAPDocument* processDocument, IAPNode* node) {
+  CComQIPtr<IAPFeature> feature(node);
+  if (!feature) return E_FAIL;
+  CComQIPtr<IAPElement5> element5(feature.p);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    CComQIPtr<IAPDocument2> document2(processDocument);
+    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
+    return S_OK;
+  }
+  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
+}
+
+HRESULT CFeatData::RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature) {
+  CComQIPtr<IAPDocument2> document2(processDocument);
+  if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatData::RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3) {
+  CComQIPtr<IAPElement5> element5(element);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    if (!feature3) return E_FAIL;
+    long isDefault = 0;
+    feature3->GetIsLibraryDefault(&isDefault);
+    if (isDefault && FAILED(RegisterLibraryDefault(processDocument, feature3))) return E_FAIL;
+    return S_OK;
+  }
+  if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatData::ShowStored(IAPElement* element) {
+  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
+      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
+    return E_FAIL;
+  return S_OK;
+}
+
 CString DistributionText(const char* prefix, int type, double skewness, double kurtosis) {
   CString text(prefix);
   switch (type) {

@@ -438,23 +438,10 @@ HRESULT CFeatElongatedData::StoreToModel() {
     if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   } else {
     if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
-    CComQIPtr<IAPElement5> element5(element);
-    if (!element5) return E_FAIL;
-    long isLibrary = 0;
-    element5->GetIsLibraryElement(&isLibrary);
-    if (isLibrary) {
-      if (!feature3) return E_FAIL;
-      long isDefault = 0;
-      feature3->GetIsLibraryDefault(&isDefault);
-      if (isDefault && FAILED(RegisterLibraryDefault(processDocument, feature3))) return E_FAIL;
-    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
-      return E_FAIL;
-    }
+    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
   }
   if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
   restore.Done();
   return S_OK;

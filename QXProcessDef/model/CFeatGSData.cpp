@@ -158,9 +158,7 @@ HRESULT CFeatGSData::StoreToModel() {
   if (mode == QX_RECORD_EDIT && FAILED(m_pView->DeletePDocElementAnn(element))) return E_FAIL;
   if (FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   if (m_isDefault == 1 && FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
   restore.Done();
   return S_OK;

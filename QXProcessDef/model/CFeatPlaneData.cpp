@@ -290,21 +290,6 @@ HRESULT CFeatPlaneData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
   return S_OK;
 }
 
-HRESULT CFeatPlaneData::Register(IAPDocument* processDocument, IAPNode* node) {
-  CComQIPtr<IAPFeature> feature(node);
-  if (!feature) return E_FAIL;
-  CComQIPtr<IAPElement5> element5(feature.p);
-  if (!element5) return E_FAIL;
-  long isLibrary = 0;
-  element5->GetIsLibraryElement(&isLibrary);
-  if (isLibrary) {
-    CComQIPtr<IAPDocument2> document2(processDocument);
-    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
-    return S_OK;
-  }
-  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
-}
-
 // Lets the model read the picked face through a plane made for the purpose
 // and deleted again. A face the model refuses leaves anchor and normal.
 HRESULT CFeatPlaneData::NormalFromBrep() {
@@ -424,26 +409,10 @@ HRESULT CFeatPlaneData::StoreToModel() {
     if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   } else {
     if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
-    CComQIPtr<IAPElement5> element5(element);
-    if (!element5) return E_FAIL;
-    long isLibrary = 0;
-    element5->GetIsLibraryElement(&isLibrary);
-    if (isLibrary) {
-      if (!feature3) return E_FAIL;
-      long isDefault = 0;
-      feature3->GetIsLibraryDefault(&isDefault);
-      if (isDefault) {
-        CComQIPtr<IAPDocument2> document2(processDocument.p);
-        if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature3))) return E_FAIL;
-      }
-    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
-      return E_FAIL;
-    }
+    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
   }
   if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
   restore.Done();
   done = true;

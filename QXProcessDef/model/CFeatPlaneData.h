@@ -87,6 +87,5 @@ class CFeatPlaneData : public CFeatData {
   void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT FindClass(IAPElement** found);
   HRESULT NormalFromBrep();
-  HRESULT Register(IAPDocument* processDocument, IAPNode* node);
   HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);
 };

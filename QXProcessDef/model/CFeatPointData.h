@@ -135,6 +135,5 @@ class CFeatPointData : public CFeatData {
   HRESULT WriteMeasurements(IAPPointFeature2* point) const;
   void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT FindClass(IAPElement** found);
-  HRESULT Register(IAPDocument* processDocument, IAPNode* node);
   HRESULT ValidateOnParent(bool* failed);
 };
