@@ -140,26 +140,6 @@ HRESULT CFeatAxisData::ReadNotes(IAPFeature* feature) {
   return S_OK;
 }
 
-void CFeatAxisData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
-  CComQIPtr<IAPFeature2> feature2(feature);
-  if (feature2) {
-    int source = m_dataSource;
-    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
-    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
-  }
-  CComQIPtr<IAPFeature3> feature3(feature);
-  if (!feature3) return;
-  int range = m_sigmaRange;
-  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    m_libraryFlag = static_cast<int>(linked);
-    m_libraryId = id;
-  }
-}
-
 HRESULT CFeatAxisData::LoadEdit() {
   m_kindLock = 1;
   if (!m_pElement) return E_FAIL;
@@ -189,7 +169,7 @@ HRESULT CFeatAxisData::LoadEdit() {
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's distributions on every edit.
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  ReadSourceAndSigma(feature, true);
+  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
@@ -286,7 +266,7 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
       featreads::ReplaceAllByCopy(*this, library);
     }
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    ReadSourceAndSigma(feature, false);
+    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);

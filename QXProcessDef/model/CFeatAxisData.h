@@ -123,7 +123,6 @@ class CFeatAxisData : public CFeatData {
   HRESULT LoadTemplate(bool library);
   HRESULT ReadGeometry(IUnknown* element, bool tapered, bool entry);
   HRESULT ReadNotes(IAPFeature* feature);
-  void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);
 
   const QXAxisTraits& m_traits;

@@ -125,26 +125,6 @@ HRESULT CFeatElongatedData::ReadNotes(IAPFeature* f) {
   return S_OK;
 }
 
-void CFeatElongatedData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
-  CComQIPtr<IAPFeature2> feature2(feature);
-  if (feature2) {
-    int source = m_dataSource;
-    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
-    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
-  }
-  CComQIPtr<IAPFeature3> feature3(feature);
-  if (!feature3) return;
-  int range = m_sigmaRange;
-  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    m_libraryFlag = static_cast<int>(linked);
-    m_libraryId = id;
-  }
-}
-
 namespace {
 
 
@@ -170,7 +150,7 @@ HRESULT CFeatElongatedData::LoadEdit() {
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's values on every edit.
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  ReadSourceAndSigma(feature, true);
+  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
@@ -259,7 +239,7 @@ HRESULT CFeatElongatedData::LoadTemplate(bool library) {
     }
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     // The template's own library link is not taken: the class found below is.
-    ReadSourceAndSigma(feature, false);
+    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   int id = 0;
   FindFirstLibraryClass(&id);

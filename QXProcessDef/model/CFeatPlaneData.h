@@ -84,7 +84,6 @@ class CFeatPlaneData : public CFeatData {
   HRESULT LoadCreate();
   void LoadFallback();
   HRESULT LoadTemplate(bool library);
-  void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT FindClass(IAPElement** found);
   HRESULT NormalFromBrep();
   HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);

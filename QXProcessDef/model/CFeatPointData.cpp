@@ -91,26 +91,6 @@ HRESULT CFeatPointData::LoadFromModel() {
   }
 }
 
-void CFeatPointData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
-  CComQIPtr<IAPFeature2> feature2(feature);
-  if (feature2) {
-    int source = m_dataSource;
-    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
-    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
-  }
-  CComQIPtr<IAPFeature3> feature3(feature);
-  if (!feature3) return;
-  int range = m_sigmaRange;
-  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    m_libraryFlag = static_cast<int>(linked);
-    m_libraryId = id;
-  }
-}
-
 // The model's arrays are freed whichever way the reads end; each series
 // takes as many values as its sample size says, none for a null array.
 HRESULT CFeatPointData::ReadMeasurements(IAPPointFeature2* point) {
@@ -167,7 +147,7 @@ HRESULT CFeatPointData::LoadEdit() {
   if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
   featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  ReadSourceAndSigma(feature, true);
+  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
@@ -235,7 +215,7 @@ HRESULT CFeatPointData::LoadTemplate(bool library) {
     if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
     featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    ReadSourceAndSigma(feature, false);
+    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);
