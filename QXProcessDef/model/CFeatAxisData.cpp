@@ -101,18 +101,12 @@ CFeatAxisData::CFeatAxisData(const QXAxisTraits& traits, int mode, IAPElement* e
     CComQIPtr<IAPPatternFeature> pattern(parent);
     m_inPattern = pattern ? 1 : 0;
   }
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatAxisData::~CFeatAxisData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -131,13 +125,6 @@ HRESULT CFeatAxisData::LoadFromModel() {
 bool CFeatAxisData::AnswersGeometry(IUnknown* element) const {
   AxisGeometry plain, tapered;
   return plain.Query(element, m_traits.hole, false) || tapered.Query(element, m_traits.hole, true);
-}
-
-HRESULT CFeatAxisData::ReadNotes(IAPFeature* feature) {
-  CComQIPtr<IAPNode> node(feature);
-  if (!node) return E_FAIL;
-  if (FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  return S_OK;
 }
 
 HRESULT CFeatAxisData::LoadEdit() {
@@ -162,7 +149,7 @@ HRESULT CFeatAxisData::LoadEdit() {
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(ReadNotes(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
   if (!m_inPattern) {
     featreads::LoadTolerances(*this);
   }
@@ -261,7 +248,7 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
       m_color[2] = 1.0;
       m_useCommonPartColor = 1;
     }
-    if (FAILED(ReadNotes(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     if (!m_inPattern) {
       featreads::ReplaceAllByCopy(*this, library);
     }

@@ -71,18 +71,12 @@ CFeatElongatedData::CFeatElongatedData(const QXElongatedTraits& traits, int mode
     CComQIPtr<IAPPatternFeature> pattern(parent);
     m_inPattern = pattern ? 1 : 0;
   }
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatElongatedData::~CFeatElongatedData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -119,12 +113,6 @@ HRESULT CFeatElongatedData::ReadGeometry(IUnknown* element) {
   return S_OK;
 }
 
-HRESULT CFeatElongatedData::ReadNotes(IAPFeature* f) {
-  CComQIPtr<IAPNode> node(f);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  return S_OK;
-}
-
 namespace {
 
 
@@ -143,7 +131,7 @@ HRESULT CFeatElongatedData::LoadEdit() {
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(ReadNotes(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
   if (!m_inPattern) {
     featreads::LoadTolerances(*this);
   }
@@ -233,7 +221,7 @@ HRESULT CFeatElongatedData::LoadTemplate(bool library) {
       m_color[2] = 1.0;
       m_useCommonPartColor = 1;
     }
-    if (FAILED(ReadNotes(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     if (!m_inPattern) {
       featreads::ReplaceAllByCopy(*this, library);
     }

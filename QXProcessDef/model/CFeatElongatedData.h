@@ -104,7 +104,6 @@ class CFeatElongatedData : public CFeatData {
   HRESULT ReadGeometry(IUnknown* element);
   HRESULT ReadPlacement(IUnknown* element, double location[3], double up[3], double length[3]);
   HRESULT WriteGeometry(IUnknown* element);
-  HRESULT ReadNotes(IAPFeature* feature);
   HRESULT Register(IAPDocument* processDocument, IAPNode* node) override;
   // A slot registers as the other features do; a tab as the default library class.
   HRESULT RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature) override;

@@ -22,10 +22,7 @@ CFeatGSData::CFeatGSData(int mode, IAPElement* element, IProcessViewManager* vie
 }
 
 CFeatGSData::~CFeatGSData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 HRESULT CFeatGSData::LoadFromModel() {
@@ -59,8 +56,7 @@ HRESULT CFeatGSData::LoadEdit() {
   }
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  CComQIPtr<IAPNode> node(feature.p);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
   featreads::LoadTolerances(*this);
   return featreads::ReadDistributions(feature, *this);
 }
@@ -103,8 +99,7 @@ HRESULT CFeatGSData::LoadDefault() {
       m_color[2] = 1.0;
       m_useCommonPartColor = 1;
     }
-    CComQIPtr<IAPNode> node(feature.p);
-    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     // Copies without datums: the default's values, no model tolerance.
     featreads::ReplaceAllByCopy(*this, false);
     return featreads::ReadDistributions(feature, *this);

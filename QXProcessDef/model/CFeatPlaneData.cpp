@@ -45,18 +45,12 @@ CFeatPlaneData::CFeatPlaneData(int mode, IAPElement* element, IProcessViewManage
       m_mode(mode),
       m_libraryDocument(libraryDocument),
       m_pLibDialog(libDialog) {
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatPlaneData::~CFeatPlaneData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
   if (m_pJtBrep) m_pJtBrep->unref();
 }
 
@@ -103,8 +97,7 @@ HRESULT CFeatPlaneData::LoadEdit() {
 
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  CComQIPtr<IAPNode> node(feature.p);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
   featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
@@ -185,8 +178,7 @@ HRESULT CFeatPlaneData::LoadTemplate(bool library) {
       m_color[2] = 1.0;
       m_useCommonPartColor = 1;
     }
-    CComQIPtr<IAPNode> node(feature.p);
-    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);

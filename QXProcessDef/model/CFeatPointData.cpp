@@ -62,18 +62,12 @@ CFeatPointData::CFeatPointData(int mode, IAPElement* element, IProcessViewManage
       m_libraryDocument(libraryDocument),
       m_pLibDialog(libDialog) {
   if (mode != QX_RECORD_DEFAULT_FEATURE && parent) m_isSubfeature = CComQIPtr<IAPFeature>(parent) ? 1 : 0;
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatPointData::~CFeatPointData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -143,8 +137,7 @@ HRESULT CFeatPointData::LoadEdit() {
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-  CComQIPtr<IAPNode> node(feature.p);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
   featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
   featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
@@ -211,8 +204,7 @@ HRESULT CFeatPointData::LoadTemplate(bool library) {
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
     if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    CComQIPtr<IAPNode> node(feature.p);
-    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);

@@ -81,6 +81,30 @@ inline HRESULT WriteDistributions(IAPFeature* f, const CFeatData& d) {
   return S_OK;
 }
 
+// The notes of a feature element; E_FAIL when it is no node or they cannot
+// be read.
+inline HRESULT ReadNotes(IAPFeature* f, CString* notes) {
+  CComQIPtr<IAPNode> node(f);
+  if (!node || FAILED(ReadNodeNote(node, notes))) return E_FAIL;
+  return S_OK;
+}
+
+// The typed objects' own tolerance objects: location, orientation, form
+// and size, made in that order.
+inline void MakeTolerances(CFeatData& d) {
+  d.m_pLocTol = new CGdtTolerance(&d, 1);
+  d.m_pOrtTol = new CGdtTolerance(&d, 2);
+  d.m_pFormTol = new CGdtTolerance(&d, 3);
+  d.m_pSizeTol = new CSizeTolerance(&d, 4);
+}
+
+inline void DeleteTolerances(CFeatData& d) {
+  delete d.m_pSizeTol;
+  delete d.m_pLocTol;
+  delete d.m_pOrtTol;
+  delete d.m_pFormTol;
+}
+
 // The four tolerances in their order: size, location, orientation, form.
 inline void LoadTolerances(CFeatData& d) {
   d.m_pSizeTol->LoadFromModel();
