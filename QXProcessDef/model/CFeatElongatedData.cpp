@@ -143,27 +143,9 @@ HRESULT CFeatElongatedData::LoadEdit() {
 }
 
 HRESULT CFeatElongatedData::LoadCreate() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> document;
-  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
-  CComPtr<IAPPointerList> candidates;
-  if (FAILED(NewList(&candidates))) return E_FAIL;
-  int hasClasses = 0;
-  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
-  if (!library) {
-    candidates.Release();
-    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
-  }
-  int length = 0;
-  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
-  bool found = false;
-  for (int i = 0; i < length && !found; ++i) {
-    m_pElement.Release();
-    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
-    found = m_pElement && Geometry(m_pElement, m_traits.slot);
-  }
+  bool library = false, found = false;
+  auto matches = [this](IAPElement* e) { return static_cast<bool>(Geometry(e, m_traits.slot)); };
+  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;

@@ -31,6 +31,35 @@ inline HRESULT NewList(IAPPointerList** list) {
   return S_OK;
 }
 
+// Finds the template of a new feature in m_pElement: the first candidate
+// that matches, from the library's defaults when it lists any (*library),
+// else from the process document's; *found false when none matches.
+template <class MatchFn>
+HRESULT FindTemplate(CFeatData& d, MatchFn matches, bool* library, bool* found) {
+  *library = *found = false;
+  if (!d.m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(d.m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> document;
+  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
+  CComPtr<IAPPointerList> candidates;
+  if (FAILED(NewList(&candidates))) return E_FAIL;
+  int hasClasses = 0;
+  *library = SUCCEEDED(d.GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
+  if (!*library) {
+    candidates.Release();
+    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
+  }
+  int length = 0;
+  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
+  for (int i = 0; i < length && !*found; ++i) {
+    d.m_pElement.Release();
+    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&d.m_pElement)))) return E_FAIL;
+    *found = d.m_pElement && matches(d.m_pElement.p);
+  }
+  return S_OK;
+}
+
 // Reads one distribution: its type, and the values of a Pearson one.
 template <class TypeFn, class ValuesFn>
 HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
