@@ -327,15 +327,8 @@ HRESULT CFeatAxisData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
 }
 
 HRESULT CFeatAxisData::StoreToModel() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> processDocument;
-  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
-  CComQIPtr<IProcessDocManager2> manager2(manager.p);
-  if (!manager2) return E_FAIL;
-  CComPtr<IAPDocument> libraryDocument;
-  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+  CComPtr<IAPDocument> processDocument, libraryDocument;
+  if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
 
   const bool tapered = m_kind == m_traits.taperedKind;
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
@@ -344,13 +337,8 @@ HRESULT CFeatAxisData::StoreToModel() {
   CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, elementClass);
-  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
-  if (FAILED(store.Begin())) return E_FAIL;
+  if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
-  if (m_libraryDocument == 1) {
-    CComQIPtr<IAPElement5> element5(element);
-    if (element5) element5->SetIsLibraryElement(1);
-  }
   CComQIPtr<IAPFeature> feature(element);
   if (!feature) return E_FAIL;
   if (FAILED(store.WriteTexts())) return E_FAIL;

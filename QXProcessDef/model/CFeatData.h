@@ -9,6 +9,7 @@
 
 class CSizeTolerance;
 class CGdtTolerance;
+class CRecordStore;
 
 class CFeatData : public CNodeData {
  public:
@@ -55,6 +56,13 @@ class CFeatData : public CNodeData {
   int m_libraryId = 0;
 
  protected:
+  // The view's process document and its tolerance library; E_FAIL when
+  // either cannot be reached.
+  HRESULT GetStoreDocuments(IAPDocument** processDocument, IAPDocument** libraryDocument);
+  // Begins a store in the library or the process document; an element made
+  // for the library is marked as one.
+  HRESULT BeginStore(CRecordStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
+                     bool toLibrary);
   // Makes a stored element a default: a library element through the
   // library document, any other through the process document.
   virtual HRESULT Register(IAPDocument* processDocument, IAPNode* node);
