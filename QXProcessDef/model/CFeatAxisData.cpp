@@ -130,11 +130,7 @@ bool CFeatAxisData::AnswersGeometry(IUnknown* element) const {
 HRESULT CFeatAxisData::LoadEdit() {
   m_kindLock = 1;
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
 
   AxisGeometry geometry;
   if (geometry.Query(m_pElement, m_traits.hole, true)) {
@@ -202,11 +198,7 @@ void CFeatAxisData::LoadFallback() {
 }
 
 HRESULT CFeatAxisData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
 
   AxisGeometry plain, tapered;
   if (plain.Query(m_pElement, m_traits.hole, false)) {

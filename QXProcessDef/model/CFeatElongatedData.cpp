@@ -120,11 +120,7 @@ namespace {
 
 HRESULT CFeatElongatedData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   if (FAILED(ReadGeometry(m_pElement))) return E_FAIL;
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
@@ -184,11 +180,7 @@ void CFeatElongatedData::LoadFallback() {
 }
 
 HRESULT CFeatElongatedData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   if (FAILED(ReadGeometry(m_pElement))) return E_FAIL;
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);

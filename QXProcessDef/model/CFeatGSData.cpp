@@ -39,11 +39,7 @@ HRESULT CFeatGSData::LoadFromModel() {
 
 HRESULT CFeatGSData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPGeneralSurfaceFeature> surface(m_pElement.p);
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (!surface || !feature) return E_FAIL;
@@ -82,11 +78,7 @@ HRESULT CFeatGSData::LoadDefault() {
     found = surface != nullptr;
   }
   if (found) {
-    CString text;
-    if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-    m_name = text;
-    if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-    m_description = text;
+    if (FAILED(LoadNameAndDescription())) return E_FAIL;
     CComQIPtr<IAPFeature> feature(m_pElement.p);
     if (!feature) return S_OK;
     long set = 0;

@@ -71,11 +71,7 @@ HRESULT CFeatPlaneData::LoadFromModel() {
 
 HRESULT CFeatPlaneData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
 
   CComQIPtr<IAPPlaneFeature> plane(m_pElement.p);
   CComQIPtr<IAPFeature> feature(m_pElement.p);
@@ -138,11 +134,7 @@ void CFeatPlaneData::LoadFallback() {
 }
 
 HRESULT CFeatPlaneData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPPlaneFeature> plane(m_pElement.p);
   if (!plane || FAILED(plane->GetSize(&m_length, &m_width)) || FAILED(plane->GetDirection(m_normal)) ||
       FAILED(plane->GetLocation(m_anchor)))

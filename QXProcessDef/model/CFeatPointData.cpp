@@ -124,11 +124,7 @@ HRESULT CFeatPointData::ReadMeasurements(IAPPointFeature2* point) {
 
 HRESULT CFeatPointData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPPointFeature> point(m_pElement.p);
   if (!point || FAILED(point->GetDirection(m_direction)) || FAILED(point->GetLocation(m_anchor))) return E_FAIL;
   CComQIPtr<IAPPointFeature2> point2(m_pElement.p);
@@ -175,11 +171,7 @@ void CFeatPointData::LoadFallback() {
 }
 
 HRESULT CFeatPointData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPPointFeature> point(m_pElement.p);
   if (!point || FAILED(point->GetDirection(m_direction)) || FAILED(point->GetLocation(m_anchor))) return E_FAIL;
 
