@@ -414,36 +414,16 @@ HRESULT CFeatElongatedData::GetLibraryGroupName(CString* groupName) {
   CComPtr<IAPDocument> library;
   HRESULT hr = FindClass(&found, &library);
   if (hr == S_FALSE) groupName->Empty();
-  if (hr != S_OK) return S_OK;
-  CComQIPtr<IAPNode> node(found.p);
-  CComPtr<IAPNode> parent;
-  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
-  CComQIPtr<IAPElement> parentElement(parent.p);
-  CString name;
-  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  if (hr == S_OK) featreads::ReadGroupName(library, found, groupName);
   return S_OK;
 }
 
 HRESULT CFeatElongatedData::GetLibraryClassName(CString* className) {
-  CComPtr<IAPElement> found;
-  HRESULT hr = FindClass(&found, nullptr);
-  if (hr == S_FALSE) className->Empty();
-  if (hr != S_OK) return S_OK;
-  CString name;
-  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
-  return S_OK;
+  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e, nullptr); }, className);
 }
 
 HRESULT CFeatElongatedData::FindFirstLibraryClass(int* libraryId) {
-  *libraryId = 0;
-  CComPtr<IAPElement> found;
-  if (FindClass(&found, nullptr) != S_OK) return S_OK;
-  CComQIPtr<IAPFeature3> feature3(found.p);
-  if (!feature3) return S_OK;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = id;
-  return S_OK;
+  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e, nullptr); }, libraryId);
 }
 
 // ---- accessors

@@ -218,6 +218,17 @@ inline void MakeUnit(CKYTVector& holder, double v[3]) {
 // The library lookups around a found class: find is the object's own
 // FindClass (S_OK found, S_FALSE none, else not walked). A name that
 // cannot be read keeps what the caller had; each answers S_OK.
+// The name of the group that holds a found class in library; a name that
+// cannot be read keeps what the caller had.
+inline void ReadGroupName(IAPDocument* library, IAPElement* found, CString* groupName) {
+  CComQIPtr<IAPNode> node(found);
+  CComPtr<IAPNode> parent;
+  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return;
+  CComQIPtr<IAPElement> parentElement(parent.p);
+  CString name;
+  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+}
+
 template <class FindFn>
 HRESULT LibraryGroupName(FindFn find, IProcessViewManager* view, CString* groupName) {
   CComPtr<IAPElement> found;
@@ -229,12 +240,7 @@ HRESULT LibraryGroupName(FindFn find, IProcessViewManager* view, CString* groupN
   CComQIPtr<IProcessDocManager2> manager2(manager.p);
   CComPtr<IAPDocument> library;
   if (!manager2 || FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return S_OK;
-  CComQIPtr<IAPNode> node(found.p);
-  CComPtr<IAPNode> parent;
-  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
-  CComQIPtr<IAPElement> parentElement(parent.p);
-  CString name;
-  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  ReadGroupName(library, found, groupName);
   return S_OK;
 }
 
@@ -249,8 +255,8 @@ HRESULT LibraryClassName(FindFn find, CString* className) {
   return S_OK;
 }
 
-template <class FindFn>
-HRESULT FirstLibraryClass(FindFn find, unsigned int* libraryId) {
+template <class FindFn, class Id>
+HRESULT FirstLibraryClass(FindFn find, Id* libraryId) {
   *libraryId = 0;
   CComPtr<IAPElement> found;
   if (find(&found) != S_OK) return S_OK;
@@ -258,7 +264,7 @@ HRESULT FirstLibraryClass(FindFn find, unsigned int* libraryId) {
   if (!feature3) return S_OK;
   long linked = 0;
   int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = static_cast<unsigned int>(id);
+  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = static_cast<Id>(id);
   return S_OK;
 }
 
