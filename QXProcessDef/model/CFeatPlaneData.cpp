@@ -358,23 +358,8 @@ HRESULT CFeatPlaneData::StoreToModel() {
 // S_OK and the first default plane class; S_FALSE when the library has
 // none; E_FAIL when it cannot be walked.
 HRESULT CFeatPlaneData::FindClass(IAPElement** found) {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPPointerList> classes;
-  int hasClasses = 0;
-  if (FAILED(NewList(&classes)) || FAILED(GetLibraryFeatures(manager, classes, &hasClasses))) return E_FAIL;
-  int length = 0;
-  if (FAILED(classes->GetLength(&length))) return E_FAIL;
-  for (int i = 0; i < length; ++i) {
-    CComPtr<IAPElement> element;
-    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
-    if (element && CComQIPtr<IAPPlaneFeature>(element.p)) {
-      *found = element.Detach();
-      return S_OK;
-    }
-  }
-  return S_FALSE;
+  auto matches = [](IAPElement* e) { return CComQIPtr<IAPPlaneFeature>(e).p != nullptr; };
+  return featreads::FindLibraryDefault(*this, matches, found);
 }
 
 HRESULT CFeatPlaneData::GetLibraryGroupName(CString* groupName) {

@@ -60,6 +60,29 @@ HRESULT FindTemplate(CFeatData& d, MatchFn matches, bool* library, bool* found) 
   return S_OK;
 }
 
+// S_OK and the first library default that matches; S_FALSE when the
+// library has none; E_FAIL when it cannot be walked.
+template <class MatchFn>
+HRESULT FindLibraryDefault(CFeatData& d, MatchFn matches, IAPElement** found) {
+  if (!d.m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(d.m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPPointerList> classes;
+  int hasClasses = 0;
+  if (FAILED(NewList(&classes)) || FAILED(d.GetLibraryFeatures(manager, classes, &hasClasses))) return E_FAIL;
+  int length = 0;
+  if (FAILED(classes->GetLength(&length))) return E_FAIL;
+  for (int i = 0; i < length; ++i) {
+    CComPtr<IAPElement> element;
+    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
+    if (element && matches(element.p)) {
+      *found = element.Detach();
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
 // Reads one distribution: its type, and the values of a Pearson one.
 template <class TypeFn, class ValuesFn>
 HRESULT ReadDistribution(TypeFn type, ValuesFn values, int* outType, double* skewness, double* kurtosis) {
