@@ -212,16 +212,7 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
-    long set = 0;
-    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
-    if (set) {
-      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    } else {
-      m_color[0] = 0.2;
-      m_color[1] = 0.2;
-      m_color[2] = 1.0;
-      m_useCommonPartColor = 1;
-    }
+    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
     if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     if (!m_inPattern) {
       featreads::ReplaceAllByCopy(*this, library);

@@ -133,6 +133,19 @@ inline HRESULT WriteDistributions(IAPFeature* f, const CFeatData& d) {
   return S_OK;
 }
 
+// A template's colour; one it does not set is the default blue, shared
+// with the part.
+inline HRESULT ReadTemplateColor(IAPFeature* f, double color[3], int* useCommonPartColor) {
+  long set = 0;
+  if (FAILED(f->IsFeatureColorSet(&set))) return E_FAIL;
+  if (set) return FAILED(f->GetFeatureColor(&color[0], &color[1], &color[2])) ? E_FAIL : S_OK;
+  color[0] = 0.2;
+  color[1] = 0.2;
+  color[2] = 1.0;
+  *useCommonPartColor = 1;
+  return S_OK;
+}
+
 // The notes of a feature element; E_FAIL when it is no node or they cannot
 // be read.
 inline HRESULT ReadNotes(IAPFeature* f, CString* notes) {
