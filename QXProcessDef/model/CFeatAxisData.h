@@ -122,9 +122,6 @@ class CFeatAxisData : public CFeatData {
   void LoadFallback();
   HRESULT LoadTemplate(bool library);
   HRESULT ReadGeometry(IUnknown* element, bool tapered, bool entry);
-  HRESULT ReadNotes(IAPFeature* feature);
-  void ReadSourceAndSigma(IAPFeature* feature, bool link);
-  HRESULT Register(IAPDocument* processDocument, IAPNode* node);
   HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);
 
   const QXAxisTraits& m_traits;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/CRecordStore.h"
+
 CFeatData::CFeatData(int typeCode, IAPElement* element, IProcessViewManager* view, IAPElement* parent)
     : CNodeData(typeCode, element, view, parent) {}
 
@@ -19,6 +21,76 @@ HRESULT CFeatData::GetCommonPartColor(BOOL isDefault, double* r, double* g, doub
   if (buffer[0] == '\0') return S_OK;
   long set = 0;
   if (SUCCEEDED(part->IsColorSet(&set)) && set) part->GetColor(r, g, b);
+  return S_OK;
+}
+
+HRESULT CFeatData::GetStoreDocuments(IAPDocument** processDocument, IAPDocument** libraryDocument) {
+  if (!m_pView) return E_FAIL;
+  CComPtr<IProcessDocManager> manager;
+  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
+  CComPtr<IAPDocument> process;
+  if (FAILED(manager->GetAPDocInterface(&process)) || !process) return E_FAIL;
+  CComQIPtr<IProcessDocManager2> manager2(manager.p);
+  if (!manager2) return E_FAIL;
+  CComPtr<IAPDocument> library;
+  if (FAILED(manager2->GetToleranceLibraryDocument(&library)) || !library) return E_FAIL;
+  *processDocument = process.Detach();
+  *libraryDocument = library.Detach();
+  return S_OK;
+}
+
+HRESULT CFeatData::BeginStore(CRecordStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
+                              bool toLibrary) {
+  store.SetDocument(toLibrary ? libraryDocument : processDocument);
+  if (FAILED(store.Begin())) return E_FAIL;
+  if (toLibrary) {
+    CComQIPtr<IAPElement5> element5(m_pElement.p);
+    if (element5) element5->SetIsLibraryElement(1);
+  }
+  return S_OK;
+}
+
+HRESULT CFeatData::Register(IAPDocument* processDocument, IAPNode* node) {
+  CComQIPtr<IAPFeature> feature(node);
+  if (!feature) return E_FAIL;
+  CComQIPtr<IAPElement5> element5(feature.p);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    CComQIPtr<IAPDocument2> document2(processDocument);
+    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
+    return S_OK;
+  }
+  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
+}
+
+HRESULT CFeatData::RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature) {
+  CComQIPtr<IAPDocument2> document2(processDocument);
+  if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatData::RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3) {
+  CComQIPtr<IAPElement5> element5(element);
+  if (!element5) return E_FAIL;
+  long isLibrary = 0;
+  element5->GetIsLibraryElement(&isLibrary);
+  if (isLibrary) {
+    if (!feature3) return E_FAIL;
+    long isDefault = 0;
+    feature3->GetIsLibraryDefault(&isDefault);
+    if (isDefault && FAILED(RegisterLibraryDefault(processDocument, feature3))) return E_FAIL;
+    return S_OK;
+  }
+  if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatData::ShowStored(IAPElement* element) {
+  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
+      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
+    return E_FAIL;
   return S_OK;
 }
 

@@ -9,6 +9,7 @@
 
 class CSizeTolerance;
 class CGdtTolerance;
+class CRecordStore;
 
 class CFeatData : public CNodeData {
  public:
@@ -53,6 +54,26 @@ class CFeatData : public CNodeData {
   int m_dataSource = QX_SOURCE_GLOBAL_PREFERENCES;
   int m_libraryFlag = 0;
   int m_libraryId = 0;
+
+ protected:
+  // The view's process document and its tolerance library; E_FAIL when
+  // either cannot be reached.
+  HRESULT GetStoreDocuments(IAPDocument** processDocument, IAPDocument** libraryDocument);
+  // Begins a store in the library or the process document; an element made
+  // for the library is marked as one.
+  HRESULT BeginStore(CRecordStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
+                     bool toLibrary);
+  // Makes a stored element a default: a library element through the
+  // library document, any other through the process document.
+  virtual HRESULT Register(IAPDocument* processDocument, IAPNode* node);
+  // Makes a library element its library's default.
+  virtual HRESULT RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature);
+  // After an edit is placed: a library element that is its library's
+  // default is registered again; any other has its annotation made anew.
+  HRESULT RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3);
+  // Shows a stored element's annotation and moves the highlight from the
+  // parent to it.
+  HRESULT ShowStored(IAPElement* element);
 };
 
 // The text of one distribution for a list: the prefix, then the type's word

@@ -8,6 +8,7 @@
 #include "geometry/KYTRefFrame.h"
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -18,7 +19,6 @@ namespace {
 
 using featreads::Finite3;
 using featreads::NewList;
-using featreads::ReplaceByCopy;
 bool Zero3(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 // The geometry interface of either type; both hold the same placement.
@@ -71,18 +71,12 @@ CFeatElongatedData::CFeatElongatedData(const QXElongatedTraits& traits, int mode
     CComQIPtr<IAPPatternFeature> pattern(parent);
     m_inPattern = pattern ? 1 : 0;
   }
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatElongatedData::~CFeatElongatedData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -119,32 +113,6 @@ HRESULT CFeatElongatedData::ReadGeometry(IUnknown* element) {
   return S_OK;
 }
 
-HRESULT CFeatElongatedData::ReadNotes(IAPFeature* f) {
-  CComQIPtr<IAPNode> node(f);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  return S_OK;
-}
-
-void CFeatElongatedData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
-  CComQIPtr<IAPFeature2> feature2(feature);
-  if (feature2) {
-    int source = m_dataSource;
-    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
-    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
-  }
-  CComQIPtr<IAPFeature3> feature3(feature);
-  if (!feature3) return;
-  int range = m_sigmaRange;
-  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    m_libraryFlag = static_cast<int>(linked);
-    m_libraryId = id;
-  }
-}
-
 namespace {
 
 
@@ -152,53 +120,28 @@ namespace {
 
 HRESULT CFeatElongatedData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   if (FAILED(ReadGeometry(m_pElement))) return E_FAIL;
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(ReadNotes(feature))) return E_FAIL;
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
   if (!m_inPattern) {
-    m_pSizeTol->LoadFromModel();
-    m_pLocTol->LoadFromModel();
-    m_pOrtTol->LoadFromModel();
-    m_pFormTol->LoadFromModel();
+    featreads::LoadTolerances(*this);
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's values on every edit.
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  ReadSourceAndSigma(feature, true);
+  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatElongatedData::LoadCreate() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> document;
-  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
-  CComPtr<IAPPointerList> candidates;
-  if (FAILED(NewList(&candidates))) return E_FAIL;
-  int hasClasses = 0;
-  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
-  if (!library) {
-    candidates.Release();
-    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
-  }
-  int length = 0;
-  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
-  bool found = false;
-  for (int i = 0; i < length && !found; ++i) {
-    m_pElement.Release();
-    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
-    found = m_pElement && Geometry(m_pElement, m_traits.slot);
-  }
+  bool library = false, found = false;
+  auto matches = [this](IAPElement* e) { return static_cast<bool>(Geometry(e, m_traits.slot)); };
+  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -237,35 +180,19 @@ void CFeatElongatedData::LoadFallback() {
 }
 
 HRESULT CFeatElongatedData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   if (FAILED(ReadGeometry(m_pElement))) return E_FAIL;
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
-    long set = 0;
-    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
-    if (set) {
-      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    } else {
-      m_color[0] = 0.2;
-      m_color[1] = 0.2;
-      m_color[2] = 1.0;
-      m_useCommonPartColor = 1;
-    }
-    if (FAILED(ReadNotes(feature))) return E_FAIL;
+    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     if (!m_inPattern) {
-      ReplaceByCopy(m_pSizeTol, library);
-      ReplaceByCopy(m_pLocTol, library);
-      ReplaceByCopy(m_pOrtTol, library);
-      ReplaceByCopy(m_pFormTol, library);
+      featreads::ReplaceAllByCopy(*this, library);
     }
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
     // The template's own library link is not taken: the class found below is.
-    ReadSourceAndSigma(feature, false);
+    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   int id = 0;
   FindFirstLibraryClass(&id);
@@ -383,44 +310,15 @@ HRESULT CFeatElongatedData::Register(IAPDocument* processDocument, IAPNode* node
 }
 
 HRESULT CFeatElongatedData::StoreToModel() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> processDocument;
-  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
-  CComQIPtr<IProcessDocManager2> manager2(manager.p);
-  if (!manager2) return E_FAIL;
-  CComPtr<IAPDocument> libraryDocument;
-  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+  CComPtr<IAPDocument> processDocument, libraryDocument;
+  if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
-  bool done = false;
-  struct Restore {
-    CFeatElongatedData& f;
-    CComPtr<IAPTolerance>* held;
-    bool& done;
-    bool creation;
-    ~Restore() {
-      if (done || !creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
-    }
-  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, m_traits.slot ? CLSID_APSlotFeature : CLSID_APTabFeature);
-  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
-  if (FAILED(store.Begin())) return E_FAIL;
+  if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
-  if (m_libraryDocument == 1) {
-    CComQIPtr<IAPElement5> element5(element);
-    if (element5) element5->SetIsLibraryElement(1);
-  }
   CComQIPtr<IAPFeature> feature(element);
   if (!feature) return E_FAIL;
   if (FAILED(store.WriteTexts())) return E_FAIL;
@@ -437,44 +335,20 @@ HRESULT CFeatElongatedData::StoreToModel() {
     move.SetFromFrames(PlacementFrame(p0, u0, l0), PlacementFrame(m_anchor, m_direction, m_lengthDirection));
   }
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
   if (FAILED(WriteGeometry(element))) return E_FAIL;
 
   if (!m_inPattern) {
-    if (m_pSizeTol) m_pSizeTol->StoreToModel();
-    if (m_pLocTol) m_pLocTol->StoreToModel();
-    if (m_pOrtTol) m_pOrtTol->StoreToModel();
-    if (m_pFormTol) m_pFormTol->StoreToModel();
+    featreads::StoreTolerances(*this);
   }
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
     store.Commit();
-    done = true;
+    restore.Done();
     return S_OK;
   }
 
@@ -485,25 +359,12 @@ HRESULT CFeatElongatedData::StoreToModel() {
     if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   } else {
     if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
-    CComQIPtr<IAPElement5> element5(element);
-    if (!element5) return E_FAIL;
-    long isLibrary = 0;
-    element5->GetIsLibraryElement(&isLibrary);
-    if (isLibrary) {
-      if (!feature3) return E_FAIL;
-      long isDefault = 0;
-      feature3->GetIsLibraryDefault(&isDefault);
-      if (isDefault && FAILED(RegisterLibraryDefault(processDocument, feature3))) return E_FAIL;
-    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
-      return E_FAIL;
-    }
+    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
   }
   if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
-  done = true;
+  restore.Done();
   return S_OK;
 }
 
@@ -544,36 +405,16 @@ HRESULT CFeatElongatedData::GetLibraryGroupName(CString* groupName) {
   CComPtr<IAPDocument> library;
   HRESULT hr = FindClass(&found, &library);
   if (hr == S_FALSE) groupName->Empty();
-  if (hr != S_OK) return S_OK;
-  CComQIPtr<IAPNode> node(found.p);
-  CComPtr<IAPNode> parent;
-  if (!node || FAILED(library->GetParent(node, 0, &parent)) || !parent) return S_OK;
-  CComQIPtr<IAPElement> parentElement(parent.p);
-  CString name;
-  if (parentElement && SUCCEEDED(ReadElementName(parentElement, &name))) *groupName = name;
+  if (hr == S_OK) featreads::ReadGroupName(library, found, groupName);
   return S_OK;
 }
 
 HRESULT CFeatElongatedData::GetLibraryClassName(CString* className) {
-  CComPtr<IAPElement> found;
-  HRESULT hr = FindClass(&found, nullptr);
-  if (hr == S_FALSE) className->Empty();
-  if (hr != S_OK) return S_OK;
-  CString name;
-  if (SUCCEEDED(ReadElementName(found, &name))) *className = name;
-  return S_OK;
+  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e, nullptr); }, className);
 }
 
 HRESULT CFeatElongatedData::FindFirstLibraryClass(int* libraryId) {
-  *libraryId = 0;
-  CComPtr<IAPElement> found;
-  if (FindClass(&found, nullptr) != S_OK) return S_OK;
-  CComQIPtr<IAPFeature3> feature3(found.p);
-  if (!feature3) return S_OK;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) *libraryId = id;
-  return S_OK;
+  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e, nullptr); }, libraryId);
 }
 
 // ---- accessors

@@ -104,10 +104,9 @@ class CFeatElongatedData : public CFeatData {
   HRESULT ReadGeometry(IUnknown* element);
   HRESULT ReadPlacement(IUnknown* element, double location[3], double up[3], double length[3]);
   HRESULT WriteGeometry(IUnknown* element);
-  HRESULT ReadNotes(IAPFeature* feature);
-  void ReadSourceAndSigma(IAPFeature* feature, bool link);
-  HRESULT Register(IAPDocument* processDocument, IAPNode* node);
-  HRESULT RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature);
+  HRESULT Register(IAPDocument* processDocument, IAPNode* node) override;
+  // A slot registers as the other features do; a tab as the default library class.
+  HRESULT RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature) override;
   HRESULT MoveChildren(IAPNode* node, const CKYTTransform& move);
 
   const QXElongatedTraits& m_traits;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "com/creation.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -21,10 +22,7 @@ CFeatGSData::CFeatGSData(int mode, IAPElement* element, IProcessViewManager* vie
 }
 
 CFeatGSData::~CFeatGSData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 HRESULT CFeatGSData::LoadFromModel() {
@@ -41,11 +39,7 @@ HRESULT CFeatGSData::LoadFromModel() {
 
 HRESULT CFeatGSData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPGeneralSurfaceFeature> surface(m_pElement.p);
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (!surface || !feature) return E_FAIL;
@@ -58,12 +52,8 @@ HRESULT CFeatGSData::LoadEdit() {
   }
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  CComQIPtr<IAPNode> node(feature.p);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  m_pSizeTol->LoadFromModel();
-  m_pLocTol->LoadFromModel();
-  m_pOrtTol->LoadFromModel();
-  m_pFormTol->LoadFromModel();
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+  featreads::LoadTolerances(*this);
   return featreads::ReadDistributions(feature, *this);
 }
 
@@ -88,30 +78,13 @@ HRESULT CFeatGSData::LoadDefault() {
     found = surface != nullptr;
   }
   if (found) {
-    CString text;
-    if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-    m_name = text;
-    if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-    m_description = text;
+    if (FAILED(LoadNameAndDescription())) return E_FAIL;
     CComQIPtr<IAPFeature> feature(m_pElement.p);
     if (!feature) return S_OK;
-    long set = 0;
-    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
-    if (set) {
-      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    } else {
-      m_color[0] = 0.2;
-      m_color[1] = 0.2;
-      m_color[2] = 1.0;
-      m_useCommonPartColor = 1;
-    }
-    CComQIPtr<IAPNode> node(feature.p);
-    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
+    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
     // Copies without datums: the default's values, no model tolerance.
-    featreads::ReplaceByCopy(m_pSizeTol, false);
-    featreads::ReplaceByCopy(m_pLocTol, false);
-    featreads::ReplaceByCopy(m_pOrtTol, false);
-    featreads::ReplaceByCopy(m_pFormTol, false);
+    featreads::ReplaceAllByCopy(*this, false);
     return featreads::ReadDistributions(feature, *this);
   }
   m_color[0] = 0.2;
@@ -133,24 +106,7 @@ HRESULT CFeatGSData::LoadDefault() {
 
 HRESULT CFeatGSData::StoreToModel() {
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
-  bool done = false;
-  struct Restore {
-    CFeatGSData& f;
-    CComPtr<IAPTolerance>* held;
-    bool& done;
-    bool creation;
-    ~Restore() {
-      if (done || !creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
-    }
-  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, CLSID_APGeneralSurfaceFeature);
   if (FAILED(store.Begin())) return E_FAIL;
@@ -165,42 +121,24 @@ HRESULT CFeatGSData::StoreToModel() {
   // An edited surface that no longer holds a B-rep drops the element's too,
   // or "Remove Brep" would never reach the model.
   if ((m_jtBrep || mode == QX_RECORD_EDIT) && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
-  m_pSizeTol->StoreToModel();
-  m_pLocTol->StoreToModel();
-  m_pOrtTol->StoreToModel();
-  m_pFormTol->StoreToModel();
+  featreads::StoreTolerances(*this);
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   IAPDocument* document = store.Document();
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
     store.Commit();
-    done = true;
+    restore.Done();
     return S_OK;
   }
   if (FAILED(store.Place())) return E_FAIL;
   if (mode == QX_RECORD_EDIT && FAILED(m_pView->DeletePDocElementAnn(element))) return E_FAIL;
   if (FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   if (m_isDefault == 1 && FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
-  done = true;
+  restore.Done();
   return S_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "jt/JtBrep.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -21,7 +22,6 @@ using featreads::Finite3;
 using featreads::MakeUnit;
 using featreads::NewList;
 using featreads::ReadDistribution;
-using featreads::ReplaceByCopy;
 
 // Z along the unit normal, X its perpendicular.
 CKYTRefFrame PlaneFrame(const double origin[3], const double unitNormal[3]) {
@@ -45,18 +45,12 @@ CFeatPlaneData::CFeatPlaneData(int mode, IAPElement* element, IProcessViewManage
       m_mode(mode),
       m_libraryDocument(libraryDocument),
       m_pLibDialog(libDialog) {
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatPlaneData::~CFeatPlaneData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
   if (m_pJtBrep) m_pJtBrep->unref();
 }
 
@@ -75,33 +69,9 @@ HRESULT CFeatPlaneData::LoadFromModel() {
   }
 }
 
-void CFeatPlaneData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
-  CComQIPtr<IAPFeature2> feature2(feature);
-  if (feature2) {
-    int source = m_dataSource;
-    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
-    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
-  }
-  CComQIPtr<IAPFeature3> feature3(feature);
-  if (!feature3) return;
-  int range = m_sigmaRange;
-  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    m_libraryFlag = static_cast<int>(linked);
-    m_libraryId = id;
-  }
-}
-
 HRESULT CFeatPlaneData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
 
   CComQIPtr<IAPPlaneFeature> plane(m_pElement.p);
   CComQIPtr<IAPFeature> feature(m_pElement.p);
@@ -123,39 +93,17 @@ HRESULT CFeatPlaneData::LoadEdit() {
 
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  CComQIPtr<IAPNode> node(feature.p);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  m_pSizeTol->LoadFromModel();
-  m_pLocTol->LoadFromModel();
-  m_pOrtTol->LoadFromModel();
-  m_pFormTol->LoadFromModel();
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+  featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  ReadSourceAndSigma(feature, true);
+  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatPlaneData::LoadCreate() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> document;
-  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
-  CComPtr<IAPPointerList> candidates;
-  if (FAILED(NewList(&candidates))) return E_FAIL;
-  int hasClasses = 0;
-  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
-  if (!library) {
-    candidates.Release();
-    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
-  }
-  int length = 0;
-  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
-  bool found = false;
-  for (int i = 0; i < length && !found; ++i) {
-    m_pElement.Release();
-    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
-    found = m_pElement && CComQIPtr<IAPPlaneFeature>(m_pElement.p);
-  }
+  bool library = false, found = false;
+  auto matches = [](IAPElement* e) { return CComQIPtr<IAPPlaneFeature>(e).p != nullptr; };
+  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -186,11 +134,7 @@ void CFeatPlaneData::LoadFallback() {
 }
 
 HRESULT CFeatPlaneData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPPlaneFeature> plane(m_pElement.p);
   if (!plane || FAILED(plane->GetSize(&m_length, &m_width)) || FAILED(plane->GetDirection(m_normal)) ||
       FAILED(plane->GetLocation(m_anchor)))
@@ -198,24 +142,11 @@ HRESULT CFeatPlaneData::LoadTemplate(bool library) {
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
-    long set = 0;
-    if (FAILED(feature->IsFeatureColorSet(&set))) return E_FAIL;
-    if (set) {
-      if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    } else {
-      m_color[0] = 0.2;
-      m_color[1] = 0.2;
-      m_color[2] = 1.0;
-      m_useCommonPartColor = 1;
-    }
-    CComQIPtr<IAPNode> node(feature.p);
-    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-    ReplaceByCopy(m_pSizeTol, library);
-    ReplaceByCopy(m_pLocTol, library);
-    ReplaceByCopy(m_pOrtTol, library);
-    ReplaceByCopy(m_pFormTol, library);
+    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+    featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    ReadSourceAndSigma(feature, false);
+    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);
@@ -296,21 +227,6 @@ HRESULT CFeatPlaneData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
   return S_OK;
 }
 
-HRESULT CFeatPlaneData::Register(IAPDocument* processDocument, IAPNode* node) {
-  CComQIPtr<IAPFeature> feature(node);
-  if (!feature) return E_FAIL;
-  CComQIPtr<IAPElement5> element5(feature.p);
-  if (!element5) return E_FAIL;
-  long isLibrary = 0;
-  element5->GetIsLibraryElement(&isLibrary);
-  if (isLibrary) {
-    CComQIPtr<IAPDocument2> document2(processDocument);
-    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
-    return S_OK;
-  }
-  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
-}
-
 // Lets the model read the picked face through a plane made for the purpose
 // and deleted again. A face the model refuses leaves anchor and normal.
 HRESULT CFeatPlaneData::NormalFromBrep() {
@@ -337,54 +253,32 @@ HRESULT CFeatPlaneData::NormalFromBrep() {
 }
 
 HRESULT CFeatPlaneData::StoreToModel() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> processDocument;
-  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
-  CComQIPtr<IProcessDocManager2> manager2(manager.p);
-  if (!manager2) return E_FAIL;
-  CComPtr<IAPDocument> libraryDocument;
-  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+  CComPtr<IAPDocument> processDocument, libraryDocument;
+  if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element, and
-  // a failed edit keeps the object's own anchor and normal.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
+  // A failed store keeps the object's own anchor and normal.
   double anchorBefore[3] = {m_anchor[0], m_anchor[1], m_anchor[2]};
   double normalBefore[3] = {m_normal[0], m_normal[1], m_normal[2]};
   bool done = false;
-  struct Restore {
+  struct Placement {
     CFeatPlaneData& f;
-    CComPtr<IAPTolerance>* held;
     double* anchor;
     double* normal;
     bool& done;
-    bool creation;
-    ~Restore() {
+    ~Placement() {
       if (done) return;
       for (int c = 0; c < 3; ++c) {
         f.m_anchor[c] = anchor[c];
         f.m_normal[c] = normal[c];
       }
-      if (!creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
     }
-  } restore{*this, heldBefore, anchorBefore, normalBefore, done, mode != QX_RECORD_EDIT};
+  } placement{*this, anchorBefore, normalBefore, done};
 
   CRecordStore store(*this, mode, CLSID_APPlaneFeature);
-  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
-  if (FAILED(store.Begin())) return E_FAIL;
+  if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
-  if (m_libraryDocument == 1) {
-    CComQIPtr<IAPElement5> element5(element);
-    if (element5) element5->SetIsLibraryElement(1);
-  }
   CComQIPtr<IAPFeature> feature(element);
   if (!feature) return E_FAIL;
   if (FAILED(store.WriteTexts())) return E_FAIL;
@@ -411,16 +305,8 @@ HRESULT CFeatPlaneData::StoreToModel() {
     move.SetFromFrames(before, after);
   }
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   if (m_pJtBrep) {
     if (FAILED(feature->SetJtBrep(m_pJtBrep))) return E_FAIL;
@@ -429,29 +315,14 @@ HRESULT CFeatPlaneData::StoreToModel() {
     return E_FAIL;
   }
 
-  if (m_pSizeTol) m_pSizeTol->StoreToModel();
-  if (m_pLocTol) m_pLocTol->StoreToModel();
-  if (m_pOrtTol) m_pOrtTol->StoreToModel();
-  if (m_pFormTol) m_pFormTol->StoreToModel();
+  featreads::StoreTolerances(*this);
 
-  auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-    if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-    return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-  };
-  if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                    [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                    m_sizeSkewness, m_sizeKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                    [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                    m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-      !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                    [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                    m_formSkewness, m_formKurtosis))
-    return E_FAIL;
+  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
     store.Commit();
+    restore.Done();
     done = true;
     return S_OK;
   }
@@ -463,27 +334,12 @@ HRESULT CFeatPlaneData::StoreToModel() {
     if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   } else {
     if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
-    CComQIPtr<IAPElement5> element5(element);
-    if (!element5) return E_FAIL;
-    long isLibrary = 0;
-    element5->GetIsLibraryElement(&isLibrary);
-    if (isLibrary) {
-      if (!feature3) return E_FAIL;
-      long isDefault = 0;
-      feature3->GetIsLibraryDefault(&isDefault);
-      if (isDefault) {
-        CComQIPtr<IAPDocument2> document2(processDocument.p);
-        if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature3))) return E_FAIL;
-      }
-    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
-      return E_FAIL;
-    }
+    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
   }
   if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
+  restore.Done();
   done = true;
   return S_OK;
 }
@@ -493,23 +349,8 @@ HRESULT CFeatPlaneData::StoreToModel() {
 // S_OK and the first default plane class; S_FALSE when the library has
 // none; E_FAIL when it cannot be walked.
 HRESULT CFeatPlaneData::FindClass(IAPElement** found) {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPPointerList> classes;
-  int hasClasses = 0;
-  if (FAILED(NewList(&classes)) || FAILED(GetLibraryFeatures(manager, classes, &hasClasses))) return E_FAIL;
-  int length = 0;
-  if (FAILED(classes->GetLength(&length))) return E_FAIL;
-  for (int i = 0; i < length; ++i) {
-    CComPtr<IAPElement> element;
-    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
-    if (element && CComQIPtr<IAPPlaneFeature>(element.p)) {
-      *found = element.Detach();
-      return S_OK;
-    }
-  }
-  return S_FALSE;
+  auto matches = [](IAPElement* e) { return CComQIPtr<IAPPlaneFeature>(e).p != nullptr; };
+  return featreads::FindLibraryDefault(*this, matches, found);
 }
 
 HRESULT CFeatPlaneData::GetLibraryGroupName(CString* groupName) {

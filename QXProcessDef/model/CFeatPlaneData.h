@@ -84,9 +84,7 @@ class CFeatPlaneData : public CFeatData {
   HRESULT LoadCreate();
   void LoadFallback();
   HRESULT LoadTemplate(bool library);
-  void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT FindClass(IAPElement** found);
   HRESULT NormalFromBrep();
-  HRESULT Register(IAPDocument* processDocument, IAPNode* node);
   HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);
 };

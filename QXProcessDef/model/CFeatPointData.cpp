@@ -10,6 +10,7 @@
 #include "geometry/KYTLine.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTVector.h"
+#include "model/CFeatToleranceRestore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -21,7 +22,6 @@ namespace {
 using featreads::Finite3;
 using featreads::NewList;
 using featreads::ReadDistribution;
-using featreads::ReplaceByCopy;
 
 // The model's measurement texts travel in buffers of this size.
 constexpr int kTextBuffer = 1024;
@@ -62,18 +62,12 @@ CFeatPointData::CFeatPointData(int mode, IAPElement* element, IProcessViewManage
       m_libraryDocument(libraryDocument),
       m_pLibDialog(libDialog) {
   if (mode != QX_RECORD_DEFAULT_FEATURE && parent) m_isSubfeature = CComQIPtr<IAPFeature>(parent) ? 1 : 0;
-  m_pLocTol = new CGdtTolerance(this, 1);
-  m_pOrtTol = new CGdtTolerance(this, 2);
-  m_pFormTol = new CGdtTolerance(this, 3);
-  m_pSizeTol = new CSizeTolerance(this, 4);
+  featreads::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatPointData::~CFeatPointData() {
-  delete m_pSizeTol;
-  delete m_pLocTol;
-  delete m_pOrtTol;
-  delete m_pFormTol;
+  featreads::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -88,26 +82,6 @@ HRESULT CFeatPointData::LoadFromModel() {
     case QX_RECORD_DEFAULT_FEATURE: m_isDefault = 1; return LoadCreate();
     case QX_RECORD_CREATE: return LoadCreate();
     default: return S_OK;
-  }
-}
-
-void CFeatPointData::ReadSourceAndSigma(IAPFeature* feature, bool link) {
-  CComQIPtr<IAPFeature2> feature2(feature);
-  if (feature2) {
-    int source = m_dataSource;
-    if (SUCCEEDED(feature2->GetDataSource(&source))) m_dataSource = source;
-    DataSourceToPreference(m_dataSource, &m_prefRadio, &m_override);
-  }
-  CComQIPtr<IAPFeature3> feature3(feature);
-  if (!feature3) return;
-  int range = m_sigmaRange;
-  if (SUCCEEDED(feature3->GetSigmaRange(&range))) m_sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    m_libraryFlag = static_cast<int>(linked);
-    m_libraryId = id;
   }
 }
 
@@ -150,11 +124,7 @@ HRESULT CFeatPointData::ReadMeasurements(IAPPointFeature2* point) {
 
 HRESULT CFeatPointData::LoadEdit() {
   if (!m_pElement) return E_FAIL;
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPPointFeature> point(m_pElement.p);
   if (!point || FAILED(point->GetDirection(m_direction)) || FAILED(point->GetLocation(m_anchor))) return E_FAIL;
   CComQIPtr<IAPPointFeature2> point2(m_pElement.p);
@@ -163,39 +133,17 @@ HRESULT CFeatPointData::LoadEdit() {
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-  CComQIPtr<IAPNode> node(feature.p);
-  if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-  m_pSizeTol->LoadFromModel();
-  m_pLocTol->LoadFromModel();
-  m_pOrtTol->LoadFromModel();
-  m_pFormTol->LoadFromModel();
+  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+  featreads::LoadTolerances(*this);
   if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  ReadSourceAndSigma(feature, true);
+  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatPointData::LoadCreate() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> document;
-  if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
-  CComPtr<IAPPointerList> candidates;
-  if (FAILED(NewList(&candidates))) return E_FAIL;
-  int hasClasses = 0;
-  bool library = SUCCEEDED(GetLibraryFeatures(manager, candidates, &hasClasses)) && hasClasses != 0;
-  if (!library) {
-    candidates.Release();
-    if (FAILED(NewList(&candidates)) || FAILED(document->GetDefaults(candidates))) return E_FAIL;
-  }
-  int length = 0;
-  if (FAILED(candidates->GetLength(&length))) return E_FAIL;
-  bool found = false;
-  for (int i = 0; i < length && !found; ++i) {
-    m_pElement.Release();
-    if (FAILED(candidates->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&m_pElement)))) return E_FAIL;
-    found = m_pElement && CComQIPtr<IAPPointFeature>(m_pElement.p);
-  }
+  bool library = false, found = false;
+  auto matches = [](IAPElement* e) { return CComQIPtr<IAPPointFeature>(e).p != nullptr; };
+  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -223,25 +171,17 @@ void CFeatPointData::LoadFallback() {
 }
 
 HRESULT CFeatPointData::LoadTemplate(bool library) {
-  CString text;
-  if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
-  m_name = text;
-  if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
-  m_description = text;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPPointFeature> point(m_pElement.p);
   if (!point || FAILED(point->GetDirection(m_direction)) || FAILED(point->GetLocation(m_anchor))) return E_FAIL;
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
     if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    CComQIPtr<IAPNode> node(feature.p);
-    if (!node || FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;
-    ReplaceByCopy(m_pSizeTol, library);
-    ReplaceByCopy(m_pLocTol, library);
-    ReplaceByCopy(m_pOrtTol, library);
-    ReplaceByCopy(m_pFormTol, library);
+    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+    featreads::ReplaceAllByCopy(*this, library);
     if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    ReadSourceAndSigma(feature, false);
+    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);
@@ -355,61 +295,17 @@ HRESULT CFeatPointData::WriteMeasurements(IAPPointFeature2* point) const {
   return S_OK;
 }
 
-HRESULT CFeatPointData::Register(IAPDocument* processDocument, IAPNode* node) {
-  CComQIPtr<IAPFeature> feature(node);
-  if (!feature) return E_FAIL;
-  CComQIPtr<IAPElement5> element5(feature.p);
-  if (!element5) return E_FAIL;
-  long isLibrary = 0;
-  element5->GetIsLibraryElement(&isLibrary);
-  if (isLibrary) {
-    CComQIPtr<IAPDocument2> document2(processDocument);
-    if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature))) return E_FAIL;
-    return S_OK;
-  }
-  return FAILED(processDocument->SetFeatureAsDefault(feature)) ? E_FAIL : S_OK;
-}
-
 HRESULT CFeatPointData::StoreToModel() {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPDocument> processDocument;
-  if (FAILED(manager->GetAPDocInterface(&processDocument)) || !processDocument) return E_FAIL;
-  CComQIPtr<IProcessDocManager2> manager2(manager.p);
-  if (!manager2) return E_FAIL;
-  CComPtr<IAPDocument> libraryDocument;
-  if (FAILED(manager2->GetToleranceLibraryDocument(&libraryDocument)) || !libraryDocument) return E_FAIL;
+  CComPtr<IAPDocument> processDocument, libraryDocument;
+  if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
   const bool tolerances = !m_isSubfeature;
-  // A failed creation is undone by the store guard; the tolerance objects
-  // must then forget the model tolerances they made on that element.
-  CComPtr<IAPTolerance> heldBefore[4] = {m_pSizeTol->m_pModelTol, m_pLocTol->m_pModelTol, m_pOrtTol->m_pModelTol,
-                                         m_pFormTol->m_pModelTol};
-  bool done = false;
-  struct Restore {
-    CFeatPointData& f;
-    CComPtr<IAPTolerance>* held;
-    bool& done;
-    bool creation;
-    ~Restore() {
-      if (done || !creation) return;
-      f.m_pSizeTol->m_pModelTol = held[0];
-      f.m_pLocTol->m_pModelTol = held[1];
-      f.m_pOrtTol->m_pModelTol = held[2];
-      f.m_pFormTol->m_pModelTol = held[3];
-    }
-  } restore{*this, heldBefore, done, mode != QX_RECORD_EDIT};
+  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
   CRecordStore store(*this, mode, CLSID_APPointFeature);
-  store.SetDocument(m_libraryDocument == 1 ? libraryDocument.p : processDocument.p);
-  if (FAILED(store.Begin())) return E_FAIL;
+  if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
-  if (m_libraryDocument == 1) {
-    CComQIPtr<IAPElement5> element5(element);
-    if (element5) element5->SetIsLibraryElement(1);
-  }
   CComQIPtr<IAPFeature> feature(element);
   if (!feature) return E_FAIL;
   if (FAILED(store.WriteTexts())) return E_FAIL;
@@ -417,16 +313,8 @@ HRESULT CFeatPointData::StoreToModel() {
   CComQIPtr<IAPPointFeature> point(element);
   if (!point) return E_FAIL;
 
-  CComQIPtr<IAPFeature2> feature2(feature.p);
-  if (feature2) {
-    m_dataSource = PreferenceToDataSource(m_prefRadio, m_override);
-    feature2->SetDataSource(m_dataSource);
-  }
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  if (feature3) {
-    feature3->SetSigmaRange(m_sigmaRange);
-    feature3->SetLibraryLink(m_libraryFlag, m_libraryId);
-  }
+  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   if (FAILED(point->SetGeometry(m_anchor[0], m_anchor[1], m_anchor[2], m_direction[0], m_direction[1],
                                 m_direction[2], 0.3)))
@@ -435,30 +323,14 @@ HRESULT CFeatPointData::StoreToModel() {
   if (!point2 || FAILED(WriteMeasurements(point2))) return E_FAIL;
 
   if (tolerances) {
-    if (m_pSizeTol) m_pSizeTol->StoreToModel();
-    if (m_pLocTol) m_pLocTol->StoreToModel();
-    if (m_pOrtTol) m_pOrtTol->StoreToModel();
-    if (m_pFormTol) m_pFormTol->StoreToModel();
-    auto distribution = [&](auto setType, auto setValues, int type, double skewness, double kurtosis) {
-      if (FAILED(setType(static_cast<APDistribType>(type)))) return false;
-      return type != 4 || SUCCEEDED(setValues(skewness, kurtosis));
-    };
-    if (!distribution([&](APDistribType t) { return feature->SetSizeDistributionType(t); },
-                      [&](double s, double k) { return feature->SetSizeDistributionValues(s, k); }, m_sizeDistrib,
-                      m_sizeSkewness, m_sizeKurtosis) ||
-        !distribution([&](APDistribType t) { return feature->SetLocOrtDistributionType(t); },
-                      [&](double s, double k) { return feature->SetLocOrtDistributionValues(s, k); },
-                      m_locOrtDistrib, m_locOrtSkewness, m_locOrtKurtosis) ||
-        !distribution([&](APDistribType t) { return feature->SetFormDistributionType(t); },
-                      [&](double s, double k) { return feature->SetFormDistributionValues(s, k); }, m_formDistrib,
-                      m_formSkewness, m_formKurtosis))
-      return E_FAIL;
+    featreads::StoreTolerances(*this);
+    if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
   }
 
   if (mode == QX_RECORD_DEFAULT_FEATURE) {
     if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
     store.Commit();
-    done = true;
+    restore.Done();
     return S_OK;
   }
 
@@ -468,28 +340,12 @@ HRESULT CFeatPointData::StoreToModel() {
   if (mode == QX_RECORD_CREATE) {
     if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   } else {
-    CComQIPtr<IAPElement5> element5(element);
-    if (!element5) return E_FAIL;
-    long isLibrary = 0;
-    element5->GetIsLibraryElement(&isLibrary);
-    if (isLibrary) {
-      if (!feature3) return E_FAIL;
-      long isDefault = 0;
-      feature3->GetIsLibraryDefault(&isDefault);
-      if (isDefault) {
-        CComQIPtr<IAPDocument2> document2(processDocument.p);
-        if (!document2 || FAILED(document2->SetLibraryFeatureAsDefault(feature3))) return E_FAIL;
-      }
-    } else if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) {
-      return E_FAIL;
-    }
+    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
   }
   if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
-      FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
-    return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
-  done = true;
+  restore.Done();
   return S_OK;
 }
 
@@ -498,23 +354,8 @@ HRESULT CFeatPointData::StoreToModel() {
 // S_OK and the first default point class; S_FALSE when the library has
 // none; E_FAIL when it cannot be walked.
 HRESULT CFeatPointData::FindClass(IAPElement** found) {
-  if (!m_pView) return E_FAIL;
-  CComPtr<IProcessDocManager> manager;
-  if (FAILED(m_pView->GetProcessDoc(&manager)) || !manager) return E_FAIL;
-  CComPtr<IAPPointerList> classes;
-  int hasClasses = 0;
-  if (FAILED(NewList(&classes)) || FAILED(GetLibraryFeatures(manager, classes, &hasClasses))) return E_FAIL;
-  int length = 0;
-  if (FAILED(classes->GetLength(&length))) return E_FAIL;
-  for (int i = 0; i < length; ++i) {
-    CComPtr<IAPElement> element;
-    if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element)))) return E_FAIL;
-    if (element && CComQIPtr<IAPPointFeature>(element.p)) {
-      *found = element.Detach();
-      return S_OK;
-    }
-  }
-  return S_FALSE;
+  auto matches = [](IAPElement* e) { return CComQIPtr<IAPPointFeature>(e).p != nullptr; };
+  return featreads::FindLibraryDefault(*this, matches, found);
 }
 
 HRESULT CFeatPointData::GetLibraryGroupName(CString* groupName) {

@@ -133,8 +133,6 @@ class CFeatPointData : public CFeatData {
   HRESULT LoadTemplate(bool library);
   HRESULT ReadMeasurements(IAPPointFeature2* point);
   HRESULT WriteMeasurements(IAPPointFeature2* point) const;
-  void ReadSourceAndSigma(IAPFeature* feature, bool link);
   HRESULT FindClass(IAPElement** found);
-  HRESULT Register(IAPDocument* processDocument, IAPNode* node);
   HRESULT ValidateOnParent(bool* failed);
 };

@@ -52,13 +52,18 @@ HRESULT CNodeData::SetElement(IAPElement* element) {
   return S_OK;
 }
 
-HRESULT CNodeData::LoadTexts(HRESULT notANode) {
-  if (!m_pElement) return E_FAIL;
+HRESULT CNodeData::LoadNameAndDescription() {
   CString text;
   if (FAILED(ReadElementName(m_pElement, &text))) return E_FAIL;
   m_name = text;
   if (FAILED(ReadElementDescription(m_pElement, &text))) return E_FAIL;
   m_description = text;
+  return S_OK;
+}
+
+HRESULT CNodeData::LoadTexts(HRESULT notANode) {
+  if (!m_pElement) return E_FAIL;
+  if (FAILED(LoadNameAndDescription())) return E_FAIL;
   CComQIPtr<IAPNode> node(m_pElement.p);
   if (!node) return notANode;
   if (FAILED(ReadNodeNote(node, &m_notes))) return E_FAIL;

@@ -29,6 +29,9 @@ class CNodeData {
   // first failing call, notANode for an element that is no node (it has no
   // notes); the texts read before it keep their new values.
   HRESULT LoadTexts(HRESULT notANode = E_FAIL);
+  // Name and description of the element; E_FAIL at the first failing read
+  // (a name read before it keeps its new value).
+  HRESULT LoadNameAndDescription();
   // The process document of the view; E_FAIL (and null) without one.
   HRESULT GetProcessDocument(IAPDocument** document) const;
 

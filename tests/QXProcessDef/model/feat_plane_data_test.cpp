@@ -15,20 +15,7 @@ using modeltest::As;
 
 CComPtr<IAPElement> E(IAPNode* n) { return As<IAPElement>(n); }
 
-struct World {
-  qx::procmodel::Builder b;
-  CComPtr<IAPNode> part = b.Part(nullptr, "Part A", "a.jt");
-  qx::procmodel::Builder lib{"Library"};
-  CComPtr<IAPNode> group = lib.Part(nullptr, "Group 1", "g.jt");
-  qx::host::Host host;
-  CComPtr<IProcessViewManager> view = Open(nullptr);
-  CComPtr<IProcessViewManager> libView = Open(lib.document());
-  CComPtr<IProcessViewManager> Open(IAPDocument* library) {
-    ULONG handle = host.OpenView(b.document(), library);
-    CComPtr<IProcessViewManager> v;
-    host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&v));
-    return v;
-  }
+struct World : modeltest::LibraryWorld {
   // A template with a size and a located tolerance on datum "A", Pearson
   // sizes, a colour, a note, data source 4 and sigma range 5.
   void Furnish(qx::procmodel::Builder& in, IAPNode* owner, IAPNode* feature) {

@@ -36,6 +36,24 @@ inline std::string ChildNames(IAPNode* node) {
   return names;
 }
 
+// Documents of their own for one test: a part, a library with a group,
+// and views with and without that library.
+struct LibraryWorld {
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part A", "a.jt");
+  qx::procmodel::Builder lib{"Library"};
+  CComPtr<IAPNode> group = lib.Part(nullptr, "Group 1", "g.jt");
+  qx::host::Host host;
+  CComPtr<IProcessViewManager> view = Open(nullptr);
+  CComPtr<IProcessViewManager> libView = Open(lib.document());
+  CComPtr<IProcessViewManager> Open(IAPDocument* library) {
+    ULONG handle = host.OpenView(b.document(), library);
+    CComPtr<IProcessViewManager> v;
+    host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&v));
+    return v;
+  }
+};
+
 struct ModelTest : ::testing::Test {
   static void SetUpTestSuite() { ASSERT_HRESULT_SUCCEEDED(qx::procmodel::RegisterClasses()); }
   void TearDown() override {
