@@ -11,18 +11,12 @@ CFeatTabDialog::CFeatTabDialog(IAPElement* element, int mode, IProcessViewManage
                                  IQXProcessDefMgr* processDefMgr, IAPElement* parent, BYTE libraryClass,
                                  CTolLibDialog* libraryOwner, const char* caption, CWnd* parentWindow,
                                  UINT selectPage, int forcePage)
-    : CFeatSheet(kTraits, caption, parentWindow, selectPage) {
+    : CFeatTypedSheet(kTraits, caption, parentWindow, selectPage) {
   m_GeomPage.m_spView = view;
   m_GeomPage.m_spManager = processDefMgr;
   m_pFeatData = new CFeatTabData(mode, element, view, parent, libraryClass, libraryOwner);
   m_GeomPage.SetOwnerSheet(this);
   Build(view, processDefMgr, libraryClass, mode, forcePage);
-}
-
-CFeatTabDialog::~CFeatTabDialog() {
-  // The frame model first, then the feature object.
-  DeleteFrameModel();
-  delete m_pFeatData;
 }
 
 bool CFeatTabDialog::HasFramePages() const {
@@ -50,7 +44,3 @@ HRESULT CFeatTabDialog::SetProperties(double r, double g, double b) {
                                     p.m_dI, p.m_dJ, p.m_dK, p.m_dLi, p.m_dLj, p.m_dLk, p.m_dMajorDiameter,
                                     p.m_dWidth, p.m_dDepth, r, g, b);
 }
-
-void CFeatTabDialog::WritePreferences() { qx::sheets::WritePreferences(*m_pFeatData, m_PrefPage); }
-
-HRESULT CFeatTabDialog::ValidateFeature(CString* errors) { return qx::sheets::ValidateFeature(*m_pFeatData, errors); }
