@@ -16,14 +16,6 @@
 using namespace qx::sheets;
 
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
-
 constexpr int kPickTypes[] = {50, 51, 52, 53, 54, 57, 59, 60};
 }  // namespace
 

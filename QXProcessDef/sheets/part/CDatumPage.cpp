@@ -17,14 +17,6 @@
 using namespace qx::sheets;
 
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
-
 constexpr int kAllTypes[] = {50, 51, 52, 53, 54, 55, 59, 60};
 constexpr int kNoPoints[] = {50, 51, 52, 53, 54, 59, 60};
 constexpr int kPoints[] = {55};

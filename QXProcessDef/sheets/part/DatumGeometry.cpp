@@ -8,13 +8,6 @@
 
 namespace qx::sheets {
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
 bool Finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 template <class I>

@@ -4,11 +4,20 @@
 // model type, the normal of a plane or point and the axis of a pin or hole.
 // A getter that fails, or a zero or non-finite direction, gives false.
 #include "afx/cstring.h"
+#include "com/ptr.h"
 #include "geometry/KYTLine.h"
 #include "geometry/KYTVector.h"
 #include "procmodel/procmodel.h"
 
 namespace qx::sheets {
+// The object's interface I, or null.
+template <class I>
+CComPtr<I> As(IUnknown* p) {
+  CComPtr<I> q;
+  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
+  return q;
+}
+
 // The model's feature type (1 pin ... 11 tapered hole) of a pick code
 // (50 pin ... 60 tapered hole); 0 for a code without one.
 int ModelTypeOfPickCode(int code);
