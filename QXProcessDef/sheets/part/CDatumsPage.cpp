@@ -138,11 +138,7 @@ void CDatumsPage::SetLabelText(const CString& text) {
 }
 
 bool CDatumsPage::IsFeatureOfPart(IAPFeature* feature) const {
-  CComPtr<IAPNode> node = As<IAPNode>(feature);
-  CComPtr<IAPNode> parent;
-  if (!node || !m_pDocument || FAILED(m_pDocument->GetParent(node, 0, &parent)) || !parent) return false;
-  CComPtr<IAPPart> part = As<IAPPart>(parent);
-  return part && part.p == m_pPart.p;
+  return qx::sheets::IsFeatureOfPart(m_pDocument, m_pPart, feature);
 }
 
 void CDatumsPage::DropForeignFeatures() {

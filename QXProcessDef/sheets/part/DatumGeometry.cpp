@@ -71,6 +71,26 @@ int ModelTypeOfPickCode(int code) {
   }
 }
 
+HRESULT ForEachDatumName(IAPPart* part, const std::function<void(const CString&)>& take) {
+  int count = 0;
+  if (FAILED(part->GetNumDatums(&count))) return E_FAIL;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPDatum> datum;
+    CString name;
+    if (FAILED(part->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
+    take(name);
+  }
+  return S_OK;
+}
+
+bool IsFeatureOfPart(IAPDocument* document, IAPPart* part, IAPFeature* feature) {
+  CComPtr<IAPNode> node = As<IAPNode>(feature);
+  CComPtr<IAPNode> parent;
+  if (!node || !document || FAILED(document->GetParent(node, 0, &parent)) || !parent) return false;
+  CComPtr<IAPPart> owner = As<IAPPart>(parent);
+  return owner && owner.p == part;
+}
+
 bool DatumFeatureType(IAPFeature* feature, int* type) {
   CComPtr<IAPUtilities> utilities;
   if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
