@@ -4,9 +4,9 @@
 // Modeless; deletes itself when its window is gone.
 #include "model/CFeatSlotData.h"
 #include "sheets/feature/CFeatSlotGeomPage.h"
-#include "sheets/feature/CFeatTypedSheet.h"
+#include "sheets/feature/CFeatSlotTabSheet.h"
 
-class CFeatSlotDialog : public CFeatTypedSheet<CFeatSlotData, CFeatSlotGeomPage> {
+class CFeatSlotDialog : public CFeatSlotTabSheet<CFeatSlotData, CFeatSlotGeomPage> {
   DECLARE_DYNAMIC(CFeatSlotDialog)
 
  public:
@@ -15,11 +15,4 @@ class CFeatSlotDialog : public CFeatTypedSheet<CFeatSlotData, CFeatSlotGeomPage>
                   CWnd* parentWindow, UINT selectPage, int forcePage);
 
   static const QXFeatSheetTraits kTraits;
-
- protected:
-  bool HasFramePages() const override;
-  void LoadTypedValues() override;
-  void LoadVariation() override;
-  HRESULT SetProperties(double r, double g, double b) override;
-  HRESULT SetColourSource(int common) override { return m_pFeatData->SetUseCommonPartColor(common); }
 };

@@ -3,10 +3,10 @@
 // document's default tab, or of a tab class of the tolerance library.
 // Modeless; deletes itself when its window is gone.
 #include "model/CFeatTabData.h"
+#include "sheets/feature/CFeatSlotTabSheet.h"
 #include "sheets/feature/CFeatTabGeomPage.h"
-#include "sheets/feature/CFeatTypedSheet.h"
 
-class CFeatTabDialog : public CFeatTypedSheet<CFeatTabData, CFeatTabGeomPage> {
+class CFeatTabDialog : public CFeatSlotTabSheet<CFeatTabData, CFeatTabGeomPage> {
   DECLARE_DYNAMIC(CFeatTabDialog)
 
  public:
@@ -15,11 +15,4 @@ class CFeatTabDialog : public CFeatTypedSheet<CFeatTabData, CFeatTabGeomPage> {
                   CWnd* parentWindow, UINT selectPage, int forcePage);
 
   static const QXFeatSheetTraits kTraits;
-
- protected:
-  bool HasFramePages() const override;
-  void LoadTypedValues() override;
-  void LoadVariation() override;
-  HRESULT SetProperties(double r, double g, double b) override;
-  HRESULT SetColourSource(int common) override { return m_pFeatData->SetUseCommonPartColor(common); }
 };
