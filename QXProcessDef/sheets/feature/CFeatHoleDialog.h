@@ -4,38 +4,25 @@
 // library. Modeless; deletes itself when its window is gone.
 #include "model/CFeatHoleData.h"
 #include "sheets/feature/CFeatHoleGeomPage.h"
-#include "sheets/feature/CFeatSheet.h"
+#include "sheets/feature/CFeatTypedSheet.h"
 
-class CFeatHoleDialog : public CFeatSheet {
+class CFeatHoleDialog : public CFeatTypedSheet<CFeatHoleData, CFeatHoleGeomPage> {
   DECLARE_DYNAMIC(CFeatHoleDialog)
 
  public:
   CFeatHoleDialog(IAPElement* element, int mode, IProcessViewManager* view, IQXProcessDefMgr* processDefMgr,
                   IAPElement* parent, BYTE libraryClass, CTolLibDialog* libraryOwner, const char* caption,
                   CWnd* parentWindow, UINT selectPage, int forcePage);
-  ~CFeatHoleDialog() override;
 
   static const QXFeatSheetTraits kTraits;
 
-  CFeatHoleGeomPage m_GeomPage;
-  CFeatHoleData* m_pFeatData = nullptr;  // owned
-
  protected:
-  CPropertyPage& GeomPage() override { return m_GeomPage; }
-  CFeatGeomPage* LibraryPage() override { return &m_GeomPage; }
-  CString& GeomName() override { return m_GeomPage.m_strName; }
-  CString& GeomDescription() override { return m_GeomPage.m_strDescription; }
-  CFeatData* Feature() const override { return m_pFeatData; }
-  CTolLibDialog* LibraryOwner() const override { return m_pFeatData ? m_pFeatData->m_pLibDialog : nullptr; }
   bool HasFramePages() const override;
   void LoadTypedValues() override;
   void LoadVariation() override;
   bool BeforeProperties() override;
   HRESULT SetProperties(double r, double g, double b) override;
-  void WritePreferences() override;
   HRESULT SetColourSource(int common) override { return m_pFeatData->SetUseCommonPartColor(common); }
   void WriteTaperSpecification() override;
   bool IsTapered() const override { return m_GeomPage.m_nForm == 1; }
-  HRESULT ValidateFeature(CString* errors) override;
-  void MarkStored() override { m_pFeatData->m_mode = 0; }
 };

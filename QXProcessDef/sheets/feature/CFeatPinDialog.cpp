@@ -11,17 +11,11 @@ CFeatPinDialog::CFeatPinDialog(IAPElement* element, int mode, IProcessViewManage
                                  IQXProcessDefMgr* processDefMgr, IAPElement* parent, BYTE libraryClass,
                                  CTolLibDialog* libraryOwner, const char* caption, CWnd* parentWindow,
                                  UINT selectPage, int forcePage)
-    : CFeatSheet(kTraits, caption, parentWindow, selectPage) {
+    : CFeatTypedSheet(kTraits, caption, parentWindow, selectPage) {
   m_GeomPage.m_spView = view;
   m_pFeatData = new CFeatPinData(mode, element, view, parent, libraryClass, libraryOwner);
   m_GeomPage.SetOwnerSheet(this);
   Build(view, processDefMgr, libraryClass, mode, forcePage);
-}
-
-CFeatPinDialog::~CFeatPinDialog() {
-  // The frame model first, then the feature object.
-  DeleteFrameModel();
-  delete m_pFeatData;
 }
 
 bool CFeatPinDialog::HasFramePages() const {
@@ -59,8 +53,6 @@ HRESULT CFeatPinDialog::SetProperties(double r, double g, double b) {
                                     p.m_dTaperAngle, r, g, b);
 }
 
-void CFeatPinDialog::WritePreferences() { qx::sheets::WritePreferences(*m_pFeatData, m_PrefPage); }
-
 void CFeatPinDialog::WriteTaperSpecification() {
   const CFeatPinGeomPage& p = m_GeomPage;
   switch (p.m_nTaperDriver) {
@@ -70,5 +62,3 @@ void CFeatPinDialog::WriteTaperSpecification() {
     default: m_pFeatData->m_taperEntryCode = 4; m_pFeatData->m_taperEntryValue = -181.0; break;
   }
 }
-
-HRESULT CFeatPinDialog::ValidateFeature(CString* errors) { return qx::sheets::ValidateFeature(*m_pFeatData, errors); }

@@ -12,7 +12,7 @@ CFeatPlaneDialog::CFeatPlaneDialog(IAPElement* element, int mode, IProcessViewMa
                                    IQXProcessDefMgr* processDefMgr, IAPElement* parent, BYTE libraryClass,
                                    CTolLibDialog* libraryOwner, const char* caption, CWnd* parentWindow,
                                    UINT selectPage, int forcePage)
-    : CFeatSheet(kTraits, caption, parentWindow, selectPage) {
+    : CFeatTypedSheet(kTraits, caption, parentWindow, selectPage) {
   // The normal displays go while the sheet is open; a view that cannot
   // remove them still gets a working sheet.
   if (element) RemoveNormal(view, element);
@@ -30,12 +30,6 @@ CFeatPlaneDialog::CFeatPlaneDialog(IAPElement* element, int mode, IProcessViewMa
   }
   m_GeomPage.SetOwnerSheet(this);
   Build(view, processDefMgr, libraryClass, mode, forcePage);
-}
-
-CFeatPlaneDialog::~CFeatPlaneDialog() {
-  // The frame model first, then the feature object.
-  DeleteFrameModel();
-  delete m_pFeatData;
 }
 
 void CFeatPlaneDialog::LoadTypedValues() {
@@ -64,12 +58,6 @@ HRESULT CFeatPlaneDialog::SetProperties(double r, double g, double b) {
   const CFeatPlanarGeomPage& p = m_GeomPage;
   return m_pFeatData->SetProperties(p.m_strName, p.m_strDescription, m_NotesPage.m_strNotes, p.m_dX, p.m_dY, p.m_dZ,
                                     p.m_dI, p.m_dJ, p.m_dK, p.m_dLength, p.m_dWidth, r, g, b);
-}
-
-void CFeatPlaneDialog::WritePreferences() { qx::sheets::WritePreferences(*m_pFeatData, m_PrefPage); }
-
-HRESULT CFeatPlaneDialog::ValidateFeature(CString* errors) {
-  return qx::sheets::ValidateFeature(*m_pFeatData, errors);
 }
 
 bool CFeatPlaneDialog::AfterStore() {

@@ -24,7 +24,7 @@ CFeatPointDialog::CFeatPointDialog(IAPElement* element, int mode, IProcessViewMa
                                    IQXProcessDefMgr* processDefMgr, IAPElement* parent, BYTE libraryClass,
                                    CTolLibDialog* libraryOwner, const char* caption, CWnd* parentWindow,
                                    UINT selectPage, int forcePage)
-    : CFeatSheet(kTraits, caption, parentWindow, selectPage) {
+    : CFeatTypedSheet(kTraits, caption, parentWindow, selectPage) {
   // Best effort, as for the plane.
   if (element) RemoveNormal(view, element);
   m_GeomPage.m_spView = view;
@@ -38,12 +38,6 @@ CFeatPointDialog::CFeatPointDialog(IAPElement* element, int mode, IProcessViewMa
   SetMeasuredDataFlags(HasFramePages() ? nullptr : parent);
   Build(view, processDefMgr, libraryClass, mode, forcePage);
   if (!HasFramePages()) m_PrefPage.m_bHideVariation2 = 1;
-}
-
-CFeatPointDialog::~CFeatPointDialog() {
-  // The frame model first, then the feature object.
-  DeleteFrameModel();
-  delete m_pFeatData;
 }
 
 bool CFeatPointDialog::HasFramePages() const {
@@ -117,10 +111,4 @@ HRESULT CFeatPointDialog::SetProperties(double r, double g, double b) {
       ValuesOrNull(p.m_pLocDeviations2), p.m_strSizeFile, p.m_dSizeKurtosis, p.m_dSizeMeanShift,
       p.m_strSizeMeasName, p.m_nSizeSampleSize, p.m_dSizeSkewness, p.m_dSizeStdDev,
       static_cast<int>(p.m_tSizeFileTime), ValuesOrNull(p.m_pSizeValues), r, g, b);
-}
-
-void CFeatPointDialog::WritePreferences() { qx::sheets::WritePreferences(*m_pFeatData, m_PrefPage); }
-
-HRESULT CFeatPointDialog::ValidateFeature(CString* errors) {
-  return qx::sheets::ValidateFeature(*m_pFeatData, errors);
 }

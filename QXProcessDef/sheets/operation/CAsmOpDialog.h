@@ -4,13 +4,11 @@
 // OK, Cancel and Apply; deletes itself when its window is gone.
 #include <memory>
 
-#include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
 #include "model/CAsmOpData.h"
 #include "sheets/operation/CAsmOpConstraintPage.h"
-#include "sheets/operation/COperationNotesPage.h"
+#include "sheets/operation/CAsmOpSheet.h"
 
-class CAsmOpDialog : public CPropertySheet {
+class CAsmOpDialog : public CAsmOpSheet {
   DECLARE_DYNAMIC(CAsmOpDialog)
 
  public:
@@ -18,25 +16,10 @@ class CAsmOpDialog : public CPropertySheet {
                IAPElement* parent, const char* caption, CWnd* parentWnd, UINT selectPage);
   ~CAsmOpDialog() override;
 
-  BOOL OnInitDialog() override;
-
   CAsmOpConstraintPage m_constraintPage;
-  COperationNotesPage m_notesPage;
   std::unique_ptr<CAsmOpData> m_pData;
-  int m_nMode;
-  CComPtr<IQXProcessDefMgr> m_pManager;
 
  protected:
-  void PostNcDestroy() override;
-  void OnClose();
-  void OnApplyNow();
-  void OnOK();
-  void OnCancel();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  // TRUE when the operation was stored.
-  BOOL ApplyAndStore();
-
-  HWND m_registered = nullptr;
+  BOOL ApplyAndStore() override;
+  const CString& OperationName() const override { return m_constraintPage.m_strName; }
 };

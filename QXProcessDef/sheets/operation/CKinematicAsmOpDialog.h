@@ -5,13 +5,11 @@
 // window is gone.
 #include <memory>
 
-#include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
 #include "model/CKinematicAsmOpData.h"
+#include "sheets/operation/CAsmOpSheet.h"
 #include "sheets/operation/CKinematicAsmOpConstraintPage.h"
-#include "sheets/operation/COperationNotesPage.h"
 
-class CKinematicAsmOpDialog : public CPropertySheet {
+class CKinematicAsmOpDialog : public CAsmOpSheet {
   DECLARE_DYNAMIC(CKinematicAsmOpDialog)
 
  public:
@@ -20,25 +18,10 @@ class CKinematicAsmOpDialog : public CPropertySheet {
                         UINT selectPage);
   ~CKinematicAsmOpDialog() override;
 
-  BOOL OnInitDialog() override;
-
   CKinematicAsmOpConstraintPage m_constraintPage;
-  COperationNotesPage m_notesPage;
   std::unique_ptr<CKinematicAsmOpData> m_pData;
-  int m_nMode;
-  CComPtr<IQXProcessDefMgr> m_pManager;
 
  protected:
-  void PostNcDestroy() override;
-  void OnClose();
-  void OnApplyNow();
-  void OnOK();
-  void OnCancel();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  // TRUE when the operation was stored.
-  BOOL ApplyAndStore();
-
-  HWND m_registered = nullptr;
+  BOOL ApplyAndStore() override;
+  const CString& OperationName() const override { return m_constraintPage.m_strName; }
 };

@@ -16,14 +16,6 @@
 using namespace qx::sheets;
 
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
-
 constexpr int kPickTypes[] = {50, 51, 52, 53, 54, 57, 59, 60};
 }  // namespace
 
@@ -83,15 +75,7 @@ HRESULT CDatumManagerDialog::FillDatumList() {
   auto* list = static_cast<CListBox*>(GetDlgItem(IDC_DM_LIST));
   if (!list || !m_pPart) return E_FAIL;
   list->ResetContent();
-  int count = 0;
-  if (FAILED(m_pPart->GetNumDatums(&count))) return E_FAIL;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPDatum> datum;
-    CString name;
-    if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
-    list->AddString(name);
-  }
-  return S_OK;
+  return ForEachDatumName(m_pPart, [list](const CString& name) { list->AddString(name); });
 }
 
 HTREEITEM CDatumManagerDialog::PartItem() const {
@@ -161,11 +145,7 @@ void CDatumManagerDialog::OnCancel() {
 void CDatumManagerDialog::OnApplyDatum() { ApplyDatum(); }
 
 bool CDatumManagerDialog::IsFeatureOfPart(IAPFeature* feature) const {
-  CComPtr<IAPNode> node = As<IAPNode>(feature);
-  CComPtr<IAPNode> parent;
-  if (!node || !m_pDocument || FAILED(m_pDocument->GetParent(node, 0, &parent)) || !parent) return false;
-  CComPtr<IAPPart> part = As<IAPPart>(parent);
-  return part && part.p == m_pPart.p;
+  return qx::sheets::IsFeatureOfPart(m_pDocument, m_pPart, feature);
 }
 
 bool CDatumManagerDialog::RemoveSelectedDatum() {

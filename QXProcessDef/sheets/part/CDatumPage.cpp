@@ -17,14 +17,6 @@
 using namespace qx::sheets;
 
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
-
 constexpr int kAllTypes[] = {50, 51, 52, 53, 54, 55, 59, 60};
 constexpr int kNoPoints[] = {50, 51, 52, 53, 54, 59, 60};
 constexpr int kPoints[] = {55};
@@ -185,14 +177,12 @@ HRESULT CDatumPage::FillDatumList() {
   if (!list || !m_pPart) return E_FAIL;
   list->ResetContent();
   int count = 0;
-  if (FAILED(m_pPart->GetNumDatums(&count))) return E_FAIL;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPDatum> datum;
-    CString name;
-    if (FAILED(m_pPart->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
+  const HRESULT read = ForEachDatumName(m_pPart, [&](const CString& name) {
     list->AddString(name);
     RaiseLabelPast(name);
-  }
+    ++count;
+  });
+  if (FAILED(read)) return E_FAIL;
   if (count > 0) NextLabel();
   return S_OK;
 }

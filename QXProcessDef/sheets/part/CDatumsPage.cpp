@@ -19,13 +19,6 @@ using namespace qx::sheets;
 const char CDatumsPage::kLabelLetters[] = "ABCDEFGHJKLMNPRSTUVWXYZ";
 
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
 bool IsLabelLetter(char c) { return c != '\0' && std::strchr(CDatumsPage::kLabelLetters, c) != nullptr; }
 
 bool HasLabelLetter(const CString& text) {
@@ -33,7 +26,6 @@ bool HasLabelLetter(const CString& text) {
     if (IsLabelLetter(text[i])) return true;
   return false;
 }
-
 
 // A row's text "A" for a plain datum, "A1" for a target datum.
 CString RowLabel(const CString& label, bool target, int ordinal) {
@@ -146,11 +138,7 @@ void CDatumsPage::SetLabelText(const CString& text) {
 }
 
 bool CDatumsPage::IsFeatureOfPart(IAPFeature* feature) const {
-  CComPtr<IAPNode> node = As<IAPNode>(feature);
-  CComPtr<IAPNode> parent;
-  if (!node || !m_pDocument || FAILED(m_pDocument->GetParent(node, 0, &parent)) || !parent) return false;
-  CComPtr<IAPPart> part = As<IAPPart>(parent);
-  return part && part.p == m_pPart.p;
+  return qx::sheets::IsFeatureOfPart(m_pDocument, m_pPart, feature);
 }
 
 void CDatumsPage::DropForeignFeatures() {

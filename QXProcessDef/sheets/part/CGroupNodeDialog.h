@@ -4,13 +4,11 @@
 // with OK and Cancel, and deletes itself when its window is gone.
 #include <memory>
 
-#include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
 #include "model/CGroupNodeData.h"
-#include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/part/CGroupNodePage.h"
+#include "sheets/part/CNodePropertySheet.h"
 
-class CGroupNodeDialog : public CPropertySheet {
+class CGroupNodeDialog : public CNodePropertySheet {
   DECLARE_DYNAMIC(CGroupNodeDialog)
 
  public:
@@ -18,25 +16,9 @@ class CGroupNodeDialog : public CPropertySheet {
                    IAPElement* parent, const char* caption, CWnd* parentWindow, UINT firstPage);
   ~CGroupNodeDialog() override;
 
-  BOOL OnInitDialog() override;
-
   CGroupNodePage m_groupPage;
-  CFeatNotesPage m_notesPage;
-  CComPtr<IQXProcessDefMgr> m_pManager;
   std::unique_ptr<CGroupNodeData> m_pData;
-  int m_nMode;
 
  protected:
-  void PostNcDestroy() override;
-  void OnClose();
-  void OnApplyNow();
-  void OnOK();
-  void OnCancel();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  enum class ApplyResult { kStored, kPageRefused, kStoreFailed };
-  ApplyResult ApplyAndStore();
-
-  HWND m_registered = nullptr;
+  bool StoreRecord() override;
 };

@@ -1,17 +1,8 @@
 #include "sheets/part/CPartDialog.h"
 
-#include "afx/app.h"
-#include "afx/msg.h"
 #include "procmodel/procmodel.h"
 
 IMPLEMENT_DYNAMIC(CPartDialog, CPropertySheet)
-
-BEGIN_MESSAGE_MAP(CPartDialog, CPropertySheet)
-ON_WM_CLOSE()
-ON_COMMAND(ID_APPLY_NOW, OnApplyNow)
-ON_COMMAND(IDOK, OnOK)
-ON_COMMAND(IDCANCEL, OnCancel)
-END_MESSAGE_MAP()
 
 namespace {
 BYTE IsFixtureElement(IAPElement* element) {
@@ -27,7 +18,7 @@ BYTE IsFixtureElement(IAPElement* element) {
 CPartDialog::CPartDialog(IAPElement* element, int mode, IProcessViewManager* view, IQXProcessDefMgr* manager,
                          IAPElement* parent, CQXProcessTreeCtrl* treeCtrl, BYTE inLibrary, void* owner,
                          const char* caption, CWnd* parentWindow, UINT firstPage)
-    : CPropertySheet(caption ? caption : "", parentWindow, firstPage), m_pManager(manager), m_nMode(mode) {
+    : CNodePropertySheet(mode, manager, "Unable to store the part.", caption, parentWindow, firstPage) {
   AddPage(&m_infoPage);
   AddPage(&m_datumsPage);
   AddPage(&m_notesPage);
@@ -51,58 +42,14 @@ CPartDialog::CPartDialog(IAPElement* element, int mode, IProcessViewManager* vie
 
 CPartDialog::~CPartDialog() {
   m_pData.reset();
-  if (m_registered && m_pManager) m_pManager->UnregisterModeless(m_registered);
 }
 
-BOOL CPartDialog::OnInitDialog() {
-  // Cleared around the base start-up, which would drop the button row.
-  m_bModeless = FALSE;
-  BOOL result = CPropertySheet::OnInitDialog();
-  m_bModeless = TRUE;
-  if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->ShowWindow(SW_HIDE);
-  SetActivePage(m_bShowDatumsPage ? 1 : 0);
-  if (m_pManager && SUCCEEDED(m_pManager->RegisterModeless(m_hWnd, 1))) m_registered = m_hWnd;
-  return result;
-}
-
-CPartDialog::ApplyResult CPartDialog::ApplyAndStore() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!ApplyAll()) return ApplyResult::kPageRefused;
+bool CPartDialog::StoreRecord() {
   // Unticked, the part is stored without a JT file.
   const CString link = m_infoPage.m_bLinkToJt ? m_infoPage.m_strLinkFile : CString();
   if (FAILED(m_pData->SetTexts(m_infoPage.m_strName, m_infoPage.m_strDescription, m_notesPage.m_strNotes, link)) ||
       FAILED(m_pData->StoreToModel()))
-    return ApplyResult::kStoreFailed;
+    return false;
   m_datumsPage.OnHideNormals();
-  return ApplyResult::kStored;
-}
-
-void CPartDialog::OnApplyNow() { ApplyAndStore(); }
-
-void CPartDialog::OnOK() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  switch (ApplyAndStore()) {
-    case ApplyResult::kStored:
-      EndDialog(IDOK);
-      break;
-    case ApplyResult::kStoreFailed:
-      // Closing now would lose the edits without a word.
-      ::MessageBox(nullptr, "Unable to store the part.", "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
-      break;
-    case ApplyResult::kPageRefused:
-      break;
-  }
-}
-
-void CPartDialog::OnCancel() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  EndDialog(IDCANCEL);
-}
-
-void CPartDialog::OnClose() { EndDialog(IDCANCEL); }
-
-void CPartDialog::PostNcDestroy() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  CPropertySheet::PostNcDestroy();
-  delete this;
+  return true;
 }

@@ -4,16 +4,14 @@
 // window is gone.
 #include <memory>
 
-#include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
 #include "model/CPartData.h"
-#include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/part/CDatumsPage.h"
+#include "sheets/part/CNodePropertySheet.h"
 #include "sheets/part/CPartInfoPage.h"
 
 class CQXProcessTreeCtrl;
 
-class CPartDialog : public CPropertySheet {
+class CPartDialog : public CNodePropertySheet {
   DECLARE_DYNAMIC(CPartDialog)
 
  public:
@@ -22,27 +20,12 @@ class CPartDialog : public CPropertySheet {
               CWnd* parentWindow, UINT firstPage);
   ~CPartDialog() override;
 
-  BOOL OnInitDialog() override;
-
   CPartInfoPage m_infoPage;
   CDatumsPage m_datumsPage;
-  CFeatNotesPage m_notesPage;
-  CComPtr<IQXProcessDefMgr> m_pManager;
   std::unique_ptr<CPartData> m_pData;
-  int m_nMode;
   int m_bShowDatumsPage = 0;
 
  protected:
-  void PostNcDestroy() override;
-  void OnClose();
-  void OnApplyNow();
-  void OnOK();
-  void OnCancel();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  enum class ApplyResult { kStored, kPageRefused, kStoreFailed };
-  ApplyResult ApplyAndStore();
-
-  HWND m_registered = nullptr;
+  int StartPage() const override { return m_bShowDatumsPage ? 1 : 0; }
+  bool StoreRecord() override;
 };

@@ -8,13 +8,6 @@
 
 namespace qx::sheets {
 namespace {
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
 bool Finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 template <class I>
@@ -76,6 +69,26 @@ int ModelTypeOfPickCode(int code) {
     case 60: return 11;
     default: return 0;
   }
+}
+
+HRESULT ForEachDatumName(IAPPart* part, const std::function<void(const CString&)>& take) {
+  int count = 0;
+  if (FAILED(part->GetNumDatums(&count))) return E_FAIL;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPDatum> datum;
+    CString name;
+    if (FAILED(part->GetDatum(i, &datum)) || !ReadElementName(datum, &name)) return E_FAIL;
+    take(name);
+  }
+  return S_OK;
+}
+
+bool IsFeatureOfPart(IAPDocument* document, IAPPart* part, IAPFeature* feature) {
+  CComPtr<IAPNode> node = As<IAPNode>(feature);
+  CComPtr<IAPNode> parent;
+  if (!node || !document || FAILED(document->GetParent(node, 0, &parent)) || !parent) return false;
+  CComPtr<IAPPart> owner = As<IAPPart>(parent);
+  return owner && owner.p == part;
 }
 
 bool DatumFeatureType(IAPFeature* feature, int* type) {

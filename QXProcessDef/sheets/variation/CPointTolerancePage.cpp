@@ -211,14 +211,9 @@ void CPointTolerancePage::OnCloseupDatum() {
 }
 
 void CPointTolerancePage::OnCloseupDrf() {
-  auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_PT_DRFS));
-  const int index = list ? list->GetCurSel() : -1;
-  if (index < 0 || !m_pPart) return;
-  if (!UpdateData(TRUE)) return;
   CString* members[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo, &m_strTertiary};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc, &m_bTertiaryMmc};
-  if (!TakeFrame(m_pPart, index, members, flags, 5)) return;
-  UpdateData(FALSE);
+  if (!TakeChosenFrame(this, IDC_PT_DRFS, m_pPart, members, flags, 5)) return;
   FillDatumLists();
   UpdateDatumModifiers();
   UpdateData(FALSE);

@@ -158,14 +158,9 @@ void CTolLocPage::OnSelchangeDatum() {
 }
 
 void CTolLocPage::OnSelchangeDrf() {
-  auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_LOC_DRFS));
-  const int index = list ? list->GetCurSel() : -1;
-  if (index < 0 || !m_pPart) return;
-  if (!UpdateData(TRUE)) return;
   CString* members[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo, &m_strTertiary};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc, &m_bTertiaryMmc};
-  if (!TakeFrame(m_pPart, index, members, flags, 5)) return;
-  UpdateData(FALSE);
+  if (!TakeChosenFrame(this, IDC_LOC_DRFS, m_pPart, members, flags, 5)) return;
   FillDatumLists();
   UpdateDatumModifiers();
   UpdateData(FALSE);

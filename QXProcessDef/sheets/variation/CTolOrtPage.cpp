@@ -161,15 +161,10 @@ void CTolOrtPage::OnSelchangeDatum() {
 }
 
 void CTolOrtPage::OnSelchangeDrf() {
-  auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_ORT_DRFS));
-  const int index = list ? list->GetCurSel() : -1;
-  if (index < 0 || !m_pPart) return;
-  if (!UpdateData(TRUE)) return;
   CString* members[] = {&m_strPrimary, &m_strPrimaryCo, &m_strSecondary, &m_strSecondaryCo};
   int* flags[] = {&m_bPrimaryMmc, &m_bPrimaryCoMmc, &m_bSecondaryMmc, &m_bSecondaryCoMmc};
   // The frame's tertiary level has no place here.
-  if (!TakeFrame(m_pPart, index, members, flags, 4)) return;
-  UpdateData(FALSE);
+  if (!TakeChosenFrame(this, IDC_ORT_DRFS, m_pPart, members, flags, 4)) return;
   FillDatumLists();
   UpdateData(FALSE);
 }

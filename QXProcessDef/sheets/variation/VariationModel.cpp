@@ -195,6 +195,16 @@ bool TakeFrame(IAPPart* part, int index, CString* const* labels, int* const* fla
   return true;
 }
 
+bool TakeChosenFrame(CDialog* page, int listId, IAPPart* part, CString* const* labels, int* const* flags, int count) {
+  auto* list = static_cast<CComboBox*>(page->GetDlgItem(listId));
+  const int index = list ? list->GetCurSel() : -1;
+  if (index < 0 || !part) return false;
+  if (!page->UpdateData(TRUE)) return false;
+  if (!TakeFrame(part, index, labels, flags, count)) return false;
+  page->UpdateData(FALSE);
+  return true;
+}
+
 void ApplyDatumModifiers(CWnd* page, Zone zone, int characteristic, CGdtTolerance* tolerance, IAPPart* part,
                          const CString* const* labels, int* const* flags, const int* buttons, int count) {
   std::array<int, 5> kinds{};

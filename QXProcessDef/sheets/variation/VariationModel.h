@@ -13,6 +13,7 @@
 
 class CBitmap;
 class CDatumManagerDialog;
+class CDialog;
 class CGdtTolerance;
 class CTolDialog;
 class CWnd;
@@ -72,6 +73,10 @@ CString FrameTextOf(IAPDrf* drf);
 // `count` of primary .. tertiary); false, nothing changed, when the frame
 // cannot be read.
 bool TakeFrame(IAPPart* part, int index, CString* const* labels, int* const* flags, int count);
+// The frame chosen in the page's list `listId` into the labels and flags,
+// through the page's fields, which show it after; false, nothing taken, when
+// no frame is chosen, a field refuses or the frame cannot be read.
+bool TakeChosenFrame(CDialog* page, int listId, IAPPart* part, CString* const* labels, int* const* flags, int count);
 // The datum (M) rule on a page: each of the first `count` buttons enabled
 // by its label's datum kind (none for location's total runout), the flags
 // of disabled buttons cleared. Without a part no datum can be read.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afx/wm.h"
+#include "asm_op_fixture.h"
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "procmodel/journal.h"
@@ -50,12 +51,9 @@ TEST(AsmOpRules, ArrowOffersAndTheMatingRelationIsSymmetric) {
     EXPECT_FALSE(Mates(a, b)) << a << " " << b;
 }
 
-class AsmOpDialogTest : public FrameTest {
+class AsmOpDialogTest : public AsmOpSheetTest<CAsmOpDialog, CAsmOpConstraintPage> {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    ASSERT_HRESULT_SUCCEEDED(RegisterProcessValidator());
-    StartAndDock();
+  void BuildDocument() override {
     bracket = b.Part(nullptr, "Bracket");
     pin1 = b.Pin(bracket, "Pin1", {0, 0, 0}, {0, 0, 1}, 1, 5);
     hole1 = b.Hole(bracket, "Hole1", {0, 0, 0}, {0, 0, 1}, 4, 5);
@@ -69,59 +67,9 @@ class AsmOpDialogTest : public FrameTest {
     b.Constraint(op, 1, {pin1}, {hole2});
     CComPtr<IAPConstraint> fastened = b.Constraint(op, 2, {hole1}, {slot1});
     fastened->SetValue(2.5);
-    documents.emplace_back(b.document());
-    view = host->OpenView(b.document());
-    host->ActivateView(view);
-    host->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&viewMgr));
-    manager = ManagerOf(view);
-    ASSERT_TRUE(viewMgr && manager);
-    qx::afx::Agent().ClearShown();
-  }
-  void TearDown() override {
-    qx::procmodel::ClearFaults();
-    qx::validator::ClearFaults();
-    qx::afx::DestroyAllWindows();
-    viewMgr = nullptr;
-    manager = nullptr;
-    FrameTest::TearDown();
-    RevokeProcessValidator();
-  }
-  int IndexOf(IAPNode* node) {
-    int index = -1;
-    b.root()->FindChild(node, &index);
-    return index;
-  }
-  HWND Open(IAPNode* element, int insertAfter, int mode = 0, IAPNode* parent = nullptr) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    auto* s = new CAsmOpDialog(CComQIPtr<IAPElement>(element), insertAfter, mode, viewMgr, manager,
-                               CComQIPtr<IAPElement>(parent ? parent : b.root()), "", nullptr, 0);
-    if (!s->Create()) {
-      delete s;
-      return nullptr;
-    }
-    sheet = s;
-    page = &s->m_constraintPage;
-    return s->m_hWnd;
   }
   HWND OpenMount() { return Open(op, IndexOf(op) - 1); }
   std::vector<std::string> Rows() { return qx::afx::ListItems(page->GetDlgItem(IDC_CONSTRAINTS)->m_hWnd); }
-  std::string Text(int id) {
-    CString t;
-    page->GetDlgItem(id)->GetWindowText(t);
-    return t.str();
-  }
-  bool Enabled(int id) { return page->GetDlgItem(id)->IsWindowEnabled(); }
-  bool Press(int id) { return qx::afx::PressButton(page->m_hWnd, id); }
-  void Pick(int end, IAPNode* feature) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    page->m_nPickEnd = end;
-    page->OnFeaturePicked(CComQIPtr<IAPElement>(feature));
-  }
-  std::vector<std::string> BoxTexts() {
-    std::vector<std::string> out;
-    for (const auto& e : Boxes()) out.push_back(e.caption + ": " + e.text);
-    return out;
-  }
   // The operation's constraints as "object>target float value".
   std::string Model(IAPNode* operation) {
     CComQIPtr<IAPOperation> o(operation);
@@ -149,13 +97,7 @@ class AsmOpDialogTest : public FrameTest {
     return out;
   }
 
-  qx::procmodel::Builder b;
   CComPtr<IAPNode> bracket, pin1, hole1, plane1, base, hole2, slot1, point1, tab1, op;
-  ULONG view = 0;
-  CComPtr<IProcessViewManager> viewMgr;
-  CComPtr<IQXProcessDefMgr> manager;
-  CAsmOpDialog* sheet = nullptr;
-  CAsmOpConstraintPage* page = nullptr;
 };
 
 TEST_F(AsmOpDialogTest, OpensWithRowsInShortAndLongNamesAndTheMovedObject) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "afx/wm.h"
+#include "asm_op_fixture.h"
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "picking/CFeaturePickActor.h"
@@ -31,12 +32,9 @@ TEST(KinematicTypeNames, BothWays) {
     EXPECT_EQ(0, CKinematicAsmOpConstraintPage::ConstraintTypeFromName(text)) << text;
 }
 
-class KinematicOpTest : public FrameTest {
+class KinematicOpTest : public AsmOpSheetTest<CKinematicAsmOpDialog, CKinematicAsmOpConstraintPage> {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    ASSERT_HRESULT_SUCCEEDED(RegisterProcessValidator());
-    StartAndDock();
+  void BuildDocument() override {
     cover = b.Part(nullptr, "Cover");
     face = b.Plane(cover, "Face", {0, 0, 0}, {0, 0, -1}, 10, 10);
     pin = b.Pin(cover, "Pin", {0, 0, 0}, {0, 0, -1}, 1, 5);
@@ -46,64 +44,17 @@ class KinematicOpTest : public FrameTest {
     op = b.KinematicOperation(nullptr, "Slide");
     b.KinematicConstraint(op, 0, 0.0, 60, face, top);
     b.KinematicConstraint(op, 4, 2.5, 100, pin, hole);
-    documents.emplace_back(b.document());
-    view = host->OpenView(b.document());
-    host->ActivateView(view);
-    host->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&viewMgr));
-    manager = ManagerOf(view);
-    ASSERT_TRUE(viewMgr && manager);
-    qx::afx::Agent().ClearShown();
   }
   void TearDown() override {
-    qx::procmodel::ClearFaults();
-    qx::validator::ClearFaults();
     host->GetJournal().ClearFaults();
-    qx::afx::DestroyAllWindows();
-    viewMgr = nullptr;
-    manager = nullptr;
-    FrameTest::TearDown();
-    RevokeProcessValidator();
-  }
-  int IndexOf(IAPNode* node) {
-    int index = -1;
-    b.root()->FindChild(node, &index);
-    return index;
-  }
-  HWND Open(IAPNode* element, int insertAfter, int mode = 0, IAPNode* parent = nullptr) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    auto* s = new CKinematicAsmOpDialog(CComQIPtr<IAPElement>(element), insertAfter, mode, viewMgr, manager,
-                                        CComQIPtr<IAPElement>(parent ? parent : b.root()), "", nullptr, 0);
-    if (!s->Create()) {
-      delete s;
-      return nullptr;
-    }
-    sheet = s;
-    page = &s->m_constraintPage;
-    return s->m_hWnd;
+    AsmOpSheetTest::TearDown();
   }
   HWND OpenSlide() { return Open(op, IndexOf(op) - 1); }
   HWND OpenNew() { return Open(nullptr, IndexOf(base), 1); }
   std::vector<std::string> Rows(int id = IDC_KIN_CONSTRAINTS) {
     return qx::afx::ListItems(page->GetDlgItem(id)->m_hWnd);
   }
-  std::string Text(int id) {
-    CString t;
-    page->GetDlgItem(id)->GetWindowText(t);
-    return t.str();
-  }
-  bool Enabled(int id) { return page->GetDlgItem(id)->IsWindowEnabled(); }
-  bool Press(int id) { return qx::afx::PressButton(page->m_hWnd, id); }
   bool Select(int row) { return qx::afx::SelectControlIndex(page->m_hWnd, IDC_KIN_CONSTRAINTS, row); }
-  void Pick(int end, IAPNode* feature) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    page->m_nPickEnd = end;
-    page->OnFeaturePicked(CComQIPtr<IAPElement>(feature));
-  }
-  std::vector<std::string> BoxTexts() {
-    std::vector<std::string> out;
-    for (const auto& e : Boxes()) out.push_back(e.caption + ": " + e.text);
-    return out;
-  }
   // The operation's constraints as "object>target type dimension weight".
   std::string Model(IAPNode* operation) {
     CComQIPtr<IAPOperation> o(operation);
@@ -130,13 +81,7 @@ class KinematicOpTest : public FrameTest {
     return out;
   }
 
-  qx::procmodel::Builder b;
   CComPtr<IAPNode> cover, face, pin, base, top, hole, op;
-  ULONG view = 0;
-  CComPtr<IProcessViewManager> viewMgr;
-  CComPtr<IQXProcessDefMgr> manager;
-  CKinematicAsmOpDialog* sheet = nullptr;
-  CKinematicAsmOpConstraintPage* page = nullptr;
 };
 
 TEST_F(KinematicOpTest, OpensWithNineColumnsTheNameColumnsLockedAndThePartLists) {

@@ -7,6 +7,7 @@
 
 #include "frame_fixture.h"
 #include "model_fixture.h"
+#include "node_sheet_fixture.h"
 #include "procmodel/builder.h"
 #include "QXProcessDefMgr.h"
 #include "sheets/SheetResources.h"
@@ -16,27 +17,11 @@ namespace {
 using modeltest::ChildNames;
 using modeltest::NameOf;
 
-class AssemblyDialogTest : public FrameTest {
+class AssemblyDialogTest : public NodeSheetTest {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    StartAndDock();
+  void BuildDocument() override {
     sub = b.Assembly(nullptr, "Sub");
     b.Part(nullptr, "After");
-    view = host->OpenView(b.document());
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
-    ASSERT_TRUE(mgr);
-    host->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&viewMgr));
-    ASSERT_TRUE(viewMgr);
-    root = CComQIPtr<IAPElement>(b.root());
-  }
-  void TearDown() override {
-    qx::procmodel::ClearFaults();
-    qx::afx::DestroyAllWindows();
-    viewMgr = nullptr;
-    mgr = nullptr;
-    FrameTest::TearDown();
   }
   // Opens the sheet modeless as the tree does; answers its window.
   HWND Open(int mode, IAPElement* element) {
@@ -64,14 +49,8 @@ class AssemblyDialogTest : public FrameTest {
     ASSERT_TRUE(sheet->SetActivePage(1));
     Type(sheet->m_notesPage, qx::sheets::IDC_NOTES, text);
   }
-  bool Registered(HWND h) const { return host->Frame().ModelessWindows().count(h) == 1; }
 
-  qx::procmodel::Builder b;
   CComPtr<IAPNode> sub;
-  CComPtr<IAPElement> root;
-  ULONG view = 0;
-  CComPtr<IQXProcessDefMgr> mgr;
-  CComPtr<IProcessViewManager> viewMgr;
   CAssemblyDialog* sheet = nullptr;
 };
 

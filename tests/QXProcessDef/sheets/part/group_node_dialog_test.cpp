@@ -7,6 +7,7 @@
 
 #include "frame_fixture.h"
 #include "model_fixture.h"
+#include "node_sheet_fixture.h"
 #include "procmodel/builder.h"
 #include "QXProcessDefMgr.h"
 #include "sheets/SheetResources.h"
@@ -15,28 +16,12 @@ namespace {
 
 using modeltest::ChildNames;
 
-class GroupNodeDialogTest : public FrameTest {
+class GroupNodeDialogTest : public NodeSheetTest {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    StartAndDock();
+  void BuildDocument() override {
     b.Part(nullptr, "Before");
     group = b.Group(nullptr, "Group");
     b.Part(nullptr, "After");
-    view = host->OpenView(b.document());
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
-    ASSERT_TRUE(mgr);
-    host->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&viewMgr));
-    ASSERT_TRUE(viewMgr);
-    root = CComQIPtr<IAPElement>(b.root());
-  }
-  void TearDown() override {
-    qx::procmodel::ClearFaults();
-    qx::afx::DestroyAllWindows();
-    viewMgr = nullptr;
-    mgr = nullptr;
-    FrameTest::TearDown();
   }
   HWND Open(int mode, IAPElement* element) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -59,14 +44,8 @@ class GroupNodeDialogTest : public FrameTest {
     ASSERT_TRUE(w);
     w->SetWindowText(text);
   }
-  bool Registered(HWND h) const { return host->Frame().ModelessWindows().count(h) == 1; }
 
-  qx::procmodel::Builder b;
   CComPtr<IAPNode> group;
-  CComPtr<IAPElement> root;
-  ULONG view = 0;
-  CComPtr<IQXProcessDefMgr> mgr;
-  CComPtr<IProcessViewManager> viewMgr;
   CGroupNodeDialog* sheet = nullptr;
 };
 

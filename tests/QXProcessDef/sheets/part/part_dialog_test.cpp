@@ -9,6 +9,7 @@
 #include "afx/useragent.h"
 #include "frame_fixture.h"
 #include "model_fixture.h"
+#include "node_sheet_fixture.h"
 #include "procmodel/builder.h"
 #include "QXProcessDefMgr.h"
 #include "sheets/SheetResources.h"
@@ -17,27 +18,11 @@ namespace {
 
 namespace ids = qx::sheets;
 
-class PartDialogTest : public FrameTest {
+class PartDialogTest : public NodeSheetTest {
  protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    StartAndDock();
+  void BuildDocument() override {
     plate = b.Part(nullptr, "Base Plate", "plate.jt");
     bare = b.Part(nullptr, "Bare");
-    view = host->OpenView(b.document());
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
-    ASSERT_TRUE(mgr);
-    host->Broker().GetInterface(view, IID_IProcessViewManager, reinterpret_cast<void**>(&viewMgr));
-    ASSERT_TRUE(viewMgr);
-    root = CComQIPtr<IAPElement>(b.root());
-  }
-  void TearDown() override {
-    qx::procmodel::ClearFaults();
-    qx::afx::DestroyAllWindows();
-    viewMgr = nullptr;
-    mgr = nullptr;
-    FrameTest::TearDown();
   }
   HWND Open(IAPNode* node, BYTE inLibrary = 0, int showDatums = 0) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -80,12 +65,7 @@ class PartDialogTest : public FrameTest {
     return text;
   }
 
-  qx::procmodel::Builder b;
   CComPtr<IAPNode> plate, bare;
-  CComPtr<IAPElement> root;
-  ULONG view = 0;
-  CComPtr<IQXProcessDefMgr> mgr;
-  CComPtr<IProcessViewManager> viewMgr;
   CPartDialog* sheet = nullptr;
 };
 
