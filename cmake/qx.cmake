@@ -29,6 +29,10 @@ function(qx_add_source_check target)
     add_custom_target(qx_test_objects)
   endif()
   add_dependencies(qx_test_objects ${target}.objects)
+  get_target_property(pch ${target} PRECOMPILE_HEADERS)
+  if(pch)
+    target_precompile_headers(${target}.objects PRIVATE ${pch})
+  endif()
 endfunction()
 
 # qx_add_test(NAME name SOURCES ... [LIBS ...])
@@ -38,6 +42,9 @@ function(qx_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # The test framework's headers cost more to read than most test files
+  # themselves: read them once per program.
+  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
