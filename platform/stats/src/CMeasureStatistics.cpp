@@ -1,33 +1,23 @@
 #include "stats/CMeasureStatistics.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "com/CallJournal.h"
 #include "com/creation.h"
 
 namespace {
 // A spread at or below this is none: skewness and kurtosis stay 0.
 constexpr double kZeroSpread = 1e-9;
 
-struct Fault {
-  int nth;
-  HRESULT hr;
-};
-std::map<std::string, Fault, std::less<>>& Faults() {
-  static std::map<std::string, Fault, std::less<>> faults;
+// Armed faults only; the statistics object keeps no call record.
+qx::CallJournal& Faults() {
+  static qx::CallJournal faults;
   return faults;
 }
 // The armed result of this call of the method, or S_OK.
-HRESULT Injected(std::string_view method) {
-  auto& faults = Faults();
-  auto it = faults.find(method);
-  if (it == faults.end() || --it->second.nth > 0) return S_OK;
-  const HRESULT hr = it->second.hr;
-  faults.erase(it);
-  return hr;
-}
+HRESULT Injected(std::string_view method) { return Faults().Enter(method); }
 
 HRESULT Put(std::string_view method, double* out, double v, bool ok) {
   if (!out) return E_POINTER;
@@ -42,9 +32,9 @@ HRESULT Put(std::string_view method, double* out, double v, bool ok) {
 
 namespace qx::stats {
 void InjectFault(std::string_view method, int nth, HRESULT hr) {
-  Faults()[std::string(method)] = {nth < 1 ? 1 : nth, hr};
+  Faults().InjectFault(method, nth, hr);
 }
-void ClearFaults() { Faults().clear(); }
+void ClearFaults() { Faults().ClearFaults(); }
 }  // namespace qx::stats
 
 HRESULT CMeasureStatistics::AddValue(double value) {
