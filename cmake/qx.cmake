@@ -18,12 +18,13 @@ function(qx_add_source_check target)
   target_include_directories(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
   target_compile_options(${target}.objects PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
-  # g++ 12 at -O3 reports overflows inside libstdc++'s inlined string code
-  # for "literal" + std::string (known false positives), and whether they
-  # fire depends on the length of the source path the test macros embed.
-  # The sanitizer build checks the real thing at run time.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target}.objects PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
+  # An object library is compiled as position-independent code for a
+  # shared library (-fPIC); a program's objects are compiled for a program
+  # (-fPIE), and what the optimiser inlines, and so warns about, differs.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_target_properties(${target}.objects PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target}.objects PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
   if(NOT TARGET qx_test_objects)
     add_custom_target(qx_test_objects)
@@ -32,6 +33,19 @@ function(qx_add_source_check target)
   get_target_property(pch ${target} PRECOMPILE_HEADERS)
   if(pch)
     target_precompile_headers(${target}.objects PRIVATE ${pch})
+  endif()
+endfunction()
+
+# g++ 12 at -O2 and above raises -Wstringop-overflow and -Warray-bounds
+# inside libstdc++'s inlined std::string code in test programs ("literal"
+# + std::string and the like, once the test framework's headers come
+# precompiled), and whether they fire depends on the length of the source
+# path the test macros embed: known false positives of that version. The
+# sanitizer build checks these programs at run time.
+function(qx_quiet_string_false_positives target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds>")
   endif()
 endfunction()
 
@@ -45,6 +59,7 @@ function(qx_add_test)
   # The test framework's headers cost more to read than most test files
   # themselves: read them once per program.
   target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  qx_quiet_string_false_positives(${T_NAME})
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

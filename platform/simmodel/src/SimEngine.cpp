@@ -407,8 +407,9 @@ void Rank(const std::vector<std::pair<IAPElement*, double>>& parts, Contributors
   double total = 0;
   for (const auto& [element, amount] : parts) {
     total += amount;
+    IUnknown* identity = IdentityOf(element);
     auto it = std::find_if(byFeature.begin(), byFeature.end(),
-                           [&](const auto& p) { return IdentityOf(p.first) == IdentityOf(element); });
+                           [&](const auto& p) { return IdentityOf(p.first) == identity; });
     if (it == byFeature.end())
       byFeature.emplace_back(element, amount);
     else

@@ -11,12 +11,17 @@
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "qxtest/procmodel.h"
+#include "qxtest/scoped_env.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"
 
 class TolLibTest : public FrameTest {
  protected:
+  // The library window opens the installation's default library when
+  // there is one: none unless a test gives it.
+  qxtest::ScopedEnv noInstall_{"QOR_INSTALL", nullptr};
+
   void SetUp() override {
     FrameTest::SetUp();
     qx::afx::ResourceSet set;
