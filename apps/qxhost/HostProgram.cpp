@@ -375,7 +375,7 @@ bool HostProgram::Start() {
       if (e.text.rfind("refused 3302", 0) == 0 && e.text.find("grayed") != std::string::npos &&
           (!analysis || std::string(analysis) != "on") &&
           (e.text[12] == '4' || e.text[12] == '5' || e.text[12] == '6'))
-        shown += " (the analysis is offered with ZURERU_ANALYZE_GDT=on)";
+        shown.insert(shown.rfind(')'), "; the analysis is offered with ZURERU_ANALYZE_GDT=on");
     }
     out_ << shown << '\n';
     // A dialog shows the lines of its lists as they stand when it opens.
@@ -661,11 +661,15 @@ bool HostProgram::Run(const std::string& raw) {
         // list's or combo's selected entry.
         const qx::afx::ControlState c = qx::afx::ReadControl(control);
         if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
-        if ((c.kind == "combo" || c.kind == "image combo" || c.kind == "list") && c.selected >= 0 &&
-            static_cast<size_t>(c.selected) < c.entries.size())
-          out_ << " selected " << c.selected << " \"" << c.entries[static_cast<size_t>(c.selected)] << '"';
-        else if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list")
-          out_ << " nothing selected";
+        if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list") {
+          bool any = false;
+          for (size_t i = 0; i < c.entries.size() && i < c.marked.size(); ++i)
+            if (c.marked[i]) {
+              out_ << (any ? ", " : " selected ") << i << " \"" << c.entries[i] << '"';
+              any = true;
+            }
+          if (!any) out_ << " nothing selected";
+        }
         out_ << '\n';
         // A list view shows its rows, the columns joined by " | ".
         if (qx::afx::WindowClass(control) == "SysListView32")

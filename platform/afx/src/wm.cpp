@@ -578,7 +578,8 @@ std::string ImageEntry(const Window* w, int image) {
   if (CImageList* images = CImageList::FromHandle(w->imageList))
     if (image >= 0 && static_cast<size_t>(image) < images->ImageNames().size()) {
       const std::string& name = images->ImageNames()[static_cast<size_t>(image)];
-      if (name.find('#') == std::string::npos) return name.empty() ? "(blank)" : name;
+      // Cut from an unnamed bitmap ("NAME#i") or drawn: no meaning to give.
+      if (name.find('#') == std::string::npos && name != "bitmap" && !name.empty()) return name;
     }
   return "[image " + std::to_string(image) + "]";
 }
