@@ -556,7 +556,14 @@ bool HostProgram::Run(const std::string& raw) {
     out_ << (text == std::string::npos ? std::string() : line.substr(text)) << '\n';
   } else if (verb == "open") {
     if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return fail("open needs a file [library <file>]");
-    auto resolve = [&](const std::string& f) { return f.front() == '/' || baseDir_.empty() ? f : baseDir_ + "/" + f; };
+    // A file beside the session is found there; another name is taken as
+    // typed (from the current folder, where a session saves).
+    auto resolve = [&](const std::string& f) {
+      if (f.front() == '/' || baseDir_.empty()) return f;
+      std::error_code ec;
+      const std::string beside = baseDir_ + "/" + f;
+      return std::filesystem::exists(beside, ec) || !std::filesystem::exists(f, ec) ? beside : f;
+    };
     ok = OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string());
   } else if (verb == "new") {
     if (w.size() != 1) return fail("new takes nothing after it");
@@ -1019,7 +1026,8 @@ bool HostProgram::Controls(const std::string& caption) {
   auto describe = [&](HWND control, const std::string& indent) {
     const qx::afx::ControlState c = qx::afx::ReadControl(control);
     out_ << indent << c.id << ' ' << c.kind << " \"" << c.text << '"';
-    if (!c.visible) out_ << " hidden";
+    // Hidden by its own style: a page not shown hides none of its controls.
+    if (!(qx::afx::WindowStyle(control) & WS_VISIBLE)) out_ << " hidden";
     if (!c.enabled) out_ << " disabled";
     if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
     if (c.kind == "slider" || c.kind == "spin") out_ << " at " << c.selected;
