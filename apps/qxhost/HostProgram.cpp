@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <system_error>
 #include <cstdlib>
 #include <istream>
@@ -14,6 +16,7 @@
 
 #include "afx/afx.h"
 #include "afx/imagelist.h"
+#include "afx/propsheet.h"
 #include "afx/treectrl.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
@@ -117,16 +120,6 @@ bool ParseNumber(const std::string& s, long& v) {
   return !s.empty() && end && *end == '\0' && errno == 0;
 }
 
-// The first control with this id below the window, at any depth (a
-// sheet's controls lie on its pages).
-HWND FindControlDeep(HWND window, int id) {
-  for (HWND child : qx::afx::Children(window)) {
-    if (qx::afx::ControlId(child) == id) return child;
-    if (HWND found = FindControlDeep(child, id)) return found;
-  }
-  return nullptr;
-}
-
 // One line per window of the subtree: caption, control id, place and
 // visibility (no class names: they carry addresses).
 void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) {
@@ -215,10 +208,15 @@ HostProgram::~HostProgram() {
 }
 
 std::string HostProgram::Help() {
-  return "Session commands (one a line; '#' starts a comment):\n"
-         "open <file.pdo> [library <lib.pdo>]\n"
+  return "Session commands (one a line; '#' starts a comment). A line that fails ends\n"
+         "the session (status 1). Answers and dialog scripts are for the command that\n"
+         "follows them; one it leaves unused is an error.\n"
+         "new                            open an empty process document (its \"Process\" root)\n"
+         "                               as a new view\n"
+         "open <file.pdo> [library <lib.xml>]\n"
          "                               open a process document as a new view (created,\n"
-         "                               activated), with that tolerance library\n"
+         "                               activated), with that tolerance library (the XML\n"
+         "                               the library window saves)\n"
          "activate <n|0>                 activate view n (0: none)\n"
          "deactivate <n>                 deactivate view n\n"
          "lose                           the active view is lost\n"
@@ -231,7 +229,13 @@ std::string HostProgram::Help() {
          "fields \"<caption>\" <id>...    print the texts of a window's controls (and\n"
          "                               a list view's rows)\n"
          "items \"<caption>\" <id>...     print the items of a window's lists and combo boxes\n"
-         "tree                           print the process tree: names, icons, check states\n"
+         "controls [\"<caption>\"]         print every control of the topmost dialog (or of that\n"
+         "                               one): id, kind, text, state, entries; a sheet page by page\n"
+         "menu <name/name/...>           print a tree item's context menu, choosing nothing\n"
+         "menu \"<caption>\" <name/...>    the same in that window's tree\n"
+         "menu                           print the last popup menu shown\n"
+         "tree                           print the whole process tree: names, icons, check\n"
+         "                               states (other commands print what they changed)\n"
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
@@ -359,10 +363,21 @@ bool HostProgram::Start() {
     std::string shown = qx::afx::UserAgent::Describe(e);
     for (size_t at; !baseDir_.empty() && (at = shown.find(baseDir_ + "/")) != std::string::npos;)
       shown.erase(at, baseDir_.size() + 1);
+    if (e.kind == qx::afx::ShownKind::PopupMenu) {
+      lastPopup_ = e.lines;
+      // `menu` shows what the popup offered, grayed and checked items marked.
+      if (printPopup_) {
+        for (const std::string& l : e.lines) out_ << "  " << l << '\n';
+        return;
+      }
+      // The GD&T analysis is grayed unless switched on.
+      const char* analysis = std::getenv("ZURERU_ANALYZE_GDT");
+      if (e.text.rfind("refused 3302", 0) == 0 && e.text.find("grayed") != std::string::npos &&
+          (!analysis || std::string(analysis) != "on") &&
+          (e.text[12] == '4' || e.text[12] == '5' || e.text[12] == '6'))
+        shown.insert(shown.rfind(')'), "; the analysis is offered with ZURERU_ANALYZE_GDT=on");
+    }
     out_ << shown << '\n';
-    // A popup menu shows what it offered, grayed and checked items marked.
-    if (e.kind == qx::afx::ShownKind::PopupMenu)
-      for (const std::string& l : e.lines) out_ << "  " << l << '\n';
     // A dialog shows the lines of its lists as they stand when it opens.
     if (e.kind == qx::afx::ShownKind::Dialog) DescribeLists(out_, e.hwnd);
   });
@@ -474,6 +489,19 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
     }
     libraries_.push_back(library);
   }
+  return OpenView(doc, library);
+}
+
+bool HostProgram::NewDocument() {
+  CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+  if (!doc) {
+    out_ << "error: no process document can be made\n";
+    return false;
+  }
+  return OpenView(doc, nullptr);
+}
+
+bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library) {
   documents_.push_back(doc);
   ULONG view = host_->OpenView(doc, library);
   views_.push_back(view);
@@ -509,7 +537,7 @@ bool HostProgram::CloseView(ULONG view) {
   return false;
 }
 
-bool HostProgram::Execute(const std::string& raw) {
+bool HostProgram::Run(const std::string& raw) {
   std::string line = raw;
   if (size_t hash = line.find_first_not_of(" \t"); hash == std::string::npos || line[hash] == '#') return true;
   std::vector<std::string> w = Words(line);
@@ -528,9 +556,35 @@ bool HostProgram::Execute(const std::string& raw) {
     out_ << (text == std::string::npos ? std::string() : line.substr(text)) << '\n';
   } else if (verb == "open") {
     if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return fail("open needs a file [library <file>]");
-    auto resolve = [&](const std::string& f) { return f.front() == '/' || baseDir_.empty() ? f : baseDir_ + "/" + f; };
+    // A file beside the session is found there; another name is taken as
+    // typed (from the current folder, where a session saves).
+    auto resolve = [&](const std::string& f) {
+      if (f.front() == '/' || baseDir_.empty()) return f;
+      std::error_code ec;
+      const std::string beside = baseDir_ + "/" + f;
+      return std::filesystem::exists(beside, ec) || !std::filesystem::exists(f, ec) ? beside : f;
+    };
     ok = OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string());
-  } else if ((verb == "tree" || verb == "rclick") && line.find('"') != std::string::npos) {
+  } else if (verb == "new") {
+    if (w.size() != 1) return fail("new takes nothing after it");
+    ok = NewDocument();
+  } else if (verb == "controls") {
+    std::string caption;
+    if (w.size() > 1) {
+      const size_t open = line.find('"');
+      const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+      if (close == std::string::npos || line.find_first_not_of(" \t", close + 1) != std::string::npos)
+        return fail("controls needs nothing or a window caption in quotes");
+      caption = line.substr(open + 1, close - open - 1);
+    }
+    if (!Controls(caption)) return false;
+  } else if (verb == "menu" && w.size() == 1) {
+    if (lastPopup_.empty()) return fail("no popup menu has been shown");
+    out_ << "last popup:\n";
+    for (const std::string& l : lastPopup_) out_ << "  " << l << '\n';
+  } else if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
+    return fail("menu chooses nothing: give it no answer");
+  } else if ((verb == "tree" || verb == "rclick" || verb == "menu") && line.find('"') != std::string::npos) {
     // A tree of a window named by its caption.
     const size_t open = line.find('"');
     const size_t close = line.find('"', open + 1);
@@ -550,8 +604,18 @@ bool HostProgram::Execute(const std::string& raw) {
       const std::string path = line.substr(at);
       HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
       if (!item) return fail("no tree item " + path);
-      out_ << "rclick \"" << caption << "\" " << path << '\n';
-      if (!qx::afx::ClickTreeItem(treeWindow, item, true)) return fail("the item cannot be clicked");
+      out_ << verb << " \"" << caption << "\" " << path << '\n';
+      if (verb == "menu") {
+        qx::afx::Agent().ChoosePopupCommand(0);
+        printPopup_ = true;
+      }
+      const bool clicked = qx::afx::ClickTreeItem(treeWindow, item, true);
+      printPopup_ = false;
+      if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
+        qx::afx::Agent().DropAnswers();
+        return fail("the item has no context menu");
+      }
+      if (!clicked) return fail("the item cannot be clicked");
     }
   } else if (verb == "activate") {
     if (w.size() != 2) return fail("activate needs a view number");
@@ -596,10 +660,24 @@ bool HostProgram::Execute(const std::string& raw) {
     if (!window) return fail("no window " + line.substr(open, close - open + 1));
     for (const std::string& id : Words(line.substr(close + 1))) {
       long value = 0;
-      HWND control = ParseNumber(id, value) ? FindControlDeep(window, static_cast<int>(value)) : nullptr;
+      HWND control = ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value)) : nullptr;
       if (!control) return fail("no control " + id);
       if (verb == "fields") {
-        out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << "\"\n";
+        out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << '"';
+        // What a person sees chosen: a check box's or radio's tick, a
+        // list's or combo's selected entry.
+        const qx::afx::ControlState c = qx::afx::ReadControl(control);
+        if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
+        if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list") {
+          bool any = false;
+          for (size_t i = 0; i < c.entries.size() && i < c.marked.size(); ++i)
+            if (c.marked[i]) {
+              out_ << (any ? ", " : " selected ") << i << " \"" << c.entries[i] << '"';
+              any = true;
+            }
+          if (!any) out_ << " nothing selected";
+        }
+        out_ << '\n';
         // A list view shows its rows, the columns joined by " | ".
         if (qx::afx::WindowClass(control) == "SysListView32")
           for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
@@ -613,7 +691,7 @@ bool HostProgram::Execute(const std::string& raw) {
   } else if (verb == "windows") {
     HWND pane = host_->DockingPane(moduleHandle_);
     if (pane) DescribeWindows(out_, pane, "");
-  } else if (verb == "tree" || verb == "rclick" || verb == "lclick" || verb == "check") {
+  } else if (verb == "tree" || verb == "rclick" || verb == "lclick" || verb == "check" || verb == "menu") {
     HWND pane = host_->DockingPane(moduleHandle_);
     HWND treeWindow = pane ? FindProcessTree(pane) : nullptr;
     CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
@@ -630,8 +708,17 @@ bool HostProgram::Execute(const std::string& raw) {
       HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
       if (!item) return fail("no tree item " + path);
       out_ << verb << ' ' << path << '\n';
-      if (!qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick", verb == "check"))
-        return fail("the item cannot be clicked");
+      if (verb == "menu") {
+        qx::afx::Agent().ChoosePopupCommand(0);
+        printPopup_ = true;
+      }
+      const bool clicked = qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick" || verb == "menu", verb == "check");
+      printPopup_ = false;
+      if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
+        qx::afx::Agent().DropAnswers();
+        return fail("the item has no context menu");
+      }
+      if (!clicked) return fail("the item cannot be clicked");
     }
   } else if (verb == "model") {
     size_t at = line.find_first_not_of(" \t", line.find(verb) + verb.size());
@@ -788,16 +875,189 @@ bool HostProgram::Execute(const std::string& raw) {
   return ok;
 }
 
+bool HostProgram::Execute(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos || line[first] == '#') return true;
+  const std::vector<std::string> w = Words(line);
+  const std::string& verb = w[0];
+  // Answers wait for the command after them; echo and help are no command.
+  const bool answer = verb == "answer" || verb == "dialog";
+  const bool command = !answer && verb != "echo" && verb != "help";
+  // Commands print what they changed in the tree; `tree` prints it whole,
+  // and a view opened, closed or switched shows another tree.
+  const bool sameTree = command && started_ && verb != "tree" && verb != "open" && verb != "new" &&
+                        verb != "close" && verb != "activate" && verb != "deactivate" && verb != "lose";
+  HWND tree = sameTree ? ShownTree() : nullptr;
+  std::string selectedBefore;
+  const std::vector<TreeLine> before = tree ? TreeLines(tree, &selectedBefore) : std::vector<TreeLine>{};
+  auto& agent = qx::afx::Agent();
+  auto fail = [&](const std::string& why) {
+    if (!why.empty()) out_ << "error: " << why << '\n';
+    agent.DropAnswers();
+    agent.TakeScriptFailure();
+    return false;
+  };
+  if (!Run(line)) return fail("");
+  if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
+  if (command && agent.PendingAnswers()) {
+    std::string unused;
+    for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
+    return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
+  }
+  if (tree && tree == ShownTree() && ::IsWindow(tree)) {
+    std::string selectedAfter;
+    const std::vector<TreeLine> after = TreeLines(tree, &selectedAfter);
+    PrintTreeChanges(before, selectedBefore, after, selectedAfter);
+  }
+  return true;
+}
+
 int HostProgram::Play(std::istream& in, const std::string& baseDir) {
   baseDir_ = baseDir;
-  int failures = 0;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
       out_ << "> " << line << '\n';
-    if (!Execute(line)) ++failures;
+    // A failed line ends the session.
+    if (!Execute(line)) return 1;
   }
-  return failures;
+  // Answers after the last command are for the questions of closing the
+  // views as the host stops.
+  if (qx::afx::Agent().PendingAnswers()) Stop();
+  if (qx::afx::Agent().PendingAnswers()) {
+    std::string unused;
+    for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
+    out_ << "error: " << unused << (qx::afx::Agent().PendingAnswers() == 1 ? " was" : " were")
+         << " not used by the end of the session\n";
+    qx::afx::Agent().DropAnswers();
+    return 1;
+  }
+  return 0;
+}
+
+HWND HostProgram::ShownTree() const {
+  HWND pane = host_ ? host_->DockingPane(moduleHandle_) : nullptr;
+  HWND tree = pane ? FindProcessTree(pane) : nullptr;
+  CWnd* wnd = tree ? CWnd::FromHandle(tree) : nullptr;
+  return wnd && wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl)) ? tree : nullptr;
+}
+
+std::vector<HostProgram::TreeLine> HostProgram::TreeLines(HWND window, std::string* selected) const {
+  std::vector<TreeLine> lines;
+  CTreeCtrl& tree = *static_cast<CTreeCtrl*>(CWnd::FromHandle(window));
+  static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
+  CImageList* images = tree.GetImageList(TVSIL_NORMAL);
+  std::function<void(HTREEITEM, const std::string&)> walk = [&](HTREEITEM item, const std::string& above) {
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+      int image = 0, selectedImage = 0;
+      tree.GetItemImage(item, image, selectedImage);
+      std::string kind = "image " + std::to_string(image);
+      if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
+        kind = images->ImageNames()[static_cast<size_t>(image)];
+      const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
+      const std::string path = above + static_cast<const char*>(tree.GetItemText(item));
+      lines.push_back({path, "(" + kind + ", " + (check >= 0 && check <= 2 ? kChecks[check] : "no check") + ")"});
+      if (tree.GetSelectedItem() == item) *selected = path;
+      walk(tree.GetChildItem(item), path + "/");
+    }
+  };
+  selected->clear();
+  walk(tree.GetRootItem(), "");
+  return lines;
+}
+
+void HostProgram::PrintTreeChanges(const std::vector<TreeLine>& before, const std::string& selectedBefore,
+                                   const std::vector<TreeLine>& after, const std::string& selectedAfter) {
+  // Items are matched by path, and items of one path in their order.
+  auto keyed = [](const std::vector<TreeLine>& lines) {
+    std::map<std::string, int> seen;
+    std::vector<std::pair<std::string, const TreeLine*>> keys;
+    for (const TreeLine& l : lines) {
+      const int n = ++seen[l.path];
+      keys.emplace_back(n == 1 ? l.path : l.path + "#" + std::to_string(n), &l);
+    }
+    return keys;
+  };
+  const auto old = keyed(before), now = keyed(after);
+  std::map<std::string, const TreeLine*> oldByKey(old.begin(), old.end()), nowByKey(now.begin(), now.end());
+  for (const auto& [key, line] : old)
+    if (!nowByKey.count(key)) out_ << "tree: - " << line->path << '\n';
+  for (const auto& [key, line] : now) {
+    auto was = oldByKey.find(key);
+    if (was == oldByKey.end())
+      out_ << "tree: + " << line->path << ' ' << line->shows << '\n';
+    else if (was->second->shows != line->shows)
+      out_ << "tree: " << line->path << ' ' << was->second->shows << " -> " << line->shows << '\n';
+  }
+  if (selectedAfter != selectedBefore)
+    out_ << "tree: selected " << (selectedAfter.empty() ? std::string("nothing") : selectedAfter) << '\n';
+}
+
+bool HostProgram::Controls(const std::string& caption) {
+  HWND window = nullptr;
+  if (!caption.empty()) {
+    window = qx::afx::FindWindowByCaption(caption);
+    if (!window) {
+      out_ << "error: no window \"" << caption << "\"\n";
+      return false;
+    }
+  } else {
+    // The topmost dialog: the last one opened that is still shown.
+    const std::vector<HWND> windows = qx::afx::TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend() && !window; ++it) {
+      CWnd* w = CWnd::FromHandlePermanent(*it);
+      if (w && qx::afx::IsVisible(*it) &&
+          (w->IsKindOf(RUNTIME_CLASS(CDialog)) || w->IsKindOf(RUNTIME_CLASS(CPropertySheet))))
+        window = *it;
+    }
+    if (!window) {
+      out_ << "error: no dialog is open\n";
+      return false;
+    }
+  }
+  CWnd* wnd = CWnd::FromHandlePermanent(window);
+  CPropertySheet* sheet = wnd && wnd->IsKindOf(RUNTIME_CLASS(CPropertySheet)) ? static_cast<CPropertySheet*>(wnd)
+                                                                               : nullptr;
+  auto isPage = [&](HWND h) {
+    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
+      if (sheet->GetPage(i) && sheet->GetPage(i)->m_hWnd == h) return true;
+    return false;
+  };
+  auto describe = [&](HWND control, const std::string& indent) {
+    const qx::afx::ControlState c = qx::afx::ReadControl(control);
+    out_ << indent << c.id << ' ' << c.kind << " \"" << c.text << '"';
+    // Hidden by its own style: a page not shown hides none of its controls.
+    if (!(qx::afx::WindowStyle(control) & WS_VISIBLE)) out_ << " hidden";
+    if (!c.enabled) out_ << " disabled";
+    if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
+    if (c.kind == "slider" || c.kind == "spin") out_ << " at " << c.selected;
+    if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list" || c.kind == "list view" || c.kind == "tabs") {
+      out_ << ", " << c.entries.size() << (c.entries.size() == 1 ? " entry" : " entries");
+      out_ << '\n';
+      for (size_t i = 0; i < c.entries.size(); ++i)
+        out_ << indent << (i < c.marked.size() && c.marked[i] ? "  * " : "    ") << i << " \"" << c.entries[i] << "\"\n";
+      return;
+    }
+    out_ << '\n';
+  };
+  // Every control below a window, in creation order, pages apart.
+  std::function<void(HWND, const std::string&)> walk = [&](HWND parent, const std::string& indent) {
+    for (HWND child : qx::afx::Children(parent)) {
+      if (isPage(child)) continue;
+      describe(child, indent);
+      walk(child, indent);
+    }
+  };
+  out_ << "controls of \"" << qx::afx::WindowText(window) << "\":\n";
+  walk(window, "  ");
+  for (int i = 0; sheet && i < sheet->GetPageCount(); ++i) {
+    CPropertyPage* page = sheet->GetPage(i);
+    if (!page) continue;
+    out_ << "  page " << i << " \"" << static_cast<const char*>(page->GetTitle()) << '"'
+         << (i == sheet->GetActiveIndex() ? " (shown)" : "") << (page->m_hWnd ? ":" : " (not opened yet)") << '\n';
+    if (page->m_hWnd) walk(page->m_hWnd, "    ");
+  }
+  return true;
 }
 
 void HostProgram::Stop() {

@@ -50,7 +50,23 @@ class HostProgram {
   static std::string Help();
 
  private:
+  // One line, without the checks that follow every command.
+  bool Run(const std::string& line);
   bool OpenDocument(const std::string& path, const std::string& libraryPath = std::string());
+  // Opens a read document (and its library) as a new view.
+  bool OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library);
+  bool NewDocument();
+  // Every control of a dialog (the topmost one when caption is empty).
+  bool Controls(const std::string& caption);
+  // The shown process tree: one entry per item, its path and what it shows.
+  struct TreeLine {
+    std::string path;
+    std::string shows;
+  };
+  HWND ShownTree() const;
+  std::vector<TreeLine> TreeLines(HWND tree, std::string* selected) const;
+  void PrintTreeChanges(const std::vector<TreeLine>& before, const std::string& selectedBefore,
+                        const std::vector<TreeLine>& after, const std::string& selectedAfter);
   bool CloseView(ULONG view);
   ULONG ViewByNumber(const std::string& word) const;
   void Report();
@@ -70,6 +86,10 @@ class HostProgram {
   std::vector<CComPtr<IAPDocument>> libraries_;
   std::string baseDir_;
   bool started_ = false;
+  // The last popup menu shown, as it read; whether the next one is printed
+  // whole (`menu`).
+  std::vector<std::string> lastPopup_;
+  bool printPopup_ = false;
   bool stopped_ = false;
   // What has been printed of the frame's records.
   size_t menus_ = 0, toolbars_ = 0, dynamic_ = 0, sets_ = 0, status_ = 0, titles_ = 0, secondary_ = 0,

@@ -72,6 +72,97 @@ std::string PrimaryFeature(IAPDocument* document, IAPDrf* drf) {
   return Compound(document, feature);
 }
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The model's GD&T characteristic codes.
+std::string CharacteristicName(int code) {
+  static const char* const kNames[] = {"Angularity",    "Circularity",      "Circular Runout", "Concentricity",
+                                       "Cylindricity",  "Flatness",         "Line Profile",    "Parallelism",
+                                       "Perpendicularity", "Position",      "Straightness",    "Surface Profile",
+                                       "Total Runout",  "Symmetry",         "unknown",         "plus/minus"};
+  return code >= 1 && code <= 16 ? kNames[code - 1] : "characteristic " + std::to_string(code);
+}
+
+// An assembly constraint's type: 1 floats, 2 is fixed.
+std::string ConstraintName(int type) {
+  return type == 1 ? "Float" : type == 2 ? "Fixed" : "type " + std::to_string(type);
+}
+
+std::string KinematicName(int type) {
+  static const char* const kNames[] = {"Coincident", "Tangent", "Perpendicular", "Parallel", "Dimension"};
+  return type >= 0 && type <= 4 ? kNames[type] : "kinematic type " + std::to_string(type);
+}
+
+// Material modifier codes: 1 MMC, 2 LMC, 3 RFS, 4 none.
+std::string ModifierName(int code) {
+  static const char* const kNames[] = {"(M)", "(L)", "(S)", "none"};
+  return code >= 1 && code <= 4 ? kNames[code - 1] : std::to_string(code);
+}
+
+// A DRF's datum labels: primary, secondary, tertiary separated by '|', a
+// datum of several labels (a common datum) joined by '-', "(M)" after a
+// datum with a material modifier ("(M)", "(L)", "(S)").
+std::string DatumLabels(IAPDrf* drf) {
+  if (!drf) return "none";
+  std::string text;
+  using Count = HRESULT (IAPDrf::*)(int*);
+  using Get = HRESULT (IAPDrf::*)(int, IAPDatum**, int*);
+  const std::pair<Count, Get> levels[] = {{&IAPDrf::GetNumPrimaryDatums, &IAPDrf::GetPrimaryDatum},
+                                          {&IAPDrf::GetNumSecondaryDatums, &IAPDrf::GetSecondaryDatum},
+                                          {&IAPDrf::GetNumTertiaryDatums, &IAPDrf::GetTertiaryDatum}};
+  for (size_t level = 0; level < 3; ++level) {
+    int count = 0;
+    if (FAILED((drf->*levels[level].first)(&count)) || count < 1) break;
+    if (level) text += '|';
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPDatum> datum;
+      int modifier = 0;
+      if (FAILED((drf->*levels[level].second)(i, &datum, &modifier))) continue;
+      text += (i ? "-" : "") + (datum ? Name(datum) : std::string("?")) +
+              (modifier >= 1 && modifier <= 3 ? ModifierName(modifier) : std::string());
+    }
+  }
+  return text.empty() ? "(no datums)" : text;
+}
+
+void DescribeGdt(std::ostream& out, IAPGdtTolerance* gdt) {
+  int characteristic = 0, shape = 0, modifier = 0;
+  double size = 0;
+  gdt->GetGdtType(&characteristic);
+  gdt->GetZoneSize(&size);
+  gdt->GetZoneShape(&shape);
+  gdt->GetMaterialModifier(&modifier);
+  static const char* const kShapes[] = {"plus/minus", "vector", "circular", "spherical", "surface"};
+  out << "      " << CharacteristicName(characteristic) << ", zone " << Number(size) << ' '
+      << (shape >= 1 && shape <= 5 ? kShapes[shape - 1] : "shape " + std::to_string(shape)) << ", modifier "
+      << ModifierName(modifier) << '\n';
+  CComPtr<IAPDrf> drf;
+  gdt->GetDrf(&drf);
+  out << "      segment 1: zone " << Number(size) << ", datums " << DatumLabels(drf) << '\n';
+  CComPtr<IAPGdtTolerance2> frame = As<IAPGdtTolerance2>(gdt);
+  int kind = 0;
+  // Composite type: 1 single segment, 2 multi-segment, 3 composite.
+  if (!frame || FAILED(frame->GetFrameKind(&kind)) || (kind != 2 && kind != 3)) return;
+  double lower = 0;
+  CComPtr<IAPDrf> lowerDrf;
+  frame->GetLowerZoneSize(&lower);
+  frame->GetLowerDrf(&lowerDrf);
+  out << "      segment 2 (" << (kind == 2 ? "multi-segment" : "composite") << "): zone " << Number(lower)
+      << ", datums " << DatumLabels(lowerDrf) << '\n';
+}
+
+std::string Note(IAPNode* node) {
+  long size = 0;
+  if (!node || FAILED(node->GetNoteSize(&size)) || size <= 0) return {};
+  std::string note(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(node->GetNote(note.data(), size + 1))) return {};
+  return note.c_str();
+}
+
 }  // namespace
 
 CComPtr<IAPNode> FindModelNode(IAPDocument* document, const std::vector<std::string>& path) {
@@ -121,6 +212,20 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
     CComPtr<IUnknown> brep;
     if (SUCCEEDED(feature->GetJtBrep(&brep)) && brep)
       if (CComQIPtr<JtBrep> faces(brep.p); faces) out << "    B-rep faces: " << faces->numFaces() << '\n';
+    long set = 0;
+    double r = 0, g = 0, b = 0;
+    if (SUCCEEDED(feature->IsFeatureColorSet(&set)) && set && SUCCEEDED(feature->GetFeatureColor(&r, &g, &b)))
+      out << "    colour " << Number(r) << ' ' << Number(g) << ' ' << Number(b) << '\n';
+    else
+      out << "    colour none\n";
+    if (CComPtr<IAPFeature3> linked = As<IAPFeature3>(node.p)) {
+      long isLinked = 0;
+      int id = 0;
+      if (SUCCEEDED(linked->GetLibraryLink(&isLinked, &id)) && isLinked && id)
+        out << "    library class " << id << '\n';
+      else
+        out << "    library class none\n";
+    }
     feature->GetNumTolerances(&count);
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPTolerance> tolerance;
@@ -130,8 +235,37 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
         CComPtr<IAPDrf> drf;
         gdt->GetDrf(&drf);
         out << " DRF " << (drf ? "\"" + Name(drf) + "\" on " + PrimaryFeature(document, drf) : std::string("none"));
+        out << '\n';
+        DescribeGdt(out, gdt);
+      } else if (CComPtr<IAPSizeTolerance> size = As<IAPSizeTolerance>(tolerance.p)) {
+        double lo = 0, hi = 0;
+        size->GetMinValue(&lo);
+        size->GetMaxValue(&hi);
+        out << "\n      size " << Number(lo) << " to " << Number(hi) << '\n';
+      } else {
+        out << '\n';
       }
-      out << '\n';
+    }
+  }
+  if (std::string note = Note(node); !note.empty()) out << "    note \"" << note << "\"\n";
+  if (CComPtr<IAPPart> part = As<IAPPart>(node.p)) {
+    part->GetNumDatums(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPDatum> datum;
+      if (FAILED(part->GetDatum(i, &datum)) || !datum) continue;
+      out << "    datum \"" << Name(datum) << "\" on ";
+      int features = 0;
+      datum->GetNumFeatures(&features);
+      for (int k = 0; k < features; ++k) {
+        CComPtr<IAPFeature> f;
+        if (SUCCEEDED(datum->GetFeature(k, &f))) out << (k ? ", " : "") << Compound(document, f);
+      }
+      out << (features ? "" : "(no feature)") << '\n';
+    }
+    part->GetNumDrfs(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPDrf> drf;
+      if (SUCCEEDED(part->GetDrf(i, &drf)) && drf) out << "    DRF \"" << Name(drf) << "\": " << DatumLabels(drf) << '\n';
     }
   }
   if (CComPtr<IAPOperation> operation = As<IAPOperation>(node.p)) {
@@ -149,7 +283,14 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
         kinematic->GetKinematicType(&kind);
         kinematic->GetDimension(&dimension);
         kinematic->GetWeight(&weight);
-        out << " kinematic " << kind << " dimension " << dimension << " weight " << weight;
+        out << " kinematic " << kind << " (" << KinematicName(kind) << ") dimension " << dimension << " weight "
+            << weight;
+      } else {
+        long fastener = 0;
+        double diameter = 0;
+        out << " (" << ConstraintName(type) << ")";
+        if (SUCCEEDED(c->IsValueSet(&fastener)) && fastener && SUCCEEDED(c->GetValue(&diameter)))
+          out << " fastener " << Number(diameter);
       }
       out << ": ";
       Features(out, document, c, true);
@@ -177,12 +318,6 @@ std::optional<std::string> JtProperty(IAPElement* element, const char* name) {
   std::string value(static_cast<size_t>(size) + 1, '\0');
   if (FAILED(text->GetValue(value.data(), size + 1))) return std::nullopt;
   return std::string(value.c_str());
-}
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
 }
 }  // namespace
 

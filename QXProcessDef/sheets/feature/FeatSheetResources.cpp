@@ -76,10 +76,14 @@ void AddFeatSheetResources(qx::afx::ResourceSet& set) {
   // Symbols of the frame page: zone shape, characteristics (32 pixels),
   // material modifier, datum modifier, and the characteristics for the
   // frame pictures.
-  set.bitmaps[IDB_FCF_ZONE] = qx::afx::ImageTemplate{"IDB_FCF_ZONE", 32, 16};
-  set.bitmaps[IDB_FCF_CHARACTERISTICS] = qx::afx::ImageTemplate{"IDB_FCF_CHARACTERISTICS", 320, 32};
-  set.bitmaps[IDB_FCF_MATERIAL] = qx::afx::ImageTemplate{"IDB_FCF_MATERIAL", 32, 16};
-  set.bitmaps[IDB_FCF_DATUM_MODIFIER] = qx::afx::ImageTemplate{"IDB_FCF_DATUM_MODIFIER", 32, 16};
+  // The symbol bitmaps, each image named by the symbol it shows.
+  set.bitmaps[IDB_FCF_ZONE] = qx::afx::ImageTemplate{"IDB_FCF_ZONE", 32, 16, {"(blank)", "Diameter"}};
+  set.bitmaps[IDB_FCF_CHARACTERISTICS] = qx::afx::ImageTemplate{
+      "IDB_FCF_CHARACTERISTICS", 320, 32,
+      {"(blank)", "Straightness", "Flatness", "Cylindricity", "Surface Profile", "Angularity", "Perpendicularity",
+       "Parallelism", "Position", "Total Runout"}};
+  set.bitmaps[IDB_FCF_MATERIAL] = qx::afx::ImageTemplate{"IDB_FCF_MATERIAL", 32, 16, {"(blank)", "(M)"}};
+  set.bitmaps[IDB_FCF_DATUM_MODIFIER] = qx::afx::ImageTemplate{"IDB_FCF_DATUM_MODIFIER", 32, 16, {"(blank)", "(M)"}};
   set.bitmaps[IDB_FCF_PICTURE_SYMBOLS] = qx::afx::ImageTemplate{"IDB_FCF_PICTURE_SYMBOLS", 160, 16};
 }
 }  // namespace qx::sheets

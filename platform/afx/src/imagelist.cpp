@@ -51,6 +51,7 @@ BOOL CBitmap::LoadBitmap(UINT id) {
   m_name = t->name;
   m_width = t->width;
   m_height = t->height;
+  m_frames = t->frames;
   m_created = true;
   return TRUE;
 }
@@ -116,7 +117,9 @@ int CImageList::Add(CBitmap* bitmap, CBitmap*) {
   if (!m_hImageList || !bitmap || !bitmap->m_created) return -1;
   int first = static_cast<int>(m_images.size());
   int frames = std::max(1, bitmap->m_width / m_cx);
-  for (int i = 0; i < frames; ++i) m_images.push_back(bitmap->m_name + "#" + std::to_string(i));
+  for (int i = 0; i < frames; ++i)
+    m_images.push_back(static_cast<size_t>(i) < bitmap->m_frames.size() ? bitmap->m_frames[static_cast<size_t>(i)]
+                                                                        : bitmap->m_name + "#" + std::to_string(i));
   return first;
 }
 int CImageList::Add(CBitmap* bitmap, COLORREF) { return Add(bitmap, static_cast<CBitmap*>(nullptr)); }

@@ -133,6 +133,76 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
   return true;
 }
 
+// An item's text as it reads: the mnemonic marks taken out.
+std::string MenuItemText(HMENU menu, UINT command) {
+  CMenu* m = CMenu::FromHandle(menu);
+  CString raw;
+  if (!m || m->GetMenuString(command, raw, MF_BYCOMMAND) <= 0) return {};
+  std::string text;
+  const std::string in = static_cast<const char*>(raw);
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '&' && i + 1 < in.size()) ++i;
+    if (in[i] == '\t') break;
+    text += in[i];
+  }
+  return text;
+}
+
+// An action as the session line gives it.
+std::string ActionText(const DialogAction& a) {
+  switch (a.kind) {
+    case DialogAction::SetText: return "set " + std::to_string(a.id) + " \"" + a.text + "\"";
+    case DialogAction::SetCheck: return "check " + std::to_string(a.id) + " " + std::to_string(a.value);
+    case DialogAction::SelectIndex: return "select " + std::to_string(a.id) + " " + std::to_string(a.value);
+    case DialogAction::SelectString: return "choose " + std::to_string(a.id) + " \"" + a.text + "\"";
+    case DialogAction::Press: {
+      const char* name = IdName(a.id);
+      return "press " + (name ? std::string(name) : std::to_string(a.id));
+    }
+    case DialogAction::Page: return "page " + std::to_string(a.value);
+    case DialogAction::Focus: return "focus " + std::to_string(a.id);
+    case DialogAction::Enter: return "key " + std::to_string(a.id) + " enter";
+    case DialogAction::KeySelect: return "key " + std::to_string(a.id) + " " + std::to_string(a.value);
+  }
+  return {};
+}
+
+const char* ActionVerb(DialogAction::Kind kind) {
+  switch (kind) {
+    case DialogAction::SetText: return "set";
+    case DialogAction::SetCheck: return "check";
+    case DialogAction::SelectIndex: return "select";
+    case DialogAction::SelectString: return "choose";
+    case DialogAction::Press: return "press";
+    case DialogAction::Focus: return "focus";
+    case DialogAction::Enter: return "set";
+    case DialogAction::KeySelect: return "key";
+    case DialogAction::Page: return "page";
+  }
+  return "";
+}
+
+// The window an action on control `id` addresses. In a property sheet that
+// is the page shown (other pages may use the same ids) or the sheet's own
+// buttons; null when neither has the control.
+HWND ActionScope(HWND dialog, int id, std::string* why) {
+  CWnd* w = CWnd::FromHandlePermanent(dialog);
+  if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return dialog;
+  auto* sheet = static_cast<CPropertySheet*>(w);
+  CPropertyPage* shown = sheet->GetActivePage();
+  if (shown && shown->m_hWnd && FindControl(shown->m_hWnd, id)) return shown->m_hWnd;
+  for (HWND child : Children(dialog)) {
+    bool page = false;
+    for (int i = 0; i < sheet->GetPageCount() && !page; ++i)
+      page = sheet->GetPage(i) && sheet->GetPage(i)->m_hWnd == child;
+    if (page) continue;
+    if (ControlId(child) == id || FindControl(child, id)) return dialog;
+  }
+  if (id == IDOK || id == IDCANCEL || id == ID_APPLY_NOW) return dialog;
+  if (why) *why = "no control " + std::to_string(id) + " on page " + std::to_string(sheet->GetActiveIndex());
+  return nullptr;
+}
+
 bool ParseActions(const std::vector<std::string>& w, size_t from, std::vector<DialogAction>& out,
                   std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -202,6 +272,38 @@ size_t UserAgent::PendingAnswers() const {
          m_printAnswers.size() + m_dialogScripts.size();
 }
 
+std::vector<std::string> UserAgent::PendingAnswerTexts() const {
+  std::vector<std::string> out;
+  for (int v : m_boxAnswers) {
+    const char* n = IdName(v);
+    out.push_back("answer message " + (n ? std::string(n) : std::to_string(v)));
+  }
+  for (UINT v : m_popupAnswers) out.push_back("answer popup " + (v ? std::to_string(v) : std::string("cancel")));
+  for (const auto& f : m_fileAnswers) out.push_back("answer file " + (f ? *f : std::string("cancel")));
+  for (const auto& c : m_colourAnswers)
+    out.push_back("answer color " + (c ? std::to_string(GetRValue(*c)) + " " + std::to_string(GetGValue(*c)) + " " +
+                                             std::to_string(GetBValue(*c))
+                                       : std::string("cancel")));
+  for (const auto& p : m_printAnswers) out.push_back("answer print " + (p ? *p : std::string("cancel")));
+  for (const auto& d : m_dialogScripts) out.push_back("dialog \"" + d.caption + "\"");
+  return out;
+}
+
+void UserAgent::DropAnswers() {
+  m_boxAnswers.clear();
+  m_popupAnswers.clear();
+  m_fileAnswers.clear();
+  m_colourAnswers.clear();
+  m_printAnswers.clear();
+  m_dialogScripts.clear();
+}
+
+std::string UserAgent::TakeScriptFailure() {
+  std::string failure;
+  failure.swap(m_scriptFailure);
+  return failure;
+}
+
 void UserAgent::Reset() {
   m_boxAnswers.clear();
   m_popupAnswers.clear();
@@ -211,6 +313,7 @@ void UserAgent::Reset() {
   m_dialogScripts.clear();
   m_shown.clear();
   m_defaulted.clear();
+  m_scriptFailure.clear();
   m_listener = nullptr;
   m_prompt = nullptr;
 }
@@ -250,10 +353,14 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
     UINT cmd = m_popupAnswers.front();
     m_popupAnswers.pop_front();
     e.scripted = true;
+    const std::string item = cmd ? MenuItemText(menu, cmd) : std::string();
     if (cmd && !MenuOffersCommand(menu, cmd)) {
       // Not in the menu, or grayed: a person cannot choose it.
-      e.text = "refused " + std::to_string(cmd);
+      e.text = "refused " + std::to_string(cmd) +
+               (item.empty() ? std::string(": not in this menu") : " \"" + item + "\": grayed");
       cmd = 0;
+    } else {
+      e.choice = item;
     }
     e.result = static_cast<int>(cmd);
   }
@@ -344,28 +451,49 @@ void UserAgent::DialogClosed(HWND hWnd, const std::string& caption, int result) 
   Record(std::move(e));
 }
 
-bool UserAgent::Apply(HWND dialog, const DialogAction& a) {
-  switch (a.kind) {
-    case DialogAction::SetText: return SetControlText(dialog, a.id, a.text);
-    case DialogAction::SetCheck: return SetControlCheck(dialog, a.id, a.value);
-    case DialogAction::SelectIndex: return SelectControlIndex(dialog, a.id, a.value);
-    case DialogAction::SelectString: return SelectControlString(dialog, a.id, a.text);
-    case DialogAction::Press: return PressButton(dialog, a.id);
-    case DialogAction::Focus: return FocusControl(dialog, a.id);
-    case DialogAction::Enter: return PressEnter(dialog, a.id);
-    case DialogAction::KeySelect: return KeySelectControlIndex(dialog, a.id, a.value);
-    case DialogAction::Page: {
-      CWnd* w = CWnd::FromHandlePermanent(dialog);
-      if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return false;
-      return ::SendMessage(dialog, QX_PSM_CLICKTAB, static_cast<WPARAM>(a.value), 0) != 0;
+bool UserAgent::Apply(HWND dialog, const DialogAction& a, std::string* why) {
+  std::string reason;
+  bool done = false;
+  if (a.kind == DialogAction::Page) {
+    CWnd* w = CWnd::FromHandlePermanent(dialog);
+    auto* sheet = w && w->IsKindOf(RUNTIME_CLASS(CPropertySheet)) ? static_cast<CPropertySheet*>(w) : nullptr;
+    if (!sheet) {
+      reason = "the window has no pages";
+    } else if (a.value < 0 || a.value >= sheet->GetPageCount()) {
+      reason = "the sheet has " + std::to_string(sheet->GetPageCount()) + " pages: page " + std::to_string(a.value) +
+               " is out of range";
+    } else {
+      done = ::SendMessage(dialog, QX_PSM_CLICKTAB, static_cast<WPARAM>(a.value), 0) != 0;
+      if (!done) reason = "the sheet refused to leave its page";
     }
+  } else if (HWND scope = ActionScope(dialog, a.id, &reason)) {
+    switch (a.kind) {
+      case DialogAction::SetText: done = SetControlText(scope, a.id, a.text); break;
+      case DialogAction::SetCheck: done = SetControlCheck(scope, a.id, a.value); break;
+      case DialogAction::SelectIndex: done = SelectControlIndex(scope, a.id, a.value); break;
+      case DialogAction::SelectString: done = SelectControlString(scope, a.id, a.text); break;
+      case DialogAction::Press: done = PressButton(scope, a.id); break;
+      case DialogAction::Focus: done = FocusControl(scope, a.id); break;
+      case DialogAction::Enter: done = PressEnter(scope, a.id); break;
+      case DialogAction::KeySelect: done = KeySelectControlIndex(scope, a.id, a.value); break;
+      case DialogAction::Page: break;
+    }
+    // Why, read from the control as the action left it (a drop-down list
+    // is filled as it drops).
+    if (!done && IsWindow(scope)) reason = WhyActionFails(scope, a.id, ActionVerb(a.kind), a.value, a.text);
+    if (!done && reason.empty()) reason = "it had no effect";
   }
-  return false;
+  if (!done && why) *why = ActionText(a) + ": " + reason;
+  return done;
 }
 
-bool UserAgent::ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions) {
+bool UserAgent::ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions, std::string* why) {
   for (const DialogAction& a : actions) {
-    if (!IsWindow(hWnd) || !Apply(hWnd, a)) return false;
+    if (!IsWindow(hWnd)) {
+      if (why) *why = ActionText(a) + ": the window has closed";
+      return false;
+    }
+    if (!Apply(hWnd, a, why)) return false;
   }
   return true;
 }
@@ -386,7 +514,12 @@ void UserAgent::RunModal(HWND dialog) {
     m_dialogScripts.erase(it);
     for (const DialogAction& a : script.actions) {
       if (ModalEnded(dialog)) break;
-      Apply(dialog, a);
+      // A failed action ends the script: the rest is not taken.
+      std::string why;
+      if (!Apply(dialog, a, &why)) {
+        if (m_scriptFailure.empty()) m_scriptFailure = "\"" + caption + "\": " + why;
+        break;
+      }
     }
     break;
   }
@@ -421,6 +554,7 @@ std::string UserAgent::Describe(const ShownEvent& e) {
       break;
     case ShownKind::PopupMenu:
       s = "popup -> " + (e.result ? std::to_string(e.result) : std::string("none"));
+      if (e.result && !e.choice.empty()) s += " \"" + e.choice + "\"";
       if (!e.text.empty()) s += " (" + e.text + ")";
       break;
     case ShownKind::FileDialog:
@@ -435,6 +569,11 @@ std::string UserAgent::Describe(const ShownEvent& e) {
   }
   if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window) s += " (default)";
   return s;
+}
+
+HWND ShownControl(HWND window, int id) {
+  HWND scope = ActionScope(window, id, nullptr);
+  return scope ? FindControl(scope, id) : nullptr;
 }
 
 std::string UserAgent::SessionHelp() {
@@ -519,7 +658,8 @@ bool UserAgent::Command(const std::string& line, std::string* error) {
     }
     HWND h = FindWindowByCaption(w[1]);
     if (!h) return fail("no window \"" + w[1] + "\"");
-    if (!ActOnWindow(h, actions)) return fail("an action failed in \"" + w[1] + "\"");
+    std::string why;
+    if (!ActOnWindow(h, actions, &why)) return fail("\"" + w[1] + "\": " + why);
     return true;
   }
   return fail("unknown command '" + w[0] + "'");

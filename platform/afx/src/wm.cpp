@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "afx/dialog.h"
+#include "afx/imagelist.h"
 #include "afx/useragent.h"
 #include "internal.h"
 
@@ -508,6 +509,10 @@ std::string DescribeWindow(HWND hWnd) {
   return out;
 }
 
+namespace {
+std::string ImageEntry(const Window* w, int image);
+}  // namespace
+
 std::vector<std::string> ListItems(HWND control) {
   std::vector<std::string> items;
   Window* w = Find(control);
@@ -523,7 +528,7 @@ std::vector<std::string> ListItems(HWND control) {
   if (!w || !(IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX"))) return items;
   // An image item without text reads as its image.
   for (const auto& item : w->list.items)
-    items.push_back(item.text.empty() && item.image >= 0 ? "[image " + std::to_string(item.image) + "]" : item.text);
+    items.push_back(item.text.empty() && item.image >= 0 ? ImageEntry(w, item.image) : item.text);
   return items;
 }
 
@@ -543,6 +548,138 @@ Window* Usable(HWND parent, int id, HWND* out) {
   return Find(h);
 }
 }  // namespace
+
+namespace {
+std::string KindOf(const Window* w) {
+  if (IsClass(w, "BUTTON")) {
+    switch (w->style & BS_TYPEMASK) {
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_3STATE:
+      case BS_AUTO3STATE: return "check box";
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON: return "radio";
+      case BS_GROUPBOX: return "group box";
+      default: return "button";
+    }
+  }
+  if (strcasecmp(w->cls.c_str(), "ComboBoxEx32") == 0) return "image combo";
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"EDIT", "edit"},           {"STATIC", "label"},           {"COMBOBOX", "combo"},
+      {"LISTBOX", "list"},        {"SysListView32", "list view"}, {"msctls_trackbar32", "slider"},
+      {"msctls_updown32", "spin"}, {"SysTabControl32", "tabs"},   {"SysTreeView32", "tree"}};
+  for (const auto& [cls, kind] : kKinds)
+    if (IsClass(w, cls)) return kind;
+  return w->cls;
+}
+
+// The meaning of an image entry: the name its image list gives the image.
+std::string ImageEntry(const Window* w, int image) {
+  if (CImageList* images = CImageList::FromHandle(w->imageList))
+    if (image >= 0 && static_cast<size_t>(image) < images->ImageNames().size()) {
+      const std::string& name = images->ImageNames()[static_cast<size_t>(image)];
+      // Cut from an unnamed bitmap ("NAME#i") or drawn: no meaning to give.
+      if (name.find('#') == std::string::npos && name != "bitmap" && !name.empty()) return name;
+    }
+  return "[image " + std::to_string(image) + "]";
+}
+}  // namespace
+
+ControlState ReadControl(HWND control) {
+  ControlState c;
+  Window* w = Find(control);
+  if (!w) return c;
+  c.id = w->id;
+  c.kind = KindOf(w);
+  c.text = w->text;
+  c.enabled = EnabledUpToTop(w);
+  c.visible = IsVisible(control);
+  if (c.kind == "check box" || c.kind == "radio") c.check = w->check;
+  if (IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX")) {
+    const bool images = c.kind == "image combo";
+    for (const ListItem& item : w->list.items) {
+      c.entries.push_back(images && item.text.empty() && item.image >= 0 ? ImageEntry(w, item.image) : item.text);
+      c.marked.push_back(item.selected);
+    }
+    c.selected = w->list.current;
+    if (!(IsClass(w, "LISTBOX") && (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))))
+      for (size_t i = 0; i < c.marked.size(); ++i) c.marked[i] = static_cast<int>(i) == c.selected;
+  } else if (IsClass(w, "SysListView32")) {
+    c.entries = ListItems(control);
+    for (const ListViewRow& row : w->listView.rows) c.marked.push_back((row.state & 0x0002u) != 0);
+  } else if (IsClass(w, "SysTabControl32")) {
+    for (const ListItem& item : w->list.items) c.entries.push_back(item.text);
+    c.selected = w->list.current;
+    for (size_t i = 0; i < c.entries.size(); ++i) c.marked.push_back(static_cast<int>(i) == c.selected);
+  } else if (IsClass(w, "msctls_trackbar32") || IsClass(w, "msctls_updown32")) {
+    c.selected = w->range.pos;
+  }
+  return c;
+}
+
+std::string WhyActionFails(HWND parent, int id, const std::string& action, int value, const std::string& text) {
+  HWND h = FindControl(parent, id);
+  const std::string number = std::to_string(id);
+  if (!h) {
+    if (action == "press" && (id == IDOK || id == IDCANCEL)) return {};
+    return "no control " + number;
+  }
+  Window* w = Find(h);
+  const std::string kind = KindOf(w);
+  const std::string named = kind + " " + number;
+  if (!IsVisible(h)) return named + " is hidden";
+  if (!EnabledUpToTop(w)) return named + " is disabled";
+  auto kindIs = [&](std::initializer_list<const char*> kinds) {
+    for (const char* k : kinds)
+      if (kind == k) return true;
+    return false;
+  };
+  if (action == "press") {
+    if (!IsClass(w, "BUTTON") || kind == "group box") return named + " is not a button";
+    return {};
+  }
+  if (action == "set") {
+    if (IsClass(w, "EDIT")) return (w->style & ES_READONLY) ? named + " is read-only" : std::string();
+    if (IsClass(w, "COMBOBOX") && (w->style & 0x3) != CBS_DROPDOWNLIST) return {};
+    return named + " takes no typing";
+  }
+  if (action == "check") {
+    if (!kindIs({"check box", "radio"})) return named + " is not a check box or radio button";
+    if (kind == "radio" && value == 0) return named + ": a click never clears a radio button";
+    return {};
+  }
+  if (action == "focus") return {};
+  if (action == "key" && !IsClass(w, "COMBOBOX")) return named + " is not a combo box";
+  if (action == "select" || action == "key") {
+    if (kindIs({"slider", "spin"})) {
+      if (value < w->range.lo || value > w->range.hi)
+        return named + " runs from " + std::to_string(w->range.lo) + " to " + std::to_string(w->range.hi) +
+               ": " + std::to_string(value) + " is out of range";
+      return {};
+    }
+    size_t count = 0;
+    if (IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX") || IsClass(w, "SysTabControl32"))
+      count = w->list.items.size();
+    else if (IsClass(w, "SysListView32"))
+      count = w->listView.rows.size();
+    else
+      return named + " has no entries to select";
+    if (IsClass(w, "LISTBOX") && (w->style & LBS_NOSEL)) return named + " takes no selection";
+    // A drop-down combo is filled as it drops: the count shown is the one
+    // after that.
+    if (value < 0 || static_cast<size_t>(value) >= count)
+      return named + " has " + std::to_string(count) + (count == 1 ? " entry" : " entries") + ": index " +
+             std::to_string(value) + " is out of range";
+    return {};
+  }
+  if (action == "choose") {
+    if (!IsClass(w, "LISTBOX") && !IsClass(w, "COMBOBOX")) return named + " has no entries to choose";
+    for (const ListItem& item : w->list.items)
+      if (strcasecmp(item.text.c_str(), text.c_str()) == 0) return {};
+    return named + " has no entry \"" + text + "\"";
+  }
+  return {};
+}
 
 bool SetControlText(HWND parent, int id, const std::string& text) {
   HWND h = nullptr;

@@ -116,7 +116,7 @@ TEST_F(MenuTest, PopupTrackingIsAnsweredByTheAgentWithEnabledCommandsOnly) {
   EXPECT_EQ(popup->TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 0);  // unscripted: dismissed
   auto popups = ShownOf(ShownKind::PopupMenu);
   ASSERT_EQ(popups.size(), 4u);
-  EXPECT_EQ(popups[1].text, "refused 32798");
+  EXPECT_EQ(popups[1].text, "refused 32798 \"Cut\": grayed");
   EXPECT_FALSE(popups[3].scripted);
   EXPECT_EQ(popups[0].lines.front(), "Cut [32798] (grayed)");
   EXPECT_EQ(UserAgent::Describe(popups[3]), "popup -> none (default)");

@@ -125,9 +125,11 @@ TEST_F(SheetTest, APageWithBadInputCannotBeLeft) {
                          {DialogAction::Press, IDOK}}});
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(two.m_hWnd, nullptr);
+  // The refused page switch ends the script: OK is not pressed after it.
   auto boxes = ShownOf(ShownKind::MessageBox);
-  ASSERT_EQ(boxes.size(), 2u);  // once for the page switch, once for OK
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Please enter an integer between 0 and 100.");
+  EXPECT_EQ(Agent().TakeScriptFailure(), "\"Preferences\": page 1: the sheet refused to leave its page");
   EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "two init"), 0);
 }
 

@@ -72,6 +72,7 @@ class CBitmap : public CGdiObject {
   int m_width = 0;
   int m_height = 0;
   std::string m_name;
+  std::vector<std::string> m_frames;  // what each square image shows
 };
 
 struct PALETTEENTRY {

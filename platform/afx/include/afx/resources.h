@@ -59,6 +59,8 @@ struct ImageTemplate {
   std::string name{};
   int width = 16;
   int height = 16;
+  // What each square image of the bitmap shows, in order (empty: unnamed).
+  std::vector<std::string> frames{};
 };
 
 struct ResourceSet {

@@ -28,6 +28,7 @@ struct ShownEvent {
   bool scripted = false;          // the answer came from the script (for a
                                   // closed dialog: the script ended it)
   std::vector<std::string> lines{}; // menu items or the dialog's controls
+  std::string choice{};           // a popup's chosen item, as it reads
 };
 
 // One step a person takes in a dialog.
@@ -54,8 +55,9 @@ class UserAgent {
   void AnswerPrintDialog(std::optional<std::string> printer);  // nullopt: Cancel
   // Runs when a modal dialog whose caption matches appears.
   void ScriptDialog(DialogScript script);
-  // Runs actions on an open window now; false when one of them failed.
-  bool ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions);
+  // Runs actions on an open window now, up to the first that fails; false
+  // (with the action and the reason) when one did.
+  bool ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions, std::string* why = nullptr);
 
   // One session command (see SessionHelp()); false with a reason when the
   // line is not understood or acting on a window failed.
@@ -71,6 +73,13 @@ class UserAgent {
   void ClearShown() { m_shown.clear(); }
   // Answers still queued (all kinds).
   size_t PendingAnswers() const;
+  // The answers still queued, each as its session command would give it.
+  std::vector<std::string> PendingAnswerTexts() const;
+  // Forgets every queued answer and dialog script.
+  void DropAnswers();
+  // Why the actions of a dialog script stopped (the dialog's caption, the
+  // action and the reason), once; empty when every script ran whole.
+  std::string TakeScriptFailure();
   // Forgets script, record and listener.
   void Reset();
   // One line describing an event, as the host program prints it.
@@ -97,7 +106,8 @@ class UserAgent {
   void Prompt(const ShownEvent& e) {
     if (m_prompt) m_prompt(e);
   }
-  bool Apply(HWND dialog, const DialogAction& a);
+  // Takes one action; on failure, why (the action and the reason).
+  bool Apply(HWND dialog, const DialogAction& a, std::string* why);
 
   std::deque<int> m_boxAnswers;
   std::deque<UINT> m_popupAnswers;
@@ -109,7 +119,13 @@ class UserAgent {
   std::function<void(const ShownEvent&)> m_listener;
   std::function<void(const ShownEvent&)> m_prompt;
   std::set<HWND> m_defaulted;  // modal dialogs the agent had to cancel
+  std::string m_scriptFailure;
 };
+
+// The control with this id that an action on `window` addresses: on a
+// property sheet, the one on the page shown, else one of the sheet's own
+// buttons; null when there is none.
+HWND ShownControl(HWND window, int id);
 
 // The one user agent of the process.
 UserAgent& Agent();

@@ -46,6 +46,30 @@ std::string DescribeWindow(HWND hWnd);
 // with their column texts joined by " | "; empty for any other window.
 std::vector<std::string> ListItems(HWND control);
 
+// What a person sees of one control: its kind ("button", "check box",
+// "radio", "group box", "edit", "label", "combo", "image combo", "list",
+// "list view", "slider", "spin", "tabs", "tree", else its class), text,
+// state and, for lists and combos, the entries (image entries by the
+// meaning of their image) with the selection.
+struct ControlState {
+  int id = 0;
+  std::string kind;
+  std::string text;
+  bool enabled = true;  // itself and every window up to its top-level one
+  bool visible = true;
+  int check = -1;       // check boxes and radios; -1 for others
+  int selected = -1;    // lists, combos, list views, tabs; slider and spin position
+  std::vector<std::string> entries;
+  std::vector<bool> marked;  // the entries selected (several in a multiple-selection list)
+};
+ControlState ReadControl(HWND control);
+// Why an action on control `id` below `parent` cannot be taken, or empty
+// when nothing keeps it from being taken: "no control 568", "button 435
+// is disabled", "list 710 has 2 entries: index 2 is out of range".
+// `action` is one of "set", "check", "select", "choose", "press", "focus",
+// "key"; `value` the index or check, `text` the text to choose.
+std::string WhyActionFails(HWND parent, int id, const std::string& action, int value, const std::string& text);
+
 // What a person does. Each returns false (and does nothing) when the
 // control is missing, hidden, disabled or of the wrong kind.
 bool SetControlText(HWND parent, int id, const std::string& text);      // edits, combo edit part

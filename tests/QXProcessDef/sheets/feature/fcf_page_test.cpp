@@ -699,11 +699,11 @@ TEST_F(FcfPictureTest, ThePictureListHoldsSixPicturesAndTheStarFollowsTheCurrent
 
 TEST_F(FcfPictureTest, SymbolCombosShowImagesAndTheCompositeListHasThree) {
   EXPECT_EQ(10u, Items(695).size());
-  EXPECT_EQ("[image 9]", Items(695)[9]);
-  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 1]"}), Items(698));
-  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 1]"}), Items(716));
+  EXPECT_EQ("Total Runout", Items(695)[9]);
+  EXPECT_EQ((std::vector<std::string>{"(blank)", "Diameter"}), Items(698));
+  EXPECT_EQ((std::vector<std::string>{"(blank)", "(M)"}), Items(716));
   ASSERT_EQ(10, page->m_ilCharacteristics.GetImageCount());
-  EXPECT_EQ("IDB_FCF_CHARACTERISTICS#4", page->m_ilCharacteristics.ImageNames()[4]);
+  EXPECT_EQ("Surface Profile", page->m_ilCharacteristics.ImageNames()[4]);
   EXPECT_EQ(RGB(255, 255, 255), page->m_ilZone.MaskColour());
   auto* characteristic = dynamic_cast<CComboBoxEx*>(page->GetDlgItem(695));
   ASSERT_NE(nullptr, characteristic);
@@ -713,7 +713,7 @@ TEST_F(FcfPictureTest, SymbolCombosShowImagesAndTheCompositeListHasThree) {
   V(695) = 6;
   V(570) = 0;
   page->OnComposite();
-  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 4]", "[image 8]"}), Items(695));
+  EXPECT_EQ((std::vector<std::string>{"(blank)", "Surface Profile", "Position"}), Items(695));
   EXPECT_EQ(0, V(695)) << "perpendicularity is no composite characteristic";
   std::string error;
   ASSERT_TRUE(qx::afx::Agent().Command("window \"Hole Feature Properties\" select 695 2", &error)) << error;
