@@ -40,10 +40,26 @@ class ModelRules : public EngineTest {
   std::vector<long> Fired(Kc_Feature *f, int standard) {
     void *t = nullptr;
     EXPECT_EQ(0, kc_ptrls_get(&f->applied_tolerances, 0, &t));
+    return Fired(static_cast<Kc_Tolerance *>(t), standard);
+  }
+  // The feature's applied tolerance of that name; a test failure and null when none.
+  static Kc_Tolerance *Named(Kc_Feature *f, const char *name) {
+    int n = 0;
+    kc_ptrls_get_count(&f->applied_tolerances, &n);
+    for (int i = 0; i < n; ++i) {
+      void *t = nullptr;
+      kc_ptrls_get(&f->applied_tolerances, i, &t);
+      if (std::string(static_cast<Kc_Tolerance *>(t)->name) == name) return static_cast<Kc_Tolerance *>(t);
+    }
+    ADD_FAILURE() << "no tolerance " << name;
+    return nullptr;
+  }
+  std::vector<long> Fired(Kc_Tolerance *t, int standard) {
+    if (!t) return {};
     kc_tol_set_standard(standard);
     kc_mesqu_clear();
     int count = -1;
-    EXPECT_EQ(0, kc_tol_run_rules(static_cast<Kc_Tolerance *>(t), &count));
+    EXPECT_EQ(0, kc_tol_run_rules(t, &count));
     std::vector<long> ids;
     Kc_Message m;
     int found = 1;
@@ -163,8 +179,8 @@ TEST_F(ModelRules, PositionWithoutDatumReferencesHasNoDatumsForTheRules) {
       default: {
         toleranced = b.Hole(plate, "Located", {5, 5, 0}, {0, 0, -1}, 1, 5);
         b.SizeTolerance(toleranced, "Dia", -0.1, 0.1);
-        CComPtr<IAPTolerance> t =
-            b.GdtTolerance(toleranced, "Pos", 10, 0.2, c.shape == kComposite ? b.Drf(plate, "A", {a}) : none.p, 1, 3);
+        CComPtr<IAPDrf> upper = c.shape == kComposite ? b.Drf(plate, "A", {a}) : none;
+        CComPtr<IAPTolerance> t = b.GdtTolerance(toleranced, "Pos", 10, 0.2, upper, 1, 3);
         if (c.shape == kComposite) {
           CComQIPtr<IAPGdtTolerance2> g2(t);
           ASSERT_TRUE(g2);
@@ -177,18 +193,18 @@ TEST_F(ModelRules, PositionWithoutDatumReferencesHasNoDatumsForTheRules) {
     Analyse(b);
     Kc_Feature *f = Feature(c.shape == kPattern ? "Holes" : "Located");
     ASSERT_NE(nullptr, f);
-    const std::vector<long> all = Fired(f, c.standard);
+    Kc_Tolerance *t = Named(f, "Pos");
+    const std::vector<long> all = Fired(t, c.standard);
     EXPECT_NE(all.end(), std::find(all.begin(), all.end(), 10000L)) << ::testing::PrintToString(all);
     for (long id : c.want) EXPECT_NE(all.end(), std::find(all.begin(), all.end(), id)) << id;
     for (long id : kNeedDatums) EXPECT_EQ(all.end(), std::find(all.begin(), all.end(), id)) << id;
     // The report's frame is the document's: none for either segment.
-    void *t = nullptr;
-    ASSERT_EQ(0, kc_ptrls_get(&f->applied_tolerances, 0, &t));
+    ASSERT_NE(nullptr, t);
     Kc_Drf *drf = nullptr;
     int has = 1;
-    ASSERT_EQ(0, kc_gdtol_get_lower_drf(static_cast<Kc_Tolerance *>(t), &drf, &has));
+    ASSERT_EQ(0, kc_gdtol_get_lower_drf(t, &drf, &has));
     EXPECT_EQ(0, has);
-    ASSERT_EQ(0, kc_gdtol_get_upper_drf(static_cast<Kc_Tolerance *>(t), &drf, &has));
+    ASSERT_EQ(0, kc_gdtol_get_upper_drf(t, &drf, &has));
     EXPECT_EQ(c.shape == kComposite ? 1 : 0, has);
   }
 }
@@ -220,12 +236,14 @@ TEST_F(ModelRules, DatumRulesOfTheOtherCharacteristicsFireOnOneSide) {
       CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
       b.SizeTolerance(bore, "Dia", -0.1, 0.1);
       CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
-      CComPtr<IAPDrf> drf = frame == kDatumA ? b.Drf(plate, "A", {a}) : frame == kEmpty ? b.Drf(plate, "", {}) : nullptr;
+      CComPtr<IAPDrf> drf;
+      if (frame == kDatumA) drf = b.Drf(plate, "A", {a});
+      if (frame == kEmpty) drf = b.Drf(plate, "", {});
       b.GdtTolerance(bore, "Tol", m.characteristic, 0.05, drf, 0, 2);
       Analyse(b);
       Kc_Feature *f = Feature("Bore");
       ASSERT_NE(nullptr, f);
-      const std::vector<long> all = Fired(f, KC_STANDARD_ANSI94);
+      const std::vector<long> all = Fired(Named(f, "Tol"), KC_STANDARD_ANSI94);
       const bool fired = std::find(all.begin(), all.end(), m.rule) != all.end();
       EXPECT_EQ(m.fires_with_datums == (frame == kDatumA), fired) << ::testing::PrintToString(all);
     }
