@@ -335,7 +335,8 @@ TEST_F(CopyTest, AFailingCopyChangesNothing) {
   lib.SizeTolerance(cls, "size", -0.2, 0.3, 3);
   CComPtr<IAPTolerance> t = lib.GdtTolerance(cls, "pos", 10, 0.1, frame);
   As<IAPGdtTolerance2>(t.p)->SetLowerDrf(frame);
-  lib.GdtTolerance(cls, "flat", 6, 0.05, frame);
+  CComPtr<IAPTolerance> flat = lib.GdtTolerance(cls, "flat", 6, 0.05, frame);
+  As<IAPGdtTolerance2>(flat.p)->SetLowerDrf(frame);  // a pattern class's tolerances have both frames
   Distributions(cls, 4);
   CComPtr<IAPFeature> feature = Feature(cls);
   std::vector<recordtest::Call> calls = recordtest::CallsOf([&] {
