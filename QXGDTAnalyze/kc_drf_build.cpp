@@ -1,10 +1,12 @@
 // Construction of the datum reference frames of tolerances from the host's
 // datum references, with sharing of equal frames within a part.
 #include <cstring>
+#include <string>
 
 #include "kc_core.h"
 #include "kc_datum.h"
 #include "kc_drf.h"
+#include "kc_err.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
 #include "kc_gdtol.h"
@@ -190,17 +192,55 @@ int FillAndFinish(Kc_Drf **out, const HostRefs &refs, Kc_Tolerance *tol, Kc_Part
 
 bool IsLowerRecord(const Kc_Tolerance *tol) { return tol->geo.profile_pair && tol->geo.lower_segment; }
 
+// Message of a tolerance whose datum references the host could not give.
+constexpr long kMsgReferencesUnread = 125;
+
+// The host failed to give the datum references: the tolerance is set aside
+// with message 125, whose token 2 holds what the read posted; those errors
+// leave the queue. Memory running out is no such validity result: then
+// every error stays queued and the builder fails.
+int Unread(const Kc_Tolerance *tol, int before, int *valid, Kc_Message **message) {
+  int n = 0;
+  kc_errqu_get_count(&n);
+  Kc_Error *all = n > 0 ? static_cast<Kc_Error *>(kc_malloc(sizeof(Kc_Error) * static_cast<size_t>(n))) : nullptr;
+  if (n > 0 && !all) {
+    KC_DRF_POST(KC_ERR_NO_MEMORY);
+    return 1;
+  }
+  int got = 0;
+  for (int i = 0; i < n; ++i) kc_errqu_pop(&all[i], &got);
+  bool no_memory = false;
+  std::string causes;
+  for (int i = before; i < n; ++i) {
+    no_memory = no_memory || all[i].message.id == KC_ERR_NO_MEMORY;
+    char summary[KC_MES_TEXT_MAX + 1] = "";
+    kc_err_get_summary(&all[i], summary);
+    if (!causes.empty()) causes += "; ";
+    causes += summary;
+  }
+  const int keep = no_memory ? n : before;
+  for (int i = 0; i < keep; ++i) kc_errqu_push(&all[i]);
+  kc_free(all);
+  if (no_memory) return 1;
+  *valid = 0;
+  return Message(kMsgReferencesUnread, tol, causes.c_str(), message);
+}
+
 // Reads the segment's references and builds its frame; none: a frame on
 // the feature for a Position tolerance, no frame otherwise.
 int Segment(Kc_Drf **out, HostDrf read, const Kc_Handle *h, int lower, Kc_Tolerance *tol, Kc_Part *part, int *valid,
             Kc_Message **message) {
   HostRefs refs;
-  CK(refs.Read(read, h));
+  int before = 0;
+  kc_errqu_get_count(&before);
+  if (refs.Read(read, h)) return Unread(tol, before, valid, message);
   *valid = 1;
   if (refs.count > 0) return FillAndFinish(out, refs, tol, part, valid, message);
   int type = 0;
   CK(kc_tol_get_type(tol, &type));
-  if (type == KC_TT_POSITION) return kc_drf_build_on_feature(out, tol, lower, part, valid, message);
+  if (type != KC_TT_POSITION) return 0;
+  CK(kc_drf_build_on_feature(out, tol, lower, part, valid, message));
+  (lower ? tol->geo.lower : tol->geo.upper).drf_on_feature = *valid && *out;
   return 0;
 }
 
@@ -316,8 +356,13 @@ int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *
   double values[KC_HWRAP_LEVEL_VALUES] = {};
   Kc_Datum *datum = nullptr;
   int found = 0;
-  if (kc_hwrap_get_pm_drf(&tol->handle, &ref, &present, &mask, &kind, values) ||
-      kc_part_find_datum_by_handle(part, &ref, &datum, &found)) {
+  int before = 0;
+  kc_errqu_get_count(&before);
+  if (kc_hwrap_get_pm_drf(&tol->handle, &ref, &present, &mask, &kind, values)) {
+    kc_drf_free(d);
+    return Unread(tol, before, valid, message);
+  }
+  if (kc_part_find_datum_by_handle(part, &ref, &datum, &found)) {
     kc_drf_free(d);
     return 1;
   }

@@ -65,8 +65,8 @@ int kc_ffrpt_feature_has_problems(Kc_FFReport *rpt, Kc_Feature *feature, int *ha
 int kc_ffrpt_print_queued_messages(Kc_FFReport *rpt);
 
 // The report of a part and its sections (kc_ffrpt_part.cpp). problems is 1
-// when a feature entry of the part found a problem, a feature of the part
-// was set aside as invalid, or the part was not checked (kc_part_get_failure:
+// when a feature entry of the part found a problem, a feature or a datum of
+// the part was set aside as invalid, or the part was not checked (kc_part_get_failure:
 // then why and the engine's errors stand in place of the sections).
 int kc_ffrpt_report_part(Kc_FFReport *rpt, Kc_Part *part, int *problems);
 int kc_ffrpt_report_statistics(Kc_FFReport *rpt);
@@ -75,6 +75,9 @@ int kc_ffrpt_report_features(Kc_FFReport *rpt, Kc_Part *part, int only_problems)
 // The features the part set aside as invalid, each with its message; count
 // is how many. Prints nothing when there are none.
 int kc_ffrpt_report_set_aside(Kc_FFReport *rpt, Kc_Part *part, int *count);
+// The same for the datums the part set aside: a tolerance that cites one is
+// checked without it.
+int kc_ffrpt_report_set_aside_datums(Kc_FFReport *rpt, Kc_Part *part, int *count);
 int kc_ffrpt_report_untoleranced(Kc_FFReport *rpt, Kc_Part *part);
 int kc_ffrpt_report_suppressed_rules(Kc_FFReport *rpt);
 

@@ -164,23 +164,28 @@ int kc_ffrpt_report_part(Kc_FFReport *rpt, Kc_Part *part, int *problems) {
   }
   if (CountFeatures(rpt, part) || kc_ffrpt_report_statistics(rpt)) return 1;
   std::memset(rpt->counters, 0, sizeof rpt->counters);
-  int set_aside = 0;
+  int set_aside = 0, datums_set_aside = 0;
   if (kc_ffrpt_report_datum_features(rpt, part, 1) || kc_ffrpt_report_features(rpt, part, 1) ||
-      kc_ffrpt_report_set_aside(rpt, part, &set_aside) || kc_ffrpt_report_untoleranced(rpt, part) ||
+      kc_ffrpt_report_set_aside(rpt, part, &set_aside) ||
+      kc_ffrpt_report_set_aside_datums(rpt, part, &datums_set_aside) || kc_ffrpt_report_untoleranced(rpt, part) ||
       kc_ffrpt_report_suppressed_rules(rpt))
     return 1;
-  *problems = rpt->counters[KC_FFRPT_PROBLEMS] != 0 || set_aside > 0;
+  *problems = rpt->counters[KC_FFRPT_PROBLEMS] != 0 || set_aside > 0 || datums_set_aside > 0;
   return 0;
 }
 
-int kc_ffrpt_report_set_aside(Kc_FFReport *rpt, Kc_Part *part, int *count) {
+namespace {
+
+// One section of the objects the part set aside, each with its message.
+int ReportSetAside(Kc_FFReport *rpt, Kc_Part *part, int (*table)(Kc_Part *, Kc_PtrTable **, int *), long heading,
+                   int *count) {
   *count = 0;
   if (kc_ffrpt_check_ready(rpt)) return 1;
   Kc_PtrTable *invalid = nullptr;
   int rows = 0;
-  if (kc_part_get_invalid_features(part, &invalid, &rows)) return 1;
+  if (table(part, &invalid, &rows)) return 1;
   if (rows == 0) return 0;
-  if (kc_ffrpt_print_text(rpt, KC_FFRPT_MSG_SET_ASIDE)) return 1;
+  if (kc_ffrpt_print_text(rpt, heading)) return 1;
   for (int i = 0; i < rows; ++i) {
     void *cells[2] = {nullptr, nullptr};
     if (kc_ptrtb_get_row(invalid, i, cells)) return 1;
@@ -188,6 +193,16 @@ int kc_ffrpt_report_set_aside(Kc_FFReport *rpt, Kc_Part *part, int *count) {
   }
   *count = rows;
   return 0;
+}
+
+}  // namespace
+
+int kc_ffrpt_report_set_aside(Kc_FFReport *rpt, Kc_Part *part, int *count) {
+  return ReportSetAside(rpt, part, kc_part_get_invalid_features, KC_FFRPT_MSG_SET_ASIDE, count);
+}
+
+int kc_ffrpt_report_set_aside_datums(Kc_FFReport *rpt, Kc_Part *part, int *count) {
+  return ReportSetAside(rpt, part, kc_part_get_invalid_datums, KC_FFRPT_MSG_DATUMS_SET_ASIDE, count);
 }
 
 int kc_ffrpt_report_statistics(Kc_FFReport *rpt) {

@@ -141,14 +141,16 @@ int kc_gdtol_get_lower_zone(const Kc_Tolerance *tol, Kc_Feature *feature, double
   return 0;
 }
 
+// The frames as the document holds them: a frame built on the toleranced
+// feature for want of datum references is none.
 int kc_gdtol_get_upper_drf(const Kc_Tolerance *tol, Kc_Drf **drf, int *has) {
-  *drf = tol->geo.upper.drf;
+  *drf = tol->geo.upper.drf_on_feature ? nullptr : tol->geo.upper.drf;
   *has = *drf != nullptr;
   return 0;
 }
 
 int kc_gdtol_get_lower_drf(const Kc_Tolerance *tol, Kc_Drf **drf, int *has) {
-  *drf = tol->geo.composite ? tol->geo.lower.drf : nullptr;
+  *drf = tol->geo.composite && !tol->geo.lower.drf_on_feature ? tol->geo.lower.drf : nullptr;
   *has = *drf != nullptr;
   return 0;
 }

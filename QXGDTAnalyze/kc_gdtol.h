@@ -9,6 +9,8 @@ int kc_gdtol_get_upper_zone(const Kc_Tolerance *tol, Kc_Feature *feature, double
 int kc_gdtol_get_lower_zone(const Kc_Tolerance *tol, Kc_Feature *feature, double *size, int *shape, int *modifier,
                             int *has_direction, Kc_Vector *direction, int *has_refinement, double *rate,
                             int *has_projected, double *distance, int *unequal, double *low, double *high);
+// The segment's DRF as its datum references make it: none when the frame was
+// built on the toleranced feature (kc_tol_get_drf gives that frame).
 int kc_gdtol_get_upper_drf(const Kc_Tolerance *tol, Kc_Drf **drf, int *has);
 int kc_gdtol_get_lower_drf(const Kc_Tolerance *tol, Kc_Drf **drf, int *has);
 int kc_gdtol_is_composite(const Kc_Tolerance *tol, int *res);

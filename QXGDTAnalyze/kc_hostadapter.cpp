@@ -651,14 +651,17 @@ int CKcHostAdapter::GetDatumFeatures(const Kc_Handle *h, int *count, Kc_Handle *
   if (FAILED(list->GetLength(&n)) || n < 1) return 0;
   Kc_Handle *out = static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)));
   if (!out) return 1;
-  *handles = out;
   for (int i = 0; i < n; ++i) {
     CComPtr<IAPElement> e;
-    if (FAILED(list->GetElement(i, IID_IAPElement, reinterpret_cast<void **>(&e))) || !e) return 1;
+    if (FAILED(list->GetElement(i, IID_IAPElement, reinterpret_cast<void **>(&e))) || !e) {
+      kc_free(out);  // a failed read hands nothing out
+      return 1;
+    }
     // The lowest id the feature stands under; 0 when it was never listed.
     auto it = first_id_.find(e.p);
     out[i] = Kc_Handle{h->document_id, it == first_id_.end() ? 0 : it->second};
   }
+  *handles = out;
   *count = n;
   return 0;
 }

@@ -146,7 +146,9 @@ int CKcHostAdapter::GetToleranceDrf(const Kc_Handle *h, int *count, Kc_Handle **
   CComQIPtr<IAPGdtTolerance> g(Lookup(h->element_id));
   if (!g) return 1;
   CComPtr<IAPDrf> drf;
-  if (FAILED(g->GetDrf(&drf)) || !drf) return 0;
+  // No DRF is no datum; a failing call is no answer at all.
+  if (FAILED(g->GetDrf(&drf))) return 1;
+  if (!drf) return 0;
   return ReadDrf(drf, h, count, datums, levels, modifiers);
 }
 

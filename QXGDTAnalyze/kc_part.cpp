@@ -76,14 +76,18 @@ bool IsDirectionError(long code) {
 }
 
 // The text an error shows: its summary, or its code when the message file
-// has no entry for it.
+// has no entry for it; led by the element it names (token 1) when the
+// summary does not say it already ("Hole 3: Host model query failed").
 std::string ErrorText(const Kc_Error &e) {
+  const std::string element = e.message.tokens[0];
+  const std::string lead = element.empty() ? std::string() : element + ": ";
   int exists = 0;
   kc_mes_exists(&e.message, &exists);
-  if (!exists) return "Error " + std::to_string(e.message.id);
+  if (!exists) return lead + "Error " + std::to_string(e.message.id);
   char summary[KC_MES_TEXT_MAX + 1] = "";
   kc_err_get_summary(&e, summary);
-  return summary;
+  if (std::strstr(summary, element.c_str())) return summary;
+  return lead + summary;
 }
 
 // Takes every error queued after the first `before` out of the queue, in

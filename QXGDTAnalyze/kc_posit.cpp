@@ -264,7 +264,7 @@ int per_segment_rule(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired
 int lower_not_primary_only(const Kc_Tolerance *tol, int *res) {
   *res = 0;
   if (!tol->geo.composite) return 0;
-  if (!tol->geo.lower.drf) {
+  if (!kc_tolmod_seg_drf(&tol->geo.lower)) {
     *res = 1;
     return 0;
   }
@@ -284,7 +284,7 @@ double size_in_force(const Kc_Tolerance *tol, const Kc_GdTolSegment &seg) {
 int self_reference(const Kc_Tolerance *tol, const Kc_GdTolSegment &seg, int *res, int *done) {
   *res = 0;
   *done = 0;
-  const Kc_Drf *drf = seg.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&seg);
   int p = 0, s = 0, t = 0, o = 0;
   if (kc_tolmod_seg_counts(&seg, &p, &s, &t, &o)) return 1;
   if (!drf || (p == 1 && s == 0 && t == 0 && o == 0)) {
@@ -401,8 +401,8 @@ int kc_posit_rule_10023(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_posit_rule_10024(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
-  const Kc_Drf *up = tol->geo.upper.drf;
-  const Kc_Drf *lo = tol->geo.lower.drf;
+  const Kc_Drf *up = kc_tolmod_seg_drf(&tol->geo.upper);
+  const Kc_Drf *lo = kc_tolmod_seg_drf(&tol->geo.lower);
   if (!tol->geo.composite || !up || !lo) return 0;
   int nu = 0, nl = 0;
   if (kc_ptrls_get_count(&up->primary.datums, &nu) || kc_ptrls_get_count(&lo->primary.datums, &nl)) return 1;
@@ -468,13 +468,13 @@ int kc_posit_rule_10522(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_posit_rule_10523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
-  const Kc_Drf *up = tol->geo.upper.drf;
+  const Kc_Drf *up = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!up || !tol->feature) return 0;
   int members = 0, res = 0;
   if (kc_ptrls_get_count(&tol->feature->members, &members)) return 1;
   if (members == 0) return 0;
   if (kc_tolmod_features_establish_datum(up, &tol->feature->members, &res)) return 1;
-  const Kc_Drf *lo = tol->geo.lower.drf;
+  const Kc_Drf *lo = kc_tolmod_seg_drf(&tol->geo.lower);
   if (!res && tol->geo.composite && lo && kc_tolmod_features_establish_datum(lo, &tol->feature->members, &res))
     return 1;
   return kc_tolmod_decide(res, message, 10523, fired);
@@ -483,7 +483,7 @@ int kc_posit_rule_10523(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 // A translation the tolerance controls that the datums leave free.
 int kc_posit_rule_10525(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!tol->feature || tol->feature->dof_incomplete || !drf) return 0;
   Kc_DofMask held{0}, free_dof{0}, t{0}, both{0};
   if (kc_dof_map_free_to_frame(&drf->dof, &drf->frame, &tol->feature->frame, kFrameAngle, &held)) return 1;
@@ -566,7 +566,7 @@ namespace {
 int datum_feature_rule(Kc_Tolerance *tol, int test, Kc_Message *message, long id, int *fired) {
   *fired = 0;
   for (int i = 0; i < segment_count(tol); ++i) {
-    Kc_Drf *drf = segment(tol, i).drf;
+    Kc_Drf *drf = kc_tolmod_seg_drf(&segment(tol, i));
     if (!drf) continue;
     Kc_Datum *datum = nullptr;
     if (kc_tolmod_find_datum_reference(drf, test, &datum)) return 1;
@@ -625,7 +625,8 @@ int kc_posit_rule_10009(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 int kc_posit_rule_10010(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return per_segment_rule(tol, message, 10010, fired, [](const Kc_GdTolSegment &s, int *res) {
     *res = 0;
-    return s.drf ? kc_tolmod_drf_bad_label(s.drf, res) : 0;
+    const Kc_Drf *drf = kc_tolmod_seg_drf(&s);
+    return drf ? kc_tolmod_drf_bad_label(drf, res) : 0;
   });
 }
 
@@ -739,19 +740,19 @@ int kc_posit_rule_10511(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_posit_rule_10532(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return per_segment_rule(tol, message, 10532, fired, [](const Kc_GdTolSegment &s, int *res) {
-    return kc_tolmod_drf_too_many_targets(s.drf, 1, res);
+    return kc_tolmod_drf_too_many_targets(kc_tolmod_seg_drf(&s), 1, res);
   });
 }
 
 int kc_posit_rule_10533(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return per_segment_rule(tol, message, 10533, fired, [](const Kc_GdTolSegment &s, int *res) {
-    return kc_tolmod_drf_too_many_targets(s.drf, 2, res);
+    return kc_tolmod_drf_too_many_targets(kc_tolmod_seg_drf(&s), 2, res);
   });
 }
 
 int kc_posit_rule_10534(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return per_segment_rule(tol, message, 10534, fired, [](const Kc_GdTolSegment &s, int *res) {
-    return kc_tolmod_drf_too_many_targets(s.drf, 3, res);
+    return kc_tolmod_drf_too_many_targets(kc_tolmod_seg_drf(&s), 3, res);
   });
 }
 
@@ -764,12 +765,12 @@ int kc_posit_rule_10538(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
 
 int kc_posit_rule_10530(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return per_segment_rule(tol, message, 10530, fired, [](const Kc_GdTolSegment &s, int *res) {
-    return kc_tolmod_drf_primary_contacts_degenerate(s.drf, res);
+    return kc_tolmod_drf_primary_contacts_degenerate(kc_tolmod_seg_drf(&s), res);
   });
 }
 
 int kc_posit_rule_10531(Kc_Tolerance *tol, Kc_Message *message, int *fired) {
   return per_segment_rule(tol, message, 10531, fired, [](const Kc_GdTolSegment &s, int *res) {
-    return kc_tolmod_drf_secondary_contacts_degenerate(s.drf, res);
+    return kc_tolmod_drf_secondary_contacts_degenerate(kc_tolmod_seg_drf(&s), res);
   });
 }

@@ -75,6 +75,11 @@ struct Kc_GdTolSegment {
   double unequal_low_stat;
   double unequal_high_stat;
   Kc_Drf *drf;               // built at link; owned by the part
+  // 1: the host gives the segment no datum references and drf is the frame
+  // built on the toleranced feature itself. That frame serves the segment's
+  // motions and zone; the rules and the report take the segment as having
+  // no DRF, as the document holds it.
+  int drf_on_feature;
 };
 
 struct Kc_GdTolPart {

@@ -45,8 +45,10 @@ int kc_tolmod_decide(int condition, Kc_Message *message, long id, int *fired) {
   return condition ? kc_tolmod_fire(message, id) : 0;
 }
 
+Kc_Drf *kc_tolmod_seg_drf(const Kc_GdTolSegment *seg) { return seg->drf_on_feature ? nullptr : seg->drf; }
+
 int kc_tolmod_seg_counts(const Kc_GdTolSegment *seg, int *primary, int *secondary, int *tertiary, int *other) {
-  return kc_tolmod_drf_counts(seg->drf, primary, secondary, tertiary, other);
+  return kc_tolmod_drf_counts(kc_tolmod_seg_drf(seg), primary, secondary, tertiary, other);
 }
 
 int kc_tolmod_drf_counts(const Kc_Drf *drf, int *primary, int *secondary, int *tertiary, int *other) {
@@ -157,7 +159,7 @@ int kc_tolmod_rule_other_datums(Kc_Tolerance *tol, Kc_Message *message, long id,
 }
 
 int kc_tolmod_seg_repeated_datum(const Kc_GdTolSegment *seg, int *res) {
-  return kc_tolmod_drf_repeated_datum(seg->drf, res);
+  return kc_tolmod_drf_repeated_datum(kc_tolmod_seg_drf(seg), res);
 }
 
 int kc_tolmod_drf_repeated_datum(const Kc_Drf *drf, int *res) {
@@ -186,7 +188,7 @@ int kc_tolmod_rule_repeated_datum(Kc_Tolerance *tol, Kc_Message *message, long i
 int kc_tolmod_rule_datum_rfs(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   int has = 0;
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!drf) return 0;
   if (has_reference_modifier(drf, KC_MOD_RFS, &has)) return 1;
   return kc_tolmod_decide(has, message, id, fired);
@@ -194,7 +196,7 @@ int kc_tolmod_rule_datum_rfs(Kc_Tolerance *tol, Kc_Message *message, long id, in
 
 int kc_tolmod_rule_primary_not_axis_plane(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!drf) return 0;
   const int kind = drf->primary.kind;
   return kc_tolmod_decide(kind != KC_VG_AXIS && kind != KC_VG_PLANE, message, id, fired);
@@ -202,7 +204,7 @@ int kc_tolmod_rule_primary_not_axis_plane(Kc_Tolerance *tol, Kc_Message *message
 
 int kc_tolmod_seg_level_unusable(const Kc_GdTolSegment *seg, int level, int *res) {
   *res = 0;
-  const Kc_Drf *drf = seg->drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(seg);
   if (!drf) return 0;
   const Kc_DrfLevel &l = level == 2 ? drf->secondary : drf->tertiary;
   *res = l.unresolved || l.redundant;
@@ -250,7 +252,7 @@ int kc_tolmod_rule_diametral_not_axial(Kc_Tolerance *tol, Kc_Message *message, l
 
 int kc_tolmod_rule_self_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!drf || !tol->feature) return 0;
   Kc_PtrList self;
   if (kc_ptrls_init(&self, 0)) return 1;
@@ -263,7 +265,7 @@ int kc_tolmod_rule_self_datum(Kc_Tolerance *tol, Kc_Message *message, long id, i
 
 int kc_tolmod_rule_member_datum(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   *fired = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!drf || !tol->feature) return 0;
   int members = 0, found = 0;
   if (kc_ptrls_get_count(&tol->feature->members, &members)) return 1;
@@ -333,7 +335,7 @@ int kc_tolmod_dof_primary_unused(Kc_Tolerance *tol, int rotations_only, int *res
 
 int kc_tolmod_dof_primary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, int rotations_only, int *res) {
   *res = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   int any = 0;
   kc_dof_is_any(base, &any);
   if (!any || !drf || !tol->feature) return 0;
@@ -354,7 +356,7 @@ int kc_tolmod_dof_secondary_unused(Kc_Tolerance *tol, double angle, int rotation
 int kc_tolmod_dof_secondary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, double angle, int rotations_only,
                                       int *res) {
   *res = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   int any = 0;
   kc_dof_is_any(base, &any);
   if (!any || !drf || !tol->feature) return 0;
@@ -478,9 +480,9 @@ int kc_tolmod_material_without_size_tol(Kc_Tolerance *tol, int *res) {
 
 int kc_tolmod_rule_datum_feature(Kc_Tolerance *tol, int test, Kc_Message *message, long id, int *fired) {
   *fired = 0;
-  if (!tol->geo.upper.drf) return 0;
+  if (!kc_tolmod_seg_drf(&tol->geo.upper)) return 0;
   Kc_Datum *datum = nullptr;
-  if (kc_tolmod_find_datum_reference(tol->geo.upper.drf, test, &datum)) return 1;
+  if (kc_tolmod_find_datum_reference(kc_tolmod_seg_drf(&tol->geo.upper), test, &datum)) return 1;
   if (!datum) return 0;
   if (kc_tolmod_decide(1, message, id, fired)) return 1;
   return kc_mes_set_token(message, 1, datum->name);
@@ -489,7 +491,7 @@ int kc_tolmod_rule_datum_feature(Kc_Tolerance *tol, int test, Kc_Message *messag
 int kc_tolmod_rule_bad_label(Kc_Tolerance *tol, Kc_Message *message, long id, int *fired) {
   int bad = 0;
   *fired = 0;
-  if (kc_tolmod_drf_bad_label(tol->geo.upper.drf, &bad)) return 1;
+  if (kc_tolmod_drf_bad_label(kc_tolmod_seg_drf(&tol->geo.upper), &bad)) return 1;
   return kc_tolmod_decide(bad, message, id, fired);
 }
 
@@ -521,7 +523,7 @@ int kc_tolmod_zone_feature(Kc_Feature *f, const int *pattern_types, int type_cou
 
 int kc_tolmod_primary_relation(Kc_Tolerance *tol, int *judged, int *parallel, int *perpendicular) {
   *judged = *parallel = *perpendicular = 0;
-  const Kc_Drf *drf = tol->geo.upper.drf;
+  const Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   if (!drf || !tol->feature) return 0;
   const Kc_DrfLevel &primary = drf->primary;
   if (primary.kind != KC_VG_PLANE && primary.kind != KC_VG_AXIS) return 0;
@@ -608,7 +610,7 @@ int kc_tolmod_dof_tertiary_unused(Kc_Tolerance *tol, double angle, int rotations
 int kc_tolmod_dof_tertiary_unused_of(Kc_Tolerance *tol, const Kc_DofMask *base, double angle, int rotations_only,
                                      int skip_axis_plane, int *res) {
   *res = 0;
-  Kc_Drf *drf = tol->geo.upper.drf;
+  Kc_Drf *drf = kc_tolmod_seg_drf(&tol->geo.upper);
   int any = 0;
   kc_dof_is_any(base, &any);
   if (!any || !drf || !tol->feature) return 0;

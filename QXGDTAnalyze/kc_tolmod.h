@@ -154,6 +154,9 @@ int kc_tolmod_fire(Kc_Message *message, long id);
 int kc_tolmod_decide(int condition, Kc_Message *message, long id, int *fired);
 
 // Segment conditions read by the rules of several modules.
+// The segment's DRF as the rules see it: the one its datum references make;
+// null without one, also when a frame was built on the toleranced feature.
+Kc_Drf *kc_tolmod_seg_drf(const Kc_GdTolSegment *seg);
 // res 1: the segment has a DRF and some datum at any level or among the others.
 int kc_tolmod_seg_has_datums(const Kc_GdTolSegment *seg, int *res);
 // res 1: the callout or the statistical zone size is below minus the zero epsilon.

@@ -67,10 +67,10 @@ struct SizeScratch {
 };
 
 // Two datums a level at most; a null datum gives its modifier and keeps
-// the label. The model hands out no frame for a tolerance without datums
-// (a flatness, a single segment): that reads as a frame with none.
+// the label. A class tolerance without datums holds an empty frame; one
+// without a frame at all is broken, and copying it fails.
 HRESULT ReadFrame(IAPDrf* drf, int* modifiers, CString* labels) {
-  if (!drf) return S_OK;
+  if (!drf) return E_FAIL;
   using CountFn = HRESULT (IAPDrf::*)(int*);
   using DatumFn = HRESULT (IAPDrf::*)(int, IAPDatum**, int*);
   const CountFn counts[3] = {&IAPDrf::GetNumPrimaryDatums, &IAPDrf::GetNumSecondaryDatums,

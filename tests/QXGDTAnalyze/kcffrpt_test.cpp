@@ -553,10 +553,10 @@ TEST_F(FFReport, PartThatCannotBeBuiltIsReportedAsNotCheckedAmongTheGoodOnes) {
     const char *error;
   } cases[] = {
       {"pin without an axis", [](Builder &b, IAPNode *p) { b.Pin(p, "Peg", {0, 0, 0}, {0, 0, 0}, 1, 5); },
-       "Host model query failed"},
+       "Peg: Host model query failed"},
       {"plane normal not a number",
        [](Builder &b, IAPNode *p) { b.Plane(p, "Skew", {0, 0, 0}, {kctest::kNaN, 0, 1}, 5, 5); },
-       "Host model query failed"},
+       "Skew: Host model query failed"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -610,7 +610,7 @@ TEST_F(FFReport, PartAloneThatCannotBeBuiltIsStillReported) {
   problems.clear();
   const Lines bare = Write({}, &problems);
   EXPECT_EQ((Lines{" ", C(""), C("(Message file kc_rpts.msg could not be found)"), "Part Bad: could not be built",
-                   "    Host model query failed"}),
+                   "    Peg: Host model query failed"}),
             bare);
   EXPECT_EQ(std::vector<int>{1}, problems);
 }
@@ -628,7 +628,26 @@ TEST_F(FFReport, PartWhoseLinkFailsIsReportedAsNotChecked) {
   Attach(b);
   kc_core_find_message_files();
   kc_tol_set_standard(KC_STANDARD_ANSI94);
-  qx::procmodel::InjectFault("IAPDrf::GetPrimaryDatum", 1, E_FAIL);
+  // The link reads datum A's features: a sound run's journal tells which
+  // pointer-list read that is, and that read then fails.
+  qx::procmodel::Journal::Clear();
+  qx::procmodel::Journal::Enable(true);
+  ASSERT_EQ(0, kc_core_build_model()) << Errors();
+  qx::procmodel::Journal::Enable(false);
+  int nth = 0;
+  bool listed = false;
+  for (const auto &e : qx::procmodel::Journal::Entries()) {
+    listed = listed || e.method == "IAPUtilities::GetFeaturesOfDatum";
+    if (e.method != "IAPPointerList::GetElement") continue;
+    ++nth;
+    if (listed) break;
+  }
+  ASSERT_TRUE(listed);
+  kc_core_terminate();
+  Host().Detach();
+  Attach(b);
+  kc_core_find_message_files();
+  qx::procmodel::InjectFault("IAPPointerList::GetElement", nth, E_FAIL);
   const int built = kc_core_build_model();
   qx::procmodel::ClearFaults();
   ASSERT_EQ(0, built) << Errors();
@@ -643,7 +662,7 @@ TEST_F(FFReport, PartWhoseLinkFailsIsReportedAsNotChecked) {
   const Lines lines = Write(kCommandOptions, &problems);
   EXPECT_TRUE(Has(lines, "The features, datums and tolerances of part Bad"))
       << ::testing::PrintToString(lines);
-  EXPECT_TRUE(Has(lines, "    Host model query failed"));
+  EXPECT_TRUE(Has(lines, "    A: Host model query failed")) << ::testing::PrintToString(lines);
   EXPECT_EQ((std::vector<int>{0, 1}), problems);
 }
 
@@ -684,6 +703,74 @@ TEST_F(FFReport, FeaturesSetAsideAreListedWithTheirMessage) {
     problems.clear();
     const Lines brief = Write({}, &problems);
     EXPECT_EQ(1, std::count(brief.begin(), brief.end(), "Features Set Aside"));
+    EXPECT_EQ(std::vector<int>{1}, problems);
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+// A datum the part set aside is listed beside the features, with its
+// message, and the part has problems: a tolerance citing it is checked
+// without it.
+TEST_F(FFReport, DatumsSetAsideAreListedWithTheirMessage) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  b.GdtTolerance(b.Plane(plate, "Face", {0, 0, 0}, {0, 0, 1}, 20, 20), "Flat", 6, 0.05);
+  b.Datum(plate, "B", {});
+  std::vector<int> problems;
+  const Lines lines = Report(b, kCommandOptions, &problems);
+  EXPECT_EQ(Join({Header("Plate", true), Lines{"", "Features", "", "Datums Set Aside",
+                                               "Datum B is established by no datum feature and no datum target."}}),
+            lines);
+  EXPECT_EQ(std::vector<int>{1}, problems);
+  EXPECT_EQ("", Errors());
+}
+
+// A tolerance whose datum references the host cannot give is set aside with
+// what the engine reported; the rest of its part is checked.
+TEST_F(FFReport, ToleranceWhoseDatumReferencesCannotBeReadIsSetAside) {
+  const struct {
+    const char *method;
+    int characteristic;
+    bool composite;
+  } cases[] = {
+      {"IAPGdtTolerance::GetDrf", 10, false},
+      {"IAPGdtTolerance2::GetLowerDrf", 10, true},
+      {"IAPGdtTolerance::GetDrf", 16, false},  // the measured-from datum of a plus/minus location
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.method + std::string(c.composite ? " (composite)" : ""));
+    Builder b;
+    CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+    CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 0}, {0, 0, 1}, 20, 20);
+    CComPtr<IAPDatum> a = b.Datum(plate, "A", {top});
+    CComPtr<IAPDrf> drf = b.Drf(plate, "A", {a});
+    CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 0}, {0, 0, -1}, 1, 5);
+    b.SizeTolerance(bore, "Dia", -0.1, 0.1);
+    CComPtr<IAPTolerance> t = b.GdtTolerance(bore, "Loc", c.characteristic, 0.2, drf, 1, 3);
+    if (c.composite) {
+      CComQIPtr<IAPGdtTolerance2> g2(t);
+      ASSERT_EQ(S_OK, g2->SetCompositeType(2));
+      ASSERT_EQ(S_OK, g2->SetLowerZoneSize(0.1));
+      ASSERT_EQ(S_OK, g2->SetLowerDrf(drf));
+    }
+    Attach(b);
+    kc_core_find_message_files();
+    kc_tol_set_standard(KC_STANDARD_ANSI94);
+    qx::procmodel::InjectFault(c.method, 1, E_FAIL);
+    const int built = kc_core_build_model();
+    qx::procmodel::ClearFaults();
+    ASSERT_EQ(0, built) << Errors();
+    EXPECT_EQ("", Errors());
+    Kc_Message *failure = nullptr;
+    Kc_StrList *errors = nullptr;
+    ASSERT_EQ(0, kc_part_get_failure(PartNamed("Plate"), &failure, &errors));
+    EXPECT_EQ(nullptr, failure);
+    std::vector<int> problems;
+    const Lines lines = Write(kCommandOptions, &problems);
+    EXPECT_TRUE(Has(lines, "The datum references of tolerance Loc could not be read from the process"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Has(lines, "Host model query failed")) << ::testing::PrintToString(lines);
     EXPECT_EQ(std::vector<int>{1}, problems);
     kc_core_terminate();
     Host().Detach();

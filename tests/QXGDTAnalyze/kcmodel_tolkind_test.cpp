@@ -180,9 +180,9 @@ TEST_F(TolKinds, GeometricDescribeLinesOfACompositeUnequalZone) {
   t->orientation_callout = t->orientation_stat = KC_CONTROL_IMPLIED;
   t->geo.composite = 1;
   t->geo.upper = {0.03, 0.015, KC_ZONE_DIAMETRAL, {KC_MOD_MMC}, 1, {0, 0, 1}, 1, 0.25, 1, 12.0,
-                  1, 0.02, 0.05, 0.01, 0.025, nullptr};
+                  1, 0.02, 0.05, 0.01, 0.025, nullptr, 0};
   t->geo.lower = {0.01, 0.005, KC_ZONE_NON_DIAMETRAL, {KC_MOD_LMC}, 0, {1, 1, 1}, 0, 0.0, 0, 0.0,
-                  0, 0.0, 0.0, 0.0, 0.0, nullptr};
+                  0, 0.0, 0.0, 0.0, 0.0, nullptr, 0};
   t->geo.standard_modifiers[2] = 1;   // Boundary
   t->geo.standard_modifiers[16] = 1;  // Average Diameter
   kcmodel::Lines lines;

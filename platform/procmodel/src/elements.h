@@ -376,10 +376,15 @@ class ToleranceElement final : public Element<IAPTolerance, IAPGdtTolerance2, IA
   double zoneSize_ = 0;
   int zoneShape_ = 0;
   int modifier_ = 0;
+  // A DRF link is written unless it is the empty DRF the load made for a
+  // tolerance read without one, still empty.
+  bool WritesDrf(const ElementBase* drf, const ElementBase* made) const;
   ElementBase* drf_ = nullptr;
   int compositeType_ = 0;
   double lowerZoneSize_ = 0;
   ElementBase* lowerDrf_ = nullptr;
+  ElementBase* madeDrf_ = nullptr;
+  ElementBase* madeLowerDrf_ = nullptr;
   double min_ = 0;
   double max_ = 0;
   int sizeType_ = 1;
@@ -440,6 +445,7 @@ class DrfElement final : public Element<IAPDrf> {
 
   ElementBase* owner() const { return owner_; }
   void SetOwner(ElementBase* part) { owner_ = part; }
+  bool empty() const { return levels_[0].empty() && levels_[1].empty() && levels_[2].empty(); }
 
   HRESULT GetNumPrimaryDatums(int* count) override { return Count(0, count); }
   HRESULT GetPrimaryDatum(int index, IAPDatum** datum, int* modifier) override { return Get(0, index, datum, modifier); }

@@ -26,10 +26,10 @@ void ToleranceElement::WriteFields(XmlWriter& w) const {
     w.Number("zone", zoneSize_);
     w.Number("shape", static_cast<long long>(zoneShape_));
     w.Number("modifier", static_cast<long long>(modifier_));
-    w.Id("drf", drf_);
+    if (WritesDrf(drf_, madeDrf_)) w.Id("drf", drf_);
     if (compositeType_) w.Number("composite", static_cast<long long>(compositeType_));
     if (lowerZoneSize_ != 0) w.Number("lowerZone", lowerZoneSize_);
-    w.Id("lowerDrf", lowerDrf_);
+    if (WritesDrf(lowerDrf_, madeLowerDrf_)) w.Id("lowerDrf", lowerDrf_);
   } else {
     w.Number("min", min_);
     w.Number("max", max_);
@@ -60,11 +60,21 @@ bool ToleranceElement::ReadFields(const Record& r, LoadContext& ctx) {
 void ToleranceElement::ResolveLinks(LoadContext& ctx) {
   drf_ = ctx.Link(this, kDrf, IsDrf, "a DRF");
   lowerDrf_ = ctx.Link(this, kLowerDrf, IsDrf, "a DRF");
+  // Every geometric tolerance of a location, orientation or form category
+  // references a DRF, an empty one when it names no datum; a file may leave
+  // that out. Such a tolerance gets an empty DRF of its own, in no part.
+  if (kind() != Kind::GdtTolerance || category_ < AP_TOL_CAT_LOC || category_ > AP_TOL_CAT_FORM) return;
+  if (!drf_) drf_ = madeDrf_ = doc()->NewElement(Kind::Drf);
+  if (compositeType_ && !lowerDrf_) lowerDrf_ = madeLowerDrf_ = doc()->NewElement(Kind::Drf);
+}
+
+bool ToleranceElement::WritesDrf(const ElementBase* drf, const ElementBase* made) const {
+  return drf && (drf != made || !static_cast<const DrfElement*>(made)->empty());
 }
 
 void ToleranceElement::CollectLinks(std::vector<ElementBase*>& out) const {
-  if (drf_) out.push_back(drf_);
-  if (lowerDrf_) out.push_back(lowerDrf_);
+  if (WritesDrf(drf_, madeDrf_)) out.push_back(drf_);
+  if (WritesDrf(lowerDrf_, madeLowerDrf_)) out.push_back(lowerDrf_);
 }
 
 bool ToleranceElement::DropReference(ElementBase* gone) {

@@ -233,7 +233,7 @@ TEST_F(CopyTest, ACategoryGoesToItsObjectAndTheLastOfOneWins) {
   CComPtr<IAPDrf> second = lib.Drf(group, "D2", {c.p});
   lib.GdtTolerance(cls, "pos 1", 10, 0.1, first, 1, 3);
   lib.GdtTolerance(cls, "pos 2", 10, 0.2, second, 2, 3);
-  lib.GdtTolerance(cls, "flat", 6, 0.05);
+  lib.GdtTolerance(cls, "flat", 6, 0.05, lib.Drf(group, "", {}));
   Distributions(cls, 4);
   ASSERT_EQ(S_OK, f.CopyLibraryTolerances(Feature(cls)));
   EXPECT_EQ(1, f.m_pSizeTol->m_present);
@@ -296,7 +296,7 @@ TEST_F(CopyTest, APatternClassGivesEveryGeometricToleranceALowerSegment) {
 TEST_F(CopyTest, AnObjectCarryingALowerSegmentReadsItFromAnyClass) {
   CComPtr<IAPNode> cls = lib.Hole(group, "HC", {0, 0, 0}, {0, 0, 1}, 1, 1);
   CComPtr<IAPDrf> lower = lib.Drf(group, "L", {bDatum.p});
-  CComPtr<IAPTolerance> t = lib.GdtTolerance(cls, "pos", 10, 0.1);
+  CComPtr<IAPTolerance> t = lib.GdtTolerance(cls, "pos", 10, 0.1, lib.Drf(group, "", {}));
   As<IAPGdtTolerance2>(t.p)->SetCompositeType(2);
   As<IAPGdtTolerance2>(t.p)->SetLowerDrf(lower);
   Distributions(cls, 1);
@@ -307,6 +307,27 @@ TEST_F(CopyTest, AnObjectCarryingALowerSegmentReadsItFromAnyClass) {
   EXPECT_EQ(1, f.m_pLocTol->m_compositeType);
 }
 
+// A class tolerance that names no datum holds an empty frame, which copies
+// no label; one that holds no frame at all fails the copy, which changes
+// nothing.
+TEST_F(CopyTest, AnEmptyFrameCopiesNoDatumAndAMissingFrameFails) {
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty frame" : "no frame");
+    CComPtr<IAPNode> cls = lib.Hole(group, empty ? "Empty" : "None", {0, 0, 0}, {0, 0, 1}, 1, 1);
+    lib.GdtTolerance(cls, "pos", 10, 0.3, empty ? lib.Drf(group, "", {}).p : nullptr, 1, 3);
+    Distributions(cls, 1);
+    const std::string before = Snapshot(f);
+    EXPECT_EQ(empty ? S_OK : E_FAIL, f.CopyLibraryTolerances(Feature(cls)));
+    if (!empty) {
+      EXPECT_EQ(before, Snapshot(f));
+      continue;
+    }
+    EXPECT_EQ(0.3, f.m_pLocTol->m_zoneSize);
+    EXPECT_EQ(CString("Old"), f.m_pLocTol->m_datumLabels[QX_DATUM_PRIMARY]);
+    EXPECT_EQ(CString("OldCo"), f.m_pLocTol->m_datumLabels[QX_DATUM_PRIMARY_CO]);
+  }
+}
+
 // A copy that fails at any call leaves the object exactly as it was.
 TEST_F(CopyTest, AFailingCopyChangesNothing) {
   CComPtr<IAPNode> cls = lib.Pattern(group, "Pat", 2);
@@ -314,7 +335,8 @@ TEST_F(CopyTest, AFailingCopyChangesNothing) {
   lib.SizeTolerance(cls, "size", -0.2, 0.3, 3);
   CComPtr<IAPTolerance> t = lib.GdtTolerance(cls, "pos", 10, 0.1, frame);
   As<IAPGdtTolerance2>(t.p)->SetLowerDrf(frame);
-  lib.GdtTolerance(cls, "flat", 6, 0.05, frame);
+  CComPtr<IAPTolerance> flat = lib.GdtTolerance(cls, "flat", 6, 0.05, frame);
+  As<IAPGdtTolerance2>(flat.p)->SetLowerDrf(frame);  // a pattern class's tolerances have both frames
   Distributions(cls, 4);
   CComPtr<IAPFeature> feature = Feature(cls);
   std::vector<recordtest::Call> calls = recordtest::CallsOf([&] {

@@ -239,7 +239,7 @@ TEST_F(GdtCommandTest, PartThatCannotBeBuiltIsReportedAsNotChecked) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(CountOf(kNoProblems), c.clean) << ::testing::PrintToString(lines);
     EXPECT_EQ(CountOf("Part Not Checked"), 1) << ::testing::PrintToString(lines);
-    EXPECT_EQ(CountOf("Host model query failed"), 1);
+    EXPECT_EQ(CountOf("Peg: Host model query failed"), 1) << ::testing::PrintToString(lines);
     // Bad's report is not followed by a "no problems" line.
     auto notChecked = std::find_if(lines.begin(), lines.end(),
                                    [](const std::string& l) { return Trimmed(l) == "Part Not Checked"; });

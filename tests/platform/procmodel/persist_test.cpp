@@ -441,4 +441,58 @@ TEST(ProcessDocumentFile, SavingAReloadedSaveGivesTheSameBytes) {
   EXPECT_EQ(first, pmtest::ReadFile(Path("third.pdo")));
 }
 
+// A geometric tolerance read without a DRF answers an empty one of its own,
+// as one the module stores does, and is saved without it again; once that
+// DRF holds a datum it is saved like any other.
+TEST(ProcessDocumentFile, ToleranceReadWithoutDrfHasAnEmptyOneAndIsSavedAsRead) {
+  const std::string hand = std::string(kHead) +
+      "<pdo version=\"1\" roots=\"1\">\n"
+      "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2\"/>\n"
+      "<e k=\"part\" id=\"2\" name=\"Plate\" children=\"3 5\" datums=\"8\"/>\n"
+      "<e k=\"plane\" id=\"3\" name=\"Face\" tolerances=\"4\" loc=\"0 0 0\" dir=\"0 0 1\"/>\n"
+      "<e k=\"gdt-tolerance\" id=\"4\" name=\"Flat\" category=\"3\" type=\"6\" zone=\"0.05\"/>\n"
+      "<e k=\"hole\" id=\"5\" name=\"Bore\" tolerances=\"6 7\" loc=\"0 0 0\" dir=\"0 0 -1\"/>\n"
+      "<e k=\"gdt-tolerance\" id=\"6\" name=\"Pos\" category=\"1\" type=\"10\" zone=\"0.2\" composite=\"2\"/>\n"
+      "<e k=\"size-tolerance\" id=\"7\" name=\"Dia\" category=\"4\" min=\"-0.1\" max=\"0.1\"/>\n"
+      "<e k=\"datum\" id=\"8\" name=\"A\" features=\"3\"/>\n"
+      "</pdo>\n";
+  pmtest::WriteFile(Path("no_drf.pdo"), hand);
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(Path("no_drf.pdo").c_str()));
+  CComPtr<IAPTolerance> first, second;
+  ASSERT_EQ(S_OK, Find<IAPFeature>(doc, "Process:Plate:Face")->GetTolerance(0, &first));
+  ASSERT_EQ(S_OK, Find<IAPFeature>(doc, "Process:Plate:Bore")->GetTolerance(0, &second));
+  CComPtr<IAPGdtTolerance> flat = As<IAPGdtTolerance>(first.p);
+  CComPtr<IAPGdtTolerance2> pos = As<IAPGdtTolerance2>(second.p);
+  ASSERT_TRUE(flat && pos);
+  CComPtr<IAPDrf> upper, lower, own;
+  ASSERT_EQ(S_OK, flat->GetDrf(&own));
+  ASSERT_EQ(S_OK, pos->GetDrf(&upper));
+  ASSERT_EQ(S_OK, pos->GetLowerDrf(&lower));
+  for (IAPDrf* drf : {own.p, upper.p, lower.p}) {
+    ASSERT_TRUE(drf);
+    int counts[3] = {-1, -1, -1};
+    drf->GetNumPrimaryDatums(&counts[0]), drf->GetNumSecondaryDatums(&counts[1]), drf->GetNumTertiaryDatums(&counts[2]);
+    EXPECT_EQ(0, counts[0] + counts[1] + counts[2]);
+  }
+  EXPECT_NE(upper.p, lower.p);
+  int frames = -1;
+  ASSERT_EQ(S_OK, Find<IAPPart>(doc, "Process:Plate")->GetNumDrfs(&frames));
+  EXPECT_EQ(0, frames) << "the part gains no DRF";
+
+  ASSERT_EQ(S_OK, doc->Save(Path("no_drf_saved.pdo").c_str()));
+  const std::string saved = pmtest::ReadFile(Path("no_drf_saved.pdo"));
+  EXPECT_EQ(std::string::npos, saved.find("drf")) << saved;
+  EXPECT_EQ(std::string::npos, saved.find("Drf")) << saved;
+
+  CComPtr<IAPDatum> a;
+  ASSERT_EQ(S_OK, Find<IAPPart>(doc, "Process:Plate")->GetDatum(0, &a));
+  ASSERT_TRUE(a);
+  ASSERT_EQ(S_OK, own->AddPrimaryDatum(a, 0));
+  ASSERT_EQ(S_OK, doc->Save(Path("no_drf_saved.pdo").c_str()));
+  const std::string filled = pmtest::ReadFile(Path("no_drf_saved.pdo"));
+  EXPECT_NE(std::string::npos, filled.find("<e k=\"drf\"")) << filled;
+  EXPECT_EQ(std::string::npos, filled.find("lowerDrf")) << filled;
+}
+
 }  // namespace

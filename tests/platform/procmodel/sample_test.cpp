@@ -23,11 +23,12 @@ TEST(SampleDocument, LoadsWithItsDeliberatelyWrongCallouts) {
   parts->GetLength(&n);
   EXPECT_GE(n, 3);
 
-  // The flatness carries a datum reference; the pattern's position has none.
+  // The flatness carries a datum reference; the pattern's position has none
+  // (an empty DRF, as for every tolerance read without one).
   CComPtr<IAPNode> top, pattern;
   ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:Base Plate:Top Face", &top));
   ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:Base Plate:Hole Pattern", &pattern));
-  bool flatnessWithDrf = false, positionWithoutDrf = false;
+  bool flatnessWithDatums = false, positionWithoutDatums = false;
   for (auto [node, type] : {std::pair{top.p, 6}, std::pair{pattern.p, 10}}) {
     CComPtr<IAPFeature> f = As<IAPFeature>(node);
     int count = 0;
@@ -39,13 +40,16 @@ TEST(SampleDocument, LoadsWithItsDeliberatelyWrongCallouts) {
       int characteristic = 0;
       if (!g || FAILED(g->GetGdtType(&characteristic)) || characteristic != type) continue;
       CComPtr<IAPDrf> drf;
-      g->GetDrf(&drf);
-      if (type == 6 && drf) flatnessWithDrf = true;
-      if (type == 10 && !drf) positionWithoutDrf = true;
+      ASSERT_EQ(S_OK, g->GetDrf(&drf));
+      ASSERT_TRUE(drf);
+      int primary = -1;
+      drf->GetNumPrimaryDatums(&primary);
+      if (type == 6 && primary > 0) flatnessWithDatums = true;
+      if (type == 10 && primary == 0) positionWithoutDatums = true;
     }
   }
-  EXPECT_TRUE(flatnessWithDrf);
-  EXPECT_TRUE(positionWithoutDrf);
+  EXPECT_TRUE(flatnessWithDatums);
+  EXPECT_TRUE(positionWithoutDatums);
   int holes = 0;
   pattern->GetNumChildren(&holes);
   EXPECT_EQ(4, holes);
