@@ -402,6 +402,9 @@ HRESULT DrfElement::Add(int level, IAPDatum* datum, int modifier) {
   QX_PM_CALL(names[level], datum, modifier);
   ElementBase* d = AsElement(datum);
   if (!d || d->doc() != doc() || d->kind() != Kind::Datum) return E_INVALIDARG;
+  // A datum stands at most once in a level.
+  for (const auto& entry : levels_[level])
+    if (entry.datum == d) return E_INVALIDARG;
   levels_[level].push_back({d, modifier});
   return S_OK;
 }

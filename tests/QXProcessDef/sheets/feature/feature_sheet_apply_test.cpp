@@ -3,6 +3,7 @@
 #include <set>
 
 #include "feature_sheet_fixture.h"
+#include "sheets/variation/VariationResources.h"
 #include "model/CFeatData.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
@@ -288,6 +289,55 @@ TEST_F(FeatureSheetTest, AnUnselectedSigmaComboKeepsTheStoredRange) {
   }
 }
 
+// A number that does not read, or reads as no finite number, is refused
+// once with the exchange's message; the sheet stays open and the model is
+// not written.
+TEST_F(FeatureSheetTest, ABadNumberIsRefusedOnceAndNothingIsStored) {
+  b.GdtTolerance(hole, "Hole Position", 10, 0.05);
+  b.SizeTolerance(hole, "Hole Size", 2.4, 2.6);
+  CComPtr<IAPNode> cone = b.TaperedHole(part, "Cone", {0, 0, 0}, {0, 0, 1}, 5, 20, 0.1, 0);
+  struct Case {
+    const char* what;
+    bool tapered;
+    int page;  // 0 geometry, 1 size, 2 frame
+    int id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"letters in X", false, 0, qx::sheets::IDC_GEOM_X, "abc"},
+      {"NaN zone", false, 2, 701, "nan"},
+      {"infinite zone", false, 2, 701, "inf"},
+      {"zone past the double range", false, 2, 701, "1e999"},
+      {"NaN size", false, 1, qx::sheets::IDC_SIZE_UPPER, "nan"},
+      {"letters in a tapered diameter", true, 0, qx::sheets::IDC_AXIS_DIAMETER, "abc"},
+  };
+  for (const Case& c : cases) {
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(c.tapered ? cone : hole, 0, part);
+    ASSERT_NE(nullptr, sheet) << c.what;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CPropertyPage* pages[] = {&sheet->m_GeomPage, &sheet->m_SizePage, &sheet->m_FcfPage};
+    sheet->SetActivePage(pages[c.page]);
+    // Typed into a focused edit; pressing OK takes the focus away first.
+    ASSERT_TRUE(qx::afx::FocusControl(pages[c.page]->GetSafeHwnd(), c.id)) << c.what;
+    Type(pages[c.page], c.id, c.text);
+    qx::afx::Agent().ClearShown();
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+    ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDOK)) << c.what;
+    std::string writes;
+    for (const auto& e : qx::procmodel::Journal::Entries())
+      if (e.method.find("::Set") != std::string::npos || e.method.find("::Add") != std::string::npos)
+        writes += e.method + " ";
+    qx::procmodel::Journal::Enable(false);
+    std::string boxes;
+    for (const auto& box : Boxes()) boxes += box.text + "|";
+    EXPECT_EQ("Please enter a number.|", boxes) << c.what;
+    EXPECT_EQ("", writes) << c.what;
+    EXPECT_TRUE(::IsWindow(sheet->GetSafeHwnd())) << c.what;
+    sheet->DestroyWindow();
+  }
+}
+
 TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesItsSense) {
   CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
   CComPtr<IAPNode> point = b.Point(plane, "Point A", {0, 0, 0}, {1, 0, 0});
@@ -305,10 +355,17 @@ TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesIt
     qx::procmodel::Journal::Clear();
     sheet->PressButton(PSBTN_OK);
     std::set<std::string> methods;
-    for (const auto& e : qx::procmodel::Journal::Entries()) methods.insert(e.method);
+    // The orientation is brought up to date before the library link.
+    bool linkedFirst = false;
+    for (const auto& e : qx::procmodel::Journal::Entries()) {
+      if (e.method == c.call && methods.count("IAPFeature3::SetLibraryLink")) linkedFirst = true;
+      methods.insert(e.method);
+    }
     qx::procmodel::Journal::Enable(false);
     for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(1u, methods.count(c.call)) << c.call;
+    EXPECT_EQ(1u, methods.count("IAPFeature3::SetLibraryLink")) << c.call;
+    EXPECT_FALSE(linkedFirst) << c.call;
     EXPECT_EQ(c.flipped ? 1u : 0u, methods.count("IAPPointFeature::UpdateFromParent")) << c.call;
   }
 }

@@ -431,6 +431,24 @@ TEST_F(DatumsPageTest, LibraryModeTakesTheLabelFromTheDialog) {
   EXPECT_EQ(1u, ModelDatums().size());
 }
 
+// As the host delivers a click: no module state set by the caller.
+TEST_F(DatumsPageTest, LibraryAddAndModifyOpenTheLabelDialogFromAPlainClick) {
+  Open(1);
+  const struct {
+    int button;
+    const char* label;
+    std::vector<std::string> datums;
+  } steps[] = {{IDC_DATUMS_ADD, "A", {"A:"}}, {IDC_DATUMS_MODIFY, "E", {"E:"}}};
+  for (const auto& step : steps) {
+    if (step.button == IDC_DATUMS_MODIFY) SelectDatum(0);
+    qx::afx::Agent().ScriptDialog({"Datum Label - Tolerance Library",
+                                   {{qx::afx::DialogAction::SetText, IDC_DATUM_LABEL_EDIT, step.label},
+                                    {qx::afx::DialogAction::Press, IDOK}}});
+    ASSERT_TRUE(qx::afx::PressButton(hPage, step.button)) << step.label;
+    EXPECT_EQ(step.datums, ModelDatums()) << step.label;
+  }
+}
+
 TEST_F(DatumsPageTest, AFeatureMovedAwayBeforeAddIsDropped) {
   CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
   CComPtr<IAPNode> pin2 = b.Pin(part, "Pin 2", {5, 0, 0}, {0, 0, 1}, 2, 10);
