@@ -319,11 +319,12 @@ TEST_F(FeatureSheetTest, ABadNumberIsRefusedOnceAndNothingIsStored) {
     sheet->SetActivePage(pages[c.page]);
     // Typed into a focused edit; pressing OK takes the focus away first.
     ASSERT_TRUE(qx::afx::FocusControl(pages[c.page]->GetSafeHwnd(), c.id)) << c.what;
-    Type(pages[c.page], c.id, c.text);
+    ASSERT_TRUE(qx::afx::SetControlText(pages[c.page]->GetSafeHwnd(), c.id, c.text)) << c.what;
     qx::afx::Agent().ClearShown();
     qx::procmodel::Journal::Enable(true);
     qx::procmodel::Journal::Clear();
-    ASSERT_TRUE(qx::afx::PressButton(sheet->GetSafeHwnd(), IDOK)) << c.what;
+    const HWND h = sheet->GetSafeHwnd();
+    ASSERT_TRUE(qx::afx::PressButton(h, IDOK)) << c.what;
     std::string writes;
     for (const auto& e : qx::procmodel::Journal::Entries())
       if (e.method.find("::Set") != std::string::npos || e.method.find("::Add") != std::string::npos)
@@ -333,7 +334,7 @@ TEST_F(FeatureSheetTest, ABadNumberIsRefusedOnceAndNothingIsStored) {
     for (const auto& box : Boxes()) boxes += box.text + "|";
     EXPECT_EQ("Please enter a number.|", boxes) << c.what;
     EXPECT_EQ("", writes) << c.what;
-    EXPECT_TRUE(::IsWindow(sheet->GetSafeHwnd())) << c.what;
+    ASSERT_TRUE(::IsWindow(h)) << c.what;
     sheet->DestroyWindow();
   }
 }
@@ -355,17 +356,19 @@ TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesIt
     qx::procmodel::Journal::Clear();
     sheet->PressButton(PSBTN_OK);
     std::set<std::string> methods;
-    // The orientation is brought up to date before the library link.
-    bool linkedFirst = false;
+    // The orientation is brought up to date before the library link is
+    // written last.
+    size_t oriented = 0, linked = 0, at = 0;
     for (const auto& e : qx::procmodel::Journal::Entries()) {
-      if (e.method == c.call && methods.count("IAPFeature3::SetLibraryLink")) linkedFirst = true;
+      ++at;
+      if (e.method == c.call) oriented = at;
+      if (e.method == "IAPFeature3::SetLibraryLink") linked = at;
       methods.insert(e.method);
     }
     qx::procmodel::Journal::Enable(false);
     for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(1u, methods.count(c.call)) << c.call;
-    EXPECT_EQ(1u, methods.count("IAPFeature3::SetLibraryLink")) << c.call;
-    EXPECT_FALSE(linkedFirst) << c.call;
+    EXPECT_LT(oriented, linked) << c.call;
     EXPECT_EQ(c.flipped ? 1u : 0u, methods.count("IAPPointFeature::UpdateFromParent")) << c.call;
   }
 }

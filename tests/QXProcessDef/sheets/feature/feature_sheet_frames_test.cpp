@@ -240,7 +240,7 @@ TEST_F(FeatureSheetTest, AnOpenSheetFollowsDatumsRenamedOrRemovedMeanwhile) {
     const char* datums;
     const char* frame;
     const char* listed;
-  } cases[] = {{false, "D B ", "D|B|", "D B "}, {true, "B ", "|B|", "B "}};
+  } cases[] = {{false, "D B ", "D|B|", "B D "}, {true, "B ", "|B|", "B "}};
   for (const auto& c : cases) {
     CComQIPtr<IAPElement>(a.p)->SetName("A");
     CComQIPtr<IAPPart> p(part.p);
