@@ -355,7 +355,14 @@ void DrfElement::ResolveLinks(LoadContext& ctx) {
       if (!ctx.failed()) ctx.Fail(ctx.LineOf(this), "datums and modifiers of a DRF level do not match");
       return;
     }
-    for (std::size_t i = 0; i < datums.size(); ++i) levels_[l][i].datum = datums[i];
+    for (std::size_t i = 0; i < datums.size(); ++i) {
+      if (std::find(datums.begin(), datums.begin() + static_cast<std::ptrdiff_t>(i), datums[i]) !=
+          datums.begin() + static_cast<std::ptrdiff_t>(i)) {
+        if (!ctx.failed()) ctx.Fail(ctx.LineOf(this), "a datum stands twice in one level of a DRF");
+        return;
+      }
+      levels_[l][i].datum = datums[i];
+    }
   }
 }
 

@@ -61,7 +61,9 @@ TEST_F(Datums, ADatumStandsAtMostOnceInALevel) {
   for (int l = 0; l < 3; ++l) {
     auto [add, count] = levels[l];
     // Another level may cite the same datum; the same level may not twice.
-    if (l > 0) EXPECT_EQ(S_OK, (drf.p->*add)(a, 4)) << l;
+    if (l > 0) {
+      EXPECT_EQ(S_OK, (drf.p->*add)(a, 4)) << l;
+    }
     EXPECT_EQ(E_INVALIDARG, (drf.p->*add)(a, 1)) << l;
     EXPECT_EQ(S_OK, (drf.p->*add)(c, 4)) << l;
     int n = -1;

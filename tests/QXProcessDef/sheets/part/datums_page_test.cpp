@@ -323,7 +323,7 @@ TEST_F(DatumsPageTest, RemoveTakesTheFirstEntryOfEachLevel) {
   CComPtr<IAPNode> hole = b.Hole(part, "Hole 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
   CComPtr<IAPDatum> a = b.Datum(part, "A", {pin});
   CComPtr<IAPDatum> c = b.Datum(part, "C", {hole});
-  CComPtr<IAPDrf> drf = b.Drf(part, "DRF", {a, c, a}, {a}, {c, a});
+  CComPtr<IAPDrf> drf = b.Drf(part, "DRF", {a, c}, {a}, {c, a});
   Open();
   SelectDatum(0);
   Press(IDC_DATUMS_REMOVE);
@@ -345,7 +345,7 @@ TEST_F(DatumsPageTest, RemoveTakesTheFirstEntryOfEachLevel) {
     }
     return s;
   };
-  EXPECT_EQ("CA", level(0));
+  EXPECT_EQ("C", level(0));
   EXPECT_EQ("", level(1));
   EXPECT_EQ("C", level(2));
   int features = -1;
