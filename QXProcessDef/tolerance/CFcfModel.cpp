@@ -237,7 +237,20 @@ void CFcfModel::LoadPartDatums(CFeatData* feature) {
   CComPtr<IAPPart> part;
   if (FAILED(FindPartAbove(document, feature->m_pParent, &part)) || !part) return;
   m_pPart = part;
+  ReadPartLists();
+}
 
+void CFcfModel::ReloadPartLists() {
+  if (!m_pPart) return;
+  m_partDatumLabels.clear();
+  m_partDrfTexts.clear();
+  m_partDatumCount = 0;
+  m_partDrfCount = 0;
+  ReadPartLists();
+}
+
+void CFcfModel::ReadPartLists() {
+  IAPPart* part = m_pPart;
   int count = 0;
   if (FAILED(part->GetNumDatums(&count))) return;
   for (int i = 0; i < count; ++i) {

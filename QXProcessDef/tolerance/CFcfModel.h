@@ -93,6 +93,9 @@ class CFcfModel {
   // nothing loaded, no part. A failing read ends the load; what was read
   // stays.
   void LoadPartDatums(CFeatData* feature);
+  // The part's datum labels and DRF texts read again, from index 0, after
+  // its datums changed; without a part nothing changes.
+  void ReloadPartLists();
   // "A(M) - B| C| ": per level the datum, "(M) " for MMC, "- " and the
   // co-datum, "| " after a level with a datum. Empty on any failure.
   CString FormatDrf(IAPDrf* drf);
@@ -143,6 +146,7 @@ class CFcfModel {
   bool m_tapered = false;  // a tapered pin or hole; set by the pin and hole sheets
 
  private:
+  void ReadPartLists();
   void ResetRow(int row);
   void ClearRowCounts(int row);
   int RowCharacteristic(int row);

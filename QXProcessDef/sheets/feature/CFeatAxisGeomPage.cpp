@@ -1,6 +1,9 @@
 #include "sheets/feature/CFeatAxisGeomPage.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "afx/msg.h"
 #include "model/CFeatAxisData.h"
@@ -40,6 +43,26 @@ CFeatAxisGeomPage::~CFeatAxisGeomPage() = default;
 
 void CFeatAxisGeomPage::ReadPage() {
   if (GetSafeHwnd()) UpdateData(TRUE);
+}
+
+bool CFeatAxisGeomPage::NumbersReadable() const {
+  if (!GetSafeHwnd()) return true;
+  for (int id : {IDC_GEOM_X, IDC_GEOM_Y, IDC_GEOM_Z, IDC_GEOM_I, IDC_GEOM_J, IDC_GEOM_K, IDC_AXIS_DIAMETER,
+                 IDC_AXIS_HEIGHT, IDC_AXIS_HEIGHT2, IDC_AXIS_DIAMETER2, IDC_AXIS_TAPER_ANGLE, IDC_AXIS_TAPER}) {
+    CWnd* edit = GetDlgItem(id);
+    if (!edit) continue;
+    CString text;
+    edit->GetWindowText(text);
+    std::string s = text.str();
+    const auto first = s.find_first_not_of(" \t");
+    const auto last = s.find_last_not_of(" \t");
+    s = first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+    char* end = nullptr;
+    errno = 0;
+    const double v = s.empty() ? 0.0 : std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
+  }
+  return true;
 }
 
 void CFeatAxisGeomPage::ShowPage() {
@@ -132,6 +155,7 @@ bool CFeatAxisGeomPage::RecomputeTaper() {
 }
 
 void CFeatAxisGeomPage::OnKillFocusDiameter2() {
+  if (!NumbersReadable()) return;
   ReadPage();
   if (!(m_dDiameter2 > 0)) {
     ::MessageBox(nullptr, "Diameter2 must be greater than zero", "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
@@ -144,6 +168,7 @@ void CFeatAxisGeomPage::OnKillFocusDiameter2() {
 }
 
 void CFeatAxisGeomPage::OnKillFocusTaperAngle() {
+  if (!NumbersReadable()) return;
   ReadPage();
   // A zero angle is left to the feature object's validation.
   if (m_dTaperAngle == 0) return;
@@ -153,6 +178,7 @@ void CFeatAxisGeomPage::OnKillFocusTaperAngle() {
 }
 
 void CFeatAxisGeomPage::OnKillFocusTaper() {
+  if (!NumbersReadable()) return;
   ReadPage();
   DeriveFromTaper();
   ComputeLimitAngle();

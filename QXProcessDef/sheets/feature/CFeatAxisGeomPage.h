@@ -100,6 +100,9 @@ class CFeatAxisGeomPage : public CFeatGeomPage {
  private:
   // The exchange, when the window exists.
   void ReadPage();
+  // Whether every number on the page reads as one, without a message: a
+  // focus change leaves a bad number as typed for OK to refuse.
+  bool NumbersReadable() const;
   void ShowPage();
   void Show(int id, bool shown);
   void Enable(int id, bool enabled);

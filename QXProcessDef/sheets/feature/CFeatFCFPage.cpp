@@ -207,6 +207,17 @@ BOOL CFeatFCFPage::OnInitDialog() {
   return TRUE;
 }
 
+void CFeatFCFPage::RefreshDatumLists() {
+  CFcfModel* model = GetFcfModel();
+  if (!model || !GetSafeHwnd()) return;
+  if (auto* existing = static_cast<CComboBox*>(GetDlgItem(kFcfRows[0].drfCombo))) {
+    existing->ResetContent();
+    for (int i = 0; i < model->m_partDrfCount; ++i) existing->AddString(model->m_partDrfTexts[i]);
+  }
+  if (m_nMode != 2) UpdateDatumModifiers(*model);
+  PushModel(false);
+}
+
 void CFeatFCFPage::OnShowWindow(BOOL show, UINT status) {
   CPropertyPage::OnShowWindow(show, status);
   if (!show) return;
@@ -401,7 +412,10 @@ BOOL CFeatFCFPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         list->GetText(i, label);
         selected.push_back(label);
       }
-    OnDatumSelection(id, std::move(selected));
+    // In a multiple-selection list the current item is the one clicked.
+    CString clicked;
+    if (list && list->GetCurSel() >= 0) list->GetText(list->GetCurSel(), clicked);
+    OnDatumSelection(id, std::move(selected), clicked);
     return TRUE;
   }
   if (code == CBN_SELCHANGE && combo) {

@@ -63,11 +63,14 @@ class CFeatFCFPage : public CPropertyPage {
   void OnAdditional(bool on);
   void OnSymbolCombo(int id, int selection);
   void OnToleranceText(int id, const CString& text);
-  // The list's selected items in list order (its offered labels).
-  void OnDatumSelection(int listId, std::vector<CString> selected);
+  // The list's selected items in list order (its offered labels); clicked
+  // is the label just clicked, which a third selection gives back.
+  void OnDatumSelection(int listId, std::vector<CString> selected, const CString& clicked = CString());
   void OnExistingDrf(int selection);
   void OnAllowableDrfDropDown();
   void OnAllowableDrf(int row, int selection);
+  // The part's datums or DRFs changed: lists and cells shown again.
+  void RefreshDatumLists();
   // The labels list listId offers: the part's labels minus those used above
   // in the same segment.
   std::vector<CString> OfferedLabels(int listId);

@@ -236,7 +236,7 @@ std::vector<CString> CFeatFCFPage::OfferedLabels(int listId) {
   return out;
 }
 
-void CFeatFCFPage::OnDatumSelection(int listId, std::vector<CString> selected) {
+void CFeatFCFPage::OnDatumSelection(int listId, std::vector<CString> selected, const CString& clicked) {
   CFcfModel* model = GetFcfModel();
   int row = 0, level = -1;
   for (int r = 1; r <= kFcfRowCount; ++r)
@@ -268,8 +268,12 @@ void CFeatFCFPage::OnDatumSelection(int listId, std::vector<CString> selected) {
     PushModel(true);
     return;
   }
-  // A datum and its co-datum at most.
-  if (selected.size() > 2) selected.resize(2);
+  // A datum and its co-datum at most: a third click is undone.
+  if (selected.size() > 2) {
+    auto it = std::find(selected.begin(), selected.end(), clicked);
+    if (it != selected.end()) selected.erase(it);
+    if (selected.size() > 2) selected.resize(2);
+  }
   const int slot = CFcfModel::DatumSlot(level, row);
   for (size_t i = 0; i < selected.size(); ++i) model->m_rowDatumLabels[slot][static_cast<int>(i)] = selected[i];
   model->m_rowDatumCounts[slot] = static_cast<int>(selected.size());

@@ -135,7 +135,12 @@ bool CFeatFCFPage::ReadUiState() {
 void CFeatFCFPage::WriteUiState() {
   CFcfModel* model = GetFcfModel();
   if (!model || model->m_frameCount <= 0) return;
-  RedisplayCurrentFrame();
+  // A frame begun afresh (after Clear All) is a new frame, not the one in
+  // the slot the list happens to point at.
+  if (m_bEditingNewFrame)
+    AddFrame();
+  else
+    RedisplayCurrentFrame();
   // Only the slots that hold something are kept, moved down in order.
   auto& current = model->m_controlValues[IDC_FCF_FRAME_LIST];
   const int before = current;

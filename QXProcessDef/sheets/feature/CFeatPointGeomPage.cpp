@@ -171,8 +171,13 @@ void CFeatPointGeomPage::LocateQualityFiles() {
 
 BOOL CFeatPointGeomPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  m_bmpPick.LoadBitmap(IDB_SLOT_PICK);
-  m_bmpFlip.LoadBitmap(IDB_SLOT_REVERSE);
+  if (m_bmpPick.LoadBitmap(IDB_SLOT_PICK))
+    for (int id : {IDC_POINT_PICK_BOTH, IDC_POINT_PICK_POINT, IDC_POINT_PICK_DIRECTION})
+      if (auto* button = static_cast<CButton*>(GetDlgItem(id)))
+        button->SetBitmap(reinterpret_cast<HBITMAP>(m_bmpPick.GetSafeHandle()));
+  if (m_bmpFlip.LoadBitmap(IDB_SLOT_REVERSE))
+    if (auto* button = static_cast<CButton*>(GetDlgItem(IDC_POINT_FLIP)))
+      button->SetBitmap(reinterpret_cast<HBITMAP>(m_bmpFlip.GetSafeHandle()));
   m_nCurrentTab = 0;
   if (!m_bMeasuredDataAllowed) {
     ShowMeasuredDataArea(false);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/DomHelpers.h"
 #include "common/MessageListDialogs.h"
@@ -54,6 +55,9 @@ void CFeatPointGeomPage::FitNameList() {
 }
 
 bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
+  // Reached from the page's window messages: the dialog's template is the
+  // module's.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   try {
     if (!m_xmlPlatform) m_xmlPlatform = std::make_unique<qx::XmlPlatform>();
   } catch (...) {

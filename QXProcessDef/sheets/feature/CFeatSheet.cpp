@@ -49,6 +49,7 @@ BOOL CFeatSheet::ShowModeless(CFeatSheet* sheet) {
 
 CFeatSheet::~CFeatSheet() {
   if (m_pDeleted) *m_pDeleted = true;
+  if (m_datumSink) m_datumSink->Stop();
   DeleteFrameModel();
   // The window is gone; the manager gets the handle it registered.
   if (m_registered && m_pProcessDefMgr) m_pProcessDefMgr->UnregisterModeless(m_registered);
@@ -241,7 +242,8 @@ BOOL CFeatSheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 void CFeatSheet::OnOK() {
-  DefaultOK();
+  // A page that refuses its values has said so once; apply would ask again.
+  if (!DefaultOK()) return;
   const CString& name = GeomName();
   if (name.Find(':') >= 0) {
     ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error",

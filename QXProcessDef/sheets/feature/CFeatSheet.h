@@ -7,6 +7,7 @@
 // typed feature object and answers the hooks below.
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "afx/controls.h"
 #include "afx/dc.h"
@@ -14,6 +15,7 @@
 #include "com/ptr.h"
 #include "frame/QXProcessDefInterfaces.h"
 #include "sheets/SheetButtonLayout.h"
+#include "sheets/feature/CDatumEventSink.h"
 #include "sheets/feature/CFeatFCFPage.h"
 #include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/feature/CFeatPrefPage.h"
@@ -84,6 +86,9 @@ class CFeatSheet : public CPropertySheet {
   HRESULT Validate();
   void LoadFcfModel();
   void StoreFcfModel();
+  // The part's datums changed (renamed, added, removed): the frame's labels
+  // follow the datums they were read as, and the lists show the part again.
+  void RefreshDatums();
   void OnApplyNow();
 
   // Creates the sheet's window modeless under no parent; from then on the
@@ -167,6 +172,8 @@ class CFeatSheet : public CPropertySheet {
  private:
   void LockLibraryPages(bool locked);
   bool StoreLibraryLink();
+  // Every shown zone text reads as a finite number; else says so once.
+  bool ZoneTextsReadable();
   void FillSizePage();
   void WriteSizeAndDistributions();
   void LoadSegment(int row, CGdtTolerance& tolerance, bool location, bool materialModifiers);
@@ -195,6 +202,15 @@ class CFeatSheet : public CPropertySheet {
   };
   SegmentState CaptureSegment(int row);
   std::array<SegmentSource, 3> m_segments;
+  // The part's datums with their labels as the sheet last read them.
+  struct HeldDatum {
+    CComPtr<IAPDatum> datum;
+    CString label;
+  };
+  std::vector<HeldDatum> m_heldDatums;
+  CComPtr<CDatumEventSink> m_datumSink;
+  bool ReadPartDatums(std::vector<HeldDatum>* out) const;
+  void ListenToDatums();
   HWND m_registered = nullptr;
   bool m_bStored = false;
   bool* m_pDeleted = nullptr;  // set by the destructor while ShowModeless waits

@@ -1,8 +1,10 @@
 // OK's apply of the feature sheets, their validation and the
 // tolerance-library lock.
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
+#include "afx/commdlg.h"
 #include "afx/msg.h"
 #include "common/CFeatureListHelper.h"
 #include "model/CFeatData.h"
@@ -23,6 +25,9 @@ void CFeatSheet::OnApplyNow() {
   // The control's own processing; a page that refuses its values keeps the
   // sheet open on it.
   if (!DefaultApply()) return;
+  // Numbers the control's apply does not read: nothing is copied while one
+  // of them is refused.
+  if (HasFramePages() && (!ZoneTextsReadable() || (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE)))) return;
   const COLORREF c = m_PrefPage.m_crColor;
   const double r = (c & 0xFF) / 255.0;
   const double g = ((c >> 8) & 0xFF) / 255.0;
@@ -55,9 +60,25 @@ void CFeatSheet::OnApplyNow() {
     m_bStored = true;
     MarkStored();
   }
-  if (!m_traits.generalSurface && !StoreLibraryLink()) return;
+  // The kind's own steps on the stored element come before its library link.
   if (!AfterStore()) return;
+  if (!m_traits.generalSurface && !StoreLibraryLink()) return;
   EndDialog(IDOK);
+}
+
+bool CFeatSheet::ZoneTextsReadable() {
+  if (!m_pFcfModel) return true;
+  const int segments = CFeatFCFPage::SegmentCount(*m_pFcfModel);
+  for (int row = 1; row <= segments && row <= qx::tolerance::kFcfRowCount; ++row) {
+    const CString& text = m_pFcfModel->m_controlTexts[qx::tolerance::kFcfRows[row - 1].zoneSize];
+    // Letters alone read as 0 (the frame's rule); a number beyond the
+    // double range, an infinity or a NaN is no zone.
+    if (std::isfinite(qx::tolerance::ParseZoneSize(text.GetString()))) continue;
+    AfxMessageBox("Please enter a number.", MB_ICONEXCLAMATION);
+    if (GetSafeHwnd()) SetActivePage(&m_FcfPage);
+    return false;
+  }
+  return true;
 }
 
 void CFeatSheet::WriteSizeAndDistributions() {

@@ -1,6 +1,9 @@
 // The exchange between a feature sheet's frame model and the feature's
 // location, orientation and form tolerances.
+#include <algorithm>
+
 #include "model/CFeatData.h"
+#include "model/ModelLookup.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
@@ -172,6 +175,94 @@ void CFeatSheet::LoadFcfModel() {
     }
   }
   TakeSnapshots();
+  m_heldDatums.clear();
+  if (m.m_pPart && ReadPartDatums(&m_heldDatums)) ListenToDatums();
+}
+
+bool CFeatSheet::ReadPartDatums(std::vector<HeldDatum>* out) const {
+  out->clear();
+  IAPPart* part = m_pFcfModel ? m_pFcfModel->m_pPart.p : nullptr;
+  int count = 0;
+  if (!part || FAILED(part->GetNumDatums(&count))) return false;
+  for (int i = 0; i < count; ++i) {
+    HeldDatum held;
+    if (FAILED(part->GetDatum(i, &held.datum)) || !held.datum || FAILED(ReadDatumLabel(held.datum, &held.label)))
+      return false;
+    out->push_back(std::move(held));
+  }
+  return true;
+}
+
+void CFeatSheet::ListenToDatums() {
+  if (m_datumSink) return;
+  CComQIPtr<IAPElement> part(m_pFcfModel->m_pPart.p);
+  CComPtr<IAPDocument> document;
+  if (!part || FAILED(part->GetDocument(&document)) || !document) return;
+  CComPtr<CDatumEventSink> sink = qx::MakeObject<CDatumEventSink>();
+  if (SUCCEEDED(sink->Listen(document, [this] { RefreshDatums(); }))) m_datumSink = sink;
+}
+
+void CFeatSheet::RefreshDatums() {
+  if (!m_pFcfModel || !m_pFcfModel->m_pPart) return;
+  std::vector<HeldDatum> now;
+  if (!ReadPartDatums(&now)) return;
+  // A label read from a datum follows that datum: its new name, or none
+  // when the part no longer has it. Other labels stay as they are.
+  auto follow = [&](CString& label) {
+    if (label.IsEmpty()) return;
+    for (const HeldDatum& held : m_heldDatums) {
+      if (held.label != label) continue;
+      label.Empty();
+      for (const HeldDatum& current : now)
+        if (current.datum.p == held.datum.p) label = current.label;
+      return;
+    }
+  };
+  // A cell keeps its labels in order, the emptied ones taken out.
+  auto followCell = [&](CString* labels, int* count) {
+    int kept = 0;
+    for (int i = 0; i < *count && i < 2; ++i) {
+      CString label = labels[i];
+      follow(label);
+      if (!label.IsEmpty()) labels[kept++] = label;
+    }
+    for (int i = kept; i < *count && i < 2; ++i) labels[i].Empty();
+    *count = kept;
+  };
+  CFcfModel& m = *m_pFcfModel;
+  for (int row = 1; row <= kFcfRowCount; ++row)
+    for (int level = 0; level < kFcfLevels; ++level) {
+      const int slot = CFcfModel::DatumSlot(level, row);
+      CString cell[2] = {m.m_rowDatumLabels[slot][0], m.m_rowDatumLabels[slot][1]};
+      int count = m.m_rowDatumCounts[slot];
+      followCell(cell, &count);
+      for (int i = 0; i < 2; ++i)
+        if (i < count || m.m_rowDatumLabels[slot].count(i)) m.m_rowDatumLabels[slot][i] = cell[i];
+      m.m_rowDatumCounts[slot] = count;
+    }
+  // What the segments were loaded from follows too, so a renamed datum does
+  // not count as an edit of the frame.
+  for (SegmentSource& source : m_segments) {
+    for (int level = 0; level < kFcfLevels; ++level) {
+      int count = source.snapshot.counts[level];
+      followCell(&source.snapshot.labels[2 * level], &count);
+      source.snapshot.counts[level] = count;
+    }
+    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+      follow(source.loaded.datumLabels[i]);
+      follow(source.loaded.lowerDatumLabels[i]);
+    }
+  }
+  if (CFeatData* f = Feature())
+    for (CGdtTolerance* t : {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol})
+      if (t)
+        for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+          follow(t->m_datumLabels[i]);
+          follow(t->m_lowerDatumLabels[i]);
+        }
+  m_heldDatums = std::move(now);
+  m.ReloadPartLists();
+  m_FcfPage.RefreshDatumLists();
 }
 
 CFeatSheet::SegmentState CFeatSheet::CaptureSegment(int row) {
@@ -182,6 +273,9 @@ CFeatSheet::SegmentState CFeatSheet::CaptureSegment(int row) {
   s.values = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL],
               v[ids.characteristic], v[ids.zoneShape], v[ids.materialModifier], v[ids.datumModifier[0]],
               v[ids.datumModifier[1]], v[ids.datumModifier[2]]};
+  // A hidden control (negative) and an unset one (0) store the same: the
+  // page hides modifiers and check boxes as it shows itself, which is no edit.
+  for (int& value : s.values) value = std::max(value, 0);
   s.zoneText = m.m_controlTexts[ids.zoneSize];
   for (int level = 0; level < kFcfLevels; ++level) {
     const int slot = CFcfModel::DatumSlot(level, row);
@@ -266,6 +360,8 @@ void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
 
 void CFeatSheet::StoreFcfModel() {
   if (!m_pFcfModel) return;
+  // The frame names datums as the part has them now.
+  RefreshDatums();
   CFeatData* f = Feature();
   CFcfModel& m = *m_pFcfModel;
   auto& v = m.m_controlValues;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "afx/app.h"
 #include "afx/commdlg.h"
 #include "com/creation.h"
 #include "common/MessageListDialogs.h"
@@ -513,6 +514,9 @@ HRESULT CDatumPage::RemoveSelectedDatum() {
 }
 
 HRESULT CDatumPage::ValidateSelectedDatum() {
+  // Reached from the page's window messages: the dialog's template is the
+  // module's.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CListBox* list = DatumList();
   if (!list || list->GetCurSel() < 0) return S_OK;
   CString selected;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "afx/app.h"
 #include "afx/commdlg.h"
 #include "com/creation.h"
 #include "frame/QXProcessDefInterfaces.h"
@@ -597,6 +598,9 @@ HRESULT CDatumsPage::WriteTargetNumbers(IAPDatum* datum, bool replace) {
 }
 
 BOOL CDatumsPage::AddDatum() {
+  // Reached from the page's window messages: the dialog's template is the
+  // module's.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CString label;
   if (m_bLibraryMode) {
     CDatumLabelDialog dialog(nullptr);
@@ -645,6 +649,9 @@ BOOL CDatumsPage::AddDatum() {
 }
 
 BOOL CDatumsPage::ModifyDatum() {
+  // Reached from the page's window messages: the dialog's template is the
+  // module's.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_bLibraryMode && !m_spCurrentDatum) {
     OnClear();
     return TRUE;

@@ -222,6 +222,8 @@ void ApplyDatumModifiers(CWnd* page, Zone zone, int characteristic, CGdtToleranc
 
 CDatumManagerDialog* OpenDatumManager(IAPPart* part, CTolDialog* sheet, CWnd* parent, IProcessViewManager* view,
                                       HWND* window) {
+  // Reached from the pages' buttons: the dialog's template is the module's.
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
   *window = nullptr;
   if (!qx::afx::FindDialog(AfxFindResourceHandle(), CDatumManagerDialog::IDD)) return nullptr;
   auto* dialog = new CDatumManagerDialog(part, sheet, parent, nullptr);

@@ -365,7 +365,14 @@ void DrfElement::ResolveLinks(LoadContext& ctx) {
       if (!ctx.failed()) ctx.Fail(ctx.LineOf(this), "datums and modifiers of a DRF level do not match");
       return;
     }
-    for (std::size_t i = 0; i < datums.size(); ++i) levels_[l][i].datum = datums[i];
+    for (std::size_t i = 0; i < datums.size(); ++i) {
+      if (std::find(datums.begin(), datums.begin() + static_cast<std::ptrdiff_t>(i), datums[i]) !=
+          datums.begin() + static_cast<std::ptrdiff_t>(i)) {
+        if (!ctx.failed()) ctx.Fail(ctx.LineOf(this), "a datum stands twice in one level of a DRF");
+        return;
+      }
+      levels_[l][i].datum = datums[i];
+    }
   }
 }
 
@@ -412,6 +419,9 @@ HRESULT DrfElement::Add(int level, IAPDatum* datum, int modifier) {
   QX_PM_CALL(names[level], datum, modifier);
   ElementBase* d = AsElement(datum);
   if (!d || d->doc() != doc() || d->kind() != Kind::Datum) return E_INVALIDARG;
+  // A datum stands at most once in a level.
+  for (const auto& entry : levels_[level])
+    if (entry.datum == d) return E_INVALIDARG;
   levels_[level].push_back({d, modifier});
   return S_OK;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "procmodel/journal.h"
 #include "support.h"
@@ -46,6 +47,29 @@ TEST_F(Datums, RemoveDatumDetachesAndLeavesTheDrfEntries) {
   EXPECT_EQ(E_FAIL, p->RemoveDatum(a)) << "no longer the part's";
   // Detached, it may be attached again.
   EXPECT_EQ(S_OK, p->AddDatum(a));
+}
+
+TEST_F(Datums, ADatumStandsAtMostOnceInALevel) {
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {hole});
+  CComPtr<IAPDatum> c = b.Datum(part, "C", {pin});
+  CComPtr<IAPDrf> drf = b.Drf(part, "DRF 1", {a}, {}, {});
+  using Add = HRESULT (IAPDrf::*)(IAPDatum*, int);
+  using Count = HRESULT (IAPDrf::*)(int*);
+  const std::pair<Add, Count> levels[] = {{&IAPDrf::AddPrimaryDatum, &IAPDrf::GetNumPrimaryDatums},
+                                          {&IAPDrf::AddSecondaryDatum, &IAPDrf::GetNumSecondaryDatums},
+                                          {&IAPDrf::AddTertiaryDatum, &IAPDrf::GetNumTertiaryDatums}};
+  for (int l = 0; l < 3; ++l) {
+    auto [add, count] = levels[l];
+    // Another level may cite the same datum; the same level may not twice.
+    if (l > 0) {
+      EXPECT_EQ(S_OK, (drf.p->*add)(a, 4)) << l;
+    }
+    EXPECT_EQ(E_INVALIDARG, (drf.p->*add)(a, 1)) << l;
+    EXPECT_EQ(S_OK, (drf.p->*add)(c, 4)) << l;
+    int n = -1;
+    (drf.p->*count)(&n);
+    EXPECT_EQ(2, n) << l;
+  }
 }
 
 TEST_F(Datums, RemoveFeatureByIndexAndDrfLevelsByIndex) {

@@ -305,6 +305,10 @@ const DamagedCase kDamaged[] = {
     {"link of the wrong kind",
      "<pdo version=\"1\" roots=\"1\">\n<e k=\"hole\" id=\"1\" tolerances=\"2\"/>\n<e k=\"datum\" id=\"2\"/>\n</pdo>\n",
      "is not a tolerance", 3},
+    {"a datum twice in a DRF level",
+     "<pdo version=\"1\" roots=\"1\">\n<e k=\"part\" id=\"1\" datums=\"2\" drfs=\"3\"/>\n<e k=\"datum\" id=\"2\"/>\n"
+     "<e k=\"drf\" id=\"3\" primary=\"2 2\" primaryModifiers=\"0 0\"/>\n</pdo>\n",
+     "a datum stands twice in one level of a DRF", 5},
     {"bad number", "<pdo version=\"1\" roots=\"1\">\n<e k=\"hole\" id=\"1\" radius=\"wide\"/>\n</pdo>\n",
      "bad value of 'radius'", 3},
     {"duplicate id", "<pdo version=\"1\" roots=\"1\">\n<e k=\"part\" id=\"1\"/>\n<e k=\"part\" id=\"1\"/>\n</pdo>\n",

@@ -106,7 +106,8 @@ struct IAPDatum2 : IUnknown {
 };
 
 // A datum reference frame: three levels, each a list of (datum, material
-// modifier); index 1 of a level is its co-datum.
+// modifier); index 1 of a level is its co-datum. A datum stands at most once
+// in a level: adding it again is E_INVALIDARG.
 struct IAPDrf : IUnknown {
   virtual HRESULT GetNumPrimaryDatums(int* count) = 0;
   virtual HRESULT GetPrimaryDatum(int index, IAPDatum** datum, int* modifier) = 0;

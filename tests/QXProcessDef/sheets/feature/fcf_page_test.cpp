@@ -313,6 +313,13 @@ TEST_F(FcfPageTest, ClearAllKeepsFramesBegunAfreshAsNewFrames) {
   EXPECT_EQ(2, page->GetFrameCount());
   EXPECT_EQ("0.07", model->m_frameTexts[0][701].str());
   EXPECT_EQ("0.3", model->m_frameTexts[1][701].str());
+  // Apply after Clear All keeps a frame begun afresh the same way.
+  page->OnCharacteristic(1, 6);
+  page->OnToleranceText(701, "0.4");
+  page->WriteUiState();
+  ASSERT_EQ(3, page->GetFrameCount());
+  EXPECT_EQ("0.07", model->m_frameTexts[0][701].str());
+  EXPECT_EQ("0.4", model->m_frameTexts[2][701].str());
 }
 
 // ---- showing and hiding ------------------------------------------------------
@@ -398,6 +405,27 @@ TEST_F(FcfPageTest, DatumCellsTakeTwoLabelsAndOfferWhatIsLeft) {
   page->OnDatumSelection(710, {});
   page->OnDatumSelection(713, {"B"});
   EXPECT_EQ(0, model->m_rowDatumCounts[CFcfModel::DatumSlot(2, 1)]);
+}
+
+// Clicks in the window: a third label in a cell undoes the click that
+// chose it, whatever its place in the list.
+TEST_F(FeatureSheetTest, AThirdClickInADatumCellIsUndone) {
+  for (const char* label : {"A", "B", "C"}) b.Datum(part, label, {});
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_NE(nullptr, sheet);
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  sheet->SetActivePage(&sheet->m_FcfPage);
+  HWND page = sheet->m_FcfPage.GetSafeHwnd();
+  ASSERT_TRUE(qx::afx::SelectControlIndex(page, 695, 8));  // Position
+  for (int item : {0, 2, 1}) ASSERT_TRUE(qx::afx::SelectControlIndex(page, 707, item)) << item;
+  CFcfModel& m = *sheet->GetFcfModel();
+  const int slot = CFcfModel::DatumSlot(0, 1);
+  ASSERT_EQ(2, m.m_rowDatumCounts[slot]);
+  EXPECT_EQ("A", m.m_rowDatumLabels[slot][0].str());
+  EXPECT_EQ("C", m.m_rowDatumLabels[slot][1].str());
+  auto* list = static_cast<CListBox*>(sheet->m_FcfPage.GetDlgItem(707));
+  EXPECT_EQ(0, list->GetSel(1));  // B shows unselected again
+  sheet->DestroyWindow();
 }
 
 TEST_F(FcfPageTest, AllowableDrfsGrowLevelByLevel) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "feature_sheet_fixture.h"
+#include "sheets/variation/VariationResources.h"
 #include "model/CFeatData.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
@@ -288,6 +289,56 @@ TEST_F(FeatureSheetTest, AnUnselectedSigmaComboKeepsTheStoredRange) {
   }
 }
 
+// A number that does not read, or reads as no finite number, is refused
+// once with the exchange's message; the sheet stays open and the model is
+// not written.
+TEST_F(FeatureSheetTest, ABadNumberIsRefusedOnceAndNothingIsStored) {
+  b.GdtTolerance(hole, "Hole Position", 10, 0.05);
+  b.SizeTolerance(hole, "Hole Size", 2.4, 2.6);
+  CComPtr<IAPNode> cone = b.TaperedHole(part, "Cone", {0, 0, 0}, {0, 0, 1}, 5, 20, 0.1, 0);
+  struct Case {
+    const char* what;
+    bool tapered;
+    int page;  // 0 geometry, 1 size, 2 frame
+    int id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"letters in X", false, 0, qx::sheets::IDC_GEOM_X, "abc"},
+      {"NaN zone", false, 2, 701, "nan"},
+      {"infinite zone", false, 2, 701, "inf"},
+      {"zone past the double range", false, 2, 701, "1e999"},
+      {"NaN size", false, 1, qx::sheets::IDC_SIZE_UPPER, "nan"},
+      {"letters in a tapered diameter", true, 0, qx::sheets::IDC_AXIS_DIAMETER, "abc"},
+  };
+  for (const Case& c : cases) {
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(c.tapered ? cone : hole, 0, part);
+    ASSERT_NE(nullptr, sheet) << c.what;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CPropertyPage* pages[] = {&sheet->m_GeomPage, &sheet->m_SizePage, &sheet->m_FcfPage};
+    sheet->SetActivePage(pages[c.page]);
+    // Typed into a focused edit; pressing OK takes the focus away first.
+    ASSERT_TRUE(qx::afx::FocusControl(pages[c.page]->GetSafeHwnd(), c.id)) << c.what;
+    ASSERT_TRUE(qx::afx::SetControlText(pages[c.page]->GetSafeHwnd(), c.id, c.text)) << c.what;
+    qx::afx::Agent().ClearShown();
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+    const HWND h = sheet->GetSafeHwnd();
+    ASSERT_TRUE(qx::afx::PressButton(h, IDOK)) << c.what;
+    std::string writes;
+    for (const auto& e : qx::procmodel::Journal::Entries())
+      if (e.method.find("::Set") != std::string::npos || e.method.find("::Add") != std::string::npos)
+        writes += e.method + " ";
+    qx::procmodel::Journal::Enable(false);
+    std::string boxes;
+    for (const auto& box : Boxes()) boxes += box.text + "|";
+    EXPECT_EQ("Please enter a number.|", boxes) << c.what;
+    EXPECT_EQ("", writes) << c.what;
+    ASSERT_TRUE(::IsWindow(h)) << c.what;
+    sheet->DestroyWindow();
+  }
+}
+
 TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesItsSense) {
   CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
   CComPtr<IAPNode> point = b.Point(plane, "Point A", {0, 0, 0}, {1, 0, 0});
@@ -305,10 +356,19 @@ TEST_F(FeatureSheetTest, APlaneWhoseNormalWasTurnedUpdatesItsPointsAndReversesIt
     qx::procmodel::Journal::Clear();
     sheet->PressButton(PSBTN_OK);
     std::set<std::string> methods;
-    for (const auto& e : qx::procmodel::Journal::Entries()) methods.insert(e.method);
+    // The orientation is brought up to date before the library link is
+    // written last.
+    size_t oriented = 0, linked = 0, at = 0;
+    for (const auto& e : qx::procmodel::Journal::Entries()) {
+      ++at;
+      if (e.method == c.call) oriented = at;
+      if (e.method == "IAPFeature3::SetLibraryLink") linked = at;
+      methods.insert(e.method);
+    }
     qx::procmodel::Journal::Enable(false);
     for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(1u, methods.count(c.call)) << c.call;
+    EXPECT_LT(oriented, linked) << c.call;
     EXPECT_EQ(c.flipped ? 1u : 0u, methods.count("IAPPointFeature::UpdateFromParent")) << c.call;
   }
 }

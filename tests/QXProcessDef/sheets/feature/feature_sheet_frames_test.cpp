@@ -151,6 +151,118 @@ TEST_F(FeatureSheetTest, TolerancesThePageCannotShowAreKeptUnlessTheirSegmentWas
   }
 }
 
+// The same through the window: showing the frame page and pressing OK
+// leaves a tolerance the page cannot show, its DRF and the DRF's datum
+// modifiers as they were.
+TEST_F(FeatureSheetTest, ShowingTheFramePageAndPressingOkKeepsWhatThePageCannotShow) {
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
+  CComPtr<IAPDrf> drf = b.Drf(part, "DRF 1", {b.Datum(part, "A", {plane})});
+  b.GdtTolerance(hole, "Hole Concentricity", 4, 0.05, drf);
+  b.GdtTolerance(hole, "Hole Perpendicularity", 9, 0.02, drf);
+  auto tolerances = [&] {
+    std::string out;
+    CComQIPtr<IAPFeature> feature(hole.p);
+    int n = 0;
+    feature->GetNumTolerances(&n);
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPTolerance> t;
+      feature->GetTolerance(i, &t);
+      CComQIPtr<IAPGdtTolerance> gdt(t.p);
+      int type = 0;
+      CComPtr<IAPDrf> frame;
+      if (!gdt || FAILED(gdt->GetGdtType(&type)) || FAILED(gdt->GetDrf(&frame))) continue;
+      out += std::to_string(type) + (frame.p == drf.p ? " same DRF" : " other DRF") + ";";
+    }
+    CComPtr<IAPDatum> datum;
+    int modifier = -1;
+    drf->GetPrimaryDatum(0, &datum, &modifier);
+    return out + " modifier " + std::to_string(modifier);
+  };
+  const std::string before = tolerances();
+  ASSERT_EQ("4 same DRF;9 same DRF; modifier 0", before);
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_NE(nullptr, sheet);
+  {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_FcfPage);
+    ASSERT_TRUE(sheet->m_FcfPage.GetSafeHwnd());
+    sheet->PressButton(PSBTN_OK);
+  }
+  EXPECT_EQ(before, tolerances());
+  int drfs = 0;
+  CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&drfs);
+  EXPECT_EQ(1, drfs);
+}
+
+// The datum pages change datums while a sheet is open on a feature that
+// cites them: the sheet's lists follow at once, and OK cites the datums as
+// they are now; no datum is made again under its old label.
+TEST_F(FeatureSheetTest, AnOpenSheetFollowsDatumsRenamedOrRemovedMeanwhile) {
+  CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {5, 0, 0}, {0, 0, 1}, 1, 5);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {plane});
+  CComPtr<IAPDatum> bDatum = b.Datum(part, "B", {pin});
+  b.GdtTolerance(hole, "Hole Position", 10, 0.1, b.Drf(part, "DRF 1", {a}, {bDatum}), 0, 3);
+  auto label = [](IAPDatum* d) {
+    char name[256] = {};
+    CComQIPtr<IAPElement>(d)->GetName(name, sizeof name);
+    return std::string(name);
+  };
+  auto datums = [&] {
+    std::string out;
+    CComQIPtr<IAPPart> p(part.p);
+    int n = 0;
+    p->GetNumDatums(&n);
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPDatum> d;
+      p->GetDatum(i, &d);
+      out += label(d) + " ";
+    }
+    return out;
+  };
+  auto frame = [&] {
+    CComQIPtr<IAPFeature> feature(hole.p);
+    CComPtr<IAPTolerance> t;
+    feature->GetTolerance(0, &t);
+    CComPtr<IAPDrf> drf;
+    CComQIPtr<IAPGdtTolerance>(t.p)->GetDrf(&drf);
+    std::string out;
+    for (auto get : {&IAPDrf::GetPrimaryDatum, &IAPDrf::GetSecondaryDatum}) {
+      CComPtr<IAPDatum> d;
+      int modifier = 0;
+      if (drf && SUCCEEDED((drf.p->*get)(0, &d, &modifier)) && d) out += label(d);
+      out += "|";
+    }
+    return out;
+  };
+  const struct {
+    bool remove;
+    const char* datums;
+    const char* frame;
+    const char* listed;
+  } cases[] = {{false, "D B ", "D|B|", "B D "}, {true, "B ", "|B|", "B "}};
+  for (const auto& c : cases) {
+    CComQIPtr<IAPElement>(a.p)->SetName("A");
+    CComQIPtr<IAPPart> p(part.p);
+    if (datums().find("A") == std::string::npos) p->AddDatum(a);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_NE(nullptr, sheet);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_FcfPage);
+    if (c.remove)
+      ASSERT_EQ(S_OK, p->RemoveDatum(a));
+    else
+      ASSERT_EQ(S_OK, CComQIPtr<IAPElement>(a.p)->SetName("D"));
+    std::string listed;
+    for (const std::string& item : qx::afx::ListItems(sheet->m_FcfPage.GetDlgItem(707)->GetSafeHwnd()))
+      listed += item + " ";
+    EXPECT_EQ(c.listed, listed) << c.remove;
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_EQ(c.datums, datums()) << c.remove;
+    EXPECT_EQ(c.frame, frame()) << c.remove;
+  }
+}
+
 TEST_F(FeatureSheetTest, TheHoleSheetMarksTheModelTaperedFromItsForm) {
   auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
   for (int form : {1, 0}) {

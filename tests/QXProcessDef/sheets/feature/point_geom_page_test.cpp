@@ -222,6 +222,37 @@ TEST_F(PointPageTest, PickResultsAndFlipReachTheControls) {
   sheet->DestroyWindow();
 }
 
+TEST_F(PointPageTest, ThePickAndFlipButtonsShowTheirBitmaps) {
+  CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 0}, {0, 0, 1});
+  CFeatPointDialog* sheet = Open<CFeatPointDialog>(point, 0, part);
+  ASSERT_TRUE(sheet);
+  CFeatPointGeomPage& g = sheet->m_GeomPage;
+  const HBITMAP pick = reinterpret_cast<HBITMAP>(g.m_bmpPick.GetSafeHandle());
+  const HBITMAP flip = reinterpret_cast<HBITMAP>(g.m_bmpFlip.GetSafeHandle());
+  ASSERT_TRUE(pick && flip);
+  for (auto [id, bitmap] : {std::pair{IDC_POINT_PICK_BOTH, pick}, std::pair{IDC_POINT_PICK_POINT, pick},
+                            std::pair{IDC_POINT_PICK_DIRECTION, pick}, std::pair{IDC_POINT_FLIP, flip}})
+    EXPECT_EQ(bitmap, static_cast<CButton*>(g.GetDlgItem(id))->GetBitmap()) << id;
+  sheet->DestroyWindow();
+}
+
+// A click as the host delivers it, without the module's state set by the
+// caller: a file that cannot be read is listed in the "ERROR" dialog.
+TEST_F(PointPageTest, AnUnreadableFileIsListedInTheErrorDialogAfterAPlainClick) {
+  const std::string path = File("broken.xml", "<QualityData><Measurement");
+  CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 0}, {0, 0, 1});
+  CFeatPointDialog* sheet = Open<CFeatPointDialog>(point, 0, part);
+  ASSERT_TRUE(sheet);
+  qx::afx::Agent().ClearShown();
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_TRUE(qx::afx::Agent().ActOnWindow(sheet->m_GeomPage.m_hWnd, {Press(IDC_MEAS_BROWSE)}));
+  bool listed = false;
+  for (const auto& e : qx::afx::Agent().Shown())
+    if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "ERROR") listed = true;
+  EXPECT_TRUE(listed);
+  sheet->DestroyWindow();
+}
+
 TEST_F(PointPageTest, BrowseListsTheTabsMeasurementsSortedAndUpdateComputesThem) {
   const std::string path = File("quality.xml", kQuality);
   CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 0}, {0, 0, 1});

@@ -195,7 +195,8 @@ TEST_F(DatumManagerTest, CreateModifyDeleteThroughApply) {
   CComPtr<IAPNode> p2 = b.Plane(part, "Step", {0, 0, 5}, {0, 0, 1}, 10, 10);
   CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
   CComPtr<IAPDatum> a = b.Datum(part, "A", {pin});
-  CComPtr<IAPDrf> drf = b.Drf(part, "DRF", {a, a}, {a});
+  // A level holds a datum once; the other entry is a datum of another part.
+  CComPtr<IAPDrf> drf = b.Drf(part, "DRF", {a, b.Datum(b.Part(nullptr, "Other"), "X", {})}, {a});
   Open();
   Press(IDC_DM_CREATE);
   Type("B");

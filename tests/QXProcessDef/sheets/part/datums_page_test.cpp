@@ -323,7 +323,7 @@ TEST_F(DatumsPageTest, RemoveTakesTheFirstEntryOfEachLevel) {
   CComPtr<IAPNode> hole = b.Hole(part, "Hole 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
   CComPtr<IAPDatum> a = b.Datum(part, "A", {pin});
   CComPtr<IAPDatum> c = b.Datum(part, "C", {hole});
-  CComPtr<IAPDrf> drf = b.Drf(part, "DRF", {a, c, a}, {a}, {c, a});
+  CComPtr<IAPDrf> drf = b.Drf(part, "DRF", {a, c}, {a}, {c, a});
   Open();
   SelectDatum(0);
   Press(IDC_DATUMS_REMOVE);
@@ -345,7 +345,7 @@ TEST_F(DatumsPageTest, RemoveTakesTheFirstEntryOfEachLevel) {
     }
     return s;
   };
-  EXPECT_EQ("CA", level(0));
+  EXPECT_EQ("C", level(0));
   EXPECT_EQ("", level(1));
   EXPECT_EQ("C", level(2));
   int features = -1;
@@ -429,6 +429,24 @@ TEST_F(DatumsPageTest, LibraryModeTakesTheLabelFromTheDialog) {
   Press(IDC_DATUMS_ADD);
   EXPECT_EQ("The label D has been used.", LastBox());
   EXPECT_EQ(1u, ModelDatums().size());
+}
+
+// As the host delivers a click: no module state set by the caller.
+TEST_F(DatumsPageTest, LibraryAddAndModifyOpenTheLabelDialogFromAPlainClick) {
+  Open(1);
+  const struct {
+    int button;
+    const char* label;
+    std::vector<std::string> datums;
+  } steps[] = {{IDC_DATUMS_ADD, "A", {"A:"}}, {IDC_DATUMS_MODIFY, "E", {"E:"}}};
+  for (const auto& step : steps) {
+    if (step.button == IDC_DATUMS_MODIFY) SelectDatum(0);
+    qx::afx::Agent().ScriptDialog({"Datum Label - Tolerance Library",
+                                   {{qx::afx::DialogAction::SetText, IDC_DATUM_LABEL_EDIT, step.label},
+                                    {qx::afx::DialogAction::Press, IDOK}}});
+    ASSERT_TRUE(qx::afx::PressButton(hPage, step.button)) << step.label;
+    EXPECT_EQ(step.datums, ModelDatums()) << step.label;
+  }
 }
 
 TEST_F(DatumsPageTest, AFeatureMovedAwayBeforeAddIsDropped) {

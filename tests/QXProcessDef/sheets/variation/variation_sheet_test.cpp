@@ -431,6 +431,18 @@ TEST_F(VariationSheetTest, TheDatumManagerRefreshesTheSheetUntilItGoes) {
   EXPECT_FALSE(::IsWindow(manager));
 }
 
+// As the host delivers the click: no module state set by the caller.
+TEST_F(VariationSheetTest, TheDatumManagerOpensFromAPlainClick) {
+  Open(feature.get());
+  Page(1);
+  ::SendMessage(sheet->m_locPage.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LOC_DATUMS, BN_CLICKED), 0);
+  HWND manager = qx::afx::FindWindowByCaption("Manage Datums");
+  ASSERT_TRUE(manager);
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  qx::afx::PressButton(manager, IDCANCEL);
+  Cancel();
+}
+
 TEST_F(VariationSheetTest, TheToleranceListOpensTheSheetAndFollowsItsOk) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   feature->m_pSizeTol->m_present = 1;

@@ -1,0 +1,28 @@
+#include "sheets/feature/CDatumEventSink.h"
+
+#include <utility>
+
+HRESULT CDatumEventSink::Listen(IAPDocument* document, std::function<void()> changed) {
+  Stop();
+  if (!document) return E_POINTER;
+  if (FAILED(document->RegisterEventSink(this))) return E_FAIL;
+  m_document = document;
+  m_changed = std::move(changed);
+  return S_OK;
+}
+
+void CDatumEventSink::Stop() {
+  m_changed = nullptr;
+  if (m_document) m_document->UnregisterEventSink(this);
+  m_document.Release();
+}
+
+HRESULT CDatumEventSink::Notify(unsigned short event, IAPElement* element, unsigned long, const unsigned char*) {
+  if (!m_changed || !element || event != AP_EVENT_CHANGED) return S_OK;
+  // A label is the datum's name; a part's change may be its datum list.
+  if (CComQIPtr<IAPDatum>(element) || CComQIPtr<IAPPart>(element)) {
+    auto changed = m_changed;  // the callback may stop the sink
+    changed();
+  }
+  return S_OK;
+}

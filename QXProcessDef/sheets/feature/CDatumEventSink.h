@@ -1,0 +1,28 @@
+#pragma once
+// Listens to a process document for changes of datums: a datum renamed, or
+// a part whose datum list changed. An open sheet uses it to follow what the
+// datum pages do meanwhile.
+#include <functional>
+
+#include "com/object.h"
+#include "com/ptr.h"
+#include "procmodel/procmodel.h"
+
+class CDatumEventSink final : public qx::ComObject<IAPDocEventSink> {
+  QX_BEGIN_INTERFACE_MAP(CDatumEventSink)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  // Registers with the document; the callback runs inside the changing call.
+  HRESULT Listen(IAPDocument* document, std::function<void()> changed);
+  // Unregisters; the callback is not called again.
+  void Stop();
+
+  HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                 const unsigned char* message) override;
+
+ private:
+  CComPtr<IAPDocument> m_document;
+  std::function<void()> m_changed;
+};
