@@ -9,6 +9,7 @@
 #include "procmodel/procmodel.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatSheet.h"
+#include "sheets/feature/FeatSheetSteps.h"
 #include "tollib/CTolLibDialog.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
@@ -23,10 +24,8 @@ void CFeatSheet::OnApplyNow() {
   // The control's own processing; a page that refuses its values keeps the
   // sheet open on it.
   if (!DefaultApply()) return;
-  const COLORREF c = m_PrefPage.m_crColor;
-  const double r = (c & 0xFF) / 255.0;
-  const double g = ((c >> 8) & 0xFF) / 255.0;
-  const double b = ((c >> 16) & 0xFF) / 255.0;
+  double r = 0, g = 0, b = 0;
+  qx::sheets::ShownColour(m_PrefPage, &r, &g, &b);
   CFeatData* feature = Feature();
   if (!feature || !BeforeProperties()) return;
   if (FAILED(SetProperties(r, g, b))) return;

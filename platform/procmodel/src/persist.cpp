@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -205,7 +207,10 @@ bool ParseNumber(std::string_view s, T& out) {
   if (s.empty()) return false;
   if (s.front() == '+') s.remove_prefix(1);
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  // "nan" and "inf" read as numbers, but no stored value is one.
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+  return true;
 }
 
 template <class T>
@@ -242,8 +247,14 @@ void LoadContext::Double(const Record& r, const char* key, double& out) {
 }
 
 void LoadContext::Float(const Record& r, const char* key, float& out) {
-  double d = out;
-  Double(r, key, d);
+  const std::string* v = r.Find(key);
+  if (!v) return;
+  double d = 0;
+  // A double beyond the float's range is as bad as no number.
+  if (!ParseNumber(*v, d) || !std::isfinite(static_cast<float>(d))) {
+    Fail(r.line, Bad(key, *v));
+    return;
+  }
   out = static_cast<float>(d);
 }
 
