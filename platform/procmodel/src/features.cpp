@@ -200,7 +200,9 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
     default:
       break;
   }
-  if (measured_) {
+  // Measured data that only holds the defaults (a store writes them all)
+  // is saved as none, the way such a point was read.
+  if (measured_ && !measured_->IsDefault()) {
     const PointMeasurements& m = *measured_;
     auto stats = [&](const char* tag, const PointMeasurements::Stats& s, int n) {
       w.BeginSub(tag);
@@ -437,7 +439,9 @@ HRESULT FeatureElement::GetFeatureColor(double* r, double* g, double* b) {
 HRESULT FeatureElement::SetFeatureColor(double r, double g, double b) {
   QX_PM_CALL("IAPFeature::SetFeatureColor", r, g, b);
   color_ = {r, g, b};
-  colorSet_ = true;
+  // -1, -1, -1 is "no colour of its own": the feature is saved as one
+  // without a colour, as it was read.
+  colorSet_ = !(r == -1 && g == -1 && b == -1);
   Changed(IID_IAPFeature);
   return S_OK;
 }

@@ -455,7 +455,10 @@ void ElementBase::WriteFields(XmlWriter& w) const {
   }
   if (props_)
     for (const Property& p : *props_) {
-      if (!p.persistent) continue;
+      // An empty text is saved as no property: a reader finds the same
+      // empty text either way, and a store that writes every property
+      // back unchanged leaves the file as it was.
+      if (!p.persistent || p.value.empty()) continue;
       w.BeginSub("prop");
       w.Text("key", p.key);
       w.Text("value", p.value);
