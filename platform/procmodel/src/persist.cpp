@@ -230,9 +230,28 @@ bool ParseList(std::string_view s, std::vector<T>& out) {
   return true;
 }
 
+// Whether a text holds a word that reads as a number but no finite one.
+bool HoldsNonFinite(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    std::size_t j = s.find(' ', i);
+    if (j == std::string_view::npos) j = s.size();
+    std::string_view word = s.substr(i, j - i);
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    double v = 0;
+    auto r = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (!word.empty() && r.ptr == word.data() + word.size() &&
+        (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(v))))
+      return true;
+    i = j;
+  }
+  return false;
+}
+
 std::string Bad(const char* key, const std::string& value) {
   std::string v = value.size() > 40 ? value.substr(0, 40) + "..." : value;
-  return std::string("bad value of '") + key + "': \"" + v + "\"";
+  return std::string("bad value of '") + key + "': \"" + v + "\"" + (HoldsNonFinite(value) ? " (no finite number)" : "");
 }
 
 }  // namespace
