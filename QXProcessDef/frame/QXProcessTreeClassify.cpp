@@ -85,6 +85,23 @@ BOOL CQXProcessTreeView::GetItemType(IAPElement* element, long* type) {
   return TRUE;
 }
 
+const char* CQXProcessTreeView::ToleranceKindName(long itemType) {
+  switch (itemType) {
+    case qxitem::kSizeTolerance: return "Size";
+    case 21: return "Surface Profile";
+    case 22: return "Position";
+    case 23: return "Angularity";
+    case 24: return "Cylindricity";
+    case 25: return "Flatness";
+    case 26: return "Plus/Minus";
+    case 27: return "Parallelism";
+    case 28: return "Perpendicularity";
+    case 29: return "Total Runout";
+    case 30: return "Straightness";
+    default: return "";
+  }
+}
+
 long CQXProcessTreeView::ToleranceTypeToItemType(long characteristic) {
   switch (characteristic) {
     case 1: return 23;

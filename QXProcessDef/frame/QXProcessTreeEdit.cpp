@@ -149,7 +149,8 @@ BOOL CQXProcessTreeCtrl::IsChildNameUnique(HTREEITEM parentItem, const std::stri
 // is skipped, which a removal forgets.
 BOOL CQXProcessTreeCtrl::MakeUniqueName(HTREEITEM parentItem, std::string& name) {
   if (!parentItem) return FALSE;
-  if (IsChildNameUnique(parentItem, name)) return TRUE;
+  // An unnamed element stays unnamed: it is shown by its kind.
+  if (name.empty() || IsChildNameUnique(parentItem, name)) return TRUE;
   QXChildNames& names = ChildNames(parentItem);
   for (long n = names.TakenSuffixes(name) + 1;; ++n) {
     std::string candidate = name + "_" + std::to_string(n);

@@ -30,6 +30,12 @@ std::string NameOf(IAPElement* element) {
   return name;
 }
 
+// An unnamed tolerance is shown by its kind; its element stays unnamed.
+std::string LabelOf(std::string name, long type) {
+  if (name.empty()) name = CQXProcessTreeView::ToleranceKindName(type);
+  return name;
+}
+
 template <class Itf, class From>
 CComPtr<Itf> As(From* from) {
   CComPtr<Itf> to;
@@ -172,7 +178,7 @@ HTREEITEM CQXProcessTreeView::InsertElementNode(IAPElement* element, HTREEITEM p
     // stays in the document. A notification's child is shown all the same.
     if (m_filling && !message.empty()) return nullptr;
   }
-  std::string label = keptName ? std::move(*keptName) : NameOf(element);
+  std::string label = LabelOf(keptName ? std::move(*keptName) : NameOf(element), type);
   HTREEITEM item = m_tree.InsertItem(label.c_str(), GetElementImage(element, type), element, type, parentItem,
                                      position);
   if (item && IsFeatureType(type)) InsertToleranceItems(As<IAPFeature>(element), item);
@@ -243,7 +249,9 @@ BOOL CQXProcessTreeView::RefreshElementItem(IAPElement* element, const IID* chan
   if (!element) return FALSE;
   HTREEITEM item = ItemOf(element);
   if (item && changed && *changed == IID_IAPElement) {
-    m_tree.SetItemText(item, NameOf(element).c_str());
+    long type = qxitem::kInvalid;
+    GetItemType(element, &type);
+    m_tree.SetItemText(item, LabelOf(NameOf(element), type).c_str());
     if (m_tree.m_hWnd) m_tree.Invalidate();
   } else if (!item && changed && *changed == IID_IAPConstraint) {
     CComPtr<IAPConstraint> constraint = As<IAPConstraint>(element);

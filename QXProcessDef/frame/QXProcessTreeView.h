@@ -66,6 +66,9 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   // Classification (no state of the view is used).
   static BOOL GetItemType(IAPElement* element, long* type);
   static long ToleranceTypeToItemType(long characteristic);
+  // What the tree shows for a tolerance of this item type that has no name:
+  // its kind ("Flatness", "Size"); empty for any other item type.
+  static const char* ToleranceKindName(long itemType);
   static long MeasurementTypeToItemType(long measureType);
   static int GetItemImage(long type);
   // The type's image, or the fixture's for a part made a fixture: what the

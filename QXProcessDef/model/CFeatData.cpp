@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
 
 CFeatData::CFeatData(int typeCode, IAPElement* element, IProcessViewManager* view, IAPElement* parent)
@@ -91,6 +92,30 @@ HRESULT CFeatData::ShowStored(IAPElement* element) {
   if (FAILED(m_pView->ShowPDocElementAnn(element)) || FAILED(m_pView->HighlightPDocElementAnn(m_pParent, 0)) ||
       FAILED(m_pView->HighlightPDocElementAnn(element, 1)))
     return E_FAIL;
+  return S_OK;
+}
+
+HRESULT CFeatData::FinishStore(CFeatStore& store, IAPDocument* processDocument, int mode, bool inLibrary,
+                               bool isDefault, const std::function<HRESULT()>& beforeEditPlace) {
+  if (mode == QX_RECORD_DEFAULT_FEATURE) {
+    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+    store.Commit();
+    return S_OK;
+  }
+  IAPElement* element = m_pElement;
+  CComQIPtr<IAPNode> parentNode(m_pParent.p);
+  if (!parentNode) return E_FAIL;
+  if (mode == QX_RECORD_CREATE) {
+    if (FAILED(store.Place())) return E_FAIL;
+    if (!inLibrary && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
+  } else {
+    if ((beforeEditPlace && FAILED(beforeEditPlace())) || FAILED(store.Place())) return E_FAIL;
+    CComQIPtr<IAPFeature3> feature3(element);
+    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
+  }
+  if (isDefault && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
+  if (FAILED(ShowStored(element))) return E_FAIL;
+  store.Commit();
   return S_OK;
 }
 

@@ -2,6 +2,8 @@
 // Abstract base of the feature objects: what every feature carries besides
 // its node data: four tolerances, three distributions, the data source and
 // the tolerance-library link.
+#include <functional>
+
 #include "afx/cstring.h"
 #include "model/CNodeData.h"
 #include "model/QXFeatureCodes.h"
@@ -10,6 +12,7 @@
 class CSizeTolerance;
 class CGdtTolerance;
 class CRecordStore;
+class CFeatStore;
 
 class CFeatData : public CNodeData {
  public:
@@ -74,6 +77,13 @@ class CFeatData : public CNodeData {
   // Shows a stored element's annotation and moves the highlight from the
   // parent to it.
   HRESULT ShowStored(IAPElement* element);
+  // The end every feature store shares, once the element holds its values:
+  // a default feature is registered; any other goes to its place (an edit
+  // after beforeEditPlace, which moves its children), has its annotation
+  // made (outside the library) or refreshed, is registered when it is the
+  // default and is shown. Commits the store when all of it succeeded.
+  HRESULT FinishStore(CFeatStore& store, IAPDocument* processDocument, int mode, bool inLibrary, bool isDefault,
+                      const std::function<HRESULT()>& beforeEditPlace);
 };
 
 // The text of one distribution for a list: the prefix, then the type's word

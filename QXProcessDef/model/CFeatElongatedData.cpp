@@ -8,7 +8,7 @@
 #include "geometry/KYTRefFrame.h"
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
-#include "model/CFeatToleranceRestore.h"
+#include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -314,9 +314,8 @@ HRESULT CFeatElongatedData::StoreToModel() {
   if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
-  CRecordStore store(*this, mode, m_traits.slot ? CLSID_APSlotFeature : CLSID_APTabFeature);
+  CFeatStore store(*this, mode, m_traits.slot ? CLSID_APSlotFeature : CLSID_APTabFeature);
   if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
   CComQIPtr<IAPFeature> feature(element);
@@ -345,27 +344,8 @@ HRESULT CFeatElongatedData::StoreToModel() {
 
   if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
-  if (mode == QX_RECORD_DEFAULT_FEATURE) {
-    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-    store.Commit();
-    restore.Done();
-    return S_OK;
-  }
-
-  CComQIPtr<IAPNode> parentNode(m_pParent.p);
-  if (!parentNode) return E_FAIL;
-  if (mode == QX_RECORD_CREATE) {
-    if (FAILED(store.Place())) return E_FAIL;
-    if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
-  } else {
-    if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
-    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
-  }
-  if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(ShowStored(element))) return E_FAIL;
-  store.Commit();
-  restore.Done();
-  return S_OK;
+  return FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
+                     [&] { return MoveChildren(store.Node(), move); });
 }
 
 // ---- library lookups

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "com/creation.h"
-#include "model/CFeatToleranceRestore.h"
+#include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -106,9 +106,8 @@ HRESULT CFeatGSData::LoadDefault() {
 
 HRESULT CFeatGSData::StoreToModel() {
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
-  CRecordStore store(*this, mode, CLSID_APGeneralSurfaceFeature);
+  CFeatStore store(*this, mode, CLSID_APGeneralSurfaceFeature);
   if (FAILED(store.Begin())) return E_FAIL;
   IAPElement* element = m_pElement;
   CComQIPtr<IAPFeature> feature(element);
@@ -125,21 +124,7 @@ HRESULT CFeatGSData::StoreToModel() {
 
   if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
-  IAPDocument* document = store.Document();
-  if (mode == QX_RECORD_DEFAULT_FEATURE) {
-    if (FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
-    store.Commit();
-    restore.Done();
-    return S_OK;
-  }
-  if (FAILED(store.Place())) return E_FAIL;
-  if (mode == QX_RECORD_EDIT && FAILED(m_pView->DeletePDocElementAnn(element))) return E_FAIL;
-  if (FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
-  if (m_isDefault == 1 && FAILED(document->SetFeatureAsDefault(feature))) return E_FAIL;
-  if (FAILED(ShowStored(element))) return E_FAIL;
-  store.Commit();
-  restore.Done();
-  return S_OK;
+  return FinishStore(store, store.Document(), mode, false, m_isDefault == 1, nullptr);
 }
 
 HRESULT CFeatGSData::SetProperties(CString name, CString description, CString notes, double r, double g,

@@ -8,7 +8,7 @@
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "jt/JtBrep.h"
-#include "model/CFeatToleranceRestore.h"
+#include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -257,7 +257,6 @@ HRESULT CFeatPlaneData::StoreToModel() {
   if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
-  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
   // A failed store keeps the object's own anchor and normal.
   double anchorBefore[3] = {m_anchor[0], m_anchor[1], m_anchor[2]};
   double normalBefore[3] = {m_normal[0], m_normal[1], m_normal[2]};
@@ -276,7 +275,7 @@ HRESULT CFeatPlaneData::StoreToModel() {
     }
   } placement{*this, anchorBefore, normalBefore, done};
 
-  CRecordStore store(*this, mode, CLSID_APPlaneFeature);
+  CFeatStore store(*this, mode, CLSID_APPlaneFeature);
   if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
   CComQIPtr<IAPFeature> feature(element);
@@ -319,27 +318,9 @@ HRESULT CFeatPlaneData::StoreToModel() {
 
   if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
 
-  if (mode == QX_RECORD_DEFAULT_FEATURE) {
-    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-    store.Commit();
-    restore.Done();
-    done = true;
-    return S_OK;
-  }
-
-  CComQIPtr<IAPNode> parentNode(m_pParent.p);
-  if (!parentNode) return E_FAIL;
-  if (mode == QX_RECORD_CREATE) {
-    if (FAILED(store.Place())) return E_FAIL;
-    if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
-  } else {
-    if (FAILED(MoveChildren(store.Node(), move)) || FAILED(store.Place())) return E_FAIL;
-    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
-  }
-  if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(ShowStored(element))) return E_FAIL;
-  store.Commit();
-  restore.Done();
+  if (FAILED(FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
+                         [&] { return MoveChildren(store.Node(), move); })))
+    return E_FAIL;
   done = true;
   return S_OK;
 }

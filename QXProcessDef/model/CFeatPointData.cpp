@@ -10,7 +10,7 @@
 #include "geometry/KYTLine.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTVector.h"
-#include "model/CFeatToleranceRestore.h"
+#include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
 #include "model/FeatureReads.h"
 #include "model/ModelLookup.h"
@@ -301,9 +301,8 @@ HRESULT CFeatPointData::StoreToModel() {
 
   const int mode = m_mode == QX_RECORD_CREATE || m_mode == QX_RECORD_DEFAULT_FEATURE ? m_mode : QX_RECORD_EDIT;
   const bool tolerances = !m_isSubfeature;
-  CFeatToleranceRestore restore(*this, mode != QX_RECORD_EDIT);
 
-  CRecordStore store(*this, mode, CLSID_APPointFeature);
+  CFeatStore store(*this, mode, CLSID_APPointFeature);
   if (FAILED(BeginStore(store, processDocument, libraryDocument, m_libraryDocument == 1))) return E_FAIL;
   IAPElement* element = m_pElement;
   CComQIPtr<IAPFeature> feature(element);
@@ -327,26 +326,7 @@ HRESULT CFeatPointData::StoreToModel() {
     if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
   }
 
-  if (mode == QX_RECORD_DEFAULT_FEATURE) {
-    if (FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-    store.Commit();
-    restore.Done();
-    return S_OK;
-  }
-
-  CComQIPtr<IAPNode> parentNode(m_pParent.p);
-  if (!parentNode) return E_FAIL;
-  if (FAILED(store.Place())) return E_FAIL;
-  if (mode == QX_RECORD_CREATE) {
-    if (m_libraryDocument != 1 && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
-  } else {
-    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
-  }
-  if (m_isDefault == 1 && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(ShowStored(element))) return E_FAIL;
-  store.Commit();
-  restore.Done();
-  return S_OK;
+  return FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1, nullptr);
 }
 
 // ---- library lookups

@@ -124,7 +124,11 @@ HRESULT CGroupMeasurementData::StoreToModel() {
     for (int i = 0; i < count; ++i)
       if (FAILED(group->RemoveMeasurementByIndex(0))) return E_FAIL;
   }
-  if (FAILED(store.WriteTexts())) return E_FAIL;
+  // Every failing write fails the group's store, its name and description too.
+  IAPElement* element = store.Element();
+  if (!element || FAILED(element->SetName(m_name)) || FAILED(element->SetDescription(m_description)) ||
+      FAILED(store.Node()->SetNote(m_notes)))
+    return E_FAIL;
   for (IAPMeasurementOperation* member : m_members)
     if (FAILED(group->AddMeasurement(member))) return E_FAIL;
   if (FAILED(store.PlaceAt(m_nInsertAfter))) return E_FAIL;

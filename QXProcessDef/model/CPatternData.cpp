@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "model/CRecordStore.h"
+#include "model/CFeatStore.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -152,7 +152,7 @@ HRESULT CPatternData::LoadFromModel() {
 }
 
 HRESULT CPatternData::StoreToModel() {
-  CRecordStore store(*this, m_nMode == QX_RECORD_EDIT ? QX_RECORD_EDIT : QX_RECORD_CREATE, CLSID_APPatternFeature);
+  CFeatStore store(*this, m_nMode == QX_RECORD_EDIT ? QX_RECORD_EDIT : QX_RECORD_CREATE, CLSID_APPatternFeature);
   if (FAILED(store.Begin())) return E_FAIL;
   IAPNode* node = store.Node();
   IAPElement* element = store.Element();

@@ -178,7 +178,24 @@ inline void LoadTolerances(CFeatData& d) {
   d.m_pFormTol->LoadFromModel();
 }
 
+// The first frame row goes back through the location object with the
+// category of its characteristic. When that row is the orientation or form
+// tolerance the feature already holds (the location object has none, the
+// orientation or form object let it go), the location object takes over
+// its element, so it is updated in place and keeps its name.
+inline void TakeOverFirstRow(CFeatData& d) {
+  CGdtTolerance* loc = d.m_pLocTol;
+  if (!loc || !loc->m_present || loc->m_pModelTol) return;
+  for (CGdtTolerance* other : {d.m_pOrtTol, d.m_pFormTol}) {
+    if (!other || other->m_present || !other->m_pModelTol || other->m_category != loc->m_category) continue;
+    loc->m_pModelTol = other->m_pModelTol;
+    other->m_pModelTol = nullptr;
+    return;
+  }
+}
+
 inline void StoreTolerances(CFeatData& d) {
+  TakeOverFirstRow(d);
   if (d.m_pSizeTol) d.m_pSizeTol->StoreToModel();
   if (d.m_pLocTol) d.m_pLocTol->StoreToModel();
   if (d.m_pOrtTol) d.m_pOrtTol->StoreToModel();

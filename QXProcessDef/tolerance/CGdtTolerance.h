@@ -62,6 +62,11 @@ class CGdtTolerance : public CTolerance {
                           int primaryModifier, IAPDatum* primaryCo, int primaryCoModifier, IAPDatum* secondary,
                           int secondaryModifier, IAPDatum* secondaryCo, int secondaryCoModifier, IAPDatum* tertiary,
                           int tertiaryModifier, IAPDatum* tertiaryCo, int tertiaryCoModifier);
+  // Whether current, the DRF a tolerance holds, already stands for the
+  // segment's datums (labels and modifiers, level by level): a DRF of the
+  // part that matches, or no DRF or an empty one for a segment without
+  // datums. A failing read is an error.
+  HRESULT HoldsSegment(IAPPart* part, IAPDrf* current, const int* modifiers, const CString* labels, bool* holds);
   // 1 when the datum named label is established by features of size of one
   // type (or by none, or when no datum has that label); 0 when not, for an
   // empty label or an unreadable datum; E_FAIL when a feature's type cannot
@@ -87,7 +92,9 @@ class CGdtTolerance : public CTolerance {
  private:
   HRESULT LoadFrom(IAPElement* element);
   HRESULT ReadDrf(IAPDrf* drf, int* modifiers, CString* labels);
-  HRESULT WriteDatumReferences();
+  // keep: a DRF the element already holds for the segment stays (an
+  // element just made always gets the part's matching DRF).
+  HRESULT WriteDatumReferences(bool keep);
   HRESULT SegmentDrf(IAPPart* part, const int* modifiers, const CString* labels, IAPDrf** drf);
   void CopyBase(CGdtTolerance* copy) const;
 };

@@ -154,6 +154,34 @@ HRESULT CGdtTolerance::FindMatchingDrf(IAPPart* part, IAPDrf** drf, BOOL create,
   return S_OK;
 }
 
+HRESULT CGdtTolerance::HoldsSegment(IAPPart* part, IAPDrf* current, const int* modifiers, const CString* labels,
+                                    bool* holds) {
+  *holds = false;
+  std::vector<Wanted> levels[3];
+  bool any = false;
+  for (int place = 0; place < QX_DATUM_PLACES; ++place) {
+    if (labels[place].IsEmpty()) continue;
+    levels[place / 2].push_back({nullptr, modifiers[place], labels[place]});
+    any = true;
+  }
+  if (!current) {
+    *holds = !any;
+    return S_OK;
+  }
+  if (FAILED(Matches(current, levels, holds))) return E_FAIL;
+  if (!*holds || !any) return S_OK;
+  // Datums are the part's own: a DRF the part does not list is looked up anew.
+  *holds = false;
+  int count = 0;
+  if (!part || FAILED(part->GetNumDrfs(&count))) return E_FAIL;
+  for (int i = 0; i < count && !*holds; ++i) {
+    CComPtr<IAPDrf> drf;
+    if (FAILED(part->GetDrf(i, &drf))) return E_FAIL;
+    *holds = drf.p == current;
+  }
+  return S_OK;
+}
+
 int CGdtTolerance::GetDatumKind(CString label, IAPPart* part) {
   if (label.IsEmpty()) return 0;
   // A query only: a label that names no datum creates none.

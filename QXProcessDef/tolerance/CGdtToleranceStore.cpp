@@ -15,7 +15,8 @@ HRESULT WriteComposite(IAPGdtTolerance* gdt, int type, double lowerZone) {
 }  // namespace
 
 HRESULT CGdtTolerance::StoreToModel() {
-  if (m_present && m_pModelTol) {
+  const bool existing = m_present && m_pModelTol;
+  if (existing) {
     CComQIPtr<IAPGdtTolerance> gdt(m_pModelTol.p);
     if (!gdt) return E_FAIL;
     if (FAILED(gdt->SetZoneSize(m_zoneSize))) return E_FAIL;
@@ -56,10 +57,10 @@ HRESULT CGdtTolerance::StoreToModel() {
   }
 
   if (m_category < 1 || m_category > 3) return S_OK;
-  return WriteDatumReferences();
+  return WriteDatumReferences(existing);
 }
 
-HRESULT CGdtTolerance::WriteDatumReferences() {
+HRESULT CGdtTolerance::WriteDatumReferences(bool keep) {
   IAPElement* parent = m_pOwner ? m_pOwner->m_pParent.p : nullptr;
   // Without a parent there is no part to hold datums: the element keeps the
   // references it has.
@@ -69,15 +70,35 @@ HRESULT CGdtTolerance::WriteDatumReferences() {
   CComPtr<IAPPart> part;
   if (FAILED(FindPartAbove(document, parent, &part))) return E_FAIL;
 
-  CComPtr<IAPDrf> upper;
-  if (FAILED(SegmentDrf(part, m_datumModifiers, m_datumLabels, &upper))) return E_FAIL;
+  // A DRF that already stands for the segment stays: an unchanged frame
+  // keeps its DRF, and a datum-less one adds no empty DRF to the part.
   CComQIPtr<IAPGdtTolerance> gdt(m_pModelTol.p);
-  if (!gdt || FAILED(gdt->SetDrf(upper))) return E_FAIL;
+  if (!gdt) return E_FAIL;
+  bool holds = false;
+  if (keep) {
+    CComPtr<IAPDrf> current;
+    if (FAILED(gdt->GetDrf(&current)) || FAILED(HoldsSegment(part, current, m_datumModifiers, m_datumLabels, &holds)))
+      return E_FAIL;
+  }
+  if (!holds) {
+    CComPtr<IAPDrf> upper;
+    if (FAILED(SegmentDrf(part, m_datumModifiers, m_datumLabels, &upper))) return E_FAIL;
+    if (FAILED(gdt->SetDrf(upper))) return E_FAIL;
+  }
   if (m_compositeFrame == 1) {
+    CComQIPtr<IAPGdtTolerance2> gdt2(gdt.p);
+    if (!gdt2) return E_FAIL;
+    holds = false;
+    if (keep) {
+      CComPtr<IAPDrf> current;
+      if (FAILED(gdt2->GetLowerDrf(&current)) ||
+          FAILED(HoldsSegment(part, current, m_lowerDatumModifiers, m_lowerDatumLabels, &holds)))
+        return E_FAIL;
+    }
+    if (holds) return S_OK;
     CComPtr<IAPDrf> lower;
     if (FAILED(SegmentDrf(part, m_lowerDatumModifiers, m_lowerDatumLabels, &lower))) return E_FAIL;
-    CComQIPtr<IAPGdtTolerance2> gdt2(gdt.p);
-    if (!gdt2 || FAILED(gdt2->SetLowerDrf(lower))) return E_FAIL;
+    if (FAILED(gdt2->SetLowerDrf(lower))) return E_FAIL;
   }
   return S_OK;
 }

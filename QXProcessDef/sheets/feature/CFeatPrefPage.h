@@ -20,6 +20,12 @@ class CFeatPrefPage : public CPropertyPage {
   int m_nSourceChoice = -1;          // radios 568-570: geometric, statistical, synchronized
   int m_nSigmaIndex = -1;            // combo 658: sigma range - 3
   COLORREF m_crColor = 0;            // red in the lowest byte
+  // The feature's colour as read, and the well colour it showed as: while
+  // the well still shows that, OK writes the colour back as read (-1 for
+  // "no colour of its own", components between the bytes).
+  double m_loadedColor[3] = {0, 0, 0};
+  COLORREF m_crLoadedColor = 0;
+  bool m_bColorLoaded = false;
   BYTE m_bHideVariation = 0;         // no variation source offered (general surface)
   BYTE m_bHideVariation2 = 0;        // a point subfeature
   BYTE m_bLockVariation = 0;         // the document runs extreme simulations

@@ -11,6 +11,7 @@
 #include "procmodel/procmodel.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatSheet.h"
+#include "sheets/feature/FeatSheetSteps.h"
 #include "tollib/CTolLibDialog.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
@@ -28,10 +29,8 @@ void CFeatSheet::OnApplyNow() {
   // Numbers the control's apply does not read: nothing is copied while one
   // of them is refused.
   if (HasFramePages() && (!ZoneTextsReadable() || (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE)))) return;
-  const COLORREF c = m_PrefPage.m_crColor;
-  const double r = (c & 0xFF) / 255.0;
-  const double g = ((c >> 8) & 0xFF) / 255.0;
-  const double b = ((c >> 16) & 0xFF) / 255.0;
+  double r = 0, g = 0, b = 0;
+  qx::sheets::ShownColour(m_PrefPage, &r, &g, &b);
   CFeatData* feature = Feature();
   if (!feature || !BeforeProperties()) return;
   if (FAILED(SetProperties(r, g, b))) return;

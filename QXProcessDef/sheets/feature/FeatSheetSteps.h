@@ -16,6 +16,26 @@ void LoadColour(Data& feature, CFeatPrefPage& page) {
   double r = 0, g = 0, b = 0;
   feature.GetColor(&r, &g, &b);
   page.m_crColor = static_cast<COLORREF>(ColourByte(r) | (ColourByte(g) << 8) | (ColourByte(b) << 16));
+  page.m_loadedColor[0] = r;
+  page.m_loadedColor[1] = g;
+  page.m_loadedColor[2] = b;
+  page.m_crLoadedColor = page.m_crColor;
+  page.m_bColorLoaded = true;
+}
+
+// The colour OK writes: as read while the well shows the loaded colour,
+// else the well's bytes.
+inline void ShownColour(const CFeatPrefPage& page, double* r, double* g, double* b) {
+  if (page.m_bColorLoaded && page.m_crColor == page.m_crLoadedColor) {
+    *r = page.m_loadedColor[0];
+    *g = page.m_loadedColor[1];
+    *b = page.m_loadedColor[2];
+    return;
+  }
+  const COLORREF c = page.m_crColor;
+  *r = (c & 0xFF) / 255.0;
+  *g = ((c >> 8) & 0xFF) / 255.0;
+  *b = ((c >> 16) & 0xFF) / 255.0;
 }
 
 template <class Data>

@@ -213,10 +213,13 @@ void CPatternDialog::SaveFcfModel() {
         ReadRow(RowOf(source), t);
         if (slot != kLocation) break;
         // The location always writes its frame type, so a frame that lost
-        // its second segment does not keep the old one in the model.
+        // its second segment does not keep the old one in the model; a
+        // frame that never had one keeps the type it had.
         t.m_compositeFrame = 1;
-        t.m_compositeType = 1;
-        if (source == SlotSource::kRow1) break;
+        if (source == SlotSource::kRow1) {
+          if (t.m_compositeType == 2 || t.m_compositeType == 3) t.m_compositeType = 1;
+          break;
+        }
         t.m_compositeType = source == SlotSource::kRow1WithLower3 ? 3 : 2;
         t.m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[kFcfRows[1].zoneSize]);
         ReadDatums(m, 2, t.m_lowerDatumModifiers, t.m_lowerDatumLabels);

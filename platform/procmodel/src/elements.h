@@ -132,6 +132,16 @@ struct PointMeasurements {
   std::string sizeFile, sizeName;
   std::string locFile, locName;
   int sizeDate = 0, locDate = 0;
+
+  bool IsDefault() const {
+    auto none = [](const Stats& s) {
+      return s.meanShift == 0 && s.stdDev == 0 && s.skewness == 0 && s.kurtosis == 0 && s.values.empty();
+    };
+    const PointMeasurements d;
+    return none(size) && none(x) && none(y) && locationSampleSize == 0 && sizeSampleSize == 0 &&
+           xAxis == d.xAxis && yAxis == d.yAxis && sizeFile.empty() && sizeName.empty() && locFile.empty() &&
+           locName.empty() && sizeDate == 0 && locDate == 0;
+  }
 };
 
 // Every feature kind.

@@ -200,7 +200,9 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
     default:
       break;
   }
-  if (measured_) {
+  // Measured data that only holds the defaults (a store writes them all)
+  // is saved as none, the way such a point was read.
+  if (measured_ && !measured_->IsDefault()) {
     const PointMeasurements& m = *measured_;
     auto stats = [&](const char* tag, const PointMeasurements::Stats& s, int n) {
       w.BeginSub(tag);
@@ -277,6 +279,8 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
   ctx.Double(r, "size", size_);
   ctx.Long(r, "scan", scanPoint_);
   ctx.Int(r, "memberKind", patternKind_);
+  // X and Y share one sample size: the first of them sets it.
+  int locationSamples = -1;
   for (std::size_t i = 0; i < r.subCount; ++i) {
     const Record& s = r.subs[i];
     PointMeasurements::Stats* st = nullptr;
@@ -309,6 +313,11 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
       ctx.DoubleList(s, "values", st->values);
       if (!st->values.empty() && static_cast<int>(st->values.size()) != *samples)
         ctx.Fail(s.line, "measured values do not match the sample size");
+      if (s.tag != "sizeMeas") {
+        if (locationSamples >= 0 && *samples != locationSamples)
+          ctx.Fail(s.line, "measured X and Y series differ in length");
+        locationSamples = *samples;
+      }
     }
   }
   return !ctx.failed();
@@ -430,7 +439,9 @@ HRESULT FeatureElement::GetFeatureColor(double* r, double* g, double* b) {
 HRESULT FeatureElement::SetFeatureColor(double r, double g, double b) {
   QX_PM_CALL("IAPFeature::SetFeatureColor", r, g, b);
   color_ = {r, g, b};
-  colorSet_ = true;
+  // -1, -1, -1 is "no colour of its own": the feature is saved as one
+  // without a colour, as it was read.
+  colorSet_ = !(r == -1 && g == -1 && b == -1);
   Changed(IID_IAPFeature);
   return S_OK;
 }
@@ -761,7 +772,9 @@ HRESULT FeatureElement::SetGeometry(double x, double y, double z, double i, doub
   QX_PM_KIND_CALL("SetGeometry", x, y, z, i, j, k, size);
   loc_ = {x, y, z};
   dir_ = {i, j, k};
-  size_ = size;
+  // The display size is the point's own: callers pass a fixed one, which
+  // only a point without a size yet takes.
+  if (size_ <= 0) size_ = size;
   Changed(IID_IAPPointFeature);
   return S_OK;
 }

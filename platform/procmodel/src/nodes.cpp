@@ -253,6 +253,13 @@ HRESULT PartElement::GetInstanceTransforms(int* count, float** matrices) {
 HRESULT PartElement::SetInstanceTransforms(int count, const float* matrices) {
   QX_PM_CALL("IAPPart::SetInstanceTransforms", count);
   if (count < 0 || (count > 0 && !matrices)) return E_INVALIDARG;
+  // A part without instance transforms stands at the identity: given
+  // back unchanged, it stays without them.
+  static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  if (transforms_.empty() && count == 1 && std::equal(matrices, matrices + 16, kIdentity)) {
+    Changed(IID_IAPPart);
+    return S_OK;
+  }
   transforms_.assign(matrices, matrices + static_cast<std::size_t>(count) * 16);
   Changed(IID_IAPPart);
   return S_OK;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -205,7 +207,10 @@ bool ParseNumber(std::string_view s, T& out) {
   if (s.empty()) return false;
   if (s.front() == '+') s.remove_prefix(1);
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  // "nan" and "inf" read as numbers, but no stored value is one.
+  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+  return true;
 }
 
 template <class T>
@@ -225,9 +230,28 @@ bool ParseList(std::string_view s, std::vector<T>& out) {
   return true;
 }
 
+// Whether a text holds a word that reads as a number but no finite one.
+bool HoldsNonFinite(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    std::size_t j = s.find(' ', i);
+    if (j == std::string_view::npos) j = s.size();
+    std::string_view word = s.substr(i, j - i);
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    double v = 0;
+    auto r = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (!word.empty() && r.ptr == word.data() + word.size() &&
+        (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(v))))
+      return true;
+    i = j;
+  }
+  return false;
+}
+
 std::string Bad(const char* key, const std::string& value) {
   std::string v = value.size() > 40 ? value.substr(0, 40) + "..." : value;
-  return std::string("bad value of '") + key + "': \"" + v + "\"";
+  return std::string("bad value of '") + key + "': \"" + v + "\"" + (HoldsNonFinite(value) ? " (no finite number)" : "");
 }
 
 }  // namespace
@@ -242,8 +266,14 @@ void LoadContext::Double(const Record& r, const char* key, double& out) {
 }
 
 void LoadContext::Float(const Record& r, const char* key, float& out) {
-  double d = out;
-  Double(r, key, d);
+  const std::string* v = r.Find(key);
+  if (!v) return;
+  double d = 0;
+  // A double beyond the float's range is as bad as no number.
+  if (!ParseNumber(*v, d) || !std::isfinite(static_cast<float>(d))) {
+    Fail(r.line, Bad(key, *v));
+    return;
+  }
   out = static_cast<float>(d);
 }
 
@@ -444,7 +474,10 @@ void ElementBase::WriteFields(XmlWriter& w) const {
   }
   if (props_)
     for (const Property& p : *props_) {
-      if (!p.persistent) continue;
+      // An empty text is saved as no property: a reader finds the same
+      // empty text either way, and a store that writes every property
+      // back unchanged leaves the file as it was.
+      if (!p.persistent || p.value.empty()) continue;
       w.BeginSub("prop");
       w.Text("key", p.key);
       w.Text("value", p.value);

@@ -109,7 +109,9 @@ TEST_F(GSTest, StoresByMode) {
 TEST_F(GSTest, AFailingStoreLeavesTheTreeAsItWas) {
   CComPtr<IAPNode> gs = NewSurface("GS");
   const std::set<std::string> ignored = {"IAPElement::SetName", "IAPElement::SetDescription",
-                                         "IAPPart::GetJtFileName", "IAPPart::IsColorSet", "IAPPart::GetColor"};
+                                         "IAPPart::GetJtFileName", "IAPPart::IsColorSet", "IAPPart::GetColor",
+                                         // read as the other features read it: unreadable means not one
+                                         "IAPElement5::GetIsLibraryElement"};
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     recordtest::FailEachCall(

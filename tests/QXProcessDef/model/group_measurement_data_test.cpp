@@ -100,7 +100,8 @@ TEST_F(GroupMeasurementTest, ANewGroupGoesAfterTheChildAtTheInsertPosition) {
 }
 
 TEST_F(GroupMeasurementTest, AFailingStoreKeepsThePlaceAndTheFormerMembers) {
-  const std::set<std::string> ignored = {"IAPElement::SetName", "IAPElement::SetDescription"};
+  // Name and description count like every other write.
+  const std::set<std::string> ignored;
   for (int mode : {0, 1}) {
     recordtest::FailEachCall(
         [&]() -> std::function<HRESULT()> {

@@ -311,6 +311,17 @@ const DamagedCase kDamaged[] = {
      "a datum stands twice in one level of a DRF", 5},
     {"bad number", "<pdo version=\"1\" roots=\"1\">\n<e k=\"hole\" id=\"1\" radius=\"wide\"/>\n</pdo>\n",
      "bad value of 'radius'", 3},
+    {"not a number", "<pdo version=\"1\" roots=\"1\">\n<e k=\"hole\" id=\"1\" radius=\"nan\"/>\n</pdo>\n",
+     "bad value of 'radius'", 3},
+    {"infinite number in a list",
+     "<pdo version=\"1\" roots=\"1\">\n<e k=\"plane\" id=\"1\"\n loc=\"0 inf 0\"/>\n</pdo>\n",
+     "bad value of 'loc'", 4},
+    {"number beyond range", "<pdo version=\"1\" roots=\"1\">\n<e k=\"point\" id=\"1\" size=\"1e999\"/>\n</pdo>\n",
+     "bad value of 'size'", 3},
+    {"X and Y series of unequal length",
+     "<pdo version=\"1\" roots=\"1\">\n<e k=\"point\" id=\"1\">\n<xMeas samples=\"2\" values=\"1 2\"/>\n"
+     "<yMeas samples=\"6\" values=\"1 2 3 4 5 6\"/>\n</e>\n</pdo>\n",
+     "measured X and Y series differ in length", 5},
     {"duplicate id", "<pdo version=\"1\" roots=\"1\">\n<e k=\"part\" id=\"1\"/>\n<e k=\"part\" id=\"1\"/>\n</pdo>\n",
      "element id 1 used twice", 4},
     {"cycle", "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" children=\"2\"/>\n"

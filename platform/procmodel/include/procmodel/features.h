@@ -202,6 +202,8 @@ struct IAPPointFeature : IUnknown {
   virtual HRESULT GetLocation(double* xyz) = 0;
   virtual HRESULT GetDirection(double* ijk) = 0;
   virtual HRESULT GetSize(double* size) = 0;
+  // The size is taken only by a point that has none yet (a new point): a
+  // point keeps its own display size.
   virtual HRESULT SetGeometry(double x, double y, double z, double i, double j, double k, double size) = 0;
   // A point under a plane takes the plane's normal as its direction;
   // E_FAIL when its first parent is no plane.

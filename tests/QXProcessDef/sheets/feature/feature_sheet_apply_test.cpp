@@ -50,6 +50,59 @@ TEST_F(FeatureSheetTest, OkStoresNameNotesAndColourAndClosesTheSheet) {
   EXPECT_DOUBLE_EQ(1.0, bl);
 }
 
+// A colour the well was not touched on goes back as it was read: "no colour
+// of its own" (-1) and components between the bytes alike.
+TEST_F(FeatureSheetTest, AnUntouchedColourWellKeepsTheColourAsRead) {
+  const double kColours[][3] = {{-1, -1, -1}, {0.5, 0.25, 0.3}, {1, 0, 0}};
+  for (const auto& c : kColours) {
+    CComQIPtr<IAPFeature3>(hole)->SetFeatureColor(c[0], c[1], c[2]);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_TRUE(sheet);
+    sheet->PressButton(PSBTN_OK);
+    double r = 0, g = 0, bl = 0;
+    CComQIPtr<IAPFeature3>(hole)->GetFeatureColor(&r, &g, &bl);
+    EXPECT_EQ(c[0], r) << c[0];
+    EXPECT_EQ(c[1], g) << c[0];
+    EXPECT_EQ(c[2], bl) << c[0];
+  }
+}
+
+// A plane's only tolerance, an orientation or a form one, goes back through
+// the location object: the same element, its name and its DRF stay.
+TEST_F(FeatureSheetTest, AnUnchangedOkKeepsAFirstOrientationOrFormToleranceInPlace) {
+  CComPtr<IAPNode> face = b.Plane(part, "Top Face", {0, 0, 10}, {0, 0, 1}, 100, 50);
+  CComPtr<IAPNode> base = b.Plane(part, "Bottom Face", {0, 0, 0}, {0, 0, -1}, 100, 50);
+  CComPtr<IAPDrf> drf = b.Drf(part, "On A", {b.Datum(part, "A", {base})});
+  struct Row {
+    int characteristic;
+    IAPDrf* drf;
+  };
+  for (const Row& row : {Row{6, nullptr}, Row{8, drf.p}}) {
+    SCOPED_TRACE(row.characteristic);
+    CComPtr<IAPTolerance> t = b.GdtTolerance(face, "Face Control", row.characteristic, 0.05, row.drf);
+    CFeatPlaneDialog* sheet = Open<CFeatPlaneDialog>(face, 0, part);
+    ASSERT_TRUE(sheet);
+    sheet->PressButton(PSBTN_OK);
+    CComQIPtr<IAPFeature> f(face);
+    int count = 0;
+    f->GetNumTolerances(&count);
+    ASSERT_EQ(1, count);
+    CComPtr<IAPTolerance> after;
+    f->GetTolerance(0, &after);
+    EXPECT_EQ(t.p, after.p);
+    char tolName[64] = {};
+    CComQIPtr<IAPElement>(after)->GetName(tolName, sizeof tolName);
+    EXPECT_STREQ("Face Control", tolName);
+    CComPtr<IAPDrf> held;
+    CComQIPtr<IAPGdtTolerance>(after)->GetDrf(&held);
+    EXPECT_EQ(row.drf, held.p);
+    f->RemoveTolerance(after);
+  }
+  char name[64] = {};
+  CComQIPtr<IAPElement>(drf)->GetName(name, sizeof name);
+  EXPECT_STREQ("On A", name);
+}
+
 // Every model call of a create's OK, failing in turn: never a second
 // element, and an OK after the failure finishes the one element.
 TEST_F(FeatureSheetTest, AFaultAtEachModelCallOfACreateLeavesOneElementAtMost) {

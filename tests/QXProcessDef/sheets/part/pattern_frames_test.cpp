@@ -81,7 +81,9 @@ class PatternFramesTest : public FrameTest {
   }
   static Held Of(const CGdtTolerance* t) {
     if (!t->m_present) return {false};
-    return {true, t->m_zoneSize, t->m_compositeType, t->m_compositeType == 1 ? 0.0 : t->m_lowerZoneSize};
+    // A single segment is type 1, or 0 when the element never had another.
+    const int type = t->m_compositeType == 0 ? 1 : t->m_compositeType;
+    return {true, t->m_zoneSize, type, type == 1 ? 0.0 : t->m_lowerZoneSize};
   }
 
   qx::procmodel::Builder b;

@@ -1,16 +1,17 @@
-#include "model/CFeatToleranceRestore.h"
+#include "model/CFeatStore.h"
 
 #include "model/CFeatData.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
-CFeatToleranceRestore::CFeatToleranceRestore(CFeatData& feature, bool creation)
-    : m_feature(feature),
+CFeatStore::CFeatStore(CFeatData& feature, int mode, REFCLSID elementClass)
+    : CRecordStore(feature, mode, elementClass),
+      m_feature(feature),
       m_held{feature.m_pSizeTol->m_pModelTol, feature.m_pLocTol->m_pModelTol, feature.m_pOrtTol->m_pModelTol,
              feature.m_pFormTol->m_pModelTol},
-      m_creation(creation) {}
+      m_creation(mode != QX_RECORD_EDIT) {}
 
-CFeatToleranceRestore::~CFeatToleranceRestore() {
+CFeatStore::~CFeatStore() {
   if (m_done || !m_creation) return;
   m_feature.m_pSizeTol->m_pModelTol = m_held[0];
   m_feature.m_pLocTol->m_pModelTol = m_held[1];
