@@ -99,7 +99,9 @@ class Reader {
       if (meas.valid) meas.statistics->SetNominal(meas.nominal);
       e_.measurements.push_back(std::move(meas));
     }
-    return failed_ ? E_FAIL : S_OK;
+    if (failed_) return E_FAIL;
+    InDocumentOrder();
+    return S_OK;
   }
 
  private:
@@ -117,6 +119,7 @@ class Reader {
       CComPtr<IAPNode> child;
       if (FAILED(doc_->GetChild(node, i, &child)) || !child) continue;
       if (!seen_.insert(IdentityOf(child)).second) continue;
+      ordinal_.emplace(IdentityOf(child), static_cast<int>(ordinal_.size()));
       if (As<IAPMeasurementOperation>(child))
         measurementNodes_.push_back(child);
       else if (As<IAPAssemblyOperation>(child))
@@ -481,12 +484,53 @@ class Reader {
     m.valid = true;
   }
 
+  // The inputs are drawn in the document order of their features (then by
+  // source), not in the order the operations and measurements reach them:
+  // the same tolerances give the same samples wherever an operation stands
+  // among its siblings.
+  void InDocumentOrder() {
+    const std::size_t n = e_.inputs.size();
+    auto rank = [&](std::size_t i) {
+      const Input& in = e_.inputs[i];
+      auto it = ordinal_.find(IdentityOf(in.feature));
+      return std::make_pair(it == ordinal_.end() ? static_cast<int>(ordinal_.size()) : it->second,
+                            static_cast<int>(in.source));
+    };
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+    std::vector<Input> sorted;
+    sorted.reserve(n);
+    std::vector<int> index(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      sorted.push_back(std::move(e_.inputs[order[k]]));
+      index[order[k]] = static_cast<int>(k);
+    }
+    e_.inputs = std::move(sorted);
+    auto moved = [&](int in) { return in < 0 ? in : index[static_cast<std::size_t>(in)]; };
+    for (Measurement& m : e_.measurements) {
+      std::map<int, double> terms;
+      for (std::size_t t = 0; t < m.inputs.size(); ++t) terms[moved(m.inputs[t])] = m.coefficients[t];
+      m.inputs.clear();
+      m.coefficients.clear();
+      for (const auto& [in, c] : terms) {
+        m.inputs.push_back(in);
+        m.coefficients.push_back(c);
+      }
+    }
+    for (PinInHole& p : e_.pins) {
+      p.pinInput = moved(p.pinInput);
+      p.holeInput = moved(p.holeInput);
+    }
+  }
+
   SimEngine& e_;
   IAPDocument* doc_;
   IAPNode* root_;
   CComPtr<IAPUtilities3> utilities_;
   std::vector<CComPtr<IAPNode>> held_;  // keeps identities valid for the build
   std::set<IUnknown*> seen_;
+  std::map<IUnknown*, int> ordinal_;  // document order of the nodes below the root
   std::vector<IAPNode*> measurementNodes_;
   std::vector<IAPNode*> operationNodes_;
   std::map<std::pair<IUnknown*, int>, int> inputIndex_;
