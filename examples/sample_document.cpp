@@ -10,10 +10,9 @@ constexpr int kFlatness = 6;
 constexpr int kProfileSurface = 12;
 constexpr int kPerpendicularity = 9;
 constexpr int kPosition = 10;
-// Constraint types of the assembly operations.
-constexpr int kPlaneMate = 1;
-constexpr int kPinInHole = 2;
-constexpr int kPinInSlot = 3;
+// Constraint type of the assembly operations: every object is fixed (a
+// floating one would be 1); the features say what kind of contact it is.
+constexpr int kFixed = 2;
 // Material modifier: maximum material condition.
 constexpr int kMmc = 1;
 // Zone shape of a tolerance on an axis: a cylinder of the zone's diameter.
@@ -86,16 +85,16 @@ void BuildSampleDocument(Builder& b) {
 
   // Assembly operations in build order.
   CComPtr<IAPNode> place = b.AssemblyOperation(nullptr, "Place Base Plate");
-  b.Constraint(place, kPlaneMate, {bottom}, {fxFace});
-  b.Constraint(place, kPinInHole, {hole}, {fxPin1});
-  b.Constraint(place, kPinInSlot, {slot}, {fxPin2});
+  b.Constraint(place, kFixed, {bottom}, {fxFace});
+  b.Constraint(place, kFixed, {hole}, {fxPin1});
+  b.Constraint(place, kFixed, {slot}, {fxPin2});
   CComPtr<IAPNode> mount = b.AssemblyOperation(nullptr, "Mount Cover");
-  b.Constraint(mount, kPlaneMate, {mating}, {top});
-  b.Constraint(mount, kPinInHole, {coverPin1}, {holes[0]});
-  b.Constraint(mount, kPinInHole, {coverPin2}, {holes[2]});
+  b.Constraint(mount, kFixed, {mating}, {top});
+  b.Constraint(mount, kFixed, {coverPin1}, {holes[0]});
+  b.Constraint(mount, kFixed, {coverPin2}, {holes[2]});
 
   // What the process measures.
-  b.Measurement(nullptr, "Cover Gap", AP_MEASURE_GAPFLUSH, {coverTop}, {corner}, -0.5, 0.5);
+  b.Measurement(nullptr, "Cover Gap", AP_MEASURE_GAPFLUSH, {coverTop}, {corner}, 14.97, 15.03);
   b.Measurement(nullptr, "Cover Height", AP_MEASURE_ZCOORD, {coverTop}, {}, 24.8, 25.2);
 }
 

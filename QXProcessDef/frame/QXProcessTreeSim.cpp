@@ -24,10 +24,19 @@ HRESULT CQXProcessTreeCtrl::ReportSimulationProblems() {
   return m_ownerView->ReportSimulationProblems();
 }
 
+// Both state queries must answer before anything is stored; without a model
+// there is nothing to store. A failed store is passed on: the save says so.
 HRESULT CQXProcessTreeCtrl::StoreResultsIfAvailable() {
+  int hasModel = 0, sims = 0, hlm = 0;
+  if (FAILED(CheckSimModelState(&hasModel, &sims, &hlm))) return E_FAIL;
+  int meanShiftModel = 0, meanShiftSims = 0, meanShift = 0;
+  if (FAILED(CheckSimModelMeanShiftState(&meanShiftModel, &meanShiftSims, &meanShift))) return E_FAIL;
+  if (!meanShiftModel) return S_FALSE;
+  return StoreResults();
+}
+
+HRESULT CQXProcessTreeCtrl::StoreResults() {
   if (!m_ownerView) return E_FAIL;
   return m_ownerView->StoreResults();
 }
-
-HRESULT CQXProcessTreeCtrl::StoreResults() { return StoreResultsIfAvailable(); }
 

@@ -112,7 +112,12 @@ HRESULT CAnimationMgr::UpdateUIHandler(int commandId, int* flags) {
     }
     case 32926: {
       int runs = 0;
-      if (m && m_model && SUCCEEDED(m_model->GetNumberSimulations(&runs)) && runs > 0) set |= kEnabled;
+      // With the view skipping results there is no report to write.
+      CComQIPtr<IProcessViewManager7> view7(m_view.p);
+      LONG skip = 0;
+      if (m && m_model && SUCCEEDED(m_model->GetNumberSimulations(&runs)) && runs > 0 && view7 &&
+          SUCCEEDED(view7->GetSkipResultsFlag(&skip)) && skip == 0)
+        set |= kEnabled;
       break;
     }
     default:

@@ -47,9 +47,10 @@ HRESULT CAnimationMgr::RunAllMonteCarloSimulations() {
   if (!m_view || !m_owner) return E_FAIL;
   if (FAILED(m_view->AnimateMonteCarloSims(m_numMcSims))) {
     ReleaseSimulationModel(TRUE);
-    // The box tells the user; the command itself is over.
+    // The box tells the user; the failure ends the command (the dispatcher
+    // adds no second box and runs no follow-up).
     ShowBox("Failed while Running Simulations.", "Error", kErrorBox);
-    return S_OK;
+    return E_FAIL;
   }
   CComQIPtr<IProcessViewManager7> view7(m_view.p);
   LONG skip = 0;
@@ -146,6 +147,14 @@ HRESULT CAnimationMgr::HighLowStep(int commandId) {
   if (CComQIPtr<IAPMeasurementOperation> measurement(selected.p); measurement) m_rememberedMeasurement = measurement;
   if (!m_rememberedMeasurement) {
     ShowBox("Please Select a Measurement in Tree First.", "Warning", kErrorBox);
+    return S_OK;
+  }
+  // The high and low builds come from the HLM analysis: without it the view
+  // has nothing to show, and the user is told what to run.
+  int hlmNeeded = 0;
+  if (FAILED(IsHlmRunNeeded(&hlmNeeded))) return E_FAIL;
+  if (hlmNeeded) {
+    ShowBox("Please run HLM simulations first.", "Warning", kErrorBox);
     return S_OK;
   }
   // Held across the call: the view may end the animation meanwhile.

@@ -396,6 +396,14 @@ HRESULT ProcessView::AnimateMonteCarloSims(int count) {
   accepted = total;
   if (CComPtr<IKytSimModel2> m2 = As<IKytSimModel2>(model_)) m2->GetNumberAcceptedSimulations(&accepted);
   Act(Format("Monte Carlo: %d samples run, %d in all, %d accepted", count, total, accepted));
+  // What the model refused to model goes with every run it shapes.
+  if (CComPtr<IKytSimModelRun2> run2 = As<IKytSimModelRun2>(model_)) {
+    int problems = 0;
+    run2->GetNumProblems(&problems);
+    for (int i = 0; i < problems; ++i)
+      if (const char* text = nullptr; SUCCEEDED(run2->GetProblem(i, &text)) && text)
+        Act(std::string("Monte Carlo: problem: ") + text);
+  }
   return S_OK;
 }
 

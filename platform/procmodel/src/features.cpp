@@ -449,7 +449,6 @@ HRESULT FeatureElement::SetFeatureColor(double r, double g, double b) {
 HRESULT FeatureElement::SetFeatureTransparency(double value) {
   QX_PM_CALL("IAPFeature::SetFeatureTransparency", value);
   transparency_ = value;
-  Changed(IID_IAPFeature);
   return S_OK;
 }
 

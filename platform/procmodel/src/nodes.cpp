@@ -232,7 +232,6 @@ HRESULT PartElement::GetTransparency(double* value) {
 HRESULT PartElement::SetTransparency(double value) {
   QX_PM_CALL("IAPPart::SetTransparency", value);
   transparency_ = value;
-  Changed(IID_IAPPart);
   return S_OK;
 }
 

@@ -267,6 +267,22 @@ HRESULT CKytSimModel::GetMeasurementNominal(IAPMeasurementOperation* measurement
   return S_OK;
 }
 
+HRESULT CKytSimModel::GetNumProblems(int* count) {
+  if (HRESULT hr = Zero(count); FAILED(hr)) return hr;
+  QX_SIM_CALL("IKytSimModelRun2::GetNumProblems", "");
+  if (engine_) *count = static_cast<int>(engine_->problems.size());
+  return S_OK;
+}
+
+HRESULT CKytSimModel::GetProblem(int index, const char** text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  QX_SIM_CALL("IKytSimModelRun2::GetProblem", std::to_string(index));
+  if (!engine_ || index < 0 || static_cast<std::size_t>(index) >= engine_->problems.size()) return E_INVALIDARG;
+  *text = engine_->problems[static_cast<std::size_t>(index)].c_str();
+  return S_OK;
+}
+
 void* CKytSimModelObject::FindInterface(REFIID iid) noexcept {
   static const IID* const versions[] = {&IID_IKytSimModel2, &IID_IKytSimModel3, &IID_IKytSimModel4,
                                         &IID_IKytSimModel5};

@@ -16,13 +16,19 @@ namespace {
 
 using Vec = qx::procmodel::MeasureVec;
 
-// Characteristic of a position tolerance and the constraint type that seats
-// one plane on another.
-constexpr int kPlaneMate = 1;
+// The types of an assembly operation's constraint: the object floats in the
+// target (1) or is fixed (2). What kind of contact it is comes from the
+// feature types; any other type is refused.
+constexpr int kFloating = 1;
+constexpr int kFixed = 2;
+// The zone shape whose deviation lies in the plane across the feature.
+constexpr int kCircularZone = 3;
 // Sigma range when a feature names none.
 constexpr int kDefaultSigmaRange = 3;
-// Points of a Pearson input's quantile table.
-constexpr int kQuantilePoints = 512;
+// The smallest and the largest fraction a draw can give (Uniform01): a
+// Pearson fit must answer both.
+constexpr double kLowestFraction = 0x1.0p-54;
+constexpr double kHighestFraction = 1.0 - 0x1.0p-53;
 
 template <class I>
 CComPtr<I> As(IUnknown* p) {
@@ -37,6 +43,38 @@ IUnknown* IdentityOf(IUnknown* p) {
 }
 
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A coefficient this small is a direction across the measurement.
+constexpr double kNoComponent = 1e-12;
+
+bool Normalized(Vec* v) {
+  const double length = std::sqrt(Dot(*v, *v));
+  if (!(length > 0) || !std::isfinite(length)) return false;
+  for (double& c : *v) c /= length;
+  return true;
+}
+
+// Two unit directions across the unit normal n, the first from the world
+// axis least along n.
+std::pair<Vec, Vec> AxesAcross(const Vec& n) {
+  int least = 0;
+  for (int i = 1; i < 3; ++i)
+    if (std::fabs(n[static_cast<std::size_t>(i)]) < std::fabs(n[static_cast<std::size_t>(least)])) least = i;
+  Vec a{0, 0, 0};
+  a[static_cast<std::size_t>(least)] = 1;
+  const double along = Dot(a, n);
+  Vec e1{a[0] - along * n[0], a[1] - along * n[1], a[2] - along * n[2]};
+  Normalized(&e1);
+  const Vec e2{n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0]};
+  return {e1, e2};
+}
+
+std::string ElementName(IUnknown* p) {
+  CComPtr<IAPElement> e = As<IAPElement>(p);
+  char buffer[AP_NAME_BUFFER] = "";
+  if (!e || FAILED(e->GetName(buffer, sizeof buffer))) return "?";
+  return buffer;
+}
 
 // What the engine reads of the document while it builds.
 class Reader {
@@ -61,7 +99,9 @@ class Reader {
       if (meas.valid) meas.statistics->SetNominal(meas.nominal);
       e_.measurements.push_back(std::move(meas));
     }
-    return failed_ ? E_FAIL : S_OK;
+    if (failed_) return E_FAIL;
+    InDocumentOrder();
+    return S_OK;
   }
 
  private:
@@ -79,6 +119,7 @@ class Reader {
       CComPtr<IAPNode> child;
       if (FAILED(doc_->GetChild(node, i, &child)) || !child) continue;
       if (!seen_.insert(IdentityOf(child)).second) continue;
+      ordinal_.emplace(IdentityOf(child), static_cast<int>(ordinal_.size()));
       if (As<IAPMeasurementOperation>(child))
         measurementNodes_.push_back(child);
       else if (As<IAPAssemblyOperation>(child))
@@ -114,8 +155,9 @@ class Reader {
     return nullptr;
   }
 
-  // The first tolerance of a category that is a geometric one: its zone.
-  bool Zone(IAPFeature* f, APTolCategoryType category, double* zone) {
+  // The first tolerance of a category that is a geometric one: its zone and
+  // the zone's shape.
+  bool Zone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape = nullptr) {
     int n = 0;
     if (!f || FAILED(f->GetNumTolerances(&n))) return false;
     for (int i = 0; i < n; ++i) {
@@ -123,7 +165,10 @@ class Reader {
       APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
       if (FAILED(f->GetTolerance(i, &t)) || !t || FAILED(t->GetCategory(&c)) || c != category) continue;
       CComPtr<IAPGdtTolerance> g = As<IAPGdtTolerance>(t);
-      if (g && SUCCEEDED(g->GetZoneSize(zone)) && *zone >= 0) return true;
+      if (g && SUCCEEDED(g->GetZoneSize(zone)) && *zone >= 0) {
+        if (shape && FAILED(g->GetZoneShape(shape))) *shape = 0;
+        return true;
+      }
     }
     return false;
   }
@@ -190,25 +235,55 @@ class Reader {
     return index;
   }
 
+  // Every draw asks the fit for its own fraction, so both tails are there
+  // as far as the draws reach; a fit that cannot answer the extreme
+  // fractions is refused.
   bool FitPearson(Input& in, double skew, double kurt) {
     CComPtr<ICurveFit> fit;
     if (FAILED(QORCoCreateInstance(CLSID_CurveFit, nullptr, 1, IID_ICurveFit, reinterpret_cast<void**>(&fit))) ||
         !fit || FAILED(fit->SetMoments(in.mid, in.sigma, skew, kurt)))
       return false;
-    in.quantiles.resize(kQuantilePoints);
-    for (int i = 0; i < kQuantilePoints; i += 2) {
-      const double p1 = (i + 0.5) / kQuantilePoints, p2 = (i + 1.5) / kQuantilePoints;
-      if (FAILED(fit->GetPercentiles(p1, p2, &in.quantiles[static_cast<std::size_t>(i)],
-                                     &in.quantiles[static_cast<std::size_t>(i) + 1])))
-        return false;
-    }
+    double low = 0, high = 0;
+    if (FAILED(fit->GetPercentiles(kLowestFraction, kHighestFraction, &low, &high)) || !std::isfinite(low) ||
+        !std::isfinite(high))
+      return false;
+    in.pearson = fit;
     return true;
   }
 
-  int LocationInput(IAPFeature* f) {
+  // The feature's unit direction: a point's, a plane's normal.
+  bool Direction(IAPFeature* f, Vec* n) {
+    Vec at{};
+    if (CComPtr<IAPPointFeature> p = As<IAPPointFeature>(f)) {
+      if (FAILED(p->GetDirection(n->data()))) return false;
+    } else if (FAILED(utilities_->GetPlaneGeometry(f, at.data(), n->data()))) {
+      return false;
+    }
+    return Normalized(n);
+  }
+
+  // The location deviation of a feature as the measurement sees it: a
+  // circular zone moves the feature in the plane across its direction (two
+  // inputs, each measurement taking its own component), any other zone
+  // along its direction. Without a direction the deviation is along the
+  // measurement.
+  void AddLocationTerms(std::map<int, double>& terms, IAPFeature* f, const Vec& gradient, double sign) {
     double t = 0;
-    if (!Zone(f, AP_TOL_CAT_LOC, &t)) return -1;
-    return InputFor(f, Input::Source::Location, -t / 2, t / 2);
+    int shape = 0;
+    if (!Zone(f, AP_TOL_CAT_LOC, &t, &shape)) return;
+    auto add = [&](Input::Source source, double c) {
+      if (std::fabs(c) > kNoComponent) AddTerm(terms, InputFor(f, source, -t / 2, t / 2), c);
+    };
+    Vec n{};
+    if (!Direction(f, &n)) {
+      add(Input::Source::Location, sign);
+    } else if (shape == kCircularZone) {
+      const auto [e1, e2] = AxesAcross(n);
+      add(Input::Source::Location, sign * Dot(gradient, e1));
+      add(Input::Source::LocationSecond, sign * Dot(gradient, e2));
+    } else {
+      add(Input::Source::Location, sign * Dot(gradient, n));
+    }
   }
   int FormInput(IAPFeature* f) {
     double t = 0;
@@ -254,6 +329,21 @@ class Reader {
     return {object, target};
   }
 
+  // A constraint as the problems name it: its operation, its place and its
+  // two features with their parents.
+  std::string ConstraintName(IAPNode* operation, int index, IAPFeature* object, IAPFeature* target) {
+    auto feature = [&](IAPFeature* f) {
+      CComPtr<IAPNode> node = As<IAPNode>(f), parent;
+      int parents = 0;
+      std::string name;
+      if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)))
+        name = ElementName(parent) + ":";
+      return name + ElementName(f);
+    };
+    return "\"" + ElementName(operation) + "\" constraint " + std::to_string(index + 1) + " (" + feature(object) +
+           " -> " + feature(target) + ")";
+  }
+
   void ReadOperation(IAPNode* node) {
     AssemblyOperation op;
     op.element = As<IAPElement>(node);
@@ -269,8 +359,15 @@ class Reader {
       if (!object || !target) continue;
       int type = 0;
       c->GetConstraintType(&type);
+      if (type != kFloating && type != kFixed) {
+        e_.problems.push_back(ConstraintName(node, i, object, target) + " has type " + std::to_string(type) +
+                              ", neither floating (1) nor fixed (2): refused");
+        continue;
+      }
+      // A plane seats on a plane whether it floats or not; a pin fits its
+      // hole or slot, and only interferes or not.
       const int ot = FeatureType(object), tt = FeatureType(target);
-      if (type == kPlaneMate && ot == AP_FEATURE_PLANE && tt == AP_FEATURE_PLANE) {
+      if (ot == AP_FEATURE_PLANE && tt == AP_FEATURE_PLANE) {
         IUnknown* part = PartOf(object);
         if (!part || seats_.count(part)) continue;
         Seat seat;
@@ -315,7 +412,7 @@ class Reader {
   }
 
   void AddFeatureTerms(std::map<int, double>& terms, IAPFeature* f, const Vec& gradient, double sign) {
-    AddTerm(terms, LocationInput(f), sign);
+    AddLocationTerms(terms, f, gradient, sign);
     for (const auto& [in, v] : DisplacementOf(PartOf(f))) AddTerm(terms, in, sign * Dot(gradient, v));
   }
 
@@ -387,12 +484,53 @@ class Reader {
     m.valid = true;
   }
 
+  // The inputs are drawn in the document order of their features (then by
+  // source), not in the order the operations and measurements reach them:
+  // the same tolerances give the same samples wherever an operation stands
+  // among its siblings.
+  void InDocumentOrder() {
+    const std::size_t n = e_.inputs.size();
+    auto rank = [&](std::size_t i) {
+      const Input& in = e_.inputs[i];
+      auto it = ordinal_.find(IdentityOf(in.feature));
+      return std::make_pair(it == ordinal_.end() ? static_cast<int>(ordinal_.size()) : it->second,
+                            static_cast<int>(in.source));
+    };
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+    std::vector<Input> sorted;
+    sorted.reserve(n);
+    std::vector<int> index(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      sorted.push_back(std::move(e_.inputs[order[k]]));
+      index[order[k]] = static_cast<int>(k);
+    }
+    e_.inputs = std::move(sorted);
+    auto moved = [&](int in) { return in < 0 ? in : index[static_cast<std::size_t>(in)]; };
+    for (Measurement& m : e_.measurements) {
+      std::map<int, double> terms;
+      for (std::size_t t = 0; t < m.inputs.size(); ++t) terms[moved(m.inputs[t])] = m.coefficients[t];
+      m.inputs.clear();
+      m.coefficients.clear();
+      for (const auto& [in, c] : terms) {
+        m.inputs.push_back(in);
+        m.coefficients.push_back(c);
+      }
+    }
+    for (PinInHole& p : e_.pins) {
+      p.pinInput = moved(p.pinInput);
+      p.holeInput = moved(p.holeInput);
+    }
+  }
+
   SimEngine& e_;
   IAPDocument* doc_;
   IAPNode* root_;
   CComPtr<IAPUtilities3> utilities_;
   std::vector<CComPtr<IAPNode>> held_;  // keeps identities valid for the build
   std::set<IUnknown*> seen_;
+  std::map<IUnknown*, int> ordinal_;  // document order of the nodes below the root
   std::vector<IAPNode*> measurementNodes_;
   std::vector<IAPNode*> operationNodes_;
   std::map<std::pair<IUnknown*, int>, int> inputIndex_;
@@ -485,11 +623,11 @@ double SimEngine::Draw(const Input& in) {
     case AP_DISTRIB_TYPE_EXTREME:
       return u < 0.5 ? in.lo : in.hi;
     case AP_DISTRIB_TYPE_PEARSON: {
-      const double n = static_cast<double>(in.quantiles.size());
-      const double at = std::clamp(u * n - 0.5, 0.0, n - 1);
-      const std::size_t i = std::min(static_cast<std::size_t>(at), in.quantiles.size() - 2);
-      const double f = at - static_cast<double>(i);
-      return in.quantiles[i] + f * (in.quantiles[i + 1] - in.quantiles[i]);
+      // The fit answered both extreme fractions when it was made.
+      const double p = std::min(u, kHighestFraction);
+      double x = in.mid, unused = 0;
+      if (FAILED(in.pearson->GetPercentiles(p, p, &x, &unused)) || !std::isfinite(x)) return in.mid;
+      return x;
     }
     default:
       return in.mid + in.sigma * NormalQuantile(u);

@@ -8,22 +8,26 @@
 #include <unordered_map>
 #include <vector>
 
+#include <string>
+
 #include "com/ptr.h"
+#include "curvefit/ICurveFit.h"
 #include "simmodel/NormalQuantile.h"
 #include "procmodel/procmodel.h"
 #include "stats/CMeasureStatistics.h"
 
 namespace qx::simmodel {
 
-// One random offset from nominal over [lo, hi].
+// One random offset from nominal over [lo, hi]. A circular location zone
+// gives two inputs, one per direction in the zone's plane.
 struct Input {
-  enum class Source { Location, Form, Size };
+  enum class Source { Location, Form, Size, LocationSecond };
   Source source = Source::Location;
   CComPtr<IAPElement> feature;  // the contributing feature
   double lo = 0, hi = 0;
   APDistribType distribution = AP_DISTRIB_TYPE_NORMAL;
-  double mid = 0, sigma = 0;     // normal
-  std::vector<double> quantiles;  // Pearson: x at (i + 0.5) / n
+  double mid = 0, sigma = 0;  // normal
+  CComPtr<ICurveFit> pearson;  // Pearson: the fitted distribution, sampled at any fraction
 
   double Range() const { return hi - lo; }
   double Mid() const { return 0.5 * (lo + hi); }
@@ -83,6 +87,8 @@ class SimEngine {
   bool hlmDone = false;
   bool shiftDone = false;
   std::vector<CComPtr<IAPElement>> hlmInterference;
+  // What the build refused (constraints of unknown type), one line each.
+  std::vector<std::string> problems;
 
  private:
   double Draw(const Input& in);

@@ -545,7 +545,7 @@ TEST_P(RunFailure, ShowsOneMessageAndReleasesWhereItMust) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RunFailure,
     ::testing::Values(
-        RunFault{"the samples", 32879, "IProcessViewManager::AnimateMonteCarloSims", S_OK,
+        RunFault{"the samples", 32879, "IProcessViewManager::AnimateMonteCarloSims", E_FAIL,
                  "Failed while Running Simulations.", false, false},
         RunFault{"the HLM follow-up", 32879, "IProcessViewManager7::PerformHlmAnalysisWithStatus", E_FAIL, kFailed,
                  false, false},
@@ -559,6 +559,48 @@ INSTANTIATE_TEST_SUITE_P(
         RunFault{"HLM", 32915, "IProcessViewManager7::PerformHlmAnalysisWithStatus", E_FAIL, kFailed, false, false},
         RunFault{"mean shift", 33089, "IProcessViewManager8::PerformMeanShiftAnalysis", E_FAIL, kFailed, false,
                  false}));
+
+// With build problems shown, a failed run still ends at its own box: no
+// problem report follows it.
+TEST_F(AnimationMgrTest, AFailedRunEndsTheCommandAfterItsBox) {
+  sample.Root()->SetSBSAnimShowProbs(1);
+  OpenSample();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
+  qx::afx::Agent().ClearShown();
+  host->GetJournal().InjectFault("IProcessViewManager::AnimateMonteCarloSims", 1, E_FAIL);
+  EXPECT_EQ(anim->HandleMenuCommand(32879), E_FAIL);
+  EXPECT_EQ(BoxTexts(), Names{"Failed while Running Simulations."});
+}
+
+// A display property is no change to what the model simulates.
+TEST_F(AnimationMgrTest, TransparencyKeepsTheModeAndTheModel) {
+  OpenSample();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
+  CComQIPtr<IAPPart>(sample.plate.p)->SetTransparency(0.5);
+  EXPECT_TRUE(anim->MonteCarloOn());
+  EXPECT_TRUE(anim->HasModel());
+}
+
+TEST_F(AnimationMgrTest, HighLowBeforeHlmSaysThatHlmMustRunFirst) {
+  OpenSample();
+  ASSERT_NO_FATAL_FAILURE(HighLow());
+  Select(sample.gap);
+  qx::afx::Agent().ClearShown();
+  host->GetJournal().Clear();
+  for (int command : {32875, 32876, 32877}) EXPECT_EQ(anim->HandleMenuCommand(command), S_OK) << command;
+  EXPECT_EQ(BoxTexts(), (Names{"Please run HLM simulations first.", "Please run HLM simulations first.",
+                               "Please run HLM simulations first."}));
+  EXPECT_EQ(Calls(), Names{}) << "the view is not asked";
+}
+
+TEST_F(AnimationMgrTest, TheTextReportIsDisabledWhileResultsAreSkipped) {
+  OpenSample();
+  ASSERT_NO_FATAL_FAILURE(MonteCarlo());
+  ASSERT_EQ(anim->HandleMenuCommand(32880), S_OK);
+  EXPECT_EQ(State(32926), 0x01);
+  CComQIPtr<IProcessViewManager7>(host->View(view))->SetSkipResultsFlag(1);
+  EXPECT_EQ(State(32926), 0);
+}
 
 TEST_F(AnimationMgrTest, TheTextReportIgnoresTheViewsAnswer) {
   OpenSample();

@@ -286,4 +286,21 @@ TEST_F(StoreResultsTest, ASaveThatCannotStoreEverythingWarnsAndStillSaves) {
   std::filesystem::remove_all(dir);
 }
 
+// The save asks both simulation states first: when one cannot be read,
+// nothing is stored, and the save says so and goes on.
+TEST_F(StoreResultsTest, ASaveStoresNothingWhenAStateCannotBeRead) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("qx_store_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "saved.pdo").string();
+  fake::Arm("WasMeanShiftAnalysisPerformed");
+  qx::afx::Agent().AnswerFileDialog(file);
+  EXPECT_EQ(mgr->HandleMenuCommand(32922), S_OK);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Some simulation results could not be stored."});
+  EXPECT_TRUE(std::filesystem::exists(file));
+  for (IAPNode* op : {inside.p, top.p, last.p}) EXPECT_TRUE(ReadMeasurement(op).values.empty());
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

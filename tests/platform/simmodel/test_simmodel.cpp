@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ using qx::procmodel::Builder;
 
 constexpr int kFlatness = 6;
 constexpr int kPosition = 10;
-constexpr int kPlaneMate = 1;
-constexpr int kPinInHole = 2;
+// Constraint types: the object floats (1) or is fixed (2).
+constexpr int kFloating = 1;
+constexpr int kFixed = 2;
+constexpr int kCircularZone = 3;
 constexpr int kLimits = 3;
 
 template <class I>
@@ -111,10 +114,10 @@ struct TwoPlates {
     b.SizeTolerance(bPin, "B Pin Size", 3.9, 4.0, kLimits);
     b.GdtTolerance(bPin, "B Pin Position", kPosition, 0.05);
     CComPtr<IAPNode> placeA = b.AssemblyOperation(nullptr, "Place A");
-    b.Constraint(placeA, kPlaneMate, {aBottom}, {fTop});
+    b.Constraint(placeA, kFloating, {aBottom}, {fTop});
     pinOp = b.AssemblyOperation(nullptr, "Place B");
-    b.Constraint(pinOp, kPlaneMate, {bBottom}, {aTop});
-    b.Constraint(pinOp, kPinInHole, {bPin}, {aHole});
+    b.Constraint(pinOp, kFloating, {bBottom}, {aTop});
+    b.Constraint(pinOp, kFixed, {bPin}, {aHole});
     gap = b.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {bPoint}, {aPoint}, 6.9, 7.1);
     height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {bPoint}, {}, 11.9, 12.1);
     clearance = b.Measurement(nullptr, "Clearance", AP_MEASURE_MIN_VIRTCLEARANCE, {bPin}, {aHole}, 0, 1);
@@ -268,7 +271,7 @@ struct OverlappingPin {
     As<IAPFeature>(pin)->SetSizeDistributionType(AP_DISTRIB_TYPE_UNIFORM);
     As<IAPFeature>(hole)->SetSizeDistributionType(AP_DISTRIB_TYPE_UNIFORM);
     op = b.AssemblyOperation(nullptr, "Pin Part");
-    b.Constraint(op, kPinInHole, {hole}, {pin});
+    b.Constraint(op, kFixed, {hole}, {pin});
     measurement = b.Measurement(nullptr, "Z", AP_MEASURE_ZCOORD, {p}, {}, 0, 2);
   }
 };
@@ -420,6 +423,182 @@ TEST_F(SimModelTest, LevelLimitsTheContinuationsAndTheJournalRecords) {
   EXPECT_EQ(model->Init(f.b.document(), f.b.root()), S_OK);
   EXPECT_EQ(qx::simmodel::JournalText(), "IKytSimModel::Init(\"Process\")\nIKytSimModel::Init(\"Process\")\n");
   RevokeKytSimModel();
+}
+
+// A part seated on the fixture by one constraint of the given type: the
+// height of a point on the part varies with the two seat planes' form.
+struct Seat {
+  Builder b;
+  CComPtr<IAPNode> height, kinematic;
+  explicit Seat(int type) {
+    CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+    CComPtr<IAPNode> top = b.Plane(fixture, "Top", {0, 0, 0}, {0, 0, 1}, 100, 100);
+    b.GdtTolerance(top, "Top Flat", kFlatness, 0.03);
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+    CComPtr<IAPNode> bottom = b.Plane(part, "Bottom", {0, 0, 0}, {0, 0, -1}, 100, 100);
+    b.GdtTolerance(bottom, "Bottom Flat", kFlatness, 0.03);
+    CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 5}, {0, 0, 1});
+    b.Constraint(b.AssemblyOperation(nullptr, "Seat Part"), type, {bottom}, {top});
+    // A kinematic operation's constraints keep their own codes.
+    kinematic = b.KinematicOperation(nullptr, "Kinematic");
+    b.KinematicConstraint(kinematic, 3, 0, 1, bottom, top);
+    height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 4, 6);
+  }
+};
+
+std::vector<std::string> Problems(CKytSimModel* model) {
+  int n = -1;
+  EXPECT_EQ(model->GetNumProblems(&n), S_OK);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) {
+    const char* text = nullptr;
+    EXPECT_EQ(model->GetProblem(i, &text), S_OK);
+    out.push_back(text ? text : "(null)");
+  }
+  return out;
+}
+
+double SampleSd(const std::vector<double>& v) {
+  double mean = 0, s2 = 0;
+  for (double x : v) mean += x;
+  mean /= static_cast<double>(v.size());
+  for (double x : v) s2 += (x - mean) * (x - mean);
+  return std::sqrt(s2 / static_cast<double>(v.size() - 1));
+}
+
+// A plane seats on a plane whether it floats or is fixed; any other type
+// is refused by name, and the part then does not move.
+TEST_F(SimModelTest, ConstraintTypesSayFloatingOrFixedOnly) {
+  const double seatSd = std::sqrt(2.0) * 0.03 / 6;
+  struct Case {
+    int type;
+    bool seats;
+  } cases[] = {{kFloating, true}, {kFixed, true}, {0, false}, {3, false}, {16, false}};
+  std::vector<double> first;
+  for (const Case& c : cases) {
+    Seat f(c.type);
+    CComPtr<CKytSimModel> model = Model(f.b);
+    ASSERT_EQ(model->RunSimulations(2000), S_OK);
+    const std::vector<double> values = Values(model, f.height);
+    ASSERT_EQ(values.size(), 2000u) << c.type;
+    if (c.seats) {
+      EXPECT_NEAR(SampleSd(values), seatSd, 0.1 * seatSd) << c.type;
+      if (first.empty()) first = values;
+      EXPECT_EQ(values, first) << "floating and fixed seat alike";
+      EXPECT_TRUE(Problems(model).empty()) << c.type;
+    } else {
+      EXPECT_EQ(SampleSd(values), 0) << c.type;
+      EXPECT_EQ(Problems(model), (std::vector<std::string>{"\"Seat Part\" constraint 1 (Part:Bottom -> Fixture:Top) has type " +
+                                                           std::to_string(c.type) +
+                                                           ", neither floating (1) nor fixed (2): refused"}));
+    }
+  }
+  const char* text = "kept";
+  Seat fixed(kFixed);
+  CComPtr<CKytSimModel> model = Model(fixed.b);
+  EXPECT_EQ(model->GetProblem(0, &text), E_INVALIDARG);
+  EXPECT_EQ(text, nullptr);
+}
+
+// A point whose axis is Y, measured along X and along Z. A circular zone
+// moves it in the XZ plane: each measurement takes its own component, so
+// the two are uncorrelated and each has the zone's spread. A zone of one
+// direction moves it along its axis only.
+TEST_F(SimModelTest, PositionZonesDeviateInTheirOwnDirections) {
+  constexpr int kSamples = 4000;
+  const double zoneSd = 0.06 / 6;
+  struct Case {
+    int shape;
+    double xSd, zSd, ySd;
+  } cases[] = {{kCircularZone, zoneSd, zoneSd, 0}, {1, 0, 0, zoneSd}, {0, 0, 0, zoneSd}};
+  for (const Case& c : cases) {
+    Builder b;
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+    CComPtr<IAPNode> point = b.Point(part, "P", {1, 2, 3}, {0, 1, 0});
+    b.GdtTolerance(point, "P Position", kPosition, 0.06, nullptr, 0, c.shape);
+    CComPtr<IAPNode> x = b.Measurement(nullptr, "X", AP_MEASURE_XCOORD, {point}, {}, 0, 2);
+    CComPtr<IAPNode> y = b.Measurement(nullptr, "Y", AP_MEASURE_YCOORD, {point}, {}, 0, 4);
+    CComPtr<IAPNode> z = b.Measurement(nullptr, "Z", AP_MEASURE_ZCOORD, {point}, {}, 0, 6);
+    CComPtr<CKytSimModel> model = Model(b);
+    ASSERT_EQ(model->RunSimulations(kSamples), S_OK);
+    const std::vector<double> xs = Values(model, x), ys = Values(model, y), zs = Values(model, z);
+    ASSERT_EQ(xs.size(), static_cast<std::size_t>(kSamples));
+    EXPECT_NEAR(SampleSd(xs), c.xSd, 0.1 * zoneSd) << c.shape;
+    EXPECT_NEAR(SampleSd(ys), c.ySd, 0.1 * zoneSd) << c.shape;
+    EXPECT_NEAR(SampleSd(zs), c.zSd, 0.1 * zoneSd) << c.shape;
+    if (c.shape != kCircularZone) continue;
+    double mx = 0, mz = 0, sxz = 0;
+    for (int i = 0; i < kSamples; ++i) mx += xs[i], mz += zs[i];
+    mx /= kSamples;
+    mz /= kSamples;
+    for (int i = 0; i < kSamples; ++i) sxz += (xs[i] - mx) * (zs[i] - mz);
+    const double r = sxz / (kSamples - 1) / (SampleSd(xs) * SampleSd(zs));
+    EXPECT_LT(std::fabs(r), 4 / std::sqrt(kSamples)) << "correlation " << r;
+  }
+}
+
+// A Pearson input shaped as a normal one reaches as far into its tails as
+// a normal does: 0.137 % of the draws lie beyond 3.2 sigma.
+TEST_F(SimModelTest, PearsonDrawsReachIntoBothTails) {
+  constexpr int kSamples = 100000;
+  OnePoint f(AP_DISTRIB_TYPE_PEARSON, 0, 0, 0);
+  CComPtr<CKytSimModel> model = Model(f.b);
+  ASSERT_EQ(model->RunSimulations(kSamples), S_OK);
+  const double sigma = 0.1;
+  int below = 0, above = 0;
+  for (double v : Values(model, f.measurement)) {
+    if (v < 1 - 3.2 * sigma) ++below;
+    if (v > 1 + 3.2 * sigma) ++above;
+  }
+  const double expected = 0.000687 * kSamples, slack = 4 * std::sqrt(expected);
+  EXPECT_NEAR(below, expected, slack);
+  EXPECT_NEAR(above, expected, slack);
+}
+
+// Three normal contributors in a stack: a part seated on the fixture by two
+// flat planes (zones 0.02 and 0.04), the measured point's own position zone
+// 0.06. Worked by hand: sd = sqrt(0.02^2 + 0.04^2 + 0.06^2) / 6, the share
+// out of the limits +-0.02 is 2 (1 - Phi(0.02 / sd)), the HLM value 0.12
+// with shares 50, 33.3 and 16.7 %.
+TEST_F(SimModelTest, ThreeNormalContributorsMatchTheirHandComputedStack) {
+  constexpr int kSamples = 4000;
+  const double sd = std::sqrt(0.02 * 0.02 + 0.04 * 0.04 + 0.06 * 0.06) / 6;
+  const double outside = std::erfc(0.02 / sd / std::sqrt(2.0));
+  for (std::uint64_t seed : {1u, 77u, 2024u}) {
+    Builder b;
+    CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+    CComPtr<IAPNode> top = b.Plane(fixture, "Top", {0, 0, 0}, {0, 0, 1}, 100, 100);
+    b.GdtTolerance(top, "Top Flat", kFlatness, 0.02);
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+    CComPtr<IAPNode> bottom = b.Plane(part, "Bottom", {0, 0, 0}, {0, 0, -1}, 100, 100);
+    b.GdtTolerance(bottom, "Bottom Flat", kFlatness, 0.04);
+    CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 5}, {0, 0, 1});
+    b.GdtTolerance(point, "P Position", kPosition, 0.06);
+    b.Constraint(b.AssemblyOperation(nullptr, "Seat"), kFixed, {bottom}, {top});
+    CComPtr<IAPNode> height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 4.98, 5.02);
+    CComPtr<CKytSimModel> model = qx::MakeObject<CKytSimModel>();
+    model->SetSeed(seed);
+    ASSERT_EQ(model->Init(b.document(), b.root()), S_OK);
+    ASSERT_EQ(model->RunSimulations(kSamples), S_OK);
+    const std::vector<double> values = Values(model, height);
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(kSamples));
+    EXPECT_NEAR(SampleSd(values), sd, 4 * sd / std::sqrt(2.0 * (kSamples - 1))) << seed;
+    const double out = static_cast<double>(std::count_if(values.begin(), values.end(),
+                                                         [](double v) { return v < 4.98 || v > 5.02; })) /
+                       kSamples;
+    EXPECT_NEAR(out, outside, 4 * std::sqrt(outside * (1 - outside) / kSamples)) << seed;
+    model->RunHlmAnalysis();
+    double hlm = 0;
+    model->GetMeasurementHlmValue(Meas(height), &hlm);
+    EXPECT_NEAR(hlm, 0.12, 1e-12);
+    const std::vector<Share> shares = Contributors(model, height, true);
+    ASSERT_EQ(shares.size(), 3u);
+    const std::pair<const char*, double> expected[] = {{"P", 50}, {"Bottom", 100.0 / 3}, {"Top", 100.0 / 6}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(shares[i].name, expected[i].first);
+      EXPECT_NEAR(shares[i].percent, expected[i].second, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct IAPPart : IUnknown {
   virtual HRESULT GetColor(double* r, double* g, double* b) = 0;
   virtual HRESULT SetColor(double r, double g, double b) = 0;
   virtual HRESULT GetTransparency(double* value) = 0;
+  // A display property: it notifies no sink.
   virtual HRESULT SetTransparency(double value) = 0;
   virtual HRESULT GetInstanceTransforms(int* count, float** matrices) = 0;
   virtual HRESULT SetInstanceTransforms(int count, const float* matrices) = 0;

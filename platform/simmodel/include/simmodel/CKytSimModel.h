@@ -22,14 +22,15 @@ namespace qx::simmodel {
 class SimEngine;
 }
 
-class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun> {
+class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun2> {
   QX_BEGIN_INTERFACE_MAP(CKytSimModel)
   QX_INTERFACE_ENTRY(IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel, IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel2, IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel3, IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel4, IKytSimModel5)
-  QX_INTERFACE_ENTRY(IKytSimModelRun)
+  QX_INTERFACE_ENTRY(IKytSimModelRun2)
+  QX_INTERFACE_ENTRY2(IKytSimModelRun, IKytSimModelRun2)
   QX_END_INTERFACE_MAP()
 
  public:
@@ -69,6 +70,9 @@ class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun> {
   HRESULT RunHlmAnalysis() override;
   HRESULT RunMeanShiftAnalysis() override;
   HRESULT GetMeasurementNominal(IAPMeasurementOperation* measurement, double* nominal) override;
+  // IKytSimModelRun2
+  HRESULT GetNumProblems(int* count) override;
+  HRESULT GetProblem(int index, const char** text) override;
 
   // Host side: the seed of the next Init (the generator restarts there),
   // and the highest IKytSimModel version answered (1 to 5).

@@ -104,10 +104,25 @@ struct IKytSimModelRun : IUnknown {
   ~IKytSimModelRun() = default;
 };
 
+// The problems of the last Init that do not stop the model: what it refused
+// to model (a constraint of an assembly operation with a type that is
+// neither floating nor fixed), one line each, for the host to show with
+// the runs.
+struct IKytSimModelRun2 : IKytSimModelRun {
+  virtual HRESULT GetNumProblems(int* count) = 0;
+  // The text stays the model's until its next Init. E_INVALIDARG (null) for
+  // an index outside 0 to count - 1.
+  virtual HRESULT GetProblem(int index, const char** text) = 0;
+
+ protected:
+  ~IKytSimModelRun2() = default;
+};
+
 QX_DEFINE_IID(IKytSimModel, "{EC542A46-C2A1-4403-8197-AA313266F84D}");
 QX_DEFINE_IID(IKytSimModel2, "{68BA16CA-9A6A-43DA-A7AC-DF1342982F9F}");
 QX_DEFINE_IID(IKytSimModel3, "{048683EC-1BC8-4AE0-B840-EE0B55DF27A1}");
 QX_DEFINE_IID(IKytSimModel4, "{8B9803A1-1FE4-4BB4-B85C-7AFA8249F522}");
 QX_DEFINE_IID(IKytSimModel5, "{99E46535-AA69-4861-A231-7330122437E3}");
 QX_DEFINE_IID(IKytSimModelRun, "{3F0B6D21-7C4E-4A58-9E13-5B2D8A6C4F70}");
+QX_DEFINE_IID(IKytSimModelRun2, "{5A8C2E17-94B3-4D6F-8C1A-2E7B9D3F6A40}");
 QX_DEFINE_CLSID(KytSimModel, "{C93BA845-3534-4310-9BF0-D15ED241D767}");
