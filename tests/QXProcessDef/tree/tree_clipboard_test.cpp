@@ -1,5 +1,9 @@
 // Cut and copy: the slot's states, the questions before a held node is
 // lost, and what the fix-ups of a copy rebuild.
+#include <filesystem>
+#include <functional>
+
+#include "procmodel/references.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -87,6 +91,76 @@ TEST_F(TreeClipboardTest, RootHasNoParentToCutOrCopyFrom) {
   EXPECT_FALSE(Tree().OnCopy(Find("Process")));
   EXPECT_FALSE(Tree().ClipboardNode());
   EXPECT_FALSE(Tree().ClipboardParent());
+}
+
+// Every way of losing a cut node lists the operations that use it after
+// the loss question: Cancel keeps the node and stops the command, OK takes
+// the references along, so nothing names an element of no part.
+TEST_F(TreeClipboardTest, LosingACutNodeTakesTheReferencesToItAlong) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("clipboard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string saved = (dir / "lost.pdo").string();
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    std::function<bool()> done;  // the command had its effect
+  } cases[] = {
+      {"second cut", [&] { Tree().OnCut(Find("Process/Asm/Sub")); }, [&] { return !Find("Process/Asm/Sub"); }},
+      {"copy", [&] { Tree().OnCopy(Find("Process/Asm/Sub")); }, [&] { return Tree().CopyFlag() == 1; }},
+      {"paste link", [&] { Tree().OnPasteLink(Find("Process/Asm/Base")); },
+       [&] {
+         char file[256] = {};
+         As<IAPPart>(base.p)->GetJtFileName(file, sizeof file);
+         return std::string(file) == "lid.jt";
+       }},
+      {"save",
+       [&] {
+         qx::afx::Agent().AnswerFileDialog(saved);
+         Tree().OnSave(FALSE);
+       },
+       [&] { return std::filesystem::exists(saved); }},
+  };
+  ConfirmationWatch watch;
+  watch.Start();
+  for (const Case& c : cases) {
+    // A fresh part that Mount uses.
+    CComPtr<IAPNode> part = b.Part(nullptr, "Lid", "lid.jt");
+    CComPtr<IAPNode> used = b.Pin(part, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+    b.Constraint(mount, 2, {used}, {hole});
+    ASSERT_TRUE(Tree().OnCut(Find("Process/Lid"))) << c.what;
+    ASSERT_EQ(Tree().ClipboardNode(), part.p) << c.what;
+    for (int answer : {IDCANCEL, IDOK}) {
+      watch.shown.clear();
+      qx::afx::Agent().ClearShown();
+      qx::afx::Agent().AnswerMessageBox(IDOK);
+      watch.Answer(answer);
+      c.command();
+      ASSERT_EQ(Boxes().size(), 1u) << c.what << ": the loss question first";
+      ASSERT_EQ(watch.shown.size(), 1u) << c.what;
+      EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Asm:Mount"}) << c.what;
+      if (answer == IDCANCEL) {
+        EXPECT_EQ(Tree().ClipboardNode(), part.p) << c.what << ": kept";
+        EXPECT_FALSE(c.done()) << c.what << ": stopped";
+        EXPECT_TRUE(Tree().ClipboardNode() &&
+                    qx::procmodel::FindOutsideReferences(b.document(), {Tree().ClipboardNode()}).empty())
+            << c.what;
+      } else {
+        EXPECT_NE(Tree().ClipboardNode(), part.p) << c.what << ": lost";
+        EXPECT_TRUE(c.done()) << c.what;
+        const std::vector<IAPNode*> held =
+            Tree().ClipboardNode() ? std::vector<IAPNode*>{Tree().ClipboardNode()} : std::vector<IAPNode*>{};
+        EXPECT_TRUE(qx::procmodel::FindOutsideReferences(b.document(), held).empty()) << c.what;
+      }
+    }
+    // Put back what the command took.
+    if (Tree().ClipboardNode()) Tree().OnPaste(Find("Process/Asm"));
+  }
+  // Reopened, the saved file names nothing outside its process.
+  CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+  ASSERT_EQ(S_OK, back->OpenDocument(saved.c_str()));
+  EXPECT_TRUE(qx::procmodel::FindOutsideReferences(back).empty());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TreeClipboardTest, FailedDetachLeavesTheSlotAsItWas) {
