@@ -140,7 +140,9 @@ TEST_F(TreePasteTest, ConstraintsBrokenWhereTheirOperationEndsUpBeforeThePastedN
   // A declined paste leaves the cover in the slot for the next case.
   std::string at = "Process/Cover";
   for (const Case& c : cases) {
-    if (!Tree().ClipboardNode()) ASSERT_TRUE(Cut(at)) << c.what;
+    if (!Tree().ClipboardNode()) {
+      ASSERT_TRUE(Cut(at)) << c.what;
+    }
     watch.shown.clear();
     if (c.broken) watch.Answer(IDCANCEL);
     HTREEITEM item = Find(c.target);
