@@ -54,20 +54,26 @@ TEST_F(TreeClipboardTest, SlotFollowsCutsAndCopiesWithTheirQuestions) {
     bool asks;
     const char* held;     // the node in the slot afterwards, "" for none
     int copyFlag;
+    bool lists = false;   // the lost cut node's users are listed (and accepted)
   } steps[] = {
       {"cut with an empty slot asks nothing", true, "Process/Cover", IDOK, false, "Cover", 0},
       {"copy over a cut node asks; Cancel keeps it", false, "Process/Asm/Base", IDCANCEL, true, "Cover", 0},
-      {"copy over a cut node asks; OK replaces it", false, "Process/Asm/Base", IDOK, true, "Base", 1},
+      {"copy over a cut node asks; OK replaces it", false, "Process/Asm/Base", IDOK, true, "Base", 1, true},
       {"a second copy replaces the first silently", false, "Process/Asm/Sub", IDOK, false, "Sub", 1},
       {"cut over a copy asks; Cancel changes nothing", true, "Process/Asm/Mount", IDCANCEL, true, "Sub", 1},
       {"cut over a copy asks; OK cuts", true, "Process/Asm/Mount", IDOK, true, "Mount", 0},
   };
+  ConfirmationWatch watch;
+  watch.Start();
   for (const Step& s : steps) {
     HTREEITEM item = Find(s.path);
     ASSERT_TRUE(item) << s.what;
     qx::afx::Agent().ClearShown();
+    watch.shown.clear();
     if (s.asks) qx::afx::Agent().AnswerMessageBox(s.answer);
+    if (s.lists) watch.Answer(IDOK);
     EXPECT_TRUE(s.cut ? Tree().OnCut(item) : Tree().OnCopy(item)) << s.what;
+    EXPECT_EQ(watch.shown.size(), s.lists ? 1u : 0u) << s.what;
     auto boxes = Boxes();
     if (s.asks) {
       ASSERT_EQ(boxes.size(), 1u) << s.what;
@@ -110,9 +116,9 @@ TEST_F(TreeClipboardTest, LosingACutNodeTakesTheReferencesToItAlong) {
       {"copy", [&] { Tree().OnCopy(Find("Process/Asm/Sub")); }, [&] { return Tree().CopyFlag() == 1; }},
       {"paste link", [&] { Tree().OnPasteLink(Find("Process/Asm/Base")); },
        [&] {
-         char file[256] = {};
-         As<IAPPart>(base.p)->GetJtFileName(file, sizeof file);
-         return std::string(file) == "lid.jt";
+         double red = 0, green = 0, blue = 0;
+         As<IAPPart>(base.p)->GetColor(&red, &green, &blue);
+         return red == 0.25 && green == 0.5 && blue == 0.75;
        }},
       {"save",
        [&] {
@@ -125,7 +131,8 @@ TEST_F(TreeClipboardTest, LosingACutNodeTakesTheReferencesToItAlong) {
   watch.Start();
   for (const Case& c : cases) {
     // A fresh part that Mount uses.
-    CComPtr<IAPNode> part = b.Part(nullptr, "Lid", "lid.jt");
+    CComPtr<IAPNode> part = b.Part(nullptr, "Lid");
+    As<IAPPart>(part.p)->SetColor(0.25, 0.5, 0.75);
     CComPtr<IAPNode> used = b.Pin(part, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
     b.Constraint(mount, 2, {used}, {hole});
     ASSERT_TRUE(Tree().OnCut(Find("Process/Lid"))) << c.what;
