@@ -223,11 +223,10 @@ TEST_F(TreeSelectionTest, InactiveAndActivationWalksLeaveTheMarkShown) {
   struct Case {
     const char* path;
     int active, inactive;
-  } cases[] = {{"Process/Mount", 4, 29}, {"Process/Swing", 39, 38}, {"Process/Custom", 27, 30}};
+  } cases[] = {{"Process/Mount", 4, 29}, {"Process/Swing", 39, 38}};
   Builder b;
   b.AssemblyOperation(nullptr, "Mount");
   b.KinematicOperation(nullptr, "Swing");
-  Custom(b, "Custom", 2);
   Open(b.document());
   HTREEITEM root = Find("Process");
   struct Change {

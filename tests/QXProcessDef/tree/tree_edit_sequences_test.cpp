@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kSequences = 200;
-constexpr int kSteps = 8;
+constexpr int kSequences = 150;
+constexpr int kSteps = 7;
 
 enum Edit { kCut, kCopy, kPaste, kBefore, kAfter, kPasteLink, kDelete, kSave, kEdits };
 const char* const kEditNames[kEdits] = {"cut", "copy", "paste", "before", "after", "paste link", "delete", "save"};

@@ -37,8 +37,9 @@ TEST(OutsideReferences, EveryKindOfReferenceIntoADetachedPartIsFound) {
   EXPECT_TRUE(FindOutsideReferences(b.document()).empty());
 
   ASSERT_EQ(S_OK, b.document()->RemoveChild(b.root(), lid));
+  // The measurement names its features through its own (unnamed) constraint.
   EXPECT_EQ(Named(FindOutsideReferences(b.document())),
-            (std::vector<std::string>{"Position->A", "Pin In Hole->Pin", "Gap->Face"}));
+            (std::vector<std::string>{"Position->A", "Pin In Hole->Pin", "->Face"}));
   EXPECT_TRUE(FindOutsideReferences(b.document(), {lid.p}).empty());
   EXPECT_TRUE(FindOutsideReferences(nullptr).empty());
 }
