@@ -198,6 +198,13 @@ int CQXProcessTreeCtrl::NormalImage(HTREEITEM item) const {
   return OperationImage(data->element, data->type, CQXProcessTreeView::GetElementImage(data->element, data->type));
 }
 
+bool CQXProcessTreeCtrl::IsMarkedForDeletion(IAPElement* element) const {
+  for (const auto* list : {&m_individualSelection, &m_rangeSelection})
+    for (const CComPtr<IAPElement>& listed : *list)
+      if (listed.p == element) return true;
+  return false;
+}
+
 void CQXProcessTreeCtrl::Unmark(HTREEITEM item) {
   if (!item) return;
   const int image = NormalImage(item);

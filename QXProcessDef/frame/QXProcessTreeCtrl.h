@@ -178,6 +178,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   int MultipleDeleteAnswer() const { return m_multipleDeleteConfirmation; }
   // The elements marked one by one, in deletion order (counted references).
   const std::vector<CComPtr<IAPElement>>& IndividualSelection() const { return m_individualSelection; }
+  // On a deletion list: its item shows the mark, whatever else changes.
+  bool IsMarkedForDeletion(IAPElement* element) const;
 
   // --- Document preferences and stored settings ---
   // Opens a new modeless "Process Document Preferences" sheet at the page
@@ -317,6 +319,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   IAPNode* ClipboardParent() const { return m_clipboardParent; }
   int CopyFlag() const { return m_clipboardState; }
   const std::vector<CComPtr<IAPNode>>& SourceOperations() const { return m_sourceOperations; }
+  // Before a held cut node is lost: the references into it, found and
+  // confirmed as a delete's are. false when the user keeps the node or the
+  // search failed (told as a delete's failure); a copy is never asked about.
+  bool ConfirmLosingCutNode(QXReferenceMap* affected);
+  // Empties the slot; a cut node leaves the process as a deleted node does,
+  // the confirmed DRF references cleared first. false (slot kept) on a
+  // failure.
+  bool ReleaseClipboardNode(const QXReferenceMap& affected);
 
   // Paste and insert; reference is the sibling the node goes next to, null
   // for a parent without children.
@@ -345,6 +355,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // operation (the features its constraints name).
   bool CollectReferences(IAPElement* element, long category, QXReferenceMap* out);
   bool RemoveReferences(QXReferenceMap pairs);
+  // (tolerance, DRF) pairs: geometric tolerances outside element's subtree
+  // whose DRF or lower DRF belongs to a part of it.
+  bool CollectDrfReferences(IAPElement* element, QXReferenceMap* out);
+  // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
+  // own part; other pairs are left alone.
+  bool ClearDrfReferences(const QXReferenceMap& pairs);
   // Lists the referring elements and asks; true when the action may go on.
   bool ConfirmAffectedElements(QXReferenceMap pairs);
   BOOL OnNewAssembly(HTREEITEM parent);

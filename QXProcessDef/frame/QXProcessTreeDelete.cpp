@@ -43,6 +43,27 @@ CComPtr<IAPUtilities> NewUtilities() {
   return utilities;
 }
 
+// The first part above a feature (features may sit under features).
+CComPtr<IAPPart> PartAbove(IAPNode* node) {
+  CComPtr<IAPNode> at = node;
+  while (at) {
+    if (CComPtr<IAPPart> part = As<IAPPart>(at.p)) return part;
+    CComPtr<IAPNode> parent;
+    if (FAILED(at->GetParent(0, &parent))) return nullptr;
+    at = parent;
+  }
+  return nullptr;
+}
+
+bool IsEmptyDrf(IAPDrf* drf, bool* empty) {
+  int primary = 0, secondary = 0, tertiary = 0;
+  if (FAILED(drf->GetNumPrimaryDatums(&primary)) || FAILED(drf->GetNumSecondaryDatums(&secondary)) ||
+      FAILED(drf->GetNumTertiaryDatums(&tertiary)))
+    return false;
+  *empty = primary + secondary + tertiary == 0;
+  return true;
+}
+
 CComPtr<IAPPointerList> NewPointerList() {
   CComPtr<IAPPointerList> list;
   if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
@@ -108,6 +129,115 @@ bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, Q
   return true;
 }
 
+bool CQXProcessTreeCtrl::CollectDrfReferences(IAPElement* element, QXReferenceMap* out) {
+  if (!m_document || !element || !out) return false;
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return false;
+  // The DRFs of every part of the subtree, the element itself included.
+  std::set<IUnknown*> drfs;
+  std::vector<CComPtr<IUnknown>> held;
+  std::vector<CComPtr<IAPNode>> stack{node};
+  while (!stack.empty()) {
+    CComPtr<IAPNode> at = stack.back();
+    stack.pop_back();
+    if (CComPtr<IAPPart> part = As<IAPPart>(at.p)) {
+      int count = 0;
+      if (FAILED(part->GetNumDrfs(&count))) return false;
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPDrf> drf;
+        if (FAILED(part->GetDrf(i, &drf)) || !drf) return false;
+        held.push_back(Identity(drf.p));
+        drfs.insert(held.back().p);
+      }
+    }
+    int count = 0;
+    if (FAILED(m_document->GetNumChildren(at, &count))) return false;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      if (FAILED(m_document->GetChild(at, i, &child)) || !child) return false;
+      stack.push_back(child);
+    }
+  }
+  if (drfs.empty()) return true;
+  // Tolerances outside the subtree that cite one of them.
+  CComPtr<IAPPointerList> roots = NewPointerList();
+  int length = 0;
+  if (!roots || FAILED(m_document->GetRoots(roots)) || FAILED(roots->GetLength(&length))) return false;
+  const CComPtr<IUnknown> self = Identity(element);
+  for (int r = 0; r < length; ++r) {
+    CComPtr<IAPNode> root;
+    if (FAILED(roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root) return false;
+    stack.push_back(root);
+  }
+  while (!stack.empty()) {
+    CComPtr<IAPNode> at = stack.back();
+    stack.pop_back();
+    if (Identity(at.p) == self) continue;
+    if (CComPtr<IAPFeature> feature = As<IAPFeature>(at.p)) {
+      int count = 0;
+      if (FAILED(feature->GetNumTolerances(&count))) return false;
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPTolerance> tolerance;
+        if (FAILED(feature->GetTolerance(i, &tolerance)) || !tolerance) return false;
+        CComPtr<IAPGdtTolerance> gdt = As<IAPGdtTolerance>(tolerance.p);
+        if (!gdt) continue;
+        CComPtr<IAPDrf> drf, lower;
+        if (FAILED(gdt->GetDrf(&drf))) return false;
+        if (CComPtr<IAPGdtTolerance2> gdt2 = As<IAPGdtTolerance2>(tolerance.p))
+          if (FAILED(gdt2->GetLowerDrf(&lower))) return false;
+        for (IAPDrf* cited : {drf.p, lower.p})
+          if (cited && drfs.count(Identity(cited).p)) AddPair(out, gdt, cited);
+      }
+    }
+    int count = 0;
+    if (FAILED(m_document->GetNumChildren(at, &count))) return false;
+    for (int i = count - 1; i >= 0; --i) {
+      CComPtr<IAPNode> child;
+      if (FAILED(m_document->GetChild(at, i, &child)) || !child) return false;
+      stack.push_back(child);
+    }
+  }
+  return true;
+}
+
+bool CQXProcessTreeCtrl::ClearDrfReferences(const QXReferenceMap& pairs) {
+  // The tolerance stays, without datums: the DRF it cites becomes an empty
+  // one of its own part, shared by every such tolerance of that part.
+  for (const auto& [key, value] : pairs) {
+    CComPtr<IAPGdtTolerance> tolerance = As<IAPGdtTolerance>(key.p);
+    if (!tolerance) continue;
+    CComPtr<IAPTolerance> plain = As<IAPTolerance>(key.p);
+    CComPtr<IAPFeature> feature;
+    if (!plain || FAILED(plain->GetToleranceFeature(&feature)) || !feature) return false;
+    CComPtr<IAPPart> part = PartAbove(As<IAPNode>(feature.p));
+    if (!part) return false;
+    CComPtr<IAPDrf> empty;
+    int count = 0;
+    if (FAILED(part->GetNumDrfs(&count))) return false;
+    for (int i = 0; i < count && !empty; ++i) {
+      CComPtr<IAPDrf> drf;
+      bool none = false;
+      if (FAILED(part->GetDrf(i, &drf)) || !drf || !IsEmptyDrf(drf, &none)) return false;
+      if (none) empty = drf;
+    }
+    if (!empty) {
+      if (FAILED(m_document->CreateProcessElement(CLSID_APDrf, IID_IAPDrf, reinterpret_cast<void**>(&empty))) ||
+          !empty || FAILED(part->AddDrf(empty)))
+        return false;
+    }
+    const CComPtr<IUnknown> gone = Identity(value.p);
+    CComPtr<IAPDrf> drf;
+    if (FAILED(tolerance->GetDrf(&drf))) return false;
+    if (drf && Identity(drf.p) == gone && FAILED(tolerance->SetDrf(empty))) return false;
+    if (CComPtr<IAPGdtTolerance2> tolerance2 = As<IAPGdtTolerance2>(key.p)) {
+      CComPtr<IAPDrf> lower;
+      if (FAILED(tolerance2->GetLowerDrf(&lower))) return false;
+      if (lower && Identity(lower.p) == gone && FAILED(tolerance2->SetLowerDrf(empty))) return false;
+    }
+  }
+  return true;
+}
+
 BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected) {
   if (nothingAffected) *nothingAffected = false;
   if (!m_document || !element || !affected || !nothingAffected) return FALSE;
@@ -117,6 +247,13 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
   // showing what it breaks: it counts as a failed search.
   if (!CollectReferences(element, As<IAPFeature>(element) ? kCategoryFeature : kCategoryAssembly, &found))
     return FALSE;
+  // Tolerances elsewhere that cite a DRF of a part that goes.
+  if (!As<IAPFeature>(element)) {
+    QXReferenceMap drfs;
+    if (!CollectDrfReferences(element, &drfs)) return FALSE;
+    for (const auto& pair : drfs) affected->insert(pair);
+    if (!drfs.empty()) none = false;
+  }
   if (As<IAPAssembly>(element)) {
     // References held by operations inside the assembly go with it.
     CComPtr<IAPNode> node = As<IAPNode>(element);
@@ -249,6 +386,7 @@ HRESULT CQXProcessTreeCtrl::OnDelete(HTREEITEM item) {
     return 0;
   }
   if (!nothingAffected && !ConfirmAffectedElements(affected)) return 1;
+  if (!ClearDrfReferences(affected)) return E_FAIL;
   affected.clear();
 
   // The annotations of the features that go leave the view first: the
@@ -326,6 +464,7 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
       return 1;
     }
   }
+  if (!ClearDrfReferences(affected)) return E_FAIL;
   affected.clear();
   if (As<IAPFeature>(element)) RemoveFeatureDisplays(element, false);
   return m_document ? m_document->DeleteNodeFromProcess(node) : E_FAIL;

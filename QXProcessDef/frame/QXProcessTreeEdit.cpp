@@ -353,11 +353,14 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (hasModel && FAILED(StoreResultsIfAvailable()))
     ::MessageBox(nullptr, "Some simulation results could not be stored.", "Warning", kBoxWarning);
   StorePreferences();
+  QXReferenceMap losing;
   if (m_clipboardNode) {
     if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
                      "Save Before Paste", 0x2031) == IDCANCEL)
       return S_FALSE;
-    // The node stays in the slot, and with it what kind of node it is.
+    // A copy stays in the slot, and with it what kind of node it is; a cut
+    // node is lost once the file is chosen.
+    if (!ConfirmLosingCutNode(&losing)) return S_FALSE;
   }
   if (!m_ownerView) return unable();
   HRESULT ended = closing ? m_ownerView->NotifyAnimationFreeSim() : m_ownerView->NotifyAnimationCleanUp(0);
@@ -367,6 +370,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (dialog.DoModal() != IDOK) return S_FALSE;
   std::string path = static_cast<const char*>(dialog.GetPathName());
   if (path.empty()) return S_FALSE;
+  if (m_clipboardNode && !m_clipboardState && !ReleaseClipboardNode(losing)) return unable();
 
   CComPtr<IJWObjectBroker> broker;
   CComPtr<IProcessViewManager> view;

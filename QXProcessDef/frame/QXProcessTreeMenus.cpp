@@ -341,7 +341,9 @@ BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM item) {
   if (!data || !data->element) return FALSE;
   IAPElement* e = data->element;
   CComPtr<IAPOperation3> op3 = As<IAPOperation3>(e);
-  auto image = [&](int i) { SetItemImage(item, i, i); };
+  auto image = [&](int i) {
+    if (!IsMarkedForDeletion(e)) SetItemImage(item, i, i);
+  };
   if (data->type == qxitem::kCustomAssemblyOp) {
     CComPtr<IAPCustomOperation2> op = As<IAPCustomOperation2>(e);
     long active = 1;
@@ -381,7 +383,10 @@ bool WalkOperations(CQXProcessTreeCtrl& tree, HTREEITEM item, long kind, bool ac
   if (!data || !data->element) return false;
   if (data->type != kind) return true;
   CComPtr<IAPOperation3> op3 = As<IAPOperation3>(data->element);
-  auto image = [&](int i) { tree.SetItemImage(item, i, i); };
+  // A marked item keeps its mark; unmarking shows the new state.
+  auto image = [&](int i) {
+    if (!tree.IsMarkedForDeletion(data->element)) tree.SetItemImage(item, i, i);
+  };
   if (kind == qxitem::kCustomAssemblyOp) {
     CComPtr<IAPCustomOperation2> op = As<IAPCustomOperation2>(data->element);
     if (!op) return true;

@@ -61,9 +61,37 @@ HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOpera
 }
 }  // namespace qx::tree
 
+bool CQXProcessTreeCtrl::ConfirmLosingCutNode(QXReferenceMap* affected) {
+  // Only a cut node is referred to from the document; a copy is not.
+  if (!m_clipboardNode || m_clipboardState || !affected) return true;
+  CComPtr<IAPElement> element = As<IAPElement>(m_clipboardNode.p);
+  bool nothingAffected = false;
+  if (!element || !FindAffectedElements(element, affected, &nothingAffected)) {
+    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", qx::tree::kBoxOk);
+    return false;
+  }
+  return nothingAffected || ConfirmAffectedElements(*affected);
+}
+
+bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
+  if (m_clipboardNode && !m_clipboardState) {
+    // Lost, it must take the document's references to it along, as a
+    // delete does: left alone they would name elements of no part.
+    if (!m_document || !ClearDrfReferences(affected) || FAILED(m_document->DeleteNodeFromProcess(m_clipboardNode)))
+      return false;
+  }
+  m_clipboardNode = nullptr;
+  m_clipboardParent = nullptr;
+  m_sourceOperations.clear();
+  return true;
+}
+
 BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM item) {
   if (!m_document) return FALSE;
-  if (m_clipboardNode && ::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL)
+  QXReferenceMap losing;
+  if (m_clipboardNode &&
+      (::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
+       !ConfirmLosingCutNode(&losing)))
     return TRUE;
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
@@ -73,6 +101,8 @@ BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM item) {
   // Detached first: a node still attached must not wait in the slot for a
   // paste that would give it a second parent.
   if (FAILED(m_document->RemoveChild(parent, node))) return FALSE;
+  // Should the release fail, the node held so far is only dropped.
+  ReleaseClipboardNode(losing);
   m_clipboardNode = node;
   m_clipboardParent = parent;
   m_clipboardState = 0;
@@ -83,13 +113,13 @@ BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM item) {
 BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
   if (!item || !m_document) return FALSE;
   // Replacing a cut node loses it: asked as Cut asks.
+  QXReferenceMap losing;
   if (m_clipboardNode && !m_clipboardState &&
-      ::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL)
+      (::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
+       !ConfirmLosingCutNode(&losing)))
     return TRUE;
-  m_clipboardNode = nullptr;
-  m_clipboardParent = nullptr;
+  if (!ReleaseClipboardNode(losing)) return FALSE;
   m_clipboardState = 0;
-  m_sourceOperations.clear();
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> source = data ? As<IAPNode>(data->element) : nullptr;
   if (!source) return FALSE;

@@ -105,23 +105,6 @@ BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, cons
   if (!order.Build(document)) return FALSE;
   CComPtr<IAPNode> referenceNode = As<IAPNode>(at.reference);
   if (!referenceNode) return FALSE;
-  // The anchor of an operation's use: the position itself, or for a
-  // position among operations the nearest earlier sibling that is none.
-  CComPtr<IUnknown> anchor = Identity(at.reference);
-  if (!at.inside && As<IAPOperation>(at.reference)) {
-    CComPtr<IAPNode> parent = FirstParent(referenceNode);
-    int index = -1;
-    if (!parent || FAILED(parent->FindChild(referenceNode, &index)) || index < 0) return FALSE;
-    anchor = Identity(parent.p);
-    for (int i = index - 1; i >= 0; --i) {
-      CComPtr<IAPNode> sibling;
-      if (FAILED(parent->GetChild(i, &sibling)) || !sibling) return FALSE;
-      if (!As<IAPOperation>(sibling.p)) {
-        anchor = Identity(sibling.p);
-        break;
-      }
-    }
-  }
   // The operations that travel with the pasted node.
   CComPtr<IAPNode> pastedNode = As<IAPNode>(pasted);
   CComPtr<IAPUtilities> utilities = NewUtilities();
@@ -152,8 +135,12 @@ BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, cons
       CComPtr<IAPOperation> operation;
       if (FAILED(constraint->GetOperation(&operation))) return FALSE;
       const CComPtr<IUnknown> op = Identity(operation.p);
-      const bool anchorFirst = order.Precedes(anchor, op);
-      broken = !anchorFirst && !std::binary_search(travellingIds.begin(), travellingIds.end(), op.p);
+      // Broken when the operation would come before the node it uses:
+      // after a sibling (or inside an empty parent) the sibling's subtree
+      // precedes the node too; before a sibling only what precedes it.
+      const bool opFirst =
+          (at.inside || at.after) ? order.PrecedesEnd(op, at.reference) : order.Precedes(op, at.reference);
+      broken = opFirst && !std::binary_search(travellingIds.begin(), travellingIds.end(), op.p);
     } else if (As<IAPDatum>(key.p)) {
       broken = newParent != oldParent;
     } else if (As<IAPFeature>(key.p)) {

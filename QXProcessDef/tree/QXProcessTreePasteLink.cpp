@@ -54,8 +54,10 @@ int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   CComPtr<IAPPart> source = As<IAPPart>(m_clipboardNode.p);
   if (!source) return 0;
   // A cut part is released afterwards and so lost: asked as Cut asks.
+  QXReferenceMap losing;
   if (!m_clipboardState &&
-      ::MessageBox(nullptr, kLosesCutItem, "Paste Link Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL)
+      (::MessageBox(nullptr, kLosesCutItem, "Paste Link Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
+       !ConfirmLosingCutNode(&losing)))
     return 1;
   DeleteItemAnnotation(item);
 
@@ -83,8 +85,9 @@ int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (FAILED(source->GetTransparency(&transparency))) return 0;
   target->SetTransparency(transparency);
 
-  m_clipboardNode = nullptr;
-  m_clipboardParent = nullptr;
+  // A failed release keeps the node in the slot; the link is made all the
+  // same.
+  ReleaseClipboardNode(losing);
   // A link without a file leaves a part without geometry, and its item
   // says so.
   return SetPartItemLinked(item, jtFile.IsEmpty() ? FALSE : TRUE);

@@ -47,6 +47,7 @@ class Document final : public qx::ComObject<IAPDocument2> {
   std::size_t ElementCount() const { return elements_.size(); }
   const std::vector<ElementBase*>& roots() const { return roots_; }
   const std::vector<ElementBase*>& defaults() const { return defaults_; }
+  const std::vector<ElementBase*>& libraryDefaults() const { return libraryDefaults_; }
   bool Owns(const ElementBase* e) const { return e && e->doc() == this; }
 
   // Tree changes without the interface's checks of foreign objects; each

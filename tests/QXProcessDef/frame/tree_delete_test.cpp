@@ -8,11 +8,19 @@
 
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
+#include "procmodel/references.h"
 
 namespace {
 
 using qx::afx::DialogAction;
 using qx::procmodel::Builder;
+
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
 
 class TreeDeleteTest : public FrameTest {
  protected:
@@ -253,6 +261,55 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Process/Cover/Pin", "Process/Base/Hole", "Process/Cover/Free Point", "Process/Sub/Inner",
                    "Process/Sub"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Tolerances of other parts may cite the deleted part's DRFs (a feature
+// copied across keeps them): they are listed, and kept without datums.
+TEST_F(TreeDeleteTest, TolerancesCitingADeletedPartsDrfsAreListedAndLoseTheirDatums) {
+  CComPtr<IAPDrf> drfA = b.Drf(base, "A", {datumA});
+  b.GdtTolerance(bottom, "Own Flatness", 6, 0.1, drfA);
+  CComPtr<IAPTolerance> position = b.GdtTolerance(pin, "Pin Position", 10, 0.2, drfA);
+  CComPtr<IAPTolerance> lower = b.GdtTolerance(mating, "Mating Profile", 9, 0.3);
+  ASSERT_EQ(S_OK, As<IAPGdtTolerance2>(lower.p)->SetLowerDrf(drfA));
+  Open();
+  WatchConfirmations();
+  AnswerConfirmation(IDCANCEL);
+  EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), 1);
+  ASSERT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(confirmations[0], (std::vector<std::string>{"Mating Profile", "Pin Position", "Process:Mount"}));
+  EXPECT_TRUE(InDocument(base));
+  auto drfOf = [](IAPTolerance* t, bool lowerSegment) {
+    CComPtr<IAPDrf> drf;
+    if (lowerSegment)
+      As<IAPGdtTolerance2>(t)->GetLowerDrf(&drf);
+    else
+      As<IAPGdtTolerance>(t)->GetDrf(&drf);
+    return drf;
+  };
+  EXPECT_EQ(drfOf(position, false), drfA) << "declined: unchanged";
+
+  AnswerConfirmation(IDOK);
+  EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), S_OK);
+  EXPECT_FALSE(InDocument(base));
+  // Both point at one empty DRF of the cover; the tolerances stay.
+  CComPtr<IAPDrf> empty = drfOf(position, false);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(drfOf(lower, true), empty);
+  int levels[3] = {-1, -1, -1};
+  empty->GetNumPrimaryDatums(&levels[0]);
+  empty->GetNumSecondaryDatums(&levels[1]);
+  empty->GetNumTertiaryDatums(&levels[2]);
+  EXPECT_EQ(levels[0] + levels[1] + levels[2], 0);
+  int drfs = 0;
+  As<IAPPart>(cover.p)->GetNumDrfs(&drfs);
+  ASSERT_EQ(drfs, 1);
+  CComPtr<IAPDrf> coverDrf;
+  As<IAPPart>(cover.p)->GetDrf(0, &coverDrf);
+  EXPECT_EQ(coverDrf, empty);
+  int tolerances = 0;
+  As<IAPFeature>(pin.p)->GetNumTolerances(&tolerances);
+  EXPECT_EQ(tolerances, 1);
+  EXPECT_TRUE(qx::procmodel::FindOutsideReferences(b.document()).empty());
+}
 
 TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {
   Open();

@@ -216,6 +216,39 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeclinedDeletion, ::testing::Values(kNo, IDCAN
 
 // What a deletion run leaves in the process leaves the selection too, and
 // so loses its mark: here a fixture whose references could not be checked.
+// While an operation waits on the deletion list its item keeps the mark,
+// whatever "Inactive" or an activation walk does to the operation; taken
+// off the list it shows the state it was left in.
+TEST_F(TreeSelectionTest, InactiveAndActivationWalksLeaveTheMarkShown) {
+  struct Case {
+    const char* path;
+    int active, inactive;
+  } cases[] = {{"Process/Mount", 4, 29}, {"Process/Swing", 39, 38}};
+  Builder b;
+  b.AssemblyOperation(nullptr, "Mount");
+  b.KinematicOperation(nullptr, "Swing");
+  Open(b.document());
+  HTREEITEM root = Find("Process");
+  struct Change {
+    const char* what;
+    std::function<void()> run;
+    bool active;  // the operations' state afterwards
+  };
+  const Change changes[] = {
+      {"Inactive", [&] { for (const Case& c : cases) Tree().OnToggleInactive(Find(c.path)); }, false},
+      {"activate all", [&] { Tree().ActivateAllOperations(root); }, true},
+      {"deactivate all", [&] { Tree().DeactivateAllOperations(root); }, false},
+  };
+  for (const auto& [what, change, active] : changes) {
+    Command(kSelectIndividual);
+    for (const Case& c : cases) Click(c.path);
+    change();
+    for (const Case& c : cases) EXPECT_EQ(Image(c.path), kMarked) << what << " " << c.path;
+    Command(kCancel);
+    for (const Case& c : cases) EXPECT_EQ(Image(c.path), active ? c.active : c.inactive) << what << " " << c.path;
+  }
+}
+
 TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
   Builder b;
   b.Fixture(nullptr, "Jig", "jig.jt");

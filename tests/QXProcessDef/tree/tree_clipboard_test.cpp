@@ -1,5 +1,9 @@
 // Cut and copy: the slot's states, the questions before a held node is
 // lost, and what the fix-ups of a copy rebuild.
+#include <filesystem>
+#include <functional>
+
+#include "procmodel/references.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -50,20 +54,26 @@ TEST_F(TreeClipboardTest, SlotFollowsCutsAndCopiesWithTheirQuestions) {
     bool asks;
     const char* held;     // the node in the slot afterwards, "" for none
     int copyFlag;
+    bool lists = false;   // the lost cut node's users are listed (and accepted)
   } steps[] = {
       {"cut with an empty slot asks nothing", true, "Process/Cover", IDOK, false, "Cover", 0},
       {"copy over a cut node asks; Cancel keeps it", false, "Process/Asm/Base", IDCANCEL, true, "Cover", 0},
-      {"copy over a cut node asks; OK replaces it", false, "Process/Asm/Base", IDOK, true, "Base", 1},
+      {"copy over a cut node asks; OK replaces it", false, "Process/Asm/Base", IDOK, true, "Base", 1, true},
       {"a second copy replaces the first silently", false, "Process/Asm/Sub", IDOK, false, "Sub", 1},
       {"cut over a copy asks; Cancel changes nothing", true, "Process/Asm/Mount", IDCANCEL, true, "Sub", 1},
       {"cut over a copy asks; OK cuts", true, "Process/Asm/Mount", IDOK, true, "Mount", 0},
   };
+  ConfirmationWatch watch;
+  watch.Start();
   for (const Step& s : steps) {
     HTREEITEM item = Find(s.path);
     ASSERT_TRUE(item) << s.what;
     qx::afx::Agent().ClearShown();
+    watch.shown.clear();
     if (s.asks) qx::afx::Agent().AnswerMessageBox(s.answer);
+    if (s.lists) watch.Answer(IDOK);
     EXPECT_TRUE(s.cut ? Tree().OnCut(item) : Tree().OnCopy(item)) << s.what;
+    EXPECT_EQ(watch.shown.size(), s.lists ? 1u : 0u) << s.what;
     auto boxes = Boxes();
     if (s.asks) {
       ASSERT_EQ(boxes.size(), 1u) << s.what;
@@ -87,6 +97,77 @@ TEST_F(TreeClipboardTest, RootHasNoParentToCutOrCopyFrom) {
   EXPECT_FALSE(Tree().OnCopy(Find("Process")));
   EXPECT_FALSE(Tree().ClipboardNode());
   EXPECT_FALSE(Tree().ClipboardParent());
+}
+
+// Every way of losing a cut node lists the operations that use it after
+// the loss question: Cancel keeps the node and stops the command, OK takes
+// the references along, so nothing names an element of no part.
+TEST_F(TreeClipboardTest, LosingACutNodeTakesTheReferencesToItAlong) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("clipboard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string saved = (dir / "lost.pdo").string();
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    std::function<bool()> done;  // the command had its effect
+  } cases[] = {
+      {"second cut", [&] { Tree().OnCut(Find("Process/Asm/Sub")); }, [&] { return !Find("Process/Asm/Sub"); }},
+      {"copy", [&] { Tree().OnCopy(Find("Process/Asm/Sub")); }, [&] { return Tree().CopyFlag() == 1; }},
+      {"paste link", [&] { Tree().OnPasteLink(Find("Process/Asm/Base")); },
+       [&] {
+         double red = 0, green = 0, blue = 0;
+         As<IAPPart>(base.p)->GetColor(&red, &green, &blue);
+         return red == 0.25 && green == 0.5 && blue == 0.75;
+       }},
+      {"save",
+       [&] {
+         qx::afx::Agent().AnswerFileDialog(saved);
+         Tree().OnSave(FALSE);
+       },
+       [&] { return std::filesystem::exists(saved); }},
+  };
+  ConfirmationWatch watch;
+  watch.Start();
+  for (const Case& c : cases) {
+    // A fresh part that Mount uses.
+    CComPtr<IAPNode> part = b.Part(nullptr, "Lid");
+    As<IAPPart>(part.p)->SetColor(0.25, 0.5, 0.75);
+    CComPtr<IAPNode> used = b.Pin(part, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+    b.Constraint(mount, 2, {used}, {hole});
+    ASSERT_TRUE(Tree().OnCut(Find("Process/Lid"))) << c.what;
+    ASSERT_EQ(Tree().ClipboardNode(), part.p) << c.what;
+    for (int answer : {IDCANCEL, IDOK}) {
+      watch.shown.clear();
+      qx::afx::Agent().ClearShown();
+      qx::afx::Agent().AnswerMessageBox(IDOK);
+      watch.Answer(answer);
+      c.command();
+      ASSERT_EQ(Boxes().size(), 1u) << c.what << ": the loss question first";
+      ASSERT_EQ(watch.shown.size(), 1u) << c.what;
+      EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Asm:Mount"}) << c.what;
+      if (answer == IDCANCEL) {
+        EXPECT_EQ(Tree().ClipboardNode(), part.p) << c.what << ": kept";
+        EXPECT_FALSE(c.done()) << c.what << ": stopped";
+        EXPECT_TRUE(Tree().ClipboardNode() &&
+                    qx::procmodel::FindOutsideReferences(b.document(), {Tree().ClipboardNode()}).empty())
+            << c.what;
+      } else {
+        EXPECT_NE(Tree().ClipboardNode(), part.p) << c.what << ": lost";
+        EXPECT_TRUE(c.done()) << c.what;
+        const std::vector<IAPNode*> held =
+            Tree().ClipboardNode() ? std::vector<IAPNode*>{Tree().ClipboardNode()} : std::vector<IAPNode*>{};
+        EXPECT_TRUE(qx::procmodel::FindOutsideReferences(b.document(), held).empty()) << c.what;
+      }
+    }
+    // Put back what the command took.
+    if (Tree().ClipboardNode()) Tree().OnPaste(Find("Process/Asm"));
+  }
+  // Reopened, the saved file names nothing outside its process.
+  CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+  ASSERT_EQ(S_OK, back->OpenDocument(saved.c_str()));
+  EXPECT_TRUE(qx::procmodel::FindOutsideReferences(back).empty());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TreeClipboardTest, FailedDetachLeavesTheSlotAsItWas) {

@@ -117,22 +117,58 @@ TEST_F(TreePasteTest, DatumsFollowTheirFeatureOnlyUnderItsOwnPart) {
   EXPECT_EQ(Children(cover), "Pin,Tip,Face");
 }
 
-TEST_F(TreePasteTest, ConstraintsJudgedFromTheNearestPartOrAssemblyBeforeTheOperations) {
-  ASSERT_TRUE(Cut("Process/Cover"));
-  // After the operation: the anchor is Sub, before Mount.
-  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Mount"), TRUE));
+// Mount (third child of Asm: Base, Sub, Mount, Checks) uses the cover's
+// pin: a pasted cover breaks that use wherever Mount would come before it.
+TEST_F(TreePasteTest, ConstraintsBrokenWhereTheirOperationEndsUpBeforeThePastedNode) {
+  struct Case {
+    const char* what;
+    int command;  // 0 paste, 1 before, 2 after
+    const char* target;
+    bool broken;
+    const char* placed;  // the cover's path once placed
+  } cases[] = {
+      {"after the operation itself", 2, "Process/Asm/Mount", true, nullptr},
+      {"before the next sibling", 1, "Process/Asm/Checks", true, nullptr},
+      {"after a later sibling", 2, "Process/Asm/Checks", true, nullptr},
+      {"last child of the operation's parent", 0, "Process/Asm", true, nullptr},
+      {"after the operation's parent", 0, "Process/Empty", true, nullptr},
+      {"before the operation", 1, "Process/Asm/Mount", false, "Process/Asm/Cover"},
+      {"after an earlier sibling", 2, "Process/Asm/Sub", false, "Process/Asm/Cover"},
+      {"inside an empty earlier sibling", 0, "Process/Asm/Sub", false, "Process/Asm/Sub/Cover"},
+      {"before the operation's parent", 1, "Process/Asm", false, "Process/Cover"},
+  };
+  // A declined paste leaves the cover in the slot for the next case.
+  std::string at = "Process/Cover";
+  for (const Case& c : cases) {
+    if (!Tree().ClipboardNode()) {
+      ASSERT_TRUE(Cut(at)) << c.what;
+    }
+    watch.shown.clear();
+    if (c.broken) watch.Answer(IDCANCEL);
+    HTREEITEM item = Find(c.target);
+    EXPECT_TRUE(c.command == 0 ? Tree().OnPaste(item) : Tree().OnInsert(item, c.command == 2)) << c.what;
+    if (c.broken) {
+      ASSERT_EQ(watch.shown.size(), 1u) << c.what;
+      EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Asm:Mount"}) << c.what;
+      EXPECT_TRUE(Tree().ClipboardNode()) << c.what << ": declined, slot kept";
+    } else {
+      EXPECT_TRUE(watch.shown.empty()) << c.what;
+      EXPECT_FALSE(Tree().ClipboardNode()) << c.what;
+      at = c.placed;
+      EXPECT_TRUE(Find(at)) << c.what;
+    }
+    EXPECT_EQ(Constraints(mount), "Cover/Pin>Base/Hole") << c.what;
+  }
+  // An operation that travels with the pasted node is never broken.
+  ASSERT_TRUE(Cut("Process/Asm"));
+  EXPECT_TRUE(Tree().OnInsert(Find("Process/Empty"), TRUE));
   EXPECT_TRUE(watch.shown.empty());
-  EXPECT_EQ(Children(asmNode), "Base,Sub,Mount,Cover,Checks");
-  // After the group node: Mount would use a pin that comes after it.
-  ASSERT_TRUE(Cut("Process/Asm/Cover"));
-  watch.Answer(IDCANCEL);
-  EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Checks"), TRUE));
-  ASSERT_EQ(watch.shown.size(), 1u);
-  EXPECT_EQ(watch.shown[0], std::vector<std::string>{"Process:Asm:Mount"});
-  EXPECT_TRUE(Tree().ClipboardNode()) << "declined: slot and document unchanged";
-  EXPECT_EQ(Constraints(mount), "Cover/Pin>Base/Hole");
+  EXPECT_EQ(Children(b.root()), "Cover,Empty,Asm");
+  // Confirmed, the constraint goes.
+  ASSERT_TRUE(Cut("Process/Cover"));
   watch.Answer(IDOK);
   EXPECT_TRUE(Tree().OnInsert(Find("Process/Asm/Checks"), TRUE));
+  ASSERT_EQ(watch.shown.size(), 1u);
   EXPECT_EQ(Constraints(mount), "");
   EXPECT_EQ(Children(asmNode), "Base,Sub,Mount,Checks,Cover");
 }

@@ -1,0 +1,148 @@
+// Seeded sequences of tree edits on the sample document (cut, copy, paste,
+// insert, paste link, delete, save), the person answering every question at
+// random: after each step every reference in the document names an element
+// of the process, and the saved document reopens as itself.
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "procmodel/references.h"
+#include "QXProcessTreeView.h"
+#include "sample_document.h"
+
+namespace {
+
+constexpr int kSequences = 150;
+constexpr int kSteps = 7;
+
+enum Edit { kCut, kCopy, kPaste, kBefore, kAfter, kPasteLink, kDelete, kSave, kEdits };
+const char* const kEditNames[kEdits] = {"cut", "copy", "paste", "before", "after", "paste link", "delete", "save"};
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TreeEditSequencesTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    StartAndDock();
+    dir = std::filesystem::temp_directory_path() /
+          ("edit_sequences_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  // Every item below the root, in walk order.
+  std::vector<HTREEITEM> Items() {
+    std::vector<HTREEITEM> out;
+    std::vector<HTREEITEM> stack{Tree().GetRootItem()};
+    while (!stack.empty()) {
+      HTREEITEM item = stack.back();
+      stack.pop_back();
+      out.push_back(item);
+      std::vector<HTREEITEM> children;
+      for (HTREEITEM c = Tree().GetChildItem(item); c; c = Tree().GetNextSiblingItem(c)) children.push_back(c);
+      stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return out;
+  }
+  std::string Label(HTREEITEM item) { return static_cast<const char*>(Tree().GetItemText(item)); }
+  // What is wrong after a step, "" when nothing.
+  std::string Check(IAPDocument* doc) {
+    std::vector<IAPNode*> held;
+    if (Tree().ClipboardNode()) held.push_back(Tree().ClipboardNode());
+    std::string wrong;
+    auto describe = [](const std::vector<qx::procmodel::OutsideReference>& found) {
+      std::string out;
+      for (const auto& r : found) {
+        char from[256] = {}, to[256] = {};
+        r.from->GetName(from, sizeof from);
+        r.to->GetName(to, sizeof to);
+        out += std::string(" ") + from + "->" + to;
+      }
+      return out;
+    };
+    if (auto found = qx::procmodel::FindOutsideReferences(doc, held); !found.empty())
+      wrong += "names outside the process:" + describe(found) + ";";
+    const std::filesystem::path first = dir / "first.pdo", second = dir / "second.pdo";
+    if (FAILED(doc->Save(first.string().c_str()))) return wrong + " not saved";
+    CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+    if (FAILED(back->OpenDocument(first.string().c_str()))) return wrong + " not reopened";
+    if (FAILED(back->Save(second.string().c_str()))) return wrong + " reopened, not saved";
+    if (ReadWhole(first) != ReadWhole(second)) wrong += " reopened differs;";
+    // A node held in the slot is written only where something names it.
+    if (held.empty())
+      if (auto found = qx::procmodel::FindOutsideReferences(back); !found.empty())
+        wrong += " reopened names outside the process:" + describe(found) + ";";
+    return wrong;
+  }
+
+  std::filesystem::path dir;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+};
+
+TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopensAsSaved) {
+  std::mt19937 random;
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string savedAs = (dir / "saved.pdo").string();
+  // The person: OK to most questions, Cancel to some.
+  auto person = [&](const qx::afx::ShownEvent& e) {
+    if (e.kind == qx::afx::ShownKind::MessageBox) {
+      qx::afx::Agent().AnswerMessageBox(pick(4) ? IDOK : IDCANCEL);
+    } else if (e.kind == qx::afx::ShownKind::FileDialog) {
+      qx::afx::Agent().AnswerFileDialog(savedAs);
+    } else if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Are you sure?") {
+      qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, pick(3) ? IDOK : IDCANCEL}}});
+    }
+  };
+  for (int seed = 1; seed <= kSequences; ++seed) {
+    random.seed(seed);
+    qx::afx::Agent().SetPrompt(person);
+    qx::procmodel::Builder b;
+    qx::sample::BuildSampleDocument(b);
+    CComPtr<IAPDocument> doc = b.document();
+    const ULONG view = host->OpenView(doc);
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    std::string steps;
+    for (int step = 0; step < kSteps; ++step) {
+      const std::vector<HTREEITEM> items = Items();
+      HTREEITEM item = items[pick(static_cast<int>(items.size()))];
+      const Edit edit = static_cast<Edit>(pick(kEdits));
+      steps += std::string(" ") + kEditNames[edit] + " '" + Label(item) + "'";
+      switch (edit) {
+        case kCut: Tree().OnCut(item); break;
+        case kCopy: Tree().OnCopy(item); break;
+        case kPaste: Tree().OnPaste(item); break;
+        case kBefore: Tree().OnInsert(item, FALSE); break;
+        case kAfter: Tree().OnInsert(item, TRUE); break;
+        case kPasteLink: Tree().OnPasteLink(item); break;
+        case kDelete: Tree().OnDelete(item); break;
+        default: Tree().OnSave(FALSE); break;
+      }
+      const std::string wrong = Check(doc);
+      ASSERT_EQ(wrong, "") << "seed " << seed << ":" << steps;
+    }
+    qx::afx::Agent().SetPrompt(nullptr);
+    qx::afx::Agent().AnswerMessageBox(IDNO);
+    host->CloseView(view);
+    mgr = nullptr;
+    impl = nullptr;
+    qx::afx::Agent().ClearShown();
+  }
+}
+
+}  // namespace
