@@ -6,6 +6,7 @@
 
 #include "frame_fixture.h"
 #include "sample_document.h"
+#include "qxtest/scoped_env.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ using qx::procmodel::Builder;
 
 class TreeMenuTest : public FrameTest {
  protected:
+  // Both switches change the menus: off unless a case turns one on.
+  qxtest::ScopedEnv noPrincipal_{"ZURERU_PRINCIPAL_COMPONENT", nullptr};
+  qxtest::ScopedEnv noAnalysis_{"ZURERU_ANALYZE_GDT", nullptr};
+
   void SetUp() override {
     FrameTest::SetUp();
     StartAndDock();
