@@ -339,6 +339,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EmptyFile", "", false}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// Entities under the bound are expanded whole, in an attribute value too:
+// ten thousand expansions make a name of 700,000 characters.
+TEST_F(TolLibFileTest, EntitiesUnderTheBoundExpandWholeInANameOfTheFile) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string file =
+      File("named.xml", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [\r\n"
+                        "<!ENTITY a0 \"" + std::string(70, 'x') + "\">\r\n" + Nest("a", 4) + "]>\r\n<kyttollib " +
+                            kHoleCounts + ">\r\n<featgroup name=\"&a4;\" desc=\"\" notes=\"\">\r\n</featgroup>\r\n"
+                            "</kyttollib>\r\n");
+  EXPECT_EQ(0, ReadInto(dialog, file, false));
+  EXPECT_NE(std::string::npos, Written(dialog).find("name=\"" + std::string(700000, 'x') + "\""));
+}
+
 TEST_F(TolLibFileTest, ImportDrawsNewIdsAfterTheFileCountsAndTheCurrentCounters) {
   Open();
   CTolLibDialog* dialog = Show();
