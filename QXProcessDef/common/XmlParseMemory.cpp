@@ -12,19 +12,22 @@ constexpr std::size_t kKeptFrom = std::size_t{16} << 10;
 // Enough for the readers of nested entities alive at one time.
 constexpr std::size_t kKeptBlocks = 16;
 
-// Each block carries its size in front, aligned for anything.
-using Header = std::max_align_t;
-
-std::size_t& SizeOf(Header* block) { return *reinterpret_cast<std::size_t*>(block); }
-
 }  // namespace
 
 namespace qx {
 
-XmlParseMemory::XmlParseMemory() { m_spare.reserve(kKeptBlocks); }
+XmlParseMemory::XmlParseMemory() {
+  m_inUse.prev = m_inUse.next = &m_inUse;
+  m_spare.reserve(kKeptBlocks);
+}
 
 XmlParseMemory::~XmlParseMemory() {
-  for (const Block& b : m_spare) ::operator delete(b.memory);
+  for (Header* h : m_spare) ::operator delete(h);
+  while (m_inUse.next != &m_inUse) {
+    Header* h = m_inUse.next;
+    m_inUse.next = h->next;
+    ::operator delete(h);
+  }
 }
 
 xercesc::MemoryManager* XmlParseMemory::getExceptionMemoryManager() {
@@ -32,30 +35,38 @@ xercesc::MemoryManager* XmlParseMemory::getExceptionMemoryManager() {
 }
 
 void* XmlParseMemory::allocate(XMLSize_t size) {
+  Header* h = nullptr;
   if (size >= kKeptFrom) {
     for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
-      if (it->size != size) continue;
-      auto* block = static_cast<Header*>(it->memory);
+      if ((*it)->size != size) continue;
+      h = *it;
       m_spare.erase(it);
-      return block + 1;
+      break;
     }
   }
-  if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
-  auto* block = static_cast<Header*>(::operator new(size + sizeof(Header), std::nothrow));
-  if (!block) throw xercesc::OutOfMemoryException();
-  SizeOf(block) = size;
-  return block + 1;
+  if (!h) {
+    if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
+    h = static_cast<Header*>(::operator new(sizeof(Header) + size, std::nothrow));
+    if (!h) throw xercesc::OutOfMemoryException();
+    h->size = size;
+  }
+  h->prev = &m_inUse;
+  h->next = m_inUse.next;
+  m_inUse.next->prev = h;
+  m_inUse.next = h;
+  return h + 1;
 }
 
 void XmlParseMemory::deallocate(void* p) {
   if (!p) return;
-  Header* block = static_cast<Header*>(p) - 1;
-  const std::size_t size = SizeOf(block);
-  if (size >= kKeptFrom && m_spare.size() < kKeptBlocks) {
-    m_spare.push_back({size, block});
+  Header* h = static_cast<Header*>(p) - 1;
+  h->prev->next = h->next;
+  h->next->prev = h->prev;
+  if (h->size >= kKeptFrom && m_spare.size() < kKeptBlocks) {
+    m_spare.push_back(h);
     return;
   }
-  ::operator delete(block);
+  ::operator delete(h);
 }
 
 }  // namespace qx

@@ -5,7 +5,9 @@
 // it again costs far more than the expansion itself (most of all under the
 // address sanitizer), so the last few large blocks freed are kept for the
 // next allocation of the same size. The document keeps using the manager:
-// it must outlive every document parsed with it.
+// it must outlive every document parsed with it. The parser leaves a few
+// blocks behind on some malformed files; whatever is still allocated when
+// the manager goes is freed with it.
 #include <xercesc/framework/MemoryManager.hpp>
 
 #include <cstddef>
@@ -25,11 +27,15 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void deallocate(void* p) override;
 
  private:
-  struct Block {
+  // In front of every block: its size and its place in the list of blocks
+  // in use.
+  struct alignas(std::max_align_t) Header {
     std::size_t size;
-    void* memory;
+    Header* prev;
+    Header* next;
   };
-  std::vector<Block> m_spare;
+  Header m_inUse{};
+  std::vector<Header*> m_spare;
 };
 
 }  // namespace qx
