@@ -19,14 +19,16 @@
 
 namespace {
 
-std::string Folder() {
-  static const std::string folder = [] {
+// Made once, removed at exit; never destroyed, so the removal can name it.
+const std::string& Folder() {
+  static const std::string* folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "qx_fuzz_tollib_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
+    auto* made = new std::string(pattern + "/");
     std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return pattern + "/";
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 const std::string& InstalledDtd() {
