@@ -135,9 +135,9 @@ class EntityCost {
   std::set<std::u16string> m_busy;
 };
 
-// Room for the whole entity text four times over (two bytes a character),
+// Room for the whole entity text six times over (two bytes a character),
 // the scanner's own buffers included, and soon spent.
-constexpr std::size_t kScanMemory = std::size_t{32} << 20;
+constexpr std::size_t kScanMemory = std::size_t{48} << 20;
 
 }  // namespace
 
