@@ -1,13 +1,22 @@
 #include "common/XmlEntityLimit.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <cstddef>
+#include <new>
 
 #include "common/XmlSupport.h"
 
@@ -22,41 +31,165 @@ class QuietErrors : public xercesc::ErrorHandler {
   void resetErrors() override {}
 };
 
-// Notes the longest value among the entities the internal subset declares.
+// The scan's memory, capped: parameter entities of an external DTD build
+// their values while the DTD is read, long before any count of expansions
+// could stop them, so the scan itself must not grow without end. A scan
+// stopped that way leaves some of the parser's blocks behind; they go with
+// the manager.
+class CappedMemory : public xercesc::MemoryManager {
+ public:
+  explicit CappedMemory(std::size_t cap) : m_cap(cap) { m_ring.prev = m_ring.next = &m_ring; }
+  CappedMemory(const CappedMemory&) = delete;
+  CappedMemory& operator=(const CappedMemory&) = delete;
+  ~CappedMemory() override {
+    while (m_ring.next != &m_ring) deallocate(m_ring.next + 1);
+  }
+  xercesc::MemoryManager* getExceptionMemoryManager() override { return xercesc::XMLPlatformUtils::fgMemoryManager; }
+  void* allocate(XMLSize_t size) override {
+    if (size > m_cap - m_used) throw xercesc::OutOfMemoryException();
+    auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size, std::nothrow));
+    if (!block) throw xercesc::OutOfMemoryException();
+    block->size = size;
+    block->prev = &m_ring;
+    block->next = m_ring.next;
+    m_ring.next->prev = block;
+    m_ring.next = block;
+    m_used += size;
+    return block + 1;
+  }
+  void deallocate(void* p) override {
+    if (!p) return;
+    Block* block = static_cast<Block*>(p) - 1;
+    block->prev->next = block->next;
+    block->next->prev = block->prev;
+    m_used -= block->size;
+    ::operator delete(block);
+  }
+
+ private:
+  struct alignas(std::max_align_t) Block {
+    std::size_t size;
+    Block* prev;
+    Block* next;
+  };
+  Block m_ring{};
+  std::size_t m_cap;
+  std::size_t m_used = 0;
+};
+
+// Notes the longest value among the entities the file declares, and keeps
+// the general ones to follow their references.
 class EntityScan : public xercesc::XercesDOMParser {
  public:
+  explicit EntityScan(xercesc::MemoryManager* memory) : xercesc::XercesDOMParser(nullptr, memory) {}
   void entityDecl(const xercesc::DTDEntityDecl& decl, bool isParameter, bool isIgnored) override {
-    if (!decl.isExternal()) longest = std::max(longest, decl.getValueLen());
+    if (!decl.isExternal()) {
+      longest = std::max(longest, decl.getValueLen());
+      // The first declaration of a name is the one that holds.
+      if (!isParameter && decl.getValue())
+        general.try_emplace(std::u16string(decl.getName()), std::u16string(decl.getValue(), decl.getValueLen()));
+    }
     xercesc::XercesDOMParser::entityDecl(decl, isParameter, isIgnored);
   }
   XMLSize_t longest = 0;
+  std::map<std::u16string, std::u16string> general;
 };
+
+// What one reference to an entity comes to once every entity inside it is
+// expanded too: the expansions it takes and the text it adds. Both are
+// worked out from the declarations, before any of it is built, and
+// saturate just past the bounds (so does a reference that loops).
+class EntityCost {
+ public:
+  EntityCost(const std::map<std::u16string, std::u16string>& values, std::uint64_t ceiling)
+      : m_values(values), m_ceiling(ceiling) {}
+  struct Cost {
+    std::uint64_t expansions = 0;
+    std::uint64_t text = 0;
+  };
+  Cost Of(const std::u16string& name) {
+    const auto known = m_done.find(name);
+    if (known != m_done.end()) return known->second;
+    const auto value = m_values.find(name);
+    if (value == m_values.end()) return {};  // predefined, or not declared: no expansion of its own
+    if (!m_busy.insert(name).second) return {m_ceiling, m_ceiling};
+    Cost cost{1, value->second.size()};
+    const std::u16string& v = value->second;
+    for (std::size_t at = v.find(u'&'); at != std::u16string::npos && cost.expansions < m_ceiling;
+         at = v.find(u'&', at + 1)) {
+      const std::size_t end = v.find(u';', at + 1);
+      if (end == std::u16string::npos) break;
+      if (at + 1 < end && v[at + 1] == u'#') continue;
+      const Cost inner = Of(v.substr(at + 1, end - at - 1));
+      cost.expansions = std::min(m_ceiling, cost.expansions + inner.expansions);
+      cost.text = std::min(m_ceiling, cost.text + inner.text);
+    }
+    m_busy.erase(name);
+    return m_done[name] = cost;
+  }
+
+ private:
+  const std::map<std::u16string, std::u16string>& m_values;
+  std::uint64_t m_ceiling;
+  std::map<std::u16string, Cost> m_done;
+  std::set<std::u16string> m_busy;
+};
+
+// Room for the whole entity text six times over (two bytes a character),
+// the scanner's own buffers included, and soon spent.
+constexpr std::size_t kScanMemory = std::size_t{48} << 20;
 
 }  // namespace
 
 namespace qx {
 
-XMLSize_t XmlEntityExpansionLimit(const char* path) {
-  EntityScan scan;
-  QuietErrors quiet;
-  xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(kXmlMaxEntityExpansions);
-  scan.setErrorHandler(&quiet);
-  scan.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
-  scan.setDoNamespaces(false);
-  scan.setLoadExternalDTD(false);
-  scan.setDisableDefaultEntityResolution(true);
-  scan.setSecurityManager(&security);
+XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResolver* externalDtd) {
+  const std::string refusal = std::string(path ? path : "") +
+                              ": the entities its document type declares hold more than " +
+                              std::to_string(kXmlMaxEntityText) + " characters";
+  XMLSize_t longest = 0;
+  std::map<std::u16string, std::u16string> general;
   try {
-    xercesc::LocalFileInputSource source(XmlText(path ? path : ""));
-    xercesc::XMLPScanToken token;
-    // The first step of a progressive parse reads the prolog only.
-    if (scan.parseFirst(source, token)) scan.parseReset(token);
-  } catch (...) {
-    // Unreadable: the real parse says why.
+    CappedMemory memory(kScanMemory);
+    EntityScan scan(&memory);
+    QuietErrors quiet;
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(kXmlMaxEntityExpansions);
+    scan.setErrorHandler(&quiet);
+    scan.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+    scan.setDoNamespaces(false);
+    scan.setLoadExternalDTD(externalDtd != nullptr);
+    if (externalDtd) scan.setXMLEntityResolver(externalDtd);
+    scan.setDisableDefaultEntityResolution(true);
+    scan.setSecurityManager(&security);
+    try {
+      xercesc::LocalFileInputSource source(XmlText(path ? path : ""));
+      xercesc::XMLPScanToken token;
+      // The first step of a progressive parse reads the prolog only.
+      if (scan.parseFirst(source, token)) scan.parseReset(token);
+    } catch (const xercesc::OutOfMemoryException&) {
+      return {0, refusal};
+    } catch (...) {
+      // Unreadable: the real parse says why.
+    }
+    longest = scan.longest;
+    general = std::move(scan.general);
+  } catch (const xercesc::OutOfMemoryException&) {
+    return {0, refusal};
   }
-  if (scan.longest == 0) return kXmlMaxEntityExpansions;
-  return std::clamp<XMLSize_t>(kXmlMaxEntityText / scan.longest, 1, kXmlMaxEntityExpansions);
+  if (longest == 0) return {};
+  if (longest > kXmlMaxEntityText) return {0, refusal};
+  const XMLSize_t limit = std::clamp<XMLSize_t>(kXmlMaxEntityText / longest, 1, kXmlMaxEntityExpansions);
+  // An entity whose one reference already takes more than the limit or
+  // adds more than the text allowed is refused at its first expansion, not
+  // after the limit's worth of them: the parser builds a reader for every
+  // expansion, and inside an attribute value it cannot stop sooner.
+  EntityCost cost(general, std::uint64_t{kXmlMaxEntityText} + 1);
+  for (const auto& entry : general) {
+    const EntityCost::Cost c = cost.Of(entry.first);
+    if (c.expansions > limit || c.text > kXmlMaxEntityText) return {0, {}};
+  }
+  return {limit, {}};
 }
 
 }  // namespace qx

@@ -4,19 +4,35 @@
 // longest entity value, and nested entities of a few kilobytes grow a small
 // file into hundreds of megabytes within any sensible count. The limit here
 // keeps the text all expansions can add within kXmlMaxEntityText characters,
-// judged from the entity values the file's internal subset declares. Files
-// declaring no entity keep the plain count limit.
+// judged from the entity values the file declares, in its internal subset
+// and in the external DTD it is read with. Files declaring no entity keep
+// the plain count limit.
+#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XercesDefs.hpp>
+
+#include <string>
 
 namespace qx {
 
 inline constexpr XMLSize_t kXmlMaxEntityExpansions = 100000;
 inline constexpr XMLSize_t kXmlMaxEntityText = XMLSize_t{1} << 22;
 
-// Reads the file's prolog (nothing external, nothing reported) and returns
-// the expansion limit for the parse that follows: kXmlMaxEntityExpansions,
-// lowered so that this many expansions of its longest entity value stay
-// within kXmlMaxEntityText; at least 1.
-XMLSize_t XmlEntityExpansionLimit(const char* path);
+struct XmlEntityBound {
+  // The expansion limit for the parse: kXmlMaxEntityExpansions, lowered so
+  // that this many expansions of the longest entity value stay within
+  // kXmlMaxEntityText. 0 when one reference to a declared entity would,
+  // with the entities inside it, take more expansions than that or add
+  // more than that text: the parse is then refused at its first expansion.
+  XMLSize_t expansions = kXmlMaxEntityExpansions;
+  // Not empty: the file is refused without a parse, for this reason. The
+  // values the declarations themselves hold come to more than
+  // kXmlMaxEntityText characters (parameter entities of an external DTD
+  // build such values while the DTD is read, where no count stops them).
+  std::string refusal;
+};
+
+// Reads the file's prolog (nothing reported; the external DTD only when
+// externalDtd is given, through it) and bounds the parse that follows.
+XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResolver* externalDtd = nullptr);
 
 }  // namespace qx

@@ -11,6 +11,7 @@
 
 #include "common/DecimalNumber.h"
 #include "common/XmlEntityLimit.h"
+#include "files/regular_file.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -180,9 +181,18 @@ void CSpcSaxHandler::fatalError(const xercesc::SAXParseException& e) {
 
 HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (handler == nullptr) return E_POINTER;
+  if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(irregular), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  }
+  const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);
+  if (!bound.refusal.empty()) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(bound.refusal), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  }
   xercesc::SAXParser parser;
   xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(qx::XmlEntityExpansionLimit(path));
+  security.setEntityExpansionLimit(bound.expansions);
   parser.setValidationScheme(xercesc::SAXParser::Val_Never);
   parser.setDoNamespaces(false);
   parser.setLoadExternalDTD(false);

@@ -2,8 +2,15 @@
 
 #include <cctype>
 
+#include "files/regular_file.h"
+
 CTextInputStream::CTextInputStream(const char* path, std::ios_base::openmode mode, char delimiter)
-    : std::ifstream(path ? path : "", mode), delimiter_(delimiter) {}
+    : delimiter_(delimiter) {
+  if (path && !qx::files::IsNotRegularFile(path))
+    open(path, mode);
+  else
+    setstate(std::ios_base::failbit);
+}
 
 // Looking ahead goes to the buffer itself: reaching the end of the file
 // while skipping or ending a name is no failed read.

@@ -12,7 +12,8 @@ class CTextInputStream : public std::ifstream {
   // A stream without a file; SetDelimiter before the first read. The
   // delimiter starts as a comma.
   CTextInputStream() = default;
-  // Opens the file; a file that cannot be opened leaves the stream failed.
+  // Opens the file; a file that cannot be opened, or is not a regular file
+  // (which is never opened), leaves the stream failed.
   CTextInputStream(const char* path, std::ios_base::openmode mode, char delimiter);
   ~CTextInputStream() override = default;
 

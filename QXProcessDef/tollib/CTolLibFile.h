@@ -17,6 +17,7 @@
 #include "afx/treectrl.h"
 #include "com/ptr.h"
 #include "common/XmlErrorHandler.h"
+#include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 #include "procmodel/procmodel.h"
 
@@ -79,6 +80,8 @@ class CTolLibFile {
   CTolLibDialog* m_pDialog;
   bool m_xmlStarted = false;
   CXmlErrorHandler m_errors;
+  // Before the document, which allocates from it.
+  qx::XmlParseMemory m_memory;
   qx::XmlDocumentPtr m_document;
   CComPtr<IAPUtilities> m_pUtilities;
   std::string m_out;

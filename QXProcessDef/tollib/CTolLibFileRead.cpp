@@ -19,6 +19,7 @@
 
 #include "com/creation.h"
 #include "common/XmlEntityLimit.h"
+#include "files/regular_file.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
 #include "model/CFeatPlaneData.h"
@@ -53,7 +54,10 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
     const std::string publicId = qx::XmlToUtf8(id->getPublicId());
     if (system == kDtdName && publicId.empty()) {
       const std::string path = m_folder + kDtdName;
-      if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::string irregular;
+      if (qx::files::IsNotRegularFile(path, &irregular)) {
+        m_errors->AddMessage(irregular.c_str(), 0);
+      } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);
         return new xercesc::LocalFileInputSource(qx::XmlText(path));
       }
@@ -176,12 +180,25 @@ HRESULT CTolLibFile::Parse(const char* path) {
   m_errors.Clear();
   if (!m_xmlStarted || !path) return E_FAIL;
   const std::string file(path);
+  if (std::string irregular; qx::files::IsNotRegularFile(file, &irregular)) {
+    m_errors.AddMessage(irregular.c_str(), 0);
+    return E_FAIL;
+  }
   LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors);
   qx::XmlDocumentPtr document;
   {
+    // The bound counts the entities of the DTD beside the file too; what
+    // the look-ahead finds wrong with the DTD the parse reports.
+    CXmlErrorHandler unheard;
+    LibraryEntityResolver lookAhead(TolLibFolderOf(file), &unheard);
+    const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path, &lookAhead);
+    if (!bound.refusal.empty()) {
+      m_errors.AddMessage(bound.refusal.c_str(), 0);
+      return E_FAIL;
+    }
     xercesc::SecurityManager security;
-    security.setEntityExpansionLimit(qx::XmlEntityExpansionLimit(path));
-    xercesc::XercesDOMParser parser;
+    security.setEntityExpansionLimit(bound.expansions);
+    xercesc::XercesDOMParser parser(nullptr, &m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
     parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "files/atomic_file.h"
+#include "files/regular_file.h"
 
 std::optional<std::string> TolLibInstallFolder() {
   const char* install = std::getenv("QOR_INSTALL");
@@ -42,7 +43,7 @@ bool TolLibSameFile(const std::string& a, const std::string& b) {
 bool TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder) {
   const std::string source = sourceFolder + kTolLibDtdName;
   const std::string target = targetFolder + kTolLibDtdName;
-  if (TolLibSameFile(source, target)) return false;
+  if (TolLibSameFile(source, target) || qx::files::IsNotRegularFile(source)) return false;
   std::ifstream in(source, std::ios::binary);
   if (!in) return false;
   std::ostringstream text;

@@ -10,6 +10,7 @@
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "files/regular_file.h"
 #include "measurement/TextInputStream.h"
 #include "tree/TreeModel.h"
 
@@ -90,8 +91,9 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   if (!node || !m_document) return FALSE;
   const std::string path = AskPath("Point File Format (*.pts)|*.pts||");
   if (path.empty()) return TRUE;
-  std::ifstream in(path);
-  if (!in) {
+  std::ifstream in;
+  if (!qx::files::IsNotRegularFile(path)) in.open(path);
+  if (!in.is_open()) {
     CannotOpen();
     return FALSE;
   }

@@ -11,6 +11,7 @@
 
 #include "common/DomHelpers.h"
 #include "common/XmlEntityLimit.h"
+#include "files/regular_file.h"
 #include "measurement/quality/SpcAttMeas.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
@@ -117,7 +118,16 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
   errors_ = errors;
   CXmlErrorHandler local;
   if (errors == nullptr) errors = &local;
-  const XMLSize_t expansions = qx::XmlEntityExpansionLimit(path);
+  if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
+    Report(errors, "XML Parsing Error in " + irregular, kError);
+    return E_FAIL;
+  }
+  const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);
+  if (!bound.refusal.empty()) {
+    Report(errors, "XML Parsing Error in " + bound.refusal, kError);
+    return E_FAIL;
+  }
+  const XMLSize_t expansions = bound.expansions;
   qx::XmlDocumentPtr doc = Parse(path, false, expansions, errors);
   if (errors->HasErrors() || !doc) return E_FAIL;
   if (const xercesc::DOMDocumentType* type = doc->getDoctype()) {

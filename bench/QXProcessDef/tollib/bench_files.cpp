@@ -63,8 +63,8 @@ std::string LibraryText(std::int64_t classes, std::int64_t perGroup, bool sameNa
                            "<tol type=\"gdt\" category=\"orientation\">\r\n<gdttol shape=\"circular\" "
                            "modifier=\"none\" size=\"0.050000\" type=\"perp\">\r\n<drf>\r\n<datum label=\"A\" "
                            "type=\"pri\" modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n",
-                           "<tol type=\"gdt\" category=\"form\">\r\n<gdttol shape=\"surface\" modifier=\"none\" "
-                           "size=\"0.010000\" type=\"flat\">\r\n</gdttol>\r\n</tol>\r\n"};
+                           ("<tol type=\"gdt\" category=\"form\">\r\n<gdttol shape=\"surface\" modifier=\"none\" "
+                            "size=\"0.010000\" type=\"flat\">\r\n</gdttol>\r\n</tol>\r\n")};
   for (std::int64_t c = 0; c < classes; ++c) {
     if (c % perGroup == 0) t += "<featgroup name=\"Group " + std::to_string(c / perGroup) + "\" desc=\"\" notes=\"\">\r\n";
     const char* kind = kKinds[c % 6];

@@ -27,6 +27,37 @@ int Fail(int error, const std::string& path, const char* step, std::string* what
   return error;
 }
 
+// Where a save through path lands: a rename over a symbolic link would put
+// a regular file in the link's place and leave the file it names stale, so
+// the chain of links is followed to its end (which need not exist yet).
+int ResolveLinks(const std::string& path, std::string* target) {
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = at;
+      return 0;
+    }
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    errno = 0;
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n < 0) return ErrnoOr(EIO);
+    // A link that grew since lstat: read it again with room to spare.
+    if (static_cast<std::size_t>(n) == link.size() && st.st_size > 0) {
+      link.assign(PATH_MAX, '\0');
+      const ssize_t m = ::readlink(at.c_str(), link.data(), link.size());
+      if (m < 0 || static_cast<std::size_t>(m) == link.size()) return ENAMETOOLONG;
+      link.resize(static_cast<std::size_t>(m));
+    } else {
+      link.resize(static_cast<std::size_t>(n));
+    }
+    if (link.empty()) return ENOENT;
+    const std::size_t slash = at.find_last_of('/');
+    at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
+  }
+  return ELOOP;
+}
+
 mode_t NewFileMode() {
   // umask can only be read by setting it; the process has one UI thread.
   mode_t mask = ::umask(0);
@@ -38,9 +69,11 @@ mode_t NewFileMode() {
 
 const FileCalls& SystemFileCalls() { return kSystem; }
 
-int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options,
+int WriteFileAtomically(const std::string& named, std::string_view text, const WriteOptions& options,
                         std::string* what) {
   const FileCalls& sys = options.calls ? *options.calls : kSystem;
+  std::string path;
+  if (int error = ResolveLinks(named, &path); error != 0) return Fail(error, named, "follow the symbolic link", what);
   std::size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -51,11 +84,11 @@ int WriteFileAtomically(const std::string& path, std::string_view text, const Wr
 
   errno = 0;
   int fd = sys.mkstemp(temp.data());
-  if (fd < 0) return Fail(ErrnoOr(EIO), path, "create a temporary file", what);
+  if (fd < 0) return Fail(ErrnoOr(EIO), named, "create a temporary file", what);
 
   auto abandon = [&](int error, const char* step) {
     sys.unlink(temp.c_str());
-    return Fail(error, path, step, what);
+    return Fail(error, named, step, what);
   };
   const char* p = text.data();
   std::size_t left = text.size();
@@ -100,7 +133,7 @@ int WriteFileAtomically(const std::string& path, std::string_view text, const Wr
   int error = ErrnoOr(EIO);
   sys.close(dfd);
   if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-    return Fail(error, path, "flush the folder (the new text is in place)", what);
+    return Fail(error, named, "flush the folder (the new text is in place)", what);
   return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "document.h"
 #include "elements.h"
 #include "files/atomic_file.h"
+#include "files/regular_file.h"
 
 namespace qx::procmodel {
 
@@ -848,6 +849,10 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
 }
 
 HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots) {
+  if (qx::files::IsNotRegularFile(path)) {
+    lastError_ = path + ":0: cannot open the file: not a regular file";
+    return E_FAIL;
+  }
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     lastError_ = path + ":0: cannot open the file: " + std::strerror(errno);

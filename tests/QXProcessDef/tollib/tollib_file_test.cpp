@@ -1,6 +1,10 @@
 // Library files read into the library and written back: golden files, the
 // round trip to the same bytes, the reader's edge cases, refused files and
 // failed writes that leave the old file whole.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -228,6 +232,8 @@ struct RefusedCase {
   std::string file;
   bool withDtd;
   const char* why = nullptr;  // part of the recorded reason
+  std::string dtdTail = "";    // declarations added to the DTD beside the file
+  const char* pipe = nullptr;  // a file made a named pipe instead
 };
 class RefusedFileTest : public TolLibFileTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -239,7 +245,12 @@ TEST_P(RefusedFileTest, LeavesTheLibraryAsItWas) {
   const std::string before = Written(dialog);
   Write(Path("secret.txt"), "secret");
   if (c.withDtd) PlaceDtd();
+  if (!c.dtdTail.empty()) std::ofstream(Path("tl_standard.dtd"), std::ios::app) << c.dtdTail;
   Write(Path("case.xml"), c.file);
+  if (c.pipe) {
+    std::filesystem::remove(Path(c.pipe));
+    ASSERT_EQ(0, ::mkfifo(Path(c.pipe).c_str(), 0600));
+  }
   CTolLibFile file(dialog);
   EXPECT_FALSE(file.ReadFile(Path("case.xml").c_str(), dialog->RootItem(), false));
   EXPECT_TRUE(file.Errors().HasErrors());
@@ -260,6 +271,20 @@ TEST_P(RefusedFileTest, LeavesTheLibraryAsItWas) {
 }
 
 const std::string kGood = LibraryText(Group(HoleClass(kA)), kHoleCounts);
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+// Entities <name>1 .. <name><depth>, each ten references to the one before.
+std::string Nest(const std::string& name, int depth) {
+  std::string out;
+  for (int i = 1; i <= depth; ++i)
+    out += "<!ENTITY " + name + std::to_string(i) + " \"" + Repeat("&" + name + std::to_string(i - 1) + ";", 10) +
+           "\">\r\n";
+  return out;
+}
 // Declarations of an internal subset, so that only the entities fail.
 const std::string kSubset =
     "<!ELEMENT kyttollib (featgroup*)>\r\n<!ATTLIST kyttollib groupcount CDATA #IMPLIED holecount CDATA #IMPLIED "
@@ -291,9 +316,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\r\n]>\r\n"
                     "<kyttollib " + kHoleCounts + ">\r\n<featgroup name=\"&f;&f;&f;&f;\"/>\r\n</kyttollib>\r\n",
                     true, "entity expansions"},
+        // The DTD beside the file counts as much as the file's own subset;
+        // one group name of 40 MB.
+        RefusedCase{"AnEntityBombInTheDtd", LibraryText(Group("", "&c;"), kHoleCounts), true,
+                    "entity expansions",
+                    "<!ENTITY a \"" + std::string(10000, 'x') + "\">\r\n<!ENTITY b \"" + Repeat("&a;", 1000) +
+                        "\">\r\n<!ENTITY c \"&b;&b;&b;&b;\">\r\n"},
+        // Parameter entities build their values while the DTD is read.
+        RefusedCase{"ParameterEntitiesOfTheDtd", kGood, true, "hold more than 4194304 characters",
+                    "<!ENTITY % p0 \"" + std::string(10000, 'x') + "\">\r\n<!ENTITY % p1 \"" +
+                        Repeat("%p0;", 100) + "\">\r\n<!ENTITY % p2 \"" + Repeat("%p1;", 100) + "\">\r\n"},
+        // Inside an attribute value the parser cannot stop an expansion
+        // early: nested entities of 700 MB there are refused at once.
+        RefusedCase{"AnEntityBombInAnAttribute",
+                    "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [\r\n"
+                    "<!ENTITY a0 \"" + std::string(70, 'x') + "\">\r\n" + Nest("a", 7) + "]>\r\n<kyttollib name=\"&a7;\" " +
+                        kHoleCounts + ">\r\n</kyttollib>\r\n",
+                    true, "more than '0' entity expansions"},
+        RefusedCase{"ANamedPipe", kGood, true, "case.xml: not a regular file", "", "case.xml"},
+        RefusedCase{"ANamedPipeForTheDtd", kGood, true, "tl_standard.dtd: not a regular file", "", "tl_standard.dtd"},
         RefusedCase{"NoLibraryElement", "<?xml version=\"1.0\"?>\r\n<other holecount=\"5\"/>\r\n", true},
         RefusedCase{"EmptyFile", "", false}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// Entities under the bound are expanded whole, in an attribute value too:
+// ten thousand expansions make a name of 700,000 characters.
+TEST_F(TolLibFileTest, EntitiesUnderTheBoundExpandWholeInANameOfTheFile) {
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string file =
+      File("named.xml", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [\r\n"
+                        "<!ENTITY a0 \"" + std::string(70, 'x') + "\">\r\n" + Nest("a", 4) + "]>\r\n<kyttollib " +
+                            kHoleCounts + ">\r\n<featgroup name=\"&a4;\" desc=\"\" notes=\"\">\r\n</featgroup>\r\n"
+                            "</kyttollib>\r\n");
+  EXPECT_EQ(0, ReadInto(dialog, file, false));
+  EXPECT_NE(std::string::npos, Written(dialog).find("name=\"" + std::string(700000, 'x') + "\""));
+}
 
 TEST_F(TolLibFileTest, ImportDrawsNewIdsAfterTheFileCountsAndTheCurrentCounters) {
   Open();

@@ -1,4 +1,5 @@
 #include "files/atomic_file.h"
+#include "files/regular_file.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct Faults {
   std::size_t writeLimit = 0;  // >0: each write takes at most this many bytes
   int interrupts = 0;          // writes answering EINTR before any succeeds
   int folderFd = -1;
+  std::string lastTemp;  // the pattern of the last temporary made
 
   bool Hit(const char* name) {
     if (step != name) return false;
@@ -38,6 +40,7 @@ struct Faults {
 Faults g_faults;
 
 int FakeMkstemp(char* pattern) {
+  g_faults.lastTemp = pattern;
   if (g_faults.Hit("mkstemp")) return errno = g_faults.error, -1;
   return ::mkstemp(pattern);
 }
@@ -204,6 +207,62 @@ TEST_F(AtomicFile, MissingFolderAndLongNames) {
   EXPECT_EQ(qx::files::WriteFileAtomically("bare.txt", "here", {}, &what), 0) << what;
   fs::current_path(cwd);
   EXPECT_EQ(Read(dir_ + "/bare.txt"), "here");
+}
+
+TEST_F(AtomicFile, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+  fs::create_directory(dir_ + "/real");
+  fs::create_directory(dir_ + "/links");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link path, what it holds
+    std::string end;                                        // the file the save must land in
+  };
+  const std::string d = dir_;
+  const std::vector<Case> cases = {
+      {"relative", {{d + "/links/a", "../real/a.txt"}}, d + "/real/a.txt"},
+      {"absolute chain", {{d + "/links/b", d + "/links/b2"}, {d + "/links/b2", d + "/real/b.txt"}}, d + "/real/b.txt"},
+      {"dangling", {{d + "/links/c", "../real/new.txt"}}, d + "/real/new.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, link);
+    if (std::string(c.name) != "dangling") std::ofstream(c.end) << "old";
+    std::string what;
+    ASSERT_EQ(Write(c.links.front().first, "new", &what), 0) << what;
+    EXPECT_EQ(Read(c.end), "new");
+    for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
+    // The temporary was made beside the real file, so the rename stayed in one folder.
+    EXPECT_TRUE(fs::equivalent(fs::path(g_faults.lastTemp).parent_path(), fs::path(c.end).parent_path()));
+  }
+
+  // A loop of links ends nowhere: refused, nothing written.
+  fs::create_symlink("loop2", dir_ + "/links/loop1");
+  fs::create_symlink("loop1", dir_ + "/links/loop2");
+  std::string what;
+  EXPECT_EQ(Write(dir_ + "/links/loop1", "x", &what), ELOOP);
+  EXPECT_NE(what.find("loop1: cannot follow the symbolic link"), std::string::npos) << what;
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir_ + "/real")) n += e.is_regular_file();
+  EXPECT_EQ(n, 3u);
+}
+
+TEST_F(AtomicFile, OnlyRegularFilesAreTakenForReading) {
+  const std::string d = dir_;
+  std::ofstream(d + "/plain") << "x";
+  ASSERT_EQ(::mkfifo((d + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", d + "/to_pipe");
+  fs::create_symlink("plain", d + "/to_plain");
+  const struct {
+    std::string path;
+    bool refused;
+  } cases[] = {{d + "/plain", false},  {d + "/to_plain", false}, {d + "/missing", false},
+               {d + "/pipe", true},    {d + "/to_pipe", true},   {d, true},
+               {"/dev/null", true}};
+  for (const auto& c : cases) {
+    std::string what;
+    EXPECT_EQ(qx::files::IsNotRegularFile(c.path, &what), c.refused) << c.path;
+    EXPECT_EQ(what, c.refused ? c.path + ": not a regular file" : "") << c.path;
+  }
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ struct WriteOptions {
 // Writes text to path atomically (see above). 0 on success; else the errno
 // of the failing step (EIO when the step set none), the target is as it was
 // and *what (may be null) says "path: cannot <step>: <reason>". The folder
-// must exist. A failed folder sync after the rename is reported too: the
+// must exist. A path naming a symbolic link replaces the file the link
+// (or its chain of links) ends at, in that file's folder, and the link
+// stays. A failed folder sync after the rename is reported too: the
 // new text is in place but not yet known to be on disk.
 int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options = {},
                         std::string* what = nullptr);

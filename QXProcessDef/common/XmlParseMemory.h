@@ -1,0 +1,41 @@
+#pragma once
+// Memory for one parse and the document it builds. The parser makes a
+// reader of some 160 KB for every entity it expands and frees it at the
+// entity's end; handing each such block back to the system and asking for
+// it again costs far more than the expansion itself (most of all under the
+// address sanitizer), so the last few large blocks freed are kept for the
+// next allocation of the same size. The document keeps using the manager:
+// it must outlive every document parsed with it. The parser leaves a few
+// blocks behind on some malformed files; whatever is still allocated when
+// the manager goes is freed with it.
+#include <xercesc/framework/MemoryManager.hpp>
+
+#include <cstddef>
+#include <vector>
+
+namespace qx {
+
+class XmlParseMemory : public xercesc::MemoryManager {
+ public:
+  XmlParseMemory();
+  XmlParseMemory(const XmlParseMemory&) = delete;
+  XmlParseMemory& operator=(const XmlParseMemory&) = delete;
+  ~XmlParseMemory() override;
+
+  xercesc::MemoryManager* getExceptionMemoryManager() override;
+  void* allocate(XMLSize_t size) override;
+  void deallocate(void* p) override;
+
+ private:
+  // In front of every block: its size and its place in the list of blocks
+  // in use.
+  struct alignas(std::max_align_t) Header {
+    std::size_t size;
+    Header* prev;
+    Header* next;
+  };
+  Header m_inUse{};
+  std::vector<Header*> m_spare;
+};
+
+}  // namespace qx
