@@ -45,8 +45,9 @@ TEST_F(TreeJtImportTest, AssemblyCopiesTheFileStructure) {
       {"bracket", Child(top, "bracket"), "bracket.part.jt", "bracket.part;1", "10 0 0", "0.0 0.0 1.0", 90},
       // The unnamed grouping node's transform counts too.
       {"bolt", Child(sub, "bolt"), "bolt.jt", "bolt.prt.v2", "0 5 2", "0.0 1.0 0.0", 90},
-      // Only its first child has a material: that colour is found.
-      {"plate", Child(top, "plate"), "", "plate.part", "0 0 0", "1.0 0.0 0.0", 91},
+      // Only its first child has a material: that colour is found. Its
+      // identity transform leaves the part without a placement of its own.
+      {"plate", Child(top, "plate"), "", "plate.part", "none", "1.0 0.0 0.0", 91},
   };
   for (const Expected& e : parts) {
     ASSERT_TRUE(e.part) << e.path;
