@@ -44,6 +44,13 @@ void BuildSampleDocument(Builder& b) {
   CComPtr<IAPNode> top = b.Plane(base, "Top Face", {100, 50, 10}, {0, 0, 1}, 200, 100);
   CComPtr<IAPNode> side = b.Plane(base, "Side Face", {100, 0, 5}, {0, -1, 0}, 200, 10);
   CComPtr<IAPNode> hole = b.Hole(base, "Locating Hole", {20, 20, 10}, {0, 0, -1}, 2.55, 10);
+  // A hole's sheet stores an unset distribution as normal: the sample holds
+  // what the sheet would store.
+  if (CComQIPtr<IAPFeature> f{hole.p}) {
+    f->SetSizeDistributionType(AP_DISTRIB_TYPE_NORMAL);
+    f->SetLocOrtDistributionType(AP_DISTRIB_TYPE_NORMAL);
+    f->SetFormDistributionType(AP_DISTRIB_TYPE_NORMAL);
+  }
   CComPtr<IAPNode> slot = b.Slot(base, "Locating Slot", {180, 20, 10}, {1, 0, 0}, {0, 0, 1}, 4, 2.55, 10);
   CComPtr<IAPNode> pattern = b.Pattern(base, "Hole Pattern", AP_FEATURE_HOLE);
   CComPtr<IAPNode> holes[4];
@@ -95,7 +102,8 @@ void BuildSampleDocument(Builder& b) {
 
   // What the process measures.
   b.Measurement(nullptr, "Cover Gap", AP_MEASURE_GAPFLUSH, {coverTop}, {corner}, 14.97, 15.03);
-  b.Measurement(nullptr, "Cover Height", AP_MEASURE_ZCOORD, {coverTop}, {}, 24.8, 25.2);
+  // A point measurement holds its point as object and target.
+  b.Measurement(nullptr, "Cover Height", AP_MEASURE_ZCOORD, {coverTop}, {coverTop}, 24.8, 25.2);
 }
 
 }  // namespace qx::sample

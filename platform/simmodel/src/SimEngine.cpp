@@ -436,6 +436,8 @@ class Reader {
       case AP_MEASURE_YCOORD:
       case AP_MEASURE_ZCOORD: {
         Vec a{}, b{}, direction{0, 0, 1};
+        // A point measured on its own holds its point as target too.
+        if (to == from) to = nullptr;
         if (FeatureType(from) != AP_FEATURE_POINT || !Location(from, &a)) return;
         if (to && (FeatureType(to) != AP_FEATURE_POINT || !Location(to, &b))) return;
         if (FAILED(op->GetMeasurementDirection(direction.data()))) return;

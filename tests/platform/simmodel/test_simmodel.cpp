@@ -255,6 +255,21 @@ TEST_F(SimModelTest, SampledMeanAndDeviationFollowTheDistribution) {
   }
 }
 
+// The measurement sheet stores a point measurement with its point as target
+// as well: it measures the point, not the point against itself.
+TEST_F(SimModelTest, PointMeasuredWithItselfAsTargetMeasuresThePoint) {
+  OnePoint plain(AP_DISTRIB_TYPE_NORMAL);
+  OnePoint own(AP_DISTRIB_TYPE_NORMAL);
+  CComPtr<IAPNode> sheetMade =
+      own.b.Measurement(nullptr, "Z own", AP_MEASURE_ZCOORD, {own.point}, {own.point}, 0, 2);
+  CComPtr<CKytSimModel> a = Model(plain.b), b = Model(own.b);
+  ASSERT_EQ(a->RunSimulations(200), S_OK);
+  ASSERT_EQ(b->RunSimulations(200), S_OK);
+  const std::vector<double> expected = Values(a, plain.measurement);
+  ASSERT_EQ(expected.size(), 200u);
+  EXPECT_EQ(Values(b, sheetMade), expected);
+}
+
 // A pin of 4.9 to 5.1 in a hole of 5.0 to 5.2, both uniform: the pin is
 // larger in 1/8 of the builds.
 struct OverlappingPin {
