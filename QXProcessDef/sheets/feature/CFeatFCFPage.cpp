@@ -1,6 +1,7 @@
 #include "sheets/feature/CFeatFCFPage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "afx/controls.h"
@@ -113,6 +114,17 @@ void CFeatFCFPage::GetFrameTypeOffsets(CFcfModel* model, int* dx, int* dy) const
   if (!model) return;
   const int segments = SegmentCount(*model);
   *dy = m_nYOffsets[std::clamp(segments, 1, 3) - 1];
+}
+
+bool CFeatFCFPage::ZoneTextsFinite(CFcfModel& model) {
+  const int segments = SegmentCount(model);
+  for (int row = 1; row <= segments && row <= qx::tolerance::kFcfRowCount; ++row) {
+    const CString& text = model.m_controlTexts[qx::tolerance::kFcfRows[row - 1].zoneSize];
+    // Letters alone read as 0 (the frame's rule); a number beyond the
+    // double range, an infinity or a NaN is no zone.
+    if (!std::isfinite(qx::tolerance::ParseZoneSize(text.GetString()))) return false;
+  }
+  return true;
 }
 
 int CFeatFCFPage::SegmentCount(CFcfModel& model) {

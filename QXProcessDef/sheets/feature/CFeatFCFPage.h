@@ -54,6 +54,8 @@ class CFeatFCFPage : public CPropertyPage {
   void SelectFrame(int item);
   static bool IsBlankFrame(CFcfModel& model);
   static int SegmentCount(CFcfModel& model);
+  // False when a used segment's zone text reads as no finite number.
+  static bool ZoneTextsFinite(CFcfModel& model);
 
   // The handlers of the frame's controls (model first, controls after).
   void OnCharacteristic(int row, int selection);

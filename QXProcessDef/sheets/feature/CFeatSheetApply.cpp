@@ -66,18 +66,10 @@ void CFeatSheet::OnApplyNow() {
 }
 
 bool CFeatSheet::ZoneTextsReadable() {
-  if (!m_pFcfModel) return true;
-  const int segments = CFeatFCFPage::SegmentCount(*m_pFcfModel);
-  for (int row = 1; row <= segments && row <= qx::tolerance::kFcfRowCount; ++row) {
-    const CString& text = m_pFcfModel->m_controlTexts[qx::tolerance::kFcfRows[row - 1].zoneSize];
-    // Letters alone read as 0 (the frame's rule); a number beyond the
-    // double range, an infinity or a NaN is no zone.
-    if (std::isfinite(qx::tolerance::ParseZoneSize(text.GetString()))) continue;
-    AfxMessageBox("Please enter a number.", MB_ICONEXCLAMATION);
-    if (GetSafeHwnd()) SetActivePage(&m_FcfPage);
-    return false;
-  }
-  return true;
+  if (!m_pFcfModel || CFeatFCFPage::ZoneTextsFinite(*m_pFcfModel)) return true;
+  AfxMessageBox("Please enter a number.", MB_ICONEXCLAMATION);
+  if (GetSafeHwnd()) SetActivePage(&m_FcfPage);
+  return false;
 }
 
 void CFeatSheet::WriteSizeAndDistributions() {

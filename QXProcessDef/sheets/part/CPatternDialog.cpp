@@ -2,6 +2,7 @@
 #include "sheets/part/CPatternDialog.h"
 
 #include "afx/app.h"
+#include "afx/commdlg.h"
 #include "afx/msg.h"
 #include "sheets/feature/FeatSheetResources.h"
 #include "tolerance/CFcfModel.h"
@@ -177,6 +178,12 @@ void CPatternDialog::OnOK() {
 void CPatternDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!DefaultApply()) return;
+  // A zone that is no finite number stores nothing and keeps the sheet open.
+  if (m_pFcfModel && !CFeatFCFPage::ZoneTextsFinite(*m_pFcfModel)) {
+    AfxMessageBox("Please enter a number.", MB_ICONEXCLAMATION);
+    if (GetSafeHwnd()) SetActivePage(kFramePage);
+    return;
+  }
   if (FAILED(m_pData->SetTexts(m_patternPage.m_strName, m_patternPage.m_strDescription,
                                m_patternPage.m_nMemberType, m_notesPage.m_strNotes))) {
     ErrorBox("Unable to store the pattern.");

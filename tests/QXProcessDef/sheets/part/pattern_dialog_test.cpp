@@ -272,6 +272,29 @@ TEST_F(PatternDialogTest, FrameRulesFollowTheSizeRulesInOneBox) {
   EXPECT_TRUE(::IsWindow(h));
 }
 
+// A zone that reads as no finite number is refused once, the sheet stays
+// open and the stored zone is kept.
+TEST_F(PatternDialogTest, AZoneThatIsNoFiniteNumberIsRefusedAndNothingStored) {
+  CComPtr<IAPTolerance> t = b.GdtTolerance(pattern, "Position", 10, 0.5);
+  CComQIPtr<IAPGdtTolerance> gdt(t.p);
+  ASSERT_TRUE(gdt);
+  for (const char* bad : {"nan", "inf", "1e999"}) {
+    qx::afx::Agent().ClearShown();
+    HWND h = Open(0, pattern);
+    ASSERT_TRUE(h) << bad;
+    sheet->GetFcfModel()->m_controlTexts[kFcfRows[0].zoneSize] = bad;
+    Ok();
+    ASSERT_EQ(1u, Boxes().size()) << bad;
+    EXPECT_EQ("Please enter a number.", Boxes()[0].text) << bad;
+    EXPECT_TRUE(::IsWindow(h)) << bad;
+    EXPECT_EQ(2, sheet->GetActiveIndex()) << bad;
+    double zone = 0;
+    ASSERT_EQ(S_OK, gdt->GetZoneSize(&zone)) << bad;
+    EXPECT_DOUBLE_EQ(0.5, zone) << bad;
+    sheet->PressButton(PSBTN_CANCEL);
+  }
+}
+
 // A frame rule that fails without a text (the user declined the composite
 // warning) stops OK with no error box.
 TEST_F(PatternDialogTest, AFrameRuleWithoutATextStopsOkSilently) {
