@@ -53,8 +53,13 @@ class HostProgram {
   // One line, without the checks that follow every command.
   bool Run(const std::string& line);
   bool OpenDocument(const std::string& path, const std::string& libraryPath = std::string());
-  // Opens a read document (and its library) as a new view.
-  bool OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library);
+  // Opens a read document (and its library) as a new view; a library file
+  // is read into the view's library by the module before the view is
+  // announced.
+  bool OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library, const std::string& libraryFile = {});
+  // The module's reader on a library file (a null view only checks it);
+  // false, with the reason printed, when it cannot be read.
+  bool ReadLibraryFile(IProcessViewManager* view, const std::string& path);
   bool NewDocument();
   // Every control of a dialog (the topmost one when caption is empty).
   bool Controls(const std::string& caption);
