@@ -124,7 +124,9 @@ QX_EXPORT HRESULT DllUnregisterServer() {
 
 // Reads the tolerance library file at path into the library document of a
 // view before its library window opens, and records it as the view's
-// library file; a null view only checks the file. S_OK when read whole,
+// library file; a null path reads the file the view's process document
+// names, if it names one; a null view only checks the file. S_OK when read
+// whole (or nothing to read),
 // S_FALSE when some elements were left out, E_FAIL when the file cannot be
 // read (nothing changed). reason (size bytes, cut to fit) says why.
 QX_EXPORT HRESULT QXReadToleranceLibrary(IProcessViewManager* view, const char* path, char* reason,

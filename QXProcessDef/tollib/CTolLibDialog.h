@@ -135,9 +135,10 @@ class CTolLibDialog : public CDialog {
   bool LoadLibraryFile();
   // The host's way in: reads the library file at path into the library
   // document of a view whose library window is not open, and records the
-  // file as its process document's library file. Without a view the file
-  // is only checked. False, with the reasons in why, when the file cannot
-  // be read; the library is then left as it was.
+  // file as its process document's library file; without a path, the file
+  // the process document names, if any. Without a view the file is only
+  // checked. False, with the reason in why, when the file cannot be read;
+  // the library is then left as it was.
   static bool ReadViewLibrary(IProcessViewManager* view, const char* path, std::string* why);
   // Writes the library to path; on success records it, copies the DTD
   // beside it and clears m_bChanged. A failed write shows its warning,

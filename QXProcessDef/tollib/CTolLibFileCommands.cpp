@@ -116,17 +116,15 @@ class DialogEvents final : public qx::ComObject<IAPDocEventSink> {
   CTolLibDialog* m_target = nullptr;  // not owned
 };
 
-// What the reader recorded, one message after the other.
-std::string Reasons(const CXmlErrorHandler& errors) {
-  std::string text;
+// The first thing the reader found wrong: what follows it mostly follows
+// from it.
+std::string FirstReason(const CXmlErrorHandler& errors) {
   for (long i = 0; i < errors.GetCount(); ++i) {
     const char* message = nullptr;
     long flag = 0;
-    if (FAILED(errors.GetMessage(i, &message, &flag)) || !message || !*message) continue;
-    if (!text.empty()) text += "; ";
-    text += message;
+    if (SUCCEEDED(errors.GetMessage(i, &message, &flag)) && message && *message) return message;
   }
-  return text;
+  return std::string();
 }
 
 }  // namespace
@@ -135,19 +133,25 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   std::string ignored;
   if (!why) why = &ignored;
   why->clear();
-  if (!path || !*path) {
-    *why = "no file is named";
-    return false;
-  }
   CTolLibDialog dialog(view);
   if (view && !dialog.Tree()) {
     *why = "the view has no tolerance library document";
     return false;
   }
+  std::string name = path ? path : "";
+  const bool recorded = name.empty();
+  if (recorded) {
+    // The process document's own library file, when it names one.
+    bool reachable = false;
+    const std::optional<std::string> own = view ? RecordedName(dialog.ProcessDocument(), &reachable) : std::nullopt;
+    if (!own || own->empty()) return true;
+    name = *own;
+  }
+  path = name.c_str();
   CTolLibFile file(view ? &dialog : nullptr);
   if (FAILED(file.Parse(path))) {
-    *why = Reasons(file.Errors());
-    if (why->empty()) *why = std::string(path) + " cannot be read";
+    *why = FirstReason(file.Errors());
+    if (why->empty()) *why = name + " cannot be read";
     return false;
   }
   if (!view) return true;
@@ -163,7 +167,7 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   dialog.LibraryDocument()->UnregisterEventSink(events);
   if (file.Abandoned() > 0)
     *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read";
-  dialog.SetLibraryFileName(path);
+  if (!recorded) dialog.SetLibraryFileName(path);
   return true;
 }
 

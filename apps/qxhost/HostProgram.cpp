@@ -487,16 +487,17 @@ bool IsProcessDocumentForm(const std::string& path) {
 // The module's reader of library files (QXReadToleranceLibrary).
 using ReadToleranceLibraryFn = HRESULT (*)(IProcessViewManager*, const char*, char*, unsigned long);
 
-bool HostProgram::ReadLibraryFile(IProcessViewManager* view, const std::string& path) {
+bool HostProgram::ReadLibraryFile(IProcessViewManager* view, const std::string& path, bool required) {
+  const char* prefix = required ? "error: the tolerance library cannot be opened: " : "tolerance library: ";
   auto read = reinterpret_cast<ReadToleranceLibraryFn>(::dlsym(library_, "QXReadToleranceLibrary"));
   if (!read) {
-    out_ << "error: the tolerance library cannot be opened: the module reads no library files\n";
+    if (required) out_ << prefix << "the module reads no library files\n";
     return false;
   }
   char reason[1024] = {};
-  const HRESULT hr = read(view, path.c_str(), reason, sizeof reason);
+  const HRESULT hr = read(view, path.empty() ? nullptr : path.c_str(), reason, sizeof reason);
   if (FAILED(hr)) {
-    out_ << "error: the tolerance library cannot be opened: " << (*reason ? reason : path.c_str()) << '\n';
+    out_ << prefix << (*reason ? reason : path.c_str()) << '\n';
     return false;
   }
   if (hr == S_FALSE) out_ << "tolerance library: " << reason << '\n';
@@ -522,9 +523,10 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
     libraries_.push_back(library);
   } else if (!libraryPath.empty()) {
     if (!ReadLibraryFile(nullptr, libraryPath)) return false;
-    return OpenView(doc, nullptr, libraryPath);
   }
-  return OpenView(doc, library);
+  // Without a library named, the view's library is the file the document
+  // names, as the library window would load it.
+  return library ? OpenView(doc, library) : OpenView(doc, nullptr, libraryPath, true);
 }
 
 bool HostProgram::NewDocument() {
@@ -536,9 +538,10 @@ bool HostProgram::NewDocument() {
   return OpenView(doc, nullptr);
 }
 
-bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library, const std::string& libraryFile) {
+bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library, const std::string& libraryFile,
+                           bool readLibrary) {
   ULONG view = 0;
-  if (libraryFile.empty()) {
+  if (!readLibrary) {
     view = host_->OpenView(doc, library);
   } else {
     // The module fills the view's library from the file before it hears of
@@ -556,10 +559,13 @@ bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> librar
     }
     pv->Documents().SetProcessDocument(doc);
     pv->Documents().SetToleranceLibraryDocument(empty);
-    if (!ReadLibraryFile(pv, libraryFile)) {
+    if (!libraryFile.empty() && !ReadLibraryFile(pv, libraryFile)) {
       host_->CloseView(view);
       return false;
     }
+    // The document's own file that cannot be read is said; the view opens
+    // with an empty library, as the library window's own load would leave it.
+    if (libraryFile.empty()) ReadLibraryFile(pv, std::string(), false);
     host_->AnnounceView(view);
   }
   documents_.push_back(doc);
