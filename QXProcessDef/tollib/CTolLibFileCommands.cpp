@@ -217,6 +217,12 @@ bool CTolLibDialog::LoadLibraryFile() {
   // view was opened with) is not read again: each class would be there
   // twice, with the same id, and links would follow either copy.
   if (root && m_pTree->GetChildItem(root)) {
+    // Its id counters are still those of the file it came from.
+    bool reachable = false;
+    if (const std::optional<std::string> recorded = RecordedName(ProcessDocument(), &reachable)) {
+      CTolLibFile file(this);
+      if (SUCCEEDED(file.Parse(recorded->c_str()))) file.TakeCounters();
+    }
     m_bChanged = 0;
     return true;
   }
