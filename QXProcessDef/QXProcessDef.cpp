@@ -18,8 +18,8 @@
 #include "ProductKey.h"
 #include "RegistryScripts.h"
 #include "tolerance/GdtResultsDialog.h"
-#include "tollib/TolLibResources.h"
 #include "tollib/CTolLibDialog.h"
+#include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"
 
 #define QX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -126,9 +126,9 @@ QX_EXPORT HRESULT DllUnregisterServer() {
 // view before its library window opens, and records it as the view's
 // library file; a null path reads the file the view's process document
 // names, if it names one; a null view only checks the file. S_OK when read
-// whole (or nothing to read),
-// S_FALSE when some elements were left out, E_FAIL when the file cannot be
-// read (nothing changed). reason (size bytes, cut to fit) says why.
+// whole (or there is nothing to read), S_FALSE when some elements were left
+// out, E_FAIL when the file cannot be read (nothing changed). reason (size
+// bytes, cut to fit) says why.
 QX_EXPORT HRESULT QXReadToleranceLibrary(IProcessViewManager* view, const char* path, char* reason,
                                          unsigned long size) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());

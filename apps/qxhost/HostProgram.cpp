@@ -472,9 +472,7 @@ CComPtr<IAPDocument> ReadDocument(const std::string& path, std::string* why) {
   if (why->empty()) *why = path;
   return nullptr;
 }
-}  // namespace
 
-namespace {
 // A library in the process document's form (a test's fixture) rather than
 // the XML the library window saves.
 bool IsProcessDocumentForm(const std::string& path) {
