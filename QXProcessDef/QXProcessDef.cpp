@@ -1,6 +1,9 @@
 // The module: its application object, the object map of the five classes
-// it serves, and the four exported entry points.
+// it serves, the four exported entry points of a server and the host's way
+// into the tolerance library reader.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "ProductKey.h"
 #include "RegistryScripts.h"
 #include "tolerance/GdtResultsDialog.h"
+#include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"
 
@@ -116,4 +120,25 @@ QX_EXPORT HRESULT DllRegisterServer() {
 QX_EXPORT HRESULT DllUnregisterServer() {
   for (const auto& e : kObjectMap) QORUnregisterClass(*e.clsid, ModuleInstance());
   return qx::UnregisterObjectMap(kObjectMap);
+}
+
+// Reads the tolerance library file at path into the library document of a
+// view before its library window opens, and records it as the view's
+// library file; a null path reads the file the view's process document
+// names, if it names one; a null view only checks the file. S_OK when read
+// whole (or there is nothing to read), S_FALSE when some elements were left
+// out, E_FAIL when the file cannot be read (nothing changed). reason (size
+// bytes, cut to fit) says why.
+QX_EXPORT HRESULT QXReadToleranceLibrary(IProcessViewManager* view, const char* path, char* reason,
+                                         unsigned long size) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  std::string why;
+  const bool read = CTolLibDialog::ReadViewLibrary(view, path, &why);
+  if (reason && size > 0) {
+    const size_t n = std::min<size_t>(why.size(), size - 1);
+    std::memcpy(reason, why.data(), n);
+    reason[n] = '\0';
+  }
+  if (!read) return E_FAIL;
+  return why.empty() ? S_OK : S_FALSE;
 }

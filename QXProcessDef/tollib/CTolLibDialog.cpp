@@ -26,6 +26,16 @@ CComPtr<I> As(From* from) {
   return to;
 }
 
+// The element's first parent in its document (null for none).
+CComPtr<IAPElement> ParentElement(IAPElement* element) {
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  CComPtr<IAPDocument> document;
+  if (!node || FAILED(element->GetDocument(&document)) || !document) return nullptr;
+  CComPtr<IAPNode> parent;
+  if (FAILED(document->GetParent(node, 0, &parent)) || !parent) return nullptr;
+  return As<IAPElement>(parent.p);
+}
+
 size_t TextHash(const std::string& text) { return std::hash<std::string>()(text); }
 
 // The normal list in image-index order, then the state list.
@@ -47,6 +57,19 @@ CTolLibDialog::CTolLibDialog(CQXProcessTreeView* treeView, CQXProcessTreeCtrl* t
   if (!treeView->GetProcessView(&m_processView) || !m_processView) return;
   if (FAILED(treeView->GetManager(&m_manager)) || !m_manager) return;
   m_pTreeCtrl = treeCtrl;
+  TakeDocuments();
+}
+
+CTolLibDialog::CTolLibDialog(IProcessViewManager* view) : CDialog(IDD, nullptr), m_windowless(true) {
+  if (!view) return;
+  m_processView = view;
+  TakeDocuments();
+  if (!m_libraryDocument2) return;
+  if (m_tree.Create(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, RECT{0, 0, 200, 200}, nullptr, kTreeId))
+    m_pTree = &m_tree;
+}
+
+void CTolLibDialog::TakeDocuments() {
   CComPtr<IProcessDocManager> documents;
   if (FAILED(m_processView->GetProcessDoc(&documents)) || !documents) return;
   CComPtr<IAPDocument> processDocument;
@@ -344,7 +367,7 @@ BOOL CTolLibDialog::CheckChildRule(HTREEITEM parent, IAPElement* element, std::s
   const std::string before = name;
   MakeUniqueName(parent, &name);
   if (name != before && FAILED(element->SetName(name.c_str()))) return FALSE;
-  if (!m_pTreeView) return FALSE;
+  if (!m_pTreeView && !m_windowless) return FALSE;
   const long childType = ItemTypeOf(element);
   if (IsChildAllowed(data->type, childType)) return TRUE;
   *message = "Cannot add " + name + ". A " + QXNodeTypeNames[GetNodeCategory(childType)] +
@@ -405,9 +428,9 @@ HRESULT CTolLibDialog::Notify(unsigned short cmd, IAPElement* element, unsigned 
 }
 
 void CTolLibDialog::InsertElementItem(IAPElement* element) {
-  if (!element || !m_pTreeView) return;
-  CComPtr<IAPElement> parent;
-  if (!m_pTreeView->GetParentElement(element, &parent) || !parent) return;
+  if (!element || (!m_pTreeView && !m_windowless)) return;
+  CComPtr<IAPElement> parent = ParentElement(element);
+  if (!parent) return;
   HTREEITEM parentItem = FindItem(ItemTypeOf(parent), parent);
   if (!parentItem) return;
   CComPtr<IAPNode> node = As<IAPNode>(element);

@@ -36,6 +36,9 @@ class CTolLibDialog : public CDialog {
   static constexpr int kTreeId = 656;
 
   CTolLibDialog(CQXProcessTreeView* treeView, CQXProcessTreeCtrl* treeCtrl, CWnd* parent = nullptr);
+  // A dialog that never opens its window, on a view's documents: its tree
+  // is hidden, so what it does reaches the library document alone.
+  explicit CTolLibDialog(IProcessViewManager* view);
   ~CTolLibDialog() override;
 
   // ---- window ----
@@ -130,6 +133,13 @@ class CTolLibDialog : public CDialog {
   bool GetLibraryFolder(CString* folder);
   // Start-up load of the process document's library file.
   bool LoadLibraryFile();
+  // The host's way in: reads the library file at path into the library
+  // document of a view whose library window is not open, and records the
+  // file as its process document's library file; without a path, the file
+  // the process document names, if any. Without a view the file is only
+  // checked. False, with the reason in why, when the file cannot be read;
+  // the library is then left as it was.
+  static bool ReadViewLibrary(IProcessViewManager* view, const char* path, std::string* why);
   // Writes the library to path; on success records it, copies the DTD
   // beside it and clears m_bChanged. A failed write shows its warning,
   // records nothing and leaves m_bChanged.
@@ -150,6 +160,7 @@ class CTolLibDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void TakeDocuments();
   void InsertElementItem(IAPElement* element);
   void RefreshElementItem(IAPElement* element, unsigned long length, const unsigned char* message);
   void RemoveElementItem(IAPElement* element);
@@ -190,4 +201,5 @@ class CTolLibDialog : public CDialog {
   mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;
   std::unordered_map<HTREEITEM, int> m_childCounts;
   std::vector<HWND> m_openSheets;
+  bool m_windowless = false;  // made by ReadViewLibrary
 };

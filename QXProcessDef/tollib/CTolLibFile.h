@@ -44,6 +44,9 @@ class CTolLibFile {
   HRESULT Parse(const char* path);
   // Builds the parsed document under parent; false without one.
   bool Build(HTREEITEM parent, bool renumber);
+  // Raises the dialog's id counters to those of the parsed file, building
+  // nothing; false without a parsed file.
+  bool TakeCounters();
   // Elements the last Build could not read (skipped or abandoned).
   int Abandoned() const { return m_abandoned; }
   const CXmlErrorHandler& Errors() const { return m_errors; }

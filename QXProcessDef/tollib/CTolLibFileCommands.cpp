@@ -11,6 +11,7 @@
 #include "afx/commdlg.h"
 #include "afx/wnd.h"
 #include "com/creation.h"
+#include "com/object.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibPaths.h"
@@ -100,7 +101,75 @@ void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
   if (file.Abandoned() > 0) Warn("Unable to read all of Tolerance Library file:\n" + path);
 }
 
+// The library document's events for a dialog without window, for as long
+// as it reads.
+class DialogEvents final : public qx::ComObject<IAPDocEventSink> {
+  QX_BEGIN_INTERFACE_MAP(DialogEvents)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
+                 const unsigned char* message) override {
+    return m_target ? m_target->Notify(event, element, length, message) : S_OK;
+  }
+  CTolLibDialog* m_target = nullptr;  // not owned
+};
+
+// The first thing the reader found wrong: what follows it mostly follows
+// from it.
+std::string FirstReason(const CXmlErrorHandler& errors) {
+  for (long i = 0; i < errors.GetCount(); ++i) {
+    const char* message = nullptr;
+    long flag = 0;
+    if (SUCCEEDED(errors.GetMessage(i, &message, &flag)) && message && *message) return message;
+  }
+  return std::string();
+}
+
 }  // namespace
+
+bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path, std::string* why) {
+  std::string ignored;
+  if (!why) why = &ignored;
+  why->clear();
+  CTolLibDialog dialog(view);
+  if (view && !dialog.Tree()) {
+    *why = "the view has no tolerance library document";
+    return false;
+  }
+  std::string name = path ? path : "";
+  const bool recorded = name.empty();
+  if (recorded) {
+    // The process document's own library file, when it names one.
+    bool reachable = false;
+    const std::optional<std::string> own = view ? RecordedName(dialog.ProcessDocument(), &reachable) : std::nullopt;
+    if (!own || own->empty()) return true;
+    name = *own;
+  }
+  path = name.c_str();
+  CTolLibFile file(view ? &dialog : nullptr);
+  if (FAILED(file.Parse(path))) {
+    *why = FirstReason(file.Errors());
+    if (why->empty()) *why = name + " cannot be read";
+    return false;
+  }
+  if (!view) return true;
+  if (!dialog.PopulateTree()) {
+    *why = "the library's root cannot be made";
+    return false;
+  }
+  CComPtr<DialogEvents> events = qx::MakeObject<DialogEvents>();
+  events->m_target = &dialog;
+  dialog.LibraryDocument()->RegisterEventSink(events);
+  file.Build(dialog.RootItem(), false);
+  events->m_target = nullptr;
+  dialog.LibraryDocument()->UnregisterEventSink(events);
+  if (file.Abandoned() > 0)
+    *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read";
+  if (!recorded) dialog.SetLibraryFileName(path);
+  return true;
+}
 
 bool CTolLibDialog::SetLibraryFileName(const char* name) {
   if (!name) return false;
@@ -144,6 +213,19 @@ bool CTolLibDialog::GetLibraryFolder(CString* folder) {
 
 bool CTolLibDialog::LoadLibraryFile() {
   HTREEITEM root = RootItem();
+  // A library the host filled before the window opened (from the file the
+  // view was opened with) is not read again: each class would be there
+  // twice, with the same id, and links would follow either copy.
+  if (root && m_pTree->GetChildItem(root)) {
+    // Its id counters are still those of the file it came from.
+    bool reachable = false;
+    if (const std::optional<std::string> recorded = RecordedName(ProcessDocument(), &reachable)) {
+      CTolLibFile file(this);
+      if (SUCCEEDED(file.Parse(recorded->c_str()))) file.TakeCounters();
+    }
+    m_bChanged = 0;
+    return true;
+  }
   CString name;
   if (!GetLibraryFileName(&name) || name.IsEmpty()) {
     m_bChanged = 0;

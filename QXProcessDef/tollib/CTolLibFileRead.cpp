@@ -250,6 +250,13 @@ bool CTolLibFile::Build(HTREEITEM parent, bool renumber) {
   return true;
 }
 
+bool CTolLibFile::TakeCounters() {
+  if (!m_document || !m_pDialog) return false;
+  xercesc::DOMNodeList* roots = m_document->getElementsByTagName(qx::XmlText("kyttollib"));
+  SetCountersFrom(static_cast<DOMElement*>(roots->item(0)));
+  return true;
+}
+
 void CTolLibFile::SetCountersFrom(DOMElement* root) {
   static constexpr struct {
     const char* name;

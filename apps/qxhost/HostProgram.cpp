@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <system_error>
@@ -216,7 +217,9 @@ std::string HostProgram::Help() {
          "open <file.pdo> [library <lib.xml>]\n"
          "                               open a process document as a new view (created,\n"
          "                               activated), with that tolerance library (the XML\n"
-         "                               the library window saves)\n"
+         "                               the library window saves, recorded as the\n"
+         "                               document's); without one, the library file the\n"
+         "                               document records\n"
          "activate <n|0>                 activate view n (0: none)\n"
          "deactivate <n>                 deactivate view n\n"
          "lose                           the active view is lost\n"
@@ -469,7 +472,37 @@ CComPtr<IAPDocument> ReadDocument(const std::string& path, std::string* why) {
   if (why->empty()) *why = path;
   return nullptr;
 }
+
+// A library in the process document's form (a test's fixture) rather than
+// the XML the library window saves.
+bool IsProcessDocumentForm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(512, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return head.find("<pdo") != std::string::npos;
+}
 }  // namespace
+
+// The module's reader of library files (QXReadToleranceLibrary).
+using ReadToleranceLibraryFn = HRESULT (*)(IProcessViewManager*, const char*, char*, unsigned long);
+
+bool HostProgram::ReadLibraryFile(IProcessViewManager* view, const std::string& path, bool required) {
+  const char* prefix = required ? "error: the tolerance library cannot be opened: " : "tolerance library: ";
+  auto read = reinterpret_cast<ReadToleranceLibraryFn>(::dlsym(library_, "QXReadToleranceLibrary"));
+  if (!read) {
+    if (required) out_ << prefix << "the module reads no library files\n";
+    return false;
+  }
+  char reason[1024] = {};
+  const HRESULT hr = read(view, path.empty() ? nullptr : path.c_str(), reason, sizeof reason);
+  if (FAILED(hr)) {
+    out_ << prefix << (*reason ? reason : path.c_str()) << '\n';
+    return false;
+  }
+  if (hr == S_FALSE) out_ << "tolerance library: " << reason << '\n';
+  return true;
+}
 
 bool HostProgram::OpenDocument(const std::string& path, const std::string& libraryPath) {
   std::string why;
@@ -478,18 +511,22 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
     out_ << "error: the document cannot be opened: " << why << '\n';
     return false;
   }
-  // The view's tolerance library: read before the view opens, so a bad
+  // The view's tolerance library: checked before the view opens, so a bad
   // file opens nothing.
   CComPtr<IAPDocument> library;
-  if (!libraryPath.empty()) {
+  if (!libraryPath.empty() && IsProcessDocumentForm(libraryPath)) {
     library = ReadDocument(libraryPath, &why);
     if (!library) {
       out_ << "error: the tolerance library cannot be opened: " << why << '\n';
       return false;
     }
     libraries_.push_back(library);
+  } else if (!libraryPath.empty()) {
+    if (!ReadLibraryFile(nullptr, libraryPath)) return false;
   }
-  return OpenView(doc, library);
+  // Without a library named, the view's library is the file the document
+  // names, as the library window would load it.
+  return library ? OpenView(doc, library) : OpenView(doc, nullptr, libraryPath, true);
 }
 
 bool HostProgram::NewDocument() {
@@ -501,9 +538,37 @@ bool HostProgram::NewDocument() {
   return OpenView(doc, nullptr);
 }
 
-bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library) {
+bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library, const std::string& libraryFile,
+                           bool readLibrary) {
+  ULONG view = 0;
+  if (!readLibrary) {
+    view = host_->OpenView(doc, library);
+  } else {
+    // The module fills the view's library from the file before it hears of
+    // the view, as the library the document's links follow (the file is
+    // recorded on the document).
+    view = host_->AddView();
+    qx::host::ProcessView* pv = host_->View(view);
+    CComPtr<IAPDocument> empty;
+    if (FAILED(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
+                                   reinterpret_cast<void**>(&empty))) ||
+        !empty) {
+      out_ << "error: no tolerance library document can be made\n";
+      host_->CloseView(view);
+      return false;
+    }
+    pv->Documents().SetProcessDocument(doc);
+    pv->Documents().SetToleranceLibraryDocument(empty);
+    if (!libraryFile.empty() && !ReadLibraryFile(pv, libraryFile)) {
+      host_->CloseView(view);
+      return false;
+    }
+    // The document's own file that cannot be read is said; the view opens
+    // with an empty library, as the library window's own load would leave it.
+    if (libraryFile.empty()) ReadLibraryFile(pv, std::string(), false);
+    host_->AnnounceView(view);
+  }
   documents_.push_back(doc);
-  ULONG view = host_->OpenView(doc, library);
   views_.push_back(view);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
@@ -729,7 +794,9 @@ bool HostProgram::Run(const std::string& raw) {
       if (views_[i] && views_[i] == host_->ActiveView()) document = documents_[i];
     if (!document) return fail("no view is active");
     out_ << "model " << path << '\n';
-    if (!DescribeModelElement(out_, document, TreePath(path))) return fail("no element " + path);
+    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+    IAPDocument* library = pv ? pv->Documents().ToleranceLibraryDocument() : nullptr;
+    if (!DescribeModelElement(out_, document, TreePath(path), library)) return fail("no element " + path);
   } else if (verb == "jtlink") {
     size_t at = line.find_first_not_of(" \t", line.find(verb) + verb.size());
     if (at == std::string::npos) return fail("jtlink needs a path of names separated by '/'");

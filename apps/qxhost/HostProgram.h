@@ -53,8 +53,16 @@ class HostProgram {
   // One line, without the checks that follow every command.
   bool Run(const std::string& line);
   bool OpenDocument(const std::string& path, const std::string& libraryPath = std::string());
-  // Opens a read document (and its library) as a new view.
-  bool OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library);
+  // Opens a read document (and its library) as a new view. With
+  // readLibrary, the module fills the view's library before the view is
+  // announced: from libraryFile, or (empty) from the file the document
+  // names.
+  bool OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> library, const std::string& libraryFile = {},
+                bool readLibrary = false);
+  // The module's reader on a library file (a null view only checks it; an
+  // empty path reads the file the view's document names); false, with the
+  // reason printed (as an error when required), when it cannot be read.
+  bool ReadLibraryFile(IProcessViewManager* view, const std::string& path, bool required = true);
   bool NewDocument();
   // Every control of a dialog (the topmost one when caption is empty).
   bool Controls(const std::string& caption);

@@ -163,6 +163,44 @@ std::string Note(IAPNode* node) {
   return note.c_str();
 }
 
+// What a library link follows in the view's library: the first class with
+// the link's id and the feature's type, as the feature sheets find it.
+std::string LinkedClass(IAPDocument* library, IAPFeature* feature, int id) {
+  CComPtr<IAPUtilities> utilities;
+  CComPtr<IAPPointerList> roots, classes;
+  CComPtr<IAPNode> root;
+  int type = 0, rootCount = 0, count = 0;
+  if (!library ||
+      FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
+                                 reinterpret_cast<void**>(&utilities))) ||
+      FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&classes))) ||
+      FAILED(utilities->GetFeatureType(feature, &type)))
+    return "unresolved: the library cannot be read";
+  if (FAILED(library->GetRoots(roots)) || FAILED(roots->GetLength(&rootCount)) || rootCount < 1 ||
+      FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root)
+    return "unresolved: the view's tolerance library is empty";
+  if (FAILED(utilities->GetElementsByInterface(root, IID_IAPFeature, classes)) || FAILED(classes->GetLength(&count)))
+    return "unresolved: the library cannot be read";
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPFeature3> libraryClass;
+    long linked = 0;
+    int classId = 0, classType = 0;
+    if (FAILED(classes->GetElement(i, IID_IAPFeature3, reinterpret_cast<void**>(&libraryClass))) || !libraryClass ||
+        FAILED(libraryClass->GetLibraryLink(&linked, &classId)) || classId != id)
+      continue;
+    CComPtr<IAPFeature> asFeature = As<IAPFeature>(libraryClass.p);
+    if (!asFeature || FAILED(utilities->GetFeatureType(asFeature, &classType)) || classType != type) continue;
+    std::string text = "\"" + Name(libraryClass) + "\"";
+    CComPtr<IAPNode> node = As<IAPNode>(libraryClass.p), group;
+    if (node && SUCCEEDED(library->GetParent(node, 0, &group)) && group) text += " in \"" + Name(group) + "\"";
+    return text;
+  }
+  return "unresolved: no class of the feature's type has this id in the view's tolerance library";
+}
+
 }  // namespace
 
 CComPtr<IAPNode> FindModelNode(IAPDocument* document, const std::vector<std::string>& path) {
@@ -189,7 +227,8 @@ CComPtr<IAPNode> FindModelNode(IAPDocument* document, const std::vector<std::str
   return node;
 }
 
-bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path) {
+bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path,
+                          IAPDocument* library) {
   CComPtr<IAPNode> node = FindModelNode(document, path);
   if (!node) return false;
   out << "  " << KindOf(node) << " \"" << Name(node) << "\" (" << Compound(document, node) << ")\n";
@@ -222,7 +261,7 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       long isLinked = 0;
       int id = 0;
       if (SUCCEEDED(linked->GetLibraryLink(&isLinked, &id)) && isLinked && id)
-        out << "    library class " << id << '\n';
+        out << "    library class " << id << ' ' << LinkedClass(library, feature, id) << '\n';
       else
         out << "    library class none\n";
     }

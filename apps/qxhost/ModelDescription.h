@@ -13,8 +13,11 @@
 namespace qxhost {
 
 // The node at a path of names from the document's first root (the root's
-// own name first); false, with nothing printed, when no node is there.
-bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path);
+// own name first); false, with nothing printed, when no node is there. A
+// feature's library link is shown with the class of library it follows, or
+// as unresolved.
+bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::vector<std::string>& path,
+                          IAPDocument* library);
 
 // The node at such a path, or null.
 CComPtr<IAPNode> FindModelNode(IAPDocument* document, const std::vector<std::string>& path);

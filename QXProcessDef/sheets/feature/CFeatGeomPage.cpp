@@ -179,6 +179,11 @@ void CFeatGeomPage::InitLibraryChoice() {
   int libraryId = 0;
   if (OwnerLibraryLink(&linked, &libraryId) && linked) {
     if (FillLibraryChoices(libraryId)) return;
+    // A link the view's library has no class for is said, not left blank;
+    // the link itself stays until another class or none is chosen.
+    m_strGroup.Empty();
+    m_strClass.Format("(class %d is not in the library)", libraryId);
+    UpdateData(FALSE);
   } else {
     m_nLibraryChoice = 1;
     m_strClass.Empty();

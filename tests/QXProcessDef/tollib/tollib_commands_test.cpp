@@ -311,4 +311,102 @@ TEST_F(TolLibCommandTest, SaveAsAndExportPutTheDtdBesideTheNewFile) {
   EXPECT_EQ(Written(d), Read(Path("a/last.xml")));
 }
 
+// The host's way in: a library file read into the view's library before
+// the library window opens.
+class TolLibViewReadTest : public TolLibCommandTest {
+ protected:
+  IProcessViewManager* OpenedView() {
+    Open();
+    return host->View(host->ActiveView());
+  }
+  // The groups under the library document's root, without any window.
+  std::string DocumentGroups() const {
+    std::string out;
+    CComPtr<IAPPointerList> roots;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&roots));
+    CComPtr<IAPNode> root;
+    int count = 0;
+    if (FAILED(library->GetRoots(roots)) || FAILED(roots->GetLength(&count)) || count < 1 ||
+        FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))))
+      return "<no root>";
+    int groups = 0;
+    library->GetNumChildren(root, &groups);
+    for (int i = 0; i < groups; ++i) {
+      CComPtr<IAPNode> group;
+      if (SUCCEEDED(library->GetChild(root, i, &group))) out += qxtest::NameOf(group) + ";";
+    }
+    return out;
+  }
+};
+
+TEST_F(TolLibViewReadTest, TheLibraryWindowShowsTheFileReadBeforeItOnceAndWritesItBackAsItWas) {
+  // An installed default that must not be loaded on top of the view's file.
+  Install();
+  const std::string path = Copy(DataFile("tl_standard.xml"));
+  IProcessViewManager* view = OpenedView();
+  std::string why = "?";
+  ASSERT_TRUE(CTolLibDialog::ReadViewLibrary(view, path.c_str(), &why));
+  EXPECT_EQ("", why);
+  EXPECT_TRUE(Shown(ShownKind::Dialog).empty());
+  EXPECT_EQ("Clearance Holes;Dowel Holes;Dowel Pins;Planes;Slots;Tabs;Surface Points;", DocumentGroups());
+
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
+  EXPECT_EQ("Clearance Holes;Dowel Holes;Dowel Pins;Planes;Slots;Tabs;Surface Points;", Groups(d));
+  EXPECT_EQ(path, Recorded(d));
+  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_EQ(Read(path), Written(d));
+}
+
+TEST_F(TolLibViewReadTest, AFileTheReaderRefusesLeavesTheLibraryAndTheRecordedNameAsTheyWere) {
+  const std::string good = LibraryFile("good.xml");
+  std::string truncated = Read(good);
+  truncated.resize(truncated.size() / 2);
+  const struct {
+    const char* name;
+    std::string path;
+    std::string reason;  // a part of why
+  } cases[] = {
+      {"missing", Path("none.xml"), "unable to open"},
+      {"truncated", File("truncated.xml", truncated), "XML Parsing Error"},
+      {"no library", File("other.xml", "<?xml version=\"1.0\"?>\r\n<other/>\r\n"), "no kyttollib element"},
+      {"no DTD", [&] {
+         std::filesystem::create_directories(folder / "bare");
+         Write(Path("bare/lib.xml"), Read(good));
+         return Path("bare/lib.xml");
+       }(),
+       "tl_standard.dtd"},
+  };
+  IProcessViewManager* view = OpenedView();
+  for (const auto& c : cases) {
+    for (IProcessViewManager* v : {static_cast<IProcessViewManager*>(nullptr), view}) {
+      std::string why;
+      EXPECT_FALSE(CTolLibDialog::ReadViewLibrary(v, c.path.c_str(), &why)) << c.name;
+      EXPECT_NE(std::string::npos, why.find(c.reason)) << c.name << ": " << why;
+    }
+    EXPECT_EQ("", DocumentGroups()) << c.name;
+  }
+  std::string why;
+  EXPECT_TRUE(CTolLibDialog::ReadViewLibrary(nullptr, good.c_str(), &why));
+  EXPECT_EQ("", DocumentGroups());
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  EXPECT_EQ("<none>", Recorded(d));
+}
+
+TEST_F(TolLibViewReadTest, WithoutAPathTheFileTheDocumentNamesIsRead) {
+  const std::string path = LibraryFile("named.xml", "Named");
+  IProcessViewManager* view = OpenedView();
+  std::string why = "?";
+  // Nothing named: nothing read, nothing said.
+  EXPECT_TRUE(CTolLibDialog::ReadViewLibrary(view, nullptr, &why));
+  EXPECT_EQ("", why);
+  EXPECT_EQ("", DocumentGroups());
+  CTolLibDialog(view).SetLibraryFileName(path.c_str());
+  EXPECT_TRUE(CTolLibDialog::ReadViewLibrary(view, nullptr, &why));
+  EXPECT_EQ("Named;", DocumentGroups());
+}
+
 }  // namespace

@@ -132,14 +132,15 @@ TEST_F(GeomPageFrameTest, OpeningShowsWhatTheLinkAndTheLockAllow) {
     std::vector<std::string> groups;
     int use, doNotUse;
     bool enabled;
-    std::string groupText;
+    std::string groupText, classText;
     const char* edge;
   };
   const Case cases[] = {
-      {1, 9, false, true, {"Zeta", "Alpha"}, 1, 0, true, "given", "an id only a pin class has: texts and radio as given"},
-      {0, 0, false, true, {"Zeta", "Alpha"}, 0, 1, true, "", "not linked: groups listed, Do Not Use"},
-      {1, 7, true, true, {}, 0, 0, false, "", "a library class or pattern member: all locked"},
-      {1, 7, false, false, {}, 1, 0, true, "given", "no library document: empty lists, the rest as given"},
+      {1, 9, false, true, {"Zeta", "Alpha"}, 1, 0, true, "", "(class 9 is not in the library)",
+       "an id only a pin class has: the link is said to be unresolved, the radio as given"},
+      {0, 0, false, true, {"Zeta", "Alpha"}, 0, 1, true, "", "", "not linked: groups listed, Do Not Use"},
+      {1, 7, true, true, {}, 0, 0, false, "", "", "a library class or pattern member: all locked"},
+      {1, 7, false, false, {}, 1, 0, true, "given", "given class", "no library document: empty lists, the rest as given"},
   };
   for (const Case& c : cases) {
     if (sheet && sheet->GetSafeHwnd()) sheet->DestroyWindow();
@@ -162,6 +163,7 @@ TEST_F(GeomPageFrameTest, OpeningShowsWhatTheLinkAndTheLockAllow) {
     EXPECT_EQ(c.use, Check(IDC_LIB_USE)) << c.edge;
     EXPECT_EQ(c.doNotUse, Check(IDC_LIB_DO_NOT_USE)) << c.edge;
     EXPECT_EQ(c.groupText, page->m_strGroup.str()) << c.edge;
+    EXPECT_EQ(c.classText, page->m_strClass.str()) << c.edge;
     for (int id : {IDC_LIB_GROUP, IDC_LIB_CLASS, IDC_LIB_USE, IDC_LIB_DO_NOT_USE})
       EXPECT_EQ(c.enabled, Enabled(id)) << c.edge << " control " << id;
     CComPtr<IUnknown> entry;
