@@ -30,10 +30,28 @@ function(qx_add_source_check target)
     add_custom_target(qx_test_objects)
   endif()
   add_dependencies(qx_test_objects ${target}.objects)
-  get_target_property(pch ${target} PRECOMPILE_HEADERS)
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch)
-    target_precompile_headers(${target}.objects PRIVATE ${pch})
+    target_precompile_headers(${target}.objects REUSE_FROM ${pch})
   endif()
+endfunction()
+
+# qx_test_framework_pch(): the test framework's headers, precompiled once
+# for every test program. Building the header costs more than compiling most
+# test files, so one copy serves them all; it is compiled as the programs
+# are (for a program, with the framework's definitions and the source
+# folder's), since a precompiled header is used only under the options it
+# was made with (-Winvalid-pch says when it is not).
+function(qx_test_framework_pch)
+  if(TARGET qx_test_pch)
+    return()
+  endif()
+  add_library(qx_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(qx_test_pch PRIVATE GTest::gtest GTest::gmock)
+  set_target_properties(qx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(qx_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_compile_definitions(qx_test_pch PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_precompile_headers(qx_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # g++ 12 at -O2 and above raises -Wstringop-overflow and -Warray-bounds
@@ -57,8 +75,9 @@ function(qx_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} qx_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # The test framework's headers cost more to read than most test files
-  # themselves: read them once per program.
-  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # themselves: read them once.
+  qx_test_framework_pch()
+  target_precompile_headers(${T_NAME} REUSE_FROM qx_test_pch)
   qx_quiet_string_false_positives(${T_NAME})
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1

@@ -1,0 +1,1 @@
+// The precompiled test framework headers are built with this file.
