@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "afx/wm.h"
 #include "com/creation.h"
 #include "com/progid.h"
 #include "com/registry.h"
@@ -74,8 +73,8 @@ void BM_CustomSummary(benchmark::State& state) {
       state.SkipWithError("no window");
       break;
     }
-    CWnd* list = dialog->GetDlgItem(qx::sheets::custom::IDC_SUMMARY_LIST);
-    if (!list || ::SendMessage(list->m_hWnd, LB_GETCOUNT, 0, 0) != 5 * qxbench::Size(1000))
+    auto* list = static_cast<CListBox*>(dialog->GetDlgItem(qx::sheets::custom::IDC_SUMMARY_LIST));
+    if (!list || list->GetCount() != 5 * qxbench::Size(1000))
       state.SkipWithError("lines missing");
     dialog->DestroyWindow();  // the dialog deletes itself
   }
