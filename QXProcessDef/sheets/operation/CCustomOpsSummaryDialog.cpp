@@ -92,8 +92,9 @@ CString CCustomOpsSummaryDialog::DllText(REFCLSID clsid) {
 
 void CCustomOpsSummaryDialog::AddLine(const CString& line) {
   if (auto* list = static_cast<CListBox*>(GetDlgItem(IDC_SUMMARY_LIST))) {
-    list->InsertString(-1, line);
-    WidenExtent(list);
+    // The earlier lines are measured already: a walk over all of them
+    // per line made the summary quadratic.
+    if (list->InsertString(-1, line) >= 0) WidenExtent(list, line);
   }
 }
 

@@ -106,4 +106,13 @@ void WidenExtent(CListBox* list) {
   if (list->GetHorizontalExtent() < widest) list->SetHorizontalExtent(widest);
 }
 
+void WidenExtent(CListBox* list, const CString& line) {
+  if (!list) return;
+  CDC* dc = list->GetDC();
+  if (!dc) return;
+  const int width = dc->GetTextExtent(line).cx;
+  list->ReleaseDC(dc);
+  if (list->GetHorizontalExtent() < width) list->SetHorizontalExtent(width);
+}
+
 }  // namespace qx::sheets::custom

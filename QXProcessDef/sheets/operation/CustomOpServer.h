@@ -39,5 +39,8 @@ void SplitEntryRow(const CString& row, CString* label, CString* text);
 
 // Widens the list's horizontal scroll range to its widest row; never narrows.
 void WidenExtent(CListBox* list);
+// The same after adding the row line to a list already widened: only the
+// new row is measured.
+void WidenExtent(CListBox* list, const CString& line);
 
 }  // namespace qx::sheets::custom

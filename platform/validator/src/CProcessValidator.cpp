@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "ValidatorJournal.h"
 #include "com/creation.h"
+#include "procmodel/references.h"
 
 namespace {
 
@@ -47,11 +51,117 @@ class ValidationError final : public qx::ComObject<IValidationError> {
   std::string text_;
 };
 
+// The identity of an object, for comparing two of its interfaces.
+IUnknown* Identity(IUnknown* p) {
+  CComPtr<IUnknown> self = As<IUnknown>(p);
+  return self.p;  // the object outlives the comparison
+}
+
+// A text read through a getter that cuts it to the buffer (S_FALSE).
+template <class Get>
+std::string ReadText(Get get) {
+  for (long size = 256; size <= (1L << 20); size *= 4) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    const HRESULT hr = get(text.data(), size);
+    if (FAILED(hr)) return {};
+    if (hr == S_OK) {
+      text.resize(std::strlen(text.c_str()));
+      return text;
+    }
+  }
+  return {};
+}
+
+std::string NameOf(IUnknown* p) {
+  CComPtr<IAPElement> e = As<IAPElement>(p);
+  return e ? ReadText([&](char* b, long n) { return e->GetName(b, n); }) : std::string();
+}
+
+// "feature Mating Face", "an unnamed DRF": what a finding names.
+std::string Describe(IUnknown* p) {
+  const char* kind = As<IAPFeature>(p)               ? "feature"
+                     : As<IAPDrf>(p)                 ? "DRF"
+                     : As<IAPDatum>(p)               ? "datum"
+                     : As<IAPMeasurementOperation>(p) ? "measurement"
+                     : As<IAPOperation>(p)           ? "operation"
+                     : As<IAPPart>(p)                ? "part"
+                                                     : "element";
+  const std::string name = NameOf(p);
+  return name.empty() ? std::string("an unnamed ") + kind : kind + (" " + name);
+}
+
 struct Walk {
   IAPDocument* document;
   IAPPointerList* errors;
   int found = 0;
   bool failed = false;
+  // Findings on references, by the identity of the node holding the
+  // referring element; each node's told once, after its own rules.
+  struct Held {
+    CComPtr<IAPElement> element;
+    std::string text;
+  };
+  std::unordered_map<IUnknown*, std::vector<Held>> held{};
+  std::unordered_set<IUnknown*> told{};
+
+  // What a reference's finding begins with: the constraint's number (the
+  // item is then its operation), each key of a custom operation naming
+  // the target, or nothing (the item is the referring element).
+  std::vector<std::string> Subjects(IAPElement* from, IAPElement* to, CComPtr<IAPElement>& item) {
+    item = from;
+    if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(from)) {
+      CComPtr<IAPOperation> operation;
+      int count = 0;
+      if (FAILED(constraint->GetOperation(&operation)) || !operation || FAILED(operation->GetNumConstraints(&count)))
+        return {"constraint"};
+      item = As<IAPElement>(operation);
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPConstraint> c;
+        if (SUCCEEDED(operation->GetConstraint(i, &c)) && Identity(c) == Identity(constraint))
+          return {"constraint " + std::to_string(i + 1)};
+      }
+      return {"constraint"};
+    }
+    if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(from)) {
+      std::vector<std::string> keys;
+      int count = 0;
+      if (SUCCEEDED(custom->GetNumReferences(&count)))
+        for (int i = 0; i < count; ++i) {
+          CComPtr<IAPElement> target;
+          const std::string key = ReadText([&](char* b, long n) {
+            target = nullptr;
+            return custom->GetReference(i, b, n, &target);
+          });
+          if (target && Identity(target) == Identity(to)) keys.push_back("reference " + key);
+        }
+      if (!keys.empty()) return keys;
+      return {"reference"};
+    }
+    return {""};
+  }
+
+  void Hold(IAPNode* holder, IAPElement* from, IAPElement* to, const std::string& rest) {
+    if (!holder || !from || !to) return;
+    CComPtr<IAPElement> item;
+    for (const std::string& subject : Subjects(from, to, item))
+      held[Identity(holder)].push_back({item, (subject.empty() ? "" : subject + " ") + "uses " + rest});
+  }
+
+  // The references of the process that lead out of it, and those from an
+  // operation to a part placed after it.
+  void CollectReferences() {
+    for (const auto& r : qx::procmodel::FindOutsideReferences(document))
+      Hold(r.holder, r.from, r.to, Describe(r.to) + ", which is not in the process");
+    for (const auto& r : qx::procmodel::FindLateReferences(document))
+      Hold(r.operation, r.from, r.to,
+           Describe(r.to) + " of " + Describe(r.part) + ", which is placed after the operation");
+  }
+
+  void Report(IAPNode* node) {
+    auto it = held.find(Identity(node));
+    if (it == held.end() || !told.insert(it->first).second) return;
+    for (const Held& h : it->second) Add(h.element, h.text);
+  }
 
   void Add(IUnknown* node, std::string text) {
     CComPtr<ValidationError> e = qx::MakeObject<ValidationError>();
@@ -97,6 +207,7 @@ struct Walk {
 
   void Visit(IAPNode* node, bool recurse, int depth) {
     Check(node);
+    Report(node);
     int n = 0;
     if (!recurse || depth > 256 || FAILED(document->GetNumChildren(node, &n))) return;
     for (int i = 0; i < n; ++i) {
@@ -115,6 +226,7 @@ HRESULT CProcessValidator::ValidateProcess(IAPNode* node, IAPPointerList* errors
   CComPtr<IAPElement> element = As<IAPElement>(node);
   if (!element || FAILED(element->GetDocument(&document)) || !document) return E_INVALIDARG;
   Walk walk{document, errors};
+  walk.CollectReferences();
   walk.Visit(node, recurse != 0, 0);
   if (walk.failed) return E_OUTOFMEMORY;
   return walk.found ? E_FAIL : S_OK;

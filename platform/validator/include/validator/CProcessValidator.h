@@ -7,6 +7,15 @@
 //     (counted from 1; measurement constraints need no target);
 //   - a measurement of another type than the three coordinates without any
 //     target feature: "needs a TO feature".
+// Then, per node below the node, its references (and those of what it
+// owns) to an element that is not in the process: "uses %s, which is not
+// in the process", and per operation its uses of a feature of a part
+// placed after it: "uses %s of %s, which is placed after the operation".
+// The element is named with its kind ("feature Pin", "DRF A|B", "an
+// unnamed datum"). The error's element is the referring one; for a
+// constraint it is the constraint's operation and the text begins with
+// "constraint %d ", for a custom operation with "reference %s " (each key
+// naming the element).
 // Of one datum of a part, in this order:
 //   - "datum label is not one or two label letters" (A to Z without I, O,
 //     Q; a target datum's label may end in its number, which is not part of

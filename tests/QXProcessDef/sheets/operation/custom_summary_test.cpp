@@ -109,4 +109,26 @@ TEST_F(CustomSummaryTest, TheServerFileIsLookedUpUnderTheProductRoot) {
   EXPECT_EQ("***** Dll not registered *****", CCustomOpsSummaryDialog::DllText(customtest::kSet).str());
 }
 
+// The list scrolls to its widest line, however far down that line comes.
+TEST_F(CustomSummaryTest, TheListScrollsToItsWidestLine) {
+  b.CustomOperation(nullptr, "Op", 1, "Test.Set", "M1");
+  CComPtr<IAPNode> deep = b.Group(nullptr, "A Group Whose Name Makes The Widest Line Of All");
+  b.CustomOperation(deep, "Op", 1, "Test.Set", "M1");
+  b.CustomOperation(nullptr, "Op", 1, "Test.Set", "M1");
+  ShowDocument();
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  auto* dialog = new CCustomOpsSummaryDialog(nullptr, viewMgr, manager, nullptr);
+  ASSERT_TRUE(dialog->Create(qx::sheets::custom::IDD_CUSTOM_SUMMARY, nullptr));
+  auto* list = static_cast<CListBox*>(dialog->GetDlgItem(qx::sheets::custom::IDC_SUMMARY_LIST));
+  CDC* dc = list->GetDC();
+  int widest = 0;
+  std::string widestLine;
+  for (const std::string& line : qx::afx::ListItems(list->m_hWnd))
+    if (const int w = dc->GetTextExtent(line.c_str()).cx; w > widest) widest = w, widestLine = line;
+  list->ReleaseDC(dc);
+  EXPECT_EQ("Custom Operation Name: Process:A Group Whose Name Makes The Widest Line Of All:Op", widestLine);
+  EXPECT_EQ(widest, list->GetHorizontalExtent());
+  qx::afx::PressButton(dialog->m_hWnd, IDOK);
+}
+
 }  // namespace
