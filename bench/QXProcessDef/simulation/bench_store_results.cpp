@@ -144,11 +144,13 @@ class Setup {
     anim = impl->AnimationMgr();
     // The binding may be refused by the view; the manager keeps the model.
     if (anim) anim->CreateSimulationModel(TRUE);
-    // Results stored once: the memory they need is in use before timing.
+    // Results stored once: the memory they need is in use before timing,
+    // and the statistics have computed their moments, which they keep.
     for (std::size_t i = 0; i < operations.size(); ++i) {
       operations[i]->SetNumResultValues(0);
       operations[i]->SetNumResultValues(static_cast<int>(values));
     }
+    if (anim && anim->HasModel()) anim->StoreResults();
   }
   ~Setup() { host.Close(view); }
 

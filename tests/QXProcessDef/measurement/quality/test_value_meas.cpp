@@ -206,7 +206,8 @@ ChartFigures FiguresFromValues(const std::vector<std::vector<double>>& subgroups
     chart["sighat"] = text(sighat);
     for (const auto& [cp, cpk, sigma] : {std::tuple{"cp", "cpk", sighat}, std::tuple{"pp", "ppk", overall}}) {
       chart[cp] = lsl && usl ? text((*usl - *lsl) / (6 * sigma)) : "<absent>";
-      const double low = lsl ? (xbb - *lsl) / (3 * sigma) : INFINITY, high = usl ? (*usl - xbb) / (3 * sigma) : INFINITY;
+      const double low = lsl ? (xbb - *lsl) / (3 * sigma) : INFINITY;
+      const double high = usl ? (*usl - xbb) / (3 * sigma) : INFINITY;
       chart[cpk] = text(std::min(low, high));
     }
   };
@@ -256,7 +257,8 @@ TEST_F(Values, CentreLinesAndIndicesComeFromTheUnroundedValues) {
     ASSERT_EQ(Load(Wrap(ValueXml(attrs, subgroups))), S_OK) << c.what;
     const ChartFigures want = FiguresFromValues(c.subgroups, c.lsl, c.usl);
     for (const auto& [chart, figures] : {std::pair{"xbarr", &want.xbarr}, std::pair{"xbars", &want.xbars}})
-      for (const auto& [attr, value] : *figures) EXPECT_EQ(Attr(chart, attr.c_str()), value) << c.what << ": " << chart << "/@" << attr;
+      for (const auto& [attr, value] : *figures)
+        EXPECT_EQ(Attr(chart, attr.c_str()), value) << c.what << ": " << chart << "/@" << attr;
   }
 }
 
