@@ -42,7 +42,7 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   const CSpcNodeTable& subgroups = *shared;
   double sumMean = 0.0, sumStat = 0.0;
   int m = 0;
-  // The summaries ReadSubgroups just wrote, without reading them back.
+  // The summaries ReadSubgroups just wrote, unrounded.
   const bool cached = haveSummaries_ && static_cast<int>(summaries_.size()) == subgroups.count;
   for (int i = 0; i < subgroups.count; ++i) {
     DOMNode* sg = subgroups.columns[0][i];
@@ -117,6 +117,8 @@ HRESULT CSpcValueMeas::ComputeChart(const ChartKind& kind, CXmlErrorHandler* err
   double overall = 0.0;
   if (FAILED(FindResult("histo", &histo)) || FAILED(DomGetAttributeDouble(histo, "sd", &overall)))
     return E_FAIL;
+  // The histogram of this analysis, before its sd was rounded into the text.
+  if (haveHistogramValues_) overall = histogramSd_;
   return indices(overall, "pp", "ppk");
 }
 

@@ -147,6 +147,7 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   double s2 = 0.0;
   for (double v : values) s2 += (v - mean) * (v - mean);
   const double sd = n > 1 ? std::sqrt(std::max(0.0, s2 / (N - 1.0))) : 0.0;
+  histogramSd_ = sd;
   if (FAILED(DomSetAttributeDouble(histo, "mn", mean)) || FAILED(DomSetAttributeDouble(histo, "sd", sd)))
     return E_FAIL;
   double target = 0.0;

@@ -181,9 +181,8 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
         FAILED(DomSetAttributeDouble(sg, "sd", sd)))
       return E_FAIL;
     if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
-    // As the document holds them: the charts and the rules compare these
-    // with limits read back from it, and equal texts must compare equal.
-    summaries_.push_back({SpcAsWritten(mean), SpcAsWritten(hi - lo), SpcAsWritten(sd), tokens - n});
+    summaries_.push_back(
+        {mean, hi - lo, sd, SpcAsWritten(mean), SpcAsWritten(hi - lo), SpcAsWritten(sd), tokens - n});
     if (FAILED(keptSubgroups_.Append(&sg))) return E_FAIL;
     if (bareSubgroups_ && (sg->getFirstChild() != vals || vals->getNextSibling() != nullptr)) bareSubgroups_ = false;
     for (std::size_t k = 0; k < values.size(); ++k)
@@ -206,7 +205,9 @@ bool CSpcValueMeas::CachedPoints(const char* statistic, int subgroups, std::vect
   if (!haveSummaries_ || static_cast<int>(summaries_.size()) != subgroups) return false;
   const std::string which(statistic);
   if (which != "mn" && which != "r" && which != "sd") return false;
-  double Summary::*field = which == "mn" ? &Summary::mean : which == "r" ? &Summary::range : &Summary::sd;
+  // The rules compare these with limits read back from the document.
+  double Summary::*field =
+      which == "mn" ? &Summary::shownMean : which == "r" ? &Summary::shownRange : &Summary::shownSd;
   points->clear();
   for (const Summary& s : summaries_) points->push_back(s.*field);
   return true;

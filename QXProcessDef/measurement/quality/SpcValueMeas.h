@@ -69,10 +69,15 @@ class CSpcValueMeas {
   // the same analysis (the subgroups do not change in between).
   std::vector<double> histogramValues_;
   bool haveHistogramValues_ = false;
+  // Their standard deviation, unrounded, for pp and ppk.
+  double histogramSd_ = 0.0;
   // What ReadSubgroups wrote on every kept sg, in document order, for the
-  // charts and the rule checks of the same analysis.
+  // charts and the rule checks of the same analysis: the charts' centre
+  // lines and indices come from the values, the rules compare the points as
+  // the document holds them, so that equal texts stay equal.
   struct Summary {
     double mean, range, sd;
+    double shownMean, shownRange, shownSd;
     long missing;
   };
   std::vector<Summary> summaries_;

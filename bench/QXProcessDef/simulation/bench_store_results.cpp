@@ -3,6 +3,13 @@
 // whole walk; BM_ValueLoop only reads each value from the statistics and
 // writes it to its operation, with the operations and statistics in hand:
 // the floor the walk is compared with.
+//
+// Both run on operations that already hold results of the same size, as at
+// a save after an earlier one. The first store into fresh operations spends
+// its time having new memory mapped in (on a virtual machine a first touch
+// can cost a hundred times a later one); measured in one iteration at large
+// sizes and amortised over several at small ones, that made neither figure
+// linear in the values and neither said anything about the walk.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -137,6 +144,13 @@ class Setup {
     anim = impl->AnimationMgr();
     // The binding may be refused by the view; the manager keeps the model.
     if (anim) anim->CreateSimulationModel(TRUE);
+    // Results stored once: the memory they need is in use before timing,
+    // and the statistics have computed their moments, which they keep.
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+      operations[i]->SetNumResultValues(0);
+      operations[i]->SetNumResultValues(static_cast<int>(values));
+    }
+    if (anim && anim->HasModel()) anim->StoreResults();
   }
   ~Setup() { host.Close(view); }
 

@@ -1,6 +1,11 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <numeric>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "curvefit/CurveFit.h"
 #include "quality_fixture.h"
@@ -165,6 +170,98 @@ TEST_F(Values, CapabilityOnKnownData) {
   for (const char* a : {"cp", "cpk", "pp", "ppk"}) EXPECT_EQ(Attr("xbarr", a), "<absent>") << a;
 }
 
+// Centre lines and capability indices worked out here from the values
+// alone, unrounded, then printed as the document prints them.
+struct ChartFigures {
+  std::map<std::string, std::string> xbarr, xbars;
+};
+ChartFigures FiguresFromValues(const std::vector<std::vector<double>>& subgroups, const double* lsl,
+                               const double* usl) {
+  const std::map<std::size_t, double> d2 = {{2, 1.128}, {3, 1.693}, {4, 2.059}, {5, 2.326}};
+  const std::map<std::size_t, double> c4 = {{2, 0.7979}, {3, 0.8862}, {4, 0.9213}, {5, 0.9400}};
+  auto sd = [](const std::vector<double>& v) {
+    const double m = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    double q = 0;
+    for (double x : v) q += (x - m) * (x - m);
+    return std::sqrt(q / static_cast<double>(v.size() - 1));
+  };
+  double means = 0, ranges = 0, sds = 0;
+  std::vector<double> all;
+  for (const auto& g : subgroups) {
+    means += std::accumulate(g.begin(), g.end(), 0.0) / static_cast<double>(g.size());
+    ranges += *std::max_element(g.begin(), g.end()) - *std::min_element(g.begin(), g.end());
+    sds += sd(g);
+    all.insert(all.end(), g.begin(), g.end());
+  }
+  const double m = static_cast<double>(subgroups.size());
+  const double xbb = means / m, overall = sd(all);
+  auto text = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return std::string(buf);
+  };
+  auto fill = [&](std::map<std::string, std::string>& chart, const char* center, double bar, double sighat) {
+    chart["xbb"] = text(xbb);
+    chart[center] = text(bar);
+    chart["sighat"] = text(sighat);
+    for (const auto& [cp, cpk, sigma] : {std::tuple{"cp", "cpk", sighat}, std::tuple{"pp", "ppk", overall}}) {
+      chart[cp] = lsl && usl ? text((*usl - *lsl) / (6 * sigma)) : "<absent>";
+      const double low = lsl ? (xbb - *lsl) / (3 * sigma) : INFINITY;
+      const double high = usl ? (*usl - xbb) / (3 * sigma) : INFINITY;
+      chart[cpk] = text(std::min(low, high));
+    }
+  };
+  const std::size_t n = subgroups.front().size();
+  ChartFigures f;
+  fill(f.xbarr, "rbar", ranges / m, ranges / m / d2.at(n));
+  fill(f.xbars, "sbar", sds / m, sds / m / c4.at(n));
+  return f;
+}
+
+TEST_F(Values, CentreLinesAndIndicesComeFromTheUnroundedValues) {
+  // Most of these sets print a different last digit somewhere when the
+  // charts are figured from the summaries as printed.
+  const double lo = 9.8, hi = 10.2, tinyLo = -0.001, tinyHi = 0.001;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> subgroups;
+    const double* lsl;
+    const double* usl;
+  } cases[] = {
+      {"three of three",
+       {{10.0446, 10.0531, 10.0021}, {10.0021, 10.0237, 9.9752}, {10.0306, 10.1388, 10.0287}}, &lo, &hi},
+      {"grand mean on a rounding edge",
+       {{10.0852, 10.0503, 10.0405}, {9.9794, 9.9818, 9.9276}, {9.9235, 9.9622, 10.0374}, {10.0061, 10.0411, 10.0481}},
+       &lo, &hi},
+      {"mean deviation on a rounding edge",
+       {{10.0615, 9.9962, 9.9798, 9.9085}, {9.933, 10.0805, 10.0163, 9.9789}, {10.0315, 9.9836, 9.9772, 10.0707}},
+       &lo, &hi},
+      {"upper limit only",
+       {{9.9874, 9.9854, 9.9537}, {10.0212, 9.9645, 10.0708}, {9.967, 10.0139, 9.9533}}, nullptr, &hi},
+      {"lower limit only",
+       {{9.9874, 9.9854, 9.9537}, {10.0212, 9.9645, 10.0708}, {9.967, 10.0139, 9.9533}}, &lo, nullptr},
+      {"spread below the printed digits",
+       {{0, 0.0000014}, {0.0000003, 0.0000012}, {0.0000001, 0.0000017}}, &tinyLo, &tinyHi},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> subgroups;
+    for (const auto& g : c.subgroups) {
+      std::ostringstream text;
+      text.precision(17);
+      for (double v : g) text << v << ' ';
+      subgroups.push_back(text.str());
+    }
+    std::string attrs = "name='F' sgs='" + std::to_string(c.subgroups.front().size()) + "'";
+    if (c.lsl) attrs += " lsl='" + std::to_string(*c.lsl) + "'";
+    if (c.usl) attrs += " usl='" + std::to_string(*c.usl) + "'";
+    ASSERT_EQ(Load(Wrap(ValueXml(attrs, subgroups))), S_OK) << c.what;
+    const ChartFigures want = FiguresFromValues(c.subgroups, c.lsl, c.usl);
+    for (const auto& [chart, figures] : {std::pair{"xbarr", &want.xbarr}, std::pair{"xbars", &want.xbars}})
+      for (const auto& [attr, value] : *figures)
+        EXPECT_EQ(Attr(chart, attr.c_str()), value) << c.what << ": " << chart << "/@" << attr;
+  }
+}
+
 TEST_F(Values, MomentsAreTheAdjustedSampleSkewnessAndExcessKurtosis) {
   const std::vector<double> v = {1, 2, 2, 3, 3, 3, 4, 10, 0.5, 2.5};
   std::vector<std::string> subgroups;
@@ -282,7 +379,8 @@ TEST_F(Values, RulesCompareThePointsAsTheDocumentHoldsThem) {
     std::vector<std::string> subgroups;
     std::string chart;  // locked X-bar/R limits
     const char* rule;   // tag of the rule checked
-    int hits;           // its hits on the X-bar chart of X-bar/R
+    int hits;           // its hits on the X-bar chart
+    const char* hit = "xrtr";  // of X-bar/R, or of X-bar/S ("xstr", limits locked on xbars)
   } cases[] = {
       {"mean on the upper limit", {kMeanFiveAbove}, "xbb='4' lclx='3' uclx='5'", "WestElec1", 0},
       {"mean above the upper limit", {"5.01 5.01 5.01"}, "xbb='4' lclx='3' uclx='5'", "WestElec1", 1},
@@ -296,13 +394,35 @@ TEST_F(Values, RulesCompareThePointsAsTheDocumentHoldsThem) {
        "xbb='5' lclx='0' uclx='10'", "WestElec3", 0},
       {"rise to its sixth point", {"1 1 1", "2 2 2", "3 3 3", "4 4 4", kMeanFive, "5.01 5.01 5.01"},
        "xbb='5' lclx='0' uclx='10'", "WestElec3", 1},
+      // Fourteen alternating points but for a tie at the eighth.
+      {"alternation broken by a tie",
+       {"1 1 1", "9 9 9", "1 1 1", "9 9 9", "1 1 1", "9 9 9", kMeanFive, kMeanFiveAbove, "1 1 1", "9 9 9", "1 1 1",
+        "9 9 9", "1 1 1", "9 9 9"},
+       "xbb='5' lclx='0' uclx='10'", "WestElec4", 0},
+      {"alternation to its fourteenth point",
+       {"1 1 1", "9 9 9", "1 1 1", "9 9 9", "1 1 1", "9 9 9", kMeanFive, "5.01 5.01 5.01", "1 1 1", "9 9 9", "1 1 1",
+        "9 9 9", "1 1 1", "9 9 9"},
+       "xbb='5' lclx='0' uclx='10'", "WestElec4", 1},
+      // One sigma is 1: a mean printed 6.000000 lies on it, just below or
+      // just above in its unrounded value.
+      {"fourth mean on 1 sigma counts in X-bar/R", {"7 7 7", "7 7 7", "7 7 7", "5.9999999 5.9999999 5.9999999"},
+       "xbb='5' lclx='2' uclx='8'", "WestElec6", 1},
+      {"fourth mean within 1 sigma", {"7 7 7", "7 7 7", "7 7 7", "5.99 5.99 5.99"}, "xbb='5' lclx='2' uclx='8'",
+       "WestElec6", 0},
+      {"fourth mean on 1 sigma does not count in X-bar/S",
+       {"7 7 7", "7 7 7", "7 7 7", "6.0000001 6.0000001 6.0000001"}, "xbb='5' lclx='2' uclx='8'", "WestElec6", 0,
+       "xstr"},
+      {"fourth mean beyond 1 sigma in X-bar/S", {"7 7 7", "7 7 7", "7 7 7", "6.01 6.01 6.01"},
+       "xbb='5' lclx='2' uclx='8'", "WestElec6", 1, "xstr"},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(Load(Wrap(ValueXml("name='T' sgs='3'", c.subgroups, "<xbarr cllock='yes' " + c.chart + "/>"))), S_OK)
+    const std::string chart = std::string(c.hit) == "xstr" ? "xbars" : "xbarr";
+    ASSERT_EQ(Load(Wrap(ValueXml("name='T' sgs='3'", c.subgroups, "<" + chart + " cllock='yes' " + c.chart + "/>"))),
+              S_OK)
         << c.what;
     int hits = 0;
-    for (int i = 0; Nth("xrtr", i) != nullptr; ++i)
-      hits += qx::XmlToUtf8(Nth("xrtr", i)->getAttribute(qx::XmlText("tag"))) == c.rule;
+    for (int i = 0; Nth(c.hit, i) != nullptr; ++i)
+      hits += qx::XmlToUtf8(Nth(c.hit, i)->getAttribute(qx::XmlText("tag"))) == c.rule;
     EXPECT_EQ(hits, c.hits) << c.what;
   }
 }
