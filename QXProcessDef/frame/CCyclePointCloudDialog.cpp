@@ -5,6 +5,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "geometry/KYTVector.h"
+#include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
 #include "QXProcessDefInterfaces.h"
 #include "QXProcessTreeCtrl.h"
@@ -55,17 +56,22 @@ struct CloudSampleReader::Impl {
 
 bool CloudSampleReader::Open(const std::string& path) {
   m_impl = std::make_shared<Impl>(path);
-  m_ended = m_impl->in.fail();
-  if (m_ended) return false;
-  double count = 0, samples = 0;
   m_samples = 0;
   m_tolerance = 0;
-  // A header that cannot be read leaves no record to read.
-  if (!m_impl->Number(count) || !m_impl->Number(samples) || !m_impl->Number(m_tolerance)) {
-    m_ended = true;
-    return true;
+  m_error.clear();
+  m_ended = true;
+  if (m_impl->in.fail()) {
+    m_error = "Could not open requested file.";
+    return false;
   }
-  m_samples = samples > 0 ? static_cast<int>(std::min(samples, 1e9)) : 0;
+  PointCloudHeader header;
+  if (!header.Read(m_impl->in)) {
+    m_error = PointCloudHeader::Refusal(path);
+    return false;
+  }
+  m_samples = header.B() > 0 ? header.B() : 0;
+  m_tolerance = header.C();
+  m_ended = false;
   return true;
 }
 
@@ -201,7 +207,7 @@ int CCyclePointCloudDialog::LoadCurrentCloud() {
     m_view->DeletePDocElementAnn(element);
     if (!opened) {
       if (!reader.Open(path)) {
-        ::MessageBox(nullptr, "Could not open requested file.", "Error", kBoxError);
+        ::MessageBox(nullptr, reader.Error().c_str(), "Error", kBoxError);
         return 1;
       }
       opened = true;

@@ -39,8 +39,10 @@ class CloudSampleReader {
     // The sample asked for, when the record holds it.
     std::optional<std::array<double, 3>> measured;
   };
-  // False when the file cannot be opened.
+  // False when the file cannot be opened or its header is refused; Error
+  // then says which.
   bool Open(const std::string& path);
+  const std::string& Error() const { return m_error; }
   int SampleCount() const { return m_samples; }
   double Tolerance() const { return m_tolerance; }
   // The next record with its sample at sampleIndex (0-based); nullopt once
@@ -53,6 +55,7 @@ class CloudSampleReader {
   int m_samples = 0;
   double m_tolerance = 0;
   bool m_ended = true;
+  std::string m_error;
 };
 }  // namespace qx::frame
 

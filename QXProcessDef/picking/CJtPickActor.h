@@ -70,14 +70,17 @@ class CJtPickActor final : public qx::ComObject<IJtPickActor2, IAPPViewJtPickSin
 
   // Copies the face with the tag from the part's B-rep into the empty
   // target as one region, shell and face, every control point moved to world
-  // coordinates. E_FAIL at the first toolkit call that fails.
+  // coordinates. E_FAIL at the first toolkit call that fails, and for a
+  // control point of weight 0 or one that moves to no finite place (the
+  // curve or surface holding it is not filled).
   static HRESULT CopyFaceToBrep(JtBrep* partBrep, int faceTag, JtBrep* target, const JtMatrix4<float>& world);
   // A new B-rep (one reference, the caller's) with a copy of every face of
   // source, each as its own region and shell; E_FAIL and null when a
   // toolkit call fails.
   static HRESULT CopyBrep(JtBrep* source, JtBrep** copy);
   // Moves the control points in place: 3 values a point, or 4 for weighted
-  // points (x w, y w, z w, w); false, values unchanged, for any other width.
+  // points (x w, y w, z w, w); false, values unchanged, for any other width
+  // and when a point has weight 0 or would move to no finite place.
   static bool TransformControlPoints(double* values, int valuesPerPoint, int count, const JtMatrix4<float>& world);
   static int TransformPoint(const JtMatrix4<float>& world, float xyz[3]);
   // Fills a new face and its surface in the target from a source face:

@@ -72,12 +72,22 @@ std::string DirectoryPrefix(JtNode* top, const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator) + mark;
 }
 
+// A file the reader left unread over one of its limits is named, with the
+// limit; files that merely do not read stay quiet.
+void SayRefusal() {
+  if (const std::string& refusal = JtPartition::lastRefusal(); !refusal.empty())
+    ::MessageBox(nullptr, refusal.c_str(), "Error", qx::tree::kBoxOk);
+}
+
 // The file's material colour, when the file reads and has one.
 bool FileColor(CQXProcessTreeCtrl& tree, const std::string& path, double rgb[3]) {
   JtPartition* opened = nullptr;
-  if (!JtPartition::openPartition(JtString(path.c_str()), nullptr, nullptr, opened) || !opened) return false;
+  if (!JtPartition::openPartition(JtString(path.c_str()), nullptr, nullptr, opened) || !opened) {
+    SayRefusal();
+    return false;
+  }
   JtHeld<JtPartition> partition(opened);
-  JtPartition::openAllPartitions(partition.get(), 1);
+  if (!JtPartition::openAllPartitions(partition.get(), 1)) SayRefusal();
   return tree.FindMaterialColor(partition.get(), &rgb[0], &rgb[1], &rgb[2]) != FALSE;
 }
 }  // namespace
@@ -181,10 +191,13 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
   }
   m_jtAssemblyPath = chosen.path;
   JtPartition* opened = nullptr;
-  if (!JtPartition::openPartition(JtString(chosen.path.c_str()), nullptr, nullptr, opened) || !opened) return FALSE;
+  if (!JtPartition::openPartition(JtString(chosen.path.c_str()), nullptr, nullptr, opened) || !opened) {
+    SayRefusal();
+    return FALSE;
+  }
   JtHeld<JtPartition> partition(opened);
   [[maybe_unused]] CWaitCursor wait;
-  JtPartition::openAllPartitions(partition.get(), 1);
+  if (!JtPartition::openAllPartitions(partition.get(), 1)) SayRefusal();
   const std::string prefix = DirectoryPrefix(partition.get(), chosen.path);
   JtHeld<JtPath> empty(new JtPath);
   ImportJtNode(partition.get(), prefix, item, collapsed, *empty);

@@ -11,6 +11,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "files/regular_file.h"
+#include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
 #include "tree/TreeModel.h"
 
@@ -113,18 +114,22 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
     CannotOpen();
     return FALSE;
   }
-  // The header is not checked: what cannot be read stays 0 and no record
-  // follows.
-  m_pointCloudHeaderA = 0;
-  m_pointCloudHeaderCount = 0;
-  m_pointCloudHeaderC = 0;
-  in.ReadInt(m_pointCloudHeaderA).ReadInt(m_pointCloudHeaderCount).ReadDouble(m_pointCloudHeaderC);
-  const int triples = m_pointCloudHeaderCount > 0 ? m_pointCloudHeaderCount : 0;
+  // The cycle dialog reads the header as this does; one it cannot take
+  // changes nothing.
+  PointCloudHeader header;
+  if (!header.Read(in)) {
+    ::MessageBox(nullptr, PointCloudHeader::Refusal(m_pointCloudFile).c_str(), "Error", qx::tree::kBoxOk);
+    return FALSE;
+  }
+  m_pointCloudHeaderA = header.A();
+  m_pointCloudHeaderCount = header.B();
+  m_pointCloudHeaderC = header.C();
+  const long long numbers = header.SampleNumbers();
   std::string name;
   for (PointRecord p; !in.ReadToken(name).fail() && ReadPoint(in, p);) {
     if (FAILED(AddPointFeature(m_document, node, name.c_str(), " ", p, true))) return FALSE;
     double skipped = 0;
-    for (int k = 0; k < 3 * triples && ReadFinite(in, skipped); ++k) {
+    for (long long k = 0; k < numbers && ReadFinite(in, skipped); ++k) {
     }
   }
   m_pointCloudElement = data->element;

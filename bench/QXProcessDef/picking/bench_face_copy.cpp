@@ -1,8 +1,11 @@
 // Copying a picked face into a world-space B-rep: a weighted surface of
 // size x size control points bounded by 50 loops of four coedges, each
 // curve with size points, beside a floor that copies and moves the same
-// arrays in plain loops.
+// arrays in plain loops. Both keep the memory they free: a copy is some
+// megabytes, and handing them back to the system at every release would make
+// the kernel's fresh pages the cost measured, for the work and not the floor.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <vector>
 
@@ -31,7 +34,18 @@ std::vector<double> Knots(int count, int order) {
   return k;
 }
 
+// Freed memory stays with the process, for the work and the floor alike.
+void KeepFreedMemory() {
+  static const bool kept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 28);
+    return true;
+  }();
+  (void)kept;
+}
+
 const Source& MakeSource(std::int64_t n) {
+  KeepFreedMemory();
   static Source s;
   if (s.size == n) return s;
   if (s.brep) s.brep->unref();

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 
-namespace {
+#include "files/regular_file.h"
 
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+namespace {
 
 // A file's statements as read, checked whole before any node is made.
 struct Parsed {
@@ -81,6 +83,8 @@ class Lexer {
 class Parser {
  public:
   Parser(std::string_view text, int& budget) : m_lexer(text), m_budget(budget) {}
+  // Set when the file broke a limit rather than a rule: its text.
+  const std::string& limit() const { return m_limit; }
 
   bool File(Parsed& top) {
     Token t;
@@ -90,7 +94,11 @@ class Parser {
   }
 
  private:
-  bool Count() { return --m_budget >= 0; }
+  bool Count() {
+    if (--m_budget >= 0) return true;
+    m_limit = "more than " + std::to_string(JtPartition::kMaxNodes) + " records";
+    return false;
+  }
 
   bool Number(float& value) {
     Token t;
@@ -117,12 +125,17 @@ class Parser {
           if (!Number(v)) return false;
         node.transform = m;
       } else if (t.text == "material") {
+        if (!Count()) return false;
         std::array<float, 4> rgba{};
         for (float& v : rgba)
           if (!Number(v)) return false;
         node.materials.push_back(rgba);
       } else if (t.text == "node") {
-        if (depth + 1 > JtPartition::kMaxNesting || !Count()) return false;
+        if (depth + 1 > JtPartition::kMaxNesting) {
+          m_limit = "blocks nested more than " + std::to_string(JtPartition::kMaxNesting) + " deep";
+          return false;
+        }
+        if (!Count()) return false;
         Parsed child;
         if (!m_lexer.Next(t)) return false;
         if (t.kind == Token::kText) {
@@ -145,24 +158,8 @@ class Parser {
 
   Lexer m_lexer;
   int& m_budget;
+  std::string m_limit;
 };
-
-bool ReadText(const std::string& path, std::string& text) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes || !std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  return static_cast<std::uintmax_t>(in.gcount()) == size;
-}
-
-bool ReadFile(const std::string& path, Parsed& top, int& budget) {
-  std::string text;
-  if (path.empty() || !ReadText(path, text)) return false;
-  return Parser(text, budget).File(top);
-}
 
 std::string Canonical(const std::string& path) {
   std::error_code ec;
@@ -175,6 +172,77 @@ std::string Resolve(const std::string& referrer, const std::string& file) {
   const std::filesystem::path folder = std::filesystem::path(referrer).parent_path();
   return folder.empty() ? file : (folder / file).string();
 }
+
+std::string& Refusal() {
+  static std::string refusal;
+  return refusal;
+}
+
+// What one openPartition or openAllPartitions call may still read and make,
+// and the files it read, each once.
+struct ReadSession {
+  struct File {
+    std::shared_ptr<const Parsed> top;
+    int records = 0;
+  };
+  int budget = JtPartition::kMaxNodes;
+  std::uintmax_t bytes = 0;
+  std::map<std::string, File> read;
+
+  // The first file refused over a limit is the one reported.
+  bool Refuse(const std::string& file, const std::string& limit) {
+    if (Refusal().empty()) Refusal() = file + ": " + limit;
+    return false;
+  }
+
+  bool ReadText(const std::string& path, std::string& text) {
+    if (std::string irregular; qx::files::IsNotRegularFile(path, &irregular)) {
+      if (Refusal().empty()) Refusal() = irregular;
+      return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    if (size > JtPartition::kMaxFileBytes)
+      return Refuse(path, "larger than " + std::to_string(JtPartition::kMaxFileBytes) + " bytes");
+    if (size > JtPartition::kMaxTotalBytes - bytes)
+      return Refuse(path, "more than " + std::to_string(JtPartition::kMaxTotalBytes) + " bytes read in all");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    bytes += size;
+    return static_cast<std::uintmax_t>(in.gcount()) == size;
+  }
+
+  // The file's statements, read at its first use; its records counted
+  // against the budget at every use.
+  std::shared_ptr<const Parsed> Use(const std::string& path, const std::string& canonical) {
+    if (auto at = read.find(canonical); at != read.end()) {
+      if (!at->second.top) return nullptr;
+      if (at->second.records > budget) {
+        budget = -1;
+        Refuse(path, "more than " + std::to_string(JtPartition::kMaxNodes) + " records");
+        return nullptr;
+      }
+      budget -= at->second.records;
+      return at->second.top;
+    }
+    File& file = read[canonical];
+    std::string text;
+    if (path.empty() || !ReadText(path, text)) return nullptr;
+    auto top = std::make_shared<Parsed>();
+    const int before = budget;
+    Parser parser(text, budget);
+    if (!parser.File(*top)) {
+      if (!parser.limit().empty()) Refuse(path, parser.limit());
+      return nullptr;
+    }
+    file.records = before - budget;
+    file.top = top;
+    return top;
+  }
+};
 
 }  // namespace
 
@@ -201,15 +269,17 @@ class JtPartitionReader {
     }
   }
 
-  static bool Load(JtPartition* partition, std::vector<std::string> chain, int& budget) {
+  static bool Load(JtPartition* partition, std::vector<std::string> chain, ReadSession& session) {
     const std::string file = partition->m_fileName.c_str();
     const std::string canonical = Canonical(file);
-    if (static_cast<int>(chain.size()) >= JtPartition::kMaxFileDepth) return false;
+    if (static_cast<int>(chain.size()) >= JtPartition::kMaxFileDepth)
+      return session.Refuse(file, "partitions nested more than " + std::to_string(JtPartition::kMaxFileDepth) +
+                                      " files deep");
     for (const std::string& above : chain)
       if (above == canonical) return false;
-    Parsed top;
-    if (!ReadFile(file, top, budget)) return false;
-    Fill(partition, top, file);
+    const std::shared_ptr<const Parsed> top = session.Use(file, canonical);
+    if (!top) return false;
+    Fill(partition, *top, file);
     chain.push_back(canonical);
     partition->m_chain = std::move(chain);
     partition->m_loaded = true;
@@ -218,17 +288,17 @@ class JtPartitionReader {
 
   // The partitions under node (within its partition's contents), read
   // when not yet read; into their contents too with recurse.
-  static bool LoadUnder(JtNode* node, const std::vector<std::string>& chain, bool recurse, int& budget) {
+  static bool LoadUnder(JtNode* node, const std::vector<std::string>& chain, bool recurse, ReadSession& session) {
     bool all = true;
     for (int i = 0; i < node->numChildren(); ++i) {
       JtNode* child = node->child(i);
       if (!child->isOfType(JtPartition::classTypeID())) {
-        all = LoadUnder(child, chain, recurse, budget) && all;
+        all = LoadUnder(child, chain, recurse, session) && all;
         continue;
       }
       auto* partition = static_cast<JtPartition*>(child);
       if (!partition->m_loaded) {
-        if (!Load(partition, chain, budget)) {
+        if (!Load(partition, chain, session)) {
           all = false;
           continue;
         }
@@ -236,24 +306,30 @@ class JtPartitionReader {
       } else if (!recurse) {
         continue;
       }
-      all = LoadUnder(partition, partition->m_chain, recurse, budget) && all;
+      all = LoadUnder(partition, partition->m_chain, recurse, session) && all;
     }
     return all;
   }
 
   static bool LoadAll(JtPartition* partition, bool recurse) {
-    int budget = JtPartition::kMaxNodes;
-    if (!partition->m_loaded && !Load(partition, {}, budget)) return false;
-    return LoadUnder(partition, partition->m_chain, recurse, budget);
+    ReadSession session;
+    if (!partition->m_loaded && !Load(partition, {}, session)) return false;
+    // Its own file was read already; naming it again below is a cycle.
+    return LoadUnder(partition, partition->m_chain, recurse, session);
+  }
+
+  static bool LoadOne(JtPartition* partition) {
+    ReadSession session;
+    return Load(partition, {}, session);
   }
 };
 
 int JtPartition::openPartition(const JtString& file, const JtString*, JtPartition*, JtPartition*& partition) {
   partition = nullptr;
+  Refusal().clear();
   if (jt::Faults::Fails("JtPartition::openPartition")) return 0;
   auto* made = new JtPartition(file);
-  int budget = kMaxNodes;
-  if (!JtPartitionReader::Load(made, {}, budget)) {
+  if (!JtPartitionReader::LoadOne(made)) {
     made->unref();
     return 0;
   }
@@ -262,6 +338,9 @@ int JtPartition::openPartition(const JtString& file, const JtString*, JtPartitio
 }
 
 int JtPartition::openAllPartitions(JtPartition* partition, int recurse) {
+  Refusal().clear();
   if (!partition || jt::Faults::Fails("JtPartition::openAllPartitions")) return 0;
   return JtPartitionReader::LoadAll(partition, recurse != 0) ? 1 : 0;
 }
+
+const std::string& JtPartition::lastRefusal() { return Refusal(); }

@@ -162,6 +162,27 @@ TEST_F(CycleDialogTest, PointsWithoutTheirRecordOrSampleGetNoMarker) {
   EXPECT_EQ(Colours(), "- - ");
 }
 
+TEST_F(CycleDialogTest, HeaderIsTakenAsTheTreeTakesIt) {
+  // Far more samples than the file holds: the first record's first sample
+  // is shown and the second record is consumed as its samples.
+  OpenCloud("2, 1000000000, 0.5\nP1, 0, 0, 0, 0, 0, 1, 0.5, 0, 0\nP2, 10, 0, 0, 1, 0, 0, 10, 0, 0\n");
+  ASSERT_EQ(Children(part), "P1");
+  HWND dialog = Cycle();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(qx::afx::WindowText(qx::afx::FindControl(dialog, 608)), "1000000000");
+  EXPECT_EQ(View().Display(Scan("P1")).colour, (std::array<double, 3>{0, 1, 0}));
+  // A header the tree refuses is refused here with the same words.
+  for (const char* header : {"2, 1.5, 0.5", "2, 0.5", "3000000000, 1, 0.5"}) {
+    SCOPED_TRACE(header);
+    std::ofstream(Tree().PointCloudFile()) << header << "\nP1, 0, 0, 0, 0, 0, 1, 0.5, 0, 0\n";
+    qx::afx::Agent().ClearShown();
+    Tree().CycleDialog()->LoadCurrentCloud();
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{Tree().PointCloudFile() + ": the header is not two whole numbers and a number"});
+    EXPECT_FALSE(View().Display(Scan("P1")).shown);
+  }
+}
+
 TEST_F(CycleDialogTest, NoSamplesNoSpinNoDisplay) {
   OpenCloud("2, 0, 0.5\nP1, 0, 0, 0, 0, 0, 1\nP2, 10, 0, 0, 1, 0, 0\n");
   HWND dialog = Cycle();

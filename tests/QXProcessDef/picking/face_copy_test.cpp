@@ -1,4 +1,8 @@
 // Copying a picked face into a B-rep of its own, in world coordinates.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "jt/JtBrepBuild.h"
 #include "pick_fixture.h"
 
@@ -149,6 +153,64 @@ TEST(FaceCopy, ControlPointsOfAnotherWidthStayWhereTheyAre) {
   EXPECT_TRUE(CJtPickActor::TransformControlPoints(values, 3, 4, JtMatrix4<float>::translation(5, 5, 5)));
   EXPECT_EQ((std::array<double, 4>{6, 7, 8, 4}), (std::array<double, 4>{values[0], values[1], values[2], values[3]}))
       << "only whole points move";
+}
+
+// A control point with no place in the world refuses the copy, whether on
+// the surface or on an edge curve, and no record of the copy holds one.
+TEST(FaceCopy, PointsWithoutAPlaceRefuseTheCopy) {
+  const double nan = std::nan(""), huge = 1e39;
+  struct Case {
+    const char* what;
+    std::vector<double> surface;  // one weighted point, then the curve's two
+    std::vector<double> curve;
+    int perPoint;
+  } cases[] = {
+      {"surface point of weight 0", {1, 2, 3, 0}, {1, 2, 3, 1, 4, 5, 6, 1}, 4},
+      {"curve point of weight 0", {1, 2, 3, 1}, {1, 2, 3, 1, 0, 0, 0, 0}, 4},
+      {"coordinate past single precision", {1, 2, 3, 1}, {1, 2, 3, huge, 5, 6}, 3},
+      {"coordinate not a number", {nan, 2, 3, 1}, {1, 2, 3, 4, 5, 6}, 3},
+      {"weight not a number", {1, 2, 3, nan}, {1, 2, 3, 4, 5, 6}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JtBrep* source = new JtBrep;
+    JtBrepNURBSSurface* surface = nullptr;
+    JtBrepFace* face = jt::NewFace(*source, surface);
+    const double knots[2] = {0, 1};
+    surface->setInternals(1, 1, 1, 1, knots, knots, c.surface.data(), 4);
+    JtBrepLoop* loop = nullptr;
+    JtBrepCoedge* coedge = nullptr;
+    JtBrepEdge* edge = nullptr;
+    JtBrepXYZCurve* xyz = nullptr;
+    JtBrepUVCurve* uv = nullptr;
+    source->newLoopOnFace(face, loop);
+    source->newCoedgeOnLoop(loop, coedge);
+    source->newEdge(edge);
+    source->setEdgeOnCoedge(coedge, edge);
+    source->newXYZCurve(JtBrepNURBSXYZCurve::classTypeID(), xyz);
+    const double curveKnots[4] = {0, 0, 1, 1};
+    static_cast<JtBrepNURBSXYZCurve*>(xyz)->setInternals(2, 2, curveKnots, c.curve.data(), c.perPoint);
+    source->setXYZCurveOnEdge(edge, xyz);
+    source->newUVCurve(JtBrepNURBSUVCurve::classTypeID(), uv);
+    const double u[4] = {0, 0, 1, 1};
+    static_cast<JtBrepNURBSUVCurve*>(uv)->setInternals(2, 2, curveKnots, u, 2);
+    source->setUVCurveOnCoedge(coedge, uv);
+
+    JtBrep* copy = new JtBrep;
+    EXPECT_EQ(E_FAIL, CJtPickActor::CopyFaceToBrep(source, face->tag(), copy, JtMatrix4<float>::translation(1, 0, 0)));
+    auto finite = [](const std::vector<double>& v) {
+      return std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+    };
+    EXPECT_TRUE(finite(SurfaceOf(*copy).points()));
+    for (int i = 0; i < copy->numXYZCurves(); ++i)
+      EXPECT_TRUE(finite(static_cast<JtBrepNURBSXYZCurve*>(copy->xyzCurve(i))->points()));
+    copy->unref();
+    source->unref();
+  }
+  // In place: a refused array stays as it was.
+  double values[8] = {1, 2, 3, 1, 4, 5, 6, 0};
+  EXPECT_FALSE(CJtPickActor::TransformControlPoints(values, 4, 8, JtMatrix4<float>::translation(1, 0, 0)));
+  EXPECT_EQ((std::vector<double>{1, 2, 3, 1, 4, 5, 6, 0}), std::vector<double>(values, values + 8));
 }
 
 TEST(FaceCopy, AddingABrepAppendsItsFirstFaceUnmoved) {

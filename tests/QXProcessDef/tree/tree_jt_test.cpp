@@ -1,11 +1,13 @@
 // JT import and link: names, link files, placements and colours taken from
 // the fixture files, the collapsed form, the folder rules, the item's
 // linked state, and what a bad file or path leaves behind.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "jt/JtPartition.h"
 #include "jt/JtPath.h"
 #include "tree_jt_fixture.h"
 
@@ -118,15 +120,30 @@ TEST_F(TreeJtImportTest, LongNamesAndFoldersAreKeptWhole) {
 
 TEST_F(TreeJtImportTest, BadFilesAndPathsImportNothing) {
   const std::string longPath = "/" + std::string(CQXProcessTreeCtrl::kMaxJtAssemblyPath, 'x') + ".jt";
+  // Made here: a named pipe, and a file of more records than the reader makes.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qx_tree_jt_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string pipe = (dir / "pipe.jt").string(), many = (dir / "many.jt").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    std::ofstream out(many);
+    out << "jt-text 1\nname \"many\"\n";
+    for (int i = 0; i < JtPartition::kMaxNodes; ++i) out << "material 1 0 0 1\n";
+  }
+  const std::string pipeBox = pipe + ": not a regular file", manyBox = many + ": more than 100000 records";
   struct Case {
     const char* what;
     std::string path;
     bool result;
     const char* box;
+    const char* caption;
   } cases[] = {
-      {"missing file", Fixture("missing.jt"), false, nullptr},
-      {"malformed file", Fixture("broken.jt"), false, nullptr},
-      {"path above the limit", longPath, false, "The Directory length is to long."},
+      {"named pipe", pipe, false, pipeBox.c_str(), "Error"},
+      {"too many records", many, false, manyBox.c_str(), "Error"},
+      {"missing file", Fixture("missing.jt"), false, nullptr, nullptr},
+      {"malformed file", Fixture("broken.jt"), false, nullptr, nullptr},
+      {"path above the limit", longPath, false, "The Directory length is to long.", "Warning"},
   };
   for (const Case& c : cases) {
     qx::afx::Agent().ClearShown();
@@ -137,12 +154,13 @@ TEST_F(TreeJtImportTest, BadFilesAndPathsImportNothing) {
     if (c.box) {
       ASSERT_EQ(boxes.size(), 1u) << c.what;
       EXPECT_EQ(boxes[0].text, c.box);
-      EXPECT_EQ(boxes[0].caption, "Warning");
+      EXPECT_EQ(boxes[0].caption, c.caption);
       EXPECT_EQ(boxes[0].flags, 0x2030u);
     } else {
       EXPECT_TRUE(boxes.empty()) << c.what;
     }
   }
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(Tree().JtAssemblyPath(), Fixture("broken.jt")) << "a path above the limit is not taken";
   // A path just at the limit is taken (and then fails to open).
   const std::string atLimit = longPath.substr(0, CQXProcessTreeCtrl::kMaxJtAssemblyPath);

@@ -145,6 +145,54 @@ TEST_F(TreePointsTest, CloudFileGivesScanPointsAndSkipsTheSamples) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// The header is two whole numbers within an int and a number; a count of
+// samples too large for three times it in an int still skips them all.
+TEST_F(TreePointsTest, CloudHeaderLimits) {
+  const std::string records = "\nScan1, 1,2,3, 0,0,1, 7,8,9, 10,11,12, 13,14,15\nScan2, 4,5,6, 0,0,1, 7,8,9\n";
+  const std::string both = "Scan1*@1,2,3/0,0,1 s3 d' ';Scan2*@4,5,6/0,0,1 s3 d' ';";
+  const std::string first = "Scan1*@1,2,3/0,0,1 s3 d' ';";
+  struct Case {
+    std::string header;
+    const char* points;  // null: refused
+    int b;
+  } cases[] = {
+      {"3, 4, 0.05", first.c_str(), 4},
+      {"3, 3, 0.05", both.c_str(), 3},
+      {"3, 715827882, 0.05", first.c_str(), 715827882},
+      {"3, 715827883, 0.05", first.c_str(), 715827883},
+      {"3, 1000000000, 0.05", first.c_str(), 1000000000},
+      {"3, 2147483647, 0.05", first.c_str(), 2147483647},
+      {"3, 2147483648, 0.05", nullptr, 0},
+      {"-2147483648, +0, -1e300", "", 0},
+      {"-2147483649, 0, 1", nullptr, 0},
+      {"3, 1.5, 0.5", nullptr, 0},
+      {"3, 1e3, 0.5", nullptr, 0},
+      {"3, 1, nan", nullptr, 0},
+      {"3, 1, 1e400", nullptr, 0},
+      {"3, x, 0.5", nullptr, 0},
+      // Two fields: the record's name is no number.
+      {"3, 0.5", nullptr, 0},
+      {"", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    qx::afx::Agent().ClearShown();
+    const std::string path = Write("cloud.pcf", c.header + (c.header == "-2147483648, +0, -1e300" ? "" : records));
+    qx::afx::Agent().AnswerFileDialog(path);
+    EXPECT_EQ(c.points ? TRUE : FALSE, Tree().OnOpenPointCloudFile(PartItem()));
+    if (c.points) {
+      EXPECT_EQ(c.points, Points());
+      EXPECT_EQ(c.b, Tree().PointCloudHeaderB());
+      EXPECT_TRUE(BoxTexts().empty());
+    } else {
+      EXPECT_EQ(Points(), "");
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{path + ": the header is not two whole numbers and a number"});
+    }
+    for (const char* name : {"Scan1", "Scan2"})
+      if (CComPtr<IAPNode> p = Child(part, name)) b.document()->RemoveChild(part, p);
+  }
+}
+
 TEST_F(TreePointsTest, CycleStaysGreyWithoutSamples) {
   ASSERT_EQ(TRUE, OpenCloud("1,0,0.5\nP1,1,2,3,0,0,1\n"));
   Tree().SelectItem(PartItem());

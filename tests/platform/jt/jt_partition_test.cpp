@@ -2,6 +2,7 @@
 // rule and limit that makes a file read as none, partitions read later,
 // cycles and depth, and that nothing read is leaked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -183,6 +184,93 @@ TEST_F(JtPartitionTest, ArmedFaultsAndUnreadableChildren) {
   EXPECT_EQ(Name(p->child(0)), "(none)");
   EXPECT_EQ(p->child(0)->numChildren(), 0);
   EXPECT_EQ(Name(p->child(2)), "good");
+  p->unref();
+}
+
+// Records of every kind count against the budget, a file is read once per
+// call however often it is named, and every file and byte limit names the
+// file and the limit; each just inside and just past.
+TEST_F(JtPartitionTest, LimitsNameTheFileAndTheLimit) {
+  const int most = JtPartition::kMaxNodes;
+  const std::uintmax_t file = JtPartition::kMaxFileBytes;
+  auto materials = [](int n) {
+    std::string text = "jt-text 1\n";
+    for (int i = 0; i < n; ++i) text += "material 1 1 1 1\n";
+    return text;
+  };
+  // A sparse file of the given size: a valid one with its name and a
+  // comment of zeros, or one that breaks the first rule.
+  auto sized = [&](const std::string& name, std::uintmax_t size, bool valid) {
+    const std::string path = Write(name, valid ? "jt-text 1 name \"big\" #" : "jt-text 2\n");
+    fs::resize_file(path, size);
+    return path;
+  };
+  auto links = [&](const std::string& name, int n) {
+    for (int i = 1; i < n; ++i) fs::create_hard_link(dir / name, dir / (std::to_string(i) + name));
+  };
+  auto names = [](const std::string& name, int n, bool linked) {
+    std::string text = "jt-text 1\n";
+    for (int i = 0; i < n; ++i)
+      text += "partition \"" + (linked && i ? std::to_string(i) : std::string()) + name + "\"\n";
+    return text;
+  };
+  sized("full.jt", file, true);
+  sized("over.jt", file + 1, true);
+  sized("bad.jt", file, false);
+  links("bad.jt", 5);
+  Write("small.jt", "jt-text 1 name \"small\"");
+  // Named four times, 25,000 records each (the file's partition counts
+  // one), or 25,001.
+  Write("quarter.jt", materials(most / 4 - 1));
+  Write("more.jt", materials(most / 4));
+  struct Case {
+    const char* what;
+    std::string top;
+    int all;
+    std::string refusal;  // the file named, then the limit
+  } cases[] = {
+      // The top file's own materials: the top partition counts one.
+      {"materials at the budget", materials(most - 1), 1, ""},
+      {"materials past the budget", materials(most), -1, "top.jt: more than 100000 records"},
+      // Its records are made for each partition naming the file.
+      {"a file named to the budget", names("quarter.jt", 4, false), 1, ""},
+      {"a file named past the budget", names("more.jt", 4, false), 0, "more.jt: more than 100000 records"},
+      {"a file of 16 MiB", names("full.jt", 1, false), 1, ""},
+      {"a file past 16 MiB", names("over.jt", 1, false), 0, "over.jt: larger than 16777216 bytes"},
+      // Read once however often it is named, so within the bytes in all.
+      {"the same file named five times", names("full.jt", 5, false), 1, ""},
+      {"64 MiB read in all", names("bad.jt", 4, true), 0, ""},
+      {"past 64 MiB in all", names("bad.jt", 4, true) + "partition \"small.jt\"", 0,
+       "small.jt: more than 67108864 bytes read in all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string top = Write("top.jt", c.top);
+    JtPartition* p = nullptr;
+    const int opened = JtPartition::openPartition(JtString(top.c_str()), nullptr, nullptr, p);
+    ASSERT_EQ(opened, c.all >= 0 ? 1 : 0);
+    if (opened) {
+      EXPECT_EQ(JtPartition::openAllPartitions(p, 1), c.all);
+    }
+    const std::string& refusal = JtPartition::lastRefusal();
+    EXPECT_EQ(refusal, c.refusal.empty() ? "" : (dir / c.refusal).string());
+    if (p && c.all == 1 && c.top.find("full.jt") != std::string::npos) {
+      for (int i = 0; i < p->numChildren(); ++i) EXPECT_EQ(Name(p->child(i)), "big");
+    }
+    if (p) p->unref();
+  }
+}
+
+TEST_F(JtPartitionTest, NamedPipeIsRefusedUnread) {
+  const std::string pipe = (dir / "pipe.jt").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Opens(pipe), 0);
+  EXPECT_EQ(JtPartition::lastRefusal(), pipe + ": not a regular file");
+  Write("top.jt", "jt-text 1\npartition \"pipe.jt\"\n");
+  JtPartition* p = nullptr;
+  ASSERT_EQ(JtPartition::openPartition(JtString((dir / "top.jt").string().c_str()), nullptr, nullptr, p), 1);
+  EXPECT_EQ(JtPartition::openAllPartitions(p, 1), 0);
+  EXPECT_EQ(JtPartition::lastRefusal(), pipe + ": not a regular file");
   p->unref();
 }
 

@@ -22,9 +22,17 @@
 // to the folder of the file that names them, with "/" between folders.
 // Every number is finite. Limits: blocks nest at most 32 deep in a file;
 // partitions are read at most 8 files deep; a file holds at most 16 MiB;
-// openPartition, and openAllPartitions, each read at most 100,000 nodes. A
-// file that breaks a rule or a limit, cannot be read, or is a partition of
-// its own (on its chain of referring files) reads as none.
+// openPartition, and openAllPartitions, each make at most 100,000 records
+// (nodes, partitions and materials alike) and read at most 64 MiB in all,
+// every file at most once (a file named by several partitions is read once
+// and its records made, and counted, for each). A file that breaks a rule
+// or a limit, cannot be read, or is a partition of its own (on its chain of
+// referring files) reads as none; lastRefusal then names a file that broke
+// a limit, or is no regular file, and the limit.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "jt/JtPath.h"
 #include "jt/JtString.h"
 
@@ -36,6 +44,8 @@ class JtPartition final : public JtNode {
   static constexpr int kMaxNesting = 32;
   static constexpr int kMaxFileDepth = 8;
   static constexpr int kMaxNodes = 100000;
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+  static constexpr std::uintmax_t kMaxTotalBytes = std::uintmax_t{64} << 20;
 
   // Reads the file into a new partition: 1 and the partition (one
   // reference, the caller's), or 0 and null. The second name and the
@@ -45,6 +55,10 @@ class JtPartition final : public JtNode {
   // contents name, and with recurse those theirs name in turn. 1 when all
   // of them could be read; a file that cannot be stays an empty partition.
   static int openAllPartitions(JtPartition* partition, int recurse);
+  // Why the last openPartition or openAllPartitions call left a file
+  // unread over a limit ("<file>: more than 100000 records" and the like),
+  // the first such file; empty when none was.
+  static const std::string& lastRefusal();
 
   // The file as named, resolved against the folder of its referrer.
   const JtString& fileName() const { return m_fileName; }
