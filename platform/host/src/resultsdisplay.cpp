@@ -67,8 +67,10 @@ void ResultsDisplay::Spec(const Figures& f, std::vector<std::string>& out) {
   out.push_back(Format("  min %.6f, max %.6f", *lo, *hi));
   if (!f.low && !f.high) return;
   const double n = static_cast<double>(f.values.size());
-  const auto below = f.low ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v < *f.low; }) : 0;
-  const auto above = f.high ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v > *f.high; }) : 0;
+  const auto below =
+      f.low ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v < *f.low; }) : 0;
+  const auto above =
+      f.high ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v > *f.high; }) : 0;
   std::string shares = "  ";
   if (f.low) shares += Format("below %.2f %%, ", 100.0 * static_cast<double>(below) / n);
   if (f.high) shares += Format("above %.2f %%, ", 100.0 * static_cast<double>(above) / n);

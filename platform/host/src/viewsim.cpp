@@ -229,7 +229,9 @@ void ProcessView::ReadModelContributors(IAPElement* e, MeasurementReport& r) {
       take([&](IAPPointerList* l, int* n, double** p) { return model_->GetMeasurementHlmContributors(op, n, l, p); },
            r.hlmContributors);
     else if (CComPtr<IKytSimModel3> m3 = As<IKytSimModel3>(model_); m3 && custom)
-      take([&](IAPPointerList* l, int* n, double** p) { return m3->GetCustomMeasurementHlmContributors(custom, n, l, p); },
+      take([&](IAPPointerList* l, int* n, double** p) {
+             return m3->GetCustomMeasurementHlmContributors(custom, n, l, p);
+           },
            r.hlmContributors);
   }
   if (r.shiftSet && op)

@@ -221,7 +221,8 @@ TEST_F(SimViewTest, TextReportHasTheAnalysesRunAfterTheReportsWereRead) {
   std::stringstream before;
   before << std::ifstream(path).rdbuf();
   EXPECT_EQ(before.str().find("HLM"), std::string::npos) << before.str();
-  EXPECT_NE(before.str().find("  Lower Limit: 2.900000\n  Upper Limit: 3.100000\n  Out of Spec: "), std::string::npos)
+  EXPECT_NE(before.str().find("  Lower Limit: 2.900000\n  Upper Limit: 3.100000\n  Out of Spec: "),
+            std::string::npos)
       << before.str();
   ASSERT_EQ(view->PerformHlmAnalysisWithStatus(0), S_OK);
   ASSERT_EQ(view->PerformMeanShiftAnalysis(), S_OK);
