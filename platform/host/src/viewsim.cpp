@@ -2,11 +2,13 @@
 // measurement reports, and the build, Monte Carlo and high-low animations.
 // Nothing is drawn; every action becomes a line the host program prints.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "afx/useragent.h"
+#include "com/bstr.h"
 #include "com/creation.h"
 #include "files/atomic_file.h"
 #include "hostimpl/view.h"
@@ -24,12 +26,16 @@ CComPtr<I> As(IUnknown* p) {
 }
 
 std::string Format(const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
   va_end(args);
-  return buffer;
+  return out;
 }
 
 void Walk(IAPDocument* doc, IAPNode* node, const IID& iid, std::vector<CComPtr<IAPElement>>& out, int depth = 0) {
@@ -46,6 +52,28 @@ void Walk(IAPDocument* doc, IAPNode* node, const IID& iid, std::vector<CComPtr<I
 }
 
 bool Same(IUnknown* a, IUnknown* b) { return As<IUnknown>(a) == As<IUnknown>(b); }
+
+// Stored contributors through an operation's count and read calls; a name
+// cut by its buffer (S_FALSE) is read again into a larger one.
+template <class Count, class Get>
+std::vector<ResultsDisplay::Contributor> StoredContributors(Count count, Get get) {
+  std::vector<ResultsDisplay::Contributor> out;
+  int n = 0;
+  if (FAILED(count(&n))) return out;
+  for (int i = 0; i < n; ++i) {
+    ResultsDisplay::Contributor c;
+    int drf = 0;
+    for (long size = 256; size <= (1L << 20); size *= 2) {
+      std::string name(static_cast<std::size_t>(size), '\0');
+      const HRESULT hr = get(i, name.data(), size, &c.percent, &drf);
+      if (FAILED(hr)) break;
+      c.name = name.c_str();
+      if (hr == S_OK) break;
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -131,7 +159,87 @@ bool ProcessView::ReadModelReport(IAPElement* e, MeasurementReport& r) {
              (op ? m4->GetMeasurementHlmValue(op, &r.hlm) : m4->GetCustomMeasurementHlmValue(custom, &r.hlm)) == S_OK;
   r.shiftSet = op && shift && m5 && m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
                m5->GetMeasurementMeanShiftValue2(op, &r.shift2) == S_OK;
+  ReadLimits(e, r);
+  ReadModelContributors(e, r);
   return true;
+}
+
+// Relative limits lie around the nominal: without one they cannot be
+// placed and are not shown. A measurement whose limits the user never gave
+// has none.
+void ProcessView::ReadLimits(IAPElement* e, MeasurementReport& r) {
+  r.low.reset();
+  r.high.reset();
+  double low = 0, high = 0;
+  bool lowSet = false, highSet = false, relative = false;
+  if (CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e)) {
+    long specified = 1, rel = 0;
+    if (CComPtr<IAPMeasurementOperation4> op4 = As<IAPMeasurementOperation4>(e))
+      if (FAILED(op4->GetLimitsSpecified(&specified))) specified = 0;
+    if (!specified) return;
+    lowSet = SUCCEEDED(op->GetLowDesignLimit(&low));
+    highSet = SUCCEEDED(op->GetHighDesignLimit(&high));
+    relative = SUCCEEDED(op->GetIsRelative(&rel)) && rel != 0;
+  } else if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(e)) {
+    int isLow = 0, isHigh = 0, rel = 0;
+    lowSet = SUCCEEDED(custom->IsLowerLimitSet(&isLow)) && isLow && SUCCEEDED(custom->GetLowerLimit(&low));
+    highSet = SUCCEEDED(custom->IsUpperLimitSet(&isHigh)) && isHigh && SUCCEEDED(custom->GetUpperLimit(&high));
+    relative = SUCCEEDED(custom->GetIsRelative(&rel)) && rel != 0;
+  }
+  if (relative && !r.nominalSet) return;
+  const double base = relative ? r.nominal : 0;
+  if (lowSet && std::isfinite(low)) r.low = base + low;
+  if (highSet && std::isfinite(high)) r.high = base + high;
+}
+
+std::string ProcessView::ContributorName(IAPElement* element) {
+  IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  char* name = nullptr;
+  if (doc && node && SUCCEEDED(doc->GetCompoundNameForNode2(node, &name)) && name) {
+    std::string out = name;
+    CoTaskMemFree(name);
+    return out;
+  }
+  return NameOf(element);
+}
+
+void ProcessView::ReadModelContributors(IAPElement* e, MeasurementReport& r) {
+  r.hlmContributors.clear();
+  r.shiftContributors.clear();
+  CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e);
+  CComPtr<IAPCustomOperation> custom = op ? nullptr : As<IAPCustomOperation>(e);
+  auto take = [&](auto&& call, std::vector<ResultsDisplay::Contributor>& out) {
+    CComPtr<IAPPointerList> list;
+    if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, 1, IID_IAPPointerList,
+                                   reinterpret_cast<void**>(&list))) ||
+        !list)
+      return;
+    int count = 0;
+    double* percent = nullptr;
+    if (call(list.p, &count, &percent) != S_OK || !percent) return;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPElement> element;
+      list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element));
+      out.push_back({element ? ContributorName(element) : std::string(), percent[i]});
+    }
+  };
+  if (r.hlmSet) {
+    if (op)
+      take([&](IAPPointerList* l, int* n, double** p) { return model_->GetMeasurementHlmContributors(op, n, l, p); },
+           r.hlmContributors);
+    else if (CComPtr<IKytSimModel3> m3 = As<IKytSimModel3>(model_); m3 && custom)
+      take([&](IAPPointerList* l, int* n, double** p) {
+             return m3->GetCustomMeasurementHlmContributors(custom, n, l, p);
+           },
+           r.hlmContributors);
+  }
+  if (r.shiftSet && op)
+    if (CComPtr<IKytSimModel5> m5 = As<IKytSimModel5>(model_))
+      take([&](IAPPointerList* l, int* n, double** p) {
+             return m5->GetMeasurementMeanShiftContributors(op, n, l, p);
+           },
+           r.shiftContributors);
 }
 
 // While a model is bound, a report shows what the model holds now (a later
@@ -192,6 +300,10 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
       op3->GetNumHlmContributors(&contributors);
       r.hlmSet = r.hlm != 0 || contributors > 0;
     }
+    r.hlmContributors = StoredContributors([&](int* n) { return op->GetNumHlmContributors(n); },
+                                           [&](int i, char* name, long size, double* pct, int* drf) {
+                                             return op->GetHlmContributor(i, name, size, pct, drf);
+                                           });
     if (CComPtr<IAPMeasurementOperation4> op4 = As<IAPMeasurementOperation4>(e)) {
       int contributors = 0;
       op4->GetResultMean(&r.mean);
@@ -199,7 +311,12 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
       op4->GetMeanShiftValue2(&r.shift2);
       op4->GetNumMeanShiftContributors(&contributors);
       r.shiftSet = r.shift != 0 || r.shift2 != 0 || contributors > 0;
+      r.shiftContributors = StoredContributors([&](int* n) { return op4->GetNumMeanShiftContributors(n); },
+                                               [&](int i, char* name, long size, double* pct, int* drf) {
+                                                 return op4->GetMeanShiftContributor(i, name, size, pct, drf);
+                                               });
     }
+    ReadLimits(e, r);
     reports.push_back(std::move(r));
   }
   for (const CComPtr<IAPElement>& e : Measurements(true)) {
@@ -221,8 +338,13 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
     op->GetHlmValue(&r.hlm);
     op->GetNumHlmContributors(&contributors);
     r.hlmSet = r.hlm != 0 || contributors > 0;
+    r.hlmContributors = StoredContributors([&](int* n) { return op->GetNumHlmContributors(n); },
+                                           [&](int i, char* name, long size, double* pct, int* drf) {
+                                             return op->GetHlmContributor(i, name, size, pct, drf);
+                                           });
     // No mean is stored on a custom measurement: it is the values'.
     for (double v : r.values) r.mean += v / static_cast<double>(r.values.size());
+    ReadLimits(e, r);
     reports.push_back(std::move(r));
   }
   if (reports.empty()) return E_FAIL;
@@ -278,8 +400,19 @@ std::string ProcessView::TextReport() const {
       const auto [lo, hi] = std::minmax_element(r.values.begin(), r.values.end());
       t += Format("  Min: %.6f\n  Max: %.6f\n", *lo, *hi);
     }
+    if (r.low) t += Format("  Lower Limit: %.6f\n", *r.low);
+    if (r.high) t += Format("  Upper Limit: %.6f\n", *r.high);
+    if ((r.low || r.high) && !r.values.empty()) {
+      const auto out = std::count_if(r.values.begin(), r.values.end(),
+                                     [&](double v) { return (r.low && v < *r.low) || (r.high && v > *r.high); });
+      t += Format("  Out of Spec: %.2f %%\n", 100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()));
+    }
     if (r.hlmSet) t += Format("  HLM: %.6f\n", r.hlm);
+    for (const ResultsDisplay::Contributor& c : r.hlmContributors)
+      t += Format("  HLM Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
     if (r.shiftSet) t += Format("  Mean Shift: %.6f\n  Sampled Mean Shift: %.6f\n", r.shift, r.shift2);
+    for (const ResultsDisplay::Contributor& c : r.shiftContributors)
+      t += Format("  Mean Shift Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
   }
   return t;
 }
@@ -288,6 +421,11 @@ HRESULT ProcessView::WriteTextReportFile() {
   HRESULT hr = Enter("IProcessViewManager::WriteTextReportFile", {});
   if (FAILED(hr)) return hr;
   if (reports_.empty()) return E_FAIL;
+  // The report tells what the model holds now: an HLM or mean-shift run
+  // since the reports were read has its lines.
+  std::vector<CComPtr<IAPElement>> measured;
+  for (const MeasurementReport& r : reports_) measured.push_back(r.element);
+  for (const CComPtr<IAPElement>& e : measured) CurrentReport(e);
   std::string path = "Simulation Report.txt";
   if (!qx::afx::Agent().FileDialog(false, path, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", 0, path))
     return S_FALSE;
@@ -300,64 +438,116 @@ HRESULT ProcessView::WriteTextReportFile() {
   return S_OK;
 }
 
-HRESULT ProcessView::DrawReport(const char* method, const char* kind, IAPElement* measurement, bool needsHlm,
-                                bool needsShift) {
+ResultsDisplay::Figures ProcessView::FiguresOf(const MeasurementReport& r) {
+  ResultsDisplay::Figures f;
+  f.name = r.name;
+  f.values = r.values;
+  f.mean = r.mean;
+  f.deviation = r.deviation;
+  if (r.nominalSet) f.nominal = r.nominal;
+  f.low = r.low;
+  f.high = r.high;
+  if (r.hlmSet) f.hlm = r.hlm;
+  if (r.shiftSet) {
+    f.shift = r.shift;
+    f.sampledShift = r.shift2;
+  }
+  f.hlmContributors = r.hlmContributors;
+  f.shiftContributors = r.shiftContributors;
+  return f;
+}
+
+namespace {
+
+std::vector<std::string> Lines(ProcessView::ReportKind kind, const ResultsDisplay::Figures& f);
+
+}  // namespace
+
+HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement* measurement) {
   HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
   if (FAILED(hr)) return hr;
   MeasurementReport* r = CurrentReport(measurement);
-  if (!r || r->values.empty() || (needsHlm && !r->hlmSet) || (needsShift && !r->shiftSet)) return E_FAIL;
-  if (needsHlm)
-    Act(Format("%s of %s: %.6f", kind, r->name.c_str(), r->hlm));
-  else if (needsShift)
-    Act(Format("%s of %s: %.6f, sampled %.6f", kind, r->name.c_str(), r->shift, r->shift2));
-  else
-    Act(Format("%s of %s: %d samples, mean %.6f, std dev %.6f", kind, r->name.c_str(),
-               static_cast<int>(r->values.size()), r->mean, r->deviation));
+  if (!r || r->values.empty() || (kind == ReportKind::Hlm && !r->hlmSet) ||
+      (kind == ReportKind::MeanShift && !r->shiftSet))
+    return E_FAIL;
+  for (std::string& line : Lines(kind, FiguresOf(*r))) Act(std::move(line));
   return S_OK;
 }
 
-HRESULT ProcessView::DrawHistogramRpt(IAPElement* m) {
-  return DrawReport("IProcessViewManager::DrawHistogramRpt", "Histogram", m, false, false);
-}
-HRESULT ProcessView::DrawProcessRpt(IAPElement* m) {
-  return DrawReport("IProcessViewManager::DrawProcessRpt", "Process report", m, false, false);
-}
-HRESULT ProcessView::DrawHLMRpt(IAPElement* m) {
-  return DrawReport("IProcessViewManager::DrawHLMRpt", "HLM report", m, true, false);
-}
-HRESULT ProcessView::DrawMeanShiftRpt(IAPElement* m) {
-  return DrawReport("IProcessViewManager8::DrawMeanShiftRpt", "Mean shift report", m, false, true);
+namespace {
+
+std::vector<std::string> Lines(ProcessView::ReportKind kind, const ResultsDisplay::Figures& f) {
+  switch (kind) {
+    case ProcessView::ReportKind::Histogram:
+      return ResultsDisplay::Histogram(f);
+    case ProcessView::ReportKind::Process:
+      return ResultsDisplay::ProcessReport(f);
+    case ProcessView::ReportKind::Hlm:
+      return ResultsDisplay::HlmReport(f);
+    case ProcessView::ReportKind::MeanShift:
+      return ResultsDisplay::MeanShiftReport(f);
+  }
+  return {};
 }
 
-HRESULT ProcessView::PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
+const char* KindName(ProcessView::ReportKind kind) {
+  switch (kind) {
+    case ProcessView::ReportKind::Histogram:
+      return "Histogram";
+    case ProcessView::ReportKind::Process:
+      return "Process report";
+    case ProcessView::ReportKind::Hlm:
+      return "HLM report";
+    case ProcessView::ReportKind::MeanShift:
+      return "Mean shift report";
+  }
+  return "";
+}
+
+}  // namespace
+
+HRESULT ProcessView::DrawHistogramRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager::DrawHistogramRpt", ReportKind::Histogram, m);
+}
+HRESULT ProcessView::DrawProcessRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager::DrawProcessRpt", ReportKind::Process, m);
+}
+HRESULT ProcessView::DrawHLMRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager::DrawHLMRpt", ReportKind::Hlm, m);
+}
+HRESULT ProcessView::DrawMeanShiftRpt(IAPElement* m) {
+  return DrawReport("IProcessViewManager8::DrawMeanShiftRpt", ReportKind::MeanShift, m);
+}
+
+// A printed report holds what its display shows. An HLM report of a
+// measurement no HLM run reached shows its value as 0 and no contributors.
+HRESULT ProcessView::PrintReport(const char* method, ReportKind kind, IAPElement* measurement, LONG print,
                                  const char* device, const char* file) {
   HRESULT hr = Enter(method, FormatArgs(Name(measurement), print, device, file));
   if (FAILED(hr)) return hr;
   if (!file || (print == 1 && !device)) return E_POINTER;
   MeasurementReport* r = CurrentReport(measurement);
   if (!r || r->values.empty()) return E_FAIL;
-  const std::string text = "%!PS-Adobe-3.0\n%%Title: " + std::string(kind) + " of " + r->name + "\n" +
-                           Format("%% samples %d mean %.6f std dev %.6f\n", static_cast<int>(r->values.size()),
-                                  r->mean, r->deviation) +
-                           "showpage\n";
+  const char* name = KindName(kind);
+  const std::string text = ResultsDisplay::PostScript(std::string(name) + " of " + r->name, Lines(kind, FiguresOf(*r)));
   if (qx::files::WriteFileAtomically(file, text) != 0) return E_FAIL;
   if (print == 1) printed_.push_back({device, file});
   // Named without its folder, so that what the host prints does not depend
   // on where the reports go.
   const char* slash = std::strrchr(file, '/');
-  Act(Format("%s of %s written to %s%s%s", kind, r->name.c_str(), slash ? slash + 1 : file,
+  Act(Format("%s of %s written to %s%s%s", name, r->name.c_str(), slash ? slash + 1 : file,
              print == 1 ? ", printed on " : "", print == 1 ? device : ""));
   return S_OK;
 }
 
 HRESULT ProcessView::PrintHistogramReport(IAPElement* m, LONG print, const char* device, const char* file) {
-  return PrintReport("IProcessViewManager5::PrintHistogramReport", "Histogram", m, print, device, file);
+  return PrintReport("IProcessViewManager5::PrintHistogramReport", ReportKind::Histogram, m, print, device, file);
 }
 HRESULT ProcessView::PrintProcessReport(IAPElement* m, LONG print, const char* device, const char* file) {
-  return PrintReport("IProcessViewManager5::PrintProcessReport", "Process report", m, print, device, file);
+  return PrintReport("IProcessViewManager5::PrintProcessReport", ReportKind::Process, m, print, device, file);
 }
 HRESULT ProcessView::PrintHlmReport(IAPElement* m, LONG print, const char* device, const char* file) {
-  return PrintReport("IProcessViewManager5::PrintHlmReport", "HLM report", m, print, device, file);
+  return PrintReport("IProcessViewManager5::PrintHlmReport", ReportKind::Hlm, m, print, device, file);
 }
 
 HRESULT ProcessView::ChangeFeatureMaterial(IAPElement* feature) {

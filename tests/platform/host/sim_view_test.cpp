@@ -3,6 +3,7 @@
 // journal and the failures a module must see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -93,7 +94,10 @@ TEST_F(SimViewTest, RunsReportsAndAnalysesGoThroughTheBoundModel) {
   EXPECT_NEAR(r.hlm, 0.16, 1e-12);  // 0.02 + 0.04 + 0.1
   EXPECT_EQ(r.annotations, std::vector<int>{BITMAP_BOX_WHISKER});
   EXPECT_EQ(view->Actions().front(), "Monte Carlo: 200 samples run, 200 in all, 200 accepted");
-  EXPECT_EQ(view->Actions().back(), "HLM report of Height: 0.160000");
+  // The contributor report follows its title line.
+  const auto title = std::find(view->Actions().begin(), view->Actions().end(), "HLM report of Height: 0.160000");
+  ASSERT_NE(title, view->Actions().end());
+  EXPECT_EQ(view->Actions().end() - title, 6) << "title, builds, heading and three contributors";
 }
 
 TEST_F(SimViewTest, WithoutAModelOrItsRunsTheCallsFail) {
@@ -205,6 +209,94 @@ TEST_F(SimViewTest, TextReportGoesWholeToTheFileTheUserPicks) {
   EXPECT_EQ(view->WriteTextReportFile(), E_FAIL);
 }
 
+// The text report reads the model when it is written: an HLM and a mean
+// shift run after the reports were read have their lines.
+TEST_F(SimViewTest, TextReportHasTheAnalysesRunAfterTheReportsWereRead) {
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(20);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  const std::string path = ::testing::TempDir() + "sim_report_hlm.txt";
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_EQ(view->WriteTextReportFile(), S_OK);
+  std::stringstream before;
+  before << std::ifstream(path).rdbuf();
+  EXPECT_EQ(before.str().find("HLM"), std::string::npos) << before.str();
+  EXPECT_NE(before.str().find("  Lower Limit: 2.900000\n  Upper Limit: 3.100000\n  Out of Spec: "),
+            std::string::npos)
+      << before.str();
+  ASSERT_EQ(view->PerformHlmAnalysisWithStatus(0), S_OK);
+  ASSERT_EQ(view->PerformMeanShiftAnalysis(), S_OK);
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_EQ(view->WriteTextReportFile(), S_OK);
+  std::stringstream after;
+  after << std::ifstream(path).rdbuf();
+  EXPECT_EQ(after.str(), view->TextReport());
+  for (const char* line : {"  HLM: 0.160000\n", "  HLM Contributor: Process:Plate:Top 62.50 %\n",
+                           "  HLM Contributor: Process:Plate:Bottom 25.00 %\n",
+                           "  HLM Contributor: Process:Fixture:Face 12.50 %\n", "  Mean Shift: 0.000000\n",
+                           "  Sampled Mean Shift: "})
+    EXPECT_NE(after.str().find(line), std::string::npos) << line << " in\n" << after.str();
+  std::remove(path.c_str());
+}
+
+// Limits are shown as the measurement gives them: relative ones around the
+// nominal (3), none when the user never gave any.
+TEST_F(SimViewTest, ReportsShowTheMeasurementsLimitsMadeAbsolute) {
+  struct Case {
+    long relative, specified;
+    double low, high;
+    std::string line;
+  } cases[] = {
+      {0, 1, 2.9, 3.1, "  limits 2.900000 to 3.100000"},
+      {1, 1, -0.05, 0.02, "  limits 2.950000 to 3.020000"},
+      {1, 0, -0.05, 0.02, "  no limits"},
+  };
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(10);
+  CComPtr<IAPMeasurementOperation4> op = As<IAPMeasurementOperation4>(height);
+  for (const Case& c : cases) {
+    op->SetIsRelative(c.relative);
+    op->SetLimitsSpecified(c.specified);
+    op->SetLowDesignLimit(c.low);
+    op->SetHighDesignLimit(c.high);
+    view->ClearActions();
+    ASSERT_EQ(view->DrawProcessRpt(Height()), S_OK);
+    ASSERT_GE(view->Actions().size(), 3u);
+    EXPECT_EQ(view->Actions()[1], "  nominal 3.000000");
+    EXPECT_EQ(view->Actions()[2], c.line) << c.relative << c.specified;
+  }
+}
+
+// Each printed report file holds the lines its display shows.
+TEST_F(SimViewTest, PrintedReportsCarryWhatTheirDisplaysShow) {
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(30);
+  view->PerformHlmAnalysisWithStatus(0);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  struct Case {
+    const char* title;
+    HRESULT (qx::host::ProcessView::*draw)(IAPElement*);
+    HRESULT (qx::host::ProcessView::*print)(IAPElement*, LONG, const char*, const char*);
+  } cases[] = {
+      {"Histogram of Height", &qx::host::ProcessView::DrawHistogramRpt, &qx::host::ProcessView::PrintHistogramReport},
+      {"Process report of Height", &qx::host::ProcessView::DrawProcessRpt,
+       &qx::host::ProcessView::PrintProcessReport},
+      {"HLM report of Height", &qx::host::ProcessView::DrawHLMRpt, &qx::host::ProcessView::PrintHlmReport},
+  };
+  const std::string file = ::testing::TempDir() + "height_report.ps";
+  for (const Case& c : cases) {
+    view->ClearActions();
+    ASSERT_EQ((view->*c.draw)(Height()), S_OK) << c.title;
+    const std::vector<std::string> shown = view->Actions();
+    ASSERT_GT(shown.size(), 3u) << c.title;
+    ASSERT_EQ((view->*c.print)(Height(), 0, nullptr, file.c_str()), S_OK) << c.title;
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_EQ(text.str(), qx::host::ResultsDisplay::PostScript(c.title, shown)) << c.title;
+  }
+  std::remove(file.c_str());
+}
+
 TEST_F(SimViewTest, StoredReportsComeFromTheOperations) {
   CComPtr<IAPMeasurementOperation4> op = As<IAPMeasurementOperation4>(height);
   op->SetNumResultValues(2);
@@ -217,7 +309,15 @@ TEST_F(SimViewTest, StoredReportsComeFromTheOperations) {
   EXPECT_TRUE(view->ReportsFromStore());
   EXPECT_EQ(view->Reports()[0].values, (std::vector<double>{2.95, 3.05}));
   EXPECT_TRUE(view->Reports()[0].hlmSet);
+  op->AddHlmContributor("Process:Plate:Bottom", 25, -500);
+  op->AddHlmContributor(std::string(300, 'L').c_str(), 75, -500);
+  ASSERT_EQ(view->InitializeStoredMeasurementReports(), S_OK);
+  view->ClearActions();
   EXPECT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  ASSERT_EQ(view->Actions().size(), 5u);
+  EXPECT_EQ(view->Actions()[3], "   1. " + std::string(300, 'L') + "  75.00 % |" + std::string(30, '#'))
+      << "a long stored name whole";
+  EXPECT_EQ(view->Actions()[4].substr(0, 26), "   2. Process:Plate:Bottom");
   EXPECT_EQ(view->DrawMeanShiftRpt(Height()), E_FAIL) << "no mean shift stored";
   EXPECT_EQ(view->FreeStoredResults(), S_OK);
   EXPECT_TRUE(view->Reports().empty());

@@ -16,6 +16,7 @@
 #include "host/view3d.h"
 #include "hostimpl/context.h"
 #include "hostimpl/picking.h"
+#include "hostimpl/resultsdisplay.h"
 #include "procmodel/document.h"
 #include "procmodel/element.h"
 
@@ -253,6 +254,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
     double hlm = 0;
     bool shiftSet = false;
     double shift = 0, shift2 = 0;
+    // The measurement's limits, made absolute; unset when it has none.
+    std::optional<double> low, high;
+    std::vector<ResultsDisplay::Contributor> hlmContributors, shiftContributors;
     std::vector<int> annotations;  // MeasurementAnnType kinds shown
   };
   IKytSimModel* BoundModel() const { return model_; }
@@ -276,6 +280,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   void SetActionSink(std::function<void(const std::string&)> sink) { actionSink_ = std::move(sink); }
   // The text of the report file WriteTextReportFile writes.
   std::string TextReport() const;
+  // The results displays, each also printed to a report file.
+  enum class ReportKind { Histogram, Process, Hlm, MeanShift };
+  // What a results display or printed report shows of a report.
+  static ResultsDisplay::Figures FiguresOf(const MeasurementReport& report);
   // Report files printed, in order: the printer and the file.
   struct PrintedReport {
     std::string device;
@@ -373,11 +381,15 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   MeasurementReport* ReportOf(IAPElement* measurement);
   // The model's statistics of a measurement; false without them.
   bool ReadModelReport(IAPElement* measurement, MeasurementReport& report);
+  // The measurement's own limits (after its nominal is known) and, for the
+  // model's reports, the contributors the model ranks.
+  void ReadLimits(IAPElement* measurement, MeasurementReport& report);
+  void ReadModelContributors(IAPElement* measurement, MeasurementReport& report);
+  std::string ContributorName(IAPElement* element);
   MeasurementReport* CurrentReport(IAPElement* measurement);
   HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);
-  HRESULT DrawReport(const char* method, const char* kind, IAPElement* measurement, bool needsHlm,
-                     bool needsShift);
-  HRESULT PrintReport(const char* method, const char* kind, IAPElement* measurement, LONG print,
+  HRESULT DrawReport(const char* method, ReportKind kind, IAPElement* measurement);
+  HRESULT PrintReport(const char* method, ReportKind kind, IAPElement* measurement, LONG print,
                       const char* device, const char* file);
   HRESULT HighLowBuild(IAPElement* measurement, int sign);
   // The measurement operations (or custom measurements) below the

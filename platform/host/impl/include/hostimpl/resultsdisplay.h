@@ -1,0 +1,51 @@
+#pragma once
+// What the view's results displays show of one measurement, as lines of
+// text: the histogram, the process report, the HLM (contributor) report and
+// the mean-shift report. The first line names the report; the others are
+// indented by two blanks. A printed report file carries the same lines.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx::host {
+
+class ResultsDisplay {
+ public:
+  // One contributor of an HLM or mean-shift report, with its share in
+  // percent.
+  struct Contributor {
+    std::string name;
+    double percent = 0;
+  };
+  // The figures a display is made from; limits are absolute.
+  struct Figures {
+    std::string name;
+    std::vector<double> values;
+    double mean = 0, deviation = 0;
+    std::optional<double> nominal;
+    std::optional<double> low, high;
+    std::optional<double> hlm;
+    std::optional<double> shift, sampledShift;
+    std::vector<Contributor> hlmContributors;
+    std::vector<Contributor> shiftContributors;
+  };
+
+  // Bins of the histogram and the width of its longest bar.
+  static constexpr int kBins = 10;
+  static constexpr int kBarWidth = 40;
+
+  static std::vector<std::string> Histogram(const Figures& f);
+  static std::vector<std::string> ProcessReport(const Figures& f);
+  static std::vector<std::string> HlmReport(const Figures& f);
+  static std::vector<std::string> MeanShiftReport(const Figures& f);
+
+  // The lines as a one-or-more-page PostScript file titled so, each line
+  // shown in a fixed-width font.
+  static std::string PostScript(const std::string& title, const std::vector<std::string>& lines);
+
+ private:
+  static void Spec(const Figures& f, std::vector<std::string>& out);
+  static void Ranking(const std::vector<Contributor>& contributors, std::vector<std::string>& out);
+};
+
+}  // namespace qx::host
