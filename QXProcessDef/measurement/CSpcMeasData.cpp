@@ -35,8 +35,8 @@ int CSpcMeasData::LoadFromModel() {
     m_element->GetDocument(&document);
     long atName = 0, elsewhere = 0;
     BSTR found = nullptr;
-    if (SUCCEEDED(utilities->LocateFile(document, stored.c_str(), &atName, &elsewhere, &found)) && !atName && elsewhere &&
-        found)
+    if (SUCCEEDED(utilities->LocateFile(document, stored.c_str(), &atName, &elsewhere, &found)) && !atName &&
+        elsewhere && found)
       m_xmlFileName = qx::ToUtf8(found).c_str();
     SysFreeString(found);
   }

@@ -95,12 +95,7 @@ XMLFileLoc LineOf(DOMNode* element) {
 // number when a number it read or computed lies beyond the range of a
 // double. A failed evaluation that said nothing still says that it failed.
 HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
-  long before = 0;
-  for (long i = 0; i < errors->GetCount(); ++i) {
-    const char* text = nullptr;
-    long flag = 1;
-    if (SUCCEEDED(errors->GetMessage(i, &text, &flag)) && flag == kError) ++before;
-  }
+  const long before = errors->GetCount();
   DomNonFiniteWatch watch;
   const HRESULT hr = Evaluate(kind, element, errors);
   std::string name;
@@ -125,13 +120,13 @@ HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlError
     return E_FAIL;
   }
   if (FAILED(hr)) {
-    long after = 0;
-    for (long i = 0; i < errors->GetCount(); ++i) {
+    bool said = false;
+    for (long i = before; i < errors->GetCount() && !said; ++i) {
       const char* text = nullptr;
       long flag = 1;
-      if (SUCCEEDED(errors->GetMessage(i, &text, &flag)) && flag == kError) ++after;
+      said = SUCCEEDED(errors->GetMessage(i, &text, &flag)) && flag == kError;
     }
-    if (after == before) Report(errors, Format("%s: The measurement cannot be evaluated.", where.c_str()), kError);
+    if (!said) Report(errors, Format("%s: The measurement cannot be evaluated.", where.c_str()), kError);
   }
   return hr;
 }

@@ -18,8 +18,8 @@ TEST_F(NumberRange, ReadUpToTheLargestDoubleRefusedPastItWithFileLineAndNumber) 
     std::string measurement;
     std::string says;  // "" when the load succeeds
   } cases[] = {
-      {"largest doubles as limits of rule 9", ValueXml("name='A' sgs='2' tipmin='-1.7e308' tipmax='1.7e308'", {"1 2", "2 4"}),
-       ""},
+      {"largest doubles as limits of rule 9",
+       ValueXml("name='A' sgs='2' tipmin='-1.7e308' tipmax='1.7e308'", {"1 2", "2 4"}), ""},
       {"large values whose figures stay in range", ValueXml("name='A' sgs='2'", {"1e150 2e150", "3e150 1e150"}), ""},
       {"nan and inf are missing values", ValueXml("name='A' sgs='3'", {"1 nan 2", "2 inf 3", "1 2 4"}), ""},
       {"a value past the range", ValueXml("name='A' sgs='2'", {"1 2", "1e400 3", "2 4"}),
