@@ -347,6 +347,23 @@ void DomRemoveChildElements(DOMNode* parent, const char* name) {
   }
 }
 
+namespace {
+thread_local DomNonFiniteWatch* t_watch = nullptr;
+}  // namespace
+
+DomNonFiniteWatch::DomNonFiniteWatch() : outer_(t_watch) { t_watch = this; }
+DomNonFiniteWatch::~DomNonFiniteWatch() { t_watch = outer_; }
+
+void DomNonFiniteWatch::Note(DOMNode* element, const char* attribute, std::string text, bool written) {
+  DomNonFiniteWatch* w = t_watch;
+  if (w == nullptr || w->noted_) return;
+  w->noted_ = true;
+  w->element_ = element;
+  w->attribute_ = attribute ? attribute : "";
+  w->text_ = std::move(text);
+  w->written_ = written;
+}
+
 HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::vector<char>* missing) {
   if (values == nullptr || missing == nullptr) return E_FAIL;
   values->clear();
@@ -358,6 +375,8 @@ HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::ve
     ForEachToken(text, [&](std::u16string_view token) {
       const double v = qx::ReadDecimal(token);
       const bool bad = (v == 0.0 && !OnlyUnits(token, "0.")) || !std::isfinite(v);
+      if (!std::isfinite(v) && t_watch != nullptr)
+        DomNonFiniteWatch::Note(element, nullptr, qx::XmlToUtf8(std::u16string(token).c_str()), false);
       values->push_back(bad ? 0.0 : v);
       missing->push_back(bad ? 1 : 0);
     });
@@ -409,6 +428,13 @@ HRESULT DomSetAttributeLong(DOMNode* element, const char* name, long value) {
 
 HRESULT DomSetAttributeDouble(DOMNode* element, const char* name, double value) {
   char buf[400];  // "%.6f" of the largest double takes 316 characters
+  if (!std::isfinite(value)) {
+    if (t_watch != nullptr) {
+      std::snprintf(buf, sizeof buf, "%g", value);
+      DomNonFiniteWatch::Note(element, name, buf, true);
+    }
+    return E_FAIL;
+  }
   if (!FormatMicros(value, buf)) {
     // The same digits as "%.6f", without the cost of the format machinery.
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 6);
@@ -452,6 +478,7 @@ HRESULT DomGetAttributeDouble(DOMNode* node, const char* name, double* out) {
   const std::u16string_view text(t);
   const double v = qx::ReadDecimal(text);
   if (!std::isfinite(v)) {
+    if (t_watch != nullptr) DomNonFiniteWatch::Note(node, name, qx::XmlToUtf8(t), false);
     *out = 0.0;
     return E_FAIL;
   }

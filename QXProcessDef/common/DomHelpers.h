@@ -55,7 +55,8 @@ HRESULT DomReadDoubleList(xercesc::DOMNode* element, std::vector<double>* values
 // (flag 1, verdict true).
 HRESULT DomReadBoolList(xercesc::DOMNode* element, std::vector<char>* values, std::vector<char>* missing);
 
-// Setters: E_FAIL (nothing changed) when the node is not an element.
+// Setters: E_FAIL (nothing changed) when the node is not an element, and
+// for a double that is an infinity or NaN.
 HRESULT DomSetAttributeString(xercesc::DOMNode* element, const char* name, const char* value);
 HRESULT DomSetAttributeLong(xercesc::DOMNode* element, const char* name, long value);
 HRESULT DomSetAttributeDouble(xercesc::DOMNode* element, const char* name, double value);
@@ -75,3 +76,33 @@ HRESULT DomGetAttributeDouble(xercesc::DOMNode* node, const char* name, double* 
 // *out = true for yes, y, true, t, on, 1 (any case), false otherwise and
 // when absent. Always S_OK.
 HRESULT DomGetAttributeBool(xercesc::DOMNode* node, const char* name, bool* out);
+
+// While a watch lives, the number helpers above note on its thread the first
+// number beyond the range of a double: a token or attribute that reads as an
+// infinity, or a double asked to be written that is one or NaN. Readers stay
+// as they are (such a number is missing or unreadable); the code that set the
+// watch decides what the note means. Watches nest: the innermost notes.
+class DomNonFiniteWatch {
+ public:
+  DomNonFiniteWatch();
+  ~DomNonFiniteWatch();
+  DomNonFiniteWatch(const DomNonFiniteWatch&) = delete;
+  DomNonFiniteWatch& operator=(const DomNonFiniteWatch&) = delete;
+
+  bool Noted() const { return noted_; }
+  // Where: the element, the attribute (empty for the element's text), and
+  // the text read or the value to be written; whether it was written.
+  xercesc::DOMNode* Element() const { return element_; }
+  const std::string& Attribute() const { return attribute_; }
+  const std::string& Text() const { return text_; }
+  bool Written() const { return written_; }
+
+  static void Note(xercesc::DOMNode* element, const char* attribute, std::string text, bool written);
+
+ private:
+  DomNonFiniteWatch* outer_;
+  bool noted_ = false;
+  xercesc::DOMNode* element_ = nullptr;
+  std::string attribute_, text_;
+  bool written_ = false;
+};

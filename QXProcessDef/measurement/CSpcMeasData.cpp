@@ -2,6 +2,7 @@
 
 #include "com/bstr.h"
 #include "com/creation.h"
+#include "measurement/SpcNodeText.h"
 #include "procmodel/element.h"
 #include "procmodel/nodes.h"
 #include "procmodel/utilities.h"
@@ -13,8 +14,6 @@ CComPtr<Itf> QueryAs(From* from) {
   if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
   return to;
 }
-
-constexpr long kNameBuffer = 256;  // the model's texts: up to 255 characters
 }  // namespace
 
 CSpcMeasData::CSpcMeasData(IAPElement* element) : m_element(element) { LoadFromModel(); }
@@ -24,9 +23,9 @@ int CSpcMeasData::LoadFromModel() {
   if (!node) return 1;
   CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node.p);
   if (!spc) return 2;
-  char stored[kNameBuffer] = {};
-  spc->GetXmlFileName(stored, kNameBuffer);
-  m_xmlFileName = stored;
+  std::string stored;
+  SpcNodeText(spc, &IAPSPCMeasurement::GetXmlFileName, &stored);
+  m_xmlFileName = stored.c_str();
 
   CComPtr<IAPUtilities3> utilities;
   if (SUCCEEDED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities3,
@@ -36,15 +35,15 @@ int CSpcMeasData::LoadFromModel() {
     m_element->GetDocument(&document);
     long atName = 0, elsewhere = 0;
     BSTR found = nullptr;
-    if (SUCCEEDED(utilities->LocateFile(document, stored, &atName, &elsewhere, &found)) && !atName && elsewhere &&
-        found)
+    if (SUCCEEDED(utilities->LocateFile(document, stored.c_str(), &atName, &elsewhere, &found)) && !atName &&
+        elsewhere && found)
       m_xmlFileName = qx::ToUtf8(found).c_str();
     SysFreeString(found);
   }
 
-  char name[kNameBuffer] = {};
-  spc->GetSpcMeasName(name, kNameBuffer);
-  m_spcMeasName = name;
+  std::string name;
+  SpcNodeText(spc, &IAPSPCMeasurement::GetSpcMeasName, &name);
+  m_spcMeasName = name.c_str();
   return 0;
 }
 

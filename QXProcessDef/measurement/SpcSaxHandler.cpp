@@ -7,6 +7,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include <cmath>
 #include <iostream>
 
 #include "common/DecimalNumber.h"
@@ -70,7 +71,7 @@ bool CSpcSaxHandler::ParseTriple(const std::string& text, double out[3]) {
     const std::string_view piece = std::string_view(text).substr(b, i - b);
     std::size_t used = 0;
     const double v = qx::ReadDecimal(piece, &used);
-    if (used != piece.size() || count == 3) return false;
+    if (used != piece.size() || count == 3 || !std::isfinite(v)) return false;
     read[count++] = v;
   }
   if (count != 3) return false;
@@ -94,8 +95,20 @@ void CSpcSaxHandler::ReadPoint(xercesc::AttributeList& attributes, const char* a
   if (ParseTriple(text, values + slot)) return;
   std::string open;
   names.Get(names.count - 1, &open);
-  RaiseError(std::string(attribute) + " \"" + text + "\" of the measurement \"" + open +
-             "\" is not three numbers");
+  // A number too large for a double is named as such.
+  std::string why = "is not three numbers";
+  for (std::size_t i = 0; i < text.size();) {
+    while (i < text.size() && IsSeparator(text[i])) ++i;
+    std::size_t b = i;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    const std::string_view piece = std::string_view(text).substr(b, i - b);
+    std::size_t used = 0;
+    if (!piece.empty() && !std::isfinite(qx::ReadDecimal(piece, &used)) && used == piece.size()) {
+      why = "holds " + std::string(piece) + ", beyond the range of numbers";
+      break;
+    }
+  }
+  RaiseError(std::string(attribute) + " \"" + text + "\" of the measurement \"" + open + "\" " + why);
 }
 
 void CSpcSaxHandler::setDocumentLocator(const xercesc::Locator* const locator) { this->locator = locator; }

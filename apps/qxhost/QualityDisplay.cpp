@@ -11,6 +11,7 @@
 #include "common/DomHelpers.h"
 #include "common/XmlErrorHandler.h"
 #include "common/XmlSupport.h"
+#include "measurement/SpcNodeText.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "procmodel/component.h"
 #include "procmodel/document.h"
@@ -118,18 +119,29 @@ void QualityDisplay::operator()(qx::host::ProcessView& view, const qx::host::Pro
 
 void QualityDisplay::ShowNode(IAPDocument* document, IAPElement* node, const std::array<LONG, 7>& f) {
   CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node);
-  char stored[256] = "", name[256] = "";
-  spc->GetXmlFileName(stored, sizeof stored);
-  spc->GetSpcMeasName(name, sizeof name);
+  std::string stored, name;
+  SpcNodeText(spc, &IAPSPCMeasurement::GetXmlFileName, &stored);
+  SpcNodeText(spc, &IAPSPCMeasurement::GetSpcMeasName, &name);
   const std::string file = Located(document, stored);
   // The file by its name only: where it lies depends on the machine.
   const size_t slash = file.find_last_of('/');
-  out_ << "  " << name << " (" << (slash == std::string::npos ? file : file.substr(slash + 1)) << ")\n";
+  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  out_ << "  " << name << " (" << base << ")\n";
   CXmlErrorHandler errors;
   CQualityDataDoc doc;
   qx::XmlDocumentPtr dom;
-  if (FAILED(doc.LoadAndAnalyze(file.c_str(), name, &errors)) || FAILED(doc.GetDocument(&dom)) || !dom) {
+  if (FAILED(doc.LoadAndAnalyze(file.c_str(), name.c_str(), &errors)) || FAILED(doc.GetDocument(&dom)) || !dom) {
     out_ << "    cannot be evaluated\n";
+    // Why, naming the file as above.
+    for (long i = 0; i < errors.GetCount(); ++i) {
+      const char* text = nullptr;
+      long flag = 0;
+      if (FAILED(errors.GetMessage(i, &text, &flag)) || text == nullptr || flag != 0) continue;
+      std::string line = text;
+      for (size_t at = 0; !file.empty() && (at = line.find(file, at)) != std::string::npos; at += base.size())
+        line.replace(at, file.size(), base);
+      out_ << "    " << line << '\n';
+    }
     return;
   }
   DOMNode* root = dom->getDocumentElement();

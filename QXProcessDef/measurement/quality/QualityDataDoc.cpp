@@ -2,11 +2,14 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <cstdint>
 #include <vector>
 
 #include "common/DomHelpers.h"
@@ -62,10 +65,76 @@ HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
   }
 }
 
+// The line of each measurement element's start tag, kept on the element, so
+// that a refusal can say where the measurement stands in the file.
+const XMLCh kLineKey[] = {'q', 'x', 'L', 'i', 'n', 'e', 0};
+
+class LinedParser : public xercesc::XercesDOMParser {
+ public:
+  void startElement(const xercesc::XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
+                    const bool isRoot) override {
+    xercesc::XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+    // An empty element is closed again at once: it is then the last child.
+    DOMNode* element = isEmpty ? getCurrentNode()->getLastChild() : getCurrentNode();
+    if (element == nullptr || element->getNodeType() != DOMNode::ELEMENT_NODE) return;
+    for (const char* kind : kKindNames)
+      if (qx::XmlNameEquals(element->getNodeName(), kind)) {
+        const XMLFileLoc line = getScanner()->getLocator()->getLineNumber();
+        element->setUserData(kLineKey, reinterpret_cast<void*>(static_cast<std::uintptr_t>(line)), nullptr);
+        return;
+      }
+  }
+};
+
+XMLFileLoc LineOf(DOMNode* element) {
+  return element ? static_cast<XMLFileLoc>(reinterpret_cast<std::uintptr_t>(element->getUserData(kLineKey))) : 0;
+}
+
+// Evaluates one measurement, and refuses it with the file, its line and the
+// number when a number it read or computed lies beyond the range of a
+// double. A failed evaluation that said nothing still says that it failed.
+HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
+  const long before = errors->GetCount();
+  DomNonFiniteWatch watch;
+  const HRESULT hr = Evaluate(kind, element, errors);
+  std::string name;
+  DomGetAttributeString(element, "name", &name);
+  const std::string where =
+      Format("%s, line %lu: %s", path, static_cast<unsigned long>(LineOf(element)), name.c_str());
+  if (watch.Noted()) {
+    std::string place = watch.Attribute();
+    const bool inside = watch.Element() != nullptr && watch.Element() != element;
+    if (inside) place += (place.empty() ? "" : " of ") + qx::XmlToUtf8(watch.Element()->getNodeName());
+    if (watch.Written()) {
+      Report(errors,
+             Format("%s: The computed %s is %s: the values are too large to evaluate.", where.c_str(), place.c_str(),
+                    watch.Text().c_str()),
+             kError);
+    } else {
+      Report(errors,
+             Format("%s: The number %s in %s is beyond the range of numbers.", where.c_str(), watch.Text().c_str(),
+                    place.c_str()),
+             kError);
+    }
+    return E_FAIL;
+  }
+  if (FAILED(hr)) {
+    bool said = false;
+    for (long i = before; i < errors->GetCount() && !said; ++i) {
+      const char* text = nullptr;
+      long flag = 1;
+      said = SUCCEEDED(errors->GetMessage(i, &text, &flag)) && flag == kError;
+    }
+    if (!said) Report(errors, Format("%s: The measurement cannot be evaluated.", where.c_str()), kError);
+  }
+  return hr;
+}
+
 // One parse of the file with nothing external loaded, refused past that
 // many entity expansions.
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, CXmlErrorHandler* errors) {
-  xercesc::XercesDOMParser parser;
+  LinedParser parser;
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(expansions);
   parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always : xercesc::XercesDOMParser::Val_Never);
@@ -151,7 +220,7 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
   if (measurement == nullptr) {
     for (int k = 0; k < kKinds; ++k)
       for (DOMNode* element : lists[k])
-        if (FAILED(Evaluate(static_cast<Kind>(k), element, errors))) return E_FAIL;
+        if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path ? path : "", errors))) return E_FAIL;
     return S_OK;
   }
   for (int k = 0; k < kKinds; ++k)
@@ -162,9 +231,9 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
         CSpcNodeTable components;
         if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
         for (int i = 0; i < components.count; ++i)
-          if (FAILED(Evaluate(kValue, components.columns[0][i], errors))) return E_FAIL;
+          if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path ? path : "", errors))) return E_FAIL;
       }
-      return Evaluate(static_cast<Kind>(k), element, errors);
+      return EvaluateChecked(static_cast<Kind>(k), element, path ? path : "", errors);
     }
   return S_OK;
 }

@@ -3,6 +3,7 @@
 // half-made node), and what a node's properties show.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "measurement/CSpcMeasPropertiesDialog.h"
 #include "measurement/CSpcMeasSetData.h"
 #include "measurement/CSpcMeasurementDialog.h"
+#include "measurement/SpcNodeText.h"
 #include "measurement/SpcResources.h"
 #include "procmodel/nodes.h"
 #include "spc_fixture.h"
@@ -291,6 +293,13 @@ TEST_F(SpcImportTest, PropertiesShowWhereTheFileIsFound) {
   b.document()->SetAssemblyDirectory(folder.string().c_str());
   const std::string longName(255, 'n');
   const std::string longFile = "/no/such/" + std::string(246, 'f');
+  // A file that is there, under a folder path of more than 255 characters.
+  fs::path deep = folder;
+  for (int i = 0; i < 10; ++i) deep /= "folder_with_a_long_name_" + std::to_string(i);
+  fs::create_directories(deep);
+  const std::string deepFile = (deep / "q.xml").string();
+  std::ofstream(deepFile) << kOneValue;
+  ASSERT_GT(deepFile.size(), 256u);
   struct Case {
     const char* what;
     std::string stored;
@@ -301,6 +310,10 @@ TEST_F(SpcImportTest, PropertiesShowWhereTheFileIsFound) {
       {"found elsewhere", "C:\\old\\place\\moved.xml", "V1", (folder / "moved.xml").string()},
       {"found nowhere", "/no/such/gone.xml", "V1", "/no/such/gone.xml"},
       {"names of 255 characters", longFile, longName, longFile},
+      {"names of 256 characters", longFile + "f", longName + "n", longFile + "f"},
+      {"names of 1000 characters", longFile + std::string(745, 'f'), std::string(1000, 'n'),
+       longFile + std::string(745, 'f')},
+      {"found as stored under a long folder", deepFile, "V1", deepFile},
   };
   for (const Case& c : cases) {
     CComPtr<IAPElement> node = MakeSpc(c.stored, c.name);
@@ -309,9 +322,9 @@ TEST_F(SpcImportTest, PropertiesShowWhereTheFileIsFound) {
     CSpcMeasPropertiesDialog dialog(node);
     EXPECT_EQ(std::string(dialog.m_xmlFileName.GetString()), c.shown) << c.what;
     EXPECT_EQ(std::string(dialog.m_spcMeasName.GetString()), c.name) << c.what;
-    char kept[256] = "";
-    spc->GetXmlFileName(kept, sizeof kept);
-    EXPECT_EQ(std::string(kept), c.stored) << c.what << ": the node keeps its stored name";
+    std::string kept;
+    EXPECT_EQ(SpcNodeText(spc, &IAPSPCMeasurement::GetXmlFileName, &kept), S_OK);
+    EXPECT_EQ(kept, c.stored) << c.what << ": the node keeps its stored name";
   }
   CSpcMeasPropertiesDialog notSpc(El(part));
   EXPECT_TRUE(notSpc.m_xmlFileName.IsEmpty());

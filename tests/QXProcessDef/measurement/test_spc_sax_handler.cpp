@@ -90,6 +90,10 @@ TEST(SpcParseTriple, ExactlyThreeNumbersEachAlone) {
       {"7", false, {}},                    {" 1, 2", false, {}},            {"1,2,3,4", false, {}},
       {"a,b,c", false, {}},                {"1,2,3x", false, {}},           {"0x10, inf, 2", false, {}},
       {"", false, {}},                     {" , ", false, {}},
+      // The double range: the largest double is a number, anything past it none.
+      {"1.7976931348623157e308, -1.7e308, 0", true, {1.7976931348623157e308, -1.7e308, 0}},
+      {"1e400, 0, 0", false, {}},          {"0, -1.8e308, 0", false, {}},  {"nan, 0, 0", false, {}},
+      {"0, 0, inf", false, {}},
   };
   for (const auto& c : cases) {
     double out[3] = {-9, -9, -9};
@@ -128,6 +132,20 @@ TEST_F(SpcReader, BadPointOrRootIsAnErrorThatSaysWhy) {
   int count = -1;
   handler_.GetCount(&count);
   EXPECT_EQ(count, 0) << "nothing of a foreign root is read";
+}
+
+TEST_F(SpcReader, ACoordinatePastTheDoubleRangeIsRefusedWithLineAndNumber) {
+  EXPECT_EQ(Parse("<?xml version=\"1.0\"?>\n<zelquality>\n  <spcxyz name=\"Huge\" tarxyz=\"1e400, 0, 0\"/>\n"
+                  "</zelquality>\n"),
+            E_FAIL);
+  ASSERT_EQ(handler_.Messages().size(), 1u);
+  EXPECT_EQ(handler_.Messages()[0].rfind("Line 3, char ", 0), 0u) << handler_.Messages()[0];
+  EXPECT_NE(handler_.Messages()[0].find("tarxyz \"1e400, 0, 0\" of the measurement \"Huge\" holds 1e400, beyond the "
+                                        "range of numbers"),
+            std::string::npos)
+      << handler_.Messages()[0];
+  EXPECT_NE(stderr_.find("ACoordinatePastTheDoubleRangeIsRefusedWithLineAndNumber.xml, line 3"), std::string::npos)
+      << "the file is named: " << stderr_;
 }
 
 TEST_F(SpcReader, ErrorsGoToStandardErrorAndResetClearsEverything) {

@@ -96,9 +96,9 @@ TEST_F(Attributes, RunRulesMarkTheChartPoints) {
             "9 points in a row on same side of average proportion nonconforming line");
 }
 
-TEST_F(Attributes, MissingSizeFailsWithoutAMessage) {
+TEST_F(Attributes, MissingSizeFailsAndSaysWhere) {
   EXPECT_EQ(Load(Wrap(AttXml("spcattq", "name='Q' SGS='3'", {"y y y"}))), E_FAIL);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_THAT(Messages(0), ::testing::ElementsAre(Path("q.xml") + ", line 1: Q: The measurement cannot be evaluated."));
 }
 
 }  // namespace
