@@ -2,6 +2,8 @@
 // feature's class tolerances into it again, severing those whose class is
 // gone; Open severs every link before another library replaces this one.
 // Features and classes meet by (feature code, class id) alone.
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +11,8 @@
 
 #include "afx/app.h"
 #include "com/creation.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
 #include "frame/QXProcessTreeView.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
@@ -144,6 +148,82 @@ bool CTolLibDialog::GetLibraryClassIds(std::vector<long>* holeIds, std::vector<l
   std::vector<long>* byCode[] = {nullptr, pinIds, holeIds, tabIds, slotIds, planeIds, pointIds};
   for (const LibraryClass& c : classes)
     if (c.code >= 1 && c.code <= 6 && byCode[c.code]) byCode[c.code]->push_back(c.id);
+  return true;
+}
+
+namespace {
+
+// The process documents of every open view, the dialog's own first; each
+// once.
+std::vector<CComPtr<IAPDocument>> OpenProcessDocuments(IAPDocument* own, IQXProcessDefMgr* manager) {
+  std::vector<CComPtr<IAPDocument>> documents;
+  auto add = [&](IAPDocument* d) {
+    if (!d) return;
+    for (const auto& known : documents)
+      if (As<IUnknown>(known.p).p == As<IUnknown>(d).p) return;
+    documents.emplace_back(d);
+  };
+  add(own);
+  auto* mgr = dynamic_cast<CQXProcessDefMgr*>(manager);
+  auto* module = mgr ? dynamic_cast<CQXProcessDefModuleMgr*>(mgr->ModuleMgr()) : nullptr;
+  if (!module) return documents;
+  for (const CComPtr<IQXProcessDefMgr>& viewMgr : module->ViewManagers()) {
+    CComPtr<IProcessViewManager> view;
+    CComPtr<IProcessDocManager> docManager;
+    CComPtr<IAPDocument> document;
+    if (viewMgr && SUCCEEDED(viewMgr->GetIPView(&view)) && view && SUCCEEDED(view->GetProcessDoc(&docManager)) &&
+        docManager && SUCCEEDED(docManager->GetAPDocInterface(&document)))
+      add(document);
+  }
+  return documents;
+}
+
+// Raises highest[c] to every linked feature's id of class kind c in the
+// document; false when the walk cannot start.
+bool GatherLinkedIds(IAPDocument* document, IAPUtilities* utilities,
+                     std::array<std::uint32_t, CTolLibCounters::kCount>* highest) {
+  CComPtr<IAPNode> root;
+  if (!FirstRoot(document, &root)) return false;
+  CComPtr<IAPPointerList> list;
+  if (!root) return true;
+  if (!FeaturesUnder(root, utilities, &list)) return false;
+  int count = 0;
+  if (FAILED(list->GetLength(&count))) count = 0;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(list->GetElement(i, IID_IAPFeature, reinterpret_cast<void**>(&feature))) || !feature) continue;
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
+    long flag = 0;
+    int id = 0, code = 0;
+    if (!feature3 || FAILED(feature3->GetLibraryLink(&flag, &id)) || !flag ||
+        FAILED(utilities->GetFeatureType(feature, &code)))
+      continue;
+    // Feature codes 1 to 6 are the class kinds 50 to 55.
+    const int counter = code >= 1 && code <= 6 ? CTolLibCounters::CounterOf(code + 49) : -1;
+    if (counter < 0) continue;
+    auto& top = (*highest)[static_cast<std::size_t>(counter)];
+    top = std::max(top, static_cast<std::uint32_t>(id));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CTolLibDialog::GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kCount>* highest) {
+  if (!highest) return false;
+  highest->fill(0);
+  std::vector<LibraryClass> classes;
+  if (!WalkLibrary(m_libraryDocument, &classes)) return false;
+  for (const LibraryClass& c : classes) {
+    const int counter = c.code >= 1 && c.code <= 6 ? CTolLibCounters::CounterOf(c.code + 49) : -1;
+    if (counter < 0) continue;
+    auto& top = (*highest)[static_cast<std::size_t>(counter)];
+    top = std::max(top, static_cast<std::uint32_t>(c.id));
+  }
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  for (const CComPtr<IAPDocument>& document : OpenProcessDocuments(m_processDocument, m_manager))
+    if (!GatherLinkedIds(document, utilities, highest)) return false;
   return true;
 }
 
