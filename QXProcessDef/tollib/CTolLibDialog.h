@@ -170,6 +170,13 @@ class CTolLibDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // A linked feature whose class exists, its feature object not made yet:
+  // an update makes one object at a time rather than all at once.
+  struct PendingFeature {
+    CComPtr<IAPElement> element, parent;
+    int code;
+  };
+  bool CollectLinks(std::vector<CFeatData*>* toSever, std::vector<PendingFeature>* toUpdate);
   void InsertElementItem(IAPElement* element);
   void RefreshElementItem(IAPElement* element, unsigned long length, const unsigned char* message);
   void RemoveElementItem(IAPElement* element);

@@ -242,6 +242,15 @@ bool CTolLibDialog::FindLibraryClass(int featureType, long libraryId, IAPFeature
 }
 
 bool CTolLibDialog::CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std::vector<CFeatData*>* toUpdate) {
+  if (!toUpdate) return false;
+  std::vector<PendingFeature> pending;
+  if (!CollectLinks(toSever, &pending)) return false;
+  for (const PendingFeature& p : pending)
+    if (CFeatData* object = MakeFeatureObject(p.code, p.element, m_processView, p.parent)) toUpdate->push_back(object);
+  return true;
+}
+
+bool CTolLibDialog::CollectLinks(std::vector<CFeatData*>* toSever, std::vector<PendingFeature>* toUpdate) {
   if (!m_processDocument || !toSever || !toUpdate) return false;
   CComPtr<IAPNode> root;
   if (!FirstRoot(m_processDocument, &root)) return false;
@@ -274,20 +283,23 @@ bool CTolLibDialog::CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std:
     if (!element || !m_pTreeView || !m_pTreeView->GetParentElement(element, &parent) || !parent) continue;
     int code = 0;
     if (FAILED(utilities->GetFeatureType(feature, &code)) || code < 1 || code > 6) continue;
-    CFeatData* object = MakeFeatureObject(code, element, m_processView, parent);
-    if (!object) continue;
-    (known[code].count(IdOf(id)) ? toUpdate : toSever)->push_back(object);
+    if (known[code].count(IdOf(id))) {
+      toUpdate->push_back({element, parent, code});
+      continue;
+    }
+    if (CFeatData* object = MakeFeatureObject(code, element, m_processView, parent)) toSever->push_back(object);
   }
   return true;
 }
 
 bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesToSever) {
   FeatureLists lists;
-  if (!CollectLinkedFeatures(&lists.toSever, &lists.toUpdate)) return false;
+  std::vector<PendingFeature> pending;
+  if (!CollectLinks(&lists.toSever, &pending)) return false;
   bool approved = true;
   if (showFeaturesToSever && !lists.toSever.empty()) approved = Approved(NamesOf(lists.toSever));
   if (approved && !Sever(lists.toSever)) return false;
-  if (!calledFromPDoc || lists.toUpdate.empty()) return true;
+  if (!calledFromPDoc || pending.empty()) return true;
   CComPtr<IAPUtilities> utilities;
   if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
   // One walk over the library: (code, id) -> class, the first one kept.
@@ -296,7 +308,11 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
   std::map<std::pair<int, long>, IAPFeature*> byKey;
   for (const LibraryClass& c : classes) byKey.emplace(std::make_pair(c.code, c.id), c.feature.p);
   bool ok = true;
-  for (CFeatData* object : lists.toUpdate) {
+  for (const PendingFeature& p : pending) {
+    // Made, stored and dropped one by one: all of them alive at once cost
+    // more than their work as the process grows.
+    std::unique_ptr<CFeatData> object(MakeFeatureObject(p.code, p.element, m_processView, p.parent));
+    if (!object) continue;
     CComPtr<IAPFeature> feature = As<IAPFeature>(object->m_pElement.p);
     CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(object->m_pElement.p);
     if (!feature || !feature3) continue;
