@@ -126,6 +126,7 @@ class CQXProcessDefMgr final
   HRESULT GetPointCloudTool();
 
   CQXProcessTreeView* TreeView() const { return m_treeView.get(); }
+  IQXProcessDefModuleMgr* ModuleMgr() const { return m_moduleMgr; }
   CAnimationMgr* AnimationMgr() const { return m_animationMgr.get(); }
   CNodeCreateTool* NodeCreateTool() const { return m_nodeCreateTool.get(); }
   CFeatureCreateTool* FeatureCreateTool() const { return m_featureCreateTool.get(); }

@@ -5,6 +5,7 @@
 // manager per process view and routes commands to the active view's one.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "afx/wnd.h"
 #include "com/object.h"
@@ -54,6 +55,12 @@ class CQXProcessDefModuleMgr final
 
   ULONG ActiveView() const { return m_activeView; }
   size_t ViewCount() const { return m_viewManagers.size(); }
+  // The managers of every open view, in view-handle order.
+  std::vector<CComPtr<IQXProcessDefMgr>> ViewManagers() const {
+    std::vector<CComPtr<IQXProcessDefMgr>> out;
+    for (const auto& [handle, mgr] : m_viewManagers) out.push_back(mgr);
+    return out;
+  }
   CWnd* Placeholder() const { return m_placeholder.get(); }
   CWnd& Container() { return m_container; }
   int ToolBarSetCounter() const { return m_toolBarSetCounter; }

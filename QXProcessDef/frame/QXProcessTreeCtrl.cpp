@@ -466,23 +466,28 @@ BOOL CQXProcessTreeCtrl::GetVisibilityState(HTREEITEM item, int* state) {
 }
 
 BOOL CQXProcessTreeCtrl::GetVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states) {
-  if (!count || !list || !states) return FALSE;
+  // A capacity of 0 asks only for the count: nothing is appended or written
+  // but the count.
+  const bool countOnly = maxCount == 0;
+  if (!count || (!countOnly && (!list || !states))) return FALSE;
   int n = 0;
+  auto take = [&](IAPElement* element, int state) -> bool {
+    if (countOnly) return ++n, true;
+    if (n >= maxCount || FAILED(list->AppendElement(element))) return false;
+    states[n++] = state;
+    return true;
+  };
   std::function<bool(HTREEITEM)> visit = [&](HTREEITEM item) -> bool {
     int v = CheckValue(*this, item);
     QXTreeItemData* data = ItemData(item);
     if (v == 2) {
       for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child))
         if (!visit(child)) return false;
-      if (ItemDisplayable(*this, item) && data->state) {
-        if (n >= maxCount || FAILED(list->AppendElement(data->element))) return false;
-        states[n++] = 2;
-      }
+      if (ItemDisplayable(*this, item) && data->state && !take(data->element, 2)) return false;
     } else if (v == 1 && data && data->element) {
-      if (n >= maxCount || FAILED(list->AppendElement(data->element))) return false;
-      states[n++] = 1;
+      if (!take(data->element, 1)) return false;
     }
-    return n < maxCount;
+    return countOnly || n < maxCount;
   };
   for (HTREEITEM root = GetRootItem(); root; root = GetNextSiblingItem(root))
     if (!visit(root)) return FALSE;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr UINT kBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
 constexpr const char* kLocationPrompt = "Pick a location at which to create the feature";
+constexpr const char* kNoParentPrompt = "Select a part or a feature to hold the new feature";
 
 struct CreateRow {
   int command;
@@ -184,7 +185,14 @@ bool CFeatureCreateTool::ChooseParent() {
   if (!m_pOwner) return false;
   CComPtr<IAPElement> selected;
   if (FAILED(m_pOwner->GetSelectedElement(&selected)) || !selected) return false;
-  if (m_nActiveCommand == kCreatePoint || !Answers<IAPFeature>(selected)) {
+  // Only a part or a feature can hold a feature: with the process root, an
+  // assembly or an operation selected there is no parent, and nothing is built.
+  const bool feature = Answers<IAPFeature>(selected);
+  if (!feature && !Answers<IAPPart>(selected)) {
+    SetStatus(kNoParentPrompt);
+    return false;
+  }
+  if (m_nActiveCommand == kCreatePoint || !feature) {
     m_spParent = selected;
     return true;
   }

@@ -125,7 +125,22 @@ QXTreeItemData* CTolLibDialog::ItemData(HTREEITEM item) const {
   return reinterpret_cast<QXTreeItemData*>(m_pTree->GetItemData(item));
 }
 
-bool CTolLibDialog::NextClassId(int kind, std::uint32_t* id) { return m_counters.Next(kind, id); }
+bool CTolLibDialog::NextClassId(int kind, std::uint32_t* id) {
+  const int counter = CTolLibCounters::CounterOf(kind);
+  if (counter < 0 || !id) return false;
+  if (counter != CTolLibCounters::kGroups) {
+    if (!m_idsInUse) {
+      std::array<std::uint32_t, CTolLibCounters::kCount> highest{};
+      // Ids that cannot be gathered leave the counter alone.
+      if (GatherIdsInUse(&highest)) m_idsInUse = highest;
+    }
+    std::uint32_t current = 0;
+    if (m_idsInUse && m_counters.Get(kind, &current) && (*m_idsInUse)[static_cast<std::size_t>(counter)] > current)
+      m_counters.Set(kind, (*m_idsInUse)[static_cast<std::size_t>(counter)]);
+    if (m_idDrawDepth == 0) m_idsInUse.reset();
+  }
+  return m_counters.Next(kind, id);
+}
 bool CTolLibDialog::GetClassCounter(int kind, std::uint32_t* value) const { return m_counters.Get(kind, value); }
 bool CTolLibDialog::SetClassCounter(int kind, std::uint32_t value) { return m_counters.Set(kind, value); }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,7 +66,26 @@ class CTolLibDialog : public CDialog {
 
   // ---- counters (kinds: 3, 90, 91 groups; 50-55 their class kinds) ----
   // False for a kind without counter and when the counter is exhausted.
+  // A new id is drawn above the counter and above every id in use: the
+  // library's classes and the links of every open process document, so a
+  // link left by a library closed unsaved never meets an unrelated class.
   bool NextClassId(int kind, std::uint32_t* id);
+  // While one lives, the ids in use are gathered once for all the draws
+  // (an import or a paste drawing many ids).
+  class IdDraws {
+   public:
+    explicit IdDraws(CTolLibDialog& dialog) : m_dialog(dialog) { ++m_dialog.m_idDrawDepth; }
+    ~IdDraws() {
+      if (--m_dialog.m_idDrawDepth == 0) m_dialog.m_idsInUse.reset();
+    }
+    IdDraws(const IdDraws&) = delete;
+    IdDraws& operator=(const IdDraws&) = delete;
+
+   private:
+    CTolLibDialog& m_dialog;
+  };
+  // The highest class id in use per class counter (CTolLibCounters order).
+  bool GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kCount>* highest);
   bool GetClassCounter(int kind, std::uint32_t* value) const;
   bool SetClassCounter(int kind, std::uint32_t value);
   CTolLibCounters& Counters() { return m_counters; }
@@ -161,6 +181,13 @@ class CTolLibDialog : public CDialog {
 
  private:
   void TakeDocuments();
+  // A linked feature whose class exists, its feature object not made yet:
+  // an update makes one object at a time rather than all at once.
+  struct PendingFeature {
+    CComPtr<IAPElement> element, parent;
+    int code;
+  };
+  bool CollectLinks(std::vector<CFeatData*>* toSever, std::vector<PendingFeature>* toUpdate);
   void InsertElementItem(IAPElement* element);
   void RefreshElementItem(IAPElement* element, unsigned long length, const unsigned char* message);
   void RemoveElementItem(IAPElement* element);
@@ -186,6 +213,8 @@ class CTolLibDialog : public CDialog {
   CImageList m_normalImages;
   CImageList m_stateImages;
   CTolLibCounters m_counters;
+  int m_idDrawDepth = 0;
+  std::optional<std::array<std::uint32_t, CTolLibCounters::kCount>> m_idsInUse;
   CComPtr<IAPFeature> m_defaults[9];
   struct ItemEntry {
     HTREEITEM item;

@@ -223,6 +223,7 @@ bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
   CComPtr<IAPNode> copy;
   if (FAILED(m_libraryDocument->CopyNode(node, &copy, 1)) || !copy) return false;
+  const IdDraws draws(*this);
   if (!RenumberCopy(*this, m_libraryDocument, copy)) return false;
   m_clipboard = copy;
   m_clipboardIsCut = false;

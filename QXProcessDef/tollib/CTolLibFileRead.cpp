@@ -171,6 +171,7 @@ CTolLibFile::~CTolLibFile() {
 
 bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
   if (FAILED(Parse(path))) return false;
+  const CTolLibDialog::IdDraws draws(*m_pDialog);
   Build(parent, renumber);
   return true;
 }

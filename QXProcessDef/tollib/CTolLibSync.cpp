@@ -2,6 +2,8 @@
 // feature's class tolerances into it again, severing those whose class is
 // gone; Open severs every link before another library replaces this one.
 // Features and classes meet by (feature code, class id) alone.
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +11,8 @@
 
 #include "afx/app.h"
 #include "com/creation.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
 #include "frame/QXProcessTreeView.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
@@ -147,6 +151,82 @@ bool CTolLibDialog::GetLibraryClassIds(std::vector<long>* holeIds, std::vector<l
   return true;
 }
 
+namespace {
+
+// The process documents of every open view, the dialog's own first; each
+// once.
+std::vector<CComPtr<IAPDocument>> OpenProcessDocuments(IAPDocument* own, IQXProcessDefMgr* manager) {
+  std::vector<CComPtr<IAPDocument>> documents;
+  auto add = [&](IAPDocument* d) {
+    if (!d) return;
+    for (const auto& known : documents)
+      if (As<IUnknown>(known.p).p == As<IUnknown>(d).p) return;
+    documents.emplace_back(d);
+  };
+  add(own);
+  auto* mgr = dynamic_cast<CQXProcessDefMgr*>(manager);
+  auto* module = mgr ? dynamic_cast<CQXProcessDefModuleMgr*>(mgr->ModuleMgr()) : nullptr;
+  if (!module) return documents;
+  for (const CComPtr<IQXProcessDefMgr>& viewMgr : module->ViewManagers()) {
+    CComPtr<IProcessViewManager> view;
+    CComPtr<IProcessDocManager> docManager;
+    CComPtr<IAPDocument> document;
+    if (viewMgr && SUCCEEDED(viewMgr->GetIPView(&view)) && view && SUCCEEDED(view->GetProcessDoc(&docManager)) &&
+        docManager && SUCCEEDED(docManager->GetAPDocInterface(&document)))
+      add(document);
+  }
+  return documents;
+}
+
+// Raises highest[c] to every linked feature's id of class kind c in the
+// document; false when the walk cannot start.
+bool GatherLinkedIds(IAPDocument* document, IAPUtilities* utilities,
+                     std::array<std::uint32_t, CTolLibCounters::kCount>* highest) {
+  CComPtr<IAPNode> root;
+  if (!FirstRoot(document, &root)) return false;
+  CComPtr<IAPPointerList> list;
+  if (!root) return true;
+  if (!FeaturesUnder(root, utilities, &list)) return false;
+  int count = 0;
+  if (FAILED(list->GetLength(&count))) count = 0;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(list->GetElement(i, IID_IAPFeature, reinterpret_cast<void**>(&feature))) || !feature) continue;
+    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
+    long flag = 0;
+    int id = 0, code = 0;
+    if (!feature3 || FAILED(feature3->GetLibraryLink(&flag, &id)) || !flag ||
+        FAILED(utilities->GetFeatureType(feature, &code)))
+      continue;
+    // Feature codes 1 to 6 are the class kinds 50 to 55.
+    const int counter = code >= 1 && code <= 6 ? CTolLibCounters::CounterOf(code + 49) : -1;
+    if (counter < 0) continue;
+    auto& top = (*highest)[static_cast<std::size_t>(counter)];
+    top = std::max(top, static_cast<std::uint32_t>(id));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CTolLibDialog::GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kCount>* highest) {
+  if (!highest) return false;
+  highest->fill(0);
+  std::vector<LibraryClass> classes;
+  if (!WalkLibrary(m_libraryDocument, &classes)) return false;
+  for (const LibraryClass& c : classes) {
+    const int counter = c.code >= 1 && c.code <= 6 ? CTolLibCounters::CounterOf(c.code + 49) : -1;
+    if (counter < 0) continue;
+    auto& top = (*highest)[static_cast<std::size_t>(counter)];
+    top = std::max(top, static_cast<std::uint32_t>(c.id));
+  }
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  for (const CComPtr<IAPDocument>& document : OpenProcessDocuments(m_processDocument, m_manager))
+    if (!GatherLinkedIds(document, utilities, highest)) return false;
+  return true;
+}
+
 bool CTolLibDialog::FindLibraryClass(int featureType, long libraryId, IAPFeature** libraryClass) {
   if (!libraryClass) return false;
   *libraryClass = nullptr;
@@ -162,6 +242,15 @@ bool CTolLibDialog::FindLibraryClass(int featureType, long libraryId, IAPFeature
 }
 
 bool CTolLibDialog::CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std::vector<CFeatData*>* toUpdate) {
+  if (!toUpdate) return false;
+  std::vector<PendingFeature> pending;
+  if (!CollectLinks(toSever, &pending)) return false;
+  for (const PendingFeature& p : pending)
+    if (CFeatData* object = MakeFeatureObject(p.code, p.element, m_processView, p.parent)) toUpdate->push_back(object);
+  return true;
+}
+
+bool CTolLibDialog::CollectLinks(std::vector<CFeatData*>* toSever, std::vector<PendingFeature>* toUpdate) {
   if (!m_processDocument || !toSever || !toUpdate) return false;
   CComPtr<IAPNode> root;
   if (!FirstRoot(m_processDocument, &root)) return false;
@@ -194,20 +283,23 @@ bool CTolLibDialog::CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std:
     if (!element || !m_pTreeView || !m_pTreeView->GetParentElement(element, &parent) || !parent) continue;
     int code = 0;
     if (FAILED(utilities->GetFeatureType(feature, &code)) || code < 1 || code > 6) continue;
-    CFeatData* object = MakeFeatureObject(code, element, m_processView, parent);
-    if (!object) continue;
-    (known[code].count(IdOf(id)) ? toUpdate : toSever)->push_back(object);
+    if (known[code].count(IdOf(id))) {
+      toUpdate->push_back({element, parent, code});
+      continue;
+    }
+    if (CFeatData* object = MakeFeatureObject(code, element, m_processView, parent)) toSever->push_back(object);
   }
   return true;
 }
 
 bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesToSever) {
   FeatureLists lists;
-  if (!CollectLinkedFeatures(&lists.toSever, &lists.toUpdate)) return false;
+  std::vector<PendingFeature> pending;
+  if (!CollectLinks(&lists.toSever, &pending)) return false;
   bool approved = true;
   if (showFeaturesToSever && !lists.toSever.empty()) approved = Approved(NamesOf(lists.toSever));
   if (approved && !Sever(lists.toSever)) return false;
-  if (!calledFromPDoc || lists.toUpdate.empty()) return true;
+  if (!calledFromPDoc || pending.empty()) return true;
   CComPtr<IAPUtilities> utilities;
   if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
   // One walk over the library: (code, id) -> class, the first one kept.
@@ -216,7 +308,11 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
   std::map<std::pair<int, long>, IAPFeature*> byKey;
   for (const LibraryClass& c : classes) byKey.emplace(std::make_pair(c.code, c.id), c.feature.p);
   bool ok = true;
-  for (CFeatData* object : lists.toUpdate) {
+  for (const PendingFeature& p : pending) {
+    // Made, stored and dropped one by one: all of them alive at once cost
+    // more than their work as the process grows.
+    std::unique_ptr<CFeatData> object(MakeFeatureObject(p.code, p.element, m_processView, p.parent));
+    if (!object) continue;
     CComPtr<IAPFeature> feature = As<IAPFeature>(object->m_pElement.p);
     CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(object->m_pElement.p);
     if (!feature || !feature3) continue;

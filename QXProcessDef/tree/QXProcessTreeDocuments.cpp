@@ -174,7 +174,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   if (!imported) return cancel();
   if (FAILED(document2->ImportForUpdate(second, node, imported))) {
     Fail("Can not import the requested PDO document.");
-    return FALSE;
+    return cancel();
   }
   int count = 0;
   imported->GetLength(&count);

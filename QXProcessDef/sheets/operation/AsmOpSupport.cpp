@@ -59,6 +59,13 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out) {
   return TRUE;
 }
 
+bool IsInDocument(IAPDocument* doc, IAPNode* node) {
+  CString compound;
+  CComPtr<IAPNode> found;
+  return LongName(doc, node, &compound) && SUCCEEDED(doc->GetNodeWithCompoundName(compound, &found)) && found &&
+         As<IUnknown>(found).p == As<IUnknown>(node).p;
+}
+
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside) {
   *inside = FALSE;
   CComPtr<IAPUtilities> utilities = MakeInstance<IAPUtilities>(CLSID_APUtilities);

@@ -45,6 +45,11 @@ BOOL ReadName(IAPElement* element, CString* out);
 BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out);
 // "Parent:Feature" from the feature's first parent; out unchanged on failure.
 BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
+// What a constraint row shows after the name of a feature that is gone.
+inline constexpr const char* kMissingMark = " (missing)";
+// Whether the node still stands in the document's tree (not deleted, not
+// inside a deleted node): its compound name leads back to it.
+bool IsInDocument(IAPDocument* doc, IAPNode* node);
 // TRUE when the test ran; *inside tells whether element is among the
 // elements a constraint placed by refNode may use.
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);

@@ -278,6 +278,16 @@ BOOL CAsmOpConstraintPage::OnApply() {
   };
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < m_constraintTexts.size(); ++i) {
+    // A row whose feature is gone is named, and nothing is stored.
+    for (const bool object : {true, false}) {
+      if (!IsStale(doc, static_cast<int>(i), object)) continue;
+      CString text;
+      text.Format("Constraint %d uses %s, which is no longer in the document. Remove the constraint or pick "
+                  "another feature.",
+                  static_cast<int>(i) + 1, static_cast<const char*>(StaleName(static_cast<int>(i), object)));
+      ::MessageBox(nullptr, text, "Error", kBox);
+      return FALSE;
+    }
     Entry e{};
     // A feature gone from the document keeps its stored name; the store
     // then refuses the operation before changing it.

@@ -11,14 +11,31 @@ BOOL CAsmOpConstraintPage::GetShortName(IAPNode* feature, CString* out) {
   return doc && ShortName(doc, feature, out);
 }
 
-BOOL CAsmOpConstraintPage::RowName(IAPDocument* doc, int row, bool object, CString* out) {
+bool CAsmOpConstraintPage::IsStale(IAPDocument* doc, int row, bool object) const {
   const auto i = static_cast<std::size_t>(row);
   IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
-  if (!node) {
-    // The feature is gone: the row shows what it stored.
-    *out = object ? m_staleObjects[i] : m_staleTargets[i];
+  return !node || !IsInDocument(doc, node);
+}
+
+CString CAsmOpConstraintPage::StaleName(int row, bool object) const {
+  const auto i = static_cast<std::size_t>(row);
+  IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
+  CString name;
+  if (!node)
+    name = object ? m_staleObjects[i] : m_staleTargets[i];
+  else
+    ReadName(As<IAPElement>(node), &name);
+  return name;
+}
+
+BOOL CAsmOpConstraintPage::RowName(IAPDocument* doc, int row, bool object, CString* out) {
+  // A gone feature keeps its row, marked, so that every later row still shows.
+  if (IsStale(doc, row, object)) {
+    *out = StaleName(row, object) + kMissingMark;
     return TRUE;
   }
+  const auto i = static_cast<std::size_t>(row);
+  IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
   return m_nNameFormat == 0 ? LongName(doc, node, out) : ShortName(doc, node, out);
 }
 

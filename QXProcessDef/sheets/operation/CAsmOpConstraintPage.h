@@ -95,9 +95,14 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
  private:
   // Float, Fastener and diameter as a row keeps them.
   CString ConstraintText() const;
-  // A row's feature name in the current format, or its stored compound
-  // name when the feature is gone.
+  // A row's feature name in the current format, or, when the feature is
+  // gone, its last known name marked missing.
   BOOL RowName(IAPDocument* doc, int row, bool object, CString* out);
+  // Whether a row's feature is gone: never resolved, or deleted since.
+  bool IsStale(IAPDocument* doc, int row, bool object) const;
+  // The name a gone feature is known by: the stored compound name, or the
+  // deleted feature's own name.
+  CString StaleName(int row, bool object) const;
   void ShowErrorBox(const char* header, bool objectMissing, bool targetMissing);
   void SetStatus(const char* text);
   void CheckMovedObjects(IAPNode* operationNode);

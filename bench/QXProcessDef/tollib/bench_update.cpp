@@ -44,10 +44,12 @@ class Session {
     library_->AddChild(nullptr, root);
     Builder lib(library_);
     CComPtr<IAPNode> group = lib.Part(root, "Holes");
+    // A class's geometric tolerance without datums still holds a frame.
+    CComPtr<IAPDrf> frame = lib.Drf(group, "No datums", {});
     for (std::int64_t c = 1; c <= classes; ++c) {
       CComPtr<IAPNode> h = lib.Hole(group, ("Class " + std::to_string(c)).c_str(), {0, 0, 0}, {0, 0, 1}, 3, 10);
       lib.SizeTolerance(h, "Size", 6.0 + 0.001 * static_cast<double>(c), 6.2);
-      lib.GdtTolerance(h, "Position", 10, 0.2);
+      lib.GdtTolerance(h, "Position", 10, 0.2, frame);
       As<IAPFeature3>(h.p)->SetLibraryLink(0, static_cast<int>(c));
       classes_[static_cast<long>(c)] = As<IAPFeature>(h.p);
     }

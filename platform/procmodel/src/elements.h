@@ -686,6 +686,7 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
 
   int kind_ = 3;
   std::vector<Reference> refs_;
+  std::vector<bool> unsetOnLoad_;  // per reference read, until the links are resolved
   std::vector<Value> values_;
   std::string extensionName_;
   std::string extensionSetName_;

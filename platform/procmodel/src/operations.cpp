@@ -635,7 +635,8 @@ void CustomOperationElement::WriteFields(XmlWriter& w) const {
   w.Number("kind", static_cast<long long>(kind_));
   std::vector<ElementBase*> targets;
   if (!w.bare)
-    for (const Reference& r : refs_) targets.push_back(r.target);
+    for (const Reference& r : refs_)
+      if (r.target) targets.push_back(r.target);
   w.Ids("refTargets", targets);
   w.Text("extension", extensionName_);
   w.Text("extensionSet", extensionSetName_);
@@ -649,6 +650,8 @@ void CustomOperationElement::WriteFields(XmlWriter& w) const {
     w.BeginSub("ref");
     w.Text("key", r.key);
     if (r.ancestor) w.Number("ancestor", 1LL);
+    // A label still waiting for its target takes no place in refTargets.
+    if (!r.target) w.Number("unset", 1LL);
     w.EndSub();
   }
   for (const Value& v : values_) {
@@ -679,6 +682,9 @@ bool CustomOperationElement::ReadFields(const Record& r, LoadContext& ctx) {
       Reference ref{std::string(), nullptr, false};
       ctx.Text(s, "key", ref.key);
       ctx.Flag(s, "ancestor", ref.ancestor);
+      bool unset = false;
+      ctx.Flag(s, "unset", unset);
+      unsetOnLoad_.push_back(unset);
       refs_.push_back(std::move(ref));
     } else if (s.tag == "value") {
       Value v;
@@ -696,18 +702,24 @@ void CustomOperationElement::ResolveLinks(LoadContext& ctx) {
   ElementBase::ResolveLinks(ctx);
   std::vector<ElementBase*> targets = ctx.Links(this, kRefTargets, IsAnyKind, "an element");
   if (ctx.failed()) return;
-  if (targets.size() != refs_.size()) {
+  std::vector<bool> unset;
+  unset.swap(unsetOnLoad_);
+  const auto expected = static_cast<std::size_t>(std::count(unset.begin(), unset.end(), false));
+  if (unset.size() != refs_.size() || targets.size() != expected) {
     ctx.Fail(ctx.LineOf(this), "references and their targets do not match");
     return;
   }
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    refs_[i].target = targets[i];
-    targets[i]->AddDependent(this);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < refs_.size(); ++i) {
+    if (unset[i]) continue;
+    refs_[i].target = targets[next++];
+    refs_[i].target->AddDependent(this);
   }
 }
 
 void CustomOperationElement::CollectLinks(std::vector<ElementBase*>& out) const {
-  for (const Reference& r : refs_) out.push_back(r.target);
+  for (const Reference& r : refs_)
+    if (r.target) out.push_back(r.target);
 }
 
 bool CustomOperationElement::DropReference(ElementBase* gone) {
@@ -751,6 +763,7 @@ HRESULT CustomOperationElement::GetReference(int index, char* key, long size, IA
   if (index < 0 || index >= static_cast<int>(refs_.size())) return E_INVALIDARG;
   HRESULT hr = CopyText(refs_[index].key, key, size);
   if (FAILED(hr)) return hr;
+  if (!refs_[index].target) return hr;  // a label with no target yet
   HRESULT hr2 = HandOut(refs_[index].target, target);
   return FAILED(hr2) ? hr2 : hr;
 }
@@ -759,22 +772,19 @@ HRESULT CustomOperationElement::SetRef(const char* method, const char* key, IAPE
   QX_PM_CALL(method, key, target);
   if (!key) return E_POINTER;
   auto it = std::find_if(refs_.begin(), refs_.end(), [&](const Reference& r) { return r.key == key; });
-  if (!target) {
-    if (it != refs_.end()) {
-      it->target->RemoveDependent(this);
-      refs_.erase(it);
-    }
-    return S_OK;
+  // No target clears the reference but keeps its label, in its place.
+  ElementBase* t = nullptr;
+  if (target) {
+    t = AsElement(target);
+    if (!t || t->doc() != doc()) return E_INVALIDARG;
+    t->AddDependent(this);
   }
-  ElementBase* t = AsElement(target);
-  if (!t || t->doc() != doc()) return E_INVALIDARG;
-  t->AddDependent(this);
   if (it == refs_.end()) {
-    refs_.push_back({key, t, ancestor});
+    refs_.push_back({key, t, t ? ancestor : false});
   } else {
-    it->target->RemoveDependent(this);
+    if (it->target) it->target->RemoveDependent(this);
     it->target = t;
-    it->ancestor = ancestor;
+    it->ancestor = t ? ancestor : false;
   }
   return S_OK;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "procmodel/component.h"
 #include "sample_document.h"
 
 namespace {
@@ -323,6 +324,40 @@ TEST_F(TreeTest, ShowingOneOfTwoFeaturesMakesTheAncestorsPartlyShown) {
   ASSERT_TRUE(qx::afx::ClickTreeItem(Tree().m_hWnd, Find({"Process"}), false, true));
   EXPECT_EQ(Check(Find({"Process"})), 0);
   EXPECT_EQ(Check(Find({"Process", "Body", "A"})), 0);
+}
+
+// The shown elements by capacity: 0 asks for the count alone; a list that
+// fills up ends the walk and no count is written.
+TEST_F(TreeTest, VisibleElementsCountWithoutCapacityAndRefuseAFullList) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Body", "body.jt");
+  CComPtr<IAPNode> a = b.Plane(part, "A", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  CComPtr<IAPNode> c = b.Plane(part, "C", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  b.Plane(part, "B", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  Open(b.document());
+  ASSERT_EQ(mgr.p->QueryInterface(IID_IAPPViewSessionSink2, reinterpret_cast<void**>(&session)), S_OK);
+  ASSERT_EQ(session->MakeVisible(El(a), 0), S_OK);
+  ASSERT_EQ(session->MakeVisible(El(c), 0), S_OK);
+  struct Case {
+    int capacity;
+    HRESULT result;
+    int count;   // -7: not written
+    int listed;  // elements appended
+  };
+  // The view passes the tree's refusal on as success: only the count tells.
+  const Case cases[] = {{0, S_OK, 2, 0}, {3, S_OK, 2, 2}, {2, S_OK, -7, 2}, {1, S_OK, -7, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("capacity " + std::to_string(k.capacity));
+    CComPtr<IAPPointerList> list = qx::procmodel::NewPointerList();
+    std::vector<int> states(static_cast<size_t>(k.capacity) + 1, -1);
+    int count = -7;
+    EXPECT_EQ(k.result, session->GetVisibleElements(&count, list, k.capacity, states.data()));
+    EXPECT_EQ(k.count, count);
+    int listed = -1;
+    list->GetLength(&listed);
+    EXPECT_EQ(k.listed, listed);
+    EXPECT_EQ(-1, states[static_cast<size_t>(k.listed)]) << "nothing written past the elements listed";
+  }
 }
 
 TEST_F(TreeTest, ClickingAHiddenRootShowsAllButTolerancesByDefault) {

@@ -62,6 +62,8 @@ class FeatureCreateToolTest : public FrameTest {
     top = b.Plane(part, "Top", {50, 25, 10}, {0, 0, 1}, 100, 50);
     hole = b.Hole(part, "Locating Hole", {20, 20, 10}, {0, 0, -1}, 2.5, 10);
     corner = b.Point(part, "Corner", {100, 50, 10}, {0, 0, 1});
+    sub = b.Assembly(nullptr, "Cover Assembly");
+    op = b.AssemblyOperation(nullptr, "Mount Plate");
     view = host->OpenView(b.document());
     host->ActivateView(view);
     pv = host->View(view);
@@ -111,7 +113,7 @@ class FeatureCreateToolTest : public FrameTest {
   }
 
   qx::procmodel::Builder b;
-  CComPtr<IAPNode> part, top, hole, corner;
+  CComPtr<IAPNode> part, top, hole, corner, sub, op;
   ULONG view = 0;
   qx::host::ProcessView* pv = nullptr;
   CComPtr<IQXProcessDefMgr> mgr;
@@ -212,18 +214,31 @@ TEST_F(FeatureCreateToolTest, TheParentComesFromTheSelection) {
   const Case cases[] = {{"a pin beside a selected plane", top, CFeatureCreateTool::kCreatePin, part},
                         {"a point under a selected plane", top, CFeatureCreateTool::kCreatePoint, top},
                         {"no point under a point", corner, CFeatureCreateTool::kCreatePoint, nullptr},
-                        {"a point under the part", part, CFeatureCreateTool::kCreatePoint, part}};
+                        {"a point under the part", part, CFeatureCreateTool::kCreatePoint, part},
+                        {"nothing under the process root", b.root(), CFeatureCreateTool::kCreateHole, nullptr},
+                        {"nothing under an assembly", sub, CFeatureCreateTool::kCreatePin, nullptr},
+                        {"nothing under an operation", op, CFeatureCreateTool::kCreateHole, nullptr},
+                        {"no point under an operation", op, CFeatureCreateTool::kCreatePoint, nullptr}};
   Command(CFeatureCreateTool::kDeriveMode);  // location mode: any face will do
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Select(c.selected);
     Command(c.command);
     const int partBefore = Children(part), topBefore = Children(top), cornerBefore = Children(corner);
+    const int selectedBefore = Children(c.selected);
     PickPlaneAt({5, 5, 5}, {0, 0, 1});
     EXPECT_EQ(partBefore + (c.parent == part.p), Children(part));
     EXPECT_EQ(topBefore + (c.parent == top.p), Children(top));
     EXPECT_EQ(cornerBefore, Children(corner));
     EXPECT_EQ(0, tool->ResultCount());
+    EXPECT_FALSE(tool->HasPending());
+    const bool holder = qx::SameObject(c.selected, part) || qx::SameObject(c.selected, top);
+    if (!holder) {
+      EXPECT_EQ(selectedBefore, Children(c.selected));
+      if (c.selected != corner.p) {
+        EXPECT_EQ("Select a part or a feature to hold the new feature", Status());
+      }
+    }
   }
 }
 

@@ -121,9 +121,51 @@ TEST_F(TolLibDialogTest, TheFirstFillRaisesTheCountersPastTheIdsItFinds) {
   MakeClass(late, 90);
   library->RemoveChild(holes, late);
   library->AddChild(holes, late);
+  // A class id in use is never drawn again, however it came.
   ASSERT_TRUE(d->NextClassId(51, &id));
-  EXPECT_EQ(id, 4u);
+  EXPECT_EQ(id, 91u);
 }
+
+// A library closed without saving forgets its counters, but the process
+// features linked to its classes keep their ids: the next library draws
+// above every linked id of every open process document.
+struct LinkCase {
+  const char* name;
+  long flag;               // of the link
+  int id;                  // of the link
+  bool otherView;          // the linked feature is in a second open document
+  std::uint32_t hole, pin;  // the ids then drawn
+};
+
+class TolLibIdsTest : public TolLibDialogTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(TolLibIdsTest, NewIdsAreDrawnAboveEveryLinkOfTheOpenProcessDocuments) {
+  const LinkCase& c = GetParam();
+  qx::procmodel::Builder other("Other");
+  qx::procmodel::Builder& holder = c.otherView ? other : *process;
+  CComPtr<IAPNode> part = holder.Part(nullptr, "Plate");
+  LinkFeature(holder.Hole(part, "Bore", {0, 0, 0}, {0, 0, 1}, 2, 5), c.flag, c.id);
+  if (c.otherView) {
+    documents.emplace_back(other.document());
+    host->OpenView(other.document(), NewLibraryDocument(), {});
+  }
+  Open();
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  std::uint32_t hole = 0, pin = 0, counter = 0;
+  ASSERT_TRUE(d->NextClassId(51, &hole));
+  ASSERT_TRUE(d->NextClassId(50, &pin));
+  EXPECT_EQ(c.hole, hole);
+  EXPECT_EQ(c.pin, pin);
+  // What the file then saves as the hole count covers the id drawn.
+  ASSERT_TRUE(d->GetClassCounter(51, &counter));
+  EXPECT_EQ(hole, counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TolLibIdsTest,
+                         ::testing::Values(LinkCase{"own", 1, 7, false, 8, 1}, LinkCase{"other", 1, 12, true, 13, 1},
+                                           LinkCase{"unlinked", 0, 9, false, 1, 1}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TolLibDialogTest, MakesTheRootOfALibraryWithout) {
   library = NewLibraryDocument(false);

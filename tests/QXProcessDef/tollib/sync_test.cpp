@@ -174,8 +174,8 @@ TEST_F(TolLibSyncTest, AFailedCopyStoresNothingAndTheRestGoOn) {
   CComPtr<IAPNode> a = Hole("A", 1, 1), b = Hole("B", 1, 2);
   Open();
   CTolLibDialog* d = Show();
-  // The first class read during the copies is A's.
-  qx::procmodel::InjectFault("IAPSizeTolerance::GetMaxValue", 3, E_FAIL);
+  // A's object is made (one read of its size), then A's class is read.
+  qx::procmodel::InjectFault("IAPSizeTolerance::GetMaxValue", 2, E_FAIL);
   EXPECT_FALSE(d->SynchronizeWithPDoc(TRUE, FALSE));
   qx::procmodel::ClearFaults();
   EXPECT_EQ(SizeOf(a), (std::pair<double, double>{1.0, 2.0}));

@@ -170,9 +170,11 @@ TEST_F(TreeDocumentsTest, UpdateEndsTheComparisonOnEveryWayOut) {
     const char* fault;  // "" for none
     int answer;
     BOOL result;
+    bool imports;  // the import is tried, and ended after it
   } cases[] = {
-      {"Cancel at the listing", "", IDCANCEL, FALSE},
-      {"a label that cannot be read", "IAPDocument2::GetNodeLabel", IDOK, FALSE},
+      {"Cancel at the listing", "", IDCANCEL, FALSE, false},
+      {"a label that cannot be read", "IAPDocument2::GetNodeLabel", IDOK, FALSE, false},
+      {"a failed import", "IAPDocument2::ImportForUpdate", IDOK, FALSE, true},
   };
   for (const Case& c : cases) {
     qx::afx::Agent().Reset();
@@ -186,8 +188,13 @@ TEST_F(TreeDocumentsTest, UpdateEndsTheComparisonOnEveryWayOut) {
     qx::procmodel::ClearFaults();
     const std::string journal = Journal();
     qx::procmodel::Journal::Enable(false);
-    EXPECT_NE(journal.find("IAPDocument2::CancelUpdate"), std::string::npos) << c.what;
-    EXPECT_EQ(journal.find("IAPDocument2::ImportForUpdate"), std::string::npos) << c.what;
+    const auto cancelled = journal.rfind("IAPDocument2::CancelUpdate");
+    const auto imported = journal.find("IAPDocument2::ImportForUpdate");
+    EXPECT_NE(cancelled, std::string::npos) << c.what;
+    EXPECT_EQ(imported != std::string::npos, c.imports) << c.what;
+    if (c.imports) {
+      EXPECT_GT(cancelled, imported) << c.what;
+    }
     EXPECT_EQ(Children(asmNode), "Base,Cover,Mount") << c.what;
   }
 }

@@ -510,4 +510,83 @@ TEST(ProcessDocumentFile, ToleranceReadWithoutDrfHasAnEmptyOneAndIsSavedAsRead) 
   EXPECT_EQ(std::string::npos, filled.find("lowerDrf")) << filled;
 }
 
+// A custom operation's references as (label, target name); "" for a label
+// with no target.
+std::vector<std::pair<std::string, std::string>> References(IAPDocument* doc, const char* compound) {
+  std::vector<std::pair<std::string, std::string>> out;
+  CComPtr<IAPCustomOperation> co = Find<IAPCustomOperation>(doc, compound);
+  int count = 0;
+  if (!co || FAILED(co->GetNumReferences(&count))) return out;
+  for (int i = 0; i < count; ++i) {
+    char key[64] = "";
+    CComPtr<IAPElement> target;
+    EXPECT_EQ(S_OK, co->GetReference(i, key, sizeof key, &target));
+    out.emplace_back(key, target ? NameOf(target) : "");
+  }
+  return out;
+}
+
+TEST(ProcessDocumentFile, AnUnfilledCustomReferenceKeepsItsLabelAndPlaceThroughSaveAndReopen) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin", {0, 0, 0}, {0, 0, 1}, 2, 5);
+  CComPtr<IAPNode> node = b.CustomOperation(nullptr, "Bolt Check", 2, "Ext.Set", "Bolt");
+  CComPtr<IAPCustomOperation> co = As<IAPCustomOperation>(node.p);
+  ASSERT_EQ(S_OK, co->SetReference("Pin", As<IAPElement>(pin.p)));
+  ASSERT_EQ(S_OK, co->SetReference("Hole", nullptr));
+  ASSERT_EQ(S_OK, As<IAPCustomOperation4>(node.p)->SetReference("Scope", As<IAPElement>(b.root())));
+  ASSERT_EQ(S_OK, co->SetReference("Was Set", As<IAPElement>(pin.p)));
+  ASSERT_EQ(S_OK, co->SetReference("Was Set", nullptr));  // cleared, not removed
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Pin", "Pin"}, {"Hole", ""}, {"Scope", "Process"}, {"Was Set", ""}};
+  EXPECT_EQ(expected, References(b.document(), "Process:Bolt Check"));
+
+  ASSERT_EQ(S_OK, b.document()->Save(Path("unfilled.pdo").c_str()));
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(Path("unfilled.pdo").c_str()));
+  EXPECT_EQ(expected, References(doc, "Process:Bolt Check"));
+  // Filled later, the label takes its target where it stands.
+  CComPtr<IAPElement> reopenedPin = As<IAPElement>(Find<IAPNode>(doc, "Process:Cover:Pin").p);
+  ASSERT_EQ(S_OK, Find<IAPCustomOperation>(doc, "Process:Bolt Check")->SetReference("Hole", reopenedPin));
+  EXPECT_EQ("Pin", References(doc, "Process:Bolt Check")[1].second);
+}
+
+// Files that mark no reference unfilled read as they always did; a file
+// whose marks and targets disagree is refused.
+TEST(ProcessDocumentFile, CustomReferenceTargetsMustMatchTheLabelsThatWantOne) {
+  struct Case {
+    const char* refs;
+    const char* targets;
+    std::vector<std::pair<std::string, std::string>> expected;  // empty: refused
+  };
+  const Case cases[] = {
+      {"<ref key=\"a\"/><ref key=\"b\"/>", " refTargets=\"3 1\"", {{"a", "Pin"}, {"b", "Process"}}},
+      {"<ref key=\"a\" unset=\"1\"/><ref key=\"b\"/>", " refTargets=\"3\"", {{"a", ""}, {"b", "Pin"}}},
+      {"<ref key=\"a\" unset=\"1\"/>", "", {{"a", ""}}},
+      {"<ref key=\"a\" unset=\"1\"/><ref key=\"b\"/>", " refTargets=\"3 1\"", {}},
+      {"<ref key=\"a\"/><ref key=\"b\"/>", " refTargets=\"3\"", {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.refs) + c.targets);
+    const std::string text = std::string(kHead) +
+        "<pdo version=\"1\" roots=\"1\">\n"
+        "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2 4\"/>\n"
+        "<e k=\"part\" id=\"2\" name=\"Cover\" children=\"3\"/>\n"
+        "<e k=\"pin\" id=\"3\" name=\"Pin\" loc=\"0 0 0\" dir=\"0 0 1\"/>\n"
+        "<e k=\"custom-operation\" id=\"4\" name=\"Check\" kind=\"2\"" + c.targets + ">" + c.refs + "</e>\n"
+        "</pdo>\n";
+    const std::string path = Path(("refs" + std::to_string(n++) + ".pdo").c_str());
+    pmtest::WriteFile(path, text);
+    CComPtr<IAPDocument> doc = NewDocument();
+    const HRESULT hr = doc->OpenDocument(path.c_str());
+    if (c.expected.empty()) {
+      EXPECT_EQ(E_FAIL, hr);
+      continue;
+    }
+    ASSERT_EQ(S_OK, hr);
+    EXPECT_EQ(c.expected, References(doc, "Process:Check"));
+  }
+}
+
 }  // namespace

@@ -383,13 +383,70 @@ TEST_F(AsmOpDialogTest, AFeatureGoneKeepsItsRowAndTheStoreChangesNothing) {
     h = sheet->m_hWnd;
   }
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Bracket:Pin1|Base:Hole2|Yes|No|0.000000",
-                                              "Bracket:Hole1|Process:Base:Slot1|No|Yes|2.500000"}));
+                                              "Bracket:Hole1|Process:Base:Slot1 (missing)|No|Yes|2.500000"}));
   EXPECT_EQ("Mount", Text(IDC_NAME));
   EXPECT_EQ("Object being moved: Bracket", Text(IDC_MOVED_OBJECT));
   sheet->PressButton(PSBTN_APPLYNOW);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Failure to write the Assembly Operation to the document."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 2 uses Process:Base:Slot1, which is no longer in "
+                                                  "the document. Remove the constraint or pick another feature.",
+                                                  "Error: Failure to write the Assembly Operation to the document."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ("Pin1>Hole2 F Hole1>Renamed - 2.5", Model(op));
+}
+
+// A feature deleted while the sheet is open, alone or with its part: every
+// row stays in the list in either name format, the gone one marked.
+TEST_F(AsmOpDialogTest, AFeatureDeletedWhileOpenKeepsEveryRowMarked) {
+  struct Case {
+    const char* name;
+    int format;
+    bool wholePart;  // the base part rather than Pin1
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"short, a feature", IDC_SHORT_NAMES, false,
+       {"Pin1 (missing)|Base:Hole2|Yes|No|0.000000", "Bracket:Hole1|Base:Slot1|No|Yes|2.500000"}},
+      {"long, a feature", IDC_LONG_NAMES, false,
+       {"Pin1 (missing)|Process:Base:Hole2|Yes|No|0.000000",
+        "Process:Bracket:Hole1|Process:Base:Slot1|No|Yes|2.500000"}},
+      {"short, the part", IDC_SHORT_NAMES, true,
+       {"Bracket:Pin1|Hole2 (missing)|Yes|No|0.000000", "Bracket:Hole1|Slot1 (missing)|No|Yes|2.500000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CComPtr<IAPNode> parent = c.wholePart ? b.root() : bracket.p, gone = c.wholePart ? base.p : pin1.p;
+    int at = -1;
+    parent->FindChild(gone, &at);
+    HWND h = OpenMount();
+    ASSERT_TRUE(h);
+    ASSERT_EQ(S_OK, b.document()->RemoveChild(parent, gone));
+    ASSERT_TRUE(Press(c.format));
+    EXPECT_EQ(c.rows, Rows());
+    sheet->PressButton(PSBTN_CANCEL);
+    ASSERT_EQ(S_OK, b.document()->InsertChild(parent, gone, at - 1));
+  }
+}
+
+// After the deletion a new row shows below the marked one, and OK names the
+// gone feature and changes nothing.
+TEST_F(AsmOpDialogTest, OkNamesAFeatureDeletedWhileOpenAndStoresNothing) {
+  HWND h = OpenMount();
+  ASSERT_TRUE(h);
+  const std::string before = Model(op);
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(bracket, pin1));
+  Pick(0, plane1);
+  Pick(1, point1);
+  ASSERT_TRUE(Press(IDC_ADD));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Pin1 (missing)|Base:Hole2|Yes|No|0.000000",
+                                              "Bracket:Hole1|Base:Slot1|No|Yes|2.500000",
+                                              "Bracket:Plane1|Base:Point1|No|No|0.000000"}));
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Pin1, which is no longer in the document. "
+                                                  "Remove the constraint or pick another feature.",
+                                                  "Error: Failure to write the Assembly Operation to the document."}));
+  EXPECT_TRUE(::IsWindow(h));
+  EXPECT_EQ(before, Model(op));
+  EXPECT_EQ(3u, Rows().size());
 }
 
 TEST_F(AsmOpDialogTest, AFirstChildOperationTestsPicksInItsOwnScope) {
