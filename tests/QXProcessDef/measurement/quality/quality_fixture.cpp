@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "curvefit/CurveFit.h"
 
 namespace {
@@ -17,8 +19,10 @@ void QualityTest::SetUpTestSuite() {
 
 void QualityTest::TearDownTestSuite() { RevokeCurveFit(); }
 
+// The process id keeps two runs of the suite on one machine apart.
 std::string QualityTest::Path(const std::string& file) const {
-  return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + file;
+  return ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + file;
 }
 
 HRESULT QualityTest::Load(const std::string& xml, const std::string& file) {
