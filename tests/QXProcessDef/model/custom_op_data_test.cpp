@@ -130,7 +130,7 @@ TEST_F(CustomOpTest, ReferencesAboveTheOperationGoThroughTheAncestorForm) {
     EXPECT_EQ(c.call, modeltest::Calls({"IAPCustomOperation::SetReference", "IAPCustomOperation4::SetReference"}))
         << c.target;
   }
-  EXPECT_EQ("value Offset/Offset=0.5; ", EntriesOf(op));  // no target: no reference kept
+  EXPECT_EQ("ref Scope=(none); value Offset/Offset=0.5; ", EntriesOf(op));  // no target: the label stays, unfilled
 }
 
 TEST_F(CustomOpTest, StoresInOrderAndKeepsItsPlace) {
