@@ -7,9 +7,7 @@
 
 namespace qx::host {
 
-namespace {
-
-std::string Format(const char* format, ...) {
+std::string ResultsDisplay::Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -22,13 +20,15 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
+namespace {
+
 std::string Bar(double fraction) {
   const int n = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * ResultsDisplay::kBarWidth));
   return std::string(static_cast<std::size_t>(std::max(n, fraction > 0 ? 1 : 0)), '#');
 }
 
 std::string Title(const char* kind, const ResultsDisplay::Figures& f) {
-  return Format("%s of %s: %d samples, mean %.6f, std dev %.6f", kind, f.name.c_str(),
+  return ResultsDisplay::Format("%s of %s: %d samples, mean %.6f, std dev %.6f", kind, f.name.c_str(),
                 static_cast<int>(f.values.size()), f.mean, f.deviation);
 }
 
@@ -41,7 +41,7 @@ std::string PsString(const std::string& text) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 32 || c > 126) {
-      out += Format("\\%03o", c);
+      out += ResultsDisplay::Format("\\%03o", c);
     } else {
       out += static_cast<char>(c);
     }
@@ -53,18 +53,18 @@ std::string PsString(const std::string& text) {
 
 // Nominal, limits, range, shares out of spec and the capability indices.
 void ResultsDisplay::Spec(const Figures& f, std::vector<std::string>& out) {
-  out.push_back(f.nominal ? Format("  nominal %.6f", *f.nominal) : std::string("  nominal not set"));
+  out.push_back(f.nominal ? ResultsDisplay::Format("  nominal %.6f", *f.nominal) : std::string("  nominal not set"));
   if (f.low && f.high)
-    out.push_back(Format("  limits %.6f to %.6f", *f.low, *f.high));
+    out.push_back(ResultsDisplay::Format("  limits %.6f to %.6f", *f.low, *f.high));
   else if (f.low)
-    out.push_back(Format("  lower limit %.6f, no upper limit", *f.low));
+    out.push_back(ResultsDisplay::Format("  lower limit %.6f, no upper limit", *f.low));
   else if (f.high)
-    out.push_back(Format("  no lower limit, upper limit %.6f", *f.high));
+    out.push_back(ResultsDisplay::Format("  no lower limit, upper limit %.6f", *f.high));
   else
     out.emplace_back("  no limits");
   if (f.values.empty()) return;
   const auto [lo, hi] = std::minmax_element(f.values.begin(), f.values.end());
-  out.push_back(Format("  min %.6f, max %.6f", *lo, *hi));
+  out.push_back(ResultsDisplay::Format("  min %.6f, max %.6f", *lo, *hi));
   if (!f.low && !f.high) return;
   const double n = static_cast<double>(f.values.size());
   const auto below =
@@ -72,13 +72,13 @@ void ResultsDisplay::Spec(const Figures& f, std::vector<std::string>& out) {
   const auto above =
       f.high ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v > *f.high; }) : 0;
   std::string shares = "  ";
-  if (f.low) shares += Format("below %.2f %%, ", 100.0 * static_cast<double>(below) / n);
-  if (f.high) shares += Format("above %.2f %%, ", 100.0 * static_cast<double>(above) / n);
-  shares += Format("out of spec %.2f %%", 100.0 * static_cast<double>(below + above) / n);
+  if (f.low) shares += ResultsDisplay::Format("below %.2f %%, ", 100.0 * static_cast<double>(below) / n);
+  if (f.high) shares += ResultsDisplay::Format("above %.2f %%, ", 100.0 * static_cast<double>(above) / n);
+  shares += ResultsDisplay::Format("out of spec %.2f %%", 100.0 * static_cast<double>(below + above) / n);
   out.push_back(shares);
   if (!f.low || !f.high) return;
   if (f.deviation > 0)
-    out.push_back(Format("  Cp %.4f, Cpk %.4f", (*f.high - *f.low) / (6 * f.deviation),
+    out.push_back(ResultsDisplay::Format("  Cp %.4f, Cpk %.4f", (*f.high - *f.low) / (6 * f.deviation),
                          std::min(*f.high - f.mean, f.mean - *f.low) / (3 * f.deviation)));
   else
     out.emplace_back("  Cp and Cpk undefined: no variation");
@@ -101,7 +101,7 @@ std::vector<std::string> ResultsDisplay::Histogram(const Figures& f) {
   for (int i = 0; i < bins; ++i) {
     const double from = low + width * i, to = i + 1 == bins ? *hi : low + width * (i + 1);
     const int count = counts[static_cast<std::size_t>(i)];
-    out.push_back(Format("  %.6f to %.6f %5d |", from, to, count) +
+    out.push_back(ResultsDisplay::Format("  %.6f to %.6f %5d |", from, to, count) +
                   Bar(static_cast<double>(count) / static_cast<double>(most)));
   }
   return out;
@@ -111,7 +111,7 @@ std::vector<std::string> ResultsDisplay::ProcessReport(const Figures& f) {
   std::vector<std::string> out{Title("Process report", f)};
   Spec(f, out);
   if (!f.values.empty())
-    out.push_back(Format("  mean - 3 std dev %.6f, mean + 3 std dev %.6f", f.mean - 3 * f.deviation,
+    out.push_back(ResultsDisplay::Format("  mean - 3 std dev %.6f, mean + 3 std dev %.6f", f.mean - 3 * f.deviation,
                          f.mean + 3 * f.deviation));
   return out;
 }
@@ -129,21 +129,21 @@ void ResultsDisplay::Ranking(const std::vector<Contributor>& contributors, std::
   out.emplace_back("  contributors:");
   int rank = 0;
   for (const Contributor& c : ranked)
-    out.push_back(Format("  %2d. %-*s %6.2f %% |", ++rank, static_cast<int>(width), c.name.c_str(), c.percent) +
+    out.push_back(ResultsDisplay::Format("  %2d. %-*s %6.2f %% |", ++rank, static_cast<int>(width), c.name.c_str(), c.percent) +
                   Bar(c.percent / 100.0));
 }
 
 std::vector<std::string> ResultsDisplay::HlmReport(const Figures& f) {
-  std::vector<std::string> out{Format("HLM report of %s: %.6f", f.name.c_str(), f.hlm.value_or(0))};
+  std::vector<std::string> out{ResultsDisplay::Format("HLM report of %s: %.6f", f.name.c_str(), f.hlm.value_or(0))};
   if (f.nominal && f.hlm)
-    out.push_back(Format("  nominal %.6f, low build %.6f, high build %.6f", *f.nominal, *f.nominal - *f.hlm / 2,
+    out.push_back(ResultsDisplay::Format("  nominal %.6f, low build %.6f, high build %.6f", *f.nominal, *f.nominal - *f.hlm / 2,
                          *f.nominal + *f.hlm / 2));
   Ranking(f.hlmContributors, out);
   return out;
 }
 
 std::vector<std::string> ResultsDisplay::MeanShiftReport(const Figures& f) {
-  std::vector<std::string> out{Format("Mean shift report of %s: %.6f, sampled %.6f", f.name.c_str(),
+  std::vector<std::string> out{ResultsDisplay::Format("Mean shift report of %s: %.6f, sampled %.6f", f.name.c_str(),
                                       f.shift.value_or(0), f.sampledShift.value_or(0))};
   Ranking(f.shiftContributors, out);
   return out;
@@ -152,13 +152,13 @@ std::vector<std::string> ResultsDisplay::MeanShiftReport(const Figures& f) {
 std::string ResultsDisplay::PostScript(const std::string& title, const std::vector<std::string>& lines) {
   constexpr int kLinesPerPage = 64, kTop = 756, kLeading = 11;
   const int pages = std::max(1, static_cast<int>((lines.size() + kLinesPerPage - 1) / kLinesPerPage));
-  std::string t = "%!PS-Adobe-3.0\n%%Title: " + title + Format("\n%%%%Pages: %d\n%%%%EndComments\n", pages);
+  std::string t = "%!PS-Adobe-3.0\n%%Title: " + title + ResultsDisplay::Format("\n%%%%Pages: %d\n%%%%EndComments\n", pages);
   for (int page = 0; page < pages; ++page) {
-    t += Format("%%%%Page: %d %d\n/Courier findfont 9 scalefont setfont\n", page + 1, page + 1);
+    t += ResultsDisplay::Format("%%%%Page: %d %d\n/Courier findfont 9 scalefont setfont\n", page + 1, page + 1);
     for (int i = 0; i < kLinesPerPage; ++i) {
       const std::size_t index = static_cast<std::size_t>(page * kLinesPerPage + i);
       if (index >= lines.size()) break;
-      t += Format("36 %d moveto ", kTop - kLeading * i) + PsString(lines[index]) + " show\n";
+      t += ResultsDisplay::Format("36 %d moveto ", kTop - kLeading * i) + PsString(lines[index]) + " show\n";
     }
     t += "showpage\n";
   }

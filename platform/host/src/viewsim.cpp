@@ -3,7 +3,6 @@
 // Nothing is drawn; every action becomes a line the host program prints.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +10,7 @@
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "files/atomic_file.h"
+#include "hostimpl/resultsdisplay.h"
 #include "hostimpl/view.h"
 #include "procmodel/nodes.h"
 
@@ -23,19 +23,6 @@ CComPtr<I> As(IUnknown* p) {
   CComPtr<I> q;
   if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
   return q;
-}
-
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
 }
 
 void Walk(IAPDocument* doc, IAPNode* node, const IID& iid, std::vector<CComPtr<IAPElement>>& out, int depth = 0) {
@@ -270,7 +257,7 @@ HRESULT ProcessView::InitializeMeasurementReports() {
   }
   reports_ = std::move(reports);
   reportsFromStore_ = false;
-  Act(Format("Measurement reports: %d measurements, %d samples", static_cast<int>(reports_.size()), samples));
+  Act(ResultsDisplay::Format("Measurement reports: %d measurements, %d samples", static_cast<int>(reports_.size()), samples));
   return S_OK;
 }
 
@@ -350,7 +337,7 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
   if (reports.empty()) return E_FAIL;
   reports_ = std::move(reports);
   reportsFromStore_ = true;
-  Act(Format("Stored measurement reports: %d measurements", static_cast<int>(reports_.size())));
+  Act(ResultsDisplay::Format("Stored measurement reports: %d measurements", static_cast<int>(reports_.size())));
   return S_OK;
 }
 
@@ -362,7 +349,7 @@ HRESULT ProcessView::CreateAllMeasIcons(int kind) {
   for (MeasurementReport& r : reports_)
     if (std::find(r.annotations.begin(), r.annotations.end(), kind) == r.annotations.end())
       r.annotations.push_back(kind);
-  Act(Format("Measurement icons of kind %d on %d measurements", kind, static_cast<int>(reports_.size())));
+  Act(ResultsDisplay::Format("Measurement icons of kind %d on %d measurements", kind, static_cast<int>(reports_.size())));
   return S_OK;
 }
 
@@ -373,7 +360,7 @@ HRESULT ProcessView::CreateAMeasurementAnnotation(IAPElement* measurement, int k
   if (!r) return E_FAIL;
   if (std::find(r->annotations.begin(), r->annotations.end(), kind) == r->annotations.end())
     r->annotations.push_back(kind);
-  Act(Format("Annotation of kind %d on %s", kind, r->name.c_str()));
+  Act(ResultsDisplay::Format("Annotation of kind %d on %s", kind, r->name.c_str()));
   return S_OK;
 }
 
@@ -385,7 +372,7 @@ HRESULT ProcessView::RemoveAMeasurementAnnotation(IAPElement* measurement, int k
   auto it = std::find(r->annotations.begin(), r->annotations.end(), kind);
   if (it == r->annotations.end()) return S_FALSE;
   r->annotations.erase(it);
-  Act(Format("Annotation of kind %d removed from %s", kind, r->name.c_str()));
+  Act(ResultsDisplay::Format("Annotation of kind %d removed from %s", kind, r->name.c_str()));
   return S_OK;
 }
 
@@ -393,26 +380,26 @@ std::string ProcessView::TextReport() const {
   std::string t = "Simulation report\n";
   for (const MeasurementReport& r : reports_) {
     t += "\nMeasurement: " + r.name + "\n";
-    t += Format("  Samples: %d\n", static_cast<int>(r.values.size()));
-    if (r.nominalSet) t += Format("  Nominal: %.6f\n", r.nominal);
-    t += Format("  Mean: %.6f\n  Std Dev: %.6f\n", r.mean, r.deviation);
+    t += ResultsDisplay::Format("  Samples: %d\n", static_cast<int>(r.values.size()));
+    if (r.nominalSet) t += ResultsDisplay::Format("  Nominal: %.6f\n", r.nominal);
+    t += ResultsDisplay::Format("  Mean: %.6f\n  Std Dev: %.6f\n", r.mean, r.deviation);
     if (!r.values.empty()) {
       const auto [lo, hi] = std::minmax_element(r.values.begin(), r.values.end());
-      t += Format("  Min: %.6f\n  Max: %.6f\n", *lo, *hi);
+      t += ResultsDisplay::Format("  Min: %.6f\n  Max: %.6f\n", *lo, *hi);
     }
-    if (r.low) t += Format("  Lower Limit: %.6f\n", *r.low);
-    if (r.high) t += Format("  Upper Limit: %.6f\n", *r.high);
+    if (r.low) t += ResultsDisplay::Format("  Lower Limit: %.6f\n", *r.low);
+    if (r.high) t += ResultsDisplay::Format("  Upper Limit: %.6f\n", *r.high);
     if ((r.low || r.high) && !r.values.empty()) {
       const auto out = std::count_if(r.values.begin(), r.values.end(),
                                      [&](double v) { return (r.low && v < *r.low) || (r.high && v > *r.high); });
-      t += Format("  Out of Spec: %.2f %%\n", 100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()));
+      t += ResultsDisplay::Format("  Out of Spec: %.2f %%\n", 100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()));
     }
-    if (r.hlmSet) t += Format("  HLM: %.6f\n", r.hlm);
+    if (r.hlmSet) t += ResultsDisplay::Format("  HLM: %.6f\n", r.hlm);
     for (const ResultsDisplay::Contributor& c : r.hlmContributors)
-      t += Format("  HLM Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
-    if (r.shiftSet) t += Format("  Mean Shift: %.6f\n  Sampled Mean Shift: %.6f\n", r.shift, r.shift2);
+      t += ResultsDisplay::Format("  HLM Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+    if (r.shiftSet) t += ResultsDisplay::Format("  Mean Shift: %.6f\n  Sampled Mean Shift: %.6f\n", r.shift, r.shift2);
     for (const ResultsDisplay::Contributor& c : r.shiftContributors)
-      t += Format("  Mean Shift Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+      t += ResultsDisplay::Format("  Mean Shift Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
   }
   return t;
 }
@@ -535,7 +522,7 @@ HRESULT ProcessView::PrintReport(const char* method, ReportKind kind, IAPElement
   // Named without its folder, so that what the host prints does not depend
   // on where the reports go.
   const char* slash = std::strrchr(file, '/');
-  Act(Format("%s of %s written to %s%s%s", name, r->name.c_str(), slash ? slash + 1 : file,
+  Act(ResultsDisplay::Format("%s of %s written to %s%s%s", name, r->name.c_str(), slash ? slash + 1 : file,
              print == 1 ? ", printed on " : "", print == 1 ? device : ""));
   return S_OK;
 }
@@ -585,7 +572,7 @@ HRESULT ProcessView::AnimateMonteCarloSims(int count) {
   model_->GetNumberSimulations(&total);
   accepted = total;
   if (CComPtr<IKytSimModel2> m2 = As<IKytSimModel2>(model_)) m2->GetNumberAcceptedSimulations(&accepted);
-  Act(Format("Monte Carlo: %d samples run, %d in all, %d accepted", count, total, accepted));
+  Act(ResultsDisplay::Format("Monte Carlo: %d samples run, %d in all, %d accepted", count, total, accepted));
   // What the model refused to model goes with every run it shapes.
   if (CComPtr<IKytSimModelRun2> run2 = As<IKytSimModelRun2>(model_)) {
     int problems = 0;
@@ -669,7 +656,7 @@ HRESULT ProcessView::AnimateStepByStepInit(IAPGeometryNode* node) {
   Walk(doc, start, IID_IAPAssemblyOperation, buildOperations_);
   assembled_ = static_cast<int>(buildOperations_.size());
   stepping_ = true;
-  Act(Format("Build of %s: %d operations, assembled", NameOf(node).c_str(), assembled_));
+  Act(ResultsDisplay::Format("Build of %s: %d operations, assembled", NameOf(node).c_str(), assembled_));
   return S_OK;
 }
 
@@ -708,7 +695,7 @@ HRESULT ProcessView::AnimateStepByStepAssembleCycles(int cycles) {
   if (cycles < 0) return E_INVALIDARG;
   if (cycles == 0) return S_FALSE;
   assembled_ = BuildOperationCount();
-  Act(Format("Build cycled %d times, ending assembled", cycles));
+  Act(ResultsDisplay::Format("Build cycled %d times, ending assembled", cycles));
   return S_OK;
 }
 
@@ -719,7 +706,7 @@ HRESULT ProcessView::AnimateStepByStepExplodeCycles(int cycles) {
   if (cycles < 0) return E_INVALIDARG;
   if (cycles == 0) return S_FALSE;
   assembled_ = 0;
-  Act(Format("Build cycled %d times, ending exploded", cycles));
+  Act(ResultsDisplay::Format("Build cycled %d times, ending exploded", cycles));
   return S_OK;
 }
 
@@ -797,11 +784,11 @@ HRESULT ProcessView::HighLowBuild(IAPElement* measurement, int sign) {
   const double median = nominal + shift;
   const std::string name = NameOf(measurement);
   if (sign > 0)
-    Act(Format("High build of %s: %.6f", name.c_str(), median + hlm / 2));
+    Act(ResultsDisplay::Format("High build of %s: %.6f", name.c_str(), median + hlm / 2));
   else if (sign < 0)
-    Act(Format("Low build of %s: %.6f", name.c_str(), median - hlm / 2));
+    Act(ResultsDisplay::Format("Low build of %s: %.6f", name.c_str(), median - hlm / 2));
   else
-    Act(Format("High-low builds of %s: %.6f to %.6f", name.c_str(), median - hlm / 2, median + hlm / 2));
+    Act(ResultsDisplay::Format("High-low builds of %s: %.6f to %.6f", name.c_str(), median - hlm / 2, median + hlm / 2));
   return S_OK;
 }
 

@@ -34,6 +34,9 @@ class ResultsDisplay {
   static constexpr int kBins = 10;
   static constexpr int kBarWidth = 40;
 
+  // printf into a string of whatever length the text takes.
+  static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
   static std::vector<std::string> Histogram(const Figures& f);
   static std::vector<std::string> ProcessReport(const Figures& f);
   static std::vector<std::string> HlmReport(const Figures& f);
