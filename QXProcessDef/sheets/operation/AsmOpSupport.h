@@ -11,7 +11,7 @@
 #include "com/ptr.h"
 #include "frame/QXProcessDefInterfaces.h"
 #include "host/processview.h"
-#include "model/CAsmOpData.h"
+#include "model/CKinematicAsmOpData.h"
 #include "procmodel/procmodel.h"
 
 struct IValidationError;
@@ -65,6 +65,8 @@ BOOL LocateStoredOperation(IAPDocument* doc, const CNodeData& record, IAPNode** 
 // sheets show it) and then editing what was stored. TRUE when stored.
 BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
                            const CString& notes, const std::function<HRESULT()>& store);
+BOOL StoreAppliedOperation(bool pagesApplied, CKinematicAsmOpData& record, const CString& name,
+                           const CString& description, const CString& notes, const std::function<HRESULT()>& store);
 // The box of a name with ':'; TRUE when the name is fine.
 BOOL CheckOperationName(const CString& name);
 // The store's failure box.
