@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "afx/app.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
@@ -18,12 +18,7 @@ constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // The object's identity, the key the reference maps compare.
 template <class From>

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "afx/afx.h"
-#include "com/creation.h"
-#include "com/ptr.h"
+#include "common/ComObjects.h"
 #include "frame/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
@@ -18,20 +17,8 @@ struct IValidationError;
 
 namespace qx::sheets::asmop {
 
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
-// An in-process object of the class, null when it cannot be made.
-template <class I>
-CComPtr<I> MakeInstance(REFCLSID clsid) {
-  CComPtr<I> p;
-  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
-  return p;
-}
+using qx::As;
+using qx::MakeInstance;
 
 // The process-model document, fetched anew each time; null on any failure.
 CComPtr<IAPDocument> Document(IProcessViewManager* view);
