@@ -30,14 +30,6 @@ void AddPair(QXReferenceMap* map, IUnknown* key, IUnknown* value) {
   map->emplace(Identity(key), Identity(value));
 }
 
-CComPtr<IAPUtilities> NewUtilities() {
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
-                                 reinterpret_cast<void**>(&utilities))))
-    return nullptr;
-  return utilities;
-}
-
 // The first part above a feature (features may sit under features).
 CComPtr<IAPPart> PartAbove(IAPNode* node) {
   CComPtr<IAPNode> at = node;
@@ -252,7 +244,7 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
   if (As<IAPAssembly>(element)) {
     // References held by operations inside the assembly go with it.
     CComPtr<IAPNode> node = As<IAPNode>(element);
-    CComPtr<IAPUtilities> utilities = NewUtilities();
+    CComPtr<IAPUtilities> utilities = qx::NewUtilities();
     CComPtr<IAPPointerList> inside = NewPointerList();
     if (!node || !utilities || !inside || FAILED(utilities->GetElementsByInterface(node, IID_IAPOperation, inside)))
       return FALSE;
@@ -481,7 +473,7 @@ HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
     } else {
       // An earlier deletion of this run may have taken it with its
       // container: delete it only while it is still under the root.
-      CComPtr<IAPUtilities> utilities = NewUtilities();
+      CComPtr<IAPUtilities> utilities = qx::NewUtilities();
       if (!utilities) return FALSE;
       CComPtr<IQXProcessDefMgr> manager;
       CComPtr<IAPNode> root;

@@ -22,15 +22,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-
-CComPtr<IAPUtilities> NewUtilities() {
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
-                                 reinterpret_cast<void**>(&utilities))))
-    utilities.Release();
-  return utilities;
-}
-
 int Length(IAPPointerList* list) {
   int n = 0;
   return list && SUCCEEDED(list->GetLength(&n)) && n > 0 ? n : 0;
@@ -184,7 +175,7 @@ void CFeatGeomPage::InitLibraryChoice() {
     UpdateData(FALSE);
   }
 
-  m_spUtilities = NewUtilities();
+  m_spUtilities = qx::NewUtilities();
   if (!m_spUtilities || !TakeLibraryRoot() || !m_spLibraryRoot) return;
   FillGroups();
 }
@@ -193,7 +184,7 @@ bool CFeatGeomPage::FillLibraryChoices(int libraryId) {
   if (!m_spLibraryDoc) return false;
   if (!TakeLibraryRoot()) return false;
   if (!m_spLibraryRoot) return true;
-  m_spUtilities = NewUtilities();
+  m_spUtilities = qx::NewUtilities();
   CComPtr<IAPPointerList> all = qx::NewPointerList();
   if (!m_spUtilities || !all) return false;
   if (FAILED(m_spUtilities->GetElementsByInterface(m_spLibraryRoot, IID_IAPFeature, all))) return false;
