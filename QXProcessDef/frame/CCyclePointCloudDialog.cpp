@@ -4,6 +4,7 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
+#include "common/ComObjects.h"
 #include "geometry/KYTVector.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
@@ -16,12 +17,7 @@ constexpr DWORD kModalFrame = 0x80;  // DS_MODALFRAME
 constexpr DWORD kSetFont = 0x40;     // DS_SETFONT
 constexpr UINT kBoxError = 0x2030;   // task-modal, exclamation, OK
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 }  // namespace
 
 void AddCyclePointCloudResources(qx::afx::ResourceSet& set) {

@@ -6,7 +6,7 @@
 
 #include "afx/app.h"
 #include "afx/menu.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "CCyclePointCloudDialog.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
@@ -57,12 +57,7 @@ BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM item) {
   return TRUE;
 }
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> QueryAs(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // Empties the stored values and the HLM contributors (the result entries)
 // of one operation; true when it has none left.
@@ -87,10 +82,10 @@ bool DeleteResultsBelow(IAPDocument* document, IAPNode* node) {
       ok = false;
       continue;
     }
-    if (QueryAs<IAPMeasurementOperation>(child.p)) {
-      if (CComPtr<IAPMeasurementOperation2> m = QueryAs<IAPMeasurementOperation2>(child.p)) ok = ClearResults(m.p) && ok;
-    } else if (QueryAs<IAPCustomOperation>(child.p)) {
-      if (CComPtr<IAPCustomOperation2> c = QueryAs<IAPCustomOperation2>(child.p)) ok = ClearResults(c.p) && ok;
+    if (As<IAPMeasurementOperation>(child.p)) {
+      if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(child.p)) ok = ClearResults(m.p) && ok;
+    } else if (As<IAPCustomOperation>(child.p)) {
+      if (CComPtr<IAPCustomOperation2> c = As<IAPCustomOperation2>(child.p)) ok = ClearResults(c.p) && ok;
     }
     ok = DeleteResultsBelow(document, child) && ok;
   }
@@ -99,9 +94,9 @@ bool DeleteResultsBelow(IAPDocument* document, IAPNode* node) {
 
 bool HasResults(IAPElement* e) {
   int stored = 0;
-  if (CComPtr<IAPMeasurementOperation2> m = QueryAs<IAPMeasurementOperation2>(e))
+  if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(e))
     if (SUCCEEDED(m->GetResults(&stored)) && stored) return true;
-  if (CComPtr<IAPCustomOperation2> c = QueryAs<IAPCustomOperation2>(e)) {
+  if (CComPtr<IAPCustomOperation2> c = As<IAPCustomOperation2>(e)) {
     int kind = 0;
     stored = 0;
     if (SUCCEEDED(c->GetKind(&kind)) && kind == 1 && SUCCEEDED(c->GetResults(&stored)) && stored) return true;
@@ -121,7 +116,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
   if (m_storedResultsLoadable) {
     CComPtr<IProcessViewManager> view;
     if (!m_ownerView->GetProcessView(&view) || FAILED(view->RemoveAllMeasIcons(5))) return FALSE;
-    CComPtr<IProcessViewManager6> view6 = QueryAs<IProcessViewManager6>(view.p);
+    CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p);
     if (!view6 || FAILED(view6->FreeStoredResults())) return FALSE;
   }
   return ok ? TRUE : FALSE;
@@ -129,7 +124,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
 
 HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
-  CComPtr<IAPNode> node = data ? QueryAs<IAPNode>(data->element) : nullptr;
+  CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   if (!node || !m_document) return E_FAIL;
   return DeleteResultsBelow(m_document, node) ? S_OK : E_FAIL;
 }
@@ -160,8 +155,8 @@ bool CQXProcessTreeCtrl::ResetToleranceSimulationModeOf(IAPNode* node) {
       ok = false;
       continue;
     }
-    if (QueryAs<IAPFeature>(child.p)) {
-      CComPtr<IAPFeature2> feature = QueryAs<IAPFeature2>(child.p);
+    if (As<IAPFeature>(child.p)) {
+      CComPtr<IAPFeature2> feature = As<IAPFeature2>(child.p);
       if (!feature || FAILED(feature->SetDataSource(1))) ok = false;
     }
     ok = ResetToleranceSimulationModeOf(child) && ok;
@@ -172,21 +167,21 @@ BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM item, int compone
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   constexpr UINT kErrorBox = MB_TASKMODAL | MB_ICONEXCLAMATION;
   QXTreeItemData* data = item ? ItemData(item) : nullptr;
-  CComPtr<IAPNode> node = data ? QueryAs<IAPNode>(data->element) : nullptr;
+  CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   if (!m_document || !node) return FALSE;
-  CComPtr<IAPGeometryNode> part = QueryAs<IAPGeometryNode>(node.p);
+  CComPtr<IAPGeometryNode> part = As<IAPGeometryNode>(node.p);
   if (!part) {
     ::MessageBox(nullptr, "Failed to Retrieve the Geom Node from the TreeView.", "Error", kErrorBox);
     return FALSE;
   }
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
-  CComPtr<IProcessViewManager7> view7 = QueryAs<IProcessViewManager7>(view.p);
+  CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
   if (!view7) return FALSE;
   int parents = 0;
   CComPtr<IAPNode> last;
   if (SUCCEEDED(node->GetNumParents(&parents)) && parents > 0) node->GetParent(parents - 1, &last);
-  CComPtr<IAPGeometryNode> root = QueryAs<IAPGeometryNode>(last.p);
+  CComPtr<IAPGeometryNode> root = As<IAPGeometryNode>(last.p);
   if (!root) {
     ::MessageBox(nullptr, "Failed to Retrieve the Root Node from the TreeView.", "Error", kErrorBox);
     return FALSE;
@@ -274,10 +269,10 @@ namespace {
 // false for any other element or a failing read.
 bool NormalGeometry(IAPElement* e, bool* isPoint, float origin[3], float direction[3]) {
   double at[3] = {0, 0, 0}, along[3] = {0, 0, 1};
-  if (CComPtr<IAPPlaneFeature> plane = QueryAs<IAPPlaneFeature>(e)) {
+  if (CComPtr<IAPPlaneFeature> plane = As<IAPPlaneFeature>(e)) {
     *isPoint = false;
     if (FAILED(plane->GetLocation(at)) || FAILED(plane->GetDirection(along))) return false;
-  } else if (CComPtr<IAPPointFeature> point = QueryAs<IAPPointFeature>(e)) {
+  } else if (CComPtr<IAPPointFeature> point = As<IAPPointFeature>(e)) {
     *isPoint = true;
     if (FAILED(point->GetLocation(at)) || FAILED(point->GetDirection(along))) return false;
   } else {
@@ -290,14 +285,14 @@ bool NormalGeometry(IAPElement* e, bool* isPoint, float origin[3], float directi
   return true;
 }
 
-bool IsNormalFeature(IAPElement* e) { return QueryAs<IAPPlaneFeature>(e) || QueryAs<IAPPointFeature>(e); }
+bool IsNormalFeature(IAPElement* e) { return As<IAPPlaneFeature>(e) || As<IAPPointFeature>(e); }
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::ShowNormal(IAPElement* element) {
   if (!IsNormalFeature(element)) return FALSE;
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
-  CComPtr<IProcessViewManager3> view3 = QueryAs<IProcessViewManager3>(view.p);
+  CComPtr<IProcessViewManager3> view3 = As<IProcessViewManager3>(view.p);
   if (!view3) return FALSE;
   ULONG handle = 0;
   CComPtr<IJWObjectBroker> broker;
@@ -323,7 +318,7 @@ BOOL CQXProcessTreeCtrl::HideNormal(IAPElement* element) {
   if (!IsNormalFeature(element)) return FALSE;
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
-  CComPtr<IProcessViewManager3> view3 = QueryAs<IProcessViewManager3>(view.p);
+  CComPtr<IProcessViewManager3> view3 = As<IProcessViewManager3>(view.p);
   if (!view3) return FALSE;
   if (FAILED(view3->RemoveNormal(element))) return FALSE;
   m_shownNormals.erase(element);
@@ -337,13 +332,13 @@ BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM item, BOOL show) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
   if (!CQXProcessTreeView::IsPartType(data->type)) return TRUE;
-  CComPtr<IAPNode> part = QueryAs<IAPNode>(data->element);
+  CComPtr<IAPNode> part = As<IAPNode>(data->element);
   int count = 0;
   if (!part || FAILED(part->GetNumChildren(&count))) return TRUE;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
-    if (FAILED(part->GetChild(i, &child)) || !child || !QueryAs<IAPFeature>(child.p)) return TRUE;
-    CComPtr<IAPElement> feature = QueryAs<IAPElement>(child.p);
+    if (FAILED(part->GetChild(i, &child)) || !child || !As<IAPFeature>(child.p)) return TRUE;
+    CComPtr<IAPElement> feature = As<IAPElement>(child.p);
     if (!feature) return TRUE;
     if (show == 1) {
       if (!view || FAILED(view->CreateAnnForDatumFeat(feature))) return FALSE;
@@ -363,13 +358,13 @@ HRESULT CQXProcessTreeCtrl::SetElementReference(IUnknown* scope, IAPCustomOperat
     holder->SetReference(key, nullptr);
     return S_OK;
   }
-  CComPtr<IAPNode> node = QueryAs<IAPNode>(scope);
+  CComPtr<IAPNode> node = As<IAPNode>(scope);
   if (!node) return E_FAIL;
   bool ancestor = false;
   for (CComPtr<IAPNode> at = node; !ancestor;) {
     CComPtr<IAPNode> parent;
     if (FAILED(at->GetParent(0, &parent)) || !parent) break;
-    CComPtr<IAPElement> element = QueryAs<IAPElement>(parent.p);
+    CComPtr<IAPElement> element = As<IAPElement>(parent.p);
     if (!element) return E_FAIL;
     ancestor = element.p == target;
     at = parent;
@@ -378,7 +373,7 @@ HRESULT CQXProcessTreeCtrl::SetElementReference(IUnknown* scope, IAPCustomOperat
     holder->SetReference(key, target);
     return S_OK;
   }
-  CComPtr<IAPCustomOperation4> holder4 = QueryAs<IAPCustomOperation4>(holder);
+  CComPtr<IAPCustomOperation4> holder4 = As<IAPCustomOperation4>(holder);
   if (!holder4) return E_FAIL;
   holder4->SetReference(key, target);
   return S_OK;

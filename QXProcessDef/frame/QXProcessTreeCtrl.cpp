@@ -6,6 +6,7 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
+#include "common/ComObjects.h"
 #include "QXProcessTreeView.h"
 
 namespace {
@@ -17,12 +18,7 @@ constexpr UINT kItemIcons[41] = {203, 204, 218, 215, 219, 220, 217, 228, 232, 23
 constexpr UINT kStateIcons[4] = {205, 206, 207, 208};
 constexpr UINT kBoxOk = 0x2030;
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 int CheckValue(const CTreeCtrl& tree, HTREEITEM item) {
   int state = static_cast<int>((tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) & 0xF);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "afx/app.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
@@ -18,12 +18,7 @@ constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // The object's identity, the key the reference maps compare.
 template <class From>
@@ -33,14 +28,6 @@ CComPtr<IUnknown> Identity(From* from) {
 
 void AddPair(QXReferenceMap* map, IUnknown* key, IUnknown* value) {
   map->emplace(Identity(key), Identity(value));
-}
-
-CComPtr<IAPUtilities> NewUtilities() {
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
-                                 reinterpret_cast<void**>(&utilities))))
-    return nullptr;
-  return utilities;
 }
 
 // The first part above a feature (features may sit under features).
@@ -257,7 +244,7 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
   if (As<IAPAssembly>(element)) {
     // References held by operations inside the assembly go with it.
     CComPtr<IAPNode> node = As<IAPNode>(element);
-    CComPtr<IAPUtilities> utilities = NewUtilities();
+    CComPtr<IAPUtilities> utilities = qx::NewUtilities();
     CComPtr<IAPPointerList> inside = NewPointerList();
     if (!node || !utilities || !inside || FAILED(utilities->GetElementsByInterface(node, IID_IAPOperation, inside)))
       return FALSE;
@@ -486,7 +473,7 @@ HRESULT CQXProcessTreeCtrl::OnDeleteMultipleSelection() {
     } else {
       // An earlier deletion of this run may have taken it with its
       // container: delete it only while it is still under the root.
-      CComPtr<IAPUtilities> utilities = NewUtilities();
+      CComPtr<IAPUtilities> utilities = qx::NewUtilities();
       if (!utilities) return FALSE;
       CComPtr<IQXProcessDefMgr> manager;
       CComPtr<IAPNode> root;

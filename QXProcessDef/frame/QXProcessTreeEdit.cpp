@@ -8,31 +8,18 @@
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "QXChildRule.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 #include "QXTreeText.h"
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
-
-CComPtr<IAPPointerList> NewList() {
-  CComPtr<IAPPointerList> list;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&list))))
-    return nullptr;
-  return list;
-}
+using qx::As;
 
 // The first root of the document, or null.
 CComPtr<IAPNode> ProcessRoot(IAPDocument* document) {
-  CComPtr<IAPPointerList> roots = NewList();
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
   int length = 0;
   CComPtr<IAPNode> root;
   if (!document || !roots || FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&length)) || length < 1)
@@ -380,7 +367,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   const bool haveView3D = SUCCEEDED(view->Get3DViewHandle(&view3D));
 
   // Only the process root is saved.
-  CComPtr<IAPPointerList> roots = NewList();
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
   if (!roots || FAILED(m_document->GetRoots(roots))) return unable();
   int length = 0;
   if (FAILED(roots->GetLength(&length))) return unable();

@@ -7,17 +7,12 @@
 
 #include "afx/app.h"
 #include "afx/menu.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "QXProcessTreeCtrl.h"
 #include "QXProcessTreeView.h"
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 bool SwitchOn(const char* name) {
   const char* value = std::getenv(name);

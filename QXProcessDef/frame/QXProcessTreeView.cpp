@@ -7,7 +7,7 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 
 IMPLEMENT_DYNAMIC(CQXProcessTreeView, CQXProcessDefBase)
 
@@ -16,13 +16,6 @@ constexpr UINT kBoxOk = 0x2030;  // task-modal, exclamation, OK
 
 void ErrorBox(const std::string& text) { ::MessageBox(nullptr, text.c_str(), "Error", kBoxOk); }
 
-CComPtr<IAPPointerList> NewList() {
-  CComPtr<IAPPointerList> list;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&list))))
-    return nullptr;
-  return list;
-}
 
 std::string NameOf(IAPElement* element) {
   std::string name;
@@ -36,12 +29,7 @@ std::string LabelOf(std::string name, long type) {
   return name;
 }
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 }  // namespace
 
 // The tree control frees its items' data and annotations itself.
@@ -66,7 +54,7 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!document) return FALSE;
   m_document = document;
-  CComPtr<IAPPointerList> roots = NewList();
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
   if (!roots || FAILED(document->GetRoots(roots))) return FALSE;
   int length = 0;
   if (FAILED(roots->GetLength(&length))) return TRUE;
@@ -371,7 +359,7 @@ HRESULT CQXProcessTreeView::GetRootNode(IAPNode** node) {
   if (!node) return E_POINTER;
   *node = nullptr;
   if (!m_document) return E_FAIL;
-  CComPtr<IAPPointerList> roots = NewList();
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
   if (!roots || FAILED(m_document->GetRoots(roots))) return E_FAIL;
   int length = 0;
   if (FAILED(roots->GetLength(&length))) return E_FAIL;

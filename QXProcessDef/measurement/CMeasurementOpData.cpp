@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "com/bstr.h"
+#include "common/ComObjects.h"
 #include "model/ModelLookup.h"
 #include "model/QXRecordMode.h"
 
 namespace {
-
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // The names of one side up to the first empty one, as features.
 HRESULT ResolveSide(IAPDocument* document, const CMeasurementOpData::Names& names,

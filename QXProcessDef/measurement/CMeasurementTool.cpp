@@ -6,17 +6,12 @@
 
 #include "afx/wnd.h"
 #include "com/bstr.h"
+#include "common/ComObjects.h"
 #include "frame/CommandManagers.h"
 #include "host/processview.h"
 
 namespace {
-
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
 // Direction components below this count as zero.

@@ -1,15 +1,11 @@
 #include "measurement/CPointCloudTool.h"
 
+#include "common/ComObjects.h"
 #include "frame/CommandManagers.h"
 #include "procmodel/nodes.h"
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> QueryAs(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // One query; a failed call answers "no".
 bool Ask(IQXProcessDefMgr5* mgr, HRESULT (IQXProcessDefMgr5::*query)(int*)) {
@@ -49,8 +45,8 @@ HRESULT CPointCloudTool::UpdateUIHandler(int commandId, int* flags) {
   if (!m_toolsEnabled) return S_OK;
   CComPtr<IAPElement> selected;
   if (!m_owner || FAILED(m_owner->GetSelectedElement(&selected)) || !selected) return E_FAIL;
-  if (!QueryAs<IAPPart>(selected.p)) return S_OK;
-  CComPtr<IQXProcessDefMgr5> mgr = QueryAs<IQXProcessDefMgr5>(m_owner);
+  if (!As<IAPPart>(selected.p)) return S_OK;
+  CComPtr<IQXProcessDefMgr5> mgr = As<IQXProcessDefMgr5>(m_owner);
   if (!mgr) return E_FAIL;
   Refresh(mgr, true);
   switch (commandId) {
@@ -86,7 +82,7 @@ HRESULT CPointCloudTool::UpdateUIHandler(int commandId, int* flags) {
 
 HRESULT CPointCloudTool::HandleMenuCommand(int commandId) {
   qx::frame::TraceCommand(m_owner, "CPointCloudTool", "Handle", commandId);
-  CComPtr<IQXProcessDefMgr5> mgr = QueryAs<IQXProcessDefMgr5>(m_owner);
+  CComPtr<IQXProcessDefMgr5> mgr = As<IQXProcessDefMgr5>(m_owner);
   if (!mgr) return E_FAIL;
   Refresh(mgr, true);
   switch (commandId) {

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "afx/wnd.h"
+#include "common/ComObjects.h"
 #include "frame/CommandManagers.h"
 #include "host/processview.h"
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> QueryAs(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // Annotation kinds the display draws for SPC measurements.
 enum : int { kBoxWhisker = 1, kControlChart = 2, kProcess = 3, kHistogram = 4 };
@@ -61,7 +57,7 @@ HRESULT CQualityDataTool::HandleMenuCommand(int commandId) {
 HRESULT CQualityDataTool::ToggleMode() {
   // Scoped, so the cursor comes back on the failing paths too.
   [[maybe_unused]] CWaitCursor wait;
-  CComPtr<IProcessViewManager4> view4 = QueryAs<IProcessViewManager4>(m_view.p);
+  CComPtr<IProcessViewManager4> view4 = As<IProcessViewManager4>(m_view.p);
   if (!view4) return E_FAIL;
   if (m_qualityDataActive) {
     m_qualityDataActive = false;
@@ -75,7 +71,7 @@ HRESULT CQualityDataTool::ToggleMode() {
 }
 
 HRESULT CQualityDataTool::ToggleShown() {
-  CComPtr<IProcessViewManager4> view4 = QueryAs<IProcessViewManager4>(m_view.p);
+  CComPtr<IProcessViewManager4> view4 = As<IProcessViewManager4>(m_view.p);
   if (!view4) return E_FAIL;
   if (m_qualityDataShown) {
     m_qualityDataShown = false;
@@ -91,7 +87,7 @@ HRESULT CQualityDataTool::ToggleShown() {
   };
   const int boxWhisker = holds(kBoxWhisker), controlChart = holds(kControlChart);
   const int process = holds(kProcess), histogram = holds(kHistogram);
-  CComPtr<IQXProcessDefMgr3> mgr3 = QueryAs<IQXProcessDefMgr3>(m_owner);
+  CComPtr<IQXProcessDefMgr3> mgr3 = As<IQXProcessDefMgr3>(m_owner);
   int x = 0, y = 0, z = 0;
   if (!mgr3 || FAILED(mgr3->GetSPCXYZPref(&x, &y, &z))) return E_FAIL;
   return view4->ShowQualityData(x, y, z, boxWhisker, controlChart, process, histogram);

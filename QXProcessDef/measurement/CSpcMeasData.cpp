@@ -1,27 +1,22 @@
 #include "measurement/CSpcMeasData.h"
 
 #include "com/bstr.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "measurement/SpcNodeText.h"
 #include "procmodel/element.h"
 #include "procmodel/nodes.h"
 #include "procmodel/utilities.h"
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> QueryAs(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 }  // namespace
 
 CSpcMeasData::CSpcMeasData(IAPElement* element) : m_element(element) { LoadFromModel(); }
 
 int CSpcMeasData::LoadFromModel() {
-  CComPtr<IAPNode> node = QueryAs<IAPNode>(m_element);
+  CComPtr<IAPNode> node = As<IAPNode>(m_element);
   if (!node) return 1;
-  CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node.p);
+  CComPtr<IAPSPCMeasurement> spc = As<IAPSPCMeasurement>(node.p);
   if (!spc) return 2;
   std::string stored;
   SpcNodeText(spc, &IAPSPCMeasurement::GetXmlFileName, &stored);

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "common/ComObjects.h"
 #include "host/processview.h"
 #include "procmodel/document.h"
 #include "procmodel/element.h"
 #include "procmodel/nodes.h"
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> QueryAs(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 }  // namespace
 
 CSpcMeasSetData::CSpcMeasSetData(IAPElement* element, IProcessViewManager* view, IAPElement* parent,
@@ -47,8 +43,8 @@ HRESULT CSpcMeasSetData::StoreToModel() {
 }
 
 HRESULT CSpcMeasSetData::Fill(IAPDocument* document, IAPNode* node) {
-  CComPtr<IAPElement> element = QueryAs<IAPElement>(node);
-  CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node);
+  CComPtr<IAPElement> element = As<IAPElement>(node);
+  CComPtr<IAPSPCMeasurement> spc = As<IAPSPCMeasurement>(node);
   if (!element || !spc) return E_FAIL;
   m_pElement = element;
   if (FAILED(spc->SetXmlFileName(m_xmlFileName.GetString()))) return E_FAIL;
@@ -61,7 +57,7 @@ HRESULT CSpcMeasSetData::Fill(IAPDocument* document, IAPNode* node) {
   } else if (m_anchorKind == 2) {
     if (FAILED(spc->SetAnchors(2, m_firstAnchor, m_secondAnchor))) return E_FAIL;
   }
-  CComPtr<IAPNode> parent = QueryAs<IAPNode>(m_parent.p);
+  CComPtr<IAPNode> parent = As<IAPNode>(m_parent.p);
   if (!parent || FAILED(document->AddChild(parent, node))) return E_FAIL;
   if ((m_measType == 1 || m_measType == 2) && (!m_pView || FAILED(m_pView->CreatePDocElementAnn(element))))
     return E_FAIL;

@@ -6,6 +6,7 @@
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
+#include "common/ComObjects.h"
 #include "common/XmlSupport.h"
 #include "measurement/CSpcMeasSetData.h"
 #include "measurement/SpcResources.h"
@@ -14,12 +15,7 @@
 using namespace qx::measurement;
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> QueryAs(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
 // The file dialog's flags: no read-only box, prompt before overwriting.
@@ -89,8 +85,8 @@ int CSpcMeasurementDialog::ParseFile() {
     return 1;
   }
   m_reader.GetCount(&m_measurementCount);
-  const bool assembly = QueryAs<IAPAssembly>(m_parent.p) != nullptr;
-  const bool part = !assembly && QueryAs<IAPPart>(m_parent.p) != nullptr;
+  const bool assembly = As<IAPAssembly>(m_parent.p) != nullptr;
+  const bool part = !assembly && As<IAPPart>(m_parent.p) != nullptr;
   // Each entry carries the first measurement of its name, so OK needs no
   // search by name.
   std::unordered_map<std::string, int> first;
@@ -130,7 +126,7 @@ void CSpcMeasurementDialog::OnOK() {
   const int selected = m_list.GetSelCount();
   std::vector<int> items(static_cast<std::size_t>(selected > 0 ? selected : 0));
   if (selected > 0) m_list.GetSelItems(selected, items.data());
-  CComPtr<IAPPart> part = QueryAs<IAPPart>(m_parent.p);
+  CComPtr<IAPPart> part = As<IAPPart>(m_parent.p);
   int failed = 0;
   for (int item : items) {
     const int index = static_cast<int>(m_list.GetItemData(item));

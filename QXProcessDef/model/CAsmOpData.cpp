@@ -245,7 +245,7 @@ HRESULT CAsmOpData::StoreOperation(REFCLSID operationClass, const ConstraintWrit
     if (FAILED(write(*m_constraints[i], constraint))) return E_FAIL;
     if (FAILED(operation->AddConstraint(constraint))) return E_FAIL;
   }
-  if (FAILED(store.PlaceAfter(m_nInsertAfter))) return E_FAIL;
+  if (FAILED(store.PlaceCreationAfter(m_nInsertAfter))) return E_FAIL;
   rollback.Commit();
   store.Commit();
   return S_OK;

@@ -365,7 +365,7 @@ HRESULT CCustomOpData::StoreToModel() {
     if (FAILED(op->RemoveValue(i))) return E_FAIL;
   for (const auto& v : m_values)
     if (FAILED(op->AddValue(v->m_strLabel, v->m_strLabel, v->m_strValue))) return E_FAIL;
-  if (FAILED(store.PlaceAfter(m_nInsertAfter))) return E_FAIL;
+  if (FAILED(store.PlaceCreationAfter(m_nInsertAfter))) return E_FAIL;
   rollback.Commit();
   store.Commit();
   return S_OK;

@@ -3,14 +3,20 @@
 #include <cmath>
 #include <utility>
 
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTRefFrame.h"
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
-#include "model/FeatureReads.h"
+#include "model/FeatureColorAndNotes.h"
+#include "model/FeatureDistributions.h"
+#include "model/FeatureLibraryLookups.h"
+#include "model/FeatureSourceAndLink.h"
+#include "model/FeatureTemplateSearch.h"
+#include "model/FeatureTolerances.h"
+#include "model/FeatureVectors.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -21,10 +27,9 @@ namespace {
 constexpr double kDegToRad = 0.01745329251993889;
 constexpr double kRadToDeg = 57.29577951309679;
 
-using featreads::Finite3;
-using featreads::NewList;
-using featreads::ReadDistribution;
-using featreads::MakeUnit;
+using featsteps::Finite3;
+using featsteps::ReadDistribution;
+using featsteps::MakeUnit;
 
 // The plain and tapered reads are the same calls on either type's interfaces.
 template <class Geometry>
@@ -101,12 +106,12 @@ CFeatAxisData::CFeatAxisData(const QXAxisTraits& traits, int mode, IAPElement* e
     CComQIPtr<IAPPatternFeature> pattern(parent);
     m_inPattern = pattern ? 1 : 0;
   }
-  featreads::MakeTolerances(*this);
+  featsteps::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatAxisData::~CFeatAxisData() {
-  featreads::DeleteTolerances(*this);
+  featsteps::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -145,21 +150,21 @@ HRESULT CFeatAxisData::LoadEdit() {
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+  if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
   if (!m_inPattern) {
-    featreads::LoadTolerances(*this);
+    featsteps::LoadTolerances(*this);
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's distributions on every edit.
-  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
+  if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+  featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatAxisData::LoadCreate() {
   bool library = false, found = false;
   auto matches = [this](IAPElement* e) { return AnswersGeometry(e); };
-  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
+  if (FAILED(featsteps::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -212,13 +217,13 @@ HRESULT CFeatAxisData::LoadTemplate(bool library) {
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
-    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
-    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+    if (FAILED(featsteps::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
     if (!m_inPattern) {
-      featreads::ReplaceAllByCopy(*this, library);
+      featsteps::ReplaceAllByCopy(*this, library);
     }
-    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
+    if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+    featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);
@@ -347,7 +352,7 @@ HRESULT CFeatAxisData::StoreToModel() {
   }
 
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
+  featsteps::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   const double* a = m_anchor;
   const double* d = m_direction;
@@ -371,10 +376,10 @@ HRESULT CFeatAxisData::StoreToModel() {
   }
 
   if (!m_inPattern) {
-    featreads::StoreTolerances(*this);
+    featsteps::StoreTolerances(*this);
   }
 
-  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
+  if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 
   return FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
                      [&] { return MoveChildren(store.Node(), move); });
@@ -402,7 +407,7 @@ HRESULT LibraryDefaults(IUnknown* documentManager, IAPDocument** library, IAPPoi
   CComQIPtr<IAPDocument2> document2(document.p);
   if (!document2) return E_FAIL;
   CComPtr<IAPPointerList> list;
-  if (FAILED(NewList(&list))) return E_FAIL;
+  if (FAILED(qx::NewPointerList(&list))) return E_FAIL;
   HRESULT hr = SUCCEEDED(document2->GetLibraryDefaults(list)) ? S_OK : S_FALSE;
   *library = document.Detach();
   *defaults = list.Detach();
@@ -441,16 +446,16 @@ HRESULT CFeatAxisData::GetLibraryGroupName(CString* groupName) {
   CComPtr<IAPDocument> library;
   HRESULT hr = FindClass(&found, &library);
   if (hr == S_FALSE) groupName->Empty();
-  if (hr == S_OK) featreads::ReadGroupName(library, found, groupName);
+  if (hr == S_OK) featsteps::ReadGroupName(library, found, groupName);
   return S_OK;
 }
 
 HRESULT CFeatAxisData::GetLibraryClassName(CString* className) {
-  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e, nullptr); }, className);
+  return featsteps::LibraryClassName([this](IAPElement** e) { return FindClass(e, nullptr); }, className);
 }
 
 HRESULT CFeatAxisData::FindFirstLibraryClass(unsigned int* libraryId) {
-  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e, nullptr); }, libraryId);
+  return featsteps::FirstLibraryClass([this](IAPElement** e) { return FindClass(e, nullptr); }, libraryId);
 }
 
 HRESULT CFeatData::GetLibraryFeatures(IUnknown* documentManager, IAPPointerList* destination, int* hasClasses) {

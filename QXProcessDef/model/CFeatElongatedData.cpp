@@ -3,22 +3,27 @@
 #include <cmath>
 #include <utility>
 
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTRefFrame.h"
 #include "geometry/KYTTransform.h"
 #include "geometry/KYTVector.h"
 #include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
-#include "model/FeatureReads.h"
+#include "model/FeatureColorAndNotes.h"
+#include "model/FeatureDistributions.h"
+#include "model/FeatureLibraryLookups.h"
+#include "model/FeatureSourceAndLink.h"
+#include "model/FeatureTemplateSearch.h"
+#include "model/FeatureTolerances.h"
+#include "model/FeatureVectors.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
 namespace {
 
-using featreads::Finite3;
-using featreads::NewList;
+using featsteps::Finite3;
 bool Zero3(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 // The geometry interface of either type; both hold the same placement.
@@ -71,12 +76,12 @@ CFeatElongatedData::CFeatElongatedData(const QXElongatedTraits& traits, int mode
     CComQIPtr<IAPPatternFeature> pattern(parent);
     m_inPattern = pattern ? 1 : 0;
   }
-  featreads::MakeTolerances(*this);
+  featsteps::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatElongatedData::~CFeatElongatedData() {
-  featreads::DeleteTolerances(*this);
+  featsteps::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -127,21 +132,21 @@ HRESULT CFeatElongatedData::LoadEdit() {
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+  if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
   if (!m_inPattern) {
-    featreads::LoadTolerances(*this);
+    featsteps::LoadTolerances(*this);
   }
   // Read in a pattern too: the store writes them there, and skipping them
   // would reset a member's values on every edit.
-  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
+  if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+  featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatElongatedData::LoadCreate() {
   bool library = false, found = false;
   auto matches = [this](IAPElement* e) { return static_cast<bool>(Geometry(e, m_traits.slot)); };
-  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
+  if (FAILED(featsteps::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -185,14 +190,14 @@ HRESULT CFeatElongatedData::LoadTemplate(bool library) {
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
-    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
-    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+    if (FAILED(featsteps::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
     if (!m_inPattern) {
-      featreads::ReplaceAllByCopy(*this, library);
+      featsteps::ReplaceAllByCopy(*this, library);
     }
-    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
+    if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
     // The template's own library link is not taken: the class found below is.
-    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
+    featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   int id = 0;
   FindFirstLibraryClass(&id);
@@ -335,14 +340,14 @@ HRESULT CFeatElongatedData::StoreToModel() {
   }
 
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
+  featsteps::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
   if (FAILED(WriteGeometry(element))) return E_FAIL;
 
   if (!m_inPattern) {
-    featreads::StoreTolerances(*this);
+    featsteps::StoreTolerances(*this);
   }
 
-  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
+  if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 
   return FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
                      [&] { return MoveChildren(store.Node(), move); });
@@ -363,7 +368,7 @@ HRESULT CFeatElongatedData::FindClass(IAPElement** found, IAPDocument** library)
   CComQIPtr<IAPDocument2> document2(document.p);
   if (!document2) return E_FAIL;
   CComPtr<IAPPointerList> list;
-  if (FAILED(NewList(&list))) return E_FAIL;
+  if (FAILED(qx::NewPointerList(&list))) return E_FAIL;
   HRESULT listed = m_traits.slot ? document2->GetLibraryDefaults(list) : document2->GetLibraryClasses(list);
   if (FAILED(listed)) return S_FALSE;
   int length = 0;
@@ -385,16 +390,16 @@ HRESULT CFeatElongatedData::GetLibraryGroupName(CString* groupName) {
   CComPtr<IAPDocument> library;
   HRESULT hr = FindClass(&found, &library);
   if (hr == S_FALSE) groupName->Empty();
-  if (hr == S_OK) featreads::ReadGroupName(library, found, groupName);
+  if (hr == S_OK) featsteps::ReadGroupName(library, found, groupName);
   return S_OK;
 }
 
 HRESULT CFeatElongatedData::GetLibraryClassName(CString* className) {
-  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e, nullptr); }, className);
+  return featsteps::LibraryClassName([this](IAPElement** e) { return FindClass(e, nullptr); }, className);
 }
 
 HRESULT CFeatElongatedData::FindFirstLibraryClass(int* libraryId) {
-  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e, nullptr); }, libraryId);
+  return featsteps::FirstLibraryClass([this](IAPElement** e) { return FindClass(e, nullptr); }, libraryId);
 }
 
 // ---- accessors

@@ -2,10 +2,12 @@
 
 #include <utility>
 
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
-#include "model/FeatureReads.h"
+#include "model/FeatureColorAndNotes.h"
+#include "model/FeatureDistributions.h"
+#include "model/FeatureTolerances.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -22,7 +24,7 @@ CFeatGSData::CFeatGSData(int mode, IAPElement* element, IProcessViewManager* vie
 }
 
 CFeatGSData::~CFeatGSData() {
-  featreads::DeleteTolerances(*this);
+  featsteps::DeleteTolerances(*this);
 }
 
 HRESULT CFeatGSData::LoadFromModel() {
@@ -52,9 +54,9 @@ HRESULT CFeatGSData::LoadEdit() {
   }
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
-  featreads::LoadTolerances(*this);
-  return featreads::ReadDistributions(feature, *this);
+  if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
+  featsteps::LoadTolerances(*this);
+  return featsteps::ReadDistributions(feature, *this);
 }
 
 HRESULT CFeatGSData::LoadDefault() {
@@ -64,9 +66,7 @@ HRESULT CFeatGSData::LoadDefault() {
   CComPtr<IAPDocument> document;
   if (FAILED(manager->GetAPDocInterface(&document)) || !document) return E_FAIL;
   CComPtr<IAPPointerList> defaults;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&defaults))) ||
-      !defaults || FAILED(document->GetDefaults(defaults)))
+  if (FAILED(qx::NewPointerList(&defaults)) || FAILED(document->GetDefaults(defaults)))
     return E_FAIL;
   int length = 0;
   if (FAILED(defaults->GetLength(&length))) return E_FAIL;
@@ -81,11 +81,11 @@ HRESULT CFeatGSData::LoadDefault() {
     if (FAILED(LoadNameAndDescription())) return E_FAIL;
     CComQIPtr<IAPFeature> feature(m_pElement.p);
     if (!feature) return S_OK;
-    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
-    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
+    if (FAILED(featsteps::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
     // Copies without datums: the default's values, no model tolerance.
-    featreads::ReplaceAllByCopy(*this, false);
-    return featreads::ReadDistributions(feature, *this);
+    featsteps::ReplaceAllByCopy(*this, false);
+    return featsteps::ReadDistributions(feature, *this);
   }
   m_color[0] = 0.2;
   m_color[1] = 0.2;
@@ -120,9 +120,9 @@ HRESULT CFeatGSData::StoreToModel() {
   // An edited surface that no longer holds a B-rep drops the element's too,
   // or "Remove Brep" would never reach the model.
   if ((m_jtBrep || mode == QX_RECORD_EDIT) && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
-  featreads::StoreTolerances(*this);
+  featsteps::StoreTolerances(*this);
 
-  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
+  if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 
   return FinishStore(store, store.Document(), mode, false, m_isDefault == 1, nullptr);
 }

@@ -10,7 +10,13 @@
 #include "jt/JtBrep.h"
 #include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
-#include "model/FeatureReads.h"
+#include "model/FeatureColorAndNotes.h"
+#include "model/FeatureDistributions.h"
+#include "model/FeatureLibraryLookups.h"
+#include "model/FeatureSourceAndLink.h"
+#include "model/FeatureTemplateSearch.h"
+#include "model/FeatureTolerances.h"
+#include "model/FeatureVectors.h"
 #include "model/ModelLookup.h"
 #include "model/TemporaryPlane.h"
 #include "tolerance/CGdtTolerance.h"
@@ -18,10 +24,9 @@
 
 namespace {
 
-using featreads::Finite3;
-using featreads::MakeUnit;
-using featreads::NewList;
-using featreads::ReadDistribution;
+using featsteps::Finite3;
+using featsteps::MakeUnit;
+using featsteps::ReadDistribution;
 
 // Z along the unit normal, X its perpendicular.
 CKYTRefFrame PlaneFrame(const double origin[3], const double unitNormal[3]) {
@@ -45,12 +50,12 @@ CFeatPlaneData::CFeatPlaneData(int mode, IAPElement* element, IProcessViewManage
       m_mode(mode),
       m_libraryDocument(libraryDocument),
       m_pLibDialog(libDialog) {
-  featreads::MakeTolerances(*this);
+  featsteps::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatPlaneData::~CFeatPlaneData() {
-  featreads::DeleteTolerances(*this);
+  featsteps::DeleteTolerances(*this);
   if (m_pJtBrep) m_pJtBrep->unref();
 }
 
@@ -93,17 +98,17 @@ HRESULT CFeatPlaneData::LoadEdit() {
 
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
-  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
-  featreads::LoadTolerances(*this);
-  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
+  if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
+  featsteps::LoadTolerances(*this);
+  if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+  featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatPlaneData::LoadCreate() {
   bool library = false, found = false;
   auto matches = [](IAPElement* e) { return CComQIPtr<IAPPlaneFeature>(e).p != nullptr; };
-  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
+  if (FAILED(featsteps::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -142,11 +147,11 @@ HRESULT CFeatPlaneData::LoadTemplate(bool library) {
 
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
-    if (FAILED(featreads::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
-    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
-    featreads::ReplaceAllByCopy(*this, library);
-    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
+    if (FAILED(featsteps::ReadTemplateColor(feature, m_color, &m_useCommonPartColor))) return E_FAIL;
+    if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
+    featsteps::ReplaceAllByCopy(*this, library);
+    if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+    featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);
@@ -305,7 +310,7 @@ HRESULT CFeatPlaneData::StoreToModel() {
   }
 
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
+  featsteps::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   if (m_pJtBrep) {
     if (FAILED(feature->SetJtBrep(m_pJtBrep))) return E_FAIL;
@@ -314,9 +319,9 @@ HRESULT CFeatPlaneData::StoreToModel() {
     return E_FAIL;
   }
 
-  featreads::StoreTolerances(*this);
+  featsteps::StoreTolerances(*this);
 
-  if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
+  if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 
   if (FAILED(FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
                          [&] { return MoveChildren(store.Node(), move); })))
@@ -331,19 +336,19 @@ HRESULT CFeatPlaneData::StoreToModel() {
 // none; E_FAIL when it cannot be walked.
 HRESULT CFeatPlaneData::FindClass(IAPElement** found) {
   auto matches = [](IAPElement* e) { return CComQIPtr<IAPPlaneFeature>(e).p != nullptr; };
-  return featreads::FindLibraryDefault(*this, matches, found);
+  return featsteps::FindLibraryDefault(*this, matches, found);
 }
 
 HRESULT CFeatPlaneData::GetLibraryGroupName(CString* groupName) {
-  return featreads::LibraryGroupName([this](IAPElement** e) { return FindClass(e); }, m_pView, groupName);
+  return featsteps::LibraryGroupName([this](IAPElement** e) { return FindClass(e); }, m_pView, groupName);
 }
 
 HRESULT CFeatPlaneData::GetLibraryClassName(CString* className) {
-  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e); }, className);
+  return featsteps::LibraryClassName([this](IAPElement** e) { return FindClass(e); }, className);
 }
 
 HRESULT CFeatPlaneData::FindFirstLibraryClass(unsigned int* libraryId) {
-  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e); }, libraryId);
+  return featsteps::FirstLibraryClass([this](IAPElement** e) { return FindClass(e); }, libraryId);
 }
 
 // ---- accessors

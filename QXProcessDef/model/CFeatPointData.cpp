@@ -12,16 +12,21 @@
 #include "geometry/KYTVector.h"
 #include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
-#include "model/FeatureReads.h"
+#include "model/FeatureColorAndNotes.h"
+#include "model/FeatureDistributions.h"
+#include "model/FeatureLibraryLookups.h"
+#include "model/FeatureSourceAndLink.h"
+#include "model/FeatureTemplateSearch.h"
+#include "model/FeatureTolerances.h"
+#include "model/FeatureVectors.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
 namespace {
 
-using featreads::Finite3;
-using featreads::NewList;
-using featreads::ReadDistribution;
+using featsteps::Finite3;
+using featsteps::ReadDistribution;
 
 // The model's measurement texts travel in buffers of this size.
 constexpr int kTextBuffer = 1024;
@@ -62,12 +67,12 @@ CFeatPointData::CFeatPointData(int mode, IAPElement* element, IProcessViewManage
       m_libraryDocument(libraryDocument),
       m_pLibDialog(libDialog) {
   if (mode != QX_RECORD_DEFAULT_FEATURE && parent) m_isSubfeature = CComQIPtr<IAPFeature>(parent) ? 1 : 0;
-  featreads::MakeTolerances(*this);
+  featsteps::MakeTolerances(*this);
   LoadFromModel();
 }
 
 CFeatPointData::~CFeatPointData() {
-  featreads::DeleteTolerances(*this);
+  featsteps::DeleteTolerances(*this);
 }
 
 // ---- loading
@@ -133,17 +138,17 @@ HRESULT CFeatPointData::LoadEdit() {
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (!feature) return S_OK;
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-  if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
-  featreads::LoadTolerances(*this);
-  if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-  featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
+  if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
+  featsteps::LoadTolerances(*this);
+  if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+  featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, true);
   return S_OK;
 }
 
 HRESULT CFeatPointData::LoadCreate() {
   bool library = false, found = false;
   auto matches = [](IAPElement* e) { return CComQIPtr<IAPPointFeature>(e).p != nullptr; };
-  if (FAILED(featreads::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
+  if (FAILED(featsteps::FindTemplate(*this, matches, &library, &found))) return E_FAIL;
   if (!found) {
     LoadFallback();
     return S_OK;
@@ -178,10 +183,10 @@ HRESULT CFeatPointData::LoadTemplate(bool library) {
   CComQIPtr<IAPFeature> feature(m_pElement.p);
   if (feature) {
     if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
-    if (FAILED(featreads::ReadNotes(feature, &m_notes))) return E_FAIL;
-    featreads::ReplaceAllByCopy(*this, library);
-    if (FAILED(featreads::ReadDistributions(feature, *this))) return E_FAIL;
-    featreads::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
+    if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;
+    featsteps::ReplaceAllByCopy(*this, library);
+    if (FAILED(featsteps::ReadDistributions(feature, *this))) return E_FAIL;
+    featsteps::ReadSourceAndLink(feature, *this, &m_prefRadio, &m_override, &m_sigmaRange, false);
   }
   unsigned int id = 0;
   FindFirstLibraryClass(&id);
@@ -313,7 +318,7 @@ HRESULT CFeatPointData::StoreToModel() {
   if (!point) return E_FAIL;
 
   CComQIPtr<IAPFeature3> feature3(feature.p);
-  featreads::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
+  featsteps::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
 
   if (FAILED(point->SetGeometry(m_anchor[0], m_anchor[1], m_anchor[2], m_direction[0], m_direction[1],
                                 m_direction[2], 0.3)))
@@ -322,8 +327,8 @@ HRESULT CFeatPointData::StoreToModel() {
   if (!point2 || FAILED(WriteMeasurements(point2))) return E_FAIL;
 
   if (tolerances) {
-    featreads::StoreTolerances(*this);
-    if (FAILED(featreads::WriteDistributions(feature, *this))) return E_FAIL;
+    featsteps::StoreTolerances(*this);
+    if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
   }
 
   return FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1, nullptr);
@@ -335,19 +340,19 @@ HRESULT CFeatPointData::StoreToModel() {
 // none; E_FAIL when it cannot be walked.
 HRESULT CFeatPointData::FindClass(IAPElement** found) {
   auto matches = [](IAPElement* e) { return CComQIPtr<IAPPointFeature>(e).p != nullptr; };
-  return featreads::FindLibraryDefault(*this, matches, found);
+  return featsteps::FindLibraryDefault(*this, matches, found);
 }
 
 HRESULT CFeatPointData::GetLibraryGroupName(CString* groupName) {
-  return featreads::LibraryGroupName([this](IAPElement** e) { return FindClass(e); }, m_pView, groupName);
+  return featsteps::LibraryGroupName([this](IAPElement** e) { return FindClass(e); }, m_pView, groupName);
 }
 
 HRESULT CFeatPointData::GetLibraryClassName(CString* className) {
-  return featreads::LibraryClassName([this](IAPElement** e) { return FindClass(e); }, className);
+  return featsteps::LibraryClassName([this](IAPElement** e) { return FindClass(e); }, className);
 }
 
 HRESULT CFeatPointData::FindFirstLibraryClass(unsigned int* libraryId) {
-  return featreads::FirstLibraryClass([this](IAPElement** e) { return FindClass(e); }, libraryId);
+  return featsteps::FirstLibraryClass([this](IAPElement** e) { return FindClass(e); }, libraryId);
 }
 
 // ---- accessors

@@ -131,7 +131,7 @@ HRESULT CGroupMeasurementData::StoreToModel() {
     return E_FAIL;
   for (IAPMeasurementOperation* member : m_members)
     if (FAILED(group->AddMeasurement(member))) return E_FAIL;
-  if (FAILED(store.PlaceAt(m_nInsertAfter))) return E_FAIL;
+  if (FAILED(store.PlaceAlwaysAfter(m_nInsertAfter))) return E_FAIL;
   former.Commit();
   store.Commit();
   return S_OK;

@@ -63,14 +63,14 @@ HRESULT CRecordStore::Place() {
   return S_OK;
 }
 
-HRESULT CRecordStore::PlaceAfter(int insertAfter) {
+HRESULT CRecordStore::PlaceCreationAfter(int insertAfter) {
   if (m_mode == QX_RECORD_EDIT) return Place();
   CComQIPtr<IAPNode> parent(m_record.m_pParent.p);
   if (!parent || !m_node || FAILED(m_document->InsertChild(parent, m_node, insertAfter))) return E_FAIL;
   return S_OK;
 }
 
-HRESULT CRecordStore::PlaceAt(int insertAfter) {
+HRESULT CRecordStore::PlaceAlwaysAfter(int insertAfter) {
   CComQIPtr<IAPNode> parent(m_record.m_pParent.p);
   if (!parent || !m_node || FAILED(m_document->InsertChild(parent, m_node, insertAfter))) return E_FAIL;
   m_detached = false;

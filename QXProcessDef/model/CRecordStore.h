@@ -26,10 +26,12 @@ class CRecordStore {
   HRESULT Begin();
   HRESULT WriteTexts();
   HRESULT Place();
-  // As Place, but a creation goes after the parent's child at insertAfter.
-  HRESULT PlaceAfter(int insertAfter);
-  // Edit or creation alike after the parent's child at insertAfter.
-  HRESULT PlaceAt(int insertAfter);
+  // As Place, but a creation goes after the parent's child at insertAfter;
+  // an edit still goes back to its old place and insertAfter is not used.
+  HRESULT PlaceCreationAfter(int insertAfter);
+  // Edit or creation alike after the parent's child at insertAfter, so an
+  // edit can move the element.
+  HRESULT PlaceAlwaysAfter(int insertAfter);
   void Commit();
 
   IAPDocument* Document() const { return m_document; }

@@ -6,6 +6,7 @@
 #include "com/creation.h"
 #include "jt/JtBrep.h"
 #include "jt/JtPath.h"
+#include "model/TemporaryPlane.h"
 #include "picking/CJtPickActor.h"
 #include "picking/CPickListener.h"
 #include "picking/JtPickSources.h"
@@ -87,17 +88,6 @@ CComPtr<JtBrep> AsBrep(IUnknown* u) {
   if (u) u->QueryInterface(IID_JtBrep, reinterpret_cast<void**>(&b));
   return b;
 }
-
-// The temporary plane of a face fit, removed on every path.
-struct TemporaryPlane {
-  CComPtr<IAPDocument> document;
-  CComPtr<IUnknown> element;
-  ~TemporaryPlane() {
-    if (!document || !element) return;
-    CComQIPtr<IAPNode> node(element.p);
-    if (node) document->DeleteNodeFromProcess(node);
-  }
-};
 
 }  // namespace
 
@@ -332,20 +322,16 @@ Outcome FittedFace(Pick& p) {
   if (!docs) return Outcome::Quiet;
   QX_QUIET(docs->GetAPDocInterface(&temp.document));
   if (!temp.document) return Outcome::Quiet;
-  CComPtr<IAPPlaneFeature> plane;
   // No temporary plane, no plane values: the pick fails with the message.
   if (FAILED(temp.document->CreateProcessElement(CLSID_APPlaneFeature, IID_IAPPlaneFeature,
-                                                 reinterpret_cast<void**>(&plane))) ||
-      !plane)
+                                                 reinterpret_cast<void**>(&temp.plane))) ||
+      !temp.plane)
     return Outcome::Message;
-  temp.element = static_cast<IUnknown*>(plane.p);
-  CComQIPtr<IAPFeature> feature(plane.p);
+  CComQIPtr<IAPFeature> feature(temp.plane.p);
   if (!feature) return Outcome::Quiet;
   if (FAILED(feature->SetJtBrep(p.brep.brep))) return Outcome::Message;
-  Outcome o = PlaneFromFeature(p, plane, false);
-  // The plane lets go of the face before it goes.
-  feature->SetJtBrep(nullptr);
-  return o;
+  temp.holdsFace = true;
+  return PlaneFromFeature(p, temp.plane, false);
 }
 
 Outcome Evaluate(Pick& p, S s) {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "afx/app.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "afx/menu.h"
 #include "afx/msg.h"
 #include "frame/QXChildRule.h"
@@ -19,12 +19,7 @@ namespace {
 
 constexpr UINT kBox = MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION;
 
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // The element's first parent in its document (null for none).
 CComPtr<IAPElement> ParentElement(IAPElement* element) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "afx/app.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "afx/msg.h"
 #include "frame/QXProcessTreeView.h"
 #include "tollib/CTolLibDialog.h"
@@ -14,12 +14,7 @@ namespace {
 
 constexpr UINT kBox = MB_OK | MB_TASKMODAL | MB_ICONEXCLAMATION;
 
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // The pattern member kind a class sheet makes (1 pin, 2 hole, 3 tab, 4 slot).
 int MemberKindOf(long itemType) { return itemType >= 50 && itemType <= 53 ? static_cast<int>(itemType - 49) : 0; }

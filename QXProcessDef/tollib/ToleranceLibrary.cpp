@@ -2,17 +2,12 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "frame/QXProcessTreeView.h"
 #include "tollib/CTolLibDialog.h"
 
 namespace {
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 }  // namespace
 
 HRESULT ToleranceLibrary::Init(unsigned long* treeView, unsigned long* treeCtrl) {

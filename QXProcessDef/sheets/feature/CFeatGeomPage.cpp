@@ -1,6 +1,6 @@
 #include "sheets/feature/CFeatGeomPage.h"
 
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "common/CFeatureListHelper.h"
 #include "host/processview.h"
 #include "model/ModelLookup.h"
@@ -21,22 +21,6 @@ BEGIN_MESSAGE_MAP(CFeatGeomPage, CPropertyPage)
 END_MESSAGE_MAP()
 
 namespace {
-
-CComPtr<IAPPointerList> NewList() {
-  CComPtr<IAPPointerList> list;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&list))))
-    list.Release();
-  return list;
-}
-
-CComPtr<IAPUtilities> NewUtilities() {
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
-                                 reinterpret_cast<void**>(&utilities))))
-    utilities.Release();
-  return utilities;
-}
 
 int Length(IAPPointerList* list) {
   int n = 0;
@@ -86,7 +70,7 @@ BOOL CFeatGeomPage::OnInitDialog() {
 
 bool CFeatGeomPage::TakeLibraryRoot() {
   m_spLibraryRoot.Release();
-  CComPtr<IAPPointerList> roots = NewList();
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
   if (!roots || !m_spLibraryDoc || FAILED(m_spLibraryDoc->GetRoots(roots))) return false;
   if (Length(roots) == 0) return true;
   if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&m_spLibraryRoot))) || !m_spLibraryRoot) {
@@ -97,7 +81,7 @@ bool CFeatGeomPage::TakeLibraryRoot() {
 }
 
 void CFeatGeomPage::FillGroups() {
-  CComPtr<IAPPointerList> groups = NewList();
+  CComPtr<IAPPointerList> groups = qx::NewPointerList();
   if (!groups) return;
   m_spGroups = groups;
   if (m_spUtilities && m_spLibraryRoot) m_spUtilities->GetElementsByInterface(m_spLibraryRoot, IID_IAPPart, m_spGroups);
@@ -137,7 +121,7 @@ bool CFeatGeomPage::FindGroupNode(IAPNode** node, bool* found) {
 
 void CFeatGeomPage::FillClasses(IAPNode* group) {
   CComboBox* combo = Combo(IDC_LIB_CLASS);
-  CComPtr<IAPPointerList> features = NewList();
+  CComPtr<IAPPointerList> features = qx::NewPointerList();
   if (!combo || !group || !features || !m_spUtilities || FAILED(m_spUtilities->GetChildFeatures(group, features)))
     return;
   const int n = Length(features);
@@ -191,7 +175,7 @@ void CFeatGeomPage::InitLibraryChoice() {
     UpdateData(FALSE);
   }
 
-  m_spUtilities = NewUtilities();
+  m_spUtilities = qx::NewUtilities();
   if (!m_spUtilities || !TakeLibraryRoot() || !m_spLibraryRoot) return;
   FillGroups();
 }
@@ -200,8 +184,8 @@ bool CFeatGeomPage::FillLibraryChoices(int libraryId) {
   if (!m_spLibraryDoc) return false;
   if (!TakeLibraryRoot()) return false;
   if (!m_spLibraryRoot) return true;
-  m_spUtilities = NewUtilities();
-  CComPtr<IAPPointerList> all = NewList();
+  m_spUtilities = qx::NewUtilities();
+  CComPtr<IAPPointerList> all = qx::NewPointerList();
   if (!m_spUtilities || !all) return false;
   if (FAILED(m_spUtilities->GetElementsByInterface(m_spLibraryRoot, IID_IAPFeature, all))) return false;
 
@@ -285,7 +269,7 @@ void CFeatGeomPage::OnSelChangeClass() {
     CComPtr<IAPNode> group;
     bool found = false;
     if (!FindGroupNode(&group, &found) && found) return;
-    CComPtr<IAPPointerList> features = NewList();
+    CComPtr<IAPPointerList> features = qx::NewPointerList();
     if (group && features && m_spUtilities && SUCCEEDED(m_spUtilities->GetChildFeatures(group, features))) {
       const int n = Length(features);
       for (int i = 0; i < n && !chosen; ++i) {

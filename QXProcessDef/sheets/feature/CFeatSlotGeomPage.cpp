@@ -19,29 +19,8 @@ const SlotTabPrompts kPrompts{
 }  // namespace
 
 CFeatSlotGeomPage::CFeatSlotGeomPage()
-    : CFeatSlotTabGeomPage(qx::sheets::IDD_SLOT_GEOM, 4, qx::sheets::IDC_SLOT_DEPTH, 10.0, kPrompts) {}
+    : CFeatSlotTabOwnedPage(qx::sheets::IDD_SLOT_GEOM, 4, qx::sheets::IDC_SLOT_DEPTH, 10.0, kPrompts) {}
 
 CFeatSlotGeomPage::~CFeatSlotGeomPage() = default;
 
 REFIID CFeatSlotGeomPage::PageFeatureIid() const { return IID_IAPSlotFeature; }
-
-bool CFeatSlotGeomPage::OwnerApplyLibraryEntry(IUnknown* libraryClass) {
-  if (!m_pSheet) return false;
-  m_pSheet->ApplyLibraryEntry(libraryClass);
-  return true;
-}
-
-bool CFeatSlotGeomPage::OwnerLocksLibrary() const {
-  if (!m_pSheet) return false;
-  if (m_pSheet->m_bLibraryClass) return true;
-  // A pattern member takes its tolerances from the pattern.
-  int inPattern = 0;
-  return m_pSheet->m_pFeatData && SUCCEEDED(m_pSheet->m_pFeatData->GetIsInPattern(&inPattern)) && inPattern;
-}
-
-bool CFeatSlotGeomPage::OwnerLibraryLink(int* linked, int* libraryId) const {
-  if (!m_pSheet || !m_pSheet->m_pFeatData) return false;
-  *linked = m_pSheet->m_pFeatData->m_libraryFlag;
-  *libraryId = m_pSheet->m_pFeatData->m_libraryId;
-  return true;
-}

@@ -19,29 +19,8 @@ const SlotTabPrompts kPrompts{
 }  // namespace
 
 CFeatTabGeomPage::CFeatTabGeomPage()
-    : CFeatSlotTabGeomPage(qx::sheets::IDD_TAB_GEOM, 3, qx::sheets::IDC_TAB_DEPTH, 7.0, kPrompts) {}
+    : CFeatSlotTabOwnedPage(qx::sheets::IDD_TAB_GEOM, 3, qx::sheets::IDC_TAB_DEPTH, 7.0, kPrompts) {}
 
 CFeatTabGeomPage::~CFeatTabGeomPage() = default;
 
 REFIID CFeatTabGeomPage::PageFeatureIid() const { return IID_IAPTabFeature; }
-
-bool CFeatTabGeomPage::OwnerApplyLibraryEntry(IUnknown* libraryClass) {
-  if (!m_pSheet) return false;
-  m_pSheet->ApplyLibraryEntry(libraryClass);
-  return true;
-}
-
-bool CFeatTabGeomPage::OwnerLocksLibrary() const {
-  if (!m_pSheet) return false;
-  if (m_pSheet->m_bLibraryClass) return true;
-  // A pattern member takes its tolerances from the pattern.
-  int inPattern = 0;
-  return m_pSheet->m_pFeatData && SUCCEEDED(m_pSheet->m_pFeatData->GetIsInPattern(&inPattern)) && inPattern;
-}
-
-bool CFeatTabGeomPage::OwnerLibraryLink(int* linked, int* libraryId) const {
-  if (!m_pSheet || !m_pSheet->m_pFeatData) return false;
-  *linked = m_pSheet->m_pFeatData->m_libraryFlag;
-  *libraryId = m_pSheet->m_pFeatData->m_libraryId;
-  return true;
-}

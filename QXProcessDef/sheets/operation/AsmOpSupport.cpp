@@ -9,6 +9,25 @@
 
 namespace qx::sheets::asmop {
 namespace {
+// The two records share these steps but not a base: each stores itself.
+template <class Record>
+BOOL StoreApplied(bool pagesApplied, Record& record, const CString& name, const CString& description,
+                  const CString& notes, const std::function<HRESULT()>& store) {
+  // A page that refused hands the record nothing whole: storing it would
+  // drop constraints.
+  if (!pagesApplied) {
+    ReportStoreFailure();
+    return FALSE;
+  }
+  if (!CheckOperationName(name)) return FALSE;
+  if (FAILED(record.SetTexts(name, description, notes))) return FALSE;
+  if (FAILED(store())) {
+    ReportStoreFailure();
+    return FALSE;
+  }
+  record.m_nMode = 0;
+  return TRUE;
+}
 }  // namespace
 
 BOOL ReadName(IAPElement* element, CString* out) {
@@ -113,27 +132,20 @@ BOOL CheckOperationName(const CString& name) {
   return FALSE;
 }
 
+BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
+                           const CString& notes, const std::function<HRESULT()>& store) {
+  return StoreApplied(pagesApplied, record, name, description, notes, store);
+}
+
+BOOL StoreAppliedOperation(bool pagesApplied, CKinematicAsmOpData& record, const CString& name,
+                           const CString& description, const CString& notes, const std::function<HRESULT()>& store) {
+  return StoreApplied(pagesApplied, record, name, description, notes, store);
+}
+
 void ReportStoreFailure() {
   ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
 }
 
-BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
-                           const CString& notes, const std::function<HRESULT()>& store) {
-  // A page that refused hands the record nothing whole: storing it would
-  // drop constraints.
-  if (!pagesApplied) {
-    ReportStoreFailure();
-    return FALSE;
-  }
-  if (!CheckOperationName(name)) return FALSE;
-  if (FAILED(record.SetTexts(name, description, notes))) return FALSE;
-  if (FAILED(store())) {
-    ReportStoreFailure();
-    return FALSE;
-  }
-  record.m_nMode = 0;
-  return TRUE;
-}
 
 BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
                             IAPNode* target, CString* objectName, CString* targetName) {

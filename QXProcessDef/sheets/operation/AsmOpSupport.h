@@ -7,31 +7,18 @@
 #include <vector>
 
 #include "afx/afx.h"
-#include "com/creation.h"
-#include "com/ptr.h"
+#include "common/ComObjects.h"
 #include "frame/QXProcessDefInterfaces.h"
 #include "host/processview.h"
-#include "model/CAsmOpData.h"
+#include "model/CKinematicAsmOpData.h"
 #include "procmodel/procmodel.h"
 
 struct IValidationError;
 
 namespace qx::sheets::asmop {
 
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
-
-// An in-process object of the class, null when it cannot be made.
-template <class I>
-CComPtr<I> MakeInstance(REFCLSID clsid) {
-  CComPtr<I> p;
-  QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(&p));
-  return p;
-}
+using qx::As;
+using qx::MakeInstance;
 
 // The process-model document, fetched anew each time; null on any failure.
 CComPtr<IAPDocument> Document(IProcessViewManager* view);
@@ -65,6 +52,8 @@ BOOL LocateStoredOperation(IAPDocument* doc, const CNodeData& record, IAPNode** 
 // sheets show it) and then editing what was stored. TRUE when stored.
 BOOL StoreAppliedOperation(bool pagesApplied, CAsmOpData& record, const CString& name, const CString& description,
                            const CString& notes, const std::function<HRESULT()>& store);
+BOOL StoreAppliedOperation(bool pagesApplied, CKinematicAsmOpData& record, const CString& name,
+                           const CString& description, const CString& notes, const std::function<HRESULT()>& store);
 // The box of a name with ':'; TRUE when the name is fine.
 BOOL CheckOperationName(const CString& name);
 // The store's failure box.

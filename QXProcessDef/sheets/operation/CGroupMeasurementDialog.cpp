@@ -2,7 +2,7 @@
 
 #include "afx/app.h"
 #include "afx/msg.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 
 IMPLEMENT_DYNAMIC(CGroupMeasurementDialog, CPropertySheet)
 
@@ -14,13 +14,6 @@ ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 namespace {
-CComPtr<IAPPointerList> NewList() {
-  CComPtr<IAPPointerList> list;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&list))))
-    list.Release();
-  return list;
-}
 }  // namespace
 
 CGroupMeasurementDialog::CGroupMeasurementDialog(IAPElement* element, int insertAfter, int mode,
@@ -35,7 +28,7 @@ CGroupMeasurementDialog::CGroupMeasurementDialog(IAPElement* element, int insert
   SetTitle("Measurement Group Properties");
   if (FAILED(m_record->GetTexts(&m_groupPage.m_strName, &m_groupPage.m_strDescription, &m_notesPage.m_strNotes)))
     return;
-  CComPtr<IAPPointerList> members = NewList();
+  CComPtr<IAPPointerList> members = qx::NewPointerList();
   if (!members || FAILED(m_record->GetMembers(members))) return;
   m_groupPage.SetMembers(members);
 }
@@ -58,7 +51,7 @@ BOOL CGroupMeasurementDialog::OnApplyNow() {
   if (!ApplyAll()) return FALSE;
   if (FAILED(m_record->SetTexts(m_groupPage.m_strName, m_groupPage.m_strDescription, m_notesPage.m_strNotes)))
     return FALSE;
-  CComPtr<IAPPointerList> members = NewList();
+  CComPtr<IAPPointerList> members = qx::NewPointerList();
   if (!members || !m_groupPage.GetMembers(members) || FAILED(m_record->SetMembers(members)) ||
       FAILED(m_record->StoreToModel()))
     return FALSE;

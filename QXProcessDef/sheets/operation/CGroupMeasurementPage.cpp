@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "com/bstr.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "sheets/SheetResources.h"
 
 IMPLEMENT_DYNCREATE(CGroupMeasurementPage, CPropertyPage)
@@ -15,13 +15,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CComPtr<IAPPointerList> NewList() {
-  CComPtr<IAPPointerList> list;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&list))))
-    list.Release();
-  return list;
-}
 
 IAPMeasurementOperation* OperationOf(CListBox* list, int index) {
   return reinterpret_cast<IAPMeasurementOperation*>(list->GetItemData(index));
@@ -81,7 +74,7 @@ BOOL CGroupMeasurementPage::OnInitDialog() {
   CListBox* members = List(qx::sheets::IDC_GROUP_MEMBERS);
   CComQIPtr<IAPNode> parent(m_pParent.p);
   CComPtr<IAPUtilities> utilities;
-  CComPtr<IAPPointerList> found = NewList();
+  CComPtr<IAPPointerList> found = qx::NewPointerList();
   if (!choice || !members || !parent || !found ||
       FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
                                  reinterpret_cast<void**>(&utilities))) ||

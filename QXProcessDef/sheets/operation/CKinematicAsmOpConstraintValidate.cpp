@@ -30,7 +30,7 @@ void CKinematicAsmOpConstraintPage::OnValidate() {
     return;
   }
   CComPtr<IAPNode> operationNode;
-  if (!LocateStoredOperation(doc, *m_pData, &operationNode)) return;
+  if (!LocateStoredOperation(doc, m_pData->NodeRecord(), &operationNode)) return;
   CComPtr<IAPKinematicAssemblyOperation> operation = As<IAPKinematicAssemblyOperation>(operationNode);
   CComPtr<IAPPointerList> errors = operation ? MakeInstance<IAPPointerList>(CLSID_APPointerList) : nullptr;
   if (!errors) {

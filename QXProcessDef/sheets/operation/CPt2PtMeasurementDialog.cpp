@@ -2,6 +2,7 @@
 
 #include "afx/app.h"
 #include "afx/msg.h"
+#include "common/ComObjects.h"
 
 IMPLEMENT_DYNAMIC(CPt2PtMeasurementDialog, CPropertySheet)
 
@@ -13,12 +14,7 @@ ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 namespace {
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 // Features may be picked anywhere in the assembly the measurement belongs
 // to: the parent when it is one, else the nearest assembly above it.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "afx/msg.h"
+#include "common/ComObjects.h"
 #include "measurement/CMeasurementOpData.h"
 #include "sheets/operation/MeasurementPageResources.h"
 
@@ -53,12 +54,7 @@ bool IsZero(const double* d) {
   return std::fabs(d[0]) < kTinyComponent && std::fabs(d[1]) < kTinyComponent && std::fabs(d[2]) < kTinyComponent;
 }
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 }  // namespace
 
 CPt2PtMeasurementPage::CPt2PtMeasurementPage() : CPropertyPage(IDD_MEASUREMENT_PAGE) {}

@@ -2,7 +2,7 @@
 // buttons, the tree-selection buttons and the picked element itself.
 #include "afx/msg.h"
 #include "com/bstr.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "measurement/CMeasurementOpData.h"
 #include "picking/CFeaturePickActor.h"
 #include "sheets/operation/CPt2PtMeasurementPage.h"
@@ -10,12 +10,7 @@
 namespace {
 constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 const std::vector<int> kPoint{55};
 const std::vector<int> kVector{55, 50, 59, 51, 60, 54};

@@ -5,19 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "measurement/CMeasurementOpData.h"
 #include "sheets/operation/CPt2PtMeasurementPage.h"
 
 namespace {
 constexpr double kTinyComponent = 1e-20;
 
-template <class Itf, class From>
-CComPtr<Itf> As(From* from) {
-  CComPtr<Itf> to;
-  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
-  return to;
-}
+using qx::As;
 
 double Rounded(double value, int places) {
   char text[512];

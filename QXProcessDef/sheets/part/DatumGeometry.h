@@ -7,19 +7,13 @@
 #include <functional>
 
 #include "afx/cstring.h"
-#include "com/ptr.h"
+#include "common/ComObjects.h"
 #include "geometry/KYTLine.h"
 #include "geometry/KYTVector.h"
 #include "procmodel/procmodel.h"
 
 namespace qx::sheets {
-// The object's interface I, or null.
-template <class I>
-CComPtr<I> As(IUnknown* p) {
-  CComPtr<I> q;
-  if (p) p->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&q));
-  return q;
-}
+using qx::As;
 
 // The model's feature type (1 pin ... 11 tapered hole) of a pick code
 // (50 pin ... 60 tapered hole); 0 for a code without one.

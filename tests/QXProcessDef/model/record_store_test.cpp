@@ -127,4 +127,35 @@ TEST_F(RecordStoreTest, ADefaultFeatureIsPlacedNowhere) {
   EXPECT_EQ("Default", modeltest::NameOf(record.m_pElement));
 }
 
+// The two placements after a given child: only the second moves an edit.
+enum class Placement { kCreationAfter, kAlwaysAfter };
+struct PlacementCase {
+  Placement placement;
+  int mode;
+  const char* children;  // the part's children after storing H3x (edit) or G (creation) after child 0
+};
+
+struct RecordPlacementTest : RecordStoreTest, ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(RecordPlacementTest, PlacesAfterTheChildOnlyWhatItSaysItDoes) {
+  const PlacementCase& c = GetParam();
+  const bool edit = c.mode == QX_RECORD_EDIT;
+  GroupRecord record(c.mode, edit ? As<IAPElement>(h3.p).p : nullptr, view, partElement);
+  record.SetName(CString(edit ? "H3x" : "G"));
+  CRecordStore store(record, c.mode, CLSID_APGroupNode);
+  ASSERT_HRESULT_SUCCEEDED(store.Begin());
+  ASSERT_HRESULT_SUCCEEDED(store.WriteTexts());
+  ASSERT_HRESULT_SUCCEEDED(c.placement == Placement::kCreationAfter ? store.PlaceCreationAfter(0)
+                                                                     : store.PlaceAlwaysAfter(0));
+  store.Commit();
+  EXPECT_EQ(c.children, ChildNames(part));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditAndCreation, RecordPlacementTest,
+    ::testing::Values(PlacementCase{Placement::kCreationAfter, QX_RECORD_EDIT, "H1 H2 H3x"},
+                      PlacementCase{Placement::kAlwaysAfter, QX_RECORD_EDIT, "H1 H3x H2"},
+                      PlacementCase{Placement::kCreationAfter, QX_RECORD_CREATE, "H1 G H2 H3"},
+                      PlacementCase{Placement::kAlwaysAfter, QX_RECORD_CREATE, "H1 G H2 H3"}));
+
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Asking an object for one of its interfaces, and making the in-process
+// objects of the process model that code makes for one use (pointer lists,
+// utilities). Each answers null when it cannot.
+#include "com/creation.h"
+#include "com/ptr.h"
+#include "procmodel/procmodel.h"
+
+namespace qx {
+
+// The object's interface Itf; null for a null object or one without it.
+template <class Itf, class From>
+CComPtr<Itf> As(From* from) {
+  CComPtr<Itf> to;
+  if (from) from->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&to));
+  return to;
+}
+
+template <class Itf, class From>
+CComPtr<Itf> As(const CComPtr<From>& from) {
+  return As<Itf>(from.p);
+}
+
+// An in-process object of the class, null when it cannot be made.
+template <class Itf>
+CComPtr<Itf> MakeInstance(REFCLSID clsid) {
+  CComPtr<Itf> made;
+  if (FAILED(QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<Itf>(),
+                                 reinterpret_cast<void**>(&made))))
+    return nullptr;
+  return made;
+}
+
+// An empty pointer list, null when it cannot be made.
+inline CComPtr<IAPPointerList> NewPointerList() { return MakeInstance<IAPPointerList>(CLSID_APPointerList); }
+
+// The same for code that answers in HRESULTs: E_FAIL, and *list null, when
+// no list can be made.
+inline HRESULT NewPointerList(IAPPointerList** list) {
+  *list = NewPointerList().Detach();
+  return *list ? S_OK : E_FAIL;
+}
+
+inline CComPtr<IAPUtilities> NewUtilities() { return MakeInstance<IAPUtilities>(CLSID_APUtilities); }
+
+}  // namespace qx
