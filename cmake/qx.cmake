@@ -30,6 +30,11 @@ function(qx_add_source_check target)
     add_custom_target(qx_test_objects)
   endif()
   add_dependencies(qx_test_objects ${target}.objects)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    set_target_properties(${target}.objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch)
     target_precompile_headers(${target}.objects REUSE_FROM ${pch})
@@ -79,6 +84,10 @@ function(qx_add_test)
   qx_test_framework_pch()
   target_precompile_headers(${T_NAME} REUSE_FROM qx_test_pch)
   qx_quiet_string_false_positives(${T_NAME})
+  # The test files of one program compiled a few at a time: each file alone
+  # spends most of its time on the same product headers and framework
+  # templates, so this costs about a third of the CPU time.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
