@@ -59,6 +59,26 @@ function(qx_test_framework_pch)
   target_precompile_headers(qx_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
+# qx_share_product_pch(target): the standard library headers most of the
+# product's files include, precompiled once for every library of the
+# platform layer and the module. They are most of what such a file costs to
+# compile (some 90,000 lines after preprocessing against a few thousand of
+# its own). The engine's files, plain C-style records that include few of
+# them, and programs (compiled for a program, not a library) keep without.
+function(qx_share_product_pch target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+    return()
+  endif()
+  if(NOT TARGET qx_product_pch)
+    add_library(qx_product_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/product_pch.cpp)
+    target_precompile_headers(qx_product_pch PRIVATE
+      <algorithm> <array> <cmath> <cstdio> <cstring> <functional> <map> <memory>
+      <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qx_product_pch)
+endfunction()
+
 # g++ 12 at -O2 and above raises -Wstringop-overflow and -Warray-bounds
 # inside libstdc++'s inlined std::string code in test programs ("literal"
 # + std::string and the like, once the test framework's headers come
