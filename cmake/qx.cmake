@@ -30,6 +30,11 @@ function(qx_add_source_check target)
     add_custom_target(qx_test_objects)
   endif()
   add_dependencies(qx_test_objects ${target}.objects)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+    set_target_properties(${target}.objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
   get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   if(pch)
     target_precompile_headers(${target}.objects REUSE_FROM ${pch})
@@ -52,6 +57,26 @@ function(qx_test_framework_pch)
   target_compile_options(qx_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   target_compile_definitions(qx_test_pch PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_precompile_headers(qx_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# qx_share_product_pch(target): the standard library headers most of the
+# product's files include, precompiled once for every library of the
+# platform layer and the module. They are most of what such a file costs to
+# compile (some 90,000 lines after preprocessing against a few thousand of
+# its own). The engine's files, plain C-style records that include few of
+# them, and programs (compiled for a program, not a library) keep without.
+function(qx_share_product_pch target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+    return()
+  endif()
+  if(NOT TARGET qx_product_pch)
+    add_library(qx_product_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/product_pch.cpp)
+    target_precompile_headers(qx_product_pch PRIVATE
+      <algorithm> <array> <cmath> <cstdio> <cstring> <functional> <map> <memory>
+      <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qx_product_pch)
 endfunction()
 
 # g++ 12 at -O2 and above raises -Wstringop-overflow and -Warray-bounds
@@ -79,6 +104,10 @@ function(qx_add_test)
   qx_test_framework_pch()
   target_precompile_headers(${T_NAME} REUSE_FROM qx_test_pch)
   qx_quiet_string_false_positives(${T_NAME})
+  # The test files of one program compiled a few at a time: each file alone
+  # spends most of its time on the same product headers and framework
+  # templates, so this costs about a third of the CPU time.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -11,6 +11,8 @@
 #include "kc_rpt.h"
 #include "kc_strls.h"
 
+namespace kcdrf_dof_test {
+
 namespace {
 
 // A mask from its written form "110000 000011" (bit 0 first).
@@ -202,3 +204,5 @@ TEST(KcdrfDofMask, MappingFailsOnADegenerateFrame) {
 }
 
 }  // namespace
+
+}  // namespace kcdrf_dof_test

@@ -13,6 +13,8 @@
 #include "kc_eps.h"
 #include "kc_vec.h"
 
+namespace kcdrf_frame_test {
+
 namespace {
 
 struct Geo {
@@ -394,3 +396,5 @@ TEST_F(FrameTest, ConstrainedMotionsOfCommonFramesMatchTheGeometry) {
 }
 
 }  // namespace
+
+}  // namespace kcdrf_frame_test

@@ -25,6 +25,8 @@
 #include "kc_rpt.h"
 #include "kc_strls.h"
 
+namespace kcmap_assem_test {
+
 namespace {
 
 const char kRulesFile[] = QX_SOURCE_DIR "/data/kc_rules.msg";
@@ -425,7 +427,6 @@ class PairList {
   Kc_PtrList list_{};
 };
 
-
 bool Parallel(const Kc_Vector &a, Kc_Vector b) {
   const double la = std::sqrt(a.i * a.i + a.j * a.j + a.k * a.k), lb = std::sqrt(b.i * b.i + b.j * b.j + b.k * b.k);
   return std::fabs(std::fabs(a.i * b.i + a.j * b.j + a.k * b.k) - la * lb) < 1e-6 * la * lb;
@@ -726,3 +727,5 @@ TEST_F(AssemMove, TertiaryPointIsSeatedOntoItsTargetAlongThePrimarySecondaryLine
 }
 
 }  // namespace
+
+}  // namespace kcmap_assem_test

@@ -18,6 +18,8 @@
 #include "kc_tol.h"
 #include "kcmodel_support.h"
 
+namespace kcmodel_tolkind_test {
+
 namespace {
 
 using kcmodel::NewFeature;
@@ -289,3 +291,5 @@ TEST_F(TolKinds, DraftAngleTurnsShallowConesIntoCylindersAndLeavesSteepOnes) {
 }
 
 }  // namespace
+
+}  // namespace kcmodel_tolkind_test

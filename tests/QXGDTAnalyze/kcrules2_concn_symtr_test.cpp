@@ -8,6 +8,8 @@
 #include "kc_symtr.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_concn_symtr_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -301,3 +303,5 @@ TEST_F(ConcnSymtrTest, ClassificationAndMasks) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_concn_symtr_test

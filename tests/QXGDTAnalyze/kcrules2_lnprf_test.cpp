@@ -7,6 +7,8 @@
 #include "kc_lnprf.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_lnprf_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -216,3 +218,5 @@ TEST_F(LineProfileTest, ClassificationAndMaskFollowTheUpperFrame) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_lnprf_test

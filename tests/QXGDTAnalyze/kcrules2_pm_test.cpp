@@ -8,6 +8,8 @@
 #include "kc_pmgag.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_pm_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -338,3 +340,5 @@ TEST_F(PlusMinusTest, AngleRules) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_pm_test

@@ -7,6 +7,8 @@
 #include "kc_pmloc.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_pmloc_test {
+
 namespace {
 
 using kcrules::ElongatedHoleShape;
@@ -264,3 +266,5 @@ TEST_F(PlusMinusLocationTest, Rules) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_pmloc_test

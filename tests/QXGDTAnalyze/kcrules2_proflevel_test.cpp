@@ -9,6 +9,8 @@
 #include "kc_sfprf.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_proflevel_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -206,3 +208,5 @@ TEST_F(ProfileLevelTest, LineProfileTargetCountsReadTheUpperSegmentOnly) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_proflevel_test

@@ -9,6 +9,8 @@
 #include "kc_totro.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_runout_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -380,3 +382,5 @@ TEST_F(RunoutTest, ClassificationMaskAndDatumAxis) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_runout_test

@@ -6,6 +6,8 @@
 #include "kc_strgt.h"
 #include "kcrules_support.h"
 
+namespace kcrules2_strgt_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -179,3 +181,5 @@ TEST_F(StraightnessTest, DegenerateCylinderAxisFailsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace kcrules2_strgt_test

@@ -9,6 +9,8 @@
 #include "kc_flatn.h"
 #include "kcrules_support.h"
 
+namespace kcrules_form_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -225,3 +227,5 @@ TEST_F(RulesTest, FormModules_SecondRunGivesTheSameMessages) {
 }
 
 }  // namespace
+
+}  // namespace kcrules_form_test

@@ -11,6 +11,8 @@
 #include "kc_surf.h"
 #include "kcrules_support.h"
 
+namespace kcrules_orient_test {
+
 namespace {
 
 using kcrules::Fired;
@@ -666,3 +668,5 @@ TEST_F(RulesTest, Orientation_ZonePreparation) {
 }
 
 }  // namespace
+
+}  // namespace kcrules_orient_test

@@ -10,6 +10,8 @@
 #include "kc_posit.h"
 #include "kcrules_support.h"
 
+namespace kcrules_posit_test {
+
 namespace {
 
 using kcrules::DrainErrorCodes;
@@ -659,3 +661,5 @@ TEST_F(RulesTest, Position_TertiaryLevelThatConstrainsNoControlledMotion) {
 }
 
 }  // namespace
+
+}  // namespace kcrules_posit_test

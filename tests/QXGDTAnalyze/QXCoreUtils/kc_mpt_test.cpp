@@ -8,6 +8,7 @@
 #include "kc_test_util.h"
 
 namespace kcgeom {
+namespace kc_mpt_test {
 namespace {
 
 // Stand-in owners: the descriptions only need a name for an address.
@@ -226,4 +227,5 @@ TEST_F(MptTest, DescribeWithoutANamerSaysUnnamed) {
 }
 
 }  // namespace
+}  // namespace kc_mpt_test
 }  // namespace kcgeom

@@ -8,6 +8,7 @@
 #include "kc_test_util.h"
 
 namespace kcgeom {
+namespace kc_mptls_test {
 namespace {
 
 struct FakeFeature {
@@ -349,4 +350,5 @@ TEST_F(MptListTest, Describe) {
 }
 
 }  // namespace
+}  // namespace kc_mptls_test
 }  // namespace kcgeom

@@ -11,6 +11,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_axis_data_test {
+
 namespace {
 
 using modeltest::As;
@@ -321,3 +323,5 @@ TEST(AxisPerpendicular, FollowsTheTableAndIsPerpendicularEverywhere) {
 }
 
 }  // namespace
+
+}  // namespace feat_axis_data_test

@@ -11,6 +11,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_axis_store_test {
+
 namespace {
 
 using modeltest::As;
@@ -392,3 +394,5 @@ TEST_F(AxisStoreTest, AFailingViewCallLeavesTheTreeAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace feat_axis_store_test

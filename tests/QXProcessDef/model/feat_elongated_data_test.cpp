@@ -10,6 +10,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_elongated_data_test {
+
 namespace {
 
 using modeltest::As;
@@ -240,3 +242,5 @@ TEST(ElongatedValidate, ChecksInOrderAndRefusesWhatIsNotFinite) {
 }
 
 }  // namespace
+
+}  // namespace feat_elongated_data_test

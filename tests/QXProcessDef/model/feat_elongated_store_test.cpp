@@ -12,6 +12,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_elongated_store_test {
+
 namespace {
 
 using modeltest::As;
@@ -228,3 +230,5 @@ TEST_F(ElongatedStoreTest, AFailingViewCallLeavesTheTreeAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace feat_elongated_store_test

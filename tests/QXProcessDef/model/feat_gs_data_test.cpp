@@ -10,6 +10,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_gs_data_test {
+
 namespace {
 
 using modeltest::As;
@@ -125,3 +127,5 @@ TEST_F(GSTest, AFailingStoreLeavesTheTreeAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace feat_gs_data_test

@@ -9,6 +9,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_plane_data_test {
+
 namespace {
 
 using modeltest::As;
@@ -215,3 +217,5 @@ TEST(PlanePerpendicular, FollowsTheTable) {
 }
 
 }  // namespace
+
+}  // namespace feat_plane_data_test

@@ -10,6 +10,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_plane_store_test {
+
 namespace {
 
 using modeltest::As;
@@ -203,3 +205,5 @@ TEST_F(PlaneStoreTest, AFailingStoreLeavesTheTreeAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace feat_plane_store_test

@@ -9,6 +9,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_point_data_test {
+
 namespace {
 
 using modeltest::As;
@@ -236,3 +238,5 @@ TEST_F(PointValidateTest, AFailingParentReadStopsValidation) {
 }
 
 }  // namespace
+
+}  // namespace feat_point_data_test

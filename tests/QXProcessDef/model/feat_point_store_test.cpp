@@ -9,6 +9,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace feat_point_store_test {
+
 namespace {
 
 using modeltest::As;
@@ -110,3 +112,5 @@ TEST_F(PointStoreTest, AFailingStoreLeavesTheTreeAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace feat_point_store_test

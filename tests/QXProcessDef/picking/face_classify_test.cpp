@@ -9,6 +9,8 @@
 #include "picking/JtPickSources.h"
 #include "procmodel/document.h"
 
+namespace face_classify_test {
+
 namespace {
 
 using picktest::PickTest;
@@ -393,3 +395,5 @@ TEST(JtPickSources, EveryShapeSourceNamesItsShapesAndNoPickTypeRepeatsASource) {
 }
 
 }  // namespace
+
+}  // namespace face_classify_test

@@ -2,6 +2,8 @@
 // message for the others, ending and dropping the pick.
 #include "pick_fixture.h"
 
+namespace feature_pick_actor_test {
+
 namespace {
 
 using picktest::PickTest;
@@ -105,3 +107,5 @@ TEST_F(PickTest, RestartingTheFeaturePickFromItsCallbackIsSafe) {
 }
 
 }  // namespace
+
+}  // namespace feature_pick_actor_test

@@ -15,6 +15,8 @@
 #include "fcf_model_test.h"
 #include "tolerance/CGdtTolerance.h"
 
+namespace fcf_model_checks_test {
+
 namespace {
 
 using fcftest::As;
@@ -455,3 +457,5 @@ TEST_F(CommaLocale, ZoneSizesStillReadWithADecimalPoint) {
 }
 
 }  // namespace
+
+}  // namespace fcf_model_checks_test

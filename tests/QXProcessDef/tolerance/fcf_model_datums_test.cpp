@@ -8,6 +8,8 @@
 #include "afx/wm.h"
 #include "fcf_model_test.h"
 
+namespace fcf_model_datums_test {
+
 namespace {
 
 using fcftest::As;
@@ -292,3 +294,5 @@ TEST_F(FcfDatums, AllowableDrfChangesNothingForRowOne) {
 }
 
 }  // namespace
+
+}  // namespace fcf_model_datums_test

@@ -6,6 +6,8 @@
 #include "procmodel/references.h"
 #include "tree_fixture.h"
 
+namespace tree_clipboard_test {
+
 namespace {
 
 constexpr const char* kLoses = "Continuing with this operation will cause \nloss of the previously cut item.";
@@ -283,3 +285,5 @@ TEST_F(TreeClipboardTest, CopiedAssemblyRecordsItsOperationsInWalkOrder) {
 }
 
 }  // namespace
+
+}  // namespace tree_clipboard_test

@@ -3,6 +3,8 @@
 // each failing step leaves changed.
 #include "tree_jt_fixture.h"
 
+namespace tree_paste_link_test {
+
 namespace {
 
 constexpr const char* kLoses = "Continuing with this operation will cause \nloss of the previously cut item.";
@@ -177,3 +179,5 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{"IAPPart::GetTransparency", 1, 0, true, true, true, true, true, false, true}));
 
 }  // namespace
+
+}  // namespace tree_paste_link_test

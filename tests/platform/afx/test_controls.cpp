@@ -1,5 +1,7 @@
 #include "afx_fixture.h"
 
+namespace test_controls {
+
 namespace {
 
 using namespace qx::afx;
@@ -446,3 +448,5 @@ TEST_F(AfxTest, PressingAButtonIsAMouseClickItsOwnHandlersSee) {
 }
 
 }  // namespace
+
+}  // namespace test_controls

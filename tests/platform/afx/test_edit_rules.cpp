@@ -3,6 +3,8 @@
 // leaving the selection alone when nothing matches.
 #include "afx_fixture.h"
 
+namespace test_edit_rules {
+
 namespace {
 
 using namespace qx::afx;
@@ -85,3 +87,5 @@ TEST_F(EditRulesTest, ListStringWriteKeepsTheSelectionWithoutAMatch) {
 }
 
 }  // namespace
+
+}  // namespace test_edit_rules

@@ -1,5 +1,7 @@
 #include "afx_fixture.h"
 
+namespace test_propsheet {
+
 namespace {
 
 using namespace qx::afx;
@@ -244,3 +246,5 @@ TEST_F(SheetTest, TheDefaultOkProcessingAppliesThePagesWithoutClosing) {
 }
 
 }  // namespace
+
+}  // namespace test_propsheet

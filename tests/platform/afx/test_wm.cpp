@@ -1,5 +1,7 @@
 #include "afx_fixture.h"
 
+namespace test_wm {
+
 namespace {
 
 using namespace qx::afx;
@@ -154,3 +156,5 @@ TEST_F(WindowManagerTest, FromHandleWrapsPlainWindowsForTheirLifetime) {
 }
 
 }  // namespace
+
+}  // namespace test_wm

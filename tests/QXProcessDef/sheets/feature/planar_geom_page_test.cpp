@@ -11,6 +11,8 @@
 #include "jt/JtBrep.h"
 #include "procmodel/procmodel.h"
 
+namespace planar_geom_page_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -177,3 +179,5 @@ TEST_F(PlanarGeomPageTest, FlipsTurnTheShownNormalAndTheSenseButNotTheFacesNorma
 }
 
 }  // namespace
+
+}  // namespace planar_geom_page_test

@@ -11,6 +11,8 @@
 #include "jt/JtBrep.h"
 #include "qxtest/procmodel.h"
 
+namespace slot_tab_geom_page_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -427,3 +429,5 @@ TEST_F(SlotTabGeomPageTest, EachPageListsOnlyTheClassesOfItsOwnKind) {
 }
 
 }  // namespace
+
+}  // namespace slot_tab_geom_page_test

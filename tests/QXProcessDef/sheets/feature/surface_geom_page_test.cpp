@@ -11,6 +11,8 @@
 #include "picking/CJtPickActor.h"
 #include "procmodel/procmodel.h"
 
+namespace surface_geom_page_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -166,3 +168,5 @@ TEST_F(SurfaceGeomPageTest, AddingToTheStoredBrepChangesTheDocumentOnlyOnOk) {
 }
 
 }  // namespace
+
+}  // namespace surface_geom_page_test

@@ -13,6 +13,8 @@
 #include "procmodel/journal.h"
 #include "sheets/part/DatumResources.h"
 
+namespace datum_manager_dialog_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -292,3 +294,5 @@ TEST_F(DatumManagerTest, AFailingCallStopsApplyWithTheActionPending) {
 }
 
 }  // namespace
+
+}  // namespace datum_manager_dialog_test

@@ -13,6 +13,8 @@
 #include "procmodel/builder.h"
 #include "sheets/part/DatumResources.h"
 
+namespace datum_page_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -233,3 +235,5 @@ TEST_F(DatumPageTest, AddChecksTheLabelAndRemoveResets) {
 }
 
 }  // namespace
+
+}  // namespace datum_page_test

@@ -16,6 +16,8 @@
 #include "sheets/part/DatumResources.h"
 #include "validator/CProcessValidator.h"
 
+namespace datums_page_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -469,3 +471,5 @@ TEST_F(DatumsPageTest, HideNormalsOnAPageNeverShownDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace datums_page_test

@@ -18,6 +18,8 @@
 #include "sheets/variation/VariationResources.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace variation_pages_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -359,3 +361,5 @@ TEST_F(VariationPagesTest, FormCharacteristicsSetTheModifiersTheirWay) {
 }
 
 }  // namespace
+
+}  // namespace variation_pages_test

@@ -20,6 +20,8 @@
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
+namespace variation_sheet_test {
+
 namespace {
 
 using namespace qx::sheets;
@@ -480,3 +482,5 @@ TEST_F(VariationSheetTest, TheToleranceListOpensTheSheetAndFollowsItsOk) {
 }
 
 }  // namespace
+
+}  // namespace variation_sheet_test
