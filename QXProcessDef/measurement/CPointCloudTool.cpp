@@ -1,6 +1,6 @@
 #include "measurement/CPointCloudTool.h"
 
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "procmodel/nodes.h"
 
 namespace {

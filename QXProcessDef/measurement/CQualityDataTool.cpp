@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "afx/wnd.h"
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "host/processview.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "afx/afx.h"
 #include "com/creation.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CAsmOpData.h"
 #include "procmodel/procmodel.h"
