@@ -17,7 +17,7 @@
 #include "picking/CJtPickActor.h"
 #include "ProductKey.h"
 #include "RegistryScripts.h"
-#include "tolerance/GdtResultsDialog.h"
+#include "simulation/GdtResultsDialog.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"

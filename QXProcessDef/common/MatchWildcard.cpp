@@ -1,4 +1,4 @@
-#include "MatchWildcard.h"
+#include "common/MatchWildcard.h"
 
 #include <cstring>
 

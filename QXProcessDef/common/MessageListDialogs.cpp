@@ -1,4 +1,4 @@
-#include "MessageListDialogs.h"
+#include "common/MessageListDialogs.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "SelectionWindowDialog.h"
+#include "common/SelectionWindowDialog.h"
 
 #include <string>
 
-#include "MatchWildcard.h"
+#include "common/MatchWildcard.h"
 #include "afx/app.h"
 
 namespace {

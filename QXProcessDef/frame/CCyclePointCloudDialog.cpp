@@ -1,4 +1,4 @@
-#include "CCyclePointCloudDialog.h"
+#include "frame/CCyclePointCloudDialog.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "geometry/KYTVector.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
-#include "QXProcessDefInterfaces.h"
-#include "QXProcessTreeCtrl.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "frame/QXProcessTreeCtrl.h"
 
 namespace qx::frame {
 namespace {

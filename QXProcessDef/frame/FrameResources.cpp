@@ -1,8 +1,8 @@
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 
 #include <utility>
 
-#include "CCyclePointCloudDialog.h"
+#include "frame/CCyclePointCloudDialog.h"
 #include "afx/menu.h"
 #include "common/MessageListDialogs.h"
 #include "common/SelectionWindowDialog.h"

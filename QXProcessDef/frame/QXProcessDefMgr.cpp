@@ -1,10 +1,11 @@
-#include "QXProcessDefMgr.h"
+#include "frame/QXProcessDefMgr.h"
 
 #include <cstring>
 #include <string>
 
 #include "afx/app.h"
 #include "com/bstr.h"
+#include "frame/QXProcessDefModuleMgr.h"
 
 namespace {
 constexpr ULONG kSaveProcessDocument = 32922;
@@ -16,6 +17,12 @@ HRESULT CQXProcessDefMgr::BindQXProcessDefModuleMgr(IQXProcessDefModuleMgr* modu
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   m_moduleMgr = moduleMgr;
   return S_OK;
+}
+
+std::vector<CComPtr<IQXProcessDefMgr>> CQXProcessDefMgr::OpenViewManagers() const {
+  auto* module = dynamic_cast<CQXProcessDefModuleMgr*>(m_moduleMgr.p);
+  if (!module) return {};
+  return module->ViewManagers();
 }
 
 HRESULT CQXProcessDefMgr::BindViewHandle(ULONG viewHandle) {

@@ -4,14 +4,16 @@
 // use, never kept), owns the view's tree and the six command managers,
 // registers the module's sinks and dispatches commands to the managers.
 #include "com/object.h"
-#include "CommandManagers.h"
-#include "QXProcessDefBase.h"
-#include "QXProcessDefInterfaces.h"
-#include "QXProcessTreeView.h"
+#include "frame/CommandManagers.h"
+#include "core/IQXOpenViews.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "frame/QXProcessTreeView.h"
 
 class CQXProcessDefMgr final
     : public qx::ComObject<IQXProcessDefMgr7, IAPDocEventSink, IAPPViewPickSink, IAPPViewVisibilitySink,
-                           IAPPViewSessionSink2, IAPPViewContextMenuSink> {
+                           IAPPViewSessionSink2, IAPPViewContextMenuSink>,
+      public IQXOpenViews {
   QX_BEGIN_INTERFACE_MAP(CQXProcessDefMgr)
   QX_INTERFACE_ENTRY2(IQXProcessDefMgr, IQXProcessDefMgr7)
   QX_INTERFACE_ENTRY2(IQXProcessDefMgr2, IQXProcessDefMgr7)
@@ -127,6 +129,7 @@ class CQXProcessDefMgr final
 
   CQXProcessTreeView* TreeView() const { return m_treeView.get(); }
   IQXProcessDefModuleMgr* ModuleMgr() const { return m_moduleMgr; }
+  std::vector<CComPtr<IQXProcessDefMgr>> OpenViewManagers() const override;
   CAnimationMgr* AnimationMgr() const { return m_animationMgr.get(); }
   CNodeCreateTool* NodeCreateTool() const { return m_nodeCreateTool.get(); }
   CFeatureCreateTool* FeatureCreateTool() const { return m_featureCreateTool.get(); }

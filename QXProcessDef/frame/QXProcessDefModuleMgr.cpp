@@ -1,4 +1,4 @@
-#include "QXProcessDefModuleMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
 
 #include <cstring>
 #include <string>
@@ -9,7 +9,7 @@
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "afx/cstring.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 
 namespace {
 

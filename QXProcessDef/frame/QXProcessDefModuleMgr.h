@@ -9,7 +9,7 @@
 
 #include "afx/wnd.h"
 #include "com/object.h"
-#include "QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CQXProcessDefModuleMgr final
     : public qx::ComObject<IQXProcessDefModuleMgr, IJWBrokeredObject, IJWSecondaryWindow, IJWCommandProvider,

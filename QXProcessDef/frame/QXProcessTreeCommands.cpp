@@ -7,9 +7,9 @@
 #include "afx/app.h"
 #include "afx/menu.h"
 #include "common/ComObjects.h"
-#include "CCyclePointCloudDialog.h"
-#include "QXProcessTreeCtrl.h"
-#include "QXProcessTreeView.h"
+#include "frame/CCyclePointCloudDialog.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomOpsSummaryDialog.h"
 #include "sheets/operation/CustomPageResources.h"
 
@@ -27,7 +27,9 @@ BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() {
       !library)
     return TRUE;
   m_toleranceLibrary = library;
-  library->Init(reinterpret_cast<unsigned long*>(m_ownerView), reinterpret_cast<unsigned long*>(this));
+  // The handles are the interfaces the library calls, not the classes.
+  library->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(m_ownerView)),
+                reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(this)));
   return TRUE;
 }
 BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() {

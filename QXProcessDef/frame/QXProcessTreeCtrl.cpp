@@ -1,4 +1,4 @@
-#include "QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeCtrl.h"
 
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 // Normal list: the 41 item icons in image-index order; state list: the

@@ -26,9 +26,10 @@
 #include "afx/imagelist.h"
 #include "afx/treectrl.h"
 #include "com/ptr.h"
-#include "QXChildNames.h"
-#include "QXProcessDefInterfaces.h"
-#include "QXTreeItemTypes.h"
+#include "core/IQXTreeControl.h"
+#include "core/QXChildNames.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "core/QXTreeItemTypes.h"
 #include "tree/QXSheetTrace.h"
 
 class CCyclePointCloudDialog;
@@ -49,7 +50,7 @@ struct QXReferenceLess {
 };
 using QXReferenceMap = std::multimap<CComPtr<IUnknown>, CComPtr<IUnknown>, QXReferenceLess>;
 
-class CQXProcessTreeCtrl : public CTreeCtrl {
+class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
  public:
   CQXProcessTreeCtrl();
   ~CQXProcessTreeCtrl() override;
@@ -65,7 +66,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   static constexpr int kLastPosition = -1;
   static constexpr int kFirstPosition = -2;
   HTREEITEM InsertItem(const char* label, int image, IAPElement* element, long type, HTREEITEM parent, int position);
-  HTREEITEM FindItem(long type, IAPElement* element) const;
+  HTREEITEM FindItem(long type, IAPElement* element) const override;
   // Relabels an item (keeping the index of sibling names in step).
   BOOL SetItemText(HTREEITEM item, const char* text);
   bool RemoveItem(HTREEITEM item);
@@ -140,10 +141,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL HasStoredResults(HTREEITEM item);
   // Seven kind flags (1 show, 0 hide, anything else leaves the kind).
   BOOL SetKindVisibility(HTREEITEM item, int parts, int features, int tolerances, int measurementOps,
-                         int assemblyOps, int spc, int kinematicOps, BOOL recursive);
+                         int assemblyOps, int spc, int kinematicOps, BOOL recursive) override;
   BOOL ShowNormal(IAPElement* element);
   BOOL HideNormal(IAPElement* element);
-  BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show);
+  BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show) override;
   HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key, IAPElement* target);
   void ClearConstraintFeatures(IAPConstraint* constraint);
 
@@ -155,7 +156,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   BOOL GetVisibilityState(HTREEITEM item, int* state);
   BOOL GetVisibleElements(int* count, IAPPointerList* list, int maxCount, int* states);
   BOOL ToggleVisibility(HTREEITEM item);
-  BOOL ShowElement(HTREEITEM item, BOOL recurse);
+  BOOL ShowElement(HTREEITEM item, BOOL recurse) override;
   BOOL HideElement(HTREEITEM item, BOOL recurse);
   BOOL ShowItemAnnotation(HTREEITEM item, BOOL show);
   BOOL DeleteItemAnnotation(HTREEITEM item);
@@ -260,7 +261,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl {
   // path and to the JT search path, each folder once. E_FAIL when the host
   // path cannot be reached, read or written, or would pass its 2048
   // characters.
-  HRESULT MergeSearchPath(const char* paths);
+  HRESULT MergeSearchPath(const char* paths) override;
   const std::string& JtSearchPath() const { return m_jtSearchPath; }
 
   // --- Editing and document input/output ---

@@ -8,9 +8,9 @@
 #include "afx/app.h"
 #include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
-#include "QXProcessTreeCtrl.h"
-#include "QXProcessTreeView.h"
-#include "QXTreeText.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
+#include "core/QXTreeText.h"
 
 namespace {
 constexpr UINT kBoxOk = 0x2030;

@@ -1,6 +1,6 @@
 // The feature property sheets as the tree opens them (the element dispatch
 // has made the pattern check).
-#include "QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeCtrl.h"
 
 #include "afx/msg.h"
 #include "procmodel/procmodel.h"

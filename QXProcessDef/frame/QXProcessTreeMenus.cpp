@@ -8,8 +8,8 @@
 #include "afx/app.h"
 #include "afx/menu.h"
 #include "common/ComObjects.h"
-#include "QXProcessTreeCtrl.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 using qx::As;

@@ -2,7 +2,7 @@
 // through a utilities object made for each call), the eleven animation and
 // simulation values and the display filters of the process tree control.
 #include "com/creation.h"
-#include "QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeCtrl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The simulation state queries of the process tree control, through the
 // tree view to the manager.
-#include "QXProcessTreeCtrl.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
 
 HRESULT CQXProcessTreeCtrl::CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone) {
   if (hasModel) *hasModel = 0;

@@ -1,5 +1,5 @@
-#include "QXProcessTreeView.h"
-#include "QXTreeText.h"
+#include "frame/QXProcessTreeView.h"
+#include "core/QXTreeText.h"
 
 #include <optional>
 #include <string>

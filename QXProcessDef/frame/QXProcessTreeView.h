@@ -6,12 +6,13 @@
 // the control's way back to the manager. The process view and the object
 // broker are never kept: every use asks the manager again.
 #include "com/ptr.h"
-#include "QXProcessDefBase.h"
-#include "QXProcessDefInterfaces.h"
-#include "QXProcessTreeCtrl.h"
-#include "QXTreeItemTypes.h"
+#include "core/IQXTreeView.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "core/QXTreeItemTypes.h"
+#include "frame/QXProcessTreeCtrl.h"
 
-class CQXProcessTreeView : public CQXProcessDefBase {
+class CQXProcessTreeView : public CQXProcessDefBase, public IQXTreeView {
   DECLARE_DYNAMIC(CQXProcessTreeView)
 
  public:
@@ -39,7 +40,7 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   BOOL InsertElementItem(IAPElement* element);
   BOOL RefreshElementItem(IAPElement* element, const IID* changedInterface);
   BOOL RemoveElementItem(IAPElement* element);
-  BOOL GetParentElement(IAPElement* element, IAPElement** parent);
+  BOOL GetParentElement(IAPElement* element, IAPElement** parent) override;
 
   // Host view callbacks.
   BOOL SelectElementItem(IAPElement* element);
@@ -59,25 +60,23 @@ class CQXProcessTreeView : public CQXProcessDefBase {
   HRESULT GetRootNode(IAPNode** node);
 
   // Services for the tree control.
-  BOOL GetProcessView(IProcessViewManager** view);
+  BOOL GetProcessView(IProcessViewManager** view) override;
   BOOL GetObjectBroker(IJWObjectBroker** broker);
-  HRESULT GetManager(IQXProcessDefMgr** manager);
+  HRESULT GetManager(IQXProcessDefMgr** manager) override;
 
-  // Classification (no state of the view is used).
-  static BOOL GetItemType(IAPElement* element, long* type);
-  static long ToleranceTypeToItemType(long characteristic);
-  // What the tree shows for a tolerance of this item type that has no name:
-  // its kind ("Flatness", "Size"); empty for any other item type.
-  static const char* ToleranceKindName(long itemType);
-  static long MeasurementTypeToItemType(long measureType);
-  static int GetItemImage(long type);
+  // Classification (no state of the view is used): the ground floor's.
+  static BOOL GetItemType(IAPElement* element, long* type) { return qxitem::GetItemType(element, type); }
+  static long ToleranceTypeToItemType(long characteristic) { return qxitem::ToleranceTypeToItemType(characteristic); }
+  static const char* ToleranceKindName(long itemType) { return qxitem::ToleranceKindName(itemType); }
+  static long MeasurementTypeToItemType(long measureType) { return qxitem::MeasurementTypeToItemType(measureType); }
+  static int GetItemImage(long type) { return qxitem::GetItemImage(type); }
   // The type's image, or the fixture's for a part made a fixture: what the
   // fill hands to the tree control's insert.
   static int GetElementImage(IAPElement* element, long type);
-  static bool IsFeatureType(long type);
-  static bool IsToleranceType(long type);
-  static bool IsMeasurementType(long type);
-  static bool IsPartType(long type);
+  static bool IsFeatureType(long type) { return qxitem::IsFeatureType(type); }
+  static bool IsToleranceType(long type) { return qxitem::IsToleranceType(type); }
+  static bool IsMeasurementType(long type) { return qxitem::IsMeasurementType(type); }
+  static bool IsPartType(long type) { return qxitem::IsPartType(type); }
 
   // Forwarding to the manager.
   HRESULT NotifyAnimationCleanUp(long partial);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "afx/menu.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 
 namespace qx::frame {
 namespace {

@@ -1,8 +1,8 @@
-#include "KYTEpsilons.h"
+#include "geometry/KYTEpsilons.h"
 
 #include <iostream>
 
-#include "KYTPrintSupport.h"
+#include "geometry/KYTPrintSupport.h"
 
 namespace {
 constexpr double kDefaultPointEpsilon = 0.001;

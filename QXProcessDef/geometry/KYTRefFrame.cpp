@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "KYTPrintSupport.h"
+#include "geometry/KYTPrintSupport.h"
 #include "geometry/KYTArc.h"
 #include "geometry/KYTEpsilons.h"
 #include "geometry/KYTPlane.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <limits>
 
-#include "KYTPrintSupport.h"
+#include "geometry/KYTPrintSupport.h"
 #include "geometry/KYTArc.h"
 #include "geometry/KYTEpsilons.h"
 #include "geometry/KYTLine.h"

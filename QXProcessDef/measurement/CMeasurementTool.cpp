@@ -7,7 +7,7 @@
 #include "afx/wnd.h"
 #include "com/bstr.h"
 #include "common/ComObjects.h"
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "host/processview.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "com/ptr.h"
-#include "frame/QXProcessDefBase.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "measurement/CMeasurementOpData.h"
 #include "picking/CPickListener.h"
 

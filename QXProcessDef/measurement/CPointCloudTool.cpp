@@ -1,7 +1,7 @@
 #include "measurement/CPointCloudTool.h"
 
 #include "common/ComObjects.h"
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "procmodel/nodes.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // part's context menu and runs them through the manager, behind a switch
 // of its own.
 #include "com/ptr.h"
-#include "frame/QXProcessDefBase.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CPointCloudTool : public CQXProcessDefBase {
  public:

@@ -4,7 +4,7 @@
 
 #include "afx/wnd.h"
 #include "common/ComObjects.h"
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "host/processview.h"
 
 namespace {

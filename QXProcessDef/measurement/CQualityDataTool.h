@@ -3,8 +3,8 @@
 // and hides the SPC annotations with the document's annotation kinds and
 // XYZ report flags, and opens the simulation preferences.
 #include "com/ptr.h"
-#include "frame/QXProcessDefBase.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CQualityDataTool : public CQXProcessDefBase {
  public:

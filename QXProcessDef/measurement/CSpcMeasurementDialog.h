@@ -5,7 +5,7 @@
 #include "afx/controls.h"
 #include "afx/dialog.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "measurement/SpcSaxHandler.h"
 
 class CSpcMeasurementDialog : public CDialog {

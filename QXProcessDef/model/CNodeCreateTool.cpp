@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "model/CAssemblyData.h"
 #include "model/CPartData.h"
 #include "model/QXRecordMode.h"

@@ -3,8 +3,8 @@
 // the creation of part, assembly and fixture nodes under the selected
 // assembly. The new nodes carry their type's default texts.
 #include "com/ptr.h"
-#include "frame/QXProcessDefBase.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CNodeCreateTool : public CQXProcessDefBase {
  public:

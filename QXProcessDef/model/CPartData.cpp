@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "QXProcessTreeCtrl.h"
+#include "core/IQXTreeControl.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "model/CRecordStore.h"
@@ -70,7 +70,7 @@ void SplitPartLink(const CString& link, CString* fileName, CString* searchEntry)
 }
 
 CPartData::CPartData(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent, BYTE fixture,
-                     BYTE inLibrary, CQXProcessTreeCtrl* treeCtrl, void* owner)
+                     BYTE inLibrary, IQXTreeControl* treeCtrl, void* owner)
     : CNodeData(0, element, view, parent),
       m_bInLibrary(inLibrary),
       m_nMode(mode),

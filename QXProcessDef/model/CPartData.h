@@ -6,7 +6,7 @@
 #include "model/CNodeData.h"
 #include "win/windef.h"
 
-class CQXProcessTreeCtrl;
+class IQXTreeControl;
 
 class CPartData : public CNodeData {
  public:
@@ -14,7 +14,7 @@ class CPartData : public CNodeData {
   static constexpr int kJtNameLimit = 2050;
 
   CPartData(int mode, IAPElement* element, IProcessViewManager* view, IAPElement* parent, BYTE fixture,
-            BYTE inLibrary, CQXProcessTreeCtrl* treeCtrl, void* owner);
+            BYTE inLibrary, IQXTreeControl* treeCtrl, void* owner);
 
   // Name, description, notes and link in this order; E_FAIL at the first
   // failure.
@@ -44,7 +44,7 @@ class CPartData : public CNodeData {
   CString m_jtInstanceName;
   BYTE m_bFixture;
   CString m_linkFile;
-  CQXProcessTreeCtrl* m_pTreeCtrl;  // not owned, may be null
+  IQXTreeControl* m_pTreeCtrl;  // not owned, may be null
   void* m_pOwner;                   // not owned, never read
 
  private:

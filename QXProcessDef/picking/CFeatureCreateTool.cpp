@@ -1,7 +1,7 @@
 #include "picking/CFeatureCreateTool.h"
 
 #include "afx/wnd.h"
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "jt/JtBrep.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"

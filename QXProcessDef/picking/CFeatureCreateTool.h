@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "com/ptr.h"
-#include "frame/QXProcessDefBase.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "picking/CPickListener.h"
 
 class CFeatPinData;

@@ -7,7 +7,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "host/processview.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CPickListener;
 

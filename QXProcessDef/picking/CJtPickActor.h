@@ -7,7 +7,7 @@
 #include "com/ptr.h"
 #include "host/processview.h"
 #include "jt/JtMatrix4.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CPickListener;
 class JtBrep;

@@ -1,4 +1,4 @@
-#include "CPickListener.h"
+#include "picking/CPickListener.h"
 
 #include "com/creation.h"
 

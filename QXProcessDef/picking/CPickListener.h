@@ -3,7 +3,7 @@
 // the 3-D view: starts feature picks and JT face picks, owns the actor that
 // runs each, and receives the actors' reports.
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 struct IAPElement;
 struct IProcessViewManager;

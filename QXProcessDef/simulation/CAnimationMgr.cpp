@@ -1,9 +1,9 @@
 // The animation manager: state, the enabling of its commands, their
 // dispatch and the release of modes and model.
-#include "CAnimationMgr.h"
+#include "simulation/CAnimationMgr.h"
 
 #include "afx/wnd.h"
-#include "frame/CommandManagers.h"
+#include "core/CommandTrace.h"
 #include "host/processview.h"
 #include "simmodel/IKytSimModel.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "com/ptr.h"
-#include "frame/QXProcessDefBase.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefBase.h"
+#include "core/QXProcessDefInterfaces.h"
 
 struct IKytSimModel;
 

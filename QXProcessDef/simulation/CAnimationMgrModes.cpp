@@ -1,6 +1,6 @@
 // The animation manager's mode toggles and the build-animation steps. A
 // failing step ends the toggle where it is: the mode flag stays as it was.
-#include "CAnimationMgr.h"
+#include "simulation/CAnimationMgr.h"
 #include "host/processview.h"
 #include "simmodel/IKytSimModel.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "CAnimationMgr.h"
-#include "CSimulationReportDialog.h"
+#include "simulation/CAnimationMgr.h"
+#include "simulation/CSimulationReportDialog.h"
 #include "com/creation.h"
-#include "frame/QXTreeText.h"
+#include "core/QXTreeText.h"
 #include "host/processview.h"
 #include "simmodel/IKytSimModel.h"
 

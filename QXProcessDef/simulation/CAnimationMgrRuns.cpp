@@ -1,6 +1,6 @@
 // The animation manager's simulation runs: the model, Monte Carlo samples,
 // the HLM and mean-shift follow-ups, the text report and the high-low steps.
-#include "CAnimationMgr.h"
+#include "simulation/CAnimationMgr.h"
 #include "com/creation.h"
 #include "host/processview.h"
 #include "simmodel/IKytSimModel.h"

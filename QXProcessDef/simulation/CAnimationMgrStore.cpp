@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CAnimationMgr.h"
+#include "simulation/CAnimationMgr.h"
 #include "com/creation.h"
-#include "frame/QXTreeText.h"
+#include "core/QXTreeText.h"
 #include "host/processview.h"
 #include "simmodel/IKytSimModel.h"
 

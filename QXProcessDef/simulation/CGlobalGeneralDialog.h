@@ -6,7 +6,7 @@
 #include "afx/cstring.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CQXProcessTreeCtrl;
 

@@ -7,7 +7,7 @@
 // deletes itself when its window is gone.
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "simulation/CAnnotationPreferencesDialog.h"
 #include "simulation/CGlobalFiltersDialog.h"
 #include "simulation/CGlobalGeneralDialog.h"

@@ -1,4 +1,4 @@
-#include "CSimulationReportDialog.h"
+#include "simulation/CSimulationReportDialog.h"
 
 #include "afx/app.h"
 

@@ -8,7 +8,7 @@
 #include "afx/commctrl.h"
 #include "afx/dialog.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CQXProcessTreeCtrl;
 

@@ -16,7 +16,7 @@
 #include "kc_rpt.h"
 #include "kc_strls.h"
 #include "kc_ucfig.h"
-#include "tolerance/GdtResultsDialog.h"
+#include "simulation/GdtResultsDialog.h"
 
 namespace {
 

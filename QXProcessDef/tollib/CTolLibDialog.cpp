@@ -9,9 +9,9 @@
 #include "common/ComObjects.h"
 #include "afx/menu.h"
 #include "afx/msg.h"
-#include "frame/QXChildRule.h"
-#include "frame/QXProcessTreeView.h"
-#include "frame/QXTreeText.h"
+#include "core/QXChildRule.h"
+#include "core/IQXTreeView.h"
+#include "core/QXTreeText.h"
 #include "model/CPartData.h"
 #include "tollib/TolLibResources.h"
 
@@ -46,7 +46,7 @@ END_MESSAGE_MAP()
 
 // A construction that stops leaves the rest empty: the window still opens,
 // with an empty tree and commands that find no document.
-CTolLibDialog::CTolLibDialog(CQXProcessTreeView* treeView, CQXProcessTreeCtrl* treeCtrl, CWnd* parent)
+CTolLibDialog::CTolLibDialog(IQXTreeView* treeView, IQXTreeControl* treeCtrl, CWnd* parent)
     : CDialog(IDD, parent), m_pTreeView(treeView) {
   if (!treeView) return;
   if (!treeView->GetProcessView(&m_processView) || !m_processView) return;
@@ -141,7 +141,7 @@ bool CTolLibDialog::SetClassCounter(int kind, std::uint32_t value) { return m_co
 
 long CTolLibDialog::ItemTypeOf(IAPElement* element) const {
   long type = qxitem::kInvalid;
-  if (element) CQXProcessTreeView::GetItemType(element, &type);
+  if (element) qxitem::GetItemType(element, &type);
   return type;
 }
 
@@ -211,14 +211,14 @@ HTREEITEM CTolLibDialog::AddElementItem(IAPElement* element, HTREEITEM parent, i
   }
   std::string name;
   qx::frame::ReadElementName(element, name);
-  int image = CQXProcessTreeView::GetItemImage(type);
+  int image = qxitem::GetItemImage(type);
   if (CComPtr<IAPPart2> part = As<IAPPart2>(element)) {
     long fixture = 0;
     if (SUCCEEDED(part->IsFixture(&fixture)) && fixture) image = 2;
   }
   HTREEITEM item = InsertItem(name.c_str(), image, element, type, parent, afterIndex);
   if (!item) return nullptr;
-  if (CQXProcessTreeView::IsFeatureType(type)) {
+  if (qxitem::IsFeatureType(type)) {
     CComPtr<IAPFeature> feature = As<IAPFeature>(element);
     if (!feature) return nullptr;
     AddToleranceItems(feature, item);
@@ -533,9 +533,9 @@ void CTolLibDialog::ShowContextMenu(HTREEITEM item, CPoint point) {
   if (!data) return;
   UINT id = 0;
   if (data->type == qxitem::kToleranceLibrary) id = qx::tollib::IDR_TOLLIB_ROOT_CTX;
-  else if (CQXProcessTreeView::IsPartType(data->type)) id = qx::tollib::IDR_TOLLIB_GROUP_CTX;
-  else if (CQXProcessTreeView::IsFeatureType(data->type)) id = qx::tollib::IDR_TOLLIB_FEATURE_CTX;
-  else if (CQXProcessTreeView::IsToleranceType(data->type)) id = qx::tollib::IDR_TOLLIB_TOLERANCE_CTX;
+  else if (qxitem::IsPartType(data->type)) id = qx::tollib::IDR_TOLLIB_GROUP_CTX;
+  else if (qxitem::IsFeatureType(data->type)) id = qx::tollib::IDR_TOLLIB_FEATURE_CTX;
+  else if (qxitem::IsToleranceType(data->type)) id = qx::tollib::IDR_TOLLIB_TOLERANCE_CTX;
   if (!id) {
     ::MessageBox(nullptr, "This feature has not been implemented.", "Warning", kBox);
     return;

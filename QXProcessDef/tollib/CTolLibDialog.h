@@ -21,13 +21,13 @@
 #include "afx/imagelist.h"
 #include "afx/treectrl.h"
 #include "com/ptr.h"
-#include "frame/QXChildNames.h"
-#include "frame/QXProcessDefInterfaces.h"
-#include "frame/QXTreeItemTypes.h"
+#include "core/QXChildNames.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "core/QXTreeItemTypes.h"
 #include "tollib/CTolLibCounters.h"
 
-class CQXProcessTreeView;
-class CQXProcessTreeCtrl;
+class IQXTreeView;
+class IQXTreeControl;
 class CFeatData;
 class CMenu;
 
@@ -36,7 +36,7 @@ class CTolLibDialog : public CDialog {
   static constexpr UINT IDD = 404;
   static constexpr int kTreeId = 656;
 
-  CTolLibDialog(CQXProcessTreeView* treeView, CQXProcessTreeCtrl* treeCtrl, CWnd* parent = nullptr);
+  CTolLibDialog(IQXTreeView* treeView, IQXTreeControl* treeCtrl, CWnd* parent = nullptr);
   // A dialog that never opens its window, on a view's documents: its tree
   // is hidden, so what it does reaches the library document alone.
   explicit CTolLibDialog(IProcessViewManager* view);
@@ -56,8 +56,8 @@ class CTolLibDialog : public CDialog {
   IAPDocument2* ProcessDocument2() const { return m_processDocument2; }
   IProcessViewManager* ProcessView() const { return m_processView; }
   IQXProcessDefMgr* Manager() const { return m_manager; }
-  CQXProcessTreeView* TreeView() const { return m_pTreeView; }
-  CQXProcessTreeCtrl* TreeCtrl() const { return m_pTreeCtrl; }
+  IQXTreeView* TreeView() const { return m_pTreeView; }
+  IQXTreeControl* TreeCtrl() const { return m_pTreeCtrl; }
   CTreeCtrl* Tree() const { return m_pTree; }
   // The library root's item (null before the tree is filled).
   HTREEITEM RootItem() const;
@@ -204,8 +204,8 @@ class CTolLibDialog : public CDialog {
   CComPtr<IAPDocument2> m_processDocument2;
   CComPtr<IAPDocument> m_libraryDocument;
   CComPtr<IAPDocument2> m_libraryDocument2;
-  CQXProcessTreeView* m_pTreeView = nullptr;
-  CQXProcessTreeCtrl* m_pTreeCtrl = nullptr;
+  IQXTreeView* m_pTreeView = nullptr;
+  IQXTreeControl* m_pTreeCtrl = nullptr;
   CComPtr<IQXProcessDefMgr> m_manager;
   CComPtr<IProcessViewManager> m_processView;
   CTreeCtrl* m_pTree = nullptr;

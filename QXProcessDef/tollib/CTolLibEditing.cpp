@@ -6,7 +6,7 @@
 #include "afx/app.h"
 #include "common/ComObjects.h"
 #include "afx/msg.h"
-#include "frame/QXProcessTreeView.h"
+#include "core/QXTreeItemTypes.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/TolLibSheets.h"
 
@@ -26,7 +26,7 @@ bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
   if (CComPtr<IAPFeature3> feature = As<IAPFeature3>(node)) {
     long type = qxitem::kInvalid;
     CComPtr<IAPElement> element = As<IAPElement>(node);
-    CQXProcessTreeView::GetItemType(element, &type);
+    qxitem::GetItemType(element, &type);
     long flag = 0;
     int id = 0;
     std::uint32_t fresh = 0;
@@ -83,7 +83,7 @@ bool CTolLibDialog::OpenElementSheet(IAPElement* element, long itemType, IUnknow
     open(itemType);
     return true;
   }
-  if (CQXProcessTreeView::IsToleranceType(itemType)) {
+  if (qxitem::IsToleranceType(itemType)) {
     // A tolerance opens its class's sheet.
     CComPtr<IAPNode> owner = As<IAPNode>(parent);
     if (!owner) return true;

@@ -11,9 +11,8 @@
 
 #include "afx/app.h"
 #include "com/creation.h"
-#include "frame/QXProcessDefMgr.h"
-#include "frame/QXProcessDefModuleMgr.h"
-#include "frame/QXProcessTreeView.h"
+#include "core/IQXOpenViews.h"
+#include "core/IQXTreeView.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
 #include "model/CFeatPlaneData.h"
@@ -164,10 +163,9 @@ std::vector<CComPtr<IAPDocument>> OpenProcessDocuments(IAPDocument* own, IQXProc
     documents.emplace_back(d);
   };
   add(own);
-  auto* mgr = dynamic_cast<CQXProcessDefMgr*>(manager);
-  auto* module = mgr ? dynamic_cast<CQXProcessDefModuleMgr*>(mgr->ModuleMgr()) : nullptr;
-  if (!module) return documents;
-  for (const CComPtr<IQXProcessDefMgr>& viewMgr : module->ViewManagers()) {
+  auto* views = dynamic_cast<IQXOpenViews*>(manager);
+  if (!views) return documents;
+  for (const CComPtr<IQXProcessDefMgr>& viewMgr : views->OpenViewManagers()) {
     CComPtr<IProcessViewManager> view;
     CComPtr<IProcessDocManager> docManager;
     CComPtr<IAPDocument> document;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "afx/wnd.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CTolLibDialog;
 

@@ -3,7 +3,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
-#include "frame/QXProcessTreeView.h"
+#include "core/IQXTreeView.h"
 #include "tollib/CTolLibDialog.h"
 
 namespace {
@@ -15,8 +15,8 @@ HRESULT ToleranceLibrary::Init(unsigned long* treeView, unsigned long* treeCtrl)
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (m_initialised) return E_FAIL;
   m_initialised = true;
-  m_treeView = reinterpret_cast<CQXProcessTreeView*>(treeView);
-  m_treeCtrl = reinterpret_cast<CQXProcessTreeCtrl*>(treeCtrl);
+  m_treeView = reinterpret_cast<IQXTreeView*>(treeView);
+  m_treeCtrl = reinterpret_cast<IQXTreeControl*>(treeCtrl);
   // The class library keeps no main window here, so the window has no owner.
   m_dialog = new CTolLibDialog(m_treeView, m_treeCtrl, nullptr);
   if (!m_dialog->Create(CTolLibDialog::IDD, nullptr)) {

@@ -5,11 +5,11 @@
 // Opened once by Init; a closed object stays closed.
 #include "com/object.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CTolLibDialog;
-class CQXProcessTreeView;
-class CQXProcessTreeCtrl;
+class IQXTreeView;
+class IQXTreeControl;
 
 class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEventSink> {
   QX_BEGIN_INTERFACE_MAP(ToleranceLibrary)
@@ -56,8 +56,8 @@ class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEve
 
   CTolLibDialog* m_dialog = nullptr;
   CComPtr<EventForwarder> m_forwarder;
-  CQXProcessTreeView* m_treeView = nullptr;
-  CQXProcessTreeCtrl* m_treeCtrl = nullptr;
+  IQXTreeView* m_treeView = nullptr;
+  IQXTreeControl* m_treeCtrl = nullptr;
   CComPtr<IAPDocument> m_libraryDocument;
   CComPtr<IProcessViewManager> m_processView;
   bool m_initialised = false;

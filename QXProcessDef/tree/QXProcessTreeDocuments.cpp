@@ -11,7 +11,7 @@
 #include "common/MessageListDialogs.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
-#include "frame/QXTreeText.h"
+#include "core/QXTreeText.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/QXProcessTreeCtrl.h"
-#include "frame/QXTreeText.h"
+#include "core/QXTreeText.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
 

@@ -4,7 +4,7 @@
 
 #include "afx/useragent.h"
 #include "com/creation.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "procmodel/component.h"
 
 namespace qxbench {

@@ -12,7 +12,7 @@
 #include "com/creation.h"
 #include "com/registrar.h"
 #include "com/registry.h"
-#include "QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 namespace {
 

@@ -22,15 +22,15 @@
 #include "afx/afx.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
-#include "CCyclePointCloudDialog.h"
+#include "frame/CCyclePointCloudDialog.h"
 #include "com/creation.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "hostimpl/host.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 

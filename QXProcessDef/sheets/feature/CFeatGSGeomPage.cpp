@@ -2,7 +2,7 @@
 
 #include "afx/controls.h"
 #include "com/creation.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "jt/JtBrep.h"
 #include "picking/CJtPickActor.h"
 #include "sheets/feature/FeaturePageResources.h"

@@ -13,7 +13,7 @@
 #include "afx/dc.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "sheets/SheetButtonLayout.h"
 #include "sheets/feature/CDatumEventSink.h"
 #include "sheets/feature/CFeatFCFPage.h"

@@ -8,7 +8,7 @@
 
 #include "afx/afx.h"
 #include "common/ComObjects.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
 #include "procmodel/procmodel.h"

@@ -8,7 +8,7 @@
 #include "afx/dc.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CAsmOpData.h"
 #include "picking/CPickListener.h"

@@ -3,7 +3,7 @@
 // notes page, the modeless start-up and registration, and OK, Cancel and
 // Apply around the derived sheet's store.
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "sheets/operation/COperationNotesPage.h"
 
 class CAsmOpSheet : public CPropertySheet {

@@ -5,7 +5,7 @@
 // itself when its window is gone.
 #include <memory>
 
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "model/CCustomOpData.h"
 #include "sheets/operation/CCustomPage.h"
 #include "sheets/operation/COperationNotesPage.h"

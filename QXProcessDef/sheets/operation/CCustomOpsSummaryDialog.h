@@ -7,7 +7,7 @@
 #include "afx/controls.h"
 #include "afx/dialog.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "procmodel/procmodel.h"
 

@@ -9,7 +9,7 @@
 #include "afx/propsheet.h"
 #include "com/ptr.h"
 #include "common/CLockedHeaderCtrl.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
 #include "picking/CPickListener.h"

@@ -10,7 +10,7 @@
 #include "afx/dc.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "picking/CPickListener.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "model/CAssemblyData.h"
 #include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/part/CAssemblyInfoPage.h"

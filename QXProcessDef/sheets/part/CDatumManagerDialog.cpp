@@ -7,8 +7,8 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "com/creation.h"
-#include "frame/QXProcessTreeCtrl.h"
-#include "frame/QXProcessTreeView.h"
+#include "core/IQXTreeControl.h"
+#include "core/QXTreeItemTypes.h"
 #include "sheets/part/DatumGeometry.h"
 #include "sheets/part/DatumResources.h"
 #include "sheets/variation/CTolDialog.h"
@@ -31,7 +31,7 @@ ON_EN_KILLFOCUS(IDC_DM_LABEL, OnKillfocusLabel)
 END_MESSAGE_MAP()
 
 CDatumManagerDialog::CDatumManagerDialog(IAPPart* part, CTolDialog* variationSheet, CWnd* parent,
-                                         CQXProcessTreeCtrl* tree)
+                                         IQXTreeControl* tree)
     : CDialog(IDD, parent), m_pParentWnd(parent), m_pPart(part), m_pTreeCtrl(tree), m_pVariationSheet(variationSheet) {
   m_pPartElement = As<IAPElement>(part);
 }
@@ -81,7 +81,7 @@ HRESULT CDatumManagerDialog::FillDatumList() {
 HTREEITEM CDatumManagerDialog::PartItem() const {
   if (!m_pTreeCtrl || !m_pPartElement) return nullptr;
   long type = 16;
-  CQXProcessTreeView::GetItemType(m_pPartElement, &type);
+  qxitem::GetItemType(m_pPartElement, &type);
   return m_pTreeCtrl->FindItem(type, m_pPartElement);
 }
 

@@ -13,7 +13,7 @@
 #include "picking/CPickListener.h"
 #include "procmodel/procmodel.h"
 
-class CQXProcessTreeCtrl;
+class IQXTreeControl;
 class CTolDialog;
 
 class CDatumManagerDialog : public CDialog, public CPickListener {
@@ -21,7 +21,7 @@ class CDatumManagerDialog : public CDialog, public CPickListener {
   enum { IDD = 283 };
   enum Action { kCreate = 1, kModify = 2, kDelete = 3, kNone = 4 };
 
-  CDatumManagerDialog(IAPPart* part, CTolDialog* variationSheet, CWnd* parent, CQXProcessTreeCtrl* tree);
+  CDatumManagerDialog(IAPPart* part, CTolDialog* variationSheet, CWnd* parent, IQXTreeControl* tree);
   CDatumManagerDialog(IAPPart* part, CWnd* parent);
   ~CDatumManagerDialog() override;
 
@@ -62,7 +62,7 @@ class CDatumManagerDialog : public CDialog, public CPickListener {
   CComPtr<IAPPart> m_pPart;
   CComPtr<IAPDocument> m_pDocument;
   CComPtr<IAPElement> m_pPartElement;
-  CQXProcessTreeCtrl* m_pTreeCtrl = nullptr;
+  IQXTreeControl* m_pTreeCtrl = nullptr;
   BYTE m_bLibraryForm = 0;
   CBitmap m_bmpPick;
   CTolDialog* m_pVariationSheet = nullptr;

@@ -8,9 +8,9 @@
 #include "afx/commdlg.h"
 #include "com/creation.h"
 #include "common/MessageListDialogs.h"
-#include "frame/QXProcessDefInterfaces.h"
-#include "frame/QXProcessTreeCtrl.h"
-#include "frame/QXProcessTreeView.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "core/IQXTreeControl.h"
+#include "core/QXTreeItemTypes.h"
 #include "model/CPartData.h"
 #include "sheets/part/DatumGeometry.h"
 #include "sheets/part/DatumResources.h"
@@ -490,7 +490,7 @@ HRESULT CDatumPage::RemoveSelectedDatum() {
     HTREEITEM item = nullptr;
     if (!m_bLibraryMode && m_pTreeCtrl && m_pPartElement) {
       long type = 16;
-      CQXProcessTreeView::GetItemType(m_pPartElement, &type);
+      qxitem::GetItemType(m_pPartElement, &type);
       item = m_pTreeCtrl->FindItem(type, m_pPartElement);
     }
     int count = 0;

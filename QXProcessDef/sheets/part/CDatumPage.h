@@ -15,7 +15,7 @@
 #include "procmodel/procmodel.h"
 
 class CPartData;
-class CQXProcessTreeCtrl;
+class IQXTreeControl;
 struct IQXProcessDefMgr;
 
 class CDatumPage : public CPropertyPage, public CNodeData, public CPickListener {
@@ -60,7 +60,7 @@ class CDatumPage : public CPropertyPage, public CNodeData, public CPickListener 
   CComPtr<IAPDatum> m_spCurrentDatum;
   CComPtr<IAPDocument> m_pDocument;
   CComPtr<IAPElement> m_pPartElement;
-  CQXProcessTreeCtrl* m_pTreeCtrl = nullptr;  // set by the owner, not owned
+  IQXTreeControl* m_pTreeCtrl = nullptr;  // set by the owner, not owned
   CComPtr<IQXProcessDefMgr> m_spDefMgr;       // set by the owner
   BYTE m_bLibraryMode = 0;
   CComPtr<IAPPart> m_pPart;

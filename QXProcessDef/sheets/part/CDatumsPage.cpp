@@ -6,9 +6,9 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "com/creation.h"
-#include "frame/QXProcessDefInterfaces.h"
-#include "frame/QXProcessTreeCtrl.h"
-#include "frame/QXProcessTreeView.h"
+#include "core/QXProcessDefInterfaces.h"
+#include "core/IQXTreeControl.h"
+#include "core/QXTreeItemTypes.h"
 #include "model/CPartData.h"
 #include "sheets/part/CDatumLabelDialog.h"
 #include "sheets/part/DatumGeometry.h"
@@ -121,7 +121,7 @@ bool CDatumsPage::IsTargetRows() const {
 HTREEITEM CDatumsPage::PartItem() const {
   if (!m_pTreeCtrl || !m_pPartElement) return nullptr;
   long type = 16;
-  CQXProcessTreeView::GetItemType(m_pPartElement, &type);
+  qxitem::GetItemType(m_pPartElement, &type);
   return m_pTreeCtrl->FindItem(type, m_pPartElement);
 }
 

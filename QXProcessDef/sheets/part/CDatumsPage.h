@@ -18,7 +18,7 @@
 #include "win/windef.h"
 
 class CPartData;
-class CQXProcessTreeCtrl;
+class IQXTreeControl;
 
 struct IQXProcessDefMgr;
 
@@ -58,7 +58,7 @@ class CDatumsPage : public CPropertyPage, public CPickListener {
   // Found at initialisation; null until then (and on a page never shown).
   CComPtr<IAPDocument> m_pDocument;
   CComPtr<IAPElement> m_pPartElement;
-  CQXProcessTreeCtrl* m_pTreeCtrl = nullptr;  // set by the sheet, not owned
+  IQXTreeControl* m_pTreeCtrl = nullptr;  // set by the sheet, not owned
   CComPtr<IQXProcessDefMgr> m_spDefMgr;       // set by the sheet
   BYTE m_bLibraryMode = 0;                    // set by the sheet
   CComPtr<IAPPart> m_pPart;

@@ -3,7 +3,7 @@
 // start-up without Apply and its registration, and OK and Cancel around the
 // derived sheet's store.
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "sheets/feature/CFeatNotesPage.h"
 
 class CNodePropertySheet : public CPropertySheet {

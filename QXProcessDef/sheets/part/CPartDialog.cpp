@@ -16,7 +16,7 @@ BYTE IsFixtureElement(IAPElement* element) {
 }  // namespace
 
 CPartDialog::CPartDialog(IAPElement* element, int mode, IProcessViewManager* view, IQXProcessDefMgr* manager,
-                         IAPElement* parent, CQXProcessTreeCtrl* treeCtrl, BYTE inLibrary, void* owner,
+                         IAPElement* parent, IQXTreeControl* treeCtrl, BYTE inLibrary, void* owner,
                          const char* caption, CWnd* parentWindow, UINT firstPage)
     : CNodePropertySheet(mode, manager, "Unable to store the part.", caption, parentWindow, firstPage) {
   AddPage(&m_infoPage);

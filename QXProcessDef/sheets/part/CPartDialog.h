@@ -9,14 +9,14 @@
 #include "sheets/part/CNodePropertySheet.h"
 #include "sheets/part/CPartInfoPage.h"
 
-class CQXProcessTreeCtrl;
+class IQXTreeControl;
 
 class CPartDialog : public CNodePropertySheet {
   DECLARE_DYNAMIC(CPartDialog)
 
  public:
   CPartDialog(IAPElement* element, int mode, IProcessViewManager* view, IQXProcessDefMgr* manager,
-              IAPElement* parent, CQXProcessTreeCtrl* treeCtrl, BYTE inLibrary, void* owner, const char* caption,
+              IAPElement* parent, IQXTreeControl* treeCtrl, BYTE inLibrary, void* owner, const char* caption,
               CWnd* parentWindow, UINT firstPage);
   ~CPartDialog() override;
 

@@ -9,7 +9,7 @@
 #include "afx/controls.h"
 #include "afx/dc.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "model/CPatternData.h"
 #include "sheets/SheetButtonLayout.h"
 #include "sheets/feature/CFeatFCFPage.h"

@@ -4,7 +4,7 @@
 // The sheet refills the list when it closes.
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 class CFeatData;
 class CTolDialog;

@@ -5,7 +5,7 @@
 // the page and closes only when the page was stored.
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "sheets/variation/CPointTolerancePage.h"
 

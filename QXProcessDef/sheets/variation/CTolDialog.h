@@ -6,7 +6,7 @@
 // distributions and, when it built the feature object itself, stores it.
 #include "afx/propsheet.h"
 #include "com/ptr.h"
-#include "frame/QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "sheets/variation/CTolDistPage.h"
 #include "sheets/variation/CTolFormPage.h"

@@ -6,7 +6,7 @@
 
 #include "afx/afx.h"
 #include "com/creation.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "hostimpl/host.h"
 #include "model/CAsmOpData.h"
 #include "procmodel/builder.h"

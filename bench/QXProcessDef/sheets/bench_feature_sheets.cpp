@@ -7,7 +7,7 @@
 
 #include "afx/afx.h"
 #include "com/creation.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "hostimpl/host.h"
 #include "model/CFeatHoleData.h"
 #include "procmodel/builder.h"

@@ -22,7 +22,7 @@
 #include "com/creation.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
+#include "frame/QXProcessDefMgr.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
 #include "simmodel/IKytSimModel.h"

@@ -33,8 +33,8 @@
 #include "model/CFeatTabData.h"
 #include "model/ModelLookup.h"
 #include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessTreeView.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
 #include "qxbench/procmodel.h"
@@ -116,7 +116,8 @@ class Session {
     treeView->GetProcessView(&processView_);
     if (window) {
       object_ = qx::MakeObject<ToleranceLibrary>();
-      object_->Init(reinterpret_cast<unsigned long*>(treeView), reinterpret_cast<unsigned long*>(&treeView->Tree()));
+      object_->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(treeView)),
+                    reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(&treeView->Tree())));
     }
     folder_ = std::filesystem::temp_directory_path() / ("bench_tollib_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);

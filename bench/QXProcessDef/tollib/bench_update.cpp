@@ -18,8 +18,8 @@
 #include "model/CFeatHoleData.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessTreeView.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
 #include "qxbench/procmodel.h"
@@ -67,8 +67,8 @@ class Session {
     host_.Host().ActivateView(view_);
     treeView_ = host_.Manager(view_)->TreeView();
     library_object_ = qx::MakeObject<ToleranceLibrary>();
-    library_object_->Init(reinterpret_cast<unsigned long*>(treeView_),
-                          reinterpret_cast<unsigned long*>(&treeView_->Tree()));
+    library_object_->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(treeView_)),
+                          reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(&treeView_->Tree())));
     treeView_->GetProcessView(&processView_);
   }
   ~Session() {

@@ -17,7 +17,7 @@
 #include "com/creation.h"
 #include "hostimpl/host.h"
 #include "procmodel/builder.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
 

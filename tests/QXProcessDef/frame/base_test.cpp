@@ -2,8 +2,8 @@
 // records of the command managers.
 #include <gtest/gtest.h>
 
-#include "CommandManagers.h"
-#include "QXProcessDefBase.h"
+#include "frame/CommandManagers.h"
+#include "core/QXProcessDefBase.h"
 
 namespace {
 

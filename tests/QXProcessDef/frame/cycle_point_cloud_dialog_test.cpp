@@ -8,7 +8,7 @@
 
 #include "../tree/tree_fixture.h"
 #include "afx/wm.h"
-#include "CCyclePointCloudDialog.h"
+#include "frame/CCyclePointCloudDialog.h"
 
 namespace {
 

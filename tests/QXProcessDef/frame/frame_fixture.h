@@ -11,12 +11,12 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "hostimpl/host.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
 
 // The names of a tree path written with '/' between them.
 inline std::vector<std::string> TreePath(const std::string& path) {

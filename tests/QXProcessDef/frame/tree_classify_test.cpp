@@ -9,7 +9,7 @@
 #include "com/creation.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 

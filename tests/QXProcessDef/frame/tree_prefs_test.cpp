@@ -4,7 +4,7 @@
 
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 

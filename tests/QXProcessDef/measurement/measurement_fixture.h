@@ -21,7 +21,7 @@
 #include "picking/CJtPickActor.h"
 #include "procmodel/features.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 template <class I>
 CComPtr<I> As(IUnknown* u) {

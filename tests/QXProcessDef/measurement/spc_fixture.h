@@ -7,8 +7,8 @@
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "procmodel/journal.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessTreeView.h"
 
 class SpcTest : public FrameTest {
  protected:

@@ -7,8 +7,8 @@
 #include "model/CNodeCreateTool.h"
 #include "model_fixture.h"
 #include "procmodel/builder.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 

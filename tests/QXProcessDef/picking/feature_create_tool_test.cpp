@@ -9,7 +9,7 @@
 #include "picking/CJtPickActor.h"
 #include "procmodel/features.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 

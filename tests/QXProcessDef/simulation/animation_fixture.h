@@ -9,7 +9,7 @@
 #include "frame_fixture.h"
 #include "hostimpl/view.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 class AnimationTest : public FrameTest {
  protected:

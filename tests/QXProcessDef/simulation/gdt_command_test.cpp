@@ -19,7 +19,7 @@
 #include "kc_ucfig.h"
 #include "qxtest/paths.h"
 #include "sample_document.h"
-#include "tolerance/GdtResultsDialog.h"
+#include "simulation/GdtResultsDialog.h"
 
 // The linker routes these engine calls of the command through the test
 // (-Wl,--wrap with their mangled names), so that a test can make one fail.

@@ -9,7 +9,7 @@
 #include "afx/wm.h"
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 #include "simulation/CGlobalPreferenceDialog.h"
 
 namespace act {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 #include "simulation/CTableAnnotationDialog.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/MessageListDialogs.h"
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 #include "validator/CProcessValidator.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // library's, told apart where they differ.
 #include <gtest/gtest.h>
 
-#include "frame/QXChildRule.h"
+#include "core/QXChildRule.h"
 
 namespace {
 

@@ -69,7 +69,8 @@ TEST_F(LibraryObjectTest, AClosedObjectStaysClosed) {
   CTolLibDialog* d = InitDirect();
   ASSERT_TRUE(d);
   d->m_bChanged = 0;
-  EXPECT_EQ(direct->Init(reinterpret_cast<unsigned long*>(View()), reinterpret_cast<unsigned long*>(&Tree())), E_FAIL);
+  EXPECT_EQ(direct->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(View())),
+                         reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(&Tree()))), E_FAIL);
   EXPECT_EQ(direct->Dialog(), d) << "a second Init changes nothing";
   EXPECT_EQ(direct->Close(), S_OK);
   EXPECT_EQ(Window(), nullptr);

@@ -101,7 +101,8 @@ class TolLibTest : public FrameTest {
   // A library object of our own on the view's tree.
   CTolLibDialog* InitDirect() {
     direct = qx::MakeObject<ToleranceLibrary>();
-    direct->Init(reinterpret_cast<unsigned long*>(View()), reinterpret_cast<unsigned long*>(&Tree()));
+    direct->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(View())),
+                 reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(&Tree())));
     return direct->Dialog();
   }
 

@@ -11,7 +11,7 @@
 
 #include "frame_fixture.h"
 #include "procmodel/references.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 #include "sample_document.h"
 
 namespace {

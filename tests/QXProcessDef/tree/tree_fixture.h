@@ -6,7 +6,7 @@
 
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeView.h"
 
 class TreeEditTest : public FrameTest {
  protected:

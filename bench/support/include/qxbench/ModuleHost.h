@@ -6,8 +6,8 @@
 
 #include "afx/afx.h"
 #include "hostimpl/host.h"
-#include "QXProcessDefMgr.h"
-#include "QXProcessDefModuleMgr.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessDefModuleMgr.h"
 
 namespace qxbench {
 

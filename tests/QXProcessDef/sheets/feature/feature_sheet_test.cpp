@@ -2,8 +2,8 @@
 // puts into its pages before any window exists, the button row it keeps and
 // moves, OK's name checks, and Cancel storing nothing.
 #include "feature_sheet_fixture.h"
-#include "QXProcessTreeCtrl.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
 #include "tolerance/CFcfModel.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "afx/afx.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "hostimpl/host.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"

@@ -10,7 +10,7 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "common/QORWellButton.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "sheets/feature/CFeatPrefPage.h"
 #include "sheets/feature/FeaturePageResources.h"
 

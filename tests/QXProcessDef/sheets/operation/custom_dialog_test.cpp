@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "QXProcessDefMgr.h"
-#include "QXProcessTreeView.h"
+#include "frame/QXProcessDefMgr.h"
+#include "frame/QXProcessTreeView.h"
 #include "afx/wm.h"
 #include "custom_fixture.h"
 #include "sheets/operation/CustomOpServer.h"

@@ -9,7 +9,7 @@
 #include "model_fixture.h"
 #include "node_sheet_fixture.h"
 #include "procmodel/builder.h"
-#include "QXProcessDefMgr.h"
+#include "frame/QXProcessDefMgr.h"
 #include "sheets/SheetResources.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "frame_fixture.h"
 #include "model_fixture.h"
 #include "procmodel/builder.h"
-#include "QXProcessDefMgr.h"
+#include "frame/QXProcessDefMgr.h"
 #include "sheets/SheetResources.h"
 #include "sheets/feature/FeatSheetResources.h"
 #include "tolerance/CFcfModel.h"

@@ -7,7 +7,7 @@
 
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
-#include "QXProcessDefMgr.h"
+#include "frame/QXProcessDefMgr.h"
 #include "sheets/part/CPatternDialog.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"

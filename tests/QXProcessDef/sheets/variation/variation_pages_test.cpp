@@ -10,7 +10,7 @@
 #include "afx/controls.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
-#include "FrameResources.h"
+#include "frame/FrameResources.h"
 #include "model/CFeatData.h"
 #include "sheets/variation/CTolDistPage.h"
 #include "sheets/variation/CTolFormPage.h"

@@ -15,7 +15,7 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "kc_strls.h"
-#include "tolerance/GdtResultsDialog.h"
+#include "simulation/GdtResultsDialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "QXProcessDefBase.h"
+#include "core/QXProcessDefBase.h"
 
 IMPLEMENT_DYNAMIC(CQXProcessDefBase, CObject)
 

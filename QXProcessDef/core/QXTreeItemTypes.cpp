@@ -1,8 +1,9 @@
 // Classification of process-model elements into tree item types: the one
 // place that decides them. The interfaces are asked in a fixed order; an
 // element answering several takes the first.
+#include "core/QXTreeItemTypes.h"
+
 #include "com/ptr.h"
-#include "QXProcessTreeView.h"
 
 const char* const QXNodeTypeNames[17] = {
     "Process",  "Assembly", "Fixture",           "Part",           "Feature",         "Operation",
@@ -18,19 +19,21 @@ bool Answers(IAPElement* element) {
 }
 }  // namespace
 
-BOOL CQXProcessTreeView::GetItemType(IAPElement* element, long* type) {
+namespace qxitem {
+
+BOOL GetItemType(IAPElement* element, long* type) {
   if (!element || !type) return FALSE;
-  *type = qxitem::kInvalid;
-  if (Answers<IAPAssembly>(element)) return *type = qxitem::kAssembly, TRUE;
-  if (Answers<IAPToleranceLibraryNode>(element)) return *type = qxitem::kToleranceLibrary, TRUE;
+  *type = kInvalid;
+  if (Answers<IAPAssembly>(element)) return *type = kAssembly, TRUE;
+  if (Answers<IAPToleranceLibraryNode>(element)) return *type = kToleranceLibrary, TRUE;
   // A fixture is a part too; it keeps 2 only when its part test fails.
-  if (Answers<IAPFixture>(element)) *type = qxitem::kFixture;
+  if (Answers<IAPFixture>(element)) *type = kFixture;
   {
     CComPtr<IAPPart> part;
     if (SUCCEEDED(element->QueryInterface(IID_IAPPart, reinterpret_cast<void**>(&part))) && part) {
       char name[256] = {};
       if (SUCCEEDED(part->GetJtFileName(name, sizeof name))) {
-        *type = name[0] ? qxitem::kPartWithJt : qxitem::kPartWithoutJt;
+        *type = name[0] ? kPartWithJt : kPartWithoutJt;
         return TRUE;
       }
     }
@@ -58,7 +61,7 @@ BOOL CQXProcessTreeView::GetItemType(IAPElement* element, long* type) {
       return TRUE;
     }
   }
-  if (Answers<IAPGroupNode>(element)) return *type = qxitem::kGroupNode, TRUE;
+  if (Answers<IAPGroupNode>(element)) return *type = kGroupNode, TRUE;
   {
     CComPtr<IAPMeasurementOperation> meas;
     if (SUCCEEDED(element->QueryInterface(IID_IAPMeasurementOperation, reinterpret_cast<void**>(&meas))) && meas) {
@@ -68,26 +71,26 @@ BOOL CQXProcessTreeView::GetItemType(IAPElement* element, long* type) {
       return TRUE;
     }
   }
-  if (Answers<IAPAssemblyOperation>(element)) return *type = qxitem::kAssemblyOp, TRUE;
-  if (Answers<IAPKinematicAssemblyOperation>(element)) return *type = qxitem::kKinematicAssemblyOp, TRUE;
+  if (Answers<IAPAssemblyOperation>(element)) return *type = kAssemblyOp, TRUE;
+  if (Answers<IAPKinematicAssemblyOperation>(element)) return *type = kKinematicAssemblyOp, TRUE;
   {
     CComPtr<IAPCustomOperation> custom;
     if (SUCCEEDED(element->QueryInterface(IID_IAPCustomOperation, reinterpret_cast<void**>(&custom))) && custom) {
       int kind = 3;
       custom->GetKind(&kind);
-      if (kind == 2) *type = qxitem::kCustomAssemblyOp;
-      else if (kind == 1) *type = qxitem::kCustomMeasurementOp;
-      else if (kind == 3) *type = qxitem::kInvalid;
+      if (kind == 2) *type = kCustomAssemblyOp;
+      else if (kind == 1) *type = kCustomMeasurementOp;
+      else if (kind == 3) *type = kInvalid;
       return TRUE;
     }
   }
-  if (Answers<IAPSPCMeasurement>(element)) return *type = qxitem::kSpcMeasurement, TRUE;
+  if (Answers<IAPSPCMeasurement>(element)) return *type = kSpcMeasurement, TRUE;
   return TRUE;
 }
 
-const char* CQXProcessTreeView::ToleranceKindName(long itemType) {
+const char* ToleranceKindName(long itemType) {
   switch (itemType) {
-    case qxitem::kSizeTolerance: return "Size";
+    case kSizeTolerance: return "Size";
     case 21: return "Surface Profile";
     case 22: return "Position";
     case 23: return "Angularity";
@@ -102,7 +105,7 @@ const char* CQXProcessTreeView::ToleranceKindName(long itemType) {
   }
 }
 
-long CQXProcessTreeView::ToleranceTypeToItemType(long characteristic) {
+long ToleranceTypeToItemType(long characteristic) {
   switch (characteristic) {
     case 1: return 23;
     case 5: return 24;
@@ -114,19 +117,19 @@ long CQXProcessTreeView::ToleranceTypeToItemType(long characteristic) {
     case 12: return 21;
     case 13: return 29;
     case 16: return 26;
-    default: return qxitem::kInvalid;
+    default: return kInvalid;
   }
 }
 
-long CQXProcessTreeView::MeasurementTypeToItemType(long measureType) {
+long MeasurementTypeToItemType(long measureType) {
   if (measureType == 1) return 76;
   if (measureType == 2) return 75;
   if (measureType >= 3 && measureType <= 5) return 77;
   if (measureType >= 6 && measureType <= 15) return 78 + (measureType - 6);
-  return qxitem::kInvalid;
+  return kInvalid;
 }
 
-int CQXProcessTreeView::GetItemImage(long type) {
+int GetItemImage(long type) {
   if (IsMeasurementType(type)) return 5;
   switch (type) {
     case 1: case 13: return 1;
@@ -161,7 +164,9 @@ int CQXProcessTreeView::GetItemImage(long type) {
   }
 }
 
-bool CQXProcessTreeView::IsFeatureType(long type) { return type >= 50 && type < 61; }
-bool CQXProcessTreeView::IsToleranceType(long type) { return type >= 20 && type < 31; }
-bool CQXProcessTreeView::IsMeasurementType(long type) { return type >= 75 && type < 88; }
-bool CQXProcessTreeView::IsPartType(long type) { return type >= 90 && type < 92; }
+bool IsFeatureType(long type) { return type >= 50 && type < 61; }
+bool IsToleranceType(long type) { return type >= 20 && type < 31; }
+bool IsMeasurementType(long type) { return type >= 75 && type < 88; }
+bool IsPartType(long type) { return type >= 90 && type < 92; }
+
+}  // namespace qxitem

@@ -45,6 +45,24 @@ inline constexpr long kCategoryInvalid = 16;
 inline constexpr int kImageMarked = 36;
 }  // namespace qxitem
 
+// Classification of process-model elements and item types: the one place
+// that decides them (the tree view's statics of the same names forward here).
+namespace qxitem {
+// The element's item type; kInvalid for an element of no known kind. FALSE
+// only for a null argument.
+BOOL GetItemType(IAPElement* element, long* type);
+long ToleranceTypeToItemType(long characteristic);
+// What the tree shows for a tolerance of this item type that has no name:
+// its kind ("Flatness", "Size"); empty for any other item type.
+const char* ToleranceKindName(long itemType);
+long MeasurementTypeToItemType(long measureType);
+int GetItemImage(long type);
+bool IsFeatureType(long type);
+bool IsToleranceType(long type);
+bool IsMeasurementType(long type);
+bool IsPartType(long type);
+}  // namespace qxitem
+
 // The 17 display names of the node categories, indexed by category.
 extern const char* const QXNodeTypeNames[17];
 

@@ -2,7 +2,7 @@
 // Texts read from the process model, held whole whatever their length.
 #include <string>
 
-#include "QXProcessDefInterfaces.h"
+#include "core/QXProcessDefInterfaces.h"
 
 namespace qx::frame {
 

@@ -9,7 +9,6 @@
 #include "procmodel/procmodel.h"
 
 class CWnd;
-class CQXProcessTreeView;
 
 struct IQXProcessDefModuleMgr;
 struct IQXProcessDefMgr;
@@ -198,7 +197,8 @@ struct IToleranceLibrary : IUnknown {
   // The same event as IAPDocEventSink::Notify.
   virtual HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
                          const unsigned char* message) = 0;
-  // Creates the library dialog and loads the library file.
+  // Creates the library dialog and loads the library file. The handles are
+  // the tree's IQXTreeView and IQXTreeControl (core/), or null.
   virtual HRESULT Init(unsigned long* treeView, unsigned long* treeCtrl) = 0;
   virtual HRESULT ShowTolLibDialog(LONG show) = 0;
   virtual HRESULT Close() = 0;

@@ -1,4 +1,4 @@
-#include "CommandManagers.h"
+#include "core/CommandTrace.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "GdtResultsDialog.h"
+#include "simulation/GdtResultsDialog.h"
 
 #include <cerrno>
 #include <cstdio>
