@@ -21,6 +21,8 @@
 #include "sample_document.h"
 #include "simulation/GdtResultsDialog.h"
 
+namespace gdt_command_test {
+
 // The linker routes these engine calls of the command through the test
 // (-Wl,--wrap with their mangled names), so that a test can make one fail.
 struct Kc_FFReport;
@@ -434,3 +436,5 @@ TEST_F(GdtCommandTest, FailingTeardownStepStillDetachesAndFails) {
 }
 
 }  // namespace
+
+}  // namespace gdt_command_test

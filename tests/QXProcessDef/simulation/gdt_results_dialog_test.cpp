@@ -17,6 +17,8 @@
 #include "kc_strls.h"
 #include "simulation/GdtResultsDialog.h"
 
+namespace gdt_results_dialog_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,3 +174,5 @@ TEST_F(GdtResultsDialogTest, WriteFailingHalfWayKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+}  // namespace gdt_results_dialog_test
