@@ -79,16 +79,19 @@ function(qx_share_product_pch target)
   target_precompile_headers(${target} REUSE_FROM qx_product_pch)
 endfunction()
 
-# g++ 12 at -O2 and above raises -Wstringop-overflow and -Warray-bounds
-# inside libstdc++'s inlined std::string code in test programs ("literal"
-# + std::string and the like, once the test framework's headers come
-# precompiled), and whether they fire depends on the length of the source
-# path the test macros embed: known false positives of that version. The
-# sanitizer build checks these programs at run time.
+# g++ 12 at -O2 and above raises -Wstringop-overflow, -Warray-bounds and
+# -Wrestrict inside libstdc++'s inlined std::string code in test and
+# benchmark programs ("literal" + std::string, assigning a short literal
+# and the like, once the test framework's headers come precompiled), and
+# whether they fire depends on the length of the source path the test
+# macros embed: known false positives of that version. The product's own
+# code is spelled so that they do not arise there; the sanitizer build
+# checks the tests at run time.
 function(qx_quiet_string_false_positives target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds>")
+    target_compile_options(${target} PRIVATE
+      "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds;-Wno-restrict>")
   endif()
 endfunction()
 
@@ -122,6 +125,7 @@ function(qx_add_bench)
   cmake_parse_arguments(B "" "NAME;SMOKE_SIZE" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} qx_bench_support benchmark::benchmark)
+  qx_quiet_string_false_positives(${B_NAME})
   qx_add_source_check(${B_NAME})
   if(QX_BUILD_TESTS)
     if(NOT B_SMOKE_SIZE)

@@ -175,8 +175,8 @@ BOOL CQXProcessTreeCtrl::ShowReportSelection(int count, const std::vector<CComPt
   std::vector<std::string> names(static_cast<std::size_t>(count)), descriptions(names.size());
   std::vector<const char*> namePointers, descriptionPointers;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!ReadText(elements[i], false, names[i])) names[i] = " ";
-    if (!ReadText(elements[i], true, descriptions[i])) descriptions[i] = " ";
+    if (!ReadText(elements[i], false, names[i])) names[i].assign(1, ' ');
+    if (!ReadText(elements[i], true, descriptions[i])) descriptions[i].assign(1, ' ');
     namePointers.push_back(names[i].c_str());
     descriptionPointers.push_back(descriptions[i].c_str());
   }

@@ -14,6 +14,7 @@
 #include "com/object.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
+#include "tollib/TolLibEventForwarder.h"
 #include "tollib/TolLibPaths.h"
 
 namespace {
@@ -101,21 +102,6 @@ void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
   if (file.Abandoned() > 0) Warn("Unable to read all of Tolerance Library file:\n" + path);
 }
 
-// The library document's events for a dialog without window, for as long
-// as it reads.
-class DialogEvents final : public qx::ComObject<IAPDocEventSink> {
-  QX_BEGIN_INTERFACE_MAP(DialogEvents)
-  QX_INTERFACE_ENTRY(IAPDocEventSink)
-  QX_END_INTERFACE_MAP()
-
- public:
-  HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
-                 const unsigned char* message) override {
-    return m_target ? m_target->Notify(event, element, length, message) : S_OK;
-  }
-  CTolLibDialog* m_target = nullptr;  // not owned
-};
-
 // The first thing the reader found wrong: what follows it mostly follows
 // from it.
 std::string FirstReason(const CXmlErrorHandler& errors) {
@@ -159,7 +145,9 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
     *why = "the library's root cannot be made";
     return false;
   }
-  CComPtr<DialogEvents> events = qx::MakeObject<DialogEvents>();
+  // The library document's events reach the dialog without window for as
+  // long as it reads.
+  CComPtr<TolLibEventForwarder<CTolLibDialog>> events = qx::MakeObject<TolLibEventForwarder<CTolLibDialog>>();
   events->m_target = &dialog;
   dialog.LibraryDocument()->RegisterEventSink(events);
   file.Build(dialog.RootItem(), false);

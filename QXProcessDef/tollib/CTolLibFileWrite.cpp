@@ -88,7 +88,10 @@ bool CTolLibFile::WriteLibrary(IAPElement* root) {
   static constexpr const char* kNames[] = {"groupcount", "holecount", "pincount",  "planecount",
                                            "tabcount",   "slotcount", "pointcount"};
   std::string counts;
-  for (int i = 0; i < 7; ++i) counts += " " + Quoted(kNames[i], TolLibCount(counters[i]));
+  for (int i = 0; i < 7; ++i) {
+    counts += ' ';
+    counts += Quoted(kNames[i], TolLibCount(counters[i]));
+  }
   Line(counts + ">");
   for (int i = 0; i < count && !m_writeFailed; ++i) {
     CComPtr<IAPElement> group;

@@ -4,6 +4,7 @@
 // Features and classes meet by (feature code, class id) alone.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -60,14 +61,16 @@ struct LibraryClass {
   CComPtr<IAPFeature> feature;
 };
 
-// The library's classes in library order; false when the walk cannot start.
-bool WalkLibrary(IAPDocument* library, std::vector<LibraryClass>* classes) {
-  if (!library) return false;
+long IdOf(int id) { return static_cast<long>(static_cast<std::uint32_t>(id)); }
+
+// Calls visit(code, flag, id, feature) for every feature under the
+// document's first root that tells its type and library link, in the
+// model's order; false when the walk cannot start.
+bool WalkFeatures(IAPDocument* document, IAPUtilities* utilities,
+                  const std::function<void(int, long, int, IAPFeature*)>& visit) {
   CComPtr<IAPNode> root;
-  if (!FirstRoot(library, &root)) return false;
+  if (!FirstRoot(document, &root)) return false;
   if (!root) return true;
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
   CComPtr<IAPPointerList> list;
   if (!FeaturesUnder(root, utilities, &list)) return false;
   int count = 0;
@@ -76,18 +79,26 @@ bool WalkLibrary(IAPDocument* library, std::vector<LibraryClass>* classes) {
     CComPtr<IAPFeature> feature;
     if (FAILED(list->GetElement(i, IID_IAPFeature, reinterpret_cast<void**>(&feature))) || !feature) continue;
     CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
-    if (!feature3) continue;
     long flag = 0;
     int id = 0;
     int code = 0;
-    if (FAILED(feature3->GetLibraryLink(&flag, &id)) || FAILED(utilities->GetFeatureType(feature, &code))) continue;
-    // Ids pass bit for bit through the model's int.
-    classes->push_back({code, static_cast<long>(static_cast<std::uint32_t>(id)), feature});
+    if (!feature3 || FAILED(feature3->GetLibraryLink(&flag, &id)) || FAILED(utilities->GetFeatureType(feature, &code)))
+      continue;
+    visit(code, flag, id, feature);
   }
   return true;
 }
 
-long IdOf(int id) { return static_cast<long>(static_cast<std::uint32_t>(id)); }
+// The library's classes in library order; false when the walk cannot start.
+bool WalkLibrary(IAPDocument* library, std::vector<LibraryClass>* classes) {
+  if (!library) return false;
+  CComPtr<IAPUtilities> utilities;
+  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  // Ids pass bit for bit through the model's int.
+  return WalkFeatures(library, utilities, [classes](int code, long, int id, IAPFeature* feature) {
+    classes->push_back({code, IdOf(id), feature});
+  });
+}
 
 CFeatData* MakeFeatureObject(int code, IAPElement* element, IProcessViewManager* view, IAPElement* parent) {
   switch (code) {
@@ -176,33 +187,22 @@ std::vector<CComPtr<IAPDocument>> OpenProcessDocuments(IAPDocument* own, IQXProc
   return documents;
 }
 
+// Raises highest[c] to id when code is a feature code of class kind c.
+void RaiseHighest(int code, std::uint32_t id, std::array<std::uint32_t, CTolLibCounters::kCount>* highest) {
+  // Feature codes 1 to 6 are the class kinds 50 to 55.
+  const int counter = code >= 1 && code <= 6 ? CTolLibCounters::CounterOf(code + 49) : -1;
+  if (counter < 0) return;
+  auto& top = (*highest)[static_cast<std::size_t>(counter)];
+  top = std::max(top, id);
+}
+
 // Raises highest[c] to every linked feature's id of class kind c in the
 // document; false when the walk cannot start.
 bool GatherLinkedIds(IAPDocument* document, IAPUtilities* utilities,
                      std::array<std::uint32_t, CTolLibCounters::kCount>* highest) {
-  CComPtr<IAPNode> root;
-  if (!FirstRoot(document, &root)) return false;
-  CComPtr<IAPPointerList> list;
-  if (!root) return true;
-  if (!FeaturesUnder(root, utilities, &list)) return false;
-  int count = 0;
-  if (FAILED(list->GetLength(&count))) count = 0;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPFeature> feature;
-    if (FAILED(list->GetElement(i, IID_IAPFeature, reinterpret_cast<void**>(&feature))) || !feature) continue;
-    CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature.p);
-    long flag = 0;
-    int id = 0, code = 0;
-    if (!feature3 || FAILED(feature3->GetLibraryLink(&flag, &id)) || !flag ||
-        FAILED(utilities->GetFeatureType(feature, &code)))
-      continue;
-    // Feature codes 1 to 6 are the class kinds 50 to 55.
-    const int counter = code >= 1 && code <= 6 ? CTolLibCounters::CounterOf(code + 49) : -1;
-    if (counter < 0) continue;
-    auto& top = (*highest)[static_cast<std::size_t>(counter)];
-    top = std::max(top, static_cast<std::uint32_t>(id));
-  }
-  return true;
+  return WalkFeatures(document, utilities, [highest](int code, long flag, int id, IAPFeature*) {
+    if (flag) RaiseHighest(code, static_cast<std::uint32_t>(id), highest);
+  });
 }
 
 }  // namespace
@@ -212,12 +212,7 @@ bool CTolLibDialog::GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kC
   highest->fill(0);
   std::vector<LibraryClass> classes;
   if (!WalkLibrary(m_libraryDocument, &classes)) return false;
-  for (const LibraryClass& c : classes) {
-    const int counter = c.code >= 1 && c.code <= 6 ? CTolLibCounters::CounterOf(c.code + 49) : -1;
-    if (counter < 0) continue;
-    auto& top = (*highest)[static_cast<std::size_t>(counter)];
-    top = std::max(top, static_cast<std::uint32_t>(c.id));
-  }
+  for (const LibraryClass& c : classes) RaiseHighest(c.code, static_cast<std::uint32_t>(c.id), highest);
   CComPtr<IAPUtilities> utilities;
   if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
   for (const CComPtr<IAPDocument>& document : OpenProcessDocuments(m_processDocument, m_manager))

@@ -33,7 +33,7 @@ HRESULT ToleranceLibrary::Init(unsigned long* treeView, unsigned long* treeCtrl)
   m_libraryDocument.Release();
   if (FAILED(documents2->GetToleranceLibraryDocument(&m_libraryDocument)) || !m_libraryDocument) return E_FAIL;
   if (CComPtr<IAPDocEventSink> self = As<IAPDocEventSink>(static_cast<IToleranceLibrary*>(this))) {
-    m_forwarder = qx::MakeObject<EventForwarder>();
+    m_forwarder = qx::MakeObject<TolLibEventForwarder<ToleranceLibrary>>();
     m_forwarder->m_target = this;
     m_libraryDocument->RegisterEventSink(m_forwarder);
   }

@@ -6,6 +6,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "core/QXProcessDefInterfaces.h"
+#include "tollib/TolLibEventForwarder.h"
 
 class CTolLibDialog;
 class IQXTreeView;
@@ -39,23 +40,8 @@ class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEve
   void StopListening();
   void DestroyDialog();
 
-  // The library document holds its sinks; a small forwarder stands in for
-  // this object there, so the document never keeps the library alive.
-  class EventForwarder final : public qx::ComObject<IAPDocEventSink> {
-    QX_BEGIN_INTERFACE_MAP(EventForwarder)
-    QX_INTERFACE_ENTRY(IAPDocEventSink)
-    QX_END_INTERFACE_MAP()
-
-   public:
-    HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,
-                   const unsigned char* message) override {
-      return m_target ? m_target->Notify(event, element, length, message) : S_OK;
-    }
-    ToleranceLibrary* m_target = nullptr;  // not owned; cleared when it stops listening
-  };
-
   CTolLibDialog* m_dialog = nullptr;
-  CComPtr<EventForwarder> m_forwarder;
+  CComPtr<TolLibEventForwarder<ToleranceLibrary>> m_forwarder;
   IQXTreeView* m_treeView = nullptr;
   IQXTreeControl* m_treeCtrl = nullptr;
   CComPtr<IAPDocument> m_libraryDocument;

@@ -122,8 +122,9 @@ std::string DatumLabels(IAPDrf* drf) {
       CComPtr<IAPDatum> datum;
       int modifier = 0;
       if (FAILED((drf->*levels[level].second)(i, &datum, &modifier))) continue;
-      text += (i ? "-" : "") + (datum ? Name(datum) : std::string("?")) +
-              (modifier >= 1 && modifier <= 3 ? ModifierName(modifier) : std::string());
+      if (i) text += '-';
+      text += datum ? Name(datum) : std::string("?");
+      if (modifier >= 1 && modifier <= 3) text += ModifierName(modifier);
     }
   }
   return text.empty() ? "(no datums)" : text;
@@ -273,7 +274,11 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       if (CComPtr<IAPGdtTolerance> gdt = As<IAPGdtTolerance>(tolerance.p)) {
         CComPtr<IAPDrf> drf;
         gdt->GetDrf(&drf);
-        out << " DRF " << (drf ? "\"" + Name(drf) + "\" on " + PrimaryFeature(document, drf) : std::string("none"));
+        out << " DRF ";
+        if (drf)
+          out << '"' << Name(drf) << "\" on " << PrimaryFeature(document, drf);
+        else
+          out << "none";
         out << '\n';
         DescribeGdt(out, gdt);
       } else if (CComPtr<IAPSizeTolerance> size = As<IAPSizeTolerance>(tolerance.p)) {

@@ -63,9 +63,11 @@ std::string Attributes(DOMNode* element, std::initializer_list<const char*> name
   std::string line;
   for (const char* name : names) {
     std::string value;
-    if (!element || FAILED(DomGetAttributeString(element, name, &value))) value = "-";
+    if (!element || FAILED(DomGetAttributeString(element, name, &value))) value.assign(1, '-');
     if (!line.empty()) line += ' ';
-    line += std::string(name) + '=' + value;
+    line += name;
+    line += '=';
+    line += value;
   }
   return line;
 }

@@ -1,7 +1,6 @@
 // OK's apply of the feature sheets, their validation and the
 // tolerance-library lock.
 #include <climits>
-#include <cmath>
 #include <cstdint>
 
 #include "afx/commdlg.h"

@@ -68,14 +68,14 @@ void CDatumPage::IncrementLetter(CString* text) {
 CString CDatumPage::NextLabel() {
   auto isZ = [](const CString& s) { return !s.IsEmpty() && (s[0] == 'Z' || s[0] == 'z'); };
   if (m_strFirst.IsEmpty()) {
-    m_strFirst = "A";
+    m_strFirst = 'A';
     m_strSecond.Empty();
   } else if (isZ(m_strFirst)) {
     if (m_strSecond.IsEmpty()) {
-      m_strFirst = "A";
-      m_strSecond = "A";
+      m_strFirst = 'A';
+      m_strSecond = 'A';
     } else if (isZ(m_strSecond)) {
-      m_strFirst = "A";
+      m_strFirst = 'A';
       m_strSecond.Empty();
     } else {
       IncrementLetter(&m_strSecond);
@@ -84,7 +84,7 @@ CString CDatumPage::NextLabel() {
     IncrementLetter(&m_strFirst);
   } else if (isZ(m_strSecond)) {
     IncrementLetter(&m_strFirst);
-    m_strSecond = "A";
+    m_strSecond = 'A';
   } else {
     IncrementLetter(&m_strSecond);
   }

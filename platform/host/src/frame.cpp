@@ -111,7 +111,10 @@ HRESULT HostFrame::AddDynamicToolBar(ULONG owner, UINT resourceId, ULONG flags, 
 HRESULT HostFrame::AddToolBarButtons(ULONG owner, LPCOLESTR name, int position, UINT count, const UINT* ids,
                                      IJWDynamicToolBarSink* sink) {
   std::string list;
-  for (UINT i = 0; ids && i < count; ++i) list += (i ? " " : "") + std::to_string(ids[i]);
+  for (UINT i = 0; ids && i < count; ++i) {
+    if (i) list += ' ';
+    list += std::to_string(ids[i]);
+  }
   HRESULT hr = context_->journal.Enter("IJWToolBarHost::AddToolBarButtons",
                                        FormatArgs(owner, name, position, count, list));
   if (FAILED(hr)) return hr;
@@ -127,7 +130,10 @@ HRESULT HostFrame::AddToolBarButtons(ULONG owner, LPCOLESTR name, int position, 
 HRESULT HostFrame::RemoveToolBarButtons(ULONG owner, LPCOLESTR name, UINT count, const UINT* ids,
                                         IJWDynamicToolBarSink* sink) {
   std::string list;
-  for (UINT i = 0; ids && i < count; ++i) list += (i ? " " : "") + std::to_string(ids[i]);
+  for (UINT i = 0; ids && i < count; ++i) {
+    if (i) list += ' ';
+    list += std::to_string(ids[i]);
+  }
   HRESULT hr = context_->journal.Enter("IJWToolBarHost::RemoveToolBarButtons", FormatArgs(owner, name, count, list));
   if (FAILED(hr)) return hr;
   (void)sink;

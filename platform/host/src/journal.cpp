@@ -61,7 +61,9 @@ std::string Journal::Describe(IUnknown* object) {
   // objects by number.
   if (std::string label = qx::procmodel::ElementLabel(object); !label.empty()) return label;
   auto [it, added] = numbers_.try_emplace(object, static_cast<int>(numbers_.size()) + 1);
-  return "#" + std::to_string(it->second);
+  std::string number = "#";
+  number += std::to_string(it->second);
+  return number;
 }
 
 std::string FormatArg(std::int64_t v) { return std::to_string(v); }
@@ -73,9 +75,15 @@ std::string FormatArg(double v) {
   return buf;
 }
 
-std::string FormatArg(const char* s) { return s ? "\"" + std::string(s) + "\"" : "null"; }
+std::string FormatArg(const char* s) {
+  if (!s) return "null";
+  std::string quoted = "\"";
+  quoted += s;
+  quoted += '"';
+  return quoted;
+}
 
-std::string FormatArg(const OLECHAR* s) { return s ? "\"" + qx::ToUtf8(s) + "\"" : "null"; }
+std::string FormatArg(const OLECHAR* s) { return s ? FormatArg(qx::ToUtf8(s).c_str()) : "null"; }
 
 std::string FormatArg(const GUID& g) { return qx::FormatGuid(g); }
 

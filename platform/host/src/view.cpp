@@ -375,7 +375,10 @@ HRESULT ProcessView::RemoveDiscPoints(IAPElement* feature) {
 
 HRESULT ProcessView::SetProcessAnnotationPrefs(int count, const int* codes) {
   std::string list;
-  for (int i = 0; codes && i < count; ++i) list += (i ? " " : "") + std::to_string(codes[i]);
+  for (int i = 0; codes && i < count; ++i) {
+    if (i) list += ' ';
+    list += std::to_string(codes[i]);
+  }
   HRESULT hr = Enter("IProcessViewManager::SetProcessAnnotationPrefs", FormatArgs(count, list));
   if (FAILED(hr)) return hr;
   if (count < 0 || (count > 0 && !codes)) return E_INVALIDARG;

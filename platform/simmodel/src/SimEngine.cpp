@@ -340,8 +340,13 @@ class Reader {
         name = ElementName(parent) + ":";
       return name + ElementName(f);
     };
-    return "\"" + ElementName(operation) + "\" constraint " + std::to_string(index + 1) + " (" + feature(object) +
-           " -> " + feature(target) + ")";
+    std::string text = "\"";
+    text += ElementName(operation);
+    text += "\" constraint " + std::to_string(index + 1);
+    text += " (" + feature(object);
+    text += " -> " + feature(target);
+    text += ")";
+    return text;
   }
 
   void ReadOperation(IAPNode* node) {

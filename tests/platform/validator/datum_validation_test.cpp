@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "com/creation.h"
 #include "procmodel/builder.h"
-#include "procmodel/component.h"
-#include "validator/CProcessValidator.h"
+#include "validator_fixture.h"
 
 namespace {
 
@@ -21,38 +19,13 @@ CComPtr<I> As(IUnknown* p) {
   return q;
 }
 
-class DatumValidation : public ::testing::Test {
+class DatumValidation : public validatortest::ValidatorFixture {
  protected:
-  static void SetUpTestSuite() {
-    qx::procmodel::RegisterClasses();
-    RegisterProcessValidator();
-  }
-  static void TearDownTestSuite() { RevokeProcessValidator(); }
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(QORCoCreateInstance(CLSID_ProcessValidator, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IProcessValidator2, reinterpret_cast<void**>(&validator))));
-  }
-  void TearDown() override { qx::validator::ClearFaults(); }
-
   std::vector<std::string> Validate(int index, long* result, HRESULT* hr = nullptr) {
-    CComPtr<IAPPointerList> list;
-    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                        reinterpret_cast<void**>(&list));
+    CComPtr<IAPPointerList> list = NewList();
     HRESULT r = validator->ValidateDatum(As<IAPPart>(part), index, result, list);
     if (hr) *hr = r;
-    std::vector<std::string> out;
-    int n = 0;
-    list->GetLength(&n);
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IValidationError> error;
-      list->GetElement(i, IID_IValidationError, reinterpret_cast<void**>(&error));
-      CComPtr<IAPElement> element;
-      long kind = 0;
-      char text[256] = "";
-      error->GetError(&element, &kind, text, sizeof text);
-      out.push_back(text);
-    }
-    return out;
+    return Findings(list, false);
   }
 
   Builder b;
@@ -62,7 +35,6 @@ class DatumValidation : public ::testing::Test {
   CComPtr<IAPNode> hole = b.Hole(part, "Hole 1", {5, 0, 0}, {0, 0, 1}, 2, 10);
   CComPtr<IAPNode> p1 = b.Point(part, "Point 1", {0, 0, 0}, {0, 0, 1});
   CComPtr<IAPNode> foreign = b.Pin(other, "Cover Pin", {0, 0, 0}, {0, 0, 1}, 2, 10);
-  CComPtr<IProcessValidator2> validator;
 };
 
 TEST_F(DatumValidation, LabelsAndFeaturesAreChecked) {

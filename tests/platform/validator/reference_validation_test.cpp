@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "com/creation.h"
-#include "procmodel/component.h"
-#include "validator/CProcessValidator.h"
+#include "validator_fixture.h"
 
 namespace {
 
@@ -42,18 +40,8 @@ constexpr const char* kLid = R"(<e k="part" id="30" name="Lid" children="31 32"/
 <e k="pin" id="33" name="Stud" source="1" sigma="3" loc="0 0 0" dir="0 0 1" radius="0.9" height="5"/>
 )";
 
-class ReferenceValidation : public ::testing::Test {
+class ReferenceValidation : public validatortest::ValidatorFixture {
  protected:
-  static void SetUpTestSuite() {
-    qx::procmodel::RegisterClasses();
-    RegisterProcessValidator();
-  }
-  static void TearDownTestSuite() { RevokeProcessValidator(); }
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(QORCoCreateInstance(CLSID_ProcessValidator, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IProcessValidator2, reinterpret_cast<void**>(&validator))));
-  }
-
   // The document saved with the process root's children and the case's
   // elements, opened again.
   CComPtr<IAPDocument> Open(const std::string& children, const std::string& elements) {
@@ -72,38 +60,11 @@ class ReferenceValidation : public ::testing::Test {
     return doc;
   }
   static CComPtr<IAPNode> Root(IAPDocument* doc) {
-    CComPtr<IAPPointerList> roots;
-    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                        reinterpret_cast<void**>(&roots));
+    CComPtr<IAPPointerList> roots = NewList();
     CComPtr<IAPNode> root;
     if (SUCCEEDED(doc->GetRoots(roots))) roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root));
     return root;
   }
-  // The findings as "name: text", and the validation's result.
-  std::vector<std::string> Validate(IAPNode* node, long recurse = 1, HRESULT* result = nullptr) {
-    CComPtr<IAPPointerList> list;
-    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                        reinterpret_cast<void**>(&list));
-    const HRESULT hr = validator->ValidateProcess(node, list, recurse);
-    if (result) *result = hr;
-    std::vector<std::string> out;
-    int n = 0;
-    list->GetLength(&n);
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IValidationError> error;
-      list->GetElement(i, IID_IValidationError, reinterpret_cast<void**>(&error));
-      CComPtr<IAPElement> element;
-      long kind = 0;
-      char text[256] = "";
-      EXPECT_EQ(error->GetError(&element, &kind, text, sizeof text), S_OK);
-      char name[256] = "";
-      if (element) element->GetName(name, sizeof name);
-      out.push_back(std::string(name) + ": " + text);
-    }
-    return out;
-  }
-
-  CComPtr<IProcessValidator2> validator;
 };
 
 TEST_F(ReferenceValidation, EachKindOfDanglingReferenceIsFoundOnTheReferringElement) {

@@ -6,10 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "com/creation.h"
 #include "procmodel/builder.h"
-#include "procmodel/component.h"
-#include "validator/CProcessValidator.h"
+#include "validator_fixture.h"
 
 namespace {
 
@@ -21,50 +19,17 @@ std::string NameOf(IAPElement* e) {
   return buf;
 }
 
-class ValidatorTest : public ::testing::Test {
+class ValidatorTest : public validatortest::ValidatorFixture {
  protected:
-  static void SetUpTestSuite() {
-    qx::procmodel::RegisterClasses();
-    RegisterProcessValidator();
-  }
-  static void TearDownTestSuite() { RevokeProcessValidator(); }
   void SetUp() override {
     part = b.Part(nullptr, "Plate");
     a = b.Point(part, "A", {0, 0, 0}, {0, 0, 1});
     c = b.Point(part, "C", {1, 0, 0}, {0, 0, 1});
-    ASSERT_TRUE(SUCCEEDED(QORCoCreateInstance(CLSID_ProcessValidator, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IProcessValidator2, reinterpret_cast<void**>(&validator))));
-  }
-  void TearDown() override {
-    qx::validator::ClearFaults();
-    qx::validator::EnableJournal(false);
-    qx::validator::ClearJournal();
-  }
-  // The findings as "name: text", and the validation's result.
-  std::vector<std::string> Validate(IAPNode* node, HRESULT* result = nullptr) {
-    CComPtr<IAPPointerList> list;
-    EXPECT_TRUE(SUCCEEDED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IAPPointerList, reinterpret_cast<void**>(&list))));
-    HRESULT hr = validator->ValidateProcess(node, list, 1);
-    if (result) *result = hr;
-    std::vector<std::string> out;
-    int n = 0;
-    list->GetLength(&n);
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IValidationError> error;
-      list->GetElement(i, IID_IValidationError, reinterpret_cast<void**>(&error));
-      CComPtr<IAPElement> element;
-      long kind = 0;
-      char text[256] = "";
-      EXPECT_EQ(error->GetError(&element, &kind, text, sizeof text), S_OK);
-      out.push_back(NameOf(element) + ": " + text);
-    }
-    return out;
+    ValidatorFixture::SetUp();
   }
 
   Builder b;
   CComPtr<IAPNode> part, a, c;
-  CComPtr<IProcessValidator2> validator;
 };
 
 TEST_F(ValidatorTest, ACompleteProcessHasNoFindings) {
@@ -73,7 +38,7 @@ TEST_F(ValidatorTest, ACompleteProcessHasNoFindings) {
   b.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {a}, {c}, -1, 1);
   b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {a}, {}, -1, 1);
   HRESULT hr = E_UNEXPECTED;
-  EXPECT_TRUE(Validate(b.root(), &hr).empty());
+  EXPECT_TRUE(Validate(b.root(), 1, &hr).empty());
   EXPECT_EQ(hr, S_OK);
 }
 
@@ -87,7 +52,7 @@ TEST_F(ValidatorTest, ListsEachFindingInDocumentOrderAndFails) {
   b.Measurement(sub, "Gap", AP_MEASURE_GAPFLUSH, {a}, {}, -1, 1);
   b.Measurement(sub, "X", AP_MEASURE_XCOORD, {a}, {}, -1, 1);
   HRESULT hr = S_OK;
-  EXPECT_EQ(Validate(b.root(), &hr), (std::vector<std::string>{"Bare: has no constraint",
+  EXPECT_EQ(Validate(b.root(), 1, &hr), (std::vector<std::string>{"Bare: has no constraint",
                                                                "Half: constraint 2 has no FROM feature",
                                                                "Half: constraint 3 has no TO feature",
                                                                "Gap: needs a TO feature"}));
@@ -97,18 +62,14 @@ TEST_F(ValidatorTest, ListsEachFindingInDocumentOrderAndFails) {
 TEST_F(ValidatorTest, WithoutRecursionOnlyTheNodeIsChecked) {
   CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
   b.AssemblyOperation(sub, "Bare");
-  CComPtr<IAPPointerList> list;
-  QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                      reinterpret_cast<void**>(&list));
+  CComPtr<IAPPointerList> list = NewList();
   EXPECT_EQ(validator->ValidateProcess(sub, list, 0), S_OK);
   EXPECT_EQ(validator->ValidateProcess(nullptr, list, 1), E_POINTER);
 }
 
 TEST_F(ValidatorTest, ErrorTextIsCutToTheCapacityAndSaysSo) {
   b.AssemblyOperation(nullptr, "Bare");
-  CComPtr<IAPPointerList> list;
-  QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                      reinterpret_cast<void**>(&list));
+  CComPtr<IAPPointerList> list = NewList();
   validator->ValidateProcess(b.root(), list, 1);
   CComPtr<IValidationError> error;
   ASSERT_EQ(list->GetElement(0, IID_IValidationError, reinterpret_cast<void**>(&error)), S_OK);
@@ -128,9 +89,9 @@ TEST_F(ValidatorTest, JournalRecordsCallsAndAnArmedFaultFailsWithoutFindings) {
   qx::validator::EnableJournal(true);
   qx::validator::InjectFault("IProcessValidator2::ValidateProcess", 1, E_ACCESSDENIED);
   HRESULT hr = S_OK;
-  EXPECT_TRUE(Validate(b.root(), &hr).empty());
+  EXPECT_TRUE(Validate(b.root(), 1, &hr).empty());
   EXPECT_EQ(hr, E_ACCESSDENIED);
-  EXPECT_EQ(Validate(b.root(), &hr).size(), 1u);
+  EXPECT_EQ(Validate(b.root(), 1, &hr).size(), 1u);
   EXPECT_EQ(qx::validator::JournalText(),
             "IProcessValidator2::ValidateProcess(1)\nIProcessValidator2::ValidateProcess(1)\n"
             "IValidationError::GetError(256)\n");
@@ -146,9 +107,7 @@ TEST_F(ValidatorTest, OneAssemblyOperationGivesResultOneWithItsFindingsOnly) {
   b.Constraint(half, 1, {a}, {});
   b.AssemblyOperation(nullptr, "Bare");
   for (auto [node, expected, count] : std::vector<std::tuple<IAPNode*, long, int>>{{good, 0, 0}, {half, 1, 1}}) {
-    CComPtr<IAPPointerList> list;
-    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                        reinterpret_cast<void**>(&list));
+    CComPtr<IAPPointerList> list = NewList();
     long result = -1;
     ASSERT_EQ(S_OK, validator->ValidateAssemblyOperation(CComQIPtr<IAPAssemblyOperation>(node), &result, list));
     EXPECT_EQ(expected, result);
@@ -169,9 +128,7 @@ TEST_F(ValidatorTest, OneKinematicOperationGivesResultOneWithItsFindingsOnly) {
   b.KinematicConstraint(good, 4, 2.0, 100, a, d);
   CComPtr<IAPNode> bare = b.KinematicOperation(nullptr, "Bare");
   for (auto [node, expected, count] : std::vector<std::tuple<IAPNode*, long, int>>{{good, 0, 0}, {bare, 1, 1}}) {
-    CComPtr<IAPPointerList> list;
-    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                        reinterpret_cast<void**>(&list));
+    CComPtr<IAPPointerList> list = NewList();
     long result = -1;
     ASSERT_EQ(S_OK,
               validator->ValidateKinematicOperation(CComQIPtr<IAPKinematicAssemblyOperation>(node), &result, list));
