@@ -224,6 +224,9 @@ std::array<bool, 5> DatumModifiers(Zone page, int characteristic, const std::arr
 
 VariationCheck Validate(VariationInput& in) {
   VariationCheck check;
+  // Reserved first: g++ 12 otherwise takes the appends below for reads past
+  // the heading's literal (-Warray-bounds at -O2 and above).
+  check.errors.reserve(512);
   check.errors = "The follow errors have occurred: \n\n";
   auto fail = [&check](const char* message) {
     check.ok = false;
