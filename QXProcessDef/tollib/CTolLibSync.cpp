@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "afx/app.h"
-#include "com/creation.h"
+#include "common/ComObjects.h"
 #include "core/IQXOpenViews.h"
 #include "core/IQXTreeView.h"
 #include "model/CFeatHoleData.h"
@@ -25,23 +25,13 @@
 
 namespace {
 
-template <class I, class From>
-CComPtr<I> As(From* from) {
-  CComPtr<I> to;
-  if (from) from->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&to));
-  return to;
-}
-
-template <class I>
-HRESULT Make(REFCLSID clsid, I** out) {
-  return QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<I>(), reinterpret_cast<void**>(out));
-}
+using qx::As;
 
 // The first root of a document into *root; true with none when it has no
 // roots.
 bool FirstRoot(IAPDocument* document, IAPNode** root) {
-  CComPtr<IAPPointerList> roots;
-  if (FAILED(Make(CLSID_APPointerList, &roots)) || !roots) return false;
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
+  if (!roots) return false;
   int count = 0;
   if (FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return false;
   if (count == 0) return true;
@@ -50,7 +40,7 @@ bool FirstRoot(IAPDocument* document, IAPNode** root) {
 
 // Every element answering IAPFeature under a node, in the model's order.
 bool FeaturesUnder(IAPNode* root, IAPUtilities* utilities, IAPPointerList** list) {
-  if (FAILED(Make(CLSID_APPointerList, list)) || !*list) return false;
+  if (FAILED(qx::NewPointerList(list))) return false;
   utilities->GetElementsByInterface(root, IID_IAPFeature, *list);
   return true;
 }
@@ -92,8 +82,8 @@ bool WalkFeatures(IAPDocument* document, IAPUtilities* utilities,
 // The library's classes in library order; false when the walk cannot start.
 bool WalkLibrary(IAPDocument* library, std::vector<LibraryClass>* classes) {
   if (!library) return false;
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!utilities) return false;
   // Ids pass bit for bit through the model's int.
   return WalkFeatures(library, utilities, [classes](int code, long, int id, IAPFeature* feature) {
     classes->push_back({code, IdOf(id), feature});
@@ -213,8 +203,8 @@ bool CTolLibDialog::GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kC
   std::vector<LibraryClass> classes;
   if (!WalkLibrary(m_libraryDocument, &classes)) return false;
   for (const LibraryClass& c : classes) RaiseHighest(c.code, static_cast<std::uint32_t>(c.id), highest);
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!utilities) return false;
   for (const CComPtr<IAPDocument>& document : OpenProcessDocuments(m_processDocument, m_manager))
     if (!GatherLinkedIds(document, utilities, highest)) return false;
   return true;
@@ -248,8 +238,8 @@ bool CTolLibDialog::CollectLinks(std::vector<CFeatData*>* toSever, std::vector<P
   CComPtr<IAPNode> root;
   if (!FirstRoot(m_processDocument, &root)) return false;
   if (!root) return true;
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!utilities) return false;
   CComPtr<IAPPointerList> list;
   if (!FeaturesUnder(root, utilities, &list)) return false;
   int count = 0;
@@ -293,8 +283,8 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
   if (showFeaturesToSever && !lists.toSever.empty()) approved = Approved(NamesOf(lists.toSever));
   if (approved && !Sever(lists.toSever)) return false;
   if (!calledFromPDoc || pending.empty()) return true;
-  CComPtr<IAPUtilities> utilities;
-  if (FAILED(Make(CLSID_APUtilities, &utilities)) || !utilities) return false;
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!utilities) return false;
   // One walk over the library: (code, id) -> class, the first one kept.
   std::vector<LibraryClass> classes;
   WalkLibrary(m_libraryDocument, &classes);
