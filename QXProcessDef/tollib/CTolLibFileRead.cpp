@@ -31,6 +31,7 @@
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
+#include "tollib/TolLibDatumCheck.h"
 #include "tollib/TolLibPaths.h"
 #include "tollib/TolLibText.h"
 #include "tollib/TolLibWords.h"
@@ -199,7 +200,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
-    xercesc::XercesDOMParser parser(nullptr, &m_memory);
+    TolLibLinedParser parser(nullptr, &m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
     parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
@@ -234,6 +235,10 @@ HRESULT CTolLibFile::Parse(const char* path) {
   xercesc::DOMNodeList* roots = document->getElementsByTagName(qx::XmlText("kyttollib"));
   if (!roots || roots->getLength() == 0) {
     m_errors.AddMessage(Format("%s: %s", file, "no kyttollib element").c_str(), 0);
+    return E_FAIL;
+  }
+  if (const std::string repeat = TolLibRepeatedDatum(document.get(), file); !repeat.empty()) {
+    m_errors.AddMessage(repeat.c_str(), 0);
     return E_FAIL;
   }
   m_document = std::move(document);

@@ -482,6 +482,59 @@ bool IsProcessDocumentForm(const std::string& path) {
   head.resize(static_cast<size_t>(in.gcount()));
   return head.find("<pdo") != std::string::npos;
 }
+
+// The library file a process document records on its root, as the module's
+// library window reads and writes it.
+constexpr const char* kLibraryFileKey = "ToleranceLibraryFileName";
+
+CComPtr<IAPElement> ProcessRoot(IAPDocument* doc) {
+  CComPtr<IAPPointerList> roots;
+  CComPtr<IAPElement> root;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      FAILED(doc->GetRoots(roots)) || FAILED(roots->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&root))))
+    return nullptr;
+  return root;
+}
+
+CComPtr<IAPPropertyKey> LibraryFileKey() {
+  CComPtr<IAPPropertyKey> key;
+  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                                 reinterpret_cast<void**>(&key))) ||
+      FAILED(key->SetKey(kLibraryFileKey)))
+    return nullptr;
+  return key;
+}
+
+std::string RecordedLibraryFile(IAPDocument* doc) {
+  CComPtr<IAPElement> root = ProcessRoot(doc);
+  CComPtr<IAPPropertyKey> key = LibraryFileKey();
+  CComPtr<IAPProperty> property;
+  CComPtr<IAPStringProperty> text;
+  long size = 0;
+  if (!root || !key || FAILED(root->GetProperty(key, &property)) || !property ||
+      FAILED(property->QueryInterface(IID_IAPStringProperty, reinterpret_cast<void**>(&text))) ||
+      FAILED(text->GetValueSize(&size)) || size < 0)
+    return std::string();
+  std::string value(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) return std::string();
+  return value.c_str();
+}
+
+// Recorded absolute, as the module records the files it reads, so the
+// name holds wherever the document is opened from.
+bool RecordLibraryFile(IAPDocument* doc, const std::string& path) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  CComPtr<IAPElement> root = ProcessRoot(doc);
+  CComPtr<IAPPropertyKey> key = LibraryFileKey();
+  CComPtr<IAPStringProperty> property;
+  return !ec && root && key &&
+         SUCCEEDED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                       reinterpret_cast<void**>(&property))) &&
+         SUCCEEDED(property->SetValue(absolute.c_str())) && SUCCEEDED(property->SetPersistanceFlag(1)) &&
+         SUCCEEDED(root->SetProperty(key, property));
+}
 }  // namespace
 
 // The module's reader of library files (QXReadToleranceLibrary).
@@ -519,6 +572,19 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
     if (!library) {
       out_ << "error: the tolerance library cannot be opened: " << why << '\n';
       return false;
+    }
+    libraries_.push_back(library);
+    // The document follows this library from now on, as it would one the
+    // module read.
+    if (!RecordLibraryFile(doc, libraryPath)) out_ << "tolerance library: " << libraryPath << " is not recorded\n";
+  } else if (const std::string recorded = libraryPath.empty() ? RecordedLibraryFile(doc) : std::string();
+             !recorded.empty() && IsProcessDocumentForm(recorded)) {
+    // Opened alone, the document's library in the process document's form
+    // is read as one; the module reads only the library window's files.
+    library = ReadDocument(recorded, &why);
+    if (!library) {
+      out_ << "tolerance library: " << why << '\n';
+      return OpenView(doc, nullptr);
     }
     libraries_.push_back(library);
   } else if (!libraryPath.empty()) {

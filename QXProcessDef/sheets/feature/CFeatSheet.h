@@ -213,5 +213,8 @@ class CFeatSheet : public CPropertySheet {
   void ListenToDatums();
   HWND m_registered = nullptr;
   bool m_bStored = false;
+  // The last library class chosen could not be copied whole: the feature
+  // object holds part of it, and is not stored so.
+  bool m_bLibraryCopyFailed = false;
   bool* m_pDeleted = nullptr;  // set by the destructor while ShowModeless waits
 };
