@@ -32,24 +32,6 @@ int Count(const Kc_PtrList *l) {
   return n;
 }
 
-// Message id with token 1 the tolerance's name and, when given, token 2.
-int Message(long id, const Kc_Tolerance *tol, const char *token2, Kc_Message **out) {
-  Kc_Message *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
-  if (!m) {
-    KC_DRF_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  char *path = nullptr;
-  char name[KC_TOL_NAME_MAX + 1] = "";
-  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_tol_get_name(tol, name) ||
-      kc_mes_set_token(m, 1, name) || (token2 && kc_mes_set_token(m, 2, token2))) {
-    kc_free(m);
-    return 1;
-  }
-  *out = m;
-  return 0;
-}
-
 // The level's host-supplied mask, kind and geometry.
 int ApplyHostLevel(Kc_DrfLevel *l, int present, const Kc_DofMask &mask, int kind, const double *v) {
   if (present) l->mask = mask;
@@ -165,7 +147,7 @@ int FillAndFinish(Kc_Drf **out, const HostRefs &refs, Kc_Tolerance *tol, Kc_Part
       char name[KC_HWRAP_NAME_MAX + 1] = "";
       if (kc_hwrap_get_datum_name(&refs.datums[i], name)) return 1;
       *valid = 0;
-      return Message(120, tol, name, message);
+      return kc_tol_new_message(120, tol, name, message);
     }
     const int lv = refs.levels[i];
     const int slot = lv >= 1 && lv <= 3 ? lv - 1 : 3;
@@ -194,6 +176,8 @@ bool IsLowerRecord(const Kc_Tolerance *tol) { return tol->geo.profile_pair && to
 
 // Message of a tolerance whose datum references the host could not give.
 constexpr long kMsgReferencesUnread = 125;
+// Message of a frame whose primary level is empty.
+constexpr long kMsgNoPrimary = 122;
 
 // The host failed to give the datum references: the tolerance is set aside
 // with message 125, whose token 2 holds what the read posted; those errors
@@ -223,7 +207,7 @@ int Unread(const Kc_Tolerance *tol, int before, int *valid, Kc_Message **message
   kc_free(all);
   if (no_memory) return 1;
   *valid = 0;
-  return Message(kMsgReferencesUnread, tol, causes.c_str(), message);
+  return kc_tol_new_message(kMsgReferencesUnread, tol, causes.c_str(), message);
 }
 
 // Reads the segment's references and builds its frame; none: a frame on
@@ -362,6 +346,11 @@ int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *
     kc_drf_free(d);
     return Unread(tol, before, valid, message);
   }
+  // A measured-from frame without a primary datum names no datum to look for.
+  if (ref.element_id == 0) {
+    kc_drf_free(d);
+    return kc_tol_new_message(kMsgNoPrimary, tol, nullptr, message);
+  }
   if (kc_part_find_datum_by_handle(part, &ref, &datum, &found)) {
     kc_drf_free(d);
     return 1;
@@ -370,7 +359,7 @@ int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *
     kc_drf_free(d);
     char name[KC_HWRAP_NAME_MAX + 1] = "";
     if (kc_hwrap_get_datum_name(&ref, name)) return 1;
-    return Message(120, tol, name, message);
+    return kc_tol_new_message(120, tol, name, message);
   }
   int fail = AllocModifiers(&d->primary.modifiers, 1);
   if (!fail) fail = kc_ptrls_add(&d->primary.datums, datum);

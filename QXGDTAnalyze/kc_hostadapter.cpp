@@ -646,9 +646,11 @@ int CKcHostAdapter::GetDatumFeatures(const Kc_Handle *h, int *count, Kc_Handle *
   CComPtr<IAPUtilities> u = NewUtilities();
   CComPtr<IAPPointerList> list = NewPointerList();
   if (!d || !u || !list) return 1;
-  u->GetFeaturesOfDatum(d, list);
+  // A list that cannot be had or counted is a failed read, not a datum
+  // without features.
   int n = 0;
-  if (FAILED(list->GetLength(&n)) || n < 1) return 0;
+  if (FAILED(u->GetFeaturesOfDatum(d, list)) || FAILED(list->GetLength(&n))) return 1;
+  if (n < 1) return 0;
   Kc_Handle *out = static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)));
   if (!out) return 1;
   for (int i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "common/DecimalNumber.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
 #include "common/XmlSupport.h"
@@ -196,6 +197,10 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (handler == nullptr) return E_POINTER;
   if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
     handler->error(xercesc::SAXParseException(qx::XmlText(irregular), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  }
+  if (const std::string why = qx::UnreadableFileReason(path ? path : ""); !why.empty()) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(why), nullptr, nullptr, 0, 0));
     return E_FAIL;
   }
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "com/creation.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
 #include "model/CFeatHoleData.h"
@@ -180,10 +181,16 @@ bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
 HRESULT CTolLibFile::Parse(const char* path) {
   m_document.reset();
   m_errors.Clear();
+  m_unopened = false;
   if (!m_xmlStarted || !path) return E_FAIL;
   const std::string file(path);
   if (std::string irregular; qx::files::IsNotRegularFile(file, &irregular)) {
     m_errors.AddMessage(irregular.c_str(), 0);
+    return E_FAIL;
+  }
+  if (const std::string why = qx::UnreadableFileReason(file); !why.empty()) {
+    m_errors.AddMessage(why.c_str(), 0);
+    m_unopened = true;
     return E_FAIL;
   }
   LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/DomHelpers.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
 #include "measurement/quality/SpcAttMeas.h"
@@ -189,6 +190,10 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
   if (errors == nullptr) errors = &local;
   if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
     Report(errors, "XML Parsing Error in " + irregular, kError);
+    return E_FAIL;
+  }
+  if (const std::string why = qx::UnreadableFileReason(path ? path : ""); !why.empty()) {
+    Report(errors, "XML Parsing Error in " + why, kError);
     return E_FAIL;
   }
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);

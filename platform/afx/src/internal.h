@@ -121,6 +121,7 @@ struct ListViewState {
 struct Window {
   HWND handle = nullptr;
   HWND parent = nullptr;
+  HWND owner = nullptr;  // a dialog's owner: the window it was created over
   std::vector<HWND> children;
   std::string cls;
   std::string text;
