@@ -123,7 +123,8 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
       OnViewDeactivated(value);
       break;
     case HOST_EVENT_VIEW_CLOSING:
-      OnViewClosing(value);
+      // S_FALSE tells the host the view stays open.
+      if (!OnViewClosing(value)) return S_FALSE;
       break;
     case HOST_EVENT_ACTIVE_VIEW_LOST:
       OnActiveViewLost();
@@ -208,20 +209,27 @@ void CQXProcessDefModuleMgr::OnViewCreated(ULONG viewHandle) {
   m_viewManagers[viewHandle] = mgr;
 }
 
-void CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
+bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
   auto it = m_viewManagers.find(viewHandle);
   if (it != m_viewManagers.end()) {
     CComPtr<IQXProcessDefMgr> mgr = it->second;
     CComPtr<IQXProcessDefMgr6> mgr6;
     if (SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6))) && mgr6)
       mgr6->CloseTolLibDialog();
-    if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES) mgr->Save();
+    // A save the user asked for and did not get keeps the view and its
+    // changes: cancelled (the save says nothing) or failed (it said why).
+    if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES &&
+        mgr->Save() != S_OK)
+      return false;
     mgr->EndAllSinks();
+    // A sheet still open holds the manager: its tree leaves the pane now.
+    mgr->ShowTreeControl(0);
     // The handler may have changed the map; look the view up again.
     m_viewManagers.erase(viewHandle);
   }
   if (m_viewManagers.empty() && m_frameBroker)
     m_frameBroker->RemoveSecondaryWindow(kSecondaryFrameType, m_secondaryWindowKey);
+  return true;
 }
 
 void CQXProcessDefModuleMgr::ShowPlaceholder(bool show) {

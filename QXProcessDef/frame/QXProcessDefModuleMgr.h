@@ -69,7 +69,9 @@ class CQXProcessDefModuleMgr final
   void OnStart(ULONG ownHandle);
   void OnStop(ULONG handle);
   void OnViewCreated(ULONG viewHandle);
-  void OnViewClosing(ULONG viewHandle);
+  // False when the view stays open: the user chose to save and the save
+  // was cancelled or failed.
+  bool OnViewClosing(ULONG viewHandle);
   void OnViewActivated(ULONG viewHandle);
   void OnViewDeactivated(ULONG viewHandle);
   void OnActiveViewLost();

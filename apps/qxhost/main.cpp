@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
   if (!sawArguments || (document.empty() && session.empty())) {
     document = sourceDir + "/examples/sample.pdo";
     session = sourceDir + "/examples/demo.session";
+    // The demo runs the GD&T analysis, which the menus offer only then (as
+    // scripts/demo does, a setting of the user's own is kept).
+    if (Env("ZURERU_ANALYZE_GDT").empty()) ::setenv("ZURERU_ANALYZE_GDT", "on", 1);
   }
   // Everything named is checked before the module starts.
   RequireReadable("the module", options.modulePath);

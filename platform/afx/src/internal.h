@@ -141,6 +141,7 @@ struct Window {
   ListViewState listView;
   int check = 0;
   LPARAM image = 0;     // a button's bitmap (BM_SETIMAGE)
+  std::string imageName;  // what that bitmap showed when it was set
   bool pushed = false;  // a button held down by the mouse or the space bar
   int editLimit = 0;
   int droppedWidth = -1;  // combo drop-down width; -1: the combo's own width
