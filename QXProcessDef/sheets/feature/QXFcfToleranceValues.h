@@ -1,0 +1,33 @@
+#pragma once
+// One geometric tolerance's values as the frame exchange of the feature and
+// pattern sheets sees them: what a frame row is loaded from and, when the
+// row is left alone, stored back.
+#include "afx/cstring.h"
+#include "procmodel/procmodel.h"
+
+class CGdtTolerance;
+
+struct QXFcfToleranceValues {
+  int present = 0;
+  int category = 0;
+  int characteristic = 15;
+  double zoneSize = 0.0;
+  int zoneShape = 1;
+  int materialModifier = 4;
+  int datumModifiers[6] = {4, 4, 4, 4, 4, 4};
+  CString datumLabels[6];
+  int compositeType = 1;
+  int compositeFrame = 0;
+  double lowerZoneSize = 0.0;
+  int lowerDatumModifiers[6] = {4, 4, 4, 4, 4, 4};
+  CString lowerDatumLabels[6];
+
+  static QXFcfToleranceValues Of(const CGdtTolerance& tolerance);
+  // The frame kind and second zone as the element holds them, for values of
+  // a tolerance that does not read them (compositeFrame 0) going into one
+  // that writes them; 1 and 0 when the element cannot say.
+  void ReadCompositeOf(IAPTolerance* element);
+  void ApplyTo(CGdtTolerance& tolerance) const;
+  bool operator==(const QXFcfToleranceValues& other) const;
+};
+
