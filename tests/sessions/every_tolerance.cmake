@@ -41,9 +41,10 @@ set(_qxet_features
   "point|Point 1|12+|-|-" "point|Point 2|7+|-|12-" "point|Point 3|-|-|7-"
   "general-surface|Surface 1|12+|-|-" "general-surface|Surface 2|7+|-|12-"
   "general-surface|Surface 3|-|-|12-"
-  # Two-segment frames: composite (3) and dual (2) location with a lower
-  # segment; the third row from the orientation or the form, a tolerance
-  # beyond the rows kept as it is.
+  # Two-segment frames of the general surface and the pattern: composite
+  # (3) and dual (2) location with a lower segment; the third row from the
+  # orientation or the form, a tolerance beyond the rows kept as it is; a
+  # pattern's Position with, or without, a Circularity.
   "general-surface|Surface 4|12c|-|12-" "general-surface|Surface 5|12d|7|12-"
   "pattern|Pattern 1|10c|-|-" "pattern|Pattern 2|10d|-|-" "pattern|Pattern 3|10|-|2"
   "pattern|Pattern 4|-|-|2")
@@ -303,23 +304,15 @@ function(qx_every_tolerance_document document session_var)
     endforeach()
     math(EXPR _qxet_x "${_qxet_x} + 20")
     if(_qxet_kind STREQUAL "pattern")
-      # A hole of the pattern, placed by it.
-      set(_qxet_members "")
-      set(_qxet_member_lines "")
-      foreach(_qxet_m 1)
-        _qxet_id(_qxet_mid)
-        list(APPEND _qxet_members ${_qxet_mid})
-        math(EXPR _qxet_mx "${_qxet_x} + ${_qxet_m} * 5")
-        string(APPEND _qxet_member_lines "<e k=\"hole\" id=\"${_qxet_mid}\" name=\"${_qxet_fname} Hole ${_qxet_m}\" source=\"1\" sigma=\"3\" loc=\"${_qxet_mx} 0 10\" dir=\"0 0 -1\" radius=\"3.1\" height=\"10\"/>\n")
-      endforeach()
-      string(REPLACE ";" " " _qxet_members "${_qxet_members}")
+      # One hole of the pattern, placed by it.
+      _qxet_id(_qxet_mid)
+      math(EXPR _qxet_mx "${_qxet_x} + 5")
+      set(_qxet_member "${_qxet_fname} Hole")
       string(REPLACE ";" " " _qxet_ids "${_qxet_tolerances}")
-      _qxet_line("<e k=\"pattern\" id=\"${_qxet_fid}\" name=\"${_qxet_fname}\" children=\"${_qxet_members}\" tolerances=\"${_qxet_ids}\" source=\"1\" sigma=\"3\" memberKind=\"2\"/>")
-      string(APPEND _qxet_text "${_qxet_member_lines}")
+      _qxet_line("<e k=\"pattern\" id=\"${_qxet_fid}\" name=\"${_qxet_fname}\" children=\"${_qxet_mid}\" tolerances=\"${_qxet_ids}\" source=\"1\" sigma=\"3\" memberKind=\"2\"/>")
+      _qxet_line("<e k=\"hole\" id=\"${_qxet_mid}\" name=\"${_qxet_member}\" source=\"1\" sigma=\"3\" loc=\"${_qxet_mx} 0 10\" dir=\"0 0 -1\" radius=\"3.1\" height=\"10\"/>")
       _qxet_visit("Process/${_qxet_part}/${_qxet_fname}" pattern)
-      foreach(_qxet_m 1)
-        _qxet_visit("Process/${_qxet_part}/${_qxet_fname}/${_qxet_fname} Hole ${_qxet_m}" member)
-      endforeach()
+      _qxet_visit("Process/${_qxet_part}/${_qxet_fname}/${_qxet_member}" member)
     else()
       _qxet_feature_element(${_qxet_kind} ${_qxet_fid} "${_qxet_fname}" ${_qxet_x})
       _qxet_visit("Process/${_qxet_part}/${_qxet_fname}" ${_qxet_kind})
