@@ -273,21 +273,11 @@ void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
     // it was read from the document, its category. Only the plus/minus form
     // turns into the frame it is shown as.
     QXFcfToleranceValues kept = source.loaded;
-    if (!source.element) kept.category = target.m_category;
     if (kept.characteristic == 16) {
       kept.characteristic = m_traits.plane && source.tolerance == f->m_pLocTol ? 12 : 10;
       kept.zoneSize *= 2.0;
     }
-    kept.present = 1;
-    kept.compositeType = target.m_compositeType;
-    kept.lowerZoneSize = target.m_lowerZoneSize;
-    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-      kept.lowerDatumLabels[i] = target.m_lowerDatumLabels[i];
-      kept.lowerDatumModifiers[i] = target.m_lowerDatumModifiers[i];
-    }
-    // A tolerance that writes a frame kind writes the one its element has.
-    if (target.m_compositeFrame == 1 && source.loaded.compositeFrame != 1) kept.ReadCompositeOf(source.element);
-    kept.ApplyTo(target);
+    kept.KeepIn(target, source.element);
     return;
   }
   QXFcfToleranceValues values = QXFcfToleranceValues::Of(target);
@@ -374,12 +364,11 @@ void CFeatSheet::StoreSegments() {
       loc->m_lowerDatumLabels[i] = lower.datumLabels[i];
       loc->m_lowerDatumModifiers[i] = lower.datumModifiers[i];
     }
-  } else if (!second.fromLowerSegment && SegmentKept(1)) {
-    // A single frame as read keeps the kind it was read with.
-    QXFcfToleranceValues first = m_segments[0].loaded;
-    if (first.compositeFrame != 1) first.ReadCompositeOf(m_segments[0].element);
-    loc->m_compositeType = first.compositeType;
-    loc->m_lowerZoneSize = first.lowerZoneSize;
+  } else if (!second.fromLowerSegment && SegmentKept(1) && m_segments[0].loaded.compositeFrame == 1) {
+    // A single frame as read keeps the kind it was read with (from another
+    // tolerance, the row took its element's already).
+    loc->m_compositeType = m_segments[0].loaded.compositeType;
+    loc->m_lowerZoneSize = m_segments[0].loaded.lowerZoneSize;
   }
   if (!(v[IDC_FCF_MULTI_SEGMENT] >= 1 || composite)) {
     if (!ortHidden) ort->m_present = 0;

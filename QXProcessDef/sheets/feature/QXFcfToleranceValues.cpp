@@ -59,3 +59,17 @@ void QXFcfToleranceValues::ReadCompositeOf(IAPTolerance* element) {
     lowerZoneSize = 0.0;
   }
 }
+
+void QXFcfToleranceValues::KeepIn(CGdtTolerance& target, IAPTolerance* element) const {
+  QXFcfToleranceValues kept = *this;
+  if (!element) kept.category = target.m_category;
+  kept.present = 1;
+  kept.compositeType = target.m_compositeType;
+  kept.lowerZoneSize = target.m_lowerZoneSize;
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    kept.lowerDatumLabels[i] = target.m_lowerDatumLabels[i];
+    kept.lowerDatumModifiers[i] = target.m_lowerDatumModifiers[i];
+  }
+  if (target.m_compositeFrame == 1 && compositeFrame != 1) kept.ReadCompositeOf(element);
+  kept.ApplyTo(target);
+}

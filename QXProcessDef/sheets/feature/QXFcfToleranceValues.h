@@ -27,6 +27,12 @@ struct QXFcfToleranceValues {
   // a tolerance that does not read them (compositeFrame 0) going into one
   // that writes them; 1 and 0 when the element cannot say.
   void ReadCompositeOf(IAPTolerance* element);
+  // These values, loaded from element (null when not from the document),
+  // into target, the tolerance an untouched frame row goes back into: in
+  // use, with target's own second segment, the category only when read from
+  // the document, and for a target that writes a frame kind the one the
+  // element has.
+  void KeepIn(CGdtTolerance& target, IAPTolerance* element) const;
   void ApplyTo(CGdtTolerance& tolerance) const;
   bool operator==(const QXFcfToleranceValues& other) const;
 };

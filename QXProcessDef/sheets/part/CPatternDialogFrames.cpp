@@ -179,18 +179,8 @@ void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
     // show and, when read from the document, its category; plus/minus is
     // stored as the Position it shows.
     QXFcfToleranceValues kept = m_rowLoaded[row - 1];
-    if (!m_rowElements[row - 1]) kept.category = t.m_category;
     if (kept.characteristic == 16) kept.characteristic = 10;
-    kept.present = 1;
-    kept.compositeType = t.m_compositeType;
-    kept.lowerZoneSize = t.m_lowerZoneSize;
-    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-      kept.lowerDatumLabels[i] = t.m_lowerDatumLabels[i];
-      kept.lowerDatumModifiers[i] = t.m_lowerDatumModifiers[i];
-    }
-    // The location writes a frame kind: the one its element has.
-    if (t.m_compositeFrame == 1 && kept.compositeFrame != 1) kept.ReadCompositeOf(m_rowElements[row - 1]);
-    kept.ApplyTo(t);
+    kept.KeepIn(t, m_rowElements[row - 1]);
     return;
   }
   CFcfModel& m = *m_pFcfModel;
