@@ -7,6 +7,7 @@
 // typed feature object and answers the hooks below.
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "afx/controls.h"
@@ -188,6 +189,9 @@ class CFeatSheet : public CPropertySheet {
   // Of the last store, by tolerance (location, orientation, form): the
   // element of the tolerance whose untouched row it was filled from, if any.
   std::array<CComPtr<IAPTolerance>, 3> m_storedFrom;
+  // The feature's tolerances as the sheet first read them, by element.
+  std::vector<std::pair<CComPtr<IAPTolerance>, QXFcfToleranceValues>> m_asRead;
+  bool m_bAsReadTaken = false;
   // The part's datums with their labels as the sheet last read them.
   struct HeldDatum {
     CComPtr<IAPDatum> datum;

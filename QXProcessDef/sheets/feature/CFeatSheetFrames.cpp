@@ -130,6 +130,12 @@ void CFeatSheet::LoadFcfModel() {
     }
   }
   TakeSnapshots();
+  // What the document holds: a library class chosen later loads other values.
+  if (!m_bAsReadTaken) {
+    m_bAsReadTaken = true;
+    for (CGdtTolerance* t : tolerances)
+      if (t && t->m_present && t->m_pModelTol) m_asRead.emplace_back(t->m_pModelTol, QXFcfToleranceValues::Of(*t));
+  }
   m_heldDatums.clear();
   if (m.m_pPart && ReadPartDatums(&m_heldDatums)) ListenToDatums();
 }
@@ -292,12 +298,20 @@ void CFeatSheet::StoreFcfModel() {
   RefreshDatums();
   CFeatData* f = Feature();
   if (!f->m_pLocTol || !f->m_pOrtTol || !f->m_pFormTol) return;
+  CGdtTolerance* const tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+  for (CGdtTolerance* t : tolerances) t->m_keptAsRead = false;
   m_storedFrom = {};
   StoreSegments();
   // An untouched row is updated in place, its name and DRF kept, wherever
-  // the frame put it.
-  CGdtTolerance* const tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+  // the frame put it; one that holds what the document holds is not
+  // written at all.
   qx::sheets::FollowReadElements(tolerances, m_storedFrom);
+  for (int i = 0; i < 3; ++i) {
+    CGdtTolerance& t = *tolerances[i];
+    if (!m_storedFrom[i] || t.m_pModelTol != m_storedFrom[i]) continue;
+    for (const auto& [element, values] : m_asRead)
+      if (element == t.m_pModelTol && QXFcfToleranceValues::Of(t).Holds(values)) t.m_keptAsRead = true;
+  }
 }
 
 void CFeatSheet::StoreSegments() {

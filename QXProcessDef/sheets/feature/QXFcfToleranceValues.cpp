@@ -73,3 +73,16 @@ void QXFcfToleranceValues::KeepIn(CGdtTolerance& target, IAPTolerance* element) 
   if (target.m_compositeFrame == 1 && compositeFrame != 1) kept.ReadCompositeOf(element);
   kept.ApplyTo(target);
 }
+
+bool QXFcfToleranceValues::Holds(const QXFcfToleranceValues& read) const {
+  QXFcfToleranceValues mine = *this;
+  if (read.compositeFrame != 1) {
+    mine.compositeType = read.compositeType;
+    mine.lowerZoneSize = read.lowerZoneSize;
+    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+      mine.lowerDatumLabels[i] = read.lowerDatumLabels[i];
+      mine.lowerDatumModifiers[i] = read.lowerDatumModifiers[i];
+    }
+  }
+  return mine == read;
+}

@@ -35,5 +35,8 @@ struct QXFcfToleranceValues {
   void KeepIn(CGdtTolerance& target, IAPTolerance* element) const;
   void ApplyTo(CGdtTolerance& tolerance) const;
   bool operator==(const QXFcfToleranceValues& other) const;
+  // These values say what read says: its frame kind and second segment
+  // only when it has them (compositeFrame 1).
+  bool Holds(const QXFcfToleranceValues& read) const;
 };
 

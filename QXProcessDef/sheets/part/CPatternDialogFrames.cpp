@@ -235,10 +235,15 @@ void CPatternDialog::SaveFcfModel() {
   }
 
   std::array<CComPtr<IAPTolerance>, 3> wanted;
+  std::array<int, 3> keptRow{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
     CGdtTolerance& t = *SlotTolerance(slot);
+    t.m_keptAsRead = false;
     const SlotSource source = sources[slot];
-    if (RowOf(source) > 0 && RowKept(RowOf(source))) wanted[slot] = m_rowElements[RowOf(source) - 1];
+    if (RowOf(source) > 0 && RowKept(RowOf(source))) {
+      keptRow[slot] = RowOf(source);
+      wanted[slot] = m_rowElements[RowOf(source) - 1];
+    }
     switch (source) {
       case SlotSource::kUnset: t.m_present = 0; break;
       case SlotSource::kKeep: break;
@@ -271,7 +276,17 @@ void CPatternDialog::SaveFcfModel() {
     }
   }
   // An untouched row is updated in place, its name and DRF kept, wherever
-  // the frame put it.
+  // the frame put it; one that holds what it was loaded with (the sheet has
+  // no other source) is not written at all.
   CGdtTolerance* const tolerances[3] = {m_pData->m_pLocTol, m_pData->m_pOrtTol, m_pData->m_pFormTol};
   qx::sheets::FollowReadElements(tolerances, wanted);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    CGdtTolerance& t = *tolerances[slot];
+    const int row = keptRow[slot];
+    // A location shown with its second segment holds it as read only when
+    // that row is untouched too.
+    const bool lowerEdited = slot == kLocation && m_rowSlots[1] == kLowerOfLocation && !lowerKept;
+    if (row >= 1 && !lowerEdited && wanted[slot] && t.m_pModelTol == wanted[slot])
+      t.m_keptAsRead = QXFcfToleranceValues::Of(t).Holds(m_rowLoaded[row - 1]);
+  }
 }

@@ -309,7 +309,7 @@ TEST_F(FeatureSheetTest, ASurfacesCompositeLocationKeepsItsSecondSegmentAndTheTo
 // Showing the frame page and pressing OK leaves every tolerance of the
 // feature as it was read, those the page cannot show among them: the same
 // elements with their names, categories, values and DRFs, wherever the page
-// showed them.
+// showed them, and nothing of them written.
 TEST_F(FeatureSheetTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
   struct Tol {
     int characteristic;
@@ -363,13 +363,18 @@ TEST_F(FeatureSheetTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
     {
       AFX_MANAGE_STATE(AfxGetStaticModuleState());
       sheet->SetActivePage(&sheet->m_FcfPage);
+      qx::procmodel::Journal::Clear();
+      qx::procmodel::Journal::Enable(true);
       sheet->PressButton(PSBTN_OK);
+      qx::procmodel::Journal::Enable(false);
     }
     for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
     qx::afx::Agent().ClearShown();
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(read, sheettest::ToleranceElements(feature, &after));
     EXPECT_EQ(before, after);
+    // Nothing of them is written.
+    EXPECT_EQ("", sheettest::ToleranceWrites());
   }
 }
 

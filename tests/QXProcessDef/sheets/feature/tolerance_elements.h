@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "procmodel/journal.h"
 #include "procmodel/procmodel.h"
 
 namespace sheettest {
@@ -55,6 +56,20 @@ inline std::string ToleranceElements(IAPNode* node, std::vector<IAPTolerance*>* 
     out += " " + std::to_string(type) + " " + std::to_string(zone) + " " + std::to_string(shape) + " " +
            std::to_string(modifier) + " " + drfName(drf) + " " + std::to_string(composite) + " " +
            std::to_string(lowerZone) + " " + drfName(lowerDrf) + "; ";
+  }
+  return out;
+}
+
+// The tolerance writes the journal holds (IAPTolerance::SetCategory and
+// the IAPGdtTolerance, IAPGdtTolerance2 and IAPSizeTolerance setters), one a
+// line.
+inline std::string ToleranceWrites() {
+  std::string out;
+  for (const auto& e : qx::procmodel::Journal::Entries()) {
+    const std::string m = e.method;
+    if (m == "IAPTolerance::SetCategory" || m.rfind("IAPGdtTolerance::Set", 0) == 0 ||
+        m.rfind("IAPGdtTolerance2::Set", 0) == 0 || m.rfind("IAPSizeTolerance::Set", 0) == 0)
+      out += m + "\n";
   }
   return out;
 }

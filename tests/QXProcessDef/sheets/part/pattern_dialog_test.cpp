@@ -526,7 +526,7 @@ TEST_F(PatternDialogTest, AFailingStoreSaysSoAndKeepsTheEdits) {
 
 // Showing the frame page and pressing OK leaves the pattern's tolerances as
 // they were read, those the page cannot show among them: the same elements
-// with names, categories, values and DRFs.
+// with names, categories, values and DRFs, and nothing of them written.
 TEST_F(PatternDialogTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
   CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
   CComPtr<IAPDatum> a = b.Datum(part, "A", {}), bd = b.Datum(part, "B", {}), c = b.Datum(part, "C", {side});
@@ -565,11 +565,16 @@ TEST_F(PatternDialogTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
       AFX_MANAGE_STATE(AfxGetStaticModuleState());
       sheet->SetActivePage(CPatternDialog::kFramePage);
     }
+    qx::procmodel::Journal::Clear();
+    qx::procmodel::Journal::Enable(true);
     Ok();
+    qx::procmodel::Journal::Enable(false);
     EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(read, sheettest::ToleranceElements(p, &after));
     EXPECT_EQ(before, after);
+    // Nothing of them is written.
+    EXPECT_EQ("", sheettest::ToleranceWrites());
   }
 }
 
