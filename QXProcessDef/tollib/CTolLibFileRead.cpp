@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "com/creation.h"
 #include "common/XmlEntityLimit.h"
@@ -93,9 +94,23 @@ DOMElement* FirstChild(DOMElement* parent, const char* tag) {
   return nullptr;
 }
 
-int CountChildren(DOMElement* parent, const char* tag) {
+// The classes nested in parent at any depth: what is lost with it when it
+// is not read. Walked without recursion, as deep as the file nests them.
+int CountNestedClasses(DOMElement* parent) {
   int n = 0;
-  ForEachChild(parent, tag, [&](DOMElement*) { ++n; });
+  std::vector<DOMNode*> open{parent->getFirstChild()};
+  while (!open.empty()) {
+    DOMNode* node = open.back();
+    if (!node) {
+      open.pop_back();
+      continue;
+    }
+    open.back() = node->getNextSibling();
+    if (IsElement(node, "featclass")) {
+      ++n;
+      open.push_back(node->getFirstChild());
+    }
+  }
   return n;
 }
 
@@ -275,13 +290,13 @@ void CTolLibFile::RaiseCounter(int kind, std::uint32_t id) {
 
 bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
   const std::optional<std::string> name = Attribute(node, "name");
-  if (!name) return ++m_abandoned, false;
+  if (!name) return m_abandoned += 1 + CountNestedClasses(node), false;
   CComPtr<IAPElement> group;
   HTREEITEM item = m_pDialog->CreateGroup(name->c_str(), parent, &group, 0);
-  if (!group) return ++m_abandoned, false;
+  if (!group) return m_abandoned += 1 + CountNestedClasses(node), false;
   SetTexts(group, node);
   if (!item) {
-    m_abandoned += CountChildren(node, "featclass");
+    m_abandoned += CountNestedClasses(node);
     return true;
   }
   ForEachChild(node, "featclass", [&](DOMElement* c) { ReadFeatureClass(c, item, renumber, 1); });
@@ -289,14 +304,19 @@ bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
 }
 
 bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renumber, int depth) {
-  if (depth > kMaxNesting || !HasAll(node, {"name", "type", "default"})) return ++m_abandoned, false;
+  // A class not read takes the classes nested in it along.
+  const auto abandon = [&] {
+    m_abandoned += 1 + CountNestedClasses(node);
+    return false;
+  };
+  if (depth > kMaxNesting || !HasAll(node, {"name", "type", "default"})) return abandon();
   const std::string name = Text(node, "name");
   const int kind = TolLibKindItemType(Text(node, "type"));
   QXTreeItemData* data = kind ? m_pDialog->ItemData(parent) : nullptr;
-  if (!data || !data->element) return ++m_abandoned, false;
+  if (!data || !data->element) return abandon();
 
   std::unique_ptr<CFeatData> object = MakeFeature(kind, m_pDialog->ProcessView(), data->element, m_pDialog);
-  if (!object) return ++m_abandoned, false;
+  if (!object) return abandon();
   ForEachChild(node, TolLibGeometryElement(kind), [&](DOMElement* g) {
     if (!ReadGeometry(object.get(), kind, g)) ++m_abandoned;
   });
@@ -316,10 +336,6 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
   object.reset();
-  const auto abandon = [&] {
-    m_abandoned += 1 + CountChildren(node, "featclass");
-    return false;
-  };
   if (FAILED(stored) && element) {
     // A class stored in part is no class of the file: it goes again.
     if (CComQIPtr<IAPNode> partial{element.p}) m_pDialog->LibraryDocument()->DeleteNodeFromProcess(partial);
@@ -354,7 +370,7 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   if (FAILED(feature3->SetLibraryLink(0, static_cast<int>(*id)))) return abandon();
 
   if (!item) {
-    m_abandoned += CountChildren(node, "featclass");
+    m_abandoned += CountNestedClasses(node);
     return true;
   }
   ForEachChild(node, "featclass", [&](DOMElement* c) { ReadFeatureClass(c, item, renumber, depth + 1); });
