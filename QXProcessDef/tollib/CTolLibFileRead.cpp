@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "com/creation.h"
+#include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
 #include "model/CFeatHoleData.h"
@@ -214,7 +215,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
-    xercesc::XercesDOMParser parser(nullptr, &m_memory);
+    qx::XmlDefaultLimited<xercesc::XercesDOMParser> parser(nullptr, &m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
     parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
@@ -229,6 +230,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
       // A local file only: the path is never taken for a URL.
       xercesc::LocalFileInputSource source{qx::XmlText(file)};
       parser.parse(source);
+    } catch (const qx::XmlDefaultsExceeded&) {
+      m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);
+      return E_FAIL;
     } catch (const xercesc::XMLException& e) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
       return E_FAIL;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/DomHelpers.h"
+#include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
 #include "measurement/quality/SpcAttMeas.h"
@@ -69,12 +70,12 @@ HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
 // that a refusal can say where the measurement stands in the file.
 const XMLCh kLineKey[] = {'q', 'x', 'L', 'i', 'n', 'e', 0};
 
-class LinedParser : public xercesc::XercesDOMParser {
+class LinedParser : public qx::XmlDefaultLimited<xercesc::XercesDOMParser> {
  public:
   void startElement(const xercesc::XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                     const bool isRoot) override {
-    xercesc::XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+    XmlDefaultLimited::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
     // An empty element is closed again at once: it is then the last child.
     DOMNode* element = isEmpty ? getCurrentNode()->getLastChild() : getCurrentNode();
     if (element == nullptr || element->getNodeType() != DOMNode::ELEMENT_NODE) return;
@@ -132,7 +133,7 @@ HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlError
 }
 
 // One parse of the file with nothing external loaded, refused past that
-// many entity expansions.
+// many entity expansions and past the bounds of attribute defaults.
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, CXmlErrorHandler* errors) {
   LinedParser parser;
   xercesc::SecurityManager security;
@@ -148,6 +149,9 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, 
     // A local file only: the path is never taken for a URL.
     xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
     parser.parse(source);
+  } catch (const qx::XmlDefaultsExceeded&) {
+    Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);
+    return nullptr;
   } catch (const xercesc::OutOfMemoryException&) {
     Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
     return nullptr;
@@ -196,22 +200,19 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
     Report(errors, "XML Parsing Error in " + bound.refusal, kError);
     return E_FAIL;
   }
-  const XMLSize_t expansions = bound.expansions;
-  qx::XmlDocumentPtr doc = Parse(path, false, expansions, errors);
+  qx::XmlDocumentPtr doc = Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, errors);
   if (errors->HasErrors() || !doc) return E_FAIL;
-  if (const xercesc::DOMDocumentType* type = doc->getDoctype()) {
+  if (xercesc::DOMDocumentType* type = doc->getDoctype()) {
     const std::string system = qx::XmlToUtf8(type->getSystemId());
     const std::string publicId = qx::XmlToUtf8(type->getPublicId());
-    if (!system.empty() || !publicId.empty()) {
+    if (!system.empty() || !publicId.empty())
       Report(errors,
              Format("%s: Document type names the external DTD \"%s\", which is not loaded; the file is not validated.",
                     path ? path : "", system.empty() ? publicId.c_str() : system.c_str()),
              kNotice);
-    } else {
-      // Only an internal subset: validate against it.
-      doc = Parse(path, true, expansions, errors);
-      if (errors->HasErrors() || !doc) return E_FAIL;
-    }
+    // The document type has done its work: the elements the evaluation
+    // adds take no defaults from it.
+    doc->removeChild(type)->release();
   }
   document_ = doc;
 
