@@ -14,6 +14,7 @@
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
+#include "measurement/quality/QualityFileLimits.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -197,6 +198,12 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (handler == nullptr) return E_POINTER;
   if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
     handler->error(xercesc::SAXParseException(qx::XmlText(irregular), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  }
+  // The quality-data document reads files up to a size: nothing larger is
+  // imported, so that every node made can be evaluated.
+  if (const std::string large = qx::spc::QualityFileRefusal(path); !large.empty()) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(large), nullptr, nullptr, 0, 0));
     return E_FAIL;
   }
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);

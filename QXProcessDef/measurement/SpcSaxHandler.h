@@ -76,7 +76,8 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
 // Parses a local file with the handler, loading nothing external (no DTD,
 // no entity, no network), allowing no more entity expansions than
 // qx::XmlEntityExpansionLimit gives and no more attribute defaults than
-// qx::XmlDefaultLimit. A file whose document type is an internal subset
-// alone is validated against it, as the quality-data document does; no
-// other file is validated. E_FAIL when the parse reported an error.
+// qx::XmlDefaultLimit. As the quality-data document does, it refuses a file
+// larger than qx::spc::kMaxQualityFileBytes, and validates a file against
+// its document type when that is an internal subset alone; no other file
+// is validated. E_FAIL when the parse reported an error.
 HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler);

@@ -10,7 +10,9 @@
 // document type with only an internal subset is validated against it, as
 // the SPC import does; one that names an external DTD is read without
 // validation and a notice says so. The evaluated document keeps no document
-// type.
+// type. Files larger than qx::spc::kMaxQualityFileBytes are refused, as the
+// SPC import refuses them, and a document whose parse and results would
+// take more than qx::spc::kMaxQualityMemoryBytes is given up.
 #include <string>
 
 #include "common/XmlErrorHandler.h"

@@ -14,6 +14,7 @@
 #include "curvefit/CurveFit.h"
 #include "measurement/SpcSaxHandler.h"
 #include "measurement/quality/QualityDataDoc.h"
+#include "measurement/quality/QualityFileLimits.h"
 #include "procmodel/builder.h"
 #include "procmodel/document.h"
 #include "tollib/CTolLibFile.h"
@@ -90,19 +91,7 @@ class XmlReaders : public ::testing::Test {
                              "]>\n<zelquality><spcvalue name=\"A\" sgs=\"2\" nocurvefit=\"t\">" +
                              Repeat("<sg" + given + "><vals>1 2</vals></sg>", elements) +
                              "</spcvalue></zelquality>\n");
-        if (reader == kQualityDocument) {
-          CXmlErrorHandler errors;
-          CQualityDataDoc doc;
-          if (SUCCEEDED(doc.LoadAndAnalyze(path.c_str(), &errors))) return "";
-          return First(errors);
-        }
-        CSpcSaxHandler handler;
-        handler.Reset();
-        testing::internal::CaptureStderr();  // where the import also reports
-        const HRESULT hr = SpcParseFile(path.c_str(), &handler);
-        testing::internal::GetCapturedStderr();
-        if (SUCCEEDED(hr)) return "";
-        return handler.Messages().empty() ? "refused without a reason" : handler.Messages()[0];
+        return ReadFile(reader, path);
       }
       default: {
         const std::string path = Put("doc.pdo", "<?xml version=\"1.0\"?>\n<!DOCTYPE pdo [" + For(subset, "e") +
@@ -114,6 +103,24 @@ class XmlReaders : public ::testing::Test {
         return *error ? error : "refused without a reason";
       }
     }
+  }
+
+  // A quality-data file read by one of its two readers: "" when it was
+  // read, else the first error.
+  static std::string ReadFile(Reader reader, const std::string& path) {
+    if (reader == kQualityDocument) {
+      CXmlErrorHandler errors;
+      CQualityDataDoc doc;
+      if (SUCCEEDED(doc.LoadAndAnalyze(path.c_str(), &errors))) return "";
+      return First(errors);
+    }
+    CSpcSaxHandler handler;
+    handler.Reset();
+    testing::internal::CaptureStderr();  // where the import also reports
+    const HRESULT hr = SpcParseFile(path.c_str(), &handler);
+    testing::internal::GetCapturedStderr();
+    if (SUCCEEDED(hr)) return "";
+    return handler.Messages().empty() ? "refused without a reason" : handler.Messages()[0];
   }
 
   static std::string First(const CXmlErrorHandler& errors) {
@@ -166,6 +173,43 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
             << c.shape << ", " << kReaderNames[r] << ": " << error.substr(0, 300);
       }
     }
+}
+
+// The two readers of a quality-data file take the same files: the import
+// makes no node of a file the document then refuses.
+TEST_F(XmlReaders, BothQualityReadersTakeTheSameFiles) {
+  const std::string body = "<zelquality><spcvalue name=\"A\" sgs=\"2\" nocurvefit=\"t\"><sg><vals>1 2</vals></sg>"
+                           "</spcvalue></zelquality>\n";
+  const std::string head = "<?xml version=\"1.0\"?>\n<!--";
+  // A comment fills the file to the size wanted.
+  const auto sized = [&](std::uintmax_t bytes) {
+    return head + std::string(bytes - head.size() - 3 - body.size(), 'x') + "-->" + body;
+  };
+  const std::string tooLarge = "more than the 4194304 bytes a quality-data file may hold";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // part of both readers' first error; nullptr read
+  } cases[] = {
+      {"a file of the largest size read", sized(qx::spc::kMaxQualityFileBytes), nullptr},
+      {"a byte more", sized(qx::spc::kMaxQualityFileBytes + 1), tooLarge.c_str()},
+      {"an external DTD, neither loaded nor validated against",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality SYSTEM \"none.dtd\" [<!ELEMENT zelquality EMPTY>]>" + body,
+       nullptr},
+      {"a subset alone, validated against", "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality [<!ELEMENT zelquality EMPTY>]>" + body,
+       "no declaration found for element 'spcvalue'"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Put("q.xml", c.text);
+    for (Reader reader : {kQualityDocument, kSpcImport}) {
+      const std::string error = ReadFile(reader, path);
+      if (!c.error) {
+        EXPECT_EQ("", error) << c.what << ", " << kReaderNames[reader];
+      } else {
+        EXPECT_NE(std::string::npos, error.find(c.error)) << c.what << ", " << kReaderNames[reader] << ": " << error;
+      }
+    }
+  }
 }
 
 }  // namespace
