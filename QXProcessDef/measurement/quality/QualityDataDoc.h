@@ -5,9 +5,14 @@
 // is shared: it lives on while any holder keeps it.
 //
 // Files come from outside, so nothing external is loaded while parsing: no
-// external DTD, no external entity, no network. A document type with only an
-// internal subset is validated against it; one that names an external DTD is
-// read without validation and a notice says so.
+// external DTD, no external entity, no network; entities and attribute
+// defaults are bounded (qx::XmlEntityExpansionLimit, qx::XmlDefaultLimit). A
+// document type with only an internal subset is validated against it, as
+// the SPC import does; one that names an external DTD is read without
+// validation and a notice says so. The evaluated document keeps no document
+// type. Files larger than qx::spc::kMaxQualityFileBytes are refused, as the
+// SPC import refuses them, and a document whose parse and results would
+// take more than qx::spc::kMaxQualityMemoryBytes is given up.
 #include <string>
 
 #include "common/XmlErrorHandler.h"

@@ -102,14 +102,28 @@ TEST_F(Document, DocumentTypesLoadNothingFromOutside) {
   }
 }
 
+// The elements the evaluation adds take nothing from the file's document
+// type, which could otherwise give each of them a default of any size.
+TEST_F(Document, ElementsTheEvaluationAddsTakeNoDefaultsFromTheDocumentType) {
+  ASSERT_EQ(Load("<?xml version='1.0'?><!DOCTYPE zelquality SYSTEM 'none.dtd' [<!ATTLIST histo pad CDATA 'wide'>"
+                 "<!ATTLIST spcvalue unit CDATA 'mm'>]><zelquality>" +
+                 kGood + "</zelquality>"),
+            S_OK);
+  EXPECT_EQ(Attr("spcvalue", "unit"), "mm");  // the file's own elements keep theirs
+  ASSERT_NE(Nth("histo"), nullptr);
+  EXPECT_EQ(Attr("histo", "pad"), "<absent>");
+}
+
 // Entities nested two deep: 300 times 300 expansions of a 2,000-character
 // value, about 180 million characters from a file of under 5 KB, yet fewer
-// expansions than the count limit alone allows.
+// expansions than the count limit alone allows. The elements are declared,
+// so that only the entities can fail.
 std::string EntityBomb(const std::string& root) {
   std::string refs0, refs1;
   for (int i = 0; i < 300; ++i) refs0 += "&a0;", refs1 += "&a1;";
-  return "<?xml version='1.0'?><!DOCTYPE zelquality [<!ENTITY a0 '" + std::string(2000, 'x') +
-         "'><!ENTITY a1 '" + refs0 + "'><!ENTITY a2 '" + refs1 + "'>]>" + root;
+  return "<?xml version='1.0'?><!DOCTYPE zelquality [<!ELEMENT zelquality ANY><!ELEMENT other ANY>"
+         "<!ELEMENT spcvalue ANY><!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED><!ENTITY a0 '" +
+         std::string(2000, 'x') + "'><!ENTITY a1 '" + refs0 + "'><!ENTITY a2 '" + refs1 + "'>]>" + root;
 }
 
 TEST_F(Document, EntitiesThatExpandBeyondReasonAreRefused) {
