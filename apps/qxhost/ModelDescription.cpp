@@ -89,7 +89,10 @@ std::string CharacteristicName(int code) {
 
 std::string Numbers(const double* v, int n) {
   std::string text;
-  for (int i = 0; i < n; ++i) text += (i ? " " : "") + Number(v[i]);
+  for (int i = 0; i < n; ++i) {
+    if (i) text += ' ';
+    text += Number(v[i]);
+  }
   return text;
 }
 
@@ -213,7 +216,10 @@ std::string DatumLabels(IAPDrf* drf) {
     }
     if (count > 0) filled = l + 1;
   }
-  for (size_t l = 0; l < filled; ++l) text += (l ? "|" : "") + (level[l].empty() ? "(empty)" : level[l]);
+  for (size_t l = 0; l < filled; ++l) {
+    if (l) text += '|';
+    text += level[l].empty() ? std::string("(empty)") : level[l];
+  }
   return text.empty() ? "(no datums)" : text;
 }
 
