@@ -131,6 +131,21 @@ HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlError
   return hr;
 }
 
+// A measurement as the named evaluation takes it: a coordinate
+// measurement's components first.
+HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
+  if (kind == kXyz) {
+    CSpcNodeTable components;
+    if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
+    for (int i = 0; i < components.count; ++i)
+      if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path, errors))) return E_FAIL;
+  }
+  return EvaluateChecked(kind, element, path, errors);
+}
+
+// Open's request: the file parsed, nothing evaluated.
+const char kOpenOnly[] = "";
+
 // One parse of the file with nothing external loaded, refused past that
 // many entity expansions.
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, CXmlErrorHandler* errors) {
@@ -178,6 +193,19 @@ HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, const char* measuremen
   return Load(path, measurement ? measurement : "", errors);
 }
 
+HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) { return Load(path, kOpenOnly, errors); }
+
+HRESULT CQualityDataDoc::AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors,
+                                            xercesc::DOMNode** element) {
+  if (element != nullptr) *element = nullptr;
+  CXmlErrorHandler local;
+  if (errors == nullptr) errors = &local;
+  auto it = named_.find(measurement ? measurement : "");
+  if (it == named_.end()) return S_OK;
+  if (element != nullptr) *element = it->second.second;
+  return EvaluateNamed(static_cast<Kind>(it->second.first), it->second.second, openedPath_.c_str(), errors);
+}
+
 HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
   if (out != nullptr) *out = document_;
   return 0;
@@ -185,6 +213,8 @@ HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
 
 HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErrorHandler* errors) {
   errors_ = errors;
+  openedPath_.clear();
+  named_.clear();
   CXmlErrorHandler local;
   if (errors == nullptr) errors = &local;
   if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
@@ -217,6 +247,15 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
 
   std::vector<DOMNode*> lists[kKinds];
   CollectMeasurements(doc.get(), lists);
+  if (measurement == kOpenOnly) {
+    openedPath_ = path ? path : "";
+    for (int k = 0; k < kKinds; ++k)
+      for (DOMNode* element : lists[k]) {
+        std::string name;
+        if (SUCCEEDED(DomGetAttributeString(element, "name", &name))) named_.try_emplace(name, k, element);
+      }
+    return S_OK;
+  }
   if (measurement == nullptr) {
     for (int k = 0; k < kKinds; ++k)
       for (DOMNode* element : lists[k])
@@ -227,13 +266,7 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
     for (DOMNode* element : lists[k]) {
       std::string name;
       if (FAILED(DomGetAttributeString(element, "name", &name)) || name != measurement) continue;
-      if (k == kXyz) {
-        CSpcNodeTable components;
-        if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
-        for (int i = 0; i < components.count; ++i)
-          if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path ? path : "", errors))) return E_FAIL;
-      }
-      return EvaluateChecked(static_cast<Kind>(k), element, path ? path : "", errors);
+      return EvaluateNamed(static_cast<Kind>(k), element, path ? path : "", errors);
     }
   return S_OK;
 }
