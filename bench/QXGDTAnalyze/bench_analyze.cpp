@@ -141,20 +141,32 @@ long Analyze(IAPNode* root, Phases& phases) {
   return result;
 }
 
-void BM_WholeAnalysis(benchmark::State& state) {
+// Every run of a benchmark over a document of that many parts, and the
+// counters both benchmarks give; with memory, also the model's heap and the
+// resident peak of a run above what was resident before it.
+void Runs(benchmark::State& state, void (*fill)(qx::procmodel::Builder&, int), int parts, bool memory) {
   static const bool ready = [] {
     qx::procmodel::RegisterClasses();
     ProvideMessageFiles();
     return true;
   }();
   (void)ready;
-  const int parts = static_cast<int>(qxbench::Size(1000));
   qx::procmodel::Builder b;
-  qxbench::FillModelDocument(b, parts);
+  fill(b, parts);
   long lineCount = 0;
   Phases phases;
+  double peak = 0;
+  bool peakKnown = memory;
   for (auto _ : state) {
+    double before = 0;
+    if (memory) {
+      state.PauseTiming();
+      peakKnown = ResetResidentPeak() && peakKnown;
+      before = Resident("VmRSS:");
+      state.ResumeTiming();
+    }
     lineCount = Analyze(b.root(), phases);
+    if (memory) peak = std::max(peak, Resident("VmHWM:") - before);
     if (lineCount < 0) {
       state.SkipWithError("the analysis failed");
       kc_errqu_clear();
@@ -170,6 +182,15 @@ void BM_WholeAnalysis(benchmark::State& state) {
   state.counters["per_part"] = benchmark::Counter(static_cast<double>(parts),
                                                   benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
+  if (!memory) return;
+  state.counters["model_bytes"] = phases.modelBytes;
+  state.counters["model_per_part"] = phases.modelBytes / parts;
+  // Without a resettable mark the figure would be the process's whole life.
+  if (peakKnown) state.counters["peak_rss"] = peak;
+}
+
+void BM_WholeAnalysis(benchmark::State& state) {
+  Runs(state, qxbench::FillModelDocument, static_cast<int>(qxbench::Size(1000)), false);
 }
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
 
@@ -202,41 +223,7 @@ void FillFramedDocument(qx::procmodel::Builder& b, int parts) {
 }
 
 void BM_FramedAnalysis(benchmark::State& state) {
-  static const bool ready = [] {
-    qx::procmodel::RegisterClasses();
-    ProvideMessageFiles();
-    return true;
-  }();
-  (void)ready;
-  const int parts = static_cast<int>(qxbench::Size(1000) * state.range(0));
-  qx::procmodel::Builder b;
-  FillFramedDocument(b, parts);
-  long lineCount = 0;
-  Phases phases;
-  double peak = 0;
-  bool peakKnown = true;
-  for (auto _ : state) {
-    state.PauseTiming();
-    peakKnown = ResetResidentPeak() && peakKnown;
-    const double before = Resident("VmRSS:");
-    state.ResumeTiming();
-    lineCount = Analyze(b.root(), phases);
-    peak = std::max(peak, Resident("VmHWM:") - before);
-    if (lineCount < 0) {
-      state.SkipWithError("the analysis failed");
-      kc_errqu_clear();
-      break;
-    }
-  }
-  state.counters["parts"] = parts;
-  state.counters["lines"] = static_cast<double>(lineCount);
-  state.counters["model_bytes"] = phases.modelBytes;
-  state.counters["model_per_part"] = phases.modelBytes / parts;
-  // Without a resettable mark the figure would be the process's whole life.
-  if (peakKnown) state.counters["peak_rss"] = peak;
-  state.counters["per_part"] = benchmark::Counter(static_cast<double>(parts),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  Runs(state, FillFramedDocument, static_cast<int>(qxbench::Size(1000) * state.range(0)), true);
 }
 BENCHMARK(BM_FramedAnalysis)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
