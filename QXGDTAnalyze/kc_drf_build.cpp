@@ -1,6 +1,7 @@
 // Construction of the datum reference frames of tolerances from the host's
 // datum references, with sharing of equal frames within a part.
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kc_core.h"
@@ -194,18 +195,25 @@ int Unread(const Kc_Tolerance *tol, int before, int *valid, Kc_Message **message
   int got = 0;
   for (int i = 0; i < n; ++i) kc_errqu_pop(&all[i], &got);
   bool no_memory = false;
+  for (int i = before; i < n; ++i) no_memory = no_memory || all[i].message.id == KC_ERR_NO_MEMORY;
+  // Without memory the causes are not gathered: that would take more.
   std::string causes;
-  for (int i = before; i < n; ++i) {
-    no_memory = no_memory || all[i].message.id == KC_ERR_NO_MEMORY;
-    char summary[KC_MES_TEXT_MAX + 1] = "";
-    kc_err_get_summary(&all[i], summary);
-    if (!causes.empty()) causes += "; ";
-    causes += summary;
+  bool ran_out = false;
+  try {
+    for (int i = before; i < n && !no_memory; ++i) {
+      char summary[KC_MES_TEXT_MAX + 1] = "";
+      kc_err_get_summary(&all[i], summary);
+      if (!causes.empty()) causes += "; ";
+      causes += summary;
+    }
+  } catch (const std::bad_alloc &) {
+    ran_out = true;
   }
-  const int keep = no_memory ? n : before;
+  const int keep = no_memory || ran_out ? n : before;
   for (int i = 0; i < keep; ++i) kc_errqu_push(&all[i]);
   kc_free(all);
-  if (no_memory) return 1;
+  if (ran_out) KC_DRF_POST(KC_ERR_NO_MEMORY);
+  if (no_memory || ran_out) return 1;
   *valid = 0;
   return kc_tol_new_message(kMsgReferencesUnread, tol, causes.c_str(), message);
 }

@@ -1,6 +1,7 @@
 #include "frame/QXProcessDefModuleMgr.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,18 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   ULONG value = 0;
   if (message && length >= sizeof(ULONG)) std::memcpy(&value, message, sizeof(ULONG));
+  // No exception goes back to the host: memory that runs out in a command
+  // ends that command, said in a box, and the documents stay open.
+  try {
+    Dispatch(command, value);
+  } catch (const std::bad_alloc&) {
+    ErrorBox("Out of memory.");
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+void CQXProcessDefModuleMgr::Dispatch(USHORT command, ULONG value) {
   switch (command & 0xFFFF) {
     case HOST_EVENT_START:
       m_ownHandle = value;
@@ -132,7 +145,6 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
     default:
       break;
   }
-  return S_OK;
 }
 
 BOOL CQXProcessDefModuleMgr::Find3DModuleManager(ULONG* handle) const {
@@ -201,7 +213,8 @@ void CQXProcessDefModuleMgr::OnViewCreated(ULONG viewHandle) {
   mgr->BindViewHandle(viewHandle);
   mgr->CreateTreeControl(&m_container);
   ++m_viewCounter;
-  mgr->PopulateTreeControl(m_viewCounter);
+  if (mgr->PopulateTreeControl(m_viewCounter) == E_OUTOFMEMORY)
+    ErrorBox("Out of memory: the process tree of the view could not be filled. The document is open as it was.");
   ShowPlaceholder(false);
   mgr->ShowTreeControl(1);
   mgr->MoveViewWindow(m_paneRect.left, m_paneRect.top, m_paneRect.right - m_paneRect.left,

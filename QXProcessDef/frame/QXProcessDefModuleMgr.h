@@ -68,6 +68,8 @@ class CQXProcessDefModuleMgr final
  private:
   void OnStart(ULONG ownHandle);
   void OnStop(ULONG handle);
+  // One host event (the Notify body).
+  void Dispatch(USHORT command, ULONG value);
   void OnViewCreated(ULONG viewHandle);
   // False when the view stays open: the user chose to save and the save
   // was cancelled or failed.

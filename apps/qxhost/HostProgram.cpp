@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <system_error>
 #include <cstdlib>
 #include <istream>
@@ -1032,9 +1033,6 @@ bool HostProgram::Execute(const std::string& line) {
   // and a view opened, closed or switched shows another tree.
   const bool sameTree = command && started_ && verb != "tree" && verb != "open" && verb != "new" &&
                         verb != "close" && verb != "activate" && verb != "deactivate" && verb != "lose";
-  HWND tree = sameTree ? ShownTree() : nullptr;
-  std::string selectedBefore;
-  const std::vector<TreeLine> before = tree ? TreeLines(tree, &selectedBefore) : std::vector<TreeLine>{};
   auto& agent = qx::afx::Agent();
   auto fail = [&](const std::string& why) {
     if (!why.empty()) out_ << "error: " << why << '\n';
@@ -1042,17 +1040,26 @@ bool HostProgram::Execute(const std::string& line) {
     agent.TakeScriptFailure();
     return false;
   };
-  if (!Run(line)) return fail("");
-  if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
-  if (command && agent.PendingAnswers()) {
-    std::string unused;
-    for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
-    return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
-  }
-  if (tree && tree == ShownTree() && ::IsWindow(tree)) {
-    std::string selectedAfter;
-    const std::vector<TreeLine> after = TreeLines(tree, &selectedAfter);
-    PrintTreeChanges(before, selectedBefore, after, selectedAfter);
+  // Memory that runs out ends the command, not the program: the views and
+  // their documents stay open.
+  try {
+    HWND tree = sameTree ? ShownTree() : nullptr;
+    std::string selectedBefore;
+    const std::vector<TreeLine> before = tree ? TreeLines(tree, &selectedBefore) : std::vector<TreeLine>{};
+    if (!Run(line)) return fail("");
+    if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
+    if (command && agent.PendingAnswers()) {
+      std::string unused;
+      for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
+      return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
+    }
+    if (tree && tree == ShownTree() && ::IsWindow(tree)) {
+      std::string selectedAfter;
+      const std::vector<TreeLine> after = TreeLines(tree, &selectedAfter);
+      PrintTreeChanges(before, selectedBefore, after, selectedAfter);
+    }
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory: " + line.substr(first));
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -152,20 +153,30 @@ int main(int argc, char** argv) {
 
   qxhost::HostProgram program(options, std::cout);
   if (!program.Start()) return 1;
-  if (!document.empty() && !program.Execute("open " + document)) return 1;
-  int failures = 0;
-  if (session == "-" || session.empty()) {
-    failures = program.Play(std::cin);
-  } else {
-    std::ifstream in(session);
-    if (!in) {
-      std::cerr << "qxhost: the session cannot be read: " << session << '\n';
-      program.Stop();
-      return 2;
+  // Each command survives memory running out; what lies between them
+  // (reading the session) does not, but the run then ends saying so, with
+  // what it printed.
+  try {
+    if (!document.empty() && !program.Execute("open " + document)) return 1;
+    int failures = 0;
+    if (session == "-" || session.empty()) {
+      failures = program.Play(std::cin);
+    } else {
+      std::ifstream in(session);
+      if (!in) {
+        std::cerr << "qxhost: the session cannot be read: " << session << '\n';
+        program.Stop();
+        return 2;
+      }
+      size_t slash = session.find_last_of('/');
+      failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash));
     }
-    size_t slash = session.find_last_of('/');
-    failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash));
+    program.Stop();
+    return failures == 0 ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "qxhost: out of memory" << std::endl;
+    // Closing the views asks questions, which takes memory too.
+    std::_Exit(1);
   }
-  program.Stop();
-  return failures == 0 ? 0 : 1;
 }

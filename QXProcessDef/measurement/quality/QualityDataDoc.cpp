@@ -144,6 +144,21 @@ std::string MemoryRefusal(const char* path, const qx::XmlParseMemory& memory) {
                 memory.Limit());
 }
 
+// A measurement as the named evaluation takes it: a coordinate
+// measurement's components first.
+HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
+  if (kind == kXyz) {
+    CSpcNodeTable components;
+    if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
+    for (int i = 0; i < components.count; ++i)
+      if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path, errors))) return E_FAIL;
+  }
+  return EvaluateChecked(kind, element, path, errors);
+}
+
+// Open's request: the file parsed, nothing evaluated.
+const char kOpenOnly[] = "";
+
 // One parse of the file with nothing external loaded, refused past that
 // many entity expansions, past the bounds of attribute defaults and past
 // the memory given. The document keeps the memory for as long as it lives.
@@ -192,7 +207,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
 }
 
 // Evaluates every measurement of the document, or only the first of that
-// name (for a coordinate measurement, its components first).
+// name.
 HRESULT EvaluateAll(DOMNode* doc, const char* measurement, const char* path, CXmlErrorHandler* errors) {
   std::vector<DOMNode*> lists[kKinds];
   CollectMeasurements(doc, lists);
@@ -206,15 +221,27 @@ HRESULT EvaluateAll(DOMNode* doc, const char* measurement, const char* path, CXm
     for (DOMNode* element : lists[k]) {
       std::string name;
       if (FAILED(DomGetAttributeString(element, "name", &name)) || name != measurement) continue;
-      if (k == kXyz) {
-        CSpcNodeTable components;
-        if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
-        for (int i = 0; i < components.count; ++i)
-          if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path, errors))) return E_FAIL;
-      }
-      return EvaluateChecked(static_cast<Kind>(k), element, path, errors);
+      return EvaluateNamed(static_cast<Kind>(k), element, path, errors);
     }
   return S_OK;
+}
+
+// Results written past the memory given stop the evaluation as a failed
+// measurement does; the document keeps what was written.
+template <class Evaluation>
+HRESULT WithinMemory(const char* path, const qx::XmlParseMemory* memory, CXmlErrorHandler* errors,
+                     Evaluation evaluate) {
+  try {
+    return evaluate();
+  } catch (const xercesc::OutOfMemoryException&) {
+    Report(errors,
+           memory != nullptr && memory->LimitReached() ? MemoryRefusal(path, *memory)
+                                                       : Format("%s: out of memory", path ? path : ""),
+           kError);
+  } catch (const std::bad_alloc&) {
+    Report(errors, Format("%s: out of memory", path ? path : ""), kError);
+  }
+  return E_FAIL;
 }
 
 }  // namespace
@@ -227,6 +254,21 @@ HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, const char* measuremen
   return Load(path, measurement ? measurement : "", errors);
 }
 
+HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) { return Load(path, kOpenOnly, errors); }
+
+HRESULT CQualityDataDoc::AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors,
+                                            xercesc::DOMNode** element) {
+  if (element != nullptr) *element = nullptr;
+  CXmlErrorHandler local;
+  if (errors == nullptr) errors = &local;
+  auto it = named_.find(measurement ? measurement : "");
+  if (it == named_.end()) return S_OK;
+  if (element != nullptr) *element = it->second.second;
+  return WithinMemory(openedPath_.c_str(), memory_.get(), errors, [&] {
+    return EvaluateNamed(static_cast<Kind>(it->second.first), it->second.second, openedPath_.c_str(), errors);
+  });
+}
+
 HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
   if (out != nullptr) *out = document_;
   return 0;
@@ -234,6 +276,9 @@ HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
 
 HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErrorHandler* errors) {
   errors_ = errors;
+  openedPath_.clear();
+  named_.clear();
+  memory_.reset();
   CXmlErrorHandler local;
   if (errors == nullptr) errors = &local;
   if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
@@ -270,15 +315,20 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
   }
   document_ = doc;
 
-  // Results written past the memory given stop the evaluation as a failed
-  // measurement does; the document keeps what was written.
-  try {
-    return EvaluateAll(doc.get(), measurement, path ? path : "", errors);
-  } catch (const xercesc::OutOfMemoryException&) {
-    Report(errors, memory->LimitReached() ? MemoryRefusal(path, *memory) : Format("%s: out of memory", path ? path : ""),
-           kError);
-  } catch (const std::bad_alloc&) {
-    Report(errors, Format("%s: out of memory", path ? path : ""), kError);
+  if (measurement == kOpenOnly) {
+    return WithinMemory(path, memory.get(), errors, [&] {
+      std::vector<DOMNode*> lists[kKinds];
+      CollectMeasurements(doc.get(), lists);
+      for (int k = 0; k < kKinds; ++k)
+        for (DOMNode* element : lists[k]) {
+          std::string name;
+          if (SUCCEEDED(DomGetAttributeString(element, "name", &name))) named_.try_emplace(name, k, element);
+        }
+      openedPath_ = path ? path : "";
+      memory_ = memory;
+      return S_OK;
+    });
   }
-  return E_FAIL;
+  return WithinMemory(path, memory.get(), errors,
+                      [&] { return EvaluateAll(doc.get(), measurement, path ? path : "", errors); });
 }

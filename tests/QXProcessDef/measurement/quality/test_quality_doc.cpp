@@ -186,6 +186,58 @@ TEST_F(Document, OneMeasurementByName) {
   EXPECT_EQ(Attr("spcvalue", 4, "nsg"), "<absent>");
 }
 
+// A file opened once and its measurements evaluated one by one: each gives
+// what the named load of that measurement gives, the failing one alone
+// fails, and a name the file lacks finds nothing.
+TEST_F(Document, OpenedFileEvaluatesEachMeasurementAsTheNamedLoad) {
+  const std::string xml =
+      Wrap(ValueXml("name='A' sgs='2'", {"1 2", "2 3"}) + "<spcxyz name='P'>" + kGood + kGood + kGood + "</spcxyz>" +
+           ValueXml("name='B' sgs='2'", {"1 x", "x 2"}) + ValueXml("name='A' sgs='2'", {"5 6"}) +
+           ValueXml("name='C' sgs='2'", {"1 2"}));
+  const std::string path = Path("opened.xml");
+  std::ofstream(path) << xml;
+  // What the evaluations wrote: every measurement's results, in order.
+  auto written = [](const qx::XmlDocumentPtr& d) {
+    std::string s;
+    for (const char* tag : {"spcvalue", "spcxyz"}) {
+      xercesc::DOMNodeList* all = d->getElementsByTagName(qx::XmlText(tag));
+      for (XMLSize_t i = 0; i < all->getLength(); ++i) {
+        auto* e = static_cast<xercesc::DOMElement*>(all->item(i));
+        s += qx::XmlToUtf8(e->getAttribute(qx::XmlText("nsg"))) + qx::XmlToUtf8(e->getAttribute(qx::XmlText("xyz_en"))) + ",";
+      }
+    }
+    return s;
+  };
+  CQualityDataDoc opened;
+  ASSERT_EQ(opened.Open(path.c_str(), &errors_), S_OK);
+  for (const char* name : {"A", "P", "B", "C", "Z"}) {
+    CXmlErrorHandler namedErrors, openedErrors;
+    CQualityDataDoc named, alone;
+    const HRESULT expected = named.LoadAndAnalyze(path.c_str(), name, &namedErrors);
+    ASSERT_EQ(alone.Open(path.c_str(), &openedErrors), S_OK) << name;
+    xercesc::DOMNode* element = nullptr;
+    EXPECT_EQ(alone.AnalyzeMeasurement(name, &openedErrors, &element), expected) << name;
+    qx::XmlDocumentPtr a, b;
+    named.GetDocument(&a);
+    alone.GetDocument(&b);
+    EXPECT_EQ(written(b), written(a)) << name;
+    EXPECT_EQ(openedErrors.GetCount(), namedErrors.GetCount()) << name;
+    if (std::string(name) == "Z") {
+      EXPECT_EQ(element, nullptr);
+    } else {
+      ASSERT_NE(element, nullptr) << name;
+      EXPECT_EQ(qx::XmlToUtf8(static_cast<xercesc::DOMElement*>(element)->getAttribute(qx::XmlText("name"))), name);
+    }
+    EXPECT_EQ(opened.AnalyzeMeasurement(name, nullptr, nullptr), expected) << name << " after the others";
+  }
+  std::remove(path.c_str());
+  opened.GetDocument(&doc_);
+  // The first A only; the second stays as read.
+  EXPECT_EQ(Attr("spcvalue", 0, "nsg"), "2");
+  EXPECT_EQ(Attr("spcvalue", 5, "nsg"), "<absent>");
+  EXPECT_EQ(Attr("spcvalue", 6, "nsg"), "1");
+}
+
 }  // namespace
 
 namespace {
