@@ -102,15 +102,14 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
   // No exception goes back to the host: memory that runs out in a command
   // ends that command, said in a box, and the documents stay open.
   try {
-    Dispatch(command, value);
+    return Dispatch(command, value);
   } catch (const std::bad_alloc&) {
     ErrorBox("Out of memory.");
     return E_OUTOFMEMORY;
   }
-  return S_OK;
 }
 
-void CQXProcessDefModuleMgr::Dispatch(USHORT command, ULONG value) {
+HRESULT CQXProcessDefModuleMgr::Dispatch(USHORT command, ULONG value) {
   switch (command & 0xFFFF) {
     case HOST_EVENT_START:
       m_ownHandle = value;
@@ -145,6 +144,7 @@ void CQXProcessDefModuleMgr::Dispatch(USHORT command, ULONG value) {
     default:
       break;
   }
+  return S_OK;
 }
 
 BOOL CQXProcessDefModuleMgr::Find3DModuleManager(ULONG* handle) const {

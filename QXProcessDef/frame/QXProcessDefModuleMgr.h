@@ -69,7 +69,7 @@ class CQXProcessDefModuleMgr final
   void OnStart(ULONG ownHandle);
   void OnStop(ULONG handle);
   // One host event (the Notify body).
-  void Dispatch(USHORT command, ULONG value);
+  HRESULT Dispatch(USHORT command, ULONG value);
   void OnViewCreated(ULONG viewHandle);
   // False when the view stays open: the user chose to save and the save
   // was cancelled or failed.
