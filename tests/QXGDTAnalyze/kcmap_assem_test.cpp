@@ -396,8 +396,11 @@ TEST_F(AssemMove, Describes4Way2WayAndAxialGeometryAndTheUnderconstrainedNote) {
       loc.line = {{0, 0, 0}, {0, 0, 1}};
     }
     std::vector<std::string> want = {"    Assemble", "    --------", "        Feature Pairs:"};
+    // Appended from a list: g++ -O3 misreads a push_back of the literal as
+    // an overread.
+    static const std::vector<std::string> kNote = {"        NOTE! Mapped move is underconstrained!"};
     want.insert(want.end(), c.want.begin(), c.want.end());
-    want.push_back("        NOTE! Mapped move is underconstrained!");
+    want.insert(want.end(), kNote.begin(), kNote.end());
     EXPECT_EQ(Joined(want), Joined(Describe(m.get(), 4)));
   }
 }
