@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                  LibraryText(Group(HoleClass(kA) + HoleClass("name=\"B\" featid=\"2\" desc=\"\" notes=\"\" "
                                                              "type=\"hole\" default=\"false\"")),
                              Counts(2)),
-                 1},
+                 2},
         // Without a DTD nothing checks what is there; the reader does.
         ReadCase{"ElementsLackingWhatTheyNeedAreSkippedWithoutADtd",
                  "<?xml version=\"1.0\"?>\r\n<kyttollib " + Counts(0) + ">\r\n" +
@@ -216,11 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  Group("", "G_1") + Group("", "G_2"),
                              Counts(1)),
                  0},
-        ReadCase{"ClassesNestDeeperThan64AreLeftOut", LibraryText(Group(Nested(66))),
+        // Each class left out is counted, those nested in it too.
+        ReadCase{"ClassesNestDeeperThan64AreLeftOut", LibraryText(Group(Nested(70))),
                  LibraryText(Group(Nested(64)),
                              "groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" "
                              "slotcount=\"0\" pointcount=\"64\""),
-                 1},
+                 6},
         ReadCase{"TextsWholeAndEscaped",
                  LibraryText(Group(HoleClass("name=\"&lt;A&amp;B&quot; \xC3\xA9t\xC3\xA9\" featid=\"1\" "
                                              "desc=\"" + std::string(3000, 'd') + "\" notes=\"tab\tand line\r\nend\" "
@@ -426,10 +427,10 @@ TEST_F(TolLibFileTest, APatternWithMembersIsWrittenWithCompositesAndDropsOutOnRe
   Write(Path("pattern.xml"), text);
 
   // Read back into an empty library: only the tapered hole's "unknown"
-  // class and the pattern go, each counted.
+  // class and the pattern with its two members go, each counted.
   dialog->ClearLibrary();
   PlaceDtd();
-  EXPECT_EQ(2, ReadInto(dialog, Path("pattern.xml")));
+  EXPECT_EQ(4, ReadInto(dialog, Path("pattern.xml")));
   EXPECT_EQ(LibraryText(Group("", "Pins"),
                         "groupcount=\"0\" holecount=\"0\" pincount=\"1\" planecount=\"0\" tabcount=\"0\" "
                         "slotcount=\"0\" pointcount=\"0\""),
