@@ -4,10 +4,13 @@
 # QX_ROOT/README.md, lowest first; a line's folders are the backticked names
 # before its first colon. Every #include "..." of a file under
 # QX_ROOT/QXProcessDef/ must name a file: in the including file's folder,
-# under QXProcessDef/, or under an include root of the platform or the
-# engine. A module header may be included from its own floor or one above;
-# the files directly in QXProcessDef/ stand above every floor. Each fault is
-# printed; the script fails when there is any.
+# under QXProcessDef/, or under an include root of the platform, the
+# geometry classes or the engine. A module header may be included from its
+# own floor or one above; the files directly in QXProcessDef/ stand above
+# every floor. The engine (QX_ROOT/QXGDTAnalyze/) and the geometry classes
+# (QX_ROOT/geometry/) stand beneath the module: none of their include lines
+# may name a file of QXProcessDef/. Each fault is printed; the script fails
+# when there is any.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT QX_ROOT)
@@ -59,7 +62,7 @@ math(EXPR top "${floor} + 1")
 
 # --- Include roots outside the module ---
 file(GLOB outside LIST_DIRECTORIES true "${QX_ROOT}/platform/*/include")
-list(APPEND outside "${QX_ROOT}/QXGDTAnalyze" "${QX_ROOT}/QXGDTAnalyze/QXCoreUtils")
+list(APPEND outside "${QX_ROOT}/geometry/include" "${QX_ROOT}/QXGDTAnalyze" "${QX_ROOT}/QXGDTAnalyze/QXCoreUtils")
 
 # --- Every include line of the module ---
 file(GLOB_RECURSE sources RELATIVE "${module}" "${module}/*.h" "${module}/*.cpp")
@@ -123,14 +126,59 @@ foreach(source IN LISTS sources)
     endforeach()
     if(NOT found)
       message("floors: QXProcessDef/${source} includes \"${name}\", which is no file of the module, "
-              "the platform or the engine")
+              "the platform, the geometry classes or the engine")
       math(EXPR faults "${faults} + 1")
     endif()
   endforeach()
 endforeach()
 
 list(LENGTH sources files)
+
+# --- Beneath the module: the engine and the geometry classes ---
+# The compiler looks in the including file's folder, then in the include
+# roots; a name found there first is no file of the module. A name that only
+# the module's folder holds, or a relative path into it, is a fault.
+file(GLOB_RECURSE below RELATIVE "${QX_ROOT}"
+  "${QX_ROOT}/QXGDTAnalyze/*.h" "${QX_ROOT}/QXGDTAnalyze/*.cpp"
+  "${QX_ROOT}/geometry/*.h" "${QX_ROOT}/geometry/*.cpp")
+list(SORT below)
+set(below_count 0)
+foreach(source IN LISTS below)
+  get_filename_component(dir "${QX_ROOT}/${source}" DIRECTORY)
+  file(STRINGS "${QX_ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" name "${line}")
+    math(EXPR below_count "${below_count} + 1")
+    set(target "")
+    if(EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
+      file(REAL_PATH "${dir}/${name}" target)
+    else()
+      foreach(root IN LISTS outside)
+        if(EXISTS "${root}/${name}" AND NOT IS_DIRECTORY "${root}/${name}")
+          file(REAL_PATH "${root}/${name}" target)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(NOT target AND EXISTS "${module}/${name}" AND NOT IS_DIRECTORY "${module}/${name}")
+      file(REAL_PATH "${module}/${name}" target)
+    endif()
+    if(target)
+      file(RELATIVE_PATH inside "${module}" "${target}")
+      if(NOT inside MATCHES "^\\.\\./")
+        message("floors: ${source} includes \"${name}\", a header of the module (QXProcessDef/${inside}), "
+                "which stands above it")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH below below_files)
+
 if(faults GREATER 0)
-  message(FATAL_ERROR "floors: ${faults} fault(s) in ${count} include lines of ${files} files")
+  math(EXPR all_lines "${count} + ${below_count}")
+  math(EXPR all_files "${files} + ${below_files}")
+  message(FATAL_ERROR "floors: ${faults} fault(s) in ${all_lines} include lines of ${all_files} files")
 endif()
-message("floors: ${count} include lines of ${files} files keep to ${floor} floors")
+message("floors: ${count} include lines of ${files} files keep to ${floor} floors; "
+        "${below_count} include lines of ${below_files} files beneath the module name none of it")

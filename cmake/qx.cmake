@@ -61,7 +61,7 @@ endfunction()
 
 # qx_share_product_pch(target): the standard library headers most of the
 # product's files include, precompiled once for every library of the
-# platform layer and the module. They are most of what such a file costs to
+# platform layer, the geometry classes and the module. They are most of what such a file costs to
 # compile (some 90,000 lines after preprocessing against a few thousand of
 # its own). The engine's files, plain C-style records that include few of
 # them, and programs (compiled for a program, not a library) keep without.

@@ -21,6 +21,13 @@ CComPtr<Itf> As(const CComPtr<From>& from) {
   return As<Itf>(from.p);
 }
 
+// The object's identity (its IUnknown), the key that maps and lists of
+// elements compare.
+template <class From>
+CComPtr<IUnknown> Identity(From* from) {
+  return As<IUnknown>(from);
+}
+
 // An in-process object of the class, null when it cannot be made.
 template <class Itf>
 CComPtr<Itf> MakeInstance(REFCLSID clsid) {

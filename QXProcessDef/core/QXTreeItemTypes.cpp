@@ -4,6 +4,7 @@
 #include "core/QXTreeItemTypes.h"
 
 #include "com/ptr.h"
+#include "core/Answers.h"
 
 const char* const QXNodeTypeNames[17] = {
     "Process",  "Assembly", "Fixture",           "Part",           "Feature",         "Operation",
@@ -11,13 +12,7 @@ const char* const QXNodeTypeNames[17] = {
     "Custom Measurement Op", "SPC Measurement", "Tolerance Library", "Group Node",   "Kinematic Assembly Op",
     "Invalid"};
 
-namespace {
-template <class Itf>
-bool Answers(IAPElement* element) {
-  CComPtr<Itf> itf;
-  return SUCCEEDED(element->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&itf))) && itf;
-}
-}  // namespace
+using qx::Answers;
 
 namespace qxitem {
 
@@ -39,7 +34,7 @@ BOOL GetItemType(IAPElement* element, long* type) {
     }
   }
   struct Step {
-    bool (*answers)(IAPElement*);
+    bool (*answers)(IUnknown*);
     long code;
   };
   static constexpr Step kFeatureSteps[] = {

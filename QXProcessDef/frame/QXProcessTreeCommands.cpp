@@ -7,6 +7,7 @@
 #include "afx/app.h"
 #include "afx/menu.h"
 #include "common/ComObjects.h"
+#include "core/Answers.h"
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
@@ -72,10 +73,11 @@ bool ClearResults(Op* op) {
   for (int i = 0; i < entries; ++i) ok = SUCCEEDED(op->RemoveResultEntry(0)) && ok;
   return ok;
 }
+}  // namespace
 
 // Every node of the subtree is visited (measurements below parts, in group
 // nodes and anywhere else); false when any part of it failed.
-bool DeleteResultsBelow(IAPDocument* document, IAPNode* node) {
+bool CQXProcessTreeCtrl::DeleteStoredResultsOf(IAPDocument* document, IAPNode* node) {
   int count = 0;
   if (FAILED(document->GetNumChildren(node, &count))) return false;
   bool ok = true;
@@ -90,11 +92,12 @@ bool DeleteResultsBelow(IAPDocument* document, IAPNode* node) {
     } else if (As<IAPCustomOperation>(child.p)) {
       if (CComPtr<IAPCustomOperation2> c = As<IAPCustomOperation2>(child.p)) ok = ClearResults(c.p) && ok;
     }
-    ok = DeleteResultsBelow(document, child) && ok;
+    ok = DeleteStoredResultsOf(document, child) && ok;
   }
   return ok;
 }
 
+namespace {
 bool HasResults(IAPElement* e) {
   int stored = 0;
   if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(e))
@@ -115,7 +118,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
   if (!m_ownerView || FAILED(m_ownerView->GetManager(&manager)) || !manager ||
       FAILED(manager->GetRootNode(&root)) || !root || !m_document)
     return FALSE;
-  bool ok = DeleteResultsBelow(m_document, root);
+  bool ok = DeleteStoredResultsOf(m_document, root);
   if (m_storedResultsLoadable) {
     CComPtr<IProcessViewManager> view;
     if (!m_ownerView->GetProcessView(&view) || FAILED(view->RemoveAllMeasIcons(5))) return FALSE;
@@ -125,12 +128,6 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
   return ok ? TRUE : FALSE;
 }
 
-HRESULT CQXProcessTreeCtrl::DeleteStoredResultsOf(HTREEITEM item) {
-  QXTreeItemData* data = ItemData(item);
-  CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
-  if (!node || !m_document) return E_FAIL;
-  return DeleteResultsBelow(m_document, node) ? S_OK : E_FAIL;
-}
 BOOL CQXProcessTreeCtrl::OnResetToleranceSimulationMode() {
   if (::MessageBox(nullptr,
                    "Continuing with this operation will cause \nall feature tolerance simulation mode\n"
@@ -404,13 +401,7 @@ BOOL CQXProcessTreeCtrl::OnSelectMultipleElements() {
   return TRUE;
 }
 
-namespace {
-template <class Itf>
-bool Answers(IAPElement* e) {
-  CComPtr<Itf> itf;
-  return e && SUCCEEDED(e->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&itf))) && itf;
-}
-}  // namespace
+using qx::Answers;
 
 // Kept in the order features, operations, parts, assemblies, so that a
 // deletion run takes children before their containers; other kinds are

@@ -106,7 +106,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   BOOL ActivateAllOperations(HTREEITEM item);
   BOOL DeactivateAllOperations(HTREEITEM item);
   BOOL OnDeleteStoredResults();
-  HRESULT DeleteStoredResultsOf(HTREEITEM item);
+  // Empties the stored results of every measurement and custom operation
+  // below node; false when any part of the subtree failed.
+  bool DeleteStoredResultsOf(IAPDocument* document, IAPNode* node);
   BOOL OnResetToleranceSimulationMode();
   // Every feature of the subtree back to the global preferences; false when
   // any of them (or any child) could not be reached or reset.
@@ -340,14 +342,15 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   int OnPasteLink(HTREEITEM item);
   BOOL OnInsert(HTREEITEM item, BOOL after);
   BOOL PasteInto(HTREEITEM parentItem, IAPElement* reference, BOOL after);
-  BOOL FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, QXReferenceMap* affected,
-                                 bool* nothingAffected);
+  // The references the pasted node's new position would break: next to the
+  // reference sibling (after it, or before it), or inside the reference when
+  // it is the empty parent (inside).
+  BOOL FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, bool inside, bool after,
+                                 QXReferenceMap* affected, bool* nothingAffected);
   // The operations of a pasted assembly copy onto the copy's own features.
   void RelinkCopiedOperations(IAPNode* copy, int* index);
   bool RelinkCopiedOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
   bool RelinkCopiedCustomOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
-  bool IsInSubtree(IAPNode* scope, IAPElement* element);
-  void RemoveAllConstraints(IAPOperation* operation);
   // 1 refused or cancelled (or no node), 0 nothing to delete or the search
   // failed, E_FAIL when a part's children cannot be counted, else the
   // result of the deletion.

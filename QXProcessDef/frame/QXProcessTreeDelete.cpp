@@ -19,12 +19,7 @@ constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
 
 using qx::As;
-
-// The object's identity, the key the reference maps compare.
-template <class From>
-CComPtr<IUnknown> Identity(From* from) {
-  return As<IUnknown>(from);
-}
+using qx::Identity;
 
 void AddPair(QXReferenceMap* map, IUnknown* key, IUnknown* value) {
   map->emplace(Identity(key), Identity(value));

@@ -167,17 +167,15 @@ HRESULT CAsmOpData::LoadOperation(REFIID kindInterface, const ConstraintReader& 
     if (FAILED(operation->GetConstraint(i, &constraint)) || !constraint ||
         FAILED(constraint->GetNumObjectFeatures(&objects)) || FAILED(constraint->GetNumTargetFeatures(&targets)))
       return S_FALSE;
-    std::unique_ptr<CConstraintData> entry;
-    if (HRESULT hr = read(constraint, &entry); hr != S_OK) return hr;
+    ConstraintAppender append;
+    if (HRESULT hr = read(constraint, &append); hr != S_OK) return hr;
     CComPtr<IAPDocument> document;
     if (FAILED(GetProcessDocument(&document))) return S_FALSE;
     CString object, target;
     if (FAILED(OnlyFeatureName(document, objects, constraint, true, &object)) ||
         FAILED(OnlyFeatureName(document, targets, constraint, false, &target)))
       return S_FALSE;
-    entry->SetObject(object);
-    entry->SetTarget(target);
-    m_constraints.push_back(std::move(entry));
+    append(std::move(object), std::move(target));
   }
   return S_OK;
 }
@@ -190,14 +188,16 @@ HRESULT CAsmOpData::LoadFromModel() {
     return S_OK;
   }
   if (m_nMode != QX_RECORD_EDIT) return S_OK;
-  return LoadOperation(IID_IAPAssemblyOperation, [](IAPConstraint* c, std::unique_ptr<CConstraintData>* entry) {
+  return LoadOperation(IID_IAPAssemblyOperation, [this](IAPConstraint* c, ConstraintAppender* append) {
     int type = 0;
     long valueSet = 0;
     double diameter = 0.0;
     if (FAILED(c->GetConstraintType(&type)) || FAILED(c->IsValueSet(&valueSet))) return S_FALSE;
     if (valueSet && FAILED(c->GetValue(&diameter))) return S_FALSE;
-    *entry = std::make_unique<CConstraintData>(CString(), CString(), type == kFloatType ? 1 : 0, valueSet ? 1 : 0,
-                                               valueSet ? diameter : 0.0);
+    const int isFloat = type == kFloatType ? 1 : 0, fastener = valueSet ? 1 : 0;
+    *append = [this, isFloat, fastener, diameter](CString object, CString target) {
+      return AddConstraint(std::move(object), std::move(target), isFloat, fastener, diameter);
+    };
     return S_OK;
   });
 }

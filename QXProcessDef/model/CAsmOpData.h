@@ -42,9 +42,12 @@ class CAsmOpData : public CNodeData {
   std::vector<std::unique_ptr<CConstraintData>> m_constraints;
 
  protected:
-  // Reads one model constraint's own fields into an entry (the names are
-  // added after); the HRESULT to end the load with on failure.
-  using ConstraintReader = std::function<HRESULT(IAPConstraint*, std::unique_ptr<CConstraintData>*)>;
+  // Appends one entry, given its object and target names.
+  using ConstraintAppender = std::function<HRESULT(CString object, CString target)>;
+  // Reads one model constraint's own fields, and gives what appends them as
+  // an entry once the names are read (the record's AddConstraint); the
+  // HRESULT to end the load with on failure.
+  using ConstraintReader = std::function<HRESULT(IAPConstraint*, ConstraintAppender*)>;
   // Writes one entry's own fields onto a new model constraint.
   using ConstraintWriter = std::function<HRESULT(const CConstraintData&, IAPConstraint*)>;
   HRESULT LoadOperation(REFIID kindInterface, const ConstraintReader& read);

@@ -264,24 +264,12 @@ HRESULT CCustomOpData::IsParentOrAbove(IAPElement* target, bool* above) const {
   }
 }
 
-HRESULT CCustomOpData::SetResolved(IAPCustomOperation* operation, const char* label, IAPElement* target,
-                                   bool above) {
+HRESULT CCustomOpData::SetModelReference(IAPCustomOperation* operation, const char* label, IAPElement* target,
+                                         bool above) {
   if (!above) return operation->SetReference(label, target);
   CComQIPtr<IAPCustomOperation4> scoped(operation);
   if (!scoped) return E_FAIL;
   return scoped->SetReference(label, target);
-}
-
-HRESULT CCustomOpData::SetModelReference(IAPCustomOperation* operation, const char* label, IAPElement* target) {
-  if (!operation) return E_FAIL;
-  if (!target) {
-    operation->SetReference(label, nullptr);
-    return S_OK;
-  }
-  bool above = false;
-  if (FAILED(IsParentOrAbove(target, &above))) return E_FAIL;
-  if (FAILED(SetResolved(operation, label, target, above))) return E_FAIL;
-  return S_OK;
 }
 
 HRESULT CCustomOpData::StoreToModel() {
@@ -315,7 +303,7 @@ HRESULT CCustomOpData::StoreToModel() {
 
   CRecordStore store(*this, edit ? QX_RECORD_EDIT : QX_RECORD_CREATE, CLSID_APCustomOperation);
   store.SetDocument(document);
-  EntryRollback rollback(&CCustomOpData::SetResolved);
+  EntryRollback rollback(&CCustomOpData::SetModelReference);
   if (edit) {
     int count = 0;
     if (FAILED(op->GetNumReferences(&count))) return E_FAIL;
@@ -353,12 +341,9 @@ HRESULT CCustomOpData::StoreToModel() {
       return E_FAIL;
     if (CComQIPtr<IAPOperation3> state(element); state) state->SetStateFlag(0);
   }
-  for (size_t i = 0; i < m_references.size(); ++i) {
-    HRESULT hr = resolved[i].target
-                     ? SetResolved(op, m_references[i]->m_strLabel, resolved[i].target, resolved[i].above)
-                     : op->SetReference(m_references[i]->m_strLabel, nullptr);
-    if (FAILED(hr)) return E_FAIL;
-  }
+  for (size_t i = 0; i < m_references.size(); ++i)
+    if (FAILED(SetModelReference(op, m_references[i]->m_strLabel, resolved[i].target, resolved[i].above)))
+      return E_FAIL;
   int values = 0;
   if (FAILED(op->GetNumValues(&values))) return E_FAIL;
   for (int i = values - 1; i >= 0; --i)

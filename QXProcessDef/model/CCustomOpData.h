@@ -42,8 +42,9 @@ class CCustomOpData : public CNodeData {
   // node) and answers E_FAIL.
   HRESULT StoreToModel();
   // Sets a reference on the operation, through IAPCustomOperation4 when the
-  // target is the record's parent or above it.
-  HRESULT SetModelReference(IAPCustomOperation* operation, const char* label, IAPElement* target);
+  // target is the record's parent or above it (above, as IsParentOrAbove
+  // found it beforehand); a null target clears the label's reference.
+  static HRESULT SetModelReference(IAPCustomOperation* operation, const char* label, IAPElement* target, bool above);
 
   int m_nMode;
   int m_nKind;
@@ -62,6 +63,4 @@ class CCustomOpData : public CNodeData {
   // Whether target is the parent or one of its ancestors; E_FAIL when the
   // walk cannot be made.
   HRESULT IsParentOrAbove(IAPElement* target, bool* above) const;
-  // Sets a resolved reference: through IAPCustomOperation4 when above.
-  static HRESULT SetResolved(IAPCustomOperation* operation, const char* label, IAPElement* target, bool above);
 };

@@ -13,6 +13,7 @@
 #include "model/FeatureColorAndNotes.h"
 #include "model/FeatureDistributions.h"
 #include "model/FeatureLibraryLookups.h"
+#include "model/FeaturePointChildren.h"
 #include "model/FeatureSourceAndLink.h"
 #include "model/FeatureTemplateSearch.h"
 #include "model/FeatureTolerances.h"
@@ -288,32 +289,6 @@ CKYTRefFrame AxisFrame(const double origin[3], const double unitDirection[3]) {
 
 }  // namespace
 
-HRESULT CFeatAxisData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
-  int count = 0;
-  if (FAILED(node->GetNumChildren(&count))) return E_FAIL;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(node->GetChild(i, &child))) return E_FAIL;
-    CComQIPtr<IAPPointFeature> point(child.p);
-    if (!point) continue;
-    double p[3], n[3], size = 0.0;
-    if (FAILED(point->GetLocation(p))) return E_FAIL;
-    double p1[3], q[3], q1[3];
-    move.TransformXYZ(p, p1);
-    if (FAILED(point->GetDirection(n))) return E_FAIL;
-    for (int c = 0; c < 3; ++c) q[c] = p[c] + 100.0 * n[c];
-    move.TransformXYZ(q, q1);
-    double n1[3];
-    for (int c = 0; c < 3; ++c) n1[c] = (q1[c] - p1[c]) / 100.0;
-    if (FAILED(point->GetSize(&size))) return E_FAIL;
-    if (FAILED(point->SetGeometry(p1[0], p1[1], p1[2], n1[0], n1[1], n1[2], size))) return E_FAIL;
-    CComQIPtr<IAPFeature> feature(child.p);
-    CComQIPtr<IAPElement> element(feature.p);
-    if (feature && element) m_pView->DeletePDocElementAnn(element);
-  }
-  return S_OK;
-}
-
 HRESULT CFeatAxisData::StoreToModel() {
   CComPtr<IAPDocument> processDocument, libraryDocument;
   if (FAILED(GetStoreDocuments(&processDocument, &libraryDocument))) return E_FAIL;
@@ -380,7 +355,7 @@ HRESULT CFeatAxisData::StoreToModel() {
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 
   return FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
-                     [&] { return MoveChildren(store.Node(), move); });
+                     [&] { return featsteps::MovePointChildren(store.Node(), move, true, m_pView); });
 }
 
 // ---- library lookups

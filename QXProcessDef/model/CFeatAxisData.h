@@ -122,7 +122,6 @@ class CFeatAxisData : public CFeatData {
   void LoadFallback();
   HRESULT LoadTemplate(bool library);
   HRESULT ReadGeometry(IUnknown* element, bool tapered, bool entry);
-  HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);
 
   const QXAxisTraits& m_traits;
 };

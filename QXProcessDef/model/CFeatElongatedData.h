@@ -107,7 +107,6 @@ class CFeatElongatedData : public CFeatData {
   HRESULT Register(IAPDocument* processDocument, IAPNode* node) override;
   // A slot registers as the other features do; a tab as the default library class.
   HRESULT RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature) override;
-  HRESULT MoveChildren(IAPNode* node, const CKYTTransform& move);
 
   const QXElongatedTraits& m_traits;
 };

@@ -13,6 +13,7 @@
 #include "model/FeatureColorAndNotes.h"
 #include "model/FeatureDistributions.h"
 #include "model/FeatureLibraryLookups.h"
+#include "model/FeaturePointChildren.h"
 #include "model/FeatureSourceAndLink.h"
 #include "model/FeatureTemplateSearch.h"
 #include "model/FeatureTolerances.h"
@@ -202,36 +203,6 @@ BOOL CFeatPlaneData::GetPerpendicularVector(const double direction[3], double ou
   return TRUE;
 }
 
-HRESULT CFeatPlaneData::MoveChildren(IAPNode* node, const CKYTTransform& move) {
-  int count = 0;
-  if (FAILED(node->GetNumChildren(&count))) return E_FAIL;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(node->GetChild(i, &child))) return E_FAIL;
-    CComQIPtr<IAPPointFeature> point(child.p);
-    if (!point) continue;
-    double p[3], n[3], size = 0.0, p1[3];
-    if (FAILED(point->GetLocation(p))) return E_FAIL;
-    move.TransformXYZ(p, p1);
-    if (FAILED(point->GetDirection(n))) return E_FAIL;
-    double n1[3] = {n[0], n[1], n[2]};
-    // On a picked face the model owns the plane's place; the points keep
-    // their directions.
-    if (!m_pJtBrep) {
-      double q[3], q1[3];
-      for (int c = 0; c < 3; ++c) q[c] = p[c] + 100.0 * n[c];
-      move.TransformXYZ(q, q1);
-      for (int c = 0; c < 3; ++c) n1[c] = (q1[c] - p1[c]) / 100.0;
-    }
-    if (FAILED(point->GetSize(&size))) return E_FAIL;
-    if (FAILED(point->SetGeometry(p1[0], p1[1], p1[2], n1[0], n1[1], n1[2], size))) return E_FAIL;
-    CComQIPtr<IAPFeature> feature(child.p);
-    CComQIPtr<IAPElement> element(feature.p);
-    if (feature && element) m_pView->DeletePDocElementAnn(element);
-  }
-  return S_OK;
-}
-
 // Lets the model read the picked face through a plane made for the purpose
 // and deleted again. A face the model refuses leaves anchor and normal.
 HRESULT CFeatPlaneData::NormalFromBrep() {
@@ -323,8 +294,10 @@ HRESULT CFeatPlaneData::StoreToModel() {
 
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 
+  // On a picked face the model owns the plane's place; the points keep
+  // their directions.
   if (FAILED(FinishStore(store, processDocument, mode, m_libraryDocument == 1, m_isDefault == 1,
-                         [&] { return MoveChildren(store.Node(), move); })))
+                         [&] { return featsteps::MovePointChildren(store.Node(), move, !m_pJtBrep, m_pView); })))
     return E_FAIL;
   done = true;
   return S_OK;

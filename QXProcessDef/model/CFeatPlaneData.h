@@ -86,5 +86,4 @@ class CFeatPlaneData : public CFeatData {
   HRESULT LoadTemplate(bool library);
   HRESULT FindClass(IAPElement** found);
   HRESULT NormalFromBrep();
-  HRESULT MoveChildren(IAPNode* node, const class CKYTTransform& move);
 };

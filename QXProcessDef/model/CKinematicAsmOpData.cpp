@@ -48,18 +48,19 @@ HRESULT CKinematicAsmOpData::LoadFromModel() {
     return S_OK;
   }
   if (m_nMode != QX_RECORD_EDIT) return S_OK;
-  return LoadOperation(IID_IAPKinematicAssemblyOperation,
-                       [](IAPConstraint* c, std::unique_ptr<CConstraintData>* entry) {
-                         CComQIPtr<IAPConstraint2> kinematic(c);
-                         if (!kinematic) return E_FAIL;
-                         int type = 0, weight = 0;
-                         double dimension = 0.0;
-                         if (FAILED(kinematic->GetKinematicType(&type)) ||
-                             FAILED(kinematic->GetDimension(&dimension)) || FAILED(kinematic->GetWeight(&weight)))
-                           return S_FALSE;
-                         *entry = std::make_unique<CConstraintData>(CString(), CString(), type, dimension, weight);
-                         return S_OK;
-                       });
+  return LoadOperation(IID_IAPKinematicAssemblyOperation, [this](IAPConstraint* c, ConstraintAppender* append) {
+    CComQIPtr<IAPConstraint2> kinematic(c);
+    if (!kinematic) return E_FAIL;
+    int type = 0, weight = 0;
+    double dimension = 0.0;
+    if (FAILED(kinematic->GetKinematicType(&type)) || FAILED(kinematic->GetDimension(&dimension)) ||
+        FAILED(kinematic->GetWeight(&weight)))
+      return S_FALSE;
+    *append = [this, type, dimension, weight](CString object, CString target) {
+      return AddConstraint(std::move(object), std::move(target), type, dimension, weight);
+    };
+    return S_OK;
+  });
 }
 
 HRESULT CKinematicAsmOpData::StoreToModel() {

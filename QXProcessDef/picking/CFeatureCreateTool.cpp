@@ -1,6 +1,7 @@
 #include "picking/CFeatureCreateTool.h"
 
 #include "afx/wnd.h"
+#include "core/Answers.h"
 #include "core/CommandTrace.h"
 #include "jt/JtBrep.h"
 #include "model/CFeatHoleData.h"
@@ -14,6 +15,8 @@
 #include "procmodel/nodes.h"
 
 namespace {
+
+using qx::Answers;
 
 constexpr UINT kBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
 constexpr const char* kLocationPrompt = "Pick a location at which to create the feature";
@@ -40,12 +43,6 @@ const CreateRow* RowOf(int command) {
   for (const CreateRow& r : kCreates)
     if (r.command == command) return &r;
   return nullptr;
-}
-
-template <class I>
-bool Answers(IUnknown* u) {
-  CComPtr<I> p;
-  return u && SUCCEEDED(u->QueryInterface(qx::iid_of<I>(), reinterpret_cast<void**>(&p))) && p;
 }
 
 // The first parent of an element's node, as an element.

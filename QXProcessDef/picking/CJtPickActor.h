@@ -78,11 +78,23 @@ class CJtPickActor final : public qx::ComObject<IJtPickActor2, IAPPViewJtPickSin
   // source, each as its own region and shell; E_FAIL and null when a
   // toolkit call fails.
   static HRESULT CopyBrep(JtBrep* source, JtBrep** copy);
-  // Moves the control points in place: 3 values a point, or 4 for weighted
-  // points (x w, y w, z w, w); false, values unchanged, for any other width
-  // and when a point has weight 0 or would move to no finite place.
+  // Moves the control points in place, each through TransformPoint: 3
+  // values a point, or 4 for weighted points (x w, y w, z w, w); false,
+  // values unchanged, for any other width, when a point has weight 0 or
+  // would move to no finite place, and when no buffer can be had. The face
+  // copy moves its copies of the control points through it.
   static bool TransformControlPoints(double* values, int valuesPerPoint, int count, const JtMatrix4<float>& world);
-  static int TransformPoint(const JtMatrix4<float>& world, float xyz[3]);
+  // Moves one point: x' = m0 x + m4 y + m8 z + m12 and so on; the fourth
+  // component of the product is not used. Answers 1. Inline: the face copy
+  // moves every control point through it.
+  static int TransformPoint(const JtMatrix4<float>& world, float xyz[3]) {
+    const float* v = world.data();
+    const float x = xyz[0], y = xyz[1], z = xyz[2];
+    xyz[0] = v[0] * x + v[4] * y + v[8] * z + v[12];
+    xyz[1] = v[1] * x + v[5] * y + v[9] * z + v[13];
+    xyz[2] = v[2] * x + v[6] * y + v[10] * z + v[14];
+    return 1;
+  }
   // Fills a new face and its surface in the target from a source face:
   // flags, surface, loops, a new edge per coedge and the curves; control
   // points moved by world, or copied unchanged without it.

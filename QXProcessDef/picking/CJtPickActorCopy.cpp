@@ -11,39 +11,30 @@
 
 namespace {
 
-// Moves count doubles of points from src to dst (which may be src, or null
-// to check only): each point through single precision, weighted points
-// divided by their weight and weighted again. False at the first point of
-// weight 0 or with a coordinate that is not finite once moved: such a point
-// has no place, and dst is not written past the point before it.
+// Moves the whole points of count doubles from src to dst: each point
+// through single precision, weighted points divided by their weight and
+// weighted again. False at the first point of weight 0 or with a coordinate
+// that is not finite once moved: such a point has no place, and dst is not
+// written past the point before it.
 bool MovePoints(const double* src, double* dst, int perPoint, int count, const JtMatrix4<float>& world) {
-  const float* m = world.data();
-  const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6], m8 = m[8], m9 = m[9],
-              m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
   const int points = count / perPoint;
-  for (int n = 0; n < points; ++n, src += perPoint) {
+  for (int n = 0; n < points; ++n, src += perPoint, dst += perPoint) {
     const double w = perPoint == 4 ? src[3] : 1.0;
-    const float x = static_cast<float>(src[0] / w), y = static_cast<float>(src[1] / w),
-                z = static_cast<float>(src[2] / w);
-    const double to[3] = {static_cast<double>(m0 * x + m4 * y + m8 * z + m12) * w,
-                          static_cast<double>(m1 * x + m5 * y + m9 * z + m13) * w,
-                          static_cast<double>(m2 * x + m6 * y + m10 * z + m14) * w};
+    float xyz[3] = {static_cast<float>(src[0] / w), static_cast<float>(src[1] / w), static_cast<float>(src[2] / w)};
+    CJtPickActor::TransformPoint(world, xyz);
+    const double to[3] = {static_cast<double>(xyz[0]) * w, static_cast<double>(xyz[1]) * w,
+                          static_cast<double>(xyz[2]) * w};
     // The sum is finite only when every term is.
     if (w == 0 || !std::isfinite(to[0] + to[1] + to[2] + w)) return false;
-    if (!dst) continue;
     dst[0] = to[0], dst[1] = to[1], dst[2] = to[2];
     if (perPoint == 4) dst[3] = w;
-    dst += perPoint;
   }
-  // A last partial point is copied as it is.
-  if (dst)
-    for (int i = 0; i < count - points * perPoint; ++i) dst[i] = src[i];
   return true;
 }
 
-// The copy's own buffer for control points, kept between calls: the toolkit
-// copies what it is given, and a fresh buffer per array would cost as much
-// as the copy itself.
+// A buffer for control points, kept between calls: the toolkit copies what
+// it is given, and a fresh buffer per array would cost as much as the copy
+// itself.
 struct Scratch {
   std::unique_ptr<double[]> data;
   size_t capacity = 0;
@@ -57,38 +48,33 @@ struct Scratch {
 };
 
 // The points moved when asked, or as they are; null when no buffer could
-// be had or a point has no place in the world.
+// be had or a point has no place in the world. Widths other than 3 and 4
+// are copied unmoved.
 const double* MovedPoints(const double* points, size_t count, int perPoint, const JtMatrix4<float>* world) {
   if (!world || count == 0) return points;
   thread_local Scratch scratch;
   double* out = scratch.Get(count);
   if (!out) return nullptr;
-  if (perPoint == 3 || perPoint == 4) {
-    if (!MovePoints(points, out, perPoint, static_cast<int>(count), *world)) return nullptr;
-  } else {
-    std::copy(points, points + count, out);
-  }
+  std::copy(points, points + count, out);
+  const bool movable = perPoint == 3 || perPoint == 4;
+  if (movable && !CJtPickActor::TransformControlPoints(out, perPoint, static_cast<int>(count), *world)) return nullptr;
   return out;
 }
 
 }  // namespace
 
-int CJtPickActor::TransformPoint(const JtMatrix4<float>& m, float xyz[3]) {
-  const float* v = m.data();
-  const float x = xyz[0], y = xyz[1], z = xyz[2];
-  xyz[0] = v[0] * x + v[4] * y + v[8] * z + v[12];
-  xyz[1] = v[1] * x + v[5] * y + v[9] * z + v[13];
-  xyz[2] = v[2] * x + v[6] * y + v[10] * z + v[14];
-  return 1;
-}
-
 bool CJtPickActor::TransformControlPoints(double* values, int valuesPerPoint, int count,
                                           const JtMatrix4<float>& world) {
   if (!values || (valuesPerPoint != 3 && valuesPerPoint != 4)) return false;
   const int whole = count - count % valuesPerPoint;
-  // Checked whole first: a refused array stays as it was.
-  return MovePoints(values, nullptr, valuesPerPoint, whole, world) &&
-         MovePoints(values, values, valuesPerPoint, whole, world);
+  if (whole <= 0) return true;
+  // Moved into a buffer of their own, then copied back: a refused array
+  // stays as it was, and every point is worked out once.
+  thread_local Scratch scratch;
+  double* moved = scratch.Get(static_cast<size_t>(whole));
+  if (!moved || !MovePoints(values, moved, valuesPerPoint, whole, world)) return false;
+  std::copy(moved, moved + whole, values);
+  return true;
 }
 
 HRESULT CJtPickActor::CopyFaceInto(JtBrep* source, JtBrepFace* sourceFace, JtBrep* target, JtBrepFace* face,

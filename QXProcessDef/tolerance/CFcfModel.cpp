@@ -327,31 +327,18 @@ void CFcfModel::ApplyExistingDrf(CComboBox* combo, int row) {
   }
 }
 
-void CFcfModel::ApplyAllowableDrf(CComboBox* combo, int row) {
+void CFcfModel::ApplyAllowableDrf(int selection, int row) {
   if (row != 2 && row != 3) return;
-  const FcfRowControls& to = kFcfRows[row - 1];
-  const FcfRowControls& from = kFcfRows[0];
+  const int levels = std::clamp(selection, 0, kFcfLevels);
   for (int level = 0; level < kFcfLevels; ++level) {
-    m_rowDatumCounts[DatumSlot(level, row)] = 0;
-    m_controlValues[to.datumModifier[level]] = 0;
+    const int to = DatumSlot(level, row);
+    const int from = DatumSlot(level, 1);
+    const bool take = level < levels;
+    m_rowDatumCounts[to] = take ? m_rowDatumCounts[from] : 0;
+    if (take) m_rowDatumLabels[to] = m_rowDatumLabels[from];
+    const int modifier = m_controlValues[kFcfRows[0].datumModifier[level]];
+    m_controlValues[kFcfRows[row - 1].datumModifier[level]] = take && modifier > 0 ? modifier : 0;
   }
-  if (!combo) return;
-  const int selection = combo->GetCurSel();
-  if (selection < 0) return;
-  auto copyLevel = [&](int level) {
-    const int available = RowCount(level, 1);
-    int& count = m_rowDatumCounts[DatumSlot(level, row)];
-    TextMap& labels = m_rowDatumLabels[DatumSlot(level, row)];
-    TextMap& source = m_rowDatumLabels[DatumSlot(level, 1)];
-    for (int i = 0; i < 2 && i < available; ++i) {
-      labels[i] = source[i];
-      ++count;
-      m_controlValues[to.datumModifier[level]] = m_controlValues[from.datumModifier[level]];
-    }
-  };
-  if (selection >= 1) copyLevel(kPrimary);
-  if (selection >= 2) copyLevel(kSecondary);
-  if (selection == 3) copyLevel(kTertiary);
 }
 
 // ---- checks -----------------------------------------------------------------------------------

@@ -104,9 +104,11 @@ class CFcfModel {
   // part or no such DRF leaves the row as it was; a later failure leaves it
   // partly filled.
   void ApplyExistingDrf(CComboBox* combo, int row);
-  // Row 2 or 3 takes the first k levels of row 1 (k the combo's selection;
-  // 0 gives no datums).
-  void ApplyAllowableDrf(CComboBox* combo, int row);
+  // Row 2 or 3 takes the first levels of row 1, as many as the selection of
+  // its "Allowable DRFs" list says (0 or none gives no datums, more than 3
+  // all three): their datums and, where row 1 sets one, their modifiers; an
+  // unset modifier of row 1 leaves the row's at 0.
+  void ApplyAllowableDrf(int selection, int row);
 
   // 1 when the row's characteristic suits the feature kind, else 0 with one
   // message in errors. A row outside 1 to 3 gives 0 and leaves errors alone.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "afx/dialog.h"
@@ -145,7 +146,13 @@ class CTolLibDialog : public CDialog {
   bool CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std::vector<CFeatData*>* toUpdate);
   bool GetLibraryClassIds(std::vector<long>* holeIds, std::vector<long>* pinIds, std::vector<long>* slotIds,
                           std::vector<long>* tabIds, std::vector<long>* planeIds, std::vector<long>* pointIds);
-  bool FindLibraryClass(int featureType, long libraryId, IAPFeature** libraryClass);
+  // The library's classes by feature code and class id, the first of each
+  // kept: one walk over the library for all the classes an update finds.
+  using LibraryClassIndex = std::map<std::pair<int, long>, CComPtr<IAPFeature>>;
+  // The first library class of that code and class id; on true the caller
+  // holds its own reference to *libraryClass.
+  static bool FindLibraryClass(const LibraryClassIndex& classes, int featureType, long libraryId,
+                               IAPFeature** libraryClass);
 
   // ---- library file (CTolLibFileCommands.cpp) ----
   bool SetLibraryFileName(const char* name);

@@ -210,18 +210,15 @@ bool CTolLibDialog::GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kC
   return true;
 }
 
-bool CTolLibDialog::FindLibraryClass(int featureType, long libraryId, IAPFeature** libraryClass) {
+bool CTolLibDialog::FindLibraryClass(const LibraryClassIndex& classes, int featureType, long libraryId,
+                                     IAPFeature** libraryClass) {
   if (!libraryClass) return false;
   *libraryClass = nullptr;
-  std::vector<LibraryClass> classes;
-  if (!WalkLibrary(m_libraryDocument, &classes)) return false;
-  for (LibraryClass& c : classes) {
-    if (c.code == featureType && c.id == libraryId) {
-      *libraryClass = c.feature.Detach();
-      return true;
-    }
-  }
-  return false;
+  auto found = classes.find({featureType, libraryId});
+  if (found == classes.end() || !found->second) return false;
+  *libraryClass = found->second;
+  (*libraryClass)->AddRef();
+  return true;
 }
 
 bool CTolLibDialog::CollectLinkedFeatures(std::vector<CFeatData*>* toSever, std::vector<CFeatData*>* toUpdate) {
@@ -285,11 +282,10 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
   if (!calledFromPDoc || pending.empty()) return true;
   CComPtr<IAPUtilities> utilities = qx::NewUtilities();
   if (!utilities) return false;
-  // One walk over the library: (code, id) -> class, the first one kept.
-  std::vector<LibraryClass> classes;
-  WalkLibrary(m_libraryDocument, &classes);
-  std::map<std::pair<int, long>, IAPFeature*> byKey;
-  for (const LibraryClass& c : classes) byKey.emplace(std::make_pair(c.code, c.id), c.feature.p);
+  std::vector<LibraryClass> walked;
+  WalkLibrary(m_libraryDocument, &walked);
+  LibraryClassIndex classes;
+  for (LibraryClass& c : walked) classes.emplace(std::make_pair(c.code, c.id), std::move(c.feature));
   bool ok = true;
   for (const PendingFeature& p : pending) {
     // Made, stored and dropped one by one: all of them alive at once cost
@@ -303,10 +299,10 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
     long flag = 0;
     int id = 0;
     if (FAILED(utilities->GetFeatureType(feature, &code)) || FAILED(feature3->GetLibraryLink(&flag, &id))) continue;
-    auto found = byKey.find({code, IdOf(id)});
-    if (found == byKey.end()) continue;
+    CComPtr<IAPFeature> libraryClass;
+    if (!FindLibraryClass(classes, code, IdOf(id), &libraryClass)) continue;
     // A copy that stopped part-way is not stored.
-    if (FAILED(object->CopyLibraryTolerances(found->second))) {
+    if (FAILED(object->CopyLibraryTolerances(libraryClass))) {
       ok = false;
       continue;
     }

@@ -12,19 +12,13 @@
 using qx::tree::As;
 using qx::tree::FirstParent;
 using qx::tree::Identity;
+using qx::tree::NewPointerList;
+using qx::tree::NewUtilities;
 
 namespace {
 constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
-
-// The new position of a pasted node: next to a reference sibling, or
-// inside a parent that has no children yet.
-struct PastePosition {
-  IAPElement* reference = nullptr;  // the sibling, or the empty parent
-  bool inside = false;              // reference is the empty parent
-  bool after = true;
-};
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM item) {
@@ -55,32 +49,16 @@ BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM item, BOOL after) {
   return TRUE;
 }
 
-namespace qx::tree {
-// The judgment of the affected search at a position; the paste and the
-// public search share it.
-BOOL FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, const PastePosition& at, QXReferenceMap* affected,
-                    bool* nothingAffected);
-}  // namespace qx::tree
-
-BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference,
-                                                   QXReferenceMap* affected, bool* nothingAffected) {
-  // Judged against what precedes the reference itself.
-  PastePosition at;
-  at.reference = reference;
-  at.after = false;
-  return qx::tree::FindAffectedAt(*this, pasted, at, affected, nothingAffected);
-}
-
-BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, const PastePosition& at,
-                              QXReferenceMap* affected, bool* nothingAffected) {
+BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, bool inside,
+                                                   bool after, QXReferenceMap* affected, bool* nothingAffected) {
   if (nothingAffected) *nothingAffected = false;
-  IAPDocument* document = tree.Document();
-  if (!document || !pasted || !at.reference || !affected || !nothingAffected) return FALSE;
+  IAPDocument* document = m_document;
+  if (!document || !pasted || !reference || !affected || !nothingAffected) return FALSE;
   QXReferenceMap found;
   if (As<IAPOperation>(pasted)) {
-    if (!tree.CollectReferences(pasted, kCategoryOperation, &found)) return FALSE;
+    if (!CollectReferences(pasted, kCategoryOperation, &found)) return FALSE;
   } else if (As<IAPFeature>(pasted)) {
-    if (!tree.CollectReferences(pasted, kCategoryFeature, &found)) return FALSE;
+    if (!CollectReferences(pasted, kCategoryFeature, &found)) return FALSE;
   } else if (CComPtr<IAPNode> group = As<IAPGroupNode>(pasted) ? As<IAPNode>(pasted) : nullptr) {
     int count = 0;
     if (FAILED(group->GetNumChildren(&count))) return FALSE;
@@ -88,11 +66,10 @@ BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, cons
       CComPtr<IAPNode> child;
       if (FAILED(group->GetChild(i, &child)) || !child) return FALSE;
       CComPtr<IAPElement> element = As<IAPElement>(child.p);
-      if (As<IAPMeasurementOperation>(child.p) && element &&
-          !tree.CollectReferences(element, kCategoryOperation, &found))
+      if (As<IAPMeasurementOperation>(child.p) && element && !CollectReferences(element, kCategoryOperation, &found))
         return FALSE;
     }
-  } else if (!tree.CollectReferences(pasted, kCategoryAssembly, &found)) {
+  } else if (!CollectReferences(pasted, kCategoryAssembly, &found)) {
     return FALSE;
   }
   if (found.empty()) {
@@ -103,7 +80,7 @@ BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, cons
   // What every pair is judged against, worked out once.
   QXDocumentOrder order;
   if (!order.Build(document)) return FALSE;
-  CComPtr<IAPNode> referenceNode = As<IAPNode>(at.reference);
+  CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
   if (!referenceNode) return FALSE;
   // The operations that travel with the pasted node.
   CComPtr<IAPNode> pastedNode = As<IAPNode>(pasted);
@@ -124,9 +101,9 @@ BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, cons
     std::sort(travellingIds.begin(), travellingIds.end());
   }
   // The new parent, for the datum rule.
-  CComPtr<IUnknown> newParent = at.inside ? Identity(at.reference) : Identity(FirstParent(referenceNode).p);
+  CComPtr<IUnknown> newParent = inside ? Identity(reference) : Identity(FirstParent(referenceNode).p);
   if (!newParent) return FALSE;
-  const CComPtr<IUnknown> oldParent = Identity(tree.ClipboardParent());
+  const CComPtr<IUnknown> oldParent = Identity(m_clipboardParent.p);
 
   bool none = true;
   for (const auto& [key, value] : found) {
@@ -138,15 +115,14 @@ BOOL qx::tree::FindAffectedAt(CQXProcessTreeCtrl& tree, IAPElement* pasted, cons
       // Broken when the operation would come before the node it uses:
       // after a sibling (or inside an empty parent) the sibling's subtree
       // precedes the node too; before a sibling only what precedes it.
-      const bool opFirst =
-          (at.inside || at.after) ? order.PrecedesEnd(op, at.reference) : order.Precedes(op, at.reference);
+      const bool opFirst = (inside || after) ? order.PrecedesEnd(op, reference) : order.Precedes(op, reference);
       broken = opFirst && !std::binary_search(travellingIds.begin(), travellingIds.end(), op.p);
     } else if (As<IAPDatum>(key.p)) {
       broken = newParent != oldParent;
     } else if (As<IAPFeature>(key.p)) {
       // Inside an empty parent, or after a sibling, the parent or the
       // sibling's subtree comes before the new position too.
-      broken = (at.inside || at.after) ? !order.PrecedesEnd(key, at.reference) : !order.Precedes(key, at.reference);
+      broken = (inside || after) ? !order.PrecedesEnd(key, reference) : !order.Precedes(key, reference);
     }
     if (broken) {
       affected->emplace(key, value);
@@ -176,13 +152,10 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
   CComPtr<IAPElement> parentElement = parentData->element;
 
   // An empty parent stands for the new position itself.
-  PastePosition at;
-  at.reference = reference ? reference : parentElement.p;
-  at.inside = reference == nullptr;
-  at.after = after != FALSE;
   QXReferenceMap affected;
   bool nothingAffected = false;
-  if (!qx::tree::FindAffectedAt(*this, heldElement, at, &affected, &nothingAffected)) {
+  if (!FindPasteAffectedElements(heldElement, reference ? reference : parentElement.p, reference == nullptr,
+                                 after != FALSE, &affected, &nothingAffected)) {
     ::MessageBox(nullptr, "Validation failured on paste/insert information.", "Error",
                  MB_TASKMODAL | MB_ICONEXCLAMATION);
     return FALSE;

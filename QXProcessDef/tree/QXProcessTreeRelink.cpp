@@ -140,23 +140,3 @@ bool CQXProcessTreeCtrl::RelinkCopiedCustomOperation(IAPNode* sourceOperation, I
   }
   return true;
 }
-
-bool CQXProcessTreeCtrl::IsInSubtree(IAPNode* scope, IAPElement* element) {
-  int count = 0;
-  if (!scope || !element || FAILED(scope->GetNumChildren(&count))) return false;
-  const CComPtr<IUnknown> wanted = qx::tree::Identity(element);
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(scope->GetChild(i, &child)) || !child) continue;
-    CComPtr<IAPElement> childElement = As<IAPElement>(child.p);
-    if (childElement && qx::tree::Identity(childElement.p) == wanted) return true;
-    if (IsInSubtree(child, element)) return true;
-  }
-  return false;
-}
-
-void CQXProcessTreeCtrl::RemoveAllConstraints(IAPOperation* operation) {
-  int count = 0;
-  if (!operation || FAILED(operation->GetNumConstraints(&count))) return;
-  for (int i = count - 1; i >= 0; --i) operation->RemoveConstraintByIndex(i);
-}

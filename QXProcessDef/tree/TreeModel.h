@@ -7,13 +7,9 @@
 namespace qx::tree {
 
 using qx::As;
+using qx::Identity;
 using qx::NewPointerList;
 using qx::NewUtilities;
-
-template <class From>
-CComPtr<IUnknown> Identity(From* from) {
-  return As<IUnknown>(from);
-}
 
 // The first parent of a node, or null.
 inline CComPtr<IAPNode> FirstParent(IAPNode* node) {

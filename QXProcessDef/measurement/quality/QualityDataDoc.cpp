@@ -156,9 +156,6 @@ HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, CXmlErrorHa
   return EvaluateChecked(kind, element, path, errors);
 }
 
-// Open's request: the file parsed, nothing evaluated.
-const char kOpenOnly[] = "";
-
 // One parse of the file with nothing external loaded, refused past that
 // many entity expansions, past the bounds of attribute defaults and past
 // the memory given. The document keeps the memory for as long as it lives.
@@ -206,23 +203,13 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
   return qx::XmlDocumentPtr(document, [memory](xercesc::DOMDocument* d) { d->release(); });
 }
 
-// Evaluates every measurement of the document, or only the first of that
-// name.
-HRESULT EvaluateAll(DOMNode* doc, const char* measurement, const char* path, CXmlErrorHandler* errors) {
+// Evaluates every measurement of the document.
+HRESULT EvaluateAll(DOMNode* doc, const char* path, CXmlErrorHandler* errors) {
   std::vector<DOMNode*> lists[kKinds];
   CollectMeasurements(doc, lists);
-  if (measurement == nullptr) {
-    for (int k = 0; k < kKinds; ++k)
-      for (DOMNode* element : lists[k])
-        if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, errors))) return E_FAIL;
-    return S_OK;
-  }
   for (int k = 0; k < kKinds; ++k)
-    for (DOMNode* element : lists[k]) {
-      std::string name;
-      if (FAILED(DomGetAttributeString(element, "name", &name)) || name != measurement) continue;
-      return EvaluateNamed(static_cast<Kind>(k), element, path, errors);
-    }
+    for (DOMNode* element : lists[k])
+      if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, errors))) return E_FAIL;
   return S_OK;
 }
 
@@ -247,14 +234,10 @@ HRESULT WithinMemory(const char* path, const qx::XmlParseMemory* memory, CXmlErr
 }  // namespace
 
 HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, CXmlErrorHandler* errors) {
-  return Load(path, nullptr, errors);
+  return Load(path, true, errors);
 }
 
-HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, const char* measurement, CXmlErrorHandler* errors) {
-  return Load(path, measurement ? measurement : "", errors);
-}
-
-HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) { return Load(path, kOpenOnly, errors); }
+HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) { return Load(path, false, errors); }
 
 HRESULT CQualityDataDoc::AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors,
                                             xercesc::DOMNode** element) {
@@ -274,7 +257,7 @@ HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
   return 0;
 }
 
-HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErrorHandler* errors) {
+HRESULT CQualityDataDoc::Load(const char* path, bool evaluate, CXmlErrorHandler* errors) {
   errors_ = errors;
   openedPath_.clear();
   named_.clear();
@@ -315,7 +298,7 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
   }
   document_ = doc;
 
-  if (measurement == kOpenOnly) {
+  if (!evaluate) {
     return WithinMemory(path, memory.get(), errors, [&] {
       std::vector<DOMNode*> lists[kKinds];
       CollectMeasurements(doc.get(), lists);
@@ -330,5 +313,5 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
     });
   }
   return WithinMemory(path, memory.get(), errors,
-                      [&] { return EvaluateAll(doc.get(), measurement, path ? path : "", errors); });
+                      [&] { return EvaluateAll(doc.get(), path ? path : "", errors); });
 }

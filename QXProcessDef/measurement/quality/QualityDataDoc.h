@@ -35,22 +35,21 @@ class CQualityDataDoc {
   // value) or when a measurement's evaluation fails (the document keeps
   // what was written up to it).
   HRESULT LoadAndAnalyze(const char* path, CXmlErrorHandler* errors);
-  // The same, evaluating only the first measurement of that name (for a
-  // coordinate measurement, its components first).
-  HRESULT LoadAndAnalyze(const char* path, const char* measurement, CXmlErrorHandler* errors);
   // Parses the file as LoadAndAnalyze does and evaluates nothing yet, so
   // that several measurements of one file are read from one parse.
   HRESULT Open(const char* path, CXmlErrorHandler* errors);
-  // After Open: evaluates the first measurement of that name as the named
-  // LoadAndAnalyze does, found without a walk of the document; *element
-  // is that measurement, null (with S_OK) when the file has none. A
-  // measurement evaluated twice gets its results twice.
+  // After Open: evaluates only the first measurement of that name (for a
+  // coordinate measurement, its components first), found without a walk of
+  // the document; *element is that measurement, null (with S_OK) when the
+  // file has none. A measurement evaluated twice gets its results twice.
   HRESULT AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors, xercesc::DOMNode** element);
   // A further holder of the document; empty before a successful parse.
   HRESULT GetDocument(qx::XmlDocumentPtr* out) const;
 
  private:
-  HRESULT Load(const char* path, const char* measurement, CXmlErrorHandler* errors);
+  // Parses the file, then evaluates every measurement, or none when
+  // evaluate is false (Open).
+  HRESULT Load(const char* path, bool evaluate, CXmlErrorHandler* errors);
 
   qx::XmlDocumentPtr document_;
   CXmlErrorHandler* errors_ = nullptr;  // not owned

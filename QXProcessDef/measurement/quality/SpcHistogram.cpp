@@ -56,6 +56,11 @@ HRESULT CSpcValueMeas::GetMeasurementUnit(double* unit) {
     *unit = mu;
     return S_OK;
   }
+  // The values the histogram of this analysis gathered, when it has.
+  if (haveHistogramValues_) {
+    *unit = UnitFromValues(histogramValues_.data(), static_cast<int>(histogramValues_.size()));
+    return S_OK;
+  }
   CDoubleTupleArray values;
   if (FAILED(CollectValues(&values))) return E_FAIL;
   *unit = UnitFromValues(values.columns ? values.columns[0] : nullptr, values.count);
@@ -186,10 +191,8 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   if (hasUsl_ && usl_ >= spanHi) spanHi = usl_;
   const double L = std::log10(N);
   int nbins = static_cast<int>(std::ceil(2.22985 * L * L - 0.54517 * L + 2.14947));
-  // The unit from the values just gathered, as GetMeasurementUnit would.
   double unit = 0.0;
-  if (FAILED(DomGetAttributeDouble(element_, "mu", &unit)) || !(unit > 0.0) || !std::isfinite(unit))
-    unit = UnitFromValues(values.data(), static_cast<int>(values.size()));
+  if (FAILED(GetMeasurementUnit(&unit))) return E_FAIL;
   // Each bin's share of the span; where the span itself passes the double
   // range, each end is divided first.
   double w0 = (spanHi - spanLo) / nbins;

@@ -38,7 +38,8 @@ class CSpcValueMeas {
   HRESULT ComputeHistogram(CXmlErrorHandler* errors);
   // Appends every valid value of every subgroup, in document order.
   HRESULT CollectValues(CDoubleTupleArray* values);
-  // The measuring unit: a positive finite mu, else derived from the values.
+  // The measuring unit: a positive finite mu, else derived from the values
+  // (those the histogram gathered, once it has).
   HRESULT GetMeasurementUnit(double* unit);
   // mn, sd, sk and ku of the histo child; E_FAIL when any is missing.
   HRESULT GetHistogramMoments(double* mean, double* sd, double* skew, double* kurt);
@@ -65,8 +66,9 @@ class CSpcValueMeas {
   long usedSize_ = 0;                    // sgs forced into 2..25
   double lsl_ = 0.0, usl_ = 0.0;         // absolute once Analyze has made them so
   bool hasLsl_ = false, hasUsl_ = false;
-  // The valid values the histogram gathered, for the box-whisker summary of
-  // the same analysis (the subgroups do not change in between).
+  // The valid values the histogram gathered, for the measuring unit and the
+  // box-whisker summary of the same analysis (the subgroups do not change in
+  // between).
   std::vector<double> histogramValues_;
   bool haveHistogramValues_ = false;
   // Their standard deviation, unrounded, for pp and ppk.

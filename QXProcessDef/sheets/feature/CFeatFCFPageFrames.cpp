@@ -367,17 +367,7 @@ void CFeatFCFPage::OnAllowableDrfDropDown() {
 void CFeatFCFPage::OnAllowableDrf(int row, int selection) {
   CFcfModel* model = GetFcfModel();
   if (!model || row < 2 || row > 3) return;
-  auto& v = model->m_controlValues;
-  const int levels = std::clamp(selection, 0, kFcfLevels);
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const int to = CFcfModel::DatumSlot(level, row);
-    const int from = CFcfModel::DatumSlot(level, 1);
-    const bool take = level < levels;
-    model->m_rowDatumCounts[to] = take ? model->m_rowDatumCounts[from] : 0;
-    if (take) model->m_rowDatumLabels[to] = model->m_rowDatumLabels[from];
-    const int modifier = v[kFcfRows[0].datumModifier[level]];
-    v[kFcfRows[row - 1].datumModifier[level]] = take && modifier > 0 ? modifier : 0;
-  }
+  model->ApplyAllowableDrf(selection, row);
   PushModel(true);
 }
 

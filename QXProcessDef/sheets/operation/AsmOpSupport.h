@@ -8,6 +8,7 @@
 
 #include "afx/afx.h"
 #include "common/ComObjects.h"
+#include "core/Answers.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
@@ -17,6 +18,7 @@ struct IValidationError;
 
 namespace qx::sheets::asmop {
 
+using qx::Answers;
 using qx::As;
 using qx::MakeInstance;
 

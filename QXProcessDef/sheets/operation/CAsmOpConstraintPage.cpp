@@ -38,13 +38,6 @@ ON_BN_CLICKED(IDC_HIDE_NORMALS, OnHideNormals)
 ON_BN_CLICKED(IDC_FLOAT, OnFloat)
 END_MESSAGE_MAP()
 
-namespace {
-template <class I>
-bool Answers(IUnknown* p) {
-  return static_cast<bool>(As<I>(p));
-}
-}  // namespace
-
 CAsmOpConstraintPage::CAsmOpConstraintPage() : CPropertyPage(IDD_ASMOP_CONSTRAINTS) {}
 
 CAsmOpConstraintPage::~CAsmOpConstraintPage() = default;

@@ -10,9 +10,7 @@ using namespace qx::sheets::asmop;
 namespace {
 using Test = bool (*)(IUnknown*);
 template <class I>
-bool Is(IUnknown* p) {
-  return static_cast<bool>(As<I>(p));
-}
+constexpr Test Is = &Answers<I>;
 
 struct Row {
   Test other;                // the other field's feature answers this

@@ -273,7 +273,7 @@ TEST_F(FcfDatums, AllowableDrfCopiesTheFirstLevelsOfRowOne) {
       Stale(fresh, row);
       const auto& ids = qx::tolerance::kFcfRows[row - 1].datumModifier;
       for (int id : ids) fresh.m_controlValues[id] = 2;
-      fresh.ApplyAllowableDrf(&Combo(4, k.selection), row);
+      fresh.ApplyAllowableDrf(k.selection, row);
       const std::string where = "row " + std::to_string(row) + ", selection " + std::to_string(k.selection);
       EXPECT_EQ(Labels(fresh, P, row), k.primary) << where;
       EXPECT_EQ(Labels(fresh, S, row), k.secondary) << where;
@@ -284,11 +284,27 @@ TEST_F(FcfDatums, AllowableDrfCopiesTheFirstLevelsOfRowOne) {
   }
 }
 
+// A modifier row 1 does not set (a hidden control, -1) is no modifier for
+// the row either.
+TEST_F(FcfDatums, AllowableDrfTakesOnlyTheModifiersRowOneSets) {
+  SetLabels(m, P, 1, {"A"});
+  SetLabels(m, S, 1, {"B"});
+  SetLabels(m, T, 1, {"C"});
+  m.m_controlValues[716] = -1;
+  m.m_controlValues[723] = 1;
+  m.m_controlValues[726] = 0;
+  m.ApplyAllowableDrf(3, 2);
+  EXPECT_EQ(Labels(m, T, 2), (Strings{"C"}));
+  EXPECT_EQ(m.m_controlValues[717], 0);
+  EXPECT_EQ(m.m_controlValues[724], 1);
+  EXPECT_EQ(m.m_controlValues[727], 0);
+}
+
 TEST_F(FcfDatums, AllowableDrfChangesNothingForRowOne) {
   SetLabels(m, P, 1, {"A"});
   m.m_controlValues[716] = 1;
   const CFcfModel::ValueMap before = m.m_controlValues;
-  m.ApplyAllowableDrf(&Combo(4, 3), 1);
+  m.ApplyAllowableDrf(3, 1);
   EXPECT_EQ(Labels(m, P, 1), (Strings{"A"}));
   EXPECT_EQ(m.m_controlValues, before);
 }

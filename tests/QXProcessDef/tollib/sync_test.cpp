@@ -91,6 +91,20 @@ TEST_F(TolLibSyncTest, UpdateCopiesEachLinkedFeaturesClassAndAsksNothingWhenAllA
   EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
 }
 
+// Two classes of one kind and id: the first the library walk meets is the
+// one copied.
+TEST_F(TolLibSyncTest, OfTwoClassesOfOneKindAndIdTheFirstIsCopied) {
+  CComPtr<IAPNode> again = lib->Hole(lib->Part(lib->root(), "More classes"), "Hole one again", {0, 0, 0}, {0, 0, 1},
+                                     3.2, 10);
+  lib->SizeTolerance(again, "Size", 7.4, 7.6);
+  MakeClass(again, 1);
+  CComPtr<IAPNode> a = Hole("A", 1, 1);
+  Open();
+  Show();
+  Tree().OnUpdateFromToleranceLibrary();
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{6.4, 6.6}));
+}
+
 // Each stored feature leaves its part and comes back to its place: the
 // process tree keeps the model's order.
 TEST_F(TolLibSyncTest, StoredFeaturesKeepTheirPlacesInTheProcessTree) {

@@ -177,7 +177,8 @@ TEST_F(Document, OneMeasurementByName) {
   const std::string path = Path("one.xml");
   std::ofstream(path) << xml;
   CQualityDataDoc doc;
-  ASSERT_EQ(doc.LoadAndAnalyze(path.c_str(), "P", &errors_), S_OK);
+  ASSERT_EQ(doc.Open(path.c_str(), &errors_), S_OK);
+  ASSERT_EQ(doc.AnalyzeMeasurement("P", &errors_, nullptr), S_OK);
   std::remove(path.c_str());
   doc.GetDocument(&doc_);
   EXPECT_EQ(Attr("spcvalue", 0, "nsg"), "<absent>");
@@ -186,10 +187,11 @@ TEST_F(Document, OneMeasurementByName) {
   EXPECT_EQ(Attr("spcvalue", 4, "nsg"), "<absent>");
 }
 
-// A file opened once and its measurements evaluated one by one: each gives
-// what the named load of that measurement gives, the failing one alone
-// fails, and a name the file lacks finds nothing.
-TEST_F(Document, OpenedFileEvaluatesEachMeasurementAsTheNamedLoad) {
+// A file opened once and its measurements evaluated one by one: each
+// writes its own results only (the first of a name), the same on a file
+// opened for it alone, the failing one alone fails, and a name the file
+// lacks finds nothing.
+TEST_F(Document, OpenedFileEvaluatesEachMeasurementOnItsOwn) {
   const std::string xml =
       Wrap(ValueXml("name='A' sgs='2'", {"1 2", "2 3"}) + "<spcxyz name='P'>" + kGood + kGood + kGood + "</spcxyz>" +
            ValueXml("name='B' sgs='2'", {"1 x", "x 2"}) + ValueXml("name='A' sgs='2'", {"5 6"}) +
@@ -208,20 +210,32 @@ TEST_F(Document, OpenedFileEvaluatesEachMeasurementAsTheNamedLoad) {
     }
     return s;
   };
+  // Per name: the result, what it writes (nsg of the seven spcvalue, then
+  // xyz_en of the spcxyz) and how many messages it gives.
+  struct Case {
+    const char* name;
+    HRESULT expected;
+    const char* written;
+    long messages;
+  };
+  const Case cases[] = {
+      {"A", S_OK, "2,,,,,,,,", 0},    {"P", S_OK, ",2,2,2,,,,yes,", 0}, {"B", E_FAIL, ",,,,2,,,,", 1},
+      {"C", S_OK, ",,,,,,1,,", 0},    {"Z", S_OK, ",,,,,,,,", 0},
+  };
   CQualityDataDoc opened;
   ASSERT_EQ(opened.Open(path.c_str(), &errors_), S_OK);
-  for (const char* name : {"A", "P", "B", "C", "Z"}) {
-    CXmlErrorHandler namedErrors, openedErrors;
-    CQualityDataDoc named, alone;
-    const HRESULT expected = named.LoadAndAnalyze(path.c_str(), name, &namedErrors);
+  for (const Case& c : cases) {
+    const char* name = c.name;
+    const HRESULT expected = c.expected;
+    CXmlErrorHandler openedErrors;
+    CQualityDataDoc alone;
     ASSERT_EQ(alone.Open(path.c_str(), &openedErrors), S_OK) << name;
     xercesc::DOMNode* element = nullptr;
     EXPECT_EQ(alone.AnalyzeMeasurement(name, &openedErrors, &element), expected) << name;
-    qx::XmlDocumentPtr a, b;
-    named.GetDocument(&a);
+    qx::XmlDocumentPtr b;
     alone.GetDocument(&b);
-    EXPECT_EQ(written(b), written(a)) << name;
-    EXPECT_EQ(openedErrors.GetCount(), namedErrors.GetCount()) << name;
+    EXPECT_EQ(written(b), c.written) << name;
+    EXPECT_EQ(openedErrors.GetCount(), c.messages) << name;
     if (std::string(name) == "Z") {
       EXPECT_EQ(element, nullptr);
     } else {
