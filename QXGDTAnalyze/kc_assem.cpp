@@ -41,6 +41,16 @@ int RegisterPoint(const Kc_ModelPoint *mpt) {
   return found ? 0 : kc_mptls_add(list, mpt);
 }
 
+// The move's reason record, made anew (no memory: error 11).
+int NewReason(Kc_AssemblyMove *move) {
+  move->reason = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
+  if (!move->reason) {
+    KC_ASSEM_POST(KC_ERR_NO_MEMORY);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs) {
@@ -55,7 +65,6 @@ int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs) {
     return 1;
   }
   std::memset(move, 0, sizeof *move);
-  kc_mes_init(&move->reason, 0, "");
   *out = move;
   KC_ASSEM_TRY(kc_ptrls_init(&move->pairs, 1));
   int n = 0;
@@ -85,6 +94,7 @@ int kc_assem_free(Kc_AssemblyMove *move) {
     }
     KC_ASSEM_TRY(kc_ptrls_free(&move->pairs));
   }
+  kc_free(move->reason);
   kc_free(move);
   return 0;
 }
@@ -96,7 +106,7 @@ int kc_assem_get_pairs(Kc_AssemblyMove *move, Kc_PtrList **pairs, int *count) {
 
 int kc_assem_get_kind(const Kc_AssemblyMove *move, int *kind, const Kc_Message **reason) {
   *kind = move->kind;
-  if (reason) *reason = move->kind == KC_MOVE_NONE ? &move->reason : nullptr;
+  if (reason) *reason = move->kind == KC_MOVE_NONE ? move->reason : nullptr;
   return 0;
 }
 
@@ -137,9 +147,10 @@ int kc_assem_register_points(Kc_AssemblyMove *move) {
 int kc_assem_map(Kc_AssemblyMove *move) {
   move->kind = KC_MOVE_NONE;
   move->underconstrained = 0;
+  move->reason = static_cast<Kc_Message *>(kc_free(move->reason));
   int n = 0;
   KC_ASSEM_TRY(kc_ptrls_get_count(&move->pairs, &n));
-  if (n < 1) return kc_assem_set_reason(&move->reason, KC_ASSEM_NO_PAIRS);
+  if (n < 1) return NewReason(move) || kc_assem_set_reason(move->reason, KC_ASSEM_NO_PAIRS);
   // The attempts run Planar, Axial, 4Way-2Way; each keeps its own reason.
   Kc_Message planar, axial, four_way;
   for (Kc_Message *m : {&planar, &axial, &four_way}) kc_mes_init(m, 0, "");
@@ -161,7 +172,8 @@ int kc_assem_map(Kc_AssemblyMove *move) {
     // then Axial, passing over those that found no first locator.
     const Kc_Message *chosen = &planar;
     if (planar.id == KC_ASSEM_NO_PRIMARY) chosen = four_way.id == KC_ASSEM_NO_PRIMARY ? &axial : &four_way;
-    std::memcpy(&move->reason, chosen, sizeof move->reason);
+    KC_ASSEM_TRY(NewReason(move));
+    std::memcpy(move->reason, chosen, sizeof *move->reason);
     return 0;
   }
   return kc_assem_register_points(move);

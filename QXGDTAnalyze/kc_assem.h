@@ -39,7 +39,9 @@ struct Kc_AssemblyMove {
   Kc_PtrList pairs;                     // own copies of the pairs, duplicates allowed
   int kind;                             // Kc_MoveKind
   int underconstrained;
-  Kc_Message reason;                    // meaningful while kind is KC_MOVE_NONE
+  // Owned; made by a mapping that leaves the move unmapped, null otherwise:
+  // a mapped move, the most of them, carries no message record.
+  Kc_Message *reason;
   Kc_MoveLocator locators[3];           // in role order of the kind
   Kc_Point two_way_point;               // 4Way-2Way only
 };
@@ -53,7 +55,8 @@ int kc_assem_create(Kc_AssemblyMove **out, const Kc_PtrList *pairs);
 int kc_assem_map(Kc_AssemblyMove *move);
 int kc_assem_describe(const Kc_AssemblyMove *move, Kc_Report *rpt);
 int kc_assem_free(Kc_AssemblyMove *move);
-// Kind 0 none, 1 Planar, 2 4Way-2Way, 3 Axial; the move's reason when 0, else null.
+// Kind 0 none, 1 Planar, 2 4Way-2Way, 3 Axial; the move's reason when 0
+// (null before the first mapping), else null.
 int kc_assem_get_kind(const Kc_AssemblyMove *move, int *kind, const Kc_Message **reason);
 // The move's own pair list (not a copy; the caller neither changes nor frees it).
 int kc_assem_get_pairs(Kc_AssemblyMove *move, Kc_PtrList **pairs, int *count);

@@ -192,7 +192,10 @@ int kc_assem_describe(const Kc_AssemblyMove *move, Kc_Report *rpt) {
     default: {
       kc_rpt_print_line(rpt, "Feature pairs do not map due to:");
       char summary[KC_MES_TEXT_MAX + 1] = "";
-      kc_mes_get_summary(reason, summary);
+      // A move not mapped yet has no reason: it reads as message 0.
+      Kc_Message unset;
+      if (!reason) kc_mes_init(&unset, 0, "");
+      kc_mes_get_summary(reason ? reason : &unset, summary);
       kc_rpt_print_line(rpt, summary);
     }
   }

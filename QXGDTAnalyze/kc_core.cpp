@@ -200,11 +200,27 @@ int kc_core_free_parts(void) {
   return kc_ptrls_clear(&g_core.parts);
 }
 
+namespace {
+
+// Memory ran out in a host query: the run ends there, since recording why a
+// part was not checked takes memory too.
+bool OutOfMemory() {
+  int flag = 0;
+  kc_hwrap_out_of_memory(&flag);
+  return flag != 0;
+}
+
+}  // namespace
+
 int kc_core_add_part(const Kc_Handle *handle) {
   int before = 0;
   kc_errqu_get_count(&before);
   Kc_Part *part = nullptr;
   if (kc_part_build(&part, handle)) {
+    if (OutOfMemory()) {
+      kc_part_free(part);
+      return 1;
+    }
     // What was built is released; an empty part with the name stands in, so
     // the report can say that this part was not checked and why.
     char name[KC_PART_NAME_MAX + 1] = "";
@@ -223,8 +239,8 @@ int kc_core_add_part(const Kc_Handle *handle) {
     return 1;
   }
   // A part that fails later stays as far as it got, marked as not checked.
-  if (kc_part_link_model(part)) return kc_part_set_failure(part, KC_PART_MSG_NOT_LINKED, before);
-  if (kc_part_analyze(part)) return kc_part_set_failure(part, KC_PART_MSG_NOT_ANALYSED, before);
+  if (kc_part_link_model(part)) return OutOfMemory() || kc_part_set_failure(part, KC_PART_MSG_NOT_LINKED, before);
+  if (kc_part_analyze(part)) return OutOfMemory() || kc_part_set_failure(part, KC_PART_MSG_NOT_ANALYSED, before);
   return 0;
 }
 
@@ -240,7 +256,7 @@ int kc_core_build_model(void) {
   // Every part is listed, checked or with why it was not; only a part that
   // could not even be recorded fails the build, after the others are built.
   int r = 0;
-  for (int i = 0; i < count; ++i) r |= kc_core_add_part(&handles[i]);
+  for (int i = 0; i < count && !OutOfMemory(); ++i) r |= kc_core_add_part(&handles[i]);
   if (count > 0) kc_hwrap_free(handles);
   return r;
 }

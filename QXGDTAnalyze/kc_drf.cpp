@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kc_assem.h"
@@ -193,25 +194,32 @@ int kc_drf_build_name(const Kc_Drf *drf, char **name) {
   int counts[4];
   for (int i = 0; i < 4; ++i)
     if (Count(lists[i], &counts[i])) return 1;
-  std::string text = "[";
-  for (int i = 0; i < 4; ++i) {
-    std::string seg;
-    if (Segment(lists[i], mods[i], &seg)) return 1;
-    int later = 0;
-    for (int k = i + 1; k < 4; ++k) later += counts[k];
-    seg += i == 3 ? "]" : (later ? "|" : "");
-    if (text.size() + seg.size() <= kNameMax) {
-      text += seg;
-      continue;
+  std::string text;
+  // Memory that runs out while the name is put together is error 11.
+  try {
+    text = "[";
+    for (int i = 0; i < 4; ++i) {
+      std::string seg;
+      if (Segment(lists[i], mods[i], &seg)) return 1;
+      int later = 0;
+      for (int k = i + 1; k < 4; ++k) later += counts[k];
+      seg += i == 3 ? "]" : (later ? "|" : "");
+      if (text.size() + seg.size() <= kNameMax) {
+        text += seg;
+        continue;
+      }
+      const std::string closing = "...]";
+      if (text.size() + closing.size() <= kNameMax)
+        text += closing;
+      else if (text.size() + 1 <= kNameMax)
+        text += "]";
+      else
+        text.replace(kNameMax - closing.size(), closing.size(), closing);
+      break;
     }
-    const std::string closing = "...]";
-    if (text.size() + closing.size() <= kNameMax)
-      text += closing;
-    else if (text.size() + 1 <= kNameMax)
-      text += "]";
-    else
-      text.replace(kNameMax - closing.size(), closing.size(), closing);
-    break;
+  } catch (const std::bad_alloc &) {
+    KC_DRF_POST(KC_ERR_NO_MEMORY);
+    return 1;
   }
   char *copy = kc_str_dup(text.c_str());
   if (!copy) {

@@ -1,6 +1,7 @@
 // Construction of the datum reference frames of tolerances from the host's
 // datum references, with sharing of equal frames within a part.
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kc_core.h"
@@ -30,24 +31,6 @@ int Count(const Kc_PtrList *l) {
   int n = 0;
   kc_ptrls_get_count(l, &n);
   return n;
-}
-
-// Message id with token 1 the tolerance's name and, when given, token 2.
-int Message(long id, const Kc_Tolerance *tol, const char *token2, Kc_Message **out) {
-  Kc_Message *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
-  if (!m) {
-    KC_DRF_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  char *path = nullptr;
-  char name[KC_TOL_NAME_MAX + 1] = "";
-  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_tol_get_name(tol, name) ||
-      kc_mes_set_token(m, 1, name) || (token2 && kc_mes_set_token(m, 2, token2))) {
-    kc_free(m);
-    return 1;
-  }
-  *out = m;
-  return 0;
 }
 
 // The level's host-supplied mask, kind and geometry.
@@ -165,7 +148,7 @@ int FillAndFinish(Kc_Drf **out, const HostRefs &refs, Kc_Tolerance *tol, Kc_Part
       char name[KC_HWRAP_NAME_MAX + 1] = "";
       if (kc_hwrap_get_datum_name(&refs.datums[i], name)) return 1;
       *valid = 0;
-      return Message(120, tol, name, message);
+      return kc_tol_new_message(120, tol, name, message);
     }
     const int lv = refs.levels[i];
     const int slot = lv >= 1 && lv <= 3 ? lv - 1 : 3;
@@ -194,6 +177,8 @@ bool IsLowerRecord(const Kc_Tolerance *tol) { return tol->geo.profile_pair && to
 
 // Message of a tolerance whose datum references the host could not give.
 constexpr long kMsgReferencesUnread = 125;
+// Message of a frame whose primary level is empty.
+constexpr long kMsgNoPrimary = 122;
 
 // The host failed to give the datum references: the tolerance is set aside
 // with message 125, whose token 2 holds what the read posted; those errors
@@ -210,20 +195,27 @@ int Unread(const Kc_Tolerance *tol, int before, int *valid, Kc_Message **message
   int got = 0;
   for (int i = 0; i < n; ++i) kc_errqu_pop(&all[i], &got);
   bool no_memory = false;
+  for (int i = before; i < n; ++i) no_memory = no_memory || all[i].message.id == KC_ERR_NO_MEMORY;
+  // Without memory the causes are not gathered: that would take more.
   std::string causes;
-  for (int i = before; i < n; ++i) {
-    no_memory = no_memory || all[i].message.id == KC_ERR_NO_MEMORY;
-    char summary[KC_MES_TEXT_MAX + 1] = "";
-    kc_err_get_summary(&all[i], summary);
-    if (!causes.empty()) causes += "; ";
-    causes += summary;
+  bool ran_out = false;
+  try {
+    for (int i = before; i < n && !no_memory; ++i) {
+      char summary[KC_MES_TEXT_MAX + 1] = "";
+      kc_err_get_summary(&all[i], summary);
+      if (!causes.empty()) causes += "; ";
+      causes += summary;
+    }
+  } catch (const std::bad_alloc &) {
+    ran_out = true;
   }
-  const int keep = no_memory ? n : before;
+  const int keep = no_memory || ran_out ? n : before;
   for (int i = 0; i < keep; ++i) kc_errqu_push(&all[i]);
   kc_free(all);
-  if (no_memory) return 1;
+  if (ran_out) KC_DRF_POST(KC_ERR_NO_MEMORY);
+  if (no_memory || ran_out) return 1;
   *valid = 0;
-  return Message(kMsgReferencesUnread, tol, causes.c_str(), message);
+  return kc_tol_new_message(kMsgReferencesUnread, tol, causes.c_str(), message);
 }
 
 // Reads the segment's references and builds its frame; none: a frame on
@@ -362,6 +354,11 @@ int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *
     kc_drf_free(d);
     return Unread(tol, before, valid, message);
   }
+  // A measured-from frame without a primary datum names no datum to look for.
+  if (ref.element_id == 0) {
+    kc_drf_free(d);
+    return kc_tol_new_message(kMsgNoPrimary, tol, nullptr, message);
+  }
   if (kc_part_find_datum_by_handle(part, &ref, &datum, &found)) {
     kc_drf_free(d);
     return 1;
@@ -370,7 +367,7 @@ int kc_drf_build_for_pmtol(Kc_Drf **out, Kc_Tolerance *tol, Kc_Part *part, int *
     kc_drf_free(d);
     char name[KC_HWRAP_NAME_MAX + 1] = "";
     if (kc_hwrap_get_datum_name(&ref, name)) return 1;
-    return Message(120, tol, name, message);
+    return kc_tol_new_message(120, tol, name, message);
   }
   int fail = AllocModifiers(&d->primary.modifiers, 1);
   if (!fail) fail = kc_ptrls_add(&d->primary.datums, datum);

@@ -220,23 +220,6 @@ int Classify(Kc_Drf *d, Kc_DrfLevel *l) {
   return 0;
 }
 
-int NewMessage(long id, const Kc_Tolerance *tol, Kc_Message **message) {
-  Kc_Message *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
-  if (!m) {
-    KC_DRF_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  char *path = nullptr;
-  char name[KC_TOL_NAME_MAX + 1] = "";
-  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_tol_get_name(tol, name) ||
-      kc_mes_set_token(m, 1, name)) {
-    kc_free(m);
-    return 1;
-  }
-  *message = m;
-  return 0;
-}
-
 }  // namespace
 
 int kc_drf_build_fixture_pairs(Kc_Drf *, Kc_PtrList *datums, Kc_Modifier *modifiers, int plane_given,
@@ -329,14 +312,14 @@ int kc_drf_validate(Kc_Drf *drf, Kc_Tolerance *tol, int *valid, Kc_Message **mes
   Kc_DrfLevel *p = &drf->primary;
   if (Count(&p->datums) == 0) {
     *valid = 0;
-    return NewMessage(122, tol, message);
+    return kc_tol_new_message(122, tol, nullptr, message);
   }
   CK(Simulate(drf, p));
   if (p->geometry_given) return 0;
   CK(Classify(drf, p));
   if (p->kind == KC_VG_NONE || p->kind == KC_VG_VBLOCK || p->kind == KC_VG_OTHER) {
     *valid = 0;
-    return NewMessage(121, tol, message);
+    return kc_tol_new_message(121, tol, nullptr, message);
   }
   return 0;
 }

@@ -47,6 +47,11 @@ int DatumLabels(Kc_Feature *f, std::string *labels) {
     int kind = 0;
     if (kc_ptrls_get(datums, i, &p)) return 1;
     auto *datum = static_cast<Kc_Datum *>(p);
+    Kc_Handle handle{0, 0};
+    kc_datum_get_handle(datum, &handle);
+    // A datum the analysis made from a feature (the frame of a Position
+    // without datums) is none the user made.
+    if (handle.element_id == 0) continue;
     kc_datum_get_kind(datum, &kind);
     Kc_PtrList *list = nullptr;
     int m = 0;
@@ -187,13 +192,13 @@ int PrintFeatureDof(Kc_FFReport *rpt, Kc_Feature *f) {
     if (kc_ptrls_get(applied, i, &p)) return 1;
     auto *tol = static_cast<Kc_Tolerance *>(p);
     Kc_DofMask controlled{0};
-    char name[KC_TOL_NAME_MAX + 1], category[32];
+    char category[32];
+    std::string label;
     int location = 0, orientation = 0, form = 0, size = 0, surface = 0, thin = 0;
-    kc_tol_get_name(tol, name);
-    if (kc_tol_get_category_text(tol, category) || kc_fncft_get_tol_dof(f, tol, &controlled) ||
-        kc_ffrpt_format_dof(&controlled, trans, rot) ||
+    if (kc_tol_get_label(tol, &label) || kc_tol_get_category_text(tol, category) ||
+        kc_fncft_get_tol_dof(f, tol, &controlled) || kc_ffrpt_format_dof(&controlled, trans, rot) ||
         kc_tol_get_controls(tol, &location, &orientation, &form, &size, &surface, &thin) ||
-        m.Start(KC_FFRPT_MSG_APPLIED_TOL) || m.Token(1, name) || m.Token(2, category) || m.Token(3, trans) ||
+        m.Start(KC_FFRPT_MSG_APPLIED_TOL) || m.Token(1, label.c_str()) || m.Token(2, category) || m.Token(3, trans) ||
         m.Token(4, rot) || m.TokenFromSummary(5, ControlText(size)) || m.TokenFromSummary(6, ControlText(form)) ||
         kc_rpt_print_msg_detail(&rpt->sink, m.get()))
       return 1;
@@ -374,13 +379,13 @@ int kc_ffrpt_print_tolerance(Kc_FFReport *rpt, Kc_Tolerance *tol) {
     case KC_TOLKIND_PLUSMINUS: id = KC_FFRPT_MSG_PLUSMINUS; break;
     default: KC_FFRPT_POST(KC_ERR_UNEXPECTED); return 1;
   }
-  char name[KC_TOL_NAME_MAX + 1], type[KC_TOL_NAME_MAX + 1], category[32];
+  char type[KC_TOL_NAME_MAX + 1], category[32];
+  std::string label;
   Kc_Feature *feature = nullptr;
-  kc_tol_get_name(tol, name);
   kc_tol_get_feature(tol, &feature);
   KcFFRptMessage m;
-  if (kc_tol_get_category_text(tol, category) || kc_tol_get_type_name(tol, type) || m.Start(id) ||
-      m.Token(1, name) || m.Token(7, category) || m.Token(2, type))
+  if (kc_tol_get_label(tol, &label) || kc_tol_get_category_text(tol, category) || kc_tol_get_type_name(tol, type) ||
+      m.Start(id) || m.Token(1, label.c_str()) || m.Token(7, category) || m.Token(2, type))
     return 1;
   double low = 0.0, high = 0.0;
   int r = 0;

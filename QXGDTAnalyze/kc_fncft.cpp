@@ -2,6 +2,7 @@
 // validity, tolerance removal and the describe formats.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kc_core.h"
 #include "kc_eps.h"
@@ -97,12 +98,12 @@ int PrintCount(Kc_Report *rpt, const char *title, int n) {
 }
 
 int PrintNames(Kc_Report *rpt, const Kc_PtrList *list, bool tolerances) {
-  char line[64];
   const int n = Count(list);
   for (int i = 0; i < n; ++i) {
-    const char *name = tolerances ? At<Kc_Tolerance>(list, i)->name : At<Kc_Feature>(list, i)->name;
-    std::snprintf(line, sizeof line, "    %s", name);
-    if (kc_rpt_print_line(rpt, line)) return 1;
+    std::string name;
+    if (!tolerances) name = At<Kc_Feature>(list, i)->name;
+    else if (kc_tol_get_label(At<Kc_Tolerance>(list, i), &name)) return 1;
+    if (kc_rpt_print_line(rpt, ("    " + name).c_str())) return 1;
   }
   return 0;
 }
@@ -340,10 +341,9 @@ int kc_fncft_describe_full(const Kc_Feature *f, Kc_Report *rpt) {
       char summary[KC_MES_TEXT_MAX + 1] = "";
       r = kc_ptrtb_get_row(&f->invalid_tolerances, i, cells) ||
           kc_mes_get_summary(static_cast<Kc_Message *>(cells[1]), summary);
-      if (!r) {
-        std::snprintf(line, sizeof line, "    %s (%s)", static_cast<Kc_Tolerance *>(cells[0])->name, summary);
-        r = kc_rpt_print_line(rpt, line);
-      }
+      std::string label;
+      if (!r) r = kc_tol_get_label(static_cast<Kc_Tolerance *>(cells[0]), &label);
+      if (!r) r = kc_rpt_print_line(rpt, ("    " + label + " (" + summary + ")").c_str());
     }
   }
   if (!r) r = PrintCount(rpt, "Applied Tolerances", Count(&f->applied_tolerances)) ||

@@ -1,5 +1,6 @@
 // Mating-pattern finders: each accepts the run of consecutive pairs from a
 // start index that forms its pattern and agrees with itself.
+#include <new>
 #include <vector>
 
 #include "kc_dscpt.h"
@@ -355,7 +356,11 @@ int MemberAxes(Kc_Feature *f, const Kc_Transform *t, std::vector<Kc_Line> *axes)
   Kc_PtrList *subs = nullptr;
   int count = 0;
   KC_FPAIR_CK(kc_feat_get_subfeatures(f, &subs, &count));
-  axes->assign(static_cast<size_t>(count), Kc_Line{});
+  try {
+    axes->assign(static_cast<size_t>(count), Kc_Line{});
+  } catch (const std::bad_alloc &) {
+    return KC_FPAIR_FAIL(KC_ERR_NO_MEMORY);
+  }
   for (int i = 0; i < count; ++i) {
     void *m = nullptr;
     KC_FPAIR_CK(kc_ptrls_get(subs, i, &m));

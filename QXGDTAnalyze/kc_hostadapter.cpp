@@ -83,6 +83,29 @@ bool IsDirection(const double v[3]) {
 
 }  // namespace kc_host
 
+namespace {
+
+// A handle array handed out only when its listing completes: a listing
+// that fails, or runs out of memory, part-way frees it.
+class Listing {
+ public:
+  explicit Listing(int n) : p_(static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)))) {}
+  ~Listing() { kc_free(p_); }
+  Listing(const Listing &) = delete;
+  Listing &operator=(const Listing &) = delete;
+  Kc_Handle *get() const { return p_; }
+  Kc_Handle *release() {
+    Kc_Handle *p = p_;
+    p_ = nullptr;
+    return p;
+  }
+
+ private:
+  Kc_Handle *p_;
+};
+
+}  // namespace
+
 using namespace kc_host;
 
 CKcHostAdapter &TheKcHostAdapter() {
@@ -106,6 +129,7 @@ IAPElement *CKcHostAdapter::Lookup(int element_id) const {
 }
 
 int CKcHostAdapter::ResetElementMap() {
+  out_of_memory_ = false;
   first_id_.clear();
   latest_id_.clear();
   map_.clear();
@@ -121,6 +145,7 @@ void CKcHostAdapter::Detach() {
 }
 
 int CKcHostAdapter::AttachElement(IUnknown *node) {
+  out_of_memory_ = false;
   if (!node) return 0;
   if (document_) {
     ResetElementMap();
@@ -199,14 +224,14 @@ int CKcHostAdapter::RegisterList(IAPPointerList *list, int *count, Kc_Handle **h
   *handles = nullptr;
   int n = 0;
   if (!list || FAILED(list->GetLength(&n)) || n < 1) return 0;
-  Kc_Handle *out = static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)));
-  if (!out) return 1;
-  *handles = out;
+  Listing out(n);
+  if (!out.get()) return 1;
   for (int i = 0; i < n; ++i) {
     CComPtr<IAPElement> e;
     if (FAILED(list->GetElement(i, IID_IAPElement, reinterpret_cast<void **>(&e))) || !e) return 1;
-    Register(e, &out[i]);
+    Register(e, &out.get()[i]);
   }
+  *handles = out.release();
   *count = n;
   return 0;
 }
@@ -360,16 +385,16 @@ int CKcHostAdapter::GetPartDatums(const Kc_Handle *h, int *count, Kc_Handle **ha
   int n = 0;
   if (FAILED(part->GetNumDatums(&n))) return 1;
   if (n < 1) return 0;
-  Kc_Handle *out = static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)));
-  if (!out) return 1;
-  *handles = out;
+  Listing out(n);
+  if (!out.get()) return 1;
   for (int i = 0; i < n; ++i) {
     CComPtr<IAPDatum> d;
     if (FAILED(part->GetDatum(i, &d)) || !d) return 1;
     CComQIPtr<IAPElement> e(d);
     if (!e) return 1;
-    Register(e, &out[i]);
+    Register(e, &out.get()[i]);
   }
+  *handles = out.release();
   *count = n;
   return 0;
 }
@@ -462,16 +487,16 @@ int CKcHostAdapter::GetFeatureTolerances(const Kc_Handle *h, int *count, Kc_Hand
   int n = 0;
   f->GetNumTolerances(&n);
   if (n < 1) return 0;
-  Kc_Handle *out = static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)));
-  if (!out) return 1;
-  *handles = out;
+  Listing out(n);
+  if (!out.get()) return 1;
   for (int i = 0; i < n; ++i) {
     CComPtr<IAPTolerance> t;
     if (FAILED(f->GetTolerance(i, &t)) || !t) return 1;
     CComQIPtr<IAPElement> e(t);
     if (!e) return 1;
-    Register(e, &out[i]);
+    Register(e, &out.get()[i]);
   }
+  *handles = out.release();
   *count = n;
   return 0;
 }
@@ -644,9 +669,11 @@ int CKcHostAdapter::GetDatumFeatures(const Kc_Handle *h, int *count, Kc_Handle *
   CComPtr<IAPUtilities> u = NewUtilities();
   CComPtr<IAPPointerList> list = NewPointerList();
   if (!d || !u || !list) return 1;
-  u->GetFeaturesOfDatum(d, list);
+  // A list that cannot be had or counted is a failed read, not a datum
+  // without features.
   int n = 0;
-  if (FAILED(list->GetLength(&n)) || n < 1) return 0;
+  if (FAILED(u->GetFeaturesOfDatum(d, list)) || FAILED(list->GetLength(&n))) return 1;
+  if (n < 1) return 0;
   Kc_Handle *out = static_cast<Kc_Handle *>(kc_malloc(sizeof(Kc_Handle) * static_cast<size_t>(n)));
   if (!out) return 1;
   for (int i = 0; i < n; ++i) {

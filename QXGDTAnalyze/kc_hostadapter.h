@@ -125,6 +125,11 @@ class CKcHostAdapter {
   // The body of the entries no part of the system calls: 0, writes nothing.
   int QueryStub();
 
+  // Whether memory ran out in a query body since the node was attached: the
+  // entry table then refuses every further query of the run.
+  bool OutOfMemory() const { return out_of_memory_; }
+  void NoteOutOfMemory() { out_of_memory_ = true; }
+
   // State, for the entry table and tests.
   IAPDocument *Document() const { return document_; }
   IAPNode *ProcessNode() const { return node_; }
@@ -150,6 +155,7 @@ class CKcHostAdapter {
   std::unordered_map<IAPElement *, int> latest_id_;
   int next_id_ = 1;
   int document_id_ = 1;
+  bool out_of_memory_ = false;
 };
 
 // The process-wide instance.

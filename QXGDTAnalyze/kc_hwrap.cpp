@@ -1,8 +1,10 @@
 // The host entry table: every entry forwards to its adapter body, posts
-// error 2 when the body fails, and converts the raw answer.
+// error 2 when the body fails, and converts the raw answer. A body that
+// runs out of memory fails with error 11 (and error 2) instead of throwing.
 #include "kc_hwrap.h"
 
 #include <cmath>
+#include <new>
 
 #include "kc_errqu.h"
 #include "kc_hostadapter.h"
@@ -16,9 +18,31 @@ namespace {
 
 CKcHostAdapter &A() { return TheKcHostAdapter(); }
 
+// The adapter's bodies are C++ over the process model's calls: memory that
+// runs out there must not unwind through the engine, whose records would be
+// left half made. The query fails with error 11 instead, and every later
+// query of the run fails at once, so that the run ends quickly and the
+// command can say that memory ran out.
+template <class Body>
+int Guarded(Body body) {
+  if (A().OutOfMemory()) {
+    kc_errqu_post(KC_ERR_NO_MEMORY, "kc_hwrap", __LINE__, "");
+    return 1;
+  }
+  try {
+    return body();
+  } catch (const std::bad_alloc &) {
+    A().NoteOutOfMemory();
+    kc_errqu_post(KC_ERR_NO_MEMORY, "kc_hwrap", __LINE__, "");
+    return 1;
+  }
+}
+#define KC_HWRAP_ASK(call) Guarded([&] { return A().call; })
+
 int FailAt(const Kc_Handle *h, int line) {
   char name[KC_HWRAP_NAME_MAX + 1] = "";
-  if (A().GetElementName(h, name)) name[0] = '\0';
+  // Once memory has run out the name is not asked for.
+  if (A().OutOfMemory() || KC_HWRAP_ASK(GetElementName(h, name))) name[0] = '\0';
   kc_errqu_post(KC_ERR_HOST_QUERY, "kc_hwrap", line, name);
   return 1;
 }
@@ -75,10 +99,10 @@ int ZoneEntry(bool lower, const Kc_Handle *h, double *size, int *shape, Kc_Modif
   *high = 0.0;
   int raw_shape = 0, raw_mod = 0;
   double dir[3] = {0, 0, 0};
-  const int r = lower ? A().GetLowerZone(h, size, &raw_shape, &raw_mod, has_direction, dir, has_refinement, rate,
-                                         has_projected, distance, unequal, low, high)
-                      : A().GetGeoTolZone(h, size, &raw_shape, &raw_mod, has_direction, dir, has_refinement, rate,
-                                          has_projected, distance, unequal, low, high);
+  const int r = lower ? KC_HWRAP_ASK(GetLowerZone(h, size, &raw_shape, &raw_mod, has_direction, dir, has_refinement,
+                                                  rate, has_projected, distance, unequal, low, high))
+                      : KC_HWRAP_ASK(GetGeoTolZone(h, size, &raw_shape, &raw_mod, has_direction, dir, has_refinement,
+                                                   rate, has_projected, distance, unequal, low, high));
   if (r) return KC_HWRAP_FAIL_AT(h);
   if (raw_shape < 0 || raw_shape > 3) return KC_HWRAP_FAIL_AT(h);
   *shape = raw_shape;
@@ -96,8 +120,9 @@ int DrfEntry(bool lower, const Kc_Handle *h, int *count, Kc_Handle **datums, int
   int *raw_mods = nullptr;
   int dof[3][6] = {};
   int raw_kinds[3] = {0, 0, 0};
-  const int r = lower ? A().GetLowerDrf(h, count, datums, levels, &raw_mods, present, dof, raw_kinds, values)
-                      : A().GetToleranceDrf(h, count, datums, levels, &raw_mods, present, dof, raw_kinds, values);
+  const int r =
+      lower ? KC_HWRAP_ASK(GetLowerDrf(h, count, datums, levels, &raw_mods, present, dof, raw_kinds, values))
+            : KC_HWRAP_ASK(GetToleranceDrf(h, count, datums, levels, &raw_mods, present, dof, raw_kinds, values));
   if (r) {
     A().FreeBuffer(raw_mods);
     return KC_HWRAP_FAIL_AT(h);
@@ -129,76 +154,76 @@ int DrfEntry(bool lower, const Kc_Handle *h, int *count, Kc_Handle **datums, int
 }  // namespace
 
 int kc_hwrap_get_process_parts(int *count, Kc_Handle **handles) {
-  if (A().GetProcessParts(count, handles)) return KC_HWRAP_FAIL();
+  if (KC_HWRAP_ASK(GetProcessParts(count, handles))) return KC_HWRAP_FAIL();
   return 0;
 }
 
 int kc_hwrap_get_part_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetElementName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetElementName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_part_description(const Kc_Handle *h, char **text) {
-  if (A().GetElementDescription(h, text)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetElementDescription(h, text))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_part_features(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetPartFeatures(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetPartFeatures(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_part_datums(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetPartDatums(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetPartDatums(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetFeatureName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeatureName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_description(const Kc_Handle *h, char **text) {
-  if (A().GetFeatureDescription(h, text)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeatureDescription(h, text))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_kind_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetFeatureKindName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeatureKindName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_mean_shift(const Kc_Handle *h, int *has_shift, double *shift) {
   *shift = 0.0;
   int code = 0;
-  if (A().GetFeatureMeanShift(h, &code, shift)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeatureMeanShift(h, &code, shift))) return KC_HWRAP_FAIL_AT(h);
   *has_shift = code == 1 ? 1 : 0;
   return 0;
 }
 
 int kc_hwrap_get_feature_surfaces(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetFeatureSurfaces(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeatureSurfaces(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_subfeatures(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetSubfeatures(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetSubfeatures(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_points(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetFeaturePoints(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeaturePoints(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_tolerances(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetFeatureTolerances(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeatureTolerances(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_surface_kind(const Kc_Handle *h, int *kind) {
   int raw = 0;
-  if (A().GetSurfaceKind(h, &raw)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetSurfaceKind(h, &raw))) return KC_HWRAP_FAIL_AT(h);
   *kind = ((raw >= 1 && raw <= 6) || raw == 8) ? raw : 7;
   return 0;
 }
@@ -208,7 +233,7 @@ int kc_hwrap_get_modeling_points(const Kc_Handle *h, int *count, Kc_Point **poin
   *normals = nullptr;
   double *raw_points = nullptr, *raw_normals = nullptr;
   int n = 0;
-  if (A().GetModelingPoints(h, &n, &raw_points, &raw_normals)) {
+  if (KC_HWRAP_ASK(GetModelingPoints(h, &n, &raw_points, &raw_normals))) {
     A().FreeBuffer(raw_points);
     A().FreeBuffer(raw_normals);
     *count = 0;
@@ -247,32 +272,32 @@ int kc_hwrap_get_modeling_points(const Kc_Handle *h, int *count, Kc_Point **poin
 
 int kc_hwrap_get_sphere(const Kc_Handle *h, Kc_Point *centre, double *radius, int *material) {
   double c[3];
-  if (A().GetSphere(h, c, radius, material)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetSphere(h, c, radius, material))) return KC_HWRAP_FAIL_AT(h);
   return ToPoint(c, centre);
 }
 
 int kc_hwrap_get_cylinder(const Kc_Handle *h, Kc_Point *p1, Kc_Point *p2, double *radius, int *material) {
   double a[3], b[3];
-  if (A().GetCylinder(h, a, b, radius, material)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetCylinder(h, a, b, radius, material))) return KC_HWRAP_FAIL_AT(h);
   return ToPoint(a, p1) || ToPoint(b, p2);
 }
 
 int kc_hwrap_get_cone(const Kc_Handle *h, Kc_Point *p1, double *r1, Kc_Point *p2, double *r2, int *material) {
   double a[3], b[3];
-  if (A().GetCone(h, a, r1, b, r2, material)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetCone(h, a, r1, b, r2, material))) return KC_HWRAP_FAIL_AT(h);
   return ToPoint(a, p1) || ToPoint(b, p2);
 }
 
 int kc_hwrap_get_revolution(const Kc_Handle *h, Kc_Point *p1, Kc_Point *p2, int *material) {
   double a[3], b[3];
-  if (A().GetRevolution(h, a, b, material)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetRevolution(h, a, b, material))) return KC_HWRAP_FAIL_AT(h);
   return ToPoint(a, p1) || ToPoint(b, p2);
 }
 
 int kc_hwrap_get_plane(const Kc_Handle *h, Kc_Point *point, Kc_Vector *normal) {
   double p[3], n[3];
   int has_normal = 0;
-  if (A().GetPlane(h, p, n, &has_normal)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetPlane(h, p, n, &has_normal))) return KC_HWRAP_FAIL_AT(h);
   if (ToPoint(p, point)) return 1;
   if (!has_normal) {
     // A plane whose host normal is zero or NaN has no orientation.
@@ -284,48 +309,48 @@ int kc_hwrap_get_plane(const Kc_Handle *h, Kc_Point *point, Kc_Vector *normal) {
 
 int kc_hwrap_get_swept(const Kc_Handle *h, Kc_Vector *direction) {
   double d[3];
-  if (A().GetSwept(h, d)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetSwept(h, d))) return KC_HWRAP_FAIL_AT(h);
   return ToVector(d, direction);
 }
 
 int kc_hwrap_get_torus(const Kc_Handle *h, Kc_Point *p1, Kc_Point *p2, Kc_Point *centre, double *radius,
                        int *material) {
   double a[3], b[3], c[3];
-  if (A().GetTorus(h, a, b, c, radius, material)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetTorus(h, a, b, c, radius, material))) return KC_HWRAP_FAIL_AT(h);
   return ToPoint(a, p1) || ToPoint(b, p2) || ToPoint(c, centre);
 }
 
 int kc_hwrap_get_feature_point_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetFeaturePointName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeaturePointName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_point_description(const Kc_Handle *h, char **text) {
-  if (A().GetFeaturePointDescription(h, text)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeaturePointDescription(h, text))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_feature_point_location(const Kc_Handle *h, Kc_Point *location, Kc_Vector *normal,
                                         int *has_normal) {
   double p[3], n[3] = {0, 0, 0};
-  if (A().GetFeaturePointLocation(h, p, n, has_normal)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetFeaturePointLocation(h, p, n, has_normal))) return KC_HWRAP_FAIL_AT(h);
   if (ToPoint(p, location)) return 1;
   return ToOptionalVector(*has_normal, n, normal);
 }
 
 int kc_hwrap_get_tolerance_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetToleranceName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetToleranceName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_tolerance_description(const Kc_Handle *h, char **text) {
-  if (A().GetToleranceDescription(h, text)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetToleranceDescription(h, text))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_tolerance_type(const Kc_Handle *h, int *characteristic) {
   int raw = 0;
-  if (A().GetToleranceType(h, &raw)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetToleranceType(h, &raw))) return KC_HWRAP_FAIL_AT(h);
   if (raw < 0 || raw > 19 || raw == 15) return KC_HWRAP_FAIL_AT(h);
   *characteristic = raw;
   return 0;
@@ -333,7 +358,7 @@ int kc_hwrap_get_tolerance_type(const Kc_Handle *h, int *characteristic) {
 
 int kc_hwrap_get_tolerance_stat_source(const Kc_Handle *h, int *source, int *count, double **values) {
   int raw = 0;
-  if (A().GetToleranceStatSource(h, &raw, count, values)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetToleranceStatSource(h, &raw, count, values))) return KC_HWRAP_FAIL_AT(h);
   if (raw != 0 && raw != 1) return KC_HWRAP_FAIL_AT(h);
   *source = raw;
   return 0;
@@ -347,7 +372,7 @@ int kc_hwrap_get_geotol_zone(const Kc_Handle *h, double *size, int *shape, Kc_Mo
 }
 
 int kc_hwrap_get_standard_modifiers(const Kc_Handle *h, int flags[17]) {
-  if (A().GetStandardModifiers(h, flags)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetStandardModifiers(h, flags))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
@@ -358,7 +383,7 @@ int kc_hwrap_get_tolerance_drf(const Kc_Handle *h, int *count, Kc_Handle **datum
 }
 
 int kc_hwrap_is_composite(const Kc_Handle *h, int *composite) {
-  if (A().IsComposite(h, composite)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(IsComposite(h, composite))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
@@ -376,7 +401,7 @@ int kc_hwrap_get_lower_drf(const Kc_Handle *h, int *count, Kc_Handle **datums, i
 }
 
 int kc_hwrap_get_straightness_axis_flag(const Kc_Handle *h, int *flag) {
-  if (A().GetStraightnessAxisFlag(h, flag)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetStraightnessAxisFlag(h, flag))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
@@ -384,7 +409,8 @@ int kc_hwrap_get_size_values(const Kc_Handle *h, double *low, double *high, int 
                              double *nominal, int *has_direction, Kc_Vector *direction, Kc_Point *point) {
   double d[3] = {0, 0, 0}, p[3] = {0, 0, 0};
   int raw = 0;
-  if (A().GetSizeTolValues(h, low, high, &raw, has_nominal, nominal, has_direction, d, p)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetSizeTolValues(h, low, high, &raw, has_nominal, nominal, has_direction, d, p)))
+    return KC_HWRAP_FAIL_AT(h);
   if (raw != 0 && raw != 1) return KC_HWRAP_FAIL_AT(h);
   *relative = raw;
   if (ToOptionalVector(*has_direction, d, direction)) return 1;
@@ -395,7 +421,7 @@ int kc_hwrap_get_pm_values(const Kc_Handle *h, double *low, double *high, int *h
                            int *relative) {
   double d[3] = {0, 0, 0};
   int raw = 0;
-  if (A().GetPlusMinusValues(h, low, high, has_direction, d, &raw)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetPlusMinusValues(h, low, high, has_direction, d, &raw))) return KC_HWRAP_FAIL_AT(h);
   if (ToOptionalVector(*has_direction, d, direction)) return 1;
   if (raw != 0 && raw != 1) return KC_HWRAP_FAIL_AT(h);
   *relative = raw;
@@ -403,7 +429,7 @@ int kc_hwrap_get_pm_values(const Kc_Handle *h, double *low, double *high, int *h
 }
 
 int kc_hwrap_get_gage_size(const Kc_Handle *h, double *size) {
-  if (A().GetGageSize(h, size)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetGageSize(h, size))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
@@ -413,53 +439,53 @@ int kc_hwrap_get_pm_drf(const Kc_Handle *h, Kc_Handle *datum, int *present, Kc_D
   for (int i = 0; i < KC_HWRAP_LEVEL_VALUES; ++i) values[i] = 0.0;
   int dof[6] = {0, 0, 0, 0, 0, 0};
   int raw_kind = 0;
-  if (A().GetPlusMinusDrf(h, datum, present, dof, &raw_kind, values)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetPlusMinusDrf(h, datum, present, dof, &raw_kind, values))) return KC_HWRAP_FAIL_AT(h);
   ConvertLevelDof(*present, dof, mask);
   *kind = ConvertLevelKind(raw_kind);
   return 0;
 }
 
 int kc_hwrap_get_datum_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetDatumName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_kind(const Kc_Handle *h, int *kind) {
   int raw = 0;
-  if (A().GetDatumKind(h, &raw)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumKind(h, &raw))) return KC_HWRAP_FAIL_AT(h);
   if (raw < 0 || raw > 2) return KC_HWRAP_FAIL_AT(h);
   *kind = raw;
   return 0;
 }
 
 int kc_hwrap_get_datum_features(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetDatumFeatures(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumFeatures(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_targets(const Kc_Handle *h, int *count, Kc_Handle **handles) {
-  if (A().GetDatumTargets(h, count, handles)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargets(h, count, handles))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_target_kind(const Kc_Handle *h, int *kind) {
-  if (A().GetDatumTargetKind(h, kind)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetKind(h, kind))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_target_name(const Kc_Handle *h, char name[KC_HWRAP_NAME_MAX + 1]) {
-  if (A().GetDatumTargetName(h, name)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetName(h, name))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_target_point(const Kc_Handle *h, Kc_Handle *feature, double point[3], double direction[3]) {
-  if (A().GetDatumTargetPoint(h, feature, point, direction)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetPoint(h, feature, point, direction))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_target_line(const Kc_Handle *h, Kc_Handle *feature, double p1[3], double p2[3],
                                    double d1[3], double d2[3]) {
-  if (A().GetDatumTargetLine(h, feature, p1, p2, d1, d2)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetLine(h, feature, p1, p2, d1, d2))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
@@ -467,23 +493,23 @@ int kc_hwrap_get_datum_target_circle(const Kc_Handle *h, Kc_Handle *feature, dou
                                      double *r1, double *r2) {
   *r1 = 0.0;
   *r2 = 0.0;
-  if (A().GetDatumTargetCircle(h, feature, centre, normal, r1, r2)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetCircle(h, feature, centre, normal, r1, r2))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_target_polygon(const Kc_Handle *h, Kc_Handle *feature, int *count, double **points,
                                       double **normals) {
-  if (A().GetDatumTargetPolygon(h, feature, count, points, normals)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetPolygon(h, feature, count, points, normals))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_get_datum_target_cylinder(const Kc_Handle *h, Kc_Handle *feature, double p1[3], double p2[3]) {
-  if (A().GetDatumTargetCylinder(h, feature, p1, p2)) return KC_HWRAP_FAIL_AT(h);
+  if (KC_HWRAP_ASK(GetDatumTargetCylinder(h, feature, p1, p2))) return KC_HWRAP_FAIL_AT(h);
   return 0;
 }
 
 int kc_hwrap_find_install_file(const char *name, char **path, int *found) {
-  if (A().FindInstallFile(name, path, found)) return KC_HWRAP_FAIL();
+  if (KC_HWRAP_ASK(FindInstallFile(name, path, found))) return KC_HWRAP_FAIL();
   return 0;
 }
 
@@ -492,8 +518,13 @@ int kc_hwrap_free(void *buffer) {
   return 0;
 }
 
+int kc_hwrap_out_of_memory(int *flag) {
+  *flag = A().OutOfMemory() ? 1 : 0;
+  return 0;
+}
+
 #define KC_HWRAP_STUB_BODY() \
-  if (A().QueryStub()) return KC_HWRAP_FAIL(); \
+  if (KC_HWRAP_ASK(QueryStub())) return KC_HWRAP_FAIL(); \
   return 0
 
 int kc_hwrap_query_a(const Kc_Handle *, int *) { KC_HWRAP_STUB_BODY(); }
@@ -513,18 +544,18 @@ int kc_hwrap_query_m(const Kc_Handle *) { KC_HWRAP_STUB_BODY(); }
 // The stub body writes nothing, so these keep what the caller holds: a
 // transform set from the caller's 12 values would be arbitrary.
 int kc_hwrap_get_transform(const Kc_Handle *, Kc_Transform *) {
-  if (A().QueryStub()) return KC_HWRAP_FAIL();
+  if (KC_HWRAP_ASK(QueryStub())) return KC_HWRAP_FAIL();
   return 0;
 }
 
 int kc_hwrap_get_flags4(const Kc_Handle *, int flags[4]) {
   int codes[4] = {0, 0, 0, 0};
-  if (A().QueryStub()) return KC_HWRAP_FAIL();
+  if (KC_HWRAP_ASK(QueryStub())) return KC_HWRAP_FAIL();
   for (int i = 0; i < 4; ++i) flags[i] = codes[i] == 1 ? 1 : 0;
   return 0;
 }
 
 int kc_hwrap_get_vector(const Kc_Handle *, Kc_Vector *) {
-  if (A().QueryStub()) return KC_HWRAP_FAIL();
+  if (KC_HWRAP_ASK(QueryStub())) return KC_HWRAP_FAIL();
   return 0;
 }

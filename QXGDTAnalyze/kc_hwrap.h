@@ -115,6 +115,9 @@ int kc_hwrap_get_datum_target_cylinder(const Kc_Handle *h, Kc_Handle *feature, d
 // Files and buffers.
 int kc_hwrap_find_install_file(const char *name, char **path, int *found);
 int kc_hwrap_free(void *buffer);
+// 1 when memory ran out in a host query of this run (every later query then
+// fails with error 11): what fails after it needs no explaining, only ending.
+int kc_hwrap_out_of_memory(int *flag);
 
 // Entries no part of the system calls; they keep the table's shape.
 int kc_hwrap_query_a(const Kc_Handle *h, int *out);

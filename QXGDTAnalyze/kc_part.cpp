@@ -3,6 +3,7 @@
 // DRF sizing and mapping), describe, free and lookups.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kc_assem.h"
@@ -78,16 +79,22 @@ bool IsDirectionError(long code) {
 // The text an error shows: its summary, or its code when the message file
 // has no entry for it; led by the element it names (token 1) when the
 // summary does not say it already ("Hole 3: Host model query failed").
-std::string ErrorText(const Kc_Error &e) {
-  const std::string element = e.message.tokens[0];
-  const std::string lead = element.empty() ? std::string() : element + ": ";
+// Written into the caller's buffer: it is asked for when memory may have
+// run out.
+constexpr size_t kErrorTextMax = 2 * KC_MES_TEXT_MAX + 32;
+void ErrorText(const Kc_Error &e, char (&text)[kErrorTextMax + 1]) {
+  const char *element = e.message.tokens[0];
+  const char *colon = element[0] ? ": " : "";
   int exists = 0;
   kc_mes_exists(&e.message, &exists);
-  if (!exists) return lead + "Error " + std::to_string(e.message.id);
+  if (!exists) {
+    std::snprintf(text, sizeof text, "%s%sError %ld", element, colon, e.message.id);
+    return;
+  }
   char summary[KC_MES_TEXT_MAX + 1] = "";
   kc_err_get_summary(&e, summary);
-  if (std::strstr(summary, element.c_str())) return summary;
-  return lead + summary;
+  if (std::strstr(summary, element)) element = colon = "";
+  std::snprintf(text, sizeof text, "%s%s%s", element, colon, summary);
 }
 
 // Takes every error queued after the first `before` out of the queue, in
@@ -129,19 +136,30 @@ int ExplainPreparationFailure(int before, long *id, std::string *causes, int *no
     return 0;
   }
   bool frame = false, geometry_only = n > before;
-  for (int i = before; i < n; ++i) {
-    const long code = errors[i].message.id;
-    if (code == KC_ERR_NO_MEMORY) *no_memory = 1;
-    if (code == kMsgNoSurfaceFrame) frame = true;
-    else if (!IsDirectionError(code)) geometry_only = false;
-    if (!causes->empty()) *causes += "; ";
-    *causes += ErrorText(errors[i]);
+  for (int i = before; i < n; ++i)
+    if (errors[i].message.id == KC_ERR_NO_MEMORY) *no_memory = 1;
+  // Without memory the causes are not gathered: that would take more.
+  bool ran_out = false;
+  try {
+    for (int i = before; i < n && !*no_memory; ++i) {
+      const long code = errors[i].message.id;
+      if (code == kMsgNoSurfaceFrame) frame = true;
+      else if (!IsDirectionError(code)) geometry_only = false;
+      char text[kErrorTextMax + 1];
+      ErrorText(errors[i], text);
+      if (!causes->empty()) *causes += "; ";
+      *causes += text;
+    }
+  } catch (const std::bad_alloc &) {
+    ran_out = true;
+    *no_memory = 1;
   }
   if (geometry_only) *id = frame ? kMsgNoSurfaceFrame : kMsgBadDirection;
   int r = 0;
   if (*no_memory)
     for (int i = before; i < n; ++i) r |= kc_errqu_push(&errors[i]);
   kc_free(errors);
+  if (ran_out) KC_PART_POST(KC_ERR_NO_MEMORY);
   return r;
 }
 
@@ -599,7 +617,11 @@ int kc_part_set_failure(Kc_Part *part, long id, int errors_before) {
   int n = 0;
   if (TakeErrorsAfter(errors_before, &errors, &n)) return 1;
   int r = 0;
-  for (int i = errors_before; i < n && !r; ++i) r = kc_strls_add(&part->failure_errors, ErrorText(errors[i]).c_str());
+  for (int i = errors_before; i < n && !r; ++i) {
+    char text[kErrorTextMax + 1];
+    ErrorText(errors[i], text);
+    r = kc_strls_add(&part->failure_errors, text);
+  }
   kc_free(errors);
   return r;
 }

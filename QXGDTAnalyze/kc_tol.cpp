@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kc_core.h"
 #include "kc_drf.h"
@@ -136,22 +137,6 @@ int ReadZone(Kc_Tolerance *t, const Kc_Handle *h, bool lower, Kc_GdTolSegment *s
   return 0;
 }
 
-int NewMessage(long id, const char *name, Kc_Message **out) {
-  *out = nullptr;
-  auto *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
-  if (!m) {
-    KC_TOL_POST(KC_ERR_NO_MEMORY);
-    return 1;
-  }
-  char *path = nullptr;
-  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_mes_set_token(m, 1, name)) {
-    kc_free(m);
-    return 1;
-  }
-  *out = m;
-  return 0;
-}
-
 bool IsPatternOrComplex(int type) {
   return (type >= KC_FT_COAXIAL_PATTERN && type <= KC_FT_PERP_PLANE_PATTERN) ||
          type == KC_FT_ELONGATED_HOLE_PATTERN || type == KC_FT_COMPLEX;
@@ -231,8 +216,9 @@ int kc_tol_build(Kc_Tolerance **first, Kc_Tolerance **second, int *count, const 
   if (kc_hwrap_get_tolerance_name(handle, name)) r = 1;
   if (!r) {
     kc_str_ncopy(a->name, name, KC_TOL_NAME_MAX);
-    // The lower record keeps the "L" even when the name fills the field.
-    if (kc_str_fit_columns(a->name, "L", "", KC_TOL_NAME_MAX, 0, b->name)) r = 1;
+    // The lower record keeps the "L" even when the name fills the field; an
+    // unnamed one stays unnamed and is labelled as such.
+    if (!kc_str_is_blank(a->name) && kc_str_fit_columns(a->name, "L", "", KC_TOL_NAME_MAX, 0, b->name)) r = 1;
   }
   if (!r && kc_hwrap_get_tolerance_description(handle, &text)) r = 1;
   if (!r) {
@@ -313,7 +299,7 @@ int kc_tol_link(Kc_Tolerance *tol, int *valid, Kc_Message **message) {
   switch (tol->kind) {
     case KC_TOLKIND_GEOMETRIC: {
       if (tol->geo.upper.shape == KC_ZONE_NONE || (tol->geo.composite && tol->geo.lower.shape == KC_ZONE_NONE))
-        return NewMessage(124, tol->name, message);
+        return kc_tol_new_message(124, tol, nullptr, message);
       if (kc_fncft_get_part(tol->feature, &part)) return 1;
       int ok = 0;
       Kc_Drf *upper = nullptr, *lower = nullptr;
@@ -347,7 +333,7 @@ int kc_tol_link(Kc_Tolerance *tol, int *valid, Kc_Message **message) {
       return 0;
     }
     default:
-      return NewMessage(123, tol->name, message);
+      return kc_tol_new_message(123, tol, nullptr, message);
   }
 }
 
@@ -422,6 +408,38 @@ int kc_tol_get_name(const Kc_Tolerance *tol, char name[KC_TOL_NAME_MAX + 1]) {
   kc_str_ncopy(name, tol->name, KC_TOL_NAME_MAX);
   return 0;
 }
+int kc_tol_get_label(const Kc_Tolerance *tol, std::string *label) {
+  if (!kc_str_is_blank(tol->name)) {
+    *label = tol->name;
+    return 0;
+  }
+  const TypeEntry *e = FindType(tol->type);
+  char feature[KC_FEATURE_NAME_MAX + 1] = "";
+  if (tol->feature) kc_feat_get_name(tol->feature, feature);
+  *label = e ? e->name : "tolerance";
+  if (*feature) *label += std::string(" of ") + feature;
+  if (tol->geo.profile_pair && tol->geo.lower_segment) *label += ", lower segment";
+  return 0;
+}
+
+int kc_tol_new_message(long id, const Kc_Tolerance *tol, const char *token2, Kc_Message **out) {
+  *out = nullptr;
+  auto *m = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
+  if (!m) {
+    KC_TOL_POST(KC_ERR_NO_MEMORY);
+    return 1;
+  }
+  char *path = nullptr;
+  std::string label;
+  if (kc_core_get_error_msg_file(&path) || kc_mes_init(m, id, path) || kc_tol_get_label(tol, &label) ||
+      kc_mes_set_token(m, 1, label.c_str()) || (token2 && kc_mes_set_token(m, 2, token2))) {
+    kc_free(m);
+    return 1;
+  }
+  *out = m;
+  return 0;
+}
+
 int kc_tol_get_description(const Kc_Tolerance *tol, char **text) { *text = tol->description; return 0; }
 int kc_tol_get_handle(const Kc_Tolerance *tol, Kc_Handle *handle) { *handle = tol->handle; return 0; }
 int kc_tol_get_kind(const Kc_Tolerance *tol, int *kind) { *kind = tol->kind; return 0; }
@@ -519,9 +537,10 @@ int kc_tol_describe(const Kc_Tolerance *tol, Kc_Report *rpt) {
 int kc_tol_print(const Kc_Tolerance *tol) { return kcrpt::PrintOnConsoleAfterBlank(tol, kc_tol_describe); }
 
 int kc_tol_describe_begin(const Kc_Tolerance *tol, Kc_Report *rpt, int *saved_indent) {
-  char line[64];
-  std::snprintf(line, sizeof line, "Tolerance %s", tol->name);
-  if (kc_rpt_get_indent(rpt, saved_indent) || kc_rpt_print_underlined(rpt, line, '-')) return 1;
+  std::string label;
+  if (kc_tol_get_label(tol, &label)) return 1;
+  const std::string line = "Tolerance " + label;
+  if (kc_rpt_get_indent(rpt, saved_indent) || kc_rpt_print_underlined(rpt, line.c_str(), '-')) return 1;
   return kc_rpt_set_indent(rpt, *saved_indent + 4);
 }
 

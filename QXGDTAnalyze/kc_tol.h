@@ -2,13 +2,16 @@
 /*
  * Kc_Tolerance: one tolerance callout of a feature (two records for a
  * composite Surface Profile: upper segment, then lower segment, whose handle
- * carries the element id negated and whose name ends in "L").
+ * carries the element id negated and whose name, when it has one, ends in
+ * "L").
  *
  * Allocated by kc_tol_build, released by kc_tol_free; held in the tolerance
  * list of its owning feature. The kind selects which kind part is meaningful
  * (geometric kc_gdtol.h, size kc_size.h, plus/minus kc_pmtol.h). DRFs are
  * owned by the part; the tolerance only refers to them.
  */
+#include <string>
+
 #include "kc_dof.h"
 #include "kc_handle.h"
 #include "kc_mod.h"
@@ -168,6 +171,14 @@ const char *kc_tol_type_describe_line(int type);
 
 // Queries.
 int kc_tol_get_name(const Kc_Tolerance *tol, char name[KC_TOL_NAME_MAX + 1]);
+// What the report and the messages call the tolerance: its name, or, for a
+// tolerance without one (every tolerance made in a sheet), its kind and
+// feature ("Position of Vent Hole"), as the process tree shows it under its
+// feature; the lower record of a composite Surface Profile says so.
+int kc_tol_get_label(const Kc_Tolerance *tol, std::string *label);
+// A new kc_error.msg message with token 1 the tolerance's label and, when
+// given, token 2 (error 11 when no memory).
+int kc_tol_new_message(long id, const Kc_Tolerance *tol, const char *token2, Kc_Message **out);
 int kc_tol_get_description(const Kc_Tolerance *tol, char **text);
 int kc_tol_get_handle(const Kc_Tolerance *tol, Kc_Handle *handle);
 int kc_tol_get_kind(const Kc_Tolerance *tol, int *kind);

@@ -91,6 +91,14 @@ class EntityScan : public xercesc::XercesDOMParser {
     }
     xercesc::XercesDOMParser::entityDecl(decl, isParameter, isIgnored);
   }
+  using Type = qx::XmlEntityBound::DocumentType;
+  void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* const publicId, const XMLCh* const systemId,
+                   const bool hasIntSubset, const bool hasExtSubset) override {
+    const bool external = (publicId && *publicId) || (systemId && *systemId);
+    documentType = external ? Type::kExternal : Type::kInternalSubset;
+    xercesc::XercesDOMParser::doctypeDecl(root, publicId, systemId, hasIntSubset, hasExtSubset);
+  }
+  Type documentType = Type::kNone;
   XMLSize_t longest = 0;
   std::map<std::u16string, std::u16string> general;
 };
@@ -147,8 +155,14 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
   const std::string refusal = std::string(path ? path : "") +
                               ": the entities its document type declares hold more than " +
                               std::to_string(kXmlMaxEntityText) + " characters";
+  XmlEntityBound bound;
   XMLSize_t longest = 0;
   std::map<std::u16string, std::u16string> general;
+  const auto refused = [&]() {
+    bound.expansions = 0;
+    bound.refusal = refusal;
+    return bound;
+  };
   try {
     CappedMemory memory(kScanMemory);
     EntityScan scan(&memory);
@@ -168,28 +182,34 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
       // The first step of a progressive parse reads the prolog only.
       if (scan.parseFirst(source, token)) scan.parseReset(token);
     } catch (const xercesc::OutOfMemoryException&) {
-      return {0, refusal};
+      bound.documentType = scan.documentType;
+      return refused();
     } catch (...) {
       // Unreadable: the real parse says why.
     }
+    bound.documentType = scan.documentType;
     longest = scan.longest;
     general = std::move(scan.general);
   } catch (const xercesc::OutOfMemoryException&) {
-    return {0, refusal};
+    return refused();
   }
-  if (longest == 0) return {};
-  if (longest > kXmlMaxEntityText) return {0, refusal};
+  if (longest == 0) return bound;
+  if (longest > kXmlMaxEntityText) return refused();
   const XMLSize_t limit = std::clamp<XMLSize_t>(kXmlMaxEntityText / longest, 1, kXmlMaxEntityExpansions);
   // An entity whose one reference already takes more than the limit or
   // adds more than the text allowed is refused at its first expansion, not
   // after the limit's worth of them: the parser builds a reader for every
   // expansion, and inside an attribute value it cannot stop sooner.
   EntityCost cost(general, std::uint64_t{kXmlMaxEntityText} + 1);
+  bound.expansions = limit;
   for (const auto& entry : general) {
     const EntityCost::Cost c = cost.Of(entry.first);
-    if (c.expansions > limit || c.text > kXmlMaxEntityText) return {0, {}};
+    if (c.expansions > limit || c.text > kXmlMaxEntityText) {
+      bound.expansions = 0;
+      break;
+    }
   }
-  return {limit, {}};
+  return bound;
 }
 
 }  // namespace qx

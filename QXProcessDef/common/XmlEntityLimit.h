@@ -29,10 +29,19 @@ struct XmlEntityBound {
   // kXmlMaxEntityText characters (parameter entities of an external DTD
   // build such values while the DTD is read, where no count stops them).
   std::string refusal;
+  // The document type the prolog declares: none, an internal subset alone,
+  // or one naming an external DTD (with a subset or without).
+  enum class DocumentType { kNone, kInternalSubset, kExternal };
+  DocumentType documentType = DocumentType::kNone;
+  // The quality-data readers' one rule: a file is validated against its
+  // document type when that is an internal subset alone. An external DTD
+  // is never loaded, so nothing is validated against it.
+  bool ValidatesAgainstSubset() const { return documentType == DocumentType::kInternalSubset; }
 };
 
 // Reads the file's prolog (nothing reported; the external DTD only when
-// externalDtd is given, through it) and bounds the parse that follows.
+// externalDtd is given, through it) and bounds the parse that follows. An
+// unreadable prolog gives no refusal: the parse itself says why.
 XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResolver* externalDtd = nullptr);
 
 }  // namespace qx

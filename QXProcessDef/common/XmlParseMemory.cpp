@@ -16,7 +16,7 @@ constexpr std::size_t kKeptBlocks = 16;
 
 namespace qx {
 
-XmlParseMemory::XmlParseMemory() {
+XmlParseMemory::XmlParseMemory(std::size_t limit) : m_limit(limit) {
   m_inUse.prev = m_inUse.next = &m_inUse;
   m_spare.reserve(kKeptBlocks);
 }
@@ -46,9 +46,20 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   }
   if (!h) {
     if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
+    // The blocks kept go before the limit refuses.
+    while (size > m_limit - m_held && !m_spare.empty()) {
+      m_held -= m_spare.back()->size;
+      ::operator delete(m_spare.back());
+      m_spare.pop_back();
+    }
+    if (size > m_limit - m_held) {
+      m_limitReached = true;
+      throw xercesc::OutOfMemoryException();
+    }
     h = static_cast<Header*>(::operator new(sizeof(Header) + size, std::nothrow));
     if (!h) throw xercesc::OutOfMemoryException();
     h->size = size;
+    m_held += size;
   }
   h->prev = &m_inUse;
   h->next = m_inUse.next;
@@ -66,6 +77,7 @@ void XmlParseMemory::deallocate(void* p) {
     m_spare.push_back(h);
     return;
   }
+  m_held -= h->size;
   ::operator delete(h);
 }
 

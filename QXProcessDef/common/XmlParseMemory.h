@@ -8,16 +8,21 @@
 // it must outlive every document parsed with it. The parser leaves a few
 // blocks behind on some malformed files; whatever is still allocated when
 // the manager goes is freed with it.
+//
+// A manager may hold at most a limit of bytes, the blocks kept included:
+// past it, allocate throws the library's OutOfMemoryException, as when the
+// system has no more, and LimitReached tells which it was.
 #include <xercesc/framework/MemoryManager.hpp>
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace qx {
 
 class XmlParseMemory : public xercesc::MemoryManager {
  public:
-  XmlParseMemory();
+  explicit XmlParseMemory(std::size_t limit = std::numeric_limits<std::size_t>::max());
   XmlParseMemory(const XmlParseMemory&) = delete;
   XmlParseMemory& operator=(const XmlParseMemory&) = delete;
   ~XmlParseMemory() override;
@@ -25,6 +30,9 @@ class XmlParseMemory : public xercesc::MemoryManager {
   xercesc::MemoryManager* getExceptionMemoryManager() override;
   void* allocate(XMLSize_t size) override;
   void deallocate(void* p) override;
+
+  std::size_t Limit() const { return m_limit; }
+  bool LimitReached() const { return m_limitReached; }
 
  private:
   // In front of every block: its size and its place in the list of blocks
@@ -36,6 +44,9 @@ class XmlParseMemory : public xercesc::MemoryManager {
   };
   Header m_inUse{};
   std::vector<Header*> m_spare;
+  std::size_t m_limit;
+  std::size_t m_held = 0;  // blocks in use and kept
+  bool m_limitReached = false;
 };
 
 }  // namespace qx

@@ -5,6 +5,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
+#include "common/UnreadableFile.h"
 #include "geometry/KYTVector.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
@@ -57,7 +58,7 @@ bool CloudSampleReader::Open(const std::string& path) {
   m_error.clear();
   m_ended = true;
   if (m_impl->in.fail()) {
-    m_error = "Could not open requested file.";
+    m_error = qx::CannotOpenMessage("Could not open requested file.", path);
     return false;
   }
   PointCloudHeader header;

@@ -1,6 +1,7 @@
 #include "frame/QXProcessDefMgr.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "afx/app.h"
@@ -107,22 +108,30 @@ BOOL CQXProcessDefMgr::GetAPDocument(IAPDocument** document) {
 
 HRESULT CQXProcessDefMgr::PopulateTreeControl(int) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  EnsureTreeView();
-  CComPtr<IAPDocument> document;
-  if (!GetAPDocument(&document)) return E_FAIL;
-  // The tree is filled before any sink can reach it.
-  HRESULT filled = m_treeView->PopulateTree(document) ? S_OK : E_FAIL;
-  document->RegisterEventSink(static_cast<IAPDocEventSink*>(this));
-  CComPtr<IProcessViewManager> view;
-  if (FAILED(GetIPView(&view)) || !view) return FAILED(filled) ? filled : S_OK;
-  view->RegisterPViewPickSink(static_cast<IAPPViewPickSink*>(this));
-  view->RegisterPViewVisibilitySink(static_cast<IAPPViewVisibilitySink*>(this));
-  CComPtr<IProcessViewManager2> view2;
-  if (SUCCEEDED(view->QueryInterface(IID_IProcessViewManager2, reinterpret_cast<void**>(&view2))) && view2)
-    view2->RegisterPViewSessionSink(static_cast<IAPPViewSessionSink2*>(this));
-  view->RegisterPViewContextMenuSink(static_cast<IAPPViewContextMenuSink*>(this));
-  // A tree that could not be filled is reported, not passed off as filled.
-  return FAILED(filled) ? filled : S_FALSE;
+  // Memory that runs out while the tree fills, or while its sinks are
+  // registered, leaves the tree empty: one that does not follow its
+  // document would pass for it. The view says why.
+  try {
+    EnsureTreeView();
+    CComPtr<IAPDocument> document;
+    if (!GetAPDocument(&document)) return E_FAIL;
+    // The tree is filled before any sink can reach it.
+    HRESULT filled = m_treeView->PopulateTree(document) ? S_OK : E_FAIL;
+    document->RegisterEventSink(static_cast<IAPDocEventSink*>(this));
+    CComPtr<IProcessViewManager> view;
+    if (FAILED(GetIPView(&view)) || !view) return FAILED(filled) ? filled : S_OK;
+    view->RegisterPViewPickSink(static_cast<IAPPViewPickSink*>(this));
+    view->RegisterPViewVisibilitySink(static_cast<IAPPViewVisibilitySink*>(this));
+    CComPtr<IProcessViewManager2> view2;
+    if (SUCCEEDED(view->QueryInterface(IID_IProcessViewManager2, reinterpret_cast<void**>(&view2))) && view2)
+      view2->RegisterPViewSessionSink(static_cast<IAPPViewSessionSink2*>(this));
+    view->RegisterPViewContextMenuSink(static_cast<IAPPViewContextMenuSink*>(this));
+    // A tree that could not be filled is reported, not passed off as filled.
+    return FAILED(filled) ? filled : S_FALSE;
+  } catch (const std::bad_alloc&) {
+    if (m_treeView) m_treeView->Tree().EmptyTree();
+    return E_OUTOFMEMORY;
+  }
 }
 
 // Every sink is unregistered on its own, whatever happened to the others;

@@ -1,6 +1,7 @@
 #include "frame/QXProcessDefModuleMgr.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,17 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   ULONG value = 0;
   if (message && length >= sizeof(ULONG)) std::memcpy(&value, message, sizeof(ULONG));
+  // No exception goes back to the host: memory that runs out in a command
+  // ends that command, said in a box, and the documents stay open.
+  try {
+    return Dispatch(command, value);
+  } catch (const std::bad_alloc&) {
+    ErrorBox("Out of memory.");
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CQXProcessDefModuleMgr::Dispatch(USHORT command, ULONG value) {
   switch (command & 0xFFFF) {
     case HOST_EVENT_START:
       m_ownHandle = value;
@@ -123,7 +135,8 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
       OnViewDeactivated(value);
       break;
     case HOST_EVENT_VIEW_CLOSING:
-      OnViewClosing(value);
+      // S_FALSE tells the host the view stays open.
+      if (!OnViewClosing(value)) return S_FALSE;
       break;
     case HOST_EVENT_ACTIVE_VIEW_LOST:
       OnActiveViewLost();
@@ -200,7 +213,8 @@ void CQXProcessDefModuleMgr::OnViewCreated(ULONG viewHandle) {
   mgr->BindViewHandle(viewHandle);
   mgr->CreateTreeControl(&m_container);
   ++m_viewCounter;
-  mgr->PopulateTreeControl(m_viewCounter);
+  if (mgr->PopulateTreeControl(m_viewCounter) == E_OUTOFMEMORY)
+    ErrorBox("Out of memory: the process tree of the view could not be filled. The document is open as it was.");
   ShowPlaceholder(false);
   mgr->ShowTreeControl(1);
   mgr->MoveViewWindow(m_paneRect.left, m_paneRect.top, m_paneRect.right - m_paneRect.left,
@@ -208,20 +222,27 @@ void CQXProcessDefModuleMgr::OnViewCreated(ULONG viewHandle) {
   m_viewManagers[viewHandle] = mgr;
 }
 
-void CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
+bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
   auto it = m_viewManagers.find(viewHandle);
   if (it != m_viewManagers.end()) {
     CComPtr<IQXProcessDefMgr> mgr = it->second;
     CComPtr<IQXProcessDefMgr6> mgr6;
     if (SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6))) && mgr6)
       mgr6->CloseTolLibDialog();
-    if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES) mgr->Save();
+    // A save the user asked for and did not get keeps the view and its
+    // changes: cancelled (the save says nothing) or failed (it said why).
+    if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES &&
+        mgr->Save() != S_OK)
+      return false;
     mgr->EndAllSinks();
+    // A sheet still open holds the manager: its tree leaves the pane now.
+    mgr->ShowTreeControl(0);
     // The handler may have changed the map; look the view up again.
     m_viewManagers.erase(viewHandle);
   }
   if (m_viewManagers.empty() && m_frameBroker)
     m_frameBroker->RemoveSecondaryWindow(kSecondaryFrameType, m_secondaryWindowKey);
+  return true;
 }
 
 void CQXProcessDefModuleMgr::ShowPlaceholder(bool show) {

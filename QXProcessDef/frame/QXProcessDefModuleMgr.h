@@ -68,8 +68,12 @@ class CQXProcessDefModuleMgr final
  private:
   void OnStart(ULONG ownHandle);
   void OnStop(ULONG handle);
+  // One host event (the Notify body).
+  HRESULT Dispatch(USHORT command, ULONG value);
   void OnViewCreated(ULONG viewHandle);
-  void OnViewClosing(ULONG viewHandle);
+  // False when the view stays open: the user chose to save and the save
+  // was cancelled or failed.
+  bool OnViewClosing(ULONG viewHandle);
   void OnViewActivated(ULONG viewHandle);
   void OnViewDeactivated(ULONG viewHandle);
   void OnActiveViewLost();

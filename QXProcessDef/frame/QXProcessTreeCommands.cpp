@@ -52,10 +52,11 @@ BOOL CQXProcessTreeCtrl::OnCustomOperationReport(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   CComPtr<IProcessViewManager> view;
   CComPtr<IQXProcessDefMgr> manager;
-  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view || FAILED(m_ownerView->GetManager(&manager)))
+  if (!data || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view ||
+      FAILED(m_ownerView->GetManager(&manager)))
     return FALSE;
-  auto* summary = new CCustomOpsSummaryDialog(data ? data->element : nullptr, view, manager, nullptr);
-  if (!summary->Create(qx::sheets::custom::IDD_CUSTOM_SUMMARY, nullptr)) delete summary;
+  auto* summary = new CCustomOpsSummaryDialog(data->element, view, manager, nullptr);
+  if (!summary->Create(qx::sheets::custom::IDD_CUSTOM_SUMMARY, AfxGetMainWnd())) delete summary;
   return TRUE;
 }
 namespace {

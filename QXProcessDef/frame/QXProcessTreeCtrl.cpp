@@ -50,6 +50,10 @@ CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
 
 CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
   SetCycleDialog(nullptr);
+  EmptyTree();
+}
+
+void CQXProcessTreeCtrl::EmptyTree() {
   // Every element is released and every annotation deleted, also for
   // items that were never destroyed with the window.
   if (m_hWnd) {
@@ -63,6 +67,8 @@ CQXProcessTreeCtrl::~CQXProcessTreeCtrl() {
   m_index.clear();
   m_childNames.clear();
   m_childChecks.clear();
+  m_selectedItem = nullptr;
+  if (m_hWnd) CTreeCtrl::DeleteAllItems();
 }
 
 BOOL CQXProcessTreeCtrl::PreCreateWindow(CREATESTRUCT& cs) {
@@ -147,12 +153,12 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     if (data) DeleteItemData(data);
     return nullptr;
   }
+  // The item holds its element from here: freeing the item releases it,
+  // also when what follows runs out of memory.
+  if (data && element) element->AddRef();
   if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label), item);
   ++m_childChecks[parentKey][0];
-  if (data) {
-    if (element) element->AddRef();
-    m_index[*data] = IndexEntry{item, data};
-  }
+  if (data) m_index[*data] = IndexEntry{item, data};
   if (realParent && !m_deferParentRefresh) RefreshVisibility(parent, TRUE, TRUE);
   return item;
 }

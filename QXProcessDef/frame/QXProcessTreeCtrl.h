@@ -71,6 +71,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   BOOL SetItemText(HTREEITEM item, const char* text);
   bool RemoveItem(HTREEITEM item);
   BOOL FreeItemData(HTREEITEM item, BOOL recursive);
+  // Every item goes with its record and the indexes over them; the
+  // document is not touched.
+  void EmptyTree();
   QXTreeItemData* ItemData(HTREEITEM item) const {
     return item ? reinterpret_cast<QXTreeItemData*>(GetItemData(item)) : nullptr;
   }

@@ -420,7 +420,8 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (!view4 || FAILED(view4->SetDocumentPath(path.c_str()))) result = E_FAIL;
   if (!haveView3D || FAILED(TitleViewWindow(broker, view3D, path))) result = E_FAIL;
   if (closing && FAILED(m_ownerView->NotifyAnimationCleanUp(1))) result = E_FAIL;
-  return result;
+  // A closing view's path and title go with it: what counts is the file.
+  return closing ? S_OK : result;
 }
 
 // --- Commands of this area not built yet ---

@@ -207,6 +207,12 @@ void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM item, HMENU handle) {
 
 void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM item, UINT id) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // The kinematic operation's Show/Hide Normals lie just past the range and
+  // do what the assembly operation's do: both join features by constraints.
+  if (id == 33100u || id == 33101u) {
+    id == 33100u ? OnShowOperationNormals(item, TRUE) : OnHideOperationNormals(item, TRUE);
+    return;
+  }
   if (id - 32777u > 322u) return;
   auto kinds = [&](int parts, int features, int tolerances, int meas, int asmOps, int spc, int kin) {
     [[maybe_unused]] CWaitCursor wait;

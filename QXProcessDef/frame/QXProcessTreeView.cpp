@@ -1,6 +1,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +73,17 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   }
   m_filling = true;
   m_tree.DeferParentRefresh(true);
-  FillNode(root, nullptr);
+  try {
+    FillNode(root, nullptr);
+  } catch (const std::bad_alloc&) {
+    // A tree filled in part would pass for the whole document: it goes,
+    // the document stays as it is, and the caller says why.
+    m_tree.DeferParentRefresh(false);
+    m_filling = false;
+    m_tree.DeleteRejectedNodes();
+    m_tree.EmptyTree();
+    throw;
+  }
   m_tree.DeferParentRefresh(false);
   m_filling = false;
 

@@ -11,8 +11,11 @@
 #include <iostream>
 
 #include "common/DecimalNumber.h"
+#include "common/UnreadableFile.h"
+#include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
+#include "measurement/quality/QualityFileLimits.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -198,15 +201,29 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
     handler->error(xercesc::SAXParseException(qx::XmlText(irregular), nullptr, nullptr, 0, 0));
     return E_FAIL;
   }
+  if (const std::string why = qx::UnreadableFileReason(path ? path : ""); !why.empty()) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(why), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  }
+  // The quality-data document reads files up to a size: nothing larger is
+  // imported, so that every node made can be evaluated.
+  if (const std::string large = qx::spc::QualityFileRefusal(path); !large.empty()) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(large), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  }
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);
   if (!bound.refusal.empty()) {
     handler->error(xercesc::SAXParseException(qx::XmlText(bound.refusal), nullptr, nullptr, 0, 0));
     return E_FAIL;
   }
-  xercesc::SAXParser parser;
+  qx::XmlDefaultLimited<xercesc::SAXParser> parser;
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(bound.expansions);
-  parser.setValidationScheme(xercesc::SAXParser::Val_Never);
+  // The quality-data document's rule: an internal subset alone is
+  // validated against, so that the import takes no file the document
+  // refuses.
+  parser.setValidationScheme(bound.ValidatesAgainstSubset() ? xercesc::SAXParser::Val_Always
+                                                            : xercesc::SAXParser::Val_Never);
   parser.setDoNamespaces(false);
   parser.setLoadExternalDTD(false);
   parser.setDisableDefaultEntityResolution(true);
@@ -216,6 +233,10 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   try {
     xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
     parser.parse(source);
+  } catch (const qx::XmlDefaultsExceeded&) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(parser.Defaults().Refusal(path ? path : "")), nullptr,
+                                              nullptr, 0, 0));
+    return E_FAIL;
   } catch (...) {
     return E_FAIL;
   }

@@ -74,7 +74,10 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
 };
 
 // Parses a local file with the handler, loading nothing external (no DTD,
-// no entity, no network), validating nothing and allowing no more entity
-// expansions than qx::XmlEntityExpansionLimit gives. E_FAIL when the parse
-// reported an error.
+// no entity, no network), allowing no more entity expansions than
+// qx::XmlEntityExpansionLimit gives and no more attribute defaults than
+// qx::XmlDefaultLimit. As the quality-data document does, it refuses a file
+// larger than qx::spc::kMaxQualityFileBytes, and validates a file against
+// its document type when that is an internal subset alone; no other file
+// is validated. E_FAIL when the parse reported an error.
 HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler);

@@ -375,9 +375,7 @@ HRESULT CFeatAxisData::StoreToModel() {
     return E_FAIL;
   }
 
-  if (!m_inPattern) {
-    featsteps::StoreTolerances(*this);
-  }
+  if (!m_inPattern && FAILED(featsteps::StoreTolerances(*this))) return E_FAIL;
 
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 

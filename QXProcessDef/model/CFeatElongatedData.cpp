@@ -343,9 +343,7 @@ HRESULT CFeatElongatedData::StoreToModel() {
   featsteps::WriteSourceAndLink(feature, feature3, *this, m_prefRadio, m_override, m_sigmaRange);
   if (FAILED(WriteGeometry(element))) return E_FAIL;
 
-  if (!m_inPattern) {
-    featsteps::StoreTolerances(*this);
-  }
+  if (!m_inPattern && FAILED(featsteps::StoreTolerances(*this))) return E_FAIL;
 
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 

@@ -120,7 +120,7 @@ HRESULT CFeatGSData::StoreToModel() {
   // An edited surface that no longer holds a B-rep drops the element's too,
   // or "Remove Brep" would never reach the model.
   if ((m_jtBrep || mode == QX_RECORD_EDIT) && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
-  featsteps::StoreTolerances(*this);
+  if (FAILED(featsteps::StoreTolerances(*this))) return E_FAIL;
 
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 

@@ -319,7 +319,7 @@ HRESULT CFeatPlaneData::StoreToModel() {
     return E_FAIL;
   }
 
-  featsteps::StoreTolerances(*this);
+  if (FAILED(featsteps::StoreTolerances(*this))) return E_FAIL;
 
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
 

@@ -327,7 +327,7 @@ HRESULT CFeatPointData::StoreToModel() {
   if (!point2 || FAILED(WriteMeasurements(point2))) return E_FAIL;
 
   if (tolerances) {
-    featsteps::StoreTolerances(*this);
+    if (FAILED(featsteps::StoreTolerances(*this))) return E_FAIL;
     if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
   }
 

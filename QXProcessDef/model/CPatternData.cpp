@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/CFeatStore.h"
+#include "model/FeatureTolerances.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -161,10 +162,7 @@ HRESULT CPatternData::StoreToModel() {
   CComQIPtr<IAPFeature> feature(element);
   if (!pattern || !feature) return E_FAIL;
   if (FAILED(element->SetName(m_name)) || FAILED(element->SetDescription(m_description))) return E_FAIL;
-  m_pSizeTol->StoreToModel();
-  m_pLocTol->StoreToModel();
-  m_pOrtTol->StoreToModel();
-  m_pFormTol->StoreToModel();
+  if (FAILED(featsteps::StoreEachTolerance(*this))) return E_FAIL;
   if (FAILED(feature->SetSizeDistributionType(static_cast<APDistribType>(m_sizeDistrib)))) return E_FAIL;
   if (m_sizeDistrib == kPearson && FAILED(feature->SetSizeDistributionValues(m_sizeSkewness, m_sizeKurtosis)))
     return E_FAIL;

@@ -48,12 +48,19 @@ inline void TakeOverFirstRow(CFeatData& d) {
   }
 }
 
-inline void StoreTolerances(CFeatData& d) {
+// The four in their order: size, location, orientation, form. E_FAIL at the
+// first one the model refuses: a feature stored without a tolerance it
+// holds is no success.
+inline HRESULT StoreEachTolerance(CFeatData& d) {
+  for (CTolerance* t : {static_cast<CTolerance*>(d.m_pSizeTol), static_cast<CTolerance*>(d.m_pLocTol),
+                        static_cast<CTolerance*>(d.m_pOrtTol), static_cast<CTolerance*>(d.m_pFormTol)})
+    if (t && FAILED(t->StoreToModel())) return E_FAIL;
+  return S_OK;
+}
+
+inline HRESULT StoreTolerances(CFeatData& d) {
   TakeOverFirstRow(d);
-  if (d.m_pSizeTol) d.m_pSizeTol->StoreToModel();
-  if (d.m_pLocTol) d.m_pLocTol->StoreToModel();
-  if (d.m_pOrtTol) d.m_pOrtTol->StoreToModel();
-  if (d.m_pFormTol) d.m_pFormTol->StoreToModel();
+  return StoreEachTolerance(d);
 }
 
 // Loads a tolerance object from the template, then swaps it for its copy

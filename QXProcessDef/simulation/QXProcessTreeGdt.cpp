@@ -3,6 +3,7 @@
 // dialog. Nothing of the engine outlives the command.
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "afx/app.h"
@@ -115,6 +116,9 @@ bool ReportTextsReadable() {
   return true;
 }
 
+// Said once the engine is torn down, so that what it held is back for the box.
+void ShowOutOfMemory() { ::MessageBox(nullptr, "The GD&T analysis stopped: out of memory.", "Error", kErrorBox); }
+
 enum class Reported { kAll, kFailed, kTextsLost };
 
 // Writes every part's report into the run's lines, stopping at the first
@@ -151,37 +155,54 @@ BOOL CQXProcessTreeCtrl::OnAnalyzeGdt(HTREEITEM item) {
   CComPtr<IAPNode> node;
   if (FAILED(data->element->QueryInterface(IID_IAPNode, reinterpret_cast<void**>(&node))) || !node) return FALSE;
 
-  GdtRun run;
-  if (!TheKcHostAdapter().AttachElement(node)) return FALSE;
-  run.attached = true;
-  bool ok = true;
-  {
-    [[maybe_unused]] CWaitCursor wait;
-    ok = kc_ucfig_init(&run.engineConfig) == 0;
-    run.engineConfigReady = ok;
-    ok = ok && kc_ucfig_set(&run.engineConfig, "Tol_Standard",
-                            m_draftingStandard == kIsoStandard ? "ISO" : "ANSI94") == 0;
-    // From here on the engine holds state that only terminate releases.
-    run.engineStarted = true;
-    if (!ok || kc_core_find_message_files() || kc_core_init(&run.engineConfig)) {
-      ShowEngineFailure("The GD&T analysis could not start.");
+  // Memory that runs out anywhere in the run ends the run, not the program:
+  // the engine is torn down (the run's destructor, or below when the host
+  // adapter caught it) before the box says so.
+  try {
+    GdtRun run;
+    auto outOfMemory = [&run] {
+      if (!TheKcHostAdapter().OutOfMemory()) return false;
       run.TearDown();
-      return FALSE;
+      ShowOutOfMemory();
+      return true;
+    };
+    if (!TheKcHostAdapter().AttachElement(node)) return FALSE;
+    run.attached = true;
+    bool ok = true;
+    {
+      [[maybe_unused]] CWaitCursor wait;
+      ok = kc_ucfig_init(&run.engineConfig) == 0;
+      run.engineConfigReady = ok;
+      ok = ok && kc_ucfig_set(&run.engineConfig, "Tol_Standard",
+                              m_draftingStandard == kIsoStandard ? "ISO" : "ANSI94") == 0;
+      // From here on the engine holds state that only terminate releases.
+      run.engineStarted = true;
+      if (!ok || kc_core_find_message_files() || kc_core_init(&run.engineConfig)) {
+        if (outOfMemory()) return FALSE;
+        ShowEngineFailure("The GD&T analysis could not start.");
+        run.TearDown();
+        return FALSE;
+      }
+      if (outOfMemory()) return FALSE;
+      run.reportConfigReady = kc_ucfig_init(&run.reportConfig) == 0;
+      for (const ReportOption& option : kReportOptions)
+        if (run.reportConfigReady) kc_ucfig_set(&run.reportConfig, option.key, option.value);
+      // A report that could not take its options still reports with their
+      // defaults; only the lines below decide the run.
+      kc_ffrpt_init(&run.report, "", 0, nullptr, 0, nullptr, &run.reportConfig);
+      run.reportReady = true;
+      const Reported reported = ReportParts(run);
+      if (outOfMemory()) return FALSE;
+      if (reported == Reported::kTextsLost) ShowEngineFailure("The GD&T analysis stopped.");
+      ok = reported == Reported::kAll;
     }
-    run.reportConfigReady = kc_ucfig_init(&run.reportConfig) == 0;
-    for (const ReportOption& option : kReportOptions)
-      if (run.reportConfigReady) kc_ucfig_set(&run.reportConfig, option.key, option.value);
-    // A report that could not take its options still reports with their
-    // defaults; only the lines below decide the run.
-    kc_ffrpt_init(&run.report, "", 0, nullptr, 0, nullptr, &run.reportConfig);
-    run.reportReady = true;
-    const Reported reported = ReportParts(run);
-    if (reported == Reported::kTextsLost) ShowEngineFailure("The GD&T analysis stopped.");
-    ok = reported == Reported::kAll;
+    if (ok) {
+      auto dialog = std::make_unique<CGdtResultsDialog>(&run.lines, nullptr);
+      dialog->DoModal();
+    }
+    return run.TearDown() && ok ? TRUE : FALSE;
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return FALSE;
   }
-  if (ok) {
-    auto dialog = std::make_unique<CGdtResultsDialog>(&run.lines, nullptr);
-    dialog->DoModal();
-  }
-  return run.TearDown() && ok ? TRUE : FALSE;
 }

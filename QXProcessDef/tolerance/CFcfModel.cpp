@@ -1,5 +1,6 @@
 #include "tolerance/CFcfModel.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -456,6 +457,26 @@ int CFcfModel::IsCompositePositionForPattern(int featureKind) {
 
 int CFcfModel::IsCompositeProfileForSurface(int featureKind) {
   return IsConsistentTwoSegment(featureKind, kGeneralSurfaceKind, kSurfaceProfile, true);
+}
+
+CFcfModel::RowState CFcfModel::CaptureRow(int row) {
+  auto& v = m_controlValues;
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  RowState s;
+  s.values = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL],
+              v[ids.characteristic], v[ids.zoneShape], v[ids.materialModifier], v[ids.datumModifier[0]],
+              v[ids.datumModifier[1]], v[ids.datumModifier[2]]};
+  // A hidden control (negative) and an unset one (0) store the same: the
+  // page hides modifiers and check boxes as it shows itself, which is no edit.
+  for (int& value : s.values) value = std::max(value, 0);
+  s.zoneText = m_controlTexts[ids.zoneSize];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = DatumSlot(level, row);
+    s.counts[level] = m_rowDatumCounts[slot];
+    s.labels[2 * level] = s.counts[level] > 0 ? m_rowDatumLabels[slot][0] : CString();
+    s.labels[2 * level + 1] = s.counts[level] > 1 ? m_rowDatumLabels[slot][1] : CString();
+  }
+  return s;
 }
 
 bool CFcfModel::IsCompositeProfile() {

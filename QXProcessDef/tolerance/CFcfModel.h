@@ -123,6 +123,18 @@ class CFcfModel {
   // segment's zone being the larger.
   bool IsCompositeProfile();
 
+  // What row 1 to 3 shows, to tell whether the page changed it: the frame
+  // kind, the row's own values (hidden and unset alike), its zone text and
+  // its datum cells.
+  struct RowState {
+    std::array<int, 10> values{};
+    CString zoneText;
+    std::array<int, 3> counts{};
+    std::array<CString, 6> labels;  // by datum place; empty beyond a cell's count
+    bool operator==(const RowState&) const = default;
+  };
+  RowState CaptureRow(int row);
+
   CComPtr<IAPPart> m_pPart;  // the feature's part, found by LoadPartDatums
   ValueMap m_controlValues;
   TextMap m_controlTexts;

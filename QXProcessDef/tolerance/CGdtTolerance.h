@@ -88,6 +88,9 @@ class CGdtTolerance : public CTolerance {
   std::vector<IAPDatum*> m_selfDatums;  // identities only: not counted, never dereferenced
   double m_lowerZoneSize = 0.0;
   int m_compositeFrame = 0;
+  // Set by a sheet that left this tolerance as it was read, in the element
+  // it was read from: a store then writes nothing of it.
+  bool m_keptAsRead = false;
 
  private:
   HRESULT LoadFrom(IAPElement* element);

@@ -16,6 +16,7 @@ HRESULT WriteComposite(IAPGdtTolerance* gdt, int type, double lowerZone) {
 
 HRESULT CGdtTolerance::StoreToModel() {
   const bool existing = m_present && m_pModelTol;
+  if (existing && m_keptAsRead) return S_OK;
   if (existing) {
     CComQIPtr<IAPGdtTolerance> gdt(m_pModelTol.p);
     if (!gdt) return E_FAIL;

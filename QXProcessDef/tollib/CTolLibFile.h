@@ -50,6 +50,9 @@ class CTolLibFile {
   // Elements the last Build could not read (skipped or abandoned).
   int Abandoned() const { return m_abandoned; }
   const CXmlErrorHandler& Errors() const { return m_errors; }
+  // The last Parse could not open the file at all (missing, unreadable);
+  // its reason is then "<path>: <why>".
+  bool Unopened() const { return m_unopened; }
 
   // Writes the library document whole; false (old file kept) when the file
   // cannot be written or a model read fails.
@@ -90,4 +93,5 @@ class CTolLibFile {
   std::string m_out;
   bool m_writeFailed = false;
   int m_abandoned = 0;
+  bool m_unopened = false;
 };

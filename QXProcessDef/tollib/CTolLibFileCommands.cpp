@@ -127,6 +127,17 @@ std::string FirstReason(const CXmlErrorHandler& errors) {
   return std::string();
 }
 
+constexpr const char* kCannotFindRead = "Unable to find/read Tolerance Library file:";
+constexpr const char* kCannotRead = "Unable to read Tolerance Library file:";
+
+// A refusal of the file in the command's words: the path, then what the
+// reader found wrong (file and line), or why the file would not open.
+std::string Refusal(const char* words, const std::string& path, const CTolLibFile& file) {
+  const std::string reason = FirstReason(file.Errors());
+  if (file.Unopened()) return std::string(words) + "\n" + reason;
+  return std::string(words) + "\n" + path + (reason.empty() ? std::string() : "\n" + reason);
+}
+
 }  // namespace
 
 bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path, std::string* why) {
@@ -151,6 +162,7 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   CTolLibFile file(view ? &dialog : nullptr);
   if (FAILED(file.Parse(path))) {
     *why = FirstReason(file.Errors());
+    if (file.Unopened()) *why = std::string(kCannotFindRead) + " " + *why;
     if (why->empty()) *why = name + " cannot be read";
     return false;
   }
@@ -236,7 +248,7 @@ bool CTolLibDialog::LoadLibraryFile() {
   const std::string path(name.GetString());
   CTolLibFile file(this);
   if (!file.ReadFile(path.c_str(), root, false)) {
-    Warn("Unable to find/read Tolerance Library file:\n" + path);
+    Warn(Refusal(kCannotFindRead, path, file));
     return false;
   }
   WarnIfIncomplete(file, path);
@@ -274,7 +286,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   // The file is known good before anything of the library goes.
   CTolLibFile file(this);
   if (FAILED(file.Parse(path->c_str()))) {
-    Warn("Unable to read Tolerance Library file:\n" + *path);
+    Warn(Refusal(kCannotRead, *path, file));
     return false;
   }
   if (m_bChanged) {
@@ -303,7 +315,7 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
   if (!path) return true;
   CTolLibFile file(this);
   if (!file.ReadFile(path->c_str(), item, true)) {
-    Warn("Unable to read Tolerance Library file:\n" + *path);
+    Warn(Refusal(kCannotRead, *path, file));
     return false;
   }
   WarnIfIncomplete(file, *path);

@@ -16,8 +16,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "com/creation.h"
+#include "common/UnreadableFile.h"
+#include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
 #include "model/CFeatHoleData.h"
@@ -31,6 +34,7 @@
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
+#include "tollib/TolLibDatumCheck.h"
 #include "tollib/TolLibPaths.h"
 #include "tollib/TolLibText.h"
 #include "tollib/TolLibWords.h"
@@ -93,9 +97,23 @@ DOMElement* FirstChild(DOMElement* parent, const char* tag) {
   return nullptr;
 }
 
-int CountChildren(DOMElement* parent, const char* tag) {
+// The classes nested in parent at any depth: what is lost with it when it
+// is not read. Walked without recursion, as deep as the file nests them.
+int CountNestedClasses(DOMElement* parent) {
   int n = 0;
-  ForEachChild(parent, tag, [&](DOMElement*) { ++n; });
+  std::vector<DOMNode*> open{parent->getFirstChild()};
+  while (!open.empty()) {
+    DOMNode* node = open.back();
+    if (!node) {
+      open.pop_back();
+      continue;
+    }
+    open.back() = node->getNextSibling();
+    if (IsElement(node, "featclass")) {
+      ++n;
+      open.push_back(node->getFirstChild());
+    }
+  }
   return n;
 }
 
@@ -179,10 +197,16 @@ bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
 HRESULT CTolLibFile::Parse(const char* path) {
   m_document.reset();
   m_errors.Clear();
+  m_unopened = false;
   if (!m_xmlStarted || !path) return E_FAIL;
   const std::string file(path);
   if (std::string irregular; qx::files::IsNotRegularFile(file, &irregular)) {
     m_errors.AddMessage(irregular.c_str(), 0);
+    return E_FAIL;
+  }
+  if (const std::string why = qx::UnreadableFileReason(file); !why.empty()) {
+    m_errors.AddMessage(why.c_str(), 0);
+    m_unopened = true;
     return E_FAIL;
   }
   LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors);
@@ -199,7 +223,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
-    xercesc::XercesDOMParser parser(nullptr, &m_memory);
+    qx::XmlDefaultLimited<TolLibLinedParser> parser(nullptr, &m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
     parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
@@ -214,6 +238,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
       // A local file only: the path is never taken for a URL.
       xercesc::LocalFileInputSource source{qx::XmlText(file)};
       parser.parse(source);
+    } catch (const qx::XmlDefaultsExceeded&) {
+      m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);
+      return E_FAIL;
     } catch (const xercesc::XMLException& e) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
       return E_FAIL;
@@ -234,6 +261,10 @@ HRESULT CTolLibFile::Parse(const char* path) {
   xercesc::DOMNodeList* roots = document->getElementsByTagName(qx::XmlText("kyttollib"));
   if (!roots || roots->getLength() == 0) {
     m_errors.AddMessage(Format("%s: %s", file, "no kyttollib element").c_str(), 0);
+    return E_FAIL;
+  }
+  if (const std::string repeat = TolLibRepeatedDatum(document.get(), file); !repeat.empty()) {
+    m_errors.AddMessage(repeat.c_str(), 0);
     return E_FAIL;
   }
   m_document = std::move(document);
@@ -275,13 +306,13 @@ void CTolLibFile::RaiseCounter(int kind, std::uint32_t id) {
 
 bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
   const std::optional<std::string> name = Attribute(node, "name");
-  if (!name) return ++m_abandoned, false;
+  if (!name) return m_abandoned += 1 + CountNestedClasses(node), false;
   CComPtr<IAPElement> group;
   HTREEITEM item = m_pDialog->CreateGroup(name->c_str(), parent, &group, 0);
-  if (!group) return ++m_abandoned, false;
+  if (!group) return m_abandoned += 1 + CountNestedClasses(node), false;
   SetTexts(group, node);
   if (!item) {
-    m_abandoned += CountChildren(node, "featclass");
+    m_abandoned += CountNestedClasses(node);
     return true;
   }
   ForEachChild(node, "featclass", [&](DOMElement* c) { ReadFeatureClass(c, item, renumber, 1); });
@@ -289,14 +320,19 @@ bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
 }
 
 bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renumber, int depth) {
-  if (depth > kMaxNesting || !HasAll(node, {"name", "type", "default"})) return ++m_abandoned, false;
+  // A class not read takes the classes nested in it along.
+  const auto abandon = [&] {
+    m_abandoned += 1 + CountNestedClasses(node);
+    return false;
+  };
+  if (depth > kMaxNesting || !HasAll(node, {"name", "type", "default"})) return abandon();
   const std::string name = Text(node, "name");
   const int kind = TolLibKindItemType(Text(node, "type"));
   QXTreeItemData* data = kind ? m_pDialog->ItemData(parent) : nullptr;
-  if (!data || !data->element) return ++m_abandoned, false;
+  if (!data || !data->element) return abandon();
 
   std::unique_ptr<CFeatData> object = MakeFeature(kind, m_pDialog->ProcessView(), data->element, m_pDialog);
-  if (!object) return ++m_abandoned, false;
+  if (!object) return abandon();
   ForEachChild(node, TolLibGeometryElement(kind), [&](DOMElement* g) {
     if (!ReadGeometry(object.get(), kind, g)) ++m_abandoned;
   });
@@ -316,10 +352,6 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
   object.reset();
-  const auto abandon = [&] {
-    m_abandoned += 1 + CountChildren(node, "featclass");
-    return false;
-  };
   if (FAILED(stored) && element) {
     // A class stored in part is no class of the file: it goes again.
     if (CComQIPtr<IAPNode> partial{element.p}) m_pDialog->LibraryDocument()->DeleteNodeFromProcess(partial);
@@ -354,7 +386,7 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   if (FAILED(feature3->SetLibraryLink(0, static_cast<int>(*id)))) return abandon();
 
   if (!item) {
-    m_abandoned += CountChildren(node, "featclass");
+    m_abandoned += CountNestedClasses(node);
     return true;
   }
   ForEachChild(node, "featclass", [&](DOMElement* c) { ReadFeatureClass(c, item, renumber, depth + 1); });

@@ -13,6 +13,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
 #include "tree/TreeModel.h"
+#include "tree/TreeText.h"
 
 using qx::tree::As;
 
@@ -38,7 +39,11 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
       !second)
     return nullptr;
   if (FAILED(second->OpenDocument(path.c_str()))) {
-    Fail("Can not open the requested PDO document.");
+    // The reader's reason names the file and the line; without one, the path.
+    std::string why;
+    if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(second.p))
+      qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, why);
+    Fail(("Can not open the requested PDO document.\n" + (why.empty() ? path : why)).c_str());
     return nullptr;
   }
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
@@ -58,15 +63,9 @@ bool ListingText(IAPDocument2* document, IAPElement* element, const char* prefix
   CComPtr<IAPNode> node = As<IAPNode>(element);
   if (!node) return qx::frame::ReadElementName(element, out);
   std::string label;
-  for (long size = 4100;; size *= 2) {
-    std::string buffer(static_cast<size_t>(size), '\0');
-    HRESULT hr = document->GetNodeLabel(node, buffer.data(), size);
-    if (FAILED(hr)) return false;
-    if (hr != S_FALSE) {
-      label.assign(buffer.c_str());
-      break;
-    }
-  }
+  if (FAILED(qx::tree::ReadWholeText(
+          [&](char* buffer, long size) { return document->GetNodeLabel(node, buffer, size); }, label, 4100)))
+    return false;
   out = prefix ? std::string(prefix) + " " + label : label;
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "afx/commdlg.h"
 #include "afx/wnd.h"
+#include "common/UnreadableFile.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "jt/JtPartition.h"
@@ -192,6 +193,12 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
   m_jtAssemblyPath = chosen.path;
   JtPartition* opened = nullptr;
   if (!JtPartition::openPartition(JtString(chosen.path.c_str()), nullptr, nullptr, opened) || !opened) {
+    // Over a limit the reader says which; a file that is missing or
+    // unreadable is said with its path.
+    if (JtPartition::lastRefusal().empty()) {
+      if (const std::string why = qx::UnreadableFileReason(chosen.path); !why.empty())
+        ::MessageBox(nullptr, ("Could not open requested file.\n" + why).c_str(), "Error", qx::tree::kBoxOk);
+    }
     SayRefusal();
     return FALSE;
   }

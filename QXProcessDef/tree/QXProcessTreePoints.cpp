@@ -7,6 +7,7 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
+#include "common/UnreadableFile.h"
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
@@ -27,7 +28,10 @@ std::string AskPath(const char* filter) {
   return static_cast<const char*>(dialog.GetPathName());
 }
 
-void CannotOpen() { ::MessageBox(nullptr, "Could not open requested file.", "Error", qx::tree::kBoxOk); }
+void CannotOpen(const std::string& path) {
+  ::MessageBox(nullptr, qx::CannotOpenMessage("Could not open requested file.", path).c_str(), "Error",
+               qx::tree::kBoxOk);
+}
 
 // x, y, z, i, j, k of one point.
 struct PointRecord {
@@ -95,7 +99,7 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   std::ifstream in;
   if (!qx::files::IsNotRegularFile(path)) in.open(path);
   if (!in.is_open()) {
-    CannotOpen();
+    CannotOpen(path);
     return FALSE;
   }
   for (PointRecord p; ReadPoint(in, p);)
@@ -111,7 +115,7 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
   if (m_pointCloudFile.empty()) return TRUE;
   CTextInputStream in(m_pointCloudFile.c_str(), std::ios_base::in, ',');
   if (in.fail()) {
-    CannotOpen();
+    CannotOpen(m_pointCloudFile);
     return FALSE;
   }
   // The cycle dialog reads the header as this does; one it cannot take

@@ -1,12 +1,27 @@
 #pragma once
-// Keys, labels and values of custom operations, read whole: the model cuts
-// a text to the buffer (S_FALSE), so the buffer grows until it fits.
+// Texts of the model read whole (keys, labels and values of custom
+// operations, node labels, reasons): the model cuts a text to the buffer
+// (S_FALSE), so the buffer grows until it fits.
 #include <cstring>
 #include <string>
 
 #include "procmodel/procmodel.h"
 
 namespace qx::tree {
+
+// get(buffer, size) -> HRESULT, as the model's text getters.
+template <class Get>
+HRESULT ReadWholeText(Get get, std::string& text, long first = 256) {
+  for (long size = first;; size *= 2) {
+    std::string buffer(static_cast<size_t>(size), '\0');
+    const HRESULT hr = get(buffer.data(), size);
+    if (FAILED(hr)) return hr;
+    if (hr != S_FALSE) {
+      text.assign(buffer.c_str());
+      return S_OK;
+    }
+  }
+}
 
 inline HRESULT ReadReference(IAPCustomOperation* operation, int index, std::string& key, CComPtr<IAPElement>& target) {
   for (long size = 256;; size *= 2) {

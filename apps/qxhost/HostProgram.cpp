@@ -9,11 +9,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <system_error>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "afx/afx.h"
 #include "afx/imagelist.h"
@@ -97,12 +99,12 @@ std::string Ids(const std::vector<UINT>& ids) {
 void DescribeMenu(std::ostream& out, const std::vector<qx::afx::MenuItemTemplate>& items, const std::string& indent) {
   for (const auto& item : items) {
     if (!item.popup.empty()) {
-      out << indent << item.text << '\n';
+      out << indent << qx::afx::TextAsRead(item.text) << '\n';
       DescribeMenu(out, item.popup, indent + "  ");
     } else if (item.text.empty()) {
       out << indent << "----\n";
     } else {
-      out << indent << item.text << " (" << item.id << ")\n";
+      out << indent << qx::afx::TextAsRead(item.text) << " (" << item.id << ")\n";
     }
   }
 }
@@ -179,6 +181,17 @@ void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int l
         << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " (default)" : "") << '\n';
     DescribeNamedTree(out, tree, tree.GetChildItem(item), level + 1);
   }
+}
+
+// The text with the folder taken off the paths that start with it, as
+// "folder/name"; the same letters inside another path stay.
+std::string WithoutFolder(std::string text, const std::string& folder) {
+  if (folder.empty()) return text;
+  const std::string prefix = folder + "/";
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+    if (at == 0 || std::string_view(" \t\n\"'(=:,;<").find(text[at - 1]) != std::string_view::npos)
+      text.erase(at, prefix.size());
+  return text;
 }
 
 // Names separated by '/', from the top level.
@@ -363,9 +376,7 @@ bool HostProgram::Start() {
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
     // Files found beside the session show as the session named them.
-    std::string shown = qx::afx::UserAgent::Describe(e);
-    for (size_t at; !baseDir_.empty() && (at = shown.find(baseDir_ + "/")) != std::string::npos;)
-      shown.erase(at, baseDir_.size() + 1);
+    std::string shown = WithoutFolder(qx::afx::UserAgent::Describe(e), baseDir_);
     if (e.kind == qx::afx::ShownKind::PopupMenu) {
       lastPopup_ = e.lines;
       // `menu` shows what the popup offered, grayed and checked items marked.
@@ -443,9 +454,7 @@ void HostProgram::Report() {
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
     // A file beside the session shows as the session named it.
-    std::string title = qx::ToUtf8(t.text);
-    for (size_t at; !baseDir_.empty() && (at = title.find(baseDir_ + "/")) != std::string::npos;)
-      title.erase(at, baseDir_.size() + 1);
+    const std::string title = WithoutFolder(qx::ToUtf8(t.text), baseDir_);
     out_ << which << " titled \"" << title << "\"\n";
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
@@ -486,6 +495,59 @@ bool IsProcessDocumentForm(const std::string& path) {
   head.resize(static_cast<size_t>(in.gcount()));
   return head.find("<pdo") != std::string::npos;
 }
+
+// The library file a process document records on its root, as the module's
+// library window reads and writes it.
+constexpr const char* kLibraryFileKey = "ToleranceLibraryFileName";
+
+CComPtr<IAPElement> ProcessRoot(IAPDocument* doc) {
+  CComPtr<IAPPointerList> roots;
+  CComPtr<IAPElement> root;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      FAILED(doc->GetRoots(roots)) || FAILED(roots->GetElement(0, IID_IAPElement, reinterpret_cast<void**>(&root))))
+    return nullptr;
+  return root;
+}
+
+CComPtr<IAPPropertyKey> LibraryFileKey() {
+  CComPtr<IAPPropertyKey> key;
+  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                                 reinterpret_cast<void**>(&key))) ||
+      FAILED(key->SetKey(kLibraryFileKey)))
+    return nullptr;
+  return key;
+}
+
+std::string RecordedLibraryFile(IAPDocument* doc) {
+  CComPtr<IAPElement> root = ProcessRoot(doc);
+  CComPtr<IAPPropertyKey> key = LibraryFileKey();
+  CComPtr<IAPProperty> property;
+  CComPtr<IAPStringProperty> text;
+  long size = 0;
+  if (!root || !key || FAILED(root->GetProperty(key, &property)) || !property ||
+      FAILED(property->QueryInterface(IID_IAPStringProperty, reinterpret_cast<void**>(&text))) ||
+      FAILED(text->GetValueSize(&size)) || size < 0)
+    return std::string();
+  std::string value(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) return std::string();
+  return value.c_str();
+}
+
+// Recorded absolute, as the module records the files it reads, so the
+// name holds wherever the document is opened from.
+bool RecordLibraryFile(IAPDocument* doc, const std::string& path) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  CComPtr<IAPElement> root = ProcessRoot(doc);
+  CComPtr<IAPPropertyKey> key = LibraryFileKey();
+  CComPtr<IAPStringProperty> property;
+  return !ec && root && key &&
+         SUCCEEDED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                       reinterpret_cast<void**>(&property))) &&
+         SUCCEEDED(property->SetValue(absolute.c_str())) && SUCCEEDED(property->SetPersistanceFlag(1)) &&
+         SUCCEEDED(root->SetProperty(key, property));
+}
 }  // namespace
 
 // The module's reader of library files (QXReadToleranceLibrary).
@@ -523,6 +585,19 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
     if (!library) {
       out_ << "error: the tolerance library cannot be opened: " << why << '\n';
       return false;
+    }
+    libraries_.push_back(library);
+    // The document follows this library from now on, as it would one the
+    // module read.
+    if (!RecordLibraryFile(doc, libraryPath)) out_ << "tolerance library: " << libraryPath << " is not recorded\n";
+  } else if (const std::string recorded = libraryPath.empty() ? RecordedLibraryFile(doc) : std::string();
+             !recorded.empty() && IsProcessDocumentForm(recorded)) {
+    // Opened alone, the document's library in the process document's form
+    // is read as one; the module reads only the library window's files.
+    library = ReadDocument(recorded, &why);
+    if (!library) {
+      out_ << "tolerance library: " << why << '\n';
+      return OpenView(doc, nullptr);
     }
     libraries_.push_back(library);
   } else if (!libraryPath.empty()) {
@@ -597,10 +672,10 @@ bool HostProgram::CloseView(ULONG view) {
   for (size_t i = 0; i < views_.size(); ++i)
     if (views_[i] == view && view) {
       out_ << "closing view " << i + 1 << '\n';
-      host_->CloseView(view);
-      views_[i] = 0;
+      const bool closed = host_->CloseView(view);
+      if (closed) views_[i] = 0;
       Report();
-      out_ << "view " << i + 1 << " closed\n";
+      out_ << "view " << i + 1 << (closed ? " closed\n" : " stays open\n");
       return true;
     }
   return false;
@@ -730,7 +805,11 @@ bool HostProgram::Run(const std::string& raw) {
     for (const std::string& id : Words(line.substr(close + 1))) {
       long value = 0;
       HWND control = ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value)) : nullptr;
-      if (!control) return fail("no control " + id);
+      if (!control) {
+        std::string ids;
+        for (int shown : qx::afx::ShownControlIds(window)) ids += " " + std::to_string(shown);
+        return fail("no control " + id + (ids.empty() ? std::string("; there are no controls") : "; controls:" + ids));
+      }
       if (verb == "fields") {
         out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << '"';
         // What a person sees chosen: a check box's or radio's tick, a
@@ -958,9 +1037,6 @@ bool HostProgram::Execute(const std::string& line) {
   // and a view opened, closed or switched shows another tree.
   const bool sameTree = command && started_ && verb != "tree" && verb != "open" && verb != "new" &&
                         verb != "close" && verb != "activate" && verb != "deactivate" && verb != "lose";
-  HWND tree = sameTree ? ShownTree() : nullptr;
-  std::string selectedBefore;
-  const std::vector<TreeLine> before = tree ? TreeLines(tree, &selectedBefore) : std::vector<TreeLine>{};
   auto& agent = qx::afx::Agent();
   auto fail = [&](const std::string& why) {
     if (!why.empty()) out_ << "error: " << why << '\n';
@@ -968,17 +1044,26 @@ bool HostProgram::Execute(const std::string& line) {
     agent.TakeScriptFailure();
     return false;
   };
-  if (!Run(line)) return fail("");
-  if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
-  if (command && agent.PendingAnswers()) {
-    std::string unused;
-    for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
-    return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
-  }
-  if (tree && tree == ShownTree() && ::IsWindow(tree)) {
-    std::string selectedAfter;
-    const std::vector<TreeLine> after = TreeLines(tree, &selectedAfter);
-    PrintTreeChanges(before, selectedBefore, after, selectedAfter);
+  // Memory that runs out ends the command, not the program: the views and
+  // their documents stay open.
+  try {
+    HWND tree = sameTree ? ShownTree() : nullptr;
+    std::string selectedBefore;
+    const std::vector<TreeLine> before = tree ? TreeLines(tree, &selectedBefore) : std::vector<TreeLine>{};
+    if (!Run(line)) return fail("");
+    if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
+    if (command && agent.PendingAnswers()) {
+      std::string unused;
+      for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
+      return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
+    }
+    if (tree && tree == ShownTree() && ::IsWindow(tree)) {
+      std::string selectedAfter;
+      const std::vector<TreeLine> after = TreeLines(tree, &selectedAfter);
+      PrintTreeChanges(before, selectedBefore, after, selectedAfter);
+    }
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory: " + line.substr(first));
   }
   return true;
 }
@@ -1086,48 +1171,7 @@ bool HostProgram::Controls(const std::string& caption) {
       return false;
     }
   }
-  CWnd* wnd = CWnd::FromHandlePermanent(window);
-  CPropertySheet* sheet = wnd && wnd->IsKindOf(RUNTIME_CLASS(CPropertySheet)) ? static_cast<CPropertySheet*>(wnd)
-                                                                               : nullptr;
-  auto isPage = [&](HWND h) {
-    for (int i = 0; sheet && i < sheet->GetPageCount(); ++i)
-      if (sheet->GetPage(i) && sheet->GetPage(i)->m_hWnd == h) return true;
-    return false;
-  };
-  auto describe = [&](HWND control, const std::string& indent) {
-    const qx::afx::ControlState c = qx::afx::ReadControl(control);
-    out_ << indent << c.id << ' ' << c.kind << " \"" << c.text << '"';
-    // Hidden by its own style: a page not shown hides none of its controls.
-    if (!(qx::afx::WindowStyle(control) & WS_VISIBLE)) out_ << " hidden";
-    if (!c.enabled) out_ << " disabled";
-    if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
-    if (c.kind == "slider" || c.kind == "spin") out_ << " at " << c.selected;
-    if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list" || c.kind == "list view" || c.kind == "tabs") {
-      out_ << ", " << c.entries.size() << (c.entries.size() == 1 ? " entry" : " entries");
-      out_ << '\n';
-      for (size_t i = 0; i < c.entries.size(); ++i)
-        out_ << indent << (i < c.marked.size() && c.marked[i] ? "  * " : "    ") << i << " \"" << c.entries[i] << "\"\n";
-      return;
-    }
-    out_ << '\n';
-  };
-  // Every control below a window, in creation order, pages apart.
-  std::function<void(HWND, const std::string&)> walk = [&](HWND parent, const std::string& indent) {
-    for (HWND child : qx::afx::Children(parent)) {
-      if (isPage(child)) continue;
-      describe(child, indent);
-      walk(child, indent);
-    }
-  };
-  out_ << "controls of \"" << qx::afx::WindowText(window) << "\":\n";
-  walk(window, "  ");
-  for (int i = 0; sheet && i < sheet->GetPageCount(); ++i) {
-    CPropertyPage* page = sheet->GetPage(i);
-    if (!page) continue;
-    out_ << "  page " << i << " \"" << static_cast<const char*>(page->GetTitle()) << '"'
-         << (i == sheet->GetActiveIndex() ? " (shown)" : "") << (page->m_hWnd ? ":" : " (not opened yet)") << '\n';
-    if (page->m_hWnd) walk(page->m_hWnd, "    ");
-  }
+  out_ << qx::afx::DescribeControls(window);
   return true;
 }
 

@@ -87,6 +87,91 @@ std::string CharacteristicName(int code) {
   return code >= 1 && code <= 16 ? kNames[code - 1] : "characteristic " + std::to_string(code);
 }
 
+std::string Numbers(const double* v, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    if (i) text += ' ';
+    text += Number(v[i]);
+  }
+  return text;
+}
+
+// The geometry a feature holds: where it is, which way it points and its
+// sizes, as the document stores them.
+void DescribeGeometry(std::ostream& out, IUnknown* e) {
+  double at[3] = {}, along[3] = {}, up[3] = {}, a = 0, b = 0, c = 0;
+  auto place = [&](const char* direction) {
+    out << "    location " << Numbers(at, 3) << ", " << direction << ' ' << Numbers(along, 3);
+  };
+  auto axial = [&](auto* f) {
+    f->GetLocation(at), f->GetDirection(along), f->GetRadius(&a), f->GetHeight(&b);
+    place("direction");
+    out << ", radius " << Number(a) << ", height " << Number(b) << '\n';
+  };
+  if (CComPtr<IAPPinFeature> pin = As<IAPPinFeature>(e)) {
+    axial(pin.p);
+  } else if (CComPtr<IAPHoleFeature> hole = As<IAPHoleFeature>(e)) {
+    axial(hole.p);
+  } else if (CComPtr<IAPTaperedPinFeature> taperedPin = As<IAPTaperedPinFeature>(e)) {
+    axial(taperedPin.p);
+  } else if (CComPtr<IAPTaperedHoleFeature> taperedHole = As<IAPTaperedHoleFeature>(e)) {
+    axial(taperedHole.p);
+  } else if (CComPtr<IAPSlotFeature> slot = As<IAPSlotFeature>(e)) {
+    slot->GetLocation(at), slot->GetLengthDirection(along), slot->GetUpDirection(up), slot->GetDimensions(&a, &b, &c);
+    place("length direction");
+    out << ", up " << Numbers(up, 3) << ", length " << Number(a) << ", radius " << Number(b) << ", depth "
+        << Number(c) << '\n';
+  } else if (CComPtr<IAPTabFeature> tab = As<IAPTabFeature>(e)) {
+    tab->GetLocation(at), tab->GetLengthDirection(along), tab->GetUpDirection(up), tab->GetDimensions(&a, &b, &c);
+    place("length direction");
+    out << ", up " << Numbers(up, 3) << ", length " << Number(a) << ", width " << Number(b) << ", depth "
+        << Number(c) << '\n';
+  } else if (CComPtr<IAPPlaneFeature> plane = As<IAPPlaneFeature>(e)) {
+    int sense = 0;
+    plane->GetLocation(at), plane->GetDirection(along), plane->GetSize(&a, &b), plane->GetOrientation(&sense);
+    place("direction");
+    out << ", length " << Number(a) << ", width " << Number(b) << ", orientation " << sense << '\n';
+  } else if (CComPtr<IAPPointFeature> point = As<IAPPointFeature>(e)) {
+    point->GetLocation(at), point->GetDirection(along), point->GetSize(&a);
+    place("direction");
+    out << ", size " << Number(a) << '\n';
+  }
+}
+
+// The size tolerance's value form.
+std::string SizeForm(int type) {
+  return type == 1 ? "bilateral" : type == 2 ? "plus/minus" : type == 3 ? "limits" : "form " + std::to_string(type);
+}
+
+std::string MeasurementName(int type) {
+  static const char* const kNames[] = {"Gap/Flush",      "Point to Point",    "Point x",          "Point y",
+                                       "Point z",        "Angle",             "GD&T size",        "GD&T form",
+                                       "GD&T orientation", "GD&T location",   "Point to Line",    "Point to Plane",
+                                       "Min Virt Clear", "Max Virt Clear",    "Virtual Size",     "unknown",
+                                       "Virtual Clearance"};
+  return type >= 1 && type <= 17 ? kNames[type - 1] : "measurement type " + std::to_string(type);
+}
+
+// What a measurement operation measures: its kind, direction, design
+// limits (given or not), whether relative, and a stored nominal.
+void DescribeMeasurement(std::ostream& out, IAPMeasurementOperation* m) {
+  APMeasureType type = AP_MEASURE_UNKNOWN;
+  double direction[3] = {}, low = 0, high = 0;
+  long relative = 0, given = 1;
+  m->GetMeasurementType(&type), m->GetMeasurementDirection(direction);
+  m->GetLowDesignLimit(&low), m->GetHighDesignLimit(&high), m->GetIsRelative(&relative);
+  if (CComPtr<IAPMeasurementOperation4> m4 = As<IAPMeasurementOperation4>(m)) m4->GetLimitsSpecified(&given);
+  out << "    measures " << MeasurementName(type) << " (type " << static_cast<int>(type) << "), direction "
+      << Numbers(direction, 3) << ", limits " << Number(low) << " to " << Number(high)
+      << (given ? "" : " (not given)") << (relative ? ", relative" : "");
+  int isSet = 0;
+  double nominal = 0;
+  if (CComPtr<IAPMeasurementOperation2> m2 = As<IAPMeasurementOperation2>(m);
+      m2 && SUCCEEDED(m2->GetResultNominal(&isSet, &nominal)) && isSet)
+    out << ", nominal " << Number(nominal);
+  out << '\n';
+}
+
 // An assembly constraint's type: 1 floats, 2 is fixed.
 std::string ConstraintName(int type) {
   return type == 1 ? "Float" : type == 2 ? "Fixed" : "type " + std::to_string(type);
@@ -114,18 +199,26 @@ std::string DatumLabels(IAPDrf* drf) {
   const std::pair<Count, Get> levels[] = {{&IAPDrf::GetNumPrimaryDatums, &IAPDrf::GetPrimaryDatum},
                                           {&IAPDrf::GetNumSecondaryDatums, &IAPDrf::GetSecondaryDatum},
                                           {&IAPDrf::GetNumTertiaryDatums, &IAPDrf::GetTertiaryDatum}};
-  for (size_t level = 0; level < 3; ++level) {
+  // Every level up to the last that holds a datum: an empty one before it
+  // shows as "(empty)".
+  std::string level[3];
+  size_t filled = 0;
+  for (size_t l = 0; l < 3; ++l) {
     int count = 0;
-    if (FAILED((drf->*levels[level].first)(&count)) || count < 1) break;
-    if (level) text += '|';
+    if (FAILED((drf->*levels[l].first)(&count))) count = 0;
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPDatum> datum;
       int modifier = 0;
-      if (FAILED((drf->*levels[level].second)(i, &datum, &modifier))) continue;
-      if (i) text += '-';
-      text += datum ? Name(datum) : std::string("?");
-      if (modifier >= 1 && modifier <= 3) text += ModifierName(modifier);
+      if (FAILED((drf->*levels[l].second)(i, &datum, &modifier))) continue;
+      if (i) level[l] += '-';
+      level[l] += datum ? Name(datum) : std::string("?");
+      if (modifier >= 1 && modifier <= 3) level[l] += ModifierName(modifier);
     }
+    if (count > 0) filled = l + 1;
+  }
+  for (size_t l = 0; l < filled; ++l) {
+    if (l) text += '|';
+    text += level[l].empty() ? std::string("(empty)") : level[l];
   }
   return text.empty() ? "(no datums)" : text;
 }
@@ -240,6 +333,7 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
     if (SUCCEEDED(node->GetChild(i, &child))) out << "    child " << KindOf(child) << " \"" << Name(child) << "\"\n";
   }
   if (CComPtr<IAPFeature> feature = As<IAPFeature>(node.p)) {
+    DescribeGeometry(out, node);
     // What the geometry pages leave: a cone's taper, the faces of a B-rep.
     double radians = 0, height2 = 0;
     if (CComPtr<IAPTaperedHoleFeature> cone = As<IAPTaperedHoleFeature>(node.p)) {
@@ -283,9 +377,11 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
         DescribeGdt(out, gdt);
       } else if (CComPtr<IAPSizeTolerance> size = As<IAPSizeTolerance>(tolerance.p)) {
         double lo = 0, hi = 0;
+        int form = 0;
         size->GetMinValue(&lo);
         size->GetMaxValue(&hi);
-        out << "\n      size " << Number(lo) << " to " << Number(hi) << '\n';
+        size->GetSizeType(&form);
+        out << "\n      size " << Number(lo) << " to " << Number(hi) << " (" << SizeForm(form) << ")\n";
       } else {
         out << '\n';
       }
@@ -312,6 +408,8 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       if (SUCCEEDED(part->GetDrf(i, &drf)) && drf) out << "    DRF \"" << Name(drf) << "\": " << DatumLabels(drf) << '\n';
     }
   }
+  if (CComPtr<IAPMeasurementOperation> measurement = As<IAPMeasurementOperation>(node.p))
+    DescribeMeasurement(out, measurement);
   if (CComPtr<IAPOperation> operation = As<IAPOperation>(node.p)) {
     operation->GetNumConstraints(&count);
     for (int i = 0; i < count; ++i) {
@@ -329,7 +427,7 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
         kinematic->GetWeight(&weight);
         out << " kinematic " << kind << " (" << KinematicName(kind) << ") dimension " << dimension << " weight "
             << weight;
-      } else {
+      } else if (As<IAPAssemblyOperation>(node.p)) {
         long fastener = 0;
         double diameter = 0;
         out << " (" << ConstraintName(type) << ")";

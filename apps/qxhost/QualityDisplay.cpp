@@ -2,8 +2,11 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "com/bstr.h"
@@ -84,17 +87,16 @@ int CountDescendants(DOMNode* node, const char* name) {
   return static_cast<int>(e->getElementsByTagName(qx::XmlText(name))->getLength());
 }
 
-DOMNode* FindMeasurement(DOMNode* root, const char* tag, const std::string& name) {
-  if (!root || root->getNodeType() != DOMNode::ELEMENT_NODE) return nullptr;
-  xercesc::DOMNodeList* all = static_cast<DOMElement*>(root)->getElementsByTagName(qx::XmlText(tag));
-  for (XMLSize_t i = 0; i < all->getLength(); ++i) {
-    std::string n;
-    if (SUCCEEDED(DomGetAttributeString(all->item(i), "name", &n)) && n == name) return all->item(i);
-  }
-  return nullptr;
-}
-
 }  // namespace
+
+// One quality-data file as the display reads it: parsed once, each
+// measurement evaluated once, what a node of it shows kept by name.
+struct QualityDisplay::File {
+  CQualityDataDoc doc;
+  CXmlErrorHandler errors;
+  bool opened = false;
+  std::unordered_map<std::string, std::string> shown;
+};
 
 void QualityDisplay::operator()(qx::host::ProcessView& view, const qx::host::ProcessView::QualityDataCall& call) {
   if (call.method != "Show") {
@@ -116,10 +118,13 @@ void QualityDisplay::operator()(qx::host::ProcessView& view, const qx::host::Pro
       CollectSpc(document, root, nodes);
   }
   qx::XmlPlatform platform;
-  for (const CComPtr<IAPElement>& node : nodes) ShowNode(document, node, f);
+  // Every file once for the whole display, however many nodes show it.
+  std::unordered_map<std::string, std::unique_ptr<File>> files;
+  for (const CComPtr<IAPElement>& node : nodes) ShowNode(document, node, f, files);
 }
 
-void QualityDisplay::ShowNode(IAPDocument* document, IAPElement* node, const std::array<LONG, 7>& f) {
+void QualityDisplay::ShowNode(IAPDocument* document, IAPElement* node, const std::array<LONG, 7>& f,
+                              std::unordered_map<std::string, std::unique_ptr<File>>& files) {
   CComPtr<IAPSPCMeasurement> spc = QueryAs<IAPSPCMeasurement>(node);
   std::string stored, name;
   SpcNodeText(spc, &IAPSPCMeasurement::GetXmlFileName, &stored);
@@ -129,51 +134,72 @@ void QualityDisplay::ShowNode(IAPDocument* document, IAPElement* node, const std
   const size_t slash = file.find_last_of('/');
   const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
   out_ << "  " << name << " (" << base << ")\n";
-  CXmlErrorHandler errors;
-  CQualityDataDoc doc;
-  qx::XmlDocumentPtr dom;
-  if (FAILED(doc.LoadAndAnalyze(file.c_str(), name.c_str(), &errors)) || FAILED(doc.GetDocument(&dom)) || !dom) {
-    out_ << "    cannot be evaluated\n";
-    // Why, naming the file as above.
-    for (long i = 0; i < errors.GetCount(); ++i) {
-      const char* text = nullptr;
-      long flag = 0;
-      if (FAILED(errors.GetMessage(i, &text, &flag)) || text == nullptr || flag != 0) continue;
-      std::string line = text;
-      for (size_t at = 0; !file.empty() && (at = line.find(file, at)) != std::string::npos; at += base.size())
-        line.replace(at, file.size(), base);
-      out_ << "    " << line << '\n';
-    }
-    return;
+  std::unique_ptr<File>& read = files[file];
+  if (!read) {
+    read = std::make_unique<File>();
+    read->opened = SUCCEEDED(read->doc.Open(file.c_str(), &read->errors));
   }
-  DOMNode* root = dom->getDocumentElement();
+  auto [shown, first] = read->shown.try_emplace(name);
+  if (first) shown->second = Shown(*read, file, base, name, f);
+  out_ << shown->second;
+}
+
+// Why a measurement cannot be evaluated, naming the file as the node does.
+void QualityDisplay::Reasons(std::ostream& out, CXmlErrorHandler& errors, const std::string& file,
+                             const std::string& base) {
+  out << "    cannot be evaluated\n";
+  for (long i = 0; i < errors.GetCount(); ++i) {
+    const char* text = nullptr;
+    long flag = 0;
+    if (FAILED(errors.GetMessage(i, &text, &flag)) || text == nullptr || flag != 0) continue;
+    std::string line = text;
+    for (size_t at = 0; !file.empty() && (at = line.find(file, at)) != std::string::npos; at += base.size())
+      line.replace(at, file.size(), base);
+    out << "    " << line << '\n';
+  }
+}
+
+std::string QualityDisplay::Shown(File& read, const std::string& file, const std::string& base,
+                                  const std::string& name, const std::array<LONG, 7>& f) {
+  std::ostringstream out;
+  if (!read.opened) {
+    Reasons(out, read.errors, file, base);
+    return out.str();
+  }
+  CXmlErrorHandler errors;
+  DOMNode* measurement = nullptr;
+  if (FAILED(read.doc.AnalyzeMeasurement(name.c_str(), &errors, &measurement))) {
+    Reasons(out, errors, file, base);
+    return out.str();
+  }
   auto kinds = [&](const char* label, DOMNode* m) {
     if (!m) {
-      out_ << "    " << label << "not found\n";
+      out << "    " << label << "not found\n";
       return;
     }
     DOMNode* xbars = Child(m, "xbars");
-    if (f[3]) out_ << "    " << label << "box-whisker " << Attributes(Child(m, "boxwhisker"), {"_25", "mn", "_75", "col"}) << '\n';
+    if (f[3]) out << "    " << label << "box-whisker " << Attributes(Child(m, "boxwhisker"), {"_25", "mn", "_75", "col"}) << '\n';
     if (f[4])
-      out_ << "    " << label << "control chart " << Attributes(xbars, {"xbb", "lclx", "uclx"})
-           << " rule hits=" << CountDescendants(m, "xstr") << '\n';
-    if (f[5]) out_ << "    " << label << "process " << Attributes(xbars, {"cp", "cpk", "pp", "ppk"}) << '\n';
-    if (f[6]) out_ << "    " << label << "histogram " << Attributes(Child(m, "histo"), {"nbins", "bincnt", "curve"}) << '\n';
+      out << "    " << label << "control chart " << Attributes(xbars, {"xbb", "lclx", "uclx"})
+          << " rule hits=" << CountDescendants(m, "xstr") << '\n';
+    if (f[5]) out << "    " << label << "process " << Attributes(xbars, {"cp", "cpk", "pp", "ppk"}) << '\n';
+    if (f[6]) out << "    " << label << "histogram " << Attributes(Child(m, "histo"), {"nbins", "bincnt", "curve"}) << '\n';
   };
-  if (DOMNode* value = FindMeasurement(root, "spcvalue", name)) {
-    kinds("", value);
-    return;
+  const bool value = measurement && qx::XmlNameEquals(measurement->getNodeName(), "spcvalue");
+  const bool xyz = measurement && qx::XmlNameEquals(measurement->getNodeName(), "spcxyz");
+  if (value) {
+    kinds("", measurement);
+  } else if (!xyz) {
+    out << "    not in the file\n";
+  } else {
+    // A coordinate measurement shows the components its report flags pick.
+    xercesc::DOMNodeList* parts =
+        static_cast<DOMElement*>(measurement)->getElementsByTagName(qx::XmlText("spcvalue"));
+    const char* axes[] = {"x: ", "y: ", "z: "};
+    for (int a = 0; a < 3; ++a)
+      if (f[a]) kinds(axes[a], a < static_cast<int>(parts->getLength()) ? parts->item(a) : nullptr);
   }
-  DOMNode* xyz = FindMeasurement(root, "spcxyz", name);
-  if (!xyz) {
-    out_ << "    not in the file\n";
-    return;
-  }
-  // A coordinate measurement shows the components its report flags pick.
-  xercesc::DOMNodeList* parts = static_cast<DOMElement*>(xyz)->getElementsByTagName(qx::XmlText("spcvalue"));
-  const char* axes[] = {"x: ", "y: ", "z: "};
-  for (int a = 0; a < 3; ++a)
-    if (f[a]) kinds(axes[a], a < static_cast<int>(parts->getLength()) ? parts->item(a) : nullptr);
+  return out.str();
 }
 
 }  // namespace qxhost

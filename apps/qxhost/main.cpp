@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
   if (!sawArguments || (document.empty() && session.empty())) {
     document = sourceDir + "/examples/sample.pdo";
     session = sourceDir + "/examples/demo.session";
+    // The demo runs the GD&T analysis, which the menus offer only then (as
+    // scripts/demo does, a setting of the user's own is kept).
+    if (Env("ZURERU_ANALYZE_GDT").empty()) ::setenv("ZURERU_ANALYZE_GDT", "on", 1);
   }
   // Everything named is checked before the module starts.
   RequireReadable("the module", options.modulePath);
@@ -149,20 +153,30 @@ int main(int argc, char** argv) {
 
   qxhost::HostProgram program(options, std::cout);
   if (!program.Start()) return 1;
-  if (!document.empty() && !program.Execute("open " + document)) return 1;
-  int failures = 0;
-  if (session == "-" || session.empty()) {
-    failures = program.Play(std::cin);
-  } else {
-    std::ifstream in(session);
-    if (!in) {
-      std::cerr << "qxhost: the session cannot be read: " << session << '\n';
-      program.Stop();
-      return 2;
+  // Each command survives memory running out; what lies between them
+  // (reading the session) does not, but the run then ends saying so, with
+  // what it printed.
+  try {
+    if (!document.empty() && !program.Execute("open " + document)) return 1;
+    int failures = 0;
+    if (session == "-" || session.empty()) {
+      failures = program.Play(std::cin);
+    } else {
+      std::ifstream in(session);
+      if (!in) {
+        std::cerr << "qxhost: the session cannot be read: " << session << '\n';
+        program.Stop();
+        return 2;
+      }
+      size_t slash = session.find_last_of('/');
+      failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash));
     }
-    size_t slash = session.find_last_of('/');
-    failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash));
+    program.Stop();
+    return failures == 0 ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "qxhost: out of memory" << std::endl;
+    // Closing the views asks questions, which takes memory too.
+    std::_Exit(1);
   }
-  program.Stop();
-  return failures == 0 ? 0 : 1;
 }

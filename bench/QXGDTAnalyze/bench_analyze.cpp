@@ -2,12 +2,23 @@
 // its dialog: attach, start the engine and build the model, report every
 // part into a string list, tear down. Twice the parts should take about
 // twice the time.
+//
+// BM_FramedAnalysis runs it over parts whose tolerances use datum
+// reference frames (as a base plate's do) at 1, 2 and 4 times --size parts
+// and reports its memory beside its time: the model's heap once built, and
+// the resident peak of the whole run above what was resident before it.
+// Twice the parts should take about twice the memory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "com/creation.h"
@@ -45,10 +56,36 @@ void ProvideMessageFiles() {
 using Clock = std::chrono::steady_clock;
 
 // Where a run's time went: engine start with the model build, the part
-// reports, the teardown (seconds, summed over the runs).
+// reports, the teardown (seconds, summed over the runs); the heap the built
+// model took (bytes, the largest of the runs).
 struct Phases {
   double start = 0, report = 0, teardown = 0;
+  double modelBytes = 0;
 };
+
+// Bytes in use on the heap, small and mapped blocks alike.
+double HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// A figure of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); -1 unknown.
+double Resident(const char* field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field, 0) == 0) return 1024.0 * std::atof(line.c_str() + std::strlen(field));
+  return -1;
+}
+
+// Freed memory back to the system and the resident high-water mark down to
+// what is resident now; false when the mark cannot be reset.
+bool ResetResidentPeak() {
+  malloc_trim(0);
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
 
 double Since(Clock::time_point& mark) {
   const Clock::time_point now = Clock::now();
@@ -74,7 +111,9 @@ long Analyze(IAPNode* root, Phases& phases) {
   kc_ucfig_set(&options, "ffrpt_show_long_msg", "TRUE");
   kc_ucfig_set(&options, "ffrpt_rules_to_suppress", " 10010 20000 20010 20020 20030");
   kc_strls_init(&lines, 1);
+  const double heapBefore = HeapInUse();
   const bool started = kc_core_find_message_files() == 0 && kc_core_init(&engine) == 0;
+  phases.modelBytes = std::max(phases.modelBytes, HeapInUse() - heapBefore);
   phases.start += Since(mark);
   if (started && kc_ffrpt_init(&report, "", 0, nullptr, 0, nullptr, &options) == 0 &&
       kc_rpt_init_strlist(&report.sink, &lines) == 0) {
@@ -102,20 +141,32 @@ long Analyze(IAPNode* root, Phases& phases) {
   return result;
 }
 
-void BM_WholeAnalysis(benchmark::State& state) {
+// Every run of a benchmark over a document of that many parts, and the
+// counters both benchmarks give; with memory, also the model's heap and the
+// resident peak of a run above what was resident before it.
+void Runs(benchmark::State& state, void (*fill)(qx::procmodel::Builder&, int), int parts, bool memory) {
   static const bool ready = [] {
     qx::procmodel::RegisterClasses();
     ProvideMessageFiles();
     return true;
   }();
   (void)ready;
-  const int parts = static_cast<int>(qxbench::Size(1000));
   qx::procmodel::Builder b;
-  qxbench::FillModelDocument(b, parts);
+  fill(b, parts);
   long lineCount = 0;
   Phases phases;
+  double peak = 0;
+  bool peakKnown = memory;
   for (auto _ : state) {
+    double before = 0;
+    if (memory) {
+      state.PauseTiming();
+      peakKnown = ResetResidentPeak() && peakKnown;
+      before = Resident("VmRSS:");
+      state.ResumeTiming();
+    }
     lineCount = Analyze(b.root(), phases);
+    if (memory) peak = std::max(peak, Resident("VmHWM:") - before);
     if (lineCount < 0) {
       state.SkipWithError("the analysis failed");
       kc_errqu_clear();
@@ -131,7 +182,49 @@ void BM_WholeAnalysis(benchmark::State& state) {
   state.counters["per_part"] = benchmark::Counter(static_cast<double>(parts),
                                                   benchmark::Counter::kIsIterationInvariantRate |
                                                       benchmark::Counter::kInvert);
+  if (!memory) return;
+  state.counters["model_bytes"] = phases.modelBytes;
+  state.counters["model_per_part"] = phases.modelBytes / parts;
+  // Without a resettable mark the figure would be the process's whole life.
+  if (peakKnown) state.counters["peak_rss"] = peak;
+}
+
+void BM_WholeAnalysis(benchmark::State& state) {
+  Runs(state, qxbench::FillModelDocument, static_cast<int>(qxbench::Size(1000)), false);
 }
 BENCHMARK(BM_WholeAnalysis)->Unit(benchmark::kMillisecond);
+
+// Parts as a machined base plate: a bottom face (datum A), a located hole
+// (B) and slot (C), a top face, a side face and a corner point, with a
+// flatness to A, a perpendicularity to A, a position to A|B and a profile
+// to A|B|C: three frames and their moves a part.
+void FillFramedDocument(qx::procmodel::Builder& b, int parts) {
+  for (int p = 0; p < parts; ++p) {
+    CComPtr<IAPNode> part = b.Part(nullptr, ("Base Plate " + std::to_string(p)).c_str());
+    CComPtr<IAPNode> bottom = b.Plane(part, "Bottom Face", {100, 50, 0}, {0, 0, -1}, 200, 100);
+    CComPtr<IAPNode> top = b.Plane(part, "Top Face", {100, 50, 10}, {0, 0, 1}, 200, 100);
+    CComPtr<IAPNode> side = b.Plane(part, "Side Face", {100, 0, 5}, {0, -1, 0}, 200, 10);
+    CComPtr<IAPNode> hole = b.Hole(part, "Locating Hole", {20, 20, 10}, {0, 0, -1}, 2.55, 10);
+    CComPtr<IAPNode> slot = b.Slot(part, "Locating Slot", {180, 20, 10}, {1, 0, 0}, {0, 0, 1}, 4, 2.55, 10);
+    b.Point(part, "Corner Point", {200, 100, 10}, {0, 0, 1});
+    CComPtr<IAPDatum> a = b.Datum(part, "A", {bottom});
+    CComPtr<IAPDatum> bd = b.Datum(part, "B", {hole});
+    CComPtr<IAPDatum> c = b.Datum(part, "C", {slot});
+    CComPtr<IAPDrf> onA = b.Drf(part, "A", {a});
+    CComPtr<IAPDrf> onAB = b.Drf(part, "A|B", {a}, {bd});
+    CComPtr<IAPDrf> onABC = b.Drf(part, "A|B|C", {a}, {bd}, {c});
+    b.GdtTolerance(top, "Top Flatness", 6, 0.05);
+    b.SizeTolerance(hole, "Hole Size", 5.05, 5.1, 3);
+    b.GdtTolerance(hole, "Hole Perpendicularity", 9, 0.02, onA, 1, 3);
+    b.SizeTolerance(slot, "Slot Size", 5.05, 5.1, 3);
+    b.GdtTolerance(slot, "Slot Position", 10, 0.05, onAB, 1);
+    b.GdtTolerance(side, "Side Profile", 12, 0.2, onABC);
+  }
+}
+
+void BM_FramedAnalysis(benchmark::State& state) {
+  Runs(state, FillFramedDocument, static_cast<int>(qxbench::Size(1000) * state.range(0)), true);
+}
+BENCHMARK(BM_FramedAnalysis)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

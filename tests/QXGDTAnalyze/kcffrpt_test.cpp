@@ -516,6 +516,80 @@ TEST_F(FFReport, DatumFrameNamesItselfAndGivesTheFreedomItsToleranceControls) {
   EXPECT_EQ("", Errors());
 }
 
+// A tolerance made in a sheet has no name: its lines and its messages call
+// it by its kind and feature, as the tree shows it under the feature. Each
+// framed case references B alone, so its frame has no primary datum.
+TEST_F(FFReport, UnnamedTolerancesAreCalledByTheirKindAndFeature) {
+  const struct {
+    const char *label;
+    int characteristic;  // 0: size
+    bool on_plane, framed, composite;
+  } cases[] = {
+      {"Size of Bore", 0, false, false, false},
+      {"Surface Profile of Top", 12, true, true, false},
+      {"Surface Profile of Top, lower segment", 12, true, true, true},
+      {"Position of Bore", 10, false, true, false},
+      {"Angularity of Top", 1, true, true, false},
+      {"Cylindricity of Bore", 5, false, false, false},
+      {"Flatness of Top", 6, true, false, false},
+      {"(+/-) Location of Bore", 16, false, true, false},
+      {"Parallelism of Top", 8, true, true, false},
+      {"Perpendicularity of Bore", 9, false, true, false},
+      {"Total Runout of Bore", 13, false, true, false},
+      {"Straightness of Bore", 11, false, false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    Builder b;
+    CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+    CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 10}, {0, 0, 1}, 20, 20);
+    CComPtr<IAPNode> side = b.Plane(plate, "Side", {-10, 0, 5}, {-1, 0, 0}, 20, 10);
+    CComPtr<IAPNode> bore = b.Hole(plate, "Bore", {5, 5, 10}, {0, 0, -1}, 1, 10);
+    CComPtr<IAPDatum> datum_b = b.Datum(plate, "B", {side});
+    CComPtr<IAPDrf> no_primary = b.Drf(plate, "B", {}, {datum_b});
+    IAPNode *feature = c.on_plane ? top.p : bore.p;
+    if (c.characteristic == 0) {
+      b.SizeTolerance(feature, "", -0.1, 0.1);
+    } else {
+      CComPtr<IAPTolerance> t = b.GdtTolerance(feature, "", c.characteristic, 0.1, c.framed ? no_primary.p : nullptr);
+      if (c.composite) {
+        CComQIPtr<IAPGdtTolerance2> g2(t);
+        ASSERT_EQ(S_OK, g2->SetCompositeType(2));
+        ASSERT_EQ(S_OK, g2->SetLowerZoneSize(0.05));
+        ASSERT_EQ(S_OK, g2->SetLowerDrf(no_primary));
+      }
+    }
+    // A named tolerance set aside gives the feature an entry in any case.
+    b.GdtTolerance(feature, "Bad", 10, 0.1, no_primary);
+    const Lines lines = Report(b, {});
+    const std::string line = "    " + std::string(c.label) + " [";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(line, 0) == 0; }))
+        << ::testing::PrintToString(lines);
+    if (c.framed) {
+      EXPECT_TRUE(Has(lines, "Tolerance " + std::string(c.label) + ": no primary datum"))
+          << ::testing::PrintToString(lines);
+    }
+    EXPECT_TRUE(Has(lines, "Tolerance Bad: no primary datum"));
+    EXPECT_EQ("", Errors());
+    kc_core_terminate();
+    Host().Detach();
+  }
+}
+
+// A Position without datums is located from its own feature: that datum is
+// the analysis's own, and the feature's heading names no datum.
+TEST_F(FFReport, PositionWithoutDatumsHeadsItsFeatureWithoutADatum) {
+  Builder b;
+  CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+  CComPtr<IAPNode> vent = b.Hole(plate, "Vent", {5, 5, 0}, {0, 0, -1}, 1, 5);
+  b.SizeTolerance(vent, "", -0.05, 0.05);
+  b.GdtTolerance(vent, "", 10, 0.025, nullptr, 0, 3);
+  const Lines lines = Report(b, {});
+  EXPECT_TRUE(Has(lines, "Feature Vent (Hole)")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Has(lines, "    Position of Vent [Form] Position (DIA)0.0250 ")) << ::testing::PrintToString(lines);
+  EXPECT_EQ("", Errors());
+}
+
 // A part with one sound callout: its report finds nothing.
 void Sound(Builder &b, const char *name) {
   CComPtr<IAPNode> part = b.Part(nullptr, name);
@@ -616,54 +690,62 @@ TEST_F(FFReport, PartAloneThatCannotBeBuiltIsStillReported) {
 }
 
 // A part whose link fails is kept as far as it got and reported as not
-// checked, never as clean.
+// checked, never as clean: a datum's features whose list cannot be counted
+// or read are a failed host read, not a datum without features.
 TEST_F(FFReport, PartWhoseLinkFailsIsReportedAsNotChecked) {
-  Builder b;
-  Sound(b, "Good");
-  CComPtr<IAPNode> bad = b.Part(nullptr, "Bad");
-  CComPtr<IAPNode> base = b.Plane(bad, "Base", {0, 0, 0}, {0, 0, 1}, 20, 20);
-  CComPtr<IAPNode> top = b.Plane(bad, "Top", {0, 0, 5}, {0, 0, 1}, 20, 20);
-  CComPtr<IAPDatum> a = b.Datum(bad, "A", {base});
-  b.GdtTolerance(top, "Par", 4, 0.05, b.Drf(bad, "A", {a}));
-  Attach(b);
-  kc_core_find_message_files();
-  kc_tol_set_standard(KC_STANDARD_ANSI94);
-  // The link reads datum A's features: a sound run's journal tells which
-  // pointer-list read that is, and that read then fails.
-  qx::procmodel::Journal::Clear();
-  qx::procmodel::Journal::Enable(true);
-  ASSERT_EQ(0, kc_core_build_model()) << Errors();
-  qx::procmodel::Journal::Enable(false);
-  int nth = 0;
-  bool listed = false;
-  for (const auto &e : qx::procmodel::Journal::Entries()) {
-    listed = listed || e.method == "IAPUtilities::GetFeaturesOfDatum";
-    if (e.method != "IAPPointerList::GetElement") continue;
-    ++nth;
-    if (listed) break;
+  for (const char *read : {"IAPPointerList::GetLength", "IAPPointerList::GetElement"}) {
+    SCOPED_TRACE(read);
+    Builder b;
+    Sound(b, "Good");
+    CComPtr<IAPNode> bad = b.Part(nullptr, "Bad");
+    CComPtr<IAPNode> base = b.Plane(bad, "Base", {0, 0, 0}, {0, 0, 1}, 20, 20);
+    CComPtr<IAPNode> top = b.Plane(bad, "Top", {0, 0, 5}, {0, 0, 1}, 20, 20);
+    CComPtr<IAPDatum> a = b.Datum(bad, "A", {base});
+    b.GdtTolerance(top, "Par", 4, 0.05, b.Drf(bad, "A", {a}));
+    Attach(b);
+    kc_core_find_message_files();
+    kc_tol_set_standard(KC_STANDARD_ANSI94);
+    // The link reads datum A's features: a sound run's journal tells which
+    // pointer-list read that is, and that read then fails.
+    qx::procmodel::Journal::Clear();
+    qx::procmodel::Journal::Enable(true);
+    ASSERT_EQ(0, kc_core_build_model()) << Errors();
+    qx::procmodel::Journal::Enable(false);
+    int nth = 0;
+    bool listed = false;
+    for (const auto &e : qx::procmodel::Journal::Entries()) {
+      listed = listed || e.method == "IAPUtilities::GetFeaturesOfDatum";
+      if (e.method != read) continue;
+      ++nth;
+      if (listed) break;
+    }
+    ASSERT_TRUE(listed);
+    kc_core_terminate();
+    Host().Detach();
+    Attach(b);
+    kc_core_find_message_files();
+    qx::procmodel::InjectFault(read, nth, E_FAIL);
+    const int built = kc_core_build_model();
+    qx::procmodel::ClearFaults();
+    ASSERT_EQ(0, built) << Errors();
+    EXPECT_EQ((std::vector<std::string>{"Good", "Bad"}), PartNames());
+    EXPECT_EQ("", Errors());
+    Kc_Message *failure = nullptr;
+    Kc_StrList *errors = nullptr;
+    ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
+    ASSERT_NE(nullptr, failure);
+    EXPECT_EQ(KC_PART_MSG_NOT_LINKED, failure->id);
+    std::vector<int> problems;
+    const Lines lines = Write(kCommandOptions, &problems);
+    EXPECT_TRUE(Has(lines, "The features, datums and tolerances of part Bad"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Has(lines, "    A: Host model query failed")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(Has(lines, "Datum A is established by no datum feature and no datum target."))
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ((std::vector<int>{0, 1}), problems);
+    kc_core_terminate();
+    Host().Detach();
   }
-  ASSERT_TRUE(listed);
-  kc_core_terminate();
-  Host().Detach();
-  Attach(b);
-  kc_core_find_message_files();
-  qx::procmodel::InjectFault("IAPPointerList::GetElement", nth, E_FAIL);
-  const int built = kc_core_build_model();
-  qx::procmodel::ClearFaults();
-  ASSERT_EQ(0, built) << Errors();
-  EXPECT_EQ((std::vector<std::string>{"Good", "Bad"}), PartNames());
-  EXPECT_EQ("", Errors());
-  Kc_Message *failure = nullptr;
-  Kc_StrList *errors = nullptr;
-  ASSERT_EQ(0, kc_part_get_failure(PartNamed("Bad"), &failure, &errors));
-  ASSERT_NE(nullptr, failure);
-  EXPECT_EQ(KC_PART_MSG_NOT_LINKED, failure->id);
-  std::vector<int> problems;
-  const Lines lines = Write(kCommandOptions, &problems);
-  EXPECT_TRUE(Has(lines, "The features, datums and tolerances of part Bad"))
-      << ::testing::PrintToString(lines);
-  EXPECT_TRUE(Has(lines, "    A: Host model query failed")) << ::testing::PrintToString(lines);
-  EXPECT_EQ((std::vector<int>{0, 1}), problems);
 }
 
 // A feature the part set aside is listed with its message, so a part whose
@@ -1096,10 +1178,14 @@ TEST_F(FFReportEntry, HeadingLabelsADatumFeatureAndItsTargets) {
   Kc_Feature *f = kcmodel::NewFeature(part_, "Base", KC_FT_PLANE);
   Kc_Feature *other = kcmodel::NewFeature(part_, "Side", KC_FT_PLANE);
   f->description = kc_str_dup("Bottom face");
-  auto add_datum = [&](const char *name, int kind) {
+  int next_id = 0;
+  // A datum of the host's (an element id), or one the analysis made from a
+  // feature (none), which no heading shows.
+  auto add_datum = [&](const char *name, int kind, bool made = false) {
     auto *d = static_cast<Kc_Datum *>(kc_malloc(sizeof(Kc_Datum)));
     std::memset(d, 0, sizeof *d);
     std::strcpy(d->name, name);
+    d->handle = Kc_Handle{1, made ? 0 : ++next_id};
     d->kind = kind;
     kc_ptrls_init(kind == KC_DATUM_FEATURES ? &d->features : &d->targets, 0);
     kc_ptrls_init(&d->collected, 0);
@@ -1122,6 +1208,7 @@ TEST_F(FFReportEntry, HeadingLabelsADatumFeatureAndItsTargets) {
   add_target(b, "B2", other);
   add_target(b, "B3", f);
   kc_ptrls_add(&add_datum("C", KC_DATUM_FEATURES)->features, other);
+  kc_ptrls_add(&add_datum("Side", KC_DATUM_FEATURES, true)->features, other);
 
   ASSERT_EQ(0, kc_ffrpt_print_feature_heading(&rpt_, f, 0));
   ASSERT_EQ(0, kc_ffrpt_print_feature_heading(&rpt_, f, 1));

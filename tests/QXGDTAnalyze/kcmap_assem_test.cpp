@@ -114,6 +114,7 @@ Kc_ModelPoint Mpt(Kc_Feature *owner, Kc_Point at) {
 struct MoveDeleter {
   void operator()(Kc_AssemblyMove *m) const {
     kc_ptrls_free(&m->pairs);
+    kc_free(m->reason);
     delete m;
   }
 };
@@ -124,7 +125,10 @@ MovePtr HandMove(int kind) {
   MovePtr m(new Kc_AssemblyMove{});
   kc_ptrls_init(&m->pairs, 1);
   m->kind = kind;
-  kc_mes_init(&m->reason, 0, "");
+  if (kind == KC_MOVE_NONE) {
+    m->reason = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
+    kc_mes_init(m->reason, 0, "");
+  }
   return m;
 }
 
@@ -217,10 +221,10 @@ TEST_F(AssemMove, KindGivesTheReasonOnlyForAMoveThatDoesNotMap) {
   const Kc_Message *reason = nullptr;
   ASSERT_EQ(0, kc_assem_get_kind(none.get(), &kind, &reason));
   EXPECT_EQ(KC_MOVE_NONE, kind);
-  EXPECT_EQ(&none->reason, reason);
+  EXPECT_EQ(none->reason, reason);
   for (int k : {KC_MOVE_PLANAR, KC_MOVE_4WAY_2WAY, KC_MOVE_AXIAL}) {
     MovePtr m = HandMove(k);
-    reason = &m->reason;
+    reason = none->reason;
     ASSERT_EQ(0, kc_assem_get_kind(m.get(), &kind, &reason));
     EXPECT_EQ(k, kind);
     EXPECT_EQ(nullptr, reason);
@@ -265,9 +269,9 @@ TEST_F(AssemMove, RegistrationOfAPointWithoutOwnerIsAnError) {
 
 TEST_F(AssemMove, DescribesAMoveThatDoesNotMapByItsReasonSummary) {
   MovePtr m = HandMove(KC_MOVE_NONE);
-  kc_mes_init(&m->reason, KC_ASSEM_NO_SECONDARY, kRulesFile);
+  kc_mes_init(m->reason, KC_ASSEM_NO_SECONDARY, kRulesFile);
   char summary[KC_MES_TEXT_MAX + 1] = "";
-  kc_mes_get_summary(&m->reason, summary);
+  kc_mes_get_summary(m->reason, summary);
   ASSERT_STRNE("(Message ID not found)", summary);
   const std::vector<std::string> want = {"Assemble", "--------", "    Feature Pairs:",
                                          "    Feature pairs do not map due to:", "    " + std::string(summary)};
@@ -516,6 +520,7 @@ TEST_F(AssemMove, AnEmptyPairListDoesNotMapForWantOfPairs) {
   Kc_AssemblyMove *move = nullptr;
   ASSERT_EQ(0, kc_assem_create(&move, &none));
   ASSERT_EQ(0, kc_assem_map(move));
+  ASSERT_EQ(0, kc_assem_map(move)) << "mapped again, the move keeps one reason";
   int kind = -1;
   const Kc_Message *reason = nullptr;
   kc_assem_get_kind(move, &kind, &reason);
@@ -564,6 +569,7 @@ TEST_F(AssemMove, MapsEachSceneToItsKindOrItsReason) {
       EXPECT_EQ(c.reason, reason->id);
     } else {
       EXPECT_EQ(nullptr, reason);
+      EXPECT_EQ(nullptr, move->reason) << "a mapped move holds no message record";
       for (int r = 0; r < 3; ++r) {
         const Kc_MoveLocator &loc = move->locators[r];
         EXPECT_EQ(c.counts[r], loc.object_count) << "locator " << r;

@@ -1,5 +1,9 @@
 // Runs a fuzz target's entry point once on each file of the folders and
-// files named, in name order: the regression run of its corpus.
+// files named, in name order: the regression run of its corpus. The
+// fuzzer's memory promise holds here too: an input after which the process
+// has taken more than the runs' -rss_limit_mb fails the run.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +15,18 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+constexpr long kRssLimitMb = 1024;
+
+long PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
@@ -34,6 +50,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", p.filename().c_str());
     std::fflush(stdout);
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (const long peak = PeakRssMb(); peak > kRssLimitMb) {
+      std::fprintf(stderr, "%s: the process took %ld MB, more than %ld MB\n", p.filename().c_str(), peak, kRssLimitMb);
+      return 1;
+    }
   }
   return 0;
 }

@@ -10,11 +10,17 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "common/DomHelpers.h"
+#include "common/UnreadableFile.h"
+#include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "common/XmlParseMemory.h"
 #include "files/regular_file.h"
+#include "measurement/quality/QualityFileLimits.h"
 #include "measurement/quality/SpcAttMeas.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
@@ -69,12 +75,13 @@ HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
 // that a refusal can say where the measurement stands in the file.
 const XMLCh kLineKey[] = {'q', 'x', 'L', 'i', 'n', 'e', 0};
 
-class LinedParser : public xercesc::XercesDOMParser {
+class LinedParser : public qx::XmlDefaultLimited<xercesc::XercesDOMParser> {
  public:
+  using XmlDefaultLimited::XmlDefaultLimited;
   void startElement(const xercesc::XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count, const bool isEmpty,
                     const bool isRoot) override {
-    xercesc::XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+    XmlDefaultLimited::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
     // An empty element is closed again at once: it is then the last child.
     DOMNode* element = isEmpty ? getCurrentNode()->getLastChild() : getCurrentNode();
     if (element == nullptr || element->getNodeType() != DOMNode::ELEMENT_NODE) return;
@@ -131,10 +138,33 @@ HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlError
   return hr;
 }
 
+// Why the document of the file is given up when its memory reached the limit.
+std::string MemoryRefusal(const char* path, const qx::XmlParseMemory& memory) {
+  return Format("%s: reading and evaluating the file would take more than %zu bytes of memory", path ? path : "",
+                memory.Limit());
+}
+
+// A measurement as the named evaluation takes it: a coordinate
+// measurement's components first.
+HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
+  if (kind == kXyz) {
+    CSpcNodeTable components;
+    if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
+    for (int i = 0; i < components.count; ++i)
+      if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path, errors))) return E_FAIL;
+  }
+  return EvaluateChecked(kind, element, path, errors);
+}
+
+// Open's request: the file parsed, nothing evaluated.
+const char kOpenOnly[] = "";
+
 // One parse of the file with nothing external loaded, refused past that
-// many entity expansions.
-qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, CXmlErrorHandler* errors) {
-  LinedParser parser;
+// many entity expansions, past the bounds of attribute defaults and past
+// the memory given. The document keeps the memory for as long as it lives.
+qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
+                         const std::shared_ptr<qx::XmlParseMemory>& memory, CXmlErrorHandler* errors) {
+  LinedParser parser(nullptr, memory.get());
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(expansions);
   parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always : xercesc::XercesDOMParser::Val_Never);
@@ -148,8 +178,14 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, 
     // A local file only: the path is never taken for a URL.
     xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
     parser.parse(source);
+  } catch (const qx::XmlDefaultsExceeded&) {
+    Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);
+    return nullptr;
   } catch (const xercesc::OutOfMemoryException&) {
-    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
+    if (memory->LimitReached())
+      Report(errors, "XML Parsing Error in " + MemoryRefusal(path, *memory), kError);
+    else
+      Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
     return nullptr;
   } catch (const xercesc::XMLException& e) {
     Report(errors,
@@ -165,7 +201,47 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions, 
     Report(errors, Format("XML Parsing Error in %s (line 0, char 0): parse failed", path ? path : ""), kError);
     return nullptr;
   }
-  return qx::AdoptDocument(parser.adoptDocument());
+  xercesc::DOMDocument* document = parser.adoptDocument();
+  if (document == nullptr) return nullptr;
+  return qx::XmlDocumentPtr(document, [memory](xercesc::DOMDocument* d) { d->release(); });
+}
+
+// Evaluates every measurement of the document, or only the first of that
+// name.
+HRESULT EvaluateAll(DOMNode* doc, const char* measurement, const char* path, CXmlErrorHandler* errors) {
+  std::vector<DOMNode*> lists[kKinds];
+  CollectMeasurements(doc, lists);
+  if (measurement == nullptr) {
+    for (int k = 0; k < kKinds; ++k)
+      for (DOMNode* element : lists[k])
+        if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, errors))) return E_FAIL;
+    return S_OK;
+  }
+  for (int k = 0; k < kKinds; ++k)
+    for (DOMNode* element : lists[k]) {
+      std::string name;
+      if (FAILED(DomGetAttributeString(element, "name", &name)) || name != measurement) continue;
+      return EvaluateNamed(static_cast<Kind>(k), element, path, errors);
+    }
+  return S_OK;
+}
+
+// Results written past the memory given stop the evaluation as a failed
+// measurement does; the document keeps what was written.
+template <class Evaluation>
+HRESULT WithinMemory(const char* path, const qx::XmlParseMemory* memory, CXmlErrorHandler* errors,
+                     Evaluation evaluate) {
+  try {
+    return evaluate();
+  } catch (const xercesc::OutOfMemoryException&) {
+    Report(errors,
+           memory != nullptr && memory->LimitReached() ? MemoryRefusal(path, *memory)
+                                                       : Format("%s: out of memory", path ? path : ""),
+           kError);
+  } catch (const std::bad_alloc&) {
+    Report(errors, Format("%s: out of memory", path ? path : ""), kError);
+  }
+  return E_FAIL;
 }
 
 }  // namespace
@@ -178,6 +254,21 @@ HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, const char* measuremen
   return Load(path, measurement ? measurement : "", errors);
 }
 
+HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) { return Load(path, kOpenOnly, errors); }
+
+HRESULT CQualityDataDoc::AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors,
+                                            xercesc::DOMNode** element) {
+  if (element != nullptr) *element = nullptr;
+  CXmlErrorHandler local;
+  if (errors == nullptr) errors = &local;
+  auto it = named_.find(measurement ? measurement : "");
+  if (it == named_.end()) return S_OK;
+  if (element != nullptr) *element = it->second.second;
+  return WithinMemory(openedPath_.c_str(), memory_.get(), errors, [&] {
+    return EvaluateNamed(static_cast<Kind>(it->second.first), it->second.second, openedPath_.c_str(), errors);
+  });
+}
+
 HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
   if (out != nullptr) *out = document_;
   return 0;
@@ -185,10 +276,21 @@ HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
 
 HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErrorHandler* errors) {
   errors_ = errors;
+  openedPath_.clear();
+  named_.clear();
+  memory_.reset();
   CXmlErrorHandler local;
   if (errors == nullptr) errors = &local;
   if (std::string irregular; qx::files::IsNotRegularFile(path ? path : "", &irregular)) {
     Report(errors, "XML Parsing Error in " + irregular, kError);
+    return E_FAIL;
+  }
+  if (const std::string why = qx::UnreadableFileReason(path ? path : ""); !why.empty()) {
+    Report(errors, "XML Parsing Error in " + why, kError);
+    return E_FAIL;
+  }
+  if (const std::string large = QualityFileRefusal(path); !large.empty()) {
+    Report(errors, "XML Parsing Error in " + large, kError);
     return E_FAIL;
   }
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);
@@ -196,44 +298,37 @@ HRESULT CQualityDataDoc::Load(const char* path, const char* measurement, CXmlErr
     Report(errors, "XML Parsing Error in " + bound.refusal, kError);
     return E_FAIL;
   }
-  const XMLSize_t expansions = bound.expansions;
-  qx::XmlDocumentPtr doc = Parse(path, false, expansions, errors);
+  const auto memory = std::make_shared<qx::XmlParseMemory>(kMaxQualityMemoryBytes);
+  qx::XmlDocumentPtr doc = Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, memory, errors);
   if (errors->HasErrors() || !doc) return E_FAIL;
-  if (const xercesc::DOMDocumentType* type = doc->getDoctype()) {
+  if (xercesc::DOMDocumentType* type = doc->getDoctype()) {
     const std::string system = qx::XmlToUtf8(type->getSystemId());
     const std::string publicId = qx::XmlToUtf8(type->getPublicId());
-    if (!system.empty() || !publicId.empty()) {
+    if (!system.empty() || !publicId.empty())
       Report(errors,
              Format("%s: Document type names the external DTD \"%s\", which is not loaded; the file is not validated.",
                     path ? path : "", system.empty() ? publicId.c_str() : system.c_str()),
              kNotice);
-    } else {
-      // Only an internal subset: validate against it.
-      doc = Parse(path, true, expansions, errors);
-      if (errors->HasErrors() || !doc) return E_FAIL;
-    }
+    // The document type has done its work: the elements the evaluation
+    // adds take no defaults from it.
+    doc->removeChild(type)->release();
   }
   document_ = doc;
 
-  std::vector<DOMNode*> lists[kKinds];
-  CollectMeasurements(doc.get(), lists);
-  if (measurement == nullptr) {
-    for (int k = 0; k < kKinds; ++k)
-      for (DOMNode* element : lists[k])
-        if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path ? path : "", errors))) return E_FAIL;
-    return S_OK;
+  if (measurement == kOpenOnly) {
+    return WithinMemory(path, memory.get(), errors, [&] {
+      std::vector<DOMNode*> lists[kKinds];
+      CollectMeasurements(doc.get(), lists);
+      for (int k = 0; k < kKinds; ++k)
+        for (DOMNode* element : lists[k]) {
+          std::string name;
+          if (SUCCEEDED(DomGetAttributeString(element, "name", &name))) named_.try_emplace(name, k, element);
+        }
+      openedPath_ = path ? path : "";
+      memory_ = memory;
+      return S_OK;
+    });
   }
-  for (int k = 0; k < kKinds; ++k)
-    for (DOMNode* element : lists[k]) {
-      std::string name;
-      if (FAILED(DomGetAttributeString(element, "name", &name)) || name != measurement) continue;
-      if (k == kXyz) {
-        CSpcNodeTable components;
-        if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
-        for (int i = 0; i < components.count; ++i)
-          if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path ? path : "", errors))) return E_FAIL;
-      }
-      return EvaluateChecked(static_cast<Kind>(k), element, path ? path : "", errors);
-    }
-  return S_OK;
+  return WithinMemory(path, memory.get(), errors,
+                      [&] { return EvaluateAll(doc.get(), measurement, path ? path : "", errors); });
 }

@@ -5,13 +5,25 @@
 // is shared: it lives on while any holder keeps it.
 //
 // Files come from outside, so nothing external is loaded while parsing: no
-// external DTD, no external entity, no network. A document type with only an
-// internal subset is validated against it; one that names an external DTD is
-// read without validation and a notice says so.
+// external DTD, no external entity, no network; entities and attribute
+// defaults are bounded (qx::XmlEntityExpansionLimit, qx::XmlDefaultLimit). A
+// document type with only an internal subset is validated against it, as
+// the SPC import does; one that names an external DTD is read without
+// validation and a notice says so. The evaluated document keeps no document
+// type. Files larger than qx::spc::kMaxQualityFileBytes are refused, as the
+// SPC import refuses them, and a document whose parse and results would
+// take more than qx::spc::kMaxQualityMemoryBytes is given up.
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "common/XmlErrorHandler.h"
 #include "common/XmlSupport.h"
+
+namespace qx {
+class XmlParseMemory;
+}
 
 class CQualityDataDoc {
  public:
@@ -26,6 +38,14 @@ class CQualityDataDoc {
   // The same, evaluating only the first measurement of that name (for a
   // coordinate measurement, its components first).
   HRESULT LoadAndAnalyze(const char* path, const char* measurement, CXmlErrorHandler* errors);
+  // Parses the file as LoadAndAnalyze does and evaluates nothing yet, so
+  // that several measurements of one file are read from one parse.
+  HRESULT Open(const char* path, CXmlErrorHandler* errors);
+  // After Open: evaluates the first measurement of that name as the named
+  // LoadAndAnalyze does, found without a walk of the document; *element
+  // is that measurement, null (with S_OK) when the file has none. A
+  // measurement evaluated twice gets its results twice.
+  HRESULT AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors, xercesc::DOMNode** element);
   // A further holder of the document; empty before a successful parse.
   HRESULT GetDocument(qx::XmlDocumentPtr* out) const;
 
@@ -34,4 +54,9 @@ class CQualityDataDoc {
 
   qx::XmlDocumentPtr document_;
   CXmlErrorHandler* errors_ = nullptr;  // not owned
+  // After Open: the file, and the first measurement of each name with its
+  // kind, in the order the named evaluation looks.
+  std::string openedPath_;
+  std::shared_ptr<qx::XmlParseMemory> memory_;
+  std::unordered_map<std::string, std::pair<int, xercesc::DOMNode*>> named_;
 };

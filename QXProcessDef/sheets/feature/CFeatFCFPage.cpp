@@ -95,6 +95,16 @@ BOOL CFeatFCFPage::GetOwnerFlag() {
   return sheet && sheet->IsPageForced() ? TRUE : FALSE;
 }
 
+bool CFeatFCFPage::OwnerKeepsRow(int row) {
+  if (m_nFeatureKind == kPatternKind) {
+    auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner);
+    return sheet && sheet->RowKeptAsRead(row);
+  }
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return false;
+  auto* sheet = dynamic_cast<CFeatSheet*>(m_pOwner);
+  return sheet && sheet->SegmentKeptAsRead(row);
+}
+
 void CFeatFCFPage::PositionForFrameType(CFcfModel* model) {
   if (!m_pOwner || !model || !GetSafeHwnd()) return;
   int dx = 0, dy = 0;

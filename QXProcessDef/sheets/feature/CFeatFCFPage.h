@@ -91,6 +91,9 @@ class CFeatFCFPage : public CPropertyPage {
   void RelayoutOwnerSheet();
   void EnableOwnerClearAll(BOOL enable);
   BOOL GetOwnerFlag();
+  // The owner's OK keeps row 1 to 3 as the feature read it from the
+  // document (the page has not changed it).
+  bool OwnerKeepsRow(int row);
 
   BOOL OnInitDialog() override;
   BOOL OnApply() override;

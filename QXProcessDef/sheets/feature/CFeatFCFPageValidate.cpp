@@ -160,8 +160,11 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     }
   }
 
-  // 3. Composite or dual-segment position on a pattern.
-  if (m_nFeatureKind == 58 && v[695] == kPosition && (composite || multi)) {
+  // 3. Composite or dual-segment position on a pattern. A second row kept
+  // as read that shows no characteristic is another tolerance, not a
+  // second segment.
+  const bool otherSecond = multi && v[696] <= 0 && OwnerKeepsRow(2);
+  if (m_nFeatureKind == 58 && v[695] == kPosition && (composite || multi) && !otherSecond) {
     if (!model->IsCompositePositionForPattern(m_nFeatureKind)) {
       out += "Inappropriate tolerance information for Composite/Dual Segment Position\n";
       result = 0;
@@ -177,12 +180,13 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     }
   }
 
-  // 4, 5. Later segments need a characteristic.
-  if (multi && v[696] <= 0) {
+  // 4, 5. Later segments need a characteristic; a row kept as read has
+  // one, if not one the page can show.
+  if (multi && v[696] <= 0 && !OwnerKeepsRow(2)) {
     out += "Geometric callout in second segment must have a value\n";
     result = 0;
   }
-  if (additional && v[697] <= 0) {
+  if (additional && v[697] <= 0 && !OwnerKeepsRow(3)) {
     out += "Geometric callout in additional segment must have a value\n";
     result = 0;
   }
@@ -216,7 +220,8 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
         const float zone = static_cast<float>(ParseZoneSize(texts[r.zoneSize].str().c_str()));
         (c == 1 ? m_fLocationZone : c == 2 ? m_fOrientationZone : m_fFormZone) = zone;
       }
-      if (considered && tolerances[row - 1]) tolerances[row - 1]->m_category = c;
+      // A row kept as read keeps the category it was read with.
+      if (considered && tolerances[row - 1] && !OwnerKeepsRow(row)) tolerances[row - 1]->m_category = c;
     }
     const bool twice = (category[0] != 5 && category[0] == category[1]) ||
                        (category[1] != 5 && category[1] == category[2]) ||

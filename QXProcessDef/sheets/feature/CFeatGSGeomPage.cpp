@@ -1,6 +1,7 @@
 #include "sheets/feature/CFeatGSGeomPage.h"
 
 #include "afx/controls.h"
+#include "afx/msg.h"
 #include "com/creation.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "jt/JtBrep.h"
@@ -57,21 +58,33 @@ void CFeatGSGeomPage::AppendFace(JtBrep* added) {
   CComPtr<IJtPickActor> actor = m_spJtPickActor;
   if (!actor && FAILED(QORCoCreateInstance(CLSID_JtPickActor, nullptr, CLSCTX_INPROC_SERVER, IID_IJtPickActor,
                                            reinterpret_cast<void**>(&actor))))
-    return;
-  if (!actor) return;
-  // The sheet's B-rep is the stored element's: growing it in place would
-  // change the document before OK, and Cancel could not undo it.
-  if (!m_bOwnsBrep) {
-    JtBrep* copy = nullptr;
-    if (FAILED(CJtPickActor::CopyBrep(m_pPickedBrep, &copy))) return;
-    ReleaseBrep();
-    m_pPickedBrep = copy;
-    m_bOwnsBrep = true;
+    actor = nullptr;
+  // A copy of the held B-rep. The sheet's B-rep is the stored element's:
+  // growing it in place would change the document before OK, and Cancel
+  // could not undo it, so the face goes into the copy. A B-rep of the
+  // page's own grows in place and the copy is what it goes back to when the
+  // append fails part-way (the face is made before it is filled).
+  JtBrep* copy = nullptr;
+  HRESULT hr = E_FAIL;
+  if (actor && SUCCEEDED(CJtPickActor::CopyBrep(m_pPickedBrep, &copy))) {
+    JtBrep* target = m_bOwnsBrep ? m_pPickedBrep : copy;
+    added->ref();
+    hr = actor->AddABrepToExistingBrep(reinterpret_cast<unsigned long*>(target),
+                                       reinterpret_cast<unsigned long*>(added));
+    added->unref();
+    // The copy is held from now on when it took the face, or when the held
+    // B-rep took part of one.
+    if (SUCCEEDED(hr) == (target == copy)) {
+      ReleaseBrep();
+      m_pPickedBrep = copy;
+      m_bOwnsBrep = true;
+    } else {
+      copy->unref();
+    }
   }
-  added->ref();
-  actor->AddABrepToExistingBrep(reinterpret_cast<unsigned long*>(m_pPickedBrep),
-                                reinterpret_cast<unsigned long*>(added));
-  added->unref();
+  if (FAILED(hr))
+    ::MessageBox(nullptr, "The picked face could not be added to the Brep.", "Error",
+                 MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
 void CFeatGSGeomPage::OnJtPickResult(int resultType, double* values) {

@@ -44,6 +44,7 @@ class CFeatGSGeomPage : public CPropertyPage, public CPickListener {
  private:
   void ReleaseBrep();
   // Appends the first face of added to the held B-rep, to a copy of it
-  // first when the B-rep is the feature's.
+  // first when the B-rep is the feature's. A face that cannot be added is
+  // said and leaves the held B-rep as it was.
   void AppendFace(JtBrep* added);
 };

@@ -7,6 +7,7 @@
 // typed feature object and answers the hooks below.
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "afx/controls.h"
@@ -19,10 +20,11 @@
 #include "sheets/feature/CFeatFCFPage.h"
 #include "sheets/feature/CFeatNotesPage.h"
 #include "sheets/feature/CFeatPrefPage.h"
+#include "sheets/feature/QXFcfToleranceValues.h"
 #include "sheets/variation/CTolDistPage.h"
 #include "sheets/variation/CTolSizePage.h"
+#include "tolerance/CFcfModel.h"
 
-class CFcfModel;
 class CFeatData;
 class CFeatGeomPage;
 class CGdtTolerance;
@@ -43,26 +45,6 @@ struct QXFeatSheetTraits {
   bool point;
   bool axis;  // hole or pin: the size-zone checks
   bool hole;  // unset distributions become Normal
-};
-
-// One tolerance's values as the frame exchange sees them.
-struct QXFcfToleranceValues {
-  int present = 0;
-  int characteristic = 15;
-  double zoneSize = 0.0;
-  int zoneShape = 1;
-  int materialModifier = 4;
-  int datumModifiers[6] = {4, 4, 4, 4, 4, 4};
-  CString datumLabels[6];
-  int compositeType = 1;
-  int compositeFrame = 0;
-  double lowerZoneSize = 0.0;
-  int lowerDatumModifiers[6] = {4, 4, 4, 4, 4, 4};
-  CString lowerDatumLabels[6];
-
-  static QXFcfToleranceValues Of(const CGdtTolerance& tolerance);
-  void ApplyTo(CGdtTolerance& tolerance) const;
-  bool operator==(const QXFcfToleranceValues& other) const;
 };
 
 class CFeatSheet : public CPropertySheet {
@@ -86,6 +68,12 @@ class CFeatSheet : public CPropertySheet {
   HRESULT Validate();
   void LoadFcfModel();
   void StoreFcfModel();
+  // Row 1 to 3 holds a tolerance as it was loaded and the page has not
+  // changed it: OK keeps that tolerance as loaded.
+  bool SegmentKept(int row);
+  // The same for a tolerance the feature read from the document: it keeps
+  // its category too, and the frame checks take the row as it is.
+  bool SegmentKeptAsRead(int row);
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
   void RefreshDatums();
@@ -184,24 +172,26 @@ class CFeatSheet : public CPropertySheet {
   void SetSegmentDatums(int row, const int* modifiers, const CString* labels);
   void TakeSnapshots();
   bool SegmentEdited(int row);
+  // The store proper, into the three tolerances by position.
+  void StoreSegments();
   int ActivePage() const;
 
   // Where each segment came from at the last load, to keep what the frame
   // page cannot show when the segment was not edited.
-  struct SegmentState {
-    std::array<int, 10> values{};  // frame kind, then the segment's own
-    CString zoneText;
-    std::array<int, 3> counts{};
-    std::array<CString, 6> labels;
-  };
   struct SegmentSource {
     CGdtTolerance* tolerance = nullptr;
+    CComPtr<IAPTolerance> element;  // the model tolerance it was read from
     QXFcfToleranceValues loaded;
     bool fromLowerSegment = false;
-    SegmentState snapshot;
+    CFcfModel::RowState snapshot;
   };
-  SegmentState CaptureSegment(int row);
   std::array<SegmentSource, 3> m_segments;
+  // Of the last store, by tolerance (location, orientation, form): the
+  // element of the tolerance whose untouched row it was filled from, if any.
+  std::array<CComPtr<IAPTolerance>, 3> m_storedFrom;
+  // The feature's tolerances as the sheet first read them, by element.
+  std::vector<std::pair<CComPtr<IAPTolerance>, QXFcfToleranceValues>> m_asRead;
+  bool m_bAsReadTaken = false;
   // The part's datums with their labels as the sheet last read them.
   struct HeldDatum {
     CComPtr<IAPDatum> datum;
@@ -213,5 +203,8 @@ class CFeatSheet : public CPropertySheet {
   void ListenToDatums();
   HWND m_registered = nullptr;
   bool m_bStored = false;
+  // The last library class chosen could not be copied whole: the feature
+  // object holds part of it, and is not stored so.
+  bool m_bLibraryCopyFailed = false;
   bool* m_pDeleted = nullptr;  // set by the destructor while ShowModeless waits
 };

@@ -25,6 +25,14 @@ void CFeatSheet::OnApplyNow() {
   // The control's own processing; a page that refuses its values keeps the
   // sheet open on it.
   if (!DefaultApply()) return;
+  // Part of a class is no class: nothing is copied or stored until one is
+  // chosen that reads whole.
+  if (m_bLibraryCopyFailed) {
+    ::MessageBox(nullptr,
+                 "The feature could not be stored: the tolerances of its tolerance library class could not be read.",
+                 "Error", kBox);
+    return;
+  }
   // Numbers the control's apply does not read: nothing is copied while one
   // of them is refused.
   if (HasFramePages() && (!ZoneTextsReadable() || (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE)))) return;
@@ -53,7 +61,11 @@ void CFeatSheet::OnApplyNow() {
     ::MessageBox(nullptr, errors.GetString(), "Error", kBox);
     return;
   }
-  if (FAILED(feature->StoreToModel())) return;
+  // The sheet stays open on the values the model refused.
+  if (FAILED(feature->StoreToModel())) {
+    ::MessageBox(nullptr, "The feature could not be stored.", "Error", kBox);
+    return;
+  }
   if (!m_bStored) {
     m_bStored = true;
     MarkStored();
@@ -178,10 +190,11 @@ void CFeatSheet::ApplyLibraryEntry(IUnknown* libraryClass) {
   CFeatGeomPage* geometry = LibraryPage();
   if (!geometry) return;
   LockLibraryPages(geometry->m_nLibraryChoice == 0);
+  m_bLibraryCopyFailed = false;
   if (libraryClass) {
     CComQIPtr<IAPFeature> feature(libraryClass);
+    m_bLibraryCopyFailed = !feature || FAILED(Feature()->CopyLibraryTolerances(feature));
     if (!feature) return;
-    Feature()->CopyLibraryTolerances(feature);
     LoadFcfModel();
     int v[10] = {};
     CFeatureListHelper::GetLibraryClassSettings(libraryClass, m_pTolLibDoc, &v[0], &v[1], &v[2], &v[3], &v[4],

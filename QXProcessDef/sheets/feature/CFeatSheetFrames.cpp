@@ -1,10 +1,11 @@
 // The exchange between a feature sheet's frame model and the feature's
 // location, orientation and form tolerances.
-#include <algorithm>
+#include <array>
 
 #include "model/CFeatData.h"
 #include "model/ModelLookup.h"
 #include "sheets/feature/CFeatSheet.h"
+#include "sheets/feature/FollowReadElements.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
 
@@ -13,54 +14,6 @@ using namespace qx::tolerance;
 namespace {
 constexpr int kSurface = 57;
 }  // namespace
-
-QXFcfToleranceValues QXFcfToleranceValues::Of(const CGdtTolerance& t) {
-  QXFcfToleranceValues v;
-  v.present = t.m_present;
-  v.characteristic = t.m_characteristic;
-  v.zoneSize = t.m_zoneSize;
-  v.zoneShape = t.m_zoneShape;
-  v.materialModifier = t.m_materialModifier;
-  v.compositeType = t.m_compositeType;
-  v.compositeFrame = t.m_compositeFrame;
-  v.lowerZoneSize = t.m_lowerZoneSize;
-  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-    v.datumModifiers[i] = t.m_datumModifiers[i];
-    v.datumLabels[i] = t.m_datumLabels[i];
-    v.lowerDatumModifiers[i] = t.m_lowerDatumModifiers[i];
-    v.lowerDatumLabels[i] = t.m_lowerDatumLabels[i];
-  }
-  return v;
-}
-
-void QXFcfToleranceValues::ApplyTo(CGdtTolerance& t) const {
-  t.m_present = present;
-  t.m_characteristic = characteristic;
-  t.m_zoneSize = zoneSize;
-  t.m_zoneShape = zoneShape;
-  t.m_materialModifier = materialModifier;
-  t.m_compositeType = compositeType;
-  t.m_lowerZoneSize = lowerZoneSize;
-  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-    t.m_datumModifiers[i] = datumModifiers[i];
-    t.m_datumLabels[i] = datumLabels[i];
-    t.m_lowerDatumModifiers[i] = lowerDatumModifiers[i];
-    t.m_lowerDatumLabels[i] = lowerDatumLabels[i];
-  }
-}
-
-bool QXFcfToleranceValues::operator==(const QXFcfToleranceValues& o) const {
-  if (present != o.present || characteristic != o.characteristic || zoneSize != o.zoneSize ||
-      zoneShape != o.zoneShape || materialModifier != o.materialModifier || compositeType != o.compositeType ||
-      lowerZoneSize != o.lowerZoneSize)
-    return false;
-  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-    if (datumModifiers[i] != o.datumModifiers[i] || datumLabels[i] != o.datumLabels[i] ||
-        lowerDatumModifiers[i] != o.lowerDatumModifiers[i] || lowerDatumLabels[i] != o.lowerDatumLabels[i])
-      return false;
-  }
-  return true;
-}
 
 void CFeatSheet::ResetSegmentControls(int row) {
   const FcfRowControls& ids = kFcfRows[row - 1];
@@ -110,6 +63,7 @@ void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool mate
   SetSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
   SegmentSource& source = m_segments[row - 1];
   source.tolerance = &t;
+  source.element = t.m_pModelTol;
   source.loaded = QXFcfToleranceValues::Of(t);
   source.fromLowerSegment = false;
 }
@@ -169,12 +123,19 @@ void CFeatSheet::LoadFcfModel() {
       ResetSegmentControls(2);
       SetSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
       m_segments[1].tolerance = t;
+      m_segments[1].element = t->m_pModelTol;
       m_segments[1].loaded = QXFcfToleranceValues::Of(*t);
       m_segments[1].fromLowerSegment = true;
       ++used;
     }
   }
   TakeSnapshots();
+  // What the document holds: a library class chosen later loads other values.
+  if (!m_bAsReadTaken) {
+    m_bAsReadTaken = true;
+    for (CGdtTolerance* t : tolerances)
+      if (t && t->m_present && t->m_pModelTol) m_asRead.emplace_back(t->m_pModelTol, QXFcfToleranceValues::Of(*t));
+  }
   m_heldDatums.clear();
   if (m.m_pPart && ReadPartDatums(&m_heldDatums)) ListenToDatums();
 }
@@ -265,37 +226,11 @@ void CFeatSheet::RefreshDatums() {
   m_FcfPage.RefreshDatumLists();
 }
 
-CFeatSheet::SegmentState CFeatSheet::CaptureSegment(int row) {
-  CFcfModel& m = *m_pFcfModel;
-  auto& v = m.m_controlValues;
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  SegmentState s;
-  s.values = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL],
-              v[ids.characteristic], v[ids.zoneShape], v[ids.materialModifier], v[ids.datumModifier[0]],
-              v[ids.datumModifier[1]], v[ids.datumModifier[2]]};
-  // A hidden control (negative) and an unset one (0) store the same: the
-  // page hides modifiers and check boxes as it shows itself, which is no edit.
-  for (int& value : s.values) value = std::max(value, 0);
-  s.zoneText = m.m_controlTexts[ids.zoneSize];
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const int slot = CFcfModel::DatumSlot(level, row);
-    s.counts[level] = m.m_rowDatumCounts[slot];
-    s.labels[2 * level] = s.counts[level] > 0 ? m.m_rowDatumLabels[slot][0] : CString();
-    s.labels[2 * level + 1] = s.counts[level] > 1 ? m.m_rowDatumLabels[slot][1] : CString();
-  }
-  return s;
-}
-
 void CFeatSheet::TakeSnapshots() {
-  for (int row = 1; row <= 3; ++row) m_segments[row - 1].snapshot = CaptureSegment(row);
+  for (int row = 1; row <= 3; ++row) m_segments[row - 1].snapshot = m_pFcfModel->CaptureRow(row);
 }
 
-bool CFeatSheet::SegmentEdited(int row) {
-  const SegmentState now = CaptureSegment(row);
-  const SegmentState& then = m_segments[row - 1].snapshot;
-  return now.values != then.values || now.zoneText != then.zoneText || now.counts != then.counts ||
-         now.labels != then.labels;
-}
+bool CFeatSheet::SegmentEdited(int row) { return !(m_pFcfModel->CaptureRow(row) == m_segments[row - 1].snapshot); }
 
 void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
   const FcfRowControls& ids = kFcfRows[row - 1];
@@ -325,32 +260,31 @@ void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
   }
 }
 
+bool CFeatSheet::SegmentKept(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
+  return m_segments[row - 1].tolerance && !SegmentEdited(row);
+}
+
+bool CFeatSheet::SegmentKeptAsRead(int row) { return SegmentKept(row) && m_segments[row - 1].element; }
+
 void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
   const SegmentSource& source = m_segments[row - 1];
-  if (source.tolerance && !source.fromLowerSegment && !SegmentEdited(row)) {
-    // Values the page cannot show (other characteristics, zone shapes or
-    // modifiers) survive an OK that did not touch their segment; only the
-    // plus/minus form turns into the frame it is shown as.
-    QXFcfToleranceValues shown = source.loaded;
-    if (shown.characteristic == 16) {
-      shown.characteristic = m_traits.plane && source.tolerance == Feature()->m_pLocTol ? 12 : 10;
-      shown.zoneSize *= 2.0;
+  CFeatData* f = Feature();
+  if (!source.fromLowerSegment && SegmentKept(row)) {
+    CGdtTolerance* objects[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+    for (int i = 0; i < 3; ++i)
+      if (objects[i] == &target) m_storedFrom[i] = source.element;
+    // An untouched row goes back as it was loaded, with what the page
+    // cannot show (other characteristics, zone shapes, modifiers) and, when
+    // it was read from the document, its category. Only the plus/minus form
+    // turns into the frame it is shown as.
+    QXFcfToleranceValues kept = source.loaded;
+    if (kept.characteristic == 16) {
+      kept.characteristic = m_traits.plane && source.tolerance == f->m_pLocTol ? 12 : 10;
+      kept.zoneSize *= 2.0;
     }
-    QXFcfToleranceValues stored = shown;
-    StoreSegmentValues(row, stored);
-    if (!(ParseZoneSize(m_pFcfModel->m_controlTexts[kFcfRows[row - 1].zoneSize].GetString()) == stored.zoneSize &&
-          stored == shown)) {
-      QXFcfToleranceValues kept = source.loaded;
-      kept.present = 1;
-      kept.compositeType = target.m_compositeType;
-      kept.lowerZoneSize = target.m_lowerZoneSize;
-      for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-        kept.lowerDatumLabels[i] = target.m_lowerDatumLabels[i];
-        kept.lowerDatumModifiers[i] = target.m_lowerDatumModifiers[i];
-      }
-      kept.ApplyTo(target);
-      return;
-    }
+    kept.KeepIn(target, source.element);
+    return;
   }
   QXFcfToleranceValues values = QXFcfToleranceValues::Of(target);
   StoreSegmentValues(row, values);
@@ -363,15 +297,32 @@ void CFeatSheet::StoreFcfModel() {
   // The frame names datums as the part has them now.
   RefreshDatums();
   CFeatData* f = Feature();
+  if (!f->m_pLocTol || !f->m_pOrtTol || !f->m_pFormTol) return;
+  CGdtTolerance* const tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+  for (CGdtTolerance* t : tolerances) t->m_keptAsRead = false;
+  m_storedFrom = {};
+  StoreSegments();
+  // An untouched row is updated in place, its name and DRF kept, wherever
+  // the frame put it; one that holds what the document holds is not
+  // written at all.
+  qx::sheets::FollowReadElements(tolerances, m_storedFrom);
+  for (int i = 0; i < 3; ++i) {
+    CGdtTolerance& t = *tolerances[i];
+    if (!m_storedFrom[i] || t.m_pModelTol != m_storedFrom[i]) continue;
+    for (const auto& [element, values] : m_asRead)
+      if (element == t.m_pModelTol && QXFcfToleranceValues::Of(t).Holds(values)) t.m_keptAsRead = true;
+  }
+}
+
+void CFeatSheet::StoreSegments() {
+  CFeatData* f = Feature();
   CFcfModel& m = *m_pFcfModel;
   auto& v = m.m_controlValues;
   CGdtTolerance* loc = f->m_pLocTol;
   CGdtTolerance* ort = f->m_pOrtTol;
   CGdtTolerance* form = f->m_pFormTol;
-  if (!loc || !ort || !form) return;
   if (m_traits.axis) m.m_tapered = IsTapered();
-  const bool keptFirst = m_segments[0].tolerance && !SegmentEdited(1);
-  if (v[kFcfRows[0].characteristic] < 1 && !keptFirst) {
+  if (v[kFcfRows[0].characteristic] < 1 && !SegmentKept(1)) {
     loc->m_present = ort->m_present = form->m_present = 0;
     return;
   }
@@ -401,11 +352,23 @@ void CFeatSheet::StoreFcfModel() {
   };
   const bool ortHidden = ort->m_present && !shown(ort);
   const bool formHidden = form->m_present && !shown(form);
+  // Both segments of a two-segment location untouched: it keeps its frame
+  // kind and its second segment as read.
+  const SegmentSource& second = m_segments[1];
+  const bool lowerKept = second.fromLowerSegment && SegmentKept(1) && SegmentKept(2);
   loc->m_compositeType = 1;
   StoreSegment(1, *loc);
   const bool composite = v[IDC_FCF_COMPOSITE] >= 1;
-  const bool dual = !composite && m.IsCompositeProfileForSurface(kSurface);
-  if (composite || dual) {
+  const bool dual =
+      lowerKept ? second.loaded.compositeType == 2 : !composite && m.IsCompositeProfileForSurface(kSurface);
+  if (lowerKept) {
+    loc->m_compositeType = second.loaded.compositeType;
+    loc->m_lowerZoneSize = second.loaded.lowerZoneSize;
+    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+      loc->m_lowerDatumLabels[i] = second.loaded.lowerDatumLabels[i];
+      loc->m_lowerDatumModifiers[i] = second.loaded.lowerDatumModifiers[i];
+    }
+  } else if (composite || dual) {
     loc->m_compositeType = composite ? 3 : 2;
     const FcfRowControls& ids = kFcfRows[1];
     loc->m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
@@ -415,6 +378,11 @@ void CFeatSheet::StoreFcfModel() {
       loc->m_lowerDatumLabels[i] = lower.datumLabels[i];
       loc->m_lowerDatumModifiers[i] = lower.datumModifiers[i];
     }
+  } else if (!second.fromLowerSegment && SegmentKept(1) && m_segments[0].loaded.compositeFrame == 1) {
+    // A single frame as read keeps the kind it was read with (from another
+    // tolerance, the row took its element's already).
+    loc->m_compositeType = m_segments[0].loaded.compositeType;
+    loc->m_lowerZoneSize = m_segments[0].loaded.lowerZoneSize;
   }
   if (!(v[IDC_FCF_MULTI_SEGMENT] >= 1 || composite)) {
     if (!ortHidden) ort->m_present = 0;

@@ -1,5 +1,8 @@
 #include "sheets/feature/FeatSheetResources.h"
 
+#include <string>
+#include <vector>
+
 #include "afx/msg.h"
 
 namespace qx::sheets {
@@ -78,12 +81,12 @@ void AddFeatSheetResources(qx::afx::ResourceSet& set) {
   // frame pictures.
   // The symbol bitmaps, each image named by the symbol it shows.
   set.bitmaps[IDB_FCF_ZONE] = qx::afx::ImageTemplate{"IDB_FCF_ZONE", 32, 16, {"(blank)", "Diameter"}};
-  set.bitmaps[IDB_FCF_CHARACTERISTICS] = qx::afx::ImageTemplate{
-      "IDB_FCF_CHARACTERISTICS", 320, 32,
-      {"(blank)", "Straightness", "Flatness", "Cylindricity", "Surface Profile", "Angularity", "Perpendicularity",
-       "Parallelism", "Position", "Total Runout"}};
+  const std::vector<std::string> characteristics = {
+      "(blank)",     "Straightness", "Flatness", "Cylindricity", "Surface Profile", "Angularity", "Perpendicularity",
+      "Parallelism", "Position",     "Total Runout"};
+  set.bitmaps[IDB_FCF_CHARACTERISTICS] = qx::afx::ImageTemplate{"IDB_FCF_CHARACTERISTICS", 320, 32, characteristics};
   set.bitmaps[IDB_FCF_MATERIAL] = qx::afx::ImageTemplate{"IDB_FCF_MATERIAL", 32, 16, {"(blank)", "(M)"}};
   set.bitmaps[IDB_FCF_DATUM_MODIFIER] = qx::afx::ImageTemplate{"IDB_FCF_DATUM_MODIFIER", 32, 16, {"(blank)", "(M)"}};
-  set.bitmaps[IDB_FCF_PICTURE_SYMBOLS] = qx::afx::ImageTemplate{"IDB_FCF_PICTURE_SYMBOLS", 160, 16};
+  set.bitmaps[IDB_FCF_PICTURE_SYMBOLS] = qx::afx::ImageTemplate{"IDB_FCF_PICTURE_SYMBOLS", 160, 16, characteristics};
 }
 }  // namespace qx::sheets

@@ -19,12 +19,12 @@ void AddAsmOpResources(qx::afx::ResourceSet& set) {
   add("BUTTON", -1, " Current Constraint ", BS_GROUPBOX, RECT{7, 37, 258, 95});
   add("STATIC", -1, "Object:", 0, RECT{12, 49, 40, 57});
   add("EDIT", IDC_OBJECT, "", kReadOnly, RECT{42, 47, 200, 59});
-  add("BUTTON", IDC_PICK_OBJECT, "-->", kButton, RECT{202, 46, 218, 60});
-  add("BUTTON", IDC_OBJECT_FROM_TREE, "", kButton, RECT{220, 46, 236, 60});
+  add("BUTTON", IDC_PICK_OBJECT, "-->", kButton | BS_BITMAP, RECT{202, 46, 218, 60});
+  add("BUTTON", IDC_OBJECT_FROM_TREE, "", kButton | BS_BITMAP, RECT{220, 46, 236, 60});
   add("STATIC", -1, "Target:", 0, RECT{12, 64, 40, 72});
   add("EDIT", IDC_TARGET, "", kReadOnly, RECT{42, 62, 200, 74});
-  add("BUTTON", IDC_PICK_TARGET, "-->", kButton, RECT{202, 61, 218, 75});
-  add("BUTTON", IDC_TARGET_FROM_TREE, "", kButton, RECT{220, 61, 236, 75});
+  add("BUTTON", IDC_PICK_TARGET, "-->", kButton | BS_BITMAP, RECT{202, 61, 218, 75});
+  add("BUTTON", IDC_TARGET_FROM_TREE, "", kButton | BS_BITMAP, RECT{220, 61, 236, 75});
   add("BUTTON", IDC_FLOAT, "Float", BS_AUTOCHECKBOX | WS_TABSTOP, RECT{12, 79, 45, 89});
   add("BUTTON", IDC_FASTENER, "Fastener", BS_AUTOCHECKBOX | WS_TABSTOP, RECT{48, 79, 90, 89});
   add("STATIC", IDC_DIAMETER_LABEL, "Fastener Diameter:", 0, RECT{92, 80, 150, 88});
@@ -49,7 +49,7 @@ void AddAsmOpResources(qx::afx::ResourceSet& set) {
   add("EDIT", IDC_STATUS, "", kReadOnly, RECT{7, 194, 258, 206});
   add("EDIT", IDC_MOVED_OBJECT, "", kReadOnly, RECT{7, 210, 258, 222});
   set.dialogs[IDD_ASMOP_CONSTRAINTS] = t;
-  set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"PickArrow", 16, 16};
-  set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"TreePick", 16, 15};
+  set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"pick arrow", 16, 16};
+  set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"tree", 16, 15};
 }
 }  // namespace qx::sheets::asmop

@@ -102,6 +102,10 @@ BOOL CAsmOpConstraintPage::OnInitDialog() {
   UpdateData(TRUE);
   m_bmpPick.LoadBitmap(IDB_PICK_ARROW);
   m_bmpTree.LoadBitmap(IDB_TREE_PICK);
+  const std::pair<int, CBitmap*> pictures[] = {{IDC_PICK_OBJECT, &m_bmpPick}, {IDC_PICK_TARGET, &m_bmpPick},
+                                               {IDC_OBJECT_FROM_TREE, &m_bmpTree}, {IDC_TARGET_FROM_TREE, &m_bmpTree}};
+  for (const auto& [id, bitmap] : pictures)
+    if (auto* b = static_cast<CButton*>(GetDlgItem(id))) b->SetBitmap(static_cast<HBITMAP>(bitmap->GetSafeHandle()));
   // The texts come first so that nothing later can leave them empty.
   if (!m_pData || FAILED(m_pData->GetName(&m_strName)) || FAILED(m_pData->GetDescription(&m_strDescription)))
     m_bSetUpComplete = FALSE;

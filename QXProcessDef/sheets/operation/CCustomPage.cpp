@@ -120,6 +120,8 @@ BOOL CCustomPage::OnInitDialog() {
   m_bAbsolute = !relative;
   m_bmpPick.LoadBitmap(kPickBitmap);
   m_bmpTree.LoadBitmap(kTreeBitmap);
+  if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_PICK))) b->SetBitmap(static_cast<HBITMAP>(m_bmpPick.GetSafeHandle()));
+  if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_TREE))) b->SetBitmap(static_cast<HBITMAP>(m_bmpTree.GetSafeHandle()));
   EnableReferenceButtons(FALSE);
   CListBox* extensions = List(IDC_EXTENSIONS);
   CListBox* entries = List(IDC_ENTRIES);

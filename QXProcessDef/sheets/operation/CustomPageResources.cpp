@@ -40,8 +40,8 @@ void AddCustomResources(qx::afx::ResourceSet& set) {
   c.push_back(ControlTemplate{"EDIT", IDC_LABEL, "", kEdit | ES_READONLY, RECT{52, 123, 200, 137}});
   c.push_back(Static("Value:", RECT{12, 144, 50, 154}));
   c.push_back(Edit(IDC_VALUE, RECT{52, 141, 200, 155}));
-  c.push_back(Disabled(Button(IDC_PICK, "", RECT{204, 141, 226, 155})));
-  c.push_back(Disabled(Button(IDC_TREE, "", RECT{230, 141, 252, 155})));
+  c.push_back(Disabled(Button(IDC_PICK, "", RECT{204, 141, 226, 155}, kButton | BS_BITMAP)));
+  c.push_back(Disabled(Button(IDC_TREE, "", RECT{230, 141, 252, 155}, kButton | BS_BITMAP)));
   c.push_back(Button(IDC_ADD, "Add", RECT{12, 160, 60, 174}));
   c.push_back(Button(IDC_MODIFY, "Modify", RECT{66, 160, 114, 174}));
   c.push_back(Button(IDC_CLEAR, "Clear", RECT{120, 160, 168, 174}));

@@ -22,13 +22,13 @@ void AddKinematicOpResources(qx::afx::ResourceSet& set) {
   add("BUTTON", -1, " Current Constraint ", BS_GROUPBOX, RECT{7, 37, 293, 110});
   add("STATIC", -1, "Object:", 0, RECT{12, 49, 40, 57});
   add("EDIT", IDC_OBJECT, "", kReadOnly, RECT{42, 47, 220, 59});
-  add("BUTTON", IDC_PICK_OBJECT, "-->", kButton, RECT{222, 46, 238, 60});
-  add("BUTTON", IDC_OBJECT_FROM_TREE, "", kButton, RECT{240, 46, 256, 60});
+  add("BUTTON", IDC_PICK_OBJECT, "-->", kButton | BS_BITMAP, RECT{222, 46, 238, 60});
+  add("BUTTON", IDC_OBJECT_FROM_TREE, "", kButton | BS_BITMAP, RECT{240, 46, 256, 60});
   add("STATIC", -1, "Target:", 0, RECT{12, 64, 40, 72});
   add("EDIT", IDC_TARGET, "", kReadOnly, RECT{42, 62, 220, 74});
-  add("BUTTON", IDC_PICK_TARGET, "-->", kButton, RECT{222, 61, 238, 75});
-  add("BUTTON", IDC_TARGET_FROM_TREE, "", kButton, RECT{240, 61, 256, 75});
-  add("BUTTON", IDC_SWAP, "", kButton, RECT{260, 46, 276, 75});
+  add("BUTTON", IDC_PICK_TARGET, "-->", kButton | BS_BITMAP, RECT{222, 61, 238, 75});
+  add("BUTTON", IDC_TARGET_FROM_TREE, "", kButton | BS_BITMAP, RECT{240, 61, 256, 75});
+  add("BUTTON", IDC_SWAP, "", kButton | BS_BITMAP, RECT{260, 46, 276, 75});
   add("STATIC", IDC_TYPE_LABEL, "Constraint Type:", 0, RECT{12, 80, 62, 88});
   ControlTemplate type{"COMBOBOX", IDC_CONSTRAINT_TYPE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                        RECT{64, 78, 130, 140}};

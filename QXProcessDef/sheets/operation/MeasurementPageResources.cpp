@@ -57,8 +57,8 @@ void AddMeasurementPageResources(qx::afx::ResourceSet& set) {
   add("BUTTON", IDC_REVERSE, "", kBitmapButton, 244, 258, 16, 14);
   add("BUTTON", IDC_CLEAR, "Clear", BS_PUSHBUTTON | WS_TABSTOP, 108, 280, 50, 14);
   set.dialogs[IDD_MEASUREMENT_PAGE] = t;
-  set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"PickArrow", 16, 16};
-  set.bitmaps[IDB_REVERSE] = qx::afx::ImageTemplate{"Reverse", 16, 16};
-  set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"TreePick", 16, 15};
+  set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"pick arrow", 16, 16};
+  set.bitmaps[IDB_REVERSE] = qx::afx::ImageTemplate{"reverse arrows", 16, 16};
+  set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"tree", 16, 15};
 }
 }  // namespace qx::sheets::measurement

@@ -170,6 +170,10 @@ BOOL CDatumsPage::OnInitDialog() {
 
   m_bmpPick.LoadBitmap(IDB_PICK_ARROW);
   m_bmpTree.LoadBitmap(IDB_TREE_PICK);
+  if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_DATUMS_PICK)))
+    b->SetBitmap(static_cast<HBITMAP>(m_bmpPick.GetSafeHandle()));
+  if (auto* b = static_cast<CButton*>(GetDlgItem(IDC_DATUMS_TREE)))
+    b->SetBitmap(static_cast<HBITMAP>(m_bmpTree.GetSafeHandle()));
   if (m_bLibraryMode) {
     if (CWnd* b = GetDlgItem(IDC_DATUMS_PICK)) b->EnableWindow(FALSE);
     if (CWnd* b = GetDlgItem(IDC_DATUMS_TREE)) b->EnableWindow(FALSE);

@@ -14,12 +14,13 @@
 #include "sheets/SheetButtonLayout.h"
 #include "sheets/feature/CFeatFCFPage.h"
 #include "sheets/feature/CFeatNotesPage.h"
+#include "sheets/feature/QXFcfToleranceValues.h"
 #include "sheets/part/CPatternPage.h"
 #include "sheets/part/PatternFrameRoutes.h"
 #include "sheets/variation/CTolDistPage.h"
 #include "sheets/variation/CTolSizePage.h"
+#include "tolerance/CFcfModel.h"
 
-class CFcfModel;
 class CGdtTolerance;
 
 class CPatternDialog : public CPropertySheet {
@@ -47,6 +48,12 @@ class CPatternDialog : public CPropertySheet {
   void RememberLayout();
   void LoadFcfModel();
   void SaveFcfModel();
+  // Row 1 to 3 shows a tolerance as loaded and the page has not changed it:
+  // OK keeps it as loaded.
+  bool RowKept(int row);
+  // The same for a tolerance read from the document, which keeps its
+  // category too.
+  bool RowKeptAsRead(int row);
   HRESULT Validate();
 
   CPatternPage m_patternPage;
@@ -65,6 +72,11 @@ class CPatternDialog : public CPropertySheet {
   // The slot each row was shown from at load; a row shown from a slot goes
   // back there unless the positional layout moved it up into a freed slot.
   std::array<int, 3> m_rowSlots{-1, -1, -1};
+  // What each row was loaded from (values and model tolerance) and showed
+  // then.
+  std::array<QXFcfToleranceValues, 3> m_rowLoaded;
+  std::array<CComPtr<IAPTolerance>, 3> m_rowElements;
+  std::array<CFcfModel::RowState, 3> m_rowShown;
 
  protected:
   void PostNcDestroy() override;

@@ -2,6 +2,7 @@
 // location, orientation and form tolerances.
 #include "sheets/part/CPatternDialog.h"
 
+#include "sheets/feature/FollowReadElements.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
 
@@ -151,9 +152,37 @@ void CPatternDialog::LoadFcfModel() {
     ShowInRow(row, t, true);
     m_rowSlots[row - 1] = slot;
   }
+  for (int row = 1; row <= kFcfRowCount; ++row) {
+    m_rowShown[row - 1] = m.CaptureRow(row);
+    m_rowElements[row - 1] = nullptr;
+    const int slot = m_rowSlots[row - 1];
+    if (slot < 0) continue;
+    const CGdtTolerance& from = slot == kLowerOfLocation ? location : *SlotTolerance(slot);
+    m_rowLoaded[row - 1] = QXFcfToleranceValues::Of(from);
+    if (slot != kLowerOfLocation) m_rowElements[row - 1] = from.m_pModelTol;
+  }
+}
+
+bool CPatternDialog::RowKept(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount || m_rowSlots[row - 1] < 0) return false;
+  return m_pFcfModel->CaptureRow(row) == m_rowShown[row - 1];
+}
+
+bool CPatternDialog::RowKeptAsRead(int row) {
+  const bool lower = row >= 1 && row <= kFcfRowCount && m_rowSlots[row - 1] == kLowerOfLocation;
+  return RowKept(row) && (lower ? m_rowElements[0] : m_rowElements[row - 1]);
 }
 
 void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
+  if (m_rowSlots[row - 1] != kLowerOfLocation && RowKept(row)) {
+    // An untouched row goes back as it was loaded, with what the page cannot
+    // show and, when read from the document, its category; plus/minus is
+    // stored as the Position it shows.
+    QXFcfToleranceValues kept = m_rowLoaded[row - 1];
+    if (kept.characteristic == 16) kept.characteristic = 10;
+    kept.KeepIn(t, m_rowElements[row - 1]);
+    return;
+  }
   CFcfModel& m = *m_pFcfModel;
   const FcfRowControls& ids = kFcfRows[row - 1];
   t.m_present = 1;
@@ -167,7 +196,7 @@ void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
 void CPatternDialog::SaveFcfModel() {
   CFcfModel& m = *m_pFcfModel;
   auto& v = m.m_controlValues;
-  if (v[kFcfRows[0].characteristic] < 1) {
+  if (v[kFcfRows[0].characteristic] < 1 && !RowKept(1)) {
     for (int slot = 0; slot < kSlotCount; ++slot) SlotTolerance(slot)->m_present = 0;
     return;
   }
@@ -176,7 +205,9 @@ void CPatternDialog::SaveFcfModel() {
     kind = FrameKind::kComposite;
   else if (v[IDC_FCF_MULTI_SEGMENT] >= 1)
     kind = FrameKind::kMulti;
-  const bool twoSegment = kind == FrameKind::kMulti && m.IsCompositePositionForPattern(kPatternKind);
+  // A two-segment location whose rows are both untouched stays one.
+  const bool lowerKept = m_rowSlots[1] == kLowerOfLocation && RowKept(1) && RowKept(2);
+  const bool twoSegment = kind == FrameKind::kMulti && (lowerKept || m.IsCompositePositionForPattern(kPatternKind));
   const bool additional = v[IDC_FCF_ADDITIONAL] >= 1;
   const FrameRoute& route = RouteFor(kind, twoSegment, additional);
   SlotSource sources[kSlotCount] = {route.slots[0], route.slots[1], route.slots[2]};
@@ -203,9 +234,16 @@ void CPatternDialog::SaveFcfModel() {
     sources[to] = SlotSource::kKeep;
   }
 
+  std::array<CComPtr<IAPTolerance>, 3> wanted;
+  std::array<int, 3> keptRow{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
     CGdtTolerance& t = *SlotTolerance(slot);
+    t.m_keptAsRead = false;
     const SlotSource source = sources[slot];
+    if (RowOf(source) > 0 && RowKept(RowOf(source))) {
+      keptRow[slot] = RowOf(source);
+      wanted[slot] = m_rowElements[RowOf(source) - 1];
+    }
     switch (source) {
       case SlotSource::kUnset: t.m_present = 0; break;
       case SlotSource::kKeep: break;
@@ -220,11 +258,35 @@ void CPatternDialog::SaveFcfModel() {
           if (t.m_compositeType == 2 || t.m_compositeType == 3) t.m_compositeType = 1;
           break;
         }
+        if (lowerKept) {
+          const QXFcfToleranceValues& lower = m_rowLoaded[1];
+          t.m_compositeType = lower.compositeType;
+          t.m_lowerZoneSize = lower.lowerZoneSize;
+          for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+            t.m_lowerDatumLabels[i] = lower.lowerDatumLabels[i];
+            t.m_lowerDatumModifiers[i] = lower.lowerDatumModifiers[i];
+          }
+          break;
+        }
         t.m_compositeType = source == SlotSource::kRow1WithLower3 ? 3 : 2;
         t.m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[kFcfRows[1].zoneSize]);
         ReadDatums(m, 2, t.m_lowerDatumModifiers, t.m_lowerDatumLabels);
         break;
       }
     }
+  }
+  // An untouched row is updated in place, its name and DRF kept, wherever
+  // the frame put it; one that holds what it was loaded with (the sheet has
+  // no other source) is not written at all.
+  CGdtTolerance* const tolerances[3] = {m_pData->m_pLocTol, m_pData->m_pOrtTol, m_pData->m_pFormTol};
+  qx::sheets::FollowReadElements(tolerances, wanted);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    CGdtTolerance& t = *tolerances[slot];
+    const int row = keptRow[slot];
+    // A location shown with its second segment holds it as read only when
+    // that row is untouched too.
+    const bool lowerEdited = slot == kLocation && m_rowSlots[1] == kLowerOfLocation && !lowerKept;
+    if (row >= 1 && !lowerEdited && wanted[slot] && t.m_pModelTol == wanted[slot])
+      t.m_keptAsRead = QXFcfToleranceValues::Of(t).Holds(m_rowLoaded[row - 1]);
   }
 }

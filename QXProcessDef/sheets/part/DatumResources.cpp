@@ -103,7 +103,7 @@ void AddDatumResources(qx::afx::ResourceSet& set) {
   l.push_back(ControlTemplate{"BUTTON", IDC_DATUMS_HIDE_NORMALS, "Hide Normals", kButton, At(147, 245, 50, 14)});
   set.dialogs[IDD_DATUM_PAGE] = listPage;
 
-  set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"pick arrow", 16, 16};
+  set.bitmaps[IDB_PICK_ARROW] = qx::afx::ImageTemplate{"small pick arrow", 16, 16};
   set.bitmaps[IDB_TREE_PICK] = qx::afx::ImageTemplate{"tree", 16, 16};
 }
 }  // namespace qx::sheets

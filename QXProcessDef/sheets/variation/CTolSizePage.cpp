@@ -124,6 +124,8 @@ void CTolSizePage::ReloadFromFeature() {
     m_bApplySize = size->m_present;
     m_nSizeKind = IndexOfForm(size->m_sizeType);
     size->GetLimits(&m_dLower, &m_dUpper);
+    // One bilateral value: its lower limit shows as 0, as on an open page.
+    if (size->m_sizeType == 1) m_dLower = 0.0;
   }
   if (GetSafeHwnd()) UpdateData(FALSE);
 }

@@ -36,6 +36,31 @@ BOOL CDC::DeleteDC() {
 
 void CDC::Record(const char* op, std::vector<int> values, COLORREF colour, std::string text) {
   m_primitives.push_back(qx::afx::DrawPrimitive{op, std::move(values), colour, std::move(text)});
+  if (m_bitmap) m_bitmap->m_painted = true;
+}
+
+std::string CBitmap::Shows() const {
+  if (!m_painted) return {};
+  std::string text;
+  for (const Mark& m : m_marks) {
+    const size_t first = m.text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    if (!text.empty()) text += ' ';
+    text += m.text.substr(first, m.text.find_last_not_of(' ') - first + 1);
+  }
+  return text.empty() ? "(blank)" : text;
+}
+
+CBitmap* CDC::Painted() {
+  if (m_bitmap) m_bitmap->m_painted = true;
+  return m_bitmap;
+}
+
+void CDC::Cover(int x, int y, int width, int height) {
+  if (CBitmap* b = Painted())
+    std::erase_if(b->m_marks, [&](const CBitmap::Mark& m) {
+      return m.x >= x && m.x < x + width && m.y >= y && m.y < y + height;
+    });
 }
 
 CPen* CDC::SelectObject(CPen* pen) { return std::exchange(m_pen, pen); }
@@ -63,6 +88,7 @@ BOOL CDC::RestoreDC(int saved) {
 void CDC::FillSolidRect(LPCRECT r, COLORREF colour) {
   if (!r) return;
   Record("FillSolidRect", {r->left, r->top, r->right, r->bottom}, colour);
+  Cover(r->left, r->top, r->right - r->left, r->bottom - r->top);
   m_bkColour = colour;  // as the platform does
 }
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
@@ -129,6 +155,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   COLORREF colour = rop == WHITENESS ? RGB(255, 255, 255) : rop == BLACKNESS ? 0 : m_brush ? m_brush->m_colour : 0;
   Record("PatBlt", {x, y, width, height, static_cast<int>(rop)}, colour);
+  Cover(x, y, width, height);
   return TRUE;
 }
 int CDC::GetDeviceCaps(int index) const { return index == BITSPIXEL ? 32 : 0; }
@@ -142,6 +169,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
 }
 BOOL CDC::TextOut(int x, int y, const char* text) {
   Record("TextOut", {x, y}, m_textColour, text ? text : "");
+  if (CBitmap* b = Painted()) b->m_marks.push_back({x, y, text ? text : ""});
   return TRUE;
 }
 int CDC::DrawText(const char* text, LPRECT r, UINT format) {
@@ -154,7 +182,9 @@ int CDC::DrawText(const char* text, LPRECT r, UINT format) {
     }
     return sz.cy;
   }
-  if (r) Record("DrawText", {r->left, r->top, r->right, r->bottom, static_cast<int>(format)}, m_textColour, t);
+  if (!r) return sz.cy;
+  Record("DrawText", {r->left, r->top, r->right, r->bottom, static_cast<int>(format)}, m_textColour, t);
+  if (CBitmap* b = Painted()) b->m_marks.push_back({r->left, r->top, t});
   return sz.cy;
 }
 UINT CDC::GetTextAlign() const {
@@ -175,6 +205,23 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
   Record("BitBlt", {x, y, width, height, xSrc, ySrc, static_cast<int>(rop)});
   if (source && source != this)
     for (const auto& p : source->m_primitives) m_primitives.push_back(p);
+  CBitmap* from = source ? source->m_bitmap : nullptr;
+  if (!m_bitmap || !from || from == m_bitmap) {
+    Painted();
+    return TRUE;
+  }
+  Cover(x, y, width, height);
+  if (!from->m_frames.empty()) {
+    // One square image of a resource bitmap, named by what it shows.
+    const int size = from->m_height > 0 ? from->m_height : 1;
+    const size_t index = static_cast<size_t>(std::max(0, xSrc) / size);
+    if (index < from->m_frames.size() && from->m_frames[index] != "(blank)")
+      m_bitmap->m_marks.push_back({x, y, from->m_frames[index]});
+  } else {
+    for (const CBitmap::Mark& m : from->m_marks)
+      if (m.x >= xSrc && m.x < xSrc + width && m.y >= ySrc && m.y < ySrc + height)
+        m_bitmap->m_marks.push_back({m.x - xSrc + x, m.y - ySrc + y, m.text});
+  }
   return TRUE;
 }
 

@@ -56,6 +56,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent, bool modal, HWND parentHwnd, bool
   m_nModalResult = -1;
   Window* w = Find(h);
   w->dialog = !asChild;
+  if (!asChild) w->owner = parentHwnd;
   // WM_CREATE comes before the controls exist; -1 refuses the dialog.
   CREATESTRUCT cs;
   cs.hwndParent = asChild ? parentHwnd : nullptr;

@@ -117,6 +117,11 @@ int CImageList::Add(CBitmap* bitmap, CBitmap*) {
   if (!m_hImageList || !bitmap || !bitmap->m_created) return -1;
   int first = static_cast<int>(m_images.size());
   int frames = std::max(1, bitmap->m_width / m_cx);
+  // One picture drawn by the program is known by what it shows.
+  if (std::string shows = bitmap->Shows(); frames == 1 && !shows.empty()) {
+    m_images.push_back(shows);
+    return first;
+  }
   for (int i = 0; i < frames; ++i)
     m_images.push_back(static_cast<size_t>(i) < bitmap->m_frames.size() ? bitmap->m_frames[static_cast<size_t>(i)]
                                                                         : bitmap->m_name + "#" + std::to_string(i));
@@ -133,7 +138,8 @@ BOOL CImageList::Replace(int index, HICON icon) {
 
 BOOL CImageList::Replace(int index, CBitmap* bitmap, CBitmap*) {
   if (index < 0 || index >= GetImageCount() || !bitmap || !bitmap->m_created) return FALSE;
-  m_images[static_cast<size_t>(index)] = bitmap->m_name;
+  const std::string shows = bitmap->Shows();
+  m_images[static_cast<size_t>(index)] = shows.empty() ? bitmap->m_name : shows;
   return TRUE;
 }
 

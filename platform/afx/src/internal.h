@@ -121,6 +121,7 @@ struct ListViewState {
 struct Window {
   HWND handle = nullptr;
   HWND parent = nullptr;
+  HWND owner = nullptr;  // a dialog's owner: the window it was created over
   std::vector<HWND> children;
   std::string cls;
   std::string text;
@@ -140,6 +141,7 @@ struct Window {
   ListViewState listView;
   int check = 0;
   LPARAM image = 0;     // a button's bitmap (BM_SETIMAGE)
+  std::string imageName;  // what that bitmap showed when it was set
   bool pushed = false;  // a button held down by the mouse or the space bar
   int editLimit = 0;
   int droppedWidth = -1;  // combo drop-down width; -1: the combo's own width

@@ -7,6 +7,7 @@
 
 #include "afx/app.h"
 #include "afx/useragent.h"
+#include "afx/wm.h"
 #include "afx/wnd.h"
 
 namespace {
@@ -114,7 +115,7 @@ void Describe(HMENU h, int level, CString& out) {
       out += "----\n";
       continue;
     }
-    out += it.text.c_str();
+    out += qx::afx::TextAsRead(it.text).c_str();
     if (!it.popup) out.AppendFormat(" [%u]", it.id);
     if (it.flags & (MF_GRAYED | MF_DISABLED)) out += " (grayed)";
     if (it.flags & MF_CHECKED) out += " (checked)";

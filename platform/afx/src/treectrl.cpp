@@ -600,7 +600,10 @@ bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon
   if (!w || !ItemParts(w, item, nullptr, &s, nullptr, &l)) return false;
   const RECT& r = onStateIcon ? s : l;
   if (r.right <= r.left) return false;
-  int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  // The middle of what shows of it: a long label runs past the window's
+  // edge, where a click point would no longer fit in a message.
+  const int shownRight = std::min(r.right, std::max(r.left + 1, static_cast<int>(w->rect.right - w->rect.left)));
+  int x = (r.left + shownRight) / 2, y = (r.top + r.bottom) / 2;
   if (rightButton)
     RightClick(tree, x, y);
   else

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <strings.h>
 
 #include "afx/menu.h"
@@ -138,14 +139,8 @@ std::string MenuItemText(HMENU menu, UINT command) {
   CMenu* m = CMenu::FromHandle(menu);
   CString raw;
   if (!m || m->GetMenuString(command, raw, MF_BYCOMMAND) <= 0) return {};
-  std::string text;
-  const std::string in = static_cast<const char*>(raw);
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '&' && i + 1 < in.size()) ++i;
-    if (in[i] == '\t') break;
-    text += in[i];
-  }
-  return text;
+  std::string text = TextAsRead(static_cast<const char*>(raw));
+  return text.substr(0, text.find('\t'));
 }
 
 // An action as the session line gives it.
@@ -163,6 +158,7 @@ std::string ActionText(const DialogAction& a) {
     case DialogAction::Focus: return "focus " + std::to_string(a.id);
     case DialogAction::Enter: return "key " + std::to_string(a.id) + " enter";
     case DialogAction::KeySelect: return "key " + std::to_string(a.id) + " " + std::to_string(a.value);
+    case DialogAction::ListControls: return "controls";
   }
   return {};
 }
@@ -178,6 +174,7 @@ const char* ActionVerb(DialogAction::Kind kind) {
     case DialogAction::Enter: return "set";
     case DialogAction::KeySelect: return "key";
     case DialogAction::Page: return "page";
+    case DialogAction::ListControls: return "controls";
   }
   return "";
 }
@@ -228,6 +225,9 @@ bool ParseActions(const std::vector<std::string>& w, size_t from, std::vector<Di
       a.kind = verb == "set" ? DialogAction::SetText : DialogAction::SelectString;
       a.text = (i + 2 < w.size() && w[i + 2] != ";") ? w[i + 2] : std::string();
       i += (i + 2 < w.size() && w[i + 2] != ";") ? 3 : 2;
+    } else if (verb == "controls") {
+      a.kind = DialogAction::ListControls;
+      ++i;
     } else if (verb == "focus") {
       if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after focus");
       a.kind = DialogAction::Focus;
@@ -454,7 +454,15 @@ void UserAgent::DialogClosed(HWND hWnd, const std::string& caption, int result) 
 bool UserAgent::Apply(HWND dialog, const DialogAction& a, std::string* why) {
   std::string reason;
   bool done = false;
-  if (a.kind == DialogAction::Page) {
+  if (a.kind == DialogAction::ListControls) {
+    ShownEvent e{ShownKind::Controls};
+    e.hwnd = dialog;
+    e.caption = WindowText(dialog);
+    e.lines = SplitLines(DescribeControls(dialog));
+    e.scripted = true;
+    Record(std::move(e));
+    done = true;
+  } else if (a.kind == DialogAction::Page) {
     CWnd* w = CWnd::FromHandlePermanent(dialog);
     auto* sheet = w && w->IsKindOf(RUNTIME_CLASS(CPropertySheet)) ? static_cast<CPropertySheet*>(w) : nullptr;
     if (!sheet) {
@@ -476,12 +484,19 @@ bool UserAgent::Apply(HWND dialog, const DialogAction& a, std::string* why) {
       case DialogAction::Focus: done = FocusControl(scope, a.id); break;
       case DialogAction::Enter: done = PressEnter(scope, a.id); break;
       case DialogAction::KeySelect: done = KeySelectControlIndex(scope, a.id, a.value); break;
-      case DialogAction::Page: break;
+      case DialogAction::Page:
+      case DialogAction::ListControls: break;
     }
     // Why, read from the control as the action left it (a drop-down list
     // is filled as it drops).
     if (!done && IsWindow(scope)) reason = WhyActionFails(scope, a.id, ActionVerb(a.kind), a.value, a.text);
     if (!done && reason.empty()) reason = "it had no effect";
+  }
+  // A mistyped id: say which ones there are.
+  if (!done && reason.rfind("no control ", 0) == 0) {
+    std::string ids;
+    for (int id : ShownControlIds(dialog)) ids += " " + std::to_string(id);
+    reason += ids.empty() ? std::string("; there are no controls") : "; controls:" + ids;
   }
   if (!done && why) *why = ActionText(a) + ": " + reason;
   return done;
@@ -566,6 +581,9 @@ std::string UserAgent::Describe(const ShownEvent& e) {
     case ShownKind::PrintDialog:
       s = "print dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
       break;
+    case ShownKind::Controls:
+      for (const std::string& line : e.lines) s += (s.empty() ? "" : "\n") + line;
+      return s;
   }
   if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window) s += " (default)";
   return s;
@@ -574,6 +592,89 @@ std::string UserAgent::Describe(const ShownEvent& e) {
 HWND ShownControl(HWND window, int id) {
   HWND scope = ActionScope(window, id, nullptr);
   return scope ? FindControl(scope, id) : nullptr;
+}
+
+namespace {
+// The pages of a sheet, or empty for another window.
+std::vector<CPropertyPage*> PagesOf(HWND window) {
+  std::vector<CPropertyPage*> pages;
+  CWnd* w = CWnd::FromHandlePermanent(window);
+  if (!w || !w->IsKindOf(RUNTIME_CLASS(CPropertySheet))) return pages;
+  auto* sheet = static_cast<CPropertySheet*>(w);
+  for (int i = 0; i < sheet->GetPageCount(); ++i) pages.push_back(sheet->GetPage(i));
+  return pages;
+}
+
+bool IsPageOf(const std::vector<CPropertyPage*>& pages, HWND h) {
+  for (CPropertyPage* p : pages)
+    if (p && p->m_hWnd == h) return true;
+  return false;
+}
+
+// Every window below `parent`, depth first in creation order, the pages
+// of a sheet left out.
+void Below(HWND parent, const std::vector<CPropertyPage*>& pages, const std::function<void(HWND)>& visit) {
+  for (HWND child : Children(parent)) {
+    if (IsPageOf(pages, child)) continue;
+    visit(child);
+    Below(child, pages, visit);
+  }
+}
+
+void DescribeControl(HWND control, const std::string& indent, std::string& out) {
+  const ControlState c = ReadControl(control);
+  out += indent + std::to_string(c.id) + ' ' + c.kind;
+  // A picture button shows its picture, not its text; a caption reads
+  // without its mnemonic marks, an edit's text as typed.
+  const bool caption = c.kind == "button" || c.kind == "check box" || c.kind == "radio" || c.kind == "group box" ||
+                       c.kind == "label";
+  out += c.picture.empty() ? " \"" + (caption ? TextAsRead(c.text) : c.text) + '"' : " picture \"" + c.picture + '"';
+  // Hidden by its own style: a page not shown hides none of its controls.
+  if (!(WindowStyle(control) & WS_VISIBLE)) out += " hidden";
+  if (!c.enabled) out += " disabled";
+  if (c.check >= 0) out += c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked";
+  if (c.kind == "slider" || c.kind == "spin") out += " at " + std::to_string(c.selected);
+  if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list" || c.kind == "list view" || c.kind == "tabs") {
+    out += ", " + std::to_string(c.entries.size()) + (c.entries.size() == 1 ? " entry" : " entries") + '\n';
+    for (size_t i = 0; i < c.entries.size(); ++i)
+      out += indent + (i < c.marked.size() && c.marked[i] ? "  * " : "    ") + std::to_string(i) + " \"" +
+             c.entries[i] + "\"\n";
+    return;
+  }
+  out += '\n';
+}
+}  // namespace
+
+std::vector<int> ShownControlIds(HWND window) {
+  const std::vector<CPropertyPage*> pages = PagesOf(window);
+  std::set<int> ids;
+  auto add = [&](HWND h) {
+    const int id = ControlId(h);
+    if (id > 0 && id != 0xFFFF) ids.insert(id);
+  };
+  Below(window, pages, add);
+  CWnd* w = CWnd::FromHandlePermanent(window);
+  if (!pages.empty() && w) {
+    CPropertyPage* shown = static_cast<CPropertySheet*>(w)->GetActivePage();
+    if (shown && shown->m_hWnd) Below(shown->m_hWnd, {}, add);
+  }
+  return {ids.begin(), ids.end()};
+}
+
+std::string DescribeControls(HWND window) {
+  const std::vector<CPropertyPage*> pages = PagesOf(window);
+  std::string out = "controls of \"" + WindowText(window) + "\":\n";
+  Below(window, pages, [&](HWND h) { DescribeControl(h, "  ", out); });
+  CWnd* w = CWnd::FromHandlePermanent(window);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    CPropertyPage* page = pages[i];
+    if (!page) continue;
+    const bool shown = static_cast<int>(i) == static_cast<CPropertySheet*>(w)->GetActiveIndex();
+    out += "  page " + std::to_string(i) + " \"" + static_cast<const char*>(page->GetTitle()) + '"' +
+           (shown ? " (shown)" : "") + (page->m_hWnd ? ":" : " (not opened yet)") + '\n';
+    if (page->m_hWnd) Below(page->m_hWnd, {}, [&](HWND h) { DescribeControl(h, "    ", out); });
+  }
+  return out;
 }
 
 std::string UserAgent::SessionHelp() {
@@ -598,7 +699,8 @@ std::string UserAgent::SessionHelp() {
          "  key <id> enter               press Enter in an edit\n"
          "  key <id> <n>                 move a closed combo box to entry n with the\n"
          "                               arrow keys (select and choose close it up)\n"
-         "  press <id|IDOK|IDCANCEL>     press a button\n";
+         "  press <id|IDOK|IDCANCEL>     press a button\n"
+         "  controls                     print every control of the dialog as it stands\n";
 }
 
 bool UserAgent::Command(const std::string& line, std::string* error) {

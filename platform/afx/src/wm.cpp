@@ -340,6 +340,12 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case BM_SETIMAGE: {
       LPARAM was = w->image;
       w->image = lParam;
+      // A bitmap handle of this library is its CBitmap; the name is read
+      // now, while the caller's bitmap surely lives.
+      auto* gdi = wParam == IMAGE_BITMAP ? reinterpret_cast<CGdiObject*>(lParam) : nullptr;
+      auto* bitmap = dynamic_cast<CBitmap*>(gdi);
+      w->imageName.clear();
+      if (bitmap) w->imageName = bitmap->Shows().empty() ? bitmap->m_name : bitmap->Shows();
       return was;
     }
     case BM_CLICK:
@@ -460,6 +466,15 @@ HWND FindControl(HWND parent, int id) {
     }
   }
   return nullptr;
+}
+
+std::string TextAsRead(const std::string& text) {
+  std::string read;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    read += text[i];
+  }
+  return read;
 }
 
 std::string WindowText(HWND hWnd) {
@@ -595,6 +610,7 @@ ControlState ReadControl(HWND control) {
   c.enabled = EnabledUpToTop(w);
   c.visible = IsVisible(control);
   if (c.kind == "check box" || c.kind == "radio") c.check = w->check;
+  if (IsClass(w, "BUTTON") && (w->style & BS_BITMAP) && w->image) c.picture = w->imageName;
   if (IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX")) {
     const bool images = c.kind == "image combo";
     for (const ListItem& item : w->list.items) {

@@ -332,6 +332,12 @@ CWnd* CWnd::GetParent() const {
   return w ? FromHandle(w->parent) : nullptr;
 }
 
+CWnd* CWnd::GetOwner() const {
+  Window* w = Find(m_hWnd);
+  if (!w) return nullptr;
+  return FromHandle(w->owner ? w->owner : w->parent);
+}
+
 CWnd* CWnd::SetParent(CWnd* parent) {
   Window* w = Find(m_hWnd);
   if (!w) return nullptr;

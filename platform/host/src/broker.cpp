@@ -137,8 +137,11 @@ HRESULT ObjectBroker::Notify(ULONG target, USHORT code, std::optional<ULONG> val
   return obj->Notify(code, sizeof message, message);
 }
 
-void ObjectBroker::NotifyInterested(REFCLSID clsid, USHORT code, std::optional<ULONG> value) {
-  for (ULONG h : Interested(clsid)) Notify(h, code, value);
+HRESULT ObjectBroker::NotifyInterested(REFCLSID clsid, USHORT code, std::optional<ULONG> value) {
+  HRESULT result = S_OK;
+  for (ULONG h : Interested(clsid))
+    if (Notify(h, code, value) == S_FALSE) result = S_FALSE;
+  return result;
 }
 
 void ObjectBroker::Clear() {

@@ -130,19 +130,21 @@ void Host::LoseActiveView() {
   broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_ACTIVE_VIEW_LOST, std::nullopt);
 }
 
-void Host::CloseView(ULONG view) {
+bool Host::CloseView(ULONG view) {
   auto it = std::find_if(views_.begin(), views_.end(), [&](const OpenViewEntry& v) { return v.handle == view; });
-  if (it == views_.end()) return;
-  broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_CLOSING, view);
+  if (it == views_.end()) return false;
+  // A module that answers S_FALSE keeps the view open (its user cancelled).
+  if (broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_CLOSING, view) == S_FALSE) return false;
   // The module may have closed other views from its handler: look again.
   it = std::find_if(views_.begin(), views_.end(), [&](const OpenViewEntry& v) { return v.handle == view; });
-  if (it == views_.end()) return;
+  if (it == views_.end()) return true;
   OpenViewEntry gone = std::move(*it);
   views_.erase(it);
   if (active_ == view) active_ = 0;
   gone.view->ClearSinks();
   broker_->Remove(gone.handle);
   broker_->Remove(gone.view3DHandle);
+  return true;
 }
 
 }  // namespace qx::host

@@ -116,7 +116,8 @@ std::vector<std::string> ResultsDisplay::ProcessReport(const Figures& f) {
   return out;
 }
 
-void ResultsDisplay::Ranking(const std::vector<Contributor>& contributors, std::vector<std::string>& out) {
+void ResultsDisplay::Ranking(const char* heading, const std::vector<Contributor>& contributors,
+                             std::vector<std::string>& out) {
   if (contributors.empty()) {
     out.emplace_back("  no contributors");
     return;
@@ -126,7 +127,7 @@ void ResultsDisplay::Ranking(const std::vector<Contributor>& contributors, std::
                    [](const Contributor& a, const Contributor& b) { return a.percent > b.percent; });
   std::size_t width = 0;
   for (const Contributor& c : ranked) width = std::max(width, c.name.size());
-  out.emplace_back("  contributors:");
+  out.push_back(std::string("  ") + heading + ":");
   int rank = 0;
   for (const Contributor& c : ranked)
     out.push_back(ResultsDisplay::Format("  %2d. %-*s %6.2f %% |", ++rank, static_cast<int>(width), c.name.c_str(), c.percent) +
@@ -135,17 +136,21 @@ void ResultsDisplay::Ranking(const std::vector<Contributor>& contributors, std::
 
 std::vector<std::string> ResultsDisplay::HlmReport(const Figures& f) {
   std::vector<std::string> out{ResultsDisplay::Format("HLM report of %s: %.6f", f.name.c_str(), f.hlm.value_or(0))};
-  if (f.nominal && f.hlm)
-    out.push_back(ResultsDisplay::Format("  nominal %.6f, low build %.6f, high build %.6f", *f.nominal, *f.nominal - *f.hlm / 2,
-                         *f.nominal + *f.hlm / 2));
-  Ranking(f.hlmContributors, out);
+  if (f.hlm && f.lowBuild && f.highBuild) {
+    std::string builds = ResultsDisplay::Format("low build %.6f, high build %.6f", *f.lowBuild, *f.highBuild);
+    out.push_back(f.nominal ? ResultsDisplay::Format("  nominal %.6f, ", *f.nominal) + builds : "  " + builds);
+  } else if (f.hlm && f.nominal) {
+    out.push_back(ResultsDisplay::Format("  nominal %.6f, builds not known without a mean shift", *f.nominal));
+  }
+  // The shares are of the worst-case sum, not of the variance.
+  Ranking("contributors, shares of the linear worst case (HLM)", f.hlmContributors, out);
   return out;
 }
 
 std::vector<std::string> ResultsDisplay::MeanShiftReport(const Figures& f) {
   std::vector<std::string> out{ResultsDisplay::Format("Mean shift report of %s: %.6f, sampled %.6f", f.name.c_str(),
                                       f.shift.value_or(0), f.sampledShift.value_or(0))};
-  Ranking(f.shiftContributors, out);
+  Ranking("contributors", f.shiftContributors, out);
   return out;
 }
 

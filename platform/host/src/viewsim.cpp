@@ -146,6 +146,9 @@ bool ProcessView::ReadModelReport(IAPElement* e, MeasurementReport& r) {
              (op ? m4->GetMeasurementHlmValue(op, &r.hlm) : m4->GetCustomMeasurementHlmValue(custom, &r.hlm)) == S_OK;
   r.shiftSet = op && shift && m5 && m5->GetMeasurementMeanShiftValue(op, &r.shift) == S_OK &&
                m5->GetMeasurementMeanShiftValue2(op, &r.shift2) == S_OK;
+  CComPtr<IKytSimModelRun> run = As<IKytSimModelRun>(model_);
+  if (double median = 0; r.hlmSet && op && run && run->GetMeasurementHlmMedian(op, &median) == S_OK)
+    r.hlmMedian = median;
   ReadLimits(e, r);
   ReadModelContributors(e, r);
   return true;
@@ -261,17 +264,15 @@ HRESULT ProcessView::InitializeMeasurementReports() {
   return S_OK;
 }
 
-HRESULT ProcessView::InitializeStoredMeasurementReports() {
-  HRESULT hr = Enter("IProcessViewManager4::InitializeStoredMeasurementReports", {});
-  if (FAILED(hr)) return hr;
-  std::vector<MeasurementReport> reports;
-  for (const CComPtr<IAPElement>& e : Measurements()) {
-    CComPtr<IAPMeasurementOperation2> op = As<IAPMeasurementOperation2>(e);
+// A mean shift is stored with its contributors or as values other than 0;
+// the HLM builds lie around the nominal moved by it.
+bool ProcessView::ReadStoredReport(IAPElement* e, MeasurementReport& r) {
+  r = MeasurementReport{};
+  r.element = e;
+  r.name = NameOf(e);
+  auto values = [&](auto* op) {
     int stored = 0, count = 0;
-    if (!op || FAILED(op->GetResults(&stored)) || !stored || FAILED(op->GetNumResultValues(&count))) continue;
-    MeasurementReport r;
-    r.element = e;
-    r.name = NameOf(e);
+    if (FAILED(op->GetResults(&stored)) || !stored || FAILED(op->GetNumResultValues(&count))) return false;
     for (int i = 0; i < count; ++i) {
       double v = 0;
       op->GetResultValue(i, &v);
@@ -280,17 +281,23 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
     int set = 0;
     op->GetResultNominal(&set, &r.nominal);
     r.nominalSet = set != 0;
-    if (CComPtr<IAPMeasurementOperation3> op3 = As<IAPMeasurementOperation3>(e)) {
-      op3->GetResultStdDeviation(&r.deviation);
-      int contributors = 0;
-      op3->GetHlmValue(&r.hlm);
-      op3->GetNumHlmContributors(&contributors);
-      r.hlmSet = r.hlm != 0 || contributors > 0;
-    }
+    return true;
+  };
+  auto hlm = [&](auto* op) {
+    int contributors = 0;
+    op->GetResultStdDeviation(&r.deviation);
+    op->GetHlmValue(&r.hlm);
+    op->GetNumHlmContributors(&contributors);
+    r.hlmSet = r.hlm != 0 || contributors > 0;
     r.hlmContributors = StoredContributors([&](int* n) { return op->GetNumHlmContributors(n); },
                                            [&](int i, char* name, long size, double* pct, int* drf) {
                                              return op->GetHlmContributor(i, name, size, pct, drf);
                                            });
+  };
+  bool stored = false;
+  if (CComPtr<IAPMeasurementOperation3> op = As<IAPMeasurementOperation3>(e)) {
+    stored = values(op.p);
+    hlm(op.p);
     if (CComPtr<IAPMeasurementOperation4> op4 = As<IAPMeasurementOperation4>(e)) {
       int contributors = 0;
       op4->GetResultMean(&r.mean);
@@ -302,38 +309,27 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
                                                [&](int i, char* name, long size, double* pct, int* drf) {
                                                  return op4->GetMeanShiftContributor(i, name, size, pct, drf);
                                                });
+      if (r.shiftSet && r.nominalSet) r.hlmMedian = r.nominal + r.shift;
     }
-    ReadLimits(e, r);
-    reports.push_back(std::move(r));
-  }
-  for (const CComPtr<IAPElement>& e : Measurements(true)) {
-    CComPtr<IAPCustomOperation3> op = As<IAPCustomOperation3>(e);
-    int stored = 0, count = 0;
-    if (!op || FAILED(op->GetResults(&stored)) || !stored || FAILED(op->GetNumResultValues(&count))) continue;
-    MeasurementReport r;
-    r.element = e;
-    r.name = NameOf(e);
-    for (int i = 0; i < count; ++i) {
-      double v = 0;
-      op->GetResultValue(i, &v);
-      r.values.push_back(v);
-    }
-    int set = 0, contributors = 0;
-    op->GetResultNominal(&set, &r.nominal);
-    r.nominalSet = set != 0;
-    op->GetResultStdDeviation(&r.deviation);
-    op->GetHlmValue(&r.hlm);
-    op->GetNumHlmContributors(&contributors);
-    r.hlmSet = r.hlm != 0 || contributors > 0;
-    r.hlmContributors = StoredContributors([&](int* n) { return op->GetNumHlmContributors(n); },
-                                           [&](int i, char* name, long size, double* pct, int* drf) {
-                                             return op->GetHlmContributor(i, name, size, pct, drf);
-                                           });
+  } else if (CComPtr<IAPCustomOperation3> custom = As<IAPCustomOperation3>(e)) {
+    stored = values(custom.p);
+    hlm(custom.p);
     // No mean is stored on a custom measurement: it is the values'.
     for (double v : r.values) r.mean += v / static_cast<double>(r.values.size());
-    ReadLimits(e, r);
-    reports.push_back(std::move(r));
   }
+  ReadLimits(e, r);
+  return stored;
+}
+
+HRESULT ProcessView::InitializeStoredMeasurementReports() {
+  HRESULT hr = Enter("IProcessViewManager4::InitializeStoredMeasurementReports", {});
+  if (FAILED(hr)) return hr;
+  std::vector<MeasurementReport> reports;
+  for (bool custom : {false, true})
+    for (const CComPtr<IAPElement>& e : Measurements(custom)) {
+      MeasurementReport r;
+      if (ReadStoredReport(e, r)) reports.push_back(std::move(r));
+    }
   if (reports.empty()) return E_FAIL;
   reports_ = std::move(reports);
   reportsFromStore_ = true;
@@ -441,7 +437,16 @@ ResultsDisplay::Figures ProcessView::FiguresOf(const MeasurementReport& r) {
   }
   f.hlmContributors = r.hlmContributors;
   f.shiftContributors = r.shiftContributors;
+  if (auto builds = HlmBuilds(r)) {
+    f.lowBuild = builds->first;
+    f.highBuild = builds->second;
+  }
   return f;
+}
+
+std::optional<std::pair<double, double>> ProcessView::HlmBuilds(const MeasurementReport& r) {
+  if (!r.hlmSet || !r.hlmMedian) return std::nullopt;
+  return std::make_pair(*r.hlmMedian - r.hlm / 2, *r.hlmMedian + r.hlm / 2);
 }
 
 namespace {
@@ -454,9 +459,20 @@ HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement*
   HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
   if (FAILED(hr)) return hr;
   MeasurementReport* r = CurrentReport(measurement);
-  if (!r || r->values.empty() || (kind == ReportKind::Hlm && !r->hlmSet) ||
-      (kind == ReportKind::MeanShift && !r->shiftSet))
-    return E_FAIL;
+  // A contributor report needs its analysis, not samples. Without the
+  // bound model's analysis it shows what the document stores.
+  auto shows = [kind](const MeasurementReport* report) {
+    if (!report) return false;
+    if (kind == ReportKind::Hlm) return report->hlmSet;
+    if (kind == ReportKind::MeanShift) return report->shiftSet;
+    return !report->values.empty();
+  };
+  MeasurementReport stored;
+  if (!shows(r) && (kind == ReportKind::Hlm || kind == ReportKind::MeanShift)) {
+    ReadStoredReport(measurement, stored);
+    r = &stored;
+  }
+  if (!shows(r)) return E_FAIL;
   for (std::string& line : Lines(kind, FiguresOf(*r))) Act(std::move(line));
   return S_OK;
 }
@@ -765,30 +781,20 @@ HRESULT ProcessView::AnimateHighLowInit(IAPGeometryNode* node, float amplificati
   return S_OK;
 }
 
-// The median is the nominal moved by the mean shift when one was run; a
-// high or low build lies half the HLM value beyond it.
+// The builds of the bound model's HLM run, as its HLM report shows them.
 HRESULT ProcessView::HighLowBuild(IAPElement* measurement, int sign) {
-  CComPtr<IKytSimModelRun> run;
-  CComPtr<IKytSimModel4> m4 = As<IKytSimModel4>(model_);
-  CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(measurement);
-  long performed = 0;
-  if (!highLow_ || !op || !m4 || FAILED(RunnableModel(run)) || FAILED(model_->WasHlmAnalysisPerformed(&performed)) ||
-      !performed)
-    return E_FAIL;
-  double nominal = 0, hlm = 0, shift = 0;
-  if (run->GetMeasurementNominal(op, &nominal) != S_OK || m4->GetMeasurementHlmValue(op, &hlm) != S_OK) return E_FAIL;
-  long shifted = 0;
-  if (CComPtr<IKytSimModel5> m5 = As<IKytSimModel5>(model_))
-    if (SUCCEEDED(m5->WasMeanShiftAnalysisPerformed(&shifted)) && shifted)
-      m5->GetMeasurementMeanShiftValue(op, &shift);
-  const double median = nominal + shift;
+  MeasurementReport r;
+  if (!highLow_ || !As<IAPMeasurementOperation>(measurement) || !ReadModelReport(measurement, r)) return E_FAIL;
+  const auto builds = HlmBuilds(r);
+  if (!builds) return E_FAIL;
+  const auto [low, high] = *builds;
   const std::string name = NameOf(measurement);
   if (sign > 0)
-    Act(ResultsDisplay::Format("High build of %s: %.6f", name.c_str(), median + hlm / 2));
+    Act(ResultsDisplay::Format("High build of %s: %.6f", name.c_str(), high));
   else if (sign < 0)
-    Act(ResultsDisplay::Format("Low build of %s: %.6f", name.c_str(), median - hlm / 2));
+    Act(ResultsDisplay::Format("Low build of %s: %.6f", name.c_str(), low));
   else
-    Act(ResultsDisplay::Format("High-low builds of %s: %.6f to %.6f", name.c_str(), median - hlm / 2, median + hlm / 2));
+    Act(ResultsDisplay::Format("High-low builds of %s: %.6f to %.6f", name.c_str(), low, high));
   return S_OK;
 }
 

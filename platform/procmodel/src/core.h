@@ -297,6 +297,8 @@ class ElementBase : public IAPElement6, public IAPNode {
   std::unique_ptr<std::vector<Property>> props_;
   // Built on demand for nodes with many children; reset on any change.
   std::unique_ptr<std::unordered_map<std::string_view, std::uint32_t>> childIndex_;
+  // Where FindChild last found a child: only a guess, checked before use.
+  std::uint32_t findHint_ = 0;
 };
 
 // Supplies the IUnknown methods once more for the interfaces a concrete class

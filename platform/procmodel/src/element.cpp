@@ -484,14 +484,24 @@ HRESULT ElementBase::FindChild(IAPNode* child, int* index) {
   if (!index) return E_POINTER;
   *index = -1;
   ElementBase* c = AsElement(child);
-  // A node just appended is asked for most: look at the last child first.
-  if (c && !children_.empty() && children_.back() == c) {
-    *index = static_cast<int>(children_.size()) - 1;
-    return S_OK;
+  if (!c) return E_FAIL;
+  // Children are asked for in their order (a tree filled from the document)
+  // or just after being appended: the one after the last found, that one
+  // again and the last child are looked at before any search.
+  const std::size_t n = children_.size();
+  std::size_t at = n;
+  for (const std::size_t guess : {std::size_t{findHint_} + 1, std::size_t{findHint_}, n - 1})
+    if (guess < n && children_[guess] == c) {
+      at = guess;
+      break;
+    }
+  if (at == n) {
+    auto it = std::find(children_.begin(), children_.end(), c);
+    if (it == children_.end()) return E_FAIL;
+    at = static_cast<std::size_t>(it - children_.begin());
   }
-  auto it = std::find(children_.begin(), children_.end(), c);
-  if (!c || it == children_.end()) return E_FAIL;
-  *index = static_cast<int>(it - children_.begin());
+  findHint_ = static_cast<std::uint32_t>(at);
+  *index = static_cast<int>(at);
   return S_OK;
 }
 

@@ -722,16 +722,16 @@ void CustomOperationElement::CollectLinks(std::vector<ElementBase*>& out) const 
     if (r.target) out.push_back(r.target);
 }
 
+// The label stays, in its place, waiting for a new target: the extension
+// still asks for it.
 bool CustomOperationElement::DropReference(ElementBase* gone) {
   bool dropped = false;
-  for (auto it = refs_.begin(); it != refs_.end();) {
-    if (it->target == gone) {
-      gone->RemoveDependent(this);
-      it = refs_.erase(it);
-      dropped = true;
-    } else {
-      ++it;
-    }
+  for (Reference& r : refs_) {
+    if (r.target != gone) continue;
+    gone->RemoveDependent(this);
+    r.target = nullptr;
+    r.ancestor = false;
+    dropped = true;
   }
   return dropped;
 }

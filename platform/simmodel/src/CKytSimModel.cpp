@@ -267,6 +267,16 @@ HRESULT CKytSimModel::GetMeasurementNominal(IAPMeasurementOperation* measurement
   return S_OK;
 }
 
+HRESULT CKytSimModel::GetMeasurementHlmMedian(IAPMeasurementOperation* measurement, double* median) {
+  if (HRESULT hr = Zero(median); FAILED(hr)) return hr;
+  QX_SIM_CALL("IKytSimModelRun::GetMeasurementHlmMedian", Name(measurement));
+  if (!engine_ || !engine_->hlmDone) return E_FAIL;
+  qx::simmodel::Measurement* m = engine_->Find(measurement);
+  if (!m || !m->valid) return S_FALSE;
+  *median = m->hlmMedian;
+  return S_OK;
+}
+
 HRESULT CKytSimModel::GetNumProblems(int* count) {
   if (HRESULT hr = Zero(count); FAILED(hr)) return hr;
   QX_SIM_CALL("IKytSimModelRun2::GetNumProblems", "");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -76,6 +77,91 @@ std::string ElementName(IUnknown* p) {
   return buffer;
 }
 
+// A feature as the problems name it: its parent, a colon, its name.
+std::string FeatureName(IUnknown* f) {
+  CComPtr<IAPNode> node = As<IAPNode>(f), parent;
+  int parents = 0;
+  std::string name;
+  if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)))
+    name = ElementName(parent) + ":";
+  return name + ElementName(f);
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+const char* CharacteristicName(int characteristic) {
+  static const char* const names[] = {"Angularity",    "Circularity",     "Circular Runout", "Concentricity",
+                                      "Cylindricity",  "Flatness",        "Line Profile",    "Parallelism",
+                                      "Perpendicularity", "Position",     "Straightness",    "Surface Profile",
+                                      "Total Runout",  "Symmetry"};
+  if (characteristic >= 1 && characteristic <= 14) return names[characteristic - 1];
+  return characteristic == 16 ? "Plus/Minus" : "Geometric tolerance";
+}
+
+// A tolerance by its kind and value, with its name when it has one (those
+// made in a sheet have none).
+std::string ToleranceLabel(IAPTolerance* t) {
+  std::string kind;
+  if (CComPtr<IAPSizeTolerance> s = As<IAPSizeTolerance>(t)) {
+    double lo = 0, hi = 0;
+    s->GetMinValue(&lo);
+    s->GetMaxValue(&hi);
+    kind = "Size " + Number(lo) + " to " + Number(hi);
+  } else if (CComPtr<IAPGdtTolerance> g = As<IAPGdtTolerance>(t)) {
+    int characteristic = 0;
+    double zone = 0;
+    g->GetGdtType(&characteristic);
+    g->GetZoneSize(&zone);
+    kind = std::string(CharacteristicName(characteristic)) + " " + Number(zone);
+  } else {
+    kind = "tolerance";
+  }
+  CComPtr<IAPElement> e = As<IAPElement>(t);
+  char name[AP_NAME_BUFFER] = "";
+  if (e && SUCCEEDED(e->GetName(name, sizeof name)) && name[0]) return std::string("\"") + name + "\" (" + kind + ")";
+  return kind;
+}
+
+const char* CategoryName(APTolCategoryType c) {
+  switch (c) {
+    case AP_TOL_CAT_LOC:
+      return "location";
+    case AP_TOL_CAT_ORT:
+      return "orientation";
+    case AP_TOL_CAT_FORM:
+      return "form";
+    case AP_TOL_CAT_SIZE:
+      return "size";
+    default:
+      return nullptr;
+  }
+}
+
+// Measurement types the model knows of but leaves out.
+const char* LeftOutMeasurement(int type) {
+  switch (type) {
+    case AP_MEASURE_ANGLE:
+      return "an angle";
+    case AP_MEASURE_GDT_SIZE:
+    case AP_MEASURE_GDT_FORM:
+    case AP_MEASURE_GDT_ORT:
+    case AP_MEASURE_GDT_LOC:
+      return "a GD&T measurement";
+    case AP_MEASURE_PT2LINE:
+      return "a point-to-line distance";
+    case AP_MEASURE_VIRTSIZE:
+      return "a virtual size";
+    case AP_MEASURE_VIRTCLEARANCE:
+      return "a virtual clearance";
+    default:
+      return nullptr;
+  }
+}
+
 // What the engine reads of the document while it builds.
 class Reader {
  public:
@@ -94,12 +180,16 @@ class Reader {
       Measurement meas;
       meas.element = As<IAPElement>(m);
       meas.statistics = qx::MakeObject<CMeasureStatistics>();
-      ReadMeasurement(m, meas);
+      const std::string why = ReadMeasurement(m, meas);
       if (failed_) return E_FAIL;
-      if (meas.valid) meas.statistics->SetNominal(meas.nominal);
+      if (meas.valid)
+        meas.statistics->SetNominal(meas.nominal);
+      else
+        e_.problems.push_back("\"" + ElementName(m) + "\" measurement " + why + ": no statistics");
       e_.measurements.push_back(std::move(meas));
     }
     if (failed_) return E_FAIL;
+    ListUnsampled();
     InDocumentOrder();
     return S_OK;
   }
@@ -109,8 +199,88 @@ class Reader {
     IUnknown* target = nullptr;  // the part it sits on (identity)
     Vec normal{0, 0, 1};
     std::vector<int> inputs;
+    CComPtr<IAPFeature> objectPlane, targetPlane;
   };
   using Displacement = std::vector<std::pair<int, Vec>>;
+
+  // What the run takes of a feature: the tolerances it samples (or puts
+  // into a nominal), the categories it looks for, and whether any
+  // measurement or fit depends on the feature.
+  struct Use {
+    CComPtr<IAPFeature> feature;
+    std::set<IUnknown*> taken;
+    std::set<int> looked, found;  // categories looked for, and found
+    CComPtr<IAPFeature> sizeFrom;  // the pattern whose size a member takes
+    bool contributes = false;
+    int reached = 0;  // the order in which the run reached the feature
+  };
+
+  Use& UseOf(IAPFeature* f) {
+    Use& use = uses_[IdentityOf(f)];
+    if (!use.feature) {
+      use.feature = f;
+      use.reached = static_cast<int>(uses_.size());
+    }
+    return use;
+  }
+  void Take(IAPFeature* f, int category, IUnknown* tolerance) {
+    Use& use = UseOf(f);
+    use.found.insert(category);
+    use.taken.insert(IdentityOf(tolerance));
+  }
+  void Contributes(IAPFeature* f) {
+    if (!f) return;
+    Use& use = UseOf(f);
+    use.contributes = true;
+    if (use.sizeFrom) UseOf(use.sizeFrom).contributes = true;
+  }
+
+  // Why the run leaves a tolerance of a contributing feature out; the
+  // statistics do not change for being told.
+  static std::string WhyLeftOut(const Use& use, APTolCategoryType category) {
+    const char* what = CategoryName(category);
+    if (!what) return "is of no category the model knows";
+    if (use.found.count(category))
+      return std::string("is a further ") + what + " tolerance, and the model takes only a feature's first";
+    if (use.looked.count(category)) return "has no zone the model can sample";
+    switch (category) {
+      case AP_TOL_CAT_LOC:
+        return "is a location tolerance, sampled only on measured points and planes";
+      case AP_TOL_CAT_FORM:
+        return "is a form tolerance, sampled only on the planes that seat a part";
+      case AP_TOL_CAT_SIZE:
+        return "is a size tolerance, sampled only on pins, holes and slots that fit or are measured";
+      default:
+        return "is an orientation tolerance, which the model leaves out";
+    }
+  }
+
+  // Every tolerance of a contributing feature that the run does not take,
+  // in document order, one problem each.
+  void ListUnsampled() {
+    std::vector<std::pair<std::pair<int, int>, const Use*>> contributing;
+    for (const auto& [identity, use] : uses_) {
+      if (!use.contributes) continue;
+      // Features outside the process come last, as the run reached them.
+      auto it = ordinal_.find(identity);
+      const int ordinal = it == ordinal_.end() ? static_cast<int>(ordinal_.size()) : it->second;
+      contributing.push_back({{ordinal, use.reached}, &use});
+    }
+    std::sort(contributing.begin(), contributing.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, use] : contributing) {
+      int n = 0;
+      if (FAILED(use->feature->GetNumTolerances(&n))) continue;
+      for (int i = 0; i < n; ++i) {
+        CComPtr<IAPTolerance> t;
+        if (FAILED(use->feature->GetTolerance(i, &t)) || !t || use->taken.count(IdentityOf(t))) continue;
+        APTolCategoryType category = AP_TOL_CAT_UNKNOWN;
+        if (FAILED(t->GetCategory(&category))) category = AP_TOL_CAT_UNKNOWN;
+        e_.problems.push_back(FeatureName(use->feature) + " tolerance " + ToleranceLabel(t) + " " +
+                              WhyLeftOut(*use, category) + ": not sampled");
+      }
+    }
+  }
 
   void Collect(IAPNode* node) {
     int n = 0;
@@ -160,6 +330,7 @@ class Reader {
   bool Zone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape = nullptr) {
     int n = 0;
     if (!f || FAILED(f->GetNumTolerances(&n))) return false;
+    UseOf(f).looked.insert(category);
     for (int i = 0; i < n; ++i) {
       CComPtr<IAPTolerance> t;
       APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
@@ -167,6 +338,7 @@ class Reader {
       CComPtr<IAPGdtTolerance> g = As<IAPGdtTolerance>(t);
       if (g && SUCCEEDED(g->GetZoneSize(zone)) && *zone >= 0) {
         if (shape && FAILED(g->GetZoneShape(shape))) *shape = 0;
+        Take(f, category, t);
         return true;
       }
     }
@@ -184,15 +356,19 @@ class Reader {
     return nullptr;
   }
 
-  // The size tolerance of a feature, else that of the pattern it is a member of.
-  CComPtr<IAPSizeTolerance> SizeToleranceOrPattern(IAPFeature* f) {
+  // The size tolerance of a feature, else that of the pattern it is a member
+  // of; owner is the feature that holds it.
+  CComPtr<IAPSizeTolerance> SizeToleranceOrPattern(IAPFeature* f, CComPtr<IAPFeature>& owner) {
+    owner = f;
     if (CComPtr<IAPSizeTolerance> s = SizeTolerance(f)) return s;
     CComPtr<IAPNode> node = As<IAPNode>(f);
     CComPtr<IAPNode> parent;
     int parents = 0;
     if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)) &&
-        As<IAPPatternFeature>(parent))
-      return SizeTolerance(As<IAPFeature>(parent));
+        As<IAPPatternFeature>(parent)) {
+      owner = As<IAPFeature>(parent);
+      return SizeTolerance(owner);
+    }
     return nullptr;
   }
 
@@ -302,7 +478,11 @@ class Reader {
     }
     *size = 2 * r;
     *input = -1;
-    if (CComPtr<IAPSizeTolerance> s = SizeToleranceOrPattern(f)) {
+    UseOf(f).looked.insert(AP_TOL_CAT_SIZE);
+    CComPtr<IAPFeature> owner;
+    if (CComPtr<IAPSizeTolerance> s = SizeToleranceOrPattern(f, owner)) {
+      Take(owner, AP_TOL_CAT_SIZE, s);
+      if (IdentityOf(owner) != IdentityOf(f)) UseOf(f).sizeFrom = owner;
       double lo = 0, hi = 0;
       int type = 3;
       s->GetMinValue(&lo);
@@ -332,19 +512,11 @@ class Reader {
   // A constraint as the problems name it: its operation, its place and its
   // two features with their parents.
   std::string ConstraintName(IAPNode* operation, int index, IAPFeature* object, IAPFeature* target) {
-    auto feature = [&](IAPFeature* f) {
-      CComPtr<IAPNode> node = As<IAPNode>(f), parent;
-      int parents = 0;
-      std::string name;
-      if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)))
-        name = ElementName(parent) + ":";
-      return name + ElementName(f);
-    };
     std::string text = "\"";
     text += ElementName(operation);
     text += "\" constraint " + std::to_string(index + 1);
-    text += " (" + feature(object);
-    text += " -> " + feature(target);
+    text += " (" + FeatureName(object);
+    text += " -> " + FeatureName(target);
     text += ")";
     return text;
   }
@@ -377,6 +549,8 @@ class Reader {
         if (!part || seats_.count(part)) continue;
         Seat seat;
         seat.target = PartOf(target);
+        seat.objectPlane = object;
+        seat.targetPlane = target;
         Vec point{};
         if (FAILED(utilities_->GetPlaneGeometry(target, point.data(), seat.normal.data()))) continue;
         for (IAPFeature* plane : {object.p, target.p})
@@ -389,12 +563,17 @@ class Reader {
         p.operation = index;
         p.pin = As<IAPElement>(pin);
         p.hole = As<IAPElement>(hole);
-        if (Size(pin, &p.pinSize, &p.pinInput) && Size(hole, &p.holeSize, &p.holeInput)) e_.pins.push_back(p);
+        if (Size(pin, &p.pinSize, &p.pinInput) && Size(hole, &p.holeSize, &p.holeInput)) {
+          Contributes(pin);
+          Contributes(hole);
+          e_.pins.push_back(p);
+        }
       }
     }
   }
 
-  // How a part moves: the seat inputs of the part and of everything below it.
+  // How a part moves: the seat inputs of the part and of everything below
+  // it, whose seating planes so contribute.
   Displacement DisplacementOf(IUnknown* part) {
     Displacement d;
     std::set<IUnknown*> visited;
@@ -402,6 +581,8 @@ class Reader {
       auto it = seats_.find(part);
       if (it == seats_.end()) break;
       for (int in : it->second.inputs) d.emplace_back(in, it->second.normal);
+      Contributes(it->second.objectPlane);
+      Contributes(it->second.targetPlane);
       part = it->second.target;
     }
     return d;
@@ -417,21 +598,25 @@ class Reader {
   }
 
   void AddFeatureTerms(std::map<int, double>& terms, IAPFeature* f, const Vec& gradient, double sign) {
+    Contributes(f);
     AddLocationTerms(terms, f, gradient, sign);
     for (const auto& [in, v] : DisplacementOf(PartOf(f))) AddTerm(terms, in, sign * Dot(gradient, v));
   }
 
-  void ReadMeasurement(IAPNode* node, Measurement& m) {
+  // Reads a measurement's terms; an empty text when the model has
+  // statistics for it, else why it has none.
+  std::string ReadMeasurement(IAPNode* node, Measurement& m) {
     CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(node);
     CComPtr<IAPOperation> operation = As<IAPOperation>(node);
     APMeasureType type = AP_MEASURE_UNKNOWN;
     int n = 0;
     CComPtr<IAPConstraint> c;
-    if (!op || FAILED(op->GetMeasurementType(&type)) || !operation || FAILED(operation->GetNumConstraints(&n)) ||
-        n < 1 || FAILED(operation->GetConstraint(0, &c)) || !c)
-      return;
+    if (!op || FAILED(op->GetMeasurementType(&type))) return "has no type";
+    if (!operation || FAILED(operation->GetNumConstraints(&n)) || n < 1 || FAILED(operation->GetConstraint(0, &c)) ||
+        !c)
+      return "has no features";
     auto [from, to] = FirstPair(c);
-    if (!from) return;
+    if (!from) return "has no features";
     std::map<int, double> terms;
     Vec gradient{};
     switch (type) {
@@ -443,11 +628,14 @@ class Reader {
         Vec a{}, b{}, direction{0, 0, 1};
         // A point measured on its own holds its point as target too.
         if (to == from) to = nullptr;
-        if (FeatureType(from) != AP_FEATURE_POINT || !Location(from, &a)) return;
-        if (to && (FeatureType(to) != AP_FEATURE_POINT || !Location(to, &b))) return;
-        if (FAILED(op->GetMeasurementDirection(direction.data()))) return;
+        if (FeatureType(from) != AP_FEATURE_POINT || !Location(from, &a))
+          return "measures from " + FeatureName(from) + ", which is not a point";
+        if (to && (FeatureType(to) != AP_FEATURE_POINT || !Location(to, &b)))
+          return "measures to " + FeatureName(to) + ", which is not a point";
+        if (FAILED(op->GetMeasurementDirection(direction.data()))) return "has no direction";
         if (!qx::procmodel::MeasureBetweenPoints(type, a, to ? &b : nullptr, direction, &m.nominal, &gradient))
-          return;
+          return !to ? "needs a second point" : type == AP_MEASURE_GAPFLUSH ? "has a zero direction"
+                                                                            : "measures between coincident points";
         AddFeatureTerms(terms, from, gradient, 1);
         if (to) AddFeatureTerms(terms, to, gradient, -1);
         break;
@@ -456,39 +644,46 @@ class Reader {
         Vec a{}, q{}, normal{};
         if (!to || FeatureType(from) != AP_FEATURE_POINT || FeatureType(to) != AP_FEATURE_PLANE ||
             !Location(from, &a) || FAILED(utilities_->GetPlaneGeometry(to, q.data(), normal.data())))
-          return;
-        if (!qx::procmodel::MeasurePointToPlane(a, q, normal, &m.nominal, &gradient)) return;
+          return "needs a point and a plane";
+        if (!qx::procmodel::MeasurePointToPlane(a, q, normal, &m.nominal, &gradient))
+          return "has a plane without normal";
         AddFeatureTerms(terms, from, gradient, 1);
         AddFeatureTerms(terms, to, gradient, -1);
         break;
       }
       case AP_MEASURE_MIN_VIRTCLEARANCE:
       case AP_MEASURE_MAX_VIRTCLEARANCE: {
-        if (!to) return;
-        const int ft = FeatureType(from), tt = FeatureType(to);
-        if (!((IsPin(ft) && IsHole(tt)) || (IsHole(ft) && IsPin(tt)))) return;
+        const int ft = FeatureType(from), tt = to ? FeatureType(to) : AP_FEATURE_UNKNOWN;
+        if (!((IsPin(ft) && IsHole(tt)) || (IsHole(ft) && IsPin(tt)))) return "needs a pin and a hole or slot";
         IAPFeature* pin = IsPin(ft) ? from.p : to.p;
         IAPFeature* hole = IsPin(ft) ? to.p : from.p;
         double pinSize = 0, holeSize = 0, pinZone = 0, holeZone = 0;
         int pinInput = -1, holeInput = -1;
-        if (!Size(pin, &pinSize, &pinInput) || !Size(hole, &holeSize, &holeInput)) return;
+        if (!Size(pin, &pinSize, &pinInput) || !Size(hole, &holeSize, &holeInput))
+          return "has a pin or hole without size";
         Zone(pin, AP_TOL_CAT_LOC, &pinZone);
         Zone(hole, AP_TOL_CAT_LOC, &holeZone);
-        if (!qx::procmodel::MeasureClearance(type, holeSize, pinSize, holeZone, pinZone, &m.nominal)) return;
+        if (!qx::procmodel::MeasureClearance(type, holeSize, pinSize, holeZone, pinZone, &m.nominal))
+          return "has a negative size or zone";
+        Contributes(pin);
+        Contributes(hole);
         AddTerm(terms, holeInput, 1);
         AddTerm(terms, pinInput, -1);
         break;
       }
       default:
-        return;
+        if (const char* what = LeftOutMeasurement(type))
+          return std::string("is ") + what + " (type " + std::to_string(type) + "), which the model leaves out";
+        return "has type " + std::to_string(type) + ", which the model does not know";
     }
-    if (failed_) return;
+    if (failed_) return "has a distribution the model cannot fit";
     for (const auto& [in, coefficient] : terms) {
       if (coefficient == 0) continue;
       m.inputs.push_back(in);
       m.coefficients.push_back(coefficient);
     }
     m.valid = true;
+    return {};
   }
 
   // The inputs are drawn in the document order of their features (then by
@@ -542,6 +737,7 @@ class Reader {
   std::vector<IAPNode*> operationNodes_;
   std::map<std::pair<IUnknown*, int>, int> inputIndex_;
   std::map<IUnknown*, Seat> seats_;
+  std::map<IUnknown*, Use> uses_;
   bool failed_ = false;
 };
 
@@ -674,6 +870,15 @@ void SimEngine::Run(int count) {
   }
 }
 
+// The shift of the middle of a measurement's range from its nominal: every
+// input at its mid-range offset.
+double SimEngine::MidRangeShift(const Measurement& m) const {
+  double shift = 0;
+  for (std::size_t t = 0; t < m.inputs.size(); ++t)
+    shift += m.coefficients[t] * inputs[static_cast<std::size_t>(m.inputs[t])].Mid();
+  return shift;
+}
+
 void SimEngine::RunHlm() {
   for (Measurement& m : measurements) {
     std::vector<std::pair<IAPElement*, double>> parts;
@@ -684,6 +889,7 @@ void SimEngine::RunHlm() {
       m.hlm += delta;
       parts.emplace_back(in.feature.p, delta);
     }
+    m.hlmMedian = m.nominal + MidRangeShift(m);
     Rank(parts, &m.hlmContributors);
   }
   hlmInterference.clear();
@@ -705,12 +911,10 @@ void SimEngine::RunHlm() {
 void SimEngine::RunMeanShift() {
   for (Measurement& m : measurements) {
     std::vector<std::pair<IAPElement*, double>> parts;
-    m.shift = 0;
+    m.shift = MidRangeShift(m);
     for (std::size_t t = 0; t < m.inputs.size(); ++t) {
       const Input& in = inputs[static_cast<std::size_t>(m.inputs[t])];
-      const double shift = m.coefficients[t] * in.Mid();
-      m.shift += shift;
-      parts.emplace_back(in.feature.p, std::fabs(shift));
+      parts.emplace_back(in.feature.p, std::fabs(m.coefficients[t] * in.Mid()));
     }
     Rank(parts, &m.shiftContributors);
   }

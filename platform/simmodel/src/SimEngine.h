@@ -46,6 +46,7 @@ struct Measurement {
   std::vector<double> coefficients;
   CComPtr<CMeasureStatistics> statistics;
   double hlm = 0;
+  double hlmMedian = 0;  // the middle of the HLM builds
   Contributors hlmContributors;
   double shift = 0;
   Contributors shiftContributors;
@@ -76,6 +77,7 @@ class SimEngine {
   // The measurement of an element, or null.
   Measurement* Find(IUnknown* element);
   double SampledShift(const Measurement& m) const;
+  double MidRangeShift(const Measurement& m) const;
 
   std::vector<Input> inputs;
   std::vector<Measurement> measurements;
@@ -87,7 +89,9 @@ class SimEngine {
   bool hlmDone = false;
   bool shiftDone = false;
   std::vector<CComPtr<IAPElement>> hlmInterference;
-  // What the build refused (constraints of unknown type), one line each.
+  // What the build left out, one line each: constraints of unknown type,
+  // measurements without statistics, and the tolerances of contributing
+  // features that no input samples.
   std::vector<std::string> problems;
 
  private:

@@ -158,7 +158,8 @@ TEST_F(CycleDialogTest, PointsWithoutTheirRecordOrSampleGetNoMarker) {
   fs::remove(Tree().PointCloudFile());
   qx::afx::Agent().ClearShown();
   Tree().CycleDialog()->LoadCurrentCloud();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file.\n" + Tree().PointCloudFile() +
+                                                  ": No such file or directory"});
   EXPECT_EQ(Colours(), "- - ");
 }
 

@@ -135,7 +135,10 @@ TEST_F(FrameTest, HostEventSwitchAnswersSOkForEveryCodeAndIgnoresUnknownOnes) {
     EXPECT_EQ(moduleMgr->ViewCount(), 1u) << "code " << code;
   }
   EXPECT_EQ(host->GetJournal().Calls().size(), calls) << host->GetJournal().Text();
-  // Known codes answer S_OK too, even with no message at all.
+  // Known codes answer S_OK too, even with no message at all (the view of
+  // handle 0 that code 3 made is closed without saving; a save declined
+  // would keep it, answered S_FALSE).
+  qx::afx::Agent().AnswerMessageBox(IDNO);
   for (USHORT code : {1, 2, 3, 5, 8, 9, 12, 15})
     EXPECT_EQ(moduleMgr->Notify(code, 0, nullptr), S_OK) << "code " << code;
 }

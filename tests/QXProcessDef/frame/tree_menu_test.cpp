@@ -267,8 +267,35 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{32849, kRoot, ""}, DispatchCase{32883, kRoot, ""}, DispatchCase{32885, kRoot, ""},
         DispatchCase{32884, kRoot, ""}, DispatchCase{32886, kRoot, ""}, DispatchCase{32976, kRoot, ""},
         DispatchCase{32977, kRoot, ""}, DispatchCase{33098, kRoot, ""}, DispatchCase{33099, kRoot, ""},
-        DispatchCase{32776, kRoot, ""}, DispatchCase{32782, kRoot, ""}, DispatchCase{33100, kRoot, ""},
+        DispatchCase{32776, kRoot, ""}, DispatchCase{32782, kRoot, ""}, DispatchCase{33102, kRoot, ""},
         DispatchCase{40000, kRoot, ""}));
+
+// The custom operation report opens only for an item with its data, and as
+// a window of the application's main window.
+TEST_F(TreeMenuTest, CustomOperationReportNeedsItemDataAndOpensOverTheMainWindow) {
+  OpenSample();
+  auto summaries = [] {
+    std::vector<HWND> out;
+    for (const auto& e : qx::afx::Agent().Shown())
+      if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Custom Operations Summary") out.push_back(e.hwnd);
+    return out;
+  };
+  qx::afx::Agent().ClearShown();
+  EXPECT_EQ(FALSE, Tree().OnCustomOperationReport(nullptr));
+  EXPECT_TRUE(summaries().empty());
+  HWND main = qx::afx::CreatePlainWindow(nullptr, "Main", WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
+  ASSERT_TRUE(main);
+  CWinApp app("Host", AfxGetStaticModuleState());
+  app.m_pMainWnd = CWnd::FromHandle(main);
+  EXPECT_EQ(TRUE, Tree().OnCustomOperationReport(Find(kRoot)));
+  const std::vector<HWND> shown = summaries();
+  ASSERT_EQ(1u, shown.size());
+  CWnd* owner = CWnd::FromHandle(shown[0])->GetOwner();
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(main, owner->m_hWnd);
+  ::DestroyWindow(shown[0]);
+  app.m_pMainWnd = nullptr;
+}
 
 // The results commands before any simulation: each says what is missing.
 struct ResultsDispatchCase {

@@ -411,17 +411,78 @@ TEST_F(TreeSaveTest, TheSecondOfTwoViewsOfOneFileAsksBeforeReplacingTheFirstsSav
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), firstSaved);
 }
 
-TEST_F(TreeSaveTest, ClosingAViewAnsweredYesSaves) {
+// Closing a changed view: No closes it unsaved; Yes closes it once the file
+// is written, and a save cancelled or failed keeps it open with its changes.
+struct CloseCase {
+  const char* name;
+  int answer;        // to "Do you wish to save the document?"
+  const char* file;  // the Save As answer below the test's folder; null: Cancel, "": not asked
+  bool closes;
+  const char* box;   // what the save said, "" for nothing
+};
+
+class ClosingAChangedView : public TreeSaveTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingAChangedView, KeepsTheViewUnlessItsSaveIsDoneOrDeclined) {
+  const CloseCase& c = GetParam();
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Body");
+  Open(b.document());
+  CComQIPtr<IAPElement>(part.p)->SetName("Body Renamed");
+  HWND tree = Tree().m_hWnd;
+  qx::afx::Agent().AnswerMessageBox(c.answer);
+  if (!c.file)
+    qx::afx::Agent().AnswerFileDialog(std::nullopt);
+  else if (*c.file)
+    qx::afx::Agent().AnswerFileDialog((dir / c.file).string());
+  qx::afx::Agent().ClearShown();
+  EXPECT_EQ(host->CloseView(view), c.closes);
+  EXPECT_EQ(qx::afx::Agent().PendingAnswers(), 0u);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), *c.box ? 2u : 1u);
+  if (*c.box) {
+    EXPECT_EQ(boxes[1].text.rfind(c.box, 0), 0u) << boxes[1].text;
+  }
+  EXPECT_EQ(std::filesystem::exists(dir / "closing.pdo"), std::string(c.file ? c.file : "") == "closing.pdo");
+  if (c.closes) {
+    EXPECT_FALSE(host->View(view));
+    EXPECT_FALSE(ManagerOf(view));
+    return;
+  }
+  // Still open, its sinks still registered and its tree still showing the
+  // change; a second close answered No closes it.
+  ASSERT_TRUE(host->View(view));
+  EXPECT_TRUE(ManagerOf(view));
+  EXPECT_FALSE(host->View(view)->PickSinks().empty());
+  EXPECT_TRUE(qx::afx::IsVisible(tree));
+  EXPECT_TRUE(qx::afx::FindTreeItem(tree, TreePath("Process/Body Renamed")));
+  qx::afx::Agent().AnswerMessageBox(IDNO);
+  EXPECT_TRUE(host->CloseView(view));
+  EXPECT_FALSE(ManagerOf(view));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClosingAChangedView,
+    ::testing::Values(CloseCase{"No", IDNO, "", true, ""},
+                      CloseCase{"YesAndWritten", IDYES, "closing.pdo", true, ""},
+                      CloseCase{"YesThenCancelled", IDYES, nullptr, false, ""},
+                      CloseCase{"YesButFailed", IDYES, "no such folder/x.pdo", false, kUnable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A view closed while one of its sheets holds its manager: the tree leaves
+// the pane with it.
+TEST_F(TreeSaveTest, AClosedViewsTreeLeavesThePaneWhileSomethingHoldsItsManager) {
   Builder b;
   b.Part(nullptr, "Body");
-  documents.emplace_back(b.document());
-  ULONG view = host->OpenView(b.document());
-  host->ActivateView(view);
-  const std::string path = (dir / "closing.pdo").string();
-  qx::afx::Agent().AnswerMessageBox(IDYES);
-  qx::afx::Agent().AnswerFileDialog(path);
-  host->CloseView(view);
-  EXPECT_TRUE(std::filesystem::exists(path));
+  Open(b.document());
+  HWND tree = Tree().m_hWnd;
+  CComPtr<IQXProcessDefMgr> held = mgr;  // as an open sheet holds it
+  mgr = nullptr;
+  qx::afx::Agent().AnswerMessageBox(IDNO);
+  EXPECT_TRUE(host->CloseView(view));
+  EXPECT_FALSE(qx::afx::IsVisible(tree));
+  held = nullptr;
+  EXPECT_FALSE(::IsWindow(tree));
 }
 
 TEST_F(TreeSaveTest, PreferencesLoadFromTheRootAndStoreBack) {

@@ -151,6 +151,44 @@ TEST_F(AxisStoreTest, AStoreAfterAFailedCreationMakesItsTolerancesAgain) {
   EXPECT_EQ(2, count);
 }
 
+// A tolerance the model refuses fails the store, whatever call refuses it:
+// no hole is left looking stored without it, an edited one stays in its
+// place, and the next store writes it whole.
+TEST_F(AxisStoreTest, AToleranceTheModelRefusesFailsTheStore) {
+  for (const char* call : {"IAPSizeTolerance::SetMaxValue", "IAPGdtTolerance::SetGdtType", "IAPFeature::AddTolerance",
+                           "IAPGdtTolerance::SetDrf"}) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(std::string(call) + " mode " + std::to_string(mode));
+      // An edited hole of its own, holding no tolerance yet.
+      CComPtr<IAPNode> edited = mode == 0 ? b.Hole(part, "E", {0, 0, 0}, {0, 0, 1}, 1, 5) : nullptr;
+      CFeatHoleData f(mode, E(edited), view, partElement);
+      f.m_pSizeTol->m_present = 1;
+      f.m_pSizeTol->m_category = 4;
+      f.m_pSizeTol->SetLimits(1, 2);
+      f.m_pLocTol->m_present = 1;
+      f.m_pLocTol->m_category = 1;
+      f.m_pLocTol->SetCharacteristic(10);
+      f.m_pLocTol->m_zoneSize = 0.1;
+      f.m_pLocTol->m_datumLabels[0] = "A";
+      qx::procmodel::InjectFault(call, 1, E_FAIL);
+      EXPECT_EQ(E_FAIL, f.StoreToModel());
+      qx::procmodel::ClearFaults();
+      EXPECT_EQ(mode == 0 ? "H1 H2 H3 E" : "H1 H2 H3", ChildNames(part));
+      ASSERT_EQ(S_OK, f.StoreToModel());
+      CComPtr<IAPFeature> stored = As<IAPFeature>(f.m_pElement.p);
+      int count = 0;
+      stored->GetNumTolerances(&count);
+      EXPECT_EQ(2, count);
+      CFeatHoleData again(0, f.m_pElement, view, partElement);
+      EXPECT_EQ(1, again.m_pLocTol->m_present);
+      EXPECT_EQ(10, again.m_pLocTol->m_characteristic);
+      EXPECT_EQ(CString("A"), again.m_pLocTol->m_datumLabels[0]);
+      EXPECT_EQ(2.0, again.m_pSizeTol->m_max);
+      b.document()->DeleteNodeFromProcess(As<IAPNode>(f.m_pElement.p));
+    }
+  }
+}
+
 TEST_F(AxisStoreTest, ATaperPickedFromTheFaceSetsTheEntry) {
   CComPtr<IAPNode> t = b.TaperedHole(part, "T", {0, 0, 0}, {0, 0, 1}, 1, 2, 0.1, 1);
   CFeatHoleData f(0, E(t), view, partElement);
@@ -200,7 +238,8 @@ TEST_F(AxisStoreTest, ADefaultFeatureIsRegisteredAndPlacedNowhere) {
 
 TEST_F(AxisStoreTest, ALibraryFeatureGoesIntoTheLibraryWithoutAnAnnotation) {
   qx::procmodel::Builder lib("Library");
-  CComPtr<IAPNode> group = lib.Group(nullptr, "Group");
+  // A library group is a part node: it holds the datums of its classes.
+  CComPtr<IAPNode> group = lib.Part(nullptr, "Group");
   ULONG handle = host.OpenView(b.document(), lib.document());
   CComPtr<IProcessViewManager> libView;
   host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&libView));

@@ -133,14 +133,6 @@ TEST_F(PatternTest, StoresInThePartsOrder) {
   EXPECT_EQ("H1 H2 H3 Pat", ChildNames(part));
 }
 
-// The calls a size tolerance's store makes on the pattern.
-std::set<std::string> ToleranceCalls() {
-  return {"IAPElement::GetDocument",          "IAPFeature::GetNumTolerances", "IAPFeature::GetTolerance",
-          "IAPTolerance::GetCategory",        "IAPSizeTolerance::SetMinValue", "IAPSizeTolerance::SetMaxValue",
-          "IAPSizeTolerance::SetSizeType",    "IAPTolerance::SetCategory",     "IAPFeature::AddTolerance",
-          "IAPDocument::CreateProcessElement #2", "IAPFeature::RemoveTolerance"};
-}
-
 TEST_F(PatternTest, AFailingStoreLeavesTheTreeAsItWas) {
   b.SizeTolerance(pattern, "Size", 4.9, 5.1);
   for (int mode : {0, 1}) {
@@ -153,8 +145,9 @@ TEST_F(PatternTest, AFailingStoreLeavesTheTreeAsItWas) {
           return [record] { return record->StoreToModel(); };
         },
         [&] { return recordtest::TreeText(part); },
-        // The tolerance objects' own calls: their results are not looked at.
-        ToleranceCalls());
+        // The size tolerance's own calls too: a pattern stored without it
+        // is no success.
+        {});
   }
 }
 

@@ -251,6 +251,10 @@ class Model final : public qx::ComObject<IKytSimModel5, IKytSimModelRun> {
     *nominal = 0;
     return S_FALSE;
   }
+  HRESULT GetMeasurementHlmMedian(IAPMeasurementOperation*, double* median) override {
+    *median = 0;
+    return S_FALSE;
+  }
 
  private:
   HRESULT Hand(std::map<IUnknown*, CComPtr<Stats>>& from, IUnknown* op, IMeasureStatistics** out) {

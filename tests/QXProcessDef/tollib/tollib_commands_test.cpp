@@ -73,7 +73,8 @@ TEST_F(TolLibCommandTest, StartUpWithoutTheDefaultFileSaysSoAndRecordsNothing) {
   Open();
   CTolLibDialog* d = Show();
   ASSERT_TRUE(d);
-  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to find/read Tolerance Library file:\n" + zur + "tl_standard.xml"},
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to find/read Tolerance Library file:\n" + zur +
+                                     "tl_standard.xml: No such file or directory"},
             Shown(ShownKind::MessageBox));
   EXPECT_NE(0, d->m_bChanged);
   EXPECT_EQ("", Groups(d));
@@ -128,7 +129,13 @@ TEST_F(TolLibCommandTest, OpenReadsTheFileOnlyOnceItIsKnownGood) {
     int changed;
   } steps[] = {
       {std::nullopt, "First;", first, {}, 0},
-      {Path("broken.xml"), "First;", first, {"Warning: Unable to read Tolerance Library file:\n" + Path("broken.xml")}, 0},
+      // The refusal gives the reader's reason: file and line.
+      {Path("broken.xml"),
+       "First;",
+       first,
+       {"Warning: Unable to read Tolerance Library file:\n" + Path("broken.xml") + "\nXML Parsing Error in " +
+        Path("broken.xml") + " (line 2, char 11): unexpected end of input"},
+       0},
       {LibraryFile("second.xml", "Second"), "Second;", Path("second.xml"), {}, 1},
   };
   for (const Step& s : steps) {
@@ -217,7 +224,8 @@ TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {
 
   Agent().AnswerFileDialog(Path("none.xml"));
   d->OnImport(d->RootItem());
-  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to read Tolerance Library file:\n" + Path("none.xml")},
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to read Tolerance Library file:\n" + Path("none.xml") +
+                                     ": No such file or directory"},
             Shown(ShownKind::MessageBox));
   EXPECT_EQ("Current;Current_1;", Groups(d));
 }
@@ -392,7 +400,8 @@ TEST_F(TolLibViewReadTest, AFileTheReaderRefusesLeavesTheLibraryAndTheRecordedNa
     std::string path;
     std::string reason;  // a part of why
   } cases[] = {
-      {"missing", Path("none.xml"), "unable to open"},
+      {"missing", Path("none.xml"),
+       "Unable to find/read Tolerance Library file: " + Path("none.xml") + ": No such file or directory"},
       {"truncated", File("truncated.xml", truncated), "XML Parsing Error"},
       {"no library", File("other.xml", "<?xml version=\"1.0\"?>\r\n<other/>\r\n"), "no kyttollib element"},
       {"no DTD", [&] {

@@ -97,6 +97,12 @@ std::string Counts(int holes) {
 }
 const std::string kA = "name=\"A\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" default=\"false\"";
 
+// One datum at two levels of a frame: only a repeat within a level is refused.
+const std::string kTwoLevels =
+    "<tol type=\"gdt\" category=\"location\">\r\n<gdttol shape=\"circular\" modifier=\"none\" size=\"0.100000\" "
+    "type=\"pos\">\r\n<drf>\r\n<datum label=\"A\" type=\"pri\" modifier=\"none\" />\r\n<datum label=\"A\" "
+    "type=\"sec\" modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n";
+
 std::string Nested(int depth) {
   std::string open, close;
   for (int i = 0; i < depth; ++i) {
@@ -153,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n")),
                              Counts(1)),
                  0},
+        ReadCase{"OneDatumInTwoLevelsIsRead", LibraryText(Group(HoleClass(kA, kTwoLevels)), Counts(1)),
+                 LibraryText(Group(HoleClass(kA, kTwoLevels)), Counts(1)), 0},
         ReadCase{"UnusableNumbersReadZeroAndUnusableIdsAreDrawnAnew",
                  LibraryText(Group(HoleClass("name=\"A\" featid=\"abc\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"",
@@ -187,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                  LibraryText(Group(HoleClass(kA) + HoleClass("name=\"B\" featid=\"2\" desc=\"\" notes=\"\" "
                                                              "type=\"hole\" default=\"false\"")),
                              Counts(2)),
-                 1},
+                 2},
         // Without a DTD nothing checks what is there; the reader does.
         ReadCase{"ElementsLackingWhatTheyNeedAreSkippedWithoutADtd",
                  "<?xml version=\"1.0\"?>\r\n<kyttollib " + Counts(0) + ">\r\n" +
@@ -208,11 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  Group("", "G_1") + Group("", "G_2"),
                              Counts(1)),
                  0},
-        ReadCase{"ClassesNestDeeperThan64AreLeftOut", LibraryText(Group(Nested(66))),
+        // Each class left out is counted, those nested in it too.
+        ReadCase{"ClassesNestDeeperThan64AreLeftOut", LibraryText(Group(Nested(70))),
                  LibraryText(Group(Nested(64)),
                              "groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" "
                              "slotcount=\"0\" pointcount=\"64\""),
-                 1},
+                 6},
         ReadCase{"TextsWholeAndEscaped",
                  LibraryText(Group(HoleClass("name=\"&lt;A&amp;B&quot; \xC3\xA9t\xC3\xA9\" featid=\"1\" "
                                              "desc=\"" + std::string(3000, 'd') + "\" notes=\"tab\tand line\r\nend\" "
@@ -335,6 +344,28 @@ INSTANTIATE_TEST_SUITE_P(
                     true, "more than '0' entity expansions"},
         RefusedCase{"ANamedPipe", kGood, true, "case.xml: not a regular file", "", "case.xml"},
         RefusedCase{"ANamedPipeForTheDtd", kGood, true, "tl_standard.dtd: not a regular file", "", "tl_standard.dtd"},
+        // As the process model refuses such a frame: the line of the repeat
+        // and the class, whichever frame of the class holds it.
+        RefusedCase{"ADatumTwiceInOneLevel",
+                    LibraryText(Group(HoleClass(kA) +
+                                      HoleClass("name=\"Dup\" featid=\"2\" desc=\"\" notes=\"\" type=\"hole\" "
+                                                "default=\"false\"",
+                                                "<tol type=\"gdt\" category=\"location\">\r\n<gdttol shape=\"circular\" "
+                                                "modifier=\"mmc\" size=\"0.2\" type=\"pos\">\r\n<drf>\r\n<datum "
+                                                "label=\"B\" type=\"pri\" modifier=\"none\" />\r\n<datum label=\"B\" "
+                                                "type=\"PRI\" modifier=\"mmc\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n")),
+                                kHoleCounts),
+                    true, "case.xml:30: class \"Dup\" names datum \"B\" twice in one level of a DRF"},
+        RefusedCase{"ADatumTwiceInALevelOfTheCompositeSegment",
+                    LibraryText(Group(HoleClass(
+                                    kA, "<tol type=\"gdt\" category=\"form\">\r\n<gdttol shape=\"surface\" "
+                                        "modifier=\"none\" size=\"0.2\" type=\"surfprof\">\r\n<drf>\r\n<datum "
+                                        "label=\"C\" type=\"sec\" modifier=\"none\" />\r\n</drf>\r\n<composite "
+                                        "type=\"composite\" size=\"0.1\" >\r\n<drf>\r\n<datum label=\"C\" "
+                                        "type=\"sec\" modifier=\"none\" />\r\n<datum label=\"C\" type=\"sec\" "
+                                        "modifier=\"none\" />\r\n</drf>\r\n</composite>\r\n</gdttol>\r\n</tol>\r\n")),
+                                kHoleCounts),
+                    true, "case.xml:21: class \"A\" names datum \"C\" twice in one level of a DRF"},
         RefusedCase{"NoLibraryElement", "<?xml version=\"1.0\"?>\r\n<other holecount=\"5\"/>\r\n", true},
         RefusedCase{"EmptyFile", "", false}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
@@ -396,10 +427,10 @@ TEST_F(TolLibFileTest, APatternWithMembersIsWrittenWithCompositesAndDropsOutOnRe
   Write(Path("pattern.xml"), text);
 
   // Read back into an empty library: only the tapered hole's "unknown"
-  // class and the pattern go, each counted.
+  // class and the pattern with its two members go, each counted.
   dialog->ClearLibrary();
   PlaceDtd();
-  EXPECT_EQ(2, ReadInto(dialog, Path("pattern.xml")));
+  EXPECT_EQ(4, ReadInto(dialog, Path("pattern.xml")));
   EXPECT_EQ(LibraryText(Group("", "Pins"),
                         "groupcount=\"0\" holecount=\"0\" pincount=\"1\" planecount=\"0\" tabcount=\"0\" "
                         "slotcount=\"0\" pointcount=\"0\""),

@@ -91,10 +91,12 @@ TEST_F(TreeDocumentsTest, ImportGraftsOnlyTheFirstRoot) {
   EXPECT_TRUE(Find("Process/Asm/Asm/Mount"));
   EXPECT_EQ(Children(b.root()), "Asm");
   EXPECT_TRUE(Boxes().empty());
-  // A file that will not open changes nothing.
+  // A file that will not open changes nothing; the reader's reason names it.
   qx::afx::Agent().AnswerFileDialog((dir / "missing.pdo").string());
   EXPECT_FALSE(Tree().OnImportDocument(Find("Process/Asm")));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not open the requested PDO document."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not open the requested PDO document.\n" +
+                                                  (dir / "missing.pdo").string() +
+                                                  ":0: cannot open the file: No such file or directory"});
   EXPECT_EQ(Children(asmNode), "Base,Cover,Mount,Asm");
 }
 

@@ -132,6 +132,7 @@ TEST_F(TreeJtImportTest, BadFilesAndPathsImportNothing) {
     for (int i = 0; i < JtPartition::kMaxNodes; ++i) out << "material 1 0 0 1\n";
   }
   const std::string pipeBox = pipe + ": not a regular file", manyBox = many + ": more than 100000 records";
+  const std::string missingBox = "Could not open requested file.\n" + Fixture("missing.jt") + ": No such file or directory";
   struct Case {
     const char* what;
     std::string path;
@@ -141,7 +142,7 @@ TEST_F(TreeJtImportTest, BadFilesAndPathsImportNothing) {
   } cases[] = {
       {"named pipe", pipe, false, pipeBox.c_str(), "Error"},
       {"too many records", many, false, manyBox.c_str(), "Error"},
-      {"missing file", Fixture("missing.jt"), false, nullptr, nullptr},
+      {"missing file", Fixture("missing.jt"), false, missingBox.c_str(), "Error"},
       {"malformed file", Fixture("broken.jt"), false, nullptr, nullptr},
       {"path above the limit", longPath, false, "The Directory length is to long.", "Warning"},
   };

@@ -106,7 +106,8 @@ TEST_F(TreePointsTest, PointFileOutcomesBesideTheReading) {
   EXPECT_EQ(TRUE, Tree().OnImportPointFile(PartItem()));
   qx::afx::Agent().AnswerFileDialog((dir / "missing.pts").string());
   EXPECT_EQ(FALSE, Tree().OnImportPointFile(PartItem()));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file.\n" + (dir / "missing.pts").string() +
+                                                  ": No such file or directory"});
   EXPECT_EQ(Children(part), "Bore");
   // A failing model call ends the import; the points before it stay.
   qx::procmodel::InjectFault("IAPDocument::AddChild", 2, E_FAIL);
@@ -206,7 +207,8 @@ TEST_F(TreePointsTest, CloudFileThatCannotBeOpenedKeepsThePathAndSaysSo) {
   const std::string missing = (dir / "missing.pcf").string();
   qx::afx::Agent().AnswerFileDialog(missing);
   EXPECT_EQ(FALSE, Tree().OnOpenPointCloudFile(PartItem()));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file.\n" + missing +
+                                                  ": No such file or directory"});
   EXPECT_EQ(Tree().PointCloudFile(), missing);
   EXPECT_EQ(Tree().PointCloudNode(), nullptr);
 }

@@ -211,4 +211,49 @@ TEST_F(DialogTest, ReadOnlyAndHiddenControlsCannotBeTypedInto) {
   dlg.DestroyWindow();
 }
 
+// A modal dialog's controls, listed by its script as they stand; an id the
+// dialog does not have is refused with the ids it has.
+TEST_F(DialogTest, AScriptListsTheControlsAndAMistypedIdNamesThoseThereAre) {
+  std::string error;
+  ASSERT_TRUE(Agent().Command("dialog \"Entry\" set 1001 \"abc\"; controls; set 201 \"x\"; press IDOK", &error))
+      << error;
+  EntryDialog dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);  // the script stopped at 201
+  const auto listed = ShownOf(ShownKind::Controls);
+  ASSERT_EQ(listed.size(), 1u);
+  const std::string text = UserAgent::Describe(listed[0]);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "controls of \"Entry\":");
+  EXPECT_NE(text.find("\n  1001 edit \"abc\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  1008 combo \"Pin\", 3 entries\n    * 0 \"Pin\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n  1 button \"OK\"\n"), std::string::npos) << text;
+  EXPECT_EQ(Agent().TakeScriptFailure(),
+            "\"Entry\": set 201 \"x\": no control 201; controls: 1 2 1001 1002 1003 1004 1005 1006 1007 1008");
+}
+
+// A button that shows a picture is listed by it, not by the text it hides.
+TEST_F(DialogTest, APictureButtonIsListedByItsPicture) {
+  constexpr UINT IDD_PICK = 501, IDB_ARROW = 600;
+  ResourceSet set;
+  DialogTemplate t;
+  t.caption = "Pick";
+  t.controls = {{"BUTTON", 370, "-->", BS_PUSHBUTTON | BS_BITMAP, {}},
+                {"BUTTON", 371, "", BS_PUSHBUTTON | BS_BITMAP, {}},
+                {"BUTTON", 372, "Plain", BS_PUSHBUTTON, {}}};
+  set.dialogs[IDD_PICK] = t;
+  set.bitmaps[IDB_ARROW] = {"pick arrow", 16, 16};
+  UseResources(set);
+  CDialog dlg(IDD_PICK);
+  ASSERT_TRUE(dlg.Create(IDD_PICK));
+  CBitmap arrow;
+  ASSERT_TRUE(arrow.LoadBitmap(IDB_ARROW));
+  static_cast<CButton*>(dlg.GetDlgItem(370))->SetBitmap(static_cast<HBITMAP>(arrow.GetSafeHandle()));
+  EXPECT_EQ(ReadControl(FindControl(dlg.m_hWnd, 370)).picture, "pick arrow");
+  EXPECT_EQ(DescribeControls(dlg.m_hWnd),
+            "controls of \"Pick\":\n"
+            "  370 button picture \"pick arrow\"\n"
+            "  371 button \"\"\n"
+            "  372 button \"Plain\"\n");
+  dlg.DestroyWindow();
+}
+
 }  // namespace

@@ -122,6 +122,18 @@ TEST_F(MenuTest, PopupTrackingIsAnsweredByTheAgentWithEnabledCommandsOnly) {
   EXPECT_EQ(UserAgent::Describe(popups[3]), "popup -> none (default)");
 }
 
+TEST(MenuText, ItemsReadWithoutTheirMnemonicMarks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"&File", "File"},
+      {"Analyze GD&&T", "Analyze GD&T"},
+      {"Save Process Doc&ument...\tCtrl+S", "Save Process Document...\tCtrl+S"},
+      {"&&&Both", "&Both"},
+      {"Trailing&", "Trailing&"},
+      {"", ""},
+  };
+  for (const auto& [raw, read] : cases) EXPECT_EQ(TextAsRead(raw), read) << raw;
+}
+
 TEST_F(MenuTest, PopupWithoutReturnCommandPostsTheCommandToTheOwner) {
   CommandOwner owner;
   ASSERT_TRUE(owner.Create(nullptr, "owner", 0, CRect(), nullptr, 0));

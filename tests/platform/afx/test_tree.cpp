@@ -189,6 +189,14 @@ TEST_F(TreeTest, RightClickOnAnItemBringsTheContextMenuWithScreenCoordinates) {
   EXPECT_NE(DescribeTree(tree.m_hWnd).find("  C [image 1, check -1]"), std::string::npos);
 }
 
+// A label far wider than the window is clicked where it shows.
+TEST_F(TreeTest, ALabelWiderThanAClickPointCanHoldIsStillRightClicked) {
+  HTREEITEM wide = tree.InsertItem(std::string(65000, 'w').c_str(), 1, 1, root);
+  ASSERT_TRUE(ClickTreeItem(tree.m_hWnd, wide, true));
+  ASSERT_FALSE(g_events.empty());
+  EXPECT_EQ(g_events.back(), "context " + std::string(65000, 'w'));
+}
+
 TEST(ImageList, IconsComeFromTheCurrentResourcesAndNullIconsAreRefused) {
   qx::afx::ResourceSet set;
   set.icons[205] = {"hidden"};
@@ -208,6 +216,48 @@ TEST(ImageList, IconsComeFromTheCurrentResourcesAndNullIconsAreRefused) {
   EXPECT_EQ(list.Add(&strip, RGB(255, 0, 255)), 1);
   EXPECT_EQ(list.ImageNames(), (std::vector<std::string>{"hidden", "strip#0", "strip#1", "strip#2"}));
   EXPECT_EQ(CImageList::FromHandle(list.GetSafeHandle()), &list);
+  qx::afx::UnregisterResources(h);
+}
+
+// A picture the program draws is known by what it shows: its texts and the
+// named images copied into it, in the order drawn; painted over, it is blank.
+TEST(ImageList, ADrawnPictureIsNamedByWhatItShows) {
+  qx::afx::ResourceSet set;
+  set.bitmaps[301] = {"symbols", 48, 16, {"(blank)", "Flatness", "Position"}};
+  HINSTANCE h = qx::afx::NewInstanceHandle();
+  qx::afx::RegisterResources(h, set);
+  AFX_MODULE_STATE state("pictures");
+  state.m_hCurrentResourceHandle = h;
+  AFX_MANAGE_STATE(&state);
+  CBitmap symbols;
+  ASSERT_TRUE(symbols.LoadBitmap(301));
+  CImageList list;
+  ASSERT_TRUE(list.Create(200, 50, ILC_COLOR8, 2, 0));
+  CDC dc, source, text;
+  dc.CreateCompatibleDC(nullptr);
+  source.CreateCompatibleDC(&dc);
+  source.SelectObject(&symbols);
+  text.CreateCompatibleDC(&dc);
+  CBitmap picture, word;
+  picture.CreateBitmap(200, 50, 1, 8, nullptr);
+  word.CreateBitmap(30, 13, 1, 8, nullptr);
+  text.SelectObject(&word);
+  text.TextOut(1, 1, "0.05 ");
+  dc.SelectObject(&picture);
+  dc.PatBlt(0, 0, 200, 50, WHITENESS);
+  EXPECT_EQ(list.Add(&picture, static_cast<CBitmap*>(nullptr)), 0);
+  dc.TextOut(0, 0, "(1)*   ");
+  dc.BitBlt(20, 0, 16, 16, &source, 2 * 16, 0, SRCCOPY);  // Position
+  dc.BitBlt(40, 0, 16, 16, &source, 0, 0, SRCCOPY);       // blank: shows nothing
+  dc.BitBlt(60, 0, 30, 13, &text, 0, 0, SRCCOPY);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  ASSERT_TRUE(list.Add(&picture, static_cast<CBitmap*>(nullptr)));
+  ASSERT_TRUE(list.Replace(0, &picture, nullptr));
+  EXPECT_EQ(list.ImageNames(), (std::vector<std::string>{"(1)* Position 0.05", "(1)* Position 0.05"}));
+  dc.SelectObject(&picture);
+  dc.PatBlt(0, 0, 200, 50, WHITENESS);
+  ASSERT_TRUE(list.Replace(1, &picture, nullptr));
+  EXPECT_EQ(list.ImageNames()[1], "(blank)");
   qx::afx::UnregisterResources(h);
 }
 

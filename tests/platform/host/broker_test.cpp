@@ -127,6 +127,18 @@ TEST_F(ModuleTest, InterestedModuleHearsTheViewEventsInOrder) {
   EXPECT_NE(host.View(v2), nullptr);
 }
 
+TEST_F(ModuleTest, AModuleThatAnswersAClosingViewWithSFalseKeepsItOpen) {
+  Interested();
+  ULONG v = host.OpenView(nullptr);
+  module->keepViews = true;
+  EXPECT_FALSE(host.CloseView(v));
+  EXPECT_NE(host.View(v), nullptr);
+  module->keepViews = false;
+  EXPECT_TRUE(host.CloseView(v));
+  EXPECT_EQ(host.View(v), nullptr);
+  EXPECT_FALSE(host.CloseView(v)) << "no such view";
+}
+
 TEST_F(ModuleTest, InterestIsKeptOnceAndEndsWhenWithdrawn) {
   Interested();
   EXPECT_EQ(broker->RegisterInterest(handle, 1, CLSID_ProcessViewManager), S_FALSE);

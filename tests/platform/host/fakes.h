@@ -55,7 +55,7 @@ class RecordingModule final
           SUCCEEDED(broker->GetInterface(frame, IID_IJWToolBarHost, reinterpret_cast<void**>(&toolbars))))
         toolbars->AddDynamicToolBar(v, 313, 0, this);
     }
-    return S_OK;
+    return command == HOST_EVENT_VIEW_CLOSING && keepViews ? S_FALSE : S_OK;
   }
   HRESULT SetObjectBroker(IJWObjectBroker* b) override {
     broker = b;
@@ -120,6 +120,7 @@ class RecordingModule final
   std::vector<Set> sets;
   std::size_t nextSet = 0;
   bool addToolBarOnStart = false;
+  bool keepViews = false;  // answer a closing view S_FALSE: it stays open
 };
 
 // The sinks of one process-definition manager: records every callback as

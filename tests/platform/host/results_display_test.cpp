@@ -54,15 +54,23 @@ TEST(ResultsDisplayTest, HistogramShowsBinsLimitsSharesAndCapability) {
 TEST(ResultsDisplayTest, ContributorsAreRankedByShareWithTheirBars) {
   ResultsDisplay::Figures f = Gap();
   f.hlm = 0.16;
+  // Builds as the view gives them, not centred on the nominal.
+  f.lowBuild = 9.95;
+  f.highBuild = 10.11;
   f.hlmContributors = {{"Process:Fixture:Face", 12.5}, {"Process:Plate:Top", 62.5}, {"Process:Plate:Bottom", 25}};
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "HLM report of Gap: 0.160000",
-      "  nominal 10.000000, low build 9.920000, high build 10.080000",
-      "  contributors:",
+      "  nominal 10.000000, low build 9.950000, high build 10.110000",
+      "  contributors, shares of the linear worst case (HLM):",
       "   1. Process:Plate:Top     62.50 % |" + Bar(25),
       "   2. Process:Plate:Bottom  25.00 % |" + Bar(10),
       "   3. Process:Fixture:Face  12.50 % |" + Bar(5),
   };
+  EXPECT_EQ(ResultsDisplay::HlmReport(f), expected);
+  // Without the builds the report says so rather than guess them.
+  f.lowBuild.reset();
+  f.highBuild.reset();
+  expected[1] = "  nominal 10.000000, builds not known without a mean shift";
   EXPECT_EQ(ResultsDisplay::HlmReport(f), expected);
   f.shift = 0.01;
   f.sampledShift = -0.002;

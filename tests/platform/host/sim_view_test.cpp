@@ -188,6 +188,85 @@ TEST_F(SimViewTest, HighAndLowBuildsLieHalfTheHlmValueAroundTheMedian) {
   EXPECT_EQ(view->AnimateHighLowHighForMeasOp(Height()), E_FAIL) << "after Free";
 }
 
+// A 10.000/10.015 hole and a 9.985/9.995 pin, both of nominal size 10: the
+// clearance is 0.005 at its worst and 0.030 at its best, whatever was run
+// besides, and the report and the build commands say the same.
+TEST_F(SimViewTest, ClearanceBuildsOfTheReportAndOfTheBuildCommandsAreTheWorstCases) {
+  Builder c;
+  CComPtr<IAPNode> hole = c.Hole(c.Part(nullptr, "Plate"), "Hole", {0, 0, 0}, {0, 0, 1}, 5, 10);
+  c.SizeTolerance(hole, "Hole Size", 10.0, 10.015, 3);
+  CComPtr<IAPNode> pin = c.Pin(c.Part(nullptr, "Cover"), "Pin", {0, 0, 0}, {0, 0, -1}, 5, 12);
+  c.SizeTolerance(pin, "Pin Size", 9.985, 9.995, 3);
+  CComPtr<IAPElement> clearance =
+      As<IAPElement>(c.Measurement(nullptr, "Clearance", AP_MEASURE_MIN_VIRTCLEARANCE, {pin}, {hole}, 0, 1));
+  qx::host::ProcessView* v = host.View(host.OpenView(c.document()));
+  CComPtr<CKytSimModel> m = qx::MakeObject<CKytSimModel>();
+  ASSERT_EQ(m->Init(c.document(), c.root()), S_OK);
+  ASSERT_EQ(v->BindIKytSimModel(m), S_OK);
+  ASSERT_EQ(v->AnimateHighLowInit(As<IAPGeometryNode>(c.root()), 2.0f, 10), S_OK);
+  const std::vector<std::string> expected = {
+      "HLM report of Clearance: 0.025000",
+      "  nominal 0.000000, low build 0.005000, high build 0.030000",
+      "  contributors, shares of the linear worst case (HLM):",
+      "   1. Process:Plate:Hole  60.00 % |" + std::string(24, '#'),
+      "   2. Process:Cover:Pin   40.00 % |" + std::string(16, '#'),
+      "Low build of Clearance: 0.005000",
+      "High build of Clearance: 0.030000",
+  };
+  ASSERT_EQ(v->AnimateMonteCarloSims(100), S_OK);
+  ASSERT_EQ(v->PerformHlmAnalysisWithStatus(0), S_OK);
+  for (bool shifted : {false, true}) {
+    if (shifted) {
+      ASSERT_EQ(v->PerformMeanShiftAnalysis(), S_OK);
+    }
+    v->ClearActions();
+    ASSERT_EQ(v->DrawHLMRpt(clearance), S_OK);
+    ASSERT_EQ(v->AnimateHighLowLowForMeasOp(clearance), S_OK);
+    ASSERT_EQ(v->AnimateHighLowHighForMeasOp(clearance), S_OK);
+    EXPECT_EQ(v->Actions(), expected) << (shifted ? "after the mean shift" : "HLM only");
+  }
+}
+
+// Reopened, a document's stored contributors are shown without loading
+// the stored results, and while the bound model has no HLM run of its own.
+TEST_F(SimViewTest, ContributorReportsShowWhatTheDocumentStoresUntilTheModelHasItsOwn) {
+  CComPtr<IAPMeasurementOperation4> op = As<IAPMeasurementOperation4>(height);
+  op->SetNumResultValues(1);
+  op->SetResultValue(0, 3.01);
+  op->SetResultNominal(3);
+  op->SetHlmValue(0.5);
+  op->AddHlmContributor("Process:Plate:Top", 62.5, -500);
+  op->SetMeanShiftValue(0.02);
+  op->AddMeanShiftContributor("Process:Plate:Top", 100, -500);
+  ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  EXPECT_EQ(view->Actions(), (std::vector<std::string>{
+                                 "HLM report of Height: 0.500000",
+                                 "  nominal 3.000000, low build 2.770000, high build 3.270000",
+                                 "  contributors, shares of the linear worst case (HLM):",
+                                 "   1. Process:Plate:Top  62.50 % |" + std::string(25, '#'),
+                             }));
+  ASSERT_EQ(view->DrawMeanShiftRpt(Height()), S_OK);
+  EXPECT_EQ(view->Actions()[4], "Mean shift report of Height: 0.020000, sampled 0.000000");
+  EXPECT_TRUE(view->Reports().empty()) << "drawing loads nothing";
+  EXPECT_EQ(view->DrawHistogramRpt(Height()), E_FAIL) << "samples are shown once the stored results are loaded";
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(5);
+  view->ClearActions();
+  ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  EXPECT_EQ(view->Actions()[0], "HLM report of Height: 0.500000") << "the model has run no HLM";
+  view->PerformHlmAnalysisWithStatus(0);
+  view->ClearActions();
+  ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
+  EXPECT_EQ(view->Actions()[0], "HLM report of Height: 0.160000");
+  // Nothing stored and no run: nothing to show.
+  op->SetHlmValue(0);
+  op->RemoveHlmContributor(0);
+  CComPtr<CKytSimModel> fresh = qx::MakeObject<CKytSimModel>();
+  ASSERT_EQ(fresh->Init(b.document(), b.root()), S_OK);
+  view->BindIKytSimModel(fresh);
+  EXPECT_EQ(view->DrawHLMRpt(Height()), E_FAIL);
+}
+
 TEST_F(SimViewTest, TextReportGoesWholeToTheFileTheUserPicks) {
   view->BindIKytSimModel(model);
   view->AnimateMonteCarloSims(10);

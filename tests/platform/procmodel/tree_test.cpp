@@ -82,6 +82,38 @@ TEST_F(TreeTest, FindChildGivesThePositionFromZero) {
   EXPECT_EQ(-1, index);
 }
 
+// The position of every child, asked in several orders and after the
+// children moved under it, is the one GetChild holds it at.
+TEST_F(TreeTest, FindChildFollowsTheChildrenInAnyOrderAndAfterChanges) {
+  CComPtr<IAPNode> many = b.Part(nullptr, "Many");
+  for (int i = 0; i < 30; ++i) b.Point(many, ("P" + std::to_string(i)).c_str(), {0, 0, 0}, {0, 0, 1}, 1);
+  auto check = [&](const char* when, int first, int step) {
+    int count = 0;
+    many->GetNumChildren(&count);
+    for (int k = 0, i = first; k < count; ++k, i = ((i + step) % count + count) % count) {
+      CComPtr<IAPNode> c;
+      ASSERT_EQ(S_OK, many->GetChild(i, &c));
+      int index = -1;
+      EXPECT_EQ(S_OK, many->FindChild(c, &index)) << when;
+      EXPECT_EQ(i, index) << when << ", child " << i;
+    }
+  };
+  check("in order", 0, 1);
+  check("backwards", 29, -1);
+  check("by sevens", 3, 7);
+  CComPtr<IAPNode> front = NewNode(CLSID_APPointFeature, "Front");
+  ASSERT_EQ(S_OK, b.document()->InsertChild(many, front, -1));
+  check("after one was put first", 0, 1);
+  CComPtr<IAPNode> middle;
+  ASSERT_EQ(S_OK, many->GetChild(15, &middle));
+  int index = 0;
+  ASSERT_EQ(S_OK, many->FindChild(middle, &index));
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(many, middle));
+  EXPECT_EQ(E_FAIL, many->FindChild(middle, &index)) << "the child just found and then removed";
+  EXPECT_EQ(-1, index);
+  check("after one was removed", 14, 1);
+}
+
 TEST_F(TreeTest, RefusedLinksChangeNothing) {
   CComPtr<IAPNode> sub = b.Assembly(nullptr, "Sub");
   Builder other;

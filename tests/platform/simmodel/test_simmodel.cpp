@@ -87,6 +87,18 @@ class SimModelTest : public ::testing::Test {
   }
 };
 
+std::vector<std::string> Problems(CKytSimModel* model) {
+  int n = -1;
+  EXPECT_EQ(model->GetNumProblems(&n), S_OK);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) {
+    const char* text = nullptr;
+    EXPECT_EQ(model->GetProblem(i, &text), S_OK);
+    out.push_back(text ? text : "(null)");
+  }
+  return out;
+}
+
 // Plate A sits on the fixture, plate B on plate A. The gap between a point
 // of B and a point of A sees A's top form and the A point's location only:
 // the seats below A move both points alike.
@@ -127,19 +139,22 @@ struct TwoPlates {
 TEST_F(SimModelTest, TwoPlatesNominalHlmAndSharesWorkedByHand) {
   TwoPlates f;
   CComPtr<CKytSimModel> model = Model(f.b);
+  double median = -1;
+  EXPECT_EQ(model->GetMeasurementHlmMedian(Meas(f.gap), &median), E_FAIL) << "before the HLM run";
   ASSERT_EQ(model->RunHlmAnalysis(), S_OK);
   struct Case {
     IAPNode* measurement;
-    double nominal, hlm;
+    double nominal, hlm, median;
     std::vector<Share> shares;
   } cases[] = {
       // 7 + A top form - A point location: 0.06 + 0.1.
-      {f.gap, 7, 0.16, {{"A Point", 62.5}, {"A Top", 37.5}}},
+      {f.gap, 7, 0.16, 7, {{"A Point", 62.5}, {"A Top", 37.5}}},
       // B rides on A's top, A's bottom and the fixture's top.
-      {f.height, 12, 0.12, {{"A Top", 50}, {"A Bottom", 100.0 / 3}, {"F Top", 50.0 / 3}}},
+      {f.height, 12, 0.12, 12, {{"A Top", 50}, {"A Bottom", 100.0 / 3}, {"F Top", 50.0 / 3}}},
       // 4.2 - 4.0 - (0.05 + 0.05); pin and hole size 0.1 each (a tie keeps
-      // the order the inputs were found in).
-      {f.clearance, 0.1, 0.2, {{"B Pin", 50}, {"A Hole", 50}}},
+      // the order the inputs were found in). The sizes lie above and below
+      // their nominals: the builds lie around 0.1 + 0.05 + 0.05.
+      {f.clearance, 0.1, 0.2, 0.2, {{"B Pin", 50}, {"A Hole", 50}}},
   };
   for (const Case& c : cases) {
     const std::string name = NameOf(c.measurement);
@@ -148,6 +163,8 @@ TEST_F(SimModelTest, TwoPlatesNominalHlmAndSharesWorkedByHand) {
     EXPECT_NEAR(nominal, c.nominal, 1e-12) << name;
     EXPECT_EQ(model->GetMeasurementHlmValue(Meas(c.measurement), &hlm), S_OK);
     EXPECT_NEAR(hlm, c.hlm, 1e-12) << name;
+    EXPECT_EQ(model->GetMeasurementHlmMedian(Meas(c.measurement), &median), S_OK);
+    EXPECT_NEAR(median, c.median, 1e-12) << name;
     std::vector<Share> got = Contributors(model, c.measurement, true);
     ASSERT_EQ(got.size(), c.shares.size()) << name;
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -367,15 +384,21 @@ TEST_F(SimModelTest, MeasurementsWithoutUsableFeaturesHaveNoStatistics) {
   b.SetMeasurementDirection(zeroDir, {0, 0, 0});
   struct Case {
     CComPtr<IAPNode> measurement;
+    std::string why;  // as the problems give it
   } cases[] = {
-      {b.Measurement(nullptr, "no to", AP_MEASURE_GAPFLUSH, {p}, {}, 0, 1)},
-      {b.Measurement(nullptr, "no features", AP_MEASURE_ZCOORD, {}, {}, 0, 1)},
-      {b.Measurement(nullptr, "plane as point", AP_MEASURE_GAPFLUSH, {plane}, {q}, 0, 1)},
-      {b.Measurement(nullptr, "point as plane", AP_MEASURE_PT2PLANE, {p}, {q}, 0, 1)},
-      {b.Measurement(nullptr, "clearance of points", AP_MEASURE_MIN_VIRTCLEARANCE, {p}, {q}, 0, 1)},
-      {b.Measurement(nullptr, "coincident", AP_MEASURE_ABSDISTANCE, {p}, {p}, 0, 1)},
-      {b.Measurement(nullptr, "angle", AP_MEASURE_ANGLE, {p}, {q}, 0, 1)},
-      {zeroDir},
+      {b.Measurement(nullptr, "no to", AP_MEASURE_GAPFLUSH, {p}, {}, 0, 1), "needs a second point"},
+      {b.Measurement(nullptr, "no features", AP_MEASURE_ZCOORD, {}, {}, 0, 1), "has no features"},
+      {b.Measurement(nullptr, "plane as point", AP_MEASURE_GAPFLUSH, {plane}, {q}, 0, 1),
+       "measures from Part:Face, which is not a point"},
+      {b.Measurement(nullptr, "point as plane", AP_MEASURE_PT2PLANE, {p}, {q}, 0, 1), "needs a point and a plane"},
+      {b.Measurement(nullptr, "clearance of points", AP_MEASURE_MIN_VIRTCLEARANCE, {p}, {q}, 0, 1),
+       "needs a pin and a hole or slot"},
+      {b.Measurement(nullptr, "coincident", AP_MEASURE_ABSDISTANCE, {p}, {p}, 0, 1), "needs a second point"},
+      {b.Measurement(nullptr, "angle", AP_MEASURE_ANGLE, {p}, {q}, 0, 1),
+       "is an angle (type 6), which the model leaves out"},
+      {b.Measurement(nullptr, "type 77", static_cast<APMeasureType>(77), {p}, {q}, 0, 1),
+       "has type 77, which the model does not know"},
+      {zeroDir, "has a zero direction"},
   };
   CComPtr<IAPNode> good = b.Measurement(nullptr, "point to plane", AP_MEASURE_PT2PLANE, {q}, {plane}, 0, 3);
   CComPtr<CKytSimModel> model = Model(b);
@@ -385,7 +408,86 @@ TEST_F(SimModelTest, MeasurementsWithoutUsableFeaturesHaveNoStatistics) {
     EXPECT_EQ(model->GetMeasurementStatistics(Meas(c.measurement), &s), S_FALSE) << NameOf(c.measurement);
     EXPECT_FALSE(s) << NameOf(c.measurement);
   }
+  // Each is named in the problems with its reason, in document order (the
+  // zero direction was made first).
+  std::vector<std::string> named{"\"zero direction\" measurement has a zero direction: no statistics"};
+  for (std::size_t i = 0; i + 1 < std::size(cases); ++i)
+    named.push_back("\"" + NameOf(cases[i].measurement) + "\" measurement " + cases[i].why + ": no statistics");
+  EXPECT_EQ(Problems(model), named);
   EXPECT_EQ(Values(model, good), (std::vector<double>{2, 2, 2}));
+}
+
+// A part seated on a fixture and pinned into a hole of a pattern, a point
+// on it measured in Z. With extras, the features the run depends on also
+// carry tolerances it does not sample, and so does one nothing depends on.
+struct Stacked {
+  Builder b;
+  CComPtr<IAPNode> height;
+  explicit Stacked(bool extras) {
+    constexpr int kPerpendicularity = 9, kProfile = 12;
+    CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+    CComPtr<IAPNode> top = b.Plane(fixture, "Top", {0, 0, 0}, {0, 0, 1}, 100, 100);
+    b.GdtTolerance(top, "", kFlatness, 0.03);
+    CComPtr<IAPNode> pattern = b.Pattern(fixture, "Holes", AP_FEATURE_HOLE);
+    CComPtr<IAPNode> hole = b.Hole(pattern, "Hole 1", {20, 0, 0}, {0, 0, 1}, 2.55, 10);
+    b.SizeTolerance(pattern, "", 5.05, 5.1, kLimits);
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+    CComPtr<IAPNode> bottom = b.Plane(part, "Bottom", {0, 0, 0}, {0, 0, -1}, 100, 100);
+    b.GdtTolerance(bottom, "", kFlatness, 0.04);
+    CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 5}, {0, 0, 1});
+    b.GdtTolerance(point, "", kPosition, 0.1);
+    CComPtr<IAPNode> pin = b.Pin(part, "Pin", {20, 0, 0}, {0, 0, -1}, 2.5, 8);
+    b.SizeTolerance(pin, "", 4.99, 5.0, kLimits);
+    CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 50, 2}, {0, 1, 0}, 100, 4);
+    if (extras) {
+      b.GdtTolerance(top, "Top Profile", kProfile, 0.2);
+      b.GdtTolerance(top, "", kFlatness, 0.01);
+      b.GdtTolerance(pattern, "", kPosition, 0.2);
+      b.GdtTolerance(point, "", kPosition, 0.05);
+      // A profile without datums, as a new point gets it, is a form tolerance.
+      b.GdtTolerance(point, "", kProfile, 0.12)->SetCategory(AP_TOL_CAT_FORM);
+      b.GdtTolerance(point, "", kPerpendicularity, 0.02);
+      b.GdtTolerance(pin, "Pin Position", kPosition, 0.05);
+      b.GdtTolerance(side, "Side Profile", kProfile, 0.3);
+    }
+    CComPtr<IAPNode> mount = b.AssemblyOperation(nullptr, "Mount");
+    b.Constraint(mount, kFixed, {bottom}, {top});
+    b.Constraint(mount, kFloating, {pin}, {hole});
+    height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 4, 6);
+  }
+};
+
+// Every tolerance of a feature the run depends on that it does not sample
+// is a problem with its reason; telling changes no figure.
+TEST_F(SimModelTest, UnsampledTolerancesOfContributingFeaturesAreListed) {
+  Stacked plain(false), extra(true);
+  CComPtr<CKytSimModel> plainModel = Model(plain.b), extraModel = Model(extra.b);
+  EXPECT_TRUE(Problems(plainModel).empty());
+  const std::string location = " is a location tolerance, sampled only on measured points and planes: not sampled";
+  EXPECT_EQ(Problems(extraModel),
+            (std::vector<std::string>{
+                "Fixture:Top tolerance \"Top Profile\" (Surface Profile 0.2)" + location,
+                "Fixture:Top tolerance Flatness 0.01 is a further form tolerance, and the model takes only a "
+                "feature's first: not sampled",
+                "Fixture:Holes tolerance Position 0.2" + location,
+                "Part:P tolerance Position 0.05 is a further location tolerance, and the model takes only a "
+                "feature's first: not sampled",
+                "Part:P tolerance Surface Profile 0.12 is a form tolerance, sampled only on the planes that seat a "
+                "part: not sampled",
+                "Part:P tolerance Perpendicularity 0.02 is an orientation tolerance, which the model leaves out: "
+                "not sampled",
+                "Part:Pin tolerance \"Pin Position\" (Position 0.05)" + location,
+            }));
+  for (CKytSimModel* m : {plainModel.p, extraModel.p}) {
+    ASSERT_EQ(m->RunSimulations(500), S_OK);
+    ASSERT_EQ(m->RunHlmAnalysis(), S_OK);
+  }
+  EXPECT_EQ(Values(extraModel, extra.height), Values(plainModel, plain.height));
+  double plainHlm = 0, extraHlm = 0;
+  plainModel->GetMeasurementHlmValue(Meas(plain.height), &plainHlm);
+  extraModel->GetMeasurementHlmValue(Meas(extra.height), &extraHlm);
+  EXPECT_NEAR(plainHlm, 0.17, 1e-12) << "0.03 + 0.04 + 0.1";
+  EXPECT_EQ(extraHlm, plainHlm);
 }
 
 TEST_F(SimModelTest, InitRefusesBadRootsAndRefusedPearsonMoments) {
@@ -460,18 +562,6 @@ struct Seat {
     height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 4, 6);
   }
 };
-
-std::vector<std::string> Problems(CKytSimModel* model) {
-  int n = -1;
-  EXPECT_EQ(model->GetNumProblems(&n), S_OK);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) {
-    const char* text = nullptr;
-    EXPECT_EQ(model->GetProblem(i, &text), S_OK);
-    out.push_back(text ? text : "(null)");
-  }
-  return out;
-}
 
 double SampleSd(const std::vector<double>& v) {
   double mean = 0, s2 = 0;

@@ -1,8 +1,17 @@
-// Loading and evaluating a quality-data file of N measurements (100
-// subgroups of 5 values each) beside Xerces parsing the same file alone.
-// Counters: dom_bytes is what the parsed DOM takes; eval_dom_growth what
-// the results add to it; eval_heap_peak the evaluation's own working memory
-// at its peak.
+// Loading and evaluating a quality-data file of --size measurements (100
+// subgroups each), beside Xerces parsing the same file alone and beside the
+// SPC import reading it, the floor: one pass of the parser over the file.
+// Shapes (the benchmark's argument): 0 five varied values a subgroup; 1 the
+// same three values in every subgroup, a file of repeated readings, on
+// which the run rules hit nearly every subgroup.
+// Counters: file_bytes; peak_bytes, the most memory held at once while the
+// run reads the file (the XML library's allocations and the heap's), and
+// bytes_per_file_byte, their ratio; dom_bytes, what the parsed DOM alone
+// takes; evaluated, the measurements that carry results.
+// The document keeps a DOM node for every subgroup and result, so its ratio
+// stands well above the import's and the parse's: the readers take files
+// up to qx::spc::kMaxQualityFileBytes, and the document's memory is held to
+// qx::spc::kMaxQualityMemoryBytes. The default size stays below the first.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <xercesc/dom/DOM.hpp>
@@ -20,12 +29,26 @@
 
 #include "common/XmlSupport.h"
 #include "curvefit/CurveFit.h"
+#include "measurement/SpcSaxHandler.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "qxbench/bench.h"
 
 namespace {
 
-std::atomic<long long> g_heapNow{0}, g_heapPeak{0};
+// Every byte held, the XML library's and the heap's, and the most held at
+// once since the last Mark.
+std::atomic<long long> g_now{0}, g_peak{0};
+
+void Hold(long long bytes) {
+  const long long now = g_now += bytes;
+  long long peak = g_peak;
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+long long Mark() {
+  g_peak = g_now.load();
+  return g_now;
+}
 
 // Every allocation of the XML library, the DOM's included.
 class CountingMemoryManager : public xercesc::MemoryManager {
@@ -34,15 +57,14 @@ class CountingMemoryManager : public xercesc::MemoryManager {
   void* allocate(XMLSize_t size) override {
     void* p = std::malloc(size);
     if (!p) throw std::bad_alloc();
-    inUse += static_cast<long long>(malloc_usable_size(p));
+    Hold(static_cast<long long>(malloc_usable_size(p)));
     return p;
   }
   void deallocate(void* p) override {
     if (!p) return;
-    inUse -= static_cast<long long>(malloc_usable_size(p));
+    Hold(-static_cast<long long>(malloc_usable_size(p)));
     std::free(p);
   }
-  std::atomic<long long> inUse{0};
 };
 
 CountingMemoryManager g_xml;
@@ -62,32 +84,56 @@ struct Setup {
   }
 };
 
-// The file for a size, written once.
-const std::string& File(long long measurements) {
+struct File {
+  std::string path;
+  long long bytes = 0;
+};
+
+// The file for a size and shape, written once.
+const File& FileFor(long long measurements, int shape) {
   static long long made = -1;
-  static std::string path;
-  if (made == measurements) return path;
-  path = "/tmp/bench_quality_" + std::to_string(measurements) + "_" + std::to_string(::getpid()) + ".xml";
+  static int madeShape = -1;
+  static File file;
+  if (made == measurements && madeShape == shape) return file;
+  if (!file.path.empty()) std::remove(file.path.c_str());
+  file.path = "/tmp/bench_quality_" + std::to_string(measurements) + "_" + std::to_string(shape) + "_" +
+              std::to_string(::getpid()) + ".xml";
   std::mt19937 rng(20261215);
   std::normal_distribution<double> noise(0.0, 0.01);
-  std::ofstream out(path);
-  out << "<?xml version='1.0'?>\n<zelquality>\n";
-  char buf[64];
-  for (long long m = 0; m < measurements; ++m) {
-    out << "<spcvalue name='M" << m << "' sgs='5' lsl='9.95' usl='10.05' tar='10'>\n";
-    for (int g = 0; g < 100; ++g) {
-      out << "<sg><vals>";
-      for (int k = 0; k < 5; ++k) {
-        std::snprintf(buf, sizeof buf, "%s%.4f", k ? " " : "", 10.0 + noise(rng));
-        out << buf;
+  {
+    std::ofstream out(file.path);
+    out << "<?xml version='1.0'?>\n<zelquality>\n";
+    char buf[64];
+    for (long long m = 0; m < measurements; ++m) {
+      out << "<spcvalue name='M" << m << (shape == 0 ? "' sgs='5' lsl='9.95' usl='10.05' tar='10'>\n"
+                                                      : "' sgs='3' tar='2'>\n");
+      for (int g = 0; g < 100; ++g) {
+        out << "<sg><vals>";
+        if (shape == 0) {
+          for (int k = 0; k < 5; ++k) {
+            std::snprintf(buf, sizeof buf, "%s%.4f", k ? " " : "", 10.0 + noise(rng));
+            out << buf;
+          }
+        } else {
+          out << "1 2 3";
+        }
+        out << "</vals></sg>\n";
       }
-      out << "</vals></sg>\n";
+      out << "</spcvalue>\n";
     }
-    out << "</spcvalue>\n";
+    out << "</zelquality>\n";
   }
-  out << "</zelquality>\n";
+  std::ifstream in(file.path, std::ios::binary | std::ios::ate);
+  file.bytes = static_cast<long long>(in.tellg());
   made = measurements;
-  return path;
+  madeShape = shape;
+  return file;
+}
+
+void Report(benchmark::State& state, const File& file, long long peak) {
+  state.counters["file_bytes"] = static_cast<double>(file.bytes);
+  state.counters["peak_bytes"] = static_cast<double>(peak);
+  state.counters["bytes_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(file.bytes);
 }
 
 // Parses the file as the document does; the DOM's size in bytes.
@@ -97,80 +143,88 @@ long long ParseOnce(const std::string& path) {
   parser.setLoadExternalDTD(false);
   parser.setDisableDefaultEntityResolution(true);
   parser.setCreateEntityReferenceNodes(false);
-  const long long before = g_xml.inUse;
+  const long long before = g_now;
   parser.parse(xercesc::LocalFileInputSource(qx::XmlText(path)));
-  return g_xml.inUse - before;
+  return g_now - before;
 }
 
-// Both benchmarks run on memory the process already holds: each does its
-// own work once untimed first (an evaluated document takes more memory than
-// a parsed one, so a parse alone would leave the load's first timed run
-// paying for fresh pages), and parses once untimed before every timed run.
+// Every benchmark runs on memory the process already holds: each does its
+// own work once untimed first, so that a first timed run does not pay for
+// fresh pages.
 void BM_ParseOnly(benchmark::State& state) {
   static Setup setup;
-  const std::string& path = File(qxbench::Size(1000));
-  long long dom = 0;
+  const File& file = FileFor(qxbench::Size(600), static_cast<int>(state.range(0)));
+  ParseOnce(file.path);
+  long long dom = 0, peak = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    ParseOnce(path);
-    state.ResumeTiming();
-    dom = ParseOnce(path);
+    const long long before = Mark();
+    dom = ParseOnce(file.path);
+    peak = g_peak - before;
   }
   state.counters["dom_bytes"] = static_cast<double>(dom);
+  Report(state, file, peak);
 }
 
 void BM_LoadAndAnalyze(benchmark::State& state) {
   static Setup setup;
-  const std::string& path = File(qxbench::Size(1000));
+  const File& file = FileFor(qxbench::Size(600), static_cast<int>(state.range(0)));
   {
     CXmlErrorHandler errors;
     CQualityDataDoc warm;
-    if (FAILED(warm.LoadAndAnalyze(path.c_str(), &errors))) state.SkipWithError("load failed");
+    if (FAILED(warm.LoadAndAnalyze(file.path.c_str(), &errors))) state.SkipWithError("load failed");
   }
-  long long growth = 0, peak = 0, evaluated = 0;
+  long long peak = 0, evaluated = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const long long dom = ParseOnce(path) + g_xml.inUse;
-    g_heapPeak = g_heapNow.load();
-    const long long heapBefore = g_heapNow;
-    state.ResumeTiming();
+    const long long before = Mark();
     CXmlErrorHandler errors;
     CQualityDataDoc doc;
-    if (FAILED(doc.LoadAndAnalyze(path.c_str(), &errors))) state.SkipWithError("load failed");
+    if (FAILED(doc.LoadAndAnalyze(file.path.c_str(), &errors))) state.SkipWithError("load failed");
     state.PauseTiming();
+    peak = g_peak - before;
     qx::XmlDocumentPtr held;
     doc.GetDocument(&held);
-    growth = g_xml.inUse - dom;
     evaluated = held ? static_cast<long long>(held->getElementsByTagName(qx::XmlText("boxwhisker"))->getLength()) : 0;
-    peak = g_heapPeak - heapBefore;
     held.reset();
     state.ResumeTiming();
   }
-  state.counters["eval_dom_growth"] = static_cast<double>(growth);
-  state.counters["eval_heap_peak"] = static_cast<double>(peak);
   state.counters["evaluated"] = static_cast<double>(evaluated);
+  Report(state, file, peak);
 }
 
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndAnalyze)->Unit(benchmark::kMillisecond);
+// The floor: the SPC import's reader takes the same file in one pass of the
+// parser and keeps a few numbers a measurement.
+void BM_SpcImport(benchmark::State& state) {
+  static Setup setup;
+  const File& file = FileFor(qxbench::Size(600), static_cast<int>(state.range(0)));
+  long long peak = 0;
+  for (auto _ : state) {
+    const long long before = Mark();
+    CSpcSaxHandler reader;
+    reader.Reset();
+    if (FAILED(SpcParseFile(file.path.c_str(), &reader))) state.SkipWithError("import failed");
+    peak = g_peak - before;
+  }
+  Report(state, file, peak);
+}
+
+BENCHMARK(BM_ParseOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndAnalyze)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpcImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The heap outside the XML library, for the evaluation's working memory.
+// The heap outside the XML library.
 namespace {
 // Kept out of line so the compiler does not pair malloc and free with new and delete.
 __attribute__((noinline)) void* Counted(std::size_t size) noexcept {
   void* p = std::malloc(size ? size : 1);
   if (!p) return nullptr;
-  long long now = g_heapNow += static_cast<long long>(malloc_usable_size(p));
-  long long peak = g_heapPeak;
-  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-  }
+  Hold(static_cast<long long>(malloc_usable_size(p)));
   return p;
 }
 __attribute__((noinline)) void Uncounted(void* p) noexcept {
   if (!p) return;
-  g_heapNow -= static_cast<long long>(malloc_usable_size(p));
+  Hold(-static_cast<long long>(malloc_usable_size(p)));
   std::free(p);
 }
 }  // namespace

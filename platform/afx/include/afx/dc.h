@@ -73,6 +73,19 @@ class CBitmap : public CGdiObject {
   int m_height = 0;
   std::string m_name;
   std::vector<std::string> m_frames;  // what each square image shows
+  // What has been drawn into the bitmap through a context: the texts and
+  // the named images copied in, in the order drawn, each at its point.
+  struct Mark {
+    int x = 0;
+    int y = 0;
+    std::string text;
+  };
+  std::vector<Mark> m_marks;
+  bool m_painted = false;  // a context has drawn into it
+  // What the picture shows, as a person reads it: its marks in the order
+  // drawn, or "(blank)" when it was painted with none; empty when nothing
+  // was ever drawn into it.
+  std::string Shows() const;
 };
 
 struct PALETTEENTRY {
@@ -191,6 +204,10 @@ class CDC : public CObject {
 
  protected:
   void Record(const char* op, std::vector<int> values, COLORREF colour = 0, std::string text = {});
+  // The bitmap selected, marked as drawn into; null when none is.
+  CBitmap* Painted();
+  // Covers a rectangle of the selected bitmap: what was drawn there goes.
+  void Cover(int x, int y, int width, int height);
   std::vector<qx::afx::DrawPrimitive> m_primitives;
   CPen* m_pen = nullptr;
   CBrush* m_brush = nullptr;

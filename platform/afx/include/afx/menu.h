@@ -63,5 +63,6 @@ class CMenu : public CObject {
 BOOL IsMenu(HMENU menu);
 BOOL DestroyMenu(HMENU menu);
 HMENU LoadMenu(HINSTANCE instance, UINT resourceId);
-// Text lines of a menu for printing: "  &Text [id] (grayed, checked)".
+// Text lines of a menu for printing: "  Text [id] (grayed, checked)", each
+// item as it reads (qx::afx::TextAsRead).
 CString DescribeMenu(HMENU menu);

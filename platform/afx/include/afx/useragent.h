@@ -16,7 +16,17 @@
 
 namespace qx::afx {
 
-enum class ShownKind { MessageBox, Dialog, DialogClosed, Window, PopupMenu, FileDialog, ColorDialog, PrintDialog };
+enum class ShownKind {
+  MessageBox,
+  Dialog,
+  DialogClosed,
+  Window,
+  PopupMenu,
+  FileDialog,
+  ColorDialog,
+  PrintDialog,
+  Controls  // a script listed a dialog's controls (lines: the listing)
+};
 
 struct ShownEvent {
   ShownKind kind = ShownKind::MessageBox;
@@ -33,7 +43,7 @@ struct ShownEvent {
 
 // One step a person takes in a dialog.
 struct DialogAction {
-  enum Kind { SetText, SetCheck, SelectIndex, SelectString, Press, Page, Focus, Enter, KeySelect };
+  enum Kind { SetText, SetCheck, SelectIndex, SelectString, Press, Page, Focus, Enter, KeySelect, ListControls };
   Kind kind = Press;
   int id = 0;
   std::string text{};
@@ -126,6 +136,14 @@ class UserAgent {
 // property sheet, the one on the page shown, else one of the sheet's own
 // buttons; null when there is none.
 HWND ShownControl(HWND window, int id);
+// The ids an action on `window` can address (those ShownControl finds),
+// in increasing order.
+std::vector<int> ShownControlIds(HWND window);
+// Every control of a dialog or sheet, one a line, in creation order, a
+// sheet page by page: id, kind, text (or the picture a picture button
+// shows), state and the entries of lists. Starts with a line naming the
+// window.
+std::string DescribeControls(HWND window);
 
 // The one user agent of the process.
 UserAgent& Agent();

@@ -34,6 +34,10 @@ HWND FindWindowByCaption(const std::string& caption);
 HWND FindControl(HWND parent, int id);
 
 std::string WindowText(HWND hWnd);
+// A menu item's or a button's or label's text as a person reads it: the
+// mnemonic marks taken out ("&&" reads as "&"), an accelerator after a tab
+// kept.
+std::string TextAsRead(const std::string& text);
 std::string WindowClass(HWND hWnd);
 DWORD WindowStyle(HWND hWnd);
 bool IsVisible(HWND hWnd);   // the window and all its ancestors are shown
@@ -58,6 +62,7 @@ struct ControlState {
   bool enabled = true;  // itself and every window up to its top-level one
   bool visible = true;
   int check = -1;       // check boxes and radios; -1 for others
+  std::string picture;  // what a picture button shows in place of its text, else empty
   int selected = -1;    // lists, combos, list views, tabs; slider and spin position
   std::vector<std::string> entries;
   std::vector<bool> marked;  // the entries selected (several in a multiple-selection list)

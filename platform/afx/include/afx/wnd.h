@@ -239,6 +239,8 @@ class CWnd : public CCmdTarget {
   LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
   CWnd* GetParent() const;
+  // The window a dialog was created over, else the parent.
+  CWnd* GetOwner() const;
   CWnd* SetParent(CWnd* parent);
   CWnd* GetTopLevelParent() const;
   CWnd* GetDlgItem(int id) const;

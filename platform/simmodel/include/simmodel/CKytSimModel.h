@@ -2,11 +2,12 @@
 // CKytSimModel: the simulation model (CLSID_KytSimModel), a first-order
 // stack of the document's tolerances sampled with a seeded generator.
 //
-// Inputs: location tolerances of measured points and planes, along the
-// measurement; form tolerances of the two planes that seat a part (the part
-// moves along the target plane's normal and carries what sits on it); size
-// tolerances of pins, holes and slots (pattern members fall back to the
-// pattern's). A sample draws every input once, evaluates every measurement
+// Inputs, the first tolerance of each kind on a feature: location
+// tolerances of measured points and planes, along the measurement; form
+// tolerances of the two planes that seat a part (the part moves along the
+// target plane's normal and carries what sits on it); size tolerances of
+// pins, holes and slots (pattern members fall back to the pattern's). Every
+// other tolerance of those features is named in the problems. A sample draws every input once, evaluates every measurement
 // and checks every pin of every assembly operation against its hole or
 // slot; a pin larger than its hole rejects the sample unless the root
 // accepts interference builds.
@@ -70,6 +71,7 @@ class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun2> {
   HRESULT RunHlmAnalysis() override;
   HRESULT RunMeanShiftAnalysis() override;
   HRESULT GetMeasurementNominal(IAPMeasurementOperation* measurement, double* nominal) override;
+  HRESULT GetMeasurementHlmMedian(IAPMeasurementOperation* measurement, double* median) override;
   // IKytSimModelRun2
   HRESULT GetNumProblems(int* count) override;
   HRESULT GetProblem(int index, const char** text) override;

@@ -99,15 +99,21 @@ struct IKytSimModelRun : IUnknown {
   virtual HRESULT RunMeanShiftAnalysis() = 0;
   // The nominal value of a measurement; S_FALSE (0) without statistics.
   virtual HRESULT GetMeasurementNominal(IAPMeasurementOperation* measurement, double* nominal) = 0;
+  // The middle of the HLM builds: the nominal with every input at its
+  // mid-range offset. The low and high builds lie half the HLM value either
+  // side of it. E_FAIL before an HLM run; S_FALSE (0) without statistics.
+  virtual HRESULT GetMeasurementHlmMedian(IAPMeasurementOperation* measurement, double* median) = 0;
 
  protected:
   ~IKytSimModelRun() = default;
 };
 
-// The problems of the last Init that do not stop the model: what it refused
-// to model (a constraint of an assembly operation with a type that is
-// neither floating nor fixed), one line each, for the host to show with
-// the runs.
+// The problems of the last Init that do not stop the model, one line each,
+// for the host to show with the runs: what it refused to model (a
+// constraint of an assembly operation with a type that is neither floating
+// nor fixed), the measurements it has no statistics for and why, and every
+// tolerance of a feature the runs depend on that no input samples, with the
+// reason.
 struct IKytSimModelRun2 : IKytSimModelRun {
   virtual HRESULT GetNumProblems(int* count) = 0;
   // The text stays the model's until its next Init. E_INVALIDARG (null) for

@@ -102,14 +102,28 @@ TEST_F(Document, DocumentTypesLoadNothingFromOutside) {
   }
 }
 
+// The elements the evaluation adds take nothing from the file's document
+// type, which could otherwise give each of them a default of any size.
+TEST_F(Document, ElementsTheEvaluationAddsTakeNoDefaultsFromTheDocumentType) {
+  ASSERT_EQ(Load("<?xml version='1.0'?><!DOCTYPE zelquality SYSTEM 'none.dtd' [<!ATTLIST histo pad CDATA 'wide'>"
+                 "<!ATTLIST spcvalue unit CDATA 'mm'>]><zelquality>" +
+                 kGood + "</zelquality>"),
+            S_OK);
+  EXPECT_EQ(Attr("spcvalue", "unit"), "mm");  // the file's own elements keep theirs
+  ASSERT_NE(Nth("histo"), nullptr);
+  EXPECT_EQ(Attr("histo", "pad"), "<absent>");
+}
+
 // Entities nested two deep: 300 times 300 expansions of a 2,000-character
 // value, about 180 million characters from a file of under 5 KB, yet fewer
-// expansions than the count limit alone allows.
+// expansions than the count limit alone allows. The elements are declared,
+// so that only the entities can fail.
 std::string EntityBomb(const std::string& root) {
   std::string refs0, refs1;
   for (int i = 0; i < 300; ++i) refs0 += "&a0;", refs1 += "&a1;";
-  return "<?xml version='1.0'?><!DOCTYPE zelquality [<!ENTITY a0 '" + std::string(2000, 'x') +
-         "'><!ENTITY a1 '" + refs0 + "'><!ENTITY a2 '" + refs1 + "'>]>" + root;
+  return "<?xml version='1.0'?><!DOCTYPE zelquality [<!ELEMENT zelquality ANY><!ELEMENT other ANY>"
+         "<!ELEMENT spcvalue ANY><!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED><!ENTITY a0 '" +
+         std::string(2000, 'x') + "'><!ENTITY a1 '" + refs0 + "'><!ENTITY a2 '" + refs1 + "'>]>" + root;
 }
 
 TEST_F(Document, EntitiesThatExpandBeyondReasonAreRefused) {
@@ -170,6 +184,58 @@ TEST_F(Document, OneMeasurementByName) {
   EXPECT_EQ(Attr("spcvalue", 1, "nsg"), "2");
   EXPECT_EQ(Attr("spcxyz", "xyz_en"), "yes");
   EXPECT_EQ(Attr("spcvalue", 4, "nsg"), "<absent>");
+}
+
+// A file opened once and its measurements evaluated one by one: each gives
+// what the named load of that measurement gives, the failing one alone
+// fails, and a name the file lacks finds nothing.
+TEST_F(Document, OpenedFileEvaluatesEachMeasurementAsTheNamedLoad) {
+  const std::string xml =
+      Wrap(ValueXml("name='A' sgs='2'", {"1 2", "2 3"}) + "<spcxyz name='P'>" + kGood + kGood + kGood + "</spcxyz>" +
+           ValueXml("name='B' sgs='2'", {"1 x", "x 2"}) + ValueXml("name='A' sgs='2'", {"5 6"}) +
+           ValueXml("name='C' sgs='2'", {"1 2"}));
+  const std::string path = Path("opened.xml");
+  std::ofstream(path) << xml;
+  // What the evaluations wrote: every measurement's results, in order.
+  auto written = [](const qx::XmlDocumentPtr& d) {
+    std::string s;
+    for (const char* tag : {"spcvalue", "spcxyz"}) {
+      xercesc::DOMNodeList* all = d->getElementsByTagName(qx::XmlText(tag));
+      for (XMLSize_t i = 0; i < all->getLength(); ++i) {
+        auto* e = static_cast<xercesc::DOMElement*>(all->item(i));
+        s += qx::XmlToUtf8(e->getAttribute(qx::XmlText("nsg"))) + qx::XmlToUtf8(e->getAttribute(qx::XmlText("xyz_en"))) + ",";
+      }
+    }
+    return s;
+  };
+  CQualityDataDoc opened;
+  ASSERT_EQ(opened.Open(path.c_str(), &errors_), S_OK);
+  for (const char* name : {"A", "P", "B", "C", "Z"}) {
+    CXmlErrorHandler namedErrors, openedErrors;
+    CQualityDataDoc named, alone;
+    const HRESULT expected = named.LoadAndAnalyze(path.c_str(), name, &namedErrors);
+    ASSERT_EQ(alone.Open(path.c_str(), &openedErrors), S_OK) << name;
+    xercesc::DOMNode* element = nullptr;
+    EXPECT_EQ(alone.AnalyzeMeasurement(name, &openedErrors, &element), expected) << name;
+    qx::XmlDocumentPtr a, b;
+    named.GetDocument(&a);
+    alone.GetDocument(&b);
+    EXPECT_EQ(written(b), written(a)) << name;
+    EXPECT_EQ(openedErrors.GetCount(), namedErrors.GetCount()) << name;
+    if (std::string(name) == "Z") {
+      EXPECT_EQ(element, nullptr);
+    } else {
+      ASSERT_NE(element, nullptr) << name;
+      EXPECT_EQ(qx::XmlToUtf8(static_cast<xercesc::DOMElement*>(element)->getAttribute(qx::XmlText("name"))), name);
+    }
+    EXPECT_EQ(opened.AnalyzeMeasurement(name, nullptr, nullptr), expected) << name << " after the others";
+  }
+  std::remove(path.c_str());
+  opened.GetDocument(&doc_);
+  // The first A only; the second stays as read.
+  EXPECT_EQ(Attr("spcvalue", 0, "nsg"), "2");
+  EXPECT_EQ(Attr("spcvalue", 5, "nsg"), "<absent>");
+  EXPECT_EQ(Attr("spcvalue", 6, "nsg"), "1");
 }
 
 }  // namespace

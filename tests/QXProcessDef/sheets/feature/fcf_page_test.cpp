@@ -714,7 +714,8 @@ TEST_F(FcfPictureTest, ThePictureListHoldsSixPicturesAndTheStarFollowsTheCurrent
     model->m_controlTexts[701] = zone;
     page->AddFrame();
   }
-  EXPECT_EQ((std::vector<std::string>{"[image 0]", "[image 1]", "[image 2]"}), Items(676));
+  // The list reads as its pictures show: the frame edited, then each stored one.
+  EXPECT_EQ((std::vector<std::string>{"Position 0.2", "(1) Position 0.1", "(2)* Position 0.2"}), Items(676));
   page->m_pMemDC->ClearPrimitives();
   page->DrawFramePicture(1);
   page->DrawFramePicture(2);

@@ -184,6 +184,66 @@ TEST_F(FeatureSheetTest, AFailingLinkAfterACreateLeavesTheSheetOpenAndTheNextOkU
   EXPECT_EQ((Link{0, 0}), LinkOf(created));
 }
 
+// A class whose tolerances cannot be read, and a tolerance the model
+// refuses, are said at OK: the sheet stays open, the hole stays as it was
+// and where it was, and the OK after them stores the class's position.
+TEST_F(FeatureSheetTest, AFailedLibraryCopyOrToleranceStoreIsSaidAndKeepsTheSheetOpen) {
+  CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  lib.LibraryClass(standard, 7);
+  CComPtr<IAPDatum> a = lib.Datum(libGroup, "A", {});
+  lib.GdtTolerance(standard, "Position", 10, 0.2, lib.Drf(libGroup, "On A", {a}));
+  CComPtr<IAPNode> second = b.Hole(part, "Hole 2", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  HWND h = sheet->m_hWnd;
+  auto choose = [&] {
+    HWND page = sheet->m_GeomPage.GetSafeHwnd();
+    ASSERT_TRUE(qx::afx::SelectControlString(page, qx::sheets::IDC_LIB_GROUP, "Group A"));
+    ASSERT_TRUE(qx::afx::SelectControlString(page, qx::sheets::IDC_LIB_CLASS, "Std Hole"));
+  };
+  auto tolerances = [&] {
+    int n = 0;
+    CComQIPtr<IAPFeature>(hole)->GetNumTolerances(&n);
+    return n;
+  };
+  const struct {
+    const char* call;  // refused while the class is chosen, or at OK
+    bool whileChosen;
+    const char* said;
+  } cases[] = {
+      {"IAPGdtTolerance::GetZoneSize", true,
+       "The feature could not be stored: the tolerances of its tolerance library class could not be read."},
+      {"IAPGdtTolerance::SetGdtType", false, "The feature could not be stored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    qx::afx::Agent().ClearShown();
+    if (c.whileChosen) qx::procmodel::InjectFault(c.call, 1, E_FAIL);
+    choose();
+    if (!c.whileChosen) qx::procmodel::InjectFault(c.call, 1, E_FAIL);
+    sheet->PressButton(PSBTN_OK);
+    qx::procmodel::ClearFaults();
+    ASSERT_TRUE(::IsWindow(h));
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_EQ(c.said, Boxes()[0].text);
+    EXPECT_EQ(0, tolerances());
+    EXPECT_EQ(hole.p, Child(part, 0).p);
+    EXPECT_EQ(second.p, Child(part, 1).p);
+  }
+  qx::afx::Agent().ClearShown();
+  choose();
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(1, tolerances());
+  CComPtr<IAPTolerance> position;
+  CComQIPtr<IAPFeature>(hole)->GetTolerance(0, &position);
+  double zone = 0;
+  CComQIPtr<IAPGdtTolerance>(position)->GetZoneSize(&zone);
+  EXPECT_DOUBLE_EQ(0.2, zone);
+  EXPECT_EQ((Link{1, 7}), LinkOf(hole));
+}
+
 TEST_F(FeatureSheetTest, TheLibraryLinkFollowsTheChoice) {
   CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
   lib.LibraryClass(standard, 7);

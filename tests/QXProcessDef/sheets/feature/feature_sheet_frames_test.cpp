@@ -1,7 +1,11 @@
 // The exchange between a sheet's frame model and the feature's three
 // geometric tolerances: segments filled in order, stored back by position,
 // and what the frame page cannot show kept through an OK that left it alone.
+#include <string>
+#include <vector>
+
 #include "feature_sheet_fixture.h"
+#include "tolerance_elements.h"
 #include "model/CFeatData.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
@@ -299,6 +303,79 @@ TEST_F(FeatureSheetTest, ASurfacesCompositeLocationKeepsItsSecondSegmentAndTheTo
   EXPECT_EQ(1, f->m_pFormTol->m_present);
   EXPECT_EQ(6, f->m_pFormTol->m_characteristic);
   EXPECT_DOUBLE_EQ(0.05, f->m_pFormTol->m_zoneSize);
+}
+
+
+// Showing the frame page and pressing OK leaves every tolerance of the
+// feature as it was read, those the page cannot show among them: the same
+// elements with their names, categories, values and DRFs, wherever the page
+// showed them, and nothing of them written.
+TEST_F(FeatureSheetTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
+  struct Tol {
+    int characteristic;
+    double zone;
+    int shape = 0;
+    int modifier = 0;
+    bool datums = false;
+  };
+  CComPtr<IAPNode> base = b.Plane(part, "Base", {0, 0, 0}, {0, 0, 1}, 100, 50);
+  CComPtr<IAPDrf> drf = b.Drf(part, "On A", {b.Datum(part, "A", {base})});
+  enum Kind { kHole, kPin, kPlane, kSlot };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::vector<Tol> tolerances;
+  };
+  const Case cases[] = {
+      {"concentricity located, perpendicularity", kHole, {{4, 0.3, 3, 2, true}, {9, 0.2, 0, 0, true}}},
+      {"circularity alone, in the form", kPin, {{2, 0.005, 1, 4}}},
+      {"position, then circularity in the second row", kPin, {{10, 0.3, 3, 3, true}, {2, 0.1, 1, 4}}},
+      {"line profile located, flatness", kPlane, {{7, 0.3, 0, 0, true}, {6, 0.1}}},
+      {"orientation and form without location", kHole, {{9, 0.2, 2, 2, true}, {11, 0.1, 5, 3}}},
+      {"symmetry", kSlot, {{14, 0.3, 4, 3, true}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "Feature " + std::to_string(++n);
+    CComPtr<IAPNode> feature;
+    switch (c.kind) {
+      case kHole: feature = b.Hole(part, name.c_str(), {5, 0, 0}, {0, 0, 1}, 2.5, 10); break;
+      case kPin: feature = b.Pin(part, name.c_str(), {5, 0, 0}, {0, 0, 1}, 2.5, 10); break;
+      case kPlane: feature = b.Plane(part, name.c_str(), {0, 0, 10}, {0, 0, 1}, 100, 50); break;
+      case kSlot: feature = b.Slot(part, name.c_str(), {5, 0, 0}, {1, 0, 0}, {0, 0, 1}, 4, 2.5, 10); break;
+    }
+    int i = 0;
+    for (const Tol& t : c.tolerances)
+      b.GdtTolerance(feature, (name + " tolerance " + std::to_string(++i)).c_str(), t.characteristic, t.zone,
+                     t.datums ? drf.p : nullptr, t.modifier, t.shape);
+    std::vector<IAPTolerance*> before, after;
+    const std::string read = sheettest::ToleranceElements(feature, &before);
+    CFeatSheet* sheet = nullptr;
+    switch (c.kind) {
+      case kHole: sheet = Open<CFeatHoleDialog>(feature, 0, part); break;
+      case kPin: sheet = Open<CFeatPinDialog>(feature, 0, part); break;
+      case kPlane: sheet = Open<CFeatPlaneDialog>(feature, 0, part); break;
+      case kSlot: sheet = Open<CFeatSlotDialog>(feature, 0, part); break;
+    }
+    ASSERT_NE(nullptr, sheet);
+    HWND h = sheet->m_hWnd;
+    {
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      sheet->SetActivePage(&sheet->m_FcfPage);
+      qx::procmodel::Journal::Clear();
+      qx::procmodel::Journal::Enable(true);
+      sheet->PressButton(PSBTN_OK);
+      qx::procmodel::Journal::Enable(false);
+    }
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(read, sheettest::ToleranceElements(feature, &after));
+    EXPECT_EQ(before, after);
+    // Nothing of them is written.
+    EXPECT_EQ("", sheettest::ToleranceWrites());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "afx/useragent.h"
 #include "feature_sheet_fixture.h"
 #include "jt/JtBrep.h"
+#include "jt/JtFaults.h"
 #include "picking/CJtPickActor.h"
 #include "procmodel/procmodel.h"
 
@@ -94,6 +95,47 @@ TEST_F(SurfaceGeomPageTest, PicksReplaceOrAppendAndKeepOneReference) {
   page.OnJtPickResult(1, point);
   EXPECT_EQ(nullptr, page.m_pPickedBrep);
   EXPECT_EQ(1, b2.brep->refCount());
+  sheet->DestroyWindow();
+}
+
+// A face that cannot be added, whether nothing is there to add or the
+// toolkit fails at any point of the copy, is said and leaves the held
+// B-rep as it was; one that can is added, unsaid.
+TEST_F(SurfaceGeomPageTest, AFaceThatCannotBeAddedIsSaidAndLeavesTheHeldBrepAsItWas) {
+  auto* sheet = OpenSurface(nullptr);
+  ASSERT_TRUE(sheet);
+  auto& page = sheet->m_GeomPage;
+  Face held(0), added(1);
+  page.OnJtPickResult(16, held.values());
+  Check(page, IDC_GS_ADD, 1);
+  auto add = [&](JtBrep* brep, const std::string& where) {
+    SCOPED_TRACE(where);
+    qx::afx::Agent().ClearShown();
+    JtBrep* before = page.m_pPickedBrep;
+    const int faces = before->numFaces();
+    page.OnJtPickResult(16, reinterpret_cast<double*>(brep));
+    const bool said = Boxes().size() == 1 && Boxes()[0].text == "The picked face could not be added to the Brep.";
+    if (page.m_pPickedBrep->numFaces() == faces) {
+      EXPECT_TRUE(said);
+    } else {
+      EXPECT_EQ(faces + 1, page.m_pPickedBrep->numFaces());
+      EXPECT_EQ(before, page.m_pPickedBrep);
+      EXPECT_TRUE(Boxes().empty());
+    }
+    jt::Faults::Clear();
+    return !said;
+  };
+  JtBrep* nothing = new JtBrep;
+  EXPECT_FALSE(add(nothing, "a B-rep without a face"));
+  nothing->unref();
+  int appended = 0;
+  for (int nth = 1; nth <= 12; ++nth) {
+    jt::Faults::Inject("JtBrep::newCoedgeOnLoop", nth);
+    appended += add(added.brep, "coedge #" + std::to_string(nth));
+  }
+  EXPECT_GT(appended, 0);
+  for (int f = 0; f < page.m_pPickedBrep->numFaces(); ++f)
+    EXPECT_NE(-1, page.m_pPickedBrep->faceAt(f)->firstLoopIndex()) << "face " << f;
   sheet->DestroyWindow();
 }
 

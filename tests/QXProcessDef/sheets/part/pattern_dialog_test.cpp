@@ -14,6 +14,7 @@
 #include "frame/QXProcessDefMgr.h"
 #include "sheets/SheetResources.h"
 #include "sheets/feature/FeatSheetResources.h"
+#include "tolerance_elements.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -520,6 +521,60 @@ TEST_F(PatternDialogTest, AFailingStoreSaysSoAndKeepsTheEdits) {
     part->GetNumChildren(&count);
     EXPECT_EQ(3, count) << c.call;
     sheet->PressButton(PSBTN_CANCEL);
+  }
+}
+
+// Showing the frame page and pressing OK leaves the pattern's tolerances as
+// they were read, those the page cannot show among them: the same elements
+// with names, categories, values and DRFs, and nothing of them written.
+TEST_F(PatternDialogTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
+  CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {}), bd = b.Datum(part, "B", {}), c = b.Datum(part, "C", {side});
+  CComPtr<IAPDrf> abc = b.Drf(part, "A|B|C", {a}, {bd}, {c}), onA = b.Drf(part, "A", {a});
+  struct Case {
+    const char* what;
+    int position;  // 0 none, else its frame kind
+    bool circularity;
+  };
+  const Case cases[] = {
+      {"circularity alone", 0, true},
+      {"position, then circularity", 1, true},
+      {"composite position, least material", 3, false},
+      {"two-segment position", 2, false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CComPtr<IAPNode> p = b.Pattern(part, ("Pattern " + std::to_string(++n)).c_str(), 2);
+    if (k.position) {
+      CComPtr<IAPTolerance> t = b.GdtTolerance(p, "Position", 10, 0.5, abc, 2, 2);
+      if (k.position > 1) {
+        CComQIPtr<IAPGdtTolerance2> two(t.p);
+        two->SetCompositeType(k.position);
+        two->SetLowerZoneSize(0.2);
+        two->SetLowerDrf(k.position == 3 ? onA : b.Drf(part, "A|B", {a}, {bd}));
+      }
+    }
+    if (k.circularity) b.GdtTolerance(p, "Roundness", 2, 0.05, nullptr, 3, 4);
+    std::vector<IAPTolerance*> before, after;
+    const std::string read = sheettest::ToleranceElements(p, &before);
+    qx::afx::Agent().ClearShown();
+    HWND h = Open(0, p);
+    ASSERT_TRUE(h);
+    {
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      sheet->SetActivePage(CPatternDialog::kFramePage);
+    }
+    qx::procmodel::Journal::Clear();
+    qx::procmodel::Journal::Enable(true);
+    Ok();
+    qx::procmodel::Journal::Enable(false);
+    EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(read, sheettest::ToleranceElements(p, &after));
+    EXPECT_EQ(before, after);
+    // Nothing of them is written.
+    EXPECT_EQ("", sheettest::ToleranceWrites());
   }
 }
 

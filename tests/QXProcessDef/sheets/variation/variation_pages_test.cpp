@@ -231,6 +231,30 @@ TEST_F(VariationPagesTest, LockedSizePageShowsTheFeaturesToleranceAndRefusesInpu
   EXPECT_DOUBLE_EQ(0.04, page->m_dUpper);
 }
 
+// A locked page shows a bilateral tolerance as an open page does: its one
+// value as the upper limit and 0 below; the other forms show their minimum.
+TEST_F(VariationPagesTest, ALockedPageShowsABilateralToleranceWithLowerLimitZero) {
+  const struct {
+    int form;
+    double lower;
+  } cases[] = {{1, 0.0}, {2, -0.05}, {3, 5.9}};
+  for (const auto& c : cases) {
+    BareFeature feature(51);
+    feature.size.m_present = 1;
+    feature.size.m_sizeType = c.form;
+    feature.size.SetLimits(c.form == 1 ? 0.1 : c.lower, c.form == 3 ? 6.4 : 0.1);
+    auto page = New<CTolSizePage>();
+    page->m_pFeatData = &feature;
+    page->m_pSizeTol = &feature.size;
+    page->SetReadOnly(TRUE);
+    Show(page.get());
+    EXPECT_EQ(c.form - 1, page->m_nSizeKind) << c.form;
+    EXPECT_DOUBLE_EQ(c.lower, page->m_dLower) << c.form;
+    EXPECT_TRUE(page->OnApply()) << c.form;
+    EXPECT_DOUBLE_EQ(c.lower, page->m_dLower) << c.form;
+  }
+}
+
 TEST_F(VariationPagesTest, PearsonAloneOpensItsParametersAndOtherKindsKeepThem) {
   auto page = New<CTolDistPage>();
   page->m_nLocOrtDist = 3;

@@ -52,8 +52,9 @@ class ObjectBroker final : public qx::ComObject<IJWObjectBroker> {
   // 32-bit message, or no message. E_NOINTERFACE when the object is not a
   // brokered object.
   HRESULT Notify(ULONG target, USHORT code, std::optional<ULONG> value);
-  // Sends the event to every object interested in clsid.
-  void NotifyInterested(REFCLSID clsid, USHORT code, std::optional<ULONG> value);
+  // Sends the event to every object interested in clsid. S_FALSE when one
+  // of them answered S_FALSE (for a closing view: it keeps the view open).
+  HRESULT NotifyInterested(REFCLSID clsid, USHORT code, std::optional<ULONG> value);
 
   // Drops every object and interest (the host's shutdown; breaks the cycle
   // of a module that holds the broker).

@@ -63,11 +63,12 @@ class Host {
   std::vector<ULONG> Views() const;
 
   // Host events 8 (0: none), 9, 15 and 12 to the interested modules. Closing
-  // also drops the view's sinks and stops running the view.
+  // also drops the view's sinks and stops running the view; false when the
+  // view stays open (no such view, or a module kept it).
   void ActivateView(ULONG view);
   void DeactivateView(ULONG view);
   void LoseActiveView();
-  void CloseView(ULONG view);
+  bool CloseView(ULONG view);
   ULONG ActiveView() const { return active_; }
 
  private:

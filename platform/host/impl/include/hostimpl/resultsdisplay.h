@@ -25,6 +25,7 @@ class ResultsDisplay {
     std::optional<double> nominal;
     std::optional<double> low, high;
     std::optional<double> hlm;
+    std::optional<double> lowBuild, highBuild;  // the HLM builds, when known
     std::optional<double> shift, sampledShift;
     std::vector<Contributor> hlmContributors;
     std::vector<Contributor> shiftContributors;
@@ -48,7 +49,8 @@ class ResultsDisplay {
 
  private:
   static void Spec(const Figures& f, std::vector<std::string>& out);
-  static void Ranking(const std::vector<Contributor>& contributors, std::vector<std::string>& out);
+  static void Ranking(const char* heading, const std::vector<Contributor>& contributors,
+                      std::vector<std::string>& out);
 };
 
 }  // namespace qx::host

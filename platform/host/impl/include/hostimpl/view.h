@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -254,6 +255,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
     double hlm = 0;
     bool shiftSet = false;
     double shift = 0, shift2 = 0;
+    // The middle of the HLM builds, when known: the model's, or the nominal
+    // moved by a stored mean shift.
+    std::optional<double> hlmMedian;
     // The measurement's limits, made absolute; unset when it has none.
     std::optional<double> low, high;
     std::vector<ResultsDisplay::Contributor> hlmContributors, shiftContributors;
@@ -284,6 +288,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   enum class ReportKind { Histogram, Process, Hlm, MeanShift };
   // What a results display or printed report shows of a report.
   static ResultsDisplay::Figures FiguresOf(const MeasurementReport& report);
+  // The low and high HLM builds of a report, when it knows them: the one
+  // computation behind the HLM report and the high and low build commands.
+  static std::optional<std::pair<double, double>> HlmBuilds(const MeasurementReport& report);
   // Report files printed, in order: the printer and the file.
   struct PrintedReport {
     std::string device;
@@ -385,6 +392,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // model's reports, the contributors the model ranks.
   void ReadLimits(IAPElement* measurement, MeasurementReport& report);
   void ReadModelContributors(IAPElement* measurement, MeasurementReport& report);
+  // What the document stores of a measurement (or custom measurement);
+  // false when it stores no values.
+  bool ReadStoredReport(IAPElement* measurement, MeasurementReport& report);
   std::string ContributorName(IAPElement* element);
   MeasurementReport* CurrentReport(IAPElement* measurement);
   HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);

@@ -1,0 +1,17 @@
+#pragma once
+// Why a file a user named cannot be read, said with its path before any
+// reader takes it: a parser told of a missing file only says it cannot open
+// an entity of no name, at line 0.
+#include <string>
+
+namespace qx {
+
+// "<path>: not a regular file", or "<path>: <the system's reason>" when it
+// cannot be opened for reading (missing, not permitted); empty when it can.
+std::string UnreadableFileReason(const std::string& path);
+
+// A reader's words for a file it could not open, then on a line of its own
+// why (or the path alone, when the file opens by now).
+std::string CannotOpenMessage(const char* words, const std::string& path);
+
+}  // namespace qx

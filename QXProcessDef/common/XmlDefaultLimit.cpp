@@ -1,0 +1,39 @@
+#include "common/XmlDefaultLimit.h"
+
+#include <xercesc/framework/XMLAttDef.hpp>
+#include <xercesc/framework/XMLAttDefList.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <algorithm>
+
+namespace qx {
+
+bool XmlDefaultLimit::Add(const xercesc::XMLElementDecl& decl) {
+  if (!decl.hasAttDefs()) return !Exceeded();
+  auto known = m_costs.find(&decl);
+  if (known == m_costs.end()) {
+    Cost cost;
+    const xercesc::XMLAttDefList& list = decl.getAttDefList();
+    // Whatever has a value is copied into the element: defaults and fixed
+    // values, given in the element or not.
+    for (XMLSize_t i = 0; i < list.getAttDefCount(); ++i) {
+      const xercesc::XMLAttDef& def = list.getAttDef(i);
+      if (def.getValue() == nullptr) continue;
+      cost.text += xercesc::XMLString::stringLen(def.getFullName()) + xercesc::XMLString::stringLen(def.getValue());
+      ++cost.attributes;
+    }
+    known = m_costs.emplace(&decl, cost).first;
+  }
+  // Saturating: past the bounds is past them.
+  m_text = std::min(m_text + known->second.text, kXmlMaxDefaultText + 1);
+  m_attributes = std::min(m_attributes + known->second.attributes, kXmlMaxDefaultAttributes + 1);
+  return !Exceeded();
+}
+
+std::string XmlDefaultLimit::Refusal(const std::string& path) const {
+  const std::string what = m_text > kXmlMaxDefaultText ? std::to_string(kXmlMaxDefaultText) + " characters"
+                                                       : std::to_string(kXmlMaxDefaultAttributes) + " attributes";
+  return path + ": the attribute defaults its document type declares add more than " + what + " to its elements";
+}
+
+}  // namespace qx

@@ -1,0 +1,215 @@
+// What an internal subset can add, reader by reader: every reader of the
+// module that meets a document type either reads the file within bounds or
+// refuses it and says why.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/XmlErrorHandler.h"
+#include "common/XmlSupport.h"
+#include "curvefit/CurveFit.h"
+#include "measurement/SpcSaxHandler.h"
+#include "measurement/quality/QualityDataDoc.h"
+#include "measurement/quality/QualityFileLimits.h"
+#include "procmodel/builder.h"
+#include "procmodel/document.h"
+#include "tollib/CTolLibFile.h"
+
+namespace {
+
+enum Reader { kLibrary, kQualityDocument, kSpcImport, kProcessDocument, kReaders };
+const char* const kReaderNames[kReaders] = {"library", "quality document", "SPC import", "process document"};
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Every name %E in text replaced by the element.
+std::string For(std::string text, const std::string& element) {
+  for (std::size_t at = 0; (at = text.find("%E", at)) != std::string::npos; at += element.size())
+    text.replace(at, 2, element);
+  return text;
+}
+
+// The quality-data elements, for a subset that is validated against.
+const std::string kQualityDeclarations =
+    "<!ELEMENT zelquality ANY><!ELEMENT spcvalue ANY><!ELEMENT sg ANY><!ELEMENT vals ANY>"
+    "<!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED nocurvefit CDATA #IMPLIED>";
+
+class XmlReaders : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform_ = new qx::XmlPlatform;
+    ASSERT_EQ(S_OK, RegisterCurveFit());
+  }
+  static void TearDownTestSuite() {
+    RevokeCurveFit();
+    delete platform_;
+  }
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qx_readers_XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    folder_ = pattern;
+    std::filesystem::copy_file(std::string(QX_SOURCE_DIR) + "/data/tl_standard.dtd", folder_ / "tl_standard.dtd");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Put(const std::string& name, const std::string& text) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // The file the reader takes, with the subset, its own declarations when
+  // asked for, and that many repeated elements carrying the attributes
+  // given. "" when the reader read it, else its first error.
+  std::string Read(Reader reader, const std::string& subset, bool declarations, int elements,
+                   const std::string& given) {
+    switch (reader) {
+      case kLibrary: {
+        const std::string path =
+            Put("lib.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [" +
+                               For(subset, "featgroup") +
+                               "]>\n<kyttollib groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
+                               "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">" +
+                               Repeat("<featgroup name=\"G\"" + given + "/>", elements) + "</kyttollib>\n");
+        CTolLibFile file(nullptr);
+        if (SUCCEEDED(file.Parse(path.c_str()))) return "";
+        return First(file.Errors());
+      }
+      case kQualityDocument:
+      case kSpcImport: {
+        const std::string path =
+            Put("q.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality [" +
+                             (declarations ? kQualityDeclarations : std::string()) + For(subset, "sg") +
+                             "]>\n<zelquality><spcvalue name=\"A\" sgs=\"2\" nocurvefit=\"t\">" +
+                             Repeat("<sg" + given + "><vals>1 2</vals></sg>", elements) +
+                             "</spcvalue></zelquality>\n");
+        return ReadFile(reader, path);
+      }
+      default: {
+        const std::string path = Put("doc.pdo", "<?xml version=\"1.0\"?>\n<!DOCTYPE pdo [" + For(subset, "e") +
+                                                    "]>\n<pdo version=\"1\"/>\n");
+        qx::procmodel::Builder b;
+        if (SUCCEEDED(b.document()->OpenDocument(path.c_str()))) return "";
+        char error[512] = "";
+        CComQIPtr<IAPDocument2>(b.document())->GetLastError(error, sizeof error);
+        return *error ? error : "refused without a reason";
+      }
+    }
+  }
+
+  // A quality-data file read by one of its two readers: "" when it was
+  // read, else the first error.
+  static std::string ReadFile(Reader reader, const std::string& path) {
+    if (reader == kQualityDocument) {
+      CXmlErrorHandler errors;
+      CQualityDataDoc doc;
+      if (SUCCEEDED(doc.LoadAndAnalyze(path.c_str(), &errors))) return "";
+      return First(errors);
+    }
+    CSpcSaxHandler handler;
+    handler.Reset();
+    testing::internal::CaptureStderr();  // where the import also reports
+    const HRESULT hr = SpcParseFile(path.c_str(), &handler);
+    testing::internal::GetCapturedStderr();
+    if (SUCCEEDED(hr)) return "";
+    return handler.Messages().empty() ? "refused without a reason" : handler.Messages()[0];
+  }
+
+  static std::string First(const CXmlErrorHandler& errors) {
+    for (long i = 0; i < errors.GetCount(); ++i) {
+      const char* text = nullptr;
+      long flag = 1;
+      if (SUCCEEDED(errors.GetMessage(i, &text, &flag)) && flag == 0 && text) return text;
+    }
+    return "refused without a reason";
+  }
+
+  static qx::XmlPlatform* platform_;
+  std::filesystem::path folder_;
+};
+
+qx::XmlPlatform* XmlReaders::platform_ = nullptr;
+
+TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
+  const std::string megabyte(1 << 20, 'x');
+  const std::string pdo = "document type declarations are not allowed";
+  const std::string text = "attribute defaults its document type declares add more than 4194304 characters";
+  const struct {
+    const char* shape;
+    std::string subset;
+    bool declarations;  // the reader's own element declarations first
+    int elements;
+    std::string given;                        // attributes of every repeated element
+    std::array<std::string, kReaders> error;  // part of the reader's first error; "" read
+  } cases[] = {
+      {"the readers' own declarations", "", true, 5, "", {"", "", "", pdo}},
+      {"short defaults on many elements", "<!ATTLIST %E unit CDATA \"mm\">", true, 2000, "", {"", "", "", pdo}},
+      {"a default of a megabyte", "<!ATTLIST %E pad CDATA \"" + megabyte + "\">", true, 5, "",
+       {text, text, text, pdo}},
+      // The document copies the declared default into each element even
+      // where the element gives its own value.
+      {"a default of a megabyte, given in every element", "<!ATTLIST %E pad CDATA \"" + megabyte + "\">", true, 5,
+       " pad=\"x\"", {text, text, text, pdo}},
+      // One rule for both readers of a quality-data file: a subset alone is
+      // validated against, and one that declares nothing fits no file.
+      {"a subset that declares nothing", "", false, 1, "",
+       {"", "no declaration found for element 'zelquality'", "no declaration found for element 'zelquality'", pdo}},
+  };
+  for (const auto& c : cases)
+    for (int r = 0; r < kReaders; ++r) {
+      const std::string error = Read(static_cast<Reader>(r), c.subset, c.declarations, c.elements, c.given);
+      if (c.error[r].empty()) {
+        EXPECT_EQ("", error) << c.shape << ", " << kReaderNames[r];
+      } else {
+        EXPECT_NE(std::string::npos, error.find(c.error[r]))
+            << c.shape << ", " << kReaderNames[r] << ": " << error.substr(0, 300);
+      }
+    }
+}
+
+// The two readers of a quality-data file take the same files: the import
+// makes no node of a file the document then refuses.
+TEST_F(XmlReaders, BothQualityReadersTakeTheSameFiles) {
+  const std::string body = "<zelquality><spcvalue name=\"A\" sgs=\"2\" nocurvefit=\"t\"><sg><vals>1 2</vals></sg>"
+                           "</spcvalue></zelquality>\n";
+  const std::string head = "<?xml version=\"1.0\"?>\n<!--";
+  // A comment fills the file to the size wanted.
+  const auto sized = [&](std::uintmax_t bytes) {
+    return head + std::string(bytes - head.size() - 3 - body.size(), 'x') + "-->" + body;
+  };
+  const std::string tooLarge = "more than the 4194304 bytes a quality-data file may hold";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // part of both readers' first error; nullptr read
+  } cases[] = {
+      {"a file of the largest size read", sized(qx::spc::kMaxQualityFileBytes), nullptr},
+      {"a byte more", sized(qx::spc::kMaxQualityFileBytes + 1), tooLarge.c_str()},
+      {"an external DTD, neither loaded nor validated against",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality SYSTEM \"none.dtd\" [<!ELEMENT zelquality EMPTY>]>" + body,
+       nullptr},
+      {"a subset alone, validated against", "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality [<!ELEMENT zelquality EMPTY>]>" + body,
+       "no declaration found for element 'spcvalue'"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Put("q.xml", c.text);
+    for (Reader reader : {kQualityDocument, kSpcImport}) {
+      const std::string error = ReadFile(reader, path);
+      if (!c.error) {
+        EXPECT_EQ("", error) << c.what << ", " << kReaderNames[reader];
+      } else {
+        EXPECT_NE(std::string::npos, error.find(c.error)) << c.what << ", " << kReaderNames[reader] << ": " << error;
+      }
+    }
+  }
+}
+
+}  // namespace
