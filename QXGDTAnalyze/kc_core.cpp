@@ -100,8 +100,9 @@ int kc_core_find_message_files(void) {
       g_core.paths[i] = path;
       if (malformed < 0 && !HoldsMessages(path)) malformed = i;
     } else {
-      // The bare name stands in: the message reader reports it unreadable.
-      g_core.paths[i] = kc_str_dup(kFiles[i]);
+      // An empty name stands in: the message reader reports it unreadable.
+      // The bare name would be looked for in the current folder.
+      g_core.paths[i] = kc_str_dup("");
       if (!g_core.paths[i]) {
         kc_errqu_post(KC_ERR_NO_MEMORY, "kc_core", __LINE__, "");
         return 1;

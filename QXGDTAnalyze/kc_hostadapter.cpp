@@ -3,6 +3,8 @@
 // datum and stub query bodies. Tolerance bodies: kc_hostadapter_tol.cpp;
 // modeling points: kc_hostadapter_mpt.cpp.
 #include "kc_hostadapter.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -291,17 +293,13 @@ int CKcHostAdapter::ComputeDirection(const double centre[3], const double u[3], 
   return 0;
 }
 
+// An installation file is looked up where it is installed only: a file of
+// the same name in the current folder (where anyone may have put it) is
+// never taken in its place. Only a regular file counts: a pipe of that name
+// would keep the reader waiting for ever.
 int CKcHostAdapter::FindInstallFile(const char *name, char **path, int *found) {
   *found = 0;
   if (!name) return 0;
-  if (std::FILE *f = std::fopen(name, "r")) {
-    std::fclose(f);
-    char *copy = kc_str_dup(name);
-    if (!copy) return 1;
-    *path = copy;
-    *found = 1;
-    return 0;
-  }
   char install[KC_HOST_INSTALL_MAX + 1] = {0};
   int has = 0;
   kc_getenv_copy("QOR_INSTALL", install, KC_HOST_INSTALL_MAX, &has);
@@ -313,8 +311,8 @@ int CKcHostAdapter::FindInstallFile(const char *name, char **path, int *found) {
   char *buffer = static_cast<char *>(kc_malloc(need));
   if (!buffer) return 1;
   std::snprintf(buffer, need, "%s%sProgram%sZurEru%s%s", install, sep, sep, sep, name);
-  if (std::FILE *f = std::fopen(buffer, "r")) {
-    std::fclose(f);
+  struct stat st {};
+  if (::stat(buffer, &st) == 0 && S_ISREG(st.st_mode) && ::access(buffer, R_OK) == 0) {
     *path = buffer;
     *found = 1;
     return 0;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "files/regular_file.h"
+
 namespace qx::module {
 
 namespace {
@@ -44,6 +46,11 @@ std::string ProductKey(const std::string& modulePath, std::string* fault) {
   std::size_t slash = modulePath.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1);
   if (folder.empty()) return "CLSID";
+  // A pipe in the file's place would keep the registration waiting for ever.
+  if (std::string irregular; qx::files::IsNotRegularFile(folder + "DLLPROD.TXT", &irregular)) {
+    if (fault) *fault = "the product key cannot be read: " + irregular;
+    return "CLSID";
+  }
   std::ifstream in(folder + "DLLPROD.TXT");
   std::string line;
   if (!in || !std::getline(in, line)) return "CLSID";

@@ -13,8 +13,10 @@ inline constexpr std::size_t kMaxProductKey = 1023;
 // line of "DLLPROD.TXT" in the module's folder, without its line end and
 // surrounding blanks; else (no file, or nothing on its first line) "CLSID".
 // A key holding a control character (a zero byte, say) cannot name a
-// registry key whole: then *fault (may be null) says where it came from
-// and what is wrong, and the key must not be used; else *fault is cleared.
+// registry key whole, and a "DLLPROD.TXT" that is no regular file (a pipe,
+// a folder) cannot be read: then *fault (may be null) says where it came
+// from and what is wrong, and the key must not be used; else *fault is
+// cleared.
 std::string ProductKey(const std::string& modulePath, std::string* fault = nullptr);
 
 // The resource library named by a QOR_RESPATH value: only an absolute

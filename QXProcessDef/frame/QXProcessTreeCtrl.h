@@ -366,8 +366,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // whose DRF or lower DRF belongs to a part of it.
   bool CollectDrfReferences(IAPElement* element, QXReferenceMap* out);
   // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
-  // own part; other pairs are left alone.
-  bool ClearDrfReferences(const QXReferenceMap& pairs);
+  // own part; other pairs are left alone. The pairs are of document's
+  // elements (the tree's document when not given).
+  bool ClearDrfReferences(const QXReferenceMap& pairs) { return ClearDrfReferences(m_document, pairs); }
+  bool ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs);
   // Lists the referring elements and asks; true when the action may go on.
   bool ConfirmAffectedElements(QXReferenceMap pairs);
   BOOL OnNewAssembly(HTREEITEM parent);
@@ -395,6 +397,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   BOOL OnUpdateFromDocument(HTREEITEM item);
   // S_OK saved, S_FALSE cancelled by the user, E_FAIL failed.
   HRESULT OnSave(BOOL freeSimulation);
+  // Saves to path the document as it is once the cut node in the slot and
+  // the confirmed references to it are gone, leaving the document as it is;
+  // on a failure *why is the process model's reason (may be empty).
+  HRESULT SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing, std::string* why);
   HRESULT LoadPreferences();
   HRESULT StorePreferences();
   BOOL OnShowNormals(HTREEITEM item, BOOL show);

@@ -182,7 +182,7 @@ bool CQXProcessTreeCtrl::CollectDrfReferences(IAPElement* element, QXReferenceMa
   return true;
 }
 
-bool CQXProcessTreeCtrl::ClearDrfReferences(const QXReferenceMap& pairs) {
+bool CQXProcessTreeCtrl::ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs) {
   // The tolerance stays, without datums: the DRF it cites becomes an empty
   // one of its own part, shared by every such tolerance of that part.
   for (const auto& [key, value] : pairs) {
@@ -203,7 +203,8 @@ bool CQXProcessTreeCtrl::ClearDrfReferences(const QXReferenceMap& pairs) {
       if (none) empty = drf;
     }
     if (!empty) {
-      if (FAILED(m_document->CreateProcessElement(CLSID_APDrf, IID_IAPDrf, reinterpret_cast<void**>(&empty))) ||
+      if (!document ||
+          FAILED(document->CreateProcessElement(CLSID_APDrf, IID_IAPDrf, reinterpret_cast<void**>(&empty))) ||
           !empty || FAILED(part->AddDrf(empty)))
         return false;
     }

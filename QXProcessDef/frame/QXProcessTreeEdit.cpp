@@ -273,6 +273,8 @@ HRESULT CQXProcessTreeCtrl::StorePreferences() {
 
 namespace {
 constexpr UINT kBoxWarning = 0x2030;
+// Yes and No, No the default: nothing is replaced by a key pressed in haste.
+constexpr UINT kBoxReplace = 0x2134;
 
 // Titles the window of the 3-D view with the saved path, through the
 // running host frame.
@@ -291,7 +293,51 @@ HRESULT TitleViewWindow(IJWObjectBroker* broker, ULONG view3D, const std::string
   const std::u16string title = qx::ToWide(path);
   return FAILED(frame->SetTitle(viewHandle, title.c_str())) ? E_FAIL : S_OK;
 }
+
+// Why the document's last save failed, as the process model says it.
+std::string SaveFailure(IAPDocument* document) {
+  CComPtr<IAPDocument2> document2 = As<IAPDocument2>(document);
+  std::string reason(1024, '\0');
+  if (!document2 || FAILED(document2->GetLastError(reason.data(), static_cast<long>(reason.size())))) return {};
+  reason.resize(std::strlen(reason.c_str()));
+  return reason;
+}
 }  // namespace
+
+// The file gets the document as it will be once the cut node is lost: a
+// copy of the document loses it and is saved. The document itself loses it
+// only after that, so a failed save keeps the node in the slot and every
+// reference to it; the save that follows the loss writes what the tree's
+// handling of it changed as well.
+HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing,
+                                              std::string* why) {
+  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+  CComPtr<IAPPointerList> also = qx::NewPointerList();
+  CComPtr<IAPDocument3> copy;
+  if (!document || !also || FAILED(also->AppendElement(m_clipboardNode)) ||
+      FAILED(document->CopyDocument(also, &copy)) || !copy) {
+    *why = SaveFailure(m_document);
+    return E_FAIL;
+  }
+  auto counterpart = [&](IUnknown* original) {
+    CComPtr<IUnknown> here;
+    copy->GetCounterpart(original, IID_IUnknown, reinterpret_cast<void**>(&here));
+    return here;
+  };
+  QXReferenceMap mapped;
+  for (const auto& [key, value] : losing) {
+    // What the copy does not hold is not saved either.
+    CComPtr<IUnknown> k = counterpart(key), v = counterpart(value);
+    if (k && v) mapped.emplace(k, v);
+  }
+  CComPtr<IAPNode> node = As<IAPNode>(counterpart(m_clipboardNode).p);
+  if (!node || !ClearDrfReferences(copy, mapped) || FAILED(copy->DeleteNodeFromProcess(node))) return E_FAIL;
+  if (FAILED(copy->Save(path.c_str()))) {
+    *why = SaveFailure(copy);
+    return E_FAIL;
+  }
+  return S_OK;
+}
 
 // S_OK when the file is written, S_FALSE when the user cancelled, E_FAIL
 // otherwise. A failure before the file is written is told to the user;
@@ -299,8 +345,9 @@ HRESULT TitleViewWindow(IJWObjectBroker* broker, ULONG view3D, const std::string
 // is changed only after the user has chosen to save: a cancelled dialog
 // leaves every root in place.
 HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
-  auto unable = [] {
-    ::MessageBox(nullptr, "Unable to save the process document.", "Warning", kBoxWarning);
+  auto unable = [](const std::string& why = std::string()) {
+    const std::string text = "Unable to save the process document." + (why.empty() ? std::string() : "\n" + why);
+    ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
     return E_FAIL;
   };
   if (!m_document) return unable();
@@ -317,7 +364,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
                      "Save Before Paste", 0x2031) == IDCANCEL)
       return S_FALSE;
     // A copy stays in the slot, and with it what kind of node it is; a cut
-    // node is lost once the file is chosen.
+    // node is lost once the file is written.
     if (!ConfirmLosingCutNode(&losing)) return S_FALSE;
   }
   if (!m_ownerView) return unable();
@@ -328,7 +375,15 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (dialog.DoModal() != IDOK) return S_FALSE;
   std::string path = static_cast<const char*>(dialog.GetPathName());
   if (path.empty()) return S_FALSE;
-  if (m_clipboardNode && !m_clipboardState && !ReleaseClipboardNode(losing)) return unable();
+  // Another view or program wrote the file since this document was read or
+  // saved: replacing it loses what they wrote, so the user decides.
+  long changed = 0;
+  if (CComPtr<IAPDocument3> document3 = As<IAPDocument3>(m_document.p);
+      document3 && SUCCEEDED(document3->IsFileChangedSince(path.c_str(), &changed)) && changed) {
+    const std::string question =
+        path + " has been changed since this document was read or last saved.\nDo you want to replace it?";
+    if (::MessageBox(nullptr, question.c_str(), "Warning", kBoxReplace) != IDYES) return S_FALSE;
+  }
 
   CComPtr<IJWObjectBroker> broker;
   CComPtr<IProcessViewManager> view;
@@ -350,7 +405,14 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
 
   if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);
-  if (FAILED(m_document->Save(path.c_str()))) return unable();
+  // A cut node is lost only once a file without it is written; what the
+  // document's listeners make of the loss goes into the file after that.
+  if (m_clipboardNode && !m_clipboardState) {
+    std::string why;
+    if (FAILED(SaveLosingCutNode(path, losing, &why))) return unable(why);
+    if (!ReleaseClipboardNode(losing)) return E_FAIL;
+  }
+  if (FAILED(m_document->Save(path.c_str()))) return unable(SaveFailure(m_document));
 
   // Written. Each step after this is tried whatever the one before it did.
   HRESULT result = S_OK;

@@ -84,17 +84,31 @@ std::optional<std::string> ChooseFile(bool open, const std::string& initial) {
   return path;
 }
 
-// Puts the DTD beside a written library: from the first source folder, else
-// from the installation's; a DTD already in place is left as it is.
-void PlaceDtd(const std::string& written, const std::optional<std::string>& firstSource) {
+// Puts the DTD beside a library about to be written: from the first source
+// folder, else from the installation's; a DTD already in place is left as
+// it is. It goes first: a library written where its DTD cannot be is a file
+// that cannot be read back.
+struct DtdPlaced {
+  bool located = true;  // false: neither source has one
+  std::string failure;  // why it could not be written beside the file
+};
+DtdPlaced PlaceDtd(const std::string& written, const std::optional<std::string>& firstSource) {
   const std::string target = TolLibFolderOf(TolLibAbsolute(written));
   const std::string targetDtd = target + kTolLibDtdName;
   std::optional<std::string> install = TolLibInstallFolder();
+  DtdPlaced placed;
   for (const std::optional<std::string>& source : {firstSource, install}) {
     if (!source) continue;
-    if (TolLibSameFile(*source + kTolLibDtdName, targetDtd)) return;
-    if (TolLibCopyDtd(*source, target)) return;
+    if (TolLibSameFile(*source + kTolLibDtdName, targetDtd)) return placed;
+    // Copied, or failed with its reason: a second source would meet the
+    // same folder.
+    if (TolLibCopyDtd(*source, target, &placed.failure) != TolLibDtdCopy::kNoSource) return placed;
   }
+  placed.located = false;
+  return placed;
+}
+
+void WarnDtdNotLocated() {
   Warn("Unable to locate tl_standard.dtd. This file is required to read in Tolerance Library XML file.");
 }
 
@@ -248,13 +262,18 @@ bool CTolLibDialog::SaveLibraryTo(const char* path) {
   CString folder;
   std::optional<std::string> previous;
   if (GetLibraryFolder(&folder)) previous = std::string(folder.GetString());
+  const DtdPlaced dtd = PlaceDtd(path, previous);
+  if (!dtd.failure.empty()) {
+    Warn(std::string("Unable to write Tolerance Library file:\n") + path + "\n" + dtd.failure);
+    return false;
+  }
   CTolLibFile file(this);
   if (!file.WriteFile(path)) {
     Warn(std::string("Unable to write Tolerance Library file:\n") + path);
     return false;
   }
   SetLibraryFileName(path);
-  PlaceDtd(path, previous);
+  if (!dtd.located) WarnDtdNotLocated();
   m_bChanged = 0;
   return true;
 }
@@ -324,12 +343,17 @@ bool CTolLibDialog::OnExport(HTREEITEM /*item*/) {
   CString folder;
   std::optional<std::string> current;
   if (GetLibraryFolder(&folder)) current = std::string(folder.GetString());
+  const DtdPlaced dtd = PlaceDtd(*path, current);
+  if (!dtd.failure.empty()) {
+    Warn("Unable to write Tolerance Library file:\n" + *path + "\n" + dtd.failure);
+    return false;
+  }
   CTolLibFile file(this);
   if (!file.WriteFile(path->c_str())) {
     Warn("Unable to write Tolerance Library file:\n" + *path);
     return false;
   }
-  PlaceDtd(*path, current);
+  if (!dtd.located) WarnDtdNotLocated();
   return true;
 }
 

@@ -40,14 +40,31 @@ bool TolLibSameFile(const std::string& a, const std::string& b) {
   return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
 }
 
-bool TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder) {
-  const std::string source = sourceFolder + kTolLibDtdName;
-  const std::string target = targetFolder + kTolLibDtdName;
-  if (TolLibSameFile(source, target) || qx::files::IsNotRegularFile(source)) return false;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
+namespace {
+// The whole text of a regular file; none when it cannot be read.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  if (qx::files::IsNotRegularFile(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return false;
-  return qx::files::WriteFileAtomically(target, text.str()) == 0;
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+}  // namespace
+
+TolLibDtdCopy TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder, std::string* why) {
+  const std::string source = sourceFolder + kTolLibDtdName;
+  const std::string target = targetFolder + kTolLibDtdName;
+  if (TolLibSameFile(source, target)) return TolLibDtdCopy::kNoSource;
+  const std::optional<std::string> text = ReadWhole(source);
+  if (!text) return TolLibDtdCopy::kNoSource;
+  // The DTD already in place stays: nothing to write, nothing to fail.
+  if (ReadWhole(target) == text) return TolLibDtdCopy::kCopied;
+  std::string what;
+  if (qx::files::WriteFileAtomically(target, *text, {}, &what) != 0) {
+    if (why) *why = what;
+    return TolLibDtdCopy::kFailed;
+  }
+  return TolLibDtdCopy::kCopied;
 }

@@ -21,7 +21,14 @@ std::string TolLibAbsolute(const std::string& path);
 // True when both paths name one existing file (links and different
 // spellings included).
 bool TolLibSameFile(const std::string& a, const std::string& b);
-// Copies the DTD of sourceFolder into targetFolder, replacing it
-// atomically; false when the source cannot be read, both name the same
-// file or the write fails.
-bool TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder);
+// What a copy of the DTD came to.
+enum class TolLibDtdCopy {
+  kCopied,    // the target holds the source's text (already did, or now)
+  kNoSource,  // the source cannot be read, or is the target itself
+  kFailed,    // the source was read, the target could not be written
+};
+// Copies the DTD of sourceFolder into targetFolder, replacing it atomically
+// (a target of the same text is left as it is); on kFailed *why (may be
+// null) says why the target could not be written.
+TolLibDtdCopy TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder,
+                            std::string* why = nullptr);

@@ -485,6 +485,10 @@ CComPtr<IAPDocument> ReadDocument(const std::string& path, std::string* why) {
 // A library in the process document's form (a test's fixture) rather than
 // the XML the library window saves.
 bool IsProcessDocumentForm(const std::string& path) {
+  // A pipe would keep this look waiting; what is no regular file goes to the
+  // module's reader, which refuses it.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   std::string head(512, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -2,6 +2,7 @@
 // the installation folder), settings applied and echoed, description,
 // version, an empty model, and tear-down with a new set-up after it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -38,7 +39,8 @@ class Core : public EngineTest {
     const char *install = std::getenv("QOR_INSTALL");
     had_install_ = install != nullptr;
     if (install) saved_install_ = install;
-    ::unsetenv("QOR_INSTALL");
+    installed_ = dir_ / "install" / "Program" / "ZurEru";
+    ::setenv("QOR_INSTALL", (dir_ / "install").c_str(), 1);
   }
   void TearDown() override {
     kc_core_terminate();
@@ -61,37 +63,46 @@ class Core : public EngineTest {
       Write(folder / name, "Messages.\n\n#1\n*One\n&Detail\n");
   }
   fs::path dir_;
+  fs::path installed_;  // the installation's folder of message files
   fs::path old_cwd_;
   bool had_install_ = false;
   std::string saved_install_;
 };
 
-TEST_F(Core, MessageFilesInTheCurrentFolderAreFoundAndKeptByName) {
+TEST_F(Core, MessageFilesAreTakenFromTheInstallationOnlyNeverFromTheCurrentFolder) {
+  // Files of the same names where the user works, one a pipe that would
+  // keep a reader waiting: none of them is read in place of the installed.
+  ::alarm(20);  // a reader that waits ends the test instead of the run
   WriteAll(dir_);
+  fs::remove(dir_ / KC_RULES_MSG_FILE);
+  ASSERT_EQ(0, ::mkfifo((dir_ / KC_RULES_MSG_FILE).c_str(), 0600));
+  WriteAll(installed_);
   ASSERT_EQ(0, kc_core_find_message_files());
   char *path = nullptr;
-  kc_core_get_error_msg_file(&path);
-  EXPECT_STREQ(KC_ERROR_MSG_FILE, path);
   kc_core_get_rules_msg_file(&path);
-  EXPECT_STREQ(KC_RULES_MSG_FILE, path);
-  kc_core_get_report_msg_file(&path);
-  EXPECT_STREQ(KC_REPORT_MSG_FILE, path);
+  EXPECT_EQ((installed_ / KC_RULES_MSG_FILE).string(), path);
   EXPECT_TRUE(DrainErrors().empty());
-}
+  kc_core_terminate();
 
-TEST_F(Core, MessageFilesUnderTheInstallationFolderAreFoundThere) {
-  const fs::path install = dir_ / "install";
-  WriteAll(install / "Program" / "ZurEru");
-  ::setenv("QOR_INSTALL", install.c_str(), 1);
-  ASSERT_EQ(0, kc_core_find_message_files());
-  char *path = nullptr;
-  kc_core_get_rules_msg_file(&path);
-  EXPECT_EQ((install / "Program" / "ZurEru" / KC_RULES_MSG_FILE).string(), path);
+  // Not installed: missing, though the current folder has them all.
+  fs::remove_all(installed_);
+  EXPECT_EQ(1, kc_core_find_message_files());
+  EXPECT_EQ(std::vector<long>{KC_CORE_ERR_MSG_FILE_MISSING}, DrainErrors());
+  kc_core_get_error_msg_file(&path);
+  EXPECT_STREQ("", path);
+
+  // An installed pipe is no message file either.
+  WriteAll(installed_);
+  fs::remove(installed_ / KC_REPORT_MSG_FILE);
+  ASSERT_EQ(0, ::mkfifo((installed_ / KC_REPORT_MSG_FILE).c_str(), 0600));
+  EXPECT_EQ(1, kc_core_find_message_files());
+  EXPECT_EQ(std::vector<long>{KC_CORE_ERR_MSG_FILE_MISSING}, DrainErrors());
+  ::alarm(0);
 }
 
 TEST_F(Core, AMissingMessageFileFailsTheStartWithItsNameButSetsUpTheRest) {
-  Write(dir_ / KC_ERROR_MSG_FILE, "#1\n*One\n");
-  Write(dir_ / KC_REPORT_MSG_FILE, "#1\n*One\n");
+  Write(installed_ / KC_ERROR_MSG_FILE, "#1\n*One\n");
+  Write(installed_ / KC_REPORT_MSG_FILE, "#1\n*One\n");
   EXPECT_EQ(1, kc_core_find_message_files());
   Kc_Error e;
   int found = 0;
@@ -100,10 +111,10 @@ TEST_F(Core, AMissingMessageFileFailsTheStartWithItsNameButSetsUpTheRest) {
   EXPECT_EQ(KC_CORE_ERR_MSG_FILE_MISSING, e.message.id);
   EXPECT_STREQ(KC_RULES_MSG_FILE, e.message.tokens[0]);
   EXPECT_TRUE(DrainErrors().empty());
-  // The bare name stands in, and the lists and settings are usable.
+  // An empty name stands in, and the lists and settings are usable.
   char *path = nullptr;
   kc_core_get_rules_msg_file(&path);
-  EXPECT_STREQ(KC_RULES_MSG_FILE, path);
+  EXPECT_STREQ("", path);
   Kc_PtrList *parts = nullptr;
   int count = 7;
   EXPECT_EQ(0, kc_core_get_parts(&parts, &count));
@@ -111,8 +122,8 @@ TEST_F(Core, AMissingMessageFileFailsTheStartWithItsNameButSetsUpTheRest) {
 }
 
 TEST_F(Core, AMessageFileWithoutMessagesFailsTheStart) {
-  WriteAll(dir_);
-  Write(dir_ / KC_REPORT_MSG_FILE, "This is not a message file.\n* nor is this\n");
+  WriteAll(installed_);
+  Write(installed_ / KC_REPORT_MSG_FILE, "This is not a message file.\n* nor is this\n");
   EXPECT_EQ(1, kc_core_find_message_files());
   EXPECT_EQ(std::vector<long>{KC_CORE_ERR_MSG_FILE_MALFORMED}, DrainErrors());
 }
@@ -131,7 +142,7 @@ class CoreSettings : public Core, public ::testing::WithParamInterface<SettingCa
 
 TEST_P(CoreSettings, AreAppliedAndEchoedAsRead) {
   const SettingCase &c = GetParam();
-  WriteAll(dir_);
+  WriteAll(installed_);
   ASSERT_EQ(0, kc_core_find_message_files());
   Kc_UserConfig cfg;
   kc_ucfig_init(&cfg);
@@ -191,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Core, ALoadStartsFromTheDefaults) {
-  WriteAll(dir_);
+  WriteAll(installed_);
   ASSERT_EQ(0, kc_core_find_message_files());
   Kc_UserConfig cfg;
   kc_ucfig_init(&cfg);
@@ -210,7 +221,7 @@ TEST_F(Core, ALoadStartsFromTheDefaults) {
 }
 
 TEST_F(Core, DescribeWithoutSettingsOrPartsAndTheVersion) {
-  WriteAll(dir_);
+  WriteAll(installed_);
   ASSERT_EQ(0, kc_core_find_message_files());
   Kc_StrList lines;
   kc_strls_init(&lines, 1);
@@ -239,7 +250,7 @@ TEST_F(Core, DescribeWithoutSettingsOrPartsAndTheVersion) {
 }
 
 TEST_F(Core, ANodeWithoutPartsGivesAnEmptyModelAndRebuildOfAnUnknownPartFails) {
-  WriteAll(dir_);
+  WriteAll(installed_);
   Builder b;
   b.Assembly(nullptr, "Empty");
   Attach(b);
@@ -259,14 +270,14 @@ TEST_F(Core, ANodeWithoutPartsGivesAnEmptyModelAndRebuildOfAnUnknownPartFails) {
 }
 
 TEST_F(Core, WithoutAnAttachedNodeTheModelBuildFails) {
-  WriteAll(dir_);
+  WriteAll(installed_);
   ASSERT_EQ(0, kc_core_find_message_files());
   EXPECT_EQ(1, kc_core_init_defaults());
   EXPECT_EQ(std::vector<long>{KC_ERR_HOST_QUERY}, DrainErrors());
 }
 
 TEST_F(Core, ANewSetUpAfterAnAbandonedRunStartsOver) {
-  WriteAll(dir_);
+  WriteAll(installed_);
   ASSERT_EQ(0, kc_core_find_message_files());
   Kc_UserConfig cfg;
   kc_ucfig_init(&cfg);

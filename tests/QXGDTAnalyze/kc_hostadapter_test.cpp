@@ -265,7 +265,7 @@ TEST_F(HostAdapter, CheckPointSetTellsWhetherPointsSpanMoreThanALine) {
   }
 }
 
-TEST_F(HostAdapter, InstallFilesAreFoundInTheCurrentFolderThenUnderQorInstall) {
+TEST_F(HostAdapter, InstallFilesAreFoundUnderQorInstallOnly) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("kccore_install_" + std::to_string(::getpid()));
   fs::create_directories(root / "Program" / "ZurEru");
@@ -273,10 +273,14 @@ TEST_F(HostAdapter, InstallFilesAreFoundInTheCurrentFolderThenUnderQorInstall) {
   const char *old = std::getenv("QOR_INSTALL");
   const std::string saved = old ? old : "";
 
+  // A file of that name where the user works is not an installation file.
+  const fs::path cwd = fs::current_path();
+  fs::current_path(root / "Program" / "ZurEru");
   char *path = nullptr;
   int found = 9;
   ::unsetenv("QOR_INSTALL");
   EXPECT_EQ(0, kc_hwrap_find_install_file("kc_probe.msg", &path, &found));
+  fs::current_path(cwd);
   EXPECT_EQ(0, found);
 
   ::setenv("QOR_INSTALL", root.c_str(), 1);

@@ -2,6 +2,7 @@
 // of DLLPROD.TXT; where the resource library may come from.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,21 @@ TEST_F(ProductKeyTest, ControlCharacterInTheKeyIsAFault) {
   EXPECT_EQ(qx::module::ProductKey(module, &fault), "From\x02" "Env");
   EXPECT_NE(fault.find("the product key in QOR_DEVELOPER_ENV holds the control character 0x02"), std::string::npos)
       << fault;
+}
+
+// A pipe in the file's place would keep the registration waiting for ever;
+// it, like a folder of that name, is no key.
+TEST_F(ProductKeyTest, AProductFileThatIsNoRegularFileIsAFault) {
+  ::alarm(20);  // a reader that waits ends the test instead of the run
+  ASSERT_EQ(::mkfifo((folder + "/DLLPROD.TXT").c_str(), 0600), 0);
+  std::string fault;
+  qx::module::ProductKey(module, &fault);
+  EXPECT_EQ(fault, "the product key cannot be read: " + folder + "/DLLPROD.TXT: not a regular file");
+  fs::remove(folder + "/DLLPROD.TXT");
+  fs::create_directory(folder + "/DLLPROD.TXT");
+  qx::module::ProductKey(module, &fault);
+  EXPECT_EQ(fault, "the product key cannot be read: " + folder + "/DLLPROD.TXT: not a regular file");
+  ::alarm(0);
 }
 
 TEST_F(ProductKeyTest, DeveloperVariableWinsOverTheFileAndIsCutAtItsLimit) {

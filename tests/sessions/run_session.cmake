@@ -3,6 +3,19 @@
 #   -DQXHOST=... -DSESSION=... -DDOCUMENT=... -DEXPECTED=... -DHIVE=... -DACTUAL=...
 #   [-DFAULT=Interface::Method:n:hresult] [-DSTDIN=1: the session comes on standard input]
 file(REMOVE "${HIVE}")
+# A save dialog asks before it replaces a file, so what an earlier run saved
+# would change this one: the files the transcript saves through a dialog,
+# named relative to the folder the session plays in, are removed first.
+if(EXISTS "${EXPECTED}")
+  file(STRINGS "${EXPECTED}" saved REGEX "^file dialog \"Save As\" -> ")
+  foreach(line IN LISTS saved)
+    string(REGEX REPLACE "^file dialog \"Save As\" -> " "" name "${line}")
+    if(NOT name MATCHES "^cancel( \\(default\\))?$" AND NOT IS_ABSOLUTE "${name}"
+       AND NOT name MATCHES "(^|/)\\.\\.(/|$)")
+      file(REMOVE "${name}")
+    endif()
+  endforeach()
+endif()
 set(extra)
 if(FAULT)
   set(extra --fault "${FAULT}")

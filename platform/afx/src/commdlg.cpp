@@ -1,6 +1,8 @@
 // Message boxes and the common dialogs.
 #include "afx/commdlg.h"
 
+#include <sys/stat.h>
+
 #include "afx/app.h"
 #include "afx/useragent.h"
 
@@ -23,13 +25,23 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
       m_dwFlags(flags) {}
 
 INT_PTR CFileDialog::DoModal() {
-  std::string path;
-  if (!qx::afx::Agent().FileDialog(m_bOpenFileDialog, m_strFileName.str(), m_strFilter.str(), m_dwFlags, path))
-    return IDCANCEL;
-  m_path = path;
-  // A name without extension gets the default one, as the dialog adds it.
-  if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
-  return IDOK;
+  for (;;) {
+    std::string path;
+    if (!qx::afx::Agent().FileDialog(m_bOpenFileDialog, m_strFileName.str(), m_strFilter.str(), m_dwFlags, path))
+      return IDCANCEL;
+    m_path = path;
+    // A name without extension gets the default one, as the dialog adds it.
+    if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
+    // A save dialog that is to ask before overwriting asks about a file that
+    // exists; No goes back to the dialog, where the person may choose again.
+    struct stat st {};
+    if (m_bOpenFileDialog || !(m_dwFlags & OFN_OVERWRITEPROMPT) || ::stat(m_path.str().c_str(), &st) != 0)
+      return IDOK;
+    const std::string question = m_path.str() + " already exists.\nDo you want to replace it?";
+    if (qx::afx::Agent().MessageBox(nullptr, question, "Confirm Save As",
+                                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES)
+      return IDOK;
+  }
 }
 
 CString CFileDialog::GetFileName() const {

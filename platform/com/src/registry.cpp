@@ -461,10 +461,21 @@ bool Parse(std::string_view text, KeyPtr roots[2], ParseError& err) {
   return true;
 }
 
+// Set by ReadWholeFile for a path that names no regular file: a named pipe
+// would keep the reader waiting for ever, a device might never end.
+constexpr int kNotRegularFile = -1;
+
 bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting for a pipe's writer, then looked at.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     err = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = ::fstat(fd, &st) != 0 ? errno : kNotRegularFile;
+    ::close(fd);
     return false;
   }
   out.clear();
@@ -482,6 +493,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
   }
   ::close(fd);
   return true;
+}
+
+std::string ReadFailure(const std::string& path, int err) {
+  return err == kNotRegularFile ? path + ": not a regular file" : path + ": cannot read: " + std::strerror(err);
 }
 
 void SetMessage(std::string* m, std::string text) {
@@ -697,7 +712,7 @@ LONG LoadRegistryFile(const std::string& path, std::string* message) {
   std::string text;
   int err = 0;
   if (!ReadWholeFile(path, text, err)) {
-    SetMessage(message, path + ": cannot read: " + std::strerror(err));
+    SetMessage(message, ReadFailure(path, err));
     if (err == ENOENT) return ERROR_FILE_NOT_FOUND;
     return err == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_DATA;
   }
@@ -727,8 +742,11 @@ LONG SaveRegistryFile(const std::string& path, std::string* message) {
                               " (the file is not a readable hive file and was left unchanged)");
       return ERROR_INVALID_DATA;
     }
+  } else if (err == kNotRegularFile) {
+    SetMessage(message, ReadFailure(path, err) + " (it was left unchanged)");
+    return ERROR_INVALID_DATA;
   } else if (err != ENOENT) {
-    SetMessage(message, path + ": cannot read: " + std::strerror(err));
+    SetMessage(message, ReadFailure(path, err));
     return ERROR_ACCESS_DENIED;
   }
 

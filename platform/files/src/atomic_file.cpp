@@ -1,7 +1,11 @@
 #include "files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +69,65 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A write past the file-size limit raises SIGXFSZ, which ends the process
+// unless it is blocked; blocked, the write fails with EFBIG. Held for one
+// save: the signal the save raised is taken back before the mask returns.
+class SizeLimitSignalHeld {
+ public:
+  SizeLimitSignalHeld() {
+    sigemptyset(&signal_);
+    sigaddset(&signal_, SIGXFSZ);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &signal_, &before_) == 0;
+    sigset_t pending;
+    pendingBefore_ = held_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1;
+  }
+  ~SizeLimitSignalHeld() {
+    if (!held_) return;
+    sigset_t pending;
+    if (!pendingBefore_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+      const timespec now{};
+      while (::sigtimedwait(&signal_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  SizeLimitSignalHeld(const SizeLimitSignalHeld&) = delete;
+  SizeLimitSignalHeld& operator=(const SizeLimitSignalHeld&) = delete;
+
+ private:
+  sigset_t signal_{};
+  sigset_t before_{};
+  bool held_ = false;
+  bool pendingBefore_ = false;
+};
+
+constexpr const char kTemporaryMark[] = ".saving-";
+constexpr std::size_t kRandom = 6;  // mkstemp's XXXXXX
+
+// ".<base>.saving-": hidden, and named for its target so that the target's
+// next save knows it.
+std::string TemporaryPrefix(const std::string& base) { return "." + base + kTemporaryMark; }
+
+// Removes temporaries of earlier saves of this target whose writer is gone:
+// a live writer holds a lock on its temporary, a dead one held it no more.
+// Anything else (another name, a link, a lock refused) is left alone.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kRandom || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 const FileCalls& SystemFileCalls() { return kSystem; }
@@ -77,17 +140,42 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
   std::size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  // The temporary's name must fit where the target's did.
-  constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
-  if (base.size() + kSuffix > NAME_MAX) base.resize(NAME_MAX - kSuffix);
-  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + base + ".XXXXXX";
 
+  // What is replaced keeps its permissions; a file the caller may not write
+  // is not replaced behind its back, though its folder would let the
+  // rename through.
+  mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode) : NewFileMode();
+  struct stat existing {};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (replacing) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+      return Fail(errno == EROFS ? EROFS : EACCES, named, "replace the file", what);
+    if (options.mode < 0) mode = existing.st_mode & 0777;
+  }
+
+  // The temporary's name must fit where the target's did.
+  const std::size_t affixes = TemporaryPrefix(std::string()).size() + kRandom;
+  if (base.size() + affixes > NAME_MAX) base.resize(NAME_MAX - affixes);
+  const std::string prefix = TemporaryPrefix(base);
+  RemoveStaleTemporaries(folder, prefix);
+  std::string temp =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + std::string(kRandom, 'X');
+
+  const SizeLimitSignalHeld sizeLimit;
   errno = 0;
   int fd = sys.mkstemp(temp.data());
   if (fd < 0) return Fail(ErrnoOr(EIO), named, "create a temporary file", what);
-
+  // The lock tells a later save that a writer is at work; it lives on a
+  // second descriptor, so that it lasts until the rename.
+  int lock = ::dup(fd);
+  if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
+  auto unlock = [&] {
+    if (lock >= 0) ::close(lock);
+    lock = -1;
+  };
   auto abandon = [&](int error, const char* step) {
     sys.unlink(temp.c_str());
+    unlock();
     return Fail(error, named, step, what);
   };
   const char* p = text.data();
@@ -104,8 +192,10 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  // The replaced file's group goes with its permissions; where it cannot,
+  // the group's permissions stay behind rather than reach another group.
+  if (replacing && options.mode < 0 && ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) mode &= ~mode_t{070};
   errno = 0;
-  mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode) : NewFileMode();
   if (sys.fchmod(fd, mode) != 0) {
     int error = ErrnoOr(EIO);
     sys.close(fd);
@@ -122,6 +212,7 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
   if (sys.close(fd) != 0) return abandon(ErrnoOr(EIO), "close");
   errno = 0;
   if (sys.rename(temp.c_str(), path.c_str()) != 0) return abandon(ErrnoOr(EIO), "replace");
+  unlock();
 
   // The rename itself is durable only once the folder is flushed. A folder
   // that cannot be opened or does not take a sync is as durable as it gets.

@@ -1,5 +1,9 @@
 #include "document.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -606,11 +610,32 @@ HRESULT Document::SetFeatureAsDefault(IAPFeature* feature) {
   return S_OK;
 }
 
+FileStamp StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  stamp.path = resolved ? resolved : path;
+  ::free(resolved);
+  stamp.known = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.seconds = st.st_mtim.tv_sec;
+  stamp.nanoseconds = st.st_mtim.tv_nsec;
+  return stamp;
+}
+
 HRESULT Document::OpenDocument(const char* path) {
   QX_PM_CALL("IAPDocument::OpenDocument", path);
   if (!path || !*path) return E_INVALIDARG;
+  // Taken before the read: a write while it reads counts as a change.
+  FileStamp stamp = StampOf(path);
   HRESULT hr = LoadFile(path, true, nullptr);
-  if (SUCCEEDED(hr)) path_ = path;
+  if (SUCCEEDED(hr)) {
+    path_ = path;
+    *file_ = std::move(stamp);
+  }
   return hr;
 }
 
@@ -618,8 +643,11 @@ HRESULT Document::Save(const char* path) {
   QX_PM_CALL("IAPDocument::Save", path);
   std::string target = path && *path ? std::string(path) : path_;
   if (target.empty()) return E_INVALIDARG;
-  HRESULT hr = SaveTo(target, roots_);
-  if (SUCCEEDED(hr)) path_ = target;
+  HRESULT hr = SaveTo(target, roots_, kept_);
+  if (SUCCEEDED(hr)) {
+    path_ = target;
+    *file_ = StampOf(target);
+  }
   return hr;
 }
 
@@ -840,6 +868,76 @@ HRESULT Document::GetNodeLabel(IAPNode* node, char* buffer, long size) {
 HRESULT Document::GetLastError(char* buffer, long size) {
   QX_PM_CALL("IAPDocument2::GetLastError");
   return qx::procmodel::CopyText(lastError_, buffer, size);
+}
+
+// ---- IAPDocument3 --------------------------------------------------------------
+
+HRESULT Document::IsFileChangedSince(const char* path, long* changed) {
+  QX_PM_CALL("IAPDocument3::IsFileChangedSince", path);
+  if (!changed) return E_POINTER;
+  *changed = 0;
+  const FileStamp& was = *file_;
+  const FileStamp now = StampOf(path ? path : "");
+  if (!was.known || !now.known) return S_OK;
+  const bool samePlace = now.path == was.path;
+  const bool sameFile = now.device == was.device && now.inode == was.inode;
+  if (!samePlace && !sameFile) return S_OK;
+  // A save replaces the file (a new inode); a writer in place changes its
+  // size or time.
+  *changed = samePlace && sameFile && now.size == was.size && now.seconds == was.seconds &&
+                     now.nanoseconds == was.nanoseconds
+                 ? 0
+                 : 1;
+  return S_OK;
+}
+
+HRESULT Document::CopyDocument(IAPPointerList* also, IAPDocument3** copy) {
+  if (HRESULT hr = ClearOut(copy); FAILED(hr)) return hr;
+  QX_PM_CALL("IAPDocument3::CopyDocument", also);
+  std::vector<ElementBase*> extra;
+  int count = 0;
+  if (also && FAILED(also->GetLength(&count))) return E_FAIL;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> node;
+    if (FAILED(also->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&node)))) return E_INVALIDARG;
+    ElementBase* e = AsElement(node.p);
+    if (!Owns(e)) return E_INVALIDARG;
+    extra.push_back(e);
+  }
+  // What a save of this document writes, and the nodes asked for.
+  std::vector<ElementBase*> reached = kept_;
+  reached.insert(reached.end(), extra.begin(), extra.end());
+  std::vector<std::uint32_t> numbers;
+  const std::string text = SaveText(roots_, reached, numbers);
+  CComPtr<IAPDocument3> made;
+  if (FAILED(qx::CreateObject<Document>(nullptr, IID_IAPDocument3, reinterpret_cast<void**>(&made))) || !made)
+    return E_OUTOFMEMORY;
+  auto* other = static_cast<Document*>(made.p);
+  if (HRESULT hr = other->LoadText("(copy)", text.data(), text.size(), true, nullptr); FAILED(hr)) {
+    lastError_ = other->lastError_;
+    return hr;
+  }
+  other->path_ = path_;
+  other->file_ = file_;
+  other->copiedFrom_ = this;
+  other->counterparts_ = std::move(numbers);
+  // The copy keeps what this document keeps; the nodes asked for are only
+  // held, as they are here.
+  other->kept_.clear();
+  for (ElementBase* e : kept_) other->kept_.push_back(other->ElementById(other->counterparts_[e->id()]));
+  *copy = made.Detach();
+  return S_OK;
+}
+
+HRESULT Document::GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) {
+  if (!counterpart) return E_POINTER;
+  *counterpart = nullptr;
+  QX_PM_CALL("IAPDocument3::GetCounterpart", original);
+  ElementBase* e = AsElement(original);
+  if (!e || !copiedFrom_ || e->doc() != copiedFrom_ || e->id() >= counterparts_.size()) return E_INVALIDARG;
+  ElementBase* here = ElementById(counterparts_[e->id()]);
+  if (!here) return E_INVALIDARG;
+  return here->QueryInterface(iid, counterpart);
 }
 
 }  // namespace qx::procmodel

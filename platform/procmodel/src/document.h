@@ -3,6 +3,7 @@
 // event sinks and persistence.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,11 +29,22 @@ TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<Elem
 // a few kilobytes of doubly linked levels would make (each doubles them).
 inline constexpr std::uint64_t kMaxSharedItems = 1000000;
 
-class Document final : public qx::ComObject<IAPDocument2> {
+// The file a document was last read from or saved to, as it was then.
+struct FileStamp {
+  bool known = false;
+  std::string path;  // with its folders and links resolved
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+};
+// The stamp of the file at path now; known false when there is none.
+FileStamp StampOf(const std::string& path);
+
+class Document final : public qx::ComObject<IAPDocument3> {
  public:
   QX_BEGIN_INTERFACE_MAP(Document)
-  QX_INTERFACE_ENTRY(IAPDocument2)
-  QX_INTERFACE_ENTRY2(IAPDocument, IAPDocument2)
+  QX_INTERFACE_ENTRY(IAPDocument3)
+  QX_INTERFACE_ENTRY2(IAPDocument2, IAPDocument3)
+  QX_INTERFACE_ENTRY2(IAPDocument, IAPDocument3)
   QX_END_INTERFACE_MAP()
 
   Document() = default;
@@ -67,7 +79,9 @@ class Document final : public qx::ComObject<IAPDocument2> {
   ElementBase* FindByCompoundName(std::string_view name) const;
 
   // Persistence (persist.cpp).
-  HRESULT SaveTo(const std::string& path, const std::vector<ElementBase*>& roots);
+  // The text of roots (and of extra with what they reach) to path.
+  HRESULT SaveTo(const std::string& path, const std::vector<ElementBase*>& roots,
+                 const std::vector<ElementBase*>& extra = {});
   // Parses a document text into this document's roots (replacing them) or,
   // with a parent, appends the roots under it; nothing changes on failure.
   // Links to ids the text does not hold go to this document's elements of
@@ -79,6 +93,11 @@ class Document final : public qx::ComObject<IAPDocument2> {
                    const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
   HRESULT LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots);
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
+  // The text of a save that also holds the nodes of extra with what they
+  // reach; numbers (by element id) receives the number each element has
+  // in it.
+  std::string SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
+                       std::vector<std::uint32_t>& numbers) const;
   // A node (with its subtree when deep) and what it owns, for a copy; links
   // to other elements stay links into this document.
   // A copy (bare) gives operations no constraints and custom operations no
@@ -132,6 +151,10 @@ class Document final : public qx::ComObject<IAPDocument2> {
   HRESULT CancelUpdate() override;
   HRESULT GetNodeLabel(IAPNode* node, char* buffer, long size) override;
   HRESULT GetLastError(char* buffer, long size) override;
+  // IAPDocument3
+  HRESULT IsFileChangedSince(const char* path, long* changed) override;
+  HRESULT CopyDocument(IAPPointerList* also, IAPDocument3** copy) override;
+  HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) override;
 
  private:
   friend class LoadContext;
@@ -143,8 +166,17 @@ class Document final : public qx::ComObject<IAPDocument2> {
   std::vector<ElementBase*> roots_;
   std::vector<ElementBase*> defaults_;
   std::vector<ElementBase*> libraryDefaults_;
+  // Elements of the file read that none of its roots or defaults reaches,
+  // in the file's order: a save writes them too.
+  std::vector<ElementBase*> kept_;
   std::string assemblyDirectory_;
   std::string path_;
+  // Shared with the copies made of this document: their saves are its own.
+  std::shared_ptr<FileStamp> file_ = std::make_shared<FileStamp>();
+  // For a copy: the document copied (compared only, never followed) and,
+  // by its element ids, the ids their counterparts have here.
+  const Document* copiedFrom_ = nullptr;
+  std::vector<std::uint32_t> counterparts_;
   std::string lastError_;
   std::vector<CComPtr<IAPDocEventSink>> sinks_;
   // Compound name to node, built once lookups outnumber changes; until then

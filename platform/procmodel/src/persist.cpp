@@ -837,6 +837,13 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
   }
   NamesChanged();
   if (replace) {
+    // A file may hold elements that nothing of it reaches: they are kept,
+    // and every save writes them again, rather than lost at the next save.
+    std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
+    Reach({&roots, &defaults, &libDefaults}, static_cast<std::uint32_t>(first + 1), numbers);
+    kept_.clear();
+    for (ElementBase* e : made)
+      if (!numbers[e->id()]) kept_.push_back(e);
     roots_ = std::move(roots);
     defaults_ = std::move(defaults);
     libraryDefaults_ = std::move(libDefaults);
@@ -894,20 +901,15 @@ void Header(std::string& out, const std::vector<ElementBase*>& roots, const std:
 
 }  // namespace
 
-std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
-  // Everything reachable from the roots and the defaults, parents first.
-  // Elements are numbered in the order they are written, so saving a loaded
-  // file gives the same text whatever ids the load handed out; a number
-  // also marks an element as seen. Links never leave the document.
-  std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
+std::vector<ElementBase*> Reach(std::initializer_list<const std::vector<ElementBase*>*> lists, std::uint32_t minId,
+                                std::vector<std::uint32_t>& numbers) {
   std::vector<ElementBase*> order;
   std::vector<ElementBase*> stack;
   auto push = [&](const std::vector<ElementBase*>& list) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it) stack.push_back(*it);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      if ((*it)->id() >= minId) stack.push_back(*it);
   };
-  push(libraryDefaults_);
-  push(defaults_);
-  push(roots);
+  for (auto it = std::rbegin(lists); it != std::rend(lists); ++it) push(**it);
   std::vector<ElementBase*> more;
   while (!stack.empty()) {
     ElementBase* e = stack.back();
@@ -923,6 +925,21 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
     push(more);
     push(e->children());
   }
+  return order;
+}
+
+std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
+  std::vector<std::uint32_t> numbers;
+  return SaveText(roots, {}, numbers);
+}
+
+std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
+                               std::vector<std::uint32_t>& numbers) const {
+  // Elements are numbered in the order they are written, so saving a loaded
+  // file gives the same text whatever ids the load handed out; a number
+  // also marks an element as seen. Links never leave the document.
+  numbers.assign(elements_.size() + 1, 0);
+  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &libraryDefaults_, &extra}, 1, numbers);
   std::string out;
   out.reserve(order.size() * 200 + 256);
   Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_, &numbers);
@@ -973,12 +990,13 @@ std::string Document::Signature(ElementBase* e, const std::function<std::string(
   return out;
 }
 
-HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*>& roots) {
-  std::string text = SaveText(roots);
+HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*>& roots,
+                         const std::vector<ElementBase*>& extra) {
+  std::vector<std::uint32_t> numbers;
+  std::string text = SaveText(roots, extra, numbers);
   std::string what;
   if (qx::files::WriteFileAtomically(path, text, {}, &what)) {
-    // "path: cannot <step>: <reason>" in the document's "file:line: what" form.
-    lastError_ = path + ":0: " + what.substr(std::min(what.size(), path.size() + 2));
+    lastError_ = what;  // "path: cannot <step>: <reason>"
     return E_FAIL;
   }
   lastError_.clear();

@@ -18,6 +18,7 @@
 // bytes that XML cannot carry travel as U+E000 + byte.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -150,6 +151,14 @@ class LoadContext {
   std::vector<Pending> pending_;
   std::vector<std::uint32_t> ids_;
 };
+
+// What a save writes of a document: every element the lists reach through
+// links, owned elements and children, each once and parents first, in the
+// order written. numbers (indexed by element id, zero where not reached)
+// receives each element's place from 1; elements with ids below minId are
+// not entered.
+std::vector<ElementBase*> Reach(std::initializer_list<const std::vector<ElementBase*>*> lists, std::uint32_t minId,
+                                std::vector<std::uint32_t>& numbers);
 
 // Kind tests for links.
 bool IsNodeKind(Kind k);

@@ -1,11 +1,19 @@
 // Save through the tree (chosen, cancelled, failing) and the document
 // preferences kept on the process root.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "afx/controls.h"
 #include "com/bstr.h"
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
+#include "procmodel/references.h"
 
 namespace {
 
@@ -95,7 +103,8 @@ TEST_F(TreeSaveTest, FailingSaveIsReportedAsFailure) {
   EXPECT_EQ(mgr->Save(), E_FAIL);
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Unable to save the process document.");
+  EXPECT_EQ(boxes[0].text, "Unable to save the process document.\n" + (dir / "no such folder" / "x.pdo").string() +
+                               ": cannot create a temporary file: No such file or directory");
   EXPECT_EQ(boxes[0].caption, "Warning");
 }
 
@@ -191,6 +200,217 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"TitleRefused", false, "IJWFrameBroker::SetTitle", 1, E_FAIL, "", true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The hard cases of a save: what is already at the target, what the user
+// answers, a file-size limit, and a cut part whose loss waits for the
+// write. Nothing is replaced without a question, what is replaced keeps its
+// permissions, and a save that fails says why and loses nothing.
+struct TargetCase {
+  const char* name;
+  int mode;            // of a file already at the target; -1 for none
+  bool ownFile;        // the document was saved there before
+  bool writtenBehind;  // ... and another document wrote there since
+  std::vector<int> answers;
+  rlim_t sizeLimit;  // bytes; 0 for none
+  bool cut;          // a part is cut, the references to it confirmed
+  bool missingFolder;
+  HRESULT result;
+  std::vector<std::string> says;  // parts of the boxes' texts, in order
+  bool replaced;                  // the target holds the document now
+  int modeAfter;                  // -1: not looked at
+};
+
+class SaveTarget : public TreeSaveTest, public ::testing::WithParamInterface<TargetCase> {
+ protected:
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static int ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  }
+  int ObjectFeatures(IAPConstraint* constraint) {
+    int n = -1;
+    constraint->GetNumObjectFeatures(&n);
+    return n;
+  }
+  static CComPtr<IUnknown> Identity(IUnknown* p) {
+    CComPtr<IUnknown> id;
+    if (p) p->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&id));
+    return id;
+  }
+};
+
+TEST_P(SaveTarget, AsksRefusesOrReplacesAndLosesNothingOnAFailure) {
+  const TargetCase& c = GetParam();
+  if (c.mode == 0444 && ::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  // Base (Hole, DRF-less flatness on Cover's DRF), Cover (Pin, datum C,
+  // DRF C), Mount: Pin on Hole; sixty more parts make the text long.
+  Builder b;
+  CComPtr<IAPNode> base = b.Part(nullptr, "Base");
+  CComPtr<IAPNode> hole = b.Hole(base, "Hole", {1, 1, 0}, {0, 0, -1}, 1, 5);
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+  CComPtr<IAPDrf> coverDrf = b.Drf(cover, "C", {b.Datum(cover, "C", {pin})});
+  CComPtr<IAPTolerance> flatness = b.GdtTolerance(hole, "Flat", 6, 0.1, coverDrf);
+  CComPtr<IAPNode> mount = b.AssemblyOperation(nullptr, "Mount");
+  CComPtr<IAPConstraint> constraint = b.Constraint(mount, 2, {pin}, {hole});
+  for (int i = 0; i < 60; ++i) b.Part(nullptr, ("Spare part " + std::to_string(i)).c_str());
+
+  const std::string path = ((c.missingFolder ? dir / "none" : dir) / "target.pdo").string();
+  std::string before;
+  if (c.ownFile) {
+    ASSERT_EQ(b.document()->Save(path.c_str()), S_OK);
+    if (c.writtenBehind) {
+      Builder other;
+      other.Part(nullptr, "Written by another view");
+      ASSERT_EQ(other.document()->Save(path.c_str()), S_OK);
+    }
+    before = Read(path);
+  } else if (c.mode >= 0) {
+    before = "old text\n";
+    std::ofstream(path) << before;
+    ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+  }
+  Open(b.document());
+  if (c.cut) {
+    ASSERT_TRUE(Tree().OnCut(qx::afx::FindTreeItem(Tree().m_hWnd, {"Process", "Cover"})));
+    qx::afx::Agent().AnswerMessageBox(IDOK);  // the loss of the cut item
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+  }
+  for (int answer : c.answers) qx::afx::Agent().AnswerMessageBox(answer);
+  qx::afx::Agent().AnswerFileDialog(path);
+  qx::afx::Agent().ClearShown();
+
+  rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  if (c.sizeLimit) {
+    rlimit small = limit;
+    small.rlim_cur = c.sizeLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  const HRESULT result = mgr->Save();
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+
+  EXPECT_EQ(result, c.result);
+  std::vector<std::string> texts;
+  for (const auto& box : Boxes()) texts.push_back(box.text);
+  const std::vector<std::string> asked(texts.begin() + (c.cut ? 1 : 0), texts.end());
+  ASSERT_EQ(asked.size(), c.says.size()) << ::testing::PrintToString(texts);
+  for (size_t i = 0; i < asked.size(); ++i) EXPECT_NE(asked[i].find(c.says[i]), std::string::npos) << asked[i];
+  EXPECT_EQ(qx::afx::Agent().PendingAnswers(), 0u) << "every answer was asked for";
+  const std::string after = Read(path);
+  if (c.replaced) {
+    EXPECT_NE(after, before);
+    CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+    EXPECT_EQ(back->OpenDocument(path.c_str()), S_OK);
+  } else {
+    EXPECT_EQ(after, before);
+  }
+  if (c.modeAfter >= 0) {
+    EXPECT_EQ(ModeOf(path), c.modeAfter);
+  }
+  // Nothing beside the target but what was there.
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".saving-"), std::string::npos) << e.path();
+
+  if (!c.cut) return;
+  if (FAILED(c.result)) {
+    // Nothing lost: the part waits in the slot, everything that used it
+    // still does, and a save that works loses it as confirmed.
+    EXPECT_EQ(Tree().ClipboardNode(), cover.p);
+    EXPECT_EQ(ObjectFeatures(constraint), 1);
+    CComPtr<IAPGdtTolerance> gdt;
+    flatness->QueryInterface(IID_IAPGdtTolerance, reinterpret_cast<void**>(&gdt));
+    CComPtr<IAPDrf> drf;
+    ASSERT_TRUE(gdt && SUCCEEDED(gdt->GetDrf(&drf)));
+    EXPECT_EQ(Identity(drf), Identity(coverDrf));
+    return;
+  }
+  // Lost with the write: the file is the document as it is now, and names
+  // nothing outside its process.
+  EXPECT_EQ(Tree().ClipboardNode(), nullptr);
+  EXPECT_EQ(ObjectFeatures(constraint), 0);
+  const std::string again = (dir / "again.pdo").string();
+  ASSERT_EQ(b.document()->Save(again.c_str()), S_OK);
+  EXPECT_EQ(Read(again), after);
+  CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+  ASSERT_EQ(back->OpenDocument(path.c_str()), S_OK);
+  EXPECT_TRUE(qx::procmodel::FindOutsideReferences(back).empty());
+}
+
+constexpr const char* kExists = "target.pdo already exists.\nDo you want to replace it?";
+constexpr const char* kChanged = "target.pdo has been changed since this document was read or last saved.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveTarget,
+    ::testing::Values(
+        TargetCase{"NewFile", -1, false, false, {}, 0, false, false, S_OK, {}, true, -1},
+        TargetCase{"ExistingFileReplacedOnYes", 0644, false, false, {IDYES}, 0, false, false, S_OK, {kExists}, true,
+                   0644},
+        // No goes back to the dialog, which the user then cancels.
+        TargetCase{"ExistingFileKeptOnNo", 0644, false, false, {IDNO}, 0, false, false, S_FALSE, {kExists}, false,
+                   0644},
+        TargetCase{"PrivateFileStaysPrivate", 0600, false, false, {IDYES}, 0, false, false, S_OK, {kExists}, true,
+                   0600},
+        TargetCase{"ReadOnlyFileRefusedWithTheReason", 0444, false, false, {IDYES}, 0, false, false, E_FAIL,
+                   {kExists, "target.pdo: cannot replace the file: Permission denied"},
+                   false, 0444},
+        TargetCase{"FileSizeLimitIsAWriteError", 0644, false, false, {IDYES}, 4096, false, false, E_FAIL,
+                   {kExists, "target.pdo: cannot write: File too large"}, false, 0644},
+        TargetCase{"OwnFileReplacedWithoutMore", -1, true, false, {IDYES}, 0, false, false, S_OK, {kExists}, true, -1},
+        TargetCase{"FileWrittenBehindKeptOnNo", -1, true, true, {IDYES, IDNO}, 0, false, false, S_FALSE,
+                   {kExists, kChanged}, false, -1},
+        TargetCase{"FileWrittenBehindReplacedOnYes", -1, true, true, {IDYES, IDYES}, 0, false, false, S_OK,
+                   {kExists, kChanged}, true, -1},
+        TargetCase{"CutPartKeptWhenTheWriteFails", -1, false, false, {}, 0, true, true, E_FAIL,
+                   {"target.pdo: cannot create a temporary file: No such file or directory"}, false, -1},
+        TargetCase{"CutPartLostWithTheWrite", -1, false, false, {}, 0, true, false, S_OK, {}, true, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two views of one file: the second save would replace what the first
+// wrote; it asks, and No keeps the first view's work.
+TEST_F(TreeSaveTest, TheSecondOfTwoViewsOfOneFileAsksBeforeReplacingTheFirstsSave) {
+  const std::string path = (dir / "shared.pdo").string();
+  {
+    Builder b;
+    b.Part(nullptr, "Body");
+    b.Part(nullptr, "Lid");
+    ASSERT_EQ(b.document()->Save(path.c_str()), S_OK);
+  }
+  CComPtr<IAPDocument> first = qx::procmodel::NewDocument(), second = qx::procmodel::NewDocument();
+  ASSERT_EQ(first->OpenDocument(path.c_str()), S_OK);
+  ASSERT_EQ(second->OpenDocument(path.c_str()), S_OK);
+  Open(first);
+  CComPtr<IQXProcessDefMgr> firstMgr = mgr;
+  Open(second);
+  CComPtr<IQXProcessDefMgr> secondMgr = mgr;
+  CComPtr<IAPNode> lid;
+  first->GetNodeWithCompoundName("Process:Lid", &lid);
+  ASSERT_EQ(first->DeleteNodeFromProcess(lid), S_OK);
+
+  qx::afx::Agent().AnswerMessageBox(IDYES);
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_EQ(firstMgr->Save(), S_OK);
+  EXPECT_EQ(Boxes().size(), 1u) << "the first asks only whether to replace";
+  const std::string firstSaved = [&] {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+
+  qx::afx::Agent().ClearShown();
+  for (int answer : {IDYES, IDNO}) qx::afx::Agent().AnswerMessageBox(answer);
+  qx::afx::Agent().AnswerFileDialog(path);
+  EXPECT_EQ(secondMgr->Save(), S_FALSE);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].text, path + " has been changed since this document was read or last saved.\n"
+                                    "Do you want to replace it?");
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), firstSaved);
+}
+
 // Closing a changed view: No closes it unsaved; Yes closes it once the file
 // is written, and a save cancelled or failed keeps it open with its changes.
 struct CloseCase {
@@ -221,7 +441,7 @@ TEST_P(ClosingAChangedView, KeepsTheViewUnlessItsSaveIsDoneOrDeclined) {
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), *c.box ? 2u : 1u);
   if (*c.box) {
-    EXPECT_EQ(boxes[1].text, c.box);
+    EXPECT_EQ(boxes[1].text.rfind(c.box, 0), 0u) << boxes[1].text;
   }
   EXPECT_EQ(std::filesystem::exists(dir / "closing.pdo"), std::string(c.file ? c.file : "") == "closing.pdo");
   if (c.closes) {

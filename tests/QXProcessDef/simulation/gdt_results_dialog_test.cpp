@@ -109,9 +109,11 @@ TEST_F(GdtResultsDialogTest, SaveWritesEveryLineWholeAndReplacesAnEarlierFile) {
   const fs::path target = dir / "report.txt";
   std::ofstream(target) << "an older and much longer report that must go away entirely\n";
   qx::afx::Agent().AnswerFileDialog(target.string());
+  qx::afx::Agent().AnswerMessageBox(IDYES);  // asked before the earlier file is replaced
   Run(&lines, Save());
   EXPECT_EQ(Contents(target), "first\n" + longLine + "\n\nlast\n");
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, target.string() + " already exists.\nDo you want to replace it?");
   EXPECT_TRUE(Strays("report.txt").empty());
   // The file dialog was asked for a text file, with the overwrite prompt.
   for (const auto& e : qx::afx::Agent().Shown())
@@ -157,6 +159,7 @@ TEST_F(GdtResultsDialogTest, WriteFailingHalfWayKeepsTheEarlierFile) {
   const fs::path target = dir / "report.txt";
   std::ofstream(target) << "earlier report\n";
   qx::afx::Agent().AnswerFileDialog(target.string());
+  qx::afx::Agent().AnswerMessageBox(IDYES);  // replace it
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   auto* previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -167,8 +170,8 @@ TEST_F(GdtResultsDialogTest, WriteFailingHalfWayKeepsTheEarlierFile) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   auto boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Error");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].caption, "Error");
   EXPECT_EQ(Contents(target), "earlier report\n");
   EXPECT_TRUE(Strays("report.txt").empty()) << ::testing::PrintToString(Strays("report.txt"));
 }

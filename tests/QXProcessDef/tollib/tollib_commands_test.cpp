@@ -263,8 +263,9 @@ TEST_F(TolLibCommandTest, AFailedWriteKeepsNameFlagAndOldFile) {
   d->m_bChanged = 1;
   Agent().AnswerFileDialog(Path("missing/new.xml"));
   EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
-  EXPECT_EQ((std::vector<std::string>{"ERROR: Unable to Open File",
-                                      "Warning: Unable to write Tolerance Library file:\n" + Path("missing/new.xml")}),
+  EXPECT_EQ((std::vector<std::string>{"Warning: Unable to write Tolerance Library file:\n" + Path("missing/new.xml") +
+                                      "\n" + Path("missing/tl_standard.dtd") +
+                                      ": cannot create a temporary file: No such file or directory"}),
             Shown(ShownKind::MessageBox));
   EXPECT_EQ(1, d->m_bChanged);
   EXPECT_EQ(current, Recorded(d));
@@ -317,6 +318,28 @@ TEST_F(TolLibCommandTest, SaveAsAndExportPutTheDtdBesideTheNewFile) {
                                      "Tolerance Library XML file."},
             Shown(ShownKind::MessageBox));
   EXPECT_EQ(Written(d), Read(Path("a/last.xml")));
+}
+
+// The DTD goes beside the file before the file: where it cannot be
+// written, the library is not written either (it could not be read back),
+// and the message says why. Save As and Export alike.
+TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
+  const std::string current = LibraryFile("lib.xml", "Current");
+  CTolLibDialog* d = ShowWith(current);
+  std::filesystem::create_directories(folder / "full" / "tl_standard.dtd");  // no room for the DTD
+  for (bool exporting : {false, true}) {
+    SCOPED_TRACE(exporting ? "Export" : "Save As");
+    d->m_bChanged = 1;
+    Agent().ClearShown();
+    Agent().AnswerFileDialog(Path("full/saved.xml"));
+    EXPECT_FALSE(exporting ? d->OnExport(d->RootItem()) : d->OnSaveAs(d->RootItem()));
+    EXPECT_EQ((std::vector<std::string>{"Warning: Unable to write Tolerance Library file:\n" + Path("full/saved.xml") +
+                                        "\n" + Path("full/tl_standard.dtd") + ": cannot replace: Is a directory"}),
+              Shown(ShownKind::MessageBox));
+    EXPECT_FALSE(std::filesystem::exists(Path("full/saved.xml")));
+    EXPECT_EQ(1, d->m_bChanged);
+    EXPECT_EQ(current, Recorded(d));
+  }
 }
 
 // The host's way in: a library file read into the view's library before

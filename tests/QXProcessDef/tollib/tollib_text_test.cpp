@@ -182,15 +182,18 @@ TEST_F(PathsTest, OneFileByTwoPathsIsTheSameFile) {
 
 TEST_F(PathsTest, TheDtdIsCopiedWholeAndNeverOntoItself) {
   const std::string a = (root / "a").string() + "/", b = (root / "b").string() + "/";
-  EXPECT_FALSE(TolLibCopyDtd(a, b));  // no source
+  EXPECT_EQ(TolLibDtdCopy::kNoSource, TolLibCopyDtd(a, b));
   EXPECT_FALSE(std::filesystem::exists(root / "b" / "tl_standard.dtd"));
   Write(root / "a" / "tl_standard.dtd", "<!ELEMENT kyttollib ANY>\n");
   Write(root / "b" / "tl_standard.dtd", "old");
-  EXPECT_TRUE(TolLibCopyDtd(a, b));
+  EXPECT_EQ(TolLibDtdCopy::kCopied, TolLibCopyDtd(a, b));
   EXPECT_EQ("<!ELEMENT kyttollib ANY>\n", Read(root / "b" / "tl_standard.dtd"));
-  EXPECT_FALSE(TolLibCopyDtd(a, a));
+  EXPECT_EQ(TolLibDtdCopy::kNoSource, TolLibCopyDtd(a, a));
   EXPECT_EQ("<!ELEMENT kyttollib ANY>\n", Read(root / "a" / "tl_standard.dtd"));
-  EXPECT_FALSE(TolLibCopyDtd(a, (root / "missing").string() + "/"));
+  // A folder that cannot take it: the failure, with its reason.
+  std::string why;
+  EXPECT_EQ(TolLibDtdCopy::kFailed, TolLibCopyDtd(a, (root / "missing").string() + "/", &why));
+  EXPECT_NE(why.find("missing/tl_standard.dtd: cannot create a temporary file"), std::string::npos) << why;
   // Nothing but the DTDs: no temporary left behind.
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(root / "b"), {}));
 }

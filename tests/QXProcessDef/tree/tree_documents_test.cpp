@@ -115,8 +115,10 @@ TEST_F(TreeDocumentsTest, ExportWarnsOfTheSearchPathAndStillWrites) {
   qx::afx::Agent().ClearShown();
   qx::procmodel::InjectFault("IAPDocument2::ExportNode", 1, E_FAIL);
   qx::afx::Agent().AnswerFileDialog(path);
+  qx::afx::Agent().AnswerMessageBox(IDYES);  // replace the first export
   EXPECT_FALSE(Tree().OnExportDocument(Find("Process/Asm")));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not export the requested PDO document."});
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{path + " already exists.\nDo you want to replace it?",
+                                                  "Can not export the requested PDO document."}));
 }
 
 TEST_F(TreeDocumentsTest, UpdateListsEachPairAndMarksWhatItBringsIn) {

@@ -97,10 +97,15 @@ TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopens
   std::mt19937 random;
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const std::string savedAs = (dir / "saved.pdo").string();
-  // The person: OK to most questions, Cancel to some.
+  // The person: OK (or Yes) to most questions, Cancel (or No) to some, with
+  // a button the box has: an answer it has not would wait for a later box.
   auto person = [&](const qx::afx::ShownEvent& e) {
     if (e.kind == qx::afx::ShownKind::MessageBox) {
-      qx::afx::Agent().AnswerMessageBox(pick(4) ? IDOK : IDCANCEL);
+      const UINT buttons = e.flags & 0xF;
+      const bool yes = pick(4) != 0;
+      qx::afx::Agent().AnswerMessageBox(buttons == MB_OK      ? IDOK
+                                        : buttons == MB_YESNO ? (yes ? IDYES : IDNO)
+                                                              : (yes ? IDOK : IDCANCEL));
     } else if (e.kind == qx::afx::ShownKind::FileDialog) {
       qx::afx::Agent().AnswerFileDialog(savedAs);
     } else if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Are you sure?") {

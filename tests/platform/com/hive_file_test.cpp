@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -197,6 +198,25 @@ TEST_F(HiveFile, MissingFileLeavesTheHiveAlone) {
   EXPECT_EQ(RegQueryValueEx(k, "", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED)
       << "handles into the replaced hive fail cleanly";
   RegCloseKey(k);
+}
+
+// A pipe or a folder in the hive's place is refused at once, read or
+// written: a pipe would keep the reader waiting for ever.
+TEST_F(HiveFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ::alarm(20);  // a reader that waits ends the test instead of the run
+  const std::string pipe = dir_ + "/pipe.hive";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, dir_}) {
+    std::string msg;
+    EXPECT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_INVALID_DATA);
+    EXPECT_EQ(msg, path + ": not a regular file");
+    EXPECT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_INVALID_DATA);
+    EXPECT_EQ(msg, path + ": not a regular file (it was left unchanged)");
+  }
+  ::alarm(0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(HiveFilePath, FollowsTheConfigurationFolder) {

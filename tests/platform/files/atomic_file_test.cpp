@@ -4,10 +4,14 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -244,6 +248,112 @@ TEST_F(AtomicFile, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
   std::size_t n = 0;
   for (const auto& e : fs::directory_iterator(dir_ + "/real")) n += e.is_regular_file();
   EXPECT_EQ(n, 3u);
+}
+
+// What a save over an existing file keeps of it, and what it refuses.
+TEST_F(AtomicFile, AReplacedFileKeepsItsPermissionsAndOneTheCallerMayNotWriteIsRefused) {
+  const bool root = ::geteuid() == 0;  // root may write any file
+  struct Case {
+    mode_t before;
+    int asked;   // the writer's mode option
+    int result;  // errno
+    mode_t after;
+  } cases[] = {
+      {0600, -1, 0, 0600},  // private stays private
+      {0640, -1, 0, 0640},
+      {0755, -1, 0, 0755},
+      {04755, -1, 0, 0755},  // set-id bits do not travel
+      {0644, 0600, 0, 0600},  // an asked mode wins
+      {0444, -1, root ? 0 : EACCES, 0444},
+  };
+  const std::string path = dir_ + "/target.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " asked " + std::to_string(c.asked));
+    fs::remove(path);
+    std::ofstream(path) << "old text\n";
+    ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+    std::string what;
+    EXPECT_EQ(Write(path, "new text\n", &what, c.asked), c.result) << what;
+    EXPECT_EQ(ModeOf(path), c.after);
+    EXPECT_EQ(Read(path), c.result ? "old text\n" : "new text\n");
+    if (c.result) {
+      EXPECT_EQ(what, path + ": cannot replace the file: Permission denied");
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
+  }
+}
+
+// Over the file-size limit the write fails as any write does, and the
+// process lives on: the signal the kernel raises is not let through.
+TEST_F(AtomicFile, AFileSizeLimitFailsTheWriteAndLeavesTheOldText) {
+  const std::string path = dir_ + "/target.txt";
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "old text\n"), 0);
+  rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string what;
+  const int result = qx::files::WriteFileAtomically(path, std::string(1 << 20, 'x'), {}, &what);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(result, EFBIG);
+  EXPECT_EQ(what, path + ": cannot write: File too large");
+  EXPECT_EQ(Read(path), "old text\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGXFSZ), 0) << "no signal left to end the process later";
+}
+
+// A writer that dies mid-save leaves its temporary; the next save of that
+// target removes it, but never the temporary of a writer still at work.
+TEST_F(AtomicFile, TheNextSaveRemovesTheTemporaryOfADeadWriterButNotOfALiveOne) {
+  const std::string path = dir_ + "/target.txt";
+  const std::string other = dir_ + "/other.txt";
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "old text\n"), 0);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Half the text out, then wait, then die without a word.
+    static int s_toParent, s_toChild;
+    s_toParent = toParent[1];
+    s_toChild = toChild[0];
+    qx::files::FileCalls calls = qx::files::SystemFileCalls();
+    calls.write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+      char c = 'w';
+      if (::write(fd, data, size / 2) < 0 || ::write(s_toParent, &c, 1) != 1 || ::read(s_toChild, &c, 1) != 1)
+        ::_exit(2);
+      ::_exit(0);
+    };
+    qx::files::WriteOptions options;
+    options.calls = &calls;
+    qx::files::WriteFileAtomically(path, std::string(4096, 'n'), options);
+    ::_exit(1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+  ASSERT_EQ(Files().size(), 2u) << "the live writer's temporary";
+  // A save of another file, then of this one, while the writer lives.
+  ASSERT_EQ(qx::files::WriteFileAtomically(other, "other\n"), 0);
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "second\n"), 0);
+  EXPECT_EQ(Files().size(), 3u) << "kept: its writer holds it";
+  ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+  ASSERT_EQ(Files().size(), 3u) << "left behind by the dead writer";
+  // Another file's save leaves it; this file's next save takes it away.
+  ASSERT_EQ(qx::files::WriteFileAtomically(other, "other again\n"), 0);
+  EXPECT_EQ(Files().size(), 3u);
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "third\n"), 0);
+  std::vector<std::string> files = Files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"other.txt", "target.txt"}));
+  EXPECT_EQ(Read(path), "third\n");
 }
 
 TEST_F(AtomicFile, OnlyRegularFilesAreTakenForReading) {

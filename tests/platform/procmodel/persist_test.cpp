@@ -279,8 +279,8 @@ TEST(ProcessDocumentFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(E_FAIL, b.document()->Save(dir.c_str()));
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(pmtest::TempDir()))
-    if (e.path().filename().string().rfind("atomic.pdo.", 0) == 0) ++files;
-  EXPECT_EQ(0, files);
+    if (e.path().filename().string().find("atomic.pdo") != std::string::npos) ++files;
+  EXPECT_EQ(1, files) << "the file itself only";
 }
 
 struct DamagedCase {
@@ -425,6 +425,103 @@ TEST(ProcessDocumentFile, LinkedAssemblyKeepsItsSharingAndEveryPathName) {
     ASSERT_TRUE(viaLeft);
     EXPECT_EQ(viaLeft.p, viaRight.p) << "one node under both parents";
   }
+}
+
+// A file may hold elements that nothing of it reaches (only a link, or
+// nothing at all): they are kept and written again by every save, never
+// lost at the next one. Saved, reopened and saved, the bytes stay.
+TEST(ProcessDocumentFile, ElementsNoRootReachesAreKeptThroughEverySave) {
+  std::string text = std::string(kHead) +
+                     "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" name=\"P\" children=\"2\"/>\n"
+                     "<e k=\"assembly-operation\" id=\"2\" name=\"Op\" constraints=\"3\"/>\n"
+                     "<e k=\"constraint\" id=\"3\" objects=\"4\" type=\"2\"/>\n"
+                     "<e k=\"pin\" id=\"4\" name=\"Linked Pin\"/>\n";
+  const int loose = 5000;  // unattached parts with a hole each
+  for (int i = 0; i < loose; ++i)
+    text += "<e k=\"part\" id=\"" + std::to_string(100 + 2 * i) + "\" name=\"Loose " + std::to_string(i) +
+            "\" children=\"" + std::to_string(101 + 2 * i) + "\"/>\n<e k=\"hole\" id=\"" +
+            std::to_string(101 + 2 * i) + "\"/>\n";
+  text += "</pdo>\n";
+  pmtest::WriteFile(Path("loose.pdo"), text);
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(Path("loose.pdo").c_str()));
+  // Not in the tree: the process root still has its one child.
+  int children = 0;
+  doc->GetNumChildren(Builder(doc).root(), &children);
+  EXPECT_EQ(1, children);
+  ASSERT_EQ(S_OK, doc->Save(Path("loose_saved.pdo").c_str()));
+  const std::string saved = pmtest::ReadFile(Path("loose_saved.pdo"));
+  EXPECT_NE(std::string::npos, saved.find("name=\"Linked Pin\""));
+  for (int i : {0, loose / 2, loose - 1})
+    EXPECT_NE(std::string::npos, saved.find("name=\"Loose " + std::to_string(i) + "\" children=")) << i;
+  CComPtr<IAPDocument> again = NewDocument();
+  ASSERT_EQ(S_OK, again->OpenDocument(Path("loose_saved.pdo").c_str()));
+  ASSERT_EQ(S_OK, again->Save(Path("loose_again.pdo").c_str()));
+  EXPECT_EQ(saved, pmtest::ReadFile(Path("loose_again.pdo")));
+}
+
+// A copy to try a change on: it holds what a save writes and the nodes
+// asked for, maps the original's elements to its own, and shares the
+// knowledge of the file, so that its save is the document's own.
+TEST(ProcessDocumentFile, ACopySavesAsTheDocumentWouldAndKnowsItsFile) {
+  Rich rich;
+  IAPDocument* doc = rich.b.document();
+  CComPtr<IAPDocument3> doc3 = As<IAPDocument3>(doc);
+  ASSERT_TRUE(doc3);
+  const std::string path = Path("copied.pdo");
+  ASSERT_EQ(S_OK, doc->Save(path.c_str()));
+  const std::string saved = pmtest::ReadFile(path);
+  const std::string before = pmtest::Snapshot(doc);
+
+  // An unattached node goes along when asked for.
+  CComPtr<IAPNode> loose = rich.b.Part(nullptr, "Loose");
+  ASSERT_EQ(S_OK, doc->RemoveChild(rich.b.root(), loose));
+  CComPtr<IAPPointerList> also = NewPointerList();
+  also->AppendElement(loose);
+  CComPtr<IAPDocument3> copy;
+  ASSERT_EQ(S_OK, doc3->CopyDocument(also, &copy));
+  CComPtr<IAPNode> looseCopy, holeCopy;
+  ASSERT_EQ(S_OK, copy->GetCounterpart(loose, IID_IAPNode, reinterpret_cast<void**>(&looseCopy)));
+  ASSERT_EQ(S_OK, copy->GetCounterpart(rich.hole, IID_IAPNode, reinterpret_cast<void**>(&holeCopy)));
+  EXPECT_EQ("Loose", NameOf(looseCopy));
+  EXPECT_EQ(NameOf(rich.hole), NameOf(holeCopy));
+  EXPECT_NE(rich.hole.p, holeCopy.p);
+  CComPtr<IUnknown> none;
+  EXPECT_EQ(E_INVALIDARG, copy->GetCounterpart(holeCopy, IID_IUnknown, reinterpret_cast<void**>(&none)));
+
+  // The copy changes alone; unchanged, it writes what the document writes.
+  long changed = 9;
+  ASSERT_EQ(S_OK, copy->Save(Path("copy_first.pdo").c_str()));
+  EXPECT_EQ(saved, pmtest::ReadFile(Path("copy_first.pdo")));
+  ASSERT_EQ(S_OK, copy->DeleteNodeFromProcess(holeCopy));
+  EXPECT_EQ(before, pmtest::Snapshot(doc));
+
+  // The file: unchanged since the document wrote it; written by another,
+  // changed; written by the copy, the document's own again.
+  ASSERT_EQ(S_OK, doc->Save(path.c_str()));
+  ASSERT_EQ(S_OK, doc3->IsFileChangedSince(path.c_str(), &changed));
+  EXPECT_EQ(0, changed);
+  CComPtr<IAPDocument> other = NewDocument();
+  ASSERT_EQ(S_OK, other->Save(path.c_str()));
+  ASSERT_EQ(S_OK, doc3->IsFileChangedSince(path.c_str(), &changed));
+  EXPECT_EQ(1, changed);
+  ASSERT_EQ(S_OK, copy->Save(path.c_str()));
+  ASSERT_EQ(S_OK, doc3->IsFileChangedSince(path.c_str(), &changed));
+  EXPECT_EQ(0, changed);
+  // Another file, or none, is not the document's.
+  ASSERT_EQ(S_OK, doc3->IsFileChangedSince(Path("copy_first.pdo").c_str(), &changed));
+  EXPECT_EQ(0, changed);
+  ASSERT_EQ(S_OK, doc3->IsFileChangedSince(Path("none.pdo").c_str(), &changed));
+  EXPECT_EQ(0, changed);
+
+  // Opened, the file is known as read; a writer in place changes it too.
+  CComPtr<IAPDocument3> reader = As<IAPDocument3>(NewDocument().p);
+  ASSERT_EQ(S_OK, reader->OpenDocument(path.c_str()));
+  ASSERT_EQ(S_OK, reader->IsFileChangedSince(path.c_str(), &changed));
+  EXPECT_EQ(0, changed);
+  pmtest::WriteFile(path, pmtest::ReadFile(path) + "\n");
+  ASSERT_EQ(S_OK, reader->IsFileChangedSince(path.c_str(), &changed));
+  EXPECT_EQ(1, changed);
 }
 
 TEST(ProcessDocumentFile, SavingAReloadedSaveGivesTheSameBytes) {

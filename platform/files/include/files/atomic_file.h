@@ -2,7 +2,9 @@
 // Replacing a file whole: the text goes to a temporary file in the target's
 // folder, is flushed to disk, renamed over the target, and the folder is
 // flushed too, so after a crash the target holds either its old or its new
-// text and no temporary is left by a failure.
+// text and no temporary is left by a failure. A temporary is named for its
+// target (".<name>.saving-XXXXXX") and locked while it is written, so one
+// left by a writer that died is removed by the next save of that target.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -28,8 +30,9 @@ struct FileCalls {
 const FileCalls& SystemFileCalls();
 
 struct WriteOptions {
-  // Mode of the new file; -1 gives the mode a newly created file would get
-  // (0666 less the umask).
+  // Mode of the new file; -1 keeps the permissions of the file replaced
+  // (set-id bits dropped) and gives a new file the mode a newly created
+  // file would get (0666 less the umask).
   int mode = -1;
   const FileCalls* calls = nullptr;  // null: SystemFileCalls()
 };
@@ -37,10 +40,13 @@ struct WriteOptions {
 // Writes text to path atomically (see above). 0 on success; else the errno
 // of the failing step (EIO when the step set none), the target is as it was
 // and *what (may be null) says "path: cannot <step>: <reason>". The folder
-// must exist. A path naming a symbolic link replaces the file the link
-// (or its chain of links) ends at, in that file's folder, and the link
-// stays. A failed folder sync after the rename is reported too: the
-// new text is in place but not yet known to be on disk.
+// must exist. An existing file the caller may not write is not replaced
+// (EACCES), though its folder would allow it. A file-size limit makes the
+// write fail with EFBIG instead of ending the process. A path naming a
+// symbolic link replaces the file the link (or its chain of links) ends at,
+// in that file's folder, and the link stays. A failed folder sync after the
+// rename is reported too: the new text is in place but not yet known to be
+// on disk.
 int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options = {},
                         std::string* what = nullptr);
 

@@ -137,9 +137,31 @@ struct IAPDocument2 : IAPDocument {
   // A text that names the node in listings: its kind and compound name.
   virtual HRESULT GetNodeLabel(IAPNode* node, char* buffer, long size) = 0;
 
-  // The message of the last failed OpenDocument/Save: "file:line: what".
+  // The message of the last failed OpenDocument ("file:line: what") or
+  // Save ("file: cannot <step>: <reason>").
   virtual HRESULT GetLastError(char* buffer, long size) = 0;
 
  protected:
   ~IAPDocument2() = default;
+};
+
+// Saving with care: what the document knows of its file, and a copy to try
+// a change on before the document itself takes it.
+struct IAPDocument3 : IAPDocument2 {
+  // changed 1 when path names the file this document was last read from or
+  // saved to and that file has been written or replaced since; 0 for any
+  // other path (one that does not exist included).
+  virtual HRESULT IsFileChangedSince(const char* path, long* changed) = 0;
+  // A copy of what a save writes (the roots, the defaults, the assembly
+  // directory and every element they reach) and of the nodes listed in also
+  // (may be null) with what they reach, left unattached. It shares nothing
+  // with this document but the knowledge of its file: a save of the copy
+  // counts as a save of this document. The copy has no event sinks.
+  virtual HRESULT CopyDocument(IAPPointerList* also, IAPDocument3** copy) = 0;
+  // On a copy: its element standing for an element of the document it was
+  // copied from, as iid; E_INVALIDARG for any other element.
+  virtual HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) = 0;
+
+ protected:
+  ~IAPDocument3() = default;
 };

@@ -9,6 +9,7 @@
 // Documents, lists, utilities, events.
 struct IAPDocument;
 struct IAPDocument2;
+struct IAPDocument3;
 struct IAPDocEventSink;
 struct IAPPointerList;
 struct IAPUtilities;
@@ -84,6 +85,7 @@ struct IAPSPCMeasurement;
 
 QX_DEFINE_IID(IAPDocument, "{355243C3-9D38-4164-83AC-ED8F879FD949}");
 QX_DEFINE_IID(IAPDocument2, "{D0083A12-246C-49E8-9BF2-1D5D297EFE79}");
+QX_DEFINE_IID(IAPDocument3, "{7915A2DB-5A48-4960-81B6-D1D2B3851602}");
 QX_DEFINE_IID(IAPDocEventSink, "{137AB005-BE1E-4501-BB68-CD9E0F8334B0}");
 QX_DEFINE_IID(IAPPointerList, "{16656C1E-1F43-4FFD-BD3A-6D90002FA2F1}");
 QX_DEFINE_IID(IAPUtilities, "{04199E50-64C9-4C2F-8610-E892E1BC54B2}");
