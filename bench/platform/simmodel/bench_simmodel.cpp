@@ -1,5 +1,6 @@
 // Run All of the simulation model: 100 measurements over 50 inputs, --size=N
 // samples (100,000 by default). BM_RunAll runs the model's samples;
+// BM_RunAllSample runs them on the bundled sample document;
 // BM_Floor makes the same draws (the same generator and conversion), the same
 // multiply-adds per measurement, appends each value to its measurement's
 // array and makes the same pin-in-hole comparisons, with everything in hand:
@@ -23,6 +24,7 @@
 #include "qxbench/bench.h"
 #include "simmodel/CKytSimModel.h"
 #include "simmodel/NormalQuantile.h"
+#include "sample_document.h"
 
 namespace {
 
@@ -98,6 +100,28 @@ void BM_RunAll(benchmark::State& state) {
     benchmark::DoNotOptimize(model.p);
     state.PauseTiming();
     model = nullptr;  // freeing the statistics is not the run
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * samples);
+}
+
+void BM_RunAllSample(benchmark::State& state) {
+  const int samples = Samples(state);
+  static Builder* sample = [] {
+    qx::procmodel::RegisterClasses();
+    auto* b = new Builder;
+    qx::sample::BuildSampleDocument(*b);
+    return b;
+  }();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CComPtr<CKytSimModel> model = qx::MakeObject<CKytSimModel>();
+    model->Init(sample->document(), sample->root());
+    state.ResumeTiming();
+    model->RunSimulations(samples);
+    benchmark::DoNotOptimize(model.p);
+    state.PauseTiming();
+    model = nullptr;
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * samples);
@@ -189,6 +213,7 @@ void BM_Floor(benchmark::State& state) {
 
 // The argument is the multiple of --size run.
 BENCHMARK(BM_RunAll)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAllSample)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

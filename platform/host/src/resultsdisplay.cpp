@@ -28,8 +28,9 @@ std::string Bar(double fraction) {
 }
 
 std::string Title(const char* kind, const ResultsDisplay::Figures& f) {
-  return ResultsDisplay::Format("%s of %s: %d samples, mean %.6f, std dev %.6f", kind, f.name.c_str(),
-                static_cast<int>(f.values.size()), f.mean, f.deviation);
+  const int p = f.places;
+  return ResultsDisplay::Format("%s of %s: %d samples, mean %.*f, std dev %.*f", kind, f.name.c_str(),
+                                static_cast<int>(f.values.size()), p, f.mean, p, f.deviation);
 }
 
 // A PostScript string: parentheses and backslashes escaped, anything not
@@ -53,18 +54,19 @@ std::string PsString(const std::string& text) {
 
 // Nominal, limits, range, shares out of spec and the capability indices.
 void ResultsDisplay::Spec(const Figures& f, std::vector<std::string>& out) {
-  out.push_back(f.nominal ? ResultsDisplay::Format("  nominal %.6f", *f.nominal) : std::string("  nominal not set"));
+  const int p = f.places;
+  out.push_back(f.nominal ? Format("  nominal %.*f", p, *f.nominal) : std::string("  nominal not set"));
   if (f.low && f.high)
-    out.push_back(ResultsDisplay::Format("  limits %.6f to %.6f", *f.low, *f.high));
+    out.push_back(Format("  limits %.*f to %.*f", p, *f.low, p, *f.high));
   else if (f.low)
-    out.push_back(ResultsDisplay::Format("  lower limit %.6f, no upper limit", *f.low));
+    out.push_back(Format("  lower limit %.*f, no upper limit", p, *f.low));
   else if (f.high)
-    out.push_back(ResultsDisplay::Format("  no lower limit, upper limit %.6f", *f.high));
+    out.push_back(Format("  no lower limit, upper limit %.*f", p, *f.high));
   else
     out.emplace_back("  no limits");
   if (f.values.empty()) return;
   const auto [lo, hi] = std::minmax_element(f.values.begin(), f.values.end());
-  out.push_back(ResultsDisplay::Format("  min %.6f, max %.6f", *lo, *hi));
+  out.push_back(Format("  min %.*f, max %.*f", p, *lo, p, *hi));
   if (!f.low && !f.high) return;
   const double n = static_cast<double>(f.values.size());
   const auto below =
@@ -78,7 +80,7 @@ void ResultsDisplay::Spec(const Figures& f, std::vector<std::string>& out) {
   out.push_back(shares);
   if (!f.low || !f.high) return;
   if (f.deviation > 0)
-    out.push_back(ResultsDisplay::Format("  Cp %.4f, Cpk %.4f", (*f.high - *f.low) / (6 * f.deviation),
+    out.push_back(Format("  Cp %.*f, Cpk %.*f", p, (*f.high - *f.low) / (6 * f.deviation), p,
                          std::min(*f.high - f.mean, f.mean - *f.low) / (3 * f.deviation)));
   else
     out.emplace_back("  Cp and Cpk undefined: no variation");
@@ -101,7 +103,7 @@ std::vector<std::string> ResultsDisplay::Histogram(const Figures& f) {
   for (int i = 0; i < bins; ++i) {
     const double from = low + width * i, to = i + 1 == bins ? *hi : low + width * (i + 1);
     const int count = counts[static_cast<std::size_t>(i)];
-    out.push_back(ResultsDisplay::Format("  %.6f to %.6f %5d |", from, to, count) +
+    out.push_back(Format("  %.*f to %.*f %5d |", f.places, from, f.places, to, count) +
                   Bar(static_cast<double>(count) / static_cast<double>(most)));
   }
   return out;
@@ -110,9 +112,11 @@ std::vector<std::string> ResultsDisplay::Histogram(const Figures& f) {
 std::vector<std::string> ResultsDisplay::ProcessReport(const Figures& f) {
   std::vector<std::string> out{Title("Process report", f)};
   Spec(f, out);
-  if (!f.values.empty())
-    out.push_back(ResultsDisplay::Format("  mean - 3 std dev %.6f, mean + 3 std dev %.6f", f.mean - 3 * f.deviation,
-                         f.mean + 3 * f.deviation));
+  if (!f.values.empty()) {
+    const int n = f.sigmaLevel, p = f.places;
+    out.push_back(Format("  mean - %d std dev %.*f, mean + %d std dev %.*f", n, p, f.mean - n * f.deviation, n, p,
+                         f.mean + n * f.deviation));
+  }
   return out;
 }
 
@@ -135,12 +139,13 @@ void ResultsDisplay::Ranking(const char* heading, const std::vector<Contributor>
 }
 
 std::vector<std::string> ResultsDisplay::HlmReport(const Figures& f) {
-  std::vector<std::string> out{ResultsDisplay::Format("HLM report of %s: %.6f", f.name.c_str(), f.hlm.value_or(0))};
+  const int p = f.places;
+  std::vector<std::string> out{Format("HLM report of %s: %.*f", f.name.c_str(), p, f.hlm.value_or(0))};
   if (f.hlm && f.lowBuild && f.highBuild) {
-    std::string builds = ResultsDisplay::Format("low build %.6f, high build %.6f", *f.lowBuild, *f.highBuild);
-    out.push_back(f.nominal ? ResultsDisplay::Format("  nominal %.6f, ", *f.nominal) + builds : "  " + builds);
+    std::string builds = Format("low build %.*f, high build %.*f", p, *f.lowBuild, p, *f.highBuild);
+    out.push_back(f.nominal ? Format("  nominal %.*f, ", p, *f.nominal) + builds : "  " + builds);
   } else if (f.hlm && f.nominal) {
-    out.push_back(ResultsDisplay::Format("  nominal %.6f, builds not known without a mean shift", *f.nominal));
+    out.push_back(Format("  nominal %.*f, builds not known without a mean shift", p, *f.nominal));
   }
   // The shares are of the worst-case sum, not of the variance.
   Ranking("contributors, shares of the linear worst case (HLM)", f.hlmContributors, out);
@@ -148,8 +153,8 @@ std::vector<std::string> ResultsDisplay::HlmReport(const Figures& f) {
 }
 
 std::vector<std::string> ResultsDisplay::MeanShiftReport(const Figures& f) {
-  std::vector<std::string> out{ResultsDisplay::Format("Mean shift report of %s: %.6f, sampled %.6f", f.name.c_str(),
-                                      f.shift.value_or(0), f.sampledShift.value_or(0))};
+  std::vector<std::string> out{Format("Mean shift report of %s: %.*f, sampled %.*f", f.name.c_str(), f.places,
+                                      f.shift.value_or(0), f.places, f.sampledShift.value_or(0))};
   Ranking("contributors", f.shiftContributors, out);
   return out;
 }

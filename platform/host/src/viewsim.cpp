@@ -76,17 +76,41 @@ std::string ProcessView::NameOf(IUnknown* element) {
   return name;
 }
 
+CComPtr<IAPNode> ProcessView::ProcessRoot() {
+  IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
+  CComPtr<IAPPointerList> roots;
+  CComPtr<IAPNode> root;
+  if (doc &&
+      SUCCEEDED(QORCoCreateInstance(CLSID_APPointerList, nullptr, 1, IID_IAPPointerList,
+                                    reinterpret_cast<void**>(&roots))) &&
+      roots && SUCCEEDED(doc->GetRoots(roots)))
+    roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root));
+  return root;
+}
+
+// The document's number of decimal places in reports (within what the
+// preference page offers) and its process report sigma level; a document
+// without them gets the defaults.
+ProcessView::ReportStyle ProcessView::Style() {
+  ReportStyle style;
+  CComPtr<IAPNode> root = ProcessRoot();
+  CComPtr<IAPUtilities> utilities;
+  int places = 0, level = 0;
+  if (root &&
+      SUCCEEDED(QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities,
+                                    reinterpret_cast<void**>(&utilities))) &&
+      utilities && SUCCEEDED(utilities->GetReportDecimalPlaces(root, &places)))
+    style.places = std::clamp(places, 0, kMostPlaces);
+  if (CComPtr<IAPElement5> e = As<IAPElement5>(root); e && SUCCEEDED(e->GetProcessRptSigmaLevel(&level)) && level > 0)
+    style.sigmaLevel = level;
+  return style;
+}
+
 std::vector<CComPtr<IAPElement>> ProcessView::Measurements(bool custom) {
   std::vector<CComPtr<IAPElement>> out;
   IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
-  CComPtr<IAPPointerList> roots;
-  if (!doc || FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, 1, IID_IAPPointerList,
-                                         reinterpret_cast<void**>(&roots))) ||
-      !roots || FAILED(doc->GetRoots(roots)))
-    return out;
-  CComPtr<IAPNode> root;
-  if (SUCCEEDED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) && root)
-    Walk(doc, root, custom ? IID_IAPCustomOperation : IID_IAPMeasurementOperation, out);
+  CComPtr<IAPNode> root = ProcessRoot();
+  if (doc && root) Walk(doc, root, custom ? IID_IAPCustomOperation : IID_IAPMeasurementOperation, out);
   if (custom)
     std::erase_if(out, [](const CComPtr<IAPElement>& e) {
       int kind = 0;
@@ -372,31 +396,71 @@ HRESULT ProcessView::RemoveAMeasurementAnnotation(IAPElement* measurement, int k
   return S_OK;
 }
 
-std::string ProcessView::TextReport() const {
+// Every measurement of the document, with its statistics or why it has
+// none; then, for a run of the bound model, what the run left out.
+std::string ProcessView::TextReport() {
+  const ReportStyle style = Style();
+  const int p = style.places;
+  const bool run = model_ && !reportsFromStore_;
   std::string t = "Simulation report\n";
-  for (const MeasurementReport& r : reports_) {
-    t += "\nMeasurement: " + r.name + "\n";
-    t += ResultsDisplay::Format("  Samples: %d\n", static_cast<int>(r.values.size()));
-    if (r.nominalSet) t += ResultsDisplay::Format("  Nominal: %.6f\n", r.nominal);
-    t += ResultsDisplay::Format("  Mean: %.6f\n  Std Dev: %.6f\n", r.mean, r.deviation);
-    if (!r.values.empty()) {
-      const auto [lo, hi] = std::minmax_element(r.values.begin(), r.values.end());
-      t += ResultsDisplay::Format("  Min: %.6f\n  Max: %.6f\n", *lo, *hi);
-    }
-    if (r.low) t += ResultsDisplay::Format("  Lower Limit: %.6f\n", *r.low);
-    if (r.high) t += ResultsDisplay::Format("  Upper Limit: %.6f\n", *r.high);
-    if ((r.low || r.high) && !r.values.empty()) {
-      const auto out = std::count_if(r.values.begin(), r.values.end(),
-                                     [&](double v) { return (r.low && v < *r.low) || (r.high && v > *r.high); });
-      t += ResultsDisplay::Format("  Out of Spec: %.2f %%\n", 100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()));
-    }
-    if (r.hlmSet) t += ResultsDisplay::Format("  HLM: %.6f\n", r.hlm);
-    for (const ResultsDisplay::Contributor& c : r.hlmContributors)
-      t += ResultsDisplay::Format("  HLM Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
-    if (r.shiftSet) t += ResultsDisplay::Format("  Mean Shift: %.6f\n  Sampled Mean Shift: %.6f\n", r.shift, r.shift2);
-    for (const ResultsDisplay::Contributor& c : r.shiftContributors)
-      t += ResultsDisplay::Format("  Mean Shift Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+  if (run) {
+    int samples = 0, accepted = 0;
+    model_->GetNumberSimulations(&samples);
+    accepted = samples;
+    if (CComPtr<IKytSimModel2> m2 = As<IKytSimModel2>(model_)) m2->GetNumberAcceptedSimulations(&accepted);
+    t += ResultsDisplay::Format("Samples: %d run, %d accepted\n", samples, accepted);
   }
+  CComPtr<IKytSimModelRun2> run2 = run ? As<IKytSimModelRun2>(model_) : nullptr;
+  for (bool custom : {false, true})
+    for (const CComPtr<IAPElement>& e : Measurements(custom)) {
+      t += "\nMeasurement: " + NameOf(e) + "\n";
+      const MeasurementReport* found = ReportOf(e);
+      if (!found) {
+        const char* why = nullptr;
+        if (!run)
+          t += "  No statistics: no stored results\n";
+        else if (custom)
+          t += "  No statistics: the model computes none for custom operations\n";
+        else if (CComPtr<IAPMeasurementOperation> op = As<IAPMeasurementOperation>(e);
+                 run2 && run2->GetMeasurementProblem(op, &why) == S_OK && why)
+          t += std::string("  No statistics: the measurement ") + why + "\n";
+        else
+          t += "  No statistics: the run has none for it\n";
+        continue;
+      }
+      const MeasurementReport& r = *found;
+      t += ResultsDisplay::Format("  Samples: %d\n", static_cast<int>(r.values.size()));
+      if (r.nominalSet) t += ResultsDisplay::Format("  Nominal: %.*f\n", p, r.nominal);
+      t += ResultsDisplay::Format("  Mean: %.*f\n  Std Dev: %.*f\n", p, r.mean, p, r.deviation);
+      if (!r.values.empty()) {
+        const auto [lo, hi] = std::minmax_element(r.values.begin(), r.values.end());
+        t += ResultsDisplay::Format("  Min: %.*f\n  Max: %.*f\n", p, *lo, p, *hi);
+      }
+      if (r.low) t += ResultsDisplay::Format("  Lower Limit: %.*f\n", p, *r.low);
+      if (r.high) t += ResultsDisplay::Format("  Upper Limit: %.*f\n", p, *r.high);
+      if ((r.low || r.high) && !r.values.empty()) {
+        const auto out = std::count_if(r.values.begin(), r.values.end(),
+                                       [&](double v) { return (r.low && v < *r.low) || (r.high && v > *r.high); });
+        t += ResultsDisplay::Format("  Out of Spec: %.2f %%\n",
+                                    100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()));
+      }
+      if (r.hlmSet) t += ResultsDisplay::Format("  HLM: %.*f\n", p, r.hlm);
+      if (auto builds = HlmBuilds(r))
+        t += ResultsDisplay::Format("  HLM Low Build: %.*f\n  HLM High Build: %.*f\n", p, builds->first, p,
+                                    builds->second);
+      for (const ResultsDisplay::Contributor& c : r.hlmContributors)
+        t += ResultsDisplay::Format("  HLM Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+      if (r.shiftSet)
+        t += ResultsDisplay::Format("  Mean Shift: %.*f\n  Sampled Mean Shift: %.*f\n", p, r.shift, p, r.shift2);
+      for (const ResultsDisplay::Contributor& c : r.shiftContributors)
+        t += ResultsDisplay::Format("  Mean Shift Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+    }
+  if (!run) return t;
+  int problems = 0;
+  if (run2) run2->GetNumProblems(&problems);
+  t += problems > 0 ? "\nProblems:\n" : "\nProblems: none\n";
+  for (int i = 0; i < problems; ++i)
+    if (const char* text = nullptr; run2->GetProblem(i, &text) == S_OK && text) t += std::string("  ") + text + "\n";
   return t;
 }
 
@@ -406,9 +470,7 @@ HRESULT ProcessView::WriteTextReportFile() {
   if (reports_.empty()) return E_FAIL;
   // The report tells what the model holds now: an HLM or mean-shift run
   // since the reports were read has its lines.
-  std::vector<CComPtr<IAPElement>> measured;
-  for (const MeasurementReport& r : reports_) measured.push_back(r.element);
-  for (const CComPtr<IAPElement>& e : measured) CurrentReport(e);
+  for (const CComPtr<IAPElement>& e : Measurements()) CurrentReport(e);
   std::string path = "Simulation Report.txt";
   if (!qx::afx::Agent().FileDialog(false, path, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", 0, path))
     return S_FALSE;
@@ -423,6 +485,9 @@ HRESULT ProcessView::WriteTextReportFile() {
 
 ResultsDisplay::Figures ProcessView::FiguresOf(const MeasurementReport& r) {
   ResultsDisplay::Figures f;
+  const ReportStyle style = Style();
+  f.places = style.places;
+  f.sigmaLevel = style.sigmaLevel;
   f.name = r.name;
   f.values = r.values;
   f.mean = r.mean;
@@ -789,12 +854,13 @@ HRESULT ProcessView::HighLowBuild(IAPElement* measurement, int sign) {
   if (!builds) return E_FAIL;
   const auto [low, high] = *builds;
   const std::string name = NameOf(measurement);
+  const int p = Style().places;
   if (sign > 0)
-    Act(ResultsDisplay::Format("High build of %s: %.6f", name.c_str(), high));
+    Act(ResultsDisplay::Format("High build of %s: %.*f", name.c_str(), p, high));
   else if (sign < 0)
-    Act(ResultsDisplay::Format("Low build of %s: %.6f", name.c_str(), low));
+    Act(ResultsDisplay::Format("Low build of %s: %.*f", name.c_str(), p, low));
   else
-    Act(ResultsDisplay::Format("High-low builds of %s: %.6f to %.6f", name.c_str(), low, high));
+    Act(ResultsDisplay::Format("High-low builds of %s: %.*f to %.*f", name.c_str(), p, low, p, high));
   return S_OK;
 }
 

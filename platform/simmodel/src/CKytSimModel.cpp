@@ -293,6 +293,16 @@ HRESULT CKytSimModel::GetProblem(int index, const char** text) {
   return S_OK;
 }
 
+HRESULT CKytSimModel::GetMeasurementProblem(IAPMeasurementOperation* measurement, const char** why) {
+  if (!why) return E_POINTER;
+  *why = nullptr;
+  QX_SIM_CALL("IKytSimModelRun2::GetMeasurementProblem", Name(measurement));
+  qx::simmodel::Measurement* m = engine_ ? engine_->Find(measurement) : nullptr;
+  if (!m || m->valid) return S_FALSE;
+  *why = m->why.c_str();
+  return S_OK;
+}
+
 void* CKytSimModelObject::FindInterface(REFIID iid) noexcept {
   static const IID* const versions[] = {&IID_IKytSimModel2, &IID_IKytSimModel3, &IID_IKytSimModel4,
                                         &IID_IKytSimModel5};

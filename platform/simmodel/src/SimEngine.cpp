@@ -22,10 +22,20 @@ using Vec = qx::procmodel::MeasureVec;
 // feature types; any other type is refused.
 constexpr int kFloating = 1;
 constexpr int kFixed = 2;
+// The types of a kinematic operation's constraint.
+constexpr int kCoincident = 0;
+constexpr int kTangent = 1;
+constexpr int kPerpendicular = 2;
+constexpr int kParallel = 3;
+constexpr int kDimension = 4;
+// How far the document may place a dimensioned plane from its dimension
+// before the run says so.
+constexpr double kPlacementTolerance = 0.001;
 // The zone shape whose deviation lies in the plane across the feature.
 constexpr int kCircularZone = 3;
-// Sigma range when a feature names none.
-constexpr int kDefaultSigmaRange = 3;
+// A feature with this data source takes the document's sigma range; any
+// other overrides it with its own.
+constexpr int kGlobalPreferences = 1;
 // The smallest and the largest fraction a draw can give (Uniform01): a
 // Pearson fit must answer both.
 constexpr double kLowestFraction = 0x1.0p-54;
@@ -174,18 +184,19 @@ class Reader {
       return E_FAIL;
     long accept = 0;
     if (SUCCEEDED(utilities_->GetAcceptInterferenceBuilds(root_, &accept))) e_.acceptInterference = accept != 0;
+    ReadPreferences();
     Collect(root_);
     for (IAPNode* op : operationNodes_) ReadOperation(op);
     for (IAPNode* m : measurementNodes_) {
       Measurement meas;
       meas.element = As<IAPElement>(m);
       meas.statistics = qx::MakeObject<CMeasureStatistics>();
-      const std::string why = ReadMeasurement(m, meas);
+      meas.why = ReadMeasurement(m, meas);
       if (failed_) return E_FAIL;
       if (meas.valid)
         meas.statistics->SetNominal(meas.nominal);
       else
-        e_.problems.push_back("\"" + ElementName(m) + "\" measurement " + why + ": no statistics");
+        e_.problems.push_back("\"" + ElementName(m) + "\" measurement " + meas.why + ": no statistics");
       e_.measurements.push_back(std::move(meas));
     }
     if (failed_) return E_FAIL;
@@ -200,6 +211,7 @@ class Reader {
     Vec normal{0, 0, 1};
     std::vector<int> inputs;
     CComPtr<IAPFeature> objectPlane, targetPlane;
+    std::string constraint;  // as the problems name it
   };
   using Displacement = std::vector<std::pair<int, Vec>>;
 
@@ -210,7 +222,7 @@ class Reader {
     CComPtr<IAPFeature> feature;
     std::set<IUnknown*> taken;
     std::set<int> looked, found;  // categories looked for, and found
-    CComPtr<IAPFeature> sizeFrom;  // the pattern whose size a member takes
+    CComPtr<IAPFeature> pattern;  // the pattern whose size or location a member takes
     bool contributes = false;
     int reached = 0;  // the order in which the run reached the feature
   };
@@ -232,7 +244,7 @@ class Reader {
     if (!f) return;
     Use& use = UseOf(f);
     use.contributes = true;
-    if (use.sizeFrom) UseOf(use.sizeFrom).contributes = true;
+    if (use.pattern) UseOf(use.pattern).contributes = true;
   }
 
   // Why the run leaves a tolerance of a contributing feature out; the
@@ -292,7 +304,7 @@ class Reader {
       ordinal_.emplace(IdentityOf(child), static_cast<int>(ordinal_.size()));
       if (As<IAPMeasurementOperation>(child))
         measurementNodes_.push_back(child);
-      else if (As<IAPAssemblyOperation>(child))
+      else if (As<IAPAssemblyOperation>(child) || As<IAPKinematicAssemblyOperation>(child))
         operationNodes_.push_back(child);
       held_.push_back(child);
       Collect(child);
@@ -325,9 +337,51 @@ class Reader {
     return nullptr;
   }
 
+  // The document's sigma range and extreme flag. A root without them runs at
+  // 3 sigma, each input as its distribution says.
+  void ReadPreferences() {
+    CComPtr<IAPElement5> root = As<IAPElement5>(root_);
+    if (!root) return;
+    int level = 0;
+    long extreme = 0;
+    if (SUCCEEDED(root->GetToleranceSigmaLevel(&level)) && level > 0) e_.sigmaLevel = level;
+    if (SUCCEEDED(root->GetExtremeSimulation(&extreme))) e_.extreme = extreme != 0;
+  }
+
+  // The pattern a feature is a member of, or null.
+  static CComPtr<IAPFeature> PatternOf(IAPFeature* f) {
+    CComPtr<IAPNode> node = As<IAPNode>(f), parent;
+    int parents = 0;
+    if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)) &&
+        As<IAPPatternFeature>(parent))
+      return As<IAPFeature>(parent);
+    return nullptr;
+  }
+
+  static bool HasTolerance(IAPFeature* f, APTolCategoryType category) {
+    int n = 0;
+    if (!f || FAILED(f->GetNumTolerances(&n))) return false;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPTolerance> t;
+      APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
+      if (SUCCEEDED(f->GetTolerance(i, &t)) && t && SUCCEEDED(t->GetCategory(&c)) && c == category) return true;
+    }
+    return false;
+  }
+
   // The first tolerance of a category that is a geometric one: its zone and
-  // the zone's shape.
+  // the zone's shape. A pattern member without a location tolerance of its
+  // own takes its pattern's, as it takes its size.
   bool Zone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape = nullptr) {
+    if (OwnZone(f, category, zone, shape)) return true;
+    if (category != AP_TOL_CAT_LOC || HasTolerance(f, category)) return false;
+    CComPtr<IAPFeature> pattern = PatternOf(f);
+    if (!pattern || !OwnZone(pattern, category, zone, shape)) return false;
+    UseOf(f).pattern = pattern;
+    return true;
+  }
+
+  bool OwnZone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape) {
     int n = 0;
     if (!f || FAILED(f->GetNumTolerances(&n))) return false;
     UseOf(f).looked.insert(category);
@@ -361,15 +415,8 @@ class Reader {
   CComPtr<IAPSizeTolerance> SizeToleranceOrPattern(IAPFeature* f, CComPtr<IAPFeature>& owner) {
     owner = f;
     if (CComPtr<IAPSizeTolerance> s = SizeTolerance(f)) return s;
-    CComPtr<IAPNode> node = As<IAPNode>(f);
-    CComPtr<IAPNode> parent;
-    int parents = 0;
-    if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)) &&
-        As<IAPPatternFeature>(parent)) {
-      owner = As<IAPFeature>(parent);
-      return SizeTolerance(owner);
-    }
-    return nullptr;
+    owner = PatternOf(f);
+    return owner ? SizeTolerance(owner) : nullptr;
   }
 
   // Index of the input of (feature, source) over [lo, hi] relative to
@@ -390,13 +437,18 @@ class Reader {
                  : source == Input::Source::Form   ? f->GetFormDistributionType(&type)
                                                    : f->GetLocOrtDistributionType(&type);
     if (FAILED(hr) || type < AP_DISTRIB_TYPE_NORMAL || type > AP_DISTRIB_TYPE_PEARSON) type = AP_DISTRIB_TYPE_NORMAL;
-    in.distribution = type;
-    int k = kDefaultSigmaRange;
-    if (CComPtr<IAPFeature3> f3 = As<IAPFeature3>(f))
-      if (int range = 0; SUCCEEDED(f3->GetSigmaRange(&range)) && range > 0) k = range;
+    // Extreme runs draw every input at the ends of its range instead.
+    in.distribution = e_.extreme ? AP_DISTRIB_TYPE_EXTREME : type;
+    int k = e_.sigmaLevel;
+    if (CComPtr<IAPFeature3> f3 = As<IAPFeature3>(f)) {
+      int source = kGlobalPreferences, range = 0;
+      if (SUCCEEDED(f3->GetDataSource(&source)) && source != kGlobalPreferences && SUCCEEDED(f3->GetSigmaRange(&range)) &&
+          range > 0)
+        k = range;
+    }
     in.mid = in.Mid();
     in.sigma = in.Range() / (2.0 * k);
-    if (type == AP_DISTRIB_TYPE_PEARSON) {
+    if (in.distribution == AP_DISTRIB_TYPE_PEARSON) {
       hr = source == Input::Source::Size   ? f->GetSizeDistributionValues(&skew, &kurt)
            : source == Input::Source::Form ? f->GetFormDistributionValues(&skew, &kurt)
                                            : f->GetLocOrtDistributionValues(&skew, &kurt);
@@ -482,7 +534,7 @@ class Reader {
     CComPtr<IAPFeature> owner;
     if (CComPtr<IAPSizeTolerance> s = SizeToleranceOrPattern(f, owner)) {
       Take(owner, AP_TOL_CAT_SIZE, s);
-      if (IdentityOf(owner) != IdentityOf(f)) UseOf(f).sizeFrom = owner;
+      if (IdentityOf(owner) != IdentityOf(f)) UseOf(f).pattern = owner;
       double lo = 0, hi = 0;
       int type = 3;
       s->GetMinValue(&lo);
@@ -522,10 +574,14 @@ class Reader {
   }
 
   void ReadOperation(IAPNode* node) {
-    AssemblyOperation op;
-    op.element = As<IAPElement>(node);
-    const int index = static_cast<int>(e_.operations.size());
-    e_.operations.push_back(op);
+    const bool kinematic = As<IAPKinematicAssemblyOperation>(node) != nullptr;
+    int index = -1;
+    if (!kinematic) {
+      AssemblyOperation op;
+      op.element = As<IAPElement>(node);
+      index = static_cast<int>(e_.operations.size());
+      e_.operations.push_back(op);
+    }
     CComPtr<IAPOperation> operation = As<IAPOperation>(node);
     int n = 0;
     if (!operation || FAILED(operation->GetNumConstraints(&n))) return;
@@ -534,41 +590,117 @@ class Reader {
       if (FAILED(operation->GetConstraint(i, &c)) || !c) continue;
       auto [object, target] = FirstPair(c);
       if (!object || !target) continue;
-      int type = 0;
-      c->GetConstraintType(&type);
-      if (type != kFloating && type != kFixed) {
-        e_.problems.push_back(ConstraintName(node, i, object, target) + " has type " + std::to_string(type) +
-                              ", neither floating (1) nor fixed (2): refused");
+      const std::string name = ConstraintName(node, i, object, target);
+      // A plane seats on a plane; a pin fits its hole or slot, and only
+      // interferes or not.
+      const int ot = FeatureType(object), tt = FeatureType(target);
+      const bool planes = ot == AP_FEATURE_PLANE && tt == AP_FEATURE_PLANE;
+      const bool fit = (IsPin(ot) && IsHole(tt)) || (IsHole(ot) && IsPin(tt));
+      IAPFeature* pin = IsPin(ot) ? object.p : target.p;
+      IAPFeature* hole = IsPin(ot) ? target.p : object.p;
+      if (!kinematic) {
+        int type = 0;
+        c->GetConstraintType(&type);
+        if (type != kFloating && type != kFixed) {
+          e_.problems.push_back(name + " has type " + std::to_string(type) +
+                                ", neither floating (1) nor fixed (2): refused");
+        } else if (planes) {
+          SeatOn(name, object, target);
+        } else if (fit) {
+          Fit(index, pin, hole);
+        }
         continue;
       }
-      // A plane seats on a plane whether it floats or not; a pin fits its
-      // hole or slot, and only interferes or not.
-      const int ot = FeatureType(object), tt = FeatureType(target);
-      if (ot == AP_FEATURE_PLANE && tt == AP_FEATURE_PLANE) {
-        IUnknown* part = PartOf(object);
-        if (!part || seats_.count(part)) continue;
-        Seat seat;
-        seat.target = PartOf(target);
-        seat.objectPlane = object;
-        seat.targetPlane = target;
-        Vec point{};
-        if (FAILED(utilities_->GetPlaneGeometry(target, point.data(), seat.normal.data()))) continue;
-        for (IAPFeature* plane : {object.p, target.p})
-          if (int in = FormInput(plane); in >= 0) seat.inputs.push_back(in);
-        seats_[part] = std::move(seat);
-      } else if ((IsPin(ot) && IsHole(tt)) || (IsHole(ot) && IsPin(tt))) {
-        IAPFeature* pin = IsPin(ot) ? object.p : target.p;
-        IAPFeature* hole = IsPin(ot) ? target.p : object.p;
-        PinInHole p;
-        p.operation = index;
-        p.pin = As<IAPElement>(pin);
-        p.hole = As<IAPElement>(hole);
-        if (Size(pin, &p.pinSize, &p.pinInput) && Size(hole, &p.holeSize, &p.holeInput)) {
-          Contributes(pin);
-          Contributes(hole);
-          e_.pins.push_back(p);
-        }
+      // The weight factor is the solver's; a first-order stack has no use
+      // for it.
+      CComPtr<IAPConstraint2> k = As<IAPConstraint2>(c);
+      int type = -1;
+      double dimension = 0;
+      if (!k || FAILED(k->GetKinematicType(&type)) || FAILED(k->GetDimension(&dimension))) type = -1;
+      switch (type) {
+        case kCoincident:
+          if (planes) {
+            SeatOn(name, object, target);
+          } else if (fit) {
+            Fit(-1, pin, hole);
+            e_.problems.push_back(name + " fits a pin in its hole: the samples it interferes in are rejected, "
+                                  "but no assembly operation is named for them");
+          } else {
+            e_.problems.push_back(name + " is Coincident (0) other than a plane on a plane or a pin in a hole or "
+                                  "slot, which the model does not place: left out");
+          }
+          break;
+        case kDimension:
+          if (planes) {
+            if (SeatOn(name, object, target)) CheckOffset(name, object, target, dimension);
+          } else {
+            e_.problems.push_back(name + " is a Dimension (4), which the model places only between two planes: "
+                                  "left out");
+          }
+          break;
+        case kTangent:
+          e_.problems.push_back(name + " is Tangent (1), a contact the model does not place: left out");
+          break;
+        case kPerpendicular:
+        case kParallel:
+          e_.problems.push_back(name + (type == kParallel ? " is Parallel (3)" : " is Perpendicular (2)") +
+                                ", which sets orientation only, and the model samples no orientation: left out");
+          break;
+        default:
+          e_.problems.push_back(name + " has kinematic type " + std::to_string(type) +
+                                ", which the model does not know: refused");
       }
+    }
+  }
+
+  // The object's part moves along the target's normal with the form of
+  // both planes, and carries what sits on it. A part moves by its first
+  // seat only; a later one is named and left out. False when the constraint
+  // seats nothing.
+  bool SeatOn(const std::string& constraint, IAPFeature* object, IAPFeature* target) {
+    IUnknown* part = PartOf(object);
+    if (!part) return false;
+    if (auto it = seats_.find(part); it != seats_.end()) {
+      e_.problems.push_back(constraint + " seats " + ElementName(part) + " again, which moves by its first seat (" +
+                            it->second.constraint + ") only: left out");
+      return false;
+    }
+    Seat seat;
+    seat.target = PartOf(target);
+    seat.objectPlane = object;
+    seat.targetPlane = target;
+    seat.constraint = constraint;
+    Vec point{};
+    if (FAILED(utilities_->GetPlaneGeometry(target, point.data(), seat.normal.data()))) return false;
+    for (IAPFeature* plane : {object, target})
+      if (int in = FormInput(plane); in >= 0) seat.inputs.push_back(in);
+    seats_[part] = std::move(seat);
+    return true;
+  }
+
+  // The nominal build is the document's: a dimensioned seat whose planes
+  // the document places at another distance is named.
+  void CheckOffset(const std::string& constraint, IAPFeature* object, IAPFeature* target, double dimension) {
+    Vec from{}, fromNormal{}, to{}, normal{};
+    if (FAILED(utilities_->GetPlaneGeometry(object, from.data(), fromNormal.data())) ||
+        FAILED(utilities_->GetPlaneGeometry(target, to.data(), normal.data())) || !Normalized(&normal))
+      return;
+    const Vec d{from[0] - to[0], from[1] - to[1], from[2] - to[2]};
+    const double placed = Dot(d, normal);
+    if (std::fabs(placed - dimension) > kPlacementTolerance)
+      e_.problems.push_back(constraint + " is a Dimension of " + Number(dimension) + ", where the document places "
+                            "its planes " + Number(placed) + " apart: the nominal build is the document's");
+  }
+
+  void Fit(int operation, IAPFeature* pin, IAPFeature* hole) {
+    PinInHole p;
+    p.operation = operation;
+    p.pin = As<IAPElement>(pin);
+    p.hole = As<IAPElement>(hole);
+    if (Size(pin, &p.pinSize, &p.pinInput) && Size(hole, &p.holeSize, &p.holeInput)) {
+      Contributes(pin);
+      Contributes(hole);
+      e_.pins.push_back(p);
     }
   }
 
@@ -848,7 +980,7 @@ void SimEngine::Run(int count) {
       const double hole = p.holeSize + (p.holeInput >= 0 ? offsets_[static_cast<std::size_t>(p.holeInput)] : 0.0);
       if (pin > hole) {
         interference = true;
-        interfering_[static_cast<std::size_t>(p.operation)] = 1;
+        if (p.operation >= 0) interfering_[static_cast<std::size_t>(p.operation)] = 1;
       }
     }
     ++samples;

@@ -41,6 +41,7 @@ struct Contributors {
 struct Measurement {
   CComPtr<IAPElement> element;
   bool valid = false;  // the model has statistics for it
+  std::string why;     // without statistics: the reason
   double nominal = 0;
   std::vector<int> inputs;  // terms: coefficient[k] x offset of inputs[k]
   std::vector<double> coefficients;
@@ -53,7 +54,7 @@ struct Measurement {
 };
 
 struct PinInHole {
-  int operation = 0;  // index into SimEngine::operations
+  int operation = 0;  // index into SimEngine::operations, -1 for a kinematic one
   CComPtr<IAPElement> pin, hole;
   double pinSize = 0, holeSize = 0;  // nominal
   int pinInput = -1, holeInput = -1;  // size inputs, -1 without a tolerance
@@ -84,14 +85,19 @@ class SimEngine {
   std::vector<AssemblyOperation> operations;
   std::vector<PinInHole> pins;
   bool acceptInterference = false;
+  // The process root's preferences: the sigma range of every input whose
+  // feature does not override it, and whether every input is drawn at the
+  // ends of its range instead.
+  int sigmaLevel = 3;
+  bool extreme = false;
   int samples = 0;
   int accepted = 0;
   bool hlmDone = false;
   bool shiftDone = false;
   std::vector<CComPtr<IAPElement>> hlmInterference;
-  // What the build left out, one line each: constraints of unknown type,
-  // measurements without statistics, and the tolerances of contributing
-  // features that no input samples.
+  // What the build left out, one line each: constraints it refuses or does
+  // not take, measurements without statistics, and the tolerances of
+  // contributing features that no input samples.
   std::vector<std::string> problems;
 
  private:

@@ -14,9 +14,10 @@ using qx::host::ResultsDisplay;
 // Ten values around 10 with limits 9.85 and 10.25: one below, one above.
 // The mean and deviation are given (0.1) so that Cp = 0.4 / 0.6 and
 // Cpk = (10 - 9.85) / 0.3 can be checked by hand. The bins are 0.045 wide
-// from 9.81 to 10.26, no value on an inner edge.
+// from 9.81 to 10.26, no value on an inner edge. Shown with six places.
 ResultsDisplay::Figures Gap() {
   ResultsDisplay::Figures f;
+  f.places = 6;
   f.name = "Gap";
   f.values = {9.81, 9.87, 9.93, 9.96, 9.98, 10.01, 10.02, 10.04, 10.11, 10.26};
   f.mean = 10.0;
@@ -36,7 +37,7 @@ TEST(ResultsDisplayTest, HistogramShowsBinsLimitsSharesAndCapability) {
       "  limits 9.850000 to 10.250000",
       "  min 9.810000, max 10.260000",
       "  below 10.00 %, above 10.00 %, out of spec 20.00 %",
-      "  Cp 0.6667, Cpk 0.5000",
+      "  Cp 0.666667, Cpk 0.500000",
       "  9.810000 to 9.855000     1 |" + Bar(20),
       "  9.855000 to 9.900000     1 |" + Bar(20),
       "  9.900000 to 9.945000     1 |" + Bar(20),
@@ -87,7 +88,7 @@ TEST(ResultsDisplayTest, SharesAndIndicesFollowTheLimitsThatExist) {
     std::vector<std::string> tail;  // the lines after min and max
     std::string limits;
   } cases[] = {
-      {"both", 9.85, 10.25, 0.1, {"  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.6667, Cpk 0.5000"},
+      {"both", 9.85, 10.25, 0.1, {"  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.666667, Cpk 0.500000"},
        "  limits 9.850000 to 10.250000"},
       {"lower only", 9.85, std::nullopt, 0.1, {"  below 10.00 %, out of spec 10.00 %"},
        "  lower limit 9.850000, no upper limit"},
@@ -158,6 +159,49 @@ TEST(ResultsDisplayTest, PostScriptCarriesEveryLineOverAsManyPagesAsNeeded) {
   EXPECT_EQ(pages, 2);
   EXPECT_NE(ps.find("(Title \\(with parentheses\\)) show"), std::string::npos);
   EXPECT_EQ(ps.substr(ps.size() - 6), "%%EOF\n");
+}
+
+// The document's decimal places set every figure (shares stay at two);
+// its process report sigma level sets the spread line.
+TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
+  struct Case {
+    int places, sigmaLevel;
+    std::vector<std::string> report;
+  } cases[] = {
+      {ResultsDisplay::kDefaultPlaces, ResultsDisplay::kDefaultSigmaLevel,
+       {"Process report of Gap: 10 samples, mean 10.0000, std dev 0.1000", "  nominal 10.0000",
+        "  limits 9.8500 to 10.2500", "  min 9.8100, max 10.2600", "  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+        "  Cp 0.6667, Cpk 0.5000", "  mean - 3 std dev 9.7000, mean + 3 std dev 10.3000"}},
+      {6, 6,
+       {"Process report of Gap: 10 samples, mean 10.000000, std dev 0.100000", "  nominal 10.000000",
+        "  limits 9.850000 to 10.250000", "  min 9.810000, max 10.260000",
+        "  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.666667, Cpk 0.500000",
+        "  mean - 6 std dev 9.400000, mean + 6 std dev 10.600000"}},
+      {2, 4,
+       {"Process report of Gap: 10 samples, mean 10.00, std dev 0.10", "  nominal 10.00", "  limits 9.85 to 10.25",
+        "  min 9.81, max 10.26", "  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.67, Cpk 0.50",
+        "  mean - 4 std dev 9.60, mean + 4 std dev 10.40"}},
+  };
+  for (const Case& c : cases) {
+    ResultsDisplay::Figures f = Gap();
+    f.places = c.places;
+    f.sigmaLevel = c.sigmaLevel;
+    EXPECT_EQ(ResultsDisplay::ProcessReport(f), c.report) << c.places << " places, " << c.sigmaLevel << " sigma";
+    EXPECT_EQ(ResultsDisplay::Histogram(f)[0], std::string(c.report[0]).replace(0, 14, "Histogram")) << c.places;
+    f.hlm = 0.16;
+    f.lowBuild = 9.95;
+    f.highBuild = 10.11;
+    f.shift = 0.01;
+    f.sampledShift = -0.002;
+    f.hlmContributors = {{"Top", 62.5}};
+    const std::vector<std::string> hlm = ResultsDisplay::HlmReport(f);
+    ASSERT_EQ(hlm.size(), 4u);
+    EXPECT_EQ(hlm[3], "   1. Top  62.50 % |" + Bar(25)) << "shares keep two places";
+    if (c.places != 6) continue;
+    EXPECT_EQ(hlm[0], "HLM report of Gap: 0.160000");
+    EXPECT_EQ(hlm[1], "  nominal 10.000000, low build 9.950000, high build 10.110000");
+    EXPECT_EQ(ResultsDisplay::MeanShiftReport(f)[0], "Mean shift report of Gap: 0.010000, sampled -0.002000");
+  }
 }
 
 }  // namespace

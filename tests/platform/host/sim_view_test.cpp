@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "afx/useragent.h"
+#include "com/creation.h"
 #include "curvefit/CurveFit.h"
 #include "hostimpl/host.h"
 #include "procmodel/builder.h"
@@ -95,7 +96,7 @@ TEST_F(SimViewTest, RunsReportsAndAnalysesGoThroughTheBoundModel) {
   EXPECT_EQ(r.annotations, std::vector<int>{BITMAP_BOX_WHISKER});
   EXPECT_EQ(view->Actions().front(), "Monte Carlo: 200 samples run, 200 in all, 200 accepted");
   // The contributor report follows its title line.
-  const auto title = std::find(view->Actions().begin(), view->Actions().end(), "HLM report of Height: 0.160000");
+  const auto title = std::find(view->Actions().begin(), view->Actions().end(), "HLM report of Height: 0.1600");
   ASSERT_NE(title, view->Actions().end());
   EXPECT_EQ(view->Actions().end() - title, 6) << "title, builds, heading and three contributors";
 }
@@ -182,8 +183,8 @@ TEST_F(SimViewTest, HighAndLowBuildsLieHalfTheHlmValueAroundTheMedian) {
   ASSERT_EQ(view->AnimateHighLowHighForMeasOp(Height()), S_OK);
   ASSERT_EQ(view->AnimateHighLowLowForMeasOp(Height()), S_OK);
   ASSERT_EQ(view->AnimateHighLowSimsForMeasOp(Height(), 3), S_OK);
-  EXPECT_EQ(view->Actions(), (std::vector<std::string>{"High build of Height: 3.080000", "Low build of Height: 2.920000",
-                                                       "High-low builds of Height: 2.920000 to 3.080000"}));
+  EXPECT_EQ(view->Actions(), (std::vector<std::string>{"High build of Height: 3.0800", "Low build of Height: 2.9200",
+                                                       "High-low builds of Height: 2.9200 to 3.0800"}));
   EXPECT_EQ(view->AnimateHighLowFree(1), S_OK);
   EXPECT_EQ(view->AnimateHighLowHighForMeasOp(Height()), E_FAIL) << "after Free";
 }
@@ -205,13 +206,13 @@ TEST_F(SimViewTest, ClearanceBuildsOfTheReportAndOfTheBuildCommandsAreTheWorstCa
   ASSERT_EQ(v->BindIKytSimModel(m), S_OK);
   ASSERT_EQ(v->AnimateHighLowInit(As<IAPGeometryNode>(c.root()), 2.0f, 10), S_OK);
   const std::vector<std::string> expected = {
-      "HLM report of Clearance: 0.025000",
-      "  nominal 0.000000, low build 0.005000, high build 0.030000",
+      "HLM report of Clearance: 0.0250",
+      "  nominal 0.0000, low build 0.0050, high build 0.0300",
       "  contributors, shares of the linear worst case (HLM):",
       "   1. Process:Plate:Hole  60.00 % |" + std::string(24, '#'),
       "   2. Process:Cover:Pin   40.00 % |" + std::string(16, '#'),
-      "Low build of Clearance: 0.005000",
-      "High build of Clearance: 0.030000",
+      "Low build of Clearance: 0.0050",
+      "High build of Clearance: 0.0300",
   };
   ASSERT_EQ(v->AnimateMonteCarloSims(100), S_OK);
   ASSERT_EQ(v->PerformHlmAnalysisWithStatus(0), S_OK);
@@ -240,24 +241,24 @@ TEST_F(SimViewTest, ContributorReportsShowWhatTheDocumentStoresUntilTheModelHasI
   op->AddMeanShiftContributor("Process:Plate:Top", 100, -500);
   ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
   EXPECT_EQ(view->Actions(), (std::vector<std::string>{
-                                 "HLM report of Height: 0.500000",
-                                 "  nominal 3.000000, low build 2.770000, high build 3.270000",
+                                 "HLM report of Height: 0.5000",
+                                 "  nominal 3.0000, low build 2.7700, high build 3.2700",
                                  "  contributors, shares of the linear worst case (HLM):",
                                  "   1. Process:Plate:Top  62.50 % |" + std::string(25, '#'),
                              }));
   ASSERT_EQ(view->DrawMeanShiftRpt(Height()), S_OK);
-  EXPECT_EQ(view->Actions()[4], "Mean shift report of Height: 0.020000, sampled 0.000000");
+  EXPECT_EQ(view->Actions()[4], "Mean shift report of Height: 0.0200, sampled 0.0000");
   EXPECT_TRUE(view->Reports().empty()) << "drawing loads nothing";
   EXPECT_EQ(view->DrawHistogramRpt(Height()), E_FAIL) << "samples are shown once the stored results are loaded";
   view->BindIKytSimModel(model);
   view->AnimateMonteCarloSims(5);
   view->ClearActions();
   ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
-  EXPECT_EQ(view->Actions()[0], "HLM report of Height: 0.500000") << "the model has run no HLM";
+  EXPECT_EQ(view->Actions()[0], "HLM report of Height: 0.5000") << "the model has run no HLM";
   view->PerformHlmAnalysisWithStatus(0);
   view->ClearActions();
   ASSERT_EQ(view->DrawHLMRpt(Height()), S_OK);
-  EXPECT_EQ(view->Actions()[0], "HLM report of Height: 0.160000");
+  EXPECT_EQ(view->Actions()[0], "HLM report of Height: 0.1600");
   // Nothing stored and no run: nothing to show.
   op->SetHlmValue(0);
   op->RemoveHlmContributor(0);
@@ -281,7 +282,7 @@ TEST_F(SimViewTest, TextReportGoesWholeToTheFileTheUserPicks) {
   std::stringstream text;
   text << std::ifstream(path).rdbuf();
   EXPECT_EQ(text.str(), view->TextReport());
-  EXPECT_NE(text.str().find("Measurement: Height\n  Samples: 10\n  Nominal: 3.000000\n"), std::string::npos)
+  EXPECT_NE(text.str().find("Measurement: Height\n  Samples: 10\n  Nominal: 3.0000\n"), std::string::npos)
       << text.str();
   // A folder that does not exist: an error, nothing written.
   qx::afx::Agent().AnswerFileDialog(::testing::TempDir() + "no/such/folder/report.txt");
@@ -300,7 +301,7 @@ TEST_F(SimViewTest, TextReportHasTheAnalysesRunAfterTheReportsWereRead) {
   std::stringstream before;
   before << std::ifstream(path).rdbuf();
   EXPECT_EQ(before.str().find("HLM"), std::string::npos) << before.str();
-  EXPECT_NE(before.str().find("  Lower Limit: 2.900000\n  Upper Limit: 3.100000\n  Out of Spec: "),
+  EXPECT_NE(before.str().find("  Lower Limit: 2.9000\n  Upper Limit: 3.1000\n  Out of Spec: "),
             std::string::npos)
       << before.str();
   ASSERT_EQ(view->PerformHlmAnalysisWithStatus(0), S_OK);
@@ -310,12 +311,80 @@ TEST_F(SimViewTest, TextReportHasTheAnalysesRunAfterTheReportsWereRead) {
   std::stringstream after;
   after << std::ifstream(path).rdbuf();
   EXPECT_EQ(after.str(), view->TextReport());
-  for (const char* line : {"  HLM: 0.160000\n", "  HLM Contributor: Process:Plate:Top 62.50 %\n",
+  for (const char* line : {"  HLM: 0.1600\n", "  HLM Contributor: Process:Plate:Top 62.50 %\n",
                            "  HLM Contributor: Process:Plate:Bottom 25.00 %\n",
-                           "  HLM Contributor: Process:Fixture:Face 12.50 %\n", "  Mean Shift: 0.000000\n",
+                           "  HLM Contributor: Process:Fixture:Face 12.50 %\n", "  Mean Shift: 0.0000\n",
                            "  Sampled Mean Shift: "})
     EXPECT_NE(after.str().find(line), std::string::npos) << line << " in\n" << after.str();
   std::remove(path.c_str());
+}
+
+// The saved text report holds every measurement of the document, those
+// the run has no statistics for with the reason, then what the run left
+// out; the HLM builds go with each measurement's HLM value.
+TEST_F(SimViewTest, TextReportNamesEveryMeasurementAndWhatTheRunLeftOut) {
+  CComPtr<IAPNode> face, top;
+  b.document()->GetNodeWithCompoundName("Process:Plate:Bottom", &face);
+  b.document()->GetNodeWithCompoundName("Process:Fixture:Face", &top);
+  b.Measurement(nullptr, "Face Angle", AP_MEASURE_ANGLE, {face}, {top}, 179, 181);
+  b.CustomOperation(nullptr, "Check", 1);
+  CComPtr<CKytSimModel> m = qx::MakeObject<CKytSimModel>();
+  ASSERT_EQ(m->Init(b.document(), b.root()), S_OK);
+  view->BindIKytSimModel(m);
+  view->AnimateMonteCarloSims(10);
+  view->PerformHlmAnalysisWithStatus(0);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  const std::string path = ::testing::TempDir() + "sim_report_left_out.txt";
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_EQ(view->WriteTextReportFile(), S_OK);
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  std::remove(path.c_str());
+  const std::string report = text.str();
+  const std::string angle = "is an angle (type 6), which the model leaves out";
+  std::size_t at = 0;
+  for (const std::string& part :
+       {std::string("Simulation report\nSamples: 10 run, 10 accepted\n\nMeasurement: Height\n  Samples: 10\n"),
+        std::string("  HLM: 0.1600\n  HLM Low Build: 2.9200\n  HLM High Build: 3.0800\n"),
+        "\nMeasurement: Face Angle\n  No statistics: the measurement " + angle + "\n",
+        std::string("\nMeasurement: Check\n  No statistics: the model computes none for custom operations\n"),
+        "\nProblems:\n  \"Face Angle\" measurement " + angle + ": no statistics\n"}) {
+    const std::size_t found = report.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << " after " << at << " in\n" << report;
+    at = found + part.size();
+  }
+  EXPECT_EQ(at, report.size()) << report;
+}
+
+// The document's decimal places and process report sigma level reach every
+// display: the reports, the build commands and the text report.
+TEST_F(SimViewTest, DisplaysShowTheDocumentsDecimalPlacesAndSigmaLevel) {
+  CComPtr<IAPUtilities> u;
+  QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities, reinterpret_cast<void**>(&u));
+  ASSERT_EQ(u->SetReportDecimalPlaces(b.root(), 6), S_OK);
+  ASSERT_EQ(As<IAPElement5>(b.root())->SetProcessRptSigmaLevel(6), S_OK);
+  view->BindIKytSimModel(model);
+  view->AnimateHighLowInit(Root(), 2.0f, 10);
+  view->AnimateMonteCarloSims(40);
+  view->PerformHlmAnalysisWithStatus(0);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  const auto& r = view->Reports().at(0);
+  view->ClearActions();
+  ASSERT_EQ(view->DrawProcessRpt(Height()), S_OK);
+  ASSERT_EQ(view->AnimateHighLowHighForMeasOp(Height()), S_OK);
+  const std::vector<std::string>& shown = view->Actions();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[1], "  nominal 3.000000");
+  EXPECT_EQ(shown[shown.size() - 2],
+            qx::host::ResultsDisplay::Format("  mean - 6 std dev %.6f, mean + 6 std dev %.6f", r.mean - 6 * r.deviation,
+                                             r.mean + 6 * r.deviation));
+  EXPECT_EQ(shown.back(), "High build of Height: 3.080000");
+  EXPECT_NE(view->TextReport().find("  Nominal: 3.000000\n  Mean: "), std::string::npos) << view->TextReport();
+  // Places beyond what the preference page offers show as its most.
+  ASSERT_EQ(u->SetReportDecimalPlaces(b.root(), 40), S_OK);
+  view->ClearActions();
+  ASSERT_EQ(view->AnimateHighLowHighForMeasOp(Height()), S_OK);
+  EXPECT_EQ(view->Actions().back(), "High build of Height: 3.08000000");
 }
 
 // Limits are shown as the measurement gives them: relative ones around the
@@ -326,8 +395,8 @@ TEST_F(SimViewTest, ReportsShowTheMeasurementsLimitsMadeAbsolute) {
     double low, high;
     std::string line;
   } cases[] = {
-      {0, 1, 2.9, 3.1, "  limits 2.900000 to 3.100000"},
-      {1, 1, -0.05, 0.02, "  limits 2.950000 to 3.020000"},
+      {0, 1, 2.9, 3.1, "  limits 2.9000 to 3.1000"},
+      {1, 1, -0.05, 0.02, "  limits 2.9500 to 3.0200"},
       {1, 0, -0.05, 0.02, "  no limits"},
   };
   view->BindIKytSimModel(model);
@@ -341,7 +410,7 @@ TEST_F(SimViewTest, ReportsShowTheMeasurementsLimitsMadeAbsolute) {
     view->ClearActions();
     ASSERT_EQ(view->DrawProcessRpt(Height()), S_OK);
     ASSERT_GE(view->Actions().size(), 3u);
-    EXPECT_EQ(view->Actions()[1], "  nominal 3.000000");
+    EXPECT_EQ(view->Actions()[1], "  nominal 3.0000");
     EXPECT_EQ(view->Actions()[2], c.line) << c.relative << c.specified;
   }
 }

@@ -231,7 +231,12 @@ struct OnePoint {
     CComPtr<IAPFeature3> f = As<IAPFeature3>(point);
     f->SetLocOrtDistributionType(type);
     f->SetLocOrtDistributionValues(skew, kurt);
-    if (sigmaRange) f->SetSigmaRange(sigmaRange);
+    // A sigma range of its own counts where the feature overrides the
+    // document's (here with geometric tolerances).
+    if (sigmaRange) {
+      f->SetDataSource(2);
+      f->SetSigmaRange(sigmaRange);
+    }
     measurement = b.Measurement(nullptr, "Z", AP_MEASURE_ZCOORD, {point}, {}, 0, 2);
   }
 };
@@ -556,7 +561,8 @@ struct Seat {
     b.GdtTolerance(bottom, "Bottom Flat", kFlatness, 0.03);
     CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, 5}, {0, 0, 1});
     b.Constraint(b.AssemblyOperation(nullptr, "Seat Part"), type, {bottom}, {top});
-    // A kinematic operation's constraints keep their own codes.
+    // A kinematic operation's constraints keep their own codes: Parallel
+    // seats nothing.
     kinematic = b.KinematicOperation(nullptr, "Kinematic");
     b.KinematicConstraint(kinematic, 3, 0, 1, bottom, top);
     height = b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 4, 6);
@@ -575,6 +581,9 @@ double SampleSd(const std::vector<double>& v) {
 // is refused by name, and the part then does not move.
 TEST_F(SimModelTest, ConstraintTypesSayFloatingOrFixedOnly) {
   const double seatSd = std::sqrt(2.0) * 0.03 / 6;
+  const std::string parallel =
+      "\"Kinematic\" constraint 1 (Part:Bottom -> Fixture:Top) is Parallel (3), which sets orientation only, and the "
+      "model samples no orientation: left out";
   struct Case {
     int type;
     bool seats;
@@ -590,18 +599,19 @@ TEST_F(SimModelTest, ConstraintTypesSayFloatingOrFixedOnly) {
       EXPECT_NEAR(SampleSd(values), seatSd, 0.1 * seatSd) << c.type;
       if (first.empty()) first = values;
       EXPECT_EQ(values, first) << "floating and fixed seat alike";
-      EXPECT_TRUE(Problems(model).empty()) << c.type;
+      EXPECT_EQ(Problems(model), std::vector<std::string>{parallel}) << c.type;
     } else {
       EXPECT_EQ(SampleSd(values), 0) << c.type;
       EXPECT_EQ(Problems(model), (std::vector<std::string>{"\"Seat Part\" constraint 1 (Part:Bottom -> Fixture:Top) has type " +
                                                            std::to_string(c.type) +
-                                                           ", neither floating (1) nor fixed (2): refused"}));
+                                                           ", neither floating (1) nor fixed (2): refused",
+                                                           parallel}));
     }
   }
   const char* text = "kept";
   Seat fixed(kFixed);
   CComPtr<CKytSimModel> model = Model(fixed.b);
-  EXPECT_EQ(model->GetProblem(0, &text), E_INVALIDARG);
+  EXPECT_EQ(model->GetProblem(1, &text), E_INVALIDARG) << "one past the last";
   EXPECT_EQ(text, nullptr);
 }
 
@@ -704,6 +714,192 @@ TEST_F(SimModelTest, ThreeNormalContributorsMatchTheirHandComputedStack) {
       EXPECT_NEAR(shares[i].percent, expected[i].second, 1e-9);
     }
   }
+}
+
+// The fixture's top (flatness 0.02) under a part's bottom (flatness 0.04)
+// a gap above it, a point 5 above the bottom with a position zone of 0.06,
+// its height measured. Seated, the height varies with all three: by hand
+// sd = sqrt(0.02^2 + 0.04^2 + 0.06^2) / (2 x sigma level), HLM 0.12;
+// unseated, with the point alone.
+enum class SeatBy { Assembly, Coincident, Dimension, Parallel };
+
+CComPtr<IAPNode> SeatedPoint(Builder& b, SeatBy by, double gap) {
+  CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
+  CComPtr<IAPNode> top = b.Plane(fixture, "Top", {0, 0, 0}, {0, 0, 1}, 100, 100);
+  b.GdtTolerance(top, "Top Flat", kFlatness, 0.02);
+  CComPtr<IAPNode> part = b.Part(nullptr, "Part");
+  CComPtr<IAPNode> bottom = b.Plane(part, "Bottom", {0, 0, gap}, {0, 0, -1}, 100, 100);
+  b.GdtTolerance(bottom, "Bottom Flat", kFlatness, 0.04);
+  CComPtr<IAPNode> point = b.Point(part, "P", {0, 0, gap + 5}, {0, 0, 1});
+  b.GdtTolerance(point, "P Position", kPosition, 0.06);
+  if (by == SeatBy::Assembly) {
+    b.Constraint(b.AssemblyOperation(nullptr, "Seat"), kFixed, {bottom}, {top});
+  } else {
+    const int type = by == SeatBy::Coincident ? 0 : by == SeatBy::Dimension ? 4 : 3;
+    b.KinematicConstraint(b.KinematicOperation(nullptr, "Kinematic"), type, gap, 50, bottom, top);
+  }
+  return b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, gap + 4, gap + 6);
+}
+
+// A cover pin (5.95 to 6.0, position 0.1) in a member hole of a pattern
+// (6.2 to 6.3, position 0.2) that has no tolerance of its own: the minimum
+// virtual clearance 6.2 - 6.0 - (0.2 + 0.1) = -0.1, sampled over both sizes.
+CComPtr<IAPNode> MemberClearance(Builder& b) {
+  CComPtr<IAPNode> base = b.Part(nullptr, "Base");
+  CComPtr<IAPNode> pattern = b.Pattern(base, "Holes", AP_FEATURE_HOLE);
+  CComPtr<IAPNode> hole = b.Hole(pattern, "Hole 3", {0, 0, 10}, {0, 0, -1}, 3.1, 10);
+  b.SizeTolerance(pattern, "Pattern Size", 6.2, 6.3, kLimits);
+  b.GdtTolerance(pattern, "Pattern Position", kPosition, 0.2, nullptr, 0, kCircularZone);
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {0, 0, 10}, {0, 0, -1}, 3.0, 6);
+  b.SizeTolerance(pin, "Pin Size", 5.95, 6.0, kLimits);
+  b.GdtTolerance(pin, "Pin Position", kPosition, 0.1, nullptr, 0, kCircularZone);
+  return b.Measurement(nullptr, "Clearance", AP_MEASURE_MIN_VIRTCLEARANCE, {pin}, {hole}, -1, 1);
+}
+
+// Each case is a document whose figures are worked by hand from its stack:
+// the mean, the standard deviation (within four standard errors) and the
+// HLM value, with what the run says it left out.
+TEST_F(SimModelTest, RunsFollowTheDocumentsOperationsAndPreferences) {
+  constexpr int kSamples = 4000;
+  const double stack = std::sqrt(0.02 * 0.02 + 0.04 * 0.04 + 0.06 * 0.06);
+  const std::string parallel =
+      "\"Kinematic\" constraint 1 (Part:Bottom -> Fixture:Top) is Parallel (3), which sets orientation only, and the "
+      "model samples no orientation: left out";
+  struct Case {
+    const char* what;
+    SeatBy by;
+    double gap;
+    int sigmaLevel;     // the document's, 0 to leave it
+    bool extreme;
+    int pointOverride;  // the point's own sigma range, 0 for none
+    bool clearance;     // the pattern member's clearance instead of the height
+    double mean, sd, hlm;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"assembly seat", SeatBy::Assembly, 0, 0, false, 0, false, 5, stack / 6, 0.12, {}},
+      {"kinematic Coincident", SeatBy::Coincident, 0, 0, false, 0, false, 5, stack / 6, 0.12, {}},
+      {"kinematic Dimension", SeatBy::Dimension, 2.5, 0, false, 0, false, 7.5, stack / 6, 0.12, {}},
+      {"kinematic Parallel", SeatBy::Parallel, 0, 0, false, 0, false, 5, 0.06 / 6, 0.06, {parallel}},
+      {"3 sigma", SeatBy::Assembly, 0, 3, false, 0, false, 5, stack / 6, 0.12, {}},
+      {"6 sigma", SeatBy::Assembly, 0, 6, false, 0, false, 5, stack / 12, 0.12, {}},
+      {"6 sigma, the point at its own 3", SeatBy::Assembly, 0, 6, false, 3, false, 5,
+       std::sqrt((0.02 * 0.02 + 0.04 * 0.04) / 144 + 0.06 * 0.06 / 36), 0.12, {}},
+      // Each input at +-half its zone: sd = sqrt(0.01^2 + 0.02^2 + 0.03^2).
+      {"extreme", SeatBy::Assembly, 0, 6, true, 3, false, 5, std::sqrt(0.0014), 0.12, {}},
+      // Mid-range sizes move the mean by +0.05 (hole) and +0.025 (pin).
+      {"pattern member's clearance", SeatBy::Assembly, 0, 0, false, 0, true, -0.025,
+       std::sqrt(0.1 * 0.1 + 0.05 * 0.05) / 6, 0.15, {}},
+  };
+  std::vector<double> seated;
+  for (const Case& c : cases) {
+    Builder b;
+    CComPtr<IAPNode> measured = c.clearance ? MemberClearance(b) : SeatedPoint(b, c.by, c.gap);
+    CComPtr<IAPElement5> root = As<IAPElement5>(b.root());
+    if (c.sigmaLevel) root->SetToleranceSigmaLevel(c.sigmaLevel);
+    root->SetExtremeSimulation(c.extreme ? 1 : 0);
+    if (c.pointOverride) {
+      CComPtr<IAPNode> point;
+      b.document()->GetNodeWithCompoundName("Process:Part:P", &point);
+      ASSERT_TRUE(point) << c.what;
+      As<IAPFeature3>(point)->SetDataSource(2);
+      As<IAPFeature3>(point)->SetSigmaRange(c.pointOverride);
+    }
+    CComPtr<CKytSimModel> model = Model(b);
+    ASSERT_EQ(model->RunSimulations(kSamples), S_OK) << c.what;
+    ASSERT_EQ(model->RunHlmAnalysis(), S_OK) << c.what;
+    const std::vector<double> values = Values(model, measured);
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(kSamples)) << c.what;
+    double mean = 0;
+    for (double v : values) mean += v / kSamples;
+    EXPECT_NEAR(mean, c.mean, 4 * c.sd / std::sqrt(kSamples)) << c.what;
+    EXPECT_NEAR(SampleSd(values), c.sd, 4 * c.sd / std::sqrt(2.0 * (kSamples - 1))) << c.what;
+    double hlm = 0;
+    EXPECT_EQ(model->GetMeasurementHlmValue(Meas(measured), &hlm), S_OK) << c.what;
+    EXPECT_NEAR(hlm, c.hlm, 1e-12) << c.what;
+    EXPECT_EQ(Problems(model), c.problems) << c.what;
+    if (c.extreme) {
+      for (double v : values) {
+        // Three inputs at either end give eight builds, 0.02 apart.
+        const double steps = (v - (5 - 0.06)) / 0.02;
+        ASSERT_NEAR(steps, std::round(steps), 1e-9) << v;
+      }
+    }
+    if (c.by == SeatBy::Assembly && !c.sigmaLevel && !c.clearance) seated = values;
+    if (c.by == SeatBy::Coincident) {
+      EXPECT_EQ(values, seated) << "the same seat, the same samples";
+    }
+  }
+}
+
+// A kinematic pin fit rejects the samples it interferes in as an assembly
+// one does; the operations named with rejected samples are assembly
+// operations only, so the run says the kinematic one is not among them.
+TEST_F(SimModelTest, KinematicFitsInterfereAsAssemblyFitsDo) {
+  constexpr int kSamples = 8000;
+  Builder b;
+  CComPtr<IAPNode> pin = b.Pin(b.Fixture(nullptr, "Fixture"), "Pin", {0, 0, 0}, {0, 0, 1}, 2.5, 5);
+  CComPtr<IAPNode> hole = b.Hole(b.Part(nullptr, "Part"), "Hole", {0, 0, 0}, {0, 0, -1}, 2.55, 5);
+  b.SizeTolerance(pin, "Pin Size", 4.9, 5.1, kLimits);
+  b.SizeTolerance(hole, "Hole Size", 5.0, 5.2, kLimits);
+  As<IAPFeature>(pin)->SetSizeDistributionType(AP_DISTRIB_TYPE_UNIFORM);
+  As<IAPFeature>(hole)->SetSizeDistributionType(AP_DISTRIB_TYPE_UNIFORM);
+  b.KinematicConstraint(b.KinematicOperation(nullptr, "Pin Part"), 0, 0, 100, hole, pin);
+  CComPtr<CKytSimModel> model = Model(b);
+  ASSERT_EQ(model->RunSimulations(kSamples), S_OK);
+  int accepted = 0, ops = -1;
+  model->GetNumberAcceptedSimulations(&accepted);
+  const double p = 0.125, rejected = static_cast<double>(kSamples - accepted) / kSamples;
+  EXPECT_NEAR(rejected, p, 4 * std::sqrt(p * (1 - p) / kSamples));
+  CComPtr<IAPPointerList> list = qx::procmodel::NewPointerList();
+  ASSERT_EQ(model->GetInterferenceAssemblyOperations(list, &ops), S_OK);
+  EXPECT_EQ(ops, 0);
+  EXPECT_EQ(Problems(model),
+            (std::vector<std::string>{"\"Pin Part\" constraint 1 (Part:Hole -> Fixture:Pin) fits a pin in its hole: "
+                                      "the samples it interferes in are rejected, but no assembly operation is named "
+                                      "for them"}));
+}
+
+// What a kinematic operation leaves out is named, one constraint each; a
+// part moves by its first seat only, and a second one changes no figure.
+TEST_F(SimModelTest, KinematicConstraintsTheModelDoesNotTakeAreNamed) {
+  Builder b;
+  CComPtr<IAPNode> height = SeatedPoint(b, SeatBy::Assembly, 0);
+  CComPtr<IAPNode> top, bottom, point;
+  b.document()->GetNodeWithCompoundName("Process:Fixture:Top", &top);
+  b.document()->GetNodeWithCompoundName("Process:Part:Bottom", &bottom);
+  b.document()->GetNodeWithCompoundName("Process:Part:P", &point);
+  CComPtr<IAPNode> k = b.KinematicOperation(nullptr, "K");
+  b.KinematicConstraint(k, 0, 0, 100, bottom, top);
+  b.KinematicConstraint(k, 1, 0, 100, bottom, top);
+  b.KinematicConstraint(k, 2, 0, 100, bottom, top);
+  b.KinematicConstraint(k, 0, 0, 100, point, top);
+  b.KinematicConstraint(k, 4, 1.5, 100, point, top);
+  b.KinematicConstraint(k, 9, 0, 100, bottom, top);
+  CComPtr<IAPNode> spacer = b.Part(nullptr, "Spacer");
+  CComPtr<IAPNode> under = b.Plane(spacer, "Under", {0, 0, 0}, {0, 0, -1}, 10, 10);
+  b.KinematicConstraint(k, 4, 2.5, 100, under, top);
+  const std::string c = "\"K\" constraint ";
+  CComPtr<CKytSimModel> model = Model(b);
+  EXPECT_EQ(Problems(model),
+            (std::vector<std::string>{
+                c + "1 (Part:Bottom -> Fixture:Top) seats Part again, which moves by its first seat (\"Seat\" "
+                    "constraint 1 (Part:Bottom -> Fixture:Top)) only: left out",
+                c + "2 (Part:Bottom -> Fixture:Top) is Tangent (1), a contact the model does not place: left out",
+                c + "3 (Part:Bottom -> Fixture:Top) is Perpendicular (2), which sets orientation only, and the model "
+                    "samples no orientation: left out",
+                c + "4 (Part:P -> Fixture:Top) is Coincident (0) other than a plane on a plane or a pin in a hole or "
+                    "slot, which the model does not place: left out",
+                c + "5 (Part:P -> Fixture:Top) is a Dimension (4), which the model places only between two planes: "
+                    "left out",
+                c + "6 (Part:Bottom -> Fixture:Top) has kinematic type 9, which the model does not know: refused",
+                c + "7 (Spacer:Under -> Fixture:Top) is a Dimension of 2.5, where the document places its planes 0 "
+                    "apart: the nominal build is the document's",
+            }));
+  ASSERT_EQ(model->RunHlmAnalysis(), S_OK);
+  double hlm = 0;
+  model->GetMeasurementHlmValue(Meas(height), &hlm);
+  EXPECT_NEAR(hlm, 0.12, 1e-12) << "one seat, not two";
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 // tolerances of the two planes that seat a part (the part moves along the
 // target plane's normal and carries what sits on it); size tolerances of
 // pins, holes and slots (pattern members fall back to the pattern's). Every
-// other tolerance of those features is named in the problems. A sample draws every input once, evaluates every measurement
-// and checks every pin of every assembly operation against its hole or
-// slot; a pin larger than its hole rejects the sample unless the root
-// accepts interference builds.
+// other tolerance of those features is named in the problems. Assembly and
+// kinematic operations seat and fit alike where their constraints make the
+// same contact. Each input is normal over the root's tolerance sigma range
+// unless its feature overrides it, and drawn at the ends of its range when
+// the root asks for extreme simulations. A sample draws every input once,
+// evaluates every measurement and checks every pin that fits against its
+// hole or slot; a pin larger than its hole rejects the sample unless the
+// root accepts interference builds.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,6 +79,7 @@ class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun2> {
   // IKytSimModelRun2
   HRESULT GetNumProblems(int* count) override;
   HRESULT GetProblem(int index, const char** text) override;
+  HRESULT GetMeasurementProblem(IAPMeasurementOperation* measurement, const char** why) override;
 
   // Host side: the seed of the next Init (the generator restarts there),
   // and the highest IKytSimModel version answered (1 to 5).

@@ -109,9 +109,11 @@ struct IKytSimModelRun : IUnknown {
 };
 
 // The problems of the last Init that do not stop the model, one line each,
-// for the host to show with the runs: what it refused to model (a
-// constraint of an assembly operation with a type that is neither floating
-// nor fixed), the measurements it has no statistics for and why, and every
+// for the host to show with the runs: the constraints it refuses (an
+// assembly operation's type that is neither floating nor fixed, a kinematic
+// type it does not know) or leaves out (orientation-only and tangent
+// kinematic constraints, contacts it does not place, a second seat of a
+// part), the measurements it has no statistics for and why, and every
 // tolerance of a feature the runs depend on that no input samples, with the
 // reason.
 struct IKytSimModelRun2 : IKytSimModelRun {
@@ -119,6 +121,10 @@ struct IKytSimModelRun2 : IKytSimModelRun {
   // The text stays the model's until its next Init. E_INVALIDARG (null) for
   // an index outside 0 to count - 1.
   virtual HRESULT GetProblem(int index, const char** text) = 0;
+  // Why a measurement below the root has no statistics ("is an angle (type
+  // 6), which the model leaves out"), kept as GetProblem's texts. S_FALSE
+  // (null) for one with statistics or one the model does not know.
+  virtual HRESULT GetMeasurementProblem(IAPMeasurementOperation* measurement, const char** why) = 0;
 
  protected:
   ~IKytSimModelRun2() = default;

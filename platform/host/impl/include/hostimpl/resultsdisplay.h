@@ -11,14 +11,22 @@ namespace qx::host {
 
 class ResultsDisplay {
  public:
+  // What a document that stores no preferences shows.
+  static constexpr int kDefaultPlaces = 4;
+  static constexpr int kDefaultSigmaLevel = 3;
   // One contributor of an HLM or mean-shift report, with its share in
   // percent.
   struct Contributor {
     std::string name;
     double percent = 0;
   };
-  // The figures a display is made from; limits are absolute.
+  // The figures a display is made from; limits are absolute. Every figure
+  // is shown with the document's number of decimal places (shares in
+  // percent with two), and the process report's spread is the mean plus
+  // and minus its sigma level of standard deviations.
   struct Figures {
+    int places = kDefaultPlaces;
+    int sigmaLevel = kDefaultSigmaLevel;
     std::string name;
     std::vector<double> values;
     double mean = 0, deviation = 0;

@@ -283,11 +283,20 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   void ClearActions() { actions_.clear(); }
   void SetActionSink(std::function<void(const std::string&)> sink) { actionSink_ = std::move(sink); }
   // The text of the report file WriteTextReportFile writes.
-  std::string TextReport() const;
+  std::string TextReport();
   // The results displays, each also printed to a report file.
   enum class ReportKind { Histogram, Process, Hlm, MeanShift };
-  // What a results display or printed report shows of a report.
-  static ResultsDisplay::Figures FiguresOf(const MeasurementReport& report);
+  // What a results display or printed report shows of a report, in the
+  // document's style.
+  ResultsDisplay::Figures FiguresOf(const MeasurementReport& report);
+  // How the document's reports show their figures: decimal places (0 to
+  // kMostPlaces) and the process report's sigma level.
+  struct ReportStyle {
+    int places = ResultsDisplay::kDefaultPlaces;
+    int sigmaLevel = ResultsDisplay::kDefaultSigmaLevel;
+  };
+  static constexpr int kMostPlaces = 8;
+  ReportStyle Style();
   // The low and high HLM builds of a report, when it knows them: the one
   // computation behind the HLM report and the high and low build commands.
   static std::optional<std::pair<double, double>> HlmBuilds(const MeasurementReport& report);
@@ -405,6 +414,7 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // The measurement operations (or custom measurements) below the
   // document's process root, in order.
   std::vector<CComPtr<IAPElement>> Measurements(bool custom = false);
+  CComPtr<IAPNode> ProcessRoot();
 
   CComPtr<IKytSimModel> model_;
   std::vector<MeasurementReport> reports_;
