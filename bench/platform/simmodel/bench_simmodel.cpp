@@ -88,13 +88,14 @@ Document& Doc() {
 
 int Samples(const benchmark::State& state) { return static_cast<int>(qxbench::Size(100000) * state.range(0)); }
 
-void BM_RunAll(benchmark::State& state) {
+// Runs a fresh model of the document for each iteration; only the samples
+// are timed.
+void RunAll(benchmark::State& state, Builder& b) {
   const int samples = Samples(state);
-  Document& doc = Doc();
   for (auto _ : state) {
     state.PauseTiming();
     CComPtr<CKytSimModel> model = qx::MakeObject<CKytSimModel>();
-    model->Init(doc.b.document(), doc.b.root());
+    model->Init(b.document(), b.root());
     state.ResumeTiming();
     model->RunSimulations(samples);
     benchmark::DoNotOptimize(model.p);
@@ -105,26 +106,19 @@ void BM_RunAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * samples);
 }
 
-void BM_RunAllSample(benchmark::State& state) {
-  const int samples = Samples(state);
-  static Builder* sample = [] {
+void BM_RunAll(benchmark::State& state) { RunAll(state, Doc().b); }
+
+struct Sample {
+  Builder b;
+  Sample() {
     qx::procmodel::RegisterClasses();
-    auto* b = new Builder;
-    qx::sample::BuildSampleDocument(*b);
-    return b;
-  }();
-  for (auto _ : state) {
-    state.PauseTiming();
-    CComPtr<CKytSimModel> model = qx::MakeObject<CKytSimModel>();
-    model->Init(sample->document(), sample->root());
-    state.ResumeTiming();
-    model->RunSimulations(samples);
-    benchmark::DoNotOptimize(model.p);
-    state.PauseTiming();
-    model = nullptr;
-    state.ResumeTiming();
+    qx::sample::BuildSampleDocument(b);
   }
-  state.SetItemsProcessed(state.iterations() * samples);
+};
+
+void BM_RunAllSample(benchmark::State& state) {
+  static Sample sample;
+  RunAll(state, sample.b);
 }
 
 // The terms the model finds, written out: measurement k reads point k % 20
