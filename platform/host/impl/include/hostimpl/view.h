@@ -277,7 +277,7 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   int BuildAssembled() const { return assembled_; }
   bool HighLowAnimating() const { return highLow_; }
   // Each simulation action as a line ("Monte Carlo: 500 samples, 498
-  // accepted", "High build of Cover Gap: 15.061000"), in order; the host
+  // accepted", "High build of Cover Gap: 15.0610"), in order; the host
   // program prints them. A sink, when set, gets each line as it happens.
   const std::vector<std::string>& Actions() const { return actions_; }
   void ClearActions() { actions_.clear(); }
