@@ -324,6 +324,17 @@ ZelPartNode* FirstPartWithFaces(JtNode* node, JtMatrix4<float>& toNode) {
   return nullptr;
 }
 
+// The part's JT file name, read whole.
+std::string JtFileOf(IAPPart* part) {
+  std::string name(256, '\0');
+  for (;;) {
+    const HRESULT hr = part->GetJtFileName(name.data(), static_cast<long>(name.size()));
+    if (FAILED(hr)) return {};
+    if (hr == S_OK) return name.c_str();
+    name.resize(name.size() * 2);
+  }
+}
+
 const char* KindOf(const JtFaceShape& shape) {
   switch (shape.kind) {
     case JtFaceShape::Planar: return "plane";
@@ -362,10 +373,8 @@ void PickScene::Refresh(Entry& entry) {
   jt::Faults::Unobserved quietToolkit;
   auto* node = static_cast<ZelPartNode*>(entry.node);
   CComPtr<IAPPart> part = As<IAPPart>(entry.element);
-  char name[AP_NAME_BUFFER] = "";
-  if (part) part->GetJtFileName(name, sizeof name);
   FileStamp stamp;
-  stamp.path = FindFile(name);
+  stamp.path = part ? FindFile(JtFileOf(part)) : std::string();
   if (!stamp.path.empty()) {
     std::error_code ec;
     stamp.size = std::filesystem::file_size(stamp.path, ec);

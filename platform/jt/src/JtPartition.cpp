@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "files/regular_file.h"
 #include "jt/JtBrepBuild.h"
@@ -152,26 +153,16 @@ class Parser {
     return false;
   }
 
-  bool Number(float& value) {
+  // A number whole to the end of its word; floating ones finite.
+  template <class T>
+  bool Number(T& value) {
     Token t;
     if (!m_lexer.Next(t) || t.kind != Token::kWord) return false;
     const char* end = t.text.data() + t.text.size();
     auto [at, ec] = std::from_chars(t.text.data(), end, value);
-    return ec == std::errc() && at == end && std::isfinite(value);
-  }
-  bool Number(double& value) {
-    Token t;
-    if (!m_lexer.Next(t) || t.kind != Token::kWord) return false;
-    const char* end = t.text.data() + t.text.size();
-    auto [at, ec] = std::from_chars(t.text.data(), end, value);
-    return ec == std::errc() && at == end && std::isfinite(value);
-  }
-  bool Whole(int& value) {
-    Token t;
-    if (!m_lexer.Next(t) || t.kind != Token::kWord) return false;
-    const char* end = t.text.data() + t.text.size();
-    auto [at, ec] = std::from_chars(t.text.data(), end, value);
-    return ec == std::errc() && at == end;
+    if (ec != std::errc() || at != end) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+    return true;
   }
   bool Word(const char* word) {
     Token t;
@@ -195,10 +186,10 @@ class Parser {
     const std::string form = std::string(what) + ": expected " + (dims == 2 ? "orders, counts" : "order, count") +
                              " and values per point";
     for (int d = 0; d < dims; ++d)
-      if (!Whole(n.order[d])) return Bad(form);
+      if (!Number(n.order[d])) return Bad(form);
     for (int d = 0; d < dims; ++d)
-      if (!Whole(n.count[d])) return Bad(form);
-    if (!Whole(n.values)) return Bad(form);
+      if (!Number(n.count[d])) return Bad(form);
+    if (!Number(n.values)) return Bad(form);
     if (n.values != plain && n.values != plain + 1)
       return Bad(std::string(what) + ": " + std::to_string(plain) + " or " + std::to_string(plain + 1) +
                  " values per point");

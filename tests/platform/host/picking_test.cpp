@@ -34,8 +34,8 @@ struct PickingTest : ::testing::Test {
     u->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
     return e;
   }
-  // The shape types recognised on a face of the part.
-  std::vector<int> Shapes(int tag, int filter) {
+  // The shapes recognised on a face of the part.
+  std::vector<CComPtr<IShapeFeature>> Recognised(int tag, int filter) {
     pv->SetPickFilterState(filter);
     JtPath* path = pv->Scene().PathTo(partElement);
     PickRecord record{{static_cast<std::uint32_t>(tag), 0}, path};
@@ -44,20 +44,37 @@ struct PickingTest : ::testing::Test {
     CComPtr<IShapeFeatureSet> set;
     QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
                         reinterpret_cast<void**>(&set));
-    std::vector<int> types;
+    std::vector<CComPtr<IShapeFeature>> shapes;
     if (manager && set && SUCCEEDED(manager->GetShapeFeatures(&record, set))) {
       int n = 0;
       set->GetNumElements(&n);
       for (int i = 0; i < n; ++i) {
         CComPtr<IShapeFeature> shape;
-        int type = 0;
         set->GetElement(i, &shape);
-        shape->GetType(&type);
-        types.push_back(type);
+        shapes.push_back(shape);
       }
     }
     path->unref();
+    return shapes;
+  }
+  std::vector<int> Shapes(int tag, int filter) {
+    std::vector<int> types;
+    for (const auto& shape : Recognised(tag, filter)) {
+      int type = 0;
+      shape->GetType(&type);
+      types.push_back(type);
+    }
     return types;
+  }
+  // The typed primitive of the first shape recognised; null when none.
+  template <class Prim>
+  CComPtr<Prim> FirstPrimitive(int tag, int filter) {
+    const auto shapes = Recognised(tag, filter);
+    CComPtr<IShapeFeaturePrim> prim;
+    if (!shapes.empty()) shapes.front()->GetFeaturePrimitive(&prim);
+    CComPtr<Prim> typed;
+    if (prim) prim->QueryInterface(qx::iid_of<Prim>(), reinterpret_cast<void**>(&typed));
+    return typed;
   }
 };
 
@@ -79,26 +96,12 @@ TEST_F(PickingTest, ShapesFollowTheFilterState) {
 }
 
 TEST_F(PickingTest, APlanarFaceUnderFilterFourIsItsLongestEdge) {
-  pv->SetPickFilterState(4);
-  JtPath* path = pv->Scene().PathTo(partElement);
-  PickRecord record{{static_cast<std::uint32_t>(pv->Scene().Faces(partElement)[0].tag), 0}, path};
-  CComPtr<IPickFeatureManager> manager;
-  pv->GetIPickManager(&manager);
-  CComPtr<IShapeFeatureSet> set;
-  QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
-                      reinterpret_cast<void**>(&set));
-  ASSERT_TRUE(SUCCEEDED(manager->GetShapeFeatures(&record, set)));
-  CComPtr<IShapeFeature> shape;
-  ASSERT_TRUE(SUCCEEDED(set->GetElement(0, &shape)));
-  CComPtr<IShapeFeaturePrim> prim;
-  shape->GetFeaturePrimitive(&prim);
-  CComPtr<IShapeAxisPrim> segment;
-  ASSERT_TRUE(SUCCEEDED(prim->QueryInterface(IID_IShapeAxisPrim, reinterpret_cast<void**>(&segment))));
+  CComPtr<IShapeAxisPrim> segment = FirstPrimitive<IShapeAxisPrim>(pv->Scene().Faces(partElement)[0].tag, 4);
+  ASSERT_TRUE(segment);
   double a[3], e[3];
   segment->GetStartPoint(a);
   segment->GetEndPoint(e);
   EXPECT_NEAR(100, std::hypot(e[0] - a[0], e[1] - a[1], e[2] - a[2]), 1e-9);
-  path->unref();
 }
 
 // A face's tag, kind and name, as one text.
@@ -125,25 +128,11 @@ TEST_F(PickingTest, FacesFollowTheFeaturesAsTheyAreNow) {
   EXPECT_EQ(E_FAIL, CComQIPtr<IAPPlaneFeature>(top.p)->GetLocation(at)) << "the fault is still armed";
   qx::procmodel::ClearFaults();
   qx::procmodel::Journal::Enable(false);
-  pv->SetPickFilterState(1);
-  JtPath* path = pv->Scene().PathTo(partElement);
-  PickRecord record{{1, 0}, path};
-  CComPtr<IPickFeatureManager> manager;
-  pv->GetIPickManager(&manager);
-  CComPtr<IShapeFeatureSet> set;
-  QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
-                      reinterpret_cast<void**>(&set));
-  ASSERT_TRUE(SUCCEEDED(manager->GetShapeFeatures(&record, set)));
-  CComPtr<IShapeFeature> shape;
-  ASSERT_TRUE(SUCCEEDED(set->GetElement(0, &shape)));
-  CComPtr<IShapeFeaturePrim> prim;
-  shape->GetFeaturePrimitive(&prim);
-  CComPtr<IShapePlanePrim> plane;
-  ASSERT_TRUE(SUCCEEDED(prim->QueryInterface(IID_IShapePlanePrim, reinterpret_cast<void**>(&plane))));
+  CComPtr<IShapePlanePrim> plane = FirstPrimitive<IShapePlanePrim>(1, 1);
+  ASSERT_TRUE(plane);
   double point[3] = {};
   plane->GetPoint(point);
   EXPECT_EQ(point[2], 12) << "the plane where it is now";
-  path->unref();
 }
 
 // A part's JT file, found along the view's search path, gives its faces,
