@@ -54,24 +54,48 @@ std::array<double, 3> Direction(IUnknown* f) {
   return d;
 }
 
-class FeatureCreateToolTest : public FrameTest {
+// The docked module with both pick actors served, and the manager of the
+// view it shows.
+class PickingFrameTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
     ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CJtPickActor>(CLSID_JtPickActor));
     ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CFeaturePickActor>(CLSID_FeaturePickActor));
     StartAndDock();
+  }
+  void TearDown() override {
+    impl = nullptr;
+    mgr = nullptr;
+    qx::RevokeClassObject(CLSID_JtPickActor);
+    qx::RevokeClassObject(CLSID_FeaturePickActor);
+    FrameTest::TearDown();
+  }
+  void Show(ULONG shown) {
+    view = shown;
+    host->ActivateView(view);
+    pv = host->View(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+  }
+
+  ULONG view = 0;
+  qx::host::ProcessView* pv = nullptr;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+};
+
+class FeatureCreateToolTest : public PickingFrameTest {
+ protected:
+  void SetUp() override {
+    PickingFrameTest::SetUp();
     part = b.Part(nullptr, "Plate", "plate.jt");
     top = b.Plane(part, "Top", {50, 25, 10}, {0, 0, 1}, 100, 50);
     hole = b.Hole(part, "Locating Hole", {20, 20, 10}, {0, 0, -1}, 2.5, 10);
     corner = b.Point(part, "Corner", {100, 50, 10}, {0, 0, 1});
     sub = b.Assembly(nullptr, "Cover Assembly");
     op = b.AssemblyOperation(nullptr, "Mount Plate");
-    view = host->OpenView(b.document());
-    host->ActivateView(view);
-    pv = host->View(view);
-    mgr = ManagerOf(view);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+    Show(host->OpenView(b.document()));
     ASSERT_HRESULT_SUCCEEDED(impl->GetFeatureCreateTool());
     tool = impl->FeatureCreateTool();
     ASSERT_TRUE(tool);
@@ -81,11 +105,7 @@ class FeatureCreateToolTest : public FrameTest {
     host->GetJournal().ClearFaults();
     qx::procmodel::ClearFaults();
     tool = nullptr;
-    impl = nullptr;
-    mgr = nullptr;
-    qx::RevokeClassObject(CLSID_JtPickActor);
-    qx::RevokeClassObject(CLSID_FeaturePickActor);
-    FrameTest::TearDown();
+    PickingFrameTest::TearDown();
   }
   int FaceOf(const char* feature) {
     for (const auto& f : pv->Scene().Faces(As<IAPElement>(part)))
@@ -117,10 +137,6 @@ class FeatureCreateToolTest : public FrameTest {
 
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part, top, hole, corner, sub, op;
-  ULONG view = 0;
-  qx::host::ProcessView* pv = nullptr;
-  CComPtr<IQXProcessDefMgr> mgr;
-  CQXProcessDefMgr* impl = nullptr;
   CFeatureCreateTool* tool = nullptr;
   int holeFace = 0;
 };
@@ -393,18 +409,11 @@ TEST_F(FeatureCreateToolTest, FlagsFollowElementModeTheActiveCommandAndDeriveMod
 // planar face makes a plane, its bolt hole a hole, and its fillet, through
 // the general-surface sheet's OK, a general surface; each carries the
 // face's geometry where the assembly places the part.
-class JtPartPickTest : public FrameTest {
+class JtPartPickTest : public PickingFrameTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
-    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CJtPickActor>(CLSID_JtPickActor));
-    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CFeaturePickActor>(CLSID_FeaturePickActor));
-    StartAndDock();
-    view = OpenView();
-    host->ActivateView(view);
-    pv = host->View(view);
-    mgr = ManagerOf(view);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+    PickingFrameTest::SetUp();
+    Show(OpenView());
     qx::afx::Agent().AnswerFileDialog(std::string(QX_SOURCE_DIR) + "/examples/assembly.jt");
     Tree().DispatchCommand(Find("Process"), 32786);
     HTREEITEM item = Find("Process/clamp/clamp_base");
@@ -414,11 +423,7 @@ class JtPartPickTest : public FrameTest {
   }
   void TearDown() override {
     clamp = nullptr;
-    impl = nullptr;
-    mgr = nullptr;
-    qx::RevokeClassObject(CLSID_JtPickActor);
-    qx::RevokeClassObject(CLSID_FeaturePickActor);
-    FrameTest::TearDown();
+    PickingFrameTest::TearDown();
   }
   CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
   HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
@@ -440,10 +445,6 @@ class JtPartPickTest : public FrameTest {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " [" << i << "]";
   }
 
-  ULONG view = 0;
-  qx::host::ProcessView* pv = nullptr;
-  CComPtr<IQXProcessDefMgr> mgr;
-  CQXProcessDefMgr* impl = nullptr;
   CComPtr<IAPElement> clamp;
 };
 
