@@ -261,7 +261,7 @@ std::string HostProgram::Help() {
          "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
          "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
-         "faces <name/name/...>          print the faces of a part's B-rep: tags, kinds, features\n"
+         "faces <name/name/...>          print the faces of a part's B-rep: tags, kinds, features or JT face names\n"
          "pick element <name/name/...>   pick an element's display in the 3-D view (both kinds of sink)\n"
          "pick face <name/name/...> <tag>  pick a face of a part's B-rep\n"
          "pick nothing                   a 3-D pick that hits nothing\n"

@@ -1,5 +1,6 @@
 #include "ModelDescription.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -94,6 +95,31 @@ std::string Numbers(const double* v, int n) {
     text += Number(v[i]);
   }
   return text;
+}
+
+// A B-rep's faces and the box its surfaces' control points span: where
+// the geometry it carries lies.
+void DescribeBrep(std::ostream& out, const JtBrep& brep) {
+  out << "    B-rep faces: " << brep.numFaces();
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
+  for (int f = 0; f < brep.numFaces(); ++f) {
+    auto* surface = dynamic_cast<const JtBrepNURBSSurface*>(brep.surface(brep.faceAt(f)->surfaceIndex()));
+    int ou = 0, ov = 0, cu = 0, cv = 0, per = 0;
+    const double *ku = nullptr, *kv = nullptr, *points = nullptr;
+    if (!surface || !surface->getInternals(ou, ov, cu, cv, ku, kv, points, per) || per < 3) continue;
+    for (size_t at = 0; at + per <= surface->points().size(); at += per) {
+      const double w = per == 4 ? points[at + 3] : 1;
+      for (int i = 0; i < 3; ++i) {
+        const double v = points[at + i] / w;
+        lo[i] = any ? std::min(lo[i], v) : v;
+        hi[i] = any ? std::max(hi[i], v) : v;
+      }
+      any = true;
+    }
+  }
+  if (any) out << ", control points from " << Numbers(lo, 3) << " to " << Numbers(hi, 3);
+  out << '\n';
 }
 
 // The geometry a feature holds: where it is, which way it points and its
@@ -345,7 +371,7 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
     }
     CComPtr<IUnknown> brep;
     if (SUCCEEDED(feature->GetJtBrep(&brep)) && brep)
-      if (CComQIPtr<JtBrep> faces(brep.p); faces) out << "    B-rep faces: " << faces->numFaces() << '\n';
+      if (CComQIPtr<JtBrep> faces(brep.p); faces) DescribeBrep(out, *faces);
     long set = 0;
     double r = 0, g = 0, b = 0;
     if (SUCCEEDED(feature->IsFeatureColorSet(&set)) && set && SUCCEEDED(feature->GetFeatureColor(&r, &g, &b)))

@@ -67,6 +67,9 @@ ULONG Host::AddView(const ViewOptions& options) {
   CComPtr<ProcessViewObject> view = qx::MakeObject<ProcessViewObject>(context_, docs, view3DHandle, options.level);
   ULONG h = broker_->Add(CLSID_ProcessViewManager, static_cast<IProcessViewManager8*>(view.p));
   view3D->SetViewHandle(h);
+  // The view's parts are read from their JT files along its search path.
+  CComPtr<ViewSettings> settings(&view3D->Settings());
+  view->Scene().SetSearchPath([settings] { return settings->FileSearchPath(); });
   views_.push_back(OpenViewEntry{h, view3DHandle, view, view3D});
   return h;
 }

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "com/creation.h"
+#include "com/bstr.h"
 #include "hostimpl/view.h"
 #include "jt/JtBrepBuild.h"
+#include "jt/JtPartition.h"
 #include "procmodel/features.h"
+#include "procmodel/journal.h"
 #include "procmodel/nodes.h"
 
 namespace qx::host {
@@ -201,7 +204,8 @@ std::vector<ScriptedShape> Recognise(const JtBrepFace& face, int filter, const J
              cone = f.kind == JtFaceShape::Cone;
   switch (filter) {
     case 8:
-      s.type = planar ? 14 : cylinder ? 20 : cone ? 17 : 0;
+      // Any other face is one the host can only copy.
+      s.type = planar ? 14 : cylinder ? 20 : cone ? 17 : 21;
       break;
     case 1:
       s.type = planar ? 1 : cylinder ? 19 : 0;
@@ -253,54 +257,178 @@ CComPtr<IAPElement> PickScene::PartOf(IAPElement* element) const {
   return nullptr;
 }
 
-void PickScene::BuildBrep(IAPNode* node, JtBrep& brep, std::vector<FaceInfo>& faces) {
+void PickScene::FeatureFaces(IAPNode* node, std::vector<FeatureFace>& faces) {
   int count = 0;
   node->GetNumChildren(&count);
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
     if (FAILED(node->GetChild(i, &child)) || !child) continue;
-    const std::string name = NameOf(As<IAPElement>(child));
-    double p[3] = {}, d[3] = {0, 0, 1};
+    FeatureFace f{false, NameOf(As<IAPElement>(child)), {}, {0, 0, 1}, 0, 0};
     if (CComPtr<IAPPlaneFeature> plane = As<IAPPlaneFeature>(child)) {
-      double l = 0, w = 0;
-      plane->GetLocation(p);
-      plane->GetDirection(d);
-      plane->GetSize(&l, &w);
-      if (int tag = jt::AddPlanarFace(brep, p, d, l, w)) faces.push_back({tag, "plane", name});
-      continue;
-    }
-    double r = 0, h = 0;
-    if (CComPtr<IAPHoleFeature> hole = As<IAPHoleFeature>(child)) {
-      hole->GetLocation(p), hole->GetDirection(d), hole->GetRadius(&r), hole->GetHeight(&h);
+      plane->GetLocation(f.point.data());
+      plane->GetDirection(f.direction.data());
+      plane->GetSize(&f.a, &f.b);
+    } else if (CComPtr<IAPHoleFeature> hole = As<IAPHoleFeature>(child)) {
+      f.cylinder = true;
+      hole->GetLocation(f.point.data()), hole->GetDirection(f.direction.data()), hole->GetRadius(&f.a),
+          hole->GetHeight(&f.b);
     } else if (CComPtr<IAPPinFeature> pin = As<IAPPinFeature>(child)) {
-      pin->GetLocation(p), pin->GetDirection(d), pin->GetRadius(&r), pin->GetHeight(&h);
+      f.cylinder = true;
+      pin->GetLocation(f.point.data()), pin->GetDirection(f.direction.data()), pin->GetRadius(&f.a),
+          pin->GetHeight(&f.b);
     } else {
-      if (As<IAPPatternFeature>(child)) BuildBrep(child, brep, faces);
+      if (As<IAPPatternFeature>(child)) FeatureFaces(child, faces);
       continue;
     }
-    if (int tag = jt::AddCylinderFace(brep, p, d, r, 0, h)) faces.push_back({tag, "cylinder", name});
+    faces.push_back(std::move(f));
   }
+}
+
+std::string PickScene::FindFile(const std::string& name) const {
+  if (name.empty()) return {};
+  std::error_code ec;
+  auto regular = [&](const std::string& path) { return std::filesystem::is_regular_file(path, ec); };
+  if (name.front() == '/') return regular(name) ? name : std::string();
+  const std::string path = searchPath_ ? searchPath_() : std::string();
+  for (size_t at = 0; at < path.size();) {
+    size_t end = path.find('*', at);
+    if (end == std::string::npos) end = path.size();
+    std::string folder = path.substr(at, end - at);
+    at = end + 1;
+    if (folder.empty()) continue;
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    if (regular(folder + name)) return folder + name;
+  }
+  return {};
+}
+
+namespace {
+// The first part node under node that has faces, and its transform to
+// node's coordinates.
+ZelPartNode* FirstPartWithFaces(JtNode* node, JtMatrix4<float>& toNode) {
+  for (int i = 0; i < node->numChildren(); ++i) {
+    JtNode* child = node->child(i);
+    JtMatrix4<float> below;
+    ZelPartNode* found = nullptr;
+    if (child->isOfType(ZelPartNode::classTypeID()) && static_cast<ZelPartNode*>(child)->storedBrep() &&
+        static_cast<ZelPartNode*>(child)->storedBrep()->numFaces() > 0)
+      found = static_cast<ZelPartNode*>(child);
+    else
+      found = FirstPartWithFaces(child, below);
+    if (found) {
+      below.multiply(child->transform());
+      toNode = below;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+// The part's JT file name, read whole.
+std::string JtFileOf(IAPPart* part) {
+  std::string name(256, '\0');
+  for (;;) {
+    const HRESULT hr = part->GetJtFileName(name.data(), static_cast<long>(name.size()));
+    if (FAILED(hr)) return {};
+    if (hr == S_OK) return name.c_str();
+    name.resize(name.size() * 2);
+  }
+}
+
+const char* KindOf(const JtFaceShape& shape) {
+  switch (shape.kind) {
+    case JtFaceShape::Planar: return "plane";
+    case JtFaceShape::Cylinder: return "cylinder";
+    case JtFaceShape::Cone: return "cone";
+    default: return "surface";
+  }
+}
+}  // namespace
+
+bool PickScene::ReadFile(Entry& entry, const std::string& path) {
+  JtPartition* opened = nullptr;
+  if (!JtPartition::openPartition(JtString(path.c_str()), nullptr, nullptr, opened) || !opened) return false;
+  JtPartition::openAllPartitions(opened, 1);
+  JtMatrix4<float> inFile;
+  ZelPartNode* found = FirstPartWithFaces(opened, inFile);
+  if (found) {
+    inFile.multiply(opened->transform());
+    JtBrep* brep = found->storedBrep();
+    static_cast<ZelPartNode*>(entry.node)->setStoredBrep(brep);
+    entry.faces.clear();
+    for (int f = 0; f < brep->numFaces(); ++f) {
+      const JtBrepFace* face = brep->faceAt(f);
+      entry.faces.push_back({face->tag(), KindOf(face->shape()), face->shape().label});
+    }
+    entry.inFile = inFile;
+  }
+  opened->unref();
+  return found != nullptr;
+}
+
+void PickScene::Refresh(Entry& entry) {
+  // What the view shows is the host's own reading: no journal entries, no
+  // armed faults spent.
+  qx::procmodel::UnobservedCalls quiet;
+  jt::Faults::Unobserved quietToolkit;
+  auto* node = static_cast<ZelPartNode*>(entry.node);
+  CComPtr<IAPPart> part = As<IAPPart>(entry.element);
+  FileStamp stamp;
+  stamp.path = part ? FindFile(JtFileOf(part)) : std::string();
+  if (!stamp.path.empty()) {
+    std::error_code ec;
+    stamp.size = std::filesystem::file_size(stamp.path, ec);
+    stamp.time = std::filesystem::last_write_time(stamp.path, ec);
+  }
+  if (!(stamp == entry.read)) {
+    entry.read = stamp;
+    entry.fromFile = !stamp.path.empty() && ReadFile(entry, stamp.path);
+    entry.built = false;
+  }
+  if (entry.fromFile) {
+    JtMatrix4<float> placement = entry.inFile;
+    int count = 0;
+    float* matrices = nullptr;
+    if (part && SUCCEEDED(part->GetInstanceTransforms(&count, &matrices)) && matrices && count > 0)
+      placement.multiply(JtMatrix4<float>(matrices));
+    CoTaskMemFree(matrices);
+    node->setTransform(placement);
+    return;
+  }
+  // The features' faces, made again when a feature came, went or moved.
+  std::vector<FeatureFace> faces;
+  FeatureFaces(As<IAPNode>(entry.element), faces);
+  if (entry.built && faces == entry.made) return;
+  JtBrep* brep = new JtBrep;
+  entry.faces.clear();
+  for (const FeatureFace& f : faces) {
+    const int tag = f.cylinder ? jt::AddCylinderFace(*brep, f.point.data(), f.direction.data(), f.a, 0, f.b)
+                               : jt::AddPlanarFace(*brep, f.point.data(), f.direction.data(), f.a, f.b);
+    if (tag) entry.faces.push_back({tag, f.cylinder ? "cylinder" : "plane", f.name});
+  }
+  node->setStoredBrep(brep);
+  brep->unref();
+  node->setTransform(JtMatrix4<float>());
+  entry.made = std::move(faces);
+  entry.built = true;
 }
 
 ULONG PickScene::KeyOf(IAPElement* element) {
   if (!element) return 0;
   if (Entry* e = Find(element)) return e->key;
   CComPtr<IAPElement> part = PartOf(element);
-  Entry entry{element, next_++, nullptr, {}};
-  if (part && qx::SameObject(part, element)) {
-    auto* node = new ZelPartNode;
-    node->setName(NameOf(element));
-    JtBrep* brep = new JtBrep;
-    BuildBrep(As<IAPNode>(element), *brep, entry.faces);
-    node->setStoredBrep(brep);
-    brep->unref();
-    entry.node = node;
+  Entry entry;
+  entry.element = element;
+  entry.key = next_++;
+  const bool isPart = part && qx::SameObject(part, element);
+  if (isPart) {
+    entry.node = new ZelPartNode;
   } else {
-    auto* node = new JtGroupNode;
-    node->setName(NameOf(element));
-    entry.node = node;
+    entry.node = new JtGroupNode;
   }
+  entry.node->setName(NameOf(element));
   entries_.push_back(std::move(entry));
+  if (isPart) Refresh(entries_.back());
   return entries_.back().key;
 }
 
@@ -337,7 +465,9 @@ ZelPartNode* PickScene::PartNode(IAPElement* part) {
   CComPtr<IAPElement> p = PartOf(part);
   if (!p || !qx::SameObject(p, part)) return nullptr;
   KeyOf(part);
-  return static_cast<ZelPartNode*>(Find(part)->node);
+  Entry* entry = Find(part);
+  Refresh(*entry);
+  return static_cast<ZelPartNode*>(entry->node);
 }
 
 std::vector<FaceInfo> PickScene::Faces(IAPElement* part) {

@@ -1,5 +1,6 @@
 #include "jt/JtPartition.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -9,17 +10,51 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "files/regular_file.h"
+#include "jt/JtBrepBuild.h"
 
 namespace {
+
+// A NURBS curve or surface as written: orders, counts, knots and control
+// points of `values` numbers each.
+struct ParsedNurbs {
+  int order[2] = {1, 1};
+  int count[2] = {0, 0};
+  int values = 3;
+  std::vector<double> knots[2];
+  std::vector<double> points;
+};
+
+struct ParsedCoedge {
+  bool reversed = false;
+  ParsedNurbs xyz, uv;
+};
+
+struct ParsedLoop {
+  bool antiHole = false;
+  std::vector<ParsedCoedge> coedges;
+};
+
+struct ParsedFace {
+  enum Kind { kPlane, kCylinder, kSurface } kind = kPlane;
+  std::string name;
+  std::array<double, 3> origin{}, direction{};  // the plane's normal, the cylinder's axis
+  double first = 0, second = 0;                 // length and width; radius and length
+  bool reversed = false;
+  ParsedNurbs surface;
+  std::vector<ParsedLoop> loops;
+};
 
 // A file's statements as read, checked whole before any node is made.
 struct Parsed {
   bool partition = false;
+  bool part = false;
   std::optional<std::string> name;
   std::optional<std::array<float, 16>> transform;
   std::vector<std::array<float, 4>> materials;
+  std::vector<ParsedFace> faces;
   std::vector<Parsed> children;
   std::string file;
 };
@@ -36,13 +71,14 @@ class Lexer {
   bool Next(Token& token) {
     token = Token{};
     for (;;) {
-      while (m_at < m_text.size() && IsSpace(m_text[m_at])) ++m_at;
+      while (m_at < m_text.size() && IsSpace(m_text[m_at])) Skip();
       if (m_at < m_text.size() && m_text[m_at] == '#') {
         while (m_at < m_text.size() && m_text[m_at] != '\n') ++m_at;
         continue;
       }
       break;
     }
+    m_tokenLine = m_line;
     if (m_at >= m_text.size()) return true;
     const char c = m_text[m_at];
     if (c == '{' || c == '}') {
@@ -63,6 +99,7 @@ class Lexer {
           d = m_text[m_at];
           if (d != '"' && d != '\\') return false;
         }
+        if (d == '\n') ++m_line;
         token.text += d;
       }
       return false;
@@ -73,18 +110,24 @@ class Lexer {
       token.text += m_text[m_at++];
     return true;
   }
+  // The line the last token began on, from 1.
+  int line() const { return m_tokenLine; }
 
  private:
   static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+  void Skip() {
+    if (m_text[m_at++] == '\n') ++m_line;
+  }
   std::string_view m_text;
   size_t m_at = 0;
+  int m_line = 1, m_tokenLine = 1;
 };
 
 class Parser {
  public:
   Parser(std::string_view text, int& budget) : m_lexer(text), m_budget(budget) {}
-  // Set when the file broke a limit rather than a rule: its text.
-  const std::string& limit() const { return m_limit; }
+  // Set when the file broke a limit, or a rule of its faces: what it broke.
+  const std::string& reason() const { return m_reason; }
 
   bool File(Parsed& top) {
     Token t;
@@ -94,18 +137,178 @@ class Parser {
   }
 
  private:
-  bool Count() {
-    if (--m_budget >= 0) return true;
-    m_limit = "more than " + std::to_string(JtPartition::kMaxNodes) + " records";
+  bool Count(long long records = 1) {
+    if (records <= m_budget) {
+      m_budget -= static_cast<int>(records);
+      return true;
+    }
+    m_budget = -1;
+    m_reason = "more than " + std::to_string(JtPartition::kMaxNodes) + " records";
     return false;
   }
 
-  bool Number(float& value) {
+  // A broken rule of a face: told with its line and the face.
+  bool Bad(const std::string& what) {
+    m_reason = "line " + std::to_string(m_lexer.line()) + ": " + (m_face.empty() ? "" : m_face + ": ") + what;
+    return false;
+  }
+
+  // A number whole to the end of its word; floating ones finite.
+  template <class T>
+  bool Number(T& value) {
     Token t;
     if (!m_lexer.Next(t) || t.kind != Token::kWord) return false;
     const char* end = t.text.data() + t.text.size();
     auto [at, ec] = std::from_chars(t.text.data(), end, value);
-    return ec == std::errc() && at == end && std::isfinite(value);
+    if (ec != std::errc() || at != end) return false;
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+    return true;
+  }
+  bool Word(const char* word) {
+    Token t;
+    return m_lexer.Next(t) && t.kind == Token::kWord && t.text == word;
+  }
+  bool Point(std::array<double, 3>& p) { return Number(p[0]) && Number(p[1]) && Number(p[2]); }
+
+  // A direction scaled so that its largest component is 1 in size, which
+  // no later square overflows; false for the zero vector.
+  static bool Direction(std::array<double, 3>& d) {
+    const double scale = std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    if (!(scale > 0)) return false;
+    for (double& c : d) c /= scale;
+    return true;
+  }
+
+  // dims 1 (a curve) or 2 (a surface): orders, counts, values per point,
+  // then each knot vector and the control points. Weights, the last value
+  // of a weighted point, are above 0.
+  bool Nurbs(ParsedNurbs& n, int dims, int plain, const char* what) {
+    const std::string form = std::string(what) + ": expected " + (dims == 2 ? "orders, counts" : "order, count") +
+                             " and values per point";
+    for (int d = 0; d < dims; ++d)
+      if (!Number(n.order[d])) return Bad(form);
+    for (int d = 0; d < dims; ++d)
+      if (!Number(n.count[d])) return Bad(form);
+    if (!Number(n.values)) return Bad(form);
+    if (n.values != plain && n.values != plain + 1)
+      return Bad(std::string(what) + ": " + std::to_string(plain) + " or " + std::to_string(plain + 1) +
+                 " values per point");
+    long long points = 1;
+    for (int d = 0; d < dims; ++d) {
+      if (n.order[d] < 1 || n.count[d] < n.order[d])
+        return Bad(std::string(what) + ": an order below 1, or fewer points than the order");
+      points *= n.count[d];
+      if (points > JtPartition::kMaxNodes) break;
+    }
+    // Each control point is a record: the budget bounds what a file makes.
+    if (!Count(points)) return false;
+    for (int d = 0; d < dims; ++d) {
+      if (!Word("knots")) return Bad(std::string(what) + ": expected knots");
+      n.knots[d].resize(static_cast<size_t>(n.count[d]) + static_cast<size_t>(n.order[d]));
+      for (size_t k = 0; k < n.knots[d].size(); ++k) {
+        if (!Number(n.knots[d][k]))
+          return Bad(std::string(what) + ": expected " + std::to_string(n.knots[d].size()) + " knots");
+        if (k && n.knots[d][k] < n.knots[d][k - 1]) return Bad(std::string(what) + ": knots that decrease");
+      }
+    }
+    if (!Word("points")) return Bad(std::string(what) + ": expected points");
+    n.points.resize(static_cast<size_t>(points) * static_cast<size_t>(n.values));
+    for (size_t k = 0; k < n.points.size(); ++k) {
+      if (!Number(n.points[k]))
+        return Bad(std::string(what) + ": expected " + std::to_string(n.points.size()) + " point values");
+      if (n.values == plain + 1 && k % n.values == static_cast<size_t>(plain) && !(n.points[k] > 0))
+        return Bad(std::string(what) + ": a weight not above 0");
+    }
+    return true;
+  }
+
+  bool Coedge(ParsedCoedge& c) {
+    Token t;
+    if (!Count()) return false;
+    if (!m_lexer.Next(t) || t.kind != Token::kOpen) return Bad("expected a coedge's {");
+    if (!m_lexer.Next(t) || t.kind != Token::kWord) return Bad("expected xyz");
+    if (t.text == "reversed") {
+      c.reversed = true;
+      if (!m_lexer.Next(t) || t.kind != Token::kWord) return Bad("expected xyz");
+    }
+    if (t.text != "xyz") return Bad("expected xyz");
+    if (!Nurbs(c.xyz, 1, 3, "xyz curve")) return false;
+    if (!Word("uv")) return Bad("expected uv");
+    if (!Nurbs(c.uv, 1, 2, "uv curve")) return false;
+    if (!m_lexer.Next(t) || t.kind != Token::kClose) return Bad("expected a coedge's }");
+    return true;
+  }
+
+  bool Loop(ParsedLoop& loop) {
+    Token t;
+    if (!Count()) return false;
+    if (!m_lexer.Next(t) || t.kind != Token::kOpen) return Bad("expected a loop's {");
+    for (bool first = true;; first = false) {
+      if (!m_lexer.Next(t)) return Bad("expected coedge or }");
+      if (t.kind == Token::kClose) break;
+      if (t.kind == Token::kWord && t.text == "antihole" && first) {
+        loop.antiHole = true;
+        continue;
+      }
+      if (t.kind != Token::kWord || t.text != "coedge") return Bad("expected coedge or }");
+      loop.coedges.emplace_back();
+      if (!Coedge(loop.coedges.back())) return false;
+    }
+    if (loop.coedges.empty()) return Bad("a loop without a coedge");
+    return true;
+  }
+
+  bool Surface(ParsedFace& face) {
+    Token t;
+    if (!m_lexer.Next(t) || t.kind != Token::kOpen) return Bad("expected {");
+    if (!m_lexer.Next(t) || t.kind != Token::kWord) return Bad("expected nurbs");
+    if (t.text == "reversed") {
+      face.reversed = true;
+      if (!m_lexer.Next(t) || t.kind != Token::kWord) return Bad("expected nurbs");
+    }
+    if (t.text != "nurbs") return Bad("expected nurbs");
+    if (!Nurbs(face.surface, 2, 3, "surface")) return false;
+    for (;;) {
+      if (!m_lexer.Next(t)) return Bad("expected loop or }");
+      if (t.kind == Token::kClose) return true;
+      if (t.kind != Token::kWord || t.text != "loop") return Bad("expected loop or }");
+      face.loops.emplace_back();
+      if (!Loop(face.loops.back())) return false;
+    }
+  }
+
+  bool Face(ParsedFace& face) {
+    m_face = "face";
+    Token t;
+    if (!m_lexer.Next(t)) return Bad("expected plane, cylinder or surface");
+    if (t.kind == Token::kText) {
+      face.name = t.text;
+      m_face = "face \"" + t.text + "\"";
+      if (!m_lexer.Next(t)) return Bad("expected plane, cylinder or surface");
+    }
+    if (t.kind == Token::kWord && t.text == "plane") {
+      face.kind = ParsedFace::kPlane;
+      if (!Word("origin") || !Point(face.origin) || !Word("normal") || !Point(face.direction) || !Word("size") ||
+          !Number(face.first) || !Number(face.second))
+        return Bad("expected origin x y z normal i j k size length width");
+      if (!Direction(face.direction)) return Bad("a zero normal");
+      if (!(face.first > 0 && face.second > 0)) return Bad("a length or width not above 0");
+      return true;
+    }
+    if (t.kind == Token::kWord && t.text == "cylinder") {
+      face.kind = ParsedFace::kCylinder;
+      if (!Word("origin") || !Point(face.origin) || !Word("axis") || !Point(face.direction) || !Word("radius") ||
+          !Number(face.first) || !Word("length") || !Number(face.second))
+        return Bad("expected origin x y z axis i j k radius r length l");
+      if (!Direction(face.direction)) return Bad("a zero axis");
+      if (!(face.first > 0 && face.second > 0)) return Bad("a radius or length not above 0");
+      return true;
+    }
+    if (t.kind == Token::kWord && t.text == "surface") {
+      face.kind = ParsedFace::kSurface;
+      return Surface(face);
+    }
+    return Bad("expected plane, cylinder or surface");
   }
 
   bool Body(Parsed& node, int depth, bool top) {
@@ -130,13 +333,14 @@ class Parser {
         for (float& v : rgba)
           if (!Number(v)) return false;
         node.materials.push_back(rgba);
-      } else if (t.text == "node") {
+      } else if (t.text == "node" || t.text == "part") {
         if (depth + 1 > JtPartition::kMaxNesting) {
-          m_limit = "blocks nested more than " + std::to_string(JtPartition::kMaxNesting) + " deep";
+          m_reason = "blocks nested more than " + std::to_string(JtPartition::kMaxNesting) + " deep";
           return false;
         }
         if (!Count()) return false;
         Parsed child;
+        child.part = t.text == "part";
         if (!m_lexer.Next(t)) return false;
         if (t.kind == Token::kText) {
           child.name = t.text;
@@ -144,6 +348,13 @@ class Parser {
         }
         if (t.kind != Token::kOpen || !Body(child, depth + 1, false)) return false;
         node.children.push_back(std::move(child));
+      } else if (t.text == "face") {
+        m_face.clear();
+        if (!node.part) return Bad("a face outside a part");
+        if (!Count()) return false;
+        ParsedFace face;
+        if (!Face(face)) return false;
+        node.faces.push_back(std::move(face));
       } else if (t.text == "partition") {
         if (!Count() || !m_lexer.Next(t) || t.kind != Token::kText || t.text.empty()) return false;
         Parsed child;
@@ -158,7 +369,8 @@ class Parser {
 
   Lexer m_lexer;
   int& m_budget;
-  std::string m_limit;
+  std::string m_reason;
+  std::string m_face;
 };
 
 std::string Canonical(const std::string& path) {
@@ -235,7 +447,7 @@ struct ReadSession {
     const int before = budget;
     Parser parser(text, budget);
     if (!parser.File(*top)) {
-      if (!parser.limit().empty()) Refuse(path, parser.limit());
+      if (!parser.reason().empty()) Refuse(path, parser.reason());
       return nullptr;
     }
     file.records = before - budget;
@@ -243,6 +455,62 @@ struct ReadSession {
     return top;
   }
 };
+
+// A face bounded by the loops as written; its tag, or 0 when the toolkit
+// refused a step.
+int AddSurfaceFace(JtBrep& b, const ParsedFace& f) {
+  JtBrepNURBSSurface* surface = nullptr;
+  JtBrepFace* face = jt::NewFace(b, surface);
+  const ParsedNurbs& s = f.surface;
+  if (!face || !surface->setInternals(s.order[0], s.order[1], s.count[0], s.count[1], s.knots[0].data(),
+                                      s.knots[1].data(), s.points.data(), s.values))
+    return 0;
+  face->setNormalReverseFlag(f.reversed);
+  for (const ParsedLoop& l : f.loops) {
+    JtBrepLoop* loop = nullptr;
+    if (!b.newLoopOnFace(face, loop)) return 0;
+    loop->setAntiHoleLoopFlag(l.antiHole);
+    for (const ParsedCoedge& c : l.coedges) {
+      JtBrepCoedge* coedge = nullptr;
+      JtBrepEdge* edge = nullptr;
+      JtBrepXYZCurve* xyz = nullptr;
+      JtBrepUVCurve* uv = nullptr;
+      if (!b.newCoedgeOnLoop(loop, coedge) || !b.newEdge(edge) || !b.setEdgeOnCoedge(coedge, edge) ||
+          !b.newXYZCurve(JtBrepNURBSXYZCurve::classTypeID(), xyz) || !b.setXYZCurveOnEdge(edge, xyz) ||
+          !b.newUVCurve(JtBrepNURBSUVCurve::classTypeID(), uv) || !b.setUVCurveOnCoedge(coedge, uv))
+        return 0;
+      coedge->setXYZReversed(c.reversed);
+      if (!static_cast<JtBrepNURBSXYZCurve*>(xyz)->setInternals(c.xyz.order[0], c.xyz.count[0],
+                                                                c.xyz.knots[0].data(), c.xyz.points.data(),
+                                                                c.xyz.values) ||
+          !static_cast<JtBrepNURBSUVCurve*>(uv)->setInternals(c.uv.order[0], c.uv.count[0], c.uv.knots[0].data(),
+                                                              c.uv.points.data(), c.uv.values))
+        return 0;
+    }
+  }
+  return face->tag();
+}
+
+// A part's B-rep, its faces in the file's order (tags 1, 2, ...), each
+// labelled with its name; one reference, the caller's.
+JtBrep* MakeBrep(const std::vector<ParsedFace>& faces) {
+  auto* brep = new JtBrep;
+  for (const ParsedFace& f : faces) {
+    int tag = 0;
+    if (f.kind == ParsedFace::kPlane)
+      tag = jt::AddPlanarFace(*brep, f.origin.data(), f.direction.data(), f.first, f.second);
+    else if (f.kind == ParsedFace::kCylinder)
+      tag = jt::AddCylinderFace(*brep, f.origin.data(), f.direction.data(), f.first, 0, f.second);
+    else
+      tag = AddSurfaceFace(*brep, f);
+    if (JtBrepFace* made = tag ? brep->faceAt(brep->numFaces() - 1) : nullptr) {
+      JtFaceShape shape = made->shape();
+      shape.label = f.name;
+      made->setShape(shape);
+    }
+  }
+  return brep;
+}
 
 }  // namespace
 
@@ -260,6 +528,15 @@ class JtPartitionReader {
       JtNode* child = nullptr;
       if (c.partition) {
         child = new JtPartition(JtString(Resolve(file, c.file).c_str()));
+      } else if (c.part) {
+        auto* part = new ZelPartNode;
+        if (!c.faces.empty()) {
+          JtBrep* brep = MakeBrep(c.faces);
+          part->setStoredBrep(brep);
+          brep->unref();
+        }
+        Fill(part, c, file);
+        child = part;
       } else {
         child = new JtGroupNode;
         Fill(child, c, file);

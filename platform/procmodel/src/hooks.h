@@ -12,7 +12,8 @@
 namespace qx::procmodel::detail {
 
 extern bool g_hooksActive;
-inline bool HooksActive() { return g_hooksActive; }
+extern int g_unobserved;
+inline bool HooksActive() { return g_hooksActive && g_unobserved == 0; }
 
 bool JournalOn();
 // Records the call (when the journal is on) and answers the armed fault of

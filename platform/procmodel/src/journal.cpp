@@ -32,6 +32,7 @@ void UpdateActive(HookState& s) { detail::g_hooksActive = s.journal || !s.faults
 namespace detail {
 
 bool g_hooksActive = false;
+int g_unobserved = 0;
 
 bool JournalOn() { return State().journal; }
 
@@ -49,6 +50,9 @@ HRESULT EnterCall(const char* method, const std::string& args) {
 }
 
 }  // namespace detail
+
+UnobservedCalls::UnobservedCalls() { ++detail::g_unobserved; }
+UnobservedCalls::~UnobservedCalls() { --detail::g_unobserved; }
 
 void Journal::Enable(bool on) {
   HookState& s = State();

@@ -174,6 +174,25 @@ TEST_F(TreeJtImportTest, BadFilesAndPathsImportNothing) {
   EXPECT_EQ(Tree().JtAssemblyPath(), atLimit);
 }
 
+// A part file with a face the reader cannot make reads as none: the
+// import makes its part all the same and says the file, line and face.
+TEST_F(TreeJtImportTest, APartFileWithABadFaceIsNamed) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qx_tree_jt_face_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "asm");
+  std::ofstream(dir / "asm.jt") << "jt-text 1\nname \"asm\"\nnode \"flat.part;1\" { partition \"asm/flat.part.jt\" }\n";
+  std::ofstream(dir / "asm" / "flat.part.jt")
+      << "jt-text 1\npart {\nface \"Top\" plane origin 0 0 0 normal 0 0 0 size 1 1\n}\n";
+  qx::afx::Agent().AnswerFileDialog((dir / "asm.jt").string());
+  EXPECT_TRUE(Tree().OnImportJtAssembly(Find("Process/Asm"), TRUE));
+  EXPECT_TRUE(Child(asmNode, "flat"));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, (dir / "asm" / "flat.part.jt").string() + ": line 3: face \"Top\": a zero normal");
+  EXPECT_EQ(boxes[0].caption, "Error");
+  fs::remove_all(dir);
+}
+
 TEST_F(TreeJtImportTest, PartTakesTheFileTitleAndItsColourWhenReadable) {
   struct Case {
     const char* file;

@@ -1,13 +1,20 @@
 // The view's JT picking services: the shapes it recognises on a part's
-// faces under each filter state, the element a path shows, and sinks that
-// come and go while they are told of a pick.
+// faces under each filter state, faces read from a part's JT file or made
+// from its features as they are now, the element a path shows, and sinks
+// that come and go while they are told of a pick.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "com/creation.h"
 #include "hostimpl/host.h"
 #include "jt/JtPath.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
+#include "procmodel/features.h"
+#include "procmodel/journal.h"
 
 namespace {
 
@@ -27,8 +34,8 @@ struct PickingTest : ::testing::Test {
     u->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
     return e;
   }
-  // The shape types recognised on a face of the part.
-  std::vector<int> Shapes(int tag, int filter) {
+  // The shapes recognised on a face of the part.
+  std::vector<CComPtr<IShapeFeature>> Recognised(int tag, int filter) {
     pv->SetPickFilterState(filter);
     JtPath* path = pv->Scene().PathTo(partElement);
     PickRecord record{{static_cast<std::uint32_t>(tag), 0}, path};
@@ -37,20 +44,37 @@ struct PickingTest : ::testing::Test {
     CComPtr<IShapeFeatureSet> set;
     QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
                         reinterpret_cast<void**>(&set));
-    std::vector<int> types;
+    std::vector<CComPtr<IShapeFeature>> shapes;
     if (manager && set && SUCCEEDED(manager->GetShapeFeatures(&record, set))) {
       int n = 0;
       set->GetNumElements(&n);
       for (int i = 0; i < n; ++i) {
         CComPtr<IShapeFeature> shape;
-        int type = 0;
         set->GetElement(i, &shape);
-        shape->GetType(&type);
-        types.push_back(type);
+        shapes.push_back(shape);
       }
     }
     path->unref();
+    return shapes;
+  }
+  std::vector<int> Shapes(int tag, int filter) {
+    std::vector<int> types;
+    for (const auto& shape : Recognised(tag, filter)) {
+      int type = 0;
+      shape->GetType(&type);
+      types.push_back(type);
+    }
     return types;
+  }
+  // The typed primitive of the first shape recognised; null when none.
+  template <class Prim>
+  CComPtr<Prim> FirstPrimitive(int tag, int filter) {
+    const auto shapes = Recognised(tag, filter);
+    CComPtr<IShapeFeaturePrim> prim;
+    if (!shapes.empty()) shapes.front()->GetFeaturePrimitive(&prim);
+    CComPtr<Prim> typed;
+    if (prim) prim->QueryInterface(qx::iid_of<Prim>(), reinterpret_cast<void**>(&typed));
+    return typed;
   }
 };
 
@@ -72,26 +96,78 @@ TEST_F(PickingTest, ShapesFollowTheFilterState) {
 }
 
 TEST_F(PickingTest, APlanarFaceUnderFilterFourIsItsLongestEdge) {
-  pv->SetPickFilterState(4);
-  JtPath* path = pv->Scene().PathTo(partElement);
-  PickRecord record{{static_cast<std::uint32_t>(pv->Scene().Faces(partElement)[0].tag), 0}, path};
-  CComPtr<IPickFeatureManager> manager;
-  pv->GetIPickManager(&manager);
-  CComPtr<IShapeFeatureSet> set;
-  QORCoCreateInstance(CLSID_ShapeFeatureSet, nullptr, CLSCTX_INPROC_SERVER, IID_IShapeFeatureSet,
-                      reinterpret_cast<void**>(&set));
-  ASSERT_TRUE(SUCCEEDED(manager->GetShapeFeatures(&record, set)));
-  CComPtr<IShapeFeature> shape;
-  ASSERT_TRUE(SUCCEEDED(set->GetElement(0, &shape)));
-  CComPtr<IShapeFeaturePrim> prim;
-  shape->GetFeaturePrimitive(&prim);
-  CComPtr<IShapeAxisPrim> segment;
-  ASSERT_TRUE(SUCCEEDED(prim->QueryInterface(IID_IShapeAxisPrim, reinterpret_cast<void**>(&segment))));
+  CComPtr<IShapeAxisPrim> segment = FirstPrimitive<IShapeAxisPrim>(pv->Scene().Faces(partElement)[0].tag, 4);
+  ASSERT_TRUE(segment);
   double a[3], e[3];
   segment->GetStartPoint(a);
   segment->GetEndPoint(e);
   EXPECT_NEAR(100, std::hypot(e[0] - a[0], e[1] - a[1], e[2] - a[2]), 1e-9);
+}
+
+// A face's tag, kind and name, as one text.
+std::string Listed(const std::vector<qx::host::FaceInfo>& faces) {
+  std::string out;
+  for (const auto& f : faces) out += (out.empty() ? "" : ", ") + std::to_string(f.tag) + " " + f.kind + " " + f.feature;
+  return out;
+}
+
+// The faces follow the part's features: one made after the part was first
+// shown has its face, a moved one its new place; the host's reading of
+// them leaves no journal entry and spends no armed fault.
+TEST_F(PickingTest, FacesFollowTheFeaturesAsTheyAreNow) {
+  EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Top, 2 cylinder Hole");
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin", {70, 20, 10}, {0, 0, 1}, 2, 6);
+  CComQIPtr<IAPPlaneFeature>(top.p)->SetGeometry(50, 25, 12, 0, 0, 1, 100, 50);
+  qx::procmodel::Journal::Enable(true);
+  qx::procmodel::Journal::Clear();
+  qx::procmodel::InjectFault("IAPPlaneFeature::GetLocation", 1, E_FAIL);
+  EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Top, 2 cylinder Hole, 3 cylinder Pin");
+  for (const auto& e : qx::procmodel::Journal::Entries())
+    EXPECT_EQ(e.method.find("Feature::"), std::string::npos) << e.method;
+  double at[3] = {};
+  EXPECT_EQ(E_FAIL, CComQIPtr<IAPPlaneFeature>(top.p)->GetLocation(at)) << "the fault is still armed";
+  qx::procmodel::ClearFaults();
+  qx::procmodel::Journal::Enable(false);
+  CComPtr<IShapePlanePrim> plane = FirstPrimitive<IShapePlanePrim>(1, 1);
+  ASSERT_TRUE(plane);
+  double point[3] = {};
+  plane->GetPoint(point);
+  EXPECT_EQ(point[2], 12) << "the plane where it is now";
+}
+
+// A part's JT file, found along the view's search path, gives its faces,
+// placed by the part's first placement; when the file changes its faces
+// are read again, and a part whose file is gone shows its features' faces.
+TEST_F(PickingTest, AJtPartsFacesComeFromItsFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qx_scene_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const std::string& faces) {
+    std::ofstream(dir / "plate.jt") << "jt-text 1\nname \"plate.part\"\npart \"plate\" {\n"
+                                     << "transform 1 0 0 0  0 1 0 0  0 0 1 0  0 0 1 1\n" << faces << "}\n";
+  };
+  write("face \"Face A\" plane origin 0 0 0 normal 0 0 1 size 4 2\n"
+        "face \"Bore\" cylinder origin 1 1 0 axis 0 0 -1 radius 1 length 2\n"
+        "face \"Blend\" surface { nurbs 2 2 2 2 3 knots 0 0 1 1 knots 0 0 1 1 points 0 0 0 1 0 0 0 1 0 1 1 1 }\n");
+  const float placement[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+  CComQIPtr<IAPPart>(part.p)->SetInstanceTransforms(1, placement);
+  host.View3DOf(handle)->Settings().SetPath("/nowhere*" + dir.string() + "*");
+  EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Face A, 2 cylinder Bore, 3 surface Blend");
+  EXPECT_EQ(Shapes(1, 8), std::vector<int>{14});
+  EXPECT_EQ(Shapes(2, 8), std::vector<int>{20});
+  EXPECT_EQ(Shapes(3, 8), std::vector<int>{21}) << "a face the host can only copy";
+  EXPECT_TRUE(Shapes(3, 1).empty());
+  // In the world: the file's own place, then the part's placement.
+  JtMatrix4<float> world;
+  JtPath* path = pv->Scene().PathTo(partElement);
+  path->accumulateTransforms(world, 0, 2147483647);
+  EXPECT_EQ(world, JtMatrix4<float>::translation(10, 20, 31));
   path->unref();
+
+  write("face \"Face B\" plane origin 0 0 0 normal 0 0 1 size 4 2\n");
+  EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Face B");
+  fs::remove_all(dir);
+  EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Top, 2 cylinder Hole");
 }
 
 TEST_F(PickingTest, APathShowsTheElementNearestItsLeaf) {

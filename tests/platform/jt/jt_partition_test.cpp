@@ -122,6 +122,121 @@ TEST_F(JtPartitionTest, FileBreakingARuleReadsAsNone) {
   EXPECT_EQ(Opens(dir.string()), 0) << "a folder is no file";
 }
 
+// A part's faces make its B-rep, loaded on ensureBrep: tags in file order,
+// each face labelled and shaped as written, the surface's entities as the
+// face copy reads them.
+TEST_F(JtPartitionTest, APartsFacesMakeItsBrep) {
+  JtPartition* top = nullptr;
+  ASSERT_EQ(JtPartition::openPartition(JtString(Fixture("faced.part.jt").c_str()), nullptr, nullptr, top), 1);
+  ASSERT_EQ(top->numChildren(), 1);
+  ASSERT_TRUE(top->child(0)->isOfType(ZelPartNode::classTypeID()));
+  auto* part = static_cast<ZelPartNode*>(top->child(0));
+  EXPECT_EQ(Name(part), "bracket");
+  EXPECT_EQ(part->transform(), JtMatrix4<float>::translation(0, 0, 5));
+  EXPECT_EQ(part->brep(), nullptr) << "loaded only when asked";
+  ASSERT_EQ(part->ensureBrep(), 1);
+  const JtBrep* brep = part->brep();
+  ASSERT_TRUE(brep);
+  ASSERT_EQ(brep->numFaces(), 3);
+  const struct {
+    int tag;
+    JtFaceShape::Kind kind;
+    const char* label;
+  } faces[] = {{1, JtFaceShape::Planar, "Top"}, {2, JtFaceShape::Cylinder, "Bore"}, {3, JtFaceShape::Other, "Blend"}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(faces[i].label);
+    EXPECT_EQ(brep->faceAt(i)->tag(), faces[i].tag);
+    EXPECT_EQ(brep->faceAt(i)->shape().kind, faces[i].kind);
+    EXPECT_EQ(brep->faceAt(i)->shape().label, faces[i].label);
+  }
+  // The plane: a 40 by 20 rectangle about its origin.
+  int ou = 0, ov = 0, cu = 0, cv = 0, values = 0;
+  const double *ku = nullptr, *kv = nullptr, *points = nullptr;
+  auto* plane = static_cast<JtBrepNURBSSurface*>(brep->surface(brep->faceAt(0)->surfaceIndex()));
+  ASSERT_EQ(plane->getInternals(ou, ov, cu, cv, ku, kv, points, values), 1);
+  EXPECT_EQ(std::vector<double>(points, points + 12), (std::vector<double>{0, 0, 5, 40, 0, 5, 0, 20, 5, 40, 20, 5}));
+  // The cylinder: its axis made unit, from its origin over its length.
+  const JtFaceShape& bore = brep->faceAt(1)->shape();
+  EXPECT_EQ(bore.axis, (std::array<double, 3>{0, 0, -1}));
+  EXPECT_EQ(bore.radius, 3);
+  EXPECT_EQ(bore.t1 - bore.t0, 5);
+  // The surface as written, with its flags.
+  JtBrepFace* blend = brep->faceAt(2);
+  EXPECT_TRUE(blend->isNormalReversed());
+  auto* surface = static_cast<JtBrepNURBSSurface*>(brep->surface(blend->surfaceIndex()));
+  ASSERT_EQ(surface->getInternals(ou, ov, cu, cv, ku, kv, points, values), 1);
+  EXPECT_EQ((std::vector<int>{ou, ov, cu, cv, values}), (std::vector<int>{2, 2, 2, 2, 4}));
+  EXPECT_EQ(std::vector<double>(points, points + 16),
+            (std::vector<double>{0, 0, 0, 1, 10, 0, 0, 1, 0, 20, 4, 2, 20, 40, 8, 2}));
+  ASSERT_EQ(blend->lastLoopIndex() - blend->firstLoopIndex(), 0);
+  JtBrepLoop* loop = brep->loop(blend, 0);
+  EXPECT_TRUE(loop->isAntiHoleLoop());
+  ASSERT_EQ(loop->lastCoedgeIndex() - loop->firstCoedgeIndex(), 0);
+  JtBrepCoedge* coedge = brep->coedge(loop, 0);
+  EXPECT_TRUE(coedge->isXYZReversed());
+  int order = 0, count = 0;
+  const double* knots = nullptr;
+  auto* xyz = static_cast<JtBrepNURBSXYZCurve*>(brep->xyzCurve(brep->edge(coedge)->xyzCurveIndex()));
+  ASSERT_EQ(xyz->getInternals(order, count, knots, points, values), 1);
+  EXPECT_EQ(std::vector<double>(points, points + 6), (std::vector<double>{0, 0, 0, 10, 0, 0}));
+  auto* uv = static_cast<JtBrepNURBSUVCurve*>(brep->uvCurve(coedge->uvCurveIndex()));
+  ASSERT_EQ(uv->getInternals(order, count, knots, points, values), 1);
+  EXPECT_EQ(values, 2);
+  top->unref();
+}
+
+// A face the file cannot make reads the file as none, and the refusal names
+// the file, the line and the face.
+TEST_F(JtPartitionTest, AFaceBreakingARuleIsToldWithItsLine) {
+  const std::string head = "jt-text 1\npart {\n";  // the face on line 3
+  const std::string nurbs = "face \"S\" surface { nurbs ";
+  const std::string line = " uv 2 2 2 knots 0 0 1 1 points 0 0 1 0 } } } }";
+  const std::string patch = "2 2 2 2 3 knots 0 0 1 1 knots 0 0 1 1 points 0 0 0 1 0 0 0 1 0 1 1 0 ";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* told;
+  } cases[] = {
+      {"outside a part", "jt-text 1\nnode {\nface plane", "line 3: a face outside a part"},
+      {"no kind", head + "face \"A\" sphere", "line 3: face \"A\": expected plane, cylinder or surface"},
+      {"a plane without its size", head + "face plane origin 0 0 0 normal 0 0 1 }",
+       "line 3: face: expected origin x y z normal i j k size length width"},
+      {"a zero normal", head + "face \"A\" plane origin 0 0 0 normal 0 0 0 size 1 1 }", "line 3: face \"A\": a zero normal"},
+      {"a plane of width 0", head + "face \"A\" plane origin 0 0 0 normal 0 0 1 size 1 0 }",
+       "line 3: face \"A\": a length or width not above 0"},
+      {"a zero axis", head + "face \"B\" cylinder origin 0 0 0 axis 0 0 0 radius 1 length 1 }",
+       "line 3: face \"B\": a zero axis"},
+      {"a negative radius", head + "face \"B\" cylinder origin 0 0 0 axis 0 0 1 radius -1 length 1 }",
+       "line 3: face \"B\": a radius or length not above 0"},
+      {"fewer points than the order", head + nurbs + "3 2 2 2 3", "line 3: face \"S\": surface: an order below 1, or fewer points than the order"},
+      {"five values a point", head + nurbs + "2 2 2 2 5", "line 3: face \"S\": surface: 3 or 4 values per point"},
+      {"knots that decrease", head + nurbs + "2 2 2 2 3 knots 0 1 0 1", "line 3: face \"S\": surface: knots that decrease"},
+      {"points missing", head + nurbs + "2 2 2 2 3 knots 0 0 1 1 knots 0 0 1 1 points 0 0 0 }",
+       "line 3: face \"S\": surface: expected 12 point values"},
+      {"a weight of 0", head + nurbs + "2 2 2 2 4 knots 0 0 1 1 knots 0 0 1 1 points 0 0 0 0",
+       "line 3: face \"S\": surface: a weight not above 0"},
+      {"a loop without a coedge", head + nurbs + patch + "loop { } } }", "line 3: face \"S\": a loop without a coedge"},
+      {"a uv curve of 3-D points",
+       head + nurbs + patch + "loop { coedge { xyz 2 2 3 knots 0 0 1 1 points 0 0 0 1 0 0 uv 2 2 4",
+       "line 3: face \"S\": uv curve: 2 or 3 values per point"},
+      {"a coedge without its uv curve",
+       head + nurbs + patch + "loop { coedge { xyz 2 2 3 knots 0 0 1 1 points 0 0 0 1 0 0 } } } }",
+       "line 3: face \"S\": expected uv"},
+      // Control points count against the budget before any is read.
+      {"more control points than the budget", head + nurbs + "1 1 100000 1 3", "more than 100000 records"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write("face" + std::to_string(n++) + ".jt", c.text);
+    EXPECT_EQ(Opens(path), 0);
+    EXPECT_EQ(JtPartition::lastRefusal(), path + ": " + c.told);
+  }
+  // The same faces, whole, read.
+  EXPECT_EQ(Opens(Write("whole.jt", head + nurbs + patch + "loop { coedge { xyz 2 2 3 knots 0 0 1 1 points 0 0 0 1 0 0" + line)), 1);
+  EXPECT_EQ(JtPartition::lastRefusal(), "");
+}
+
 TEST_F(JtPartitionTest, NodeCountIsBounded) {
   auto file = [](int nodes) {
     std::string text = "jt-text 1\n";

@@ -4,6 +4,7 @@
 // tables (-1: none). A face's loops and a loop's coedges are consecutive
 // entries of those tables.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "jt/JtFaults.h"
@@ -29,7 +30,8 @@ class JtBrepShell {
 };
 
 // What the host's shape recognition reads of a face; the B-rep's builder
-// says what the face is. Axis and range as the host's primitives give them.
+// says what the face is, and what it is called. Axis and range as the
+// host's primitives give them.
 struct JtFaceShape {
   enum Kind { Other, Planar, Cylinder, Cone };
   Kind kind = Other;
@@ -39,6 +41,7 @@ struct JtFaceShape {
   double slope = 0;   // cone: radius per unit of axis parameter
   double t0 = 0, t1 = 0;  // extent along the unit axis
   std::array<double, 3> edgeStart{}, edgeEnd{};  // planar: its longest edge
+  std::string label;
 };
 
 class JtBrepFace {

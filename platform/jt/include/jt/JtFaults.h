@@ -25,10 +25,21 @@ class Faults {
     Calls().clear();
     Active() = false;
   }
+  // While one lives, calls are neither counted nor failed: the host's own
+  // use of the toolkit, which faults armed for a module are not meant for.
+  class Unobserved {
+   public:
+    Unobserved() { ++Quiet(); }
+    ~Unobserved() { --Quiet(); }
+    Unobserved(const Unobserved&) = delete;
+    Unobserved& operator=(const Unobserved&) = delete;
+  };
+
   // Counts the call (while a fault is armed); true when it is to fail.
   static bool Fails(std::string_view method) {
     // Nothing armed: the toolkit runs at full speed.
     if (!Active().load(std::memory_order_relaxed)) return false;
+    if (Quiet().load(std::memory_order_relaxed) > 0) return false;
     std::lock_guard lock(Mutex());
     if (auto c = Calls().find(method); c != Calls().end())
       ++c->second;
@@ -51,6 +62,10 @@ class Faults {
   static std::atomic<bool>& Active() {
     static std::atomic<bool> active{false};
     return active;
+  }
+  static std::atomic<int>& Quiet() {
+    static std::atomic<int> quiet{0};
+    return quiet;
   }
   static std::mutex& Mutex() {
     static std::mutex m;

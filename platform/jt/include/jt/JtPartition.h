@@ -15,6 +15,32 @@
 //     transform ...             the same statements, nested
 //     partition "assembly/bracket.part.jt"
 //   }                           a partition node naming another file
+//   part "bracket" {            a part node: a node with faces, named or
+//                               not, which make its B-rep (tags 1, 2, ...
+//                               in their order)
+//     face "Top" plane origin 0 0 5 normal 0 0 1 size 40 20
+//     face "Bore" cylinder origin 10 0 5 axis 0 0 -1 radius 3 length 5
+//     face "Fillet" surface {   any other face, as its NURBS entities
+//       reversed                optional: the face's normal is reversed
+//       nurbs 3 2 3 2 4         orders u v, counts u v, values per point
+//       knots 0 0 0 1 1 1       count + order knots, never decreasing,
+//       knots 0 0 1 1           for u, then for v
+//       points ...              count u x count v points, u fastest: x y z,
+//                               or x.w y.w z.w w with w above 0
+//       loop {                  a boundary ("antihole" first: an anti-hole)
+//         coedge {              ("reversed" first: against its edge)
+//           xyz 2 2 3 knots 0 0 1 1 points 0 0 0 1 0 0
+//           uv 2 2 2 knots 0 0 1 1 points 0 0 1 0
+//         }                     its edge's curve (3 or 4 values per point)
+//       }                       and its curve on the surface (2 or 3)
+//     }
+//   }
+//
+// A plane is a rectangle of length (along its first in-plane axis) and
+// width about origin; a cylinder's side runs from origin along its axis.
+// Normals and axes are not zero; sizes, radii and lengths are above 0;
+// orders are at least 1 and counts at least their order; a loop has a
+// coedge. Faces stand only in parts.
 //
 // Statements stand one after another in any layout; a node has at most one
 // name and one transform, any number of materials and children, in order.
@@ -23,12 +49,13 @@
 // Every number is finite. Limits: blocks nest at most 32 deep in a file;
 // partitions are read at most 8 files deep; a file holds at most 16 MiB;
 // openPartition, and openAllPartitions, each make at most 100,000 records
-// (nodes, partitions and materials alike) and read at most 64 MiB in all,
-// every file at most once (a file named by several partitions is read once
-// and its records made, and counted, for each). A file that breaks a rule
-// or a limit, cannot be read, or is a partition of its own (on its chain of
-// referring files) reads as none; lastRefusal then names a file that broke
-// a limit, or is no regular file, and the limit.
+// (nodes, partitions, materials, faces, loops, coedges and control points
+// alike) and read at most 64 MiB in all, every file at most once (a file
+// named by several partitions is read once and its records made, and
+// counted, for each). A file that breaks a rule or a limit, cannot be
+// read, or is a partition of its own (on its chain of referring files)
+// reads as none; lastRefusal then names a file that broke a limit or a
+// rule of its faces, or is no regular file, and what it broke.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,8 +83,9 @@ class JtPartition final : public JtNode {
   // of them could be read; a file that cannot be stays an empty partition.
   static int openAllPartitions(JtPartition* partition, int recurse);
   // Why the last openPartition or openAllPartitions call left a file
-  // unread over a limit ("<file>: more than 100000 records" and the like),
-  // the first such file; empty when none was.
+  // unread over a limit ("<file>: more than 100000 records" and the like)
+  // or a face it could not make ("<file>: line 7: face \"Bore\": a radius
+  // or length not above 0"), the first such file; empty when none was.
   static const std::string& lastRefusal();
 
   // The file as named, resolved against the folder of its referrer.

@@ -33,6 +33,16 @@ class Journal {
 void InjectFault(std::string_view method, int nth, HRESULT hr);
 void ClearFaults();
 
+// While one lives, calls are neither journaled nor counted against an
+// armed fault: the host's own reading of the model (what its view shows).
+class UnobservedCalls {
+ public:
+  UnobservedCalls();
+  ~UnobservedCalls();
+  UnobservedCalls(const UnobservedCalls&) = delete;
+  UnobservedCalls& operator=(const UnobservedCalls&) = delete;
+};
+
 // How the journal shows an element ("\"Hole 1\""), read without a journal
 // entry and past any armed fault, so other journals can name elements
 // without adding calls of their own; empty for anything that is no element

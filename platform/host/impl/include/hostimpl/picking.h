@@ -1,9 +1,11 @@
 #pragma once
 // The host's side of JT picking: the scene a view shows (a node per part
-// with the B-rep made from the part's features, a display node per shown
-// feature), its 3-D document, the pick results handed to JT pick sinks, the
+// with the B-rep of its JT file, or one made from the part's features, a
+// display node per shown feature), its 3-D document, the pick results handed to JT pick sinks, the
 // selection manager and the shape recognition of the pick manager.
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,8 +36,8 @@ struct ScriptedShape {
   int segmentInterface = 1;  // segments: 1 IShapeAxisPrim, 2 IShapeAxisPrim2, 0 neither
 };
 
-// A face of a part's B-rep: its tag, "plane" or "cylinder", and the feature
-// it was made from.
+// A face of a part's B-rep: its tag, "plane", "cylinder", "cone" or
+// "surface", and the feature it was made from or the name its JT file gives.
 struct FaceInfo {
   int tag;
   std::string kind;
@@ -59,24 +61,54 @@ class PickScene {
   // A new path (one reference, the caller's) from the root to the
   // element's node; null for null.
   JtPath* PathTo(IAPElement* element);
-  // The part's node (made on demand); null for an element that is no part.
+  // The part's node (made on demand) with its faces as they are now: those
+  // of the first part in its JT file, found along the file search path and
+  // placed by the part's first placement; else those of its plane, hole and
+  // pin features. Null for an element that is no part.
   ZelPartNode* PartNode(IAPElement* part);
   std::vector<FaceInfo> Faces(IAPElement* part);
   // The part above an element (itself for a part), with a reference.
   CComPtr<IAPElement> PartOf(IAPElement* element) const;
+  // The view's file search path (folders, each followed by '*').
+  void SetSearchPath(std::function<std::string()> path) { searchPath_ = std::move(path); }
 
  private:
+  // A face made from a feature, as it was when made.
+  struct FeatureFace {
+    bool cylinder;
+    std::string name;
+    std::array<double, 3> point, direction;
+    double a, b;  // length and width; radius and height
+    bool operator==(const FeatureFace&) const = default;
+  };
+  // The JT file a part's faces were last looked for in.
+  struct FileStamp {
+    std::string path;  // empty: none found
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+  };
   struct Entry {
     CComPtr<IAPElement> element;
-    ULONG key;
-    JtNode* node;  // one reference
+    ULONG key = 0;
+    JtNode* node = nullptr;  // one reference
     std::vector<FaceInfo> faces;
+    // Parts: where the faces come from.
+    FileStamp read;
+    bool fromFile = false;
+    JtMatrix4<float> inFile;  // the part node's place in its file
+    bool built = false;
+    std::vector<FeatureFace> made;
   };
   Entry* Find(IAPElement* element);
-  void BuildBrep(IAPNode* node, JtBrep& brep, std::vector<FaceInfo>& faces);
+  void Refresh(Entry& entry);
+  bool ReadFile(Entry& entry, const std::string& path);
+  void FeatureFaces(IAPNode* node, std::vector<FeatureFace>& faces);
+  std::string FindFile(const std::string& name) const;
 
   ContextPtr context_;
   CComPtr<ProcessDocManager> docs_;
+  std::function<std::string()> searchPath_;
   JtGroupNode* root_;
   std::vector<Entry> entries_;
   ULONG next_ = 1;
