@@ -6,6 +6,7 @@
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
 #include "common/UnreadableFile.h"
+#include "geometry/KYTEpsilons.h"
 #include "geometry/KYTVector.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
@@ -218,7 +219,10 @@ int CCyclePointCloudDialog::LoadCurrentCloud() {
     const std::array<double, 3>& p = *record->measured;
     const double dx = p[0] - record->nominal[0], dy = p[1] - record->nominal[1], dz = p[2] - record->nominal[2];
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const double* colour = d <= reader.Tolerance() ? prefs.inSpec : prefs.outOfSpec;
+    // Within the tolerance up to the geometry's zero: a point written at
+    // exactly T from its nominal is in spec whatever the binary digits say.
+    const bool inSpec = d <= reader.Tolerance() + CKYTEpsilons().GetZeroEpsilon();
+    const double* colour = inSpec ? prefs.inSpec : prefs.outOfSpec;
     m_view->DisplayScanPoint(element, prefs.shape, prefs.size, colour);
     m_view->ShowPDocElementAnn(element);
     HideScanNormal(element);

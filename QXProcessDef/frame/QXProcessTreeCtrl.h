@@ -41,14 +41,10 @@ template <class T>
 class JtMatrix4;
 
 // Pairs (referring object, referred object) that stand against a delete or
-// a paste, both counted and held as IUnknown identities; ordered by the key
-// pointer, equal keys allowed.
-struct QXReferenceLess {
-  bool operator()(const CComPtr<IUnknown>& a, const CComPtr<IUnknown>& b) const {
-    return std::less<IUnknown*>()(a.p, b.p);
-  }
-};
-using QXReferenceMap = std::multimap<CComPtr<IUnknown>, CComPtr<IUnknown>, QXReferenceLess>;
+// a paste, both counted and held as IUnknown identities, in the order the
+// search found them (never by address: what is shown and done must not
+// depend on where objects happen to lie); a key may come more than once.
+using QXReferenceMap = std::vector<std::pair<CComPtr<IUnknown>, CComPtr<IUnknown>>>;
 
 class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
  public:

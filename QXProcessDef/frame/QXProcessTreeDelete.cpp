@@ -1,8 +1,10 @@
 // Deleting from the process tree: the search for references that stand
 // against a delete, the confirmation that lists the referring elements,
 // the delete command and the deletion of a multiple selection.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "afx/app.h"
@@ -22,7 +24,7 @@ using qx::As;
 using qx::Identity;
 
 void AddPair(QXReferenceMap* map, IUnknown* key, IUnknown* value) {
-  map->emplace(Identity(key), Identity(value));
+  map->emplace_back(Identity(key), Identity(value));
 }
 
 // The first part above a feature (features may sit under features).
@@ -52,6 +54,53 @@ CComPtr<IAPPointerList> NewPointerList() {
                                  reinterpret_cast<void**>(&list))))
     return nullptr;
   return list;
+}
+
+// The place of every element in the document read top down: a node, its
+// tolerances (a feature) or datums (a part), then its children. What cannot
+// be read is left out; a node under several parents takes its first place.
+std::unordered_map<IUnknown*, std::size_t> DocumentOrder(IAPDocument* document) {
+  std::unordered_map<IUnknown*, std::size_t> places;
+  std::vector<CComPtr<IUnknown>> held;  // keeps the identities alive
+  auto number = [&](IUnknown* e) {
+    if (!e) return false;
+    CComPtr<IUnknown> id = Identity(e);
+    if (!places.emplace(id.p, places.size()).second) return false;
+    held.push_back(id);
+    return true;
+  };
+  CComPtr<IAPPointerList> roots = NewPointerList();
+  int length = 0;
+  if (!document || !roots || FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&length))) return places;
+  std::vector<CComPtr<IAPNode>> stack;
+  for (int r = length - 1; r >= 0; --r) {
+    CComPtr<IAPNode> root;
+    if (SUCCEEDED(roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root))) && root) stack.push_back(root);
+  }
+  while (!stack.empty()) {
+    CComPtr<IAPNode> at = stack.back();
+    stack.pop_back();
+    if (!number(at)) continue;
+    int count = 0;
+    if (CComPtr<IAPFeature> feature = As<IAPFeature>(at.p); feature && SUCCEEDED(feature->GetNumTolerances(&count))) {
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPTolerance> tolerance;
+        if (SUCCEEDED(feature->GetTolerance(i, &tolerance))) number(tolerance);
+      }
+    }
+    if (CComPtr<IAPPart> part = As<IAPPart>(at.p); part && SUCCEEDED(part->GetNumDatums(&count))) {
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPDatum> datum;
+        if (SUCCEEDED(part->GetDatum(i, &datum))) number(datum);
+      }
+    }
+    if (FAILED(document->GetNumChildren(at, &count))) continue;
+    for (int i = count - 1; i >= 0; --i) {
+      CComPtr<IAPNode> child;
+      if (SUCCEEDED(document->GetChild(at, i, &child)) && child) stack.push_back(child);
+    }
+  }
+  return places;
 }
 }  // namespace
 
@@ -234,7 +283,7 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
   if (!As<IAPFeature>(element)) {
     QXReferenceMap drfs;
     if (!CollectDrfReferences(element, &drfs)) return FALSE;
-    for (const auto& pair : drfs) affected->insert(pair);
+    affected->insert(affected->end(), drfs.begin(), drfs.end());
     if (!drfs.empty()) none = false;
   }
   if (As<IAPAssembly>(element)) {
@@ -257,12 +306,12 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
       int index = -1;
       if (holder && FAILED(utilities->FindElementInList(inside, holder, &isInside, &index))) return FALSE;
       if (!holder || !isInside) {
-        affected->emplace(key, value);
+        affected->emplace_back(key, value);
         none = false;
       }
     }
   } else {
-    for (const auto& pair : found) affected->insert(pair);
+    affected->insert(affected->end(), found.begin(), found.end());
     if (!found.empty()) none = false;
   }
   *nothingAffected = none;
@@ -303,25 +352,33 @@ bool CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs) {
   if (!m_document) return false;
   if (pairs.empty()) return true;
   // A constraint is shown as its operation, and every referring element
-  // once however many pairs it has.
-  QXReferenceMap shown;
+  // once however many pairs it has, in the order of the document.
+  std::vector<CComPtr<IUnknown>> shown;
+  std::set<IUnknown*> listed;
   for (const auto& [key, value] : pairs) {
+    CComPtr<IUnknown> referrer = key;
     if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
       CComPtr<IAPOperation> operation;
       if (FAILED(constraint->GetOperation(&operation)) || !operation) return false;
       CComPtr<IAPElement> element = As<IAPElement>(operation.p);
       if (!element) return false;
-      shown.emplace(Identity(element.p), value);
-    } else {
-      shown.emplace(key, value);
+      referrer = Identity(element.p);
     }
+    if (listed.insert(referrer.p).second) shown.push_back(referrer);
   }
+  const std::unordered_map<IUnknown*, std::size_t> places = DocumentOrder(m_document);
+  auto place = [&](const CComPtr<IUnknown>& e) {
+    auto found = places.find(e.p);
+    return found == places.end() ? places.size() : found->second;
+  };
+  std::stable_sort(shown.begin(), shown.end(),
+                   [&](const CComPtr<IUnknown>& a, const CComPtr<IUnknown>& b) { return place(a) < place(b); });
   std::vector<std::string> lines;
-  for (auto it = shown.begin(); it != shown.end(); it = shown.upper_bound(it->first)) {
+  for (const CComPtr<IUnknown>& referrer : shown) {
     std::string line;
-    if (CComPtr<IAPNode> node = As<IAPNode>(it->first.p)) {
+    if (CComPtr<IAPNode> node = As<IAPNode>(referrer.p)) {
       if (!qx::frame::ReadCompoundName(m_document, node, line)) line.clear();
-    } else if (CComPtr<IAPElement> element = As<IAPElement>(it->first.p)) {
+    } else if (CComPtr<IAPElement> element = As<IAPElement>(referrer.p)) {
       if (!qx::frame::ReadElementName(element, line)) line.clear();
     }
     lines.push_back(std::move(line));

@@ -328,7 +328,7 @@ HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXR
   for (const auto& [key, value] : losing) {
     // What the copy does not hold is not saved either.
     CComPtr<IUnknown> k = counterpart(key), v = counterpart(value);
-    if (k && v) mapped.emplace(k, v);
+    if (k && v) mapped.emplace_back(k, v);
   }
   CComPtr<IAPNode> node = As<IAPNode>(counterpart(m_clipboardNode).p);
   if (!node || !ClearDrfReferences(copy, mapped) || FAILED(copy->DeleteNodeFromProcess(node))) return E_FAIL;

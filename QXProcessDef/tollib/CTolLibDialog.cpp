@@ -120,9 +120,9 @@ QXTreeItemData* CTolLibDialog::ItemData(HTREEITEM item) const {
   return reinterpret_cast<QXTreeItemData*>(m_pTree->GetItemData(item));
 }
 
-bool CTolLibDialog::NextClassId(int kind, std::uint32_t* id) {
+bool CTolLibDialog::RaiseCounterToIdsInUse(int kind) {
   const int counter = CTolLibCounters::CounterOf(kind);
-  if (counter < 0 || !id) return false;
+  if (counter < 0) return false;
   if (counter != CTolLibCounters::kGroups) {
     if (!m_idsInUse) {
       std::array<std::uint32_t, CTolLibCounters::kCount> highest{};
@@ -134,6 +134,16 @@ bool CTolLibDialog::NextClassId(int kind, std::uint32_t* id) {
       m_counters.Set(kind, (*m_idsInUse)[static_cast<std::size_t>(counter)]);
     if (m_idDrawDepth == 0) m_idsInUse.reset();
   }
+  return true;
+}
+
+bool CTolLibDialog::ClassIdLeft(int kind) {
+  std::uint32_t current = 0;
+  return RaiseCounterToIdsInUse(kind) && m_counters.Get(kind, &current) && current < kLargestClassId;
+}
+
+bool CTolLibDialog::NextClassId(int kind, std::uint32_t* id) {
+  if (!id || !ClassIdLeft(kind)) return false;
   return m_counters.Next(kind, id);
 }
 bool CTolLibDialog::GetClassCounter(int kind, std::uint32_t* value) const { return m_counters.Get(kind, value); }

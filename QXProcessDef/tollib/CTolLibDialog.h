@@ -9,6 +9,7 @@
 // delete, cut, copy, paste, insert), CTolLibSync.cpp (linked process
 // features) and CTolLibFileCommands.cpp (library file name, start-up load,
 // Open, Import, Save, Save As, Export, emptying the library).
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -66,11 +67,16 @@ class CTolLibDialog : public CDialog {
   QXTreeItemData* ItemData(HTREEITEM item) const;
 
   // ---- counters (kinds: 3, 90, 91 groups; 50-55 their class kinds) ----
-  // False for a kind without counter and when the counter is exhausted.
+  // The largest id a class can carry: its library link holds the id as int.
+  static constexpr std::uint32_t kLargestClassId = INT_MAX;
+  // False for a kind without counter and when the counter is exhausted
+  // (at kLargestClassId), with nothing drawn.
   // A new id is drawn above the counter and above every id in use: the
   // library's classes and the links of every open process document, so a
   // link left by a library closed unsaved never meets an unrelated class.
   bool NextClassId(int kind, std::uint32_t* id);
+  // Whether NextClassId would hand out an id of the kind now.
+  bool ClassIdLeft(int kind);
   // While one lives, the ids in use are gathered once for all the draws
   // (an import or a paste drawing many ids).
   class IdDraws {
@@ -85,6 +91,9 @@ class CTolLibDialog : public CDialog {
    private:
     CTolLibDialog& m_dialog;
   };
+  // Raises the kind's counter to the ids in use; false for a kind without
+  // counter.
+  bool RaiseCounterToIdsInUse(int kind);
   // The highest class id in use per class counter (CTolLibCounters order).
   bool GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kCount>* highest);
   bool GetClassCounter(int kind, std::uint32_t* value) const;

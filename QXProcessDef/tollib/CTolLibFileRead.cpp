@@ -352,11 +352,13 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
   object.reset();
-  if (FAILED(stored) && element) {
-    // A class stored in part is no class of the file: it goes again.
+  // A class stored in part, or left without its id, is no class of the
+  // file: it goes again.
+  const auto drop = [&] {
     if (CComQIPtr<IAPNode> partial{element.p}) m_pDialog->LibraryDocument()->DeleteNodeFromProcess(partial);
     return abandon();
-  }
+  };
+  if (FAILED(stored) && element) return drop();
   if (!element) return abandon();
   CComQIPtr<IAPFeature> feature(element.p);
   IAPDocument2* library2 = m_pDialog->LibraryDocument2();
@@ -369,16 +371,16 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
   SetTexts(element, node);
   CComQIPtr<IAPFeature3> feature3(element.p);
   if (!feature3) return abandon();
-  // A class keeps its file id unless it has none usable; then, as on
-  // import, it draws a new one.
+  // A class keeps its file id unless it has none usable (0, or past what
+  // a link holds); then, as on import, it draws a new one.
   std::optional<std::uint32_t> id;
   if (!renumber) {
     id = TolLibReadCount(Text(node, "featid"));
-    if (id && *id == 0) id.reset();
+    if (id && (*id == 0 || *id > CTolLibDialog::kLargestClassId)) id.reset();
   }
   if (!id) {
     std::uint32_t drawn = 0;
-    if (!m_pDialog->NextClassId(kind, &drawn)) return abandon();
+    if (!m_pDialog->NextClassId(kind, &drawn)) return drop();
     id = drawn;
   } else {
     RaiseCounter(kind, *id);

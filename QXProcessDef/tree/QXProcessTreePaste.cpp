@@ -125,7 +125,7 @@ BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElemen
       broken = (inside || after) ? !order.PrecedesEnd(key, reference) : !order.Precedes(key, reference);
     }
     if (broken) {
-      affected->emplace(key, value);
+      affected->emplace_back(key, value);
       none = false;
     }
   }

@@ -237,8 +237,9 @@ std::string HostProgram::Help() {
          "deactivate <n>                 deactivate view n\n"
          "lose                           the active view is lost\n"
          "close [n]                      close view n (default: the active one)\n"
-         "command <id>                   a menu or toolbar command (host event 5)\n"
-         "button <id>                    press a dynamic toolbar button\n"
+         "command <id>                   a menu or toolbar command (host event 5); refused\n"
+         "                               while the module shows it disabled\n"
+         "button <id>                    press a dynamic toolbar button; refused while disabled\n"
          "state <id>                     print a button's state (enabled, checked)\n"
          "status                         print the status line\n"
          "windows                        print the module's windows\n"
@@ -781,11 +782,15 @@ bool HostProgram::Run(const std::string& raw) {
   } else if (verb == "command") {
     if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("command needs a command id");
     out_ << "command " << n << '\n';
-    host_->SendCommand(moduleHandle_, static_cast<UINT>(n));
+    // A grayed menu item cannot be chosen.
+    if (host_->ChooseCommand(moduleHandle_, static_cast<UINT>(n)) == E_ACCESSDENIED)
+      return fail("command " + w[1] + " is disabled");
   } else if (verb == "button") {
     if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("button needs a command id");
     out_ << "button " << n << '\n';
-    if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); FAILED(hr))
+    if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); hr == E_ACCESSDENIED)
+      return fail("toolbar button " + w[1] + " is disabled");
+    else if (FAILED(hr))
       return fail("no toolbar button " + w[1]);
   } else if (verb == "state") {
     if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("state needs a command id");

@@ -160,6 +160,9 @@ class CFeatSheet : public CPropertySheet {
  private:
   void LockLibraryPages(bool locked);
   bool StoreLibraryLink();
+  // A new library class can be given an id; else says why. True for
+  // anything else.
+  bool LibraryClassIdLeft();
   // Every shown zone text reads as a finite number; else says so once.
   bool ZoneTextsReadable();
   void FillSizePage();

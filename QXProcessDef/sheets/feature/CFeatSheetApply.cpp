@@ -1,6 +1,5 @@
 // OK's apply of the feature sheets, their validation and the
 // tolerance-library lock.
-#include <climits>
 #include <cstdint>
 
 #include "afx/commdlg.h"
@@ -61,6 +60,7 @@ void CFeatSheet::OnApplyNow() {
     ::MessageBox(nullptr, errors.GetString(), "Error", kBox);
     return;
   }
+  if (!LibraryClassIdLeft()) return;
   // The sheet stays open on the values the model refused.
   if (FAILED(feature->StoreToModel())) {
     ::MessageBox(nullptr, "The feature could not be stored.", "Error", kBox);
@@ -112,6 +112,20 @@ void CFeatSheet::WriteSizeAndDistributions() {
   f->m_formKurtosis = m_DistPage.m_dFormKurtosis;
 }
 
+bool CFeatSheet::LibraryClassIdLeft() {
+  CTolLibDialog* owner = m_bLibraryClass && m_nMode != 0 && !s_nextClassId ? LibraryOwner() : nullptr;
+  if (!owner || owner->ClassIdLeft(m_traits.libraryKind)) return true;
+  // Refused before anything is stored: the sheet stays open on the class.
+  std::uint32_t counter = 0;
+  owner->GetClassCounter(m_traits.libraryKind, &counter);
+  CString text;
+  text.Format("The class cannot be added: the tolerance library has no id left for a new class of this kind "
+              "(its counter stands at %u).",
+              counter);
+  ::MessageBox(nullptr, text.GetString(), "Error", kBox);
+  return false;
+}
+
 bool CFeatSheet::StoreLibraryLink() {
   CFeatData* f = Feature();
   CComQIPtr<IAPFeature3> stored(f->m_pElement.p);
@@ -122,10 +136,8 @@ bool CFeatSheet::StoreLibraryLink() {
     if (s_nextClassId) {
       s_nextClassId(LibraryOwner(), m_traits.libraryKind, &id);
     } else if (CTolLibDialog* owner = LibraryOwner()) {
-      // The model keeps ids as int: a counter past that range links nothing.
       std::uint32_t next = 0;
-      if (!owner->NextClassId(m_traits.libraryKind, &next) || next > static_cast<std::uint32_t>(INT_MAX))
-        return false;
+      if (!owner->NextClassId(m_traits.libraryKind, &next)) return false;
       id = static_cast<int>(next);
     }
     return SUCCEEDED(stored->SetLibraryLink(0, id));

@@ -22,7 +22,7 @@ ControlTemplate At(const char* kind, int id, const char* text, DWORD style, int 
 DialogTemplate FramePage() {
   constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
   constexpr DWORD kDatums = LBS_NOTIFY | LBS_SORT | LBS_MULTIPLESEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-  DialogTemplate t{"Feature Control Frame", RECT{0, 0, 600, 298}, WS_CHILD, true, {}};
+  DialogTemplate t{"Feature Control Frame", RECT{0, 0, 475, 298}, WS_CHILD, true, {}};
   auto& c = t.controls;
   c.push_back(At("ComboBoxEx32", 676, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 7, 7, 461, 100));
   const int headerX[] = {7, 66, 206, 294, 380};

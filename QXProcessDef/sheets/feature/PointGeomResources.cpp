@@ -8,6 +8,7 @@ using qx::afx::ControlTemplate;
 
 constexpr DWORD kEditStyle = 0x0080 | WS_BORDER | WS_TABSTOP;  // ES_AUTOHSCROLL
 constexpr DWORD kPush = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD kBitmapButton = BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP;
 
 ControlTemplate At(const char* kind, int id, const char* text, DWORD style, int x, int y, int w, int h) {
   return ControlTemplate{kind, id, text, style, RECT{x, y, x + w, y + h}};
@@ -19,7 +20,7 @@ void AddPointGeometryControls(qx::afx::DialogTemplate& t) {
   auto& c = t.controls;
   c.push_back(At("BUTTON", -1, " Feature Data", BS_GROUPBOX, 7, 108, 236, 72));
   c.push_back(At("STATIC", -1, "Derive From Selection:", 0, 14, 120, 80, 10));
-  c.push_back(At("BUTTON", IDC_POINT_PICK_BOTH, "-->", kPush, 96, 118, 16, 12));
+  c.push_back(At("BUTTON", IDC_POINT_PICK_BOTH, "-->", kBitmapButton, 96, 118, 16, 12));
   c.push_back(At("BUTTON", -1, "Coordinates", BS_GROUPBOX, 12, 132, 110, 44));
   c.push_back(At("BUTTON", -1, "Direction Vector", BS_GROUPBOX, 126, 132, 114, 44));
   const int points[3] = {IDC_POINT_X, IDC_POINT_Y, IDC_POINT_Z};
@@ -32,9 +33,9 @@ void AddPointGeometryControls(qx::afx::DialogTemplate& t) {
     c.push_back(At("STATIC", -1, ijk[k], 0, 130, 142 + 11 * k, 8, 10));
     c.push_back(At("EDIT", directions[k], "", kEditStyle, 140, 141 + 11 * k, 72, 11));
   }
-  c.push_back(At("BUTTON", IDC_POINT_PICK_POINT, "-->", kPush, 102, 152, 16, 12));
-  c.push_back(At("BUTTON", IDC_POINT_PICK_DIRECTION, "-->", kPush, 216, 146, 16, 12));
-  c.push_back(At("BUTTON", IDC_POINT_FLIP, "<>", kPush, 216, 160, 16, 12));
+  c.push_back(At("BUTTON", IDC_POINT_PICK_POINT, "-->", kBitmapButton, 102, 152, 16, 12));
+  c.push_back(At("BUTTON", IDC_POINT_PICK_DIRECTION, "-->", kBitmapButton, 216, 146, 16, 12));
+  c.push_back(At("BUTTON", IDC_POINT_FLIP, "<>", kBitmapButton, 216, 160, 16, 12));
 
   c.push_back(At("BUTTON", IDC_MEAS_GROUP, "Custom Info", BS_GROUPBOX, 7, 182, 236, 144));
   c.push_back(At("SysTabControl32", IDC_MEAS_TABS, "", WS_TABSTOP, 12, 192, 226, 14));

@@ -532,9 +532,11 @@ std::vector<std::string> ListItems(HWND control) {
   std::vector<std::string> items;
   Window* w = Find(control);
   if (w && IsClass(w, "SysListView32")) {
+    // A list without columns shows each item's own text, as in list mode.
+    const size_t shown = std::max<size_t>(w->listView.columns.size(), 1);
     for (const auto& row : w->listView.rows) {
       std::string line;
-      for (size_t c = 0; c < w->listView.columns.size(); ++c)
+      for (size_t c = 0; c < shown; ++c)
         line += (c ? " | " : "") + (c < row.texts.size() ? row.texts[c] : std::string());
       items.push_back(line);
     }

@@ -223,6 +223,12 @@ HRESULT HostFrame::PressButton(UINT command) {
   const DynamicToolBar* d = SinkOf(command);
   if (!d) return E_INVALIDARG;
   CComPtr<IJWDynamicToolBarSink> sink = d->sink;
+  // The button shows its state as its owner gives it; a grayed one cannot
+  // be clicked.
+  int flags = 0;
+  context_->journal.Record("IJWDynamicToolBarSink::UpdateCommandUI", FormatArgs(command));
+  sink->UpdateCommandUI(static_cast<int>(command), &flags);
+  if (!(flags & HOST_COMMAND_ENABLED)) return E_ACCESSDENIED;
   context_->journal.Record("IJWDynamicToolBarSink::HandleCommand", FormatArgs(command));
   return sink->HandleCommand(command);
 }

@@ -60,6 +60,16 @@ HRESULT Host::StopModule(ULONG module) { return broker_->Notify(module, HOST_EVE
 
 HRESULT Host::SendCommand(ULONG module, UINT command) { return broker_->Notify(module, HOST_EVENT_COMMAND, command); }
 
+HRESULT Host::ChooseCommand(ULONG module, UINT command) {
+  CComPtr<IJWCommandProvider> provider = broker_->Get<IJWCommandProvider>(module);
+  if (!provider) return E_NOINTERFACE;
+  int flags = 0;
+  context_->journal.Record("IJWCommandProvider::UpdateCommandUI", FormatArgs(command));
+  provider->UpdateCommandUI(static_cast<int>(command), &flags);
+  if (!(flags & HOST_COMMAND_ENABLED)) return E_ACCESSDENIED;
+  return SendCommand(module, command);
+}
+
 ULONG Host::AddView(const ViewOptions& options) {
   CComPtr<View3D> view3D = qx::MakeObject<View3D>(context_);
   ULONG view3DHandle = broker_->Add(CLSID_JW3DView, static_cast<IJW3DView*>(view3D.p));

@@ -154,6 +154,11 @@ HRESULT Document::Delete(ElementBase* node) {
 
   std::vector<ElementBase*> gone = GoneSet(node);
   std::unordered_set<ElementBase*> goneSet(gone.begin(), gone.end());
+  // A deleted feature is no one's default: a new feature of its kind takes
+  // the next default listed, or none.
+  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
+    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
+                list->end());
   // Elements that leave with the subtree: its nodes and what they own.
   std::vector<ElementBase*> leaving = gone;
   for (ElementBase* g : gone) {

@@ -91,6 +91,31 @@ TEST_F(CycleDialogTest, EachScanPointShowsItsRecordsSampleColouredByTheTolerance
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A point written at exactly its tolerance is in spec, also where the
+// decimal distance has no exact binary one; a step past it is not.
+TEST_F(CycleDialogTest, APointAtItsToleranceIsInSpecWhateverItsDigits) {
+  struct Case {
+    const char* nominal;
+    const char* measured;
+    const char* tolerance;
+    const char* colours;
+  };
+  const Case cases[] = {
+      {"40, 60, 10", "40, 60, 10.05", "0.05", "in in "},
+      {"0, 0, 0.3", "0, 0, 0.4", "0.1", "in in "},
+      {"1.1, 2.2, 3.3", "1.4, 2.6, 3.3", "0.5", "in in "},
+      {"40, 60, 10", "40, 60, 10.0500001", "0.05", "out in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.measured);
+    OpenCloud(std::string("2, 1, ") + c.tolerance + "\nP1, " + c.nominal + ", 0, 0, 1, " + c.measured +
+              "\nP2, 10, 0, 0, 1, 0, 0, 10, 0, 0\n");
+    ASSERT_TRUE(Cycle());
+    EXPECT_EQ(Colours(), c.colours);
+    ASSERT_EQ(TRUE, Tree().OnDeleteScanPoints(PartItem()));
+  }
+}
+
 TEST_F(CycleDialogTest, TypedSamplesOutsideTheRangeAreRefused) {
   OpenCloud(kCloud);
   HWND dialog = Cycle();

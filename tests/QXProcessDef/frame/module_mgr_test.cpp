@@ -267,11 +267,14 @@ TEST_F(FrameTest, CommandsReachOnlyTheActiveViewsManagerAndAllSixInOrder) {
   }
   EXPECT_NE(ManagerOf(a).p, managerB);
 
-  // Dynamic toolbar clicks and state queries follow the same route.
+  // Dynamic toolbar clicks (the state the button shows first) and state
+  // queries follow the same route.
   offers.clear();
   ASSERT_HRESULT_SUCCEEDED(host->Frame().PressButton(32863));
-  ASSERT_EQ(offers.size(), 6u);
-  EXPECT_EQ(offers[0].owner, managerB);
+  ASSERT_EQ(offers.size(), 12u);
+  EXPECT_EQ(offers[0].kind, "Update");
+  EXPECT_EQ(offers[6].kind, "Handle");
+  EXPECT_EQ(offers[6].owner, managerB);
   offers.clear();
   int flags = 0;
   ASSERT_HRESULT_SUCCEEDED(host->Frame().QueryButtonState(32863, &flags));

@@ -80,10 +80,12 @@ class TreeDeleteTest : public FrameTest {
         box->GetText(i, text);
         lines.emplace_back(text.GetString());
       }
+      shownInOrder.push_back(lines);
       std::sort(lines.begin(), lines.end());
       confirmations.push_back(lines);
     });
   }
+  std::vector<std::vector<std::string>> shownInOrder;  // as listed
   bool InDocument(IAPNode* node) {
     CComPtr<IAPNode> parent;
     return SUCCEEDED(b.document()->GetParent(node, 0, &parent)) && parent;
@@ -309,6 +311,25 @@ TEST_F(TreeDeleteTest, TolerancesCitingADeletedPartsDrfsAreListedAndLoseTheirDat
   As<IAPFeature>(pin.p)->GetNumTolerances(&tolerances);
   EXPECT_EQ(tolerances, 1);
   EXPECT_TRUE(qx::procmodel::FindOutsideReferences(b.document()).empty());
+}
+
+// The list reads in the order of the document, not in the order the
+// search meets the referrers (the Hole's after the Bottom's) nor in any
+// order of where they lie in memory.
+TEST_F(TreeDeleteTest, ReferrersAreListedInDocumentOrder) {
+  CComPtr<IAPDrf> drfA = b.Drf(base, "A", {datumA});
+  b.GdtTolerance(pin, "Pin Position", 10, 0.2, drfA);
+  CComPtr<IAPNode> first = b.AssemblyOperation(nullptr, "First");
+  b.Constraint(first, 2, {pin}, {hole});
+  CComPtr<IAPNode> second = b.AssemblyOperation(nullptr, "Second");
+  b.Constraint(second, 1, {mating}, {bottom});
+  Open();
+  WatchConfirmations();
+  AnswerConfirmation(IDCANCEL);
+  EXPECT_EQ(Tree().OnDelete(Find("Process/Base")), 1);
+  ASSERT_EQ(shownInOrder.size(), 1u);
+  EXPECT_EQ(shownInOrder[0],
+            (std::vector<std::string>{"Pin Position", "Process:Mount", "Process:First", "Process:Second"}));
 }
 
 TEST_F(TreeDeleteTest, MarkedElementInsideAnAlreadyDeletedContainerIsSkipped) {

@@ -293,6 +293,48 @@ TEST_F(TolLibEditTest, ANewClassFromItsSheetTakesTheNextIdOfItsKind) {
             (std::pair<long, int>{0, static_cast<int>(after)}));
 }
 
+// A link holds the id as int: the last such id goes to one more class, and
+// past it OK refuses a new class with the reason before storing anything;
+// the sheet stays open and Cancel leaves the library as it was.
+TEST_F(TolLibEditTest, ANewClassPastTheLastIdALinkHoldsIsRefusedBeforeItIsStored) {
+  Command(d, "Tolerance Library/Holes/M8", 33059);  // a template without frames
+  struct Case {
+    std::uint32_t counter;
+    bool stored;
+  };
+  const Case cases[] = {{2147483646u, true}, {2147483647u, false}, {4000000000u, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counter);
+    ASSERT_TRUE(d->SetClassCounter(51, c.counter));
+    const std::vector<std::string> before = ChildNames(holes);
+    Agent().ClearShown();
+    Command(d, "Tolerance Library/Holes", 33047);
+    HWND sheet = qx::afx::FindWindowByCaption("Hole Feature Properties");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(qx::afx::SetControlText(sheet, 201, ("New " + std::to_string(c.counter)).c_str()));
+    ASSERT_TRUE(qx::afx::PressButton(sheet, IDOK));
+    std::uint32_t after = 0;
+    ASSERT_TRUE(d->GetClassCounter(51, &after));
+    if (c.stored) {
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_FALSE(qx::afx::FindWindowByCaption("Hole Feature Properties"));
+      ASSERT_EQ(ChildNames(holes).size(), before.size() + 1);
+      EXPECT_EQ(LinkOf(ChildOf(holes, static_cast<int>(before.size()))), (std::pair<long, int>{0, 2147483647}));
+      EXPECT_EQ(after, 2147483647u);
+      continue;
+    }
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "The class cannot be added: the tolerance library has no id left for a new class of "
+                               "this kind (its counter stands at " +
+                                   std::to_string(c.counter) + ").");
+    EXPECT_EQ(ChildNames(holes), before);
+    EXPECT_EQ(after, c.counter);
+    ASSERT_TRUE(qx::afx::FindWindowByCaption("Hole Feature Properties"));
+    ASSERT_TRUE(qx::afx::PressButton(sheet, IDCANCEL));
+    EXPECT_EQ(ChildNames(holes), before);
+  }
+}
+
 // A group opens in the part sheet with its JT link locked; OK stores it in
 // the library document, where it lives.
 TEST_F(TolLibEditTest, AGroupOpensInThePartSheetAndStoresIntoTheLibrary) {

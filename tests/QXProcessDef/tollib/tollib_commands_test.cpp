@@ -1,8 +1,11 @@
 // The process document's library file, the start-up load and the five file
 // commands: what each asks, reads, writes, records and copies, and what it
 // leaves when a file cannot be read or written.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "model/CFeatHoleData.h"
 
 #include "tollib_file_fixture.h"
 
@@ -208,6 +211,54 @@ TEST_F(TolLibCommandTest, OpenOfAChangedLibraryOffersToSaveItFirst) {
   Agent().AnswerMessageBox(IDNO);
   d->OnOpen(d->RootItem());
   EXPECT_EQ("Current;", Groups(d));
+}
+
+// A new hole of the process starts from the library's default hole class
+// only while the library holds it: deleted, deleted with its group, or gone
+// with an Open of a library without default, it is neither the template nor
+// the class the new hole links to (the other library's class has its id).
+TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
+  CComPtr<IAPNode> block = process->Part(nullptr, "Block");
+  const std::string current = LibraryFile("lib.xml");
+  std::string other = Read(current);
+  other.replace(other.find("default=\"true\""), 14, "default=\"false\"");
+  other.replace(other.find("\"Hole 1\""), 8, "\"Other Hole\"");
+  Write(Path("other.xml"), other);
+  CTolLibDialog* d = ShowWith(current);
+  ASSERT_TRUE(d);
+  CComPtr<IProcessViewManager> view;
+  ASSERT_TRUE(View()->GetProcessView(&view));
+  CComPtr<IAPElement> parent = qxtest::As<IAPElement>(block.p);
+  auto reopen = [&](const std::string& path) {
+    Agent().AnswerFileDialog(path);
+    Agent().AnswerMessageBox(IDNO);  // the changed library is not saved first
+    d->OnOpen(d->RootItem());
+    Agent().DropAnswers();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* name;
+    int id;
+  } steps[] = {
+      {"the default as read", [] {}, "Hole 1", 1},
+      {"deleted", [&] { Command(d, "Tolerance Library/Holes/Hole 1", 33057); }, "Hole", 0},
+      {"read again", [&] { reopen(current); }, "Hole 1", 1},
+      {"deleted with its group", [&] { Command(d, "Tolerance Library/Holes", 33057); }, "Hole", 0},
+      {"read again", [&] { reopen(current); }, "Hole 1", 1},
+      {"another library opened", [&] { reopen(Path("other.xml")); }, "Hole", 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    CFeatHoleData hole(1, nullptr, view, parent);
+    EXPECT_EQ(s.name, std::string(hole.m_name));
+    EXPECT_EQ(s.id, hole.m_libraryId);
+    EXPECT_EQ(s.id ? 1 : 0, hole.m_libraryFlag);
+    CString className = "unchanged";
+    hole.GetLibraryClassName(&className);
+    EXPECT_EQ(s.id ? "Hole 1" : "", std::string(className));
+  }
 }
 
 TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {

@@ -185,6 +185,22 @@ INSTANTIATE_TEST_SUITE_P(
                                              "default=\"false\"")),
                              Counts(9)),
                  0},
+        // A link holds an id as int: one past that is drawn anew, and a
+        // counter at the end draws none (the class is left out).
+        ReadCase{"IdsPastWhatALinkHoldsAreDrawnAnewOrNotAtAll",
+                 LibraryText(Group(HoleClass("name=\"A\" featid=\"2147483648\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"B\" featid=\"2147483647\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"C\" featid=\"0\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")),
+                             kHoleCounts),
+                 LibraryText(Group(HoleClass("name=\"A\" featid=\"6\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"") +
+                                   HoleClass("name=\"B\" featid=\"2147483647\" desc=\"\" notes=\"\" type=\"hole\" "
+                                             "default=\"false\"")),
+                             Counts(2147483647)),
+                 1},
         ReadCase{"APatternBetweenTwoHolesIsLeftOut",
                  LibraryText(Group(HoleClass(kA) +
                                    "<featclass name=\"Row\" featid=\"1\" desc=\"\" notes=\"\" type=\"pattern\" "

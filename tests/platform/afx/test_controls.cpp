@@ -380,6 +380,19 @@ TEST_F(CommonControlsTest, ListViewRowsColumnsAndSelection) {
   EXPECT_EQ(view->GetItemData(0), 77u);
 }
 
+// What a person reads of each row: the columns joined, or without columns
+// the item's own text.
+TEST_F(CommonControlsTest, ListViewRowsReadAsTheyAreShown) {
+  auto* view = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_VIEW));
+  view->InsertItem(0, "Cover Gap");
+  view->InsertItem(1, "Cover Height");
+  EXPECT_EQ(ListItems(view->m_hWnd), (std::vector<std::string>{"Cover Gap", "Cover Height"}));
+  view->InsertColumn(0, "Name");
+  view->InsertColumn(1, "Kind");
+  view->SetItemText(1, 1, "Gap");
+  EXPECT_EQ(ListItems(view->m_hWnd), (std::vector<std::string>{"Cover Gap | ", "Cover Height | Gap"}));
+}
+
 TEST_F(CommonControlsTest, ListViewColumnsFitTheirTextsAndHeaderHitTests) {
   auto* view = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_VIEW));
   view->InsertColumn(0, "Name", LVCFMT_LEFT, 10);

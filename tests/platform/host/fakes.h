@@ -2,6 +2,7 @@
 // Test stand-ins for what lives outside the host: a module that records the
 // host events and calls it receives, the sinks a module registers with a
 // view; and elements to annotate, made by the process model.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ class RecordingModule final
   HRESULT Reserved5(LONG) override { return S_OK; }
   HRESULT UpdateCommandUI(int command, int* flags) override {
     calls.push_back("UpdateCommandUI " + std::to_string(command));
-    *flags |= 1;
+    if (!disabled.count(command)) *flags |= 1;
     return S_OK;
   }
   HRESULT GetToolBarInfo(BSTR* name, int* toolbarCount, int* buttonCount, UINT* ids, UINT room,
@@ -121,6 +122,7 @@ class RecordingModule final
   std::size_t nextSet = 0;
   bool addToolBarOnStart = false;
   bool keepViews = false;  // answer a closing view S_FALSE: it stays open
+  std::set<int> disabled;  // commands shown grayed
 };
 
 // The sinks of one process-definition manager: records every callback as

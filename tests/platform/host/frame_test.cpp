@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "fakes.h"
 #include "hostimpl/host.h"
 
@@ -152,7 +155,38 @@ TEST_F(ToolBarTest, ButtonClicksAndStateQueriesReachTheOwnersSink) {
   EXPECT_EQ(flags, 1);
   EXPECT_EQ(host.Frame().PressButton(0), E_INVALIDARG) << "a separator is no button";
   EXPECT_EQ(host.Frame().PressButton(12345), E_INVALIDARG);
-  EXPECT_EQ(module->calls, (std::vector<std::string>{"HandleCommand 32864", "UpdateCommandUI 32971"}));
+  // A click shows the button as its owner has it now.
+  EXPECT_EQ(module->calls,
+            (std::vector<std::string>{"UpdateCommandUI 32864", "HandleCommand 32864", "UpdateCommandUI 32971"}));
+}
+
+// What a person cannot click sends nothing: a grayed button, or a menu
+// item of a module whose state shows it grayed.
+TEST_F(ToolBarTest, DisabledButtonsAndMenuItemsSendNothing) {
+  module->disabled = {32864};
+  struct Case {
+    const char* what;
+    std::function<HRESULT()> choose;
+    HRESULT expected;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"a grayed button", [&] { return host.Frame().PressButton(32864); }, E_ACCESSDENIED, {"UpdateCommandUI 32864"}},
+      {"an enabled button", [&] { return host.Frame().PressButton(32865); }, S_OK,
+       {"UpdateCommandUI 32865", "HandleCommand 32865"}},
+      {"a grayed menu item", [&] { return host.ChooseCommand(owner, 32864); }, E_ACCESSDENIED,
+       {"UpdateCommandUI 32864"}},
+      {"an enabled menu item", [&] { return host.ChooseCommand(owner, 32922); }, S_OK, {"UpdateCommandUI 32922"}},
+  };
+  for (const Case& c : cases) {
+    module->calls.clear();
+    module->events.clear();
+    EXPECT_EQ(c.choose(), c.expected) << c.what;
+    EXPECT_EQ(module->calls, c.calls) << c.what;
+    const bool sent = std::any_of(module->events.begin(), module->events.end(),
+                                  [](const auto& e) { return e.code == HOST_EVENT_COMMAND; });
+    EXPECT_EQ(sent, std::string(c.what) == "an enabled menu item") << c.what;
+  }
 }
 
 TEST_F(FrameTest, SecondaryWindowBecomesTheManagersPaneUnlessItHasOne) {

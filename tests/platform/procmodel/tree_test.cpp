@@ -379,3 +379,59 @@ TEST(ProcessUpdate, ChangedAndNewOperationsComeInLinkedToTheOpenDocumentsFeature
 }
 
 }  // namespace
+
+namespace {
+
+// A deleted feature is no one's default any more, whether it goes alone or
+// with its part; what stays listed is what a new feature of its kind starts
+// from. The lists as saved and reopened.
+TEST(DefaultLists, ADeletedFeatureLeavesThemWithWhatGoesWithIt) {
+  struct Case {
+    const char* deleted;
+    const char* defaults;
+    const char* libraryDefaults;
+  };
+  const Case cases[] = {
+      {"Hole 1", "", "Pin 1,Taper"},
+      {"Pin 1", "Hole 1", "Taper"},
+      {"Part A", "", "Taper"},
+      {"Part B", "Hole 1", "Pin 1"},
+  };
+  auto names = [](IAPDocument* doc, bool library) {
+    CComPtr<IAPPointerList> list = NewPointerList();
+    EXPECT_EQ(S_OK, library ? As<IAPDocument2>(doc)->GetLibraryDefaults(list) : doc->GetDefaults(list));
+    int n = 0;
+    list->GetLength(&n);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPElement> e;
+      list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&e));
+      out += (i ? "," : "") + NameOf(e);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    Builder b;
+    CComPtr<IAPNode> part = b.Part(nullptr, "Part A");
+    CComPtr<IAPNode> hole = b.Hole(part, "Hole 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
+    CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {5, 0, 0}, {0, 0, 1}, 1, 8);
+    CComPtr<IAPNode> taper = b.TaperedPin(b.Part(nullptr, "Part B"), "Taper", {0, 0, 0}, {0, 0, 1}, 1, 8, 0.1, 4);
+    ASSERT_EQ(S_OK, b.document()->SetFeatureAsDefault(As<IAPFeature>(hole.p)));
+    b.LibraryDefault(pin);
+    b.LibraryDefault(taper);
+    CComPtr<IAPNode> gone;
+    ASSERT_EQ(S_OK, b.document()->LookupNodeByName(c.deleted, nullptr, &gone));
+    ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(gone));
+    EXPECT_EQ(names(b.document(), false), c.defaults);
+    EXPECT_EQ(names(b.document(), true), c.libraryDefaults);
+    const std::string path = pmtest::TempDir() + "/defaults.pdo";
+    ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+    CComPtr<IAPDocument> reopened = pmtest::Create<IAPDocument>(CLSID_APDocument);
+    ASSERT_EQ(S_OK, reopened->OpenDocument(path.c_str()));
+    EXPECT_EQ(names(reopened, false), c.defaults);
+    EXPECT_EQ(names(reopened, true), c.libraryDefaults);
+  }
+}
+
+}  // namespace

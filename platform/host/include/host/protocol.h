@@ -39,6 +39,12 @@ struct IJWSecondaryWindow : IUnknown {
   ~IJWSecondaryWindow() = default;
 };
 
+// Bits of the flags of UpdateCommandUI.
+enum HostCommandState : int {
+  HOST_COMMAND_ENABLED = 0x01,  // a person can choose it
+  HOST_COMMAND_CHECKED = 0x10,
+};
+
 // Menus and toolbars of a module. The Reserved slots are part of the host's
 // table; a module answers them with fixed values.
 struct IJWCommandProvider : IUnknown {

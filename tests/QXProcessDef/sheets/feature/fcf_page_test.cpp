@@ -697,6 +697,16 @@ TEST_F(FcfPictureTest, ATwoSegmentFrameWithDatumsIsDrawnCellByCell) {
   EXPECT_EQ(golden, Drawn());
 }
 
+// The page is 475 dialog units wide (its height follows the segments),
+// with its frame list inside it.
+TEST_F(FcfPictureTest, ThePageIsAsWideAsItsLayout) {
+  RECT shown{}, list{};
+  page->GetWindowRect(&shown);
+  page->GetDlgItem(676)->GetWindowRect(&list);
+  EXPECT_EQ(475, shown.right - shown.left);
+  EXPECT_LE(list.right, shown.right);
+}
+
 TEST_F(FcfPictureTest, ThePictureListHoldsSixPicturesAndTheStarFollowsTheCurrentFrame) {
   RECT r{};
   page->GetDlgItem(676)->GetClientRect(&r);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "afx/useragent.h"
+#include "afx/wm.h"
 #include "common/DomHelpers.h"
 #include "feature_sheet_fixture.h"
 #include "sheets/feature/PointGeomResources.h"
@@ -231,8 +232,13 @@ TEST_F(PointPageTest, ThePickAndFlipButtonsShowTheirBitmaps) {
   const HBITMAP flip = reinterpret_cast<HBITMAP>(g.m_bmpFlip.GetSafeHandle());
   ASSERT_TRUE(pick && flip);
   for (auto [id, bitmap] : {std::pair{IDC_POINT_PICK_BOTH, pick}, std::pair{IDC_POINT_PICK_POINT, pick},
-                            std::pair{IDC_POINT_PICK_DIRECTION, pick}, std::pair{IDC_POINT_FLIP, flip}})
+                            std::pair{IDC_POINT_PICK_DIRECTION, pick}, std::pair{IDC_POINT_FLIP, flip}}) {
     EXPECT_EQ(bitmap, static_cast<CButton*>(g.GetDlgItem(id))->GetBitmap()) << id;
+    // Shown in place of the caption, as a person sees it.
+    EXPECT_EQ(qx::afx::ReadControl(g.GetDlgItem(id)->m_hWnd).picture,
+              id == IDC_POINT_FLIP ? "reverse arrows" : "pick arrow")
+        << id;
+  }
   sheet->DestroyWindow();
 }
 

@@ -108,8 +108,10 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   HRESULT FetchButtonSets(ULONG owner);
   // The same for every owner of a dynamic toolbar.
   HRESULT FetchButtonSets();
-  // A click on a dynamic toolbar button: the owning sink's HandleCommand.
-  // E_INVALIDARG when no set holds the button.
+  // A click on a dynamic toolbar button: the owning sink's HandleCommand,
+  // once its UpdateCommandUI (from flags 0) shows the button enabled.
+  // E_INVALIDARG when no set holds the button; E_ACCESSDENIED, with nothing
+  // sent, for a disabled one.
   HRESULT PressButton(UINT command);
   // The button's state from its sink's UpdateCommandUI, starting from flags 0.
   HRESULT QueryButtonState(UINT command, int* flags);

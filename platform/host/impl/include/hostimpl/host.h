@@ -42,6 +42,11 @@ class Host {
   HRESULT StopModule(ULONG module);
   // A menu or toolbar command for the module (host event 5).
   HRESULT SendCommand(ULONG module, UINT command);
+  // A person choosing the module's menu item: its state first (the
+  // module's IJWCommandProvider::UpdateCommandUI from flags 0); a disabled
+  // item sends nothing and gives E_ACCESSDENIED, a module without command
+  // provider E_NOINTERFACE. Otherwise SendCommand's result.
+  HRESULT ChooseCommand(ULONG module, UINT command);
   // The module's docking pane (HostFrame::Dock and its kin).
   HWND DockModule(ULONG module, const RECT& rect = {0, 0, 250, 600}) { return frame_->Dock(module, rect); }
   HRESULT ResizeDock(ULONG module, int x, int y, int width, int height) {
