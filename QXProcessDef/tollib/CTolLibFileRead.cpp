@@ -549,10 +549,23 @@ std::optional<std::string> FirstElementName(std::string_view head) {
     } else if (rest.substr(0, 2) == "<?") {
       if (!skipPast("?>")) return std::nullopt;
     } else if (rest.substr(0, 9) == "<!DOCTYPE") {
-      // To the '>' that closes it, past an internal subset in brackets.
+      // To the '>' that closes it, past an internal subset in brackets and
+      // the quoted values and comments in it.
       int depth = 0;
-      for (; at < head.size() && !(head[at] == '>' && depth == 0); ++at)
-        depth += head[at] == '[' ? 1 : head[at] == ']' ? -1 : 0;
+      for (at += 9; at < head.size() && !(head[at] == '>' && depth == 0);) {
+        const char c = head[at];
+        if (c == '"' || c == '\'') {
+          const std::size_t close = head.find(c, at + 1);
+          if (close == std::string_view::npos) return std::nullopt;
+          at = close + 1;
+        } else if (head.substr(at, 4) == "<!--") {
+          at += 4;
+          if (!skipPast("-->")) return std::nullopt;
+        } else {
+          depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+          ++at;
+        }
+      }
       if (at >= head.size()) return std::nullopt;
       ++at;
     } else if (rest[0] == '<') {

@@ -351,7 +351,9 @@ TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
 // goes to a new library file when the person says so. The installation's
 // default, the current file until a Save As, is replaced only after a
 // question that names it.
-enum class Current { Library, ProcessDocument, InstalledDefault };
+// A library file with a comment and an internal subset before its root
+// element is still a library file.
+enum class Current { Library, LibraryWithProlog, ProcessDocument, InstalledDefault };
 struct SaveCase {
   const char* name;
   Current current;
@@ -370,9 +372,18 @@ TEST_P(TolLibSave, ReplacesOnlyALibraryFileAndAsksBeforeTheInstalledDefault) {
   if (c.current == Current::InstalledDefault) {
     current = Install() + "tl_standard.xml";
     d = ShowWith();
-  } else if (c.current == Current::Library) {
+  } else if (c.current != Current::ProcessDocument) {
     current = LibraryFile("lib.xml", "Current");
     d = ShowWith(current);
+    if (c.current == Current::LibraryWithProlog) {
+      std::string text = Read(current);
+      const std::size_t root = text.find("<kyttollib");
+      text.insert(root,
+                  "<!-- <pdo> -->\n"
+                  "<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [ <!ENTITY x \"]>\"> <!-- ] > --> ]>\n");
+      text.erase(text.find("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">"), 45);
+      Write(current, "\xEF\xBB\xBF" + text);
+    }
   } else {
     current = Path("lib.pdo");
     std::filesystem::copy_file(std::string(QX_SOURCE_DIR) + "/examples/tollib_library.pdo", current);
@@ -427,6 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TolLibSave,
     ::testing::Values(
         SaveCase{"LibraryFile", Current::Library, {}, std::nullopt, false, "lib.xml"},
+        SaveCase{"LibraryFileWithProlog", Current::LibraryWithProlog, {}, std::nullopt, false, "lib.xml"},
         SaveCase{"ProcessDocumentToANewFile", Current::ProcessDocument, {IDYES}, "saved.xml", true, "saved.xml"},
         SaveCase{"ProcessDocumentDeclined", Current::ProcessDocument, {IDNO}, std::nullopt, true, ""},
         SaveCase{"ProcessDocumentSaveAsCancelled", Current::ProcessDocument, {IDYES}, nullptr, true, ""},
