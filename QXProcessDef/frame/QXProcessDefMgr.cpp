@@ -1,11 +1,14 @@
 #include "frame/QXProcessDefMgr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "afx/app.h"
 #include "com/bstr.h"
+#include "common/CancelWindows.h"
 #include "frame/QXProcessDefModuleMgr.h"
 
 namespace {
@@ -252,6 +255,8 @@ HRESULT CQXProcessDefMgr::SetStatusLineText(const char* text) {
 }
 
 HRESULT CQXProcessDefMgr::RegisterModeless(HWND window, LONG isPropertySheet) {
+  // The window is the view's whether or not the host frame takes it.
+  KeepWithView(window);
   CComPtr<IJWFrameBroker> frame = FindFrameBroker();
   CComPtr<IJWFrameBroker2> frame2;
   if (!frame || FAILED(frame->QueryInterface(IID_IJWFrameBroker2, reinterpret_cast<void**>(&frame2))) || !frame2)
@@ -260,11 +265,23 @@ HRESULT CQXProcessDefMgr::RegisterModeless(HWND window, LONG isPropertySheet) {
 }
 
 HRESULT CQXProcessDefMgr::UnregisterModeless(HWND window) {
+  std::erase(m_viewWindows, window);
   CComPtr<IJWFrameBroker> frame = FindFrameBroker();
   CComPtr<IJWFrameBroker2> frame2;
   if (!frame || FAILED(frame->QueryInterface(IID_IJWFrameBroker2, reinterpret_cast<void**>(&frame2))) || !frame2)
     return E_FAIL;
   return FAILED(frame2->UnregisterModelessWindow(window)) ? E_FAIL : S_OK;
+}
+
+void CQXProcessDefMgr::KeepWithView(HWND window) {
+  std::erase_if(m_viewWindows, [](HWND w) { return !::IsWindow(w); });
+  if (window && std::find(m_viewWindows.begin(), m_viewWindows.end(), window) == m_viewWindows.end())
+    m_viewWindows.push_back(window);
+}
+
+void CQXProcessDefMgr::CloseViewWindows() {
+  // Each window leaves the list as it goes: the list is taken whole first.
+  qx::CancelWindows(std::exchange(m_viewWindows, {}));
 }
 
 // Tree queries and commands: forwarded unchanged.

@@ -138,6 +138,13 @@ class CQXProcessDefMgr final
   CPointCloudTool* PointCloudTool() const { return m_pointCloudTool.get(); }
   ULONG ViewHandle() const { return m_viewHandle; }
 
+  // The view's own sheets and dialogs: every window registered as modeless
+  // through this manager, and those kept with the view although the host
+  // does not serve their keys. They close with the view.
+  void KeepWithView(HWND window);
+  // Ends every one of them still open as its Cancel would.
+  void CloseViewWindows();
+
  private:
   template <class T>
   HRESULT MakeCommandManager(QXRefPtr<T>& member);
@@ -153,4 +160,5 @@ class CQXProcessDefMgr final
   QXRefPtr<CMeasurementTool> m_measurementTool;
   QXRefPtr<CQualityDataTool> m_qualityDataTool;
   QXRefPtr<CPointCloudTool> m_pointCloudTool;
+  std::vector<HWND> m_viewWindows;
 };

@@ -11,6 +11,7 @@
 #include "com/creation.h"
 #include "afx/cstring.h"
 #include "frame/FrameResources.h"
+#include "frame/QXProcessDefMgr.h"
 
 namespace {
 
@@ -225,12 +226,22 @@ void CQXProcessDefModuleMgr::OnViewCreated(ULONG viewHandle) {
 bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
   auto it = m_viewManagers.find(viewHandle);
   if (it != m_viewManagers.end()) {
+    // A box or modal dialog waiting for the person belongs to a command that
+    // still works on a document: none goes from under it. (The host's frame
+    // takes no clicks then; a close that comes all the same is refused.)
+    if (::IsModalLoopRunning()) return false;
     CComPtr<IQXProcessDefMgr> mgr = it->second;
     CComPtr<IQXProcessDefMgr6> mgr6;
     if (SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6))) && mgr6)
       mgr6->CloseTolLibDialog();
+    // The view's sheets and dialogs go as their Cancel takes them: what they
+    // hold unconfirmed is no part of the document asked about next, and
+    // nothing is left that could store into it once the view is closed.
+    if (auto* own = dynamic_cast<CQXProcessDefMgr*>(mgr.p)) own->CloseViewWindows();
     // A save the user asked for and did not get keeps the view and its
     // changes: cancelled (the save says nothing) or failed (it said why).
+    // Memory that runs out in it leaves this handler: the event's answer is
+    // then E_OUTOFMEMORY, which keeps the view as well.
     if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES &&
         mgr->Save() != S_OK)
       return false;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "afx/app.h"
+#include "frame/QXProcessDefMgr.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "simulation/CGlobalPreferenceDialog.h"
@@ -25,5 +26,9 @@ BOOL CQXProcessTreeCtrl::OnTransparency(HTREEITEM) {
   if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
   CComPtr<IQXProcessDefMgr> manager;
   m_ownerView->GetManager(&manager);
-  return CTransparencyDialog::Open(view, this, manager) ? TRUE : FALSE;
+  CTransparencyDialog* dialog = CTransparencyDialog::Open(view, this, manager);
+  if (!dialog) return FALSE;
+  // The host does not serve its keys, yet it is the view's: it closes with it.
+  if (auto* own = dynamic_cast<CQXProcessDefMgr*>(manager.p)) own->KeepWithView(dialog->m_hWnd);
+  return TRUE;
 }

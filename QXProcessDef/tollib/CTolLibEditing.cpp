@@ -4,6 +4,7 @@
 #include <string>
 
 #include "afx/app.h"
+#include "common/CancelWindows.h"
 #include "common/ComObjects.h"
 #include "afx/msg.h"
 #include "core/QXTreeItemTypes.h"
@@ -119,11 +120,7 @@ void CTolLibDialog::RememberSheet(CWnd* sheet) {
 void CTolLibDialog::CancelOpenSheets() {
   std::vector<HWND> sheets;
   sheets.swap(m_openSheets);
-  for (HWND sheet : sheets) {
-    if (!::IsWindow(sheet)) continue;
-    ::SendMessage(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    if (::IsWindow(sheet)) ::DestroyWindow(sheet);
-  }
+  qx::CancelWindows(sheets);
 }
 
 bool CTolLibDialog::SetDefaultClass(HTREEITEM item) {

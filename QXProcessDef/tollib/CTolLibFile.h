@@ -57,6 +57,15 @@ class CTolLibFile {
   // Writes the library document whole; false (old file kept) when the file
   // cannot be written or a model read fails.
   bool WriteFile(const char* path);
+  // Why the last WriteFile could not write its file ("<path>: cannot
+  // <step>: <the system's reason>"); empty when it did, or when a model
+  // read failed before.
+  const std::string& WriteFailure() const { return m_writeFailure; }
+  // True when path names a file whose text is not a library file's (its
+  // first element is another than the library's): a process document, or
+  // any other file. False for a library file, an empty file and a file
+  // that is not there.
+  static bool HoldsOtherForm(const std::string& path);
   // The text WriteFile writes; false when a model read fails.
   bool FormatLibrary(std::string* text);
 
@@ -92,6 +101,7 @@ class CTolLibFile {
   CComPtr<IAPUtilities> m_pUtilities;
   std::string m_out;
   bool m_writeFailed = false;
+  std::string m_writeFailure;
   int m_abandoned = 0;
   bool m_unopened = false;
 };

@@ -112,6 +112,40 @@ void WarnDtdNotLocated() {
   Warn("Unable to locate tl_standard.dtd. This file is required to read in Tolerance Library XML file.");
 }
 
+// Writes the library to path, the DTD beside it first (from the first
+// source folder, else the installation's). False, said with the system's
+// reason, when either cannot be written; a DTD found nowhere is said once
+// the library is written.
+bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource) {
+  const DtdPlaced dtd = PlaceDtd(path, firstSource);
+  if (!dtd.failure.empty()) {
+    Warn("Unable to write Tolerance Library file:\n" + path + "\n" + dtd.failure);
+    return false;
+  }
+  CTolLibFile file(dialog);
+  if (!file.WriteFile(path.c_str())) {
+    const std::string& why = file.WriteFailure();
+    Warn("Unable to write Tolerance Library file:\n" + path + (why.empty() ? std::string() : "\n" + why));
+    return false;
+  }
+  if (!dtd.located) WarnDtdNotLocated();
+  return true;
+}
+
+// The name Save As offers for a library whose file is of another form: the
+// same name as a library file.
+std::string LibraryFileNameFor(const std::string& path) {
+  const std::string folder = TolLibFolderOf(path);
+  std::string name = path.substr(folder.size());
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  return folder + name + ".xml";
+}
+
+bool IsInstalledDefault(const std::string& path) {
+  const std::optional<std::string> installed = TolLibDefaultFile();
+  return installed && (TolLibAbsolute(path) == TolLibAbsolute(*installed) || TolLibSameFile(path, *installed));
+}
+
 void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
   if (file.Abandoned() > 0) Warn("Unable to read all of Tolerance Library file:\n" + path);
 }
@@ -262,18 +296,8 @@ bool CTolLibDialog::SaveLibraryTo(const char* path) {
   CString folder;
   std::optional<std::string> previous;
   if (GetLibraryFolder(&folder)) previous = std::string(folder.GetString());
-  const DtdPlaced dtd = PlaceDtd(path, previous);
-  if (!dtd.failure.empty()) {
-    Warn(std::string("Unable to write Tolerance Library file:\n") + path + "\n" + dtd.failure);
-    return false;
-  }
-  CTolLibFile file(this);
-  if (!file.WriteFile(path)) {
-    Warn(std::string("Unable to write Tolerance Library file:\n") + path);
-    return false;
-  }
+  if (!WriteBesideDtd(this, path, previous)) return false;
   SetLibraryFileName(path);
-  if (!dtd.located) WarnDtdNotLocated();
   m_bChanged = 0;
   return true;
 }
@@ -326,7 +350,28 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
 bool CTolLibDialog::OnSave(HTREEITEM item) {
   CString name;
   if (!GetLibraryFileName(&name) || name.IsEmpty()) return OnSaveAs(item);
-  return SaveLibraryTo(name.GetString());
+  const std::string path(name.GetString());
+  // Save replaces a library file only. A file of another form (a process
+  // document the library was read from) keeps what a library file cannot
+  // hold: the library goes to a new file, when the person wants it to.
+  if (CTolLibFile::HoldsOtherForm(path)) {
+    const std::string question =
+        path + " is not a Tolerance Library file.\nDo you wish to save the Tolerance Library to a new file?";
+    if (::MessageBox(nullptr, question.c_str(), "Warning", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) != IDYES)
+      return true;
+    const std::optional<std::string> target = ChooseFile(false, LibraryFileNameFor(path));
+    if (!target) return true;
+    return SaveLibraryTo(target->c_str());
+  }
+  // Until a Save As the library's file is the installation's default, the
+  // one every document of the installation starts from.
+  if (IsInstalledDefault(path)) {
+    const std::string question = path + " is the installation's default Tolerance Library.\nDo you want to replace it?";
+    if (::MessageBox(nullptr, question.c_str(), "Confirm Save",
+                     MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_DEFBUTTON2) != IDYES)
+      return true;
+  }
+  return SaveLibraryTo(path.c_str());
 }
 
 bool CTolLibDialog::OnSaveAs(HTREEITEM /*item*/) {
@@ -343,18 +388,7 @@ bool CTolLibDialog::OnExport(HTREEITEM /*item*/) {
   CString folder;
   std::optional<std::string> current;
   if (GetLibraryFolder(&folder)) current = std::string(folder.GetString());
-  const DtdPlaced dtd = PlaceDtd(*path, current);
-  if (!dtd.failure.empty()) {
-    Warn("Unable to write Tolerance Library file:\n" + *path + "\n" + dtd.failure);
-    return false;
-  }
-  CTolLibFile file(this);
-  if (!file.WriteFile(path->c_str())) {
-    Warn("Unable to write Tolerance Library file:\n" + *path);
-    return false;
-  }
-  if (!dtd.located) WarnDtdNotLocated();
-  return true;
+  return WriteBesideDtd(this, *path, current);
 }
 
 bool CTolLibDialog::ClearLibrary() {

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/creation.h"
@@ -520,4 +522,80 @@ bool CTolLibFile::ReadDistributions(CFeatData* object, DOMElement* distinfo) {
     }
   }
   return true;
+}
+
+namespace {
+
+// The name of the first element of an XML text's head, past its
+// declaration, comments, processing instructions and document type; empty
+// when the head holds no element (nothing but those, or nothing at all),
+// and none when it holds text before one or ends inside a declaration.
+std::optional<std::string> FirstElementName(std::string_view head) {
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  std::size_t at = 0;
+  auto skipSpace = [&] {
+    while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  };
+  auto skipPast = [&](std::string_view end) {
+    const std::size_t found = head.find(end, at);
+    at = found == std::string_view::npos ? std::string_view::npos : found + end.size();
+    return at != std::string_view::npos;
+  };
+  for (;;) {
+    skipSpace();
+    if (at >= head.size()) return std::string();
+    const std::string_view rest = head.substr(at);
+    if (rest.substr(0, 4) == "<!--") {
+      at += 4;
+      if (!skipPast("-->")) return std::nullopt;
+    } else if (rest.substr(0, 2) == "<?") {
+      if (!skipPast("?>")) return std::nullopt;
+    } else if (rest.substr(0, 9) == "<!DOCTYPE") {
+      // To the '>' that closes it, past an internal subset in brackets and
+      // the quoted values and comments in it.
+      int depth = 0;
+      for (at += 9; at < head.size() && !(head[at] == '>' && depth == 0);) {
+        const char c = head[at];
+        if (c == '"' || c == '\'') {
+          const std::size_t close = head.find(c, at + 1);
+          if (close == std::string_view::npos) return std::nullopt;
+          at = close + 1;
+        } else if (head.substr(at, 4) == "<!--") {
+          at += 4;
+          if (!skipPast("-->")) return std::nullopt;
+        } else {
+          depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+          ++at;
+        }
+      }
+      if (at >= head.size()) return std::nullopt;
+      ++at;
+    } else if (rest[0] == '<') {
+      std::size_t end = 1;
+      while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t' && rest[end] != '\r' && rest[end] != '\n' &&
+             rest[end] != '>' && rest[end] != '/')
+        ++end;
+      return std::string(rest.substr(1, end - 1));
+    } else {
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace
+
+bool CTolLibFile::HoldsOtherForm(const std::string& path) {
+  // The head a library file's first element is found in, however long its
+  // comments or document type.
+  constexpr std::size_t kHead = 64 * 1024;
+  if (qx::files::IsNotRegularFile(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string head(kHead, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const std::optional<std::string> first = FirstElementName(head);
+  if (!first) return true;
+  // An empty file, or one of only a prolog, holds nothing a library would lose.
+  return !first->empty() && *first != "kyttollib";
 }

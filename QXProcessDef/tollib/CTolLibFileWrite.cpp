@@ -41,10 +41,12 @@ void CTolLibFile::Line(const std::string& text) {
 }
 
 bool CTolLibFile::WriteFile(const char* path) {
+  m_writeFailure.clear();
   std::string text;
   if (!path || !FormatLibrary(&text)) return false;
-  if (qx::files::WriteFileAtomically(path, text) != 0) {
-    ::MessageBox(nullptr, "Unable to Open File", "ERROR", MB_OK | MB_TASKMODAL);
+  if (qx::files::WriteFileAtomically(path, text, {}, &m_writeFailure) != 0) {
+    const std::string message = "Unable to Open File\n" + m_writeFailure;
+    ::MessageBox(nullptr, message.c_str(), "ERROR", MB_OK | MB_TASKMODAL);
     return false;
   }
   return true;

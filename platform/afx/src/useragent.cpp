@@ -27,6 +27,18 @@ bool ModalEnded(HWND dialog) {
 
 namespace {
 
+// Counts a box, menu or dialog waiting for its answer, for its lifetime.
+class WaitingForAnswer {
+ public:
+  explicit WaitingForAnswer(int& count) : count_(count) { ++count_; }
+  ~WaitingForAnswer() { --count_; }
+  WaitingForAnswer(const WaitingForAnswer&) = delete;
+  WaitingForAnswer& operator=(const WaitingForAnswer&) = delete;
+
+ private:
+  int& count_;
+};
+
 struct NamedId {
   const char* name;
   int value;
@@ -324,6 +336,7 @@ void UserAgent::Record(ShownEvent e) {
 }
 
 int UserAgent::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  const WaitingForAnswer waiting(m_waiting);
   ShownEvent e{ShownKind::MessageBox};
   e.hwnd = owner;
   e.caption = caption;
@@ -344,6 +357,7 @@ int UserAgent::MessageBox(HWND owner, const std::string& text, const std::string
 }
 
 UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
+  const WaitingForAnswer waiting(m_waiting);
   ShownEvent e{ShownKind::PopupMenu};
   e.hwnd = owner;
   e.flags = flags;
@@ -371,6 +385,7 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
 
 bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
                            std::string& path) {
+  const WaitingForAnswer waiting(m_waiting);
   ShownEvent e{ShownKind::FileDialog};
   e.caption = open ? "Open" : "Save As";
   e.flags = flags;
@@ -392,6 +407,7 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
 }
 
 bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen, const char* caption) {
+  const WaitingForAnswer waiting(m_waiting);
   ShownEvent e{ShownKind::ColorDialog};
   e.caption = caption ? caption : "Color";
   e.flags = initial;
@@ -413,6 +429,7 @@ bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen, const char* capt
 }
 
 bool UserAgent::PrintDialog(DWORD flags, std::string& printer) {
+  const WaitingForAnswer waiting(m_waiting);
   ShownEvent e{ShownKind::PrintDialog};
   e.caption = "Print";
   e.flags = flags;
@@ -514,6 +531,7 @@ bool UserAgent::ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions,
 }
 
 void UserAgent::RunModal(HWND dialog) {
+  const WaitingForAnswer waiting(m_waiting);
   if (ModalEnded(dialog)) return;  // ended while initialising: nothing to answer
   std::string caption = WindowText(dialog);
   {

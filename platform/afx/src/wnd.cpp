@@ -634,6 +634,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   return qx::afx::Agent().MessageBox(owner, text ? text : "", caption ? caption : "Error", type);
 }
 
+BOOL IsModalLoopRunning() { return qx::afx::Agent().Waiting() ? TRUE : FALSE; }
+
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
   static std::set<std::string> names;
   char buf[96];

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,16 +32,36 @@ int Fail(int error, const std::string& path, const char* step, std::string* what
   return error;
 }
 
+// The kernel's rule for links in a sticky folder anyone may write to: such
+// a link is followed only for its owner, or when the folder's owner made it.
+bool MayFollowLink(const struct stat& link, const std::string& folder) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0) return true;
+  if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return dir.st_uid == link.st_uid;
+}
+
 // Where a save through path lands: a rename over a symbolic link would put
 // a regular file in the link's place and leave the file it names stale, so
 // the chain of links is followed to its end (which need not exist yet).
-int ResolveLinks(const std::string& path, std::string* target) {
+// A link the kernel would not follow for this user is not followed here
+// either: in a sticky folder anyone may write to, another user's link could
+// otherwise send the save into a file of the saver's that it never named.
+int ResolveLinks(const std::string& path, std::string* target, const char** step) {
+  *step = "follow the symbolic link";
   std::string at = path;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st {};
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       *target = at;
       return 0;
+    }
+    const std::size_t slash = at.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : at.substr(0, slash == 0 ? 1 : slash);
+    if (!MayFollowLink(st, folder)) {
+      *step = "follow another user's symbolic link in a shared folder";
+      return EACCES;
     }
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
     errno = 0;
@@ -56,7 +77,6 @@ int ResolveLinks(const std::string& path, std::string* target) {
       link.resize(static_cast<std::size_t>(n));
     }
     if (link.empty()) return ENOENT;
-    const std::size_t slash = at.find_last_of('/');
     at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
   }
   return ELOOP;
@@ -108,20 +128,48 @@ constexpr std::size_t kRandom = 6;  // mkstemp's XXXXXX
 // next save knows it.
 std::string TemporaryPrefix(const std::string& base) { return "." + base + kTemporaryMark; }
 
-// Removes temporaries of earlier saves of this target whose writer is gone:
-// a live writer holds a lock on its temporary, a dead one held it no more.
-// Anything else (another name, a link, a lock refused) is left alone.
+// What follows the prefix in a temporary's name: the writer's process, so
+// that a later save can tell a live writer's temporary from a dead one's
+// without relying on the lock alone (a sweep may see the file before its
+// writer has locked it).
+std::string ProcessMark(pid_t pid) { return std::to_string(pid) + "-"; }
+
+// The writer of a temporary named prefix + "<pid>-" + six of mkstemp's
+// letters; 0 for any other name (a user's file that merely looks alike).
+pid_t WriterOf(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() + 1 + kRandom || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 1 - kRandom);
+  if (name[name.size() - 1 - kRandom] != '-' || digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
+  for (char c : digits)
+    if (c < '0' || c > '9') return 0;
+  for (std::size_t i = name.size() - kRandom; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+bool ProcessLives(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes temporaries of earlier saves of this target whose writer is gone.
+// Only a file this writer can tell is one of its own kind goes: named for
+// the target and for a process that no longer runs, a regular file of this
+// user with no other name, and not locked (a live writer holds a lock on
+// its temporary until the rename). Anything else is left alone.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + kRandom || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t writer = WriterOf(name, prefix);
+    if (writer <= 0 || writer == ::getpid() || ProcessLives(writer)) continue;
     const std::string path = folder + "/" + name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    struct stat named {};
+    // Looked at again once locked: the name must still be this file.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
       ::unlink(path.c_str());
     ::close(fd);
   }
@@ -136,7 +184,8 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
                         std::string* what) {
   const FileCalls& sys = options.calls ? *options.calls : kSystem;
   std::string path;
-  if (int error = ResolveLinks(named, &path); error != 0) return Fail(error, named, "follow the symbolic link", what);
+  const char* step = nullptr;
+  if (int error = ResolveLinks(named, &path, &step); error != 0) return Fail(error, named, step, what);
   std::size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -154,12 +203,13 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
   }
 
   // The temporary's name must fit where the target's did.
-  const std::size_t affixes = TemporaryPrefix(std::string()).size() + kRandom;
+  const std::string mark = ProcessMark(::getpid());
+  const std::size_t affixes = TemporaryPrefix(std::string()).size() + mark.size() + kRandom;
   if (base.size() + affixes > NAME_MAX) base.resize(NAME_MAX - affixes);
   const std::string prefix = TemporaryPrefix(base);
   RemoveStaleTemporaries(folder, prefix);
-  std::string temp =
-      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + std::string(kRandom, 'X');
+  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + mark +
+                     std::string(kRandom, 'X');
 
   const SizeLimitSignalHeld sizeLimit;
   errno = 0;

@@ -140,7 +140,7 @@ HRESULT ObjectBroker::Notify(ULONG target, USHORT code, std::optional<ULONG> val
 HRESULT ObjectBroker::NotifyInterested(REFCLSID clsid, USHORT code, std::optional<ULONG> value) {
   HRESULT result = S_OK;
   for (ULONG h : Interested(clsid))
-    if (Notify(h, code, value) == S_FALSE) result = S_FALSE;
+    if (const HRESULT hr = Notify(h, code, value); hr == S_FALSE || FAILED(hr)) result = S_FALSE;
   return result;
 }
 

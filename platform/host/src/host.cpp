@@ -146,8 +146,9 @@ void Host::LoseActiveView() {
 bool Host::CloseView(ULONG view) {
   auto it = std::find_if(views_.begin(), views_.end(), [&](const OpenViewEntry& v) { return v.handle == view; });
   if (it == views_.end()) return false;
-  // A module that answers S_FALSE keeps the view open (its user cancelled).
-  if (broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_CLOSING, view) == S_FALSE) return false;
+  // A module that answers S_FALSE keeps the view open (its user cancelled,
+  // or its closing failed).
+  if (broker_->NotifyInterested(CLSID_ProcessViewManager, HOST_EVENT_VIEW_CLOSING, view) != S_OK) return false;
   // The module may have closed other views from its handler: look again.
   it = std::find_if(views_.begin(), views_.end(), [&](const OpenViewEntry& v) { return v.handle == view; });
   if (it == views_.end()) return true;

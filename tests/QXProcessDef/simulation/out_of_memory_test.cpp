@@ -1,17 +1,12 @@
 // Memory that runs out while a view's tree fills and while the GD&T analysis
 // runs: the command ends and says so, nothing of it is left half made, and
 // the documents are as they were. The limit is this program's own operator
-// new (a limit on the address space does not work under the sanitizers):
-// it refuses what would take the bytes in use past the limit.
+// new (memory_limit.cpp).
 #include <gmock/gmock.h>
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <new>
 #include <regex>
 #include <sstream>
@@ -19,6 +14,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "memory_limit.h"
 #include "kc_core.h"
 #include "kc_hostadapter.h"
 #include "kc_ptrls.h"
@@ -27,63 +23,12 @@
 
 namespace {
 
-std::atomic<long long> g_inUse{0};
-std::atomic<long long> g_peak{0};
-std::atomic<long long> g_limit{std::numeric_limits<long long>::max()};
-
-void* Take(std::size_t size) noexcept {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) return nullptr;
-  const auto got = static_cast<long long>(malloc_usable_size(p));
-  const long long now = g_inUse.fetch_add(got) + got;
-  if (now > g_limit.load()) {
-    g_inUse.fetch_sub(got);
-    std::free(p);
-    return nullptr;
-  }
-  for (long long peak = g_peak.load(); now > peak && !g_peak.compare_exchange_weak(peak, now);) {
-  }
-  return p;
-}
-
-void Give(void* p) noexcept {
-  if (!p) return;
-  g_inUse.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Take(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Take(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
-void operator delete(void* p) noexcept { Give(p); }
-void operator delete[](void* p) noexcept { Give(p); }
-void operator delete(void* p, std::size_t) noexcept { Give(p); }
-void operator delete[](void* p, std::size_t) noexcept { Give(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Give(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Give(p); }
-
-namespace {
-
 namespace fs = std::filesystem;
 using qx::procmodel::Builder;
+using qxtest::PeakMark;
 
-// Bytes the next steps may take on top of what is in use now.
-void Limit(long long bytes) { g_limit = g_inUse.load() + bytes; }
-void Unlimit() { g_limit = std::numeric_limits<long long>::max(); }
-// The most in use at once since the mark, above what was in use at it.
-struct PeakMark {
-  long long start = (g_peak = g_inUse.load(), g_inUse.load());
-  long long Taken() const { return g_peak.load() - start; }
-};
+void Limit(long long bytes) { qxtest::LimitMemory(bytes); }
+void Unlimit() { qxtest::UnlimitMemory(); }
 
 // Parts enough that the tree and the analysis take far more than the rest:
 // a face with a flatness and a hole located to it.

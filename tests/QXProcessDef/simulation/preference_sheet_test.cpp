@@ -187,19 +187,25 @@ TEST_F(PreferenceSheet, AppliesTheShownPagesInOrderAndStoresLast) {
 }  // namespace
 
 namespace {
-TEST_F(PreferenceSheet, OkAfterItsViewClosedStillApplies) {
+// The view goes while its preference sheet is open: the sheet goes with it
+// as its Cancel would, and what was typed there is not applied.
+TEST_F(PreferenceSheet, ClosesWithItsViewAsItsCancelWould) {
+  int sbsCycles, sbsSteps, mc, hlCycles, hlSteps;
+  LONG hlm, animate, bar, problems;
+  float mcAmp, hlAmp;
+  auto simulations = [&] {
+    Tree().GetAnimAndSimPrefs(&sbsCycles, &sbsSteps, &mc, &hlm, &mcAmp, &animate, &bar, &hlAmp, &hlCycles, &problems,
+                              &hlSteps);
+    return mc;
+  };
+  const int before = simulations();
+  ASSERT_NE(before, 77);
   HWND h = OpenSheet(kPreferenceSimulation);
   ASSERT_TRUE(h);
   ASSERT_TRUE(Act(h, {act::Set(IDC_MC_SIMULATIONS, "77"), act::Page(kPreferenceGeneral)}));
   qx::afx::Agent().AnswerMessageBox(IDNO);
-  host->CloseView(view);
-  ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
+  EXPECT_TRUE(host->CloseView(view));
   EXPECT_FALSE(::IsWindow(h));
-  int sbsCycles, sbsSteps, mc, hlCycles, hlSteps;
-  LONG hlm, animate, bar, problems;
-  float mcAmp, hlAmp;
-  Tree().GetAnimAndSimPrefs(&sbsCycles, &sbsSteps, &mc, &hlm, &mcAmp, &animate, &bar, &hlAmp, &hlCycles, &problems,
-                            &hlSteps);
-  EXPECT_EQ(mc, 77);
+  EXPECT_EQ(simulations(), before);
 }
 }  // namespace

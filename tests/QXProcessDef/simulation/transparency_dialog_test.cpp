@@ -140,17 +140,16 @@ TEST_F(TransparencyDialog, ValueOutOfRangeIsRefusedWithoutChangingAnything) {
 }  // namespace
 
 namespace {
-// The view goes while the dialog is open: the dialog still answers, on the
-// document it holds, and nothing it reaches has gone with the view.
-TEST_F(TransparencyDialog, OutlivesItsClosedView) {
+// The view goes while the dialog is open: the dialog goes with it as its
+// Cancel would (the preview put back) and stores nothing afterwards.
+TEST_F(TransparencyDialog, ClosesWithItsView) {
   HWND h = Open();
   ASSERT_TRUE(h);
   ASSERT_TRUE(Act(h, {act::Select(IDC_PARTS_SLIDER, 5)}));
   qx::afx::Agent().AnswerMessageBox(IDNO);
-  host->CloseView(view);
+  EXPECT_TRUE(host->CloseView(view));
   mgr = nullptr;
-  ASSERT_TRUE(Act(h, {act::Select(IDC_PARTS_SLIDER, 7), act::Press(IDOK)}));
   EXPECT_FALSE(::IsWindow(h));
-  EXPECT_DOUBLE_EQ(PartValue(part), 1.0 - static_cast<double>(0.7f));
+  EXPECT_DOUBLE_EQ(PartValue(part), 1.0) << "the preview was put back";
 }
 }  // namespace

@@ -118,6 +118,8 @@ TEST_P(ClosePaths, AskUntilWrittenOrDeclined) {
 
 const char* const kAsk =
     "message \"WARNING\" \"The Tolerance Library has changed. \nDo you wish to save the changes?\" ";
+constexpr const char* kNoFolder =
+    "/nonexistent folder/library.xml: cannot create a temporary file: No such file or directory";
 INSTANTIATE_TEST_SUITE_P(
     Paths, ClosePaths,
     ::testing::Values(
@@ -134,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {IDYES, IDOK, IDOK, IDNO},
                   {std::string("/nonexistent folder/library.xml")},
                   {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> /nonexistent folder/library.xml",
-                   "message \"ERROR\" \"Unable to Open File\" 0x2000 -> IDOK",
-                   "message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\" "
-                   "0x2030 -> IDOK",
+                   "message \"ERROR\" \"Unable to Open File\n" + std::string(kNoFolder) + "\" 0x2000 -> IDOK",
+                   "message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\n" +
+                       std::string(kNoFolder) + "\" 0x2030 -> IDOK",
                    std::string(kAsk) + "0x2134 -> IDNO"}},
         CloseCase{"UnansweredSecondQuestionIsNo",
                   true,

@@ -1,7 +1,11 @@
 // The process document's library file, the start-up load and the five file
 // commands: what each asks, reads, writes, records and copies, and what it
 // leaves when a file cannot be read or written.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -388,6 +392,150 @@ TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
                                         "\n" + Path("full/tl_standard.dtd") + ": cannot replace: Is a directory"}),
               Shown(ShownKind::MessageBox));
     EXPECT_FALSE(std::filesystem::exists(Path("full/saved.xml")));
+    EXPECT_EQ(1, d->m_bChanged);
+    EXPECT_EQ(current, Recorded(d));
+  }
+}
+
+// Save replaces only a library file. A process document recorded as the
+// library's file (the host read the library from it) is kept: the library
+// goes to a new library file when the person says so. The installation's
+// default, the current file until a Save As, is replaced only after a
+// question that names it.
+// A library file with a comment and an internal subset before its root
+// element is still a library file.
+enum class Current { Library, LibraryWithProlog, ProcessDocument, InstalledDefault };
+struct SaveCase {
+  const char* name;
+  Current current;
+  std::vector<int> boxAnswers;
+  std::optional<const char*> chosen;  // the Save As answer below the test's folder (null: Cancel), when asked
+  bool asked;                         // a question before anything is written
+  const char* writtenTo;              // below the test's folder; "" for nothing written
+};
+
+class TolLibSave : public TolLibCommandTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(TolLibSave, ReplacesOnlyALibraryFileAndAsksBeforeTheInstalledDefault) {
+  const SaveCase& c = GetParam();
+  std::string current;
+  CTolLibDialog* d = nullptr;
+  if (c.current == Current::InstalledDefault) {
+    current = Install() + "tl_standard.xml";
+    d = ShowWith();
+  } else if (c.current != Current::ProcessDocument) {
+    current = LibraryFile("lib.xml", "Current");
+    d = ShowWith(current);
+    if (c.current == Current::LibraryWithProlog) {
+      std::string text = Read(current);
+      const std::size_t root = text.find("<kyttollib");
+      text.insert(root,
+                  "<!-- <pdo> -->\n"
+                  "<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [ <!ENTITY x \"]>\"> <!-- ] > --> ]>\n");
+      text.erase(text.find("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">"), 45);
+      Write(current, "\xEF\xBB\xBF" + text);
+    }
+  } else {
+    current = Path("lib.pdo");
+    std::filesystem::copy_file(std::string(QX_SOURCE_DIR) + "/examples/tollib_library.pdo", current);
+    d = ShowWith();
+    ASSERT_TRUE(d && d->SetLibraryFileName(current.c_str()));
+  }
+  ASSERT_TRUE(d);
+  ASSERT_EQ(current, Recorded(d));
+  const std::string before = Read(current);
+  ReadInto(d, LibraryFile("added.xml", "Added"), true);  // a change to save
+  d->m_bChanged = 1;
+  for (int answer : c.boxAnswers) Agent().AnswerMessageBox(answer);
+  if (c.chosen) Agent().AnswerFileDialog(*c.chosen ? std::optional<std::string>(Path(*c.chosen)) : std::nullopt);
+  Agent().ClearShown();
+  EXPECT_TRUE(d->OnSave(d->RootItem()));
+  EXPECT_EQ(Agent().PendingAnswers(), 0u);
+
+  const std::vector<std::string> boxes = Shown(ShownKind::MessageBox);
+  if (c.asked) {
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(),
+              c.current == Current::InstalledDefault
+                  ? "Confirm Save: " + current + " is the installation's default Tolerance Library.\n"
+                                                 "Do you want to replace it?"
+                  : "Warning: " + current + " is not a Tolerance Library file.\n"
+                                            "Do you wish to save the Tolerance Library to a new file?");
+  } else {
+    EXPECT_TRUE(boxes.empty());
+  }
+  const auto& shown = Agent().Shown();
+  const auto dialog =
+      std::find_if(shown.begin(), shown.end(), [](const auto& e) { return e.kind == ShownKind::FileDialog; });
+  ASSERT_EQ(dialog != shown.end(), c.chosen.has_value());
+  // Offered under the same name, as a library file.
+  if (c.chosen) {
+    EXPECT_EQ(dialog->lines.at(0), Path("lib.xml"));
+  }
+  if (*c.writtenTo) {
+    EXPECT_EQ(Written(d), Read(Path(c.writtenTo)));
+    EXPECT_EQ(Path(c.writtenTo), Recorded(d));
+    EXPECT_EQ(0, d->m_bChanged);
+  } else {
+    EXPECT_EQ(current, Recorded(d));
+    EXPECT_EQ(1, d->m_bChanged);
+  }
+  if (Path(c.writtenTo) != current) {
+    EXPECT_EQ(before, Read(current)) << "the current file is as it was";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TolLibSave,
+    ::testing::Values(
+        SaveCase{"LibraryFile", Current::Library, {}, std::nullopt, false, "lib.xml"},
+        SaveCase{"LibraryFileWithProlog", Current::LibraryWithProlog, {}, std::nullopt, false, "lib.xml"},
+        SaveCase{"ProcessDocumentToANewFile", Current::ProcessDocument, {IDYES}, "saved.xml", true, "saved.xml"},
+        SaveCase{"ProcessDocumentDeclined", Current::ProcessDocument, {IDNO}, std::nullopt, true, ""},
+        SaveCase{"ProcessDocumentSaveAsCancelled", Current::ProcessDocument, {IDYES}, nullptr, true, ""},
+        SaveCase{"InstalledDefaultReplaced", Current::InstalledDefault, {IDYES}, std::nullopt, true,
+                 "install/Program/ZurEru/tl_standard.xml"},
+        SaveCase{"InstalledDefaultKept", Current::InstalledDefault, {IDNO}, std::nullopt, true, ""},
+        SaveCase{"InstalledDefaultUnanswered", Current::InstalledDefault, {}, std::nullopt, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A library or DTD the system will not let be written says why, below the
+// words the command has always said.
+TEST_F(TolLibCommandTest, AWriteThatFailsSaysTheSystemsReason) {
+  const std::string current = LibraryFile("lib.xml", "Current");
+  CTolLibDialog* d = ShowWith(current);
+  struct Case {
+    const char* name;
+    bool dtdInPlace;  // the target's folder has the DTD already, so only the library is written
+    const char* failing;
+    bool writerBox;  // the writer's own box comes first
+  } cases[] = {
+      {"library", true, "big/lib.xml", true},
+      {"dtd", false, "small/tl_standard.dtd", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sub = c.dtdInPlace ? "big" : "small";
+    std::filesystem::create_directories(folder / sub);
+    if (c.dtdInPlace) PlaceDtd(sub);
+    const std::string target = Path(sub + "/lib.xml");
+    d->m_bChanged = 1;
+    Agent().ClearShown();
+    Agent().AnswerFileDialog(target);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64;  // below the library's text and the DTD's
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = d->OnSaveAs(d->RootItem());
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_FALSE(saved);
+    const std::string reason = Path(c.failing) + ": cannot write: File too large";
+    std::vector<std::string> expected;
+    if (c.writerBox) expected.push_back("ERROR: Unable to Open File\n" + reason);
+    expected.push_back("Warning: Unable to write Tolerance Library file:\n" + target + "\n" + reason);
+    EXPECT_EQ(expected, Shown(ShownKind::MessageBox));
+    EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(1, d->m_bChanged);
     EXPECT_EQ(current, Recorded(d));
   }

@@ -513,7 +513,9 @@ TEST_F(TolLibFileTest, AFolderThatIsNotThereFailsTheWriteWithItsMessage) {
   EXPECT_FALSE(file.WriteFile(Path("missing/lib.xml").c_str()));
   const auto boxes = Boxes();
   ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ("Unable to Open File", boxes[0].text);
+  EXPECT_EQ("Unable to Open File\n" + Path("missing/lib.xml") +
+                ": cannot create a temporary file: No such file or directory",
+            boxes[0].text);
   EXPECT_EQ("ERROR", boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_OK | MB_TASKMODAL), boxes[0].flags);
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));

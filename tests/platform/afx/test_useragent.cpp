@@ -131,4 +131,22 @@ TEST_F(AgentTest, AnInteractiveHostAnswersFromThePrompt) {
   EXPECT_TRUE(Shown()[0].scripted);
 }
 
+// While a box or a common dialog waits for its answer, code reached from
+// the wait (another event of the host) can tell, also once a box inside it
+// has been answered; when the outer one is answered it cannot.
+TEST_F(AgentTest, AWaitingAnswerIsAModalLoop) {
+  std::vector<std::string> seen;
+  Agent().SetPrompt([&](const ShownEvent& e) {
+    if (e.kind == ShownKind::MessageBox && e.caption == "Outer") ::MessageBox(nullptr, "inner", "Inner", MB_OK);
+    seen.push_back(e.caption + (::IsModalLoopRunning() ? " waits" : " does not wait"));
+  });
+  EXPECT_FALSE(::IsModalLoopRunning());
+  ::MessageBox(nullptr, "outer", "Outer", MB_OK);
+  EXPECT_FALSE(::IsModalLoopRunning());
+  CFileDialog dialog(TRUE, "xml", nullptr, 0, "Text Files (*.xml)|*.xml||");
+  dialog.DoModal();
+  EXPECT_FALSE(::IsModalLoopRunning());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Inner waits", "Outer waits", "Open waits"}));
+}
+
 }  // namespace

@@ -356,6 +356,156 @@ TEST_F(AtomicFile, TheNextSaveRemovesTheTemporaryOfADeadWriterButNotOfALiveOne) 
   EXPECT_EQ(Read(path), "third\n");
 }
 
+// A pid no process has now: a child that has ended and been waited for.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A save removes only what it can tell is a dead writer's temporary of its
+// target: named with the writer's mark and process, that process gone, a
+// plain file of this user, not locked. A user's files of a similar name
+// stay, whatever they hold.
+TEST_F(AtomicFile, ASaveRemovesOnlyADeadWritersOwnTemporary) {
+  const std::string path = dir_ + "/doc.pdo";
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "old\n"), 0);
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string live = std::to_string(::getppid());
+  const std::string mark = ".doc.pdo.saving-";
+  struct Case {
+    std::string name;
+    bool removed;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {mark + dead + "-a1B2c3", true, "a dead writer's"},
+      {mark + "backup", false, "the user's, six letters as the old temporaries had"},
+      {mark + "2024v1", false, "the user's, six letters"},
+      {mark + "old", false, "the user's"},
+      {mark + live + "-a1B2c3", false, "a live writer's, maybe not locked yet"},
+      {mark + dead + "-a1B2c", false, "one letter short"},
+      {mark + dead + "-a1B2c3.bak", false, "a longer name"},
+      {mark + "0" + dead + "-a1B2c3", false, "no process is written so"},
+      {mark + dead + "_a1B2c3", false, "no separator"},
+      {".other.pdo.saving-" + dead + "-a1B2c3", false, "another target's"},
+      {mark + dead + "-linked", false, "a second name of another file"},
+  };
+  for (const Case& c : cases) std::ofstream(dir_ + "/" + c.name) << c.why;
+  ASSERT_EQ(::link((dir_ + "/" + mark + dead + "-linked").c_str(), (dir_ + "/kept-copy").c_str()), 0);
+  // A link of that name, to a file of the user's, is neither followed nor removed.
+  std::ofstream(dir_ + "/precious") << "precious";
+  fs::create_symlink("precious", dir_ + "/" + mark + dead + "-Link00");
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "new\n"), 0);
+  for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir_ + "/" + c.name), c.removed) << c.name << ": " << c.why;
+  EXPECT_TRUE(fs::is_symlink(dir_ + "/" + mark + dead + "-Link00"));
+  EXPECT_EQ(Read(dir_ + "/precious"), "precious");
+  EXPECT_EQ(Read(path), "new\n");
+}
+
+// Another user's leftover is not this writer's to remove.
+TEST_F(AtomicFile, ASaveLeavesAnotherUsersTemporary) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  const std::string path = dir_ + "/doc.pdo";
+  const std::string theirs = dir_ + "/.doc.pdo.saving-" + std::to_string(EndedProcess()) + "-x1y2z3";
+  std::ofstream(theirs) << "theirs";
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "new\n"), 0);
+  EXPECT_TRUE(fs::exists(theirs));
+}
+
+// Writers in several processes replacing one file at once: each save
+// succeeds (none takes another's fresh temporary for a dead writer's), the
+// file is one writer's whole text and no temporary is left.
+TEST_F(AtomicFile, ConcurrentSavesOfOneFileAllSucceed) {
+  const std::string path = dir_ + "/shared.pdo";
+  constexpr int kWriters = 3;
+  constexpr int kSaves = 100;
+  auto text = [](int writer) { return std::string(2000, static_cast<char>('a' + writer)); };
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, text(0)), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) failed += qx::files::WriteFileAtomically(path, text(w)) != 0;
+      ::_exit(failed > 100 ? 100 : failed);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in one writer";
+  }
+  const std::string got = Read(path);
+  bool whole = false;
+  for (int w = 0; w < kWriters; ++w) whole = whole || got == text(w);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(Files(), std::vector<std::string>{"shared.pdo"});
+}
+
+// A link in a sticky folder anyone may write to is followed only as the
+// kernel would follow it: for its owner, or when the folder's owner made it.
+// Any other is refused with the reason and nothing is written; elsewhere a
+// link is followed as before.
+TEST_F(AtomicFile, AnotherUsersLinkInASharedFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link and to save as a second user";
+  constexpr uid_t kSaver = 65534;  // nobody
+  constexpr uid_t kOther = 1;      // daemon
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  const std::string home = dir_ + "/home";
+  fs::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), kSaver, kSaver), 0);
+  struct Case {
+    const char* name;
+    mode_t folder;   // the link's folder, owned by root
+    uid_t linkOwner;
+    int result;
+  } cases[] = {
+      {"another user's in a shared folder", 01777, kOther, EACCES},
+      {"the saver's own", 01777, kSaver, 0},
+      {"the folder owner's", 01777, 0, 0},
+      {"another user's in a folder without the sticky bit", 0777, kOther, 0},
+      {"another user's in a sticky folder not everyone may write", 01775, kOther, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shared = dir_ + "/shared" + std::to_string(n);
+    const std::string victim = home + "/precious" + std::to_string(n++);
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+    std::ofstream(victim) << "precious";
+    ASSERT_EQ(::chown(victim.c_str(), kSaver, kSaver), 0);
+    const std::string link = shared + "/report.pdo";
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) ::_exit(100);
+      ::_exit(qx::files::WriteFileAtomically(link, "saved"));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.result);
+    EXPECT_EQ(Read(victim), c.result ? "precious" : "saved");
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+  // The reason, as the saver reads it (root is no exception to the rule).
+  const std::string shared = dir_ + "/shared0/report.pdo";
+  std::string what;
+  EXPECT_EQ(qx::files::WriteFileAtomically(shared, "saved", {}, &what), EACCES);
+  EXPECT_EQ(what, shared + ": cannot follow another user's symbolic link in a shared folder: Permission denied");
+  EXPECT_EQ(Read(home + "/precious0"), "precious");
+}
+
 TEST_F(AtomicFile, OnlyRegularFilesAreTakenForReading) {
   const std::string d = dir_;
   std::ofstream(d + "/plain") << "x";

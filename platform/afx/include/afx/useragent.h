@@ -87,6 +87,8 @@ class UserAgent {
   std::vector<std::string> PendingAnswerTexts() const;
   // Forgets every queued answer and dialog script.
   void DropAnswers();
+  // A box, menu, common dialog or modal dialog is waiting for its answer.
+  bool Waiting() const { return m_waiting > 0; }
   // Why the actions of a dialog script stopped (the dialog's caption, the
   // action and the reason), once; empty when every script ran whole.
   std::string TakeScriptFailure();
@@ -130,6 +132,7 @@ class UserAgent {
   std::function<void(const ShownEvent&)> m_prompt;
   std::set<HWND> m_defaulted;  // modal dialogs the agent had to cancel
   std::string m_scriptFailure;
+  int m_waiting = 0;  // boxes, menus and dialogs waiting, one inside another
 };
 
 // The control with this id that an action on `window` addresses: on a

@@ -388,6 +388,9 @@ BOOL ReleaseCapture();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// Whether a message box, menu, common dialog or modal dialog is waiting for
+// the person's answer: the code that showed it has not had it yet.
+BOOL IsModalLoopRunning();
 // Registered window class names as the class library hands them out.
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
 HBRUSH GetStockBrush(int index);

@@ -3,8 +3,10 @@
 // folder, is flushed to disk, renamed over the target, and the folder is
 // flushed too, so after a crash the target holds either its old or its new
 // text and no temporary is left by a failure. A temporary is named for its
-// target (".<name>.saving-XXXXXX") and locked while it is written, so one
-// left by a writer that died is removed by the next save of that target.
+// target and its writer's process (".<name>.saving-<pid>-XXXXXX") and locked
+// while it is written, so one left by a writer that died is removed by the
+// next save of that target; a file of any other name, of another user, or
+// of a process still running is left alone.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -44,7 +46,10 @@ struct WriteOptions {
 // (EACCES), though its folder would allow it. A file-size limit makes the
 // write fail with EFBIG instead of ending the process. A path naming a
 // symbolic link replaces the file the link (or its chain of links) ends at,
-// in that file's folder, and the link stays. A failed folder sync after the
+// in that file's folder, and the link stays; a link the kernel would not
+// follow for this user (another user's, in a sticky folder anyone may write
+// to, that the folder's owner did not make) is refused (EACCES). A failed
+// folder sync after the
 // rename is reported too: the new text is in place but not yet known to be
 // on disk.
 int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options = {},

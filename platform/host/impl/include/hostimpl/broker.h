@@ -53,7 +53,9 @@ class ObjectBroker final : public qx::ComObject<IJWObjectBroker> {
   // brokered object.
   HRESULT Notify(ULONG target, USHORT code, std::optional<ULONG> value);
   // Sends the event to every object interested in clsid. S_FALSE when one
-  // of them answered S_FALSE (for a closing view: it keeps the view open).
+  // of them answered S_FALSE or failed (for a closing view: it keeps the
+  // view open; a module that could not finish its closing has not let the
+  // view go).
   HRESULT NotifyInterested(REFCLSID clsid, USHORT code, std::optional<ULONG> value);
 
   // Drops every object and interest (the host's shutdown; breaks the cycle

@@ -1,0 +1,64 @@
+#include "memory_limit.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace {
+
+std::atomic<long long> g_inUse{0};
+std::atomic<long long> g_peak{0};
+std::atomic<long long> g_limit{std::numeric_limits<long long>::max()};
+
+void* Take(std::size_t size) noexcept {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) return nullptr;
+  const auto got = static_cast<long long>(malloc_usable_size(p));
+  const long long now = g_inUse.fetch_add(got) + got;
+  if (now > g_limit.load()) {
+    g_inUse.fetch_sub(got);
+    std::free(p);
+    return nullptr;
+  }
+  for (long long peak = g_peak.load(); now > peak && !g_peak.compare_exchange_weak(peak, now);) {
+  }
+  return p;
+}
+
+void Give(void* p) noexcept {
+  if (!p) return;
+  g_inUse.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Take(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Take(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void operator delete(void* p) noexcept { Give(p); }
+void operator delete[](void* p) noexcept { Give(p); }
+void operator delete(void* p, std::size_t) noexcept { Give(p); }
+void operator delete[](void* p, std::size_t) noexcept { Give(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Give(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Give(p); }
+
+namespace qxtest {
+
+void LimitMemory(long long bytes) { g_limit = g_inUse.load() + bytes; }
+void UnlimitMemory() { g_limit = std::numeric_limits<long long>::max(); }
+
+PeakMark::PeakMark() : start_((g_peak = g_inUse.load(), g_inUse.load())) {}
+long long PeakMark::Taken() const { return g_peak.load() - start_; }
+
+}  // namespace qxtest

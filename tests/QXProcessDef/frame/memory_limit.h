@@ -1,0 +1,23 @@
+#pragma once
+// A limit on the memory a test program's operator new hands out. A program
+// that links memory_limit.cpp replaces the global operator new with one
+// that refuses what would take the bytes in use past the limit (a limit on
+// the address space does not work under the sanitizers); without a limit
+// set it refuses nothing.
+namespace qxtest {
+
+// Bytes the next steps may take on top of what is in use now.
+void LimitMemory(long long bytes);
+void UnlimitMemory();
+
+// The most in use at once since the mark, above what was in use at it.
+class PeakMark {
+ public:
+  PeakMark();
+  long long Taken() const;
+
+ private:
+  long long start_;
+};
+
+}  // namespace qxtest
