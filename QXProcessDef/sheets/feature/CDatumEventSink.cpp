@@ -13,7 +13,12 @@ HRESULT CDatumEventSink::Listen(IAPDocument* document, std::function<void()> cha
 
 void CDatumEventSink::Stop() {
   m_changed = nullptr;
-  if (m_document) m_document->UnregisterEventSink(this);
+  // A sheet's destructor stops it: a document that throws (out of memory)
+  // keeps a sink that no longer calls back.
+  try {
+    if (m_document) m_document->UnregisterEventSink(this);
+  } catch (...) {
+  }
   m_document.Release();
 }
 

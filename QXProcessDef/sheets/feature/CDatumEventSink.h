@@ -16,7 +16,7 @@ class CDatumEventSink final : public qx::ComObject<IAPDocEventSink> {
  public:
   // Registers with the document; the callback runs inside the changing call.
   HRESULT Listen(IAPDocument* document, std::function<void()> changed);
-  // Unregisters; the callback is not called again.
+  // Unregisters; the callback is not called again. Never throws.
   void Stop();
 
   HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length,

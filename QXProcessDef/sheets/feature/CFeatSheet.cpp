@@ -51,8 +51,12 @@ CFeatSheet::~CFeatSheet() {
   if (m_pDeleted) *m_pDeleted = true;
   if (m_datumSink) m_datumSink->Stop();
   DeleteFrameModel();
-  // The window is gone; the manager gets the handle it registered.
-  if (m_registered && m_pProcessDefMgr) m_pProcessDefMgr->UnregisterModeless(m_registered);
+  // The window is gone; the manager gets the handle it registered. A host
+  // that throws here (out of memory) must not end the program.
+  try {
+    if (m_registered && m_pProcessDefMgr) m_pProcessDefMgr->UnregisterModeless(m_registered);
+  } catch (...) {
+  }
 }
 
 void CFeatSheet::RemoveNormal(IProcessViewManager* view, IAPElement* element) {
