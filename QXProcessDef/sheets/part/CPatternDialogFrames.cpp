@@ -168,9 +168,8 @@ bool CPatternDialog::RowKept(int row) {
   return m_pFcfModel->CaptureRow(row) == m_rowShown[row - 1];
 }
 
-bool CPatternDialog::RowKeptAsRead(int row) {
-  const bool lower = row >= 1 && row <= kFcfRowCount && m_rowSlots[row - 1] == kLowerOfLocation;
-  return RowKept(row) && (lower ? m_rowElements[0] : m_rowElements[row - 1]);
+const QXFcfToleranceValues* CPatternDialog::RowAsRead(int row) {
+  return RowKept(row) ? &m_rowLoaded[row - 1] : nullptr;
 }
 
 void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
