@@ -206,7 +206,8 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
       const bool considered = row == 1 || (row == 2 && (composite || multi)) || (row == 3 && (composite || multi) && additional);
       const FcfRowControls& r = kFcfRows[row - 1];
       // An untouched row is checked as read: its characteristic, which the
-      // page may not show, and the category the document gave it.
+      // page may not show, and the category the document gave it (none
+      // for a row not read from the document).
       const QXFcfToleranceValues* read = considered ? OwnerRowAsRead(row) : nullptr;
       int c = 5;
       if (considered) {
@@ -222,13 +223,14 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
         }
         if (read && read->category >= 1 && read->category <= 3) c = read->category;
       }
+      const bool fromDocument = read && read->category >= 1 && read->category <= 3;
       category[row - 1] = c;
       if (considered && c >= 1 && c <= 3) {
         const float zone = static_cast<float>(ParseZoneSize(texts[r.zoneSize].str().c_str()));
         (c == 1 ? m_fLocationZone : c == 2 ? m_fOrientationZone : m_fFormZone) = zone;
       }
       // An untouched row keeps the category it was read with.
-      if (considered && tolerances[row - 1] && !read) tolerances[row - 1]->m_category = c;
+      if (considered && tolerances[row - 1] && !fromDocument) tolerances[row - 1]->m_category = c;
     }
     const bool twice = (category[0] != 5 && category[0] == category[1]) ||
                        (category[1] != 5 && category[1] == category[2]) ||

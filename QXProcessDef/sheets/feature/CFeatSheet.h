@@ -75,8 +75,8 @@ class CFeatSheet : public CPropertySheet {
   // tolerance as read, whatever the frame kind, and the frame checks read
   // it so.
   bool SegmentKept(int row);
-  // The tolerance an untouched row holds as read; null for a touched row
-  // or one that holds none.
+  // The tolerance an untouched row holds as read (category 0 when not read
+  // from the document); null for a touched row or one that holds none.
   const QXFcfToleranceValues* RowAsRead(int row);
   // The same for a tolerance the feature read from the document: it keeps
   // its category too.

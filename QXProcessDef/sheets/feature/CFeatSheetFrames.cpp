@@ -67,6 +67,8 @@ void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool mate
   read.tolerance = &t;
   read.element = t.m_pModelTol;
   read.values = QXFcfToleranceValues::Of(t);
+  // Only the document gives a category; the frame checks give the others.
+  if (!read.element) read.values.category = 0;
   read.fromLowerSegment = false;
 }
 
@@ -127,6 +129,7 @@ void CFeatSheet::LoadFcfModel() {
       m_rows[1].tolerance = t;
       m_rows[1].element = t->m_pModelTol;
       m_rows[1].values = QXFcfToleranceValues::Of(*t);
+      if (!t->m_pModelTol) m_rows[1].values.category = 0;
       m_rows[1].fromLowerSegment = true;
       ++used;
     }
@@ -319,6 +322,7 @@ void CFeatSheet::RowsStored() {
     read.tolerance = into;
     read.element = into ? into->m_pModelTol : nullptr;
     read.values = into ? QXFcfToleranceValues::Of(*into) : QXFcfToleranceValues();
+    if (!read.element) read.values.category = 0;
     read.shown = m_pFcfModel->CaptureRow(row);
   }
   const auto& v = m_pFcfModel->m_controlValues;

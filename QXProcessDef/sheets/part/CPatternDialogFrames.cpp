@@ -160,6 +160,8 @@ void CPatternDialog::LoadFcfModel() {
     const CGdtTolerance& from = slot == kLowerOfLocation ? location : *SlotTolerance(slot);
     m_rowLoaded[row - 1] = QXFcfToleranceValues::Of(from);
     if (slot != kLowerOfLocation) m_rowElements[row - 1] = from.m_pModelTol;
+    // Only the document gives a category; the frame checks give the others.
+    if (!m_rowElements[row - 1]) m_rowLoaded[row - 1].category = 0;
   }
 }
 
