@@ -1,24 +1,9 @@
 #include "model/CFeatModelState.h"
 
-#include <memory>
-
+#include "model/FeatureMeasurements.h"
 #include "model/ModelLookup.h"
 
 namespace {
-
-struct TaskMemory {
-  void operator()(double* p) const { CoTaskMemFree(p); }
-};
-using TaskArray = std::unique_ptr<double, TaskMemory>;
-
-std::vector<double> Series(const double* values, int count) {
-  if (!values || count <= 0) return {};
-  return std::vector<double>(values, values + count);
-}
-
-const double* Data(const std::vector<double>& values) { return values.empty() ? nullptr : values.data(); }
-
-constexpr long kSourceBuffer = 1024;
 
 // Pins and holes, plain and tapered, share their getters under different
 // interfaces.
@@ -106,57 +91,6 @@ void WriteTolerance(const CFeatModelState::Tolerance& t) {
   two->SetLowerDrf(t.lowerDrf);
 }
 
-HRESULT ReadSizeMeasurement(IAPPointFeature2* point, CFeatModelState::Measurement* m) {
-  double* raw = nullptr;
-  const HRESULT hr =
-      point->GetSizeMeasurement(&m->moments[0], &m->moments[1], &m->moments[2], &m->moments[3], &m->sampleSize, &raw);
-  TaskArray values(raw);
-  if (FAILED(hr)) return E_FAIL;
-  m->values = Series(values.get(), m->sampleSize);
-  char file[kSourceBuffer] = "", name[kSourceBuffer] = "";
-  if (FAILED(point->GetSizeMeasurementSource(file, name, &m->dateTime, kSourceBuffer))) return E_FAIL;
-  m->file = file;
-  m->name = name;
-  return S_OK;
-}
-
-HRESULT ReadLocationMeasurement(IAPPointFeature2* point, CFeatModelState::Measurement* m) {
-  double* raw = nullptr;
-  HRESULT hr = point->GetLocationMeasurementX(&m->moments[0], &m->moments[1], &m->moments[2], &m->moments[3],
-                                              &m->sampleSize, &raw);
-  TaskArray x(raw);
-  if (FAILED(hr)) return E_FAIL;
-  m->values = Series(x.get(), m->sampleSize);
-  // The Y moments follow the X ones.
-  double y[4] = {};
-  raw = nullptr;
-  hr = point->GetLocationMeasurementY(&y[0], &y[1], &y[2], &y[3], &raw, m->xAxis, m->yAxis);
-  TaskArray yValues(raw);
-  if (FAILED(hr)) return E_FAIL;
-  m->yValues = Series(yValues.get(), m->sampleSize);
-  m->yValues.insert(m->yValues.begin(), y, y + 4);
-  char file[kSourceBuffer] = "", name[kSourceBuffer] = "";
-  if (FAILED(point->GetLocationMeasurementSource(file, name, &m->dateTime, kSourceBuffer))) return E_FAIL;
-  m->file = file;
-  m->name = name;
-  return S_OK;
-}
-
-void WriteSizeMeasurement(IAPPointFeature2* point, const CFeatModelState::Measurement& m) {
-  const double* v = m.moments;
-  point->SetSizeMeasurement(v[0], v[1], v[2], v[3], m.sampleSize, Data(m.values));
-  point->SetSizeMeasurementSource(m.file.GetString(), m.name.GetString(), m.dateTime);
-}
-
-void WriteLocationMeasurement(IAPPointFeature2* point, const CFeatModelState::Measurement& m) {
-  const double* v = m.moments;
-  point->SetLocationMeasurementX(v[0], v[1], v[2], v[3], m.sampleSize, Data(m.values));
-  const double* y = m.yValues.data();  // four moments, then the series
-  const double* series = m.yValues.size() > 4 ? y + 4 : nullptr;
-  point->SetLocationMeasurementY(y[0], y[1], y[2], y[3], series, m.xAxis, m.yAxis);
-  point->SetLocationMeasurementSource(m.file.GetString(), m.name.GetString(), m.dateTime);
-}
-
 // The three distributions: size, location and orientation, form.
 HRESULT ReadDistribution(IAPFeature* f, int which, CFeatModelState::Distribution* d) {
   APDistribType type{};
@@ -202,15 +136,6 @@ bool CFeatModelState::Tolerance::operator==(const Tolerance& o) const {
          sizeType == o.sizeType && type == o.type && shape == o.shape && modifier == o.modifier && zone == o.zone &&
          drf.p == o.drf.p && composite == o.composite && compositeType == o.compositeType &&
          lowerZone == o.lowerZone && lowerDrf.p == o.lowerDrf.p;
-}
-
-bool CFeatModelState::Measurement::operator==(const Measurement& o) const {
-  for (int i = 0; i < 4; ++i)
-    if (moments[i] != o.moments[i]) return false;
-  for (int i = 0; i < 3; ++i)
-    if (xAxis[i] != o.xAxis[i] || yAxis[i] != o.yAxis[i]) return false;
-  return sampleSize == o.sampleSize && values == o.values && yValues == o.yValues && file == o.file &&
-         name == o.name && dateTime == o.dateTime;
 }
 
 HRESULT CFeatModelState::Read(IAPElement* element) {
@@ -277,10 +202,7 @@ HRESULT CFeatModelState::ReadValues(IAPElement* element, Values* out) {
                    : S_OK;
     out->geometry = {location[0], location[1], location[2], direction[0], direction[1], direction[2], size};
     if (CComQIPtr<IAPPointFeature2> point(element); point && SUCCEEDED(geometry))
-      geometry = FAILED(ReadSizeMeasurement(point, &out->sizeMeasurement)) ||
-                         FAILED(ReadLocationMeasurement(point, &out->locationX))
-                     ? E_FAIL
-                     : S_OK;
+      geometry = featsteps::ReadMeasurements(point, &out->size, &out->location);
   }
   if (FAILED(geometry)) return E_FAIL;
 
@@ -401,10 +323,9 @@ void CFeatModelState::Restore() const {
       case Shape::kNone: break;
     }
   }
-  if (CComQIPtr<IAPPointFeature2> point(m_element.p); point) {
-    if (!known || !(now.sizeMeasurement == was.sizeMeasurement)) WriteSizeMeasurement(point, was.sizeMeasurement);
-    if (!known || !(now.locationX == was.locationX)) WriteLocationMeasurement(point, was.locationX);
-  }
+  if (CComQIPtr<IAPPointFeature2> point(m_element.p);
+      point && (!known || !(now.size == was.size) || !(now.location == was.location)))
+    featsteps::WriteMeasurements(point, was.size, was.location);
 
   for (int i = 0; i < 3; ++i)
     if (!known || !(now.distributions[i] == was.distributions[i])) WriteDistribution(feature, i, was.distributions[i]);

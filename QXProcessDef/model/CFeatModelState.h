@@ -13,6 +13,7 @@
 
 #include "afx/cstring.h"
 #include "com/ptr.h"
+#include "model/FeatureMeasurements.h"
 #include "procmodel/procmodel.h"
 
 class CFeatModelState {
@@ -46,17 +47,6 @@ class CFeatModelState {
     CComPtr<IAPDrf> lowerDrf;
     bool operator==(const Tolerance& o) const;
   };
-  // A measurement of a point: the moments, the values and the source.
-  struct Measurement {
-    double moments[4] = {};  // mean shift, standard deviation, skewness, kurtosis
-    int sampleSize = 0;
-    std::vector<double> values;
-    std::vector<double> yValues;  // the location's Y series
-    double xAxis[3] = {}, yAxis[3] = {};
-    CString file, name;
-    int dateTime = 0;
-    bool operator==(const Measurement& o) const;
-  };
   struct PointPlace {
     CComPtr<IAPPointFeature> point;
     double place[7] = {};  // location, direction, size
@@ -76,7 +66,8 @@ class CFeatModelState {
     Shape shape = Shape::kNone;
     std::vector<double> geometry;
     int taperCode = 0;
-    Measurement sizeMeasurement, locationX;
+    QXSizeMeasurement size;
+    QXLocationMeasurement location;
     Distribution distributions[3];
     std::vector<Tolerance> tolerances;
     std::vector<PointPlace> children;
