@@ -78,9 +78,6 @@ class CFeatSheet : public CPropertySheet {
   // The tolerance an untouched row holds as read (category 0 when not read
   // from the document); null for a touched row or one that holds none.
   const QXFcfToleranceValues* RowAsRead(int row);
-  // The same for a tolerance the feature read from the document: it keeps
-  // its category too.
-  bool SegmentKeptAsRead(int row);
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
   void RefreshDatums();

@@ -369,8 +369,6 @@ const QXFcfToleranceValues* CFeatSheet::RowAsRead(int row) {
   return SegmentKept(row) ? &m_rows[row - 1].values : nullptr;
 }
 
-bool CFeatSheet::SegmentKeptAsRead(int row) { return SegmentKept(row) && m_rows[row - 1].element; }
-
 void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
   const RowAsReadRecord& read = m_rows[row - 1];
   CFeatData* f = Feature();
