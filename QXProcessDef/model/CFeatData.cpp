@@ -40,7 +40,7 @@ HRESULT CFeatData::GetStoreDocuments(IAPDocument** processDocument, IAPDocument*
   return S_OK;
 }
 
-HRESULT CFeatData::BeginStore(CRecordStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
+HRESULT CFeatData::BeginStore(CFeatStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
                               bool toLibrary) {
   store.SetDocument(toLibrary ? libraryDocument : processDocument);
   if (FAILED(store.Begin())) return E_FAIL;

@@ -64,7 +64,7 @@ class CFeatData : public CNodeData {
   HRESULT GetStoreDocuments(IAPDocument** processDocument, IAPDocument** libraryDocument);
   // Begins a store in the library or the process document; an element made
   // for the library is marked as one.
-  HRESULT BeginStore(CRecordStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
+  HRESULT BeginStore(CFeatStore& store, IAPDocument* processDocument, IAPDocument* libraryDocument,
                      bool toLibrary);
   // Makes a stored element a default: a library element through the
   // library document, any other through the process document.

@@ -27,20 +27,7 @@ namespace {
 
 using featsteps::Finite3;
 using featsteps::ReadDistribution;
-
-// The model's measurement texts travel in buffers of this size.
-constexpr int kTextBuffer = 1024;
-
-struct TaskMemory {
-  void operator()(double* p) const { CoTaskMemFree(p); }
-};
-using TaskArray = std::unique_ptr<double, TaskMemory>;
-
-// A series of size values from source; none for a null source.
-std::vector<double> Series(const double* source, int size) {
-  if (!source || size <= 0) return {};
-  return std::vector<double>(source, source + size);
-}
+using featsteps::Series;
 
 // A new task-memory copy of the series, or null for none.
 double* HandOut(const std::vector<double>& series) {
@@ -48,14 +35,6 @@ double* HandOut(const std::vector<double>& series) {
   auto* out = static_cast<double*>(CoTaskMemAlloc(series.size() * sizeof(double)));
   if (out) std::copy(series.begin(), series.end(), out);
   return out;
-}
-
-// What the model may hold of a text: its first 1023 characters.
-CString Cut(const CString& text) { return text.GetLength() < kTextBuffer ? text : text.Left(kTextBuffer - 1); }
-
-// A series written with its sample size: null when there is none.
-const double* Data(const std::vector<double>& series, int size) {
-  return static_cast<int>(series.size()) == size && size > 0 ? series.data() : nullptr;
 }
 
 }  // namespace
@@ -90,41 +69,8 @@ HRESULT CFeatPointData::LoadFromModel() {
   }
 }
 
-// The model's arrays are freed whichever way the reads end; each series
-// takes as many values as its sample size says, none for a null array.
 HRESULT CFeatPointData::ReadMeasurements(IAPPointFeature2* point) {
-  QXSizeMeasurement& s = m_size;
-  QXLocationMeasurement& l = m_location;
-  double* raw = nullptr;
-  HRESULT hr = point->GetSizeMeasurement(&s.meanShift, &s.stdDev, &s.skewness, &s.kurtosis, &s.sampleSize, &raw);
-  TaskArray sizeValues(raw);
-  if (FAILED(hr)) return E_FAIL;
-  s.sampleSize = std::max(s.sampleSize, 0);
-  s.values = Series(sizeValues.get(), s.sampleSize);
-
-  raw = nullptr;
-  hr = point->GetLocationMeasurementX(&l.xMeanShift, &l.xStdDev, &l.xSkewness, &l.xKurtosis, &l.sampleSize, &raw);
-  TaskArray xValues(raw);
-  if (FAILED(hr)) return E_FAIL;
-  l.sampleSize = std::max(l.sampleSize, 0);
-  l.xValues = Series(xValues.get(), l.sampleSize);
-
-  raw = nullptr;
-  hr = point->GetLocationMeasurementY(&l.yMeanShift, &l.yStdDev, &l.ySkewness, &l.yKurtosis, &raw, l.xAxis,
-                                      l.yAxis);
-  TaskArray yValues(raw);
-  if (FAILED(hr)) return E_FAIL;
-  l.yValues = Series(yValues.get(), l.sampleSize);
-
-  char file[kTextBuffer] = "", name[kTextBuffer] = "";
-  if (FAILED(point->GetSizeMeasurementSource(file, name, &s.fileDateTime, kTextBuffer))) return E_FAIL;
-  s.fileName.Format("%s", file);
-  s.measurementName.Format("%s", name);
-  file[0] = name[0] = '\0';
-  if (FAILED(point->GetLocationMeasurementSource(file, name, &l.fileDateTime, kTextBuffer))) return E_FAIL;
-  l.fileName.Format("%s", file);
-  l.measurementName.Format("%s", name);
-  return S_OK;
+  return featsteps::ReadMeasurements(point, &m_size, &m_location);
 }
 
 HRESULT CFeatPointData::LoadEdit() {
@@ -286,18 +232,7 @@ HRESULT CFeatPointData::Validate() {
 // ---- storing
 
 HRESULT CFeatPointData::WriteMeasurements(IAPPointFeature2* point) const {
-  const QXSizeMeasurement& s = m_size;
-  const QXLocationMeasurement& l = m_location;
-  if (FAILED(point->SetSizeMeasurement(s.meanShift, s.stdDev, s.skewness, s.kurtosis, s.sampleSize,
-                                       Data(s.values, s.sampleSize))) ||
-      FAILED(point->SetLocationMeasurementX(l.xMeanShift, l.xStdDev, l.xSkewness, l.xKurtosis, l.sampleSize,
-                                            Data(l.xValues, l.sampleSize))) ||
-      FAILED(point->SetLocationMeasurementY(l.yMeanShift, l.yStdDev, l.ySkewness, l.yKurtosis,
-                                            Data(l.yValues, l.sampleSize), l.xAxis, l.yAxis)) ||
-      FAILED(point->SetSizeMeasurementSource(Cut(s.fileName), Cut(s.measurementName), s.fileDateTime)) ||
-      FAILED(point->SetLocationMeasurementSource(Cut(l.fileName), Cut(l.measurementName), l.fileDateTime)))
-    return E_FAIL;
-  return S_OK;
+  return featsteps::WriteMeasurements(point, m_size, m_location);
 }
 
 HRESULT CFeatPointData::StoreToModel() {

@@ -6,41 +6,9 @@
 #include <vector>
 
 #include "model/CFeatData.h"
+#include "model/FeatureMeasurements.h"
 
 class CTolLibDialog;
-
-// Measured location: local X and Y of measured points in the frame whose
-// axes are given; both series have the sample size.
-struct QXLocationMeasurement {
-  CString fileName;
-  double xKurtosis = 0.0;
-  double xMeanShift = 0.0;
-  CString measurementName;
-  int sampleSize = 0;
-  double xSkewness = 0.0;
-  double xStdDev = 0.0;
-  double yMeanShift = 0.0;
-  double yStdDev = 0.0;
-  double ySkewness = 0.0;
-  double yKurtosis = 0.0;
-  double xAxis[3] = {0.0, 0.0, 0.0};
-  double yAxis[3] = {0.0, 0.0, 0.0};
-  int fileDateTime = 0;
-  std::vector<double> xValues;  // empty: none
-  std::vector<double> yValues;
-};
-
-struct QXSizeMeasurement {
-  CString fileName;
-  double kurtosis = 0.0;
-  double meanShift = 0.0;
-  CString measurementName;
-  int sampleSize = 0;
-  double skewness = 0.0;
-  double stdDev = 0.0;
-  int fileDateTime = 0;
-  std::vector<double> values;  // empty: none
-};
 
 class CFeatPointData : public CFeatData {
  public:

@@ -5,14 +5,22 @@ CRecordStore::CRecordStore(CNodeData& record, int mode, REFCLSID elementClass)
 
 CRecordStore::~CRecordStore() {
   if (m_committed) return;
+  if (m_created) m_record.m_pElement = m_oldElement;
+  // The undo works through the model, which can run out of memory as well;
+  // thrown from here while another exception unwinds, that would end the
+  // program. What could not be undone then stays as it is.
+  try {
+    Undo();
+  } catch (...) {
+  }
+}
+
+void CRecordStore::Undo() {
   if (m_detached && m_parentNode && m_node) {
     // Back to its old place, so a failed edit never loses the element.
     m_document->InsertChild(m_parentNode, m_node, m_index - 1);
   }
-  if (m_created) {
-    if (m_node) m_document->DeleteNodeFromProcess(m_node);
-    m_record.m_pElement = m_oldElement;
-  }
+  if (m_created && m_node) m_document->DeleteNodeFromProcess(m_node);
 }
 
 HRESULT CRecordStore::Begin() {
@@ -26,7 +34,10 @@ HRESULT CRecordStore::Begin() {
     if (FAILED(m_parentNode->FindChild(m_node, &index)) || index < 0) return E_FAIL;
     m_index = index;
     // Its result does not stop the store; only a real detach needs undoing.
-    if (SUCCEEDED(m_document->RemoveChild(m_parentNode, m_node))) m_detached = true;
+    // Set first: a model that throws after the detach is undone too (a
+    // second insert of a child still in place is refused, no harm).
+    m_detached = true;
+    if (FAILED(m_document->RemoveChild(m_parentNode, m_node))) m_detached = false;
     element = m_record.m_pElement;
   } else {
     if (FAILED(m_document->CreateProcessElement(m_class, IID_IAPNode, reinterpret_cast<void**>(&m_node))) ||

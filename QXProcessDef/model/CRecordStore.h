@@ -9,7 +9,7 @@
 //   Commit     the store succeeded.
 // Destroyed without Commit, an edit re-inserts a detached element at its old
 // place and a creation deletes the element it made and gives the record its
-// old element back.
+// old element back. The guard never throws.
 #include "com/ptr.h"
 #include "model/CNodeData.h"
 #include "model/QXRecordMode.h"
@@ -41,6 +41,8 @@ class CRecordStore {
   int Index() const { return m_index; }
 
  private:
+  void Undo();
+
   CNodeData& m_record;
   int m_mode;
   CLSID m_class;

@@ -14,9 +14,14 @@ struct TemporaryPlane {
   TemporaryPlane(const TemporaryPlane&) = delete;
   TemporaryPlane& operator=(const TemporaryPlane&) = delete;
   ~TemporaryPlane() {
-    CComQIPtr<IAPFeature> feature(plane.p);
-    if (holdsFace && feature) feature->SetJtBrep(nullptr);
-    CComQIPtr<IAPNode> node(plane.p);
-    if (document && node) document->DeleteNodeFromProcess(node);
+    // Also while an exception unwinds: a model that throws here (out of
+    // memory) leaves the element behind rather than end the program.
+    try {
+      CComQIPtr<IAPFeature> feature(plane.p);
+      if (holdsFace && feature) feature->SetJtBrep(nullptr);
+      CComQIPtr<IAPNode> node(plane.p);
+      if (document && node) document->DeleteNodeFromProcess(node);
+    } catch (...) {
+    }
   }
 };

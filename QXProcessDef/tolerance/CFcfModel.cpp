@@ -450,11 +450,12 @@ CFcfModel::RowState CFcfModel::CaptureRow(int row) {
   auto& v = m_controlValues;
   const FcfRowControls& ids = kFcfRows[row - 1];
   RowState s;
-  s.values = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL],
-              v[ids.characteristic], v[ids.zoneShape], v[ids.materialModifier], v[ids.datumModifier[0]],
+  // The frame kind is the frame's, not the row's: switching it changes
+  // which rows are stored, not what a row holds.
+  s.values = {v[ids.characteristic], v[ids.zoneShape], v[ids.materialModifier], v[ids.datumModifier[0]],
               v[ids.datumModifier[1]], v[ids.datumModifier[2]]};
   // A hidden control (negative) and an unset one (0) store the same: the
-  // page hides modifiers and check boxes as it shows itself, which is no edit.
+  // page hides modifiers and rows as it shows itself, which is no edit.
   for (int& value : s.values) value = std::max(value, 0);
   s.zoneText = m_controlTexts[ids.zoneSize];
   for (int level = 0; level < kFcfLevels; ++level) {

@@ -125,11 +125,11 @@ class CFcfModel {
   // segment's zone being the larger.
   bool IsCompositeProfile();
 
-  // What row 1 to 3 shows, to tell whether the page changed it: the frame
-  // kind, the row's own values (hidden and unset alike), its zone text and
-  // its datum cells.
+  // What row 1 to 3 shows, to tell whether the page changed it: the row's
+  // own values (hidden and unset alike), its zone text and its datum cells.
+  // The frame kind is no part of a row.
   struct RowState {
-    std::array<int, 10> values{};
+    std::array<int, 6> values{};
     CString zoneText;
     std::array<int, 3> counts{};
     std::array<CString, 6> labels;  // by datum place; empty beyond a cell's count

@@ -95,14 +95,14 @@ BOOL CFeatFCFPage::GetOwnerFlag() {
   return sheet && sheet->IsPageForced() ? TRUE : FALSE;
 }
 
-bool CFeatFCFPage::OwnerKeepsRow(int row) {
+const QXFcfToleranceValues* CFeatFCFPage::OwnerRowAsRead(int row) {
   if (m_nFeatureKind == kPatternKind) {
     auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner);
-    return sheet && sheet->RowKeptAsRead(row);
+    return sheet ? sheet->RowAsRead(row) : nullptr;
   }
-  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return false;
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return nullptr;
   auto* sheet = dynamic_cast<CFeatSheet*>(m_pOwner);
-  return sheet && sheet->SegmentKeptAsRead(row);
+  return sheet ? sheet->RowAsRead(row) : nullptr;
 }
 
 void CFeatFCFPage::PositionForFrameType(CFcfModel* model) {

@@ -18,6 +18,7 @@
 
 class CFcfModel;
 class CFeatData;
+struct QXFcfToleranceValues;
 class CTagRecordBuffer;
 
 namespace qx::sheets {
@@ -91,9 +92,10 @@ class CFeatFCFPage : public CPropertyPage {
   void RelayoutOwnerSheet();
   void EnableOwnerClearAll(BOOL enable);
   BOOL GetOwnerFlag();
-  // The owner's OK keeps row 1 to 3 as the feature read it from the
-  // document (the page has not changed it).
-  bool OwnerKeepsRow(int row);
+  // The tolerance row 1 to 3 holds as the owner read it, when no control
+  // of the row has changed since; null otherwise. The owner's OK stores it
+  // so, and the checks read it so.
+  const QXFcfToleranceValues* OwnerRowAsRead(int row);
 
   BOOL OnInitDialog() override;
   BOOL OnApply() override;

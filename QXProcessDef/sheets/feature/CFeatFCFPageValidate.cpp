@@ -9,6 +9,7 @@
 #include "geometry/KYTVector.h"
 #include "model/CFeatData.h"
 #include "sheets/feature/CFeatFCFPage.h"
+#include "sheets/feature/QXFcfToleranceValues.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -163,7 +164,7 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
   // 3. Composite or dual-segment position on a pattern. A second row kept
   // as read that shows no characteristic is another tolerance, not a
   // second segment.
-  const bool otherSecond = multi && v[696] <= 0 && OwnerKeepsRow(2);
+  const bool otherSecond = multi && v[696] <= 0 && OwnerRowAsRead(2);
   if (m_nFeatureKind == 58 && v[695] == kPosition && (composite || multi) && !otherSecond) {
     if (!model->IsCompositePositionForPattern(m_nFeatureKind)) {
       out += "Inappropriate tolerance information for Composite/Dual Segment Position\n";
@@ -180,13 +181,13 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     }
   }
 
-  // 4, 5. Later segments need a characteristic; a row kept as read has
-  // one, if not one the page can show.
-  if (multi && v[696] <= 0 && !OwnerKeepsRow(2)) {
+  // 4, 5. Later segments need a characteristic; an untouched row has one,
+  // if not one the page can show.
+  if (multi && v[696] <= 0 && !OwnerRowAsRead(2)) {
     out += "Geometric callout in second segment must have a value\n";
     result = 0;
   }
-  if (additional && v[697] <= 0 && !OwnerKeepsRow(3)) {
+  if (additional && v[697] <= 0 && !OwnerRowAsRead(3)) {
     out += "Geometric callout in additional segment must have a value\n";
     result = 0;
   }
@@ -204,24 +205,32 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     for (int row = 1; row <= 3; ++row) {
       const bool considered = row == 1 || (row == 2 && (composite || multi)) || (row == 3 && (composite || multi) && additional);
       const FcfRowControls& r = kFcfRows[row - 1];
+      // An untouched row is checked as read: its characteristic, which the
+      // page may not show, and the category the document gave it (none
+      // for a row not read from the document).
+      const QXFcfToleranceValues* read = considered ? OwnerRowAsRead(row) : nullptr;
       int c = 5;
       if (considered) {
-        switch (CFcfModel::ComboIndexToCharacteristic(v[r.characteristic])) {
+        const int characteristic =
+            read ? read->characteristic : CFcfModel::ComboIndexToCharacteristic(v[r.characteristic]);
+        switch (characteristic) {
           case 1: case 8: case 9: c = 2; break;
-          case 5: case 6: case 11: c = 3; break;
-          case 10: c = 1; break;
+          case 2: case 5: case 6: case 11: c = 3; break;
+          case 10: case 16: c = 1; break;
           case 12: c = model->m_rowDatumCounts[CFcfModel::DatumSlot(0, row)] > 0 ? 1 : 3; break;
           case 13: c = m_nFeatureKind == 54 ? 2 : 1; break;
           default: c = 5;
         }
+        if (read && read->category >= 1 && read->category <= 3) c = read->category;
       }
+      const bool fromDocument = read && read->category >= 1 && read->category <= 3;
       category[row - 1] = c;
       if (considered && c >= 1 && c <= 3) {
         const float zone = static_cast<float>(ParseZoneSize(texts[r.zoneSize].str().c_str()));
         (c == 1 ? m_fLocationZone : c == 2 ? m_fOrientationZone : m_fFormZone) = zone;
       }
-      // A row kept as read keeps the category it was read with.
-      if (considered && tolerances[row - 1] && !OwnerKeepsRow(row)) tolerances[row - 1]->m_category = c;
+      // An untouched row keeps the category it was read with.
+      if (considered && tolerances[row - 1] && !fromDocument) tolerances[row - 1]->m_category = c;
     }
     const bool twice = (category[0] != 5 && category[0] == category[1]) ||
                        (category[1] != 5 && category[1] == category[2]) ||

@@ -20,6 +20,7 @@ ON_COMMAND(IDCANCEL, OnCancel)
 ON_COMMAND(ID_APPLY_NOW, OnApplyNow)
 ON_COMMAND(qx::sheets::IDC_CLEAR_ALL, OnClearAll)
 ON_MESSAGE(QX_WM_REPOSITION_BUTTONS, OnRepositionButtons)
+ON_MESSAGE(QX_WM_FEATURE_CHANGED, OnFeatureChanged)
 END_MESSAGE_MAP()
 
 std::function<int(CTolLibDialog*, int, int*)> CFeatSheet::s_nextClassId;
@@ -51,8 +52,12 @@ CFeatSheet::~CFeatSheet() {
   if (m_pDeleted) *m_pDeleted = true;
   if (m_datumSink) m_datumSink->Stop();
   DeleteFrameModel();
-  // The window is gone; the manager gets the handle it registered.
-  if (m_registered && m_pProcessDefMgr) m_pProcessDefMgr->UnregisterModeless(m_registered);
+  // The window is gone; the manager gets the handle it registered. A host
+  // that throws here (out of memory) must not end the program.
+  try {
+    if (m_registered && m_pProcessDefMgr) m_pProcessDefMgr->UnregisterModeless(m_registered);
+  } catch (...) {
+  }
 }
 
 void CFeatSheet::RemoveNormal(IProcessViewManager* view, IAPElement* element) {
@@ -86,8 +91,10 @@ void CFeatSheet::Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMg
   if (frames && feature) {
     m_pFcfModel = new CFcfModel;
     LoadFcfModel();
+    ReadDocumentTolerances();
     FillSizePage();
     m_DistPage.LoadFrom(*feature);
+    m_distShown = DistPageValues();
     m_DistPage.m_pFeatData = feature;
     m_SizePage.m_pFeatData = feature;
     m_SizePage.m_pSizeTol = feature->m_pSizeTol;
@@ -138,19 +145,39 @@ void CFeatSheet::FillSizePage() {
   CSizeTolerance* size = Feature()->m_pSizeTol;
   if (!size) return;
   m_SizePage.m_bApplySize = size->m_present ? 1 : 0;
-  if (!size->m_present) return;
-  switch (size->m_sizeType) {
-    case 1:
-      m_SizePage.m_nSizeKind = 0;
-      m_SizePage.m_dLower = 0.0;
-      m_SizePage.m_dUpper = size->m_max;
-      return;
-    case 2: m_SizePage.m_nSizeKind = 1; break;
-    case 3: m_SizePage.m_nSizeKind = 2; break;
-    default: m_SizePage.m_nSizeKind = -1; break;
+  if (size->m_present) {
+    switch (size->m_sizeType) {
+      case 1: m_SizePage.m_nSizeKind = 0; break;
+      case 2: m_SizePage.m_nSizeKind = 1; break;
+      case 3: m_SizePage.m_nSizeKind = 2; break;
+      default: m_SizePage.m_nSizeKind = -1; break;
+    }
+    m_SizePage.m_dLower = size->m_sizeType == 1 ? 0.0 : size->m_min;
+    m_SizePage.m_dUpper = size->m_max;
   }
-  m_SizePage.m_dLower = size->m_min;
-  m_SizePage.m_dUpper = size->m_max;
+  TakeSizeAsRead();
+}
+
+void CFeatSheet::TakeSizeAsRead() {
+  const CSizeTolerance* size = Feature() ? Feature()->m_pSizeTol : nullptr;
+  if (!size) return;
+  m_sizeAsRead = {size->m_present, size->m_sizeType, size->m_min,         size->m_max,
+                  m_SizePage.m_bApplySize, m_SizePage.m_nSizeKind, m_SizePage.m_dLower, m_SizePage.m_dUpper};
+}
+
+bool CFeatSheet::SizeTouched() const {
+  const SizeAsRead& r = m_sizeAsRead;
+  const CTolSizePage& p = m_SizePage;
+  // The lower limit of "+-" is no value of its own: the page sets it to 0.
+  const bool lower = p.m_nSizeKind == 0 || p.m_dLower == r.lower;
+  return p.m_bApplySize != r.apply || p.m_nSizeKind != r.kind || p.m_dUpper != r.upper || !lower;
+}
+
+std::array<double, 9> CFeatSheet::DistPageValues() const {
+  const CTolDistPage& d = m_DistPage;
+  return {double(d.m_nSizeDist), double(d.m_nLocOrtDist), double(d.m_nFormDist), d.m_dSizeSkewness,
+          d.m_dSizeKurtosis,     d.m_dLocOrtSkewness,     d.m_dLocOrtKurtosis,   d.m_dFormSkewness,
+          d.m_dFormKurtosis};
 }
 
 // --- Window life cycle ---

@@ -32,6 +32,8 @@ class CTolLibDialog;
 
 // Private message a sheet posts itself after a tab change.
 inline constexpr UINT QX_WM_REPOSITION_BUTTONS = 0x46F;
+// And after its feature changed in the document under it.
+inline constexpr UINT QX_WM_FEATURE_CHANGED = 0x470;
 
 // How one sheet type differs from the others.
 struct QXFeatSheetTraits {
@@ -68,12 +70,14 @@ class CFeatSheet : public CPropertySheet {
   HRESULT Validate();
   void LoadFcfModel();
   void StoreFcfModel();
-  // Row 1 to 3 holds a tolerance as it was loaded and the page has not
-  // changed it: OK keeps that tolerance as loaded.
+  // Row 1 to 3 holds a tolerance as it was read and no control of the row
+  // has changed since (the frame kind is no part of a row): OK stores that
+  // tolerance as read, whatever the frame kind, and the frame checks read
+  // it so.
   bool SegmentKept(int row);
-  // The same for a tolerance the feature read from the document: it keeps
-  // its category too, and the frame checks take the row as it is.
-  bool SegmentKeptAsRead(int row);
+  // The tolerance an untouched row holds as read (category 0 when not read
+  // from the document); null for a touched row or one that holds none.
+  const QXFcfToleranceValues* RowAsRead(int row);
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
   void RefreshDatums();
@@ -173,28 +177,66 @@ class CFeatSheet : public CPropertySheet {
   void StoreSegmentValues(int row, QXFcfToleranceValues& values);
   void ResetSegmentControls(int row);
   void SetSegmentDatums(int row, const int* modifiers, const CString* labels);
-  void TakeSnapshots();
   bool SegmentEdited(int row);
   // The store proper, into the three tolerances by position.
   void StoreSegments();
+  // After a successful store: the rows and the document's tolerances as
+  // the store left them.
+  void RowsStored();
+  // What the document holds of the feature's tolerances, by element.
+  void ReadDocumentTolerances();
+  // Values the size page was filled with, and the size tolerance they came
+  // from.
+  struct SizeAsRead {
+    int present = 0, sizeType = 0;
+    double min = 0.0, max = 0.0;
+    int apply = 0, kind = 0;
+    double lower = 0.0, upper = 0.0;
+  };
+  void TakeSizeAsRead();
+  // The feature object's store, during which the sheet's own writes are
+  // not taken for changes from outside.
+  HRESULT StoreFeature();
+  bool SizeTouched() const;
+  // The feature changed in the document while the sheet is open (the
+  // tolerance library's update): what the person has not touched is read
+  // again, so OK does not write back what the change replaced.
+  void FeatureChangedOutside();
+  void ReadAgainUntouched();
+  LRESULT OnFeatureChanged(WPARAM, LPARAM);
   int ActivePage() const;
 
-  // Where each segment came from at the last load, to keep what the frame
-  // page cannot show when the segment was not edited.
-  struct SegmentSource {
+  // One frame row as the sheet last read it (at load, after a library
+  // class was chosen or the document changed, after a successful store):
+  // the tolerance object it was read from, the element that object held,
+  // its values and what the page showed of it. A row whose controls still
+  // show that is untouched.
+  struct RowAsReadRecord {
     CGdtTolerance* tolerance = nullptr;
     CComPtr<IAPTolerance> element;  // the model tolerance it was read from
-    QXFcfToleranceValues loaded;
+    QXFcfToleranceValues values;
     bool fromLowerSegment = false;
-    CFcfModel::RowState snapshot;
+    CFcfModel::RowState shown;
   };
-  std::array<SegmentSource, 3> m_segments;
+  std::array<RowAsReadRecord, 3> m_rows;
+  // The frame kind as the rows were read (568, 569, 570, 722).
+  std::array<int, 4> m_frameShown{};
+  // Of the store in progress, by row: the tolerance the row went into.
+  std::array<CGdtTolerance*, 3> m_storedIn{};
   // Of the last store, by tolerance (location, orientation, form): the
   // element of the tolerance whose untouched row it was filled from, if any.
   std::array<CComPtr<IAPTolerance>, 3> m_storedFrom;
-  // The feature's tolerances as the sheet first read them, by element.
+  // The feature's tolerances as the document holds them, by element: a row
+  // that holds that is not written.
   std::vector<std::pair<CComPtr<IAPTolerance>, QXFcfToleranceValues>> m_asRead;
-  bool m_bAsReadTaken = false;
+  SizeAsRead m_sizeAsRead;
+  // The distribution page's values as it was filled: choices, then
+  // skewness and kurtosis of each.
+  std::array<double, 9> m_distShown{};
+  std::array<double, 9> DistPageValues() const;
+  bool m_bStoring = false;
+  bool m_bChangedOutside = false;
+  bool m_bClassChosen = false;  // a library class was copied in since the sheet opened
   // The part's datums with their labels as the sheet last read them.
   struct HeldDatum {
     CComPtr<IAPDatum> datum;

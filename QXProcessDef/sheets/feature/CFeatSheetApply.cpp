@@ -21,6 +21,9 @@ int DistributionType(int choice) { return choice >= 0 && choice <= 3 ? choice + 
 }  // namespace
 
 void CFeatSheet::OnApplyNow() {
+  // A change of the feature that came in while the sheet was open is read
+  // first, so what the person did not touch is not written back over it.
+  ReadAgainUntouched();
   // The control's own processing; a page that refuses its values keeps the
   // sheet open on it.
   if (!DefaultApply()) return;
@@ -61,10 +64,18 @@ void CFeatSheet::OnApplyNow() {
     return;
   }
   if (!LibraryClassIdLeft()) return;
-  // The sheet stays open on the values the model refused.
-  if (FAILED(feature->StoreToModel())) {
+  // The sheet stays open on the values the model refused; the store put
+  // back what it had written, so the rows as read still say what the
+  // document holds.
+  if (FAILED(StoreFeature())) {
     ::MessageBox(nullptr, "The feature could not be stored.", "Error", kBox);
     return;
+  }
+  // What the sheet now holds as read is what it stored.
+  if (HasFramePages()) {
+    RowsStored();
+    TakeSizeAsRead();
+    m_distShown = DistPageValues();
   }
   if (!m_bStored) {
     m_bStored = true;
@@ -76,6 +87,16 @@ void CFeatSheet::OnApplyNow() {
   EndDialog(IDOK);
 }
 
+HRESULT CFeatSheet::StoreFeature() {
+  // What the store writes is the sheet's own doing, not a change to read.
+  struct Storing {
+    bool& flag;
+    explicit Storing(bool& f) : flag(f) { flag = true; }
+    ~Storing() { flag = false; }
+  } storing(m_bStoring);
+  return Feature()->StoreToModel();
+}
+
 bool CFeatSheet::ZoneTextsReadable() {
   if (!m_pFcfModel || CFeatFCFPage::ZoneTextsFinite(*m_pFcfModel)) return true;
   AfxMessageBox("Please enter a number.", MB_ICONEXCLAMATION);
@@ -85,7 +106,17 @@ bool CFeatSheet::ZoneTextsReadable() {
 
 void CFeatSheet::WriteSizeAndDistributions() {
   CFeatData* f = Feature();
-  if (CSizeTolerance* size = f->m_pSizeTol; size && size->m_present) {
+  CSizeTolerance* size = f->m_pSizeTol;
+  if (size && !SizeTouched()) {
+    // Left alone, the size stays as read: the page cannot show every size
+    // (a bilateral one whose limits differ).
+    size->m_present = m_sizeAsRead.present;
+    size->m_sizeType = m_sizeAsRead.sizeType;
+    size->m_min = m_sizeAsRead.min;
+    size->m_max = m_sizeAsRead.max;
+    size = nullptr;
+  }
+  if (size && size->m_present) {
     switch (m_SizePage.m_nSizeKind) {
       case 0:
         size->m_sizeType = 1;
@@ -207,6 +238,7 @@ void CFeatSheet::ApplyLibraryEntry(IUnknown* libraryClass) {
     CComQIPtr<IAPFeature> feature(libraryClass);
     m_bLibraryCopyFailed = !feature || FAILED(Feature()->CopyLibraryTolerances(feature));
     if (!feature) return;
+    m_bClassChosen = true;
     LoadFcfModel();
     int v[10] = {};
     CFeatureListHelper::GetLibraryClassSettings(libraryClass, m_pTolLibDoc, &v[0], &v[1], &v[2], &v[3], &v[4],

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "model/CFeatData.h"
+#include "model/FeatureDistributions.h"
+#include "model/FeatureTolerances.h"
 #include "model/ModelLookup.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FollowReadElements.h"
@@ -61,11 +63,13 @@ void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool mate
   m_pFcfModel->m_controlTexts[ids.zoneSize].Format("%f", zone);
   v[ids.materialModifier] = materialModifiers ? (t.m_materialModifier == 1 ? 1 : 0) : -1;
   SetSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
-  SegmentSource& source = m_segments[row - 1];
-  source.tolerance = &t;
-  source.element = t.m_pModelTol;
-  source.loaded = QXFcfToleranceValues::Of(t);
-  source.fromLowerSegment = false;
+  RowAsReadRecord& read = m_rows[row - 1];
+  read.tolerance = &t;
+  read.element = t.m_pModelTol;
+  read.values = QXFcfToleranceValues::Of(t);
+  // Only the document gives a category; the frame checks give the others.
+  if (!read.element) read.values.category = 0;
+  read.fromLowerSegment = false;
 }
 
 void CFeatSheet::LoadFcfModel() {
@@ -73,7 +77,7 @@ void CFeatSheet::LoadFcfModel() {
   CFeatData* f = Feature();
   CFcfModel& m = *m_pFcfModel;
   auto& v = m.m_controlValues;
-  m_segments = {};
+  m_rows = {};
   const bool surface = m_traits.generalSurface;
   if (!surface) {
     m.ResetAll();
@@ -122,20 +126,16 @@ void CFeatSheet::LoadFcfModel() {
       v[ids.materialModifier] = -1;
       ResetSegmentControls(2);
       SetSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
-      m_segments[1].tolerance = t;
-      m_segments[1].element = t->m_pModelTol;
-      m_segments[1].loaded = QXFcfToleranceValues::Of(*t);
-      m_segments[1].fromLowerSegment = true;
+      m_rows[1].tolerance = t;
+      m_rows[1].element = t->m_pModelTol;
+      m_rows[1].values = QXFcfToleranceValues::Of(*t);
+      if (!t->m_pModelTol) m_rows[1].values.category = 0;
+      m_rows[1].fromLowerSegment = true;
       ++used;
     }
   }
-  TakeSnapshots();
-  // What the document holds: a library class chosen later loads other values.
-  if (!m_bAsReadTaken) {
-    m_bAsReadTaken = true;
-    for (CGdtTolerance* t : tolerances)
-      if (t && t->m_present && t->m_pModelTol) m_asRead.emplace_back(t->m_pModelTol, QXFcfToleranceValues::Of(*t));
-  }
+  for (int row = 1; row <= kFcfRowCount; ++row) m_rows[row - 1].shown = m.CaptureRow(row);
+  m_frameShown = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL]};
   m_heldDatums.clear();
   if (m.m_pPart && ReadPartDatums(&m_heldDatums)) ListenToDatums();
 }
@@ -160,7 +160,83 @@ void CFeatSheet::ListenToDatums() {
   CComPtr<IAPDocument> document;
   if (!part || FAILED(part->GetDocument(&document)) || !document) return;
   CComPtr<CDatumEventSink> sink = qx::MakeObject<CDatumEventSink>();
-  if (SUCCEEDED(sink->Listen(document, [this] { RefreshDatums(); }))) m_datumSink = sink;
+  CFeatData* f = Feature();
+  if (SUCCEEDED(sink->Listen(
+          document, [this] { RefreshDatums(); }, f ? f->m_pElement.p : nullptr, [this] { FeatureChangedOutside(); })))
+    m_datumSink = sink;
+}
+
+void CFeatSheet::FeatureChangedOutside() {
+  if (m_bStoring || m_bChangedOutside) return;
+  // Read once the change is over, not from inside it.
+  m_bChangedOutside = true;
+  if (GetSafeHwnd()) PostMessage(QX_WM_FEATURE_CHANGED, 0, 0);
+}
+
+LRESULT CFeatSheet::OnFeatureChanged(WPARAM, LPARAM) {
+  ReadAgainUntouched();
+  return 0;
+}
+
+void CFeatSheet::ReadAgainUntouched() {
+  if (!m_bChangedOutside) return;
+  m_bChangedOutside = false;
+  CFeatData* f = Feature();
+  CComQIPtr<IAPFeature> element(f ? f->m_pElement.p : nullptr);
+  // A library class chosen on the sheet supplies the tolerances it shows.
+  if (m_bClassChosen || !m_pFcfModel || !element || !f->m_pLocTol || !f->m_pOrtTol || !f->m_pFormTol) return;
+  // What the person touched is decided against the page as it was read.
+  bool frameTouched = false;
+  for (int row = 1; row <= kFcfRowCount; ++row) frameTouched = frameTouched || SegmentEdited(row);
+  const auto& v = m_pFcfModel->m_controlValues;
+  frameTouched = frameTouched || m_frameShown != std::array<int, 4>{v.at(IDC_FCF_SINGLE_SEGMENT),
+                                                                    v.at(IDC_FCF_MULTI_SEGMENT),
+                                                                    v.at(IDC_FCF_COMPOSITE), v.at(IDC_FCF_ADDITIONAL)};
+  // A page's window holds what was typed there: its members first. A page
+  // that refuses what it holds keeps it all.
+  const bool sizeReadable = !m_SizePage.GetSafeHwnd() || m_SizePage.UpdateData(TRUE);
+  const bool distributionsReadable = !m_DistPage.GetSafeHwnd() || m_DistPage.UpdateData(TRUE);
+  const bool distributionsTouched = !distributionsReadable || DistPageValues() != m_distShown;
+  featsteps::LoadTolerances(*f);
+  featsteps::ReadDistributions(element, *f);
+  ReadDocumentTolerances();
+  // The general surface's model is read once (its part lists would be
+  // read twice): its rows follow one by one.
+  if (!frameTouched && !m_traits.generalSurface) {
+    LoadFcfModel();
+  } else {
+    // The untouched rows follow their tolerances; the person's rows stay.
+    const bool modifiers = !m_traits.generalSurface && !m_traits.plane && !m_traits.point;
+    for (int row = 1; row <= kFcfRowCount; ++row) {
+      RowAsReadRecord& read = m_rows[row - 1];
+      if (read.fromLowerSegment || !read.element || SegmentEdited(row)) continue;
+      for (CGdtTolerance* t : {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol}) {
+        if (t->m_pModelTol != read.element || !t->m_present) continue;
+        if (t != f->m_pLocTol) ResetSegmentControls(row);
+        LoadSegment(row, *t, t == f->m_pLocTol, modifiers);
+        read.shown = m_pFcfModel->CaptureRow(row);
+      }
+    }
+  }
+  m_FcfPage.RefreshDatumLists();
+  // The size page field by field: what the person changed stays.
+  if (sizeReadable) {
+    CTolSizePage& p = m_SizePage;
+    const SizeAsRead was = m_sizeAsRead;
+    const int apply = p.m_bApplySize, kind = p.m_nSizeKind;
+    const double lower = p.m_dLower, upper = p.m_dUpper;
+    FillSizePage();
+    if (apply != was.apply) p.m_bApplySize = apply;
+    if (kind != was.kind) p.m_nSizeKind = kind;
+    if (lower != was.lower) p.m_dLower = lower;
+    if (upper != was.upper) p.m_dUpper = upper;
+    if (p.GetSafeHwnd()) p.UpdateData(FALSE);
+  }
+  if (!distributionsTouched) {
+    m_DistPage.LoadFrom(*f);
+    m_distShown = DistPageValues();
+    if (m_DistPage.GetSafeHwnd()) m_DistPage.UpdateData(FALSE);
+  }
 }
 
 void CFeatSheet::RefreshDatums() {
@@ -201,17 +277,17 @@ void CFeatSheet::RefreshDatums() {
         if (i < count || m.m_rowDatumLabels[slot].count(i)) m.m_rowDatumLabels[slot][i] = cell[i];
       m.m_rowDatumCounts[slot] = count;
     }
-  // What the segments were loaded from follows too, so a renamed datum does
-  // not count as an edit of the frame.
-  for (SegmentSource& source : m_segments) {
+  // The rows as read follow too, so a renamed datum does not count as an
+  // edit of the frame.
+  for (RowAsReadRecord& read : m_rows) {
     for (int level = 0; level < kFcfLevels; ++level) {
-      int count = source.snapshot.counts[level];
-      followCell(&source.snapshot.labels[2 * level], &count);
-      source.snapshot.counts[level] = count;
+      int count = read.shown.counts[level];
+      followCell(&read.shown.labels[2 * level], &count);
+      read.shown.counts[level] = count;
     }
     for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-      follow(source.loaded.datumLabels[i]);
-      follow(source.loaded.lowerDatumLabels[i]);
+      follow(read.values.datumLabels[i]);
+      follow(read.values.lowerDatumLabels[i]);
     }
   }
   if (CFeatData* f = Feature())
@@ -226,11 +302,35 @@ void CFeatSheet::RefreshDatums() {
   m_FcfPage.RefreshDatumLists();
 }
 
-void CFeatSheet::TakeSnapshots() {
-  for (int row = 1; row <= 3; ++row) m_segments[row - 1].snapshot = m_pFcfModel->CaptureRow(row);
+void CFeatSheet::ReadDocumentTolerances() {
+  m_asRead.clear();
+  CFeatData* f = Feature();
+  if (!f) return;
+  for (CGdtTolerance* t : {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol})
+    if (t && t->m_present && t->m_pModelTol) m_asRead.emplace_back(t->m_pModelTol, QXFcfToleranceValues::Of(*t));
 }
 
-bool CFeatSheet::SegmentEdited(int row) { return !(m_pFcfModel->CaptureRow(row) == m_segments[row - 1].snapshot); }
+void CFeatSheet::RowsStored() {
+  if (!m_pFcfModel) return;
+  ReadDocumentTolerances();
+  // A row the frame stored now holds what it went into; one it did not
+  // store (beyond the frame kind) holds nothing.
+  for (int row = 1; row <= kFcfRowCount; ++row) {
+    RowAsReadRecord& read = m_rows[row - 1];
+    CGdtTolerance* into = m_storedIn[row - 1];
+    read.fromLowerSegment = into && row == 2 && m_traits.generalSurface && into == Feature()->m_pLocTol;
+    read.tolerance = into;
+    read.element = into ? into->m_pModelTol : nullptr;
+    read.values = into ? QXFcfToleranceValues::Of(*into) : QXFcfToleranceValues();
+    if (!read.element) read.values.category = 0;
+    read.shown = m_pFcfModel->CaptureRow(row);
+  }
+  const auto& v = m_pFcfModel->m_controlValues;
+  m_frameShown = {v.at(IDC_FCF_SINGLE_SEGMENT), v.at(IDC_FCF_MULTI_SEGMENT), v.at(IDC_FCF_COMPOSITE),
+                  v.at(IDC_FCF_ADDITIONAL)};
+}
+
+bool CFeatSheet::SegmentEdited(int row) { return !(m_pFcfModel->CaptureRow(row) == m_rows[row - 1].shown); }
 
 void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
   const FcfRowControls& ids = kFcfRows[row - 1];
@@ -262,28 +362,31 @@ void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
 
 bool CFeatSheet::SegmentKept(int row) {
   if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
-  return m_segments[row - 1].tolerance && !SegmentEdited(row);
+  return m_rows[row - 1].tolerance && !SegmentEdited(row);
 }
 
-bool CFeatSheet::SegmentKeptAsRead(int row) { return SegmentKept(row) && m_segments[row - 1].element; }
+const QXFcfToleranceValues* CFeatSheet::RowAsRead(int row) {
+  return SegmentKept(row) ? &m_rows[row - 1].values : nullptr;
+}
 
 void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
-  const SegmentSource& source = m_segments[row - 1];
+  const RowAsReadRecord& read = m_rows[row - 1];
   CFeatData* f = Feature();
-  if (!source.fromLowerSegment && SegmentKept(row)) {
+  m_storedIn[row - 1] = &target;
+  if (!read.fromLowerSegment && SegmentKept(row)) {
     CGdtTolerance* objects[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
     for (int i = 0; i < 3; ++i)
-      if (objects[i] == &target) m_storedFrom[i] = source.element;
-    // An untouched row goes back as it was loaded, with what the page
-    // cannot show (other characteristics, zone shapes, modifiers) and, when
-    // it was read from the document, its category. Only the plus/minus form
-    // turns into the frame it is shown as.
-    QXFcfToleranceValues kept = source.loaded;
+      if (objects[i] == &target) m_storedFrom[i] = read.element;
+    // An untouched row goes back as it was read, with what the page cannot
+    // show (other characteristics, zone shapes, modifiers) and, when it was
+    // read from the document, its category. Only the plus/minus form turns
+    // into the frame it is shown as.
+    QXFcfToleranceValues kept = read.values;
     if (kept.characteristic == 16) {
-      kept.characteristic = m_traits.plane && source.tolerance == f->m_pLocTol ? 12 : 10;
+      kept.characteristic = m_traits.plane && read.tolerance == f->m_pLocTol ? 12 : 10;
       kept.zoneSize *= 2.0;
     }
-    kept.KeepIn(target, source.element);
+    kept.KeepIn(target, read.element);
     return;
   }
   QXFcfToleranceValues values = QXFcfToleranceValues::Of(target);
@@ -301,6 +404,7 @@ void CFeatSheet::StoreFcfModel() {
   CGdtTolerance* const tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
   for (CGdtTolerance* t : tolerances) t->m_keptAsRead = false;
   m_storedFrom = {};
+  m_storedIn = {};
   StoreSegments();
   // An untouched row is updated in place, its name and DRF kept, wherever
   // the frame put it; one that holds what the document holds is not
@@ -346,29 +450,31 @@ void CFeatSheet::StoreSegments() {
   // segment. Segment 3 goes back where it came from; a tolerance the page
   // did not show is left as it is.
   auto shown = [&](CGdtTolerance* t) {
-    for (const SegmentSource& s : m_segments)
-      if (s.tolerance == t && !s.fromLowerSegment) return true;
+    for (const RowAsReadRecord& r : m_rows)
+      if (r.tolerance == t && !r.fromLowerSegment) return true;
     return false;
   };
   const bool ortHidden = ort->m_present && !shown(ort);
   const bool formHidden = form->m_present && !shown(form);
   // Both segments of a two-segment location untouched: it keeps its frame
   // kind and its second segment as read.
-  const SegmentSource& second = m_segments[1];
+  const RowAsReadRecord& second = m_rows[1];
   const bool lowerKept = second.fromLowerSegment && SegmentKept(1) && SegmentKept(2);
   loc->m_compositeType = 1;
   StoreSegment(1, *loc);
   const bool composite = v[IDC_FCF_COMPOSITE] >= 1;
   const bool dual =
-      lowerKept ? second.loaded.compositeType == 2 : !composite && m.IsCompositeProfileForSurface(kSurface);
+      lowerKept ? second.values.compositeType == 2 : !composite && m.IsCompositeProfileForSurface(kSurface);
   if (lowerKept) {
-    loc->m_compositeType = second.loaded.compositeType;
-    loc->m_lowerZoneSize = second.loaded.lowerZoneSize;
+    m_storedIn[1] = loc;
+    loc->m_compositeType = second.values.compositeType;
+    loc->m_lowerZoneSize = second.values.lowerZoneSize;
     for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-      loc->m_lowerDatumLabels[i] = second.loaded.lowerDatumLabels[i];
-      loc->m_lowerDatumModifiers[i] = second.loaded.lowerDatumModifiers[i];
+      loc->m_lowerDatumLabels[i] = second.values.lowerDatumLabels[i];
+      loc->m_lowerDatumModifiers[i] = second.values.lowerDatumModifiers[i];
     }
   } else if (composite || dual) {
+    m_storedIn[1] = loc;
     loc->m_compositeType = composite ? 3 : 2;
     const FcfRowControls& ids = kFcfRows[1];
     loc->m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
@@ -378,11 +484,11 @@ void CFeatSheet::StoreSegments() {
       loc->m_lowerDatumLabels[i] = lower.datumLabels[i];
       loc->m_lowerDatumModifiers[i] = lower.datumModifiers[i];
     }
-  } else if (!second.fromLowerSegment && SegmentKept(1) && m_segments[0].loaded.compositeFrame == 1) {
+  } else if (!second.fromLowerSegment && SegmentKept(1) && m_rows[0].values.compositeFrame == 1) {
     // A single frame as read keeps the kind it was read with (from another
     // tolerance, the row took its element's already).
-    loc->m_compositeType = m_segments[0].loaded.compositeType;
-    loc->m_lowerZoneSize = m_segments[0].loaded.lowerZoneSize;
+    loc->m_compositeType = m_rows[0].values.compositeType;
+    loc->m_lowerZoneSize = m_rows[0].values.lowerZoneSize;
   }
   if (!(v[IDC_FCF_MULTI_SEGMENT] >= 1 || composite)) {
     if (!ortHidden) ort->m_present = 0;
@@ -395,7 +501,7 @@ void CFeatSheet::StoreSegments() {
     if (!formHidden) form->m_present = 0;
     return;
   }
-  CGdtTolerance* third = m_segments[2].tolerance;
+  CGdtTolerance* third = m_rows[2].tolerance;
   if (third != ort && third != form) third = composite ? ort : (v[IDC_FCF_MULTI_SEGMENT] > 0 ? form : nullptr);
   if (third) StoreSegment(3, *third);
 }

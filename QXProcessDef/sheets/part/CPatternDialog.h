@@ -51,9 +51,9 @@ class CPatternDialog : public CPropertySheet {
   // Row 1 to 3 shows a tolerance as loaded and the page has not changed it:
   // OK keeps it as loaded.
   bool RowKept(int row);
-  // The same for a tolerance read from the document, which keeps its
-  // category too.
-  bool RowKeptAsRead(int row);
+  // The tolerance an untouched row holds as loaded, for the frame checks;
+  // null for a touched row.
+  const QXFcfToleranceValues* RowAsRead(int row);
   HRESULT Validate();
 
   CPatternPage m_patternPage;

@@ -160,6 +160,8 @@ void CPatternDialog::LoadFcfModel() {
     const CGdtTolerance& from = slot == kLowerOfLocation ? location : *SlotTolerance(slot);
     m_rowLoaded[row - 1] = QXFcfToleranceValues::Of(from);
     if (slot != kLowerOfLocation) m_rowElements[row - 1] = from.m_pModelTol;
+    // Only the document gives a category; the frame checks give the others.
+    if (!m_rowElements[row - 1]) m_rowLoaded[row - 1].category = 0;
   }
 }
 
@@ -168,9 +170,8 @@ bool CPatternDialog::RowKept(int row) {
   return m_pFcfModel->CaptureRow(row) == m_rowShown[row - 1];
 }
 
-bool CPatternDialog::RowKeptAsRead(int row) {
-  const bool lower = row >= 1 && row <= kFcfRowCount && m_rowSlots[row - 1] == kLowerOfLocation;
-  return RowKept(row) && (lower ? m_rowElements[0] : m_rowElements[row - 1]);
+const QXFcfToleranceValues* CPatternDialog::RowAsRead(int row) {
+  return RowKept(row) ? &m_rowLoaded[row - 1] : nullptr;
 }
 
 void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {

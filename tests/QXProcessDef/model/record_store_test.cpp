@@ -1,5 +1,8 @@
 // The shared store steps of a record, through a record type as small as
 // they allow.
+#include <new>
+
+#include "com/object.h"
 #include "model/CRecordStore.h"
 #include "model_fixture.h"
 
@@ -101,6 +104,35 @@ TEST_F(RecordStoreTest, AFailedCreationDeletesWhatItMade) {
     qx::procmodel::ClearFaults();
     EXPECT_EQ("IAPDocument::DeleteNodeFromProcess(\"G\")\n", Calls({"IAPDocument::DeleteNodeFromProcess"}));
     EXPECT_EQ(nullptr, record.m_pElement.p) << "the record has no element again";
+    EXPECT_EQ("H1 H2 H3", ChildNames(part));
+  }
+}
+
+// A document out of memory: every change it reports throws, as an
+// allocation in the model would.
+class StarvedSink final : public qx::ComObject<IAPDocEventSink> {
+  QX_BEGIN_INTERFACE_MAP(StarvedSink)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+ public:
+  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override { throw std::bad_alloc(); }
+};
+
+// The store runs out of memory and its guard's undo runs out again while
+// the first exception unwinds: that exception reaches the caller (no
+// terminate), the record has its old element and an edit is back in place.
+TEST_F(RecordStoreTest, AnUndoThatRunsOutOfMemoryLetsTheFirstFailureThrough) {
+  for (int mode : {QX_RECORD_CREATE, QX_RECORD_EDIT}) {
+    SCOPED_TRACE(mode);
+    GroupRecord record(mode, mode == QX_RECORD_EDIT ? As<IAPElement>(h2.p).p : nullptr, view, partElement);
+    record.SetName(CString("G"));
+    CComPtr<IAPElement> before = record.m_pElement;
+    CComPtr<StarvedSink> sink = qx::MakeObject<StarvedSink>();
+    ASSERT_HRESULT_SUCCEEDED(b.document()->RegisterEventSink(sink));
+    EXPECT_THROW(record.StoreToModel(), std::bad_alloc);
+    b.document()->UnregisterEventSink(sink);
+    EXPECT_EQ(before.p, record.m_pElement.p);
+    // The creation's element could not be deleted: it stays under no parent.
     EXPECT_EQ("H1 H2 H3", ChildNames(part));
   }
 }

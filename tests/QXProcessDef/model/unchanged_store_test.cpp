@@ -2,6 +2,7 @@
 // added) and stored again unchanged leaves the document as it was: the file
 // saved after the store is byte for byte the file saved before it, and the
 // store deletes no element and adds no tolerance, datum or DRF.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "model/CPatternData.h"
 #include "qxtest/paths.h"
 #include "records_fixture.h"
+#include "tolerance/CGdtTolerance.h"
+#include "tolerance/CSizeTolerance.h"
 
 namespace {
 
@@ -103,6 +106,17 @@ std::string Read(const std::string& path) {
   return text.str();
 }
 
+// The first line in which two texts differ, both ways; empty when equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, r;
+  while (true) {
+    const bool more = static_cast<bool>(std::getline(x, l)), other = static_cast<bool>(std::getline(y, r));
+    if (!more && !other) return "";
+    if (!more || !other || l != r) return "was: " + (more ? l : "(end)") + "\nnow: " + (other ? r : "(end)");
+  }
+}
+
 struct UnchangedStoreTest : ModelTest {
   std::string dir = (std::filesystem::temp_directory_path() /
                      ("qx_unchanged_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())))
@@ -153,6 +167,105 @@ TEST_F(UnchangedStoreTest, AStoreOfWhatWasLoadedChangesNothing) {
       EXPECT_EQ(std::string::npos, changes.find(step)) << step << " in\n" << changes;
     ASSERT_EQ(S_OK, b.document()->Save(after.c_str()));
     EXPECT_EQ(Read(before), Read(after));
+  }
+}
+
+// An edited feature whose store the model refuses at any one call, each in
+// turn: the store fails, and the document saved after it is byte for byte
+// the document saved before it. The record changes everything a store
+// writes: texts, colour, place, distributions, a tolerance's values, one
+// tolerance taken off and one added.
+template <class Record>
+Make Changed() {
+  return [](IAPElement* e, IProcessViewManager* v, IAPElement* p) -> Store {
+    auto r = std::make_shared<Record>(QX_RECORD_EDIT, e, v, p);
+    r->SetName(CString("Changed"));
+    r->SetDescription(CString("changed"));
+    r->SetNotes(CString("changed note"));
+    r->m_sizeDistrib = 2;
+    r->m_formDistrib = 4;
+    r->m_formSkewness = 0.5;
+    r->m_formKurtosis = 3.5;
+    r->SetAnchor(7.0, 8.0, 9.0);
+    CGdtTolerance* used[3] = {r->m_pLocTol, r->m_pOrtTol, r->m_pFormTol};
+    // The tolerance added cites the datums of one there is, so its DRF is
+    // one the part has: the model cannot take a new DRF back.
+    const CGdtTolerance* cited = nullptr;
+    for (const CGdtTolerance* t : used)
+      if (t->m_present && !t->m_datumLabels[QX_DATUM_PRIMARY].IsEmpty()) cited = t;
+    int taken = 0;
+    for (CGdtTolerance* t : used) {
+      if (t->m_present && taken++ == 0) {
+        t->m_zoneSize += 0.05;
+        t->m_materialModifier = t->m_materialModifier == 1 ? 4 : 1;
+      } else if (t->m_present) {
+        t->m_present = 0;
+      } else if (cited) {
+        t->m_present = 1;
+        t->m_characteristic = 6;
+        t->m_zoneSize = 0.01;
+        t->m_zoneShape = 1;
+        for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+          t->m_datumLabels[i] = cited->m_datumLabels[i];
+          t->m_datumModifiers[i] = cited->m_datumModifiers[i];
+        }
+        cited = nullptr;
+      }
+    }
+    if (r->m_pSizeTol->m_present) r->m_pSizeTol->m_max += 0.01;
+    return [r] { return r->StoreToModel(); };
+  };
+}
+
+TEST_F(UnchangedStoreTest, AnEditTheModelRefusesAnywhereLeavesTheDocumentAsItWas) {
+  const Case cases[] = {
+      {"Process:Fixture:Locating Face", "Process:Fixture", Changed<CFeatPlaneData>()},
+      {"Process:Base Plate:Locating Hole", "Process:Base Plate", Changed<CFeatHoleData>()},
+      {"Process:Base Plate:Locating Slot", "Process:Base Plate", Changed<CFeatSlotData>()},
+      {"Process:Base Plate:Corner Point", "Process:Base Plate", Changed<CFeatPointData>()},
+      {"Process:Cover:Cover Pin 2", "Process:Cover", Changed<CFeatPinData>()},
+      {"Process:Extra:Extra Tab", "Process:Extra", Changed<CFeatTabData>()},
+      {"Process:Extra:Extra Tapered Hole", "Process:Extra", Changed<CFeatHoleData>()},
+  };
+  const std::string before = dir + "/before.pdo", after = dir + "/after.pdo";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // The calls of a successful store, on a copy of the document.
+    std::vector<recordtest::Call> calls = recordtest::CallsOf([&] {
+      Store store = c.make(Element(c.path), view, Element(c.parent));
+      EXPECT_EQ(S_OK, store());
+    });
+    ASSERT_FALSE(calls.empty());
+    // Before the store's first write a refusal leaves nothing to put back:
+    // the calls from that write on.
+    auto writes = [](const std::string& method) {
+      const std::string name = method.substr(method.find("::") + 2);
+      return name.rfind("Get", 0) != 0 && name.rfind("Is", 0) != 0 && name != "FindChild";
+    };
+    const auto first = std::find_if(calls.begin(), calls.end(), [&](const recordtest::Call& call) {
+      return writes(call.method) && call.method != "IAPDocument::RemoveChild";
+    });
+    calls.erase(calls.begin(), first);
+    int refused = 0;
+    SetUp();
+    ASSERT_EQ(S_OK, b.document()->Save(before.c_str()));
+    const std::string read = Read(before);
+    for (const recordtest::Call& call : calls) {
+      Store store = c.make(Element(c.path), view, Element(c.parent));
+      qx::procmodel::InjectFault(call.method, call.nth, E_FAIL);
+      const HRESULT hr = store();
+      qx::procmodel::ClearFaults();
+      // A refusal the store passes over (a text, a display call) ends in a
+      // stored feature: the next one starts from the sample again.
+      if (SUCCEEDED(hr)) {
+        SetUp();
+        continue;
+      }
+      ++refused;
+      ASSERT_EQ(S_OK, b.document()->Save(after.c_str()));
+      EXPECT_EQ("", FirstDifference(read, Read(after))) << call.method << " #" << call.nth;
+    }
+    EXPECT_GT(refused, 8);
   }
 }
 

@@ -2,8 +2,13 @@
 // model call fails, the sheet's own validation, and the library choice.
 #include <set>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "feature_sheet_fixture.h"
 #include "sheets/variation/VariationResources.h"
+#include "tolerance_elements.h"
 #include "model/CFeatData.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
@@ -25,6 +30,102 @@ Link LinkOf(IAPNode* node) {
   Link l;
   CComQIPtr<IAPFeature3>(node)->GetLibraryLink(&l.linked, &l.id);
   return l;
+}
+
+// The document as its saved file.
+std::string SavedText(IAPDocument* document) {
+  const std::string path = ::testing::TempDir() + "feature_sheet_apply_saved.pdo";
+  EXPECT_EQ(S_OK, document->Save(path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::remove(path.c_str());
+  return text.str();
+}
+
+// A size the page cannot show as it is (a bilateral one whose limits
+// differ) stays as read through an OK that left the size page alone; a
+// changed upper limit stores the bilateral form the page has.
+TEST_F(FeatureSheetTest, AnUntouchedSizeStaysAsReadWhateverItsLimits) {
+  struct Case {
+    const char* what;
+    double min, max;
+    int type;
+    double typed;  // upper limit typed on the page; 0 leaves it
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"bilateral, limits differ", 0.02, 0.05, 1, 0, "0.020000 0.050000 1"},
+      {"limits", 5.9, 6.4, 3, 0, "5.900000 6.400000 3"},
+      {"bilateral, typed", 0.02, 0.05, 1, 0.07, "0.070000 0.070000 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CComPtr<IAPNode> h = b.Hole(part, c.what, {1, 2, 3}, {0, 0, 1}, 2.5, 10);
+    b.SizeTolerance(h, "Size", c.min, c.max, c.type);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(h, 0, part);
+    ASSERT_TRUE(sheet);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_SizePage);
+    if (c.typed != 0) Type(&sheet->m_SizePage, qx::sheets::IDC_SIZE_UPPER, std::to_string(c.typed).c_str());
+    sheet->PressButton(PSBTN_OK);
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    const std::string stored = sheettest::ToleranceElements(h);
+    EXPECT_NE(std::string::npos, stored.find(c.stored)) << stored;
+  }
+}
+
+// OK edits a Position 0.1 to 0.2 (and the notes) and the model refuses a
+// later write: the sheet says so and stays open, and the document is as it
+// was before the OK, zone and all. Put back to 0.1, the row holds what the
+// document holds and the next OK leaves it; typed 0.3, the next OK after a
+// refused one writes it.
+TEST_F(FeatureSheetTest, ARefusedOkLeavesTheDocumentAsItWas) {
+  b.SizeTolerance(hole, "Hole Size", 4.9, 5.0, 3);
+  CComPtr<IAPTolerance> position = b.GdtTolerance(hole, "Hole Position", 10, 0.1, nullptr, 4, 3);
+  auto zone = [&] {
+    double z = 0;
+    CComQIPtr<IAPGdtTolerance>(position)->GetZoneSize(&z);
+    return z;
+  };
+  for (const char* refused :
+       {"IAPFeature::SetSizeDistributionType", "IAPGdtTolerance::SetZoneShape", "IProcessViewManager::ShowPDocElementAnn"}) {
+    SCOPED_TRACE(refused);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_TRUE(sheet);
+    HWND h = sheet->m_hWnd;
+    CFcfModel* m = sheet->GetFcfModel();
+    m->m_controlTexts[701] = "0.200000";
+    sheet->m_NotesPage.m_strNotes = "changed";
+    const std::string before = SavedText(b.document());
+    if (std::string(refused).rfind("IProcessViewManager", 0) == 0)
+      host->GetJournal().InjectFault(refused, 1, E_FAIL);
+    else
+      qx::procmodel::InjectFault(refused, 1, E_FAIL);
+    sheet->PressButton(PSBTN_OK);
+    qx::procmodel::ClearFaults();
+    host->GetJournal().ClearFaults();
+    ASSERT_TRUE(::IsWindow(h));
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_EQ("The feature could not be stored.", Boxes()[0].text);
+    qx::afx::Agent().ClearShown();
+    EXPECT_EQ(before, SavedText(b.document()));
+    m->m_controlTexts[701] = "0.100000";
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_DOUBLE_EQ(0.1, zone());
+  }
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  sheet->GetFcfModel()->m_controlTexts[701] = "0.300000";
+  qx::procmodel::InjectFault("IAPFeature::SetSizeDistributionType", 1, E_FAIL);
+  sheet->PressButton(PSBTN_OK);
+  qx::procmodel::ClearFaults();
+  EXPECT_DOUBLE_EQ(0.1, zone());
+  qx::afx::Agent().ClearShown();
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_DOUBLE_EQ(0.3, zone());
 }
 
 TEST_F(FeatureSheetTest, OkStoresNameNotesAndColourAndClosesTheSheet) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "feature_sheet_fixture.h"
+#include "sheets/variation/VariationResources.h"
 #include "tolerance_elements.h"
 #include "model/CFeatData.h"
 #include "tolerance/CFcfModel.h"
@@ -375,6 +376,109 @@ TEST_F(FeatureSheetTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
     EXPECT_EQ(before, after);
     // Nothing of them is written.
     EXPECT_EQ("", sheettest::ToleranceWrites());
+  }
+}
+
+// A row the person leaves alone stays as read whatever the frame kind is
+// switched to and back: a row the page shows blank (a Concentricity) or as
+// it is (a Position on DRF A), beside a row added under Multi-Segment, or
+// alone again after Single-Segment.
+TEST_F(FeatureSheetTest, AnUntouchedRowStaysAsReadAcrossFrameKinds) {
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPDrf> drf = b.Drf(part, "A", {b.Datum(part, "A", {face})});
+  b.SizeTolerance(hole, "Hole Size", 4.9, 5.0, 3);
+  struct Case {
+    int characteristic;
+    bool added;  // Multi-Segment with a Perpendicularity 0.01, else Multi-Segment then Single-Segment
+  };
+  const Case cases[] = {{4, true}, {10, true}, {4, false}, {10, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.characteristic) + (c.added ? " added" : " back to single"));
+    CComPtr<IAPNode> h = b.Hole(part, ("H" + std::to_string(++n)).c_str(), {1, 2, 3}, {0, 0, 1}, 2.5, 10);
+    b.SizeTolerance(h, "Size", 4.9, 5.0, 3);
+    CComPtr<IAPTolerance> read = b.GdtTolerance(h, "Kept", c.characteristic, 0.02, drf, 1, 3);
+    std::vector<IAPTolerance*> elements;
+    const std::string before = sheettest::ToleranceElements(h, &elements);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(h, 0, part);
+    ASSERT_TRUE(sheet);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_FcfPage);
+    CFeatFCFPage& page = sheet->m_FcfPage;
+    page.OnMultiSegment();
+    if (c.added) {
+      page.OnCharacteristic(2, 6);
+      ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, 702, "0.01"));
+    } else {
+      page.OnSingleSegment();
+    }
+    sheet->PressButton(PSBTN_OK);
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    std::vector<IAPTolerance*> now;
+    const std::string after = sheettest::ToleranceElements(h, &now);
+    ASSERT_EQ(c.added ? 3u : 2u, now.size()) << after;
+    EXPECT_EQ(read.p, now[1]);
+    EXPECT_EQ(before, after.substr(0, before.size()));
+    if (c.added) {
+      EXPECT_NE(std::string::npos, after.find(" 9 0.010000 ")) << after;
+    }
+  }
+}
+
+// The frame checks read an untouched row as read: a Concentricity (a
+// location tolerance the page shows blank) and a row changed to Position
+// are two location tolerances, and OK says so and stores nothing.
+TEST_F(FeatureSheetTest, TheFrameChecksReadAnUntouchedRowAsRead) {
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPDrf> drf = b.Drf(part, "A", {b.Datum(part, "A", {face})});
+  b.SizeTolerance(hole, "Hole Size", 4.9, 5.0, 3);
+  b.GdtTolerance(hole, "Hole Concentricity", 4, 0.05, drf, 1, 3);
+  b.GdtTolerance(hole, "Hole Perpendicularity", 9, 0.02, drf, 4, 3);
+  const std::string before = sheettest::ToleranceElements(hole);
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+  ASSERT_TRUE(sheet);
+  HWND h = sheet->m_hWnd;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  sheet->SetActivePage(&sheet->m_FcfPage);
+  sheet->m_FcfPage.OnCharacteristic(2, 8);
+  ASSERT_TRUE(qx::afx::SetControlText(sheet->m_FcfPage.m_hWnd, 702, "0.03"));
+  sheet->PressButton(PSBTN_OK);
+  EXPECT_TRUE(::IsWindow(h));
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_NE(std::string::npos, Boxes()[0].text.find("Can not have two of the same type of tolerance")) << Boxes()[0].text;
+  qx::afx::Agent().ClearShown();
+  EXPECT_EQ(before, sheettest::ToleranceElements(hole));
+}
+
+// The feature changes in the document while its sheet is open (as the
+// tolerance library's update writes it): OK writes back nothing the person
+// did not touch, and what they typed (an upper limit, before the change)
+// wins.
+TEST_F(FeatureSheetTest, AnOpenSheetKeepsWhatChangedUnderItUnlessTyped) {
+  CComPtr<IAPTolerance> size = b.SizeTolerance(hole, "Hole Size", 1, 2, 3);
+  CComPtr<IAPTolerance> position = b.GdtTolerance(hole, "Hole Position", 10, 0.1, nullptr, 4, 3);
+  for (bool typed : {false, true}) {
+    SCOPED_TRACE(typed);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_TRUE(sheet);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_SizePage);
+    if (typed) Type(&sheet->m_SizePage, qx::sheets::IDC_SIZE_UPPER, "7.5");
+    CComQIPtr<IAPSizeTolerance>(size)->SetMinValue(6.4);
+    CComQIPtr<IAPSizeTolerance>(size)->SetMaxValue(6.6);
+    CComQIPtr<IAPGdtTolerance>(position)->SetZoneSize(0.2);
+    qx::afx::PumpMessages();
+    sheet->PressButton(PSBTN_OK);
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    double min = 0, max = 0, zone = 0;
+    CComQIPtr<IAPSizeTolerance>(size)->GetMinValue(&min);
+    CComQIPtr<IAPSizeTolerance>(size)->GetMaxValue(&max);
+    CComQIPtr<IAPGdtTolerance>(position)->GetZoneSize(&zone);
+    EXPECT_DOUBLE_EQ(6.4, min);
+    EXPECT_DOUBLE_EQ(typed ? 7.5 : 6.6, max);
+    EXPECT_DOUBLE_EQ(0.2, zone);
   }
 }
 
