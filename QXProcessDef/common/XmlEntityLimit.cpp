@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <new>
 
+#include "common/XmlDeclarationLimit.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -77,11 +78,24 @@ class CappedMemory : public xercesc::MemoryManager {
   std::size_t m_used = 0;
 };
 
+// Thrown out of the scan at the first declaration past a bound.
+struct DeclarationRefused {};
+
 // Notes the longest value among the entities the file declares, and keeps
-// the general ones to follow their references.
+// the general ones to follow their references; measures every element and
+// attribute declaration, and stops at the first past a bound.
 class EntityScan : public xercesc::XercesDOMParser {
  public:
   explicit EntityScan(xercesc::MemoryManager* memory) : xercesc::XercesDOMParser(nullptr, memory) {}
+  void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override {
+    if (!isIgnored) Refuse(declarations.AddElement(decl));
+    xercesc::XercesDOMParser::elementDecl(decl, isIgnored);
+  }
+  void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attribute,
+              const bool ignoring) override {
+    if (!ignoring) Refuse(declarations.AddAttribute(element, attribute));
+    xercesc::XercesDOMParser::attDef(element, attribute, ignoring);
+  }
   void entityDecl(const xercesc::DTDEntityDecl& decl, bool isParameter, bool isIgnored) override {
     if (!decl.isExternal()) {
       longest = std::max(longest, decl.getValueLen());
@@ -101,6 +115,15 @@ class EntityScan : public xercesc::XercesDOMParser {
   Type documentType = Type::kNone;
   XMLSize_t longest = 0;
   std::map<std::u16string, std::u16string> general;
+  std::string refusal;  // why a declaration is past its bound
+
+ private:
+  void Refuse(std::string why) {
+    if (why.empty()) return;
+    refusal = std::move(why);
+    throw DeclarationRefused{};
+  }
+  qx::XmlDeclarationLimit declarations;
 };
 
 // What one reference to an entity comes to once every entity inside it is
@@ -184,6 +207,11 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     } catch (const xercesc::OutOfMemoryException&) {
       bound.documentType = scan.documentType;
       return refused();
+    } catch (const DeclarationRefused&) {
+      bound.documentType = scan.documentType;
+      bound.expansions = 0;
+      bound.refusal = std::string(path ? path : "") + ": " + scan.refusal;
+      return bound;
     } catch (...) {
       // Unreadable: the real parse says why.
     }

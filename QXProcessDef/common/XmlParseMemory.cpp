@@ -68,6 +68,11 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   return h + 1;
 }
 
+std::string XmlParseMemory::Refusal(const std::string& path) const {
+  if (!m_limitReached) return path + ": out of memory";
+  return path + ": reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
+}
+
 void XmlParseMemory::deallocate(void* p) {
   if (!p) return;
   Header* h = static_cast<Header*>(p) - 1;

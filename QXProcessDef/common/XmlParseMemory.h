@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace qx {
@@ -33,6 +34,9 @@ class XmlParseMemory : public xercesc::MemoryManager {
 
   std::size_t Limit() const { return m_limit; }
   bool LimitReached() const { return m_limitReached; }
+  // Why a parse of the file that ran out of memory stopped: past the limit,
+  // or the system had no more.
+  std::string Refusal(const std::string& path) const;
 
  private:
   // In front of every block: its size and its place in the list of blocks

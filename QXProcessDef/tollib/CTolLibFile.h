@@ -11,6 +11,7 @@
 // a failed write leaves the old file as it was.
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ class CTolLibFile {
  public:
   // Classes nest no deeper than this in what the reader builds.
   static constexpr int kMaxNesting = 64;
+  // The memory the parse and its document may take: a validated library's
+  // DOM takes some ten bytes for each byte of the file.
+  static constexpr std::size_t kMaxParseMemoryBytes = std::size_t{1} << 30;
 
   explicit CTolLibFile(CTolLibDialog* dialog);
   ~CTolLibFile();
@@ -87,7 +91,7 @@ class CTolLibFile {
   bool m_xmlStarted = false;
   CXmlErrorHandler m_errors;
   // Before the document, which allocates from it.
-  qx::XmlParseMemory m_memory;
+  qx::XmlParseMemory m_memory{kMaxParseMemoryBytes};
   qx::XmlDocumentPtr m_document;
   CComPtr<IAPUtilities> m_pUtilities;
   std::string m_out;

@@ -238,14 +238,14 @@ HRESULT CTolLibFile::Parse(const char* path) {
       // A local file only: the path is never taken for a URL.
       xercesc::LocalFileInputSource source{qx::XmlText(file)};
       parser.parse(source);
-    } catch (const qx::XmlDefaultsExceeded&) {
+    } catch (const qx::XmlElementsExceeded&) {
       m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);
       return E_FAIL;
     } catch (const xercesc::XMLException& e) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
       return E_FAIL;
     } catch (const xercesc::OutOfMemoryException&) {
-      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, "out of memory").c_str(), 0);
+      m_errors.AddMessage(("Exception parsing " + m_memory.Refusal("'" + file + "'")).c_str(), 0);
       return E_FAIL;
     } catch (const xercesc::DOMException& e) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);

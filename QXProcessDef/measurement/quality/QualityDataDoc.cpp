@@ -175,7 +175,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
     // A local file only: the path is never taken for a URL.
     xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
     parser.parse(source);
-  } catch (const qx::XmlDefaultsExceeded&) {
+  } catch (const qx::XmlElementsExceeded&) {
     Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);
     return nullptr;
   } catch (const xercesc::OutOfMemoryException&) {
