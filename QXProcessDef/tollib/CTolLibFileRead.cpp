@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,6 +212,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
   }
   LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors);
   qx::XmlDocumentPtr document;
+  qx::XmlElementLines lines;
   {
     // The bound counts the entities of the DTD beside the file too; what
     // the look-ahead finds wrong with the DTD the parse reports.
@@ -247,6 +249,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
     } catch (const xercesc::OutOfMemoryException&) {
       m_errors.AddMessage(("Exception parsing " + m_memory.Refusal("'" + file + "'")).c_str(), 0);
       return E_FAIL;
+    } catch (const std::bad_alloc&) {
+      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, "out of memory").c_str(), 0);
+      return E_FAIL;
     } catch (const xercesc::DOMException& e) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
       return E_FAIL;
@@ -256,6 +261,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     if (m_errors.HasErrors()) return E_FAIL;
     document = qx::AdoptDocument(parser.adoptDocument());
+    lines = std::move(parser.lines);
   }
   if (!document) return E_FAIL;
   xercesc::DOMNodeList* roots = document->getElementsByTagName(qx::XmlText("kyttollib"));
@@ -263,7 +269,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     m_errors.AddMessage(Format("%s: %s", file, "no kyttollib element").c_str(), 0);
     return E_FAIL;
   }
-  if (const std::string repeat = TolLibRepeatedDatum(document.get(), file); !repeat.empty()) {
+  if (const std::string repeat = TolLibRepeatedDatum(document.get(), lines, file); !repeat.empty()) {
     m_errors.AddMessage(repeat.c_str(), 0);
     return E_FAIL;
   }
