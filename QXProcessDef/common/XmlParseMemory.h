@@ -33,6 +33,11 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void deallocate(void* p) override;
 
   std::size_t Limit() const { return m_limit; }
+  // A new limit for what comes; what is held already stays.
+  void SetLimit(std::size_t limit) {
+    m_limit = limit;
+    m_limitReached = false;
+  }
   bool LimitReached() const { return m_limitReached; }
   // Why a parse of the file that ran out of memory stopped: past the limit,
   // or the system had no more.

@@ -31,9 +31,10 @@ class CTolLibFile {
  public:
   // Classes nest no deeper than this in what the reader builds.
   static constexpr int kMaxNesting = 64;
-  // The memory the parse and its document may take: a validated library's
-  // DOM takes some ten bytes for each byte of the file.
-  static constexpr std::size_t kMaxParseMemoryBytes = std::size_t{1} << 30;
+  // The memory the parse and its document may take, for a file of so many
+  // bytes: a validated library's DOM takes some twenty bytes for each byte
+  // of the file, and a parse that takes far more than that is stopped.
+  static std::size_t ParseMemoryLimit(std::uintmax_t fileBytes);
 
   explicit CTolLibFile(CTolLibDialog* dialog);
   ~CTolLibFile();
@@ -91,7 +92,7 @@ class CTolLibFile {
   bool m_xmlStarted = false;
   CXmlErrorHandler m_errors;
   // Before the document, which allocates from it.
-  qx::XmlParseMemory m_memory{kMaxParseMemoryBytes};
+  qx::XmlParseMemory m_memory;
   qx::XmlDocumentPtr m_document;
   CComPtr<IAPUtilities> m_pUtilities;
   std::string m_out;

@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "com/creation.h"
@@ -188,6 +191,14 @@ CTolLibFile::~CTolLibFile() {
   if (m_xmlStarted) xercesc::XMLPlatformUtils::Terminate();
 }
 
+std::size_t CTolLibFile::ParseMemoryLimit(std::uintmax_t fileBytes) {
+  constexpr std::uintmax_t kBytesPerFileByte = 64;
+  constexpr std::uintmax_t kFloor = std::uintmax_t{64} << 20;  // the DTD beside it, the parser's own
+  constexpr std::uintmax_t kMost = std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(
+      fileBytes > (kMost - kFloor) / kBytesPerFileByte ? kMost : fileBytes * kBytesPerFileByte + kFloor);
+}
+
 bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
   if (FAILED(Parse(path))) return false;
   const CTolLibDialog::IdDraws draws(*m_pDialog);
@@ -225,6 +236,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
+    m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
     qx::XmlDefaultLimited<TolLibLinedParser> parser(nullptr, &m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
