@@ -173,20 +173,24 @@ void ForEachTreeItem(CTreeCtrl& tree, HTREEITEM first, Line line) {
   }
 }
 
-// One line per item: its name, what its icon shows and its check state.
-void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
+// What a process tree item shows: "(<what its icon shows>, <its check state>)".
+std::string ItemShows(CTreeCtrl& tree, HTREEITEM item) {
   static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
   CImageList* images = tree.GetImageList(TVSIL_NORMAL);
+  int image = 0, selected = 0;
+  tree.GetItemImage(item, image, selected);
+  std::string kind = "image " + std::to_string(image);
+  if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
+    kind = images->ImageNames()[static_cast<size_t>(image)];
+  const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
+  return "(" + kind + ", " + (check >= 0 && check <= 2 ? kChecks[check] : "no check") + ")";
+}
+
+// One line per item: its name, what its icon shows and its check state.
+void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
   ForEachTreeItem(tree, first, [&](HTREEITEM item, int level) {
-    int image = 0, selected = 0;
-    tree.GetItemImage(item, image, selected);
-    std::string kind = "image " + std::to_string(image);
-    if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
-      kind = images->ImageNames()[static_cast<size_t>(image)];
-    const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
     out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
-        << " (" << kind << ", " << (check >= 0 && check <= 2 ? kChecks[check] : "no check") << ")"
-        << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
+        << ' ' << ItemShows(tree, item) << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
   });
 }
 
@@ -1134,31 +1138,18 @@ std::string HostProgram::TreePaths::Text(std::size_t path) const {
 std::vector<HostProgram::TreeLine> HostProgram::TreeLines(HWND window, TreePaths& paths, std::size_t* selected) const {
   std::vector<TreeLine> lines;
   CTreeCtrl& tree = *static_cast<CTreeCtrl*>(CWnd::FromHandle(window));
-  static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
-  CImageList* images = tree.GetImageList(TVSIL_NORMAL);
   *selected = TreePaths::kTop;
   const HTREEITEM selectedItem = tree.GetSelectedItem();
-  // In document order; each level waits with its next item and the path
-  // above it, on a list rather than the call stack.
-  std::vector<std::pair<HTREEITEM, std::size_t>> open{{tree.GetRootItem(), TreePaths::kTop}};
-  while (!open.empty()) {
-    const auto [item, above] = open.back();
-    if (!item) {
-      open.pop_back();
-      continue;
-    }
-    open.back().first = tree.GetNextSiblingItem(item);
-    int image = 0, selectedImage = 0;
-    tree.GetItemImage(item, image, selectedImage);
-    std::string kind = "image " + std::to_string(image);
-    if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
-      kind = images->ImageNames()[static_cast<size_t>(image)];
-    const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
-    const std::size_t path = paths.Of(above, static_cast<const char*>(tree.GetItemText(item)));
-    lines.push_back({path, "(" + kind + ", " + (check >= 0 && check <= 2 ? kChecks[check] : "no check") + ")"});
-    if (selectedItem == item) *selected = path;
-    open.emplace_back(tree.GetChildItem(item), path);
-  }
+  // The path of the item last met at each level.
+  std::vector<std::size_t> pathAt;
+  ForEachTreeItem(tree, tree.GetRootItem(), [&](HTREEITEM item, int level) {
+    const auto at = static_cast<std::size_t>(level);
+    const std::size_t above = at == 0 ? TreePaths::kTop : pathAt[at - 1];
+    pathAt.resize(at + 1);
+    pathAt[at] = paths.Of(above, static_cast<const char*>(tree.GetItemText(item)));
+    lines.push_back({pathAt[at], ItemShows(tree, item)});
+    if (selectedItem == item) *selected = pathAt[at];
+  });
   return lines;
 }
 

@@ -14,18 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "afx/afx.h"
 #include "afx/useragent.h"
-#include "afx/wm.h"
-#include "com/creation.h"
-#include "frame/FrameResources.h"
-#include "frame/QXProcessDefMgr.h"
-#include "frame/QXProcessDefModuleMgr.h"
-#include "hostimpl/host.h"
+#include "fuzz_module_host.h"
 #include "procmodel/component.h"
 
 namespace {
@@ -42,30 +35,10 @@ std::string Read(const std::string& path) {
 
 // The module docked in a host and a scratch folder; made once for the whole
 // run and never destroyed.
-struct Session {
-  std::unique_ptr<qx::host::Host> host;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr;
+struct Session : qxfuzz::ModuleHost {
   std::string folder;
 
   Session() {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host = std::make_unique<qx::host::Host>();
-    host->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr = qx::MakeObject<CQXProcessDefModuleMgr>();
-    const ULONG module = host->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr.p));
-    host->StartModule(module);
-    host->DockModule(module);
     std::string pattern = (std::filesystem::temp_directory_path() / "qx_fuzz_pdo_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     folder = pattern + "/";

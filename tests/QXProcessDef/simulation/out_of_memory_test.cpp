@@ -131,6 +131,7 @@ class OutOfMemoryTest : public FrameTest {
     qx::afx::ResourceSet set;
     qx::frame::AddFrameResources(set);
     qx::tolerance::AddGdtResultsResources(set);
+    qx::tollib::AddTolLibResources(set);
     qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
     StartAndDock();
     install_ = fs::temp_directory_path() / ("oom_install_" + std::to_string(::getpid()));
@@ -294,11 +295,6 @@ class HeavyCommandsOutOfMemory : public OutOfMemoryTest {
  protected:
   void SetUp() override {
     OutOfMemoryTest::SetUp();
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tolerance::AddGdtResultsResources(set);
-    qx::tollib::AddTolLibResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
     ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<ToleranceLibrary>(CLSID_ToleranceLibrary));
     WriteLibrary(install_ / "library.xml", 300);
     WriteQuality(install_ / "quality.xml", 3000);
