@@ -24,10 +24,17 @@ bool IsRepetition(int kind) {
          kind == ContentSpecNode::OneOrMore;
 }
 
-std::string Quoted(const XMLCh* name) { return "\"" + qx::XmlToUtf8(name) + "\""; }
+std::string Quoted(const XMLCh* name) {
+  std::string quoted(1, '"');
+  quoted += qx::XmlToUtf8(name);
+  quoted += '"';
+  return quoted;
+}
 
 std::string ModelOf(const xercesc::DTDElementDecl& element) {
-  return "the content model of element " + Quoted(element.getFullName());
+  std::string model = "the content model of element ";
+  model += Quoted(element.getFullName());
+  return model;
 }
 
 // How many names the model holds and how deep its groups nest, counted

@@ -40,7 +40,7 @@ bool XmlDefaultLimit::AddGiven(const xercesc::XMLElementDecl& decl,
     if (attributes.elementAt(i)->getSpecified()) ++given;
   if (given <= kXmlMaxGivenAttributes) return !Exceeded();
   m_crowded = XmlToUtf8(decl.getFullName());
-  if (m_crowded.empty()) m_crowded = "?";  // marks the bound as passed
+  if (m_crowded.empty()) m_crowded.push_back('?');  // marks the bound as passed
   m_crowdedLine = line;
   return false;
 }
