@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "common/XmlSupport.h"
+
 namespace qx {
 
 bool XmlDefaultLimit::Add(const xercesc::XMLElementDecl& decl) {
@@ -30,7 +32,23 @@ bool XmlDefaultLimit::Add(const xercesc::XMLElementDecl& decl) {
   return !Exceeded();
 }
 
+bool XmlDefaultLimit::AddGiven(const xercesc::XMLElementDecl& decl,
+                               const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count,
+                               XMLFileLoc line) {
+  XMLSize_t given = 0;
+  for (XMLSize_t i = 0; i < count; ++i)
+    if (attributes.elementAt(i)->getSpecified()) ++given;
+  if (given <= kXmlMaxGivenAttributes) return !Exceeded();
+  m_crowded = XmlToUtf8(decl.getFullName());
+  if (m_crowded.empty()) m_crowded.push_back('?');  // marks the bound as passed
+  m_crowdedLine = line;
+  return false;
+}
+
 std::string XmlDefaultLimit::Refusal(const std::string& path) const {
+  if (!m_crowded.empty())
+    return path + ", line " + std::to_string(m_crowdedLine) + ": element \"" + m_crowded + "\" carries more than " +
+           std::to_string(kXmlMaxGivenAttributes) + " attributes";
   const std::string what = m_text > kXmlMaxDefaultText ? std::to_string(kXmlMaxDefaultText) + " characters"
                                                        : std::to_string(kXmlMaxDefaultAttributes) + " attributes";
   return path + ": the attribute defaults its document type declares add more than " + what + " to its elements";

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <new>
 
+#include "common/XmlDeclarationLimit.h"
+#include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -31,57 +33,24 @@ class QuietErrors : public xercesc::ErrorHandler {
   void resetErrors() override {}
 };
 
-// The scan's memory, capped: parameter entities of an external DTD build
-// their values while the DTD is read, long before any count of expansions
-// could stop them, so the scan itself must not grow without end. A scan
-// stopped that way leaves some of the parser's blocks behind; they go with
-// the manager.
-class CappedMemory : public xercesc::MemoryManager {
- public:
-  explicit CappedMemory(std::size_t cap) : m_cap(cap) { m_ring.prev = m_ring.next = &m_ring; }
-  CappedMemory(const CappedMemory&) = delete;
-  CappedMemory& operator=(const CappedMemory&) = delete;
-  ~CappedMemory() override {
-    while (m_ring.next != &m_ring) deallocate(m_ring.next + 1);
-  }
-  xercesc::MemoryManager* getExceptionMemoryManager() override { return xercesc::XMLPlatformUtils::fgMemoryManager; }
-  void* allocate(XMLSize_t size) override {
-    if (size > m_cap - m_used) throw xercesc::OutOfMemoryException();
-    auto* block = static_cast<Block*>(::operator new(sizeof(Block) + size, std::nothrow));
-    if (!block) throw xercesc::OutOfMemoryException();
-    block->size = size;
-    block->prev = &m_ring;
-    block->next = m_ring.next;
-    m_ring.next->prev = block;
-    m_ring.next = block;
-    m_used += size;
-    return block + 1;
-  }
-  void deallocate(void* p) override {
-    if (!p) return;
-    Block* block = static_cast<Block*>(p) - 1;
-    block->prev->next = block->next;
-    block->next->prev = block->prev;
-    m_used -= block->size;
-    ::operator delete(block);
-  }
-
- private:
-  struct alignas(std::max_align_t) Block {
-    std::size_t size;
-    Block* prev;
-    Block* next;
-  };
-  Block m_ring{};
-  std::size_t m_cap;
-  std::size_t m_used = 0;
-};
+// Thrown out of the scan at the first declaration past a bound.
+struct DeclarationRefused {};
 
 // Notes the longest value among the entities the file declares, and keeps
-// the general ones to follow their references.
+// the general ones to follow their references; measures every element and
+// attribute declaration, and stops at the first past a bound.
 class EntityScan : public xercesc::XercesDOMParser {
  public:
   explicit EntityScan(xercesc::MemoryManager* memory) : xercesc::XercesDOMParser(nullptr, memory) {}
+  void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override {
+    if (!isIgnored) Refuse(declarations.AddElement(decl));
+    xercesc::XercesDOMParser::elementDecl(decl, isIgnored);
+  }
+  void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attribute,
+              const bool ignoring) override {
+    if (!ignoring) Refuse(declarations.AddAttribute(element, attribute));
+    xercesc::XercesDOMParser::attDef(element, attribute, ignoring);
+  }
   void entityDecl(const xercesc::DTDEntityDecl& decl, bool isParameter, bool isIgnored) override {
     if (!decl.isExternal()) {
       longest = std::max(longest, decl.getValueLen());
@@ -101,6 +70,15 @@ class EntityScan : public xercesc::XercesDOMParser {
   Type documentType = Type::kNone;
   XMLSize_t longest = 0;
   std::map<std::u16string, std::u16string> general;
+  std::string refusal;  // why a declaration is past its bound
+
+ private:
+  void Refuse(std::string why) {
+    if (why.empty()) return;
+    refusal = std::move(why);
+    throw DeclarationRefused{};
+  }
+  qx::XmlDeclarationLimit declarations;
 };
 
 // What one reference to an entity comes to once every entity inside it is
@@ -144,7 +122,10 @@ class EntityCost {
 };
 
 // Room for the whole entity text six times over (two bytes a character),
-// the scanner's own buffers included, and soon spent.
+// the scanner's own buffers included, and soon spent: parameter entities of
+// an external DTD build their values while the DTD is read, long before any
+// count of expansions could stop them, so the scan itself must not grow
+// without end.
 constexpr std::size_t kScanMemory = std::size_t{48} << 20;
 
 }  // namespace
@@ -163,8 +144,18 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     bound.refusal = refusal;
     return bound;
   };
+  // What the scan stopped with leaves some of the parser's blocks behind;
+  // they go with the memory.
+  qx::XmlParseMemory memory(kScanMemory);
+  // Past the scan's own bound the entities are too large; memory the
+  // system has not is said as such.
+  const auto outOfMemory = [&]() {
+    if (memory.LimitReached()) return refused();
+    bound.expansions = 0;
+    bound.refusal = memory.Refusal(path ? path : "");
+    return bound;
+  };
   try {
-    CappedMemory memory(kScanMemory);
     EntityScan scan(&memory);
     QuietErrors quiet;
     xercesc::SecurityManager security;
@@ -183,7 +174,12 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
       if (scan.parseFirst(source, token)) scan.parseReset(token);
     } catch (const xercesc::OutOfMemoryException&) {
       bound.documentType = scan.documentType;
-      return refused();
+      return outOfMemory();
+    } catch (const DeclarationRefused&) {
+      bound.documentType = scan.documentType;
+      bound.expansions = 0;
+      bound.refusal = std::string(path ? path : "") + ": " + scan.refusal;
+      return bound;
     } catch (...) {
       // Unreadable: the real parse says why.
     }
@@ -191,7 +187,7 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     longest = scan.longest;
     general = std::move(scan.general);
   } catch (const xercesc::OutOfMemoryException&) {
-    return refused();
+    return outOfMemory();
   }
   if (longest == 0) return bound;
   if (longest > kXmlMaxEntityText) return refused();

@@ -27,7 +27,9 @@ struct XmlEntityBound {
   // Not empty: the file is refused without a parse, for this reason. The
   // values the declarations themselves hold come to more than
   // kXmlMaxEntityText characters (parameter entities of an external DTD
-  // build such values while the DTD is read, where no count stops them).
+  // build such values while the DTD is read, where no count stops them),
+  // or a content model or enumeration is past a bound of
+  // XmlDeclarationLimit.h.
   std::string refusal;
   // The document type the prolog declares: none, an internal subset alone,
   // or one naming an external DTD (with a subset or without).
@@ -40,8 +42,9 @@ struct XmlEntityBound {
 };
 
 // Reads the file's prolog (nothing reported; the external DTD only when
-// externalDtd is given, through it) and bounds the parse that follows. An
-// unreadable prolog gives no refusal: the parse itself says why.
+// externalDtd is given, through it), checks its declarations and bounds
+// the parse that follows. An unreadable prolog gives no refusal: the parse
+// itself says why.
 XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResolver* externalDtd = nullptr);
 
 }  // namespace qx

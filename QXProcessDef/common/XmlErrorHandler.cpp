@@ -36,12 +36,15 @@ HRESULT CXmlErrorHandler::AddMessage(const char* text, long flag) {
       throw;
     }
   } catch (...) {
+    lost_ = true;
+    if (flag == 0) lostError_ = true;
     return E_FAIL;
   }
   return S_OK;
 }
 
 bool CXmlErrorHandler::HasErrors() const {
+  if (lostError_) return true;
   for (long f : flags_)
     if (f == 0) return true;
   return false;
@@ -59,5 +62,6 @@ HRESULT CXmlErrorHandler::GetMessage(long index, const char** text, long* flag) 
 HRESULT CXmlErrorHandler::Clear() {
   texts_.clear();
   flags_.clear();
+  lost_ = lostError_ = false;
   return S_OK;
 }

@@ -28,8 +28,10 @@ class CXmlErrorHandler : public xercesc::ErrorHandler {
   // Appends a copy of the text with its flag; E_FAIL (nothing appended) when
   // memory runs out.
   HRESULT AddMessage(const char* text, long flag);
-  // True when any line has flag 0.
+  // True when any line has flag 0, or an error was lost for want of memory.
   bool HasErrors() const;
+  // A line could not be kept: memory ran out.
+  bool MessagesLost() const { return lost_; }
   long GetCount() const { return static_cast<long>(texts_.size()); }
   // The index-th line (owned by the handler, valid until Clear or
   // destruction) and its flag; E_FAIL with *text null and *flag 0 when index
@@ -42,4 +44,6 @@ class CXmlErrorHandler : public xercesc::ErrorHandler {
 
   std::vector<std::string> texts_;
   std::vector<long> flags_;
+  bool lost_ = false;
+  bool lostError_ = false;
 };

@@ -47,12 +47,14 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   if (!h) {
     if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
     // The blocks kept go before the limit refuses.
-    while (size > m_limit - m_held && !m_spare.empty()) {
+    // A limit lowered below what is held leaves no room.
+    const auto noRoom = [&] { return m_held > m_limit || size > m_limit - m_held; };
+    while (noRoom() && !m_spare.empty()) {
       m_held -= m_spare.back()->size;
       ::operator delete(m_spare.back());
       m_spare.pop_back();
     }
-    if (size > m_limit - m_held) {
+    if (noRoom()) {
       m_limitReached = true;
       throw xercesc::OutOfMemoryException();
     }
@@ -66,6 +68,11 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   m_inUse.next->prev = h;
   m_inUse.next = h;
   return h + 1;
+}
+
+std::string XmlParseMemory::Refusal(const std::string& path) const {
+  if (!m_limitReached) return path + ": out of memory";
+  return path + ": reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
 }
 
 void XmlParseMemory::deallocate(void* p) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace qx {
@@ -32,7 +33,15 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void deallocate(void* p) override;
 
   std::size_t Limit() const { return m_limit; }
+  // A new limit for what comes; what is held already stays.
+  void SetLimit(std::size_t limit) {
+    m_limit = limit;
+    m_limitReached = false;
+  }
   bool LimitReached() const { return m_limitReached; }
+  // Why a parse of the file that ran out of memory stopped: past the limit,
+  // or the system had no more.
+  std::string Refusal(const std::string& path) const;
 
  private:
   // In front of every block: its size and its place in the list of blocks

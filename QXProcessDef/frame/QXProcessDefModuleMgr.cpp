@@ -10,6 +10,7 @@
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "afx/cstring.h"
+#include "common/OutOfMemory.h"
 #include "frame/FrameResources.h"
 #include "frame/QXProcessDefMgr.h"
 
@@ -102,12 +103,9 @@ HRESULT CQXProcessDefModuleMgr::Notify(USHORT command, ULONG length, const BYTE*
   if (message && length >= sizeof(ULONG)) std::memcpy(&value, message, sizeof(ULONG));
   // No exception goes back to the host: memory that runs out in a command
   // ends that command, said in a box, and the documents stay open.
-  try {
-    return Dispatch(command, value);
-  } catch (const std::bad_alloc&) {
-    ErrorBox("Out of memory.");
-    return E_OUTOFMEMORY;
-  }
+  HRESULT hr = E_OUTOFMEMORY;
+  qx::RunCommand([&] { hr = Dispatch(command, value); });
+  return hr;
 }
 
 HRESULT CQXProcessDefModuleMgr::Dispatch(USHORT command, ULONG value) {
@@ -385,6 +383,10 @@ HRESULT CQXProcessDefModuleMgr::Reserved9(LONG* a, LONG* b) {
 }
 
 HRESULT CQXProcessDefModuleMgr::HandleCommand(UINT command) {
-  if (CComPtr<IQXProcessDefMgr> mgr; FindViewManager(m_activeView, &mgr)) mgr->HandleMenuCommand(command);
-  return S_OK;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // As for the host's events: memory that runs out ends the command only.
+  const bool ran = qx::RunCommand([&] {
+    if (CComPtr<IQXProcessDefMgr> mgr; FindViewManager(m_activeView, &mgr)) mgr->HandleMenuCommand(command);
+  });
+  return ran ? S_OK : E_OUTOFMEMORY;
 }

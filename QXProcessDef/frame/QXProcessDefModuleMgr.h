@@ -9,6 +9,7 @@
 
 #include "afx/wnd.h"
 #include "com/object.h"
+#include "common/XmlSupport.h"
 #include "core/QXProcessDefInterfaces.h"
 
 class CQXProcessDefModuleMgr final
@@ -81,6 +82,10 @@ class CQXProcessDefModuleMgr final
   // The handle of the running 3-D module manager; FALSE when none runs.
   BOOL Find3DModuleManager(ULONG* handle) const;
 
+  // The XML library stays started while the module lives, so that no
+  // command starts it: started where memory runs out, it ends the process
+  // rather than failing.
+  qx::XmlPlatform m_xml;
   CComPtr<IJWObjectBroker> m_objectBroker;
   CComPtr<IJWFrameBroker> m_frameBroker;
   // This object's own sink interface, kept without a reference: a counted

@@ -7,6 +7,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
+#include "common/OutOfMemory.h"
 #include "frame/QXProcessTreeView.h"
 
 namespace {
@@ -392,7 +393,10 @@ void CQXProcessTreeCtrl::OnContextMenu(CWnd*, CPoint point) {
   ScreenToClient(&client);
   UINT hit = 0;
   HTREEITEM item = HitTest(client, &hit);
-  if (item && (hit & TVHT_ONITEM)) ShowContextMenu(item, point.x, point.y);
+  if (!item || !(hit & TVHT_ONITEM)) return;
+  // No exception goes back through the window: memory that runs out in a
+  // menu or its command ends that command, as for the host's commands.
+  qx::RunCommand([&] { ShowContextMenu(item, point.x, point.y); });
 }
 
 // --- Check states and annotations ---

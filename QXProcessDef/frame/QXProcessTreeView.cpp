@@ -144,14 +144,40 @@ BOOL CQXProcessTreeView::FillNode(IAPNode* node, HTREEITEM parentItem, bool inOr
   }
   HTREEITEM item = InsertElementNode(element, parentItem, position);
   if (!item) return TRUE;
-  int count = 0;
-  if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
-  m_tree.ExpectChildren(item, count);
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (SUCCEEDED(m_document->GetChild(node, i, &child)) && child) FillNode(child, item, true);
+  // The nodes whose children are being filled, each with the next child to
+  // take, wait on a list rather than a call a level: trees may be deep.
+  struct Open {
+    CComPtr<IAPNode> node;
+    HTREEITEM item;
+    int count;
+    int next;
+  };
+  std::vector<Open> open;
+  const auto begin = [&](IAPNode* n, HTREEITEM i) {
+    int count = 0;
+    if (!m_document || FAILED(m_document->GetNumChildren(n, &count))) return;
+    m_tree.ExpectChildren(i, count);
+    open.push_back({n, i, count, 0});
+  };
+  begin(node, item);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next < top.count) {
+      // Appended: each child comes after its siblings.
+      const int index = top.next++;
+      const HTREEITEM parent = top.item;
+      CComPtr<IAPNode> child;
+      if (!m_document || FAILED(m_document->GetChild(top.node, index, &child)) || !child) continue;
+      CComPtr<IAPElement> childElement = As<IAPElement>(child.p);
+      if (!childElement) continue;
+      if (HTREEITEM childItem = InsertElementNode(childElement, parent, CQXProcessTreeCtrl::kLastPosition))
+        begin(child, childItem);
+      continue;
+    }
+    const HTREEITEM done = top.item;
+    open.pop_back();
+    if (m_filling && m_tree.ItemHasChildren(done)) m_tree.RefreshVisibility(done, TRUE, TRUE);
   }
-  if (m_filling && m_tree.ItemHasChildren(item)) m_tree.RefreshVisibility(item, TRUE, TRUE);
   return TRUE;
 }
 

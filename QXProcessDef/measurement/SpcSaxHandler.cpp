@@ -5,15 +5,19 @@
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
 #include <cmath>
 #include <iostream>
+#include <new>
 
 #include "common/DecimalNumber.h"
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "common/XmlParseMemory.h"
 #include "files/regular_file.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "common/XmlSupport.h"
@@ -216,7 +220,9 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
     handler->error(xercesc::SAXParseException(qx::XmlText(bound.refusal), nullptr, nullptr, 0, 0));
     return E_FAIL;
   }
-  qx::XmlDefaultLimited<xercesc::SAXParser> parser;
+  // The memory the parse may take, as the quality-data document's.
+  qx::XmlParseMemory memory(qx::spc::kMaxQualityMemoryBytes);
+  qx::XmlDefaultLimited<xercesc::SAXParser> parser(nullptr, &memory);
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(bound.expansions);
   // The quality-data document's rule: an internal subset alone is
@@ -233,8 +239,19 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   try {
     xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
     parser.parse(source);
-  } catch (const qx::XmlDefaultsExceeded&) {
+  } catch (const qx::XmlElementsExceeded&) {
     handler->error(xercesc::SAXParseException(qx::XmlText(parser.Defaults().Refusal(path ? path : "")), nullptr,
+                                              nullptr, 0, 0));
+    return E_FAIL;
+  } catch (const xercesc::OutOfMemoryException&) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(memory.Refusal(path ? path : "")), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  } catch (const xercesc::XMLException& e) {
+    handler->error(xercesc::SAXParseException(
+        qx::XmlText(std::string(path ? path : "") + ": " + qx::XmlToUtf8(e.getMessage())), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  } catch (const std::bad_alloc&) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(std::string(path ? path : "") + ": out of memory"), nullptr,
                                               nullptr, 0, 0));
     return E_FAIL;
   } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "afx/app.h"
 #include "common/ComObjects.h"
+#include "common/OutOfMemory.h"
 #include "afx/menu.h"
 #include "afx/msg.h"
 #include "core/QXChildRule.h"
@@ -532,7 +533,8 @@ void CTolLibDialog::OnContextMenu(CWnd*, CPoint point) {
   m_pTree->ScreenToClient(&client);
   UINT flags = 0;
   HTREEITEM item = m_pTree->HitTest(client, &flags);
-  if (item && (flags & 0x46)) ShowContextMenu(item, point);
+  // Memory that runs out in a command ends that command only.
+  if (item && (flags & 0x46)) qx::RunCommand([&] { ShowContextMenu(item, point); });
 }
 
 void CTolLibDialog::ShowContextMenu(HTREEITEM item, CPoint point) {

@@ -11,6 +11,7 @@
 // a failed write leaves the old file as it was.
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,10 @@ class CTolLibFile {
  public:
   // Classes nest no deeper than this in what the reader builds.
   static constexpr int kMaxNesting = 64;
+  // The memory the parse and its document may take, for a file of so many
+  // bytes: a validated library's DOM takes some twenty bytes for each byte
+  // of the file, and a parse that takes far more than that is stopped.
+  static std::size_t ParseMemoryLimit(std::uintmax_t fileBytes);
 
   explicit CTolLibFile(CTolLibDialog* dialog);
   ~CTolLibFile();

@@ -14,10 +14,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
+#include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "com/creation.h"
@@ -189,6 +193,14 @@ CTolLibFile::~CTolLibFile() {
   if (m_xmlStarted) xercesc::XMLPlatformUtils::Terminate();
 }
 
+std::size_t CTolLibFile::ParseMemoryLimit(std::uintmax_t fileBytes) {
+  constexpr std::uintmax_t kBytesPerFileByte = 64;
+  constexpr std::uintmax_t kFloor = std::uintmax_t{64} << 20;  // the DTD beside it, the parser's own
+  constexpr std::uintmax_t kMost = std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(
+      fileBytes > (kMost - kFloor) / kBytesPerFileByte ? kMost : fileBytes * kBytesPerFileByte + kFloor);
+}
+
 bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
   if (FAILED(Parse(path))) return false;
   const CTolLibDialog::IdDraws draws(*m_pDialog);
@@ -213,6 +225,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
   }
   LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors);
   qx::XmlDocumentPtr document;
+  qx::XmlElementLines lines;
   {
     // The bound counts the entities of the DTD beside the file too; what
     // the look-ahead finds wrong with the DTD the parse reports.
@@ -225,6 +238,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
+    m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
     qx::XmlDefaultLimited<TolLibLinedParser> parser(nullptr, &m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
@@ -240,13 +256,16 @@ HRESULT CTolLibFile::Parse(const char* path) {
       // A local file only: the path is never taken for a URL.
       xercesc::LocalFileInputSource source{qx::XmlText(file)};
       parser.parse(source);
-    } catch (const qx::XmlDefaultsExceeded&) {
+    } catch (const qx::XmlElementsExceeded&) {
       m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);
       return E_FAIL;
     } catch (const xercesc::XMLException& e) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
       return E_FAIL;
     } catch (const xercesc::OutOfMemoryException&) {
+      m_errors.AddMessage(("Exception parsing " + m_memory.Refusal("'" + file + "'")).c_str(), 0);
+      return E_FAIL;
+    } catch (const std::bad_alloc&) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, "out of memory").c_str(), 0);
       return E_FAIL;
     } catch (const xercesc::DOMException& e) {
@@ -258,6 +277,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     if (m_errors.HasErrors()) return E_FAIL;
     document = qx::AdoptDocument(parser.adoptDocument());
+    lines = std::move(parser.lines);
   }
   if (!document) return E_FAIL;
   xercesc::DOMNodeList* roots = document->getElementsByTagName(qx::XmlText("kyttollib"));
@@ -265,7 +285,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     m_errors.AddMessage(Format("%s: %s", file, "no kyttollib element").c_str(), 0);
     return E_FAIL;
   }
-  if (const std::string repeat = TolLibRepeatedDatum(document.get(), file); !repeat.empty()) {
+  if (const std::string repeat = TolLibRepeatedDatum(document.get(), lines, file); !repeat.empty()) {
     m_errors.AddMessage(repeat.c_str(), 0);
     return E_FAIL;
   }

@@ -4,8 +4,6 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
 
-#include <cstdint>
-
 #include "common/XmlSupport.h"
 #include "tollib/TolLibWords.h"
 
@@ -13,8 +11,6 @@ using xercesc::DOMElement;
 using xercesc::DOMNode;
 
 namespace {
-
-const XMLCh kLineKey[] = {'q', 'x', 'L', 'i', 'n', 'e', 0};
 
 bool IsElement(const DOMNode* node, const char* tag) {
   return node && node->getNodeType() == DOMNode::ELEMENT_NODE && qx::XmlNameEquals(node->getNodeName(), tag);
@@ -39,7 +35,8 @@ bool HasAll(DOMElement* element, std::initializer_list<const char*> names) {
 
 // The datums of a frame as the reader keeps them: per level the first two
 // that carry a label, a type and a modifier and name a level.
-std::string RepeatIn(DOMElement* drf, DOMElement* featureClass, const std::string& path) {
+std::string RepeatIn(DOMElement* drf, DOMElement* featureClass, const qx::XmlElementLines& lines,
+                     const std::string& path) {
   if (!drf) return std::string();
   std::string kept[3];
   int filled[3] = {0, 0, 0};
@@ -55,8 +52,7 @@ std::string RepeatIn(DOMElement* drf, DOMElement* featureClass, const std::strin
       kept[level - 1] = label;
       continue;
     }
-    const auto line = reinterpret_cast<std::uintptr_t>(datum->getUserData(kLineKey));
-    return path + ":" + std::to_string(line) + ": class \"" + Attribute(featureClass, "name") + "\" names datum \"" +
+    return path + ":" + std::to_string(lines.Of(datum)) + ": class \"" + Attribute(featureClass, "name") + "\" names datum \"" +
            label + "\" twice in one level of a DRF";
   }
   return std::string();
@@ -72,11 +68,11 @@ void TolLibLinedParser::startElement(const xercesc::XMLElementDecl& decl, unsign
   // event of the parse).
   DOMNode* element = getCurrentNode();
   if (!IsElement(element, "datum")) return;
-  const XMLFileLoc line = getScanner()->getLocator()->getLineNumber();
-  element->setUserData(kLineKey, reinterpret_cast<void*>(static_cast<std::uintptr_t>(line)), nullptr);
+  lines.Note(element, getScanner()->getLocator()->getLineNumber());
 }
 
-std::string TolLibRepeatedDatum(xercesc::DOMDocument* document, const std::string& path) {
+std::string TolLibRepeatedDatum(xercesc::DOMDocument* document, const qx::XmlElementLines& lines,
+                                const std::string& path) {
   if (!document) return std::string();
   xercesc::DOMNodeList* classes = document->getElementsByTagName(qx::XmlText("featclass"));
   const XMLSize_t count = classes ? classes->getLength() : 0;
@@ -88,8 +84,9 @@ std::string TolLibRepeatedDatum(xercesc::DOMDocument* document, const std::strin
       const int category = TolLibCode(TolLibVocabulary::kCategory, Attribute(tol, "category"));
       if (category < 1 || category > 3) continue;
       DOMElement* gdt = FirstChild(tol, "gdttol");
-      std::string repeat = RepeatIn(FirstChild(gdt, "drf"), featureClass, path);
-      if (repeat.empty()) repeat = RepeatIn(FirstChild(FirstChild(gdt, "composite"), "drf"), featureClass, path);
+      std::string repeat = RepeatIn(FirstChild(gdt, "drf"), featureClass, lines, path);
+      if (repeat.empty())
+        repeat = RepeatIn(FirstChild(FirstChild(gdt, "composite"), "drf"), featureClass, lines, path);
       if (!repeat.empty()) return repeat;
     }
   }

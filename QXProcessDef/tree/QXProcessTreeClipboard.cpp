@@ -165,16 +165,36 @@ BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
 
 HRESULT CQXProcessTreeCtrl::FixupCopiedAssembly(IAPNode* source, IAPNode* copy) {
   if (!m_document || !As<IAPElement>(source) || !As<IAPElement>(copy)) return E_FAIL;
-  int count = 0;
-  if (FAILED(m_document->GetNumChildren(source, &count))) return E_FAIL;
-  for (int i = 0; i < count; ++i) {
+  // The two trees side by side, each pair of nodes begun with the next
+  // child to take; a list rather than a call a level, as trees may be deep.
+  struct Open {
     CComPtr<IAPNode> from, to;
-    if (FAILED(m_document->GetChild(source, i, &from)) || FAILED(m_document->GetChild(copy, i, &to)) || !from || !to)
+    int count;
+    int next;
+  };
+  std::vector<Open> open;
+  const auto begin = [&](IAPNode* from, IAPNode* to) {
+    int count = 0;
+    if (FAILED(m_document->GetNumChildren(from, &count))) return false;
+    open.push_back({from, to, count, 0});
+    return true;
+  };
+  if (!begin(source, copy)) return E_FAIL;
+  while (!open.empty()) {
+    Open& at = open.back();
+    if (at.next == at.count) {
+      open.pop_back();
+      continue;
+    }
+    const int i = at.next++;
+    CComPtr<IAPNode> from, to;
+    if (FAILED(m_document->GetChild(at.from, i, &from)) || FAILED(m_document->GetChild(at.to, i, &to)) || !from ||
+        !to)
       return E_FAIL;
     CComPtr<IAPPart> fromPart = As<IAPPart>(from.p), toPart = As<IAPPart>(to.p);
     if (fromPart && toPart) {
       FixupCopiedPartDrfs(fromPart, toPart);
-    } else if (FAILED(FixupCopiedAssembly(from, to))) {
+    } else if (!As<IAPElement>(from.p) || !As<IAPElement>(to.p) || !begin(from, to)) {
       return E_FAIL;
     }
   }
@@ -271,16 +291,11 @@ HRESULT CQXProcessTreeCtrl::CopyCustomOperationData(IAPNode* source, IAPNode* co
 }
 
 void CQXProcessTreeCtrl::CollectSourceOperations(IAPNode* node) {
-  int count = 0;
-  if (!node || FAILED(node->GetNumChildren(&count))) return;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(node->GetChild(i, &child)) || !child) continue;
+  qx::tree::ForEachDescendant(node, [this](IAPNode* child) {
     for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation,
                        IID_IAPCustomOperation}) {
       CComPtr<IUnknown> answer;
       if (SUCCEEDED(child->QueryInterface(iid, reinterpret_cast<void**>(&answer)))) m_sourceOperations.push_back(child);
     }
-    CollectSourceOperations(child);
-  }
+  });
 }

@@ -19,6 +19,30 @@ namespace {
 constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
+
+// The nodes on the longest path down from top, top included, counted up to
+// one past limit.
+int NodeLevels(IAPNode* top, int limit) {
+  struct Open {
+    CComPtr<IAPNode> node;
+    int next;
+  };
+  std::vector<Open> open{{top, 0}};
+  int most = 0;
+  while (!open.empty()) {
+    most = std::max(most, static_cast<int>(open.size()));
+    if (most > limit) break;
+    Open& at = open.back();
+    int count = 0;
+    CComPtr<IAPNode> child;
+    if (FAILED(at.node->GetNumChildren(&count)) || at.next >= count) {
+      open.pop_back();
+      continue;
+    }
+    if (SUCCEEDED(at.node->GetChild(at.next++, &child)) && child) open.push_back({child, 0});
+  }
+  return most;
+}
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM item) {
@@ -145,6 +169,16 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
     // The node waits in the slot: it is no refused node of the document.
     if (m_rejectedNodes.size() > refusedBefore) m_rejectedNodes.pop_back();
     ::MessageBox(nullptr, message.c_str(), "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
+    return TRUE;
+  }
+  // A document nests its nodes only so deep (deeper it would not read
+  // again): the node waits in the slot.
+  int above = 0;
+  for (HTREEITEM i = parentItem; i && above <= AP_MAX_NODE_DEPTH; i = GetParentItem(i)) ++above;
+  if (above + NodeLevels(held, AP_MAX_NODE_DEPTH) > AP_MAX_NODE_DEPTH) {
+    const std::string deep = "The node cannot be pasted there: the process tree would nest more than " +
+                             std::to_string(AP_MAX_NODE_DEPTH) + " levels deep.";
+    ::MessageBox(nullptr, deep.c_str(), "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
     return TRUE;
   }
   QXTreeItemData* parentData = parentItem ? ItemData(parentItem) : nullptr;

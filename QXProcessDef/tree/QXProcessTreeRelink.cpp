@@ -69,29 +69,24 @@ CComPtr<IAPFeature> FeatureAt(IAPConstraint* constraint, bool object) {
 }  // namespace
 
 void CQXProcessTreeCtrl::RelinkCopiedOperations(IAPNode* copy, int* index) {
-  int count = 0;
-  if (!copy || !index || FAILED(copy->GetNumChildren(&count))) return;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(copy->GetChild(i, &child)) || !child) continue;
-    // A copy holding more operations than were recorded pairs no further.
-    auto source = [&]() -> IAPNode* {
-      const size_t at = static_cast<size_t>(*index);
-      return *index >= 0 && at < m_sourceOperations.size() ? m_sourceOperations[at].p : nullptr;
-    };
+  if (!copy || !index) return;
+  // A copy holding more operations than were recorded pairs no further.
+  auto source = [&]() -> IAPNode* {
+    const size_t at = static_cast<size_t>(*index);
+    return *index >= 0 && at < m_sourceOperations.size() ? m_sourceOperations[at].p : nullptr;
+  };
+  qx::tree::ForEachDescendant(copy, [&](IAPNode* child) {
     for (REFIID iid : {IID_IAPAssemblyOperation, IID_IAPKinematicAssemblyOperation, IID_IAPMeasurementOperation}) {
       CComPtr<IUnknown> answer;
       if (FAILED(child->QueryInterface(iid, reinterpret_cast<void**>(&answer)))) continue;
       if (IAPNode* from = source()) RelinkCopiedOperation(from, child);
       ++*index;
     }
-    if (As<IAPCustomOperation>(child.p)) {
+    if (As<IAPCustomOperation>(child)) {
       if (IAPNode* from = source()) RelinkCopiedCustomOperation(from, child);
       ++*index;
     }
-    int below = 0;
-    if (SUCCEEDED(child->GetNumChildren(&below)) && below > 0) RelinkCopiedOperations(child, index);
-  }
+  });
 }
 
 // Every constraint is rebuilt; a feature outside the scope, or one whose

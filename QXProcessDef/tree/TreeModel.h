@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the tree-editing members share: interface queries that
 // answer null, and the utility and list objects made for one use.
+#include <vector>
+
 #include "common/ComObjects.h"
 #include "procmodel/procmodel.h"
 
@@ -16,6 +18,35 @@ inline CComPtr<IAPNode> FirstParent(IAPNode* node) {
   CComPtr<IAPNode> parent;
   if (!node || FAILED(node->GetParent(0, &parent))) return nullptr;
   return parent;
+}
+
+// Calls visit(child) for every node below top, in document order (each
+// before its children). The nodes begun wait on a list rather than the
+// call stack: trees may be deep.
+template <class Visit>
+void ForEachDescendant(IAPNode* top, Visit visit) {
+  struct Open {
+    CComPtr<IAPNode> node;
+    int count;
+    int next;
+  };
+  std::vector<Open> open;
+  const auto begin = [&open](IAPNode* node) {
+    int count = 0;
+    if (node && SUCCEEDED(node->GetNumChildren(&count)) && count > 0) open.push_back({node, count, 0});
+  };
+  begin(top);
+  while (!open.empty()) {
+    Open& at = open.back();
+    if (at.next == at.count) {
+      open.pop_back();
+      continue;
+    }
+    CComPtr<IAPNode> child;
+    if (FAILED(at.node->GetChild(at.next++, &child)) || !child) continue;
+    visit(child.p);
+    begin(child);
+  }
 }
 
 // Message boxes of tree editing: no owner, task-modal, exclamation icon.

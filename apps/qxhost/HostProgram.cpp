@@ -156,31 +156,50 @@ HWND FindProcessTree(HWND window) {
   return nullptr;
 }
 
-// One line per item: its name, what its icon shows and its check state.
-void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int level) {
-  static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
-  CImageList* images = tree.GetImageList(TVSIL_NORMAL);
-  for (; item; item = tree.GetNextSiblingItem(item)) {
-    int image = 0, selected = 0;
-    tree.GetItemImage(item, image, selected);
-    std::string kind = "image " + std::to_string(image);
-    if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
-      kind = images->ImageNames()[static_cast<size_t>(image)];
-    const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
-    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
-        << " (" << kind << ", " << (check >= 0 && check <= 2 ? kChecks[check] : "no check") << ")"
-        << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
-    DescribeProcessTree(out, tree, tree.GetChildItem(item), level + 1);
+// Calls line(item, level) for every item from first on, in document order;
+// each level waits with its next item on a list rather than the call stack.
+template <class Line>
+void ForEachTreeItem(CTreeCtrl& tree, HTREEITEM first, Line line) {
+  std::vector<HTREEITEM> open{first};
+  while (!open.empty()) {
+    const HTREEITEM item = open.back();
+    if (!item) {
+      open.pop_back();
+      continue;
+    }
+    open.back() = tree.GetNextSiblingItem(item);
+    line(item, static_cast<int>(open.size()) - 1);
+    open.push_back(tree.GetChildItem(item));
   }
 }
 
+// What a process tree item shows: "(<what its icon shows>, <its check state>)".
+std::string ItemShows(CTreeCtrl& tree, HTREEITEM item) {
+  static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
+  CImageList* images = tree.GetImageList(TVSIL_NORMAL);
+  int image = 0, selected = 0;
+  tree.GetItemImage(item, image, selected);
+  std::string kind = "image " + std::to_string(image);
+  if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
+    kind = images->ImageNames()[static_cast<size_t>(image)];
+  const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
+  return "(" + kind + ", " + (check >= 0 && check <= 2 ? kChecks[check] : "no check") + ")";
+}
+
+// One line per item: its name, what its icon shows and its check state.
+void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
+  ForEachTreeItem(tree, first, [&](HTREEITEM item, int level) {
+    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
+        << ' ' << ItemShows(tree, item) << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
+  });
+}
+
 // One line per item of a window's tree: its name, " (default)" when bold.
-void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM item, int level) {
-  for (; item; item = tree.GetNextSiblingItem(item)) {
+void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
+  ForEachTreeItem(tree, first, [&](HTREEITEM item, int level) {
     out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
         << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " (default)" : "") << '\n';
-    DescribeNamedTree(out, tree, tree.GetChildItem(item), level + 1);
-  }
+  });
 }
 
 // The text with the folder taken off the paths that start with it, as
@@ -742,7 +761,7 @@ bool HostProgram::Run(const std::string& raw) {
     CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
     if (verb == "tree") {
       out_ << "tree \"" << caption << "\":\n";
-      DescribeNamedTree(out_, tree, tree.GetRootItem(), 0);
+      DescribeNamedTree(out_, tree, tree.GetRootItem());
     } else {
       const size_t at = line.find_first_not_of(" \t", close + 1);
       if (at == std::string::npos) return fail("rclick needs a path of names separated by '/'");
@@ -852,7 +871,7 @@ bool HostProgram::Run(const std::string& raw) {
     CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
     if (verb == "tree") {
       out_ << "process tree:\n";
-      DescribeProcessTree(out_, tree, tree.GetRootItem(), 0);
+      DescribeProcessTree(out_, tree, tree.GetRootItem());
     } else {
       size_t at = line.find(verb) + verb.size();
       at = line.find_first_not_of(" \t", at);
@@ -1053,8 +1072,9 @@ bool HostProgram::Execute(const std::string& line) {
   // their documents stay open.
   try {
     HWND tree = sameTree ? ShownTree() : nullptr;
-    std::string selectedBefore;
-    const std::vector<TreeLine> before = tree ? TreeLines(tree, &selectedBefore) : std::vector<TreeLine>{};
+    TreePaths paths;
+    std::size_t selectedBefore = TreePaths::kTop;
+    const std::vector<TreeLine> before = tree ? TreeLines(tree, paths, &selectedBefore) : std::vector<TreeLine>{};
     if (!Run(line)) return fail("");
     if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
     if (command && agent.PendingAnswers()) {
@@ -1063,9 +1083,9 @@ bool HostProgram::Execute(const std::string& line) {
       return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
-      std::string selectedAfter;
-      const std::vector<TreeLine> after = TreeLines(tree, &selectedAfter);
-      PrintTreeChanges(before, selectedBefore, after, selectedAfter);
+      std::size_t selectedAfter = TreePaths::kTop;
+      const std::vector<TreeLine> after = TreeLines(tree, paths, &selectedAfter);
+      PrintTreeChanges(paths, before, selectedBefore, after, selectedAfter);
     }
   } catch (const std::bad_alloc&) {
     return fail("out of memory: " + line.substr(first));
@@ -1103,55 +1123,67 @@ HWND HostProgram::ShownTree() const {
   return wnd && wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl)) ? tree : nullptr;
 }
 
-std::vector<HostProgram::TreeLine> HostProgram::TreeLines(HWND window, std::string* selected) const {
+std::size_t HostProgram::TreePaths::Of(std::size_t above, const std::string& name) {
+  auto [at, fresh] = numbers.try_emplace({above, name}, entries.size());
+  if (fresh) entries.emplace_back(above, name);
+  return at->second;
+}
+
+std::string HostProgram::TreePaths::Text(std::size_t path) const {
+  std::vector<std::size_t> chain;
+  for (std::size_t p = path; p != kTop; p = entries[p].first) chain.push_back(p);
+  std::string text;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) text += '/';
+    text += entries[*it].second;
+  }
+  return text;
+}
+
+std::vector<HostProgram::TreeLine> HostProgram::TreeLines(HWND window, TreePaths& paths, std::size_t* selected) const {
   std::vector<TreeLine> lines;
   CTreeCtrl& tree = *static_cast<CTreeCtrl*>(CWnd::FromHandle(window));
-  static const char* const kChecks[] = {"hidden", "shown", "partly shown"};
-  CImageList* images = tree.GetImageList(TVSIL_NORMAL);
-  std::function<void(HTREEITEM, const std::string&)> walk = [&](HTREEITEM item, const std::string& above) {
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-      int image = 0, selectedImage = 0;
-      tree.GetItemImage(item, image, selectedImage);
-      std::string kind = "image " + std::to_string(image);
-      if (images && image >= 0 && static_cast<size_t>(image) < images->ImageNames().size())
-        kind = images->ImageNames()[static_cast<size_t>(image)];
-      const int check = static_cast<int>(tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) - 1;
-      const std::string path = above + static_cast<const char*>(tree.GetItemText(item));
-      lines.push_back({path, "(" + kind + ", " + (check >= 0 && check <= 2 ? kChecks[check] : "no check") + ")"});
-      if (tree.GetSelectedItem() == item) *selected = path;
-      walk(tree.GetChildItem(item), path + "/");
-    }
-  };
-  selected->clear();
-  walk(tree.GetRootItem(), "");
+  *selected = TreePaths::kTop;
+  const HTREEITEM selectedItem = tree.GetSelectedItem();
+  // The path of the item last met at each level.
+  std::vector<std::size_t> pathAt;
+  ForEachTreeItem(tree, tree.GetRootItem(), [&](HTREEITEM item, int level) {
+    const auto at = static_cast<std::size_t>(level);
+    const std::size_t above = at == 0 ? TreePaths::kTop : pathAt[at - 1];
+    pathAt.resize(at + 1);
+    pathAt[at] = paths.Of(above, static_cast<const char*>(tree.GetItemText(item)));
+    lines.push_back({pathAt[at], ItemShows(tree, item)});
+    if (selectedItem == item) *selected = pathAt[at];
+  });
   return lines;
 }
 
-void HostProgram::PrintTreeChanges(const std::vector<TreeLine>& before, const std::string& selectedBefore,
-                                   const std::vector<TreeLine>& after, const std::string& selectedAfter) {
+void HostProgram::PrintTreeChanges(const TreePaths& paths, const std::vector<TreeLine>& before,
+                                   std::size_t selectedBefore, const std::vector<TreeLine>& after,
+                                   std::size_t selectedAfter) {
   // Items are matched by path, and items of one path in their order.
+  using Key = std::pair<std::size_t, int>;
   auto keyed = [](const std::vector<TreeLine>& lines) {
-    std::map<std::string, int> seen;
-    std::vector<std::pair<std::string, const TreeLine*>> keys;
-    for (const TreeLine& l : lines) {
-      const int n = ++seen[l.path];
-      keys.emplace_back(n == 1 ? l.path : l.path + "#" + std::to_string(n), &l);
-    }
+    std::map<std::size_t, int> seen;
+    std::vector<std::pair<Key, const TreeLine*>> keys;
+    keys.reserve(lines.size());
+    for (const TreeLine& l : lines) keys.emplace_back(Key{l.path, ++seen[l.path]}, &l);
     return keys;
   };
   const auto old = keyed(before), now = keyed(after);
-  std::map<std::string, const TreeLine*> oldByKey(old.begin(), old.end()), nowByKey(now.begin(), now.end());
+  std::map<Key, const TreeLine*> oldByKey(old.begin(), old.end()), nowByKey(now.begin(), now.end());
   for (const auto& [key, line] : old)
-    if (!nowByKey.count(key)) out_ << "tree: - " << line->path << '\n';
+    if (!nowByKey.count(key)) out_ << "tree: - " << paths.Text(line->path) << '\n';
   for (const auto& [key, line] : now) {
     auto was = oldByKey.find(key);
     if (was == oldByKey.end())
-      out_ << "tree: + " << line->path << ' ' << line->shows << '\n';
+      out_ << "tree: + " << paths.Text(line->path) << ' ' << line->shows << '\n';
     else if (was->second->shows != line->shows)
-      out_ << "tree: " << line->path << ' ' << was->second->shows << " -> " << line->shows << '\n';
+      out_ << "tree: " << paths.Text(line->path) << ' ' << was->second->shows << " -> " << line->shows << '\n';
   }
   if (selectedAfter != selectedBefore)
-    out_ << "tree: selected " << (selectedAfter.empty() ? std::string("nothing") : selectedAfter) << '\n';
+    out_ << "tree: selected "
+         << (selectedAfter == TreePaths::kTop ? std::string("nothing") : paths.Text(selectedAfter)) << '\n';
 }
 
 bool HostProgram::Controls(const std::string& caption) {

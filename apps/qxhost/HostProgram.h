@@ -4,9 +4,12 @@
 // commands, printing what the module shows.
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/ptr.h"
@@ -66,15 +69,26 @@ class HostProgram {
   bool NewDocument();
   // Every control of a dialog (the topmost one when caption is empty).
   bool Controls(const std::string& caption);
+  // The paths of tree items, each one name under the path above it, so
+  // that the lines of a deep tree share what their paths begin with; one
+  // path is one number, whichever item it was met at.
+  struct TreePaths {
+    static constexpr std::size_t kTop = static_cast<std::size_t>(-1);
+    std::size_t Of(std::size_t above, const std::string& name);
+    std::string Text(std::size_t path) const;  // the names from the top, '/'-separated
+    std::vector<std::pair<std::size_t, std::string>> entries;  // above, name
+    std::map<std::pair<std::size_t, std::string>, std::size_t> numbers;
+  };
   // The shown process tree: one entry per item, its path and what it shows.
   struct TreeLine {
-    std::string path;
+    std::size_t path;
     std::string shows;
   };
   HWND ShownTree() const;
-  std::vector<TreeLine> TreeLines(HWND tree, std::string* selected) const;
-  void PrintTreeChanges(const std::vector<TreeLine>& before, const std::string& selectedBefore,
-                        const std::vector<TreeLine>& after, const std::string& selectedAfter);
+  // selected: the selected item's path, kTop for none.
+  std::vector<TreeLine> TreeLines(HWND tree, TreePaths& paths, std::size_t* selected) const;
+  void PrintTreeChanges(const TreePaths& paths, const std::vector<TreeLine>& before, std::size_t selectedBefore,
+                        const std::vector<TreeLine>& after, std::size_t selectedAfter);
   bool CloseView(ULONG view);
   ULONG ViewByNumber(const std::string& word) const;
   void Report();

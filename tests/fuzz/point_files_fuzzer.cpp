@@ -31,6 +31,7 @@
 #include "frame/QXProcessDefMgr.h"
 #include "frame/QXProcessDefModuleMgr.h"
 #include "frame/QXProcessTreeView.h"
+#include "fuzz_module_host.h"
 
 namespace {
 
@@ -48,33 +49,13 @@ void Fail(const char* what) {
 
 // The module docked in a host, one view of a document with one part; made
 // once for the whole run and never destroyed.
-struct Session {
-  std::unique_ptr<qx::host::Host> host;
-  CComPtr<CQXProcessDefModuleMgr> moduleMgr;
+struct Session : qxfuzz::ModuleHost {
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part;
   ULONG view = 0;
   std::string file;
 
   Session() {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr);
-    qx::procmodel::RegisterClasses();
-    qx::afx::Agent().Reset();
-    host = std::make_unique<qx::host::Host>();
-    host->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr = qx::MakeObject<CQXProcessDefModuleMgr>();
-    const ULONG module = host->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr.p));
-    host->StartModule(module);
-    host->DockModule(module);
     part = b.Part(nullptr, "Scanned");
     view = host->OpenView(b.document());
     host->ActivateView(view);

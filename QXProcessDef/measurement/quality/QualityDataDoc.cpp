@@ -71,10 +71,8 @@ HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
   }
 }
 
-// The line of each measurement element's start tag, kept on the element, so
-// that a refusal can say where the measurement stands in the file.
-const XMLCh kLineKey[] = {'q', 'x', 'L', 'i', 'n', 'e', 0};
-
+// Notes the line of each measurement element's start tag, so that a
+// refusal can say where the measurement stands in the file.
 class LinedParser : public qx::XmlDefaultLimited<xercesc::XercesDOMParser> {
  public:
   using XmlDefaultLimited::XmlDefaultLimited;
@@ -87,28 +85,25 @@ class LinedParser : public qx::XmlDefaultLimited<xercesc::XercesDOMParser> {
     if (element == nullptr || element->getNodeType() != DOMNode::ELEMENT_NODE) return;
     for (const char* kind : kKindNames)
       if (qx::XmlNameEquals(element->getNodeName(), kind)) {
-        const XMLFileLoc line = getScanner()->getLocator()->getLineNumber();
-        element->setUserData(kLineKey, reinterpret_cast<void*>(static_cast<std::uintptr_t>(line)), nullptr);
+        lines.Note(element, getScanner()->getLocator()->getLineNumber());
         return;
       }
   }
+  qx::XmlElementLines lines;
 };
-
-XMLFileLoc LineOf(DOMNode* element) {
-  return element ? static_cast<XMLFileLoc>(reinterpret_cast<std::uintptr_t>(element->getUserData(kLineKey))) : 0;
-}
 
 // Evaluates one measurement, and refuses it with the file, its line and the
 // number when a number it read or computed lies beyond the range of a
 // double. A failed evaluation that said nothing still says that it failed.
-HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
+HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, const qx::XmlElementLines& lines,
+                        CXmlErrorHandler* errors) {
   const long before = errors->GetCount();
   DomNonFiniteWatch watch;
   const HRESULT hr = Evaluate(kind, element, errors);
   std::string name;
   DomGetAttributeString(element, "name", &name);
   const std::string where =
-      Format("%s, line %lu: %s", path, static_cast<unsigned long>(LineOf(element)), name.c_str());
+      Format("%s, line %lu: %s", path, static_cast<unsigned long>(lines.Of(element)), name.c_str());
   if (watch.Noted()) {
     std::string place = watch.Attribute();
     const bool inside = watch.Element() != nullptr && watch.Element() != element;
@@ -146,21 +141,23 @@ std::string MemoryRefusal(const char* path, const qx::XmlParseMemory& memory) {
 
 // A measurement as the named evaluation takes it: a coordinate
 // measurement's components first.
-HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, CXmlErrorHandler* errors) {
+HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, const qx::XmlElementLines& lines,
+                      CXmlErrorHandler* errors) {
   if (kind == kXyz) {
     CSpcNodeTable components;
     if (FAILED(DomGetChildElements(element, "spcvalue", &components))) return E_FAIL;
     for (int i = 0; i < components.count; ++i)
-      if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path, errors))) return E_FAIL;
+      if (FAILED(EvaluateChecked(kValue, components.columns[0][i], path, lines, errors))) return E_FAIL;
   }
-  return EvaluateChecked(kind, element, path, errors);
+  return EvaluateChecked(kind, element, path, lines, errors);
 }
 
 // One parse of the file with nothing external loaded, refused past that
 // many entity expansions, past the bounds of attribute defaults and past
 // the memory given. The document keeps the memory for as long as it lives.
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
-                         const std::shared_ptr<qx::XmlParseMemory>& memory, CXmlErrorHandler* errors) {
+                         const std::shared_ptr<qx::XmlParseMemory>& memory, qx::XmlElementLines* lines,
+                         CXmlErrorHandler* errors) {
   LinedParser parser(nullptr, memory.get());
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(expansions);
@@ -175,7 +172,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
     // A local file only: the path is never taken for a URL.
     xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
     parser.parse(source);
-  } catch (const qx::XmlDefaultsExceeded&) {
+  } catch (const qx::XmlElementsExceeded&) {
     Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);
     return nullptr;
   } catch (const xercesc::OutOfMemoryException&) {
@@ -194,22 +191,26 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
            Format("XML Parsing Error in %s (line 0, char 0): %s", path ? path : "", qx::XmlToUtf8(e.getMessage()).c_str()),
            kError);
     return nullptr;
+  } catch (const std::bad_alloc&) {
+    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
+    return nullptr;
   } catch (...) {
     Report(errors, Format("XML Parsing Error in %s (line 0, char 0): parse failed", path ? path : ""), kError);
     return nullptr;
   }
   xercesc::DOMDocument* document = parser.adoptDocument();
   if (document == nullptr) return nullptr;
+  *lines = std::move(parser.lines);
   return qx::XmlDocumentPtr(document, [memory](xercesc::DOMDocument* d) { d->release(); });
 }
 
 // Evaluates every measurement of the document.
-HRESULT EvaluateAll(DOMNode* doc, const char* path, CXmlErrorHandler* errors) {
+HRESULT EvaluateAll(DOMNode* doc, const char* path, const qx::XmlElementLines& lines, CXmlErrorHandler* errors) {
   std::vector<DOMNode*> lists[kKinds];
   CollectMeasurements(doc, lists);
   for (int k = 0; k < kKinds; ++k)
     for (DOMNode* element : lists[k])
-      if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, errors))) return E_FAIL;
+      if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, lines, errors))) return E_FAIL;
   return S_OK;
 }
 
@@ -248,7 +249,8 @@ HRESULT CQualityDataDoc::AnalyzeMeasurement(const char* measurement, CXmlErrorHa
   if (it == named_.end()) return S_OK;
   if (element != nullptr) *element = it->second.second;
   return WithinMemory(openedPath_.c_str(), memory_.get(), errors, [&] {
-    return EvaluateNamed(static_cast<Kind>(it->second.first), it->second.second, openedPath_.c_str(), errors);
+    return EvaluateNamed(static_cast<Kind>(it->second.first), it->second.second, openedPath_.c_str(), lines_,
+                         errors);
   });
 }
 
@@ -282,7 +284,7 @@ HRESULT CQualityDataDoc::Load(const char* path, bool evaluate, CXmlErrorHandler*
     return E_FAIL;
   }
   const auto memory = std::make_shared<qx::XmlParseMemory>(kMaxQualityMemoryBytes);
-  qx::XmlDocumentPtr doc = Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, memory, errors);
+  qx::XmlDocumentPtr doc = Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, memory, &lines_, errors);
   if (errors->HasErrors() || !doc) return E_FAIL;
   if (xercesc::DOMDocumentType* type = doc->getDoctype()) {
     const std::string system = qx::XmlToUtf8(type->getSystemId());
@@ -313,5 +315,5 @@ HRESULT CQualityDataDoc::Load(const char* path, bool evaluate, CXmlErrorHandler*
     });
   }
   return WithinMemory(path, memory.get(), errors,
-                      [&] { return EvaluateAll(doc.get(), path ? path : "", errors); });
+                      [&] { return EvaluateAll(doc.get(), path ? path : "", lines_, errors); });
 }

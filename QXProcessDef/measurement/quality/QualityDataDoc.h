@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/XmlElementLines.h"
 #include "common/XmlErrorHandler.h"
 #include "common/XmlSupport.h"
 
@@ -58,4 +59,6 @@ class CQualityDataDoc {
   std::string openedPath_;
   std::shared_ptr<qx::XmlParseMemory> memory_;
   std::unordered_map<std::string, std::pair<int, xercesc::DOMNode*>> named_;
+  // The line of each measurement element, for the refusals.
+  qx::XmlElementLines lines_;
 };

@@ -129,6 +129,7 @@ class CFeatPointGeomPage : public CFeatGeomPage {
   void OnPickDirection();
   void OnFlipDirection();
   void OnBrowse();
+  void Browse();
   void OnTabSelChange(NMHDR* header, LRESULT* result);
   void OnUpdateParameters();
   void OnMeasurementSelChange();

@@ -15,6 +15,7 @@
 #include "afx/commdlg.h"
 #include "common/DomHelpers.h"
 #include "common/MessageListDialogs.h"
+#include "common/OutOfMemory.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "sheets/feature/CFeatPointGeomPage.h"
 #include "sheets/feature/PointGeomResources.h"
@@ -77,8 +78,10 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
     long flag = 0;
     if (SUCCEEDED(errors.GetMessage(i, &text, &flag)) && text) lines.push_back(text);
   }
-  // A reader that failed without saying why still gets a line.
-  std::string fallback = std::string("Unable to read '") + (path ? path : "") + "'";
+  // A reader that failed without saying why still gets a line: the lines
+  // lost for want of memory are said as such.
+  std::string fallback = std::string("Unable to read '") + (path ? path : "") + "'" +
+                         (errors.MessagesLost() ? ": out of memory" : "");
   if (lines.empty()) lines.push_back(fallback.c_str());
   CErrorListDialog list(lines.data(), static_cast<int>(lines.size()));
   list.DoModal();
@@ -86,6 +89,12 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
 }
 
 void CFeatPointGeomPage::OnBrowse() {
+  // Reached from the page's button: memory that runs out ends the browse
+  // only, the tab showing no file read.
+  qx::RunCommand([this] { Browse(); });
+}
+
+void CFeatPointGeomPage::Browse() {
   ReadPage();
   CFileDialog files(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, " (*.xml)|*.xml||");
   // Cancel keeps the tab as it was: file, list, document and statistics.

@@ -4,16 +4,29 @@
 // holding 99 parts). BM_InsertOnly inserts the same number of items
 // straight into a tree control, with no document behind them: the floor a
 // fill is compared with.
+//
+// BM_OpenSaveChain reads a file of --size=N assemblies each nested in the
+// one before (N at most the depth a document may nest), opens a view on it
+// and saves it through the view; BM_OpenSaveFlat does the same with the N
+// assemblies side by side under the process root. Target: the chain within
+// 2x of the flat document.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "afx/afx.h"
+#include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
+#include "frame/QXProcessTreeView.h"
 #include "procmodel/builder.h"
+#include "procmodel/component.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
 
@@ -169,6 +182,45 @@ void BM_InterfaceFloor(benchmark::State& state) {
   });
 }
 
+// A file of n assemblies, the process root among them: each nested in the
+// one before (a chain) or all under the root.
+std::string AssemblyFile(std::int64_t n, bool chain) {
+  Builder b;
+  CComPtr<IAPNode> level = b.root();
+  for (std::int64_t i = 1; i < n; ++i) {
+    CComPtr<IAPNode> made = b.Assembly(chain ? level.p : b.root(), ("A" + std::to_string(i)).c_str());
+    if (chain) level = made;
+  }
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("bench_qx_tree_" + std::to_string(::getpid()) + (chain ? "_chain.pdo" : "_flat.pdo")))
+                               .string();
+  if (FAILED(b.document()->Save(path.c_str()))) std::abort();
+  return path;
+}
+
+void OpenSave(benchmark::State& state, bool chain) {
+  const auto n = std::min<std::int64_t>(qxbench::Size(AP_MAX_NODE_DEPTH), AP_MAX_NODE_DEPTH);
+  const std::string file = AssemblyFile(n, chain), saved = file + ".saved.pdo";
+  qxbench::ModuleHost session;
+  for (auto _ : state) {
+    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+    if (FAILED(doc->OpenDocument(file.c_str()))) state.SkipWithError("the file is not read");
+    const ULONG view = session.Open(doc);
+    qx::afx::Agent().AnswerFileDialog(saved);
+    if (session.Manager(view)->TreeView()->Save(FALSE) != S_OK) state.SkipWithError("the document is not saved");
+    state.PauseTiming();
+    if (session.Tree(view).GetCount() != static_cast<UINT>(n)) state.SkipWithError("the tree lacks items");
+    session.Close(view);
+    std::filesystem::remove(saved);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(file);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_OpenSaveChain(benchmark::State& state) { OpenSave(state, true); }
+void BM_OpenSaveFlat(benchmark::State& state) { OpenSave(state, false); }
+
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterfaceFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
@@ -176,5 +228,7 @@ BENCHMARK(BM_FillDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSameName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowHideFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowHideDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSaveChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSaveFlat)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <strings.h>
 
+#include <vector>
+
 #include "afx/imagelist.h"
 #include "internal.h"
 
@@ -184,25 +186,33 @@ bool DoExpand(HWND tree, HTREEITEM item, UINT code) {
 }
 
 void DeleteSubtree(HWND tree, HTREEITEM item) {
-  Window* w = T(tree);
-  TreeItem* t = TreeItemOf(w, item);
-  if (!t) return;
-  // Children first, each from the front, so the walk survives handlers
-  // that delete further items.
-  while (true) {
+  // Children before their parent, each from the front, so the walk survives
+  // handlers that delete further items. The items begun wait on a list of
+  // their own rather than on the call stack: trees may be deep.
+  std::vector<HTREEITEM> open{item};
+  while (!open.empty()) {
+    Window* w = T(tree);
+    TreeItem* t = TreeItemOf(w, open.back());
+    if (!t) {
+      open.pop_back();  // a handler took it already
+      continue;
+    }
+    if (!t->children.empty()) {
+      open.push_back(t->children.first);
+      continue;
+    }
+    const HTREEITEM done = open.back();
+    open.pop_back();
+    TreeNotify(tree, TVN_DELETEITEM, done, nullptr, 0);
     w = T(tree);
-    if (!(t = TreeItemOf(w, item)) || t->children.empty()) break;
-    DeleteSubtree(tree, t->children.first);
-  }
-  TreeNotify(tree, TVN_DELETEITEM, item, nullptr, 0);
-  w = T(tree);
-  if (!(t = TreeItemOf(w, item))) return;
-  Unlink(w, SiblingsOf(w, *t), item);
-  if (w->tree.caret == item) w->tree.caret = nullptr;
-  *t = TreeItem{};
-  if (--w->tree.live == 0) {
-    w->tree.base += w->tree.items.size();
-    w->tree.items.clear();
+    if (!(t = TreeItemOf(w, done))) continue;
+    Unlink(w, SiblingsOf(w, *t), done);
+    if (w->tree.caret == done) w->tree.caret = nullptr;
+    *t = TreeItem{};
+    if (--w->tree.live == 0) {
+      w->tree.base += w->tree.items.size();
+      w->tree.items.clear();
+    }
   }
 }
 

@@ -67,6 +67,44 @@ void Document::Notify(unsigned short event, ElementBase* element, const IID* cha
 
 // ---- tree changes ------------------------------------------------------------
 
+namespace {
+
+// The nodes on the longest path from node along links (children or
+// parents), node included, counted no further than past limit. Each node's
+// count is kept once known; shared nodes are not walked twice.
+template <class Links>
+std::size_t LongestPath(ElementBase* node, std::size_t limit, Links links) {
+  if (links(node).empty()) return 1;
+  std::unordered_map<const ElementBase*, std::size_t> known;
+  std::vector<std::pair<ElementBase*, std::size_t>> open{{node, 0}};
+  while (!open.empty()) {
+    auto& [n, next] = open.back();
+    const std::vector<ElementBase*>& list = links(n);
+    if (next < list.size() && open.size() <= limit) {
+      ElementBase* m = list[next++];
+      if (!known.count(m)) open.emplace_back(m, 0);
+      continue;
+    }
+    std::size_t longest = 0;
+    for (ElementBase* m : list)
+      if (auto it = known.find(m); it != known.end()) longest = std::max(longest, it->second);
+    // Past the limit the count stops: deeper is just as refused.
+    known[n] = std::min(longest + 1, limit + 1);
+    open.pop_back();
+  }
+  return known[node];
+}
+
+}  // namespace
+
+std::size_t Document::LevelsDown(ElementBase* node, std::size_t limit) {
+  return LongestPath(node, limit, [](ElementBase* n) -> const std::vector<ElementBase*>& { return n->children(); });
+}
+
+std::size_t Document::LevelsUp(ElementBase* node, std::size_t limit) {
+  return LongestPath(node, limit, [](ElementBase* n) -> const std::vector<ElementBase*>& { return n->parents(); });
+}
+
 HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter) {
   if (!Owns(child) || !child->isNode()) return E_INVALIDARG;
   if (parent && (!Owns(parent) || !parent->isNode())) return E_INVALIDARG;
@@ -96,6 +134,9 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   }
   if (insertAfter != kAppend && (insertAfter < -1 || insertAfter >= static_cast<int>(list.size())))
     return E_INVALIDARG;
+  // Every document a save writes reads again: no path of nodes through the
+  // new link is longer than a read takes.
+  if (parent && LevelsDown(child, kMaxNodeDepth) + LevelsUp(parent, kMaxNodeDepth) > kMaxNodeDepth) return E_FAIL;
   if (insertAfter == kAppend)
     list.push_back(child);
   else
@@ -276,10 +317,6 @@ ElementBase* NthNamed(const std::vector<ElementBase*>& list, const std::string& 
 }  // namespace
 
 std::string Document::CompoundName(const ElementBase* node) const {
-  if (namesValid_) {
-    auto it = paths_.find(node);
-    if (it != paths_.end()) return *it->second;
-  }
   std::vector<const ElementBase*> chain;
   std::unordered_set<const ElementBase*> seen;
   for (const ElementBase* n = node; n && seen.insert(n).second; n = n->parents().empty() ? nullptr : n->parents()[0])
@@ -289,7 +326,10 @@ std::string Document::CompoundName(const ElementBase* node) const {
     if (it != chain.rbegin()) out += ':';
     const ElementBase* n = *it;
     ElementBase* parent = n->parents().empty() ? nullptr : n->parents()[0];
-    AppendSegment(out, n->name(), OrdinalIn(parent ? parent->children() : roots_, n, parent));
+    std::size_t ordinal = 0;
+    if (namesValid_)
+      if (auto known = ordinals_.find(n); known != ordinals_.end()) ordinal = known->second;
+    AppendSegment(out, n->name(), ordinal ? ordinal : OrdinalIn(parent ? parent->children() : roots_, n, parent));
   }
   return out;
 }
@@ -309,15 +349,18 @@ ElementBase* Document::WalkCompoundName(std::string_view name) const {
 
 TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& starts) {
   // Depth first without recursion (documents may be very deep); a node's
-  // count is 1 + its children's, known once all of them are done.
+  // count is 1 + its children's, and its height 1 + their greatest, known
+  // once all of them are done.
   struct Mark {
     bool done = false;
     std::uint64_t items = 0;
+    std::size_t height = 0;
   };
   TreeShape shape;
   std::unordered_map<const ElementBase*, Mark> marks;
   marks.reserve(std::max(roots.size(), starts.size()));
   std::vector<std::pair<ElementBase*, std::size_t>> stack;
+  ElementBase* highest = nullptr;
   auto walk = [&](ElementBase* start) {
     if (shape.cycle) return std::uint64_t{0};
     if (auto it = marks.find(start); it != marks.end()) return it->second.items;
@@ -338,64 +381,72 @@ TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<Elem
         continue;
       }
       std::uint64_t items = 1;
-      for (ElementBase* c : n->children()) items = std::min(items + marks[c].items, TreeShape::kMaxItems);
+      std::size_t height = 0;
+      for (ElementBase* c : n->children()) {
+        const Mark& child = marks[c];
+        items = std::min(items + child.items, TreeShape::kMaxItems);
+        height = std::max(height, child.height);
+      }
       Mark& m = marks[n];
       m.done = true;
       m.items = items;
+      m.height = height + 1;
       stack.pop_back();
     }
-    return marks[start].items;
+    const Mark& m = marks[start];
+    if (m.height > shape.depth) {
+      shape.depth = m.height;
+      highest = start;
+    }
+    return m.items;
   };
   for (ElementBase* r : roots) shape.items = std::min(shape.items + walk(r), TreeShape::kMaxItems);
   shape.nodes = marks.size();
   for (ElementBase* s : starts)
     if (s->isNode()) walk(s);
+  if (!shape.cycle && shape.depth > kMaxNodeDepth) {
+    // Down the longest path: each level has a child one shorter.
+    ElementBase* n = highest;
+    for (std::size_t level = 1; level <= kMaxNodeDepth; ++level) {
+      const std::size_t below = marks[n].height - 1;
+      for (ElementBase* c : n->children())
+        if (marks[c].height == below) {
+          n = c;
+          break;
+        }
+    }
+    shape.beyondDepth = n;
+  }
   return shape;
 }
 
 void Document::BuildNameIndex() const {
   auto* self = const_cast<Document*>(this);
   self->names_.clear();
-  self->paths_.clear();
-  // Every path of a shared node is a name: past the limit the lookups walk
-  // the tree by names instead.
-  TreeShape shape = ShapeOf(roots_);
-  if (shape.items - shape.nodes > kMaxSharedItems) {
-    self->namesTooMany_ = true;
-    return;
-  }
+  self->ordinals_.clear();
   self->names_.reserve(elements_.size());
-  self->paths_.reserve(elements_.size());
-  // Depth first in child order; a linked node is found under every parent,
-  // and named by the path through its first parents.
-  struct Item {
-    ElementBase* node;
-    std::string path;
-    bool canonical;
-  };
-  std::vector<Item> stack;
-  auto push = [&stack](const std::vector<ElementBase*>& list, const std::string& prefix, const ElementBase* parent,
-                       bool canonical) {
-    std::unordered_map<std::string_view, std::size_t> seen;
-    std::vector<Item> items;
-    items.reserve(list.size());
-    for (ElementBase* c : list) {
-      std::string path = prefix;
-      if (parent) path += ':';
-      AppendSegment(path, c->name(), ++seen[c->name()]);
-      bool first = parent ? (!c->parents().empty() && c->parents()[0] == parent) : c->parents().empty();
-      items.push_back({c, std::move(path), canonical && first});
+  self->ordinals_.reserve(elements_.size());
+  // Each list counts its names afresh: a count is the list's when it was
+  // last taken in that list.
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> counts;
+  std::size_t list = 0;
+  auto index = [&](const ElementBase* parent, const std::vector<ElementBase*>& children) {
+    ++list;
+    for (ElementBase* c : children) {
+      auto& [in, count] = counts[c->name()];
+      if (in != list) {
+        in = list;
+        count = 0;
+      }
+      const std::size_t ordinal = ++count;
+      self->names_.emplace(NameKey{parent, c->name(), ordinal}, c);
+      // A linked node is found under every parent, and named through its first.
+      if (parent ? c->parents()[0] == parent : c->parents().empty()) self->ordinals_.emplace(c, ordinal);
     }
-    for (auto it = items.rbegin(); it != items.rend(); ++it) stack.push_back(std::move(*it));
   };
-  push(roots_, std::string(), nullptr, true);
-  while (!stack.empty()) {
-    Item item = std::move(stack.back());
-    stack.pop_back();
-    push(item.node->children(), item.path, item.node, item.canonical);
-    auto placed = self->names_.emplace(std::move(item.path), item.node);
-    if (item.canonical && placed.second) self->paths_.emplace(item.node, &placed.first->first);
-  }
+  index(nullptr, roots_);
+  for (const auto& e : elements_)
+    if (e->isNode() && !e->children().empty()) index(e.get(), e->children());
   self->namesValid_ = true;
 }
 
@@ -406,12 +457,21 @@ ElementBase* Document::FindByCompoundName(std::string_view name) const {
   // asking each parent's own child index.
   constexpr std::uint32_t kLookupsBeforeIndex = 16;
   constexpr std::size_t kElementsPerLookup = 16;
-  if (!namesValid_ && !namesTooMany_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex &&
+  if (!namesValid_ && ++self->lookupsSinceChange_ > kLookupsBeforeIndex &&
       self->lookupsSinceChange_ > elements_.size() / kElementsPerLookup)
     BuildNameIndex();
   if (!namesValid_) return WalkCompoundName(name);
-  auto it = names_.find(name);
-  return it == names_.end() ? nullptr : it->second;
+  std::string segment;
+  std::size_t ordinal = 1;
+  bool more = false;
+  ElementBase* n = nullptr;
+  do {
+    if (!TakeSegment(name, segment, ordinal, more)) return nullptr;
+    auto it = names_.find(NameKey{n, segment, ordinal});
+    if (it == names_.end()) return nullptr;
+    n = it->second;
+  } while (more);
+  return n;
 }
 
 // ---- IAPDocument ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,10 +20,18 @@ struct TreeShape {
   bool cycle = false;      // a node is its own descendant
   std::uint64_t items = 0;  // tree items under the roots (saturates at kMaxItems)
   std::size_t nodes = 0;    // distinct nodes under the roots
+  std::size_t depth = 0;    // nodes on the longest path down from a root or a start
+  // A node kMaxNodeDepth + 1 levels down that longest path; null when the
+  // depth is within the limit.
+  ElementBase* beyondDepth = nullptr;
   static constexpr std::uint64_t kMaxItems = std::uint64_t{1} << 62;
 };
-// The shape under roots; the cycle check covers every node of starts too.
+// The shape under roots; the cycle and depth checks cover every node of
+// starts too.
 TreeShape ShapeOf(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& starts = {});
+
+// How deep nodes may nest (AP_MAX_NODE_DEPTH).
+inline constexpr std::size_t kMaxNodeDepth = AP_MAX_NODE_DEPTH;
 
 // Nodes shared by several parents may add at most this many tree items to
 // the nodes themselves: far more than a real process links, far fewer than
@@ -65,6 +74,10 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // Tree changes without the interface's checks of foreign objects; each
   // notifies the sinks as the interface call would.
   HRESULT Link(ElementBase* parent, ElementBase* child, int insertAfter);
+  // The nodes on the longest path below node (or above it, to a node
+  // without parents), node included; past limit, limit + 1.
+  static std::size_t LevelsDown(ElementBase* node, std::size_t limit);
+  static std::size_t LevelsUp(ElementBase* node, std::size_t limit);
   HRESULT Unlink(ElementBase* parent, ElementBase* child);
   HRESULT Delete(ElementBase* node);
 
@@ -72,7 +85,6 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // Names or links changed: the compound-name index is out of date.
   void NamesChanged() {
     namesValid_ = false;
-    namesTooMany_ = false;
     lookupsSinceChange_ = 0;
   }
   std::string CompoundName(const ElementBase* node) const;
@@ -179,17 +191,28 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::vector<std::uint32_t> counterparts_;
   std::string lastError_;
   std::vector<CComPtr<IAPDocEventSink>> sinks_;
-  // Compound name to node, built once lookups outnumber changes; until then
-  // a lookup walks the tree by names.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  // Each node by its parent (null for a root), its name and its ordinal
+  // among equal-named siblings, built once lookups outnumber changes;
+  // until then a lookup walks the tree by names. One entry a link, so a
+  // deep tree costs no more than a flat one. The names are the elements'
+  // own: a rename makes the index out of date before it changes one.
+  struct NameKey {
+    const ElementBase* parent;
+    std::string_view name;
+    std::size_t ordinal;
+    bool operator==(const NameKey&) const = default;
   };
-  std::unordered_map<std::string, ElementBase*, NameHash, std::equal_to<>> names_;
-  // Each node's own compound name, pointing into names_ (same lifetime).
-  std::unordered_map<const ElementBase*, const std::string*> paths_;
+  struct NameKeyHash {
+    std::size_t operator()(const NameKey& k) const noexcept {
+      std::size_t h = std::hash<std::string_view>{}(k.name);
+      h ^= std::hash<const void*>{}(k.parent) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h ^ (k.ordinal * 0x9e3779b97f4a7c15ULL);
+    }
+  };
+  std::unordered_map<NameKey, ElementBase*, NameKeyHash> names_;
+  // Each node's ordinal among the children of its first parent (or the roots).
+  std::unordered_map<const ElementBase*, std::size_t> ordinals_;
   bool namesValid_ = false;
-  bool namesTooMany_ = false;  // shared nodes make too many paths to index
   std::uint32_t lookupsSinceChange_ = 0;
   void BuildNameIndex() const;
   ElementBase* WalkCompoundName(std::string_view name) const;

@@ -339,6 +339,11 @@ int LoadContext::LineOf(const ElementBase* e) const {
   return m ? m->line : 0;
 }
 
+std::uint32_t LoadContext::FileIdOf(const ElementBase* e) const {
+  const Made* m = MadeOf(e);
+  return m ? m->fileId : e->id();
+}
+
 void LoadContext::NoteLinks(ElementBase* e, std::uint8_t field, const Record& r, const char* key) {
   const std::string* v = r.Find(key);
   if (!v) return;
@@ -805,14 +810,24 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
     libDefaults = ctx.ResolveIds(handler.libraryDefaults, handler.rootLine, IsFeature, "a feature");
   }
   if (!ctx.failed()) {
+    std::unordered_set<const ElementBase*> listed;
+    listed.reserve(roots.size());
     for (ElementBase* r : roots)
-      if (!r->parents().empty() || std::count(roots.begin(), roots.end(), r) > 1)
-        ctx.Fail(handler.rootLine, "root " + std::to_string(r->id()) + " is also a child or listed twice");
+      if (!r->parents().empty() || !listed.insert(r).second) {
+        ctx.Fail(handler.rootLine, "root " + std::to_string(ctx.FileIdOf(r)) + " is also a child or listed twice");
+        break;
+      }
   }
   if (!ctx.failed()) {
     TreeShape shape = ShapeOf(roots, made);
     if (shape.cycle) {
       ctx.Fail(handler.rootLine, "the tree has a cycle");
+    } else if (shape.beyondDepth) {
+      const ElementBase* e = shape.beyondDepth;
+      ctx.Fail(ctx.LineOf(e), "element " + std::to_string(ctx.FileIdOf(e)) + " (" + InfoOf(e->kind()).tag + " \"" +
+                                  e->name() + "\") is nested " + std::to_string(kMaxNodeDepth + 1) +
+                                  " levels deep: a process tree nests at most " + std::to_string(kMaxNodeDepth) +
+                                  " levels");
     } else if (shape.items - shape.nodes > kMaxSharedItems) {
       // Each tree item is made when the document is shown: refused before.
       ctx.Fail(handler.rootLine, "nodes shared by several parents would show as " +

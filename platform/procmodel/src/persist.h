@@ -121,6 +121,8 @@ class LoadContext {
   bool Known(std::uint32_t fileId) const { return byFileId_.count(fileId) > 0; }
   std::uint32_t firstId() const { return firstId_; }
   int LineOf(const ElementBase* e) const;
+  // The id the file gives the element (its own id when the load did not make it).
+  std::uint32_t FileIdOf(const ElementBase* e) const;
   std::vector<ElementBase*> ResolveIds(const std::vector<std::uint32_t>& ids, int line, Accept accept,
                                        const char* what);
   bool ParseIds(std::string_view text, std::vector<std::uint32_t>& out);

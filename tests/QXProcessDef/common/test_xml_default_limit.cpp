@@ -1,5 +1,6 @@
-// The bound on what attribute defaults add to a parse, at its edges: each
-// bound just inside and just past.
+// The bounds on what attribute defaults add to a parse and on the
+// attributes of one element, at their edges: each bound just inside and
+// just past.
 #include <gtest/gtest.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
@@ -18,10 +19,10 @@ struct Outcome {
 };
 
 // Parses a document whose internal subset holds the declarations and whose
-// root holds that many <e/> elements.
-Outcome Parse(const std::string& declarations, int elements) {
+// root holds that many <e/> elements, each giving the attributes.
+Outcome Parse(const std::string& declarations, int elements, const std::string& given = "") {
   std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n" + declarations + "]>\n<r>";
-  for (int i = 0; i < elements; ++i) text += "<e/>";
+  for (int i = 0; i < elements; ++i) text += "<e" + given + "/>";
   text += "</r>\n";
   qx::XmlDefaultLimited<xercesc::SAXParser> parser;
   // The event parser tells its elements only while a handler listens.
@@ -32,7 +33,7 @@ Outcome Parse(const std::string& declarations, int elements) {
   xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "doc");
   try {
     parser.parse(source);
-  } catch (const qx::XmlDefaultsExceeded&) {
+  } catch (const qx::XmlElementsExceeded&) {
     return {true, parser.Defaults().Refusal("doc.xml")};
   }
   return {};
@@ -76,6 +77,35 @@ TEST(XmlDefaultLimit, EachBoundJustInsideAndJustPast) {
                     " to its elements",
                 outcome.refusal)
           << c.name;
+    }
+  }
+}
+
+// Attributes b0 .. b<n-1>, as a start tag gives them.
+std::string Given(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += " b" + std::to_string(i) + "=\"x\"";
+  return out;
+}
+
+TEST(XmlDefaultLimit, AStartTagGivesAtMostTheBoundsAttributes) {
+  constexpr int kGiven = static_cast<int>(qx::kXmlMaxGivenAttributes);
+  const struct {
+    const char* name;
+    std::string declarations;
+    int given;
+    bool refused;
+  } cases[] = {
+      {"the most attributes", "", kGiven, false},
+      {"an attribute more", "", kGiven + 1, true},
+      {"the most attributes beside a thousand defaults", ManyDefaults(1000), kGiven, false},
+  };
+  const qx::XmlPlatform platform;
+  for (const auto& c : cases) {
+    const Outcome outcome = Parse(c.declarations, 3, Given(c.given));
+    EXPECT_EQ(c.refused, outcome.refused) << c.name;
+    if (c.refused) {
+      EXPECT_EQ("doc.xml, line 4: element \"e\" carries more than 256 attributes", outcome.refusal) << c.name;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/XmlDeclarationLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "common/XmlSupport.h"
 
@@ -64,6 +65,83 @@ TEST_F(XmlEntityLimitTest, EachLimitJustInsideAndJustPast) {
     const qx::XmlEntityBound bound = BoundOf(c.declarations);
     EXPECT_EQ(c.expansions, bound.expansions) << c.name;
     EXPECT_EQ(c.refused, !bound.refusal.empty()) << c.name << ": " << bound.refusal;
+  }
+}
+
+// A content model of names joined by the separator, each wrapped as given.
+std::string Model(std::size_t names, const char* separator, const char* name = "y") {
+  std::string out = "(";
+  for (std::size_t i = 0; i < names; ++i) out += (i ? separator : "") + std::string(name);
+  return out + ")";
+}
+
+// An element x of that content model, and the elements it names.
+std::string ElementX(const std::string& model) {
+  return "<!ELEMENT x " + model + ">\n<!ELEMENT y EMPTY>\n<!ELEMENT z EMPTY>\n";
+}
+
+// The model y wrapped in that many groups, each repeated.
+std::string Nested(std::size_t groups) {
+  std::string model = "y";
+  for (std::size_t i = 0; i < groups; ++i) model = "(" + model + ")*";
+  return model;
+}
+
+// An enumeration of that many values, each that long.
+std::string Enumeration(std::size_t values, std::size_t length) {
+  std::string out = "<!ATTLIST r kind (";
+  for (std::size_t i = 0; i < values; ++i) {
+    const std::string number = std::to_string(i);
+    out += (i ? "|" : "") + number + std::string(length - number.size(), 'v');
+  }
+  return out + ") #IMPLIED>\n";
+}
+
+TEST_F(XmlEntityLimitTest, DeclarationsJustInsideAndJustPastEachBound) {
+  const std::string x = "the content model of element \"x\" ";
+  const std::string ambiguous = x + "is not deterministic: an element \"y\" can match more than one place in it";
+  std::string tenModels;
+  for (int i = 0; i < 10; ++i) tenModels += "<!ELEMENT m" + std::to_string(i) + " " + Model(1000, ",") + ">\n";
+  const struct {
+    const char* name;
+    std::string declarations;
+    std::string refusal;  // empty: taken
+  } cases[] = {
+      {"the most names", ElementX(Model(qx::kXmlMaxModelNames, ",")), ""},
+      {"a name more", ElementX(Model(qx::kXmlMaxModelNames + 1, ",")), x + "names more than 1000 elements"},
+      {"a choice of one name a thousand times", ElementX(Model(qx::kXmlMaxModelNames, "|") + "*"), ambiguous},
+      {"the deepest groups", ElementX(Nested(qx::kXmlMaxModelNesting)), ""},
+      {"a group deeper", ElementX(Nested(qx::kXmlMaxModelNesting + 1)), x + "nests its groups more than 64 deep"},
+      {"the most names in all", tenModels, ""},
+      {"a name more in all", tenModels + ElementX("(y)"),
+       "the content models of its document type name more than 10000 elements"},
+      // Deterministic: each element of the content matches one place, known
+      // at once.
+      {"a repeated choice", ElementX("((y|z)*,y?)"), ambiguous},
+      {"a sequence of options", ElementX("(y?,z?,y)"), ambiguous},
+      {"a repeated sequence", ElementX("(y,z)*"), ""},
+      {"options then a different name", ElementX("(y?,z)"), ""},
+      {"the choice of the same name twice", ElementX("(y|y)"), ambiguous},
+      {"mixed content, in any order", "<!ELEMENT x (#PCDATA|y|z)*>\n<!ELEMENT y EMPTY>\n<!ELEMENT z EMPTY>\n", ""},
+      {"the model of 2^16 states",
+       ElementX("((y|z)*,y" + [] {
+         std::string tail;
+         for (int i = 0; i < 16; ++i) tail += ",(y|z)";
+         return tail;
+       }() + ")"),
+       ambiguous},
+      {"the most values", Enumeration(qx::kXmlMaxEnumerationValues, 4), ""},
+      {"a value more", Enumeration(qx::kXmlMaxEnumerationValues + 1, 4),
+       "the enumeration of attribute \"kind\" of element \"r\" holds more than 1000 values"},
+      {"the whole text in one value", Enumeration(1, qx::kXmlMaxEnumerationText), ""},
+      {"a character more", Enumeration(1, qx::kXmlMaxEnumerationText + 1),
+       "the enumerations of its document type hold more than 65536 characters"},
+  };
+  const std::string path = (folder_ / "doc.xml").string();
+  for (const auto& c : cases) {
+    const qx::XmlEntityBound bound = BoundOf(c.declarations);
+    EXPECT_EQ(c.refusal.empty() ? "" : path + ": " + c.refusal, bound.refusal) << c.name;
+    EXPECT_EQ(c.refusal.empty() ? qx::kXmlMaxEntityExpansions : 0, bound.expansions) << c.name;
   }
 }
 

@@ -47,6 +47,10 @@ TEST(XmlParseMemory, AParsePastTheLimitIsStoppedAndTheLimitNamed) {
     EXPECT_EQ(!c.parsed, stopped) << c.what;
     EXPECT_EQ(!c.parsed, memory.LimitReached()) << c.what;
     EXPECT_EQ(c.limit, memory.Limit()) << c.what;
+    if (!c.parsed) {
+      EXPECT_EQ("doc.xml: reading the file would take more than 1048576 bytes of memory", memory.Refusal("doc.xml"))
+          << c.what;
+    }
   }
 }
 

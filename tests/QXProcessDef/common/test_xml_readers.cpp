@@ -138,10 +138,35 @@ class XmlReaders : public ::testing::Test {
 
 qx::XmlPlatform* XmlReaders::platform_ = nullptr;
 
+// The model ((y|z)*, y, (y|z), ...) of x, whose automaton would have 2^16
+// states, and the elements it names.
+std::string ModelOfManyStates() {
+  std::string model = "((y|z)*,y";
+  for (int i = 0; i < 16; ++i) model += ",(y|z)";
+  return "<!ELEMENT x " + model + ")><!ELEMENT y EMPTY><!ELEMENT z EMPTY>";
+}
+
+// Attributes b0 .. b<n-1>: declared for the element, or given.
+std::string DeclaredAttributes(int n) {
+  std::string out = "<!ATTLIST %E";
+  for (int i = 0; i < n; ++i) out += " b" + std::to_string(i) + " CDATA #IMPLIED";
+  return out + ">";
+}
+std::string GivenAttributes(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += " b" + std::to_string(i) + "=\"x\"";
+  return out;
+}
+
 TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
   const std::string megabyte(1 << 20, 'x');
   const std::string pdo = "document type declarations are not allowed";
   const std::string text = "attribute defaults its document type declares add more than 4194304 characters";
+  const std::string states = "the content model of element \"x\" is not deterministic";
+  std::string values;
+  for (int i = 0; i <= 1000; ++i) values += (i ? "|v" : "v") + std::to_string(i);
+  const std::string enumeration = "holds more than 1000 values";
+  const std::string attributes = "carries more than 256 attributes";
   const struct {
     const char* shape;
     std::string subset;
@@ -162,6 +187,13 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
       // validated against, and one that declares nothing fits no file.
       {"a subset that declares nothing", "", false, 1, "",
        {"", "no declaration found for element 'zelquality'", "no declaration found for element 'zelquality'", pdo}},
+      // Refused before the parser builds the automaton, used or not.
+      {"a content model of 2^16 states", ModelOfManyStates(), true, 1, "", {states, states, states, pdo}},
+      {"an enumeration of 1001 values", "<!ATTLIST %E kind (" + values + ") #IMPLIED>", true, 1, "",
+       {enumeration, enumeration, enumeration, pdo}},
+      {"200 attributes on each element", DeclaredAttributes(200), true, 50, GivenAttributes(200), {"", "", "", pdo}},
+      {"300 attributes on an element", DeclaredAttributes(300), true, 1, GivenAttributes(300),
+       {attributes, attributes, attributes, pdo}},
   };
   for (const auto& c : cases)
     for (int r = 0; r < kReaders; ++r) {
@@ -173,6 +205,14 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
             << c.shape << ", " << kReaderNames[r] << ": " << error.substr(0, 300);
       }
     }
+}
+
+// The DTD beside a library is bounded as its subset is.
+TEST_F(XmlReaders, ALibrarysOwnDocumentTypeIsBoundedAsASubsetIs) {
+  std::ofstream(folder_ / "tl_standard.dtd", std::ios::app) << ModelOfManyStates() << "\n";
+  const std::string error = Read(kLibrary, "", true, 1, "");
+  EXPECT_EQ(0u, error.find((folder_ / "lib.xml").string() + ": the content model of element \"x\" is not deterministic"))
+      << error;
 }
 
 // The two readers of a quality-data file take the same files: the import

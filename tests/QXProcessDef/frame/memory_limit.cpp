@@ -12,8 +12,12 @@ namespace {
 std::atomic<long long> g_inUse{0};
 std::atomic<long long> g_peak{0};
 std::atomic<long long> g_limit{std::numeric_limits<long long>::max()};
+std::atomic<long long> g_allocations{0};
+// At this allocation the limit becomes the bytes in use then.
+std::atomic<long long> g_stopAt{std::numeric_limits<long long>::max()};
 
 void* Take(std::size_t size) noexcept {
+  if (g_allocations.fetch_add(1) + 1 == g_stopAt.load()) g_limit = g_inUse.load();
   void* p = std::malloc(size ? size : 1);
   if (!p) return nullptr;
   const auto got = static_cast<long long>(malloc_usable_size(p));
@@ -56,7 +60,14 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { Give(p); }
 namespace qxtest {
 
 void LimitMemory(long long bytes) { g_limit = g_inUse.load() + bytes; }
-void UnlimitMemory() { g_limit = std::numeric_limits<long long>::max(); }
+void LimitMemoryFrom(long long allocations) { g_stopAt = g_allocations.load() + allocations; }
+void UnlimitMemory() {
+  g_stopAt = std::numeric_limits<long long>::max();
+  g_limit = std::numeric_limits<long long>::max();
+}
+
+CountMark::CountMark() : start_(g_allocations.load()) {}
+long long CountMark::Taken() const { return g_allocations.load() - start_; }
 
 PeakMark::PeakMark() : start_((g_peak = g_inUse.load(), g_inUse.load())) {}
 long long PeakMark::Taken() const { return g_peak.load() - start_; }

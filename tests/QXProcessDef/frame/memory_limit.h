@@ -8,7 +8,21 @@ namespace qxtest {
 
 // Bytes the next steps may take on top of what is in use now.
 void LimitMemory(long long bytes);
+// From the allocation that many on, no more bytes than are in use then:
+// that one fails, and later ones as long as nothing is given back.
+void LimitMemoryFrom(long long allocations);
+// Lifts both limits.
 void UnlimitMemory();
+
+// The allocations made since the mark.
+class CountMark {
+ public:
+  CountMark();
+  long long Taken() const;
+
+ private:
+  long long start_;
+};
 
 // The most in use at once since the mark, above what was in use at it.
 class PeakMark {

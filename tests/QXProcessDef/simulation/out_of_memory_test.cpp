@@ -1,10 +1,13 @@
-// Memory that runs out while a view's tree fills and while the GD&T analysis
-// runs: the command ends and says so, nothing of it is left half made, and
-// the documents are as they were. The limit is this program's own operator
-// new (memory_limit.cpp).
+// Memory that runs out while a view's tree fills, while the GD&T analysis
+// runs and in every other heavy command (the library read and Update, the
+// SPC import and the quality-data display, the point page, the
+// simulations, the save): the command ends and says so, nothing of it is
+// left half made, and the documents are as they were. The limit is this
+// program's own operator new (memory_limit.cpp).
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -13,21 +16,30 @@
 #include <string>
 #include <vector>
 
+#include "afx/treectrl.h"
 #include "frame_fixture.h"
-#include "memory_limit.h"
+#include "hostimpl/frame.h"
 #include "kc_core.h"
 #include "kc_hostadapter.h"
 #include "kc_ptrls.h"
+#include "memory_limit.h"
 #include "qxtest/paths.h"
+#include "sample_document.h"
 #include "simulation/GdtResultsDialog.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/TolLibResources.h"
+#include "tollib/ToleranceLibrary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qx::procmodel::Builder;
+using qxtest::CountMark;
 using qxtest::PeakMark;
 
+// Bytes the next steps may take on top of what is in use now.
 void Limit(long long bytes) { qxtest::LimitMemory(bytes); }
+void LimitFrom(long long allocations) { qxtest::LimitMemoryFrom(allocations); }
 void Unlimit() { qxtest::UnlimitMemory(); }
 
 // Parts enough that the tree and the analysis take far more than the rest:
@@ -52,6 +64,7 @@ class OutOfMemoryTest : public FrameTest {
     qx::afx::ResourceSet set;
     qx::frame::AddFrameResources(set);
     qx::tolerance::AddGdtResultsResources(set);
+    qx::tollib::AddTolLibResources(set);
     qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
     StartAndDock();
     install_ = fs::temp_directory_path() / ("oom_install_" + std::to_string(::getpid()));
@@ -178,6 +191,255 @@ TEST_F(OutOfMemoryTest, AnAnalysisThatRunsOutSaysSoAndLeavesNothingOfTheEngine) 
   lines.clear();
   EXPECT_TRUE(tree.OnAnalyzeGdt(process));
   EXPECT_EQ(Undated(lines), Undated(report)) << "a later run reports as the first";
+}
+
+// A library file of that many hole classes in one group, its DTD beside it.
+void WriteLibrary(const fs::path& path, int classes) {
+  std::ofstream out(path);
+  out << "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\n"
+      << "<kyttollib name=\"L\" version=\"1.0\" groupcount=\"1\" holecount=\"" << classes
+      << "\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\n"
+      << "<featgroup name=\"G\" desc=\"\" notes=\"\">\n";
+  for (int i = 1; i <= classes; ++i)
+    out << "<featclass name=\"H" << i << "\" featid=\"" << i
+        << "\" desc=\"d\" notes=\"\" type=\"hole\" default=\"false\">\n"
+           "<holefeat x=\"0\" y=\"0\" z=\"0\" i=\"0\" j=\"0\" k=\"1\" radius=\"1.7\" height=\"10\"/>\n"
+           "<tol type=\"size\" category=\"size\"><sizetol min=\"0\" max=\"0.14\" type=\"plusminus\"/></tol>\n"
+           "<distinfo sizetype=\"normal\" sizeskew=\"0\" sizekurt=\"0\" ortloctype=\"normal\" ortlocskew=\"0\" "
+           "ortlockurt=\"0\" formtype=\"normal\" formskew=\"0\" formkurt=\"0\"/>\n</featclass>\n";
+  out << "</featgroup>\n</kyttollib>\n";
+  fs::copy_file(qxtest::DataPath("tl_standard.dtd"), path.parent_path() / "tl_standard.dtd",
+                fs::copy_options::overwrite_existing);
+}
+
+// A quality-data file of one measurement of that many subgroups.
+void WriteQuality(const fs::path& path, int subgroups) {
+  std::ofstream out(path);
+  out << "<?xml version=\"1.0\"?>\n<zelquality>\n"
+         "<spcvalue name=\"Bore diameter\" sgs=\"3\" tar=\"0\" lsl=\"-1\" usl=\"1\">\n";
+  for (int i = 0; i < subgroups; ++i)
+    out << "<sg><vals>" << (i % 7) * 0.1 << ' ' << (i % 5) * 0.1 << ' ' << (i % 3) * 0.1 << "</vals></sg>\n";
+  out << "</spcvalue>\n</zelquality>\n";
+}
+
+// Every heavy command, played as a person would: each starts from a view
+// of the sample document (and its library window) of its own.
+class HeavyCommandsOutOfMemory : public OutOfMemoryTest {
+ protected:
+  void SetUp() override {
+    OutOfMemoryTest::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<ToleranceLibrary>(CLSID_ToleranceLibrary));
+    WriteLibrary(install_ / "library.xml", 300);
+    WriteQuality(install_ / "quality.xml", 3000);
+    // What a command says: its boxes, and the lists of the dialogs it
+    // shows (the point page lists what it could not read).
+    qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
+      if (e.kind == qx::afx::ShownKind::MessageBox) said.push_back(e.text);
+      if (e.kind != qx::afx::ShownKind::Dialog) return;
+      std::string lines = e.caption + ":";
+      for (HWND child : qx::afx::Children(e.hwnd))
+        if (qx::afx::WindowClass(child) == "LISTBOX")
+          for (const std::string& line : qx::afx::ListItems(child)) lines += " " + line;
+      said.push_back(lines);
+    });
+  }
+  void TearDown() override {
+    qx::afx::Agent().SetPrompt(nullptr);
+    OutOfMemoryTest::TearDown();
+    qx::RevokeClassObject(CLSID_ToleranceLibrary);
+  }
+
+  struct Command {
+    const char* name;
+    // Brings the view to where the command starts (not limited).
+    std::function<void()> prepare;
+    // The command.
+    std::function<void()> run;
+    // What else a stopped command must leave as it was.
+    std::function<void()> check = [] {};
+  };
+
+  // A fresh view of the sample, active, with a library document of its own.
+  void OpenSample() {
+    Builder b;
+    qx::sample::BuildSampleDocument(b);
+    doc = b.document();
+    documents.emplace_back(doc);
+    CComPtr<IAPDocument> library = qx::procmodel::NewDocument();
+    CComPtr<IAPNode> root;
+    library->CreateProcessElement(CLSID_APToleranceLibraryNode, IID_IAPNode, reinterpret_cast<void**>(&root));
+    CComQIPtr<IAPElement>(root.p)->SetName("Tolerance Library");
+    library->AddChild(nullptr, root);
+    documents.emplace_back(library);
+    view = host->OpenView(doc, library, {});
+    host->ActivateView(view);
+  }
+  void CloseSample() {
+    qx::afx::Agent().DropAnswers();
+    for (int i = 0; i < 4; ++i) qx::afx::Agent().AnswerMessageBox(IDNO);
+    host->CloseView(view);
+    qx::afx::Agent().DropAnswers();
+    view = 0;
+  }
+  // A context command on the item at path of a tree, as a right click
+  // choosing it would give.
+  static void Rclick(HWND tree, const std::string& path, UINT command) {
+    HTREEITEM item = qx::afx::FindTreeItem(tree, TreePath(path));
+    ASSERT_TRUE(item) << path;
+    qx::afx::Agent().ChoosePopupCommand(command);
+    qx::afx::ClickTreeItem(tree, item, true);
+  }
+  HWND ProcessTree() { return TreeOf(view).m_hWnd; }
+  static HWND LibraryTree() {
+    HWND w = qx::afx::FindWindowByCaption("Tolerance Library");
+    auto* dialog = w ? dynamic_cast<CTolLibDialog*>(CWnd::FromHandlePermanent(w)) : nullptr;
+    return dialog ? dialog->Tree()->m_hWnd : nullptr;
+  }
+  void Answer(const std::string& line) {
+    std::string why;
+    ASSERT_TRUE(qx::afx::Agent().Command(line, &why)) << line << ": " << why;
+  }
+  void Button(UINT id) { host->Frame().PressButton(id); }
+  void Menu(UINT id) { host->SendCommand(handle, id); }
+  int LibraryItems() {
+    HWND tree = LibraryTree();
+    if (!tree) return 0;
+    CTreeCtrl& items = *static_cast<CTreeCtrl*>(CWnd::FromHandle(tree));
+    return Items(items, items.GetRootItem());
+  }
+  std::string Library() {
+    CComPtr<IAPDocument> library = documents.back();
+    const fs::path path = install_ / "library-saved.pdo";
+    EXPECT_EQ(library->Save(path.c_str()), S_OK);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::vector<Command> Commands() {
+    const std::string library = (install_ / "library.xml").string(), quality = (install_ / "quality.xml").string();
+    const std::string saved = (install_ / "command-saved.pdo").string();
+    auto openLibrary = [this] { Rclick(ProcessTree(), "Process", 33029); };
+    auto readLibrary = [this, library] {
+      Answer("answer file " + library);
+      Rclick(LibraryTree(), "Tolerance Library", 33073);
+    };
+    auto import = [this, quality] {
+      Answer("answer file " + quality);
+      Answer("dialog \"SPC Measurement\" press 370; press IDOK");
+      Rclick(ProcessTree(), "Process/Base Plate", 32969);
+    };
+    return {
+        {"the library read", openLibrary, readLibrary},
+        {"the library's Update", [=] { openLibrary(); readLibrary(); },
+         [this] { Rclick(ProcessTree(), "Process", 33077); }},
+        {"the SPC import", [] {}, import},
+        {"the quality-data display", import,
+         [this] {
+           Button(32975);
+           Button(32971);
+         }},
+        {"the point page's Browse",
+         [this] {
+           Rclick(ProcessTree(), "Process/Base Plate", 32810);
+         },
+         [this, quality] {
+           Answer("answer file " + quality);
+           Answer("window \"Point Feature Properties\" press 217");
+         }},
+        {"the simulations",
+         [] {},
+         [this] {
+           Button(32864);
+           Button(32879);
+         }},
+        // Saved once before: what a save stores in the document is there.
+        {"the save",
+         [this, saved] {
+           Answer("answer file " + saved);
+           Menu(32922);
+         },
+         [this, saved] {
+           fs::remove(saved);
+           Answer("answer file " + saved);
+           Menu(32922);
+         },
+         // No file written in part.
+         [saved] {
+           if (fs::exists(saved)) {
+             EXPECT_EQ(qx::procmodel::NewDocument()->OpenDocument(saved.c_str()), S_OK);
+           }
+         }},
+    };
+  }
+
+  ULONG view = 0;
+  std::vector<std::string> said;
+};
+
+TEST_F(HeavyCommandsOutOfMemory, EachSaysSoAndLeavesTheDocumentsAsTheyWere) {
+  for (const Command& command : Commands()) {
+    SCOPED_TRACE(command.name);
+    // Twice unlimited: what is made once for all runs is there, and the
+    // second run tells how many allocations the command makes.
+    long long allocations = 0;
+    std::vector<std::string> whole;
+    for (int run = 0; run < 2; ++run) {
+      OpenSample();
+      command.prepare();
+      said.clear();
+      CountMark mark;
+      ASSERT_NO_THROW(command.run());
+      allocations = mark.Taken();
+      whole = said;
+      CloseSample();
+    }
+    // Memory runs out early, midway and late in the command: in each of
+    // its steps.
+    for (const double share : {0.1, 0.3, 0.5, 0.7, 0.9, 0.99}) {
+      SCOPED_TRACE(share);
+      OpenSample();
+      command.prepare();
+      const std::string before = Saved(), libraryBefore = Library();
+      const int libraryItems = LibraryItems();
+      said.clear();
+      // Memory that runs out in the host's own part of a command (its menu,
+      // say) reaches the host, which says so.
+      bool reachedHost = false;
+      LimitFrom(std::max<long long>(1, static_cast<long long>(allocations * share)));
+      try {
+        command.run();
+      } catch (const std::bad_alloc&) {
+        reachedHost = true;
+      } catch (...) {
+        Unlimit();
+        throw;
+      }
+      Unlimit();
+      const std::vector<std::string> limited = said;
+      if (share < 0.2) {
+        EXPECT_TRUE(reachedHost || limited != whole) << "the limit stops the command";
+      }
+      if (reachedHost || limited != whole) {
+        // Stopped: it says so, and nothing of it is left.
+        bool memory = reachedHost;
+        for (const std::string& line : limited) memory = memory || line.find("memory") != std::string::npos;
+        EXPECT_TRUE(memory) << ::testing::PrintToString(limited);
+        EXPECT_EQ(Saved(), before);
+        EXPECT_EQ(Library(), libraryBefore);
+        EXPECT_EQ(LibraryItems(), libraryItems);
+        command.check();
+      }
+      CloseSample();
+    }
+    OpenSample();
+    command.prepare();
+    said.clear();
+    ASSERT_NO_THROW(command.run());
+    EXPECT_EQ(said, whole) << "a later run is whole";
+    CloseSample();
+  }
 }
 
 }  // namespace

@@ -262,4 +262,38 @@ TEST_F(TreePasteTest, FaultsLeaveTheNodeInTheSlot) {
   }
 }
 
+// A tree as deep as a document nests: the view fills, a copy of the chain
+// pastes where the tree stays within the depth and is refused with the
+// reason a level lower, and the chain deletes with its items.
+TEST_F(TreeEditTest, AChainAsDeepAsADocumentNestsFillsCopiesAndDeletes) {
+  // The process, assemblies down to the level above the last two, a part
+  // holding a plane at the deepest.
+  CComPtr<IAPNode> level = b.root(), top;
+  std::string path = "Process";
+  for (int l = 2; l <= AP_MAX_NODE_DEPTH - 2; ++l) {
+    level = b.Assembly(level, "A");
+    if (!top) top = level;
+    path += "/A";
+  }
+  b.Plane(b.Part(level, "P"), "F", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  Open();
+  ASSERT_TRUE(Find(path + "/P/F"));
+  ASSERT_TRUE(Tree().OnCopy(Find("Process/A")));
+  qx::afx::Agent().ClearShown();
+  EXPECT_TRUE(Tree().OnPaste(Find("Process/A")));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The node cannot be pasted there: the process tree would nest more "
+                                                 "than 1000 levels deep."});
+  EXPECT_TRUE(Tree().ClipboardNode()) << "the copy waits in the slot";
+  EXPECT_EQ(Children(top), "A");
+  EXPECT_TRUE(Tree().OnPaste(Find("Process")));
+  EXPECT_FALSE(Tree().ClipboardNode());
+  ASSERT_EQ(Children(b.root()), "A,A_1");
+  EXPECT_TRUE(Find("Process/A_1" + path.substr(std::string("Process/A").size()) + "/P/F"));
+  const UINT items = Tree().GetCount();
+  qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+  Tree().OnDelete(Find("Process/A"));
+  EXPECT_EQ(Children(b.root()), "A_1");
+  EXPECT_EQ(Tree().GetCount(), items - AP_MAX_NODE_DEPTH + 1) << "the chain's items went with it";
+}
+
 }  // namespace

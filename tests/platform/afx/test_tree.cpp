@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "afx_fixture.h"
 
 namespace {
@@ -5,6 +8,7 @@ namespace {
 using namespace qx::afx;
 
 std::vector<std::string> g_events;
+std::vector<HTREEITEM> g_deleted;
 
 class Tree : public CTreeCtrl {
  public:
@@ -29,12 +33,17 @@ class Tree : public CTreeCtrl {
     g_events.push_back("context " + (h ? std::string(GetItemText(h)) : std::string("none")));
   }
   void OnRButtonDown(UINT, CPoint) {}  // swallowed: the menu comes with WM_CONTEXTMENU
+  void OnDeleteItem(NMHDR* nm, LRESULT* r) {
+    g_deleted.push_back(reinterpret_cast<NMTREEVIEW*>(nm)->itemOld.hItem);
+    *r = 0;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(Tree, CTreeCtrl)
   ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
   ON_NOTIFY_REFLECT(TVN_SELCHANGING, OnSelChanging)
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDED, OnExpanded)
+  ON_NOTIFY_REFLECT(TVN_DELETEITEM, OnDeleteItem)
   ON_WM_CONTEXTMENU()
   ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -44,6 +53,7 @@ class TreeTest : public AfxTest {
   void SetUp() override {
     AfxTest::SetUp();
     g_events.clear();
+    g_deleted.clear();
     ASSERT_TRUE(parent.Create(nullptr, "pane", WS_VISIBLE, CRect(100, 50, 400, 450), nullptr, 0));
     ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 300, 400),
                             &parent, 0));
@@ -78,6 +88,20 @@ TEST_F(TreeTest, NavigationFollowsInsertionPlaces) {
   EXPECT_EQ(tree.InsertItem("x", root, a1), nullptr) << "after an item that is not a child of the parent";
   EXPECT_EQ(FindTreeItem(tree.m_hWnd, {"Process", "A", "A1"}), a1);
   EXPECT_EQ(FindTreeItem(tree.m_hWnd, {"Process", "Z"}), nullptr);
+}
+
+TEST_F(TreeTest, ADeletedItemTakesItsSubtreeChildrenFirstAtAnyDepth) {
+  // A hundred thousand levels below C.
+  std::vector<HTREEITEM> chain{c};
+  for (int i = 0; i < 100000; ++i) chain.push_back(tree.InsertItem("x", chain.back()));
+  ASSERT_TRUE(tree.DeleteItem(c));
+  ASSERT_EQ(g_deleted.size(), chain.size());
+  EXPECT_TRUE(std::equal(chain.rbegin(), chain.rend(), g_deleted.begin())) << "each level before its parent";
+  EXPECT_EQ(tree.GetCount(), 4u);
+  g_deleted.clear();
+  ASSERT_TRUE(tree.DeleteAllItems());
+  EXPECT_EQ(g_deleted, (std::vector<HTREEITEM>{a1, a, b, root}));
+  EXPECT_EQ(tree.GetCount(), 0u);
 }
 
 TEST_F(TreeTest, VisibleOrderWalksExpandedItemsOnly) {

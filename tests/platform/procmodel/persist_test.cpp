@@ -408,6 +408,88 @@ TEST(ProcessDocumentFile, SharedNodesOpenUpToTheLimitOfTheTreeTheyMake) {
   }
 }
 
+// A chain of assemblies nested levels deep (the first is the process), the
+// innermost holding a part with a plane; with a shortcut, the process also
+// holds the chain's second assembly directly (a shared node: its longest
+// path decides); unreached, the chain hangs from no root.
+std::string Chain(int levels, bool shortcut = false, bool unreached = false) {
+  const int assemblies = levels - 2;
+  std::string t = std::string(kHead) + "<pdo version=\"1\" roots=\"" + (unreached ? "1" : "2") + "\">\n";
+  if (unreached) t += "<e k=\"assembly\" id=\"1\" name=\"Process\"/>\n";
+  for (int i = 2; i < assemblies + 2; ++i) {
+    std::string children = std::to_string(i + 1);
+    if (shortcut && i == 2) children = std::to_string(i + 2) + " " + children;
+    t += "<e k=\"assembly\" id=\"" + std::to_string(i) + "\" name=\"A" + std::to_string(i) + "\" children=\"" +
+         children + "\"/>\n";
+  }
+  const int part = assemblies + 2;
+  t += "<e k=\"part\" id=\"" + std::to_string(part) + "\" name=\"P\" children=\"" + std::to_string(part + 1) +
+       "\"/>\n<e k=\"plane\" id=\"" + std::to_string(part + 1) +
+       "\" name=\"F\" loc=\"0 0 0\" dir=\"0 0 1\" length=\"1\" width=\"1\"/>\n</pdo>\n";
+  return t;
+}
+
+TEST(ProcessDocumentFile, NodesOpenNestedUpToTheDepthLimit) {
+  const int limit = AP_MAX_NODE_DEPTH;
+  // The plane is the node a level too deep; the file names it on its line.
+  const auto beyond = [](int line) {
+    return ":" + std::to_string(line) +
+           ": element 1002 (plane \"F\") is nested 1001 levels deep: a process tree nests at most 1000 levels";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // empty: opens
+  } cases[] = {
+      {"a chain of the limit's levels", Chain(limit), ""},
+      {"a chain of the limit's levels, and a shorter path to its nodes", Chain(limit, true), ""},
+      {"a level more", Chain(limit + 1), beyond(1003)},
+      {"a level more, and a shorter path to its nodes", Chain(limit + 1, true), beyond(1003)},
+      {"a level more where no root reaches", Chain(limit + 1, false, true), beyond(1004)},
+  };
+  Rich rich;
+  IAPDocument* doc = rich.b.document();
+  const std::string before = pmtest::Snapshot(doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("deep.pdo");
+    pmtest::WriteFile(path, c.text);
+    CComPtr<IAPDocument> fresh = NewDocument();
+    IAPDocument* into = c.message.empty() ? fresh.p : doc;
+    const HRESULT hr = into->OpenDocument(path.c_str());
+    char error[512] = "";
+    As<IAPDocument2>(into)->GetLastError(error, sizeof error);
+    if (c.message.empty()) {
+      ASSERT_EQ(S_OK, hr) << error;
+      // Saved and opened again: the same bytes.
+      const std::string saved = Path("deep-saved.pdo");
+      ASSERT_EQ(S_OK, fresh->Save(saved.c_str()));
+      CComPtr<IAPDocument> again = NewDocument();
+      ASSERT_EQ(S_OK, again->OpenDocument(saved.c_str()));
+      EXPECT_EQ(pmtest::Snapshot(fresh), pmtest::Snapshot(again));
+      continue;
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(path + c.message, error);
+    EXPECT_EQ(before, pmtest::Snapshot(doc)) << "the open document is untouched";
+  }
+}
+
+TEST(ProcessDocumentFile, ARootListedTwiceIsRefusedHoweverOftenItIsListed) {
+  for (const int times : {2, 200000}) {
+    std::string roots = "1";
+    for (int i = 1; i < times; ++i) roots += " 1";
+    const std::string path = Path("roots.pdo");
+    pmtest::WriteFile(path, std::string(kHead) + "<pdo version=\"1\" roots=\"" + roots +
+                                "\">\n<e k=\"assembly\" id=\"1\" name=\"Process\"/>\n</pdo>\n");
+    CComPtr<IAPDocument> doc = NewDocument();
+    EXPECT_EQ(E_FAIL, doc->OpenDocument(path.c_str()));
+    char error[512] = "";
+    As<IAPDocument2>(doc.p)->GetLastError(error, sizeof error);
+    EXPECT_EQ(path + ":2: root 1 is also a child or listed twice", error) << times;
+  }
+}
+
 TEST(ProcessDocumentFile, LinkedAssemblyKeepsItsSharingAndEveryPathName) {
   // A sub-assembly used by two assemblies, as a linked assembly is.
   Builder b;

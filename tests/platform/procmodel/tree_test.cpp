@@ -136,6 +136,28 @@ TEST_F(TreeTest, RefusedLinksChangeNothing) {
   EXPECT_EQ(before, pmtest::Snapshot(b.document()));
 }
 
+TEST_F(TreeTest, LinksNestNodesNoDeeperThanAFileIsRead) {
+  // A chain from the process down to the level above the deepest allowed.
+  CComPtr<IAPNode> deepest = b.root();
+  for (int level = 2; level < AP_MAX_NODE_DEPTH; ++level) deepest = b.Assembly(deepest, "A");
+  CComPtr<IAPNode> pair = NewNode(CLSID_APAssembly, "Pair");
+  ASSERT_EQ(S_OK, b.document()->AddChild(pair, NewNode(CLSID_APAssembly, "Inner")));
+  Builder other("Other process");
+  other.Part(nullptr, "Their part");
+  const std::string before = pmtest::Snapshot(b.document());
+  log->events.clear();
+  EXPECT_EQ(E_FAIL, b.document()->AddChild(deepest, pair)) << "two levels below the deepest allowed but one";
+  EXPECT_EQ(E_FAIL, b.document()->InsertChild(deepest, pair, -1));
+  EXPECT_EQ(E_FAIL, b.document()->ImportDocument(other.document(), deepest));
+  EXPECT_TRUE(log->events.empty());
+  EXPECT_EQ(before, pmtest::Snapshot(b.document()));
+  // One level fits, and the document saved reads again.
+  ASSERT_EQ(S_OK, b.document()->AddChild(deepest, NewNode(CLSID_APAssembly, "Last")));
+  const std::string path = pmtest::TempDir() + "/deepest.pdo";
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  EXPECT_EQ(S_OK, NewDocument()->OpenDocument(path.c_str()));
+}
+
 TEST_F(TreeTest, LinkedNodeHasParentsInLinkingOrder) {
   CComPtr<IAPNode> geometry = NewNode(CLSID_APGeometryNode, "Geometry");
   ASSERT_EQ(S_OK, b.document()->AddChild(nullptr, geometry));
@@ -226,7 +248,7 @@ TEST_F(TreeTest, CompoundNamesFindTheirNodeAgain) {
 
 TEST_F(TreeTest, CompoundNamesOfNodesOnMillionsOfPathsAreStillFound) {
   // 20 levels of two assemblies, each linked under both of the level above:
-  // over two million paths, too many to index, so lookups walk the names.
+  // over two million paths, indexed one entry a link.
   std::vector<CComPtr<IAPNode>> above{b.root()};
   std::vector<std::array<CComPtr<IAPNode>, 2>> levels;
   for (int k = 0; k < 20; ++k) {

@@ -51,7 +51,8 @@ struct IAPDocument : IUnknown {
   // Appends a node to a parent's children; a null parent makes it a root.
   // A node that already has a parent gains another (a linked node). E_FAIL
   // when the node is already a child of that parent, when it is the parent
-  // or one of its ancestors, or when it belongs to another document.
+  // or one of its ancestors, when nodes would nest more than
+  // AP_MAX_NODE_DEPTH levels deep, or when it belongs to another document.
   virtual HRESULT AddChild(IAPNode* parent, IAPNode* child) = 0;
   // Places a node after the child at insertAfter (-1: first place).
   virtual HRESULT InsertChild(IAPNode* parent, IAPNode* child, int insertAfter) = 0;

@@ -79,3 +79,10 @@ enum APFeatureKind : int {
 // Limits of texts that callers copy into fixed buffers.
 inline constexpr long AP_NAME_BUFFER = 256;           // names, descriptions, file names
 inline constexpr long AP_COMPOUND_NAME_BUFFER = 4100;  // compound (path) names
+
+// Nodes nest at most this many levels deep, the top one included: a file
+// nested deeper is refused, and so is a link that would nest them deeper.
+// Far deeper than any real assembly, and shallow enough that a walk down
+// the tree a call a level (in the views, the analysis, the simulation)
+// stays well within a thread's stack.
+inline constexpr int AP_MAX_NODE_DEPTH = 1000;

@@ -1,0 +1,31 @@
+#pragma once
+// Commands the host or a window starts run through RunCommand: memory that
+// runs out inside one (the standard library's bad_alloc or the XML
+// library's own exception) ends that command only, said in a box, and no
+// exception goes back through the host or the window. What the command
+// had begun is its own to undo as the exception passes.
+#include <xercesc/util/OutOfMemoryException.hpp>
+
+#include <new>
+
+#include "afx/wnd.h"
+
+namespace qx {
+
+// The box a command that ran out of memory ends with.
+inline void SayOutOfMemory() { ::MessageBox(nullptr, "Out of memory.", "Error", MB_TASKMODAL | MB_ICONEXCLAMATION); }
+
+// Runs the command; false when memory ran out (and the box said so).
+template <class Command>
+bool RunCommand(Command command) {
+  try {
+    command();
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const xercesc::OutOfMemoryException&) {
+  }
+  SayOutOfMemory();
+  return false;
+}
+
+}  // namespace qx
