@@ -254,8 +254,15 @@ TEST_F(XmlReaders, ALibrarysOwnDocumentTypeIsBoundedAsASubsetIs) {
       {"parameter entities of the whole entity text", lineEnds + "<!ENTITY % p1 \"" + Repeat("%p0;", 8) + "\">", ""},
       {"parameter entities of a character more", lineEnds + "<!ENTITY % p1 \"" + Repeat("%p0;", 8) + "x\">",
        file + text},
-      {"a content model of 300,000 names in a parameter entity",
-       "<!ENTITY % m \"" + ModelOfNames(300000) + "\">%m;",
+      // Only what the parser reads as a declaration is measured.
+      {"a model in a comment, a literal and an ignored section",
+       "<!-- " + ModelOfNames(2000) + " --><!ENTITY e \"" + ModelOfNames(2000) + "\"><![IGNORE[" + ModelOfNames(2000) +
+           "<![INCLUDE[ ]]>]]>",
+       ""},
+      {"a model in an included section", "<![INCLUDE[" + ModelOfNames(2000) + "]]>",
+       dtd + "the content model of element \"x\" names more than 1000 elements"},
+      {"a content model of 200,000 names in a parameter entity",
+       "<!ENTITY % m \"" + ModelOfNames(200000) + "\">%m;",
        file + "reading its document type would take more than 50331648 bytes of memory"},
   };
   const std::string standard = (folder_ / "tl_standard.dtd").string();
