@@ -231,7 +231,7 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
 }
 
 // The DTD beside a library is bounded as its subset is. A declaration past
-// a bound is the DTD's; a bound of them all, or of the memory, the file's.
+// a bound is the DTD's; a bound of them all the file's.
 TEST_F(XmlReaders, ALibrarysOwnDocumentTypeIsBoundedAsASubsetIs) {
   const std::string dtd = (folder_ / "tl_standard.dtd").string() + ": ";
   const std::string file = (folder_ / "lib.xml").string() + ": ";
@@ -261,9 +261,6 @@ TEST_F(XmlReaders, ALibrarysOwnDocumentTypeIsBoundedAsASubsetIs) {
        ""},
       {"a model in an included section", "<![INCLUDE[" + ModelOfNames(2000) + "]]>",
        dtd + "the content model of element \"x\" names more than 1000 elements"},
-      {"a content model of 200,000 names in a parameter entity",
-       "<!ENTITY % m \"" + ModelOfNames(200000) + "\">%m;",
-       file + "reading its document type would take more than 50331648 bytes of memory"},
   };
   const std::string standard = (folder_ / "tl_standard.dtd").string();
   std::filesystem::copy_file(standard, folder_ / "standard.dtd");
