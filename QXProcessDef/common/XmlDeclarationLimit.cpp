@@ -31,10 +31,18 @@ std::string Quoted(const XMLCh* name) {
   return quoted;
 }
 
-std::string ModelOf(const xercesc::DTDElementDecl& element) {
-  std::string model = "the content model of element ";
-  model += Quoted(element.getFullName());
+std::string ModelOf(const std::string& element) {
+  std::string model = "the content model of element \"";
+  model += element;
+  model += '"';
   return model;
+}
+
+std::string ModelOf(const xercesc::DTDElementDecl& element) { return ModelOf(qx::XmlToUtf8(element.getFullName())); }
+
+bool IsText(const ContentSpecNode* leaf) {
+  const xercesc::QName* name = leaf->getElement();
+  return name && name->getURI() == xercesc::XMLElementDecl::fgPCDataElemId;
 }
 
 // How many names the model holds and how deep its groups nest, counted
@@ -57,7 +65,7 @@ Size SizeOf(const ContentSpecNode* root) {
     if (!item.node) continue;
     const int kind = KindOf(item.node);
     if (kind == ContentSpecNode::Leaf) {
-      ++size.names;
+      if (!IsText(item.node)) ++size.names;
       continue;
     }
     // A sequence inside a sequence (a choice inside a choice) continues
@@ -178,31 +186,41 @@ class Determinism {
 
 namespace qx {
 
-std::string XmlDeclarationLimit::AddElement(const xercesc::DTDElementDecl& element) {
+std::string XmlModelNamesRefusal(const std::string& element) {
+  return ModelOf(element) + " names more than " + std::to_string(kXmlMaxModelNames) + " elements";
+}
+
+std::string XmlModelNestingRefusal(const std::string& element) {
+  return ModelOf(element) + " nests its groups more than " + std::to_string(kXmlMaxModelNesting) + " deep";
+}
+
+std::string XmlModelNamesInAllRefusal() {
+  return "the content models of its document type name more than " + std::to_string(kXmlMaxModelNamesInAll) +
+         " elements";
+}
+
+XmlDeclarationRefusal XmlDeclarationLimit::AddElement(const xercesc::DTDElementDecl& element, bool ignored) {
   const auto model = element.getModelType();
   if (model != xercesc::DTDElementDecl::Children && model != xercesc::DTDElementDecl::Mixed_Simple) return {};
   const ContentSpecNode* root = element.getContentSpec();
   if (!root) return {};
   const Size size = SizeOf(root);
-  if (size.names > kXmlMaxModelNames)
-    return ModelOf(element) + " names more than " + std::to_string(kXmlMaxModelNames) + " elements";
-  if (size.nesting > kXmlMaxModelNesting)
-    return ModelOf(element) + " nests its groups more than " + std::to_string(kXmlMaxModelNesting) + " deep";
+  const std::string name = XmlToUtf8(element.getFullName());
+  if (size.names > kXmlMaxModelNames) return {XmlModelNamesRefusal(name)};
+  if (size.nesting > kXmlMaxModelNesting) return {XmlModelNestingRefusal(name)};
   m_names += size.names;
-  if (m_names > kXmlMaxModelNamesInAll)
-    return "the content models of its document type name more than " + std::to_string(kXmlMaxModelNamesInAll) +
-           " elements";
+  if (m_names > kXmlMaxModelNamesInAll) return {XmlModelNamesInAllRefusal(), true};
   // Mixed content is checked name by name, whatever its order.
-  if (model != xercesc::DTDElementDecl::Children) return {};
+  if (ignored || model != xercesc::DTDElementDecl::Children) return {};
   const std::u16string twice = Determinism(size.names).AmbiguousName(root);
   if (!twice.empty())
-    return ModelOf(element) + " is not deterministic: an element " + Quoted(twice.c_str()) +
-           " can match more than one place in it";
+    return {ModelOf(element) + " is not deterministic: an element " + Quoted(twice.c_str()) +
+            " can match more than one place in it"};
   return {};
 }
 
-std::string XmlDeclarationLimit::AddAttribute(const xercesc::DTDElementDecl& element,
-                                              const xercesc::DTDAttDef& attribute) {
+XmlDeclarationRefusal XmlDeclarationLimit::AddAttribute(const xercesc::DTDElementDecl& element,
+                                                        const xercesc::DTDAttDef& attribute) {
   const auto type = attribute.getType();
   if (type != xercesc::XMLAttDef::Enumeration && type != xercesc::XMLAttDef::Notation) return {};
   const XMLCh* list = attribute.getEnumeration();
@@ -212,12 +230,13 @@ std::string XmlDeclarationLimit::AddAttribute(const xercesc::DTDElementDecl& ele
   for (; list[length]; ++length)
     if (list[length] == u' ') ++values;
   if (values > kXmlMaxEnumerationValues)
-    return "the enumeration of attribute " + Quoted(attribute.getFullName()) + " of element " +
-           Quoted(element.getFullName()) + " holds more than " + std::to_string(kXmlMaxEnumerationValues) + " values";
+    return {"the enumeration of attribute " + Quoted(attribute.getFullName()) + " of element " +
+            Quoted(element.getFullName()) + " holds more than " + std::to_string(kXmlMaxEnumerationValues) + " values"};
   m_enumerationText += length;
   if (m_enumerationText > kXmlMaxEnumerationText)
-    return "the enumerations of its document type hold more than " + std::to_string(kXmlMaxEnumerationText) +
-           " characters";
+    return {"the enumerations of its document type hold more than " + std::to_string(kXmlMaxEnumerationText) +
+                " characters",
+            true};
   return {};
 }
 

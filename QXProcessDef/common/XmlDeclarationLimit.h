@@ -20,9 +20,11 @@
 
 namespace qx {
 
-// Element names one content model may name, repeats counted, and how deep
-// its groups and repetitions may stand inside each other (a sequence or
-// choice of several names is one group).
+// Element names one content model may name, repeats counted (#PCDATA is
+// none), and how deep its groups and repetitions may stand inside each
+// other (a sequence or choice of several names is one group, a sequence in
+// a sequence or a choice in a choice continues it, a group of one item is
+// that item).
 inline constexpr std::size_t kXmlMaxModelNames = 1000;
 inline constexpr std::size_t kXmlMaxModelNesting = 64;
 // Element names all the content models of a document type may name.
@@ -32,12 +34,27 @@ inline constexpr std::size_t kXmlMaxModelNamesInAll = 10000;
 inline constexpr std::size_t kXmlMaxEnumerationValues = 1000;
 inline constexpr std::size_t kXmlMaxEnumerationText = 65536;
 
+// Why a document type is refused (no file named); empty while it is within
+// the bounds. Past a bound of one declaration, the text that declares it is
+// the one to name; past a bound of them all, the document.
+struct XmlDeclarationRefusal {
+  std::string why;
+  bool ofAll = false;
+  bool empty() const { return why.empty(); }
+};
+
+// The texts of the refusals, the element named in UTF-8.
+std::string XmlModelNamesRefusal(const std::string& element);
+std::string XmlModelNestingRefusal(const std::string& element);
+std::string XmlModelNamesInAllRefusal();
+
 class XmlDeclarationLimit {
  public:
   // Each takes one declaration and answers why the document type is
-  // refused (no file named), or "" while it is within the bounds.
-  std::string AddElement(const xercesc::DTDElementDecl& element);
-  std::string AddAttribute(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attribute);
+  // refused. A declaration the parser ignores (of an element declared
+  // before) is measured too, as it was built, but never made an automaton.
+  XmlDeclarationRefusal AddElement(const xercesc::DTDElementDecl& element, bool ignored = false);
+  XmlDeclarationRefusal AddAttribute(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attribute);
 
  private:
   std::size_t m_names = 0;

@@ -2,23 +2,30 @@
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/framework/XMLAttDef.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
-#include <cstddef>
-#include <new>
+#include <utility>
 
 #include "common/XmlDeclarationLimit.h"
+#include "common/XmlDeclarationText.h"
 #include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 
@@ -36,6 +43,89 @@ class QuietErrors : public xercesc::ErrorHandler {
 // Thrown out of the scan at the first declaration past a bound.
 struct DeclarationRefused {};
 
+// The texts of the document type as the scan reads them, and the first
+// refusal of any, named.
+struct Measure {
+  std::string document;  // the file's name
+  std::string external;  // the external text last read from, for what it declares
+  qx::XmlDeclarationText::Shared shared;
+  std::deque<qx::XmlDeclarationText> texts;
+  std::string refusal;
+
+  void Refuse(const qx::XmlDeclarationRefusal& why, const std::string& text) {
+    if (refusal.empty()) refusal = (why.ofAll || text.empty() ? document : text) + ": " + why.why;
+  }
+};
+
+// Each block of a text is measured before the parser is handed it; past a
+// bound the text ends there for the parser, which stops with a fault of
+// its own that is not reported.
+class MeasuredStream : public xercesc::BinInputStream {
+ public:
+  MeasuredStream(xercesc::BinInputStream* inner, qx::XmlDeclarationText* text, std::string name, bool external,
+                 Measure* measure)
+      : m_inner(inner), m_text(text), m_name(std::move(name)), m_external(external), m_measure(measure) {}
+  ~MeasuredStream() override { delete m_inner; }
+  XMLFilePos curPos() const override { return m_inner->curPos(); }
+  XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+    if (!m_measure->refusal.empty()) return 0;
+    const XMLSize_t read = m_inner->readBytes(toFill, maxToRead);
+    if (read > 0 && m_external) m_measure->external = m_name;
+    const qx::XmlDeclarationRefusal why = m_text->Read(toFill, read);
+    if (why.empty()) return read;
+    m_measure->Refuse(why, m_name);
+    return 0;
+  }
+  const XMLCh* getContentType() const override { return m_inner->getContentType(); }
+  const XMLCh* getEncoding() const override { return m_inner->getEncoding(); }
+
+ private:
+  xercesc::BinInputStream* m_inner;
+  qx::XmlDeclarationText* m_text;
+  std::string m_name;
+  bool m_external;
+  Measure* m_measure;
+};
+
+class MeasuredSource : public xercesc::InputSource {
+ public:
+  MeasuredSource(xercesc::InputSource* inner, qx::XmlDeclarationText::Kind kind, Measure* measure)
+      : m_inner(inner), m_kind(kind), m_measure(measure) {}
+  ~MeasuredSource() override { delete m_inner; }
+  xercesc::BinInputStream* makeStream() const override {
+    xercesc::BinInputStream* stream = m_inner->makeStream();
+    if (!stream) return nullptr;
+    m_measure->texts.emplace_back(m_kind, m_measure->shared);
+    const bool external = m_kind == qx::XmlDeclarationText::Kind::kExternal;
+    return new MeasuredStream(stream, &m_measure->texts.back(),
+                              external ? qx::XmlToUtf8(getSystemId()) : m_measure->document, external, m_measure);
+  }
+  const XMLCh* getEncoding() const override { return m_inner->getEncoding(); }
+  const XMLCh* getPublicId() const override { return m_inner->getPublicId(); }
+  const XMLCh* getSystemId() const override { return m_inner->getSystemId(); }
+  bool getIssueFatalErrorIfNotFound() const override { return m_inner->getIssueFatalErrorIfNotFound(); }
+
+ private:
+  xercesc::InputSource* m_inner;
+  qx::XmlDeclarationText::Kind m_kind;
+  Measure* m_measure;
+};
+
+// Hands the scan what the reader's own resolver gives, measured.
+class MeasuredResolver : public xercesc::XMLEntityResolver {
+ public:
+  MeasuredResolver(xercesc::XMLEntityResolver* inner, Measure* measure) : m_inner(inner), m_measure(measure) {}
+  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
+    xercesc::InputSource* source = m_inner->resolveEntity(id);
+    if (!source) return nullptr;
+    return new MeasuredSource(source, qx::XmlDeclarationText::Kind::kExternal, m_measure);
+  }
+
+ private:
+  xercesc::XMLEntityResolver* m_inner;
+  Measure* m_measure;
+};
+
 // Notes the longest value among the entities the file declares, and keeps
 // the general ones to follow their references; measures every element and
 // attribute declaration, and stops at the first past a bound.
@@ -43,12 +133,12 @@ class EntityScan : public xercesc::XercesDOMParser {
  public:
   explicit EntityScan(xercesc::MemoryManager* memory) : xercesc::XercesDOMParser(nullptr, memory) {}
   void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override {
-    if (!isIgnored) Refuse(declarations.AddElement(decl));
+    Refuse(declarations.AddElement(decl, isIgnored), decl.isExternal());
     xercesc::XercesDOMParser::elementDecl(decl, isIgnored);
   }
   void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& attribute,
               const bool ignoring) override {
-    if (!ignoring) Refuse(declarations.AddAttribute(element, attribute));
+    if (!ignoring) Refuse(declarations.AddAttribute(element, attribute), attribute.isExternal());
     xercesc::XercesDOMParser::attDef(element, attribute, ignoring);
   }
   void entityDecl(const xercesc::DTDEntityDecl& decl, bool isParameter, bool isIgnored) override {
@@ -70,12 +160,14 @@ class EntityScan : public xercesc::XercesDOMParser {
   Type documentType = Type::kNone;
   XMLSize_t longest = 0;
   std::map<std::u16string, std::u16string> general;
-  std::string refusal;  // why a declaration is past its bound
+  qx::XmlDeclarationRefusal refusal;  // why a declaration is past its bound
+  bool refusedExternal = false;        // declared in the external DTD
 
  private:
-  void Refuse(std::string why) {
+  void Refuse(qx::XmlDeclarationRefusal why, bool external) {
     if (why.empty()) return;
     refusal = std::move(why);
+    refusedExternal = external;
     throw DeclarationRefused{};
   }
   qx::XmlDeclarationLimit declarations;
@@ -121,21 +213,18 @@ class EntityCost {
   std::set<std::u16string> m_busy;
 };
 
-// Room for the whole entity text six times over (two bytes a character),
-// the scanner's own buffers included, and soon spent: parameter entities of
-// an external DTD build their values while the DTD is read, long before any
-// count of expansions could stop them, so the scan itself must not grow
-// without end.
-constexpr std::size_t kScanMemory = std::size_t{48} << 20;
-
 }  // namespace
 
 namespace qx {
 
+std::string XmlEntityTextRefusal() {
+  return "the entities its document type declares hold more than " + std::to_string(kXmlMaxEntityText) +
+         " characters";
+}
+
 XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResolver* externalDtd) {
-  const std::string refusal = std::string(path ? path : "") +
-                              ": the entities its document type declares hold more than " +
-                              std::to_string(kXmlMaxEntityText) + " characters";
+  const std::string file(path ? path : "");
+  const std::string refusal = file + ": " + XmlEntityTextRefusal();
   XmlEntityBound bound;
   XMLSize_t longest = 0;
   std::map<std::u16string, std::u16string> general;
@@ -146,17 +235,27 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
   };
   // What the scan stopped with leaves some of the parser's blocks behind;
   // they go with the memory.
-  qx::XmlParseMemory memory(kScanMemory);
-  // Past the scan's own bound the entities are too large; memory the
-  // system has not is said as such.
-  const auto outOfMemory = [&]() {
-    if (memory.LimitReached()) return refused();
+  qx::XmlParseMemory memory(kXmlMaxDocumentTypeMemory);
+  Measure measure;
+  measure.document = file;
+  // A text past a bound stops the scan before its memory runs out: that
+  // refusal is the one to give.
+  const auto measured = [&]() {
     bound.expansions = 0;
-    bound.refusal = memory.Refusal(path ? path : "");
+    bound.refusal = measure.refusal;
+    return bound;
+  };
+  const auto outOfMemory = [&]() {
+    if (!measure.refusal.empty()) return measured();
+    bound.expansions = 0;
+    bound.refusal = memory.LimitReached() ? file + ": reading its document type would take more than " +
+                                                std::to_string(kXmlMaxDocumentTypeMemory) + " bytes of memory"
+                                          : memory.Refusal(file);
     return bound;
   };
   try {
     EntityScan scan(&memory);
+    MeasuredResolver resolver(externalDtd, &measure);
     QuietErrors quiet;
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(kXmlMaxEntityExpansions);
@@ -164,11 +263,12 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     scan.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
     scan.setDoNamespaces(false);
     scan.setLoadExternalDTD(externalDtd != nullptr);
-    if (externalDtd) scan.setXMLEntityResolver(externalDtd);
+    if (externalDtd) scan.setXMLEntityResolver(&resolver);
     scan.setDisableDefaultEntityResolution(true);
     scan.setSecurityManager(&security);
     try {
-      xercesc::LocalFileInputSource source(XmlText(path ? path : ""));
+      MeasuredSource source(new xercesc::LocalFileInputSource(XmlText(file)), XmlDeclarationText::Kind::kDocument,
+                            &measure);
       xercesc::XMLPScanToken token;
       // The first step of a progressive parse reads the prolog only.
       if (scan.parseFirst(source, token)) scan.parseReset(token);
@@ -177,13 +277,14 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
       return outOfMemory();
     } catch (const DeclarationRefused&) {
       bound.documentType = scan.documentType;
-      bound.expansions = 0;
-      bound.refusal = std::string(path ? path : "") + ": " + scan.refusal;
-      return bound;
+      if (!measure.refusal.empty()) return measured();
+      measure.Refuse(scan.refusal, scan.refusedExternal ? measure.external : file);
+      return measured();
     } catch (...) {
       // Unreadable: the real parse says why.
     }
     bound.documentType = scan.documentType;
+    if (!measure.refusal.empty()) return measured();
     longest = scan.longest;
     general = std::move(scan.general);
   } catch (const xercesc::OutOfMemoryException&) {

@@ -10,12 +10,22 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace qx {
 
 inline constexpr XMLSize_t kXmlMaxEntityExpansions = 100000;
 inline constexpr XMLSize_t kXmlMaxEntityText = XMLSize_t{1} << 22;
+// What reading a document type may take: room for the whole entity text
+// six times over (two bytes a character), the scanner's own buffers
+// included. What the declarations' text shows is measured before it is
+// read; this holds what it does not show (declarations inside parameter
+// entities).
+inline constexpr std::size_t kXmlMaxDocumentTypeMemory = std::size_t{48} << 20;
+
+// Why the entity values are refused (no file named).
+std::string XmlEntityTextRefusal();
 
 struct XmlEntityBound {
   // The expansion limit for the parse: kXmlMaxEntityExpansions, lowered so
@@ -24,12 +34,13 @@ struct XmlEntityBound {
   // with the entities inside it, take more expansions than that or add
   // more than that text: the parse is then refused at its first expansion.
   XMLSize_t expansions = kXmlMaxEntityExpansions;
-  // Not empty: the file is refused without a parse, for this reason. The
-  // values the declarations themselves hold come to more than
-  // kXmlMaxEntityText characters (parameter entities of an external DTD
-  // build such values while the DTD is read, where no count stops them),
-  // or a content model or enumeration is past a bound of
-  // XmlDeclarationLimit.h.
+  // Not empty: the file is refused without a parse, for this reason,
+  // naming the file or the external DTD that passes the bound. The values
+  // the declarations themselves hold come to more than kXmlMaxEntityText
+  // characters (parameter entities build such values while the document
+  // type is read, where no count stops them), a content model or
+  // enumeration is past a bound of XmlDeclarationLimit.h, or reading the
+  // document type would take more than kXmlMaxDocumentTypeMemory bytes.
   std::string refusal;
   // The document type the prolog declares: none, an internal subset alone,
   // or one naming an external DTD (with a subset or without).

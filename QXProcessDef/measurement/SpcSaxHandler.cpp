@@ -177,6 +177,12 @@ void CSpcSaxHandler::endElement(const XMLCh* name) {
 void CSpcSaxHandler::Report(const char* header, const xercesc::SAXParseException& e) {
   std::cerr << header << qx::XmlToUtf8(e.getSystemId()) << ", line " << e.getLineNumber() << ", char "
             << e.getColumnNumber() << "\n  Message: " << qx::XmlToUtf8(e.getMessage()) << std::endl;
+  // A refusal made before the parse has no place in the file: it names the
+  // file itself.
+  if (e.getLineNumber() == 0) {
+    messages.push_back(qx::XmlToUtf8(e.getMessage()));
+    return;
+  }
   messages.push_back("Line " + std::to_string(e.getLineNumber()) + ", char " + std::to_string(e.getColumnNumber()) +
                      ": " + qx::XmlToUtf8(e.getMessage()));
 }

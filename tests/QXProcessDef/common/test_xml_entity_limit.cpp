@@ -29,11 +29,19 @@ class XmlEntityLimitTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  // A document whose internal subset holds these declarations.
-  qx::XmlEntityBound BoundOf(const std::string& declarations) {
+  // A document whose internal subset holds these declarations, in UTF-8
+  // or in UTF-16 (little-endian, after a byte order mark).
+  qx::XmlEntityBound BoundOf(const std::string& declarations, bool utf16 = false) {
     const std::string path = (folder_ / "doc.xml").string();
-    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n" << declarations
-                                          << "]>\n<r/>\n";
+    const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n" + declarations + "]>\n<r/>\n";
+    std::ofstream out(path, std::ios::binary);
+    if (!utf16) {
+      out << text;
+    } else {
+      out << "\xFF\xFE";
+      for (char c : text) out << c << '\0';
+    }
+    out.close();
     return qx::XmlEntityExpansionLimit(path.c_str());
   }
 
@@ -87,6 +95,25 @@ std::string Nested(std::size_t groups) {
   return model;
 }
 
+// The model y wrapped in that many groups, a sequence and a choice in turn,
+// each with a name before the group inside it (z and y in turn, so that
+// the model stays deterministic).
+std::string Alternating(std::size_t groups) {
+  std::string model = "y";
+  for (std::size_t i = 0; i < groups; ++i) model = (i % 2 ? "(y|" : "(z,") + model + ")";
+  return model;
+}
+
+// Mixed content: text and that many elements, each declared.
+std::string Mixed(std::size_t names) {
+  std::string model = "(#PCDATA", elements;
+  for (std::size_t i = 0; i < names; ++i) {
+    model += "|a" + std::to_string(i);
+    elements += "<!ELEMENT a" + std::to_string(i) + " EMPTY>\n";
+  }
+  return "<!ELEMENT x " + model + ")*>\n" + elements;
+}
+
 // An enumeration of that many values, each that long.
 std::string Enumeration(std::size_t values, std::size_t length) {
   std::string out = "<!ATTLIST r kind (";
@@ -102,13 +129,37 @@ TEST_F(XmlEntityLimitTest, DeclarationsJustInsideAndJustPastEachBound) {
   const std::string ambiguous = x + "is not deterministic: an element \"y\" can match more than one place in it";
   std::string tenModels;
   for (int i = 0; i < 10; ++i) tenModels += "<!ELEMENT m" + std::to_string(i) + " " + Model(1000, ",") + ">\n";
+  const std::string names = x + "names more than 1000 elements";
+  const std::string deep = x + "nests its groups more than 64 deep";
   const struct {
     const char* name;
     std::string declarations;
     std::string refusal;  // empty: taken
+    bool utf16 = false;
   } cases[] = {
       {"the most names", ElementX(Model(qx::kXmlMaxModelNames, ",")), ""},
-      {"a name more", ElementX(Model(qx::kXmlMaxModelNames + 1, ",")), x + "names more than 1000 elements"},
+      {"a name more", ElementX(Model(qx::kXmlMaxModelNames + 1, ",")), names},
+      // Refused as the names are read, long before the parser's model of
+      // them would take the scan's memory.
+      {"200,000 names", ElementX(Model(200000, ",")), names},
+      {"mixed content of the most names", Mixed(qx::kXmlMaxModelNames), ""},
+      {"mixed content of a name more", Mixed(qx::kXmlMaxModelNames + 1), names},
+      {"a model declared again", ElementX("(y)") + "<!ELEMENT x " + Model(qx::kXmlMaxModelNames + 1, ",") + ">\n",
+       names},
+      // The parser reads a group inside a group after a separator with a
+      // call a level, and gives up a thousand levels down.
+      {"sequences and choices in turn, the deepest", ElementX(Alternating(qx::kXmlMaxModelNesting)), ""},
+      {"sequences and choices in turn, a group deeper", ElementX(Alternating(qx::kXmlMaxModelNesting + 1)), deep},
+      {"sequences and choices in turn, 2000 deep", ElementX(Alternating(2000)), deep},
+      {"sequences and choices in turn, 2000 deep, in UTF-16", ElementX(Alternating(2000)), deep, true},
+      {"a sequence in a sequence, 900 deep", ElementX("(y," + Repeat("(z,", 899) + "y" + Repeat(")", 900)), ""},
+      // What the declarations' text does not show, the parser's model
+      // shows, or the scan's memory bounds.
+      {"a model of a parameter entity", "<!ENTITY % m \"" + ElementX(Model(qx::kXmlMaxModelNames + 1, ",")) +
+                                            "\">\n%m;\n", names},
+      {"200,000 names of a parameter entity",
+       "<!ENTITY % m \"" + ElementX(Model(200000, ",")) + "\">\n%m;\n",
+       "reading its document type would take more than 50331648 bytes of memory"},
       {"a choice of one name a thousand times", ElementX(Model(qx::kXmlMaxModelNames, "|") + "*"), ambiguous},
       {"the deepest groups", ElementX(Nested(qx::kXmlMaxModelNesting)), ""},
       {"a group deeper", ElementX(Nested(qx::kXmlMaxModelNesting + 1)), x + "nests its groups more than 64 deep"},
@@ -139,7 +190,7 @@ TEST_F(XmlEntityLimitTest, DeclarationsJustInsideAndJustPastEachBound) {
   };
   const std::string path = (folder_ / "doc.xml").string();
   for (const auto& c : cases) {
-    const qx::XmlEntityBound bound = BoundOf(c.declarations);
+    const qx::XmlEntityBound bound = BoundOf(c.declarations, c.utf16);
     EXPECT_EQ(c.refusal.empty() ? "" : path + ": " + c.refusal, bound.refusal) << c.name;
     EXPECT_EQ(c.refusal.empty() ? qx::kXmlMaxEntityExpansions : 0, bound.expansions) << c.name;
   }

@@ -146,6 +146,20 @@ std::string ModelOfManyStates() {
   return "<!ELEMENT x " + model + ")><!ELEMENT y EMPTY><!ELEMENT z EMPTY>";
 }
 
+// The model of x: that many names y in a sequence.
+std::string ModelOfNames(int names) {
+  std::string model = "(y";
+  for (int i = 1; i < names; ++i) model += ",y";
+  return "<!ELEMENT x " + model + ")><!ELEMENT y EMPTY>";
+}
+
+// The model of x: sequences and choices in turn, that many deep.
+std::string ModelOfGroups(int groups) {
+  std::string model = "y";
+  for (int i = 0; i < groups; ++i) model = (i % 2 ? "(y|" : "(z,") + model + ")";
+  return "<!ELEMENT x " + model + "><!ELEMENT y EMPTY><!ELEMENT z EMPTY>";
+}
+
 // Attributes b0 .. b<n-1>: declared for the element, or given.
 std::string DeclaredAttributes(int n) {
   std::string out = "<!ATTLIST %E";
@@ -163,6 +177,12 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
   const std::string pdo = "document type declarations are not allowed";
   const std::string text = "attribute defaults its document type declares add more than 4194304 characters";
   const std::string states = "the content model of element \"x\" is not deterministic";
+  const std::string names = "the content model of element \"x\" names more than 1000 elements";
+  const std::string deep = "the content model of element \"x\" nests its groups more than 64 deep";
+  std::string mixed = "<!ELEMENT x (#PCDATA";
+  for (int i = 0; i < 1000; ++i) mixed += "|a" + std::to_string(i);
+  mixed += ")*>";
+  for (int i = 0; i < 1000; ++i) mixed += "<!ELEMENT a" + std::to_string(i) + " EMPTY>";
   std::string values;
   for (int i = 0; i <= 1000; ++i) values += (i ? "|v" : "v") + std::to_string(i);
   const std::string enumeration = "holds more than 1000 values";
@@ -189,6 +209,9 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
        {"", "no declaration found for element 'zelquality'", "no declaration found for element 'zelquality'", pdo}},
       // Refused before the parser builds the automaton, used or not.
       {"a content model of 2^16 states", ModelOfManyStates(), true, 1, "", {states, states, states, pdo}},
+      {"a content model of 200,000 names", ModelOfNames(200000), true, 1, "", {names, names, names, pdo}},
+      {"groups 2000 deep", ModelOfGroups(2000), true, 1, "", {deep, deep, deep, pdo}},
+      {"mixed content of 1000 elements", mixed, true, 1, "", {"", "", "", pdo}},
       {"an enumeration of 1001 values", "<!ATTLIST %E kind (" + values + ") #IMPLIED>", true, 1, "",
        {enumeration, enumeration, enumeration, pdo}},
       {"200 attributes on each element", DeclaredAttributes(200), true, 50, GivenAttributes(200), {"", "", "", pdo}},
@@ -207,12 +230,49 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
     }
 }
 
-// The DTD beside a library is bounded as its subset is.
+// The DTD beside a library is bounded as its subset is. A declaration past
+// a bound is the DTD's; a bound of them all the file's.
 TEST_F(XmlReaders, ALibrarysOwnDocumentTypeIsBoundedAsASubsetIs) {
-  std::ofstream(folder_ / "tl_standard.dtd", std::ios::app) << ModelOfManyStates() << "\n";
-  const std::string error = Read(kLibrary, "", true, 1, "");
-  EXPECT_EQ(0u, error.find((folder_ / "lib.xml").string() + ": the content model of element \"x\" is not deterministic"))
-      << error;
+  const std::string dtd = (folder_ / "tl_standard.dtd").string() + ": ";
+  const std::string file = (folder_ / "lib.xml").string() + ": ";
+  const std::string text = "the entities its document type declares hold more than 4194304 characters";
+  // Parameter entities build their values as the DTD is read: 2^19 line
+  // ends of two characters, each kept as one, eight times over make the
+  // whole entity text.
+  const std::string lineEnds = "<!ENTITY % p0 \"" + Repeat("\r\n", 1 << 19) + "\">";
+  const struct {
+    const char* shape;
+    std::string declarations;
+    std::string error;  // the first error, from its start; "" read
+  } cases[] = {
+      {"a content model of 2^16 states", ModelOfManyStates(),
+       dtd + "the content model of element \"x\" is not deterministic"},
+      {"a content model of 300,000 names", ModelOfNames(300000),
+       dtd + "the content model of element \"x\" names more than 1000 elements"},
+      {"groups 5000 deep", ModelOfGroups(5000),
+       dtd + "the content model of element \"x\" nests its groups more than 64 deep"},
+      {"parameter entities of the whole entity text", lineEnds + "<!ENTITY % p1 \"" + Repeat("%p0;", 8) + "\">", ""},
+      {"parameter entities of a character more", lineEnds + "<!ENTITY % p1 \"" + Repeat("%p0;", 8) + "x\">",
+       file + text},
+      // Only what the parser reads as a declaration is measured.
+      {"a model in a comment, a literal and an ignored section",
+       "<!-- " + ModelOfNames(2000) + " --><!ENTITY e \"" + ModelOfNames(2000) + "\"><![IGNORE[" + ModelOfNames(2000) +
+           "<![INCLUDE[ ]]>]]>",
+       ""},
+      {"a model in an included section", "<![INCLUDE[" + ModelOfNames(2000) + "]]>",
+       dtd + "the content model of element \"x\" names more than 1000 elements"},
+  };
+  const std::string standard = (folder_ / "tl_standard.dtd").string();
+  std::filesystem::copy_file(standard, folder_ / "standard.dtd");
+  for (const auto& c : cases) {
+    std::filesystem::copy_file(folder_ / "standard.dtd", standard, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(standard, std::ios::app) << c.declarations << "\n";
+    const std::string error = Read(kLibrary, "", true, 1, "");
+    if (c.error.empty())
+      EXPECT_EQ("", error) << c.shape;
+    else
+      EXPECT_EQ(0u, error.find(c.error)) << c.shape << ": " << error.substr(0, 300);
+  }
 }
 
 // The two readers of a quality-data file take the same files: the import

@@ -133,25 +133,34 @@ TEST_F(SpcImportTest, ListFitsTheParentAndSelectsOneOrAll) {
 }
 
 TEST_F(SpcImportTest, BadFilesListNothingAndSayWhy) {
+  std::string names = "a";
+  for (int i = 0; i < 1000; ++i) names += ",a";
   struct Case {
     const char* what;
-    const char* xml;
-    const char* says;
+    std::string xml;
+    std::string says;
+    bool beforeTheParse = false;  // said of the file, at no place in it
   } cases[] = {
       {"not XML", "this is no XML", "could not be read"},
       {"foreign root", "<quality><spcvalue name='V1'/></quality>", "zelquality"},
       {"bad triple", "<zelquality><spcxyz name='P9' tarxyz='1,2'/></zelquality>", "\"P9\""},
+      {"a document type past a bound", "<!DOCTYPE zelquality [<!ELEMENT zelquality (" + names + ")>]><zelquality/>",
+       "names more than 1000 elements", true},
   };
   for (const Case& c : cases) {
     qx::afx::Agent().ClearShown();
     ProbeDialog dialog(nullptr, 1, pview, mgr, El(part));
-    EXPECT_EQ(Run(dialog, c.xml), IDOK) << c.what;
+    EXPECT_EQ(Run(dialog, c.xml.c_str()), IDOK) << c.what;
     EXPECT_TRUE(dialog.entries.empty()) << c.what;
     EXPECT_FALSE(dialog.buttonsEnabled) << c.what;
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_NE(boxes[0].text.find(c.says), std::string::npos) << boxes[0].text;
+    if (c.beforeTheParse) {
+      EXPECT_NE(boxes[0].text.find("\n" + std::string(dialog.m_xmlFileName.GetString()) + ": "), std::string::npos)
+          << boxes[0].text;
+    }
   }
   EXPECT_EQ(ChildCount(part), 0);
 }
