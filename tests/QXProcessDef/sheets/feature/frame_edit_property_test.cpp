@@ -528,7 +528,7 @@ std::string Compare(const Expected& e, IAPNode* node) {
 
 TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
   const unsigned long seed = EnvNumber("QX_FRAME_EDIT_SEED", 66);
-  const unsigned long runs = EnvNumber("QX_FRAME_EDIT_RUNS", 200);
+  const unsigned long runs = EnvNumber("QX_FRAME_EDIT_RUNS", 500);
   std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const char* const zones[] = {"0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.4"};
@@ -592,22 +592,44 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
       return true;
     };
 
+    // The second row of a two-segment profile: its characteristic (not
+    // under Composite), the first row's leading levels and a zone.
+    auto second = [&](bool characteristic) {
+      CFeatFCFPage& page = sheet->m_FcfPage;
+      if (characteristic) {
+        trace += " characteristic 2=4";
+        page.OnCharacteristic(2, 4);
+      }
+      auto* combo = dynamic_cast<CComboBox*>(page.GetDlgItem(kFcfRows[1].drfCombo));
+      if (combo && m->m_controlValues[kFcfRows[1].drfCombo] >= 0) {
+        page.OnAllowableDrfDropDown();
+        const int item = std::min(1 + below(3), std::max(combo->GetCount() - 1, 0));
+        trace += " allowable DRF 2=" + std::to_string(item);
+        combo->SetCurSel(item);
+        page.OnAllowableDrf(2, item);
+      }
+      const char* zone = zones[below(3)];
+      trace += std::string(" zone 2=") + zone;
+      EXPECT_TRUE(qx::afx::SetControlText(page.m_hWnd, kFcfRows[1].zoneSize, zone)) << trace;
+    };
+
     // One of the page's actions, or OK.
     auto act = [&] {
       CFeatFCFPage& page = sheet->m_FcfPage;
       auto& v = m->m_controlValues;
-      std::vector<int> rows{1};
-      if (v[696] >= 0 || v[570] == 1) rows.push_back(2);
-      if (v[697] >= 0) rows.push_back(3);
-      const int row = rows[below(static_cast<int>(rows.size()))];
+      // A row the frame shows.
+      const int row = 1 + below(CFeatFCFPage::SegmentCount(*m));
       const auto& ids = kFcfRows[row - 1];
       switch (below(15)) {
         case 0:
         case 1: {
           if (v[ids.characteristic] < 0) break;
-          int index = below(10);
-          // A general surface takes profiles only, mostly Surface Profile.
-          if (surface && below(2) == 0) index = 4;
+          // Mostly one the checks let pass in its row: a location, an
+          // orientation, a form in rows 1, 2, 3; a general surface takes
+          // profiles only.
+          static const int fitting[3][3] = {{8, 4, 9}, {5, 6, 7}, {1, 2, 3}};
+          int index = below(4) == 0 ? below(10) : fitting[row - 1][below(3)];
+          if (surface && below(4) != 0) index = 4;
           if (v[570] == 1 && row == 1) index = below(3);
           trace += " characteristic " + std::to_string(row) + "=" + std::to_string(index);
           page.OnCharacteristic(row, index);
@@ -615,7 +637,8 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
         }
         case 2:
         case 3: {
-          const char* zone = zones[below(7)];
+          // Mostly nested: location, orientation, form from the largest.
+          const char* zone = below(4) == 0 ? zones[below(7)] : zones[6 - 2 * (row - 1) - below(2)];
           trace += " zone " + std::to_string(row) + "=" + zone;
           EXPECT_TRUE(qx::afx::SetControlText(page.m_hWnd, ids.zoneSize, zone)) << trace;
           break;
@@ -671,11 +694,16 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
           if (v[569] < 0) break;
           trace += " multi";
           page.OnMultiSegment();
+          // On a general surface, often a dual profile as a person makes
+          // one: a second Surface Profile on the first row's leading
+          // datums, with a smaller zone.
+          if (surface && below(2) == 0) second(true);
           break;
         case 10:
           if (v[570] < 0) break;
           trace += " composite";
           page.OnComposite();
+          if (surface && below(2) == 0) second(false);
           break;
         case 11:
           if (v[722] < 0) break;
