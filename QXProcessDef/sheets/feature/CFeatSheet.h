@@ -76,7 +76,8 @@ class CFeatSheet : public CPropertySheet {
   // it so.
   bool SegmentKept(int row);
   // The tolerance an untouched row holds as read (category 0 when not read
-  // from the document); null for a touched row or one that holds none.
+  // from the document); null for a touched row, one that holds none, or
+  // one read as the location's second segment.
   const QXFcfToleranceValues* RowAsRead(int row);
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
