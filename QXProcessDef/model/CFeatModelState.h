@@ -6,9 +6,8 @@
 // distributions, its tolerances (which ones, in their order, and their
 // values) and the places of its point children. Only what differs from
 // what the document holds by then is written back, so a value the store
-// never reached is not touched. Datums and DRFs the store added to the
-// part stay: the model cannot take a DRF back, and the next store finds
-// and uses them.
+// never reached is not touched. The datums and DRFs the store added to the
+// part are CPartDatumsState's.
 #include <vector>
 
 #include "afx/cstring.h"

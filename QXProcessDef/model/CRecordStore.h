@@ -37,6 +37,7 @@ class CRecordStore {
   IAPDocument* Document() const { return m_document; }
   IAPNode* Node() const { return m_node; }
   IAPElement* Element() const { return m_record.m_pElement; }
+  IAPElement* Parent() const { return m_record.m_pParent; }
   // The element's old index among its parent's children (edits only).
   int Index() const { return m_index; }
 

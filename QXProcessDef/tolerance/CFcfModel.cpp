@@ -467,6 +467,11 @@ CFcfModel::RowState CFcfModel::CaptureRow(int row) {
   return s;
 }
 
+bool CFcfModel::RowState::SameDatums(const RowState& other) const {
+  return std::equal(values.begin() + 3, values.end(), other.values.begin() + 3) && counts == other.counts &&
+         labels == other.labels;
+}
+
 bool CFcfModel::IsCompositeProfile() {
   if (RowCharacteristic(1) != kSurfaceProfile) return false;
   if (!IsComposite() && RowCharacteristic(2) != kSurfaceProfile) return false;

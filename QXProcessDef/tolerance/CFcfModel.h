@@ -129,11 +129,13 @@ class CFcfModel {
   // own values (hidden and unset alike), its zone text and its datum cells.
   // The frame kind is no part of a row.
   struct RowState {
-    std::array<int, 6> values{};
+    std::array<int, 6> values{};  // characteristic, zone shape, modifier, the three datum modifiers
     CString zoneText;
     std::array<int, 3> counts{};
     std::array<CString, 6> labels;  // by datum place; empty beyond a cell's count
     bool operator==(const RowState&) const = default;
+    // The datum cells and datum modifiers alike.
+    bool SameDatums(const RowState& other) const;
   };
   RowState CaptureRow(int row);
 

@@ -88,6 +88,12 @@ class CGdtTolerance : public CTolerance {
   std::vector<IAPDatum*> m_selfDatums;  // identities only: not counted, never dereferenced
   double m_lowerZoneSize = 0.0;
   int m_compositeFrame = 0;
+  // The DRFs the segments' datums stand for (upper, lower): as loaded, then
+  // as stored; null for none. A store keeps one that still holds the
+  // segment's datums, so a frame whose datums were not changed keeps its
+  // DRF, whichever tolerance element it goes into.
+  CComPtr<IAPDrf> m_pDrf;
+  CComPtr<IAPDrf> m_pLowerDrf;
   // Set by a sheet that left this tolerance as it was read, in the element
   // it was read from: a store then writes nothing of it.
   bool m_keptAsRead = false;
@@ -98,6 +104,11 @@ class CGdtTolerance : public CTolerance {
   // keep: a DRF the element already holds for the segment stays (an
   // element just made always gets the part's matching DRF).
   HRESULT WriteDatumReferences(bool keep);
-  HRESULT SegmentDrf(IAPPart* part, const int* modifiers, const CString* labels, IAPDrf** drf);
+  // The DRF a segment references: drf (the one its datums stand for) or,
+  // with keep, current (the element's; none for a segment without datums)
+  // when it holds the segment's datums; else the part's first match, made
+  // when the part has none.
+  HRESULT SegmentDrf(IAPPart* part, IAPDrf* drf, bool keep, IAPDrf* current, const int* modifiers,
+                     const CString* labels, IAPDrf** out);
   void CopyBase(CGdtTolerance* copy) const;
 };

@@ -6,6 +6,8 @@ HRESULT CGdtTolerance::LoadFromModel() { return LoadFrom(OwnerElement()); }
 
 HRESULT CGdtTolerance::LoadFrom(IAPElement* element) {
   FindModelTolerance(element);
+  m_pDrf = nullptr;
+  m_pLowerDrf = nullptr;
   if (!m_present) return S_OK;
 
   CComQIPtr<IAPGdtTolerance> gdt(m_pModelTol.p);
@@ -27,12 +29,14 @@ HRESULT CGdtTolerance::LoadFrom(IAPElement* element) {
   CComPtr<IAPDrf> drf;
   if (FAILED(frame->GetDrf(&drf)) || !drf) return E_FAIL;
   if (FAILED(ReadDrf(drf, m_datumModifiers, m_datumLabels))) return E_FAIL;
+  m_pDrf = drf;
   if (m_compositeFrame == 1) {
     CComQIPtr<IAPGdtTolerance2> frame2(frame.p);
     if (!frame2) return E_FAIL;
     CComPtr<IAPDrf> lower;
     if (FAILED(frame2->GetLowerDrf(&lower)) || !lower) return E_FAIL;
     if (FAILED(ReadDrf(lower, m_lowerDatumModifiers, m_lowerDatumLabels))) return E_FAIL;
+    m_pLowerDrf = lower;
   }
   return S_OK;
 }

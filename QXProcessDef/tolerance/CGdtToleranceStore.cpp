@@ -4,6 +4,18 @@
 
 namespace {
 
+HRESULT ListsDrf(IAPPart* part, IAPDrf* drf, bool* listed) {
+  *listed = false;
+  int count = 0;
+  if (FAILED(part->GetNumDrfs(&count))) return E_FAIL;
+  for (int i = 0; i < count && !*listed; ++i) {
+    CComPtr<IAPDrf> candidate;
+    if (FAILED(part->GetDrf(i, &candidate))) return E_FAIL;
+    *listed = candidate.p == drf;
+  }
+  return S_OK;
+}
+
 HRESULT WriteComposite(IAPGdtTolerance* gdt, int type, double lowerZone) {
   CComQIPtr<IAPGdtTolerance2> gdt2(gdt);
   if (!gdt2) return E_FAIL;
@@ -71,45 +83,55 @@ HRESULT CGdtTolerance::WriteDatumReferences(bool keep) {
   CComPtr<IAPPart> part;
   if (FAILED(FindPartAbove(document, parent, &part))) return E_FAIL;
 
-  // A DRF that already stands for the segment stays: an unchanged frame
-  // keeps its DRF, and a datum-less one adds no empty DRF to the part.
+  // A DRF that already stands for the segment stays: the one its datums
+  // were read with, or the element's own; an unchanged frame keeps its DRF,
+  // and a datum-less one adds no empty DRF to the part.
   CComQIPtr<IAPGdtTolerance> gdt(m_pModelTol.p);
   if (!gdt) return E_FAIL;
-  bool holds = false;
-  if (keep) {
-    CComPtr<IAPDrf> current;
-    if (FAILED(gdt->GetDrf(&current)) || FAILED(HoldsSegment(part, current, m_datumModifiers, m_datumLabels, &holds)))
-      return E_FAIL;
-  }
-  if (!holds) {
-    CComPtr<IAPDrf> upper;
-    if (FAILED(SegmentDrf(part, m_datumModifiers, m_datumLabels, &upper))) return E_FAIL;
-    if (FAILED(gdt->SetDrf(upper))) return E_FAIL;
-  }
-  if (m_compositeFrame == 1) {
-    CComQIPtr<IAPGdtTolerance2> gdt2(gdt.p);
-    if (!gdt2) return E_FAIL;
-    holds = false;
-    if (keep) {
-      CComPtr<IAPDrf> current;
-      if (FAILED(gdt2->GetLowerDrf(&current)) ||
-          FAILED(HoldsSegment(part, current, m_lowerDatumModifiers, m_lowerDatumLabels, &holds)))
-        return E_FAIL;
-    }
-    if (holds) return S_OK;
-    CComPtr<IAPDrf> lower;
-    if (FAILED(SegmentDrf(part, m_lowerDatumModifiers, m_lowerDatumLabels, &lower))) return E_FAIL;
-    if (FAILED(gdt2->SetLowerDrf(lower))) return E_FAIL;
-  }
+  CComPtr<IAPDrf> current;
+  if (keep && FAILED(gdt->GetDrf(&current))) return E_FAIL;
+  CComPtr<IAPDrf> upper;
+  if (FAILED(SegmentDrf(part, m_pDrf, keep, current, m_datumModifiers, m_datumLabels, &upper))) return E_FAIL;
+  if (upper.p != current.p && FAILED(gdt->SetDrf(upper))) return E_FAIL;
+  m_pDrf = upper;
+  if (m_compositeFrame != 1) return S_OK;
+  CComQIPtr<IAPGdtTolerance2> gdt2(gdt.p);
+  if (!gdt2) return E_FAIL;
+  CComPtr<IAPDrf> currentLower;
+  if (keep && FAILED(gdt2->GetLowerDrf(&currentLower))) return E_FAIL;
+  CComPtr<IAPDrf> lower;
+  if (FAILED(SegmentDrf(part, m_pLowerDrf, keep, currentLower, m_lowerDatumModifiers, m_lowerDatumLabels, &lower)))
+    return E_FAIL;
+  if (lower.p != currentLower.p && FAILED(gdt2->SetLowerDrf(lower))) return E_FAIL;
+  m_pLowerDrf = lower;
   return S_OK;
 }
 
-HRESULT CGdtTolerance::SegmentDrf(IAPPart* part, const int* modifiers, const CString* labels, IAPDrf** drf) {
+HRESULT CGdtTolerance::SegmentDrf(IAPPart* part, IAPDrf* drf, bool keep, IAPDrf* current, const int* modifiers,
+                                  const CString* labels, IAPDrf** out) {
+  *out = nullptr;
+  // The segment's own DRF may come from another document (a library
+  // class): only one the part lists stays.
+  struct Candidate {
+    IAPDrf* drf;
+    bool asked, listed;
+  };
+  const Candidate candidates[] = {{drf, drf != nullptr, true}, {current, keep, false}};
+  for (const auto& [candidate, asked, listed] : candidates) {
+    if (!asked) continue;
+    bool holds = false;
+    if (FAILED(HoldsSegment(part, candidate, modifiers, labels, &holds))) return E_FAIL;
+    if (holds && listed && FAILED(ListsDrf(part, candidate, &holds))) return E_FAIL;
+    if (!holds) continue;
+    *out = candidate;
+    if (candidate) candidate->AddRef();
+    return S_OK;
+  }
   CComPtr<IAPDatum> datums[QX_DATUM_PLACES];
   for (int i = 0; i < QX_DATUM_PLACES; ++i) {
     if (FAILED(FindOrCreateDatum(part, labels[i], &datums[i]))) return E_FAIL;
   }
   int index = -1;
-  return FindMatchingDrf(part, drf, TRUE, &index, datums[0], modifiers[0], datums[1], modifiers[1], datums[2],
+  return FindMatchingDrf(part, out, TRUE, &index, datums[0], modifiers[0], datums[1], modifiers[1], datums[2],
                          modifiers[2], datums[3], modifiers[3], datums[4], modifiers[4], datums[5], modifiers[5]);
 }

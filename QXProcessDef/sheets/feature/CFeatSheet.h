@@ -76,7 +76,8 @@ class CFeatSheet : public CPropertySheet {
   // it so.
   bool SegmentKept(int row);
   // The tolerance an untouched row holds as read (category 0 when not read
-  // from the document); null for a touched row or one that holds none.
+  // from the document); null for a touched row, one that holds none, or
+  // one read as the location's second segment.
   const QXFcfToleranceValues* RowAsRead(int row);
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
@@ -178,6 +179,9 @@ class CFeatSheet : public CPropertySheet {
   void ResetSegmentControls(int row);
   void SetSegmentDatums(int row, const int* modifiers, const CString* labels);
   bool SegmentEdited(int row);
+  // Row 1 to 3 holds a tolerance as read and its datum cells and datum
+  // modifiers show what they showed then.
+  bool DatumsAsRead(int row);
   // The store proper, into the three tolerances by position.
   void StoreSegments();
   // After a successful store: the rows and the document's tolerances as
@@ -221,6 +225,16 @@ class CFeatSheet : public CPropertySheet {
   std::array<RowAsReadRecord, 3> m_rows;
   // The frame kind as the rows were read (568, 569, 570, 722).
   std::array<int, 4> m_frameShown{};
+  // The feature object's location, orientation and form tolerance as the
+  // rows were last read from them, with their elements. Every store starts
+  // from them, so a store the sheet refused leaves nothing to the next.
+  struct ToleranceAsRead {
+    CComPtr<IAPTolerance> element;
+    QXFcfToleranceValues values;
+  };
+  std::array<ToleranceAsRead, 3> m_tolerancesAsRead;
+  void TakeTolerancesAsRead();
+  void PutTolerancesAsRead();
   // Of the store in progress, by row: the tolerance the row went into.
   std::array<CGdtTolerance*, 3> m_storedIn{};
   // Of the last store, by tolerance (location, orientation, form): the

@@ -136,6 +136,7 @@ void CFeatSheet::LoadFcfModel() {
   }
   for (int row = 1; row <= kFcfRowCount; ++row) m_rows[row - 1].shown = m.CaptureRow(row);
   m_frameShown = {v[IDC_FCF_SINGLE_SEGMENT], v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE], v[IDC_FCF_ADDITIONAL]};
+  TakeTolerancesAsRead();
   m_heldDatums.clear();
   if (m.m_pPart && ReadPartDatums(&m_heldDatums)) ListenToDatums();
 }
@@ -198,6 +199,7 @@ void CFeatSheet::ReadAgainUntouched() {
   const bool distributionsReadable = !m_DistPage.GetSafeHwnd() || m_DistPage.UpdateData(TRUE);
   const bool distributionsTouched = !distributionsReadable || DistPageValues() != m_distShown;
   featsteps::LoadTolerances(*f);
+  TakeTolerancesAsRead();
   featsteps::ReadDistributions(element, *f);
   ReadDocumentTolerances();
   // The general surface's model is read once (its part lists would be
@@ -297,6 +299,11 @@ void CFeatSheet::RefreshDatums() {
           follow(t->m_datumLabels[i]);
           follow(t->m_lowerDatumLabels[i]);
         }
+  for (ToleranceAsRead& t : m_tolerancesAsRead)
+    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+      follow(t.values.datumLabels[i]);
+      follow(t.values.lowerDatumLabels[i]);
+    }
   m_heldDatums = std::move(now);
   m.ReloadPartLists();
   m_FcfPage.RefreshDatumLists();
@@ -310,9 +317,30 @@ void CFeatSheet::ReadDocumentTolerances() {
     if (t && t->m_present && t->m_pModelTol) m_asRead.emplace_back(t->m_pModelTol, QXFcfToleranceValues::Of(*t));
 }
 
+void CFeatSheet::TakeTolerancesAsRead() {
+  CFeatData* f = Feature();
+  const CGdtTolerance* tolerances[3] = {f ? f->m_pLocTol : nullptr, f ? f->m_pOrtTol : nullptr,
+                                        f ? f->m_pFormTol : nullptr};
+  for (int i = 0; i < 3; ++i)
+    m_tolerancesAsRead[i] = tolerances[i] ? ToleranceAsRead{tolerances[i]->m_pModelTol,
+                                                            QXFcfToleranceValues::Of(*tolerances[i])}
+                                          : ToleranceAsRead{};
+}
+
+void CFeatSheet::PutTolerancesAsRead() {
+  CFeatData* f = Feature();
+  CGdtTolerance* tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+  for (int i = 0; i < 3; ++i) {
+    if (!tolerances[i]) continue;
+    m_tolerancesAsRead[i].values.ApplyTo(*tolerances[i]);
+    tolerances[i]->m_pModelTol = m_tolerancesAsRead[i].element;
+  }
+}
+
 void CFeatSheet::RowsStored() {
   if (!m_pFcfModel) return;
   ReadDocumentTolerances();
+  TakeTolerancesAsRead();
   // A row the frame stored now holds what it went into; one it did not
   // store (beyond the frame kind) holds nothing.
   for (int row = 1; row <= kFcfRowCount; ++row) {
@@ -332,6 +360,11 @@ void CFeatSheet::RowsStored() {
 
 bool CFeatSheet::SegmentEdited(int row) { return !(m_pFcfModel->CaptureRow(row) == m_rows[row - 1].shown); }
 
+bool CFeatSheet::DatumsAsRead(int row) {
+  const RowAsReadRecord& read = m_rows[row - 1];
+  return read.tolerance && m_pFcfModel->CaptureRow(row).SameDatums(read.shown);
+}
+
 void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
   const FcfRowControls& ids = kFcfRows[row - 1];
   CFcfModel& m = *m_pFcfModel;
@@ -340,6 +373,19 @@ void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
   out.zoneShape = v[ids.zoneShape] == 1 ? 3 : 1;
   out.zoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
   out.materialModifier = v[ids.materialModifier] == 1 ? 1 : 4;
+  // Datums left as read keep what the page cannot show of them (modifiers
+  // other than MMC) and the DRF they were read with.
+  if (DatumsAsRead(row)) {
+    const QXFcfToleranceValues& read = m_rows[row - 1].values;
+    const bool lower = m_rows[row - 1].fromLowerSegment;
+    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+      out.datumLabels[i] = lower ? read.lowerDatumLabels[i] : read.datumLabels[i];
+      out.datumModifiers[i] = lower ? read.lowerDatumModifiers[i] : read.datumModifiers[i];
+    }
+    out.drf = lower ? read.lowerDrf : read.drf;
+    return;
+  }
+  out.drf = nullptr;
   for (int level = 0; level < kFcfLevels; ++level) {
     const int slot = CFcfModel::DatumSlot(level, row);
     const int count = m.m_rowDatumCounts[slot];
@@ -366,7 +412,9 @@ bool CFeatSheet::SegmentKept(int row) {
 }
 
 const QXFcfToleranceValues* CFeatSheet::RowAsRead(int row) {
-  return SegmentKept(row) ? &m_rows[row - 1].values : nullptr;
+  // A location's second segment is no tolerance of its own: outside its
+  // frame the row holds what it shows.
+  return SegmentKept(row) && !m_rows[row - 1].fromLowerSegment ? &m_rows[row - 1].values : nullptr;
 }
 
 void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
@@ -397,10 +445,11 @@ void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
 
 void CFeatSheet::StoreFcfModel() {
   if (!m_pFcfModel) return;
-  // The frame names datums as the part has them now.
-  RefreshDatums();
   CFeatData* f = Feature();
   if (!f->m_pLocTol || !f->m_pOrtTol || !f->m_pFormTol) return;
+  PutTolerancesAsRead();
+  // The frame names datums as the part has them now.
+  RefreshDatums();
   CGdtTolerance* const tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
   for (CGdtTolerance* t : tolerances) t->m_keptAsRead = false;
   m_storedFrom = {};
@@ -456,10 +505,11 @@ void CFeatSheet::StoreSegments() {
   };
   const bool ortHidden = ort->m_present && !shown(ort);
   const bool formHidden = form->m_present && !shown(form);
-  // Both segments of a two-segment location untouched: it keeps its frame
-  // kind and its second segment as read.
+  // Both segments of a two-segment location untouched, in the frame kind
+  // read: it keeps its kind and its second segment as read.
   const RowAsReadRecord& second = m_rows[1];
-  const bool lowerKept = second.fromLowerSegment && SegmentKept(1) && SegmentKept(2);
+  const bool lowerKept = second.fromLowerSegment && SegmentKept(1) && SegmentKept(2) &&
+                         m_frameShown[1] == v[IDC_FCF_MULTI_SEGMENT] && m_frameShown[2] == v[IDC_FCF_COMPOSITE];
   loc->m_compositeType = 1;
   StoreSegment(1, *loc);
   const bool composite = v[IDC_FCF_COMPOSITE] >= 1;
@@ -469,6 +519,7 @@ void CFeatSheet::StoreSegments() {
     m_storedIn[1] = loc;
     loc->m_compositeType = second.values.compositeType;
     loc->m_lowerZoneSize = second.values.lowerZoneSize;
+    loc->m_pLowerDrf = second.values.lowerDrf;
     for (int i = 0; i < QX_DATUM_PLACES; ++i) {
       loc->m_lowerDatumLabels[i] = second.values.lowerDatumLabels[i];
       loc->m_lowerDatumModifiers[i] = second.values.lowerDatumModifiers[i];
@@ -480,6 +531,7 @@ void CFeatSheet::StoreSegments() {
     loc->m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
     QXFcfToleranceValues lower;
     StoreSegmentValues(2, lower);
+    loc->m_pLowerDrf = lower.drf;
     for (int i = 0; i < QX_DATUM_PLACES; ++i) {
       loc->m_lowerDatumLabels[i] = lower.datumLabels[i];
       loc->m_lowerDatumModifiers[i] = lower.datumModifiers[i];
@@ -496,12 +548,15 @@ void CFeatSheet::StoreSegments() {
     return;
   }
   if (!ortHidden) ort->m_present = 0;
-  if (v[IDC_FCF_MULTI_SEGMENT] > 0 && !dual) StoreSegment(2, *ort);
+  const bool secondInOrientation = v[IDC_FCF_MULTI_SEGMENT] > 0 && !dual;
+  if (secondInOrientation) StoreSegment(2, *ort);
   if (v[IDC_FCF_ADDITIONAL] < 1) {
     if (!formHidden) form->m_present = 0;
     return;
   }
+  // Where it came from, unless the second segment took that.
   CGdtTolerance* third = m_rows[2].tolerance;
+  if (secondInOrientation) third = form;
   if (third != ort && third != form) third = composite ? ort : (v[IDC_FCF_MULTI_SEGMENT] > 0 ? form : nullptr);
   if (third) StoreSegment(3, *third);
 }

@@ -13,6 +13,8 @@ QXFcfToleranceValues QXFcfToleranceValues::Of(const CGdtTolerance& t) {
   v.compositeType = t.m_compositeType;
   v.compositeFrame = t.m_compositeFrame;
   v.lowerZoneSize = t.m_lowerZoneSize;
+  v.drf = t.m_pDrf;
+  v.lowerDrf = t.m_pLowerDrf;
   for (int i = 0; i < QX_DATUM_PLACES; ++i) {
     v.datumModifiers[i] = t.m_datumModifiers[i];
     v.datumLabels[i] = t.m_datumLabels[i];
@@ -31,6 +33,8 @@ void QXFcfToleranceValues::ApplyTo(CGdtTolerance& t) const {
   t.m_materialModifier = materialModifier;
   t.m_compositeType = compositeType;
   t.m_lowerZoneSize = lowerZoneSize;
+  t.m_pDrf = drf;
+  t.m_pLowerDrf = lowerDrf;
   for (int i = 0; i < QX_DATUM_PLACES; ++i) {
     t.m_datumModifiers[i] = datumModifiers[i];
     t.m_datumLabels[i] = datumLabels[i];
@@ -42,7 +46,7 @@ void QXFcfToleranceValues::ApplyTo(CGdtTolerance& t) const {
 bool QXFcfToleranceValues::operator==(const QXFcfToleranceValues& o) const {
   if (present != o.present || category != o.category || characteristic != o.characteristic || zoneSize != o.zoneSize ||
       zoneShape != o.zoneShape || materialModifier != o.materialModifier || compositeType != o.compositeType ||
-      lowerZoneSize != o.lowerZoneSize)
+      lowerZoneSize != o.lowerZoneSize || drf.p != o.drf.p || lowerDrf.p != o.lowerDrf.p)
     return false;
   for (int i = 0; i < QX_DATUM_PLACES; ++i) {
     if (datumModifiers[i] != o.datumModifiers[i] || datumLabels[i] != o.datumLabels[i] ||
@@ -66,6 +70,7 @@ void QXFcfToleranceValues::KeepIn(CGdtTolerance& target, IAPTolerance* element) 
   kept.present = 1;
   kept.compositeType = target.m_compositeType;
   kept.lowerZoneSize = target.m_lowerZoneSize;
+  kept.lowerDrf = target.m_pLowerDrf;
   for (int i = 0; i < QX_DATUM_PLACES; ++i) {
     kept.lowerDatumLabels[i] = target.m_lowerDatumLabels[i];
     kept.lowerDatumModifiers[i] = target.m_lowerDatumModifiers[i];
@@ -79,6 +84,7 @@ bool QXFcfToleranceValues::Holds(const QXFcfToleranceValues& read) const {
   if (read.compositeFrame != 1) {
     mine.compositeType = read.compositeType;
     mine.lowerZoneSize = read.lowerZoneSize;
+    mine.lowerDrf = read.lowerDrf;
     for (int i = 0; i < QX_DATUM_PLACES; ++i) {
       mine.lowerDatumLabels[i] = read.lowerDatumLabels[i];
       mine.lowerDatumModifiers[i] = read.lowerDatumModifiers[i];

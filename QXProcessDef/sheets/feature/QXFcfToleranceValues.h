@@ -3,6 +3,7 @@
 // pattern sheets sees them: what a frame row is loaded from and, when the
 // row is left alone, stored back.
 #include "afx/cstring.h"
+#include "com/ptr.h"
 #include "procmodel/procmodel.h"
 
 class CGdtTolerance;
@@ -21,6 +22,9 @@ struct QXFcfToleranceValues {
   double lowerZoneSize = 0.0;
   int lowerDatumModifiers[6] = {4, 4, 4, 4, 4, 4};
   CString lowerDatumLabels[6];
+  // The DRFs the datums stand for (upper, lower segment); null for none.
+  CComPtr<IAPDrf> drf;
+  CComPtr<IAPDrf> lowerDrf;
 
   static QXFcfToleranceValues Of(const CGdtTolerance& tolerance);
   // The frame kind and second zone as the element holds them, for values of

@@ -263,6 +263,7 @@ void CPatternDialog::SaveFcfModel() {
           const QXFcfToleranceValues& lower = m_rowLoaded[1];
           t.m_compositeType = lower.compositeType;
           t.m_lowerZoneSize = lower.lowerZoneSize;
+          t.m_pLowerDrf = lower.lowerDrf;
           for (int i = 0; i < QX_DATUM_PLACES; ++i) {
             t.m_lowerDatumLabels[i] = lower.lowerDatumLabels[i];
             t.m_lowerDatumModifiers[i] = lower.lowerDatumModifiers[i];

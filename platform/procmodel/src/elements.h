@@ -100,6 +100,7 @@ class PartElement final : public Element<IAPPart2, IAPFixture, IAPGeometryNode> 
   HRESULT GetDrf(int index, IAPDrf** drf) override;
   HRESULT AddDrf(IAPDrf* drf) override;
   HRESULT RemoveDatum(IAPDatum* datum) override;
+  HRESULT RemoveDrf(IAPDrf* drf) override;
   HRESULT SetTransformation(const double* matrix) override;
   HRESULT GetTransformation(double* matrix) override;
   HRESULT IsFixture(long* fixture) override;

@@ -343,6 +343,17 @@ HRESULT PartElement::AddDrf(IAPDrf* drf) {
   return S_OK;
 }
 
+HRESULT PartElement::RemoveDrf(IAPDrf* drf) {
+  QX_PM_CALL("IAPPart::RemoveDrf", drf);
+  ElementBase* d = AsElement(drf);
+  auto it = std::find(drfs_.begin(), drfs_.end(), d);
+  if (!d || it == drfs_.end()) return E_FAIL;
+  drfs_.erase(it);
+  static_cast<DrfElement*>(d)->SetOwner(nullptr);
+  Changed(IID_IAPPart);
+  return S_OK;
+}
+
 HRESULT PartElement::IsFixture(long* fixture) {
   QX_PM_CALL("IAPPart2::IsFixture");
   if (!fixture) return E_POINTER;

@@ -190,6 +190,7 @@ class Probe : public IAPElement, public IAPPart, public IAPGdtTolerance {
   HRESULT GetDrf(int, IAPDrf**) override { return E_NOTIMPL; }
   HRESULT AddDrf(IAPDrf*) override { return E_NOTIMPL; }
   HRESULT RemoveDatum(IAPDatum*) override { return E_NOTIMPL; }
+  HRESULT RemoveDrf(IAPDrf*) override { return E_NOTIMPL; }
   HRESULT SetTransformation(const double*) override { return E_NOTIMPL; }
   HRESULT GetTransformation(double*) override { return E_NOTIMPL; }
 

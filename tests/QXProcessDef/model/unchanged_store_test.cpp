@@ -174,7 +174,8 @@ TEST_F(UnchangedStoreTest, AStoreOfWhatWasLoadedChangesNothing) {
 // turn: the store fails, and the document saved after it is byte for byte
 // the document saved before it. The record changes everything a store
 // writes: texts, colour, place, distributions, a tolerance's values, one
-// tolerance taken off and one added.
+// tolerance taken off and one added, which cites a datum the part lacks
+// and so a DRF the part has not either.
 template <class Record>
 Make Changed() {
   return [](IAPElement* e, IProcessViewManager* v, IAPElement* p) -> Store {
@@ -188,11 +189,12 @@ Make Changed() {
     r->m_formKurtosis = 3.5;
     r->SetAnchor(7.0, 8.0, 9.0);
     CGdtTolerance* used[3] = {r->m_pLocTol, r->m_pOrtTol, r->m_pFormTol};
-    // The tolerance added cites the datums of one there is, so its DRF is
-    // one the part has: the model cannot take a new DRF back.
+    // The tolerance added cites a new datum, after the primary datum of one
+    // there is.
     const CGdtTolerance* cited = nullptr;
     for (const CGdtTolerance* t : used)
       if (t->m_present && !t->m_datumLabels[QX_DATUM_PRIMARY].IsEmpty()) cited = t;
+    bool added = false;
     int taken = 0;
     for (CGdtTolerance* t : used) {
       if (t->m_present && taken++ == 0) {
@@ -200,16 +202,19 @@ Make Changed() {
         t->m_materialModifier = t->m_materialModifier == 1 ? 4 : 1;
       } else if (t->m_present) {
         t->m_present = 0;
-      } else if (cited) {
+      } else if (!added) {
+        added = true;
         t->m_present = 1;
         t->m_characteristic = 6;
         t->m_zoneSize = 0.01;
         t->m_zoneShape = 1;
-        for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-          t->m_datumLabels[i] = cited->m_datumLabels[i];
-          t->m_datumModifiers[i] = cited->m_datumModifiers[i];
+        const int place = cited ? QX_DATUM_SECONDARY : QX_DATUM_PRIMARY;
+        if (cited) {
+          t->m_datumLabels[QX_DATUM_PRIMARY] = cited->m_datumLabels[QX_DATUM_PRIMARY];
+          t->m_datumModifiers[QX_DATUM_PRIMARY] = cited->m_datumModifiers[QX_DATUM_PRIMARY];
         }
-        cited = nullptr;
+        t->m_datumLabels[place] = "New";
+        t->m_datumModifiers[place] = 4;
       }
     }
     if (r->m_pSizeTol->m_present) r->m_pSizeTol->m_max += 0.01;
@@ -236,6 +241,10 @@ TEST_F(UnchangedStoreTest, AnEditTheModelRefusesAnywhereLeavesTheDocumentAsItWas
       EXPECT_EQ(S_OK, store());
     });
     ASSERT_FALSE(calls.empty());
+    for (const char* added : {"IAPPart::AddDatum", "IAPPart::AddDrf"})
+      EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const recordtest::Call& call) {
+        return call.method == added;
+      })) << added;
     // Before the store's first write a refusal leaves nothing to put back:
     // the calls from that write on.
     auto writes = [](const std::string& method) {

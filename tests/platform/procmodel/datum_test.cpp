@@ -1,4 +1,4 @@
-// Datum services: detaching datums, removing features and DRF entries by
+// Datum services: detaching datums and DRFs, removing features and DRF entries by
 // index, target flags and numbers, and their place in the saved document.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,32 @@ TEST_F(Datums, RemoveDatumDetachesAndLeavesTheDrfEntries) {
   EXPECT_EQ(E_FAIL, p->RemoveDatum(a)) << "no longer the part's";
   // Detached, it may be attached again.
   EXPECT_EQ(S_OK, p->AddDatum(a));
+}
+
+// A DRF taken off its part is no longer listed nor saved with it; a
+// tolerance that cites it keeps the reference, and it may be added again.
+TEST_F(Datums, RemoveDrfDetachesItFromThePart) {
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {hole});
+  CComPtr<IAPDrf> first = b.Drf(part, "DRF 1", {a});
+  CComPtr<IAPDrf> second = b.Drf(part, "DRF 2", {a}, {});
+  CComPtr<IAPTolerance> position = b.GdtTolerance(pin, "Pin Position", 10, 0.1, first);
+  CComPtr<IAPPart> p = As<IAPPart>(part.p);
+  ASSERT_EQ(S_OK, p->RemoveDrf(first));
+  int count = 0;
+  p->GetNumDrfs(&count);
+  ASSERT_EQ(1, count);
+  CComPtr<IAPDrf> left;
+  ASSERT_EQ(S_OK, p->GetDrf(0, &left));
+  EXPECT_EQ(second.p, left.p);
+  CComPtr<IAPDrf> cited;
+  As<IAPGdtTolerance>(position.p)->GetDrf(&cited);
+  EXPECT_EQ(first.p, cited.p);
+  EXPECT_EQ(E_FAIL, p->RemoveDrf(first)) << "no longer the part's";
+  ASSERT_EQ(S_OK, p->RemoveDrf(second));
+  As<IAPGdtTolerance>(position.p)->SetDrf(nullptr);
+  EXPECT_EQ(std::string::npos, pmtest::Snapshot(b.document()).find("DRF 2"));
+  EXPECT_EQ(S_OK, p->AddDrf(second));
+  EXPECT_NE(std::string::npos, pmtest::Snapshot(b.document()).find("DRF 2"));
 }
 
 TEST_F(Datums, ADatumStandsAtMostOnceInALevel) {
@@ -153,6 +179,7 @@ TEST_F(Datums, EachNewCallIsJournalledAndFaultable) {
     std::function<HRESULT()> call;
   } cases[] = {
       {"IAPPart::RemoveDatum", [&] { return p->RemoveDatum(a); }},
+      {"IAPPart::RemoveDrf", [&] { return p->RemoveDrf(drf); }},
       {"IAPDatum::RemoveFeatureByIndex", [&] { return a->RemoveFeatureByIndex(0); }},
       {"IAPDatum2::SetIsTarget", [&] { return a2->SetIsTarget(1); }},
       {"IAPDatum2::AddTargetNumber", [&] { return a2->AddTargetNumber("1"); }},

@@ -75,6 +75,9 @@ struct IAPPart : IUnknown {
   // Detaches a datum of the part (it lives on unattached); DRFs that name it
   // keep their entries. E_FAIL when the datum is not one of the part's.
   virtual HRESULT RemoveDatum(IAPDatum* datum) = 0;
+  // Detaches a DRF of the part (it lives on unattached); tolerances that
+  // cite it keep citing it. E_FAIL when the DRF is not one of the part's.
+  virtual HRESULT RemoveDrf(IAPDrf* drf) = 0;
   // The part's placement: twelve doubles, the rotation row by row, then the
   // translation. A new part has the identity. E_INVALIDARG (nothing kept)
   // for a value that is no finite number. Sends no document event: the

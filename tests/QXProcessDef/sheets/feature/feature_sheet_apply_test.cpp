@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "feature_sheet_fixture.h"
 #include "sheets/variation/VariationResources.h"
 #include "tolerance_elements.h"
@@ -34,7 +36,8 @@ Link LinkOf(IAPNode* node) {
 
 // The document as its saved file.
 std::string SavedText(IAPDocument* document) {
-  const std::string path = ::testing::TempDir() + "feature_sheet_apply_saved.pdo";
+  // Of this process alone: other runs of the test may share the folder.
+  const std::string path = ::testing::TempDir() + "feature_sheet_apply_saved_" + std::to_string(::getpid()) + ".pdo";
   EXPECT_EQ(S_OK, document->Save(path.c_str()));
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -126,6 +129,57 @@ TEST_F(FeatureSheetTest, ARefusedOkLeavesTheDocumentAsItWas) {
   qx::afx::Agent().ClearShown();
   sheet->PressButton(PSBTN_OK);
   EXPECT_DOUBLE_EQ(0.3, zone());
+}
+
+// A refused store takes back what it added to the part: the saved document
+// and the sheet's "Existing DRFs" are as before the OK, whether the edit
+// kept the row's datums (a zone typed) or named datums no DRF of the part
+// holds, and the next OK stores the edit.
+TEST_F(FeatureSheetTest, ARefusedOkAddsNoDrfToThePart) {
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {face});
+  b.Datum(part, "D", {side});
+  CComPtr<IAPDrf> onA = b.Drf(part, "A", {a});
+  b.SizeTolerance(hole, "Hole Size", 4.9, 5.0, 3);
+  b.GdtTolerance(hole, "Hole Position", 10, 0.02, onA, 1, 3);
+  auto drfCount = [&] {
+    int n = 0;
+    CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&n);
+    return n;
+  };
+  for (bool newDatums : {false, true}) {
+    SCOPED_TRACE(newDatums ? "datums no DRF holds" : "a zone typed");
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_TRUE(sheet);
+    HWND h = sheet->m_hWnd;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_FcfPage);
+    CFeatFCFPage& page = sheet->m_FcfPage;
+    CFcfModel* m = sheet->GetFcfModel();
+    const int listed = m->m_partDrfCount;
+    ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, 701, "0.09"));
+    if (newDatums) page.OnDatumSelection(710, {"D"});
+    const std::string before = SavedText(b.document());
+    const int drfs = drfCount();
+    host->GetJournal().InjectFault("IProcessViewManager::ShowPDocElementAnn", 1, E_FAIL);
+    sheet->PressButton(PSBTN_OK);
+    host->GetJournal().ClearFaults();
+    ASSERT_TRUE(::IsWindow(h));
+    ASSERT_EQ(1u, Boxes().size());
+    EXPECT_EQ("The feature could not be stored.", Boxes()[0].text);
+    qx::afx::Agent().ClearShown();
+    qx::afx::PumpMessages();
+    EXPECT_EQ(before, SavedText(b.document()));
+    EXPECT_EQ(drfs, drfCount());
+    EXPECT_EQ(listed, m->m_partDrfCount);
+    sheet->PressButton(PSBTN_OK);
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(drfs + (newDatums ? 1 : 0), drfCount());
+    EXPECT_NE(std::string::npos, sheettest::ToleranceElements(hole).find(" 0.090000 "));
+  }
 }
 
 TEST_F(FeatureSheetTest, OkStoresNameNotesAndColourAndClosesTheSheet) {

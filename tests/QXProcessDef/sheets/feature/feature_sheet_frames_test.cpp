@@ -1,6 +1,7 @@
 // The exchange between a sheet's frame model and the feature's three
 // geometric tolerances: segments filled in order, stored back by position,
 // and what the frame page cannot show kept through an OK that left it alone.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,206 @@ TEST_F(FeatureSheetTest, AnOpenSheetKeepsWhatChangedUnderItUnlessTyped) {
     EXPECT_DOUBLE_EQ(typed ? 7.5 : 6.6, max);
     EXPECT_DOUBLE_EQ(0.2, zone);
   }
+}
+
+// A general surface under part.
+CComPtr<IAPNode> Surface(qx::procmodel::Builder& b, IAPNode* part, const char* name) {
+  CComPtr<IAPNode> node;
+  b.document()->CreateProcessElement(CLSID_APGeneralSurfaceFeature, IID_IAPNode, reinterpret_cast<void**>(&node));
+  CComQIPtr<IAPElement>(node.p)->SetName(name);
+  b.document()->AddChild(part, node);
+  return node;
+}
+
+std::string DrfName(IAPDrf* drf) {
+  char name[64] = {};
+  if (CComQIPtr<IAPElement> e(drf); e) e->GetName(name, sizeof name);
+  return name;
+}
+
+// An OK the sheet refuses leaves nothing behind for the next one. A row
+// left without a characteristic is refused; back on Single-Segment, OK
+// stores what it stores on a twin feature that never saw the refused OK:
+// no row of the refused frame, and none it had dropped, stays.
+TEST_F(FeatureSheetTest, ARefusedOkLeavesNothingForTheNextOk) {
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {face});
+  CComPtr<IAPDrf> ab = b.Drf(part, "A|B", {a}, {b.Datum(part, "B", {side})});
+  struct Tol {
+    int characteristic;
+    double zone;
+    APTolCategoryType category;
+    bool datums;
+  };
+  struct Case {
+    const char* what;
+    bool surface;
+    std::vector<Tol> tolerances;
+    bool additional;  // refused: Additional FCF with a zone, else Multi-Segment alone
+  };
+  const Case cases[] = {
+      {"surface profile, a second row left blank", true, {{12, 0.3, AP_TOL_CAT_LOC, true}}, false},
+      {"line profile and a forming profile, a third row left blank",
+       true,
+       {{7, 0.3, AP_TOL_CAT_LOC, true}, {12, 0.1, AP_TOL_CAT_FORM, false}},
+       true},
+      {"hole, position and perpendicularity, a third row left blank",
+       false,
+       {{10, 0.3, AP_TOL_CAT_LOC, true}, {9, 0.1, AP_TOL_CAT_ORT, true}},
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string stored[2];
+    for (bool refusedFirst : {true, false}) {
+      const std::string name = "Feature " + std::to_string(++n);
+      CComPtr<IAPNode> feature =
+          c.surface ? Surface(b, part, name.c_str()) : b.Hole(part, name.c_str(), {5, 0, 0}, {0, 0, 1}, 2.5, 10);
+      int i = 0;
+      for (const Tol& t : c.tolerances)
+        b.GdtTolerance(feature, ("Tolerance " + std::to_string(++i)).c_str(), t.characteristic, t.zone,
+                       t.datums ? ab.p : nullptr, 4, 1)
+            ->SetCategory(t.category);
+      CFeatSheet* sheet = c.surface ? static_cast<CFeatSheet*>(Open<CFeatGSDialog>(feature, 0, part))
+                                    : Open<CFeatHoleDialog>(feature, 0, part);
+      ASSERT_NE(nullptr, sheet);
+      HWND h = sheet->m_hWnd;
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      sheet->SetActivePage(&sheet->m_FcfPage);
+      CFeatFCFPage& page = sheet->m_FcfPage;
+      if (refusedFirst) {
+        if (c.additional) {
+          page.OnAdditional(true);
+          ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, 703, "0.05"));
+        } else {
+          page.OnMultiSegment();
+        }
+        sheet->PressButton(PSBTN_OK);
+        ASSERT_TRUE(::IsWindow(h));
+        ASSERT_EQ(1u, Boxes().size());
+        EXPECT_NE(std::string::npos, Boxes()[0].text.find("must have a value")) << Boxes()[0].text;
+        qx::afx::Agent().ClearShown();
+      }
+      page.OnSingleSegment();
+      sheet->PressButton(PSBTN_OK);
+      for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+      qx::afx::Agent().ClearShown();
+      EXPECT_FALSE(::IsWindow(h));
+      stored[refusedFirst ? 0 : 1] = sheettest::ToleranceElements(feature);
+    }
+    EXPECT_EQ(stored[1], stored[0]);
+  }
+}
+
+// A row whose zone is edited and whose datums are not keeps the DRF it was
+// read with, whatever its datum modifiers (the page shows none of the
+// file's 0, nor LMC or RFS), whichever of two DRFs of the same datums it
+// was, and wherever the row goes; the part gains no DRF. Datums changed to
+// ones a DRF of the part holds take that DRF; others get a new one.
+TEST_F(FeatureSheetTest, AnEditedRowKeepsItsDrfWhileItsDatumsAreAsRead) {
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {face});
+  CComPtr<IAPDatum> d = b.Datum(part, "D", {side});
+  // The builder gives the file's modifier 0.
+  CComPtr<IAPDrf> onA = b.Drf(part, "A", {a});
+  CComPtr<IAPDrf> alsoA = b.Drf(part, "Also A", {a});
+  CComPtr<IAPDrf> leastD = b.Drf(part, "A|D(L)", {a});
+  leastD->AddSecondaryDatum(d, 2);
+  CComPtr<IAPDrf> dNone = b.Drf(part, "D none", {});
+  dNone->AddPrimaryDatum(d, 4);
+  b.SizeTolerance(hole, "Hole Size", 4.9, 5.0, 3);
+  struct Case {
+    const char* what;
+    int characteristic;  // of the one tolerance
+    IAPDrf* drf;
+    int list;           // a datum list of row 1 given label; 0 leaves the datums
+    const char* label;
+    const char* cited;  // the DRF it cites after OK; "" a new one
+  };
+  const Case cases[] = {
+      {"position on A", 10, onA, 0, "", "A"},
+      {"position on the second DRF of A", 10, alsoA, 0, "", "Also A"},
+      {"position on A|D(L)", 10, leastD, 0, "", "A|D(L)"},
+      {"perpendicularity alone, in the first row", 9, alsoA, 0, "", "Also A"},
+      {"datums changed to those of a DRF", 10, onA, 707, "D", "D none"},
+      {"datums changed to new ones", 10, onA, 710, "D", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CComPtr<IAPNode> h = b.Hole(part, ("H" + std::to_string(++n)).c_str(), {1, 2, 3}, {0, 0, 1}, 2.5, 10);
+    b.SizeTolerance(h, "Size", 4.9, 5.0, 3);
+    CComPtr<IAPTolerance> read = b.GdtTolerance(h, "Edited", c.characteristic, 0.02, c.drf, 4, 3);
+    int drfsBefore = 0;
+    CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&drfsBefore);
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(h, 0, part);
+    ASSERT_TRUE(sheet);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    sheet->SetActivePage(&sheet->m_FcfPage);
+    CFeatFCFPage& page = sheet->m_FcfPage;
+    ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, 701, "0.015"));
+    if (c.list) page.OnDatumSelection(c.list, {c.label});
+    sheet->PressButton(PSBTN_OK);
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    const std::string stored = sheettest::ToleranceElements(h);
+    EXPECT_NE(std::string::npos, stored.find(" 0.015000 ")) << stored;
+    int drfsAfter = 0;
+    CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&drfsAfter);
+    EXPECT_EQ(drfsBefore + (*c.cited ? 0 : 1), drfsAfter) << stored;
+    CComQIPtr<IAPFeature> feature(h.p);
+    CComPtr<IAPTolerance> t;
+    feature->GetTolerance(1, &t);
+    ASSERT_TRUE(t) << stored;
+    CComPtr<IAPDrf> cited;
+    CComQIPtr<IAPGdtTolerance>(t.p)->GetDrf(&cited);
+    ASSERT_TRUE(cited) << stored;
+    EXPECT_EQ(c.cited, DrfName(cited)) << stored;
+  }
+}
+
+// A surface's dual profile whose second row becomes a profile of its own
+// (no datums, a smaller zone), beside a third row kept as read: three
+// tolerances, the third row's in its own element; the second row is not
+// lost under the third. The tolerance the page did not show gives up its
+// object to them.
+TEST_F(FeatureSheetTest, ThreeRowsOfASurfaceStoreThreeTolerances) {
+  CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
+  CComPtr<IAPNode> front = b.Plane(part, "Front", {0, 0, 0}, {0, 1, 0}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {face}), bDatum = b.Datum(part, "B", {side});
+  CComPtr<IAPDrf> abc = b.Drf(part, "A|B|C", {a}, {bDatum}, {b.Datum(part, "C", {front})});
+  CComPtr<IAPDrf> ab = b.Drf(part, "A|B", {a}, {bDatum});
+  CComPtr<IAPNode> surface = Surface(b, part, "Surface");
+  CComPtr<IAPTolerance> location = b.GdtTolerance(surface, "Dual", 12, 0.3, abc, 4, 1);
+  CComQIPtr<IAPGdtTolerance2> two(location.p);
+  two->SetCompositeType(2);
+  two->SetLowerZoneSize(0.15);
+  two->SetLowerDrf(ab);
+  CComPtr<IAPTolerance> line = b.GdtTolerance(surface, "Line", 7, 0.2, ab, 4, 1);
+  line->SetCategory(AP_TOL_CAT_ORT);
+  b.GdtTolerance(surface, "Not shown", 12, 0.1, nullptr, 4, 1)->SetCategory(AP_TOL_CAT_FORM);
+  CFeatGSDialog* sheet = Open<CFeatGSDialog>(surface, 0, part);
+  ASSERT_TRUE(sheet);
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  sheet->SetActivePage(&sheet->m_FcfPage);
+  CFeatFCFPage& page = sheet->m_FcfPage;
+  ASSERT_EQ(1, sheet->GetFcfModel()->m_controlValues[722]);
+  page.OnCharacteristic(2, 4);
+  ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, 702, "0.05"));
+  sheet->PressButton(PSBTN_OK);
+  for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+  qx::afx::Agent().ClearShown();
+  std::vector<IAPTolerance*> now;
+  const std::string stored = sheettest::ToleranceElements(surface, &now);
+  ASSERT_EQ(3u, now.size()) << stored;
+  EXPECT_NE(std::string::npos, stored.find("Dual 1 12 0.300000 1 4 A|B|C 1 ")) << stored;
+  EXPECT_NE(std::string::npos, stored.find(" 3 12 0.050000 1 4  ")) << stored;
+  EXPECT_NE(std::string::npos, stored.find("Line 2 7 0.200000 1 4 A|B ")) << stored;
+  EXPECT_NE(now.end(), std::find(now.begin(), now.end(), line.p)) << stored;
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 // An edit on a feature sheet stores exactly the edit. Over a document that
-// holds every kind of tolerance of every feature kind, random sequences of
-// the frame page's own actions (characteristics, zone texts, symbols,
-// datums, frame kinds, frames added, chosen and cleared, OK in between),
-// each ended by OK. After each OK the feature's geometric tolerances are
-// compared with what the rows say, worked out here on its own: a row of the
-// frame whose controls show what they showed when the sheet read it holds
-// that tolerance as read (the same element, name, values and DRF); any
-// other row holds what its controls show; rows beyond the frame kind hold
-// nothing. An OK the sheet refuses leaves the document as it was.
+// holds every kind of tolerance of every feature kind, two-segment frames of
+// the general surface among them, random sequences of the frame page's own
+// actions (characteristics, zone texts, symbols, datums, the existing and
+// allowable DRFs, frame kinds composite included, frames added, chosen and
+// cleared, OK in between, some of which the model refuses), each ended by
+// OK. After each OK the feature's geometric tolerances are compared with
+// what the rows say, worked out here on its own:
+//   - a row whose controls show what they showed when the sheet read it
+//     holds that tolerance as read (the same element, name, values, DRF);
+//   - any other row holds what its controls show, with the DRF it was read
+//     with while its datums show what they showed, else the part's first
+//     DRF of those datums, or a new one when the part has none;
+//   - rows beyond the frame kind hold nothing; a general surface's second
+//     row is the location's second segment in a composite or dual profile
+//     frame; a tolerance the page did not show stays while the frame leaves
+//     it an object.
+// An OK the sheet or the model refuses leaves the document as it was, and
+// nothing of it reaches the next OK.
 //
 // QX_FRAME_EDIT_SEED and QX_FRAME_EDIT_RUNS choose other and more
 // sequences; a failure names the seed, the sequence and its actions.
@@ -16,6 +25,8 @@
 #include <optional>
 #include <random>
 #include <set>
+
+#include <unistd.h>
 
 #include "feature_sheet_fixture.h"
 #include "model/CFeatData.h"
@@ -60,13 +71,57 @@ std::string DrfContent(IAPDrf* drf) {
   return out == "|||" ? "-" : out;
 }
 
-// One geometric tolerance of the document: what its row would have to say.
+// The part's DRFs as an OK finds them.
+using DrfList = std::vector<CComPtr<IAPDrf>>;
+DrfList DrfsOf(IAPNode* part) {
+  DrfList out;
+  CComQIPtr<IAPPart> p(part);
+  int n = 0;
+  p->GetNumDrfs(&n);
+  for (int i = 0; i < n; ++i) {
+    CComPtr<IAPDrf> drf;
+    p->GetDrf(i, &drf);
+    out.push_back(drf);
+  }
+  return out;
+}
+
+// Which DRF a segment cites: the part's by its place before the OK and its
+// name, or a new one with its name; any for a segment without datums,
+// whose DRF is none or an empty one.
+std::string DrfIdentity(IAPDrf* drf, const DrfList& before) {
+  if (DrfContent(drf) == "-") return "any";
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (before[i].p == drf) return "#" + std::to_string(i) + " '" + Name(drf) + "'";
+  return "new '" + Name(drf) + "'";
+}
+
+// The first DRF of the part that holds content, as the store finds it; a
+// new one when there is none.
+std::string FirstDrfOf(const std::string& content, const DrfList& before) {
+  if (content == "-") return "any";
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (DrfContent(before[i]) == content) return DrfIdentity(before[i], before);
+  return "new ''";
+}
+
+// One geometric tolerance of the document.
 struct Stored {
   IAPTolerance* element = nullptr;
   std::string name;
+  int category = 0;
   std::string values;  // category, characteristic, zone, shape, modifier, DRF content
-  std::string drfName;
+  CComPtr<IAPDrf> drf;
+  int compositeType = 1;
+  std::string lowerZone;  // "%.6f"
+  CComPtr<IAPDrf> lowerDrf;
 };
+
+std::string Zone(double zone) {
+  char z[32];
+  std::snprintf(z, sizeof z, "%.6f", zone);
+  return z;
+}
 
 std::vector<Stored> GeometricTolerances(IAPNode* node) {
   std::vector<Stored> out;
@@ -81,39 +136,64 @@ std::vector<Stored> GeometricTolerances(IAPNode* node) {
     APTolCategoryType category{};
     int type = 0, shape = 0, modifier = 0;
     double zone = 0;
-    CComPtr<IAPDrf> drf;
+    Stored s;
     t->GetCategory(&category);
     gdt->GetGdtType(&type);
     gdt->GetZoneSize(&zone);
     gdt->GetZoneShape(&shape);
     gdt->GetMaterialModifier(&modifier);
-    gdt->GetDrf(&drf);
-    char z[32];
-    std::snprintf(z, sizeof z, "%.6f", zone);
-    out.push_back({t.p, Name(t),
-                   std::to_string(category) + " " + std::to_string(type) + " " + z + " " + std::to_string(shape) +
-                       " " + std::to_string(modifier) + " " + DrfContent(drf),
-                   Name(drf)});
+    gdt->GetDrf(&s.drf);
+    s.element = t.p;
+    s.name = Name(t);
+    s.category = static_cast<int>(category);
+    s.values = std::to_string(category) + " " + std::to_string(type) + " " + Zone(zone) + " " +
+               std::to_string(shape) + " " + std::to_string(modifier) + " " + DrfContent(s.drf);
+    if (CComQIPtr<IAPGdtTolerance2> two(t.p); two) {
+      double lower = 0;
+      two->GetCompositeType(&s.compositeType);
+      two->GetLowerZoneSize(&lower);
+      two->GetLowerDrf(&s.lowerDrf);
+      s.lowerZone = Zone(lower);
+    }
+    out.push_back(std::move(s));
   }
   return out;
 }
 
+// A second segment as a text: composite type, zone and DRF; "single" for
+// a tolerance without one.
+std::string Lower(int type, const std::string& zone, const std::string& content, const std::string& drf) {
+  if (type != 2 && type != 3) return "single";
+  return std::to_string(type) + " " + zone + " " + content + " " + drf;
+}
+
+std::string LowerOf(const Stored& s, const DrfList& before) {
+  return Lower(s.compositeType, s.lowerZone, DrfContent(s.lowerDrf), DrfIdentity(s.lowerDrf, before));
+}
+
 // What a row shows, hidden and unset alike: its characteristic, symbols,
 // zone text and datum cells. The frame kind is no part of it.
-std::string RowShows(CFcfModel& m, int row) {
+std::string RowDatums(CFcfModel& m, int row) {
   const auto& ids = kFcfRows[row - 1];
   auto& v = m.m_controlValues;
   std::string out;
-  for (int id : {ids.characteristic, ids.zoneShape, ids.materialModifier, ids.datumModifier[0], ids.datumModifier[1],
-                 ids.datumModifier[2]})
+  for (int id : {ids.datumModifier[0], ids.datumModifier[1], ids.datumModifier[2]})
     out += std::to_string(std::max(v[id], 0)) + ",";
-  out += m.m_controlTexts[ids.zoneSize].str() + ",";
   for (int level = 0; level < 3; ++level) {
     const int slot = CFcfModel::DatumSlot(level, row);
     for (int i = 0; i < m.m_rowDatumCounts[slot]; ++i) out += m.m_rowDatumLabels[slot][i].str() + "-";
     out += "|";
   }
   return out;
+}
+
+std::string RowShows(CFcfModel& m, int row) {
+  const auto& ids = kFcfRows[row - 1];
+  auto& v = m.m_controlValues;
+  std::string out;
+  for (int id : {ids.characteristic, ids.zoneShape, ids.materialModifier})
+    out += std::to_string(std::max(v[id], 0)) + ",";
+  return out + m.m_controlTexts[ids.zoneSize].str() + "," + RowDatums(m, row);
 }
 
 constexpr int kCodes[10] = {15, 11, 6, 5, 12, 1, 9, 8, 10, 13};
@@ -146,19 +226,7 @@ class FrameEditTest : public FrameTest {
     for (int i = 0; i < n; ++i) {
       CComPtr<IAPNode> child;
       part->GetChild(i, &child);
-      // Two-segment frames and patterns have their own rows: not here.
-      bool twoSegments = false;
-      CComQIPtr<IAPFeature> f(child.p);
-      int count = 0;
-      f->GetNumTolerances(&count);
-      for (int t = 0; t < count; ++t) {
-        CComPtr<IAPTolerance> tol;
-        f->GetTolerance(t, &tol);
-        int type = 1;
-        if (CComQIPtr<IAPGdtTolerance2> two(tol.p); two) two->GetCompositeType(&type);
-        twoSegments = twoSegments || type == 2 || type == 3;
-      }
-      if (twoSegments) continue;
+      // Patterns have a sheet of their own: not here.
       Kind kind;
       if (CComQIPtr<IAPHoleFeature>(child.p) || CComQIPtr<IAPTaperedHoleFeature>(child.p))
         kind = Kind::kHole;
@@ -208,7 +276,8 @@ class FrameEditTest : public FrameTest {
   }
 
   std::string DocumentText() {
-    const std::string path = ::testing::TempDir() + "frame_edit_document.pdo";
+    // Of this process alone: other runs of the test may share the folder.
+    const std::string path = ::testing::TempDir() + "frame_edit_document_" + std::to_string(::getpid()) + ".pdo";
     EXPECT_EQ(S_OK, document->Save(path.c_str()));
     FILE* file = std::fopen(path.c_str(), "rb");
     std::string text;
@@ -228,34 +297,95 @@ class FrameEditTest : public FrameTest {
   std::vector<Feature> features;
 };
 
-// The sheet as the test reads it when it opens: each row's controls and the
-// tolerance it shows (rows are filled from the location, orientation and
-// form tolerance in that order, those in use).
+// The sheet as the test reads it when it opens: the tolerance each row
+// shows and what its controls show. The sheet holds the first tolerance of
+// each category as its location, orientation and form tolerance, and fills
+// the rows from those in use in that order; on a general surface a
+// location's second segment is the second row. Three rows full, the rest
+// is not shown; a tolerance the sheet does not hold it never touches.
 struct Opened {
-  std::string rows[3];
+  std::string rows[3], datums[3];
   std::optional<Stored> holds[3];
+  bool lower[3] = {};  // the row is the location's second segment
+  std::optional<Stored> objects[3];
+  std::vector<Stored> notShown, notHeld;
+  int frame[2] = {};  // 569 and 570 as read
 };
 
-Opened Read(CFcfModel& m, IAPNode* node) {
+Opened Read(CFcfModel& m, IAPNode* node, bool surface) {
   Opened o;
-  const std::vector<Stored> tolerances = GeometricTolerances(node);
+  std::vector<Stored> tolerances = GeometricTolerances(node);
+  std::vector<bool> held(tolerances.size());
   int row = 0;
-  for (int category = 1; category <= 3 && row < 3; ++category)
-    for (const Stored& s : tolerances)
-      if (s.values[0] == '0' + category) {
+  for (int category = 1; category <= 3; ++category)
+    for (std::size_t i = 0; i < tolerances.size(); ++i) {
+      const Stored& s = tolerances[i];
+      if (s.category != category) continue;
+      held[i] = true;
+      o.objects[category - 1] = s;
+      if (row == 3) {
+        o.notShown.push_back(s);
+      } else {
         o.holds[row++] = s;
-        break;
+        if (surface && category == 1 && (s.compositeType == 2 || s.compositeType == 3)) {
+          o.holds[row] = s;
+          o.lower[row++] = true;
+        }
       }
-  for (int r = 1; r <= 3; ++r) o.rows[r - 1] = RowShows(m, r);
+      break;
+    }
+  for (std::size_t i = 0; i < tolerances.size(); ++i)
+    if (!held[i]) o.notHeld.push_back(tolerances[i]);
+  for (int r = 1; r <= 3; ++r) {
+    o.rows[r - 1] = RowShows(m, r);
+    o.datums[r - 1] = RowDatums(m, r);
+  }
+  o.frame[0] = m.m_controlValues[569];
+  o.frame[1] = m.m_controlValues[570];
   return o;
 }
 
-// The tolerance a changed row stores: the characteristic its combo shows,
-// the category of that characteristic, the zone its text reads as, its
-// symbols and its datums.
-std::string AsShown(CFcfModel& m, int row, Kind kind) {
+// A row as the store writes it.
+struct Row {
+  bool kept = false;  // untouched: the tolerance as read
+  std::string values;
+  std::string drf;
+  // As the second segment of the location: its zone, DRF content and DRF.
+  std::string zone, content;
+};
+
+// objectCategory: the category of the object the row goes into, for a
+// frame the checks count as composite (they give categories to the others).
+Row RowSays(CFcfModel& m, const Opened& opened, int row, Kind kind, const DrfList& before, int objectCategory) {
   const auto& ids = kFcfRows[row - 1];
   auto& v = m.m_controlValues;
+  const std::optional<Stored>& read = opened.holds[row - 1];
+  const bool lowerRead = opened.lower[row - 1];
+  Row r;
+  r.zone = Zone(std::atof(m.m_controlTexts[ids.zoneSize].str().c_str()));
+  if (read && !lowerRead && RowShows(m, row) == opened.rows[row - 1]) {
+    r.kept = true;
+    r.values = read->values;
+    r.drf = DrfIdentity(read->drf, before);
+    r.content = DrfContent(read->drf);
+    return r;
+  }
+  // Datums as read stand for the DRF they were read with.
+  if (read && RowDatums(m, row) == opened.datums[row - 1]) {
+    IAPDrf* drf = lowerRead ? read->lowerDrf.p : read->drf.p;
+    r.content = DrfContent(drf);
+    r.drf = DrfIdentity(drf, before);
+  } else {
+    for (int level = 0; level < 3; ++level) {
+      const int slot = CFcfModel::DatumSlot(level, row);
+      const int modifier = v[ids.datumModifier[level]] == 1 ? 1 : 4;
+      for (int i = 0; i < m.m_rowDatumCounts[slot] && i < 2; ++i)
+        r.content += m.m_rowDatumLabels[slot][i].str() + "(" + std::to_string(modifier) + ")";
+      r.content += "|";
+    }
+    if (r.content == "|||") r.content = "-";
+    r.drf = FirstDrfOf(r.content, before);
+  }
   const int index = v[ids.characteristic];
   const int code = index >= 0 && index <= 9 ? kCodes[index] : 15;
   const bool datums = m.m_rowDatumCounts[CFcfModel::DatumSlot(0, row)] > 0;
@@ -268,48 +398,99 @@ std::string AsShown(CFcfModel& m, int row, Kind kind) {
     case 13: category = kind == Kind::kPlane ? 2 : 1; break;
     default: break;
   }
-  char z[32];
-  std::snprintf(z, sizeof z, "%.6f", std::atof(m.m_controlTexts[ids.zoneSize].str().c_str()));
-  std::string drf;
-  for (int level = 0; level < 3; ++level) {
-    const int slot = CFcfModel::DatumSlot(level, row);
-    const int modifier = v[ids.datumModifier[level]] == 1 ? 1 : 4;
-    for (int i = 0; i < m.m_rowDatumCounts[slot] && i < 2; ++i)
-      drf += m.m_rowDatumLabels[slot][i].str() + "(" + std::to_string(modifier) + ")";
-    drf += "|";
-  }
-  if (drf == "|||") drf = "-";
-  return std::to_string(category) + " " + std::to_string(code) + " " + z + " " +
-         std::to_string(v[ids.zoneShape] == 1 ? 3 : 1) + " " + std::to_string(v[ids.materialModifier] == 1 ? 1 : 4) +
-         " " + drf;
+  if (objectCategory) category = objectCategory;
+  r.values = std::to_string(category) + " " + std::to_string(code) + " " + r.zone + " " +
+             std::to_string(v[ids.zoneShape] == 1 ? 3 : 1) + " " +
+             std::to_string(v[ids.materialModifier] == 1 ? 1 : 4) + " " + r.content;
+  return r;
 }
 
-// What the rows say before OK: the untouched rows' tolerances as read, the
-// others as shown; nothing at all for a first row left blank.
-struct Expected {
-  bool none = false;
-  std::vector<Stored> kept;
-  std::multiset<std::string> shown;
+// One tolerance the rows say the feature holds after OK.
+struct Want {
+  const Stored* kept = nullptr;  // the tolerance as read, its element and name
+  std::string values, drf, lower;
+  std::string Key() const { return values + " DRF " + drf + " second " + lower; }
 };
 
-Expected Expect(CFcfModel& m, const Opened& opened, Kind kind) {
+// What the rows say before OK: nothing at all for a first row left blank.
+struct Expected {
+  bool none = false;
+  std::vector<Want> wants;
+  DrfList before;
+};
+
+Expected Expect(CFcfModel& m, const Opened& opened, Kind kind, IAPNode* part) {
   auto& v = m.m_controlValues;
-  const bool twoRows = v[569] == 1 || v[570] == 1;
-  std::vector<int> frame{1};
-  if (twoRows) frame.push_back(2);
-  if (twoRows && v[722] == 1) frame.push_back(3);
   Expected e;
-  for (int row : frame) {
-    const bool untouched = opened.holds[row - 1] && RowShows(m, row) == opened.rows[row - 1];
-    if (untouched) {
-      e.kept.push_back(*opened.holds[row - 1]);
-    } else if (row == 1 && v[kFcfRows[0].characteristic] < 1) {
-      e.none = true;
-      return e;
-    } else {
-      e.shown.insert(AsShown(m, row, kind));
-    }
+  e.before = DrfsOf(part);
+  const bool surface = kind == Kind::kSurface;
+  const bool multi = v[569] == 1, composite = v[570] == 1;
+  // A composite or dual profile frame keeps its objects' categories: the
+  // location's, and for the third row the one it came from, else the
+  // orientation (composite) or the form (dual).
+  const bool countsComposite = composite || (surface && multi && v[kFcfRows[0].characteristic] == 4 &&
+                                             !m.IsCompositeProfile() && m.IsCompositeProfileForSurface(57));
+  int thirdCategory = composite ? 2 : 3;
+  if (opened.holds[2] && !opened.lower[2]) thirdCategory = opened.holds[2]->category;
+  Row rows[3];
+  for (int row = 1; row <= 3; ++row)
+    rows[row - 1] = RowSays(m, opened, row, kind, e.before,
+                            countsComposite ? (row == 1 ? 1 : row == 3 ? thirdCategory : 0) : 0);
+  if (!rows[0].kept && v[kFcfRows[0].characteristic] < 1) e.none = true;
+  // The location's second segment: kept as read while both rows and the
+  // frame kind are; else the frame kind's.
+  const bool lowerKept = opened.lower[1] && rows[0].kept && RowShows(m, 2) == opened.rows[1] &&
+                         opened.frame[0] == v[569] && opened.frame[1] == v[570];
+  const Stored* location = opened.holds[0] ? &*opened.holds[0] : nullptr;
+  bool dual = false;
+  std::string lower = "single";
+  if (surface && lowerKept) {
+    dual = location->compositeType == 2;
+    lower = LowerOf(*location, e.before);
+  } else if (surface && (composite || (multi && m.IsCompositeProfileForSurface(57)))) {
+    dual = !composite;
+    lower = Lower(composite ? 3 : 2, rows[1].zone, rows[1].content, rows[1].drf);
+  } else if (!surface && rows[0].kept) {
+    lower = LowerOf(*location, e.before);
   }
+  auto want = [&](int row, const std::string& second) {
+    const Row& r = rows[row - 1];
+    Want w;
+    w.kept = r.kept ? &*opened.holds[row - 1] : nullptr;
+    w.values = r.values;
+    w.drf = r.drf;
+    w.lower = second;
+    e.wants.push_back(w);
+  };
+  auto keep = [&](const Stored& s) {
+    Want w;
+    w.kept = &s;
+    w.values = s.values;
+    w.drf = DrfIdentity(s.drf, e.before);
+    w.lower = LowerOf(s, e.before);
+    e.wants.push_back(w);
+  };
+  for (const Stored& s : opened.notHeld) keep(s);
+  if (e.none) return e;
+  want(1, lower);
+  int used = 1;
+  auto ownLower = [&](int row) {
+    return rows[row - 1].kept ? LowerOf(*opened.holds[row - 1], e.before) : std::string("single");
+  };
+  if (multi && !dual) {
+    want(2, ownLower(2));
+    ++used;
+  }
+  if (v[722] == 1 && (multi || (surface && composite))) {
+    want(3, ownLower(3));
+    ++used;
+  }
+  // Composite on another feature: the form tolerance stays as it was under
+  // an additional frame, and the rows beyond the first are not stored.
+  if (!surface && composite && v[722] == 1 && opened.objects[2]) keep(*opened.objects[2]);
+  // A tolerance not shown keeps its object while the frame leaves one.
+  if (used < 3)
+    for (const Stored& h : opened.notShown) keep(h);
   return e;
 }
 
@@ -317,99 +498,154 @@ Expected Expect(CFcfModel& m, const Opened& opened, Kind kind) {
 // those the rows said, else what differs.
 std::string Compare(const Expected& e, IAPNode* node) {
   std::vector<Stored> now = GeometricTolerances(node);
-  if (e.none) return now.empty() ? "" : "a blank first row keeps tolerances";
   std::string out;
-  for (const Stored& k : e.kept) {
+  std::multiset<std::string> shown, stored;
+  for (const Want& w : e.wants) {
+    if (!w.kept) {
+      shown.insert(w.Key());
+      continue;
+    }
+    const Stored& k = *w.kept;
     auto it = std::find_if(now.begin(), now.end(), [&](const Stored& s) { return s.element == k.element; });
     if (it == now.end()) {
       out += "untouched " + k.name + " lost; ";
       continue;
     }
-    if (it->name != k.name || it->values != k.values || it->drfName != k.drfName)
-      out += "untouched " + k.name + " [" + k.values + " " + k.drfName + "] now " + it->name + " [" + it->values +
-             " " + it->drfName + "]; ";
+    Want got{nullptr, it->values, DrfIdentity(it->drf, e.before), LowerOf(*it, e.before)};
+    if (it->name != k.name || got.Key() != w.Key())
+      out += "untouched " + k.name + " [" + w.Key() + "] now " + it->name + " [" + got.Key() + "]; ";
     now.erase(it);
   }
-  std::multiset<std::string> stored;
-  for (const Stored& s : now) stored.insert(s.values);
-  if (stored != e.shown) {
+  for (const Stored& s : now) stored.insert(Want{nullptr, s.values, DrfIdentity(s.drf, e.before), LowerOf(s, e.before)}.Key());
+  if (stored != shown) {
     out += "stored:";
     for (const std::string& s : stored) out += " [" + s + "]";
     out += " rows say:";
-    for (const std::string& s : e.shown) out += " [" + s + "]";
+    for (const std::string& s : shown) out += " [" + s + "]";
   }
   return out;
 }
 
 TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
   const unsigned long seed = EnvNumber("QX_FRAME_EDIT_SEED", 66);
-  const unsigned long runs = EnvNumber("QX_FRAME_EDIT_RUNS", 200);
+  const unsigned long runs = EnvNumber("QX_FRAME_EDIT_RUNS", 500);
   std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const char* const zones[] = {"0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.4"};
-  int accepted = 0, refused = 0;
-  for (unsigned long run = 0; run < runs; ++run) {
-    const Feature& f = features[below(static_cast<int>(features.size()))];
+  int accepted = 0, refused = 0, refusedThenAccepted = 0;
+  for (unsigned long run = 0; run < runs && !HasFailure(); ++run) {
+    // General surfaces, whose frames have the most kinds, a third of the time.
+    const Feature* surfaces[8] = {};
+    int surfaceCount = 0;
+    for (const Feature& candidate : features)
+      if (candidate.kind == Kind::kSurface && surfaceCount < 8) surfaces[surfaceCount++] = &candidate;
+    const Feature& f = below(3) == 0 && surfaceCount > 0 ? *surfaces[below(surfaceCount)]
+                                                          : features[below(static_cast<int>(features.size()))];
+    const bool surface = f.kind == Kind::kSurface;
     std::string trace = "seed " + std::to_string(seed) + " run " + std::to_string(run) + " " + Name(f.node) + ":";
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CFeatSheet* sheet = Open(f);
-    ASSERT_NE(nullptr, sheet) << trace;
-    sheet->SetActivePage(&sheet->m_FcfPage);
-    CFcfModel* m = sheet->GetFcfModel();
-    Opened opened = Read(*m, f.node);
-    std::string before = DocumentText();
-    const bool surface = f.kind == Kind::kSurface;
+    CFeatSheet* sheet = nullptr;
+    CFcfModel* m = nullptr;
+    Opened opened;
+    std::string before;
+    bool refusedSinceOpen = false;
+    auto open = [&] {
+      sheet = Open(f);
+      ASSERT_NE(nullptr, sheet) << trace;
+      sheet->SetActivePage(&sheet->m_FcfPage);
+      m = sheet->GetFcfModel();
+      opened = Read(*m, f.node, surface);
+      before = DocumentText();
+      refusedSinceOpen = false;
+    };
+    open();
+    if (HasFailure()) break;
+    bool storeRefused = false;  // the model refuses the next OK's store
 
     // OK: either the sheet refuses and the document stays, or it closes
     // and holds what the rows say. True when the sheet closed.
     auto ok = [&]() -> bool {
       HWND h = sheet->m_hWnd;
-      const Expected expected = Expect(*m, opened, f.kind);
+      // OK shows the datums as the part has them first, which hides the
+      // modifier of a datum that is no size datum (an existing DRF's
+      // choice leaves them shown): the rows are read as OK finds them.
+      sheet->m_FcfPage.RefreshDatumLists();
+      const Expected expected = Expect(*m, opened, f.kind, part);
       qx::afx::Agent().ClearShown();
+      if (storeRefused) host->GetJournal().InjectFault("IProcessViewManager::ShowPDocElementAnn", 1, E_FAIL);
       sheet->PressButton(PSBTN_OK);
+      host->GetJournal().ClearFaults();
+      storeRefused = false;
       qx::afx::PumpMessages();
       if (::IsWindow(h)) {
         ++refused;
+        refusedSinceOpen = true;
         EXPECT_FALSE(Boxes().empty()) << trace << " refused without a word";
         EXPECT_EQ(before, DocumentText()) << trace << " a refused OK changed the document";
         return false;
       }
       ++accepted;
+      if (refusedSinceOpen) ++refusedThenAccepted;
       for (const auto& box : Boxes()) ADD_FAILURE() << trace << " closed after " << box.text;
       const std::string differs = Compare(expected, f.node);
       EXPECT_EQ("", differs) << trace;
       return true;
     };
 
-    const int actions = 1 + below(8);
-    for (int a = 0; a < actions && !HasFailure(); ++a) {
+    // The second row of a two-segment profile: its characteristic (not
+    // under Composite), the first row's leading levels and a zone.
+    auto second = [&](bool characteristic) {
+      CFeatFCFPage& page = sheet->m_FcfPage;
+      if (characteristic) {
+        trace += " characteristic 2=4";
+        page.OnCharacteristic(2, 4);
+      }
+      auto* combo = dynamic_cast<CComboBox*>(page.GetDlgItem(kFcfRows[1].drfCombo));
+      if (combo && m->m_controlValues[kFcfRows[1].drfCombo] >= 0) {
+        page.OnAllowableDrfDropDown();
+        const int item = std::min(1 + below(3), std::max(combo->GetCount() - 1, 0));
+        trace += " allowable DRF 2=" + std::to_string(item);
+        combo->SetCurSel(item);
+        page.OnAllowableDrf(2, item);
+      }
+      const char* zone = zones[below(3)];
+      trace += std::string(" zone 2=") + zone;
+      EXPECT_TRUE(qx::afx::SetControlText(page.m_hWnd, kFcfRows[1].zoneSize, zone)) << trace;
+    };
+
+    // One of the page's actions, or OK.
+    auto act = [&] {
       CFeatFCFPage& page = sheet->m_FcfPage;
       auto& v = m->m_controlValues;
-      std::vector<int> rows{1};
-      if (v[696] >= 0) rows.push_back(2);
-      if (v[697] >= 0) rows.push_back(3);
-      const int row = rows[below(static_cast<int>(rows.size()))];
+      // A row the frame shows.
+      const int row = 1 + below(CFeatFCFPage::SegmentCount(*m));
       const auto& ids = kFcfRows[row - 1];
-      switch (below(12)) {
+      switch (below(15)) {
         case 0:
         case 1: {
-          int index = below(10);
+          if (v[ids.characteristic] < 0) break;
+          // Mostly one the checks let pass in its row: a location, an
+          // orientation, a form in rows 1, 2, 3; a general surface takes
+          // profiles only.
+          static const int fitting[3][3] = {{8, 4, 9}, {5, 6, 7}, {1, 2, 3}};
+          int index = below(4) == 0 ? below(10) : fitting[row - 1][below(3)];
+          if (surface && below(4) != 0) index = 4;
           if (v[570] == 1 && row == 1) index = below(3);
-          if (surface && index == 4) index = 8;  // no two-segment profiles here
           trace += " characteristic " + std::to_string(row) + "=" + std::to_string(index);
           page.OnCharacteristic(row, index);
           break;
         }
         case 2:
         case 3: {
-          const char* zone = zones[below(7)];
+          // Mostly nested: location, orientation, form from the largest.
+          const char* zone = below(4) == 0 ? zones[below(7)] : zones[6 - 2 * (row - 1) - below(2)];
           trace += " zone " + std::to_string(row) + "=" + zone;
           EXPECT_TRUE(qx::afx::SetControlText(page.m_hWnd, ids.zoneSize, zone)) << trace;
           break;
         }
         case 4: {
-          const int ids4[4] = {ids.zoneShape, ids.materialModifier, ids.datumModifier[0], ids.datumModifier[1]};
-          const int id = ids4[below(4)];
+          const int symbols[4] = {ids.zoneShape, ids.materialModifier, ids.datumModifier[0], ids.datumModifier[1]};
+          const int id = symbols[below(4)];
           if (v[id] < 0) break;
           const int item = below(2);
           trace += " symbol " + std::to_string(id) + "=" + std::to_string(item);
@@ -429,21 +665,52 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
           page.OnDatumSelection(list, chosen);
           break;
         }
-        case 7:
+        case 7: {
+          // A DRF: the part's for the first row, the first row's leading
+          // levels for the others.
+          if (v[ids.drfCombo] < 0) break;
+          auto* combo = dynamic_cast<CComboBox*>(page.GetDlgItem(ids.drfCombo));
+          if (!combo) break;
+          if (row == 1) {
+            if (combo->GetCount() < 1) break;
+            const int item = below(combo->GetCount());
+            trace += " existing DRF " + std::to_string(item);
+            combo->SetCurSel(item);
+            page.OnExistingDrf(item);
+          } else {
+            page.OnAllowableDrfDropDown();
+            const int item = below(std::max(combo->GetCount(), 1));
+            trace += " allowable DRF " + std::to_string(row) + "=" + std::to_string(item);
+            combo->SetCurSel(item);
+            page.OnAllowableDrf(row, item);
+          }
+          break;
+        }
+        case 8:
           trace += " single";
           page.OnSingleSegment();
           break;
-        case 8:
+        case 9:
           if (v[569] < 0) break;
           trace += " multi";
           page.OnMultiSegment();
+          // On a general surface, often a dual profile as a person makes
+          // one: a second Surface Profile on the first row's leading
+          // datums, with a smaller zone.
+          if (surface && below(2) == 0) second(true);
           break;
-        case 9:
+        case 10:
+          if (v[570] < 0) break;
+          trace += " composite";
+          page.OnComposite();
+          if (surface && below(2) == 0) second(false);
+          break;
+        case 11:
           if (v[722] < 0) break;
           trace += v[722] == 1 ? " additional off" : " additional on";
           page.OnAdditional(v[722] != 1);
           break;
-        case 10:
+        case 12:
           switch (below(3)) {
             case 0: trace += " add frame"; page.AddFrame(); break;
             case 1: trace += " clear all"; page.ClearCurrentFrame(); break;
@@ -453,29 +720,39 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
               page.SelectFrame(1);
           }
           break;
-        case 11:
+        case 13:
+          trace += " (store refused)";
+          storeRefused = true;
+          [[fallthrough]];
+        case 14:
           trace += " OK";
-          if (ok()) {
-            sheet = Open(f);
-            ASSERT_NE(nullptr, sheet) << trace;
-            sheet->SetActivePage(&sheet->m_FcfPage);
-            m = sheet->GetFcfModel();
-            opened = Read(*m, f.node);
-            before = DocumentText();
-          }
+          if (ok()) open();
           break;
       }
       qx::afx::PumpMessages();
+    };
+
+    const int actions = 1 + below(8);
+    for (int a = 0; a < actions && !HasFailure(); ++a) act();
+    // The last OK; one the sheet refuses is tried again after one more
+    // action, a few times, before Cancel.
+    for (int tries = 0; tries < 3 && !HasFailure(); ++tries) {
+      trace += " OK";
+      if (ok()) break;
+      if (tries == 2) {
+        sheet->PressButton(PSBTN_CANCEL);
+        break;
+      }
+      act();
     }
-    if (HasFailure()) break;
-    trace += " OK";
-    if (!ok()) sheet->PressButton(PSBTN_CANCEL);
     qx::afx::PumpMessages();
-    if (HasFailure()) break;
   }
-  // The sequences reach both ends.
-  EXPECT_GT(accepted, static_cast<int>(runs) / 10);
-  EXPECT_GT(refused, 0);
+  // The sequences reach both ends, and OKs after refused ones.
+  if (!HasFailure()) {
+    EXPECT_GT(accepted, static_cast<int>(runs) / 10);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(refusedThenAccepted, 0);
+  }
 }
 
 }  // namespace
