@@ -96,6 +96,11 @@ class CPatternDialog : public CPropertySheet {
   void WriteSizeAndDistributions();
   void ShowInRow(int row, const CGdtTolerance& tolerance, bool resetSelections);
   void ReadRow(int row, CGdtTolerance& slot);
+  // Row 1 to 3 shows the datums it was loaded with, as loaded.
+  bool DatumsAsRead(int row);
+  // A touched row's datums into a segment: as loaded, with their DRF, while
+  // the row shows them as loaded; else as shown, with no DRF yet.
+  void ReadRowDatums(int row, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf);
   CGdtTolerance* SlotTolerance(int slot) const;
 
   HWND m_registered = nullptr;

@@ -61,6 +61,19 @@ void ReadDatums(CFcfModel& m, int row, int* modifiers, CString* labels) {
   }
 }
 
+// Datums a row still shows as read go back as read: with the modifiers the
+// page shows as none and the DRF they were read with. The row's values are
+// those of the tolerance it was read from; lower when it showed that
+// tolerance's second segment.
+void KeepDatums(const QXFcfToleranceValues& read, bool lower, int* modifiers, CString* labels,
+                CComPtr<IAPDrf>& drf) {
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    labels[i] = lower ? read.lowerDatumLabels[i] : read.datumLabels[i];
+    modifiers[i] = lower ? read.lowerDatumModifiers[i] : read.datumModifiers[i];
+  }
+  drf = lower ? read.lowerDrf : read.drf;
+}
+
 CString ZoneText(double zone) {
   CString text;
   text.Format("%f", zone);
@@ -170,6 +183,19 @@ bool CPatternDialog::RowKept(int row) {
   return m_pFcfModel->CaptureRow(row) == m_rowShown[row - 1];
 }
 
+bool CPatternDialog::DatumsAsRead(int row) {
+  return m_pFcfModel && m_rowSlots[row - 1] >= 0 && m_pFcfModel->CaptureRow(row).SameDatums(m_rowShown[row - 1]);
+}
+
+void CPatternDialog::ReadRowDatums(int row, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf) {
+  if (DatumsAsRead(row)) {
+    KeepDatums(m_rowLoaded[row - 1], m_rowSlots[row - 1] == kLowerOfLocation, modifiers, labels, drf);
+    return;
+  }
+  ReadDatums(*m_pFcfModel, row, modifiers, labels);
+  drf = nullptr;
+}
+
 const QXFcfToleranceValues* CPatternDialog::RowAsRead(int row) {
   return RowKept(row) ? &m_rowLoaded[row - 1] : nullptr;
 }
@@ -191,7 +217,7 @@ void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
   t.m_zoneShape = m.m_controlValues[ids.zoneShape] == 1 ? 3 : 1;
   t.m_zoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize]);
   t.m_materialModifier = m.m_controlValues[ids.materialModifier] == 1 ? 1 : 4;
-  ReadDatums(m, row, t.m_datumModifiers, t.m_datumLabels);
+  ReadRowDatums(row, t.m_datumModifiers, t.m_datumLabels, t.m_pDrf);
 }
 
 void CPatternDialog::SaveFcfModel() {
@@ -272,7 +298,7 @@ void CPatternDialog::SaveFcfModel() {
         }
         t.m_compositeType = source == SlotSource::kRow1WithLower3 ? 3 : 2;
         t.m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[kFcfRows[1].zoneSize]);
-        ReadDatums(m, 2, t.m_lowerDatumModifiers, t.m_lowerDatumLabels);
+        ReadRowDatums(2, t.m_lowerDatumModifiers, t.m_lowerDatumLabels, t.m_pLowerDrf);
         break;
       }
     }

@@ -578,6 +578,62 @@ TEST_F(PatternDialogTest, AnUnchangedOkKeepsEveryToleranceAsRead) {
   }
 }
 
+// An edited row whose datums the person left keeps the DRF they were read
+// with, its name and the modifiers the page shows as none; changed datums
+// go to a DRF that holds them as shown.
+TEST_F(PatternDialogTest, AnEditedRowKeepsItsDrfWhileItsDatumsAreAsRead) {
+  CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
+  CComPtr<IAPDatum> a = b.Datum(part, "A", {}), bd = b.Datum(part, "B", {}), c = b.Datum(part, "C", {side});
+  // The builder gives each datum the file's modifier 0.
+  CComPtr<IAPDrf> abc = b.Drf(part, "A|B|C", {a}, {bd}, {c}), ab = b.Drf(part, "A|B", {a}, {bd});
+  struct Case {
+    const char* what;
+    int compositeType;  // of the Position
+    int row;            // whose zone is typed
+    int list;           // a datum list of row 1 emptied; 0 leaves the datums
+    const char* stored;  // what the Position holds after OK, from its type on
+    int newDrfs;
+  };
+  const Case cases[] = {
+      {"position, zone typed", 1, 1, 0, " 10 0.300000 1 4 A|B|C 0 0.000000 ; ", 0},
+      {"two-segment position, second zone typed", 2, 2, 0, " 10 0.500000 1 4 A|B|C 2 0.300000 A|B; ", 0},
+      {"composite position, first zone typed", 3, 1, 0, " 10 0.300000 1 4 A|B|C 3 0.200000 A|B; ", 0},
+      {"position, its tertiary datum taken off", 1, 1, 713, " 10 0.300000 1 4  0 0.000000 ; ", 1},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CComPtr<IAPNode> p = b.Pattern(part, ("Edited " + std::to_string(++n)).c_str(), 2);
+    CComPtr<IAPTolerance> t = b.GdtTolerance(p, "Position", 10, 0.5, abc, 4, 1);
+    if (k.compositeType > 1) {
+      CComQIPtr<IAPGdtTolerance2> two(t.p);
+      two->SetCompositeType(k.compositeType);
+      two->SetLowerZoneSize(0.2);
+      two->SetLowerDrf(ab);
+    }
+    int drfsBefore = 0;
+    CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&drfsBefore);
+    HWND h = Open(0, p);
+    ASSERT_TRUE(h);
+    {
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      sheet->SetActivePage(CPatternDialog::kFramePage);
+      CFeatFCFPage& page = sheet->m_fcfPage;
+      ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, kFcfRows[k.row - 1].zoneSize, "0.3"));
+      if (k.list) page.OnDatumSelection(k.list, {});
+    }
+    Ok();
+    EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
+    EXPECT_FALSE(::IsWindow(h));
+    const std::string stored = sheettest::ToleranceElements(p);
+    EXPECT_NE(std::string::npos, stored.find(k.stored)) << stored;
+    int drfsAfter = 0;
+    CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&drfsAfter);
+    EXPECT_EQ(drfsBefore + k.newDrfs, drfsAfter) << stored;
+    qx::afx::Agent().ClearShown();
+  }
+}
+
 TEST_F(PatternDialogTest, AnElementThatIsNoPatternOpensWithDefaultsAndRefusesToStore) {
   CComPtr<IAPNode> hole = b.Hole(part, "Not A Pattern", {0, 0, 0}, {0, 0, 1}, 1, 5);
   HWND h = Open(0, hole);
