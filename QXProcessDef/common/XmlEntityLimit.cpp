@@ -46,11 +46,24 @@ struct DeclarationRefused {};
 // The texts of the document type as the scan reads them, and the first
 // refusal of any, named.
 struct Measure {
+  Measure() = default;
+  Measure(const Measure&) = delete;
+  Measure& operator=(const Measure&) = delete;
+  // The parser lets go of a stream it was handed when memory ran out
+  // before its reader took it; the streams made here are still open only
+  // then, once the parser is gone.
+  ~Measure() {
+    std::set<xercesc::BinInputStream*> left;
+    left.swap(open);
+    for (xercesc::BinInputStream* stream : left) delete stream;
+  }
+
   std::string document;  // the file's name
   std::string external;  // the external text last read from, for what it declares
   qx::XmlDeclarationText::Shared shared;
   std::deque<qx::XmlDeclarationText> texts;
   std::string refusal;
+  std::set<xercesc::BinInputStream*> open;
 
   void Refuse(const qx::XmlDeclarationRefusal& why, const std::string& text) {
     if (refusal.empty()) refusal = (why.ofAll || text.empty() ? document : text) + ": " + why.why;
@@ -65,7 +78,10 @@ class MeasuredStream : public xercesc::BinInputStream {
   MeasuredStream(xercesc::BinInputStream* inner, qx::XmlDeclarationText* text, std::string name, bool external,
                  Measure* measure)
       : m_inner(inner), m_text(text), m_name(std::move(name)), m_external(external), m_measure(measure) {}
-  ~MeasuredStream() override { delete m_inner; }
+  ~MeasuredStream() override {
+    m_measure->open.erase(this);
+    delete m_inner;
+  }
   XMLFilePos curPos() const override { return m_inner->curPos(); }
   XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
     if (!m_measure->refusal.empty()) return 0;
@@ -93,12 +109,16 @@ class MeasuredSource : public xercesc::InputSource {
       : m_inner(inner), m_kind(kind), m_measure(measure) {}
   ~MeasuredSource() override { delete m_inner; }
   xercesc::BinInputStream* makeStream() const override {
-    xercesc::BinInputStream* stream = m_inner->makeStream();
+    std::unique_ptr<xercesc::BinInputStream> stream(m_inner->makeStream());
     if (!stream) return nullptr;
     m_measure->texts.emplace_back(m_kind, m_measure->shared);
     const bool external = m_kind == qx::XmlDeclarationText::Kind::kExternal;
-    return new MeasuredStream(stream, &m_measure->texts.back(),
-                              external ? qx::XmlToUtf8(getSystemId()) : m_measure->document, external, m_measure);
+    std::string name = external ? qx::XmlToUtf8(getSystemId()) : m_measure->document;
+    auto made = std::make_unique<MeasuredStream>(stream.get(), &m_measure->texts.back(), std::move(name), external,
+                                                 m_measure);
+    stream.release();
+    m_measure->open.insert(made.get());
+    return made.release();
   }
   const XMLCh* getEncoding() const override { return m_inner->getEncoding(); }
   const XMLCh* getPublicId() const override { return m_inner->getPublicId(); }
