@@ -376,13 +376,8 @@ void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
   // Datums left as read keep what the page cannot show of them (modifiers
   // other than MMC) and the DRF they were read with.
   if (DatumsAsRead(row)) {
-    const QXFcfToleranceValues& read = m_rows[row - 1].values;
-    const bool lower = m_rows[row - 1].fromLowerSegment;
-    for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-      out.datumLabels[i] = lower ? read.lowerDatumLabels[i] : read.datumLabels[i];
-      out.datumModifiers[i] = lower ? read.lowerDatumModifiers[i] : read.datumModifiers[i];
-    }
-    out.drf = lower ? read.lowerDrf : read.drf;
+    const RowAsReadRecord& read = m_rows[row - 1];
+    read.values.SegmentDatumsInto(read.fromLowerSegment, out.datumModifiers, out.datumLabels, out.drf);
     return;
   }
   out.drf = nullptr;

@@ -92,3 +92,12 @@ bool QXFcfToleranceValues::Holds(const QXFcfToleranceValues& read) const {
   }
   return mine == read;
 }
+
+void QXFcfToleranceValues::SegmentDatumsInto(bool lower, int* modifiers, CString* labels,
+                                             CComPtr<IAPDrf>& drf) const {
+  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+    labels[i] = lower ? lowerDatumLabels[i] : datumLabels[i];
+    modifiers[i] = lower ? lowerDatumModifiers[i] : datumModifiers[i];
+  }
+  drf = lower ? lowerDrf : this->drf;
+}

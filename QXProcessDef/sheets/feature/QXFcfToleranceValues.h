@@ -38,6 +38,9 @@ struct QXFcfToleranceValues {
   // element has.
   void KeepIn(CGdtTolerance& target, IAPTolerance* element) const;
   void ApplyTo(CGdtTolerance& tolerance) const;
+  // The datums of one segment (the second when lower) with their modifiers
+  // and the DRF they stand for, into a segment's places.
+  void SegmentDatumsInto(bool lower, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf) const;
   bool operator==(const QXFcfToleranceValues& other) const;
   // These values say what read says: its frame kind and second segment
   // only when it has them (compositeFrame 1).

@@ -61,19 +61,6 @@ void ReadDatums(CFcfModel& m, int row, int* modifiers, CString* labels) {
   }
 }
 
-// Datums a row still shows as read go back as read: with the modifiers the
-// page shows as none and the DRF they were read with. The row's values are
-// those of the tolerance it was read from; lower when it showed that
-// tolerance's second segment.
-void KeepDatums(const QXFcfToleranceValues& read, bool lower, int* modifiers, CString* labels,
-                CComPtr<IAPDrf>& drf) {
-  for (int i = 0; i < QX_DATUM_PLACES; ++i) {
-    labels[i] = lower ? read.lowerDatumLabels[i] : read.datumLabels[i];
-    modifiers[i] = lower ? read.lowerDatumModifiers[i] : read.datumModifiers[i];
-  }
-  drf = lower ? read.lowerDrf : read.drf;
-}
-
 CString ZoneText(double zone) {
   CString text;
   text.Format("%f", zone);
@@ -189,7 +176,9 @@ bool CPatternDialog::DatumsAsRead(int row) {
 
 void CPatternDialog::ReadRowDatums(int row, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf) {
   if (DatumsAsRead(row)) {
-    KeepDatums(m_rowLoaded[row - 1], m_rowSlots[row - 1] == kLowerOfLocation, modifiers, labels, drf);
+    // Back as read: with the modifiers the page shows as none and the DRF
+    // they were read with.
+    m_rowLoaded[row - 1].SegmentDatumsInto(m_rowSlots[row - 1] == kLowerOfLocation, modifiers, labels, drf);
     return;
   }
   ReadDatums(*m_pFcfModel, row, modifiers, labels);
