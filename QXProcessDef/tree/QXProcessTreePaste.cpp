@@ -20,27 +20,10 @@ constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
 
-// The nodes on the longest path down from top, top included, counted up to
-// one past limit.
-int NodeLevels(IAPNode* top, int limit) {
-  struct Open {
-    CComPtr<IAPNode> node;
-    int next;
-  };
-  std::vector<Open> open{{top, 0}};
-  int most = 0;
-  while (!open.empty()) {
-    most = std::max(most, static_cast<int>(open.size()));
-    if (most > limit) break;
-    Open& at = open.back();
-    int count = 0;
-    CComPtr<IAPNode> child;
-    if (FAILED(at.node->GetNumChildren(&count)) || at.next >= count) {
-      open.pop_back();
-      continue;
-    }
-    if (SUCCEEDED(at.node->GetChild(at.next++, &child)) && child) open.push_back({child, 0});
-  }
+// The nodes on the longest path down from top, top included.
+int NodeLevels(IAPNode* top) {
+  int most = 1;
+  qx::tree::ForEachDescendant(top, [&most](IAPNode*, int depth) { most = std::max(most, depth + 1); });
   return most;
 }
 }  // namespace
@@ -175,7 +158,7 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
   // again): the node waits in the slot.
   int above = 0;
   for (HTREEITEM i = parentItem; i && above <= AP_MAX_NODE_DEPTH; i = GetParentItem(i)) ++above;
-  if (above + NodeLevels(held, AP_MAX_NODE_DEPTH) > AP_MAX_NODE_DEPTH) {
+  if (above + NodeLevels(held) > AP_MAX_NODE_DEPTH) {
     const std::string deep = "The node cannot be pasted there: the process tree would nest more than " +
                              std::to_string(AP_MAX_NODE_DEPTH) + " levels deep.";
     ::MessageBox(nullptr, deep.c_str(), "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);

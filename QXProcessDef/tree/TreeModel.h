@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the tree-editing members share: interface queries that
 // answer null, and the utility and list objects made for one use.
+#include <type_traits>
 #include <vector>
 
 #include "common/ComObjects.h"
@@ -21,8 +22,9 @@ inline CComPtr<IAPNode> FirstParent(IAPNode* node) {
 }
 
 // Calls visit(child) for every node below top, in document order (each
-// before its children). The nodes begun wait on a list rather than the
-// call stack: trees may be deep.
+// before its children), or visit(child, depth) with top's children at
+// depth 1. The nodes begun wait on a list rather than the call stack:
+// trees may be deep.
 template <class Visit>
 void ForEachDescendant(IAPNode* top, Visit visit) {
   struct Open {
@@ -44,7 +46,10 @@ void ForEachDescendant(IAPNode* top, Visit visit) {
     }
     CComPtr<IAPNode> child;
     if (FAILED(at.node->GetChild(at.next++, &child)) || !child) continue;
-    visit(child.p);
+    if constexpr (std::is_invocable_v<Visit, IAPNode*, int>)
+      visit(child.p, static_cast<int>(open.size()));
+    else
+      visit(child.p);
     begin(child);
   }
 }

@@ -17,6 +17,7 @@
 #include "procmodel/component.h"
 #include "frame/QXProcessDefMgr.h"
 #include "frame/QXProcessDefModuleMgr.h"
+#include "module_host.h"
 
 // The names of a tree path written with '/' between them.
 inline std::vector<std::string> TreePath(const std::string& path) {
@@ -34,24 +35,7 @@ inline std::vector<std::string> TreePath(const std::string& path) {
 
 class FrameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
-    ASSERT_HRESULT_SUCCEEDED(qx::RegisterClass<CQXProcessDefMgr>(CLSID_QXProcessDefMgr));
-    ASSERT_HRESULT_SUCCEEDED(qx::procmodel::RegisterClasses());
-    qx::afx::Agent().Reset();
-    host = std::make_unique<qx::host::Host>();
-    host->GetWindows().SetHooks(
-        [](const std::string& title, HWND parent) {
-          return qx::afx::CreatePlainWindow(nullptr, title.c_str(), WS_VISIBLE, RECT{0, 0, 250, 600}, parent, 0);
-        },
-        [](HWND w) {
-          if (::IsWindow(w)) ::DestroyWindow(w);
-        });
-    moduleMgr = qx::MakeObject<CQXProcessDefModuleMgr>();
-    handle = host->AddModule(CLSID_QXProcessDefModuleMgr, static_cast<IJWBrokeredObject*>(moduleMgr.p));
-  }
+  void SetUp() override { ASSERT_TRUE(qxtest::AddModuleToNewHost(host, moduleMgr, &handle)); }
 
   void TearDown() override {
     qx::frame::SetCommandTrace(nullptr);
