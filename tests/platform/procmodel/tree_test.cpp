@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,46 @@ TEST_F(TreeTest, LinksNestNodesNoDeeperThanAFileIsRead) {
   EXPECT_EQ(S_OK, NewDocument()->OpenDocument(path.c_str()));
 }
 
+// Nodes shared by several parents show under each: no link makes them show
+// as more tree items beyond the nodes than a file is read with. A part of
+// 1001 assemblies holding 999 features shows as exactly 1,000,000 items
+// more than there are nodes; the document saved there reads again, and
+// every link past it is refused and changes nothing.
+TEST_F(TreeTest, LinksShowSharedNodesAsNoMoreTreeItemsThanAFileIsRead) {
+  constexpr int kParents = 1001;
+  std::vector<CComPtr<IAPNode>> assemblies;
+  for (int i = 0; i < kParents; ++i) assemblies.push_back(b.Assembly(nullptr, ("A" + std::to_string(i)).c_str()));
+  CComPtr<IAPNode> shared = b.Part(assemblies[0], "Shared");
+  for (int i = 1; i < kParents; ++i) ASSERT_EQ(S_OK, b.document()->AddChild(assemblies[i], shared)) << i;
+  for (int i = 0; i < 998; ++i) b.Point(shared, "P", {0, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(S_OK, b.document()->AddChild(shared, NewNode(CLSID_APPointFeature, "Last"))) << "up to the limit";
+  const std::string path = pmtest::TempDir() + "/shared-limit.pdo";
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  CComPtr<IAPDocument> again = NewDocument();
+  char error[512] = "";
+  EXPECT_EQ(S_OK, again->OpenDocument(path.c_str()));
+  As<IAPDocument2>(again.p)->GetLastError(error, sizeof error);
+  EXPECT_STREQ("", error);
+
+  Builder other("Other process");
+  CComPtr<IAPNode> another = b.Assembly(nullptr, "Another");
+  CComPtr<IAPNode> more = NewNode(CLSID_APPointFeature, "More");
+  struct Case {
+    const char* what;
+    std::function<HRESULT()> link;
+  } cases[] = {
+      {"a feature more", [&] { return b.document()->AddChild(shared, more); }},
+      {"inserted", [&] { return b.document()->InsertChild(shared, more, -1); }},
+      {"the shared part under one parent more", [&] { return b.document()->AddChild(another, shared); }},
+      {"a document imported under it", [&] { return b.document()->ImportDocument(other.document(), shared); }},
+  };
+  const std::string before = pmtest::Snapshot(b.document());
+  log->events.clear();
+  for (const Case& c : cases) EXPECT_EQ(E_FAIL, c.link()) << c.what;
+  EXPECT_TRUE(log->events.empty());
+  EXPECT_EQ(before, pmtest::Snapshot(b.document()));
+}
+
 TEST_F(TreeTest, LinkedNodeHasParentsInLinkingOrder) {
   CComPtr<IAPNode> geometry = NewNode(CLSID_APGeometryNode, "Geometry");
   ASSERT_EQ(S_OK, b.document()->AddChild(nullptr, geometry));
@@ -246,12 +287,14 @@ TEST_F(TreeTest, CompoundNamesFindTheirNodeAgain) {
   EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("", &found));
 }
 
-TEST_F(TreeTest, CompoundNamesOfNodesOnMillionsOfPathsAreStillFound) {
-  // 20 levels of two assemblies, each linked under both of the level above:
-  // over two million paths, indexed one entry a link.
+TEST_F(TreeTest, CompoundNamesOfNodesOnHundredsOfThousandsOfPathsAreStillFound) {
+  // 18 levels of two assemblies, each linked under both of the level above
+  // (as many as the shared-item limit takes): over half a million paths,
+  // indexed one entry a link.
+  constexpr int kLevels = 18;
   std::vector<CComPtr<IAPNode>> above{b.root()};
   std::vector<std::array<CComPtr<IAPNode>, 2>> levels;
-  for (int k = 0; k < 20; ++k) {
+  for (int k = 0; k < kLevels; ++k) {
     std::array<CComPtr<IAPNode>, 2> level;
     for (int j = 0; j < 2; ++j) {
       level[j] = NewNode(CLSID_APAssembly, (std::string(1, "AB"[j]) + std::to_string(k)).c_str());
@@ -262,10 +305,10 @@ TEST_F(TreeTest, CompoundNamesOfNodesOnMillionsOfPathsAreStillFound) {
   }
   for (int round = 0; round < 40; ++round) {
     std::string path = "Process";
-    for (int k = 0; k < 20; ++k) path += std::string(":") + "AB"[(round >> (k % 5)) & 1] + std::to_string(k);
+    for (int k = 0; k < kLevels; ++k) path += std::string(":") + "AB"[(round >> (k % 5)) & 1] + std::to_string(k);
     CComPtr<IAPNode> found;
     ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName(path.c_str(), &found)) << path;
-    EXPECT_EQ(levels[19][(round >> 4) & 1].p, found.p) << path;
+    EXPECT_EQ(levels[kLevels - 1][(round >> ((kLevels - 1) % 5)) & 1].p, found.p) << path;
   }
   CComPtr<IAPNode> none;
   EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("Process:A0:A1:C2", &none));

@@ -3,7 +3,9 @@
 // SPC import reading it, the floor: one pass of the parser over the file.
 // Shapes (the benchmark's argument): 0 five varied values a subgroup; 1 the
 // same three values in every subgroup, a file of repeated readings, on
-// which the run rules hit nearly every subgroup.
+// which the run rules hit nearly every subgroup; 2 three values a subgroup
+// rising steadily through the measurement, far beyond its control limits,
+// where several rules of both X-bar charts hit every subgroup.
 // Counters: file_bytes; peak_bytes, the most memory held at once while the
 // run reads the file (the XML library's allocations and the heap's), and
 // bytes_per_file_byte, their ratio; dom_bytes, what the parsed DOM alone
@@ -114,8 +116,12 @@ const File& FileFor(long long measurements, int shape) {
             std::snprintf(buf, sizeof buf, "%s%.4f", k ? " " : "", 10.0 + noise(rng));
             out << buf;
           }
-        } else {
+        } else if (shape == 1) {
           out << "1 2 3";
+        } else {
+          const double v = 10.0 + 0.1 * g;
+          std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f", v, v + 0.01, v + 0.02);
+          out << buf;
         }
         out << "</vals></sg>\n";
       }
@@ -207,9 +213,9 @@ void BM_SpcImport(benchmark::State& state) {
   Report(state, file, peak);
 }
 
-BENCHMARK(BM_ParseOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndAnalyze)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpcImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndAnalyze)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpcImport)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

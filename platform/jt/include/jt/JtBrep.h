@@ -5,6 +5,7 @@
 // Release are ref and unref). Creating calls answer 1 and the entity, or 0
 // (a fault armed for "JtBrep::<method>", or a parent of another B-rep).
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "com/unknown.h"
@@ -33,10 +34,11 @@ class JtBrep final : public JtRefCounted, public IUnknown {
     if (jt::Faults::Fails("JtBrep::newShellOnRegion") || !Owns(m_regions, region)) return 0;
     return Child(m_shells, region->m_firstShell, region->m_lastShell, shell);
   }
+  // Faces are tagged 1, 2, ... in the order they are made.
   int newFaceOnShell(JtBrepShell* shell, JtBrepFace*& face) {
     if (jt::Faults::Fails("JtBrep::newFaceOnShell") || !Owns(m_shells, shell)) return 0;
     if (!Child(m_faces, shell->m_firstFace, shell->m_lastFace, face)) return 0;
-    face->m_tag = static_cast<int>(m_faces.size());
+    face->m_tag = m_faces.size();
     return 1;
   }
   int newLoopOnFace(JtBrepFace* face, JtBrepLoop*& loop) {
@@ -94,9 +96,7 @@ class JtBrep final : public JtRefCounted, public IUnknown {
   }
   JtBrepFace* getFaceByTag(int tag) const {
     if (jt::Faults::Fails("JtBrep::getFaceByTag")) return nullptr;
-    for (const auto& f : m_faces)
-      if (f->m_tag == tag) return f.get();
-    return nullptr;
+    return At(m_faces, tag - 1);
   }
   JtBrepSurface* surface(int index) const {
     return jt::Faults::Fails("JtBrep::surface") ? nullptr : At(m_surfaces, index);
@@ -120,10 +120,10 @@ class JtBrep final : public JtRefCounted, public IUnknown {
     return jt::Faults::Fails("JtBrep::xyzCurve") ? nullptr : At(m_xyzCurves, index);
   }
 
-  int numRegions() const { return static_cast<int>(m_regions.size()); }
-  int numFaces() const { return static_cast<int>(m_faces.size()); }
-  int numEdges() const { return static_cast<int>(m_edges.size()); }
-  int numXYZCurves() const { return static_cast<int>(m_xyzCurves.size()); }
+  int numRegions() const { return m_regions.size(); }
+  int numFaces() const { return m_faces.size(); }
+  int numEdges() const { return m_edges.size(); }
+  int numXYZCurves() const { return m_xyzCurves.size(); }
   // Faces in creation order.
   JtBrepFace* faceAt(int index) const { return At(m_faces, index); }
 
@@ -152,44 +152,64 @@ class JtBrep final : public JtRefCounted, public IUnknown {
  private:
   ~JtBrep() override = default;
 
+  // The entities of one kind in the order they were made, each also found
+  // by its address: the building calls ask whether an entity is this
+  // B-rep's, and where it stands, at every step, and a B-rep holds tens of
+  // thousands of faces.
   template <class T>
-  static T* Add(std::vector<std::unique_ptr<T>>& table) {
-    table.push_back(std::make_unique<T>());
-    return table.back().get();
+  class Table {
+   public:
+    int size() const { return static_cast<int>(m_items.size()); }
+    T* at(int index) const { return index >= 0 && index < size() ? m_items[index].get() : nullptr; }
+    // The entity's index, -1 when it is not in the table.
+    int indexOf(const T* item) const {
+      const auto found = m_index.find(item);
+      return found == m_index.end() ? -1 : found->second;
+    }
+    template <class Made = T>
+    Made* add(std::unique_ptr<Made> item = std::make_unique<Made>()) {
+      Made* raw = item.get();
+      const auto entry = m_index.emplace(raw, size()).first;
+      try {
+        m_items.push_back(std::move(item));
+      } catch (...) {
+        m_index.erase(entry);
+        throw;
+      }
+      return raw;
+    }
+
+   private:
+    std::vector<std::unique_ptr<T>> m_items;
+    std::unordered_map<const T*, int> m_index;
+  };
+
+  template <class T>
+  static T* Add(Table<T>& table) {
+    return table.add();
   }
   template <class Base, class T>
-  static T* Add(std::vector<std::unique_ptr<Base>>& table, std::unique_ptr<T> item) {
-    T* raw = item.get();
-    table.push_back(std::move(item));
-    return raw;
+  static T* Add(Table<Base>& table, std::unique_ptr<T> item) {
+    return table.template add<T>(std::move(item));
   }
   template <class T>
-  static bool Owns(const std::vector<std::unique_ptr<T>>& table, const T* item) {
-    if (!item) return false;
-    for (const auto& p : table)
-      if (p.get() == item) return true;
-    return false;
+  static bool Owns(const Table<T>& table, const T* item) {
+    return item && table.indexOf(item) >= 0;
   }
   template <class T>
-  static int IndexOf(const std::vector<std::unique_ptr<T>>& table, const T* item) {
-    for (size_t i = 0; i < table.size(); ++i)
-      if (table[i].get() == item) return static_cast<int>(i);
-    return -1;
+  static T* At(const Table<T>& table, int index) {
+    return table.at(index);
   }
   template <class T>
-  static T* At(const std::vector<std::unique_ptr<T>>& table, int index) {
-    return index >= 0 && index < static_cast<int>(table.size()) ? table[index].get() : nullptr;
-  }
-  template <class T>
-  static T* Nth(const std::vector<std::unique_ptr<T>>& table, int first, int last, int index) {
+  static T* Nth(const Table<T>& table, int first, int last, int index) {
     if (first < 0 || last < 0 || index < 0 || first + index > last) return nullptr;
     return At(table, first + index);
   }
   // A new child that keeps its parent's children consecutive: refused when
   // another parent's child came last.
   template <class T>
-  static int Child(std::vector<std::unique_ptr<T>>& table, int& first, int& last, T*& out) {
-    const int index = static_cast<int>(table.size());
+  static int Child(Table<T>& table, int& first, int& last, T*& out) {
+    const int index = table.size();
     if (first >= 0 && last != index - 1) return 0;
     out = Add(table);
     if (first < 0) first = index;
@@ -197,22 +217,22 @@ class JtBrep final : public JtRefCounted, public IUnknown {
     return 1;
   }
   template <class T, class U>
-  static int Link(const std::vector<std::unique_ptr<T>>& table, const U* item, int& slot) {
-    const int index = IndexOf(table, static_cast<const T*>(item));
+  static int Link(const Table<T>& table, const U* item, int& slot) {
+    const int index = table.indexOf(static_cast<const T*>(item));
     if (index < 0) return 0;
     slot = index;
     return 1;
   }
 
-  std::vector<std::unique_ptr<JtBrepRegion>> m_regions;
-  std::vector<std::unique_ptr<JtBrepShell>> m_shells;
-  std::vector<std::unique_ptr<JtBrepFace>> m_faces;
-  std::vector<std::unique_ptr<JtBrepLoop>> m_loops;
-  std::vector<std::unique_ptr<JtBrepCoedge>> m_coedges;
-  std::vector<std::unique_ptr<JtBrepEdge>> m_edges;
-  std::vector<std::unique_ptr<JtBrepSurface>> m_surfaces;
-  std::vector<std::unique_ptr<JtBrepXYZCurve>> m_xyzCurves;
-  std::vector<std::unique_ptr<JtBrepUVCurve>> m_uvCurves;
+  Table<JtBrepRegion> m_regions;
+  Table<JtBrepShell> m_shells;
+  Table<JtBrepFace> m_faces;
+  Table<JtBrepLoop> m_loops;
+  Table<JtBrepCoedge> m_coedges;
+  Table<JtBrepEdge> m_edges;
+  Table<JtBrepSurface> m_surfaces;
+  Table<JtBrepXYZCurve> m_xyzCurves;
+  Table<JtBrepUVCurve> m_uvCurves;
 };
 
 #include "jt/JtBrepBuild.h"

@@ -47,7 +47,6 @@ struct JtFaceShape {
 class JtBrepFace {
  public:
   int tag() const { return m_tag; }
-  void setTag(int tag) { m_tag = tag; }
   int surfaceIndex() const { return m_surface; }
   bool isNormalReversed() const { return m_reversed; }
   void setNormalReverseFlag(bool reversed) { m_reversed = reversed; }
