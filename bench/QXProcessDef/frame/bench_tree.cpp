@@ -202,9 +202,11 @@ std::string AssemblyFile(std::int64_t n, bool chain) {
   return path;
 }
 
-void OpenSave(benchmark::State& state, bool chain) {
-  const auto n = std::min<std::int64_t>(qxbench::Size(AP_MAX_NODE_DEPTH), AP_MAX_NODE_DEPTH);
-  const std::string file = AssemblyFile(n, chain), saved = file + ".saved.pdo";
+// Each iteration opens the file, shows it in a view that must hold items
+// tree items, saves it through the view and, with reread, opens the save
+// again; n is what an iteration processes.
+void OpenSave(benchmark::State& state, const std::string& file, std::int64_t n, std::int64_t items, bool reread) {
+  const std::string saved = file + ".saved.pdo";
   qxbench::ModuleHost session;
   for (auto _ : state) {
     CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
@@ -212,14 +214,21 @@ void OpenSave(benchmark::State& state, bool chain) {
     const ULONG view = session.Open(doc);
     qx::afx::Agent().AnswerFileDialog(saved);
     if (session.Manager(view)->TreeView()->Save(FALSE) != S_OK) state.SkipWithError("the document is not saved");
+    if (reread && FAILED(qx::procmodel::NewDocument()->OpenDocument(saved.c_str())))
+      state.SkipWithError("the save is not read");
     state.PauseTiming();
-    if (session.Tree(view).GetCount() != static_cast<UINT>(n)) state.SkipWithError("the tree lacks items");
+    if (session.Tree(view).GetCount() != static_cast<UINT>(items)) state.SkipWithError("the tree lacks items");
     session.Close(view);
     std::filesystem::remove(saved);
     state.ResumeTiming();
   }
   std::filesystem::remove(file);
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+void OpenSave(benchmark::State& state, bool chain) {
+  const auto n = std::min<std::int64_t>(qxbench::Size(AP_MAX_NODE_DEPTH), AP_MAX_NODE_DEPTH);
+  OpenSave(state, AssemblyFile(n, chain), n, n, false);
 }
 
 void BM_OpenSaveChain(benchmark::State& state) { OpenSave(state, true); }
@@ -248,24 +257,7 @@ std::string SharedPartFile(std::int64_t parents) {
 
 void BM_OpenSaveSharedPart(benchmark::State& state) {
   const auto n = qxbench::Size(100000);
-  const std::string file = SharedPartFile(n), saved = file + ".saved.pdo";
-  qxbench::ModuleHost session;
-  for (auto _ : state) {
-    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
-    if (FAILED(doc->OpenDocument(file.c_str()))) state.SkipWithError("the file is not read");
-    const ULONG view = session.Open(doc);
-    qx::afx::Agent().AnswerFileDialog(saved);
-    if (session.Manager(view)->TreeView()->Save(FALSE) != S_OK) state.SkipWithError("the document is not saved");
-    CComPtr<IAPDocument> again = qx::procmodel::NewDocument();
-    if (FAILED(again->OpenDocument(saved.c_str()))) state.SkipWithError("the save is not read");
-    state.PauseTiming();
-    if (session.Tree(view).GetCount() != static_cast<UINT>(2 * n + 1)) state.SkipWithError("the tree lacks items");
-    session.Close(view);
-    std::filesystem::remove(saved);
-    state.ResumeTiming();
-  }
-  std::filesystem::remove(file);
-  state.SetItemsProcessed(state.iterations() * n);
+  OpenSave(state, SharedPartFile(n), n, 2 * n + 1, true);
 }
 
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);

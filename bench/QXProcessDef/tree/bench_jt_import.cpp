@@ -60,9 +60,14 @@ void BM_ImportJtFaces(benchmark::State& state) {
     state.PauseTiming();
     int children = 0;
     b.document()->GetNumChildren(b.root(), &children);
-    if (children != 1 || !qx::afx::Agent().Shown().empty()) state.SkipWithError("the import did not go through");
+    bool said = false;
+    for (const auto& e : qx::afx::Agent().Shown()) said = said || e.kind == qx::afx::ShownKind::MessageBox;
     session.Close(view);
     state.ResumeTiming();
+    if (children != 1 || said) {
+      state.SkipWithError("the import did not go through");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * faces);
 }

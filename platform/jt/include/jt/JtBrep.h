@@ -5,7 +5,6 @@
 // Release are ref and unref). Creating calls answer 1 and the entity, or 0
 // (a fault armed for "JtBrep::<method>", or a parent of another B-rep).
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "com/unknown.h"
@@ -152,36 +151,31 @@ class JtBrep final : public JtRefCounted, public IUnknown {
  private:
   ~JtBrep() override = default;
 
-  // The entities of one kind in the order they were made, each also found
-  // by its address: the building calls ask whether an entity is this
-  // B-rep's, and where it stands, at every step, and a B-rep holds tens of
-  // thousands of faces.
+  // The entities of one kind in the order they were made; each knows its
+  // place, so that the building calls, which ask at every step whether an
+  // entity is this B-rep's and where it stands, never search a table (a
+  // B-rep holds tens of thousands of faces).
   template <class T>
   class Table {
    public:
     int size() const { return static_cast<int>(m_items.size()); }
     T* at(int index) const { return index >= 0 && index < size() ? m_items[index].get() : nullptr; }
-    // The entity's index, -1 when it is not in the table.
+    // The entity's index, -1 when it is not in the table (another B-rep's).
     int indexOf(const T* item) const {
-      const auto found = m_index.find(item);
-      return found == m_index.end() ? -1 : found->second;
+      if (!item) return -1;
+      const int index = item->m_tableIndex;
+      return index >= 0 && index < size() && m_items[index].get() == item ? index : -1;
     }
     template <class Made = T>
     Made* add(std::unique_ptr<Made> item = std::make_unique<Made>()) {
       Made* raw = item.get();
-      const auto entry = m_index.emplace(raw, size()).first;
-      try {
-        m_items.push_back(std::move(item));
-      } catch (...) {
-        m_index.erase(entry);
-        throw;
-      }
+      raw->m_tableIndex = size();
+      m_items.push_back(std::move(item));
       return raw;
     }
 
    private:
     std::vector<std::unique_ptr<T>> m_items;
-    std::unordered_map<const T*, int> m_index;
   };
 
   template <class T>

@@ -9,7 +9,15 @@
 
 #include "jt/JtFaults.h"
 
-class JtBrepRegion {
+// Where an entity stands in its B-rep's table: the B-rep finds an entity
+// handed back to it at once, however many it holds.
+class JtBrepTableEntry {
+ private:
+  friend class JtBrep;
+  int m_tableIndex = -1;
+};
+
+class JtBrepRegion : public JtBrepTableEntry {
  public:
   int firstShellIndex() const { return m_firstShell; }
   int lastShellIndex() const { return m_lastShell; }
@@ -19,7 +27,7 @@ class JtBrepRegion {
   int m_firstShell = -1, m_lastShell = -1;
 };
 
-class JtBrepShell {
+class JtBrepShell : public JtBrepTableEntry {
  public:
   int firstFaceIndex() const { return m_firstFace; }
   int lastFaceIndex() const { return m_lastFace; }
@@ -44,7 +52,7 @@ struct JtFaceShape {
   std::string label;
 };
 
-class JtBrepFace {
+class JtBrepFace : public JtBrepTableEntry {
  public:
   int tag() const { return m_tag; }
   int surfaceIndex() const { return m_surface; }
@@ -64,7 +72,7 @@ class JtBrepFace {
   JtFaceShape m_shape;
 };
 
-class JtBrepLoop {
+class JtBrepLoop : public JtBrepTableEntry {
  public:
   bool isAntiHoleLoop() const { return m_antiHole; }
   void setAntiHoleLoopFlag(bool antiHole) { m_antiHole = antiHole; }
@@ -77,7 +85,7 @@ class JtBrepLoop {
   int m_firstCoedge = -1, m_lastCoedge = -1;
 };
 
-class JtBrepCoedge {
+class JtBrepCoedge : public JtBrepTableEntry {
  public:
   bool isXYZReversed() const { return m_reversed; }
   void setXYZReversed(bool reversed) { m_reversed = reversed; }
@@ -90,7 +98,7 @@ class JtBrepCoedge {
   int m_uvCurve = -1, m_edge = -1;
 };
 
-class JtBrepEdge {
+class JtBrepEdge : public JtBrepTableEntry {
  public:
   int xyzCurveIndex() const { return m_xyzCurve; }
 
@@ -100,7 +108,7 @@ class JtBrepEdge {
 };
 
 // Geometry: each kind has a class type id; only NURBS geometry exists.
-class JtBrepGeometry {
+class JtBrepGeometry : public JtBrepTableEntry {
  public:
   virtual ~JtBrepGeometry() = default;
   virtual int typeID() const = 0;

@@ -281,3 +281,63 @@ TEST_F(Document, SampleFileOfALineEvaluatesEveryKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Measurements of every shape the page meets, with and without limits and
+// targets: varied, steadily rising past the limits, repeated values, short
+// and missing values, relative limits, and coordinates with and without a
+// target of their own.
+std::string MeasurementsOfEveryShape() {
+  std::vector<std::string> varied, rising, repeated;
+  for (int g = 0; g < 40; ++g) {
+    varied.push_back(std::to_string(10 + (g * 7) % 5 * 0.01) + " " + std::to_string(10 - (g * 3) % 4 * 0.01) + " " +
+                     std::to_string(10 + (g % 3) * 0.02));
+    rising.push_back(std::to_string(10 + g * 0.1) + " " + std::to_string(10.01 + g * 0.1) + " " +
+                     std::to_string(10.02 + g * 0.1));
+    repeated.push_back("1 2 3");
+  }
+  std::vector<std::string> gaps = varied;
+  gaps[3] = "10";
+  gaps[7] = "x 10 10";
+  const std::string point = ValueXml("name='X' sgs='3' tar='1'", varied) + ValueXml("name='Y' sgs='3'", rising) +
+                            ValueXml("name='Z' sgs='3'", repeated);
+  return Wrap(ValueXml("name='Varied' sgs='3' lsl='9.9' usl='10.1' tar='10'", varied) +
+              ValueXml("name='Rising' sgs='3' lsl='9' usl='11'", rising) + ValueXml("name='Same' sgs='3'", repeated) +
+              ValueXml("name='Gaps' sgs='3' lsl='-0.1' usl='0.1' tar='10' rel='t'", gaps) +
+              "<spcxyz name='Derived'>" + point + "</spcxyz><spcxyz name='Given' tarxyz='1, 2, 3'>" + point +
+              "</spcxyz>");
+}
+
+// What the page reads of each measurement comes out as the whole
+// evaluation writes it; nothing else is written, nothing on a subgroup.
+TEST_F(Document, ThePointPagesReadWritesWhatThePageReadsAsTheWholeEvaluationDoes) {
+  const std::string xml = MeasurementsOfEveryShape();
+  ASSERT_EQ(Load(xml), S_OK) << (Messages(0).empty() ? "" : Messages(0)[0]);
+  std::vector<std::string> whole;
+  const auto read = [this](std::vector<std::string>& out) {
+    for (int i = 0; Nth("spcvalue", i); ++i) {
+      std::string line = Attr("spcvalue", i, "name");
+      for (const char* a : {"nsg", "msg", "lsl", "usl", "rel"}) line += std::string(" ") + a + "=" + Attr("spcvalue", i, a);
+      for (const char* a : {"ns", "nm", "mn", "sd", "ms", "sk", "ku", "cp", "cpk"})
+        line += std::string(" ") + a + "=" + Attr("histo", i, a);
+      out.push_back(line);
+    }
+    for (int i = 0; Nth("spcxyz", i); ++i)
+      out.push_back(Attr("spcxyz", i, "name") + " " + Attr("spcxyz", i, "tarxyz") + " " + Attr("spcxyz", i, "xyz_en"));
+    int subgroups = 0;
+    while (Nth("sg", subgroups)) ++subgroups;
+    out.push_back("subgroups " + std::to_string(subgroups));
+  };
+  read(whole);
+  ASSERT_EQ(Load(xml, "q.xml", true), S_OK) << (Messages(0).empty() ? "" : Messages(0)[0]);
+  std::vector<std::string> page;
+  read(page);
+  EXPECT_EQ(page, whole);
+  for (int i = 0; Nth("sg", i); ++i) EXPECT_EQ(Nth("sg", i)->getAttributes()->getLength(), 0u) << "subgroup " << i;
+  for (const char* result : {"xbarr", "xbars", "boxwhisker", "xrtr", "xstr", "rtr", "str"})
+    EXPECT_FALSE(Nth(result)) << result;
+  EXPECT_EQ(Attr("histo", "bincnt"), "<absent>");
+}
+
+}  // namespace
