@@ -5,6 +5,7 @@
 // import is compared with. Target: linear in the faces (at 5,000, 10,000
 // and 20,000 each doubling within 2.2x).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Freed memory stays with the process, so that repeated runs measure the
+// work and not the kernel handing out fresh pages.
+const bool g_keepFreedMemory = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 28);
+  return true;
+}();
 
 // top.jt naming part.jt, whose part has the faces; written once a size.
 const std::string& FilesFor(std::int64_t faces) {

@@ -187,38 +187,61 @@ TEST_F(TreeLimitsTest, EveryCommandThatMakesNodesKeepsTheDepthLimit) {
 }
 
 // Every tree item counts, the document's other roots' too, though a view
-// shows the process only: beside the process, a root whose assembly under
-// 1001 assemblies holds 998 parts makes 999,000 tree items beyond the
-// nodes. In the process, an assembly under two assemblies holding f parts
-// makes f + 1 more, and every node brought under it one more. Each command
-// brings its nodes there where they reach the limit exactly, and where
-// they pass it by one.
+// shows the process only. Beside the process, a root holds Heavy under
+// 1001 assemblies with 998 parts (999,000 tree items beyond the nodes) and
+// Light under two with k parts (k + 1 more); in the process S, holding F,
+// stands under Left and Right (two more), and every node brought under S
+// shows once more. Each command brings its nodes there where they reach the limit
+// exactly, and where they pass it by one. The document is read from a
+// file: made link by link, each link under a shared node would measure
+// the whole tree.
 TEST_F(TreeLimitsTest, EveryCommandThatMakesNodesKeepsTheSharedItemLimit) {
-  CComPtr<IAPNode> ballast;
-  ASSERT_EQ(S_OK, b.document()->CreateProcessElement(CLSID_APAssembly, IID_IAPNode,
-                                                     reinterpret_cast<void**>(&ballast)));
-  ASSERT_EQ(S_OK, b.document()->AddChild(nullptr, ballast));
-  CComPtr<IAPNode> heavy = b.Assembly(b.Assembly(ballast, "B0"), "Heavy");
-  for (int i = 0; i < 998; ++i) b.Part(heavy, "H");
-  for (int i = 1; i < 1001; ++i)
-    ASSERT_EQ(S_OK, b.document()->AddChild(b.Assembly(ballast, ("B" + std::to_string(i)).c_str()), heavy));
-  b.Part(b.Assembly(nullptr, "Kit"), "Kit part");
-  CComPtr<IAPNode> shared = b.Assembly(b.Assembly(nullptr, "Left"), "S");
-  ASSERT_EQ(S_OK, b.document()->AddChild(b.Assembly(nullptr, "Right"), shared));
-  std::vector<CComPtr<IAPNode>> fillers;
-  const auto fill = [&](std::size_t count) {
-    while (fillers.size() > count) {
-      ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(fillers.back()));
-      fillers.pop_back();
-    }
-    while (fillers.size() < count) fillers.push_back(b.Part(shared, "F"));
+  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\" roots=\"1 2\">\n"
+                     "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"3 4 5\"/>\n"
+                     "<e k=\"assembly\" id=\"3\" name=\"Kit\" children=\"6\"/>\n<e k=\"part\" id=\"6\" name=\"Kit part\"/>\n"
+                     "<e k=\"assembly\" id=\"4\" name=\"Left\" children=\"7\"/>\n"
+                     "<e k=\"assembly\" id=\"5\" name=\"Right\" children=\"7\"/>\n"
+                     "<e k=\"assembly\" id=\"7\" name=\"S\" children=\"9000\"/>\n<e k=\"part\" id=\"9000\" name=\"F\"/>\n";
+  const auto list = [](int first, int count) {
+    std::string ids;
+    for (int i = 0; i < count; ++i) ids += (i ? " " : "") + std::to_string(first + i);
+    return ids;
   };
-  fill(1);
+  text += "<e k=\"assembly\" id=\"2\" name=\"Ballast\" children=\"" + list(10, 1003) + "\"/>\n";
+  for (int i = 0; i < 1003; ++i)
+    text += "<e k=\"assembly\" id=\"" + std::to_string(10 + i) + "\" name=\"B" + std::to_string(i) + "\" children=\"" +
+            (i < 1001 ? "8" : "9") + "\"/>\n";
+  constexpr int kLight = 996;
+  text += "<e k=\"assembly\" id=\"8\" name=\"Heavy\" children=\"" + list(2000, 998) + "\"/>\n";
+  text += "<e k=\"assembly\" id=\"9\" name=\"Light\" children=\"" + list(4000, kLight) + "\"/>\n";
+  for (int i = 0; i < 998; ++i) text += "<e k=\"part\" id=\"" + std::to_string(2000 + i) + "\" name=\"H\"/>\n";
+  for (int i = 0; i < kLight; ++i) text += "<e k=\"part\" id=\"" + std::to_string(4000 + i) + "\" name=\"L\"/>\n";
+  text += "</pdo>\n";
+  const std::string file = (dir / "shared.pdo").string();
+  std::ofstream(file, std::ios::binary) << text;
+  IAPDocument* doc = b.document();
+  ASSERT_EQ(S_OK, doc->OpenDocument(file.c_str()));
+  CComPtr<IAPNode> shared, light;
+  ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:Left:S", &shared));
+  ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Ballast:B1001:Light", &light));
+  std::vector<CComPtr<IAPNode>> parts;
+  for (int i = 0; i < kLight; ++i) {
+    CComPtr<IAPNode> part;
+    light->GetChild(i, &part);
+    parts.push_back(part);
+  }
+  const auto fill = [&](std::size_t count) {
+    while (parts.size() > count) {
+      ASSERT_EQ(S_OK, doc->DeleteNodeFromProcess(parts.back()));
+      parts.pop_back();
+    }
+    while (parts.size() < count) parts.push_back(b.Part(light, "L"));
+  };
   Open();
   for (const Command& c : Commands()) {
     if (c.underPart) continue;
     for (const bool inside : {true, false}) {
-      fill((inside ? 999 : 1000) - c.nodes);
+      fill((inside ? 997 : 998) - c.nodes);
       Expect(c, shared, Find("Process/Left/S"), Find("Process/Left/S/F"), inside, kShared);
     }
   }

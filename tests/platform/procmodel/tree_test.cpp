@@ -160,20 +160,34 @@ TEST_F(TreeTest, LinksNestNodesNoDeeperThanAFileIsRead) {
 }
 
 // Nodes shared by several parents show under each: no link makes them show
-// as more tree items beyond the nodes than a file is read with. A part of
-// 1001 assemblies holding 999 features shows as exactly 1,000,000 items
-// more than there are nodes; the document saved there reads again, and
-// every link past it is refused and changes nothing.
-TEST_F(TreeTest, LinksShowSharedNodesAsNoMoreTreeItemsThanAFileIsRead) {
-  constexpr int kParents = 1001;
-  std::vector<CComPtr<IAPNode>> assemblies;
-  for (int i = 0; i < kParents; ++i) assemblies.push_back(b.Assembly(nullptr, ("A" + std::to_string(i)).c_str()));
-  CComPtr<IAPNode> shared = b.Part(assemblies[0], "Shared");
-  for (int i = 1; i < kParents; ++i) ASSERT_EQ(S_OK, b.document()->AddChild(assemblies[i], shared)) << i;
-  for (int i = 0; i < 998; ++i) b.Point(shared, "P", {0, 0, 0}, {0, 0, 1});
-  ASSERT_EQ(S_OK, b.document()->AddChild(shared, NewNode(CLSID_APPointFeature, "Last"))) << "up to the limit";
+// as more tree items beyond the nodes than a file is read with. An
+// assembly under 1001 assemblies holding 998 parts, read from a file,
+// shows as 1000 items short of the limit; a part linked under it takes the
+// document there; the document saved reads again, and every link past it
+// is refused and changes nothing.
+TEST(SharedNodes, LinksShowThemAsNoMoreTreeItemsThanAFileIsRead) {
+  constexpr int kParents = 1001, kParts = 998;
+  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\" roots=\"1\">\n"
+                     "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"";
+  for (int i = 0; i < kParents; ++i) text += (i ? " " : "") + std::to_string(10 + i);
+  text += "\"/>\n";
+  for (int i = 0; i < kParents; ++i)
+    text += "<e k=\"assembly\" id=\"" + std::to_string(10 + i) + "\" name=\"A" + std::to_string(i) + "\" children=\"2\"/>\n";
+  text += "<e k=\"assembly\" id=\"2\" name=\"Shared\" children=\"";
+  for (int i = 0; i < kParts; ++i) text += (i ? " " : "") + std::to_string(2000 + i);
+  text += "\"/>\n";
+  for (int i = 0; i < kParts; ++i) text += "<e k=\"part\" id=\"" + std::to_string(2000 + i) + "\" name=\"P\"/>\n";
+  text += "</pdo>\n";
+  const std::string file = pmtest::TempDir() + "/shared-near-limit.pdo";
+  pmtest::WriteFile(file, text);
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(file.c_str()));
+  CComPtr<IAPNode> shared;
+  ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:A0:Shared", &shared));
+  Builder b(doc);
+  ASSERT_TRUE(b.Part(shared, "Last")) << "up to the limit";
   const std::string path = pmtest::TempDir() + "/shared-limit.pdo";
-  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  ASSERT_EQ(S_OK, doc->Save(path.c_str()));
   CComPtr<IAPDocument> again = NewDocument();
   char error[512] = "";
   EXPECT_EQ(S_OK, again->OpenDocument(path.c_str()));
@@ -182,21 +196,24 @@ TEST_F(TreeTest, LinksShowSharedNodesAsNoMoreTreeItemsThanAFileIsRead) {
 
   Builder other("Other process");
   CComPtr<IAPNode> another = b.Assembly(nullptr, "Another");
-  CComPtr<IAPNode> more = NewNode(CLSID_APPointFeature, "More");
+  CComPtr<IAPNode> more;
+  ASSERT_EQ(S_OK, doc->CreateProcessElement(CLSID_APPart, IID_IAPNode, reinterpret_cast<void**>(&more)));
   struct Case {
     const char* what;
     std::function<HRESULT()> link;
   } cases[] = {
-      {"a feature more", [&] { return b.document()->AddChild(shared, more); }},
-      {"inserted", [&] { return b.document()->InsertChild(shared, more, -1); }},
-      {"the shared part under one parent more", [&] { return b.document()->AddChild(another, shared); }},
-      {"a document imported under it", [&] { return b.document()->ImportDocument(other.document(), shared); }},
+      {"a part more", [&] { return doc->AddChild(shared, more); }},
+      {"inserted", [&] { return doc->InsertChild(shared, more, -1); }},
+      {"the shared assembly under one parent more", [&] { return doc->AddChild(another, shared); }},
+      {"a document imported under it", [&] { return doc->ImportDocument(other.document(), shared); }},
   };
-  const std::string before = pmtest::Snapshot(b.document());
-  log->events.clear();
+  CComPtr<EventLog> log = qx::MakeObject<EventLog>();
+  ASSERT_EQ(S_OK, doc->RegisterEventSink(log));
+  const std::string before = pmtest::Snapshot(doc);
   for (const Case& c : cases) EXPECT_EQ(E_FAIL, c.link()) << c.what;
   EXPECT_TRUE(log->events.empty());
-  EXPECT_EQ(before, pmtest::Snapshot(b.document()));
+  EXPECT_EQ(before, pmtest::Snapshot(doc));
+  doc->UnregisterEventSink(log);
 }
 
 TEST_F(TreeTest, LinkedNodeHasParentsInLinkingOrder) {
