@@ -4,6 +4,8 @@
 // at the last unref. The process model takes it as an IUnknown (AddRef and
 // Release are ref and unref). Creating calls answer 1 and the entity, or 0
 // (a fault armed for "JtBrep::<method>", or a parent of another B-rep).
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -55,17 +57,17 @@ class JtBrep final : public JtRefCounted, public IUnknown {
   }
   int newSurface(int classType, JtBrepSurface*& surface) {
     if (jt::Faults::Fails("JtBrep::newSurface") || classType != JtBrepNURBSSurface::classTypeID()) return 0;
-    surface = Add(m_surfaces, std::make_unique<JtBrepNURBSSurface>());
+    surface = Add(m_surfaces);
     return 1;
   }
   int newXYZCurve(int classType, JtBrepXYZCurve*& curve) {
     if (jt::Faults::Fails("JtBrep::newXYZCurve") || classType != JtBrepNURBSXYZCurve::classTypeID()) return 0;
-    curve = Add(m_xyzCurves, std::make_unique<JtBrepNURBSXYZCurve>());
+    curve = Add(m_xyzCurves);
     return 1;
   }
   int newUVCurve(int classType, JtBrepUVCurve*& curve) {
     if (jt::Faults::Fails("JtBrep::newUVCurve") || classType != JtBrepNURBSUVCurve::classTypeID()) return 0;
-    curve = Add(m_uvCurves, std::make_unique<JtBrepNURBSUVCurve>());
+    curve = Add(m_uvCurves);
     return 1;
   }
   int setSurfaceOnFace(JtBrepFace* face, JtBrepSurface* surface) {
@@ -151,51 +153,58 @@ class JtBrep final : public JtRefCounted, public IUnknown {
  private:
   ~JtBrep() override = default;
 
-  // The entities of one kind in the order they were made; each knows its
-  // place, so that the building calls, which ask at every step whether an
-  // entity is this B-rep's and where it stands, never search a table (a
-  // B-rep holds tens of thousands of faces).
-  template <class T>
+  // The entities of one kind in the order they were made, kept in blocks
+  // of many (a B-rep holds tens of thousands of faces, each of some twenty
+  // entities); each knows its place, so that the building calls, which ask
+  // at every step whether an entity is this B-rep's and where it stands,
+  // never search a table. Made is the one class of entity the table holds.
+  template <class T, class Made = T>
   class Table {
    public:
-    int size() const { return static_cast<int>(m_items.size()); }
-    T* at(int index) const { return index >= 0 && index < size() ? m_items[index].get() : nullptr; }
+    int size() const { return static_cast<int>(m_index.size()); }
+    T* at(int index) const { return index >= 0 && index < size() ? m_index[index] : nullptr; }
     // The entity's index, -1 when it is not in the table (another B-rep's).
     int indexOf(const T* item) const {
       if (!item) return -1;
       const int index = item->m_tableIndex;
-      return index >= 0 && index < size() && m_items[index].get() == item ? index : -1;
+      return index >= 0 && index < size() && m_index[index] == item ? index : -1;
     }
-    template <class Made = T>
-    Made* add(std::unique_ptr<Made> item = std::make_unique<Made>()) {
-      Made* raw = item.get();
-      raw->m_tableIndex = size();
-      m_items.push_back(std::move(item));
-      return raw;
+    Made* add() {
+      if (m_free == 0) {
+        // Each block twice the last, up to a most: a B-rep of one face
+        // stays small.
+        const std::size_t count = m_blocks.empty() ? kFirstBlock : std::min(2 * m_last, kMostBlock);
+        m_blocks.push_back(std::make_unique<Made[]>(count));
+        m_last = m_free = count;
+      }
+      Made* made = &m_blocks.back()[m_last - m_free];
+      m_index.push_back(made);  // the slot is taken once the entity is indexed
+      --m_free;
+      made->m_tableIndex = size() - 1;
+      return made;
     }
 
    private:
-    std::vector<std::unique_ptr<T>> m_items;
+    static constexpr std::size_t kFirstBlock = 4, kMostBlock = 256;
+    std::vector<std::unique_ptr<Made[]>> m_blocks;  // never moved: entities are handed out
+    std::size_t m_last = 0, m_free = 0;              // the last block's entities, and those not yet made
+    std::vector<T*> m_index;
   };
 
-  template <class T>
-  static T* Add(Table<T>& table) {
+  template <class T, class Made>
+  static Made* Add(Table<T, Made>& table) {
     return table.add();
   }
-  template <class Base, class T>
-  static T* Add(Table<Base>& table, std::unique_ptr<T> item) {
-    return table.template add<T>(std::move(item));
-  }
-  template <class T>
-  static bool Owns(const Table<T>& table, const T* item) {
+  template <class T, class Made>
+  static bool Owns(const Table<T, Made>& table, const T* item) {
     return item && table.indexOf(item) >= 0;
   }
-  template <class T>
-  static T* At(const Table<T>& table, int index) {
+  template <class T, class Made>
+  static T* At(const Table<T, Made>& table, int index) {
     return table.at(index);
   }
-  template <class T>
-  static T* Nth(const Table<T>& table, int first, int last, int index) {
+  template <class T, class Made>
+  static T* Nth(const Table<T, Made>& table, int first, int last, int index) {
     if (first < 0 || last < 0 || index < 0 || first + index > last) return nullptr;
     return At(table, first + index);
   }
@@ -210,8 +219,8 @@ class JtBrep final : public JtRefCounted, public IUnknown {
     last = index;
     return 1;
   }
-  template <class T, class U>
-  static int Link(const Table<T>& table, const U* item, int& slot) {
+  template <class T, class Made, class U>
+  static int Link(const Table<T, Made>& table, const U* item, int& slot) {
     const int index = table.indexOf(static_cast<const T*>(item));
     if (index < 0) return 0;
     slot = index;
@@ -224,9 +233,9 @@ class JtBrep final : public JtRefCounted, public IUnknown {
   Table<JtBrepLoop> m_loops;
   Table<JtBrepCoedge> m_coedges;
   Table<JtBrepEdge> m_edges;
-  Table<JtBrepSurface> m_surfaces;
-  Table<JtBrepXYZCurve> m_xyzCurves;
-  Table<JtBrepUVCurve> m_uvCurves;
+  Table<JtBrepSurface, JtBrepNURBSSurface> m_surfaces;
+  Table<JtBrepXYZCurve, JtBrepNURBSXYZCurve> m_xyzCurves;
+  Table<JtBrepUVCurve, JtBrepNURBSUVCurve> m_uvCurves;
 };
 
 #include "jt/JtBrepBuild.h"
