@@ -204,4 +204,43 @@ TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
   }
 }
 
+// A few samples of 200,000 out of spec: each share reads with the document's
+// places, and one too small for them reads as below the smallest figure
+// they show, never as zero; none out reads as zero.
+TEST(ResultsDisplayTest, ASmallShareOutOfSpecNeverReadsAsZero) {
+  struct Case {
+    int places, below, above;
+    const char* shares;
+  } cases[] = {
+      {2, 5, 3, "  below < 0.01 %, above < 0.01 %, out of spec < 0.01 %"},
+      {6, 5, 3, "  below 0.002500 %, above 0.001500 %, out of spec 0.004000 %"},
+      {0, 5, 0, "  below < 1 %, above 0 %, out of spec < 1 %"},
+      {3, 0, 0, "  below 0.000 %, above 0.000 %, out of spec 0.000 %"},
+      {2, 30, 0, "  below 0.01 %, above 0.00 %, out of spec 0.01 %"},
+  };
+  for (const Case& c : cases) {
+    ResultsDisplay::Figures f;
+    f.places = c.places;
+    f.name = "Cover Gap";
+    f.values.assign(200000, 15.0);
+    for (int i = 0; i < c.below; ++i) f.values[static_cast<std::size_t>(i)] = 14.9695;
+    for (int i = 0; i < c.above; ++i) f.values[static_cast<std::size_t>(100 + i)] = 15.0351;
+    f.mean = 15.0;
+    f.deviation = 0.0075;
+    f.low = 14.97;
+    f.high = 15.03;
+    const std::vector<std::string> lines = ResultsDisplay::Histogram(f);
+    ASSERT_GE(lines.size(), 5u) << c.places;
+    EXPECT_EQ(lines[4], c.shares) << c.places << " places, " << c.below << " below";
+  }
+  // A contributor's share too.
+  ResultsDisplay::Figures f = Gap();
+  f.places = 2;
+  f.hlm = 0.16;
+  f.hlmContributors = {{"Top", 99.996}, {"Edge", 0.004}};
+  const std::vector<std::string> hlm = ResultsDisplay::HlmReport(f);
+  ASSERT_EQ(hlm.size(), 5u);
+  EXPECT_EQ(hlm[4], "   2. Edge < 0.01 % |#");
+}
+
 }  // namespace
