@@ -36,7 +36,7 @@ TEST(ResultsDisplayTest, HistogramShowsBinsLimitsSharesAndCapability) {
       "  nominal 10.000000",
       "  limits 9.850000 to 10.250000",
       "  min 9.810000, max 10.260000",
-      "  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+      "  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %",
       "  Cp 0.666667, Cpk 0.500000",
       "  9.810000 to 9.855000     1 |" + Bar(20),
       "  9.855000 to 9.900000     1 |" + Bar(20),
@@ -63,9 +63,9 @@ TEST(ResultsDisplayTest, ContributorsAreRankedByShareWithTheirBars) {
       "HLM report of Gap: 0.160000",
       "  nominal 10.000000, low build 9.950000, high build 10.110000",
       "  contributors, shares of the linear worst case (HLM):",
-      "   1. Process:Plate:Top     62.50 % |" + Bar(25),
-      "   2. Process:Plate:Bottom  25.00 % |" + Bar(10),
-      "   3. Process:Fixture:Face  12.50 % |" + Bar(5),
+      "   1. Process:Plate:Top     62.500000 % |" + Bar(25),
+      "   2. Process:Plate:Bottom  25.000000 % |" + Bar(10),
+      "   3. Process:Fixture:Face  12.500000 % |" + Bar(5),
   };
   EXPECT_EQ(ResultsDisplay::HlmReport(f), expected);
   // Without the builds the report says so rather than guess them.
@@ -88,14 +88,14 @@ TEST(ResultsDisplayTest, SharesAndIndicesFollowTheLimitsThatExist) {
     std::vector<std::string> tail;  // the lines after min and max
     std::string limits;
   } cases[] = {
-      {"both", 9.85, 10.25, 0.1, {"  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.666667, Cpk 0.500000"},
+      {"both", 9.85, 10.25, 0.1, {"  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %", "  Cp 0.666667, Cpk 0.500000"},
        "  limits 9.850000 to 10.250000"},
-      {"lower only", 9.85, std::nullopt, 0.1, {"  below 10.00 %, out of spec 10.00 %"},
+      {"lower only", 9.85, std::nullopt, 0.1, {"  below 10.000000 %, out of spec 10.000000 %"},
        "  lower limit 9.850000, no upper limit"},
-      {"upper only", std::nullopt, 10.0, 0.1, {"  above 50.00 %, out of spec 50.00 %"},
+      {"upper only", std::nullopt, 10.0, 0.1, {"  above 50.000000 %, out of spec 50.000000 %"},
        "  no lower limit, upper limit 10.000000"},
       {"none", std::nullopt, std::nullopt, 0.1, {}, "  no limits"},
-      {"no variation", 9.85, 10.25, 0, {"  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+      {"no variation", 9.85, 10.25, 0, {"  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %",
                                         "  Cp and Cpk undefined: no variation"},
        "  limits 9.850000 to 10.250000"},
   };
@@ -161,7 +161,7 @@ TEST(ResultsDisplayTest, PostScriptCarriesEveryLineOverAsManyPagesAsNeeded) {
   EXPECT_EQ(ps.substr(ps.size() - 6), "%%EOF\n");
 }
 
-// The document's decimal places set every figure (shares stay at two);
+// The document's decimal places set every figure, shares too;
 // its process report sigma level sets the spread line.
 TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
   struct Case {
@@ -170,12 +170,13 @@ TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
   } cases[] = {
       {ResultsDisplay::kDefaultPlaces, ResultsDisplay::kDefaultSigmaLevel,
        {"Process report of Gap: 10 samples, mean 10.0000, std dev 0.1000", "  nominal 10.0000",
-        "  limits 9.8500 to 10.2500", "  min 9.8100, max 10.2600", "  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+        "  limits 9.8500 to 10.2500", "  min 9.8100, max 10.2600",
+        "  below 10.0000 %, above 10.0000 %, out of spec 20.0000 %",
         "  Cp 0.6667, Cpk 0.5000", "  mean - 3 std dev 9.7000, mean + 3 std dev 10.3000"}},
       {6, 6,
        {"Process report of Gap: 10 samples, mean 10.000000, std dev 0.100000", "  nominal 10.000000",
         "  limits 9.850000 to 10.250000", "  min 9.810000, max 10.260000",
-        "  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.666667, Cpk 0.500000",
+        "  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %", "  Cp 0.666667, Cpk 0.500000",
         "  mean - 6 std dev 9.400000, mean + 6 std dev 10.600000"}},
       {2, 4,
        {"Process report of Gap: 10 samples, mean 10.00, std dev 0.10", "  nominal 10.00", "  limits 9.85 to 10.25",
@@ -196,7 +197,8 @@ TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
     f.hlmContributors = {{"Top", 62.5}};
     const std::vector<std::string> hlm = ResultsDisplay::HlmReport(f);
     ASSERT_EQ(hlm.size(), 4u);
-    EXPECT_EQ(hlm[3], "   1. Top  62.50 % |" + Bar(25)) << "shares keep two places";
+    EXPECT_EQ(hlm[3], "   1. Top  " + ResultsDisplay::Format("%.*f", c.places, 62.5) + " % |" + Bar(25))
+        << "shares with the places too";
     if (c.places != 6) continue;
     EXPECT_EQ(hlm[0], "HLM report of Gap: 0.160000");
     EXPECT_EQ(hlm[1], "  nominal 10.000000, low build 9.950000, high build 10.110000");
