@@ -119,6 +119,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
       FAILED(manager->GetRootNode(&root)) || !root || !m_document)
     return FALSE;
   bool ok = DeleteStoredResultsOf(m_document, root);
+  TakeStoredResultsAsHolding();
   if (m_storedResultsLoadable) {
     CComPtr<IProcessViewManager> view;
     if (!m_ownerView->GetProcessView(&view) || FAILED(view->RemoveAllMeasIcons(5))) return FALSE;
