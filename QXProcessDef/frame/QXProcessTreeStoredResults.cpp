@@ -16,6 +16,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
+#include "tree/TreeModel.h"
 
 namespace {
 using qx::As;
@@ -90,25 +91,9 @@ void Forget(IAPNode* node) {
   }
 }
 
-// Every node below node (operations below parts and in groups too), each
-// once; visit answers false to stop.
-bool Walk(IAPDocument* document, IAPNode* node, const std::function<bool(IAPNode*)>& visit) {
-  int count = 0;
-  if (FAILED(document->GetNumChildren(node, &count))) return true;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(document->GetChild(node, i, &child)) || !child) continue;
-    if (!visit(child) || !Walk(document, child, visit)) return false;
-  }
-  return true;
-}
-
-bool AnyResults(IAPDocument* document, IAPNode* root) {
+bool AnyResults(IAPNode* root) {
   bool any = false;
-  Walk(document, root, [&](IAPNode* node) {
-    any = HoldsResults(node);
-    return !any;
-  });
+  qx::tree::ForEachDescendant(root, [&any](IAPNode* node) { any = any || HoldsResults(node); });
   return any;
 }
 
@@ -141,7 +126,7 @@ void CQXProcessTreeCtrl::TakeStoredResultsAsHolding() {
   m_storedResultsInQuestion = false;
   m_storedResultsFor.reset();
   CComPtr<IAPNode> root = ProcessRoot();
-  if (m_document && root && AnyResults(m_document, root)) m_storedResultsFor = ProcessDigest(m_document, root);
+  if (m_document && root && AnyResults(root)) m_storedResultsFor = ProcessDigest(m_document, root);
 }
 
 void CQXProcessTreeCtrl::SettleStoredResults() {
@@ -149,7 +134,7 @@ void CQXProcessTreeCtrl::SettleStoredResults() {
   m_storedResultsInQuestion = false;
   CComPtr<IAPNode> root = ProcessRoot();
   if (!m_document || !root) return;
-  if (!AnyResults(m_document, root)) {
+  if (!AnyResults(root)) {
     m_storedResultsFor.reset();
     return;
   }
@@ -157,10 +142,7 @@ void CQXProcessTreeCtrl::SettleStoredResults() {
   // not computed on this document either.
   if (m_storedResultsFor && ProcessDigest(m_document, root) == m_storedResultsFor) return;
   m_storedResultsFor.reset();
-  Walk(m_document, root, [](IAPNode* node) {
-    Forget(node);
-    return true;
-  });
+  qx::tree::ForEachDescendant(root, [](IAPNode* node) { Forget(node); });
   if (!m_storedResultsLoaded) return;
   // What the view read of them goes with them.
   m_storedResultsLoaded = false;
