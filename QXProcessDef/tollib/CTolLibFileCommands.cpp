@@ -153,14 +153,15 @@ void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
 }
 
 // The first thing the reader found wrong: what follows it mostly follows
-// from it.
+// from it. Memory that ran out as it was being told leaves no words but
+// those.
 std::string FirstReason(const CXmlErrorHandler& errors) {
   for (long i = 0; i < errors.GetCount(); ++i) {
     const char* message = nullptr;
     long flag = 0;
     if (SUCCEEDED(errors.GetMessage(i, &message, &flag)) && message && *message) return message;
   }
-  return std::string();
+  return errors.MessagesLost() ? "out of memory" : std::string();
 }
 
 constexpr const char* kCannotFindRead = "Unable to find/read Tolerance Library file:";
@@ -180,6 +181,13 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   std::string ignored;
   if (!why) why = &ignored;
   why->clear();
+  // The library document's events reach the dialog without window for as
+  // long as it reads. Made first: out of memory, nothing is begun.
+  CComPtr<TolLibEventForwarder<CTolLibDialog>> events = qx::MakeObject<TolLibEventForwarder<CTolLibDialog>>();
+  if (!events) {
+    *why = "Out of memory.";
+    return false;
+  }
   CTolLibDialog dialog(view);
   if (view && !dialog.Tree()) {
     *why = "the view has no tolerance library document";
@@ -203,13 +211,6 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
     return false;
   }
   if (!view) return true;
-  // The library document's events reach the dialog without window for as
-  // long as it reads; made before the library changes.
-  CComPtr<TolLibEventForwarder<CTolLibDialog>> events = qx::MakeObject<TolLibEventForwarder<CTolLibDialog>>();
-  if (!events) {
-    *why = "Out of memory.";
-    return false;
-  }
   if (!dialog.PopulateTree()) {
     *why = "the library's root cannot be made";
     return false;

@@ -19,6 +19,7 @@
 #include "measurement/SpcSaxHandler.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "procmodel/builder.h"
+#include "procmodel/component.h"
 #include "procmodel/document.h"
 #include "tollib/CTolLibFile.h"
 

@@ -21,14 +21,6 @@ std::atomic<std::size_t> g_watched{0};
 std::atomic<long long> g_watchedSeen{0};
 std::atomic<bool> g_refuseWatched{false};
 
-void* TakeNothrow(std::size_t size) noexcept {
-  if (size != 0 && size == g_watched.load()) {
-    g_watchedSeen.fetch_add(1);
-    if (g_refuseWatched.exchange(false)) return nullptr;
-  }
-  return Take(size);
-}
-
 void* Take(std::size_t size) noexcept {
   if (g_allocations.fetch_add(1) + 1 == g_stopAt.load()) g_limit = g_inUse.load();
   void* p = std::malloc(size ? size : 1);
@@ -43,6 +35,14 @@ void* Take(std::size_t size) noexcept {
   for (long long peak = g_peak.load(); now > peak && !g_peak.compare_exchange_weak(peak, now);) {
   }
   return p;
+}
+
+void* TakeNothrow(std::size_t size) noexcept {
+  if (size != 0 && size == g_watched.load()) {
+    g_watchedSeen.fetch_add(1);
+    if (g_refuseWatched.exchange(false)) return nullptr;
+  }
+  return Take(size);
 }
 
 void Give(void* p) noexcept {

@@ -471,8 +471,8 @@ TEST_F(HeavyCommandsOutOfMemory, AnObjectThatCannotBeMadeEndsItsCommandAsOutOfMe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // Unlimited: the command makes the one object of its size, then made
-    // again with that object refused.
+    // Unlimited, then with the first object of its size the command makes
+    // refused: the object's own.
     for (const bool refused : {false, true}) {
       OpenSample();
       const std::string before = Saved(), libraryBefore = Library();
@@ -481,7 +481,7 @@ TEST_F(HeavyCommandsOutOfMemory, AnObjectThatCannotBeMadeEndsItsCommandAsOutOfMe
       c.run();
       const long long seen = qxtest::NothrowSeen();
       qxtest::UnwatchNothrow();
-      EXPECT_EQ(1, seen) << "objects of its size the command makes";
+      EXPECT_LE(1, seen) << "objects of its size the command makes";
       EXPECT_EQ(!refused, c.made());
       if (refused) {
         EXPECT_EQ(std::vector<std::string>{"Out of memory."}, said);
