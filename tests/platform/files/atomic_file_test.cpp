@@ -324,6 +324,50 @@ TEST_F(AtomicFile, OnlyARegularFileOrALinkToOneIsReplaced) {
   }
 }
 
+// A save of several files replaces them all or none: a target refused, or
+// a text that cannot be written or flushed, leaves every file as it was and
+// no temporary beside any.
+TEST_F(AtomicFile, SeveralFilesAreReplacedTogetherOrNotAtAll) {
+  const std::string a = dir_ + "/a.txt", b = dir_ + "/b.txt";
+  const struct {
+    const char* name;
+    const char* step;  // the call that fails, and on which file
+    int nth;
+    bool bFolder;  // b.txt is a folder
+    int result;
+  } cases[] = {
+      {"both written", "", 0, false, 0},
+      {"the second a folder", "", 0, true, EISDIR},
+      {"the second text's write fails", "write", 2, false, EIO},
+      {"the first text's flush fails", "fsync", 1, false, EIO},
+      {"the second temporary cannot be made", "mkstemp", 2, false, ENOSPC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(b);
+    std::ofstream(a) << "old a";
+    if (c.bFolder)
+      fs::create_directory(b);
+    else
+      std::ofstream(b) << "old b";
+    g_faults = Faults{};
+    g_faults.step = c.step;
+    g_faults.nth = c.nth;
+    g_faults.error = c.result;
+    qx::files::WriteOptions o;
+    o.calls = &kFake;
+    std::string what;
+    EXPECT_EQ(qx::files::WriteFilesAtomically({{a, "new a"}, {b, "new b"}}, o, &what), c.result) << what;
+    EXPECT_EQ(Read(a), c.result ? "old a" : "new a");
+    if (c.bFolder) {
+      EXPECT_TRUE(g_faults.lastTemp.empty()) << "nothing is written before a target is refused";
+    } else {
+      EXPECT_EQ(Read(b), c.result ? "old b" : "new b");
+    }
+    for (const std::string& name : Files()) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
+  }
+}
+
 // What a save over an existing file keeps of it, and what it refuses.
 TEST_F(AtomicFile, AReplacedFileKeepsItsPermissionsAndOneTheCallerMayNotWriteIsRefused) {
   const bool root = ::geteuid() == 0;  // root may write any file
