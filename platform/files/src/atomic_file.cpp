@@ -348,23 +348,24 @@ int WriteFileAtomically(const std::string& path, std::string_view text, const Wr
 int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options, std::string* what) {
   const FileCalls& sys = options.calls ? *options.calls : kSystem;
   std::vector<Replacement> replacements(files.size());
+  // However the save ends (memory may run out on the way too), no
+  // temporary of it is left.
+  struct Leftovers {
+    std::vector<Replacement>& all;
+    const FileCalls& sys;
+    ~Leftovers() {
+      for (Replacement& r : all) Abandon(r, sys);
+    }
+  } leftovers{replacements, sys};
   // Every target is looked at before anything is written.
   for (std::size_t i = 0; i < files.size(); ++i)
     if (int error = Examine(files[i].path, options, &replacements[i], what); error != 0) return error;
   const SizeLimitSignalHeld sizeLimit;
   // Every text is on disk before any target is replaced.
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (int error = WriteTemporary(replacements[i], files[i].text, options, sys, what); error != 0) {
-      for (std::size_t j = 0; j < i; ++j) Abandon(replacements[j], sys);
-      return error;
-    }
-  }
-  for (std::size_t i = 0; i < replacements.size(); ++i) {
-    if (int error = Replace(replacements[i], sys, what); error != 0) {
-      for (std::size_t j = i + 1; j < replacements.size(); ++j) Abandon(replacements[j], sys);
-      return error;
-    }
-  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (int error = WriteTemporary(replacements[i], files[i].text, options, sys, what); error != 0) return error;
+  for (Replacement& r : replacements)
+    if (int error = Replace(r, sys, what); error != 0) return error;
   int result = 0;
   std::vector<std::string> flushed;
   for (const Replacement& r : replacements) {
