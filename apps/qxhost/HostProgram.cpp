@@ -725,7 +725,7 @@ const HostProgram::Verb& HostProgram::VerbOf(const std::string& word) {
       {"close", {&HostProgram::DoClose, K::kCommand, false}},
       {"controls", {&HostProgram::DoControls, K::kCommand, true}},
       {"menu", {&HostProgram::DoMenu, K::kCommand, true}},
-      {"tree", {&HostProgram::DoTree, K::kCommand, false}},
+      {"tree", {&HostProgram::DoClick, K::kCommand, false}},
       {"rclick", {&HostProgram::DoClick, K::kCommand, true}},
       {"lclick", {&HostProgram::DoClick, K::kCommand, true}},
       {"check", {&HostProgram::DoClick, K::kCommand, true}},
@@ -861,8 +861,6 @@ bool HostProgram::DoMenu(const Line& line) {
   if (qx::afx::Agent().PendingAnswers()) return Refuse("menu chooses nothing: give it no answer");
   return DoClick(line);
 }
-
-bool HostProgram::DoTree(const Line& line) { return DoClick(line); }
 
 // tree, rclick, lclick, check and menu on the process tree, or (a caption
 // in quotes) tree, rclick and menu on the tree of that window.
@@ -1243,9 +1241,11 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
       out_ << "> " << line << '\n';
+    if (Execute(line)) continue;
     // A session file stops at its first failed line; a person at standard
-    // input has been told and types the next one.
-    if (!Execute(line) && ++failed && afterFailure == AfterFailure::kStop) return failed;
+    // input has been told why and types the next one.
+    ++failed;
+    if (afterFailure == AfterFailure::kStop) return failed;
   }
   // Answers after the last command are for the questions of closing the
   // views as the host stops.

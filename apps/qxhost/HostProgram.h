@@ -84,6 +84,8 @@ class HostProgram {
   bool Run(const Verb& verb, const Line& line);
   // Prints "error: why"; false.
   bool Refuse(const std::string& why);
+  // opened; what the frame recorded is printed when the view did not open
+  // (it may have shown and gone).
   bool Reported(bool opened);
   bool DoHelp(const Line& line);
   bool DoEcho(const Line& line);
@@ -95,7 +97,7 @@ class HostProgram {
   bool DoClose(const Line& line);
   bool DoControls(const Line& line);
   bool DoMenu(const Line& line);
-  bool DoTree(const Line& line);
+  // tree, rclick, lclick, check and menu.
   bool DoClick(const Line& line);
   bool DoCommand(const Line& line);
   bool DoButton(const Line& line);
