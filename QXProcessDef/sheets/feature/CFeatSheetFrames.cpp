@@ -1,6 +1,7 @@
 // The exchange between a feature sheet's frame model and the feature's
 // location, orientation and form tolerances.
 #include <array>
+#include <new>
 
 #include "model/CFeatData.h"
 #include "model/FeatureDistributions.h"
@@ -161,6 +162,10 @@ void CFeatSheet::ListenToDatums() {
   CComPtr<IAPDocument> document;
   if (!part || FAILED(part->GetDocument(&document)) || !document) return;
   CComPtr<CDatumEventSink> sink = qx::MakeObject<CDatumEventSink>();
+  // A sheet that cannot hear of its part's datums would offer datums that
+  // may be gone: memory has run out, and the sheet stops as it would at any
+  // other allocation.
+  if (!sink) throw std::bad_alloc();
   CFeatData* f = Feature();
   if (SUCCEEDED(sink->Listen(
           document, [this] { RefreshDatums(); }, f ? f->m_pElement.p : nullptr, [this] { FeatureChangedOutside(); })))

@@ -191,6 +191,7 @@ class Reader {
       Measurement meas;
       meas.element = As<IAPElement>(m);
       meas.statistics = qx::MakeObject<CMeasureStatistics>();
+      if (!meas.statistics) return E_OUTOFMEMORY;
       meas.why = ReadMeasurement(m, meas);
       if (failed_) return E_FAIL;
       if (meas.valid)
