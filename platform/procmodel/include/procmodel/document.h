@@ -109,7 +109,8 @@ struct IAPDocument : IUnknown {
 };
 
 struct IAPDocument2 : IAPDocument {
-  // Tolerance-library documents: the library's classes and default classes.
+  // Tolerance-library documents: the library's classes and default classes,
+  // both of the tree (a node taken out of it, not deleted, lists in neither).
   virtual HRESULT GetLibraryClasses(IAPPointerList* classes) = 0;
   virtual HRESULT GetLibraryDefaults(IAPPointerList* defaults) = 0;
   virtual HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) = 0;
