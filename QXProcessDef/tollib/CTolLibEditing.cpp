@@ -393,9 +393,9 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
 }
 
 // The ids already taken are the library's and those of the subtree's
-// earlier classes; a class whose id is taken draws new ones until one is
-// free of the library and of the subtree's later classes. The counters
-// then stand at least at every id the subtree brings.
+// earlier classes; a class whose id is taken draws new ones (the counter
+// follows each draw) until one is free of the library and of the subtree's
+// later classes.
 bool CTolLibDialog::RenumberClashingIds(IAPNode* held) {
   CComPtr<IAPUtilities> utilities = qx::NewUtilities();
   if (!held || !utilities) return false;
@@ -437,9 +437,6 @@ bool CTolLibDialog::RenumberClashingIds(IAPNode* held) {
     }
     if (key != own && FAILED(c.feature->SetLibraryLink(c.flag, static_cast<int>(key.second)))) return false;
     taken.insert(key);
-    std::uint32_t counter = 0;
-    if (GetClassCounter(c.kind, &counter) && static_cast<std::uint32_t>(key.second) > counter)
-      SetClassCounter(c.kind, static_cast<std::uint32_t>(key.second));
   }
   return true;
 }

@@ -154,9 +154,12 @@ class TolLibWindowPropertyTest : public TolLibFileTest {
       for (const auto& c : classes)
         found = found || (CodeOf(c) == code && LinkOf(c).second == made.m_libraryId &&
                           qxtest::NameOf(c) == std::string(made.m_name));
-      if (!found)
-        out += std::string("a new ") + kind + " takes " + std::string(made.m_name) + " but links class " +
-               std::to_string(made.m_libraryId) + "; ";
+      if (found) return;
+      out += std::string("a new ") + kind + " takes " + std::string(made.m_name) + " but links class " +
+             std::to_string(made.m_libraryId) + " of the library's";
+      for (const auto& c : classes)
+        out += " " + qxtest::NameOf(c) + " (" + std::to_string(CodeOf(c)) + ", " + std::to_string(LinkOf(c).second) + ")";
+      out += "; ";
     };
     follows("pin", 1, CFeatPinData(1, nullptr, view, parent));
     follows("hole", 2, CFeatHoleData(1, nullptr, view, parent));

@@ -292,7 +292,7 @@ TEST_F(GeomPageFrameTest, AGroupOrClassThatLeftTheLibraryIsRefusedWithTheReason)
   ASSERT_TRUE(Choose(IDC_LIB_GROUP, "Cut"));
   CComPtr<IAPNode> root;
   lib.document()->GetParent(cut, 0, &root);
-  ASSERT_HRESULT_SUCCEEDED(lib.document()->RemoveChild(root, cut));
+  ASSERT_EQ(S_OK, lib.document()->RemoveChild(root, cut));
   qx::afx::Agent().AnswerMessageBox(IDOK);
   ASSERT_TRUE(Choose(IDC_LIB_CLASS, "Held"));
   ASSERT_FALSE(qx::afx::Agent().Shown().empty());
@@ -304,10 +304,10 @@ TEST_F(GeomPageFrameTest, AGroupOrClassThatLeftTheLibraryIsRefusedWithTheReason)
   page->GetLibraryEntry(&entry);
   EXPECT_EQ(nullptr, entry.p);
 
-  ASSERT_HRESULT_SUCCEEDED(lib.document()->AddChild(root, cut));
+  ASSERT_EQ(S_OK, lib.document()->AddChild(root, cut));
   qx::afx::PumpMessages();
   ASSERT_EQ((std::vector<std::string>{"Kept", "Cut"}), Items(IDC_LIB_GROUP));
-  ASSERT_HRESULT_SUCCEEDED(lib.document()->DeleteNodeFromProcess(cut));
+  ASSERT_EQ(S_OK, lib.document()->DeleteNodeFromProcess(cut));
   qx::afx::Agent().ClearShown();
   qx::afx::Agent().AnswerMessageBox(IDOK);
   ASSERT_TRUE(Choose(IDC_LIB_GROUP, "Cut"));
