@@ -211,7 +211,7 @@ TEST_F(TolLibWindowPropertyTest, SheetsIdsAndDefaultsFollowTheLibraryThroughEver
   ASSERT_TRUE(processSheet);
   int made = 0;
   for (unsigned long run = 0; run < runs && !HasFailure(); ++run) {
-    std::string trace = "seed " + std::to_string(seed) + " run " + std::to_string(run) + ":";
+    std::string trace = "seed " + std::to_string(seed) + " run " + std::to_string(run) + ": open three_groups.xml;";
     Agent().AnswerFileDialog(files[0]);
     Agent().AnswerMessageBox(IDNO);
     Run(nullptr, qx::tollib::ID_TL_OPEN);
