@@ -774,8 +774,8 @@ bool Document::InTree(ElementBase* node) const {
 HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
   QX_PM_CALL("IAPDocument2::GetLibraryDefaults");
   if (!defaults) return E_POINTER;
-  // A class taken out of the tree (cut, waiting to be pasted) is no one's
-  // default while it is out; placed again, it is.
+  // A class outside the tree (cut and waiting to be pasted) is no default
+  // of the library; placed again, it is.
   for (ElementBase* d : libraryDefaults_) {
     if (!InTree(d)) continue;
     if (HRESULT hr = defaults->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(d)));

@@ -110,7 +110,8 @@ struct IAPDocument : IUnknown {
 
 struct IAPDocument2 : IAPDocument {
   // Tolerance-library documents: the library's classes and default classes,
-  // both of the tree (a node taken out of it, not deleted, lists in neither).
+  // those of the tree only (a class taken out of it and not placed again,
+  // or never placed, lists in neither).
   virtual HRESULT GetLibraryClasses(IAPPointerList* classes) = 0;
   virtual HRESULT GetLibraryDefaults(IAPPointerList* defaults) = 0;
   virtual HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) = 0;
