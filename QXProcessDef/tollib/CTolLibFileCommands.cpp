@@ -401,6 +401,8 @@ bool CTolLibDialog::OnExport(HTREEITEM /*item*/) {
 bool CTolLibDialog::ClearLibrary() {
   IAPDocument* library = LibraryDocument();
   if (!library) return false;
+  // Every sheet edits what goes.
+  CancelOpenSheets();
   CComPtr<IAPPointerList> roots, groups;
   CComPtr<IAPUtilities> utilities;
   int length = 0;

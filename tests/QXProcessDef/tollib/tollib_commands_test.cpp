@@ -52,6 +52,11 @@ class TolLibCommandTest : public TolLibFileTest {
     Write(path, text);
     return path;
   }
+  static std::size_t Count(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+  }
   static std::string Groups(CTolLibDialog* d) {
     std::string out;
     CTreeCtrl* t = d->Tree();
@@ -218,9 +223,10 @@ TEST_F(TolLibCommandTest, OpenOfAChangedLibraryOffersToSaveItFirst) {
 }
 
 // A new hole of the process starts from the library's default hole class
-// only while the library holds it: deleted, deleted with its group, or gone
-// with an Open of a library without default, it is neither the template nor
-// the class the new hole links to (the other library's class has its id).
+// only while the library holds it: deleted, deleted with its group, gone
+// with an Open of a library without default, cut (until it is pasted back)
+// or lost to a second cut, it is neither the template nor the class the new
+// hole links to (the other library's class has its id).
 TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
   CComPtr<IAPNode> block = process->Part(nullptr, "Block");
   const std::string current = LibraryFile("lib.xml");
@@ -251,6 +257,18 @@ TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
       {"deleted with its group", [&] { Command(d, "Tolerance Library/Holes", 33057); }, "Hole", 0},
       {"read again", [&] { reopen(current); }, "Hole 1", 1},
       {"another library opened", [&] { reopen(Path("other.xml")); }, "Hole", 0},
+      {"read again", [&] { reopen(current); }, "Hole 1", 1},
+      {"cut with its group", [&] { Command(d, "Tolerance Library/Holes", 33053); }, "Hole", 0},
+      {"pasted back", [&] { Command(d, "Tolerance Library", 33045); }, "Hole 1", 1},
+      {"cut, then lost to a second cut",
+       [&] {
+         Command(d, "Tolerance Library/Holes", 33053);
+         Command(d, "Tolerance Library", 33037);
+         Agent().AnswerMessageBox(IDOK);
+         Command(d, "Tolerance Library/Feature Group", 33053);
+         Command(d, "Tolerance Library", 33045);
+       },
+       "Hole", 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -263,6 +281,39 @@ TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
     hole.GetLibraryClassName(&className);
     EXPECT_EQ(s.id ? "Hole 1" : "", std::string(className));
   }
+}
+
+// A group cut from one library and pasted into another that has a class
+// of its kind with its id: the pasted class takes a new id, drawn as a
+// copy's, so that each id of a kind names one class; the other classes, and
+// pasted classes whose id is free, keep theirs.
+TEST_F(TolLibCommandTest, APastedClassWhoseIdItsKindAlreadyHasTakesANewOne) {
+  const std::string current = LibraryFile("lib.xml");
+  const std::string other = LibraryFile("other.xml", "Mine");
+  CTolLibDialog* d = ShowWith(current);
+  ASSERT_TRUE(d);
+  Command(d, "Tolerance Library/Holes", 33053);
+  Agent().AnswerFileDialog(other);
+  Agent().AnswerMessageBox(IDNO);
+  d->OnOpen(d->RootItem());
+  Agent().DropAnswers();
+  Command(d, "Tolerance Library", 33045);
+  auto idOf = [&](const std::string& path) {
+    HTREEITEM item = Item(d, path);
+    return item ? LinkOf(d->ItemData(item)->element).second : -1;
+  };
+  EXPECT_EQ(1, idOf("Tolerance Library/Mine/Hole 1"));
+  EXPECT_EQ(2, idOf("Tolerance Library/Holes/Hole 1"));
+  std::uint32_t counter = 0;
+  ASSERT_TRUE(d->GetClassCounter(51, &counter));
+  EXPECT_EQ(2u, counter);
+  // Cut and pasted within the library, a class keeps its id.
+  Command(d, "Tolerance Library/Holes", 33053);
+  Command(d, "Tolerance Library", 33045);
+  EXPECT_EQ(2, idOf("Tolerance Library/Holes/Hole 1"));
+  const std::string written = Written(d);
+  EXPECT_EQ(1u, Count(written, "featid=\"1\"")) << written;
+  EXPECT_EQ(1u, Count(written, "featid=\"2\"")) << written;
 }
 
 TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {
