@@ -121,6 +121,10 @@ bool CFeatFCFPage::OwnerZoneTyped(int row) {
   return AskFrameOwner([row](auto& sheet) { return sheet.RowZoneTyped(row); }, false);
 }
 
+bool CFeatFCFPage::OwnerCompositeAsRead() {
+  return AskFrameOwner([](auto& sheet) { return sheet.CompositeAsRead(); }, false);
+}
+
 std::vector<int> CFeatFCFPage::OwnerCategoriesNotShown() {
   return AskFrameOwner([](auto& sheet) { return sheet.CategoriesNotShown(); }, std::vector<int>());
 }

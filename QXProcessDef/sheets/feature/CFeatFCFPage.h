@@ -102,6 +102,7 @@ class CFeatFCFPage : public CPropertyPage {
   const QXFcfToleranceValues* OwnerCharacteristicAsRead(int row);
   bool OwnerZoneTyped(int row);
   std::vector<int> OwnerCategoriesNotShown();
+  bool OwnerCompositeAsRead();
 
   BOOL OnInitDialog() override;
   BOOL OnApply() override;

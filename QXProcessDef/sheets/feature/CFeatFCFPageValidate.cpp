@@ -181,6 +181,12 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     }
   }
 
+  // A composite frame is one of its first row's characteristic: a row that
+  // shows none makes none, unless the frame was read so.
+  if (v[IDC_FCF_COMPOSITE] == 1 && v[695] <= 0 && !(OwnerCompositeAsRead() && OwnerRowAsRead(1))) {
+    out += "Geometric callout in first segment must have a value\n";
+    result = 0;
+  }
   // 4, 5. Later segments need a characteristic; a row that holds one as
   // read has one, if not one the page can show.
   if (multi && v[696] <= 0 && !OwnerCharacteristicAsRead(2)) {
@@ -192,8 +198,11 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     result = 0;
   }
   // A zone typed into a row that shows no characteristic would be stored
-  // under none, or under one the person cannot see.
+  // under none, or under one the person cannot see. A composite frame's
+  // second row is the first one's second segment, with no characteristic
+  // of its own.
   for (int row = 1; row <= segments; ++row) {
+    if (row == 2 && v[IDC_FCF_COMPOSITE] == 1) continue;
     if (v[kFcfRows[row - 1].characteristic] > 0 || !OwnerZoneTyped(row)) continue;
     if (row > 1 && !OwnerCharacteristicAsRead(row)) continue;  // told above
     CString line;

@@ -89,6 +89,8 @@ class CFeatSheet : public CPropertySheet {
   // The categories of the tolerances the sheet holds that no row shows:
   // OK keeps them as they are.
   std::vector<int> CategoriesNotShown() const;
+  // The frame was read as a composite one.
+  bool CompositeAsRead() const { return m_frameShown[2] == 1; }
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
   void RefreshDatums();

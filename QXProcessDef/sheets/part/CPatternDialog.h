@@ -60,6 +60,7 @@ class CPatternDialog : public CPropertySheet {
   const QXFcfToleranceValues* RowCharacteristicAsRead(int row);
   bool RowZoneTyped(int row);
   std::vector<int> CategoriesNotShown() const;
+  bool CompositeAsRead() const { return m_frameShown[1] == 1; }
   HRESULT Validate();
 
   CPatternPage m_patternPage;
@@ -83,6 +84,8 @@ class CPatternDialog : public CPropertySheet {
   std::array<QXFcfToleranceValues, 3> m_rowLoaded;
   std::array<CComPtr<IAPTolerance>, 3> m_rowElements;
   std::array<CFcfModel::RowState, 3> m_rowShown;
+  // The frame kind as loaded (569, 570).
+  std::array<int, 2> m_frameShown{};
   // The three slots as loaded, with their model tolerances.
   std::array<std::pair<CComPtr<IAPTolerance>, QXFcfToleranceValues>, 3> m_slotsLoaded;
 

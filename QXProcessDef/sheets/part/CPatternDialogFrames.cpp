@@ -129,6 +129,7 @@ void CPatternDialog::LoadFcfModel() {
     const CGdtTolerance& t = *SlotTolerance(slot);
     m_slotsLoaded[slot] = {t.m_pModelTol, QXFcfToleranceValues::Of(t)};
   }
+  m_frameShown = {v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE]};
   for (int row = 1; row <= kFcfRowCount; ++row) {
     m_rowShown[row - 1] = m.CaptureRow(row);
     m_rowElements[row - 1] = nullptr;
@@ -223,8 +224,10 @@ void CPatternDialog::SaveFcfModel() {
     kind = FrameKind::kComposite;
   else if (v[IDC_FCF_MULTI_SEGMENT] >= 1)
     kind = FrameKind::kMulti;
-  // A two-segment location whose rows are both untouched stays one.
-  const bool lowerKept = m_rowSlots[1] == kLowerOfLocation && RowKept(1) && RowKept(2);
+  // A two-segment location whose rows are both untouched, in the frame kind
+  // read, stays as read.
+  const bool lowerKept = m_rowSlots[1] == kLowerOfLocation && RowKept(1) && RowKept(2) &&
+                         m_frameShown[0] == v[IDC_FCF_MULTI_SEGMENT] && m_frameShown[1] == v[IDC_FCF_COMPOSITE];
   const bool twoSegment = kind == FrameKind::kMulti && (lowerKept || m.IsCompositePositionForPattern(kPatternKind));
   const bool additional = v[IDC_FCF_ADDITIONAL] >= 1;
   const FrameRoute& route = RouteFor(kind, twoSegment, additional);
@@ -314,9 +317,11 @@ void CPatternDialog::SaveFcfModel() {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     CGdtTolerance& t = *tolerances[slot];
     const int row = keptRow[slot];
-    // A location shown with its second segment holds it as read only when
-    // that row is untouched too.
-    const bool lowerEdited = slot == kLocation && m_rowSlots[1] == kLowerOfLocation && !lowerKept;
+    // A location with a second segment holds it as read only when that row
+    // is the one read and untouched too.
+    const bool withLower = sources[kLocation] == SlotSource::kRow1WithLower2 ||
+                           sources[kLocation] == SlotSource::kRow1WithLower3;
+    const bool lowerEdited = slot == kLocation && (m_rowSlots[1] == kLowerOfLocation || withLower) && !lowerKept;
     if (row >= 1 && !lowerEdited && wanted[slot] && t.m_pModelTol == wanted[slot])
       t.m_keptAsRead = QXFcfToleranceValues::Of(t).Holds(m_rowLoaded[row - 1]);
   }

@@ -387,8 +387,9 @@ TEST_F(AsmOpDialogTest, AFeatureGoneKeepsItsRowAndTheStoreChangesNothing) {
   EXPECT_EQ("Mount", Text(IDC_NAME));
   EXPECT_EQ("Object being moved: Bracket", Text(IDC_MOVED_OBJECT));
   sheet->PressButton(PSBTN_APPLYNOW);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 2 uses Process:Base:Slot1, which is no longer in "
-                                                  "the document. Remove the constraint or pick another feature.",
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 2 uses Process:Base:Slot1 as its target feature, "
+                                                  "which is no longer in the document. Remove the constraint or pick "
+                                                  "another feature.",
                                                   "Error: Failure to write the Assembly Operation to the document."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ("Pin1>Hole2 F Hole1>Renamed - 2.5", Model(op));
@@ -441,8 +442,8 @@ TEST_F(AsmOpDialogTest, OkNamesAFeatureDeletedWhileOpenAndStoresNothing) {
                                               "Bracket:Hole1|Base:Slot1|No|Yes|2.500000",
                                               "Bracket:Plane1|Base:Point1|No|No|0.000000"}));
   sheet->PressButton(PSBTN_OK);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Pin1, which is no longer in the document. "
-                                                  "Remove the constraint or pick another feature.",
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Pin1 as its object feature, which is no "
+                                                  "longer in the document. Remove the constraint or pick another feature.",
                                                   "Error: Failure to write the Assembly Operation to the document."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ(before, Model(op));
