@@ -547,8 +547,11 @@ bool CFeatSheet::NotShown(const CGdtTolerance* t) const {
 bool CFeatSheet::CharacteristicAsRead(int row) {
   if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
   const RowAsReadRecord& read = m_rows[row - 1];
-  return read.tolerance && !read.fromLowerSegment &&
-         m_pFcfModel->CaptureRow(row).values[0] == read.shown.values[0];
+  const CFcfModel::RowState now = m_pFcfModel->CaptureRow(row);
+  // A row that shows neither a characteristic nor a zone (cleared) holds
+  // none.
+  return read.tolerance && !read.fromLowerSegment && now.values[0] == read.shown.values[0] &&
+         (now.values[0] > 0 || !now.zoneText.IsEmpty());
 }
 
 const QXFcfToleranceValues* CFeatSheet::RowCharacteristicAsRead(int row) {

@@ -156,7 +156,12 @@ const QXFcfToleranceValues* CPatternDialog::RowCharacteristicAsRead(int row) {
   if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return nullptr;
   const int slot = m_rowSlots[row - 1];
   if (slot < 0 || slot == kLowerOfLocation) return nullptr;
-  return m_pFcfModel->CaptureRow(row).values[0] == m_rowShown[row - 1].values[0] ? &m_rowLoaded[row - 1] : nullptr;
+  // A row that shows neither a characteristic nor a zone (cleared) holds
+  // none.
+  const CFcfModel::RowState now = m_pFcfModel->CaptureRow(row);
+  return now.values[0] == m_rowShown[row - 1].values[0] && (now.values[0] > 0 || !now.zoneText.IsEmpty())
+             ? &m_rowLoaded[row - 1]
+             : nullptr;
 }
 
 bool CPatternDialog::RowZoneTyped(int row) {

@@ -421,10 +421,12 @@ std::array<int, 4> FrameKind(CFcfModel& m) {
 }
 
 // A row that holds a tolerance as read (not as a second segment) whose
-// characteristic control shows what it showed then.
+// characteristic control shows what it showed then; a cleared row (no
+// characteristic, no zone) holds none.
 bool CharacteristicAsRead(CFcfModel& m, const Opened& opened, int row) {
-  return opened.holds[row - 1] && !opened.lower[row - 1] &&
-         Shown(m, kFcfRows[row - 1].characteristic) == opened.characteristic[row - 1];
+  const int shown = Shown(m, kFcfRows[row - 1].characteristic);
+  return opened.holds[row - 1] && !opened.lower[row - 1] && shown == opened.characteristic[row - 1] &&
+         (shown > 0 || !m.m_controlTexts[kFcfRows[row - 1].zoneSize].IsEmpty());
 }
 
 // A zone typed since the sheet read the row; an emptied one is none.
