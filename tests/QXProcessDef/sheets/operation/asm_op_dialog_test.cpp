@@ -370,6 +370,100 @@ TEST_F(AsmOpDialogTest, AFailedStoreKeepsTheSheetOpenOnOk) {
   EXPECT_EQ("Pin1>Hole2 F Hole1>Slot1 - 2.5", Model(op));
 }
 
+// Ends of a constraint the record gives no one name: with no feature or
+// with two they are stored as read while another row moves; one whose
+// feature leaves the document while the sheet is open is refused, naming
+// the constraint and the end, and nothing is stored.
+TEST_F(AsmOpDialogTest, ConstraintsWithoutOneFeatureAreKeptAndGoneOnesNamed) {
+  // Every feature of every end, by name: "objects>targets type".
+  auto ends = [](IAPNode* operation) {
+    CComQIPtr<IAPOperation> o(operation);
+    int n = 0;
+    o->GetNumConstraints(&n);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPConstraint> c;
+      o->GetConstraint(i, &c);
+      int objects = 0, targets = 0, type = 0;
+      c->GetNumObjectFeatures(&objects);
+      c->GetNumTargetFeatures(&targets);
+      c->GetConstraintType(&type);
+      auto name = [](IAPFeature* f) {
+        char text[64] = {};
+        CComQIPtr<IAPElement>(f)->GetName(text, sizeof text);
+        return std::string(text);
+      };
+      out += i ? " " : "";
+      for (int k = 0; k < objects; ++k) {
+        CComPtr<IAPFeature> f;
+        c->GetObjectFeature(k, &f);
+        out += (k ? "+" : "") + name(f);
+      }
+      out += ">";
+      for (int k = 0; k < targets; ++k) {
+        CComPtr<IAPFeature> f;
+        c->GetTargetFeature(k, &f);
+        out += (k ? "+" : "") + name(f);
+      }
+      out += " " + std::to_string(type);
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<IAPNode*> objects, targets;
+    IAPNode* gone;  // leaves the document once the sheet is open
+    std::string stored, refusal;
+  };
+  CComPtr<IAPNode> extra = b.Pin(bracket, "Extra", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  const Case cases[] = {
+      {"no object feature", {}, {hole2}, nullptr, ">Hole2 2 Pin1>Hole2 1", ""},
+      {"no target feature", {pin1}, {}, nullptr, "Pin1> 2 Pin1>Hole2 1", ""},
+      {"two object features", {pin1, plane1}, {hole2}, nullptr, "Pin1+Plane1>Hole2 2 Pin1>Hole2 1", ""},
+      {"two target features", {hole1}, {hole2, slot1}, nullptr, "Hole1>Hole2+Slot1 2 Pin1>Hole2 1", ""},
+      {"its object gone", {extra}, {hole2}, extra, "",
+       "Error: Constraint 1 uses Extra as its object feature, which is no longer in the document. Remove the "
+       "constraint or pick another feature."},
+      {"one of two targets gone", {hole1}, {hole2, extra}, extra, "",
+       "Error: Constraint 1 uses Extra as its target feature, which is no longer in the document. Remove the "
+       "constraint or pick another feature."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CComPtr<IAPNode> operation = b.AssemblyOperation(nullptr, ("Case " + std::to_string(++n)).c_str());
+    b.Constraint(operation, 1, {pin1}, {hole2});
+    CComPtr<IAPConstraint> odd = b.Constraint(operation, 2, {}, {});
+    for (IAPNode* f : c.objects) odd->AddObjectFeature(CComQIPtr<IAPFeature>(f));
+    for (IAPNode* f : c.targets) odd->AddTargetFeature(CComQIPtr<IAPFeature>(f));
+    const std::string before = ends(operation);
+    HWND h = Open(operation, IndexOf(operation) - 1);
+    ASSERT_TRUE(h);
+    int at = -1;
+    if (c.gone) {
+      bracket->FindChild(c.gone, &at);
+      ASSERT_EQ(S_OK, b.document()->RemoveChild(bracket, c.gone));
+    }
+    // Another row moves: the odd one goes first.
+    ASSERT_TRUE(qx::afx::SelectControlIndex(page->m_hWnd, IDC_CONSTRAINTS, 0));
+    ASSERT_TRUE(Press(IDC_MOVE_DOWN));
+    qx::afx::Agent().ClearShown();
+    sheet->PressButton(PSBTN_OK);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(BoxTexts().empty()) << BoxTexts()[0];
+      EXPECT_FALSE(::IsWindow(h));
+      EXPECT_EQ(c.stored, ends(operation));
+    } else {
+      ASSERT_FALSE(BoxTexts().empty());
+      EXPECT_EQ(c.refusal, BoxTexts()[0]);
+      EXPECT_TRUE(::IsWindow(h));
+      sheet->PressButton(PSBTN_CANCEL);
+      EXPECT_EQ(before, ends(operation));
+      ASSERT_EQ(S_OK, b.document()->InsertChild(bracket, c.gone, at - 1));
+    }
+  }
+}
+
 TEST_F(AsmOpDialogTest, AFeatureGoneKeepsItsRowAndTheStoreChangesNothing) {
   HWND h = nullptr;
   {
