@@ -70,7 +70,8 @@ class AsmOpDialogTest : public AsmOpSheetTest<CAsmOpDialog, CAsmOpConstraintPage
   }
   HWND OpenMount() { return Open(op, IndexOf(op) - 1); }
   std::vector<std::string> Rows() { return qx::afx::ListItems(page->GetDlgItem(IDC_CONSTRAINTS)->m_hWnd); }
-  // The operation's constraints as "object>target float value".
+  // The operation's constraints as "objects>targets float value", the
+  // features of an end joined by "+".
   std::string Model(IAPNode* operation) {
     CComQIPtr<IAPOperation> o(operation);
     int n = 0;
@@ -79,19 +80,26 @@ class AsmOpDialogTest : public AsmOpSheetTest<CAsmOpDialog, CAsmOpConstraintPage
     for (int i = 0; i < n; ++i) {
       CComPtr<IAPConstraint> c;
       o->GetConstraint(i, &c);
-      CComPtr<IAPFeature> f, t;
-      c->GetObjectFeature(0, &f);
-      c->GetTargetFeature(0, &t);
-      char fn[64] = {}, tn[64] = {};
-      CComQIPtr<IAPElement>(f)->GetName(fn, sizeof fn);
-      CComQIPtr<IAPElement>(t)->GetName(tn, sizeof tn);
+      auto names = [&](bool object) {
+        int count = 0;
+        object ? c->GetNumObjectFeatures(&count) : c->GetNumTargetFeatures(&count);
+        std::string text;
+        for (int k = 0; k < count; ++k) {
+          CComPtr<IAPFeature> f;
+          object ? c->GetObjectFeature(k, &f) : c->GetTargetFeature(k, &f);
+          char name[64] = {};
+          CComQIPtr<IAPElement>(f)->GetName(name, sizeof name);
+          text += (k ? "+" : "") + std::string(name);
+        }
+        return text;
+      };
       int type = 0;
       long set = 0;
       double value = 0;
       c->GetConstraintType(&type);
       c->IsValueSet(&set);
       if (set) c->GetValue(&value);
-      out += (i ? " " : "") + std::string(fn) + ">" + tn + (type == 1 ? " F" : " -") +
+      out += (i ? " " : "") + names(true) + ">" + names(false) + (type == 1 ? " F" : " -") +
              (set ? " " + std::to_string(value).substr(0, 3) : "");
     }
     return out;
@@ -375,40 +383,6 @@ TEST_F(AsmOpDialogTest, AFailedStoreKeepsTheSheetOpenOnOk) {
 // feature leaves the document while the sheet is open is refused, naming
 // the constraint and the end, and nothing is stored.
 TEST_F(AsmOpDialogTest, ConstraintsWithoutOneFeatureAreKeptAndGoneOnesNamed) {
-  // Every feature of every end, by name: "objects>targets type".
-  auto ends = [](IAPNode* operation) {
-    CComQIPtr<IAPOperation> o(operation);
-    int n = 0;
-    o->GetNumConstraints(&n);
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPConstraint> c;
-      o->GetConstraint(i, &c);
-      int objects = 0, targets = 0, type = 0;
-      c->GetNumObjectFeatures(&objects);
-      c->GetNumTargetFeatures(&targets);
-      c->GetConstraintType(&type);
-      auto name = [](IAPFeature* f) {
-        char text[64] = {};
-        CComQIPtr<IAPElement>(f)->GetName(text, sizeof text);
-        return std::string(text);
-      };
-      out += i ? " " : "";
-      for (int k = 0; k < objects; ++k) {
-        CComPtr<IAPFeature> f;
-        c->GetObjectFeature(k, &f);
-        out += (k ? "+" : "") + name(f);
-      }
-      out += ">";
-      for (int k = 0; k < targets; ++k) {
-        CComPtr<IAPFeature> f;
-        c->GetTargetFeature(k, &f);
-        out += (k ? "+" : "") + name(f);
-      }
-      out += " " + std::to_string(type);
-    }
-    return out;
-  };
   struct Case {
     const char* what;
     std::vector<IAPNode*> objects, targets;
@@ -417,10 +391,10 @@ TEST_F(AsmOpDialogTest, ConstraintsWithoutOneFeatureAreKeptAndGoneOnesNamed) {
   };
   CComPtr<IAPNode> extra = b.Pin(bracket, "Extra", {0, 0, 0}, {0, 0, 1}, 1, 5);
   const Case cases[] = {
-      {"no object feature", {}, {hole2}, nullptr, ">Hole2 2 Pin1>Hole2 1", ""},
-      {"no target feature", {pin1}, {}, nullptr, "Pin1> 2 Pin1>Hole2 1", ""},
-      {"two object features", {pin1, plane1}, {hole2}, nullptr, "Pin1+Plane1>Hole2 2 Pin1>Hole2 1", ""},
-      {"two target features", {hole1}, {hole2, slot1}, nullptr, "Hole1>Hole2+Slot1 2 Pin1>Hole2 1", ""},
+      {"no object feature", {}, {hole2}, nullptr, ">Hole2 - Pin1>Hole2 F", ""},
+      {"no target feature", {pin1}, {}, nullptr, "Pin1> - Pin1>Hole2 F", ""},
+      {"two object features", {pin1, plane1}, {hole2}, nullptr, "Pin1+Plane1>Hole2 - Pin1>Hole2 F", ""},
+      {"two target features", {hole1}, {hole2, slot1}, nullptr, "Hole1>Hole2+Slot1 - Pin1>Hole2 F", ""},
       {"its object gone", {extra}, {hole2}, extra, "",
        "Error: Constraint 1 uses Extra as its object feature, which is no longer in the document. Remove the "
        "constraint or pick another feature."},
@@ -436,7 +410,7 @@ TEST_F(AsmOpDialogTest, ConstraintsWithoutOneFeatureAreKeptAndGoneOnesNamed) {
     CComPtr<IAPConstraint> odd = b.Constraint(operation, 2, {}, {});
     for (IAPNode* f : c.objects) odd->AddObjectFeature(CComQIPtr<IAPFeature>(f));
     for (IAPNode* f : c.targets) odd->AddTargetFeature(CComQIPtr<IAPFeature>(f));
-    const std::string before = ends(operation);
+    const std::string before = Model(operation);
     HWND h = Open(operation, IndexOf(operation) - 1);
     ASSERT_TRUE(h);
     int at = -1;
@@ -452,13 +426,13 @@ TEST_F(AsmOpDialogTest, ConstraintsWithoutOneFeatureAreKeptAndGoneOnesNamed) {
     if (c.refusal.empty()) {
       EXPECT_TRUE(BoxTexts().empty()) << BoxTexts()[0];
       EXPECT_FALSE(::IsWindow(h));
-      EXPECT_EQ(c.stored, ends(operation));
+      EXPECT_EQ(c.stored, Model(operation));
     } else {
       ASSERT_FALSE(BoxTexts().empty());
       EXPECT_EQ(c.refusal, BoxTexts()[0]);
       EXPECT_TRUE(::IsWindow(h));
       sheet->PressButton(PSBTN_CANCEL);
-      EXPECT_EQ(before, ends(operation));
+      EXPECT_EQ(before, Model(operation));
       ASSERT_EQ(S_OK, b.document()->InsertChild(bracket, c.gone, at - 1));
     }
   }
