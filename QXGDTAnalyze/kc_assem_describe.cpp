@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kc_assem_impl.h"
+#include "kc_cfmt.h"
 #include "kc_feat.h"
 #include "kc_fpair.h"
 #include "kc_rpt.h"
@@ -73,9 +74,9 @@ const KindText kAxial = {
 
 template <class... A>
 std::string Format(const char *format, A... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
+  const int n = kc_cfmt_snprintf(nullptr, 0, format, args...);
   std::string text(n > 0 ? n : 0, '\0');
-  if (n > 0) std::snprintf(text.data(), text.size() + 1, format, args...);
+  if (n > 0) kc_cfmt_snprintf(text.data(), text.size() + 1, format, args...);
   return text;
 }
 

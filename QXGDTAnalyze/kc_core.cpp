@@ -1,5 +1,6 @@
 // The engine core: message files, settings, the model of the attached
 // node's parts, and tear-down.
+#include "kc_cfmt.h"
 #include "kc_core.h"
 
 #include <cctype>
@@ -43,7 +44,7 @@ const char *const kFiles[3] = {KC_ERROR_MSG_FILE, KC_RULES_MSG_FILE, KC_REPORT_M
 double ParseNumber(const char *text) {
   while (*text && std::isspace(static_cast<unsigned char>(*text))) ++text;
   char *end = nullptr;
-  const double v = std::strtod(text, &end);
+  const double v = kc_cfmt_strtod(text, &end);
   if (end == text || !std::isfinite(v)) return 0.0;
   return v;
 }
@@ -347,7 +348,7 @@ int kc_core_describe(Kc_Report *rpt) {
   if (!r) r = kc_core_get_parts(&parts, &n);
   if (!r) {
     char line[64];
-    std::snprintf(line, sizeof line, "Parts: %d identified", n);
+    kc_cfmt_snprintf(line, sizeof line, "Parts: %d identified", n);
     r = kc_rpt_print_line(rpt, line);
   }
   for (int i = 0; !r && i < n; ++i) {

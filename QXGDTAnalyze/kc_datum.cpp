@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_datum.h"
 #include "kc_dtrgt.h"
@@ -160,7 +161,7 @@ int kc_datum_check_label(const char *label, int *valid) {
 int kc_datum_describe(const Kc_Datum *datum, Kc_Report *rpt) {
   char line[96];
   int indent = 0;
-  std::snprintf(line, sizeof line, "Datum %s", datum->name);
+  kc_cfmt_snprintf(line, sizeof line, "Datum %s", datum->name);
   if (kc_rpt_get_indent(rpt, &indent) || kc_rpt_print_underlined(rpt, line, '-') ||
       kc_rpt_set_indent(rpt, indent + 4))
     return 1;
@@ -174,7 +175,7 @@ int kc_datum_describe(const Kc_Datum *datum, Kc_Report *rpt) {
       void *p = nullptr;
       r = kc_ptrls_get(&datum->features, i, &p);
       if (!r) {
-        std::snprintf(line, sizeof line, "    %s", static_cast<Kc_Feature *>(p)->name);
+        kc_cfmt_snprintf(line, sizeof line, "    %s", static_cast<Kc_Feature *>(p)->name);
         r = kc_rpt_print_line(rpt, line);
       }
     }

@@ -1,5 +1,6 @@
 // Datum reference frame record: creation, release, name, description,
 // queries and the two comparisons by which equal frames are shared.
+#include "kc_cfmt.h"
 #include "kc_drf.h"
 
 #include <cstdarg>
@@ -137,7 +138,7 @@ int Printf(Kc_Report *rpt, const char *fmt, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  kc_cfmt_vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   return kc_rpt_print_line(rpt, buf);
 }

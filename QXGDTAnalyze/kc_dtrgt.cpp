@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_datum.h"
 #include "kc_dtrgt.h"
@@ -76,7 +77,7 @@ int FeatureHandle(const Kc_DatumTarget *t, Kc_Handle *feature) {
 
 int PrintPointLine(Kc_Report *rpt, const char *prefix, const Kc_Point &p, const Kc_Vector &v) {
   char line[200];
-  std::snprintf(line, sizeof line, "    %s%.4f, %.4f, %.4f (%.4fi+%.4fj+%.4fk)", prefix, p.x, p.y, p.z, v.i, v.j, v.k);
+  kc_cfmt_snprintf(line, sizeof line, "    %s%.4f, %.4f, %.4f (%.4fi+%.4fj+%.4fk)", prefix, p.x, p.y, p.z, v.i, v.j, v.k);
   return kc_rpt_print_line(rpt, line);
 }
 
@@ -137,11 +138,11 @@ int kc_dtrgt_link(Kc_DatumTarget *target, int *valid, Kc_Message **message) {
 int kc_dtrgt_describe(const Kc_DatumTarget *t, Kc_Report *rpt) {
   char line[200];
   int indent = 0;
-  std::snprintf(line, sizeof line, "Datum Target %s", t->name);
+  kc_cfmt_snprintf(line, sizeof line, "Datum Target %s", t->name);
   if (kc_rpt_get_indent(rpt, &indent) || kc_rpt_print_underlined(rpt, line, '-') ||
       kc_rpt_set_indent(rpt, indent + 4))
     return 1;
-  std::snprintf(line, sizeof line, "On Feature: %s", t->feature ? t->feature->name : "");
+  kc_cfmt_snprintf(line, sizeof line, "On Feature: %s", t->feature ? t->feature->name : "");
   int r = kc_rpt_print_line(rpt, line);
   if (!r) {
     switch (t->kind) {
@@ -154,7 +155,7 @@ int kc_dtrgt_describe(const Kc_DatumTarget *t, Kc_Report *rpt) {
             PrintPointLine(rpt, "Pt2: ", t->p2, t->d2);
         break;
       case KC_DTRGT_CIRCLE:
-        std::snprintf(line, sizeof line, "    Rad1: %.4f,  Rad2: %.4f", t->r1, t->r2);
+        kc_cfmt_snprintf(line, sizeof line, "    Rad1: %.4f,  Rad2: %.4f", t->r1, t->r2);
         r = kc_rpt_print_line(rpt, "Geometry: Circular Region") || PrintPointLine(rpt, "Center: ", t->p1, t->d1) ||
             kc_rpt_print_line(rpt, line);
         break;
@@ -166,16 +167,16 @@ int kc_dtrgt_describe(const Kc_DatumTarget *t, Kc_Report *rpt) {
           Kc_Vector v;
           int has = 0;
           char prefix[32];
-          std::snprintf(prefix, sizeof prefix, "Pt %d: ", i);
+          kc_cfmt_snprintf(prefix, sizeof prefix, "Pt %d: ", i);
           r = kc_dscpt_get_point(&t->polygon, i, &p, &v, &has) || PrintPointLine(rpt, prefix, p, v);
         }
         break;
       }
       case KC_DTRGT_CYLINDER:
         r = kc_rpt_print_line(rpt, "Geometry: Cylindrical Region");
-        std::snprintf(line, sizeof line, "    Extent Pt 1: %.4f, %.4f, %.4f", t->p1.x, t->p1.y, t->p1.z);
+        kc_cfmt_snprintf(line, sizeof line, "    Extent Pt 1: %.4f, %.4f, %.4f", t->p1.x, t->p1.y, t->p1.z);
         r = r || kc_rpt_print_line(rpt, line);
-        std::snprintf(line, sizeof line, "    Extent Pt 2: %.4f, %.4f, %.4f", t->p2.x, t->p2.y, t->p2.z);
+        kc_cfmt_snprintf(line, sizeof line, "    Extent Pt 2: %.4f, %.4f, %.4f", t->p2.x, t->p2.y, t->p2.z);
         r = r || kc_rpt_print_line(rpt, line);
         break;
       default: KC_DTRGT_POST(KC_ERR_UNEXPECTED); r = 1;

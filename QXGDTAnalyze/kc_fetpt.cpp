@@ -1,4 +1,5 @@
 // Feature points: build from the host, mating copy, accessors, describe.
+#include "kc_cfmt.h"
 #include "kc_fetpt.h"
 
 #include <cstdio>
@@ -53,7 +54,7 @@ int kc_fetpt_describe(const Kc_FeaturePoint *point, Kc_Report *rpt) {
   char owner[KC_FEATURE_NAME_MAX + 1] = "";
   if (point->owner) kc_feat_get_name(point->owner, owner);
   char line[256];
-  std::snprintf(line, sizeof line, "FeatPt %s (on %s)", point->name, owner);
+  kc_cfmt_snprintf(line, sizeof line, "FeatPt %s (on %s)", point->name, owner);
   if (kc_rpt_print_underlined(rpt, line, '-')) return 1;
   int indent = 0;
   kc_rpt_get_indent(rpt, &indent);
@@ -61,9 +62,9 @@ int kc_fetpt_describe(const Kc_FeaturePoint *point, Kc_Report *rpt) {
   const Kc_Point &l = point->location;
   const Kc_Vector &n = point->normal;
   if (point->has_normal)
-    std::snprintf(line, sizeof line, "%.2f, %.2f, %.2f  (Normal %.2fi+%.2fj+%.2fk)", l.x, l.y, l.z, n.i, n.j, n.k);
+    kc_cfmt_snprintf(line, sizeof line, "%.2f, %.2f, %.2f  (Normal %.2fi+%.2fj+%.2fk)", l.x, l.y, l.z, n.i, n.j, n.k);
   else
-    std::snprintf(line, sizeof line, "%.2f, %.2f, %.2f", l.x, l.y, l.z);
+    kc_cfmt_snprintf(line, sizeof line, "%.2f, %.2f, %.2f", l.x, l.y, l.z);
   const int r = kc_rpt_print_line(rpt, line);
   kc_rpt_set_indent(rpt, indent);
   return r;

@@ -1,5 +1,6 @@
 // The functional-feature report record: set-up and release, the rule lists,
 // suppression, the problem test and the printing of queued rule messages.
+#include "kc_cfmt.h"
 #include "kc_ffrpt.h"
 
 #include <cstdio>
@@ -220,7 +221,7 @@ int kc_ffrpt_print_queued_messages(Kc_FFReport *rpt) {
       long id = 0;
       kc_mes_get_id(m.get(), &id);
       char line[32];
-      std::snprintf(line, sizeof line, "  %ld", id);
+      kc_cfmt_snprintf(line, sizeof line, "  %ld", id);
       if (kc_rpt_print_prefixed(&rpt->sink, line, prefix)) return 1;
     }
   }

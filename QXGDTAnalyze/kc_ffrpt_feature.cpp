@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kc_cfmt.h"
 #include "kc_datum.h"
 #include "kc_dof.h"
 #include "kc_drf.h"
@@ -102,7 +103,7 @@ const char *ShapeText(int shape) {
 
 std::string Format(const char *format, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  kc_cfmt_snprintf(text, sizeof text, format, value);
   return text;
 }
 
@@ -242,7 +243,7 @@ int WriteEntry(Kc_FFReport *rpt, Kc_Feature *f, int only_problems) {
 int kc_ffrpt_format_dof(const Kc_DofMask *mask, char trans[8], char rot[8]) {
   const unsigned int w = mask->word;
   auto row = [w](char out[8], unsigned int x, unsigned int y, unsigned int z) {
-    std::snprintf(out, 8, "%s%s%s", (w & x) ? "X" : " ", (w & y) ? "  X" : "   ", (w & z) ? "  X" : "   ");
+    kc_cfmt_snprintf(out, 8, "%s%s%s", (w & x) ? "X" : " ", (w & y) ? "  X" : "   ", (w & z) ? "  X" : "   ");
   };
   row(trans, KC_DOF_TX, KC_DOF_TY, KC_DOF_TZ);
   row(rot, KC_DOF_RX, KC_DOF_RY, KC_DOF_RZ);

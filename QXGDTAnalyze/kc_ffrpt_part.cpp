@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_date.h"
 #include "kc_feat.h"
@@ -66,8 +67,8 @@ int PrintHeader(Kc_FFReport *rpt, Kc_Part *part) {
   char sec[3], min[3], hour[3], day[3], month[4], year[5], weekday[4];
   kc_date_get_strings(sec, min, hour, day, month, year, weekday);
   char date[32], time[16];
-  std::snprintf(date, sizeof date, "%s %s %s %s", weekday, month, day, year);
-  std::snprintf(time, sizeof time, "%s:%s:%s", hour, min, sec);
+  kc_cfmt_snprintf(date, sizeof date, "%s %s %s %s", weekday, month, day, year);
+  kc_cfmt_snprintf(time, sizeof time, "%s:%s:%s", hour, min, sec);
   int suppressed = 0;
   if (kc_lngls_get_count(&rpt->rules_to_suppress, &suppressed)) return 1;
   return m.Start(KC_FFRPT_MSG_HEADER) || m.Token(1, name) || m.Token(2, date) || m.Token(3, time) ||
@@ -120,7 +121,7 @@ int ReportNotChecked(Kc_FFReport *rpt, Kc_Part *part, int heading) {
 
 int PrintCounter(Kc_FFReport *rpt, long id, int value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
+  kc_cfmt_snprintf(text, sizeof text, "%d", value);
   KcFFRptMessage m;
   return m.Start(id) || m.Token(1, text) || kc_rpt_print_msg_detail(&rpt->sink, m.get());
 }
@@ -331,7 +332,7 @@ int kc_ffrpt_report_suppressed_rules(Kc_FFReport *rpt) {
     long id = 0;
     if (kc_lngls_get(&rpt->rules_to_suppress, i, &id)) return 1;
     char line[32];
-    std::snprintf(line, sizeof line, "%ld", id);
+    kc_cfmt_snprintf(line, sizeof line, "%ld", id);
     int exists = 0;
     if (kc_rpt_print_line(&rpt->sink, line) || m.StartIn(id, rules) || kc_mes_exists(m.get(), &exists)) return 1;
     int r = 0;

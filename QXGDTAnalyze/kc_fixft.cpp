@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kc_cfmt.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
 #include "kc_fetpt.h"
@@ -146,12 +147,12 @@ int Printf(Kc_Report *rpt, const char *fmt, ...) {
   char small[256];
   va_list copy;
   va_copy(copy, ap);
-  const int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  const int n = kc_cfmt_vsnprintf(small, sizeof small, fmt, copy);
   va_end(copy);
   std::string text;
   if (n >= static_cast<int>(sizeof small)) {
     text.resize(n + 1);
-    std::vsnprintf(text.data(), text.size(), fmt, ap);
+    kc_cfmt_vsnprintf(text.data(), text.size(), fmt, ap);
     text.resize(n);
   } else {
     text = n > 0 ? small : "";
@@ -278,10 +279,10 @@ int kc_fixft_describe_full(const Kc_Feature *f, Kc_Report *rpt) {
     if (kc_mptls_get(&f->modeling_points, i, &m)) return 1;
     char line[256];
     if (m.has_normal)
-      std::snprintf(line, sizeof line, "  %.2f,%.2f,%.2f (%.2fi+%.2fj+%.2fk)  ", m.location.x, m.location.y,
+      kc_cfmt_snprintf(line, sizeof line, "  %.2f,%.2f,%.2f (%.2fi+%.2fj+%.2fk)  ", m.location.x, m.location.y,
                     m.location.z, m.normal.i, m.normal.j, m.normal.k);
     else
-      std::snprintf(line, sizeof line, "  %.2f,%.2f,%.2f  ", m.location.x, m.location.y, m.location.z);
+      kc_cfmt_snprintf(line, sizeof line, "  %.2f,%.2f,%.2f  ", m.location.x, m.location.y, m.location.z);
     std::string text = line;
     if (!kc_str_is_blank(m.name)) text += std::string("Name: ") + m.name;
     if (kc_rpt_print_line(rpt, text.c_str())) return 1;

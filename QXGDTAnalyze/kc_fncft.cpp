@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_eps.h"
 #include "kc_errqu.h"
@@ -93,7 +94,7 @@ int ProjectOntoPlane(Kc_Feature *f, Kc_ModelPointList *list, bool by_location) {
 
 int PrintCount(Kc_Report *rpt, const char *title, int n) {
   char line[96];
-  std::snprintf(line, sizeof line, "%s: %d identified", title, n);
+  kc_cfmt_snprintf(line, sizeof line, "%s: %d identified", title, n);
   return kc_rpt_print_line(rpt, line);
 }
 
@@ -299,23 +300,23 @@ int kc_fncft_validate(Kc_Feature *f, int *valid, Kc_Message **message) {
 int kc_fncft_describe(const Kc_Feature *f, Kc_Report *rpt) {
   char line[128];
   int indent = 0;
-  std::snprintf(line, sizeof line, "Functional Feature %s", f->name);
+  kc_cfmt_snprintf(line, sizeof line, "Functional Feature %s", f->name);
   if (kc_rpt_print_underlined(rpt, line, '-') || kc_rpt_get_indent(rpt, &indent) ||
       kc_rpt_set_indent(rpt, indent + 4))
     return 1;
   const char *part = f->part ? f->part->name : "";
   if (f->parent)
-    std::snprintf(line, sizeof line, "On Part: %s, on Feature %s", part, f->parent->name);
+    kc_cfmt_snprintf(line, sizeof line, "On Part: %s, on Feature %s", part, f->parent->name);
   else
-    std::snprintf(line, sizeof line, "On Part: %s", part);
+    kc_cfmt_snprintf(line, sizeof line, "On Part: %s", part);
   int r = kc_rpt_print_line(rpt, kc_feat_type_describe_line(f->type)) || kc_rpt_print_line(rpt, line) ||
           kc_reffr_describe(&f->frame, rpt) || kc_dof_describe(&f->dof, rpt);
   if (!r) {
-    std::snprintf(line, sizeof line, "Extent Size: %.2f", f->extent);
+    kc_cfmt_snprintf(line, sizeof line, "Extent Size: %.2f", f->extent);
     r = kc_rpt_print_line(rpt, line);
   }
   if (!r && f->has_mean_shift) {
-    std::snprintf(line, sizeof line, "Mean Shift : %.2f", f->mean_shift);
+    kc_cfmt_snprintf(line, sizeof line, "Mean Shift : %.2f", f->mean_shift);
     r = kc_rpt_print_line(rpt, line);
   }
   kc_rpt_set_indent(rpt, indent);
@@ -358,10 +359,10 @@ int kc_fncft_describe_full(const Kc_Feature *f, Kc_Report *rpt) {
     if (r) break;
     const Kc_Point &l = p.location;
     if (p.has_normal)
-      std::snprintf(line, sizeof line, "  %.2f,%.2f,%.2f (%.2fi+%.2fj+%.2fk)  ", l.x, l.y, l.z, p.normal.i,
+      kc_cfmt_snprintf(line, sizeof line, "  %.2f,%.2f,%.2f (%.2fi+%.2fj+%.2fk)  ", l.x, l.y, l.z, p.normal.i,
                     p.normal.j, p.normal.k);
     else
-      std::snprintf(line, sizeof line, "  %.2f,%.2f,%.2f  ", l.x, l.y, l.z);
+      kc_cfmt_snprintf(line, sizeof line, "  %.2f,%.2f,%.2f  ", l.x, l.y, l.z);
     if (!kc_str_is_blank(p.name)) {
       std::strncat(line, "Name: ", sizeof line - std::strlen(line) - 1);
       std::strncat(line, p.name, sizeof line - std::strlen(line) - 1);

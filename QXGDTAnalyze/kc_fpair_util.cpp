@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "kc_cfmt.h"
 #include "kc_eps.h"
 #include "kc_ftype.h"
 #include "kc_hlpin.h"
@@ -14,7 +15,7 @@ std::string Format(const char *fmt, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  kc_cfmt_vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   return buf;
 }

@@ -2,6 +2,7 @@
 // the describe block.
 #include <cstdio>
 
+#include "kc_cfmt.h"
 #include "kc_drf.h"
 #include "kc_errqu.h"
 #include "kc_feat.h"
@@ -88,9 +89,9 @@ int DescribeZone(const Kc_Tolerance *tol, const Kc_GdTolSegment *s, Kc_Report *r
     return 1;
   char line[160];
   if (unequal)
-    std::snprintf(line, sizeof line, "Unequal Zone Size: %.4f low, %.4f high", low, high);
+    kc_cfmt_snprintf(line, sizeof line, "Unequal Zone Size: %.4f low, %.4f high", low, high);
   else
-    std::snprintf(line, sizeof line, "Zone Size: %.4f", size);
+    kc_cfmt_snprintf(line, sizeof line, "Zone Size: %.4f", size);
   if (kc_rpt_print_line(rpt, line)) return 1;
   const char *shape_line = shape == KC_ZONE_DIAMETRAL       ? "Zone Shape: Diametral"
                            : shape == KC_ZONE_SPHERICAL     ? "Zone Shape: Spherical Diametral"
@@ -102,21 +103,21 @@ int DescribeZone(const Kc_Tolerance *tol, const Kc_GdTolSegment *s, Kc_Report *r
   }
   if (kc_rpt_print_line(rpt, shape_line) || kc_mod_describe(&s->modifier, rpt)) return 1;
   if (has_dir) {
-    std::snprintf(line, sizeof line, "Zone Direction: %.4f, %.4f, %.4f", dir.i, dir.j, dir.k);
+    kc_cfmt_snprintf(line, sizeof line, "Zone Direction: %.4f, %.4f, %.4f", dir.i, dir.j, dir.k);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   if (has_ref) {
-    std::snprintf(line, sizeof line, "Refinement Rate: %.4f", rate);
+    kc_cfmt_snprintf(line, sizeof line, "Refinement Rate: %.4f", rate);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   if (has_proj) {
-    std::snprintf(line, sizeof line, "Projected Distance: %.4f", distance);
+    kc_cfmt_snprintf(line, sizeof line, "Projected Distance: %.4f", distance);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   if (s->drf) {
     char *name = nullptr;
     if (kc_drf_get_name(s->drf, &name)) return 1;
-    std::snprintf(line, sizeof line, "DRF: %s", name ? name : "");
+    kc_cfmt_snprintf(line, sizeof line, "DRF: %s", name ? name : "");
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   return 0;

@@ -2,6 +2,7 @@
 // collinearity and ring helpers, install files, and the part, feature,
 // datum and stub query bodies. Tolerance bodies: kc_hostadapter_tol.cpp;
 // modeling points: kc_hostadapter_mpt.cpp.
+#include "kc_cfmt.h"
 #include "kc_hostadapter.h"
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,7 +311,7 @@ int CKcHostAdapter::FindInstallFile(const char *name, char **path, int *found) {
   const size_t need = std::strlen(install) + std::strlen(name) + 3 * std::strlen(sep) + 16;
   char *buffer = static_cast<char *>(kc_malloc(need));
   if (!buffer) return 1;
-  std::snprintf(buffer, need, "%s%sProgram%sZurEru%s%s", install, sep, sep, sep, name);
+  kc_cfmt_snprintf(buffer, need, "%s%sProgram%sZurEru%s%s", install, sep, sep, sep, name);
   struct stat st {};
   if (::stat(buffer, &st) == 0 && S_ISREG(st.st_mode) && ::access(buffer, R_OK) == 0) {
     *path = buffer;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kc_assem.h"
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_datum.h"
 #include "kc_dof.h"
@@ -47,14 +48,14 @@ int TableRows(const Kc_PtrTable *t) {
 int DescribeInvalid(Kc_Report *rpt, const Kc_PtrTable *t, const char *title, bool features) {
   char line[KC_MES_TEXT_MAX + 96];
   const int rows = TableRows(t);
-  std::snprintf(line, sizeof line, "%s: %d identified", title, rows);
+  kc_cfmt_snprintf(line, sizeof line, "%s: %d identified", title, rows);
   if (kc_rpt_print_line(rpt, line)) return 1;
   for (int r = 0; r < rows; ++r) {
     void *cells[2] = {nullptr, nullptr};
     char summary[KC_MES_TEXT_MAX + 1] = "";
     if (kc_ptrtb_get_row(t, r, cells) || kc_mes_get_summary(static_cast<Kc_Message *>(cells[1]), summary)) return 1;
     const char *name = features ? static_cast<Kc_Feature *>(cells[0])->name : static_cast<Kc_Datum *>(cells[0])->name;
-    std::snprintf(line, sizeof line, "    %s : %s", name, summary);
+    kc_cfmt_snprintf(line, sizeof line, "    %s : %s", name, summary);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   return 0;
@@ -88,13 +89,13 @@ void ErrorText(const Kc_Error &e, char (&text)[kErrorTextMax + 1]) {
   int exists = 0;
   kc_mes_exists(&e.message, &exists);
   if (!exists) {
-    std::snprintf(text, sizeof text, "%s%sError %ld", element, colon, e.message.id);
+    kc_cfmt_snprintf(text, sizeof text, "%s%sError %ld", element, colon, e.message.id);
     return;
   }
   char summary[KC_MES_TEXT_MAX + 1] = "";
   kc_err_get_summary(&e, summary);
   if (std::strstr(summary, element)) element = colon = "";
-  std::snprintf(text, sizeof text, "%s%s%s", element, colon, summary);
+  kc_cfmt_snprintf(text, sizeof text, "%s%s%s", element, colon, summary);
 }
 
 // Takes every error queued after the first `before` out of the queue, in
@@ -499,7 +500,7 @@ int kc_part_compute_dof(Kc_Part *part) {
 
 int kc_part_describe_header(const Kc_Part *part, Kc_Report *rpt) {
   char line[64];
-  std::snprintf(line, sizeof line, "Part %s", part->name);
+  kc_cfmt_snprintf(line, sizeof line, "Part %s", part->name);
   return kc_rpt_print_blank_lines(rpt, 1) || kc_rpt_print_underlined(rpt, line, '=');
 }
 
@@ -513,19 +514,19 @@ int kc_part_describe(const Kc_Part *part, Kc_Report *rpt) {
     char summary[KC_MES_TEXT_MAX + 1] = "";
     int n = 0;
     r = kc_mes_get_summary(part->failure, summary);
-    std::snprintf(line, sizeof line, "Not checked: %s", summary);
+    kc_cfmt_snprintf(line, sizeof line, "Not checked: %s", summary);
     if (!r) r = kc_rpt_print_line(rpt, line);
     if (!r && part->failure_errors.allocated) r = kc_strls_get_count(&part->failure_errors, &n);
     for (int i = 0; i < n && !r; ++i) {
       char *text = nullptr;
       r = kc_strls_get(&part->failure_errors, i, &text);
-      std::snprintf(line, sizeof line, "    %s", text ? text : "");
+      kc_cfmt_snprintf(line, sizeof line, "    %s", text ? text : "");
       if (!r) r = kc_rpt_print_line(rpt, line);
     }
   }
   auto features = [&](const Kc_PtrList *list, const char *title) {
     const int n = Count(list);
-    std::snprintf(line, sizeof line, "%s: %d identified", title, n);
+    kc_cfmt_snprintf(line, sizeof line, "%s: %d identified", title, n);
     int e = kc_rpt_print_line(rpt, line);
     for (int i = 0; i < n && !e; ++i) e = kc_feat_describe_full(At<Kc_Feature>(list, i), rpt);
     return e;
@@ -534,14 +535,14 @@ int kc_part_describe(const Kc_Part *part, Kc_Report *rpt) {
       DescribeInvalid(rpt, &part->invalid_features, "Invalid Functional Features", true);
   if (!r) {
     const int n = Count(&part->datums);
-    std::snprintf(line, sizeof line, "Datums: %d identified", n);
+    kc_cfmt_snprintf(line, sizeof line, "Datums: %d identified", n);
     r = kc_rpt_print_line(rpt, line);
     for (int i = 0; i < n && !r; ++i) r = kc_datum_describe(At<Kc_Datum>(&part->datums, i), rpt);
   }
   if (!r) r = DescribeInvalid(rpt, &part->invalid_datums, "Invalid Datums", false);
   if (!r) {
     const int n = Count(&part->drfs);
-    std::snprintf(line, sizeof line, "Drfs: %d identified", n);
+    kc_cfmt_snprintf(line, sizeof line, "Drfs: %d identified", n);
     r = kc_rpt_print_line(rpt, line);
     for (int i = 0; i < n && !r; ++i) r = kc_drf_describe(At<Kc_Drf>(&part->drfs, i), rpt);
   }
@@ -594,7 +595,7 @@ int kc_part_new_unbuilt(const Kc_Handle *handle, const char *name, Kc_Part **out
   if (name && !kc_str_is_blank(name)) {
     kc_str_ncopy(part->name, name, KC_PART_NAME_MAX);
   } else {
-    std::snprintf(part->name, sizeof part->name, "element %d", static_cast<int>(handle->element_id));
+    kc_cfmt_snprintf(part->name, sizeof part->name, "element %d", static_cast<int>(handle->element_id));
   }
   if (kc_ptrls_init(&part->features, 1) || kc_ptrls_init(&part->all_features, 1) ||
       kc_ptrls_init(&part->datums, 1) || kc_ptrls_init(&part->drfs, 1) ||

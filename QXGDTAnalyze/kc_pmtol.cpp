@@ -2,6 +2,7 @@
 // the characteristic's zone geometry, statistical scaling, describe.
 #include <cstdio>
 
+#include "kc_cfmt.h"
 #include "kc_datum.h"
 #include "kc_errqu.h"
 #include "kc_hwrap.h"
@@ -130,30 +131,30 @@ int kc_pmtol_describe(const Kc_Tolerance *tol, Kc_Report *rpt) {
   if (tol->type == KC_TT_PM_GAGE) {
     double gage = 0.0;
     if (kc_pmgag_get_gage_size(tol, &gage)) return 1;
-    std::snprintf(line, sizeof line, "Gage Size: %.2f", gage);
+    kc_cfmt_snprintf(line, sizeof line, "Gage Size: %.2f", gage);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   char datum[KC_DATUM_NAME_MAX + 1] = "";
   if (tol->pm.measured_from && kc_datum_get_name(tol->pm.measured_from, datum)) return 1;
-  std::snprintf(line, sizeof line, "Measured from Datum: %s", datum);
+  kc_cfmt_snprintf(line, sizeof line, "Measured from Datum: %s", datum);
   if (kc_rpt_print_line(rpt, line) || kc_tol_describe_stats(tol, rpt)) return 1;
   double low = 0.0, high = 0.0, nominal = 0.0, total = 0.0;
   int has_dir = 0;
   Kc_Vector dir;
   kc_vec_init(&dir);
   if (kc_pmtol_get_limits_by_mode(tol, 0, &low, &high, &nominal, &has_dir, &dir)) return 1;
-  std::snprintf(line, sizeof line, "Nominal: %.4f", nominal);
+  kc_cfmt_snprintf(line, sizeof line, "Nominal: %.4f", nominal);
   if (kc_rpt_print_line(rpt, line)) return 1;
-  std::snprintf(line, sizeof line, "Absolute low: %.4f, high: %.4f", low, high);
+  kc_cfmt_snprintf(line, sizeof line, "Absolute low: %.4f, high: %.4f", low, high);
   if (kc_rpt_print_line(rpt, line)) return 1;
   if (kc_pmtol_get_limits_by_mode(tol, 1, &low, &high, &nominal, &has_dir, &dir)) return 1;
-  std::snprintf(line, sizeof line, "Relative low: %.4f, high: %.4f", low, high);
+  kc_cfmt_snprintf(line, sizeof line, "Relative low: %.4f, high: %.4f", low, high);
   if (kc_rpt_print_line(rpt, line)) return 1;
   kc_pmtol_get_total_zone(tol, &total);
-  std::snprintf(line, sizeof line, "Total zone size: %.4f", total);
+  kc_cfmt_snprintf(line, sizeof line, "Total zone size: %.4f", total);
   if (kc_rpt_print_line(rpt, line)) return 1;
   if (has_dir) {
-    std::snprintf(line, sizeof line, "Along direction: %.2fi+%.2fj+%.2fk", dir.i, dir.j, dir.k);
+    kc_cfmt_snprintf(line, sizeof line, "Along direction: %.2fi+%.2fj+%.2fk", dir.i, dir.j, dir.k);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   return kc_tol_describe_end(tol, rpt, indent);

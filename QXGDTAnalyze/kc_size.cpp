@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_eps.h"
 #include "kc_errqu.h"
@@ -215,22 +216,22 @@ int kc_size_describe(const Kc_Tolerance *tol, Kc_Report *rpt) {
       kc_size_get_limits_in_feature(tol, tol->feature, &nominal) || kc_size_get_range(tol, tol->feature, &range))
     return 1;
   char line[160];
-  std::snprintf(line, sizeof line, "Absolute minimum size: %.4f, maximum: %.4f", alow, ahigh);
+  kc_cfmt_snprintf(line, sizeof line, "Absolute minimum size: %.4f, maximum: %.4f", alow, ahigh);
   if (kc_rpt_print_line(rpt, line)) return 1;
-  std::snprintf(line, sizeof line, "Relative low: %.4f, high: %.4f, to nom: %.4f", rlow, rhigh, nominal);
+  kc_cfmt_snprintf(line, sizeof line, "Relative low: %.4f, high: %.4f, to nom: %.4f", rlow, rhigh, nominal);
   if (kc_rpt_print_line(rpt, line)) return 1;
-  std::snprintf(line, sizeof line, "Total zone size: %.4f", range);
+  kc_cfmt_snprintf(line, sizeof line, "Total zone size: %.4f", range);
   if (kc_rpt_print_line(rpt, line)) return 1;
   if (tol->sz.has_nominal) {
-    std::snprintf(line, sizeof line, "Size applies at nominal: %.4f", tol->sz.nominal);
+    kc_cfmt_snprintf(line, sizeof line, "Size applies at nominal: %.4f", tol->sz.nominal);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   if (tol->sz.has_direction) {
     const Kc_Vector &d = tol->sz.direction;
     const Kc_Point &p = tol->sz.point;
-    std::snprintf(line, sizeof line, "Size applies along direction: %.2fi+%.2fj+%.2fk", d.i, d.j, d.k);
+    kc_cfmt_snprintf(line, sizeof line, "Size applies along direction: %.2fi+%.2fj+%.2fk", d.i, d.j, d.k);
     if (kc_rpt_print_line(rpt, line)) return 1;
-    std::snprintf(line, sizeof line, "                    at point: %.2f, %.2f, %.2f", p.x, p.y, p.z);
+    kc_cfmt_snprintf(line, sizeof line, "                    at point: %.2f, %.2f, %.2f", p.x, p.y, p.z);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }
   return kc_tol_describe_end(tol, rpt, indent);

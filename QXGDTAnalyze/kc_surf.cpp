@@ -1,5 +1,6 @@
 // Surfaces: construction from the host and in the engine, DOF mask and own
 // frame by kind, host points, cone geometry, comparisons and describe.
+#include "kc_cfmt.h"
 #include "kc_surf.h"
 
 #include <cmath>
@@ -611,7 +612,7 @@ int Line(Kc_Report *rpt, const char *fmt, ...) {
   char text[256];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(text, sizeof text, fmt, ap);
+  kc_cfmt_vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
   return kc_rpt_print_line(rpt, text);
 }

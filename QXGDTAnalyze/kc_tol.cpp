@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kc_cfmt.h"
 #include "kc_core.h"
 #include "kc_drf.h"
 #include "kc_eps.h"
@@ -548,7 +549,7 @@ int kc_tol_describe_stats(const Kc_Tolerance *tol, Kc_Report *rpt) {
   if (tol->use_callout) return kc_rpt_print_line(rpt, "(Using specified callout values)");
   if (tol->stats_source == 1) {
     char line[64];
-    std::snprintf(line, sizeof line, "(Using statistical scalar: %.2f)", StatScalar(tol));
+    kc_cfmt_snprintf(line, sizeof line, "(Using statistical scalar: %.2f)", StatScalar(tol));
     return kc_rpt_print_line(rpt, line);
   }
   return kc_rpt_print_line(rpt, "(Using default statistical information)");

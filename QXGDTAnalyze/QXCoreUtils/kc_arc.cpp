@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kc_cfmt.h"
 #include "kc_eps.h"
 #include "kc_errqu.h"
 #include "kc_point.h"
@@ -31,7 +32,7 @@ int kc_arc_print(const Kc_Arc* arc) { return kcrpt::PrintOnConsole(arc, kc_arc_d
 
 int kc_arc_describe(const Kc_Arc* arc, Kc_Report* rpt) {
   char line[2560];  // room for any double in fixed notation
-  std::snprintf(line, sizeof line, "Arc Center %8.3f %8.3f %8.3f Normal %8.3f %8.3f %8.3f Radius %7.3f", arc->centre.x,
+  kc_cfmt_snprintf(line, sizeof line, "Arc Center %8.3f %8.3f %8.3f Normal %8.3f %8.3f %8.3f Radius %7.3f", arc->centre.x,
                 arc->centre.y, arc->centre.z, arc->normal.i, arc->normal.j, arc->normal.k, arc->radius);
   return kc_rpt_print_line(rpt, line);
 }

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_dbltb.h"
 
 #include "kc_tbimpl.h"
@@ -26,7 +27,7 @@ struct DoubleTraits {
     return 0;
   }
   static size_t format(char *buf, size_t size, double v) {
-    return static_cast<size_t>(std::snprintf(buf, size, "%12.3f", v));
+    return static_cast<size_t>(kc_cfmt_snprintf(buf, size, "%12.3f", v));
   }
 };
 }  // namespace

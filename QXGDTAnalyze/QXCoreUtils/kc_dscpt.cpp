@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_dscpt.h"
 
 #include <cmath>
@@ -420,7 +421,7 @@ int kc_dscpt_describe(const Kc_DiscretizedPointSet* set, Kc_Report* rpt) {
   if (kc_rpt_get_indent(rpt, &indent) || kc_rpt_set_indent(rpt, indent + 4)) return 1;
   char line[2560];  // room for six doubles in fixed notation
   const int n = set->point_count;
-  std::snprintf(line, sizeof line, " Set contains %d point(s)", n);
+  kc_cfmt_snprintf(line, sizeof line, " Set contains %d point(s)", n);
   int rc = kc_rpt_print_line(rpt, line);
   if (!rc && n > 0) rc = kc_rpt_print_line(rpt, "Index\t\t\tLocation  \t\t  Surface Normal");
   const double ez = kc_eps_zero();
@@ -429,10 +430,10 @@ int kc_dscpt_describe(const Kc_DiscretizedPointSet* set, Kc_Report* rpt) {
     rc = kc_dbltb_get_row(&set->points, r, row);
     if (rc) break;
     if (HasNormal(row, ez))
-      std::snprintf(line, sizeof line, "%-5d  %9.2f,%9.2f,%9.2f   %9.2f,%9.2f,%9.2f", r, row[0], row[1], row[2],
+      kc_cfmt_snprintf(line, sizeof line, "%-5d  %9.2f,%9.2f,%9.2f   %9.2f,%9.2f,%9.2f", r, row[0], row[1], row[2],
                     row[3], row[4], row[5]);
     else
-      std::snprintf(line, sizeof line, "%-5d  %9.2f,%9.2f,%9.2f", r, row[0], row[1], row[2]);
+      kc_cfmt_snprintf(line, sizeof line, "%-5d  %9.2f,%9.2f,%9.2f", r, row[0], row[1], row[2]);
     rc = kc_rpt_print_line(rpt, line);
   }
   if (kc_rpt_set_indent(rpt, indent)) return 1;

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_eps.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ int kc_eps_reset(void) {
 }
 
 int kc_eps_print(void) {
-  std::printf("\n Angle Eps = %10.4e, Point Eps = %10.4e, Zero Eps = %10.4e", g_angle, g_point,
+  kc_cfmt_printf("\n Angle Eps = %10.4e, Point Eps = %10.4e, Zero Eps = %10.4e", g_angle, g_point,
               g_zero);
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_err.h"
 
 #include <cstdio>
@@ -62,7 +63,7 @@ int kc_err_get_detail(const Kc_Error *error, Kc_StrArray *out) {
 
 int kc_err_describe(const Kc_Error *error, Kc_Report *sink) {
   char line[KC_ERR_LOCATION_MAX + 48];
-  std::snprintf(line, sizeof line, "Error %ld at %s", error->message.id, error->location);
+  kc_cfmt_snprintf(line, sizeof line, "Error %ld at %s", error->message.id, error->location);
   if (kc_rpt_print_line(sink, line)) return 1;
   int indent = 0;
   kc_rpt_get_indent(sink, &indent);

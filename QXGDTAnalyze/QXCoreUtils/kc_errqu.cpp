@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_errqu.h"
 
 #include <cstdio>
@@ -114,9 +115,9 @@ int kc_errqu_post(int code, const char *source, int line, const char *token) {
   }
   char location[KC_ERR_LOCATION_MAX + 1];
   if (g_line_numbers)
-    std::snprintf(location, sizeof location, "%s(%d)", name, line);
+    kc_cfmt_snprintf(location, sizeof location, "%s(%d)", name, line);
   else
-    std::snprintf(location, sizeof location, "%s", name);
+    kc_cfmt_snprintf(location, sizeof location, "%s", name);
 
   // The record is large; keep it off the stack of deep callers.
   Kc_Error *error = static_cast<Kc_Error *>(kc_malloc(sizeof(Kc_Error)));
@@ -130,7 +131,7 @@ int kc_errqu_post(int code, const char *source, int line, const char *token) {
 
 int kc_errqu_describe_flush(Kc_Report *sink) {
   char line[64];
-  std::snprintf(line, sizeof line, "%d Errors in Queue", kc_error_queue.count);
+  kc_cfmt_snprintf(line, sizeof line, "%d Errors in Queue", kc_error_queue.count);
   if (kc_rpt_print_line(sink, line)) return 1;
   Kc_Error *error = static_cast<Kc_Error *>(kc_malloc(sizeof(Kc_Error)));
   if (!error) {
@@ -154,7 +155,7 @@ int kc_errqu_describe_flush(Kc_Report *sink) {
 int kc_errqu_describe_all(Kc_Report *sink) {
   char line[64];
   if (kc_rpt_print_line(sink, "")) return 1;
-  std::snprintf(line, sizeof line, "%d Errors in Queue", kc_error_queue.count);
+  kc_cfmt_snprintf(line, sizeof line, "%d Errors in Queue", kc_error_queue.count);
   if (kc_rpt_print_line(sink, line)) return 1;
   for (int i = 0; i < kc_error_queue.count; ++i) {
     if (kc_err_describe(&kc_error_queue.records[i], sink)) return 1;

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_input.h"
 
 #include <cstring>
@@ -276,11 +277,11 @@ int kc_input_describe(const Kc_Input *in, Kc_Report *sink) {
   kc_input_get_file_name(in, name);
   char line[KC_INPUT_NAME_MAX + 32];
   switch (in->kind) {
-    case KC_DEST_CONSOLE: std::snprintf(line, sizeof line, "Source: Console."); break;
-    case KC_DEST_FILE: std::snprintf(line, sizeof line, "Source: File (%s).", name); break;
-    case KC_DEST_FUNCTION: std::snprintf(line, sizeof line, "Source: Function."); break;
-    case KC_DEST_STRLIST: std::snprintf(line, sizeof line, "Source: Kc_StrList."); break;
-    default: std::snprintf(line, sizeof line, "Source:  (none)."); break;
+    case KC_DEST_CONSOLE: kc_cfmt_snprintf(line, sizeof line, "Source: Console."); break;
+    case KC_DEST_FILE: kc_cfmt_snprintf(line, sizeof line, "Source: File (%s).", name); break;
+    case KC_DEST_FUNCTION: kc_cfmt_snprintf(line, sizeof line, "Source: Function."); break;
+    case KC_DEST_STRLIST: kc_cfmt_snprintf(line, sizeof line, "Source: Kc_StrList."); break;
+    default: kc_cfmt_snprintf(line, sizeof line, "Source:  (none)."); break;
   }
   return kc_rpt_print_line(sink, line);
 }

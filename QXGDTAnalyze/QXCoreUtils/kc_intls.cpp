@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_intls.h"
 
 #include "kc_lsimpl.h"
@@ -13,7 +14,7 @@ struct IntListTraits {
   static constexpr bool describes_entries = true;
   static int print_entry(Kc_Report *sink, int v) {
     char line[32];
-    std::snprintf(line, sizeof line, "    %d", v);
+    kc_cfmt_snprintf(line, sizeof line, "    %d", v);
     return kc_rpt_print_line(sink, line);
   }
 };

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_inttb.h"
 
 #include "kc_tbimpl.h"
@@ -14,7 +15,7 @@ struct IntTraits : kc_tb::ExactOrder<int> {
   static constexpr bool uses_eps = false;
   static constexpr bool describes_rows = true;
   static size_t format(char *buf, size_t size, int v) {
-    return static_cast<size_t>(std::snprintf(buf, size, "%7d", v));
+    return static_cast<size_t>(kc_cfmt_snprintf(buf, size, "%7d", v));
   }
 };
 }  // namespace

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_line.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ int AngleTo(const Kc_Line* line, const Kc_Vector* v, double* theta) {
 }  // namespace
 
 int kc_line_print(const Kc_Line* line) {
-  std::printf("\n Line Pt1 %9.4f %9.4f %9.4f  Pt2 %9.4f %9.4f %9.4f", line->Pt1.x, line->Pt1.y, line->Pt1.z,
+  kc_cfmt_printf("\n Line Pt1 %9.4f %9.4f %9.4f  Pt2 %9.4f %9.4f %9.4f", line->Pt1.x, line->Pt1.y, line->Pt1.z,
               line->Pt2.x, line->Pt2.y, line->Pt2.z);
   return 0;
 }

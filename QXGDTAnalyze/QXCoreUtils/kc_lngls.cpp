@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_lngls.h"
 
 #include "kc_lsimpl.h"
@@ -13,7 +14,7 @@ struct LongListTraits {
   static constexpr bool describes_entries = true;
   static int print_entry(Kc_Report *sink, long v) {
     char line[32];
-    std::snprintf(line, sizeof line, "    %ld", v);
+    kc_cfmt_snprintf(line, sizeof line, "    %ld", v);
     return kc_rpt_print_line(sink, line);
   }
 };

@@ -7,6 +7,7 @@
  */
 #include <cstdio>
 
+#include "kc_cfmt.h"
 #include "kc_rpt.h"
 
 namespace kc_ls {
@@ -74,7 +75,7 @@ struct List {
     int count = 0;
     if (get_count(l, &count)) return 1;
     char line[64];
-    std::snprintf(line, sizeof line, Tr::count_format, count);
+    kc_cfmt_snprintf(line, sizeof line, Tr::count_format, count);
     if (kc_rpt_print_line(sink, line)) return 1;
     if (kc_rpt_print_line(sink, l->duplicates_allowed ? "Duplicates allowed in list"
                                                       : "Duplicates not allowed in list"))

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_mes.h"
 
 #include <cstdio>
@@ -237,7 +238,7 @@ int kc_mes_set_token_from_summary(Kc_Message *msg, int n, long id, const char *p
 
 int kc_mes_describe(const Kc_Message *msg, Kc_Report *sink) {
   char line[KC_MES_TEXT_MAX + 32];
-  std::snprintf(line, sizeof line, "Message %ld", msg->id);
+  kc_cfmt_snprintf(line, sizeof line, "Message %ld", msg->id);
   if (kc_rpt_print_line(sink, line)) return 1;
   int indent = 0;
   kc_rpt_get_indent(sink, &indent);
@@ -245,7 +246,7 @@ int kc_mes_describe(const Kc_Message *msg, Kc_Report *sink) {
   int result = 0;
   for (int n = 1; n <= KC_MES_TOKEN_COUNT && result == 0; ++n) {
     if (msg->tokens[n - 1][0] == '\0') continue;
-    std::snprintf(line, sizeof line, "Token[%d] : %s", n, msg->tokens[n - 1]);
+    kc_cfmt_snprintf(line, sizeof line, "Token[%d] : %s", n, msg->tokens[n - 1]);
     result = kc_rpt_print_line(sink, line);
   }
   if (result == 0) result = kc_rpt_print_msg_summary(sink, msg);

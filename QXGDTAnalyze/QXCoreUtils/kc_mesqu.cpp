@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_mesqu.h"
 
 #include <cstdio>
@@ -100,7 +101,7 @@ int kc_mesqu_purge_id(long id) {
 
 int kc_mesqu_describe_flush(Kc_Report *sink) {
   char line[64];
-  std::snprintf(line, sizeof line, " %d Messages in Queue", kc_message_queue.count);
+  kc_cfmt_snprintf(line, sizeof line, " %d Messages in Queue", kc_message_queue.count);
   if (kc_rpt_print_line(sink, line)) return 1;
   Kc_Message *msg = static_cast<Kc_Message *>(kc_malloc(sizeof(Kc_Message)));
   if (!msg) return post(KC_ERR_NO_MEMORY, __LINE__);
@@ -121,7 +122,7 @@ int kc_mesqu_describe_flush(Kc_Report *sink) {
 int kc_mesqu_describe_all(Kc_Report *sink) {
   char line[64];
   if (kc_rpt_print_line(sink, "")) return 1;
-  std::snprintf(line, sizeof line, "%d Messages in Queue", kc_message_queue.count);
+  kc_cfmt_snprintf(line, sizeof line, "%d Messages in Queue", kc_message_queue.count);
   if (kc_rpt_print_line(sink, line)) return 1;
   for (int i = 0; i < kc_message_queue.count; ++i) {
     if (kc_mes_describe(&kc_message_queue.records[i], sink)) return 1;

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_mpt.h"
 
 #include <cstdarg>
@@ -18,10 +19,10 @@ std::string Format(const char* fmt, ...) {
   va_list args, again;
   va_start(args, fmt);
   va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, fmt, args);
+  const int n = kc_cfmt_vsnprintf(nullptr, 0, fmt, args);
   va_end(args);
   std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, again);
+  if (n > 0) kc_cfmt_vsnprintf(out.data(), out.size() + 1, fmt, again);
   va_end(again);
   return out;
 }

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_mptls.h"
 
 #include <cmath>
@@ -537,7 +538,7 @@ int kc_mptls_describe(const Kc_ModelPointList* list, Kc_Report* rpt) {
     rc = Count(list, &n);
     if (!rc) {
       char line[96];
-      std::snprintf(line, sizeof line, "%d modeling point(s), duplicates %s", n,
+      kc_cfmt_snprintf(line, sizeof line, "%d modeling point(s), duplicates %s", n,
                     list->dups_allowed ? "allowed" : "not allowed");
       rc = kc_rpt_print_line(rpt, line);
     }

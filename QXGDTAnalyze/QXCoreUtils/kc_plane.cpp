@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_plane.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ int kc_plane_get_angle(const Kc_Plane* a, const Kc_Plane* b, double* degrees) {
 }
 
 int kc_plane_print(const Kc_Plane* plane) {
-  std::printf("\n Plane Point %9.4f %9.4f %9.4f  Normal %9.4f %9.4f %9.4f", plane->point.x, plane->point.y,
+  kc_cfmt_printf("\n Plane Point %9.4f %9.4f %9.4f  Normal %9.4f %9.4f %9.4f", plane->point.x, plane->point.y,
               plane->point.z, plane->normal.i, plane->normal.j, plane->normal.k);
   return 0;
 }

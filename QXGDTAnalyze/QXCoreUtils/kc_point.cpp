@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_point.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@
 #define KC_FAIL(code) (kc_errqu_post((code), __FILE__, __LINE__, ""), 1)
 
 int kc_point_print(const Kc_Point* p) {
-  std::printf("\n Point  x, y, z\t: %9.4f %9.4f %9.4f ", p->x, p->y, p->z);
+  kc_cfmt_printf("\n Point  x, y, z\t: %9.4f %9.4f %9.4f ", p->x, p->y, p->z);
   return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_reffr.h"
 
 #include <cmath>
@@ -165,12 +166,12 @@ int kc_reffr_get_direction_angles(const Kc_RefFrame* f, const Kc_Vector* v, doub
 
 int kc_reffr_describe(const Kc_RefFrame* f, Kc_Report* rpt) {
   char line[2048];  // room for any double in fixed notation
-  std::snprintf(line, sizeof line, "Ref Frame : Origin   %8.2f %8.2f %8.2f", f->origin.x, f->origin.y, f->origin.z);
+  kc_cfmt_snprintf(line, sizeof line, "Ref Frame : Origin   %8.2f %8.2f %8.2f", f->origin.x, f->origin.y, f->origin.z);
   if (kc_rpt_print_line(rpt, line)) return 1;
   const char* names[3] = {"X", "Y", "Z"};
   const Kc_Vector* axes[3] = {&f->x_axis, &f->y_axis, &f->z_axis};
   for (int a = 0; a < 3; ++a) {
-    std::snprintf(line, sizeof line, "            Local %s  %8.2f %8.2f %8.2f", names[a], axes[a]->i, axes[a]->j,
+    kc_cfmt_snprintf(line, sizeof line, "            Local %s  %8.2f %8.2f %8.2f", names[a], axes[a]->i, axes[a]->j,
                   axes[a]->k);
     if (kc_rpt_print_line(rpt, line)) return 1;
   }

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_rpt.h"
 
 #include <cstring>
@@ -24,11 +25,11 @@ int emit(Kc_Report *rpt, const char *prefix, const char *text, const char *end) 
   if (!rpt->print_blank_lines && kc_str_is_blank(text)) return 0;
   if (rpt->destinations & KC_DEST_CONSOLE) {
     write_spaces(stdout, rpt->indent);
-    std::fprintf(stdout, "%s%s%s", prefix, text, end);
+    kc_cfmt_fprintf(stdout, "%s%s%s", prefix, text, end);
   }
   if ((rpt->destinations & KC_DEST_FILE) && rpt->file) {
     write_spaces(rpt->file, rpt->indent);
-    std::fprintf(rpt->file, "%s%s%s", prefix, text, end);
+    kc_cfmt_fprintf(rpt->file, "%s%s%s", prefix, text, end);
   }
   int wants_func = (rpt->destinations & KC_DEST_FUNCTION) && rpt->line_func;
   int wants_list = (rpt->destinations & KC_DEST_STRLIST) && rpt->line_list;
@@ -299,21 +300,21 @@ int kc_rpt_describe(const Kc_Report *rpt, Kc_Report *sink) {
   char name[KC_RPT_NAME_MAX + 1];
   kc_rpt_get_file_name(rpt, name);
   char line[512];
-  size_t at = static_cast<size_t>(std::snprintf(line, sizeof line, "Destination: "));
+  size_t at = static_cast<size_t>(kc_cfmt_snprintf(line, sizeof line, "Destination: "));
   auto add = [&](const char *piece) {
-    if (at < sizeof line) at += static_cast<size_t>(std::snprintf(line + at, sizeof line - at, "%s", piece));
+    if (at < sizeof line) at += static_cast<size_t>(kc_cfmt_snprintf(line + at, sizeof line - at, "%s", piece));
   };
   if (rpt->destinations == 0) add(" (none), ");
   if (rpt->destinations & KC_DEST_CONSOLE) add("Console, ");
   if (rpt->destinations & KC_DEST_FILE) {
     char file[KC_RPT_NAME_MAX + 16];
-    std::snprintf(file, sizeof file, "File (%s), ", name);
+    kc_cfmt_snprintf(file, sizeof file, "File (%s), ", name);
     add(file);
   }
   if (rpt->destinations & KC_DEST_FUNCTION) add("Function, ");
   if (rpt->destinations & KC_DEST_STRLIST) add("Kc_StrList, ");
   char tail[48];
-  std::snprintf(tail, sizeof tail, " (indenting %2d chars)", rpt->indent);
+  kc_cfmt_snprintf(tail, sizeof tail, " (indenting %2d chars)", rpt->indent);
   add(tail);
   int result = kc_rpt_print_line(sink, line);
   kc_rpt_set_indent(sink, indent);

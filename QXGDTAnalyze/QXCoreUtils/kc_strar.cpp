@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_strar.h"
 
 #include <cstdio>
@@ -146,13 +147,13 @@ int kc_strar_describe(const Kc_StrArray *array, Kc_Report *sink) {
   int result = 0;
   if (allocated(array)) {
     char line[128];
-    std::snprintf(line, sizeof line, "String array can hold %d strings", array->count);
+    kc_cfmt_snprintf(line, sizeof line, "String array can hold %d strings", array->count);
     result = kc_rpt_print_line(sink, line);
     for (int i = 0; i < array->count && result == 0; ++i) {
       const char *s = nullptr;
       result = kc_strar_get(array, i, &s);
       if (result) break;
-      std::snprintf(line, sizeof line, "%s%.80s", i == 0 ? "Strings : " : "          ", s);
+      kc_cfmt_snprintf(line, sizeof line, "%s%.80s", i == 0 ? "Strings : " : "          ", s);
       result = kc_rpt_print_line(sink, line);
     }
   } else {

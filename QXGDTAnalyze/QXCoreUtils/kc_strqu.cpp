@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_strqu.h"
 
 #include <cstdio>
@@ -77,10 +78,10 @@ static int describe_body(const Kc_StrQueue *queue, Kc_Report *sink) {
     return kc_rpt_print_line(sink, "Queue not initialized");
   char line[64];
   if (count == 0) {
-    std::snprintf(line, sizeof line, "\nQueue has %d rows (empty).\n", count);
+    kc_cfmt_snprintf(line, sizeof line, "\nQueue has %d rows (empty).\n", count);
     return kc_rpt_print_line(sink, line);
   }
-  std::snprintf(line, sizeof line, "\nQueue has %d rows.\n", count);
+  kc_cfmt_snprintf(line, sizeof line, "\nQueue has %d rows.\n", count);
   if (kc_rpt_print_line(sink, line)) return 1;
   for (int i = 0; i < count; ++i) {
     char *s = nullptr;

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_strtb.h"
 
 #include "kc_tbimpl.h"
@@ -25,8 +26,8 @@ struct StrTraits {
   }
   // Shorter than 15: right-aligned in 15; else a blank, 11 characters, "...".
   static size_t format(char *buf, size_t size, const char *v) {
-    if (std::strlen(v) < 15) return static_cast<size_t>(std::snprintf(buf, size, "%15s", v));
-    return static_cast<size_t>(std::snprintf(buf, size, " %.11s...", v));
+    if (std::strlen(v) < 15) return static_cast<size_t>(kc_cfmt_snprintf(buf, size, "%15s", v));
+    return static_cast<size_t>(kc_cfmt_snprintf(buf, size, " %.11s...", v));
   }
 };
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kc_cfmt.h"
 #include "kc_eps.h"
 #include "kc_errqu.h"
 #include "kc_rpt.h"
@@ -379,15 +380,15 @@ struct Table {
     if (!t->columns || t->rows_allocated == 0 || t->column_count == 0)
       return kc_rpt_print_line(sink, "Table not initialized");
     char line[96];
-    std::snprintf(line, sizeof line, " Table has %d columns", t->column_count);
+    kc_cfmt_snprintf(line, sizeof line, " Table has %d columns", t->column_count);
     if (kc_rpt_print_line(sink, line)) return 1;
-    std::snprintf(line, sizeof line, " Table has %d rows ( %d allocated)", t->row_count,
+    kc_cfmt_snprintf(line, sizeof line, " Table has %d rows ( %d allocated)", t->row_count,
                   t->rows_allocated);
     if (kc_rpt_print_line(sink, line)) return 1;
     if (t->sorted)
-      std::snprintf(line, sizeof line, " Table is sorted on column %d", t->sort_column);
+      kc_cfmt_snprintf(line, sizeof line, " Table is sorted on column %d", t->sort_column);
     else
-      std::snprintf(line, sizeof line, " Table is not sorted");
+      kc_cfmt_snprintf(line, sizeof line, " Table is not sorted");
     if (kc_rpt_print_line(sink, line)) return 1;
     if constexpr (Tr::describes_rows) {
       for (int r = 0; r < t->row_count; ++r) {

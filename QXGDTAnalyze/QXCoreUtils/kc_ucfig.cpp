@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_ucfig.h"
 
 #include <fcntl.h>
@@ -346,7 +347,7 @@ namespace {
 int write_setting(Kc_UserConfig *cfg, FILE *out, int r) {
   char *k = nullptr, *v = nullptr;
   if (cell(cfg, kKey, r, &k) || cell(cfg, kValue, r, &v)) return 1;
-  if (std::fprintf(out, "%s = %s\n", k, v) < 0) return post(KC_ERR_INVALID, __LINE__);
+  if (kc_cfmt_fprintf(out, "%s = %s\n", k, v) < 0) return post(KC_ERR_INVALID, __LINE__);
   return kc_strtb_set_cell(&cfg->table, kMark, r, kTrue);
 }
 
@@ -429,7 +430,7 @@ int rewrite(Kc_UserConfig *cfg, const Kc_StrList *lines, const char *section, FI
   if (header_pending) {
     if (lead && kc_ucfig_write_line(out, lead)) return 1;
     lead = nullptr;
-    if (std::fprintf(out, "[ %s ]\n\n", section) < 0) return post(KC_ERR_INVALID, __LINE__);
+    if (kc_cfmt_fprintf(out, "[ %s ]\n\n", section) < 0) return post(KC_ERR_INVALID, __LINE__);
   }
   return write_pending(cfg, out, lead);
 }
@@ -450,7 +451,7 @@ int kc_ucfig_write_section(Kc_UserConfig *cfg, const char *path, const char *sec
   char temp[KC_PATH_MAX + 1];
   FILE *out = nullptr;
   if (result == 0) {
-    std::snprintf(temp, sizeof temp, "%s.XXXXXX", path);
+    kc_cfmt_snprintf(temp, sizeof temp, "%s.XXXXXX", path);
     int fd = mkstemp(temp);
     if (fd < 0) {
       result = post(KC_ERR_INVALID, __LINE__);
@@ -501,13 +502,13 @@ int kc_ucfig_describe(const Kc_UserConfig *cfg, Kc_Report *sink) {
     if (kw > 35) kw = 35;
     if (vw > 35) vw = 35;
     char line[128];
-    std::snprintf(line, sizeof line, "%-*s  %-*s   %-*s", kw, "Variable", vw, "Value", 1, "To File");
+    kc_cfmt_snprintf(line, sizeof line, "%-*s  %-*s   %-*s", kw, "Variable", vw, "Value", 1, "To File");
     if (result == 0) result = kc_rpt_print_line(sink, line);
     for (int r = 0; r < rows && result == 0; ++r) {
       char *k = nullptr, *v = nullptr, *m = nullptr;
       result = cell(cfg, kKey, r, &k) || cell(cfg, kValue, r, &v) || cell(cfg, kMark, r, &m);
       if (result) break;
-      std::snprintf(line, sizeof line, "%-*.35s  %-*.35s   %-*s", kw, k, vw, v, 1,
+      kc_cfmt_snprintf(line, sizeof line, "%-*.35s  %-*.35s   %-*s", kw, k, vw, v, 1,
                     std::strcmp(m, kTrue) == 0 ? "X" : " ");
       result = kc_rpt_print_line(sink, line);
     }

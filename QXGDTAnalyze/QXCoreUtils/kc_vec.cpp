@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_vec.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ int kc_vec_print(const Kc_Vector* v) { return kcrpt::PrintOnConsole(v, kc_vec_de
 
 int kc_vec_describe(const Kc_Vector* v, Kc_Report* rpt) {
   char line[2048];  // room for any double in fixed notation
-  std::snprintf(line, sizeof line, " Vector  i, j, k : %9.4f %9.4f %9.4f\n", v->i, v->j, v->k);
+  kc_cfmt_snprintf(line, sizeof line, " Vector  i, j, k : %9.4f %9.4f %9.4f\n", v->i, v->j, v->k);
   return kc_rpt_print_line(rpt, line);
 }
 

@@ -1,3 +1,4 @@
+#include "kc_cfmt.h"
 #include "kc_xform.h"
 
 #include <cmath>
@@ -107,7 +108,7 @@ int kc_xform_describe(const Kc_Transform* t, Kc_Report* rpt) {
   if (kc_rpt_get_indent(rpt, &indent) || kc_rpt_set_indent(rpt, indent + 4)) return 1;
   for (int c = 0; c < 4; ++c) {
     char line[2048];  // room for any double in fixed notation
-    std::snprintf(line, sizeof line, " %6.3f   %6.3f   %6.3f", t->m[3 * c], t->m[3 * c + 1], t->m[3 * c + 2]);
+    kc_cfmt_snprintf(line, sizeof line, " %6.3f   %6.3f   %6.3f", t->m[3 * c], t->m[3 * c + 1], t->m[3 * c + 2]);
     kc_rpt_print_line(rpt, line);
   }
   return kc_rpt_set_indent(rpt, indent);

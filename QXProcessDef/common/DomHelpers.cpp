@@ -17,6 +17,7 @@
 #include <xercesc/dom/impl/DOMTextImpl.hpp>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -440,20 +441,14 @@ HRESULT DomSetAttributeLong(DOMNode* element, const char* name, long value) {
 HRESULT DomSetAttributeDouble(DOMNode* element, const char* name, double value) {
   char buf[400];  // "%.6f" of the largest double takes 316 characters
   if (!std::isfinite(value)) {
-    if (t_watch != nullptr) {
-      std::snprintf(buf, sizeof buf, "%g", value);
-      DomNonFiniteWatch::Note(element, name, buf, true);
-    }
+    if (t_watch != nullptr) DomNonFiniteWatch::Note(element, name, qx::GeneralText(value).c_str(), true);
     return E_FAIL;
   }
   if (!FormatMicros(value, buf)) {
     // The same digits as "%.6f", without the cost of the format machinery.
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, 6);
-    if (ec != std::errc()) {
-      std::snprintf(buf, sizeof buf, "%.6f", value);
-    } else {
-      *end = 0;
-    }
+    const std::string text = qx::FixedText(value);
+    text.copy(buf, sizeof buf - 1);
+    buf[std::min(text.size(), sizeof buf - 1)] = 0;
   }
   return SetText(element, name, buf);
 }

@@ -1,8 +1,6 @@
 #include "common/MessageListDialogs.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "afx/commdlg.h"
@@ -175,8 +173,10 @@ void CConfirmDialog::OnSaveToFile() {
     text += static_cast<const char*>(line);
     text += '\n';
   }
-  if (int error = qx::files::WriteFileAtomically(path, text)) {
-    std::string message = "The list could not be saved to " + path + ": " + std::strerror(error) + ".";
+  if (std::string what; qx::files::WriteFileAtomically(path, text, {}, &what) != 0) {
+    // The writer's words after the path: the step and the system's reason.
+    const std::string why = what.rfind(path + ": ", 0) == 0 ? what.substr(path.size() + 2) : what;
+    std::string message = "The list could not be saved to " + path + ": " + why + ".";
     ::MessageBox(nullptr, message.c_str(), "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
   }
 }

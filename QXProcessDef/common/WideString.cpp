@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/DecimalNumber.h"
 #include "geometry/TupleArray.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool EqualsNoCase(std::u16string_view a, std::string_view b) {
 HRESULT ToDouble(std::u16string_view t, double* out) {
   if (t.empty()) return E_FAIL;
   std::string n = Narrow(t);
-  double v = std::strtod(n.c_str(), nullptr);
+  double v = qx::ReadCNumber(n.c_str());
   *out = v;
   if (v != 0.0) return S_OK;
   if (!AllOf(t, u"0.")) return E_FAIL;

@@ -1,6 +1,5 @@
 #include "common/XmlEntityLimit.h"
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLAttDef.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
@@ -26,6 +25,7 @@
 
 #include "common/XmlDeclarationLimit.h"
 #include "common/XmlDeclarationText.h"
+#include "common/XmlFileSource.h"
 #include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 
@@ -287,7 +287,7 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     scan.setDisableDefaultEntityResolution(true);
     scan.setSecurityManager(&security);
     try {
-      MeasuredSource source(new xercesc::LocalFileInputSource(XmlText(file)), XmlDeclarationText::Kind::kDocument,
+      MeasuredSource source(new XmlFileSource(file), XmlDeclarationText::Kind::kDocument,
                             &measure);
       xercesc::XMLPScanToken token;
       // The first step of a progressive parse reads the prolog only.

@@ -406,6 +406,9 @@ HRESULT CQXProcessDefMgr::Notify(unsigned short event, IAPElement* element, unsi
     default:
       break;
   }
+  // The simulation model no longer describes the document, and the stored
+  // results may not either.
+  m_treeView->Tree().StoredResultsInQuestion();
   if (m_animationMgr && FAILED(m_animationMgr->ReleaseSimulationModel(1))) return E_FAIL;
   return S_OK;
 }

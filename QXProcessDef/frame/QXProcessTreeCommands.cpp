@@ -7,6 +7,7 @@
 #include "afx/app.h"
 #include "afx/menu.h"
 #include "common/ComObjects.h"
+#include "common/OutOfMemory.h"
 #include "core/Answers.h"
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
@@ -29,8 +30,13 @@ BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() {
     return TRUE;
   m_toleranceLibrary = library;
   // The handles are the interfaces the library calls, not the classes.
-  library->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(m_ownerView)),
-                reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(this)));
+  if (library->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(m_ownerView)),
+                    reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(this))) == E_OUTOFMEMORY) {
+    // Nothing of it was begun: the next show starts again.
+    m_toleranceLibrary = nullptr;
+    m_toleranceLibraryShown = 0;
+    qx::SayOutOfMemory();
+  }
   return TRUE;
 }
 BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() {
@@ -119,6 +125,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
       FAILED(manager->GetRootNode(&root)) || !root || !m_document)
     return FALSE;
   bool ok = DeleteStoredResultsOf(m_document, root);
+  TakeStoredResultsAsHolding();
   if (m_storedResultsLoadable) {
     CComPtr<IProcessViewManager> view;
     if (!m_ownerView->GetProcessView(&view) || FAILED(view->RemoveAllMeasIcons(5))) return FALSE;

@@ -95,6 +95,7 @@ BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
   if (FAILED(docs->GetAPDocInterface(&document)) || !document) return FALSE;
   m_document = document;
   LoadPreferences();
+  TakeStoredResultsAsHolding();
   CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
   if (!view7) return FALSE;
   view7->SetAnnotationLeaderLine(m_leaderLine);

@@ -431,6 +431,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void HideScanNormals(IAPElement* node);
 
   // --- Simulation, animation, reports ---
+  // The stored results hold for the process as it stood when they were
+  // read or written. Every change of the document puts them in question
+  // (the change that drops the simulation model); the next state query
+  // below settles it: a process that differs from theirs forgets them, as
+  // if the document had none, and one that came back to theirs (an OK that
+  // changed nothing) keeps them.
+  void StoredResultsInQuestion() { m_storedResultsInQuestion = true; }
+  // The process as it stands now is the one the stored results hold for.
+  void TakeStoredResultsAsHolding();
+  void SettleStoredResults();
+  // The document's first root, the process; null when it has none.
+  CComPtr<IAPNode> ProcessRoot() const;
   HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);
   HRESULT CheckSimModelMeanShiftState(int* hasModel, int* numSimulations, int* meanShiftDone);
   HRESULT ReportSimulationProblems();
@@ -619,6 +631,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // Set once the view loaded the document's stored results; cleared when a
   // results command finds a simulation model.
   bool m_storedResultsLoaded = false;
+  // A digest of the process the stored results hold for; none while the
+  // document holds no stored results.
+  std::optional<std::size_t> m_storedResultsFor;
+  bool m_storedResultsInQuestion = false;
   std::vector<std::string> m_reservedReportNames;
   std::string m_reportFolder;
   bool m_reportFolderIsDefault = true;

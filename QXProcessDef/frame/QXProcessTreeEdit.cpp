@@ -2,6 +2,7 @@
 // parent/child rule with unique names, save and the document preferences
 // (node creation, dialogs, clipboard and documents live in tree/).
 // Commands of this area that are not built yet say so and fail.
+#include <charconv>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,9 +14,12 @@
 #include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "simulation/RunFigureRanges.h"
 
 namespace {
 using qx::As;
+
+constexpr UINT kBoxWarning = 0x2030;
 
 // The first root of the document, or null.
 CComPtr<IAPNode> ProcessRoot(IAPDocument* document) {
@@ -45,6 +49,28 @@ int ChoiceToSource(int choice) {
     case 3: return 6;
     default: return 2;
   }
+}
+
+template <class T>
+std::string FigureText(T value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+// A run figure the document brings is taken as the Simulation page takes an
+// entry: outside the page's range the field keeps its value, and the figure
+// refused is added to the lines the person is shown.
+template <class T>
+void TakeRunFigure(HRESULT read, T value, const qx::simulation::RunFigureRange& range, T& field,
+                   std::string& refused) {
+  if (FAILED(read)) return;
+  if (range.Holds(static_cast<double>(value))) {
+    field = value;
+    return;
+  }
+  refused += std::string("\n") + range.label + " " + FigureText(value) + " is outside " + FigureText(range.lo) +
+             " to " + FigureText(range.hi) + ": " + FigureText(field) + " is used.";
 }
 }  // namespace
 
@@ -151,25 +177,46 @@ BOOL CQXProcessTreeCtrl::CheckChildRule(HTREEITEM parentItem, IAPElement* child,
   return FALSE;
 }
 
+CComPtr<IAPNode> CQXProcessTreeCtrl::ProcessRoot() const { return ::ProcessRoot(m_document); }
+
 // The refused nodes stay in the document: only the list is emptied.
 void CQXProcessTreeCtrl::DeleteRejectedNodes() { m_rejectedNodes.clear(); }
 
 HRESULT CQXProcessTreeCtrl::LoadPreferences() {
   if (!m_document) return E_FAIL;
-  CComPtr<IAPNode> root = ProcessRoot(m_document);
+  CComPtr<IAPNode> root = ProcessRoot();
   CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement>(root.p).p);
   if (!e3) return S_OK;
-  e3->GetNumMCSims(&m_mcSimulations);
-  e3->GetAnimateWithMCSims(&m_animateWithMc);
-  e3->GetHLMWithMCSims(&m_hlmWithMc);
-  e3->GetMCSimAnimateAmp(&m_mcAmplitude);
-  e3->GetSBSAnimNumCycles(&m_sbsCycles);
-  e3->GetSBSAnimNumSteps(&m_sbsSteps);
-  e3->GetSimDisplayStatusBar(&m_showStatusBar);
-  e3->GetHighLowSimAmpFactor(&m_hlAmplitude);
-  e3->GetHighLowNumCycles(&m_hlCycles);
-  e3->GetSBSAnimShowProbs(&m_sbsShowsProblems);
-  e3->GetHighLowNumSteps(&m_hlSteps);
+  {
+    using namespace qx::simulation;
+    std::string refused;
+    auto count = [&](HRESULT (IAPElement3::*get)(int*), const RunFigureRange& range, int& field) {
+      int value = 0;
+      const HRESULT read = (e3.p->*get)(&value);
+      TakeRunFigure(read, value, range, field, refused);
+    };
+    auto amplitude = [&](HRESULT (IAPElement3::*get)(float*), const RunFigureRange& range, float& field) {
+      float value = 0;
+      const HRESULT read = (e3.p->*get)(&value);
+      TakeRunFigure(read, value, range, field, refused);
+    };
+    count(&IAPElement3::GetNumMCSims, kMonteCarloRange, m_mcSimulations);
+    e3->GetAnimateWithMCSims(&m_animateWithMc);
+    e3->GetHLMWithMCSims(&m_hlmWithMc);
+    amplitude(&IAPElement3::GetMCSimAnimateAmp, kMonteCarloAmplificationRange, m_mcAmplitude);
+    count(&IAPElement3::GetSBSAnimNumCycles, kBuildCyclesRange, m_sbsCycles);
+    count(&IAPElement3::GetSBSAnimNumSteps, kBuildStepsRange, m_sbsSteps);
+    e3->GetSimDisplayStatusBar(&m_showStatusBar);
+    amplitude(&IAPElement3::GetHighLowSimAmpFactor, kHighLowAmplificationRange, m_hlAmplitude);
+    count(&IAPElement3::GetHighLowNumCycles, kHighLowCyclesRange, m_hlCycles);
+    e3->GetSBSAnimShowProbs(&m_sbsShowsProblems);
+    count(&IAPElement3::GetHighLowNumSteps, kHighLowStepsRange, m_hlSteps);
+    if (!refused.empty()) {
+      const std::string text = "The document's simulation preferences hold figures the Simulation page does not take:" +
+                               refused;
+      ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
+    }
+  }
   {
     int count = 0;
     int* list = nullptr;
@@ -229,7 +276,7 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
 }
 
 HRESULT CQXProcessTreeCtrl::StorePreferences() {
-  CComPtr<IAPNode> root = ProcessRoot(m_document);
+  CComPtr<IAPNode> root = ProcessRoot();
   CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement2>(As<IAPElement>(root.p).p).p);
   if (!e3) return S_OK;
   e3->SetNumMCSims(m_mcSimulations);
@@ -272,7 +319,6 @@ HRESULT CQXProcessTreeCtrl::StorePreferences() {
 }
 
 namespace {
-constexpr UINT kBoxWarning = 0x2030;
 // Yes and No, No the default: nothing is replaced by a key pressed in haste.
 constexpr UINT kBoxReplace = 0x2134;
 
@@ -358,6 +404,9 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (hasModel && FAILED(StoreResultsIfAvailable()))
     ::MessageBox(nullptr, "Some simulation results could not be stored.", "Warning", kBoxWarning);
   StorePreferences();
+  // The results now stored, the model's or those that still held, are of
+  // the process as it stands, with its preferences.
+  TakeStoredResultsAsHolding();
   QXReferenceMap losing;
   if (m_clipboardNode) {
     if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
@@ -413,6 +462,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
     if (!ReleaseClipboardNode(losing)) return E_FAIL;
   }
   if (FAILED(m_document->Save(path.c_str()))) return unable(SaveFailure(m_document));
+  TakeStoredResultsAsHolding();
 
   // Written. Each step after this is tried whatever the one before it did.
   HRESULT result = S_OK;

@@ -1,9 +1,11 @@
 // The simulation state queries of the process tree control, through the
-// tree view to the manager.
+// tree view to the manager; each first settles whether the stored results
+// still hold.
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 
 HRESULT CQXProcessTreeCtrl::CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone) {
+  SettleStoredResults();
   if (hasModel) *hasModel = 0;
   if (numSimulations) *numSimulations = 0;
   if (hlmDone) *hlmDone = 0;
@@ -12,6 +14,7 @@ HRESULT CQXProcessTreeCtrl::CheckSimModelState(int* hasModel, int* numSimulation
 }
 
 HRESULT CQXProcessTreeCtrl::CheckSimModelMeanShiftState(int* hasModel, int* numSimulations, int* meanShiftDone) {
+  SettleStoredResults();
   if (hasModel) *hasModel = 0;
   if (numSimulations) *numSimulations = 0;
   if (meanShiftDone) *meanShiftDone = 0;

@@ -1,6 +1,5 @@
 #include "measurement/SpcSaxHandler.h"
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/Locator.hpp>
@@ -17,6 +16,7 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "common/XmlFileSource.h"
 #include "common/XmlParseMemory.h"
 #include "files/regular_file.h"
 #include "measurement/quality/QualityFileLimits.h"
@@ -243,7 +243,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   parser.setDocumentHandler(handler);
   parser.setErrorHandler(handler);
   try {
-    xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
+    qx::XmlFileSource source(path ? path : "");
     parser.parse(source);
   } catch (const qx::XmlElementsExceeded&) {
     handler->error(xercesc::SAXParseException(qx::XmlText(parser.Defaults().Refusal(path ? path : "")), nullptr,

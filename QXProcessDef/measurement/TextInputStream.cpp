@@ -1,11 +1,16 @@
 #include "measurement/TextInputStream.h"
 
 #include <cctype>
+#include <locale>
 
 #include "files/regular_file.h"
 
+CTextInputStream::CTextInputStream() { imbue(std::locale::classic()); }
+
 CTextInputStream::CTextInputStream(const char* path, std::ios_base::openmode mode, char delimiter)
     : delimiter_(delimiter) {
+  // Numbers with a point, whatever locale the program runs in.
+  imbue(std::locale::classic());
   if (path && !qx::files::IsNotRegularFile(path))
     open(path, mode);
   else

@@ -11,7 +11,7 @@ class CTextInputStream : public std::ifstream {
  public:
   // A stream without a file; SetDelimiter before the first read. The
   // delimiter starts as a comma.
-  CTextInputStream() = default;
+  CTextInputStream();
   // Opens the file; a file that cannot be opened, or is not a regular file
   // (which is never opened), leaves the stream failed.
   CTextInputStream(const char* path, std::ios_base::openmode mode, char delimiter);

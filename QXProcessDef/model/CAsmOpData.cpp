@@ -1,6 +1,7 @@
 #include "model/CAsmOpData.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "com/bstr.h"
@@ -12,6 +13,18 @@ namespace {
 
 constexpr int kFloatType = 1;
 constexpr int kFixedType = 2;
+
+// The features of one end of a constraint, in order.
+HRESULT EndFeatures(int count, IAPConstraint* constraint, bool object, CConstraintData::Features* out) {
+  out->clear();
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPFeature> feature;
+    HRESULT hr = object ? constraint->GetObjectFeature(i, &feature) : constraint->GetTargetFeature(i, &feature);
+    if (FAILED(hr) || !feature) return E_FAIL;
+    out->push_back(feature);
+  }
+  return S_OK;
+}
 
 // The compound name of a constraint's feature when it has exactly one.
 HRESULT OnlyFeatureName(IAPDocument* document, int count, IAPConstraint* constraint, bool object, CString* out) {
@@ -175,8 +188,29 @@ HRESULT CAsmOpData::LoadOperation(REFIID kindInterface, const ConstraintReader& 
     if (FAILED(OnlyFeatureName(document, objects, constraint, true, &object)) ||
         FAILED(OnlyFeatureName(document, targets, constraint, false, &target)))
       return S_FALSE;
-    append(std::move(object), std::move(target));
+    // An end without one name keeps what it had, so that storing the entry
+    // unchanged gives the constraint back as it was.
+    CConstraintData::Features objectFeatures, targetFeatures;
+    if ((objects != 1 && FAILED(EndFeatures(objects, constraint, true, &objectFeatures))) ||
+        (targets != 1 && FAILED(EndFeatures(targets, constraint, false, &targetFeatures))))
+      return S_FALSE;
+    if (FAILED(append(std::move(object), std::move(target)))) return S_FALSE;
+    m_constraints.back()->SetFeaturesAsRead(true, std::move(objectFeatures));
+    m_constraints.back()->SetFeaturesAsRead(false, std::move(targetFeatures));
   }
+  return S_OK;
+}
+
+HRESULT CAsmOpData::GetFeaturesAsRead(int index, bool object, CConstraintData::Features* out) const {
+  const CConstraintData* c = Entry(index);
+  if (!c || !out) return E_FAIL;
+  *out = c->FeaturesAsRead(object);
+  return S_OK;
+}
+
+HRESULT CAsmOpData::SetFeaturesAsRead(int index, bool object, CConstraintData::Features features) {
+  if (index < 0 || index >= static_cast<int>(m_constraints.size())) return E_FAIL;
+  m_constraints[static_cast<size_t>(index)]->SetFeaturesAsRead(object, std::move(features));
   return S_OK;
 }
 
@@ -207,16 +241,22 @@ HRESULT CAsmOpData::StoreOperation(REFCLSID operationClass, const ConstraintWrit
   if (FAILED(GetProcessDocument(&document))) return E_FAIL;
   // Every feature first: a stale name fails the store before anything changes.
   struct Ends {
-    CComPtr<IAPFeature> object, target;
+    CConstraintData::Features object, target;
   };
   std::vector<Ends> ends(m_constraints.size());
   for (size_t i = 0; i < m_constraints.size(); ++i) {
     CString object, target;
     m_constraints[i]->GetObject(&object);
     m_constraints[i]->GetTarget(&target);
-    if (FAILED(ResolveFeature(document, object, ends[i].object)) ||
-        FAILED(ResolveFeature(document, target, ends[i].target)))
-      return E_FAIL;
+    for (auto [name, isObject, out] : {std::tuple{&object, true, &ends[i].object}, {&target, false, &ends[i].target}}) {
+      if (name->IsEmpty()) {
+        *out = m_constraints[i]->FeaturesAsRead(isObject);
+        continue;
+      }
+      CComPtr<IAPFeature> feature;
+      if (FAILED(ResolveFeature(document, *name, feature))) return E_FAIL;
+      out->push_back(feature);
+    }
   }
 
   CRecordStore store(*this, m_nMode == QX_RECORD_EDIT ? QX_RECORD_EDIT : QX_RECORD_CREATE, operationClass);
@@ -240,8 +280,10 @@ HRESULT CAsmOpData::StoreOperation(REFCLSID operationClass, const ConstraintWrit
         !constraint)
       return E_FAIL;
     rollback.Made(constraint);
-    if (ends[i].object && FAILED(constraint->AddObjectFeature(ends[i].object))) return E_FAIL;
-    if (ends[i].target && FAILED(constraint->AddTargetFeature(ends[i].target))) return E_FAIL;
+    for (IAPFeature* feature : ends[i].object)
+      if (FAILED(constraint->AddObjectFeature(feature))) return E_FAIL;
+    for (IAPFeature* feature : ends[i].target)
+      if (FAILED(constraint->AddTargetFeature(feature))) return E_FAIL;
     if (FAILED(write(*m_constraints[i], constraint))) return E_FAIL;
     if (FAILED(operation->AddConstraint(constraint))) return E_FAIL;
   }

@@ -28,6 +28,11 @@ class CAsmOpData : public CNodeData {
   HRESULT GetConstraint(int index, CString* object, CString* target, int* isFloat, int* fastener,
                         double* fastenerDiameter) const;
   HRESULT ClearConstraints();
+  // The features an end of entry index was read with when the model gave it
+  // no one name (none, or several); a store puts them back while the end
+  // has no name. E_FAIL outside 0 to count - 1.
+  HRESULT GetFeaturesAsRead(int index, bool object, CConstraintData::Features* out) const;
+  HRESULT SetFeaturesAsRead(int index, bool object, CConstraintData::Features features);
 
   // Edit: texts, then the constraints; S_FALSE for an element that is no
   // assembly operation (its texts kept), E_FAIL at a failing text read.

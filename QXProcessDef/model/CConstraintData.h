@@ -4,8 +4,12 @@
 // Assembly form: float, fastener and fastener diameter; kinematic form:
 // type (0 Coincident, 1 Tangent, 2 Perpendicular, 3 Parallel, 4 Dimension),
 // dimension and weight in percent. The other form's fields stay zero.
+#include <vector>
+
 #include "afx/cstring.h"
 #include "com/hresult.h"
+#include "com/ptr.h"
+#include "procmodel/procmodel.h"
 
 class CConstraintData {
  public:
@@ -28,6 +32,11 @@ class CConstraintData {
   HRESULT GetDimension(double* out) const;
   HRESULT SetWeight(int value);
   HRESULT GetWeight(int* out) const;
+  // An end the model gave no one name (no feature, or several): the
+  // features it had, which a store puts back while the end has no name.
+  using Features = std::vector<CComPtr<IAPFeature>>;
+  void SetFeaturesAsRead(bool object, Features features) { (object ? m_objectsAsRead : m_targetsAsRead) = std::move(features); }
+  const Features& FeaturesAsRead(bool object) const { return object ? m_objectsAsRead : m_targetsAsRead; }
 
  private:
   CString m_object;
@@ -38,4 +47,6 @@ class CConstraintData {
   int m_constraintType = 0;
   double m_dimension = 0.0;
   int m_weight = 0;
+  Features m_objectsAsRead;
+  Features m_targetsAsRead;
 };

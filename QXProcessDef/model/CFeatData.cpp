@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/DecimalNumber.h"
 #include "model/CFeatStore.h"
 #include "model/CRecordStore.h"
 
@@ -125,7 +126,9 @@ CString DistributionText(const char* prefix, int type, double skewness, double k
     case 1: text += "Normal "; break;
     case 2: text += "Uniform "; break;
     case 3: text += "Extreme "; break;
-    case 4: text.AppendFormat("Pearson. Skewness: %f  Kurtosis: %f", skewness, kurtosis); break;
+    case 4:
+      text += ("Pearson. Skewness: " + qx::FixedText(skewness) + "  Kurtosis: " + qx::FixedText(kurtosis)).c_str();
+      break;
     default: break;
   }
   return text;

@@ -326,8 +326,10 @@ HRESULT CFeatElongatedData::StoreToModel() {
 
 // ---- library lookups
 
-// S_OK and the class (and the library that holds it); S_FALSE when the
-// library has no class of the type; E_FAIL when the walk could not be made.
+// S_OK and the default class of the type (and the library that holds it);
+// S_FALSE when the library has none; E_FAIL when the walk could not be
+// made. Slots and tabs alike: a new feature links the class it is made
+// from, the template search's.
 HRESULT CFeatElongatedData::FindClass(IAPElement** found, IAPDocument** library) {
   if (!m_pView) return E_FAIL;
   CComPtr<IProcessDocManager> manager;
@@ -340,7 +342,7 @@ HRESULT CFeatElongatedData::FindClass(IAPElement** found, IAPDocument** library)
   if (!document2) return E_FAIL;
   CComPtr<IAPPointerList> list;
   if (FAILED(qx::NewPointerList(&list))) return E_FAIL;
-  HRESULT listed = m_traits.slot ? document2->GetLibraryDefaults(list) : document2->GetLibraryClasses(list);
+  HRESULT listed = document2->GetLibraryDefaults(list);
   if (FAILED(listed)) return S_FALSE;
   int length = 0;
   if (FAILED(list->GetLength(&length))) return E_FAIL;

@@ -7,6 +7,7 @@
 #include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
+#include "simulation/RunFigureRanges.h"
 
 using namespace qx::simulation;
 
@@ -15,8 +16,6 @@ constexpr int kLowestSigmaLevel = 3;
 constexpr const char* kSigmaChoices[] = {"3 Sigma", "4 Sigma", "5 Sigma", "6 Sigma"};
 constexpr double kDefaultMaxOffset = 0.1;
 constexpr double kDefaultMaxAngle = 1.0;
-
-bool InRange(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
 bool PrincipalComponentOffered() {
   const char* v = std::getenv("ZURERU_PRINCIPAL_COMPONENT");
@@ -41,25 +40,25 @@ void CGlobalSimPrefsPage::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_ANIMATE_WITH_MC, m_animateWithMc);
   DDX_Check(dx, IDC_HLM_WITH_MC, m_hlmWithMc);
   DDX_Text(dx, IDC_SBS_CYCLES, m_sbsCycles);
-  DDV_MinMaxInt(dx, m_sbsCycles, 1, 1000);
+  DDV_MinMaxInt(dx, m_sbsCycles, kBuildCyclesRange.lo, kBuildCyclesRange.hi);
   DDX_Text(dx, IDC_SBS_STEPS, m_sbsSteps);
-  DDV_MinMaxInt(dx, m_sbsSteps, 1, 100);
+  DDV_MinMaxInt(dx, m_sbsSteps, kBuildStepsRange.lo, kBuildStepsRange.hi);
   DDX_Text(dx, IDC_MC_SIMULATIONS, m_mcSimulations);
-  DDV_MinMaxInt(dx, m_mcSimulations, 1, 1000000);
+  DDV_MinMaxInt(dx, m_mcSimulations, kMonteCarloRange.lo, kMonteCarloRange.hi);
   DDX_Check(dx, IDC_STATUS_BAR, m_statusBar);
   DDX_Text(dx, IDC_HL_CYCLES, m_hlCycles);
-  DDV_MinMaxInt(dx, m_hlCycles, 1, 1000);
+  DDV_MinMaxInt(dx, m_hlCycles, kHighLowCyclesRange.lo, kHighLowCyclesRange.hi);
   DDX_Check(dx, IDC_SBS_SHOW_PROBLEMS, m_sbsShowsProblems);
   DDX_Text(dx, IDC_MAX_OFFSET, m_maxOffset);
   DDV_MinMaxDouble(dx, m_maxOffset, 0.0, 9999.0);
   DDX_Text(dx, IDC_MAX_ANGLE, m_maxAngle);
   DDV_MinMaxDouble(dx, m_maxAngle, 0.0, 5.0);
   DDX_Text(dx, IDC_HL_STEPS, m_hlSteps);
-  DDV_MinMaxInt(dx, m_hlSteps, 1, 50);
+  DDV_MinMaxInt(dx, m_hlSteps, kHighLowStepsRange.lo, kHighLowStepsRange.hi);
   DDX_Text(dx, IDC_HL_AMPLIFICATION, m_hlAmplification);
-  DDV_MinMaxInt(dx, m_hlAmplification, 1, 100);
+  DDV_MinMaxInt(dx, m_hlAmplification, kHighLowAmplificationRange.lo, kHighLowAmplificationRange.hi);
   DDX_Text(dx, IDC_MC_AMPLIFICATION, m_mcAmplification);
-  DDV_MinMaxInt(dx, m_mcAmplification, 1, 100);
+  DDV_MinMaxInt(dx, m_mcAmplification, kMonteCarloAmplificationRange.lo, kMonteCarloAmplificationRange.hi);
   DDX_Check(dx, IDC_ACCEPT_INTERFERENCE, m_acceptInterference);
   DDX_Radio(dx, IDC_MODE_GEOMETRIC, m_mode);
   DDX_Check(dx, IDC_EXTREME_SIMULATIONS, m_extremeSimulations);
@@ -175,15 +174,15 @@ BOOL CGlobalSimPrefsPage::OnApply() {
   animateMc = m_animateWithMc;
   hlmWithMc = m_hlmWithMc;
   m_tree->SetMscWithMcFlag(m_mscWithMc);
-  if (InRange(m_mcAmplification, 1, 100)) mcAmplitude = static_cast<float>(m_mcAmplification);
-  if (InRange(m_sbsCycles, 1, 1000)) sbsCycles = m_sbsCycles;
-  if (InRange(m_sbsSteps, 1, 100)) sbsSteps = m_sbsSteps;
-  if (InRange(m_mcSimulations, 1, 1000000)) mcSimulations = m_mcSimulations;
+  if (kMonteCarloAmplificationRange.Holds(m_mcAmplification)) mcAmplitude = static_cast<float>(m_mcAmplification);
+  if (kBuildCyclesRange.Holds(m_sbsCycles)) sbsCycles = m_sbsCycles;
+  if (kBuildStepsRange.Holds(m_sbsSteps)) sbsSteps = m_sbsSteps;
+  if (kMonteCarloRange.Holds(m_mcSimulations)) mcSimulations = m_mcSimulations;
   statusBar = m_statusBar;
-  if (InRange(m_hlAmplification, 1, 100)) hlAmplitude = static_cast<float>(m_hlAmplification);
-  if (InRange(m_hlCycles, 1, 1000)) hlCycles = m_hlCycles;
+  if (kHighLowAmplificationRange.Holds(m_hlAmplification)) hlAmplitude = static_cast<float>(m_hlAmplification);
+  if (kHighLowCyclesRange.Holds(m_hlCycles)) hlCycles = m_hlCycles;
   showsProblems = m_sbsShowsProblems;
-  if (InRange(m_hlSteps, 1, 50)) hlSteps = m_hlSteps;
+  if (kHighLowStepsRange.Holds(m_hlSteps)) hlSteps = m_hlSteps;
   m_tree->SetAnimAndSimPrefs(sbsCycles, sbsSteps, mcSimulations, hlmWithMc, mcAmplitude, animateMc, statusBar,
                              hlAmplitude, hlCycles, showsProblems, hlSteps);
 

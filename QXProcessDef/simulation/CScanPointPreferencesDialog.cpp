@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "afx/commdlg.h"
+#include "common/DecimalNumber.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -94,7 +95,7 @@ BOOL CScanPointPreferencesDialog::OnInitDialog() {
 
 void CScanPointPreferencesDialog::ShowSize() {
   CString text;
-  text.Format("%3.1f", m_sizeSlider.GetPos() / 10.0);
+  text = qx::FormatC("%3.1f", m_sizeSlider.GetPos() / 10.0).c_str();
   SetDlgItemText(IDC_POINT_SIZE_TEXT, text.GetString());
 }
 

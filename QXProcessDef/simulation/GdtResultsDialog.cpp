@@ -1,8 +1,6 @@
 #include "simulation/GdtResultsDialog.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "afx/commdlg.h"
 #include "files/atomic_file.h"
@@ -15,8 +13,6 @@ constexpr DWORD kModalFrame = 0x80;  // DS_MODALFRAME
 constexpr DWORD kSetFont = 0x40;     // DS_SETFONT
 constexpr DWORD kDialogStyle = kModalFrame | kSetFont | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr int kHorizontalExtent = 81;
-
-std::string Reason(int error) { return error ? std::strerror(error) : "write failed"; }
 }  // namespace
 
 namespace qx::tolerance {
@@ -34,20 +30,22 @@ void AddGdtResultsResources(qx::afx::ResourceSet& set) {
 }
 
 bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::string* reason) {
-  auto fail = [&](int error) {
-    if (reason) *reason = Reason(error);
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
     return false;
   };
   int count = 0;
-  if (lines && kc_strls_get_count(lines, &count)) return fail(0);
+  if (lines && kc_strls_get_count(lines, &count)) return fail("write failed");
   std::string text;
   for (int i = 0; i < count; ++i) {
     char* line = nullptr;
-    if (kc_strls_get(lines, i, &line) || !line) return fail(0);
+    if (kc_strls_get(lines, i, &line) || !line) return fail("write failed");
     text += line;
     text += '\n';
   }
-  if (int error = qx::files::WriteFileAtomically(path, text)) return fail(error);
+  // The writer's words after the path: the step and the system's reason.
+  if (std::string what; qx::files::WriteFileAtomically(path, text, {}, &what) != 0)
+    return fail(what.rfind(path + ": ", 0) == 0 ? what.substr(path.size() + 2) : what);
   return true;
 }
 

@@ -116,9 +116,9 @@ BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM item) {
 BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
-  const int stored = StoredHlmContributors(data->element);
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
+  const int stored = StoredHlmContributors(data->element);
   if (hasModel) m_storedResultsLoaded = false;
   if (!hlm && stored == 0) {
     Warn("Please run HLM simulations first.");
@@ -136,9 +136,9 @@ BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM item) {
 BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
-  const int stored = StoredMeanShiftContributors(data->element);
   int hasModel = 0, simulations = 0, shifted = 0;
   if (FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &shifted))) return FALSE;
+  const int stored = StoredMeanShiftContributors(data->element);
   if (hasModel) m_storedResultsLoaded = false;
   if (!shifted && stored == 0) {
     Warn("Please run Mean Shift simulations first.");

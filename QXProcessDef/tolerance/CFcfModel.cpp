@@ -1,10 +1,8 @@
 #include "tolerance/CFcfModel.h"
 
 #include <algorithm>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
 
+#include "common/DecimalNumber.h"
 #include "model/CFeatData.h"
 #include "model/ModelLookup.h"
 #include "tolerance/CGdtTolerance.h"
@@ -128,12 +126,7 @@ HRESULT LevelEntry(IAPDrf* drf, int level, int index, CString* label, int* modif
 
 }  // namespace
 
-double qx::tolerance::ParseZoneSize(const char* text) {
-  if (!text) return 0.0;
-  // newlocale cannot fail for "C"; the object lives as long as the process.
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
-}
+double qx::tolerance::ParseZoneSize(const char* text) { return text ? qx::ReadCNumber(text) : 0.0; }
 
 CFcfModel::CFcfModel() {
   ResetAll();

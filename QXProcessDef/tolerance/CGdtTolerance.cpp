@@ -1,5 +1,6 @@
 #include "tolerance/CGdtTolerance.h"
 
+#include "common/DecimalNumber.h"
 #include "model/CFeatData.h"
 
 CGdtTolerance::CGdtTolerance(CFeatData* owner, int category) {
@@ -83,7 +84,7 @@ CString CGdtTolerance::GetDescription() {
   if (m_characteristic >= 1 && m_characteristic <= 16) text += kCharacteristicWords[m_characteristic - 1];
   text += " | ";
   if (m_zoneShape == 3) text += "Dia ";
-  text.AppendFormat("%f ", m_zoneSize);
+  text += (qx::FixedText(m_zoneSize) + " ").c_str();
   if (m_materialModifier == 1) text += "(M) ";
   text += "| ";
   AppendLevel(text, m_datumLabels[QX_DATUM_PRIMARY], m_datumModifiers[QX_DATUM_PRIMARY],

@@ -1,5 +1,8 @@
 #include "tolerance/CSizeTolerance.h"
 
+#include <string>
+
+#include "common/DecimalNumber.h"
 #include "model/CFeatData.h"
 
 CSizeTolerance::CSizeTolerance(CFeatData* owner, int category) {
@@ -81,10 +84,9 @@ HRESULT CSizeTolerance::CloneWithDatums(CTolerance** out) { return Clone(out); }
 
 CString CSizeTolerance::GetDescription() {
   CString text("Size ");
-  if (m_sizeType == 1)
-    text.AppendFormat(" Min: -%f  Max: %f", m_min, m_max);
-  else
-    text.AppendFormat(" Min: %f  Max: %f", m_min, m_max);
+  text += (std::string(m_sizeType == 1 ? " Min: -" : " Min: ") + qx::FixedText(m_min) + "  Max: " +
+           qx::FixedText(m_max))
+              .c_str();
   return text;
 }
 

@@ -34,6 +34,15 @@ CComPtr<IAPElement> ParentElement(IAPElement* element) {
 
 size_t TextHash(const std::string& text) { return std::hash<std::string>()(text); }
 
+// An unnamed tolerance is shown by its kind, as the process tree shows it;
+// its element stays unnamed.
+std::string LabelOf(IAPElement* element, long type) {
+  std::string name;
+  qx::frame::ReadElementName(element, name);
+  if (name.empty()) name = qxitem::ToleranceKindName(type);
+  return name;
+}
+
 // The normal list in image-index order, then the state list.
 constexpr UINT kNormalIcons[] = {203, 204, 218, 215, 219, 220, 217, 228, 232, 233, 239, 311, 308, 300, 229, 230,
                                  294, 291, 292, 299, 301, 303, 312, 309, 322, 321, 375, 378, 387, 389, 390, 397};
@@ -89,6 +98,8 @@ void CTolLibDialog::TakeDocuments() {
 }
 
 CTolLibDialog::~CTolLibDialog() {
+  // A cut node still held is gone from the library with the window.
+  DropClipboard();
   for (auto& [key, entry] : m_items) {
     if (entry.record->element) entry.record->element->Release();
     delete entry.record;
@@ -220,8 +231,7 @@ HTREEITEM CTolLibDialog::AddElementItem(IAPElement* element, HTREEITEM parent, i
     ::MessageBox(nullptr, message.c_str(), "Error", kBox);
     return nullptr;
   }
-  std::string name;
-  qx::frame::ReadElementName(element, name);
+  const std::string name = LabelOf(element, type);
   int image = qxitem::GetItemImage(type);
   if (CComPtr<IAPPart2> part = As<IAPPart2>(element)) {
     long fixture = 0;
@@ -357,7 +367,8 @@ bool CTolLibDialog::IsNameFree(HTREEITEM parent, const std::string& name) const 
 // already found taken is skipped.
 bool CTolLibDialog::MakeUniqueName(HTREEITEM parent, std::string* name) {
   if (!parent || !name) return false;
-  if (IsNameFree(parent, *name)) return true;
+  // An unnamed element stays unnamed: it is shown by its kind.
+  if (name->empty() || IsNameFree(parent, *name)) return true;
   QXChildNames& names = ChildNames(parent);
   for (long n = names.TakenSuffixes(*name) + 1;; ++n) {
     std::string candidate = *name + "_" + std::to_string(n);
@@ -465,8 +476,7 @@ void CTolLibDialog::RefreshElementItem(IAPElement* element, unsigned long length
   HTREEITEM item = FindItem(ItemTypeOf(element), element);
   if (!item) return;
   if (!message || length < sizeof(IID) || std::memcmp(message, &IID_IAPElement, sizeof(IID)) != 0) return;
-  std::string name;
-  qx::frame::ReadElementName(element, name);
+  const std::string name = LabelOf(element, ItemTypeOf(element));
   const std::string old = static_cast<const char*>(m_pTree->GetItemText(item));
   // Texts and notes raise the same event: an unchanged name keeps the
   // parent's name index (and its known suffix runs) as it is.

@@ -148,6 +148,10 @@ class CTolLibDialog : public CDialog {
   // Sheets opened on library elements and still open; closed first when
   // the library closes.
   void CancelOpenSheets();
+  // The sheets that edit an element of the node's subtree or make a class
+  // in it, closed as their Cancel would before the subtree leaves the
+  // library: what they hold would be stored into nothing.
+  void CancelSheetsOn(IAPNode* node);
 
   // ---- synchronisation with the process document ----
   bool SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesToSever);
@@ -212,7 +216,18 @@ class CTolLibDialog : public CDialog {
   QXChildNames& ChildNames(HTREEITEM parent) const;
   void NoteChildText(HTREEITEM parent, HTREEITEM item, const std::string& text);
   void ForgetChildText(HTREEITEM parent, HTREEITEM item, const std::string& text);
-  void RememberSheet(CWnd* sheet);
+  void RememberSheet(CWnd* sheet, IAPElement* element, IAPElement* parent);
+  // Whether the node lies in the subtree of top (itself included).
+  bool IsInSubtree(IAPElement* node, IAPNode* top) const;
+  // Takes the node out of the library as Delete does: with its subtree,
+  // its annotations and its place in the default lists.
+  void DeleteNode(IAPElement* element);
+  // Lets the held node go; a cut one is deleted, so nothing of it stays a
+  // default or a template.
+  void DropClipboard();
+  // Gives the held subtree's classes whose id a class of their kind in the
+  // library already has (or an earlier class of the subtree) a new id.
+  bool RenumberClashingIds(IAPNode* held);
   void SetBold(HTREEITEM item, bool bold);
   bool IsBold(HTREEITEM item) const;
 
@@ -245,6 +260,11 @@ class CTolLibDialog : public CDialog {
   // last places need no walk over the siblings.
   mutable std::unordered_map<HTREEITEM, QXChildNames> m_childNames;
   std::unordered_map<HTREEITEM, int> m_childCounts;
-  std::vector<HWND> m_openSheets;
+  struct OpenSheet {
+    HWND window;
+    CComPtr<IAPElement> element;  // null for a new class
+    CComPtr<IAPElement> parent;
+  };
+  std::vector<OpenSheet> m_openSheets;
   bool m_windowless = false;  // made by ReadViewLibrary
 };

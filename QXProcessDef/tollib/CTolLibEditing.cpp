@@ -1,7 +1,12 @@
 // Editing the library: property sheets, the default class, delete, cut,
 // copy, paste and insert. Every change goes to the library document; its
 // events bring the tree in step.
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "afx/app.h"
 #include "common/CancelWindows.h"
@@ -20,31 +25,43 @@ using qx::As;
 // The pattern member kind a class sheet makes (1 pin, 2 hole, 3 tab, 4 slot).
 int MemberKindOf(long itemType) { return itemType >= 50 && itemType <= 53 ? static_cast<int>(itemType - 49) : 0; }
 
-// Gives a copied subtree's classes ids of their own and no default mark,
-// so Update never takes a copy for its original.
-bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
-  bool ok = true;
+// Calls visit(feature, kind) for every class of the subtree that tells its
+// library link, depth first in child order; kind is the class's counter
+// kind (50 to 55), or 0 for a kind without counter. False when the walk
+// cannot go on.
+template <class Visit>
+bool ForEachClass(IAPDocument* document, IAPNode* node, IAPUtilities* utilities, Visit visit) {
   if (CComPtr<IAPFeature3> feature = As<IAPFeature3>(node)) {
-    long type = qxitem::kInvalid;
-    CComPtr<IAPElement> element = As<IAPElement>(node);
-    qxitem::GetItemType(element, &type);
-    long flag = 0;
-    int id = 0;
-    std::uint32_t fresh = 0;
-    if (FAILED(feature->GetLibraryLink(&flag, &id))) return false;
-    if (dialog.NextClassId(static_cast<int>(type), &fresh)) {
-      if (FAILED(feature->SetLibraryLink(flag, static_cast<int>(fresh)))) return false;
-    }
-    if (FAILED(feature->SetLibraryDefault(0))) return false;
+    CComPtr<IAPFeature> asFeature = As<IAPFeature>(node);
+    int code = 0;
+    if (!asFeature || FAILED(utilities->GetFeatureType(asFeature, &code))) return false;
+    // Feature codes 1 to 6 are the class kinds 50 to 55.
+    if (!visit(feature.p, code >= 1 && code <= 6 ? code + 49 : 0)) return false;
   }
   int children = 0;
   if (FAILED(document->GetNumChildren(node, &children))) return false;
   for (int i = 0; i < children; ++i) {
     CComPtr<IAPNode> child;
     if (FAILED(document->GetChild(node, i, &child)) || !child) return false;
-    ok = RenumberCopy(dialog, document, child) && ok;
+    if (!ForEachClass(document, child, utilities, visit)) return false;
   }
-  return ok;
+  return true;
+}
+
+// Gives a copied subtree's classes ids of their own and no default mark,
+// so Update never takes a copy for its original.
+bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!utilities) return false;
+  return ForEachClass(document, node, utilities, [&](IAPFeature3* feature, int kind) {
+    long flag = 0;
+    int id = 0;
+    std::uint32_t fresh = 0;
+    if (FAILED(feature->GetLibraryLink(&flag, &id))) return false;
+    if (dialog.NextClassId(kind, &fresh) && FAILED(feature->SetLibraryLink(flag, static_cast<int>(fresh))))
+      return false;
+    return SUCCEEDED(feature->SetLibraryDefault(0));
+  });
 }
 
 }  // namespace
@@ -64,7 +81,7 @@ bool CTolLibDialog::OpenElementSheet(IAPElement* element, long itemType, IUnknow
   CComPtr<IAPElement> parentElement = As<IAPElement>(parent);
   auto open = [&](long type) {
     TolLibSheetRequest request{this, element, type, parentElement, mode, datumsPage};
-    RememberSheet(OpenTolLibPropertySheet(request));
+    RememberSheet(OpenTolLibPropertySheet(request), element, parentElement);
   };
   if (itemType >= 50 && itemType <= 53) {
     if (CComPtr<IAPPatternFeature> pattern = As<IAPPatternFeature>(parent)) {
@@ -110,16 +127,43 @@ bool CTolLibDialog::OpenElementSheet(IAPElement* element, long itemType, IUnknow
 }
 
 // Sheets are kept by window so a closed library can end them before the
-// dialog they point to goes.
-void CTolLibDialog::RememberSheet(CWnd* sheet) {
+// dialog they point to goes, with what they edit so that a subtree leaving
+// the library ends those on it.
+void CTolLibDialog::RememberSheet(CWnd* sheet, IAPElement* element, IAPElement* parent) {
   if (!sheet || !sheet->m_hWnd) return;
-  std::erase_if(m_openSheets, [](HWND w) { return !::IsWindow(w); });
-  m_openSheets.push_back(sheet->m_hWnd);
+  std::erase_if(m_openSheets, [](const OpenSheet& s) { return !::IsWindow(s.window); });
+  m_openSheets.push_back({sheet->m_hWnd, element, parent});
 }
 
 void CTolLibDialog::CancelOpenSheets() {
   std::vector<HWND> sheets;
-  sheets.swap(m_openSheets);
+  for (const OpenSheet& s : m_openSheets) sheets.push_back(s.window);
+  m_openSheets.clear();
+  qx::CancelWindows(sheets);
+}
+
+bool CTolLibDialog::IsInSubtree(IAPElement* element, IAPNode* top) const {
+  if (!element || !top || !m_libraryDocument) return false;
+  const CComPtr<IUnknown> topIdentity = As<IUnknown>(top);
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  // Bounded as the document bounds its depth.
+  for (int depth = 0; node && depth <= 1000; ++depth) {
+    if (As<IUnknown>(node.p).p == topIdentity.p) return true;
+    CComPtr<IAPNode> parent;
+    if (FAILED(m_libraryDocument->GetParent(node, 0, &parent))) return false;
+    node = parent;
+  }
+  return false;
+}
+
+void CTolLibDialog::CancelSheetsOn(IAPNode* node) {
+  std::vector<HWND> sheets;
+  std::erase_if(m_openSheets, [&](const OpenSheet& s) {
+    if (!::IsWindow(s.window)) return true;
+    if (!IsInSubtree(s.element, node) && !IsInSubtree(s.parent, node)) return false;
+    sheets.push_back(s.window);
+    return true;
+  });
   qx::CancelWindows(sheets);
 }
 
@@ -172,16 +216,33 @@ bool CTolLibDialog::OnDelete(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return false;
   CComPtr<IAPElement> element = data->element;  // the removal frees the record
-  if (As<IAPFeature>(element.p) && m_processView) m_processView->DeleteAnnForDatumFeat(element);
-  CComPtr<IAPNode> node = As<IAPNode>(element.p);
-  if (!node) return true;
-  m_libraryDocument->DeleteNodeFromProcess(node);
+  DeleteNode(element);
   m_bChanged = 1;
   return true;
 }
 
+void CTolLibDialog::DeleteNode(IAPElement* element) {
+  if (!element || !m_libraryDocument) return;
+  if (As<IAPFeature>(element) && m_processView) m_processView->DeleteAnnForDatumFeat(element);
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  if (!node) return;
+  CancelSheetsOn(node);
+  m_libraryDocument->DeleteNodeFromProcess(node);
+}
+
+void CTolLibDialog::DropClipboard() {
+  CComPtr<IAPNode> held;
+  held.Attach(m_clipboard.Detach());
+  const bool cut = m_clipboardIsCut;
+  m_clipboardIsCut = false;
+  if (!held || !cut) return;
+  CComPtr<IAPElement> element = As<IAPElement>(held.p);
+  DeleteNode(element);
+}
+
 // The clipboard takes the node only once it has left its parent: a failed
-// detach keeps what the clipboard held and the node where it was.
+// detach keeps what the clipboard held and the node where it was. A cut
+// node lost to the new one is deleted.
 bool CTolLibDialog::OnCut(HTREEITEM item) {
   if (!m_libraryDocument) return false;
   if (m_clipboard && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
@@ -193,7 +254,9 @@ bool CTolLibDialog::OnCut(HTREEITEM item) {
   if (!node) return false;
   CComPtr<IAPNode> parent;
   if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
+  CancelSheetsOn(node);
   if (FAILED(m_libraryDocument->RemoveChild(parent, node))) return false;
+  DropClipboard();
   m_clipboard = node;
   m_clipboardIsCut = true;
   m_bChanged = 1;
@@ -217,6 +280,7 @@ bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (FAILED(m_libraryDocument->CopyNode(node, &copy, 1)) || !copy) return false;
   const IdDraws draws(*this);
   if (!RenumberCopy(*this, m_libraryDocument, copy)) return false;
+  DropClipboard();
   m_clipboard = copy;
   m_clipboardIsCut = false;
   CComPtr<IAPPart> sourceGroup = As<IAPPart>(node.p);
@@ -311,6 +375,8 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
   CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
   if (!parentNode) return false;
   CComPtr<IAPNode> held = m_clipboard;
+  // A node held across an Open meets the classes of another library.
+  if (!RenumberClashingIds(held)) return false;
   if (reference) {
     CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
     if (!referenceNode) return false;
@@ -323,5 +389,54 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
   }
   m_clipboard.Release();
   m_clipboardIsCut = false;
+  return true;
+}
+
+// The ids already taken are the library's and those of the subtree's
+// earlier classes; a class whose id is taken draws new ones (the counter
+// follows each draw) until one is free of the library and of the subtree's
+// later classes.
+bool CTolLibDialog::RenumberClashingIds(IAPNode* held) {
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!held || !utilities) return false;
+  std::vector<long> ids[7];
+  if (!GetLibraryClassIds(&ids[2], &ids[1], &ids[4], &ids[3], &ids[5], &ids[6])) return false;
+  using Key = std::pair<int, long>;  // counter kind, id
+  std::set<Key> taken;
+  for (int code = 1; code <= 6; ++code)
+    for (long id : ids[code]) taken.insert({code + 49, id});
+  struct Held {
+    CComPtr<IAPFeature3> feature;
+    int kind;
+    long flag;
+    int id;
+  };
+  std::vector<Held> classes;
+  std::multiset<Key> later;
+  if (!ForEachClass(m_libraryDocument, held, utilities, [&](IAPFeature3* feature, int kind) {
+        long flag = 0;
+        int id = 0;
+        if (FAILED(feature->GetLibraryLink(&flag, &id))) return false;
+        if (kind) {
+          classes.push_back({feature, kind, flag, id});
+          later.insert({kind, static_cast<long>(static_cast<std::uint32_t>(id))});
+        }
+        return true;
+      }))
+    return false;
+  const IdDraws draws(*this);
+  for (Held& c : classes) {
+    const Key own{c.kind, static_cast<long>(static_cast<std::uint32_t>(c.id))};
+    later.erase(later.find(own));
+    Key key = own;
+    while (taken.count(key)) {
+      std::uint32_t fresh = 0;
+      if (!NextClassId(c.kind, &fresh)) return false;
+      key.second = static_cast<long>(fresh);
+      if (later.count(key)) key = own;  // a later class holds it: draw again
+    }
+    if (key != own && FAILED(c.feature->SetLibraryLink(c.flag, static_cast<int>(key.second)))) return false;
+    taken.insert(key);
+  }
   return true;
 }

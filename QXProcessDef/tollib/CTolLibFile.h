@@ -14,12 +14,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "afx/treectrl.h"
 #include "com/ptr.h"
 #include "common/XmlErrorHandler.h"
 #include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
+#include "files/atomic_file.h"
 #include "procmodel/procmodel.h"
 
 class CTolLibDialog;
@@ -59,10 +61,11 @@ class CTolLibFile {
   // its reason is then "<path>: <why>".
   bool Unopened() const { return m_unopened; }
 
-  // Writes the library document whole; false (old file kept) when the file
-  // cannot be written or a model read fails.
-  bool WriteFile(const char* path);
-  // Why the last WriteFile could not write its file ("<path>: cannot
+  // Writes the library document whole, and the files besides (written
+  // first) in the same step; false, every file kept as it was, when any of
+  // them cannot be written or a model read fails.
+  bool WriteFile(const char* path, const std::vector<qx::files::FileText>& besides = {});
+  // Why the last WriteFile could not write its files ("<path>: cannot
   // <step>: <the system's reason>"); empty when it did, or when a model
   // read failed before.
   const std::string& WriteFailure() const { return m_writeFailure; }

@@ -7,6 +7,7 @@
 // they were.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "afx/commdlg.h"
 #include "afx/wnd.h"
@@ -84,25 +85,28 @@ std::optional<std::string> ChooseFile(bool open, const std::string& initial) {
   return path;
 }
 
-// Puts the DTD beside a library about to be written: from the first source
-// folder, else from the installation's; a DTD already in place is left as
-// it is. It goes first: a library written where its DTD cannot be is a file
-// that cannot be read back.
+// The DTD to put beside a library about to be written: from the first
+// source folder, else from the installation's; a DTD already in place is
+// left as it is. It is written in one step with the library: a library
+// written where its DTD cannot be is a file that cannot be read back, and a
+// save that fails leaves the DTD there as it was.
 struct DtdPlaced {
-  bool located = true;  // false: neither source has one
-  std::string failure;  // why it could not be written beside the file
+  bool located = true;              // false: neither source has one
+  std::string target;               // beside the library
+  std::optional<std::string> text;  // what target is to hold; none when nothing is written there
 };
 DtdPlaced PlaceDtd(const std::string& written, const std::optional<std::string>& firstSource) {
   const std::string target = TolLibFolderOf(TolLibAbsolute(written));
-  const std::string targetDtd = target + kTolLibDtdName;
   std::optional<std::string> install = TolLibInstallFolder();
   DtdPlaced placed;
+  placed.target = target + kTolLibDtdName;
   for (const std::optional<std::string>& source : {firstSource, install}) {
     if (!source) continue;
-    if (TolLibSameFile(*source + kTolLibDtdName, targetDtd)) return placed;
-    // Copied, or failed with its reason: a second source would meet the
-    // same folder.
-    if (TolLibCopyDtd(*source, target, &placed.failure) != TolLibDtdCopy::kNoSource) return placed;
+    if (TolLibSameFile(*source + kTolLibDtdName, placed.target)) return placed;
+    if (TolLibDtdCopy copy = TolLibDtdCopyInto(*source, target); copy.found) {
+      placed.text = std::move(copy.text);
+      return placed;
+    }
   }
   placed.located = false;
   return placed;
@@ -112,18 +116,16 @@ void WarnDtdNotLocated() {
   Warn("Unable to locate tl_standard.dtd. This file is required to read in Tolerance Library XML file.");
 }
 
-// Writes the library to path, the DTD beside it first (from the first
-// source folder, else the installation's). False, said with the system's
-// reason, when either cannot be written; a DTD found nowhere is said once
-// the library is written.
+// Writes the library to path with the DTD beside it (from the first source
+// folder, else the installation's), both in one step. False, said with the
+// system's reason, when either cannot be written: then neither is. A DTD
+// found nowhere is said once the library is written.
 bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource) {
   const DtdPlaced dtd = PlaceDtd(path, firstSource);
-  if (!dtd.failure.empty()) {
-    Warn("Unable to write Tolerance Library file:\n" + path + "\n" + dtd.failure);
-    return false;
-  }
+  std::vector<qx::files::FileText> besides;
+  if (dtd.text) besides.push_back({dtd.target, *dtd.text});
   CTolLibFile file(dialog);
-  if (!file.WriteFile(path.c_str())) {
+  if (!file.WriteFile(path.c_str(), besides)) {
     const std::string& why = file.WriteFailure();
     Warn("Unable to write Tolerance Library file:\n" + path + (why.empty() ? std::string() : "\n" + why));
     return false;
@@ -151,14 +153,15 @@ void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
 }
 
 // The first thing the reader found wrong: what follows it mostly follows
-// from it.
+// from it. Memory that ran out as it was being told leaves no words but
+// those.
 std::string FirstReason(const CXmlErrorHandler& errors) {
   for (long i = 0; i < errors.GetCount(); ++i) {
     const char* message = nullptr;
     long flag = 0;
     if (SUCCEEDED(errors.GetMessage(i, &message, &flag)) && message && *message) return message;
   }
-  return std::string();
+  return errors.MessagesLost() ? "out of memory" : std::string();
 }
 
 constexpr const char* kCannotFindRead = "Unable to find/read Tolerance Library file:";
@@ -178,6 +181,13 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   std::string ignored;
   if (!why) why = &ignored;
   why->clear();
+  // The library document's events reach the dialog without window for as
+  // long as it reads. Made first: out of memory, nothing is begun.
+  CComPtr<TolLibEventForwarder<CTolLibDialog>> events = qx::MakeObject<TolLibEventForwarder<CTolLibDialog>>();
+  if (!events) {
+    *why = "Out of memory.";
+    return false;
+  }
   CTolLibDialog dialog(view);
   if (view && !dialog.Tree()) {
     *why = "the view has no tolerance library document";
@@ -205,9 +215,6 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
     *why = "the library's root cannot be made";
     return false;
   }
-  // The library document's events reach the dialog without window for as
-  // long as it reads.
-  CComPtr<TolLibEventForwarder<CTolLibDialog>> events = qx::MakeObject<TolLibEventForwarder<CTolLibDialog>>();
   events->m_target = &dialog;
   dialog.LibraryDocument()->RegisterEventSink(events);
   file.Build(dialog.RootItem(), false);
@@ -394,6 +401,8 @@ bool CTolLibDialog::OnExport(HTREEITEM /*item*/) {
 bool CTolLibDialog::ClearLibrary() {
   IAPDocument* library = LibraryDocument();
   if (!library) return false;
+  // Every sheet edits what goes.
+  CancelOpenSheets();
   CComPtr<IAPPointerList> roots, groups;
   CComPtr<IAPUtilities> utilities;
   int length = 0;

@@ -1,7 +1,6 @@
 // The reading half of CTolLibFile: a library file into the library
 // document, one group and one class after the other.
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -28,6 +27,7 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "common/XmlFileSource.h"
 #include "files/regular_file.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
@@ -69,7 +69,7 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
         m_errors->AddMessage(irregular.c_str(), 0);
       } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);
-        return new xercesc::LocalFileInputSource(qx::XmlText(path));
+        return new qx::XmlFileSource(path);
       }
       m_errors->AddMessage(("The document type definition \"" + path + "\" cannot be read").c_str(), 0);
     } else {
@@ -253,8 +253,8 @@ HRESULT CTolLibFile::Parse(const char* path) {
     parser.setSecurityManager(&security);
     parser.setErrorHandler(&m_errors);
     try {
-      // A local file only: the path is never taken for a URL.
-      xercesc::LocalFileInputSource source{qx::XmlText(file)};
+      // A local file only, by its exact name: the path is never taken for a URL.
+      qx::XmlFileSource source{file};
       parser.parse(source);
     } catch (const qx::XmlElementsExceeded&) {
       m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);

@@ -2,6 +2,7 @@
 // The text is formed whole before anything is written, and any model read
 // that fails fails the write, so a file is either complete or untouched.
 #include <string>
+#include <vector>
 
 #include "afx/wnd.h"
 #include "com/creation.h"
@@ -40,11 +41,13 @@ void CTolLibFile::Line(const std::string& text) {
   m_out += "\r\n";
 }
 
-bool CTolLibFile::WriteFile(const char* path) {
+bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileText>& besides) {
   m_writeFailure.clear();
   std::string text;
   if (!path || !FormatLibrary(&text)) return false;
-  if (qx::files::WriteFileAtomically(path, text, {}, &m_writeFailure) != 0) {
+  std::vector<qx::files::FileText> files = besides;
+  files.push_back({path, text});
+  if (qx::files::WriteFilesAtomically(files, {}, &m_writeFailure) != 0) {
     const std::string message = "Unable to Open File\n" + m_writeFailure;
     ::MessageBox(nullptr, message.c_str(), "ERROR", MB_OK | MB_TASKMODAL);
     return false;

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "files/atomic_file.h"
 #include "files/regular_file.h"
 
 std::optional<std::string> TolLibInstallFolder() {
@@ -43,28 +40,21 @@ bool TolLibSameFile(const std::string& a, const std::string& b) {
 namespace {
 // The whole text of a regular file; none when it cannot be read.
 std::optional<std::string> ReadWhole(const std::string& path) {
-  if (qx::files::IsNotRegularFile(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  std::string text;
+  if (!qx::files::ReadRegularFile(path, &text)) return std::nullopt;
+  return text;
 }
 }  // namespace
 
-TolLibDtdCopy TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder, std::string* why) {
+TolLibDtdCopy TolLibDtdCopyInto(const std::string& sourceFolder, const std::string& targetFolder) {
   const std::string source = sourceFolder + kTolLibDtdName;
   const std::string target = targetFolder + kTolLibDtdName;
-  if (TolLibSameFile(source, target)) return TolLibDtdCopy::kNoSource;
-  const std::optional<std::string> text = ReadWhole(source);
-  if (!text) return TolLibDtdCopy::kNoSource;
+  TolLibDtdCopy copy;
+  if (TolLibSameFile(source, target)) return copy;
+  std::optional<std::string> text = ReadWhole(source);
+  if (!text) return copy;
+  copy.found = true;
   // The DTD already in place stays: nothing to write, nothing to fail.
-  if (ReadWhole(target) == text) return TolLibDtdCopy::kCopied;
-  std::string what;
-  if (qx::files::WriteFileAtomically(target, *text, {}, &what) != 0) {
-    if (why) *why = what;
-    return TolLibDtdCopy::kFailed;
-  }
-  return TolLibDtdCopy::kCopied;
+  if (ReadWhole(target) != text) copy.text = std::move(text);
+  return copy;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // File names of the tolerance library: the installation's default library
-// and DTD, folders of library files, the same-file test and the copy of the
-// DTD beside a written library.
+// and DTD, folders of library files, the same-file test and what the copy of
+// the DTD beside a written library writes.
 #include <optional>
 #include <string>
 
@@ -21,14 +21,10 @@ std::string TolLibAbsolute(const std::string& path);
 // True when both paths name one existing file (links and different
 // spellings included).
 bool TolLibSameFile(const std::string& a, const std::string& b);
-// What a copy of the DTD came to.
-enum class TolLibDtdCopy {
-  kCopied,    // the target holds the source's text (already did, or now)
-  kNoSource,  // the source cannot be read, or is the target itself
-  kFailed,    // the source was read, the target could not be written
+// What a copy of the DTD of one folder into another writes.
+struct TolLibDtdCopy {
+  bool found = false;               // the source was read (and is not the target itself)
+  std::optional<std::string> text;  // the text to write; none when the target holds it already
 };
-// Copies the DTD of sourceFolder into targetFolder, replacing it atomically
-// (a target of the same text is left as it is); on kFailed *why (may be
-// null) says why the target could not be written.
-TolLibDtdCopy TolLibCopyDtd(const std::string& sourceFolder, const std::string& targetFolder,
-                            std::string* why = nullptr);
+// The copy of the DTD of sourceFolder into targetFolder; nothing is written.
+TolLibDtdCopy TolLibDtdCopyInto(const std::string& sourceFolder, const std::string& targetFolder);

@@ -1,18 +1,10 @@
 #include "tollib/TolLibText.h"
 
-#include <locale.h>
-
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "common/DecimalNumber.h"
 
 namespace {
-
-// The C locale, made once: strtod_l of it reads as atof does in "C".
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -54,11 +46,7 @@ bool XmlCarries(char32_t cp) {
 
 }  // namespace
 
-std::string TolLibReal(double value) {
-  char buffer[400];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  return std::string(buffer, r.ptr);
-}
+std::string TolLibReal(double value) { return qx::FixedText(value); }
 
 std::string TolLibCount(std::uint32_t value) { return std::to_string(value); }
 
@@ -93,7 +81,7 @@ std::string TolLibAttributeText(std::string_view text) {
 
 double TolLibReadReal(std::string_view text) {
   const std::string copy(text);
-  const double v = strtod_l(copy.c_str(), nullptr, CLocale());
+  const double v = qx::ReadCNumber(copy.c_str());
   return std::isfinite(v) ? v : 0.0;
 }
 

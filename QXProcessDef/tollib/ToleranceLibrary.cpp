@@ -14,6 +14,10 @@ HRESULT ToleranceLibrary::Init(unsigned long* treeView, unsigned long* treeCtrl)
   // The window's template, menus and icons are the module's own.
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (m_initialised) return E_FAIL;
+  // Made before anything else: without it the window would not hear of its
+  // document, and out of memory nothing is begun.
+  CComPtr<TolLibEventForwarder<ToleranceLibrary>> forwarder = qx::MakeObject<TolLibEventForwarder<ToleranceLibrary>>();
+  if (!forwarder) return E_OUTOFMEMORY;
   m_initialised = true;
   m_treeView = reinterpret_cast<IQXTreeView*>(treeView);
   m_treeCtrl = reinterpret_cast<IQXTreeControl*>(treeCtrl);
@@ -33,7 +37,7 @@ HRESULT ToleranceLibrary::Init(unsigned long* treeView, unsigned long* treeCtrl)
   m_libraryDocument.Release();
   if (FAILED(documents2->GetToleranceLibraryDocument(&m_libraryDocument)) || !m_libraryDocument) return E_FAIL;
   if (CComPtr<IAPDocEventSink> self = As<IAPDocEventSink>(static_cast<IToleranceLibrary*>(this))) {
-    m_forwarder = qx::MakeObject<TolLibEventForwarder<ToleranceLibrary>>();
+    m_forwarder = forwarder;
     m_forwarder->m_target = this;
     m_libraryDocument->RegisterEventSink(m_forwarder);
   }

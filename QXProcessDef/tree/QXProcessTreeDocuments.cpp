@@ -120,6 +120,8 @@ BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM item) {
   CComPtr<IAPNode> node = As<IAPNode>(data->element);
   std::string name;
   if (!node || !qx::frame::ReadElementName(data->element, name)) return FALSE;
+  // The export carries the stored results that still hold, as a save does.
+  SettleStoredResults();
   StorePreferences();
   const std::string path = AskPath(FALSE, "pdo", name.c_str());
   if (path.empty()) return TRUE;

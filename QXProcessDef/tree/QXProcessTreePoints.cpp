@@ -3,6 +3,7 @@
 // through with their samples, shown with normals and deleted again.
 #include <cmath>
 #include <fstream>
+#include <locale>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,8 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   const std::string path = AskPath("Point File Format (*.pts)|*.pts||");
   if (path.empty()) return TRUE;
   std::ifstream in;
+  // Numbers with a point, whatever locale the program runs in.
+  in.imbue(std::locale::classic());
   if (!qx::files::IsNotRegularFile(path)) in.open(path);
   if (!in.is_open()) {
     CannotOpen(path);

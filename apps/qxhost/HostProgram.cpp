@@ -242,8 +242,9 @@ HostProgram::~HostProgram() {
 
 std::string HostProgram::Help() {
   return "Session commands (one a line; '#' starts a comment). A line that fails ends\n"
-         "the session (status 1). Answers and dialog scripts are for the command that\n"
-         "follows them; one it leaves unused is an error.\n"
+         "a session file (status 1); at standard input it is reported and the next line\n"
+         "read (status 1 at the end). Answers and dialog scripts are for the command\n"
+         "that follows them; one it leaves unused is an error.\n"
          "new                            open an empty process document (its \"Process\" root)\n"
          "                               as a new view\n"
          "open <file.pdo> [library <lib.xml>]\n"
@@ -688,380 +689,520 @@ ULONG HostProgram::ViewByNumber(const std::string& word) const {
   return views_[static_cast<size_t>(n - 1)];
 }
 
-bool HostProgram::CloseView(ULONG view) {
+bool HostProgram::CloseView(ULONG view, bool stopping) {
   for (size_t i = 0; i < views_.size(); ++i)
     if (views_[i] == view && view) {
       out_ << "closing view " << i + 1 << '\n';
       const bool closed = host_->CloseView(view);
       if (closed) views_[i] = 0;
       Report();
-      out_ << "view " << i + 1 << (closed ? " closed\n" : " stays open\n");
+      out_ << "view " << i + 1
+           << (closed ? " closed\n" : stopping ? " discarded: its changes were not saved\n" : " stays open\n");
       return true;
     }
   return false;
 }
 
-bool HostProgram::Run(const std::string& raw) {
-  std::string line = raw;
-  if (size_t hash = line.find_first_not_of(" \t"); hash == std::string::npos || line[hash] == '#') return true;
-  std::vector<std::string> w = Words(line);
-  auto fail = [&](const std::string& why) {
-    out_ << "error: " << why << '\n';
-    return false;
-  };
-  if (!started_) return fail("the module is not running");
-  const std::string& verb = w[0];
-  bool ok = true;
-  long n = 0;
-  if (verb == "help") {
-    out_ << Help();
-  } else if (verb == "echo") {
-    size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
-    out_ << (text == std::string::npos ? std::string() : line.substr(text)) << '\n';
-  } else if (verb == "open") {
-    if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return fail("open needs a file [library <file>]");
-    // A file beside the session is found there; another name is taken as
-    // typed (from the current folder, where a session saves).
-    auto resolve = [&](const std::string& f) {
-      if (f.front() == '/' || baseDir_.empty()) return f;
-      std::error_code ec;
-      const std::string beside = baseDir_ + "/" + f;
-      return std::filesystem::exists(beside, ec) || !std::filesystem::exists(f, ec) ? beside : f;
-    };
-    ok = OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string());
-  } else if (verb == "new") {
-    if (w.size() != 1) return fail("new takes nothing after it");
-    ok = NewDocument();
-  } else if (verb == "controls") {
-    std::string caption;
-    if (w.size() > 1) {
-      const size_t open = line.find('"');
-      const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
-      if (close == std::string::npos || line.find_first_not_of(" \t", close + 1) != std::string::npos)
-        return fail("controls needs nothing or a window caption in quotes");
-      caption = line.substr(open + 1, close - open - 1);
-    }
-    if (!Controls(caption)) return false;
-  } else if (verb == "menu" && w.size() == 1) {
-    if (lastPopup_.empty()) return fail("no popup menu has been shown");
-    out_ << "last popup:\n";
-    for (const std::string& l : lastPopup_) out_ << "  " << l << '\n';
-  } else if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
-    return fail("menu chooses nothing: give it no answer");
-  } else if ((verb == "tree" || verb == "rclick" || verb == "menu") && line.find('"') != std::string::npos) {
-    // A tree of a window named by its caption.
-    const size_t open = line.find('"');
-    const size_t close = line.find('"', open + 1);
-    if (close == std::string::npos) return fail(verb + " needs a caption in quotes");
-    const std::string caption = line.substr(open + 1, close - open - 1);
-    HWND window = qx::afx::FindWindowByCaption(caption);
-    HWND treeWindow = window ? FindProcessTree(window) : nullptr;
-    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
-    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return fail("no tree is shown in \"" + caption + "\"");
-    CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
-    if (verb == "tree") {
-      out_ << "tree \"" << caption << "\":\n";
-      DescribeNamedTree(out_, tree, tree.GetRootItem());
-    } else {
-      const size_t at = line.find_first_not_of(" \t", close + 1);
-      if (at == std::string::npos) return fail("rclick needs a path of names separated by '/'");
-      const std::string path = line.substr(at);
-      HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
-      if (!item) return fail("no tree item " + path);
-      out_ << verb << " \"" << caption << "\" " << path << '\n';
-      if (verb == "menu") {
-        qx::afx::Agent().ChoosePopupCommand(0);
-        printPopup_ = true;
-      }
-      const bool clicked = qx::afx::ClickTreeItem(treeWindow, item, true);
-      printPopup_ = false;
-      if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
-        qx::afx::Agent().DropAnswers();
-        return fail("the item has no context menu");
-      }
-      if (!clicked) return fail("the item cannot be clicked");
-    }
-  } else if (verb == "activate") {
-    if (w.size() != 2) return fail("activate needs a view number");
-    ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);
-    if (w[1] != "0" && !view) return fail("no open view " + w[1]);
-    host_->ActivateView(view);
-    out_ << (view ? "view " + w[1] + " activated" : std::string("no view active")) << '\n';
-  } else if (verb == "deactivate") {
-    ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : 0;
-    if (!view) return fail("deactivate needs an open view number");
-    host_->DeactivateView(view);
-    out_ << "view " << w[1] << " deactivated\n";
-  } else if (verb == "lose") {
-    host_->LoseActiveView();
-    out_ << "active view lost\n";
-  } else if (verb == "close") {
-    ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : host_->ActiveView();
-    if (!CloseView(view)) return fail("no view to close");
-  } else if (verb == "command") {
-    if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("command needs a command id");
-    out_ << "command " << n << '\n';
-    // A grayed menu item cannot be chosen.
-    if (host_->ChooseCommand(moduleHandle_, static_cast<UINT>(n)) == E_ACCESSDENIED)
-      return fail("command " + w[1] + " is disabled");
-  } else if (verb == "button") {
-    if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("button needs a command id");
-    out_ << "button " << n << '\n';
-    if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); hr == E_ACCESSDENIED)
-      return fail("toolbar button " + w[1] + " is disabled");
-    else if (FAILED(hr))
-      return fail("no toolbar button " + w[1]);
-  } else if (verb == "state") {
-    if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return fail("state needs a command id");
-    int flags = 0;
-    CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
-    if (!provider) return fail("the module has no command provider");
-    provider->UpdateCommandUI(static_cast<int>(n), &flags);
-    out_ << "state " << n << ": " << ((flags & 0x01) ? "enabled" : "disabled")
-         << ((flags & 0x10) ? ", checked" : "") << '\n';
-  } else if (verb == "status") {
-    out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
-  } else if (verb == "fields" || verb == "items") {
-    const size_t open = line.find('"'), close = open == std::string::npos ? open : line.find('"', open + 1);
-    if (close == std::string::npos) return fail(verb + " needs a window caption in quotes and control ids");
-    HWND window = qx::afx::FindWindowByCaption(line.substr(open + 1, close - open - 1));
-    if (!window) return fail("no window " + line.substr(open, close - open + 1));
-    for (const std::string& id : Words(line.substr(close + 1))) {
-      long value = 0;
-      HWND control = ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value)) : nullptr;
-      if (!control) {
-        std::string ids;
-        for (int shown : qx::afx::ShownControlIds(window)) ids += " " + std::to_string(shown);
-        return fail("no control " + id + (ids.empty() ? std::string("; there are no controls") : "; controls:" + ids));
-      }
-      if (verb == "fields") {
-        out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << '"';
-        // What a person sees chosen: a check box's or radio's tick, a
-        // list's or combo's selected entry.
-        const qx::afx::ControlState c = qx::afx::ReadControl(control);
-        if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
-        if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list") {
-          bool any = false;
-          for (size_t i = 0; i < c.entries.size() && i < c.marked.size(); ++i)
-            if (c.marked[i]) {
-              out_ << (any ? ", " : " selected ") << i << " \"" << c.entries[i] << '"';
-              any = true;
-            }
-          if (!any) out_ << " nothing selected";
-        }
-        out_ << '\n';
-        // A list view shows its rows, the columns joined by " | ".
-        if (qx::afx::WindowClass(control) == "SysListView32")
-          for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
-        continue;
-      }
-      std::vector<std::string> items = qx::afx::ListItems(control);
-      out_ << "  " << id << ": " << items.size() << (items.size() == 1 ? " item" : " items");
-      for (const std::string& item : items) out_ << " \"" << item << '"';
-      out_ << '\n';
-    }
-  } else if (verb == "windows") {
-    HWND pane = host_->DockingPane(moduleHandle_);
-    if (pane) DescribeWindows(out_, pane, "");
-  } else if (verb == "tree" || verb == "rclick" || verb == "lclick" || verb == "check" || verb == "menu") {
-    HWND pane = host_->DockingPane(moduleHandle_);
-    HWND treeWindow = pane ? FindProcessTree(pane) : nullptr;
-    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
-    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return fail("no process tree is shown");
-    CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
-    if (verb == "tree") {
-      out_ << "process tree:\n";
-      DescribeProcessTree(out_, tree, tree.GetRootItem());
-    } else {
-      size_t at = line.find(verb) + verb.size();
-      at = line.find_first_not_of(" \t", at);
-      if (at == std::string::npos) return fail(verb + " needs a path of names separated by '/'");
-      std::string path = line.substr(at);
-      HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
-      if (!item) return fail("no tree item " + path);
-      out_ << verb << ' ' << path << '\n';
-      if (verb == "menu") {
-        qx::afx::Agent().ChoosePopupCommand(0);
-        printPopup_ = true;
-      }
-      const bool clicked = qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick" || verb == "menu", verb == "check");
-      printPopup_ = false;
-      if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
-        qx::afx::Agent().DropAnswers();
-        return fail("the item has no context menu");
-      }
-      if (!clicked) return fail("the item cannot be clicked");
-    }
-  } else if (verb == "model") {
-    size_t at = line.find_first_not_of(" \t", line.find(verb) + verb.size());
-    if (at == std::string::npos) return fail("model needs a path of names separated by '/'");
-    const std::string path = line.substr(at);
-    IAPDocument* document = nullptr;
-    for (size_t i = 0; i < views_.size() && i < documents_.size(); ++i)
-      if (views_[i] && views_[i] == host_->ActiveView()) document = documents_[i];
-    if (!document) return fail("no view is active");
-    out_ << "model " << path << '\n';
-    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
-    IAPDocument* library = pv ? pv->Documents().ToleranceLibraryDocument() : nullptr;
-    if (!DescribeModelElement(out_, document, TreePath(path), library)) return fail("no element " + path);
-  } else if (verb == "jtlink") {
-    size_t at = line.find_first_not_of(" \t", line.find(verb) + verb.size());
-    if (at == std::string::npos) return fail("jtlink needs a path of names separated by '/'");
-    const std::string path = line.substr(at);
-    IAPDocument* document = nullptr;
-    for (size_t i = 0; i < views_.size() && i < documents_.size(); ++i)
-      if (views_[i] && views_[i] == host_->ActiveView()) document = documents_[i];
-    if (!document) return fail("no view is active");
-    out_ << "jtlink " << path << '\n';
-    if (!DescribeJtLink(out_, document, TreePath(path), baseDir_)) return fail("no part " + path);
-  } else if (verb == "view") {
-    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
-    if (!pv) return fail("no view is active");
-    DescribeView(out_, *pv);
-  } else if (verb == "skip-results") {
-    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
-    if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("skip-results needs on or off");
-    if (!pv) return fail("no view is active");
-    pv->SetSkipResults(w[1] == "on" ? 1 : 0);
-  } else if (verb == "faces" || verb == "pick") {
-    qx::host::ProcessView* pv = host_->View(host_->ActiveView());
-    if (!pv) return fail("no view is active");
-    // The element at a tree path of names, from the document's roots (the
-    // tree's top item may stand above them).
-    auto find = [&](const std::string& path) -> CComPtr<IAPElement> {
-      std::vector<std::string> names = TreePath(path);
-      CComPtr<IAPDocument> doc;
-      CComPtr<IProcessDocManager> docs;
-      if (FAILED(pv->GetProcessDoc(&docs)) || FAILED(docs->GetAPDocInterface(&doc))) return nullptr;
-      CComPtr<IAPPointerList> roots;
-      if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                     reinterpret_cast<void**>(&roots))) ||
-          FAILED(doc->GetRoots(roots)))
-        return nullptr;
-      std::vector<CComPtr<IAPNode>> level;
-      int count = 0;
-      roots->GetLength(&count);
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPNode> node;
-        if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&node)))) level.push_back(node);
-      }
-      auto nameOf = [](IAPNode* node) {
-        CComPtr<IAPElement> e;
-        char name[AP_NAME_BUFFER] = "";
-        if (SUCCEEDED(node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e)))) e->GetName(name, sizeof name);
-        return std::string(name);
-      };
-      auto childrenOf = [](IAPNode* node) {
-        std::vector<CComPtr<IAPNode>> out;
-        int n = 0;
-        node->GetNumChildren(&n);
-        for (int i = 0; i < n; ++i) {
-          CComPtr<IAPNode> c;
-          if (SUCCEEDED(node->GetChild(i, &c))) out.push_back(c);
-        }
-        return out;
-      };
-      CComPtr<IAPNode> found;
-      for (size_t k = 0; k < names.size(); ++k) {
-        found = nullptr;
-        for (const auto& node : level)
-          if (nameOf(node) == names[k]) found = node;
-        if (!found && k == 0 && names.size() > 1) {
-          // The top item: its children are the roots.
-          continue;
-        }
-        if (!found) return nullptr;
-        level = childrenOf(found);
-      }
-      CComPtr<IAPElement> e;
-      if (found) found->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
-      return e;
-    };
-    auto pathAfter = [&](size_t words) {
-      size_t at = 0;
-      for (size_t k = 0; k < words; ++k) {
-        at = line.find(w[k], at) + w[k].size();
-      }
-      at = line.find_first_not_of(" \t", at);
-      return at == std::string::npos ? std::string() : line.substr(at);
-    };
-    if (verb == "faces") {
-      std::string path = pathAfter(1);
-      CComPtr<IAPElement> part = path.empty() ? nullptr : find(path);
-      if (!part || !pv->Scene().PartNode(part)) return fail("no part " + path);
-      out_ << "faces of " << path << ":\n";
-      for (const auto& f : pv->Scene().Faces(part))
-        out_ << "  face " << f.tag << ": " << f.kind << " (" << f.feature << ")\n";
-    } else if (w.size() >= 2 && w[1] == "nothing") {
-      out_ << "pick nothing\n";
-      pv->PickNothing();
-    } else if (w.size() >= 2 && w[1] == "drop") {
-      out_ << "pick drop\n";
-      pv->ForceUnregisterPick();
-      pv->ForceUnregisterJtPick();
-    } else if (w.size() >= 3 && w[1] == "element") {
-      std::string path = pathAfter(2);
-      CComPtr<IAPElement> e = find(path);
-      if (!e) return fail("no element " + path);
-      out_ << "pick element " << path << '\n';
-      pv->PickDisplay(e);
-    } else if (w.size() >= 4 && w[1] == "face") {
-      if (!ParseNumber(w.back(), n)) return fail("pick face needs a part and a face tag");
-      std::string path = pathAfter(2);
-      path = path.substr(0, path.rfind(w.back()));
-      path.erase(path.find_last_not_of(" \t") + 1);
-      CComPtr<IAPElement> part = find(path);
-      if (!part || !pv->Scene().PartNode(part)) return fail("no part " + path);
-      out_ << "pick face " << path << ' ' << n << '\n';
-      if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return fail("no face " + w.back());
-    } else {
-      return fail("pick needs element, face, nothing or drop");
-    }
-  } else if (verb == "journal") {
-    if (w.size() != 2) return fail("journal needs on, off or print");
-    if (w[1] == "on") {
-      host_->GetJournal().Enable(true);
-    } else if (w[1] == "off") {
-      host_->GetJournal().Enable(false);
-    } else if (w[1] == "print") {
-      out_ << host_->GetJournal().Text();
-    } else {
-      return fail("journal needs on, off or print");
-    }
-  } else if (verb == "fault") {
-    long nth = 0, hr = 0;
-    if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || !ParseNumber(w[3], hr))
-      return fail("fault needs a method, a call number and a result");
-    host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(hr));
-  } else {
-    std::string error;
-    std::string command = line;
-    // A file to open that sits beside the session's document is found
-    // there, as the demo's quality data is; other names stay as typed.
-    if (verb == "answer" && w.size() == 3 && w[1] == "file" && w[2].front() != '/' && !baseDir_.empty()) {
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(baseDir_ + "/" + w[2], ec)) command = "answer file " + baseDir_ + "/" + w[2];
-    }
-    if (!qx::afx::Agent().Command(command, &error)) return fail(error);
-  }
-  qx::afx::PumpMessages();
-  Report();
-  return ok;
+std::string HostProgram::Line::After(std::size_t n) const {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < n && k < words.size(); ++k) at = text.find(words[k], at) + words[k].size();
+  at = text.find_first_not_of(" \t", at);
+  return at == std::string::npos ? std::string() : text.substr(at);
 }
 
-bool HostProgram::Execute(const std::string& line) {
-  const size_t first = line.find_first_not_of(" \t");
-  if (first == std::string::npos || line[first] == '#') return true;
-  const std::vector<std::string> w = Words(line);
-  const std::string& verb = w[0];
-  // Answers wait for the command after them; echo and help are no command.
-  const bool answer = verb == "answer" || verb == "dialog";
-  const bool command = !answer && verb != "echo" && verb != "help";
+// Every verb of a session line and what the host makes of it. A verb not
+// listed goes to the user agent, which knows its own and refuses the rest.
+const HostProgram::Verb& HostProgram::VerbOf(const std::string& word) {
+  using K = Verb::Kind;
+  static const std::map<std::string, Verb, std::less<>> kVerbs = {
+      {"help", {&HostProgram::DoHelp, K::kNote, false}},
+      {"echo", {&HostProgram::DoEcho, K::kNote, false}},
+      {"open", {&HostProgram::DoOpen, K::kCommand, false}},
+      {"new", {&HostProgram::DoNew, K::kCommand, false}},
+      {"activate", {&HostProgram::DoActivate, K::kCommand, false}},
+      {"deactivate", {&HostProgram::DoDeactivate, K::kCommand, false}},
+      {"lose", {&HostProgram::DoLose, K::kCommand, false}},
+      {"close", {&HostProgram::DoClose, K::kCommand, false}},
+      {"controls", {&HostProgram::DoControls, K::kCommand, true}},
+      {"menu", {&HostProgram::DoMenu, K::kCommand, true}},
+      {"tree", {&HostProgram::DoClick, K::kCommand, false}},
+      {"rclick", {&HostProgram::DoClick, K::kCommand, true}},
+      {"lclick", {&HostProgram::DoClick, K::kCommand, true}},
+      {"check", {&HostProgram::DoClick, K::kCommand, true}},
+      {"command", {&HostProgram::DoCommand, K::kCommand, true}},
+      {"button", {&HostProgram::DoButton, K::kCommand, true}},
+      {"state", {&HostProgram::DoState, K::kCommand, true}},
+      {"status", {&HostProgram::DoStatus, K::kCommand, true}},
+      {"fields", {&HostProgram::DoFields, K::kCommand, true}},
+      {"items", {&HostProgram::DoFields, K::kCommand, true}},
+      {"windows", {&HostProgram::DoWindows, K::kCommand, true}},
+      {"model", {&HostProgram::DoModel, K::kCommand, true}},
+      {"jtlink", {&HostProgram::DoJtLink, K::kCommand, true}},
+      {"view", {&HostProgram::DoView, K::kCommand, true}},
+      {"skip-results", {&HostProgram::DoSkipResults, K::kCommand, true}},
+      {"faces", {&HostProgram::DoFaces, K::kCommand, true}},
+      {"pick", {&HostProgram::DoPick, K::kCommand, true}},
+      {"journal", {&HostProgram::DoJournal, K::kCommand, true}},
+      {"fault", {&HostProgram::DoFault, K::kCommand, true}},
+      // The user agent's: answers and dialog scripts wait for the command
+      // after them; `window` acts in an open window now.
+      {"answer", {&HostProgram::DoAgent, K::kAnswer, false}},
+      {"dialog", {&HostProgram::DoAgent, K::kAnswer, false}},
+      {"window", {&HostProgram::DoAgent, K::kCommand, true}},
+  };
+  static const Verb kAgent{&HostProgram::DoAgent, K::kCommand, true};
+  const auto it = kVerbs.find(word);
+  return it == kVerbs.end() ? kAgent : it->second;
+}
+
+bool HostProgram::Refuse(const std::string& why) {
+  out_ << "error: " << why << '\n';
+  return false;
+}
+
+// A view that could not be opened may have shown and gone: what the frame
+// recorded of it is printed whether it opened or not.
+bool HostProgram::Reported(bool opened) {
+  if (!opened) {
+    qx::afx::PumpMessages();
+    Report();
+  }
+  return opened;
+}
+
+bool HostProgram::Run(const Verb& verb, const Line& line) {
+  if (!started_) return Refuse("the module is not running");
+  if (!(this->*verb.run)(line)) return false;
+  qx::afx::PumpMessages();
+  Report();
+  return true;
+}
+
+bool HostProgram::DoHelp(const Line&) {
+  out_ << Help();
+  return true;
+}
+
+bool HostProgram::DoEcho(const Line& line) {
+  out_ << line.After(1) << '\n';
+  return true;
+}
+
+bool HostProgram::DoOpen(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return Refuse("open needs a file [library <file>]");
+  // A file beside the session is found there; another name is taken as
+  // typed (from the current folder, where a session saves).
+  auto resolve = [&](const std::string& f) {
+    if (f.front() == '/' || baseDir_.empty()) return f;
+    std::error_code ec;
+    const std::string beside = baseDir_ + "/" + f;
+    return std::filesystem::exists(beside, ec) || !std::filesystem::exists(f, ec) ? beside : f;
+  };
+  return Reported(OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string()));
+}
+
+bool HostProgram::DoNew(const Line& line) {
+  if (line.words.size() != 1) return Refuse("new takes nothing after it");
+  return Reported(NewDocument());
+}
+
+bool HostProgram::DoActivate(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() != 2) return Refuse("activate needs a view number");
+  ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);
+  if (w[1] != "0" && !view) return Refuse("no open view " + w[1]);
+  host_->ActivateView(view);
+  out_ << (view ? "view " + w[1] + " activated" : std::string("no view active")) << '\n';
+  return true;
+}
+
+bool HostProgram::DoDeactivate(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : 0;
+  if (!view) return Refuse("deactivate needs an open view number");
+  host_->DeactivateView(view);
+  out_ << "view " << w[1] << " deactivated\n";
+  return true;
+}
+
+bool HostProgram::DoLose(const Line&) {
+  host_->LoseActiveView();
+  out_ << "active view lost\n";
+  return true;
+}
+
+bool HostProgram::DoClose(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : host_->ActiveView();
+  if (!CloseView(view)) return Refuse("no view to close");
+  return true;
+}
+
+bool HostProgram::DoControls(const Line& line) {
+  std::string caption;
+  if (line.words.size() > 1) {
+    const size_t open = line.text.find('"');
+    const size_t close = open == std::string::npos ? open : line.text.find('"', open + 1);
+    if (close == std::string::npos || line.text.find_first_not_of(" \t", close + 1) != std::string::npos)
+      return Refuse("controls needs nothing or a window caption in quotes");
+    caption = line.text.substr(open + 1, close - open - 1);
+  }
+  return Controls(caption);
+}
+
+bool HostProgram::DoMenu(const Line& line) {
+  if (line.words.size() == 1) {
+    if (lastPopup_.empty()) return Refuse("no popup menu has been shown");
+    out_ << "last popup:\n";
+    for (const std::string& l : lastPopup_) out_ << "  " << l << '\n';
+    return true;
+  }
+  if (qx::afx::Agent().PendingAnswers()) return Refuse("menu chooses nothing: give it no answer");
+  return DoClick(line);
+}
+
+// tree, rclick, lclick, check and menu on the process tree, or (a caption
+// in quotes) tree, rclick and menu on the tree of that window.
+bool HostProgram::DoClick(const Line& line) {
+  const std::string& verb = line.words[0];
+  const std::string& text = line.text;
+  const bool ofWindow = verb != "lclick" && verb != "check" && text.find('"') != std::string::npos;
+  HWND treeWindow = nullptr;
+  std::string caption, path;
+  if (ofWindow) {
+    const size_t open = text.find('"');
+    const size_t close = text.find('"', open + 1);
+    if (close == std::string::npos) return Refuse(verb + " needs a caption in quotes");
+    caption = text.substr(open + 1, close - open - 1);
+    HWND window = qx::afx::FindWindowByCaption(caption);
+    treeWindow = window ? FindProcessTree(window) : nullptr;
+    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
+    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return Refuse("no tree is shown in \"" + caption + "\"");
+    if (verb == "tree") {
+      CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
+      out_ << "tree \"" << caption << "\":\n";
+      DescribeNamedTree(out_, tree, tree.GetRootItem());
+      return true;
+    }
+    const size_t at = text.find_first_not_of(" \t", close + 1);
+    if (at == std::string::npos) return Refuse("rclick needs a path of names separated by '/'");
+    path = text.substr(at);
+  } else {
+    HWND pane = host_->DockingPane(moduleHandle_);
+    treeWindow = pane ? FindProcessTree(pane) : nullptr;
+    CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
+    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return Refuse("no process tree is shown");
+    if (verb == "tree") {
+      CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
+      out_ << "process tree:\n";
+      DescribeProcessTree(out_, tree, tree.GetRootItem());
+      return true;
+    }
+    path = line.After(1);
+    if (path.empty()) return Refuse(verb + " needs a path of names separated by '/'");
+  }
+  HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
+  if (!item) return Refuse("no tree item " + path);
+  out_ << verb << ' ' << (ofWindow ? "\"" + caption + "\" " : std::string()) << path << '\n';
+  if (verb == "menu") {
+    qx::afx::Agent().ChoosePopupCommand(0);
+    printPopup_ = true;
+  }
+  const bool clicked = qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick" || verb == "menu",
+                                              !ofWindow && verb == "check");
+  printPopup_ = false;
+  if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
+    qx::afx::Agent().DropAnswers();
+    return Refuse("the item has no context menu");
+  }
+  if (!clicked) return Refuse("the item cannot be clicked");
+  return true;
+}
+
+bool HostProgram::DoCommand(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  long n = 0;
+  if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("command needs a command id");
+  out_ << "command " << n << '\n';
+  // A grayed menu item cannot be chosen.
+  if (host_->ChooseCommand(moduleHandle_, static_cast<UINT>(n)) == E_ACCESSDENIED)
+    return Refuse("command " + w[1] + " is disabled");
+  return true;
+}
+
+bool HostProgram::DoButton(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  long n = 0;
+  if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("button needs a command id");
+  out_ << "button " << n << '\n';
+  if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); hr == E_ACCESSDENIED)
+    return Refuse("toolbar button " + w[1] + " is disabled");
+  else if (FAILED(hr))
+    return Refuse("no toolbar button " + w[1]);
+  return true;
+}
+
+bool HostProgram::DoState(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  long n = 0;
+  if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("state needs a command id");
+  int flags = 0;
+  CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
+  if (!provider) return Refuse("the module has no command provider");
+  provider->UpdateCommandUI(static_cast<int>(n), &flags);
+  out_ << "state " << n << ": " << ((flags & 0x01) ? "enabled" : "disabled") << ((flags & 0x10) ? ", checked" : "")
+       << '\n';
+  return true;
+}
+
+bool HostProgram::DoStatus(const Line&) {
+  out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
+  return true;
+}
+
+// fields: the texts of a window's controls; items: the entries of its lists.
+bool HostProgram::DoFields(const Line& line) {
+  const std::string& verb = line.words[0];
+  const std::string& text = line.text;
+  const size_t open = text.find('"'), close = open == std::string::npos ? open : text.find('"', open + 1);
+  if (close == std::string::npos) return Refuse(verb + " needs a window caption in quotes and control ids");
+  HWND window = qx::afx::FindWindowByCaption(text.substr(open + 1, close - open - 1));
+  if (!window) return Refuse("no window " + text.substr(open, close - open + 1));
+  for (const std::string& id : Words(text.substr(close + 1))) {
+    long value = 0;
+    HWND control = ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value)) : nullptr;
+    if (!control) {
+      std::string ids;
+      for (int shown : qx::afx::ShownControlIds(window)) ids += " " + std::to_string(shown);
+      return Refuse("no control " + id + (ids.empty() ? std::string("; there are no controls") : "; controls:" + ids));
+    }
+    if (verb == "fields") {
+      out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << '"';
+      // What a person sees chosen: a check box's or radio's tick, a
+      // list's or combo's selected entry.
+      const qx::afx::ControlState c = qx::afx::ReadControl(control);
+      if (c.check >= 0) out_ << (c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked");
+      if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list") {
+        bool any = false;
+        for (size_t i = 0; i < c.entries.size() && i < c.marked.size(); ++i)
+          if (c.marked[i]) {
+            out_ << (any ? ", " : " selected ") << i << " \"" << c.entries[i] << '"';
+            any = true;
+          }
+        if (!any) out_ << " nothing selected";
+      }
+      out_ << '\n';
+      // A list view shows its rows, the columns joined by " | ".
+      if (qx::afx::WindowClass(control) == "SysListView32")
+        for (const std::string& row : qx::afx::ListItems(control)) out_ << "    " << row << "\n";
+      continue;
+    }
+    std::vector<std::string> items = qx::afx::ListItems(control);
+    out_ << "  " << id << ": " << items.size() << (items.size() == 1 ? " item" : " items");
+    for (const std::string& item : items) out_ << " \"" << item << '"';
+    out_ << '\n';
+  }
+  return true;
+}
+
+bool HostProgram::DoWindows(const Line&) {
+  HWND pane = host_->DockingPane(moduleHandle_);
+  if (pane) DescribeWindows(out_, pane, "");
+  return true;
+}
+
+IAPDocument* HostProgram::ActiveDocument() const {
+  for (size_t i = 0; i < views_.size() && i < documents_.size(); ++i)
+    if (views_[i] && views_[i] == host_->ActiveView()) return documents_[i];
+  return nullptr;
+}
+
+bool HostProgram::DoModel(const Line& line) {
+  const std::string path = line.After(1);
+  if (path.empty()) return Refuse("model needs a path of names separated by '/'");
+  IAPDocument* document = ActiveDocument();
+  if (!document) return Refuse("no view is active");
+  out_ << "model " << path << '\n';
+  qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+  IAPDocument* library = pv ? pv->Documents().ToleranceLibraryDocument() : nullptr;
+  if (!DescribeModelElement(out_, document, TreePath(path), library)) return Refuse("no element " + path);
+  return true;
+}
+
+bool HostProgram::DoJtLink(const Line& line) {
+  const std::string path = line.After(1);
+  if (path.empty()) return Refuse("jtlink needs a path of names separated by '/'");
+  IAPDocument* document = ActiveDocument();
+  if (!document) return Refuse("no view is active");
+  out_ << "jtlink " << path << '\n';
+  if (!DescribeJtLink(out_, document, TreePath(path), baseDir_)) return Refuse("no part " + path);
+  return true;
+}
+
+bool HostProgram::DoView(const Line&) {
+  qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+  if (!pv) return Refuse("no view is active");
+  DescribeView(out_, *pv);
+  return true;
+}
+
+bool HostProgram::DoSkipResults(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Refuse("skip-results needs on or off");
+  if (!pv) return Refuse("no view is active");
+  pv->SetSkipResults(w[1] == "on" ? 1 : 0);
+  return true;
+}
+
+// The element at a tree path of names, from the document's roots (the
+// tree's top item may stand above them).
+CComPtr<IAPElement> HostProgram::ElementAt(qx::host::ProcessView& pv, const std::string& path) {
+  std::vector<std::string> names = TreePath(path);
+  CComPtr<IAPDocument> doc;
+  CComPtr<IProcessDocManager> docs;
+  if (FAILED(pv.GetProcessDoc(&docs)) || FAILED(docs->GetAPDocInterface(&doc))) return nullptr;
+  CComPtr<IAPPointerList> roots;
+  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      FAILED(doc->GetRoots(roots)))
+    return nullptr;
+  std::vector<CComPtr<IAPNode>> level;
+  int count = 0;
+  roots->GetLength(&count);
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> node;
+    if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&node)))) level.push_back(node);
+  }
+  auto nameOf = [](IAPNode* node) {
+    CComPtr<IAPElement> e;
+    char name[AP_NAME_BUFFER] = "";
+    if (SUCCEEDED(node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e)))) e->GetName(name, sizeof name);
+    return std::string(name);
+  };
+  auto childrenOf = [](IAPNode* node) {
+    std::vector<CComPtr<IAPNode>> out;
+    int n = 0;
+    node->GetNumChildren(&n);
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPNode> c;
+      if (SUCCEEDED(node->GetChild(i, &c))) out.push_back(c);
+    }
+    return out;
+  };
+  CComPtr<IAPNode> found;
+  for (size_t k = 0; k < names.size(); ++k) {
+    found = nullptr;
+    for (const auto& node : level)
+      if (nameOf(node) == names[k]) found = node;
+    if (!found && k == 0 && names.size() > 1) {
+      // The top item: its children are the roots.
+      continue;
+    }
+    if (!found) return nullptr;
+    level = childrenOf(found);
+  }
+  CComPtr<IAPElement> e;
+  if (found) found->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+  return e;
+}
+
+bool HostProgram::DoFaces(const Line& line) {
+  qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+  if (!pv) return Refuse("no view is active");
+  const std::string path = line.After(1);
+  CComPtr<IAPElement> part = path.empty() ? nullptr : ElementAt(*pv, path);
+  if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + path);
+  out_ << "faces of " << path << ":\n";
+  for (const auto& f : pv->Scene().Faces(part)) out_ << "  face " << f.tag << ": " << f.kind << " (" << f.feature << ")\n";
+  return true;
+}
+
+bool HostProgram::DoPick(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  qx::host::ProcessView* pv = host_->View(host_->ActiveView());
+  if (!pv) return Refuse("no view is active");
+  if (w.size() >= 2 && w[1] == "nothing") {
+    out_ << "pick nothing\n";
+    pv->PickNothing();
+  } else if (w.size() >= 2 && w[1] == "drop") {
+    out_ << "pick drop\n";
+    pv->ForceUnregisterPick();
+    pv->ForceUnregisterJtPick();
+  } else if (w.size() >= 3 && w[1] == "element") {
+    const std::string path = line.After(2);
+    CComPtr<IAPElement> e = ElementAt(*pv, path);
+    if (!e) return Refuse("no element " + path);
+    out_ << "pick element " << path << '\n';
+    pv->PickDisplay(e);
+  } else if (w.size() >= 4 && w[1] == "face") {
+    long n = 0;
+    if (!ParseNumber(w.back(), n)) return Refuse("pick face needs a part and a face tag");
+    std::string path = line.After(2);
+    path = path.substr(0, path.rfind(w.back()));
+    path.erase(path.find_last_not_of(" \t") + 1);
+    CComPtr<IAPElement> part = ElementAt(*pv, path);
+    if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + path);
+    out_ << "pick face " << path << ' ' << n << '\n';
+    if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return Refuse("no face " + w.back());
+  } else {
+    return Refuse("pick needs element, face, nothing or drop");
+  }
+  return true;
+}
+
+bool HostProgram::DoJournal(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  if (w.size() != 2) return Refuse("journal needs on, off or print");
+  if (w[1] == "on") {
+    host_->GetJournal().Enable(true);
+  } else if (w[1] == "off") {
+    host_->GetJournal().Enable(false);
+  } else if (w[1] == "print") {
+    out_ << host_->GetJournal().Text();
+  } else {
+    return Refuse("journal needs on, off or print");
+  }
+  return true;
+}
+
+bool HostProgram::DoFault(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  long nth = 0, hr = 0;
+  if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || !ParseNumber(w[3], hr))
+    return Refuse("fault needs a method, a call number and a result");
+  host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(hr));
+  return true;
+}
+
+// A line of the user agent's (answers, dialog scripts, window actions), or
+// one it refuses as unknown.
+bool HostProgram::DoAgent(const Line& line) {
+  const std::vector<std::string>& w = line.words;
+  std::string error;
+  std::string command = line.text;
+  // A file to open that sits beside the session's document is found
+  // there, as the demo's quality data is; other names stay as typed.
+  if (w[0] == "answer" && w.size() == 3 && w[1] == "file" && w[2].front() != '/' && !baseDir_.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(baseDir_ + "/" + w[2], ec)) command = "answer file " + baseDir_ + "/" + w[2];
+  }
+  if (!qx::afx::Agent().Command(command, &error)) return Refuse(error);
+  return true;
+}
+
+bool HostProgram::Execute(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos || text[first] == '#') return true;
+  const Line line{text, Words(text)};
+  const Verb& verb = VerbOf(line.words[0]);
+  const bool command = verb.kind == Verb::Kind::kCommand;
   // Commands print what they changed in the tree; `tree` prints it whole,
   // and a view opened, closed or switched shows another tree.
-  const bool sameTree = command && started_ && verb != "tree" && verb != "open" && verb != "new" &&
-                        verb != "close" && verb != "activate" && verb != "deactivate" && verb != "lose";
+  const bool sameTree = command && verb.printsTreeChanges && started_;
   auto& agent = qx::afx::Agent();
+  // What a failed line leaves: nothing of it waits for a later command.
   auto fail = [&](const std::string& why) {
     if (!why.empty()) out_ << "error: " << why << '\n';
     agent.DropAnswers();
@@ -1075,12 +1216,12 @@ bool HostProgram::Execute(const std::string& line) {
     TreePaths paths;
     std::size_t selectedBefore = TreePaths::kTop;
     const std::vector<TreeLine> before = tree ? TreeLines(tree, paths, &selectedBefore) : std::vector<TreeLine>{};
-    if (!Run(line)) return fail("");
+    if (!Run(verb, line)) return fail("");
     if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
     if (command && agent.PendingAnswers()) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
-      return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + verb);
+      return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + line.words[0]);
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       std::size_t selectedAfter = TreePaths::kTop;
@@ -1088,19 +1229,23 @@ bool HostProgram::Execute(const std::string& line) {
       PrintTreeChanges(paths, before, selectedBefore, after, selectedAfter);
     }
   } catch (const std::bad_alloc&) {
-    return fail("out of memory: " + line.substr(first));
+    return fail("out of memory: " + text.substr(first));
   }
   return true;
 }
 
-int HostProgram::Play(std::istream& in, const std::string& baseDir) {
+int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure afterFailure) {
   baseDir_ = baseDir;
+  int failed = 0;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
       out_ << "> " << line << '\n';
-    // A failed line ends the session.
-    if (!Execute(line)) return 1;
+    if (Execute(line)) continue;
+    // A session file stops at its first failed line; a person at standard
+    // input has been told why and types the next one.
+    ++failed;
+    if (afterFailure == AfterFailure::kStop) return failed;
   }
   // Answers after the last command are for the questions of closing the
   // views as the host stops.
@@ -1111,9 +1256,9 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir) {
     out_ << "error: " << unused << (qx::afx::Agent().PendingAnswers() == 1 ? " was" : " were")
          << " not used by the end of the session\n";
     qx::afx::Agent().DropAnswers();
-    return 1;
+    return failed + 1;
   }
-  return 0;
+  return failed;
 }
 
 HWND HostProgram::ShownTree() const {
@@ -1216,7 +1361,7 @@ void HostProgram::Stop() {
   if (!started_ || stopped_) return;
   stopped_ = true;
   for (ULONG view : views_)
-    if (view) CloseView(view);
+    if (view) CloseView(view, true);
   host_->StopModule(moduleHandle_);
   Report();
   out_ << "module stopped\n";

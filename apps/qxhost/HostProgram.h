@@ -44,17 +44,79 @@ class HostProgram {
   // One session line; false when it was not understood or failed (the
   // reason is printed). Blank lines and '#' comments do nothing.
   bool Execute(const std::string& line);
+  // What a line that fails does to the lines after it: a session file
+  // stops there; a person typing at standard input reads the reason and
+  // goes on.
+  enum class AfterFailure { kStop, kGoOn };
   // Plays lines from a stream; the number of failed lines. Relative paths
   // in the lines are taken from baseDir (empty: the current folder).
-  int Play(std::istream& in, const std::string& baseDir = {});
-  // Closes every open view and stops the module.
+  int Play(std::istream& in, const std::string& baseDir, AfterFailure afterFailure);
+  // Closes every open view and stops the module. A view whose close did
+  // not save it (its save cancelled or failed) goes with the program: said
+  // so, with its changes unsaved.
   void Stop();
 
   static std::string Help();
 
  private:
+  // A session line: its text and its words.
+  struct Line {
+    std::string text;
+    std::vector<std::string> words;
+    // The text after the first n words, the blanks before it left out.
+    std::string After(std::size_t n) const;
+  };
+  // What a line's first word does, and how the host takes it.
+  struct Verb {
+    // Prints what went wrong (Refuse) and answers false when the line fails.
+    bool (HostProgram::*run)(const Line&);
+    // A command uses the answers queued before it (an answer it leaves is
+    // an error); an answer or a dialog script waits for the command after
+    // it; echo and help are neither.
+    enum class Kind { kCommand, kAnswer, kNote } kind;
+    // What the command changed in the shown tree is printed (not for one
+    // that prints the tree whole or shows another: a view opened, closed or
+    // switched).
+    bool printsTreeChanges;
+  };
+  static const Verb& VerbOf(const std::string& word);
   // One line, without the checks that follow every command.
-  bool Run(const std::string& line);
+  bool Run(const Verb& verb, const Line& line);
+  // Prints "error: why"; false.
+  bool Refuse(const std::string& why);
+  // opened; what the frame recorded is printed when the view did not open
+  // (it may have shown and gone).
+  bool Reported(bool opened);
+  bool DoHelp(const Line& line);
+  bool DoEcho(const Line& line);
+  bool DoOpen(const Line& line);
+  bool DoNew(const Line& line);
+  bool DoActivate(const Line& line);
+  bool DoDeactivate(const Line& line);
+  bool DoLose(const Line& line);
+  bool DoClose(const Line& line);
+  bool DoControls(const Line& line);
+  bool DoMenu(const Line& line);
+  // tree, rclick, lclick, check and menu.
+  bool DoClick(const Line& line);
+  bool DoCommand(const Line& line);
+  bool DoButton(const Line& line);
+  bool DoState(const Line& line);
+  bool DoStatus(const Line& line);
+  bool DoFields(const Line& line);
+  bool DoWindows(const Line& line);
+  bool DoModel(const Line& line);
+  bool DoJtLink(const Line& line);
+  bool DoView(const Line& line);
+  bool DoSkipResults(const Line& line);
+  bool DoFaces(const Line& line);
+  bool DoPick(const Line& line);
+  bool DoJournal(const Line& line);
+  bool DoFault(const Line& line);
+  bool DoAgent(const Line& line);
+  // The document of the active view, or null.
+  IAPDocument* ActiveDocument() const;
+  static CComPtr<IAPElement> ElementAt(qx::host::ProcessView& view, const std::string& path);
   bool OpenDocument(const std::string& path, const std::string& libraryPath = std::string());
   // Opens a read document (and its library) as a new view. With
   // readLibrary, the module fills the view's library before the view is
@@ -89,7 +151,8 @@ class HostProgram {
   std::vector<TreeLine> TreeLines(HWND tree, TreePaths& paths, std::size_t* selected) const;
   void PrintTreeChanges(const TreePaths& paths, const std::vector<TreeLine>& before, std::size_t selectedBefore,
                         const std::vector<TreeLine>& after, std::size_t selectedAfter);
-  bool CloseView(ULONG view);
+  // stopping: the host goes next, and a view that stays open goes with it.
+  bool CloseView(ULONG view, bool stopping = false);
   ULONG ViewByNumber(const std::string& word) const;
   void Report();
   bool FindModuleManager(CLSID* clsid);

@@ -37,6 +37,9 @@ void Usage(std::ostream& out) {
          "The installation folder is $QOR_INSTALL, else the one of this build (it holds\n"
          "the analysis engine's message files).\n"
          "With a document and no session, commands are read from standard input.\n"
+         "A session file stops at its first failing line; read from standard input,\n"
+         "a failing line is reported and the next one read. Either way a failed line\n"
+         "ends qxhost with status 1.\n"
          "With neither, the bundled demo session is played on the bundled sample.\n"
          "Every argument and named file is checked before the module starts; a bad one\n"
          "ends qxhost with status 2 and the reason.\n\n"
@@ -160,7 +163,7 @@ int main(int argc, char** argv) {
     if (!document.empty() && !program.Execute("open " + document)) return 1;
     int failures = 0;
     if (session == "-" || session.empty()) {
-      failures = program.Play(std::cin);
+      failures = program.Play(std::cin, std::string(), qxhost::HostProgram::AfterFailure::kGoOn);
     } else {
       std::ifstream in(session);
       if (!in) {
@@ -169,7 +172,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       size_t slash = session.find_last_of('/');
-      failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash));
+      failures = program.Play(in, slash == std::string::npos ? std::string() : session.substr(0, slash),
+                              qxhost::HostProgram::AfterFailure::kStop);
     }
     program.Stop();
     return failures == 0 ? 0 : 1;

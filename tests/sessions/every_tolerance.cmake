@@ -12,7 +12,9 @@
 #
 # A tolerance is written "code" (datums by turns, none among them), "code+"
 # (always datums: a Surface Profile that locates) or "code-" (never: one
-# that only forms); "-" alone is no tolerance. The frame checks of the sheet
+# that only forms); "-" alone is no tolerance. A trailing "x" gives zones of
+# 17 significant digits (as computed values have), and a feature with one
+# such tolerance has a location and direction of 17 digits too. The frame checks of the sheet
 # must pass as read, so each showable characteristic sits in the object of
 # the category the checks give it, with zones nested (location 0.3,
 # orientation 0.2, form 0.1). Plus/minus (16) is left out: the page shows it
@@ -47,7 +49,12 @@ set(_qxet_features
   # pattern's Position with, or without, a Circularity.
   "general-surface|Surface 4|12c|-|12-" "general-surface|Surface 5|12d|7|12-"
   "pattern|Pattern 1|10c|-|-" "pattern|Pattern 2|10d|-|-" "pattern|Pattern 3|10|-|2"
-  "pattern|Pattern 4|-|-|2")
+  "pattern|Pattern 4|-|-|2"
+  # Four frames on three rows: a two-segment location, an orientation the
+  # page cannot show in row 3 and a form tolerance no row shows; and the
+  # same digits as computed values have.
+  "general-surface|Surface 6|12cx|7x|12-x" "pattern|Pattern 5|10c|4|2" "pattern|Pattern 6|10dx|14x|2x"
+  "hole|Hole 7|10x|9x|5x" "plane|Face 7|12+x|9x|6x" "pin|Pin 6|3x|8x|2x")
 
 # Sheet caption and page count of each kind.
 set(_qxet_sheet_pin "Pin Feature Properties;6")
@@ -67,7 +74,7 @@ set(_qxet_sheet_part "Part Properties;3")
 # 5 surface, modifiers 1 MMC to 4 none, and these DRFs of the part (first
 # "none"). A size tolerance of each form goes with every feature of size.
 set(_qxet_drfs none A "A|B" "A|B|C" "D(M)|A" "A-B|C" "A|D(L)|C(S)")
-set(_qxet_sizes "0.1 0.1 1" "-0.05 0.1 2" "5.9 6.4 3")
+set(_qxet_sizes "0.1 0.1 1" "-0.05 0.1 2" "5.9 6.4 3" "5.050000000000001 5.1000000000000005 3")
 set(_qxet_characteristic_names
   - Angularity Circularity "Circular Runout" Concentricity Cylindricity Flatness "Line Profile"
   Parallelism Perpendicularity Position Straightness "Surface Profile" "Total Runout" Symmetry)
@@ -164,15 +171,24 @@ endmacro()
 macro(_qxet_gdt fname category entry)
   string(REGEX MATCH "^[0-9]+" _qxet_code "${entry}")
   string(REGEX REPLACE "^[0-9]+" "" _qxet_how "${entry}")
+  set(_qxet_zone_1 0.3)
+  set(_qxet_zone_2 0.2)
+  set(_qxet_zone_3 0.1)
+  set(_qxet_lower_zone 0.15)
+  if(_qxet_how MATCHES "x$")
+    string(REGEX REPLACE "x$" "" _qxet_how "${_qxet_how}")
+    set(_qxet_zone_1 0.30000000000000004)
+    set(_qxet_zone_2 0.19999999999999998)
+    set(_qxet_zone_3 0.09999999999999999)
+    set(_qxet_lower_zone 0.15000000000000002)
+    set(_qxet_digits ON)
+  endif()
   list(GET _qxet_characteristic_names ${_qxet_code} _qxet_cname)
   _qxet_id(_qxet_tol)
   list(APPEND _qxet_tolerances ${_qxet_tol})
   math(EXPR _qxet_shape "${_qxet_turn} % 5 + 1")
   math(EXPR _qxet_modifier "(${_qxet_turn} / 5) % 4 + 1")
   math(EXPR _qxet_turn "${_qxet_turn} + 1")
-  set(_qxet_zone_1 0.3)
-  set(_qxet_zone_2 0.2)
-  set(_qxet_zone_3 0.1)
   set(_qxet_extra "")
   if(_qxet_how STREQUAL "c" OR _qxet_how STREQUAL "d")
     # Two segments that the frame checks take for one: all three levels
@@ -180,10 +196,10 @@ macro(_qxet_gdt fname category entry)
     _qxet_drf_attribute("A|B|C" _qxet_drf)
     if(_qxet_how STREQUAL "c")
       _qxet_drf_attribute("A" _qxet_lower)
-      set(_qxet_extra " composite=\"3\" lowerZone=\"0.15\"")
+      set(_qxet_extra " composite=\"3\" lowerZone=\"${_qxet_lower_zone}\"")
     else()
       _qxet_drf_attribute("A|B" _qxet_lower)
-      set(_qxet_extra " composite=\"2\" lowerZone=\"0.15\"")
+      set(_qxet_extra " composite=\"2\" lowerZone=\"${_qxet_lower_zone}\"")
     endif()
     string(REPLACE " drf=" " lowerDrf=" _qxet_lower "${_qxet_lower}")
     string(APPEND _qxet_extra "${_qxet_lower}")
@@ -223,8 +239,15 @@ macro(_qxet_feature_element kind id fname x)
     # Led by a taper angle of 10 degrees, the radians as the sheet stores them.
     string(APPEND _qxet_e " height2=\"2\" taper=\"0.1745329251993889\" taperEntry=\"10 2\"")
   endif()
+  # A location and direction as a pick or a normalised vector gives them.
+  set(_qxet_loc "${x} 0 10")
+  set(_qxet_dir "0 0 1")
+  if(_qxet_digits)
+    set(_qxet_loc "${x}.1 0.30000000000000004 10.100000000000001")
+    set(_qxet_dir "0.5773502691896258 0.5773502691896258 -0.5773502691896258")
+  endif()
   if("${kind}" MATCHES "pin$|hole$")
-    string(APPEND _qxet_e " loc=\"${x} 0 10\" dir=\"0 0 1\" radius=\"3\" height=\"8\"")
+    string(APPEND _qxet_e " loc=\"${_qxet_loc}\" dir=\"${_qxet_dir}\" radius=\"3\" height=\"8\"")
   elseif("${kind}" STREQUAL "tab" OR "${kind}" STREQUAL "slot")
     string(APPEND _qxet_e " loc=\"${x} 0 10\" dir=\"1 0 0\" up=\"0 0 1\" length=\"4\" radius=\"2.5\" depth=\"8\"")
     if("${kind}" STREQUAL "tab")
@@ -232,7 +255,7 @@ macro(_qxet_feature_element kind id fname x)
       string(APPEND _qxet_e " extra=\"6 3.75 2\"")
     endif()
   elseif("${kind}" STREQUAL "plane")
-    string(APPEND _qxet_e " loc=\"${x} 0 10\" dir=\"0 0 1\" length=\"20\" width=\"10\"")
+    string(APPEND _qxet_e " loc=\"${_qxet_loc}\" dir=\"${_qxet_dir}\" length=\"20\" width=\"10\"")
   elseif("${kind}" STREQUAL "point")
     string(APPEND _qxet_e " loc=\"${x} 0 10\" dir=\"0 0 1\" size=\"3\"")
   endif()
@@ -292,6 +315,7 @@ function(qx_every_tolerance_document document session_var)
     _qxet_id(_qxet_fid)
     list(APPEND _qxet_children ${_qxet_fid})
     set(_qxet_tolerances "")
+    set(_qxet_digits OFF)
     if(_qxet_kind MATCHES "pin$|hole$|^tab$|^slot$|^pattern$")
       _qxet_size("${_qxet_fname}")
     endif()

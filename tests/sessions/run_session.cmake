@@ -2,6 +2,8 @@
 # printed with the expected transcript.
 #   -DQXHOST=... -DSESSION=... -DDOCUMENT=... -DEXPECTED=... -DHIVE=... -DACTUAL=...
 #   [-DFAULT=Interface::Method:n:hresult] [-DSTDIN=1: the session comes on standard input]
+#   [-DRESULT=n: the status qxhost is to end with, 0 unless given]
+#   [-DPIPES=a|b, -DFOLDERS=a|b: named pipes and folders, made afresh, where the session saves]
 file(REMOVE "${HIVE}")
 # A save dialog asks before it replaces a file, so what an earlier run saved
 # would change this one: the files the transcript saves through a dialog,
@@ -12,10 +14,23 @@ if(EXISTS "${EXPECTED}")
     string(REGEX REPLACE "^file dialog \"Save As\" -> " "" name "${line}")
     if(NOT name MATCHES "^cancel( \\(default\\))?$" AND NOT IS_ABSOLUTE "${name}"
        AND NOT name MATCHES "(^|/)\\.\\.(/|$)")
-      file(REMOVE "${name}")
+      file(REMOVE_RECURSE "${name}")
     endif()
   endforeach()
 endif()
+string(REPLACE "|" ";" PIPES "${PIPES}")
+foreach(pipe IN LISTS PIPES)
+  file(REMOVE_RECURSE "${pipe}")
+  execute_process(COMMAND mkfifo "${pipe}" RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "the named pipe ${pipe} cannot be made")
+  endif()
+endforeach()
+string(REPLACE "|" ";" FOLDERS "${FOLDERS}")
+foreach(folder IN LISTS FOLDERS)
+  file(REMOVE_RECURSE "${folder}")
+  file(MAKE_DIRECTORY "${folder}")
+endforeach()
 set(extra)
 if(FAULT)
   set(extra --fault "${FAULT}")
@@ -42,8 +57,11 @@ if(NOT "$ENV{QOR_INSTALL}" STREQUAL "")
 endif()
 file(WRITE "${ACTUAL}" "${out}")
 file(READ "${EXPECTED}" expected)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "qxhost ended with ${rc}\n${err}\n${out}")
+if(NOT RESULT)
+  set(RESULT 0)
+endif()
+if(NOT rc EQUAL RESULT)
+  message(FATAL_ERROR "qxhost ended with ${rc}, not ${RESULT}\n${err}\n${out}")
 endif()
 if(NOT err STREQUAL "")
   message(FATAL_ERROR "qxhost wrote to standard error:\n${err}")

@@ -1,7 +1,6 @@
 #include "measurement/quality/QualityDataDoc.h"
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/Locator.hpp>
@@ -18,6 +17,7 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "common/XmlFileSource.h"
 #include "common/XmlParseMemory.h"
 #include "files/regular_file.h"
 #include "measurement/quality/QualityFileLimits.h"
@@ -173,8 +173,8 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
   parser.setSecurityManager(&security);
   parser.setErrorHandler(errors);
   try {
-    // A local file only: the path is never taken for a URL.
-    xercesc::LocalFileInputSource source(qx::XmlText(path ? path : ""));
+    // A local file only, by its exact name: the path is never taken for a URL.
+    qx::XmlFileSource source(path ? path : "");
     parser.parse(source);
   } catch (const qx::XmlElementsExceeded&) {
     Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/DecimalNumber.h"
 #include "common/DomHelpers.h"
 #include "measurement/quality/SpcFactors.h"
 #include "measurement/quality/SpcNumbers.h"
@@ -15,19 +16,11 @@ using xercesc::DOMNode;
 namespace qx::spc {
 
 std::string Format(const char* format, ...) {
-  char small[512];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(small, sizeof small, format, args);
+  std::string out = qx::FormatCV(format, args);
   va_end(args);
-  if (n < 0) return std::string();
-  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
-  std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  va_start(args, format);
-  std::vsnprintf(big.data(), big.size(), format, args);
-  va_end(args);
-  big.resize(static_cast<std::size_t>(n));
-  return big;
+  return out;
 }
 
 }  // namespace qx::spc

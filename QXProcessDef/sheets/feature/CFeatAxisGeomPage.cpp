@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afx/msg.h"
+#include "common/DecimalNumber.h"
 #include "model/CFeatAxisData.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FeaturePageResources.h"
@@ -53,14 +54,7 @@ bool CFeatAxisGeomPage::NumbersReadable() const {
     if (!edit) continue;
     CString text;
     edit->GetWindowText(text);
-    std::string s = text.str();
-    const auto first = s.find_first_not_of(" \t");
-    const auto last = s.find_last_not_of(" \t");
-    s = first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-    char* end = nullptr;
-    errno = 0;
-    const double v = s.empty() ? 0.0 : std::strtod(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
+    if (!qx::ReadWholeDecimal(text.str(), nullptr)) return false;
   }
   return true;
 }

@@ -95,14 +95,38 @@ BOOL CFeatFCFPage::GetOwnerFlag() {
   return sheet && sheet->IsPageForced() ? TRUE : FALSE;
 }
 
-const QXFcfToleranceValues* CFeatFCFPage::OwnerRowAsRead(int row) {
+template <class Ask, class Answer>
+Answer CFeatFCFPage::AskFrameOwner(Ask ask, Answer none) {
+  // Both sheets answer the row questions alike.
   if (m_nFeatureKind == kPatternKind) {
     auto* sheet = dynamic_cast<CPatternDialog*>(m_pOwner);
-    return sheet ? sheet->RowAsRead(row) : nullptr;
+    return sheet ? ask(*sheet) : none;
   }
-  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return nullptr;
+  if (m_nFeatureKind < 50 || m_nFeatureKind > 60) return none;
   auto* sheet = dynamic_cast<CFeatSheet*>(m_pOwner);
-  return sheet ? sheet->RowAsRead(row) : nullptr;
+  return sheet ? ask(*sheet) : none;
+}
+
+const QXFcfToleranceValues* CFeatFCFPage::OwnerRowAsRead(int row) {
+  return AskFrameOwner([row](auto& sheet) { return sheet.RowAsRead(row); },
+                       static_cast<const QXFcfToleranceValues*>(nullptr));
+}
+
+const QXFcfToleranceValues* CFeatFCFPage::OwnerCharacteristicAsRead(int row) {
+  return AskFrameOwner([row](auto& sheet) { return sheet.RowCharacteristicAsRead(row); },
+                       static_cast<const QXFcfToleranceValues*>(nullptr));
+}
+
+bool CFeatFCFPage::OwnerZoneTyped(int row) {
+  return AskFrameOwner([row](auto& sheet) { return sheet.RowZoneTyped(row); }, false);
+}
+
+bool CFeatFCFPage::OwnerCompositeAsRead() {
+  return AskFrameOwner([](auto& sheet) { return sheet.CompositeAsRead(); }, false);
+}
+
+std::vector<int> CFeatFCFPage::OwnerCategoriesNotShown() {
+  return AskFrameOwner([](auto& sheet) { return sheet.CategoriesNotShown(); }, std::vector<int>());
 }
 
 void CFeatFCFPage::PositionForFrameType(CFcfModel* model) {

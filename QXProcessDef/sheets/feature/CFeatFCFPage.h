@@ -96,6 +96,13 @@ class CFeatFCFPage : public CPropertyPage {
   // of the row has changed since; null otherwise. The owner's OK stores it
   // so, and the checks read it so.
   const QXFcfToleranceValues* OwnerRowAsRead(int row);
+  // The tolerance the row was read from while its characteristic shows as
+  // read, a zone typed into the row since, and the categories of the
+  // tolerances no row shows (OK keeps them).
+  const QXFcfToleranceValues* OwnerCharacteristicAsRead(int row);
+  bool OwnerZoneTyped(int row);
+  std::vector<int> OwnerCategoriesNotShown();
+  bool OwnerCompositeAsRead();
 
   BOOL OnInitDialog() override;
   BOOL OnApply() override;
@@ -107,7 +114,6 @@ class CFeatFCFPage : public CPropertyPage {
   CFeatData* m_pFeatData = nullptr;    // not owned
   int m_nFeatureKind = 0;
   CComPtr<IAPPart> m_pPart;
-  BYTE m_bSuppressAdditional = 0;
   BYTE m_bPrimaryIsFOS = 0;
   float m_fLocationZone = -500.0f;
   float m_fOrientationZone = -500.0f;
@@ -175,4 +181,7 @@ class CFeatFCFPage : public CPropertyPage {
   void DrawCell(int x0, int y0, int y1);
 
   std::function<CFcfModel*()> m_model;
+  // One question to the owning sheet, either kind; none without one.
+  template <class Ask, class Answer>
+  Answer AskFrameOwner(Ask ask, Answer none);
 };

@@ -198,19 +198,8 @@ void CFeatFCFPage::OnSymbolCombo(int id, int selection) {
 }
 
 void CFeatFCFPage::OnToleranceText(int id, const CString& text) {
-  CFcfModel* model = GetFcfModel();
-  if (!model) return;
-  model->m_controlTexts[id] = text;
-  if (m_nFeatureKind == 57 && (id == 701 || id == 702)) {
-    auto& v = model->m_controlValues;
-    if (model->IsCompositeProfileForSurface(m_nFeatureKind)) {
-      v[IDC_FCF_ADDITIONAL] = -1;
-      m_bSuppressAdditional = 1;
-    } else if (m_bSuppressAdditional) {
-      m_bSuppressAdditional = 0;
-      v[IDC_FCF_ADDITIONAL] = 0;
-    }
-  }
+  // A zone is a row's value only: the frame kind stays the person's.
+  if (CFcfModel* model = GetFcfModel()) model->m_controlTexts[id] = text;
 }
 
 // ---- datums ------------------------------------------------------------------

@@ -161,10 +161,10 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     }
   }
 
-  // 3. Composite or dual-segment position on a pattern. A second row kept
-  // as read that shows no characteristic is another tolerance, not a
-  // second segment.
-  const bool otherSecond = multi && v[696] <= 0 && OwnerRowAsRead(2);
+  // 3. Composite or dual-segment position on a pattern. A second row that
+  // shows no characteristic while it holds one as read is another
+  // tolerance, not a second segment.
+  const bool otherSecond = multi && v[696] <= 0 && OwnerCharacteristicAsRead(2);
   if (m_nFeatureKind == 58 && v[695] == kPosition && (composite || multi) && !otherSecond) {
     if (!model->IsCompositePositionForPattern(m_nFeatureKind)) {
       out += "Inappropriate tolerance information for Composite/Dual Segment Position\n";
@@ -181,14 +181,33 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     }
   }
 
-  // 4, 5. Later segments need a characteristic; an untouched row has one,
-  // if not one the page can show.
-  if (multi && v[696] <= 0 && !OwnerRowAsRead(2)) {
+  // A composite frame is one of its first row's characteristic: a row that
+  // shows none makes none, unless the frame was read so.
+  if (v[IDC_FCF_COMPOSITE] == 1 && v[695] <= 0 && !(OwnerCompositeAsRead() && OwnerRowAsRead(1))) {
+    out += "Geometric callout in first segment must have a value\n";
+    result = 0;
+  }
+  // 4, 5. Later segments need a characteristic; a row that holds one as
+  // read has one, if not one the page can show.
+  if (multi && v[696] <= 0 && !OwnerCharacteristicAsRead(2)) {
     out += "Geometric callout in second segment must have a value\n";
     result = 0;
   }
-  if (additional && v[697] <= 0 && !OwnerRowAsRead(3)) {
+  if (additional && v[697] <= 0 && !OwnerCharacteristicAsRead(3)) {
     out += "Geometric callout in additional segment must have a value\n";
+    result = 0;
+  }
+  // A zone typed into a row that shows no characteristic would be stored
+  // under none, or under one the person cannot see. A composite frame's
+  // second row is the first one's second segment, with no characteristic
+  // of its own.
+  for (int row = 1; row <= segments; ++row) {
+    if (row == 2 && v[IDC_FCF_COMPOSITE] == 1) continue;
+    if (v[kFcfRows[row - 1].characteristic] > 0 || !OwnerZoneTyped(row)) continue;
+    if (row > 1 && !OwnerCharacteristicAsRead(row)) continue;  // told above
+    CString line;
+    line.Format("Row %d shows no characteristic: choose one before changing its tolerance zone.\n", row);
+    out += line;
     result = 0;
   }
 
@@ -207,12 +226,15 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
       const FcfRowControls& r = kFcfRows[row - 1];
       // An untouched row is checked as read: its characteristic, which the
       // page may not show, and the category the document gave it (none
-      // for a row not read from the document).
+      // for a row not read from the document). A row whose characteristic
+      // shows as read stores that one; where it says no category, the
+      // category read stands.
       const QXFcfToleranceValues* read = considered ? OwnerRowAsRead(row) : nullptr;
+      const QXFcfToleranceValues* characteristicRead = considered ? OwnerCharacteristicAsRead(row) : nullptr;
       int c = 5;
       if (considered) {
-        const int characteristic =
-            read ? read->characteristic : CFcfModel::ComboIndexToCharacteristic(v[r.characteristic]);
+        const int characteristic = characteristicRead ? characteristicRead->characteristic
+                                                      : CFcfModel::ComboIndexToCharacteristic(v[r.characteristic]);
         switch (characteristic) {
           case 1: case 8: case 9: c = 2; break;
           case 2: case 5: case 6: case 11: c = 3; break;
@@ -222,6 +244,8 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
           default: c = 5;
         }
         if (read && read->category >= 1 && read->category <= 3) c = read->category;
+        if (c == 5 && characteristicRead && characteristicRead->category >= 1 && characteristicRead->category <= 3)
+          c = characteristicRead->category;
       }
       const bool fromDocument = read && read->category >= 1 && read->category <= 3;
       category[row - 1] = c;
@@ -232,9 +256,13 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
       // An untouched row keeps the category it was read with.
       if (considered && tolerances[row - 1] && !fromDocument) tolerances[row - 1]->m_category = c;
     }
-    const bool twice = (category[0] != 5 && category[0] == category[1]) ||
-                       (category[1] != 5 && category[1] == category[2]) ||
-                       (category[2] != 5 && category[2] == category[0]);
+    bool twice = (category[0] != 5 && category[0] == category[1]) ||
+                 (category[1] != 5 && category[1] == category[2]) ||
+                 (category[2] != 5 && category[2] == category[0]);
+    // A tolerance no row shows stays beside the rows: it counts too.
+    for (int hidden : OwnerCategoriesNotShown())
+      for (int c : category)
+        if (hidden >= 1 && hidden <= 3 && c == hidden) twice = true;
     if (twice) {
       out += "Can not have two of the same type of tolerance (eg. two form controls).\n";
       result = 0;

@@ -1,5 +1,9 @@
 #include "sheets/feature/CFeatGeomPage.h"
 
+#include <cstring>
+
+#include "afx/msg.h"
+#include "com/object.h"
 #include "common/ComObjects.h"
 #include "common/CFeatureListHelper.h"
 #include "host/processview.h"
@@ -18,6 +22,7 @@ BEGIN_MESSAGE_MAP(CFeatGeomPage, CPropertyPage)
   ON_BN_CLICKED(IDC_LIB_DO_NOT_USE, OnDoNotUseLibrary)
   ON_CBN_EDITUPDATE(IDC_LIB_GROUP, OnEditUpdateGroup)
   ON_CBN_EDITUPDATE(IDC_LIB_CLASS, OnEditUpdateClass)
+  ON_MESSAGE(QX_WM_LIBRARY_CHANGED, OnLibraryChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -38,7 +43,114 @@ bool NameOf(IUnknown* object, CString* name) {
 CFeatGeomPage::CFeatGeomPage(UINT templateId, int featureType)
     : CPropertyPage(templateId), m_nFeatureType(featureType) {}
 
-CFeatGeomPage::~CFeatGeomPage() = default;
+CFeatGeomPage::~CFeatGeomPage() { StopListening(); }
+
+void CFeatGeomPage::ListenToLibrary() {
+  if (m_libraryEvents || !m_spLibraryDoc) return;
+  CComPtr<TolLibEventForwarder<CFeatGeomPage>> events = qx::MakeObject<TolLibEventForwarder<CFeatGeomPage>>();
+  if (!events) return;
+  events->m_target = this;
+  if (SUCCEEDED(m_spLibraryDoc->RegisterEventSink(events))) m_libraryEvents = events;
+  else events->m_target = nullptr;
+}
+
+void CFeatGeomPage::StopListening() {
+  if (!m_libraryEvents) return;
+  m_libraryEvents->m_target = nullptr;
+  // A document that throws (out of memory) keeps a forwarder that no
+  // longer calls back.
+  try {
+    if (m_spLibraryDoc) m_spLibraryDoc->UnregisterEventSink(m_libraryEvents);
+  } catch (...) {
+  }
+  m_libraryEvents.Release();
+}
+
+// Read once the change is over, not from inside it: an Open or a Clear
+// removes and adds many elements in one command.
+HRESULT CFeatGeomPage::Notify(unsigned short event, IAPElement*, unsigned long length, const unsigned char* message) {
+  const bool renamed = event == AP_EVENT_CHANGED && message && length >= sizeof(IID) &&
+                       std::memcmp(message, &IID_IAPElement, sizeof(IID)) == 0;
+  if (event != AP_EVENT_ADDED && event != AP_EVENT_REMOVED && event != AP_EVENT_DELETED && !renamed) return S_OK;
+  if (m_libraryRefreshPending || !GetSafeHwnd()) return S_OK;
+  m_libraryRefreshPending = true;
+  PostMessage(QX_WM_LIBRARY_CHANGED, 0, 0);
+  return S_OK;
+}
+
+LRESULT CFeatGeomPage::OnLibraryChanged(WPARAM, LPARAM) {
+  m_libraryRefreshPending = false;
+  FollowLibrary();
+  return 0;
+}
+
+bool CFeatGeomPage::InLibrary(IUnknown* object) const {
+  CComPtr<IAPNode> node = CComQIPtr<IAPNode>(object).p;
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
+  CComPtr<IAPNode> root;
+  if (!node || !roots || !m_spLibraryDoc || FAILED(m_spLibraryDoc->GetRoots(roots)) || Length(roots) == 0 ||
+      FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root)
+    return false;
+  // Bounded as the document bounds its depth.
+  for (int depth = 0; node && depth <= 1000; ++depth) {
+    if (node.IsEqualObject(root)) return true;
+    CComPtr<IAPNode> parent;
+    if (FAILED(m_spLibraryDoc->GetParent(node, 0, &parent))) return false;
+    node = parent;
+  }
+  return false;
+}
+
+bool CFeatGeomPage::RefusedAsGone(IUnknown* element, const char* what, const CString& name) {
+  if (InLibrary(element)) return false;
+  CString text;
+  text.Format("The %s \"%s\" is no longer in the tolerance library.", what, name.GetString());
+  ::MessageBox(nullptr, text.GetString(), "Warning", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  FollowLibrary();
+  return true;
+}
+
+void CFeatGeomPage::ShowLibraryChoice() {
+  CDataExchange dx(this, FALSE);
+  try {
+    DDX_CBString(&dx, IDC_LIB_GROUP, m_strGroup);
+    DDX_CBString(&dx, IDC_LIB_CLASS, m_strClass);
+    DDX_Radio(&dx, IDC_LIB_USE, m_nLibraryChoice);
+  } catch (const CUserException&) {
+  }
+}
+
+void CFeatGeomPage::FollowLibrary() {
+  if (!GetSafeHwnd() || !m_spLibraryDoc || OwnerLocksLibrary()) return;
+  if (!m_spUtilities) m_spUtilities = qx::NewUtilities();
+  if (!m_spUtilities || !TakeLibraryRoot()) return;
+  if (m_spLibraryClass && !InLibrary(m_spLibraryClass)) {
+    // Its id may name another class now: the link it would store is gone.
+    // The pages keep the values it gave until a class or none is chosen.
+    m_spLibraryClass.Release();
+    m_strClass.Empty();
+    m_nLibraryChoice = 1;
+  } else if (m_spLibraryClass) {
+    // Renamed, or moved to another group, it is shown as it is.
+    CString name;
+    if (NameOf(m_spLibraryClass, &name)) m_strClass = name;
+    CComQIPtr<IAPNode> classNode(m_spLibraryClass.p);
+    CComPtr<IAPNode> group;
+    if (classNode && SUCCEEDED(m_spLibraryDoc->GetParent(classNode, 0, &group)) && NameOf(group, &name))
+      m_strGroup = name;
+  }
+  FillGroups();
+  if (CComboBox* classes = Combo(IDC_LIB_CLASS)) classes->ResetContent();
+  CComPtr<IAPNode> group;
+  bool found = false;
+  if (m_spLibraryRoot && FindGroupNode(&group, &found)) {
+    FillClasses(group);
+  } else if (!found) {
+    m_strGroup.Empty();
+    if (!m_spLibraryClass) m_strClass.Empty();
+  }
+  ShowLibraryChoice();
+}
 
 HRESULT CFeatGeomPage::GetLibraryEntry(IUnknown** out) {
   if (!out) return E_POINTER;
@@ -162,7 +274,10 @@ void CFeatGeomPage::InitLibraryChoice() {
   int linked = 0;
   int libraryId = 0;
   if (OwnerLibraryLink(&linked, &libraryId) && linked) {
-    if (FillLibraryChoices(libraryId)) return;
+    if (FillLibraryChoices(libraryId)) {
+      ListenToLibrary();
+      return;
+    }
     // A link the view's library has no class for is said, not left blank;
     // the link itself stays until another class or none is chosen.
     m_strGroup.Empty();
@@ -176,6 +291,7 @@ void CFeatGeomPage::InitLibraryChoice() {
   }
 
   m_spUtilities = qx::NewUtilities();
+  ListenToLibrary();
   if (!m_spUtilities || !TakeLibraryRoot() || !m_spLibraryRoot) return;
   FillGroups();
 }
@@ -244,6 +360,7 @@ void CFeatGeomPage::OnSelChangeGroup() {
     CComPtr<IAPNode> group;
     bool found = false;
     if (!FindGroupNode(&group, &found) && found) return;
+    if (group && RefusedAsGone(group, "group", m_strGroup)) return;
     if (group) FillClasses(group);
   }
   // The sheet is not told: the pages stay as they are until a class is
@@ -282,6 +399,7 @@ void CFeatGeomPage::OnSelChangeClass() {
       }
     }
   }
+  if (chosen && RefusedAsGone(chosen, "class", m_strClass)) return;
   if (!chosen) {
     m_spLibraryClass.Release();
     m_nLibraryChoice = 1;

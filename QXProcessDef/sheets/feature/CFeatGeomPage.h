@@ -3,17 +3,22 @@
 // name and description, the "Group:" and "Class:" combos filled from the
 // document's tolerance library, the "Use" / "Do Not Use Tolerance Library"
 // radios, and the hand-over of a chosen class to the owning sheet. The
-// page never writes the process model.
+// lists follow the library while the page is open. The page never writes
+// the process model.
 #include "afx/controls.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
 #include "picking/CPickListener.h"
+#include "tollib/TolLibEventForwarder.h"
 
 struct IAPDocument;
 struct IAPNode;
 struct IAPPointerList;
 struct IAPUtilities;
 struct IProcessViewManager;
+
+// Private message a geometry page posts itself after its library changed.
+inline constexpr UINT QX_WM_LIBRARY_CHANGED = 0x471;
 
 class CFeatGeomPage : public CPropertyPage, public CPickListener {
   DECLARE_DYNAMIC(CFeatGeomPage)
@@ -27,6 +32,8 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   // Shows the page type's library class with this id in Group and Class;
   // false when there is none (or the library cannot be read).
   bool FillLibraryChoices(int libraryId);
+  // The library document's events, through the forwarder.
+  HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length, const unsigned char* message);
 
   CString m_strName;         // edit 201
   CString m_strDescription;  // edit 202
@@ -67,6 +74,7 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   void OnDoNotUseLibrary();
   void OnEditUpdateGroup();
   void OnEditUpdateClass();
+  LRESULT OnLibraryChanged(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
   int m_nFeatureType;  // the page's code of IAPUtilities::GetFeatureType
@@ -81,4 +89,20 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   void FillClasses(IAPNode* group);
   CComboBox* Combo(int id);
   void UndoComboTyping();
+  // Whether the element is in the library now: its parents lead to the
+  // library's root.
+  bool InLibrary(IUnknown* element) const;
+  // Says the group or class is in the library no longer and shows the
+  // library as it is; false when it is still there.
+  bool RefusedAsGone(IUnknown* element, const char* what, const CString& name);
+  // The lists again from the library; a chosen class that left it is
+  // chosen no longer, as after the choice of another group.
+  void FollowLibrary();
+  // The library controls from the members, the others left as typed.
+  void ShowLibraryChoice();
+  void ListenToLibrary();
+  void StopListening();
+
+  CComPtr<TolLibEventForwarder<CFeatGeomPage>> m_libraryEvents;
+  bool m_libraryRefreshPending = false;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/DecimalNumber.h"
 #include "jt/JtBrep.h"
 #include "procmodel/procmodel.h"
 #include "sheets/feature/CFeatPlaneDialog.h"
@@ -83,11 +84,7 @@ void CFeatPlanarGeomPage::ReleaseBrep() {
   m_pPickedBrep = nullptr;
 }
 
-double CFeatPlanarGeomPage::RoundForDisplay(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.5lf", value);
-  return std::strtod(text, nullptr);
-}
+double CFeatPlanarGeomPage::RoundForDisplay(double value) { return qx::ReadCNumber(qx::FixedText(value, 5).c_str()); }
 
 void CFeatPlanarGeomPage::RoundShown(double* x, double* y, double* z) {
   for (double* v : {x, y, z}) *v = RoundForDisplay(*v);

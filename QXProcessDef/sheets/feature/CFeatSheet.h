@@ -79,6 +79,18 @@ class CFeatSheet : public CPropertySheet {
   // from the document); null for a touched row, one that holds none, or
   // one read as the location's second segment.
   const QXFcfToleranceValues* RowAsRead(int row);
+  // The tolerance row 1 to 3 was read from while its characteristic combo
+  // shows what it showed then (a characteristic the page cannot show
+  // included); null otherwise. OK stores that characteristic.
+  const QXFcfToleranceValues* RowCharacteristicAsRead(int row);
+  // A zone was typed into the row since it was read (an emptied zone is
+  // none).
+  bool RowZoneTyped(int row);
+  // The categories of the tolerances the sheet holds that no row shows:
+  // OK keeps them as they are.
+  std::vector<int> CategoriesNotShown() const;
+  // The frame was read as a composite one.
+  bool CompositeAsRead() const { return m_frameShown[2] == 1; }
   // The part's datums changed (renamed, added, removed): the frame's labels
   // follow the datums they were read as, and the lists show the part again.
   void RefreshDatums();
@@ -179,6 +191,9 @@ class CFeatSheet : public CPropertySheet {
   void ResetSegmentControls(int row);
   void SetSegmentDatums(int row, const int* modifiers, const CString* labels);
   bool SegmentEdited(int row);
+  bool CharacteristicAsRead(int row);
+  // In use as read and shown by no row.
+  bool NotShown(const CGdtTolerance* tolerance) const;
   // Row 1 to 3 holds a tolerance as read and its datum cells and datum
   // modifiers show what they showed then.
   bool DatumsAsRead(int row);
@@ -223,6 +238,8 @@ class CFeatSheet : public CPropertySheet {
     CFcfModel::RowState shown;
   };
   std::array<RowAsReadRecord, 3> m_rows;
+  // The characteristic a plus/minus tolerance read into a row shows as.
+  int PlusMinusShownAs(const RowAsReadRecord& read) const;
   // The frame kind as the rows were read (568, 569, 570, 722).
   std::array<int, 4> m_frameShown{};
   // The feature object's location, orientation and form tolerance as the

@@ -1,7 +1,9 @@
 // The exchange between a feature sheet's frame model and the feature's
 // location, orientation and form tolerances.
 #include <array>
+#include <new>
 
+#include "common/DecimalNumber.h"
 #include "model/CFeatData.h"
 #include "model/FeatureDistributions.h"
 #include "model/FeatureTolerances.h"
@@ -60,7 +62,7 @@ void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool mate
   }
   v[ids.characteristic] = index;
   v[ids.zoneShape] = t.m_zoneShape == 3 ? 1 : 0;
-  m_pFcfModel->m_controlTexts[ids.zoneSize].Format("%f", zone);
+  m_pFcfModel->m_controlTexts[ids.zoneSize] = qx::FixedText(zone).c_str();
   v[ids.materialModifier] = materialModifiers ? (t.m_materialModifier == 1 ? 1 : 0) : -1;
   SetSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
   RowAsReadRecord& read = m_rows[row - 1];
@@ -122,7 +124,7 @@ void CFeatSheet::LoadFcfModel() {
       }
       v[IDC_FCF_ADDITIONAL] = 0;
       v[ids.zoneShape] = t->m_zoneShape == 3 ? 1 : 0;
-      m.m_controlTexts[ids.zoneSize].Format("%f", t->m_lowerZoneSize);
+      m.m_controlTexts[ids.zoneSize] = qx::FixedText(t->m_lowerZoneSize).c_str();
       v[ids.materialModifier] = -1;
       ResetSegmentControls(2);
       SetSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
@@ -161,6 +163,10 @@ void CFeatSheet::ListenToDatums() {
   CComPtr<IAPDocument> document;
   if (!part || FAILED(part->GetDocument(&document)) || !document) return;
   CComPtr<CDatumEventSink> sink = qx::MakeObject<CDatumEventSink>();
+  // A sheet that cannot hear of its part's datums would offer datums that
+  // may be gone: memory has run out, and the sheet stops as it would at any
+  // other allocation.
+  if (!sink) throw std::bad_alloc();
   CFeatData* f = Feature();
   if (SUCCEEDED(sink->Listen(
           document, [this] { RefreshDatums(); }, f ? f->m_pElement.p : nullptr, [this] { FeatureChangedOutside(); })))
@@ -365,40 +371,15 @@ bool CFeatSheet::DatumsAsRead(int row) {
   return read.tolerance && m_pFcfModel->CaptureRow(row).SameDatums(read.shown);
 }
 
+int CFeatSheet::PlusMinusShownAs(const RowAsReadRecord& read) const {
+  // The plane shows a plus/minus location as its profile.
+  return m_traits.plane && read.tolerance && read.tolerance == Feature()->m_pLocTol ? 12 : 10;
+}
+
 void CFeatSheet::StoreSegmentValues(int row, QXFcfToleranceValues& out) {
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  CFcfModel& m = *m_pFcfModel;
-  auto& v = m.m_controlValues;
-  out.characteristic = CFcfModel::ComboIndexToCharacteristic(v[ids.characteristic]);
-  out.zoneShape = v[ids.zoneShape] == 1 ? 3 : 1;
-  out.zoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
-  out.materialModifier = v[ids.materialModifier] == 1 ? 1 : 4;
-  // Datums left as read keep what the page cannot show of them (modifiers
-  // other than MMC) and the DRF they were read with.
-  if (DatumsAsRead(row)) {
-    const RowAsReadRecord& read = m_rows[row - 1];
-    read.values.SegmentDatumsInto(read.fromLowerSegment, out.datumModifiers, out.datumLabels, out.drf);
-    return;
-  }
-  out.drf = nullptr;
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const int slot = CFcfModel::DatumSlot(level, row);
-    const int count = m.m_rowDatumCounts[slot];
-    const int modifier = v[ids.datumModifier[level]] == 1 ? 1 : 4;
-    if (count >= 1) {
-      out.datumLabels[2 * level] = m.m_rowDatumLabels[slot][0];
-      out.datumModifiers[2 * level] = modifier;
-    } else {
-      out.datumLabels[2 * level] = "";
-    }
-    if (count >= 2) {
-      out.datumLabels[2 * level + 1] = m.m_rowDatumLabels[slot][1];
-      out.datumModifiers[2 * level + 1] = modifier;
-    } else {
-      out.datumLabels[2 * level + 1] = "";
-      out.datumModifiers[2 * level + 1] = 4;
-    }
-  }
+  const RowAsReadRecord& read = m_rows[row - 1];
+  QXFcfToleranceValues::StoreRow(*m_pFcfModel, row, read.tolerance ? &read.values : nullptr, read.shown,
+                                 read.fromLowerSegment, PlusMinusShownAs(read), out);
 }
 
 bool CFeatSheet::SegmentKept(int row) {
@@ -426,7 +407,7 @@ void CFeatSheet::StoreSegment(int row, CGdtTolerance& target) {
     // into the frame it is shown as.
     QXFcfToleranceValues kept = read.values;
     if (kept.characteristic == 16) {
-      kept.characteristic = m_traits.plane && read.tolerance == f->m_pLocTol ? 12 : 10;
+      kept.characteristic = PlusMinusShownAs(read);
       kept.zoneSize *= 2.0;
     }
     kept.KeepIn(target, read.element);
@@ -470,8 +451,19 @@ void CFeatSheet::StoreSegments() {
   CGdtTolerance* ort = f->m_pOrtTol;
   CGdtTolerance* form = f->m_pFormTol;
   if (m_traits.axis) m.m_tapered = IsTapered();
-  if (v[kFcfRows[0].characteristic] < 1 && !SegmentKept(1)) {
-    loc->m_present = ort->m_present = form->m_present = 0;
+  // A tolerance no row shows (a general surface's fourth frame) is the
+  // person's as much as the rows: whatever the frame, it stays as it is.
+  const bool ortHidden = NotShown(ort);
+  const bool formHidden = NotShown(form);
+  auto drop = [](CGdtTolerance* t, bool hidden) {
+    if (!hidden) t->m_present = 0;
+  };
+  // A first row without characteristic is no frame, unless it holds one
+  // the page cannot show.
+  if (v[kFcfRows[0].characteristic] < 1 && !CharacteristicAsRead(1)) {
+    drop(loc, NotShown(loc));
+    drop(ort, ortHidden);
+    drop(form, formHidden);
     return;
   }
   if (!m_traits.generalSurface) {
@@ -491,15 +483,7 @@ void CFeatSheet::StoreSegments() {
   }
 
   // The general surface: segment 2 may be the location's own second
-  // segment. Segment 3 goes back where it came from; a tolerance the page
-  // did not show is left as it is.
-  auto shown = [&](CGdtTolerance* t) {
-    for (const RowAsReadRecord& r : m_rows)
-      if (r.tolerance == t && !r.fromLowerSegment) return true;
-    return false;
-  };
-  const bool ortHidden = ort->m_present && !shown(ort);
-  const bool formHidden = form->m_present && !shown(form);
+  // segment. Segment 3 goes back where it came from.
   // Both segments of a two-segment location untouched, in the frame kind
   // read: it keeps its kind and its second segment as read.
   const RowAsReadRecord& second = m_rows[1];
@@ -522,10 +506,9 @@ void CFeatSheet::StoreSegments() {
   } else if (composite || dual) {
     m_storedIn[1] = loc;
     loc->m_compositeType = composite ? 3 : 2;
-    const FcfRowControls& ids = kFcfRows[1];
-    loc->m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
     QXFcfToleranceValues lower;
     StoreSegmentValues(2, lower);
+    loc->m_lowerZoneSize = lower.zoneSize;
     loc->m_pLowerDrf = lower.drf;
     for (int i = 0; i < QX_DATUM_PLACES; ++i) {
       loc->m_lowerDatumLabels[i] = lower.datumLabels[i];
@@ -538,20 +521,61 @@ void CFeatSheet::StoreSegments() {
     loc->m_lowerZoneSize = m_rows[0].values.lowerZoneSize;
   }
   if (!(v[IDC_FCF_MULTI_SEGMENT] >= 1 || composite)) {
-    if (!ortHidden) ort->m_present = 0;
-    if (!formHidden) form->m_present = 0;
+    drop(ort, ortHidden);
+    drop(form, formHidden);
     return;
   }
-  if (!ortHidden) ort->m_present = 0;
+  drop(ort, ortHidden);
   const bool secondInOrientation = v[IDC_FCF_MULTI_SEGMENT] > 0 && !dual;
-  if (secondInOrientation) StoreSegment(2, *ort);
+  if (secondInOrientation && !ortHidden) StoreSegment(2, *ort);
   if (v[IDC_FCF_ADDITIONAL] < 1) {
-    if (!formHidden) form->m_present = 0;
+    drop(form, formHidden);
     return;
   }
   // Where it came from, unless the second segment took that.
   CGdtTolerance* third = m_rows[2].tolerance;
   if (secondInOrientation) third = form;
   if (third != ort && third != form) third = composite ? ort : (v[IDC_FCF_MULTI_SEGMENT] > 0 ? form : nullptr);
-  if (third) StoreSegment(3, *third);
+  // Never over a tolerance no row shows: the frame checks refuse a frame
+  // that needs its place (it counts as one more of its category).
+  if (third && !NotShown(third)) StoreSegment(3, *third);
+}
+
+bool CFeatSheet::NotShown(const CGdtTolerance* t) const {
+  if (!t || !t->m_present) return false;
+  for (const RowAsReadRecord& r : m_rows)
+    if (r.tolerance == t && !r.fromLowerSegment) return false;
+  // The location shows in row 1 whenever it is in use.
+  return t != Feature()->m_pLocTol;
+}
+
+bool CFeatSheet::CharacteristicAsRead(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
+  const RowAsReadRecord& read = m_rows[row - 1];
+  const CFcfModel::RowState now = m_pFcfModel->CaptureRow(row);
+  // A row that shows neither a characteristic nor a zone (cleared) holds
+  // none.
+  return read.tolerance && !read.fromLowerSegment && now.values[0] == read.shown.values[0] &&
+         (now.values[0] > 0 || !now.zoneText.IsEmpty());
+}
+
+const QXFcfToleranceValues* CFeatSheet::RowCharacteristicAsRead(int row) {
+  return CharacteristicAsRead(row) ? &m_rows[row - 1].values : nullptr;
+}
+
+bool CFeatSheet::RowZoneTyped(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
+  const CString& now = m_pFcfModel->m_controlTexts[kFcfRows[row - 1].zoneSize];
+  return !now.IsEmpty() && now != m_rows[row - 1].shown.zoneText;
+}
+
+std::vector<int> CFeatSheet::CategoriesNotShown() const {
+  std::vector<int> out;
+  CFeatData* f = Feature();
+  if (!f) return out;
+  const CGdtTolerance* tolerances[3] = {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol};
+  for (int i = 0; i < 3; ++i)
+    if (tolerances[i] && m_tolerancesAsRead[i].values.present && NotShown(tolerances[i]))
+      out.push_back(m_tolerancesAsRead[i].values.category);
+  return out;
 }

@@ -2,6 +2,9 @@
 
 #include "tolerance/CGdtTolerance.h"
 
+using qx::tolerance::kFcfLevels;
+using qx::tolerance::kFcfRows;
+
 QXFcfToleranceValues QXFcfToleranceValues::Of(const CGdtTolerance& t) {
   QXFcfToleranceValues v;
   v.present = t.m_present;
@@ -100,4 +103,57 @@ void QXFcfToleranceValues::SegmentDatumsInto(bool lower, int* modifiers, CString
     modifiers[i] = lower ? lowerDatumModifiers[i] : datumModifiers[i];
   }
   drf = lower ? lowerDrf : this->drf;
+}
+
+void QXFcfToleranceValues::StoreRow(CFcfModel& m, int row, const QXFcfToleranceValues* read,
+                                    const CFcfModel::RowState& shownAsRead, bool lower, int plusMinusAs,
+                                    QXFcfToleranceValues& out) {
+  const qx::tolerance::FcfRowControls& ids = kFcfRows[row - 1];
+  auto& v = m.m_controlValues;
+  const CFcfModel::RowState now = m.CaptureRow(row);
+  // A second segment has no characteristic, zone shape or modifier of its
+  // own: those are the location's.
+  const bool upper = read && !lower;
+  const bool plusMinus = upper && read->characteristic == 16;
+  if (upper && now.values[0] == shownAsRead.values[0])
+    out.characteristic = plusMinus ? plusMinusAs : read->characteristic;
+  else
+    out.characteristic = CFcfModel::ComboIndexToCharacteristic(v[ids.characteristic]);
+  // The zone as read, not as its six decimals show it; plus/minus shows
+  // the whole zone.
+  if (read && now.zoneText == shownAsRead.zoneText)
+    out.zoneSize = lower ? read->lowerZoneSize : plusMinus ? 2.0 * read->zoneSize : read->zoneSize;
+  else
+    out.zoneSize = qx::tolerance::ParseZoneSize(m.m_controlTexts[ids.zoneSize].GetString());
+  // Shapes and modifiers the page cannot show (vector, spherical, LMC,
+  // RFS) stay while their combo shows them as read.
+  out.zoneShape = upper && now.values[1] == shownAsRead.values[1] ? read->zoneShape : v[ids.zoneShape] == 1 ? 3 : 1;
+  out.materialModifier =
+      upper && now.values[2] == shownAsRead.values[2] ? read->materialModifier : v[ids.materialModifier] == 1 ? 1 : 4;
+  // Datums as read keep the modifiers the page shows as none and the DRF
+  // they were read with.
+  if (read && now.SameDatums(shownAsRead)) {
+    read->SegmentDatumsInto(lower, out.datumModifiers, out.datumLabels, out.drf);
+    return;
+  }
+  out.drf = nullptr;
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = CFcfModel::DatumSlot(level, row);
+    const int count = m.m_rowDatumCounts[slot];
+    const int modifier = v[ids.datumModifier[level]] == 1 ? 1 : 4;
+    if (count >= 1) {
+      out.datumLabels[2 * level] = m.m_rowDatumLabels[slot][0];
+      out.datumModifiers[2 * level] = modifier;
+    } else {
+      // An empty cell keeps the datum's modifier.
+      out.datumLabels[2 * level] = "";
+    }
+    if (count >= 2) {
+      out.datumLabels[2 * level + 1] = m.m_rowDatumLabels[slot][1];
+      out.datumModifiers[2 * level + 1] = modifier;
+    } else {
+      out.datumLabels[2 * level + 1] = "";
+      out.datumModifiers[2 * level + 1] = 4;
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #include "afx/cstring.h"
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
+#include "tolerance/CFcfModel.h"
 
 class CGdtTolerance;
 
@@ -41,6 +42,15 @@ struct QXFcfToleranceValues {
   // The datums of one segment (the second when lower) with their modifiers
   // and the DRF they stand for, into a segment's places.
   void SegmentDatumsInto(bool lower, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf) const;
+  // What an edited frame row stores, into out (its other fields kept):
+  // each field the row shows as it showed it when read from read
+  // (characteristic, zone, zone shape, material modifier, datums with their
+  // DRF) as read, every other one as the row shows it; without read, all as
+  // shown. lower: the row showed read's second segment (its zone and datums);
+  // plusMinusAs: the characteristic a plus/minus tolerance shows as.
+  static void StoreRow(CFcfModel& model, int row, const QXFcfToleranceValues* read,
+                       const CFcfModel::RowState& shownAsRead, bool lower, int plusMinusAs,
+                       QXFcfToleranceValues& out);
   bool operator==(const QXFcfToleranceValues& other) const;
   // These values say what read says: its frame kind and second segment
   // only when it has them (compositeFrame 1).

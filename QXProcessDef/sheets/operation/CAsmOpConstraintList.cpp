@@ -5,6 +5,7 @@
 
 #include "afx/msg.h"
 #include "com/creation.h"
+#include "common/DecimalNumber.h"
 #include "sheets/operation/AsmOpResources.h"
 #include "sheets/operation/AsmOpSupport.h"
 #include "sheets/operation/CAsmOpConstraintPage.h"
@@ -40,7 +41,7 @@ BOOL SplitText(const CString& text, BOOL* isFloat, BOOL* fastener, double* diame
   const auto end = s.find('|', second + 1);
   *isFloat = s.substr(0, first) == "Yes";
   *fastener = s.substr(first + 1, second - first - 1) == "Yes";
-  *diameter = std::atof(s.substr(second + 1, end == std::string::npos ? std::string::npos : end - second - 1).c_str());
+  *diameter = qx::ReadDecimal(s.substr(second + 1, end == std::string::npos ? std::string::npos : end - second - 1));
   return TRUE;
 }
 
@@ -132,7 +133,7 @@ void CAsmOpConstraintPage::OnAdd() {
     return;
   }
   UpdateData(TRUE);
-  AppendRow(m_pObjectNode, m_pTargetNode, ConstraintText());
+  AppendRow(m_pObjectNode, m_pTargetNode, ConstraintText(), RowAsRead());
   if (!FillConstraintList(static_cast<CListBox*>(GetDlgItem(IDC_CONSTRAINTS)))) return;
   m_strObject = m_strTarget = "";
   m_bFloat = m_bFastener = FALSE;
@@ -163,7 +164,7 @@ void CAsmOpConstraintPage::OnModify() {
   m_objectNodes[row] = m_pObjectNode;
   m_targetNodes[row] = m_pTargetNode;
   m_constraintTexts[row] = text;
-  m_staleObjects[row] = m_staleTargets[row] = "";
+  m_rowsAsRead[row] = RowAsRead();
   if (!FillConstraintList(list)) return;
   list->SetCurSel(s);
   UpdateData(FALSE);
@@ -217,16 +218,14 @@ void CAsmOpConstraintPage::EraseRow(int row) {
   m_objectNodes.erase(m_objectNodes.begin() + at);
   m_targetNodes.erase(m_targetNodes.begin() + at);
   m_constraintTexts.erase(m_constraintTexts.begin() + at);
-  m_staleObjects.erase(m_staleObjects.begin() + at);
-  m_staleTargets.erase(m_staleTargets.begin() + at);
+  m_rowsAsRead.erase(m_rowsAsRead.begin() + at);
 }
 
 void CAsmOpConstraintPage::MoveRow(int from, int to) {
   Move(m_objectNodes, from, to);
   Move(m_targetNodes, from, to);
   Move(m_constraintTexts, from, to);
-  Move(m_staleObjects, from, to);
-  Move(m_staleTargets, from, to);
+  Move(m_rowsAsRead, from, to);
 }
 
 void CAsmOpConstraintPage::OnRemove() {
@@ -275,33 +274,41 @@ BOOL CAsmOpConstraintPage::OnApply() {
     CString object, target;
     BOOL isFloat, fastener;
     double diameter;
+    CConstraintData::Features objectsAsRead, targetsAsRead;
   };
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < m_constraintTexts.size(); ++i) {
-    // A row whose feature is gone is named, and nothing is stored.
+    const int row = static_cast<int>(i);
+    const RowAsRead& read = m_rowsAsRead[i];
+    // A row whose feature is gone is named, with the end that lacks it, and
+    // nothing is stored.
     for (const bool object : {true, false}) {
-      if (!IsStale(doc, static_cast<int>(i), object)) continue;
+      if (!IsStale(doc, row, object)) continue;
       CString text;
-      text.Format("Constraint %d uses %s, which is no longer in the document. Remove the constraint or pick "
-                  "another feature.",
-                  static_cast<int>(i) + 1, static_cast<const char*>(StaleName(static_cast<int>(i), object)));
+      text.Format("Constraint %d uses %s as its %s feature, which is no longer in the document. Remove the "
+                  "constraint or pick another feature.",
+                  row + 1, static_cast<const char*>(StaleName(doc, row, object)), object ? "object" : "target");
       ::MessageBox(nullptr, text, "Error", kBox);
       return FALSE;
     }
     Entry e{};
-    // A feature gone from the document keeps its stored name; the store
-    // then refuses the operation before changing it.
-    if (m_objectNodes[i] ? !LongName(doc, m_objectNodes[i], &e.object) : (e.object = m_staleObjects[i], false))
-      return FALSE;
-    if (m_targetNodes[i] ? !LongName(doc, m_targetNodes[i], &e.target) : (e.target = m_staleTargets[i], false))
-      return FALSE;
+    // An end the record gave no one feature goes back as it was read.
+    if (m_objectNodes[i] && !LongName(doc, m_objectNodes[i], &e.object)) return FALSE;
+    if (m_targetNodes[i] && !LongName(doc, m_targetNodes[i], &e.target)) return FALSE;
     if (!SplitText(m_constraintTexts[i], &e.isFloat, &e.fastener, &e.diameter)) break;
+    // A text left as read keeps every digit of its diameter.
+    if (m_constraintTexts[i] == read.text) e.diameter = read.diameter;
+    e.objectsAsRead = m_objectNodes[i] ? CConstraintData::Features() : read.ends[0].features;
+    e.targetsAsRead = m_targetNodes[i] ? CConstraintData::Features() : read.ends[1].features;
     entries.push_back(e);
   }
   m_pData->ClearConstraints();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
-    m_pData->InsertConstraint(static_cast<int>(i), e.object, e.target, e.isFloat, e.fastener, e.diameter);
+    const int at = static_cast<int>(i);
+    m_pData->InsertConstraint(at, e.object, e.target, e.isFloat, e.fastener, e.diameter);
+    m_pData->SetFeaturesAsRead(at, true, e.objectsAsRead);
+    m_pData->SetFeaturesAsRead(at, false, e.targetsAsRead);
   }
   CPropertyPage::OnApply();
   return TRUE;

@@ -1,4 +1,6 @@
 // The constraint page's list refill, name formats, normals and Float.
+#include <memory>
+
 #include "afx/msg.h"
 #include "sheets/operation/AsmOpResources.h"
 #include "sheets/operation/AsmOpSupport.h"
@@ -11,31 +13,52 @@ BOOL CAsmOpConstraintPage::GetShortName(IAPNode* feature, CString* out) {
   return doc && ShortName(doc, feature, out);
 }
 
+namespace {
+// Whether a feature of an end the record gave several is gone from the
+// document; the first such into *gone.
+bool FeatureAsReadGone(IAPDocument* doc, const CConstraintData::Features& features, CComPtr<IAPNode>* gone) {
+  for (IAPFeature* feature : features) {
+    CComPtr<IAPNode> node = As<IAPNode>(feature);
+    if (node && IsInDocument(doc, node)) continue;
+    if (gone) *gone = node;
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool CAsmOpConstraintPage::IsStale(IAPDocument* doc, int row, bool object) const {
   const auto i = static_cast<std::size_t>(row);
   IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
-  return !node || !IsInDocument(doc, node);
+  if (node) return !IsInDocument(doc, node);
+  const EndAsRead& read = m_rowsAsRead[i].ends[object ? 0 : 1];
+  return !read.name.IsEmpty() || FeatureAsReadGone(doc, read.features, nullptr);
 }
 
-CString CAsmOpConstraintPage::StaleName(int row, bool object) const {
+CString CAsmOpConstraintPage::StaleName(IAPDocument* doc, int row, bool object) const {
   const auto i = static_cast<std::size_t>(row);
-  IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
+  CComPtr<IAPNode> node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
+  const EndAsRead& read = m_rowsAsRead[i].ends[object ? 0 : 1];
+  if (!node && !read.name.IsEmpty()) return read.name;
+  if (!node) FeatureAsReadGone(doc, read.features, std::addressof(node));
   CString name;
-  if (!node)
-    name = object ? m_staleObjects[i] : m_staleTargets[i];
-  else
-    ReadName(As<IAPElement>(node), &name);
+  ReadName(As<IAPElement>(node), &name);
   return name;
 }
 
 BOOL CAsmOpConstraintPage::RowName(IAPDocument* doc, int row, bool object, CString* out) {
   // A gone feature keeps its row, marked, so that every later row still shows.
   if (IsStale(doc, row, object)) {
-    *out = StaleName(row, object) + kMissingMark;
+    *out = StaleName(doc, row, object) + kMissingMark;
     return TRUE;
   }
   const auto i = static_cast<std::size_t>(row);
   IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
+  // An end the record gave no one feature shows no name.
+  if (!node) {
+    out->Empty();
+    return TRUE;
+  }
   return m_nNameFormat == 0 ? LongName(doc, node, out) : ShortName(doc, node, out);
 }
 

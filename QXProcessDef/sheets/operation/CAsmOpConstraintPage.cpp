@@ -7,6 +7,7 @@
 
 #include "afx/msg.h"
 #include "com/creation.h"
+#include "common/DecimalNumber.h"
 #include "sheets/operation/AsmOpResources.h"
 #include "sheets/operation/AsmOpSupport.h"
 
@@ -74,18 +75,17 @@ void CAsmOpConstraintPage::EnableDiameter(BOOL on) {
   if (CWnd* w = GetDlgItem(IDC_DIAMETER)) w->EnableWindow(on);
 }
 
-void CAsmOpConstraintPage::AppendRow(IAPNode* object, IAPNode* target, const CString& text) {
+void CAsmOpConstraintPage::AppendRow(IAPNode* object, IAPNode* target, const CString& text, RowAsRead asRead) {
   m_objectNodes.emplace_back(object);
   m_targetNodes.emplace_back(target);
   m_constraintTexts.push_back(text);
-  m_staleObjects.emplace_back();
-  m_staleTargets.emplace_back();
+  m_rowsAsRead.push_back(std::move(asRead));
 }
 
 CString CAsmOpConstraintPage::ConstraintText() const {
+  const std::string diameter = qx::FixedText(m_bFastener ? m_dFastenerDiameter : 0.0);
   CString text;
-  text.Format("%s|%s|%f", m_bFloat ? "Yes" : "No", m_bFastener ? "Yes" : "No",
-              m_bFastener ? m_dFastenerDiameter : 0.0);
+  text.Format("%s|%s|%s", m_bFloat ? "Yes" : "No", m_bFastener ? "Yes" : "No", diameter.c_str());
   return text;
 }
 
@@ -127,13 +127,20 @@ BOOL CAsmOpConstraintPage::OnInitDialog() {
     m_dFastenerDiameter = diameter;
     const CString text = ConstraintText();
     // A feature gone from the document keeps its row under its stored
-    // name, so that a store refuses rather than drops it.
+    // name, so that a store refuses rather than drops it; an end without
+    // one feature keeps what it had.
+    RowAsRead read;
+    read.text = text;
+    read.diameter = diameter;
+    read.ends[0].name = object;
+    read.ends[1].name = target;
     CComPtr<IAPNode> objectNode, targetNode;
-    if (FAILED(doc->GetNodeWithCompoundName(object, &objectNode))) objectNode.Release();
-    if (FAILED(doc->GetNodeWithCompoundName(target, &targetNode))) targetNode.Release();
-    AppendRow(objectNode, targetNode, text);
-    if (!objectNode) m_staleObjects.back() = object;
-    if (!targetNode) m_staleTargets.back() = target;
+    if (object.IsEmpty() || FAILED(doc->GetNodeWithCompoundName(object, &objectNode))) objectNode.Release();
+    if (target.IsEmpty() || FAILED(doc->GetNodeWithCompoundName(target, &targetNode))) targetNode.Release();
+    if ((object.IsEmpty() && FAILED(m_pData->GetFeaturesAsRead(i, true, &read.ends[0].features))) ||
+        (target.IsEmpty() && FAILED(m_pData->GetFeaturesAsRead(i, false, &read.ends[1].features))))
+      m_bSetUpComplete = FALSE;
+    AppendRow(objectNode, targetNode, text, std::move(read));
     m_pObjectNode = objectNode;
     m_pTargetNode = targetNode;
   }

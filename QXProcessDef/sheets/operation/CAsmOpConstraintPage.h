@@ -11,6 +11,7 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "model/CAsmOpData.h"
+#include "model/CConstraintData.h"
 #include "picking/CPickListener.h"
 
 class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
@@ -78,8 +79,20 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   std::vector<CComPtr<IAPNode>> m_objectNodes;
   std::vector<CComPtr<IAPNode>> m_targetNodes;
   std::vector<CString> m_constraintTexts;
-  std::vector<CString> m_staleObjects;
-  std::vector<CString> m_staleTargets;
+  // Each row as the record gave it, for a row the page has not replaced:
+  // per end (object, target) the compound name, empty for an end without
+  // one feature, and that end's features as read; the constraint text with
+  // the diameter it was written from.
+  struct EndAsRead {
+    CString name;
+    CConstraintData::Features features;
+  };
+  struct RowAsRead {
+    EndAsRead ends[2];
+    CString text;
+    double diameter = 0.0;
+  };
+  std::vector<RowAsRead> m_rowsAsRead;
   CComPtr<IAPNode> m_pObjectNode;
   CComPtr<IAPNode> m_pTargetNode;
   CBitmap m_bmpPick;
@@ -98,15 +111,17 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   // A row's feature name in the current format, or, when the feature is
   // gone, its last known name marked missing.
   BOOL RowName(IAPDocument* doc, int row, bool object, CString* out);
-  // Whether a row's feature is gone: never resolved, or deleted since.
+  // Whether a row's feature is gone: a stored name that no longer
+  // resolves, or a feature deleted since (one of an end read with several
+  // too). An end the record gave no feature is none, not gone.
   bool IsStale(IAPDocument* doc, int row, bool object) const;
   // The name a gone feature is known by: the stored compound name, or the
   // deleted feature's own name.
-  CString StaleName(int row, bool object) const;
+  CString StaleName(IAPDocument* doc, int row, bool object) const;
   void ShowErrorBox(const char* header, bool objectMissing, bool targetMissing);
   void SetStatus(const char* text);
   void CheckMovedObjects(IAPNode* operationNode);
-  void AppendRow(IAPNode* object, IAPNode* target, const CString& text);
+  void AppendRow(IAPNode* object, IAPNode* target, const CString& text, RowAsRead asRead);
   void EraseRow(int row);
   void MoveRow(int from, int to);
   void ClearCurrent();

@@ -41,12 +41,7 @@ constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
 constexpr int kObjectShort = 5, kObjectLong = 6, kTargetShort = 7, kTargetLong = 8;
 
 // "%f" whatever the process locale.
-CString FixedText(double value) {
-  char buffer[400];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 6);
-  *r.ptr = '\0';
-  return CString(buffer);
-}
+CString FixedText(double value) { return CString(qx::FixedText(value).c_str()); }
 
 CString IntText(int value) {
   CString s;

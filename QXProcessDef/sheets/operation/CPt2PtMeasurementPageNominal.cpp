@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/ComObjects.h"
+#include "common/DecimalNumber.h"
 #include "measurement/CMeasurementOpData.h"
 #include "sheets/operation/CPt2PtMeasurementPage.h"
 
@@ -14,11 +15,7 @@ constexpr double kTinyComponent = 1e-20;
 
 using qx::As;
 
-double Rounded(double value, int places) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%.*f", places, value);
-  return std::strtod(text, nullptr);
-}
+double Rounded(double value, int places) { return qx::ReadCNumber(qx::FixedText(value, places).c_str()); }
 }  // namespace
 
 void CPt2PtMeasurementPage::ComputeNominal() {

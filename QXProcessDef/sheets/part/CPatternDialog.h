@@ -5,6 +5,8 @@
 // when its window is gone.
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "afx/controls.h"
 #include "afx/dc.h"
@@ -54,6 +56,11 @@ class CPatternDialog : public CPropertySheet {
   // The tolerance an untouched row holds as loaded, for the frame checks;
   // null for a touched row.
   const QXFcfToleranceValues* RowAsRead(int row);
+  // The frame page's questions about the rows as loaded (see CFeatSheet).
+  const QXFcfToleranceValues* RowCharacteristicAsRead(int row);
+  bool RowZoneTyped(int row);
+  std::vector<int> CategoriesNotShown() const;
+  bool CompositeAsRead() const { return m_frameShown[1] == 1; }
   HRESULT Validate();
 
   CPatternPage m_patternPage;
@@ -77,6 +84,10 @@ class CPatternDialog : public CPropertySheet {
   std::array<QXFcfToleranceValues, 3> m_rowLoaded;
   std::array<CComPtr<IAPTolerance>, 3> m_rowElements;
   std::array<CFcfModel::RowState, 3> m_rowShown;
+  // The frame kind as loaded (569, 570).
+  std::array<int, 2> m_frameShown{};
+  // The three slots as loaded, with their model tolerances.
+  std::array<std::pair<CComPtr<IAPTolerance>, QXFcfToleranceValues>, 3> m_slotsLoaded;
 
  protected:
   void PostNcDestroy() override;
@@ -96,11 +107,8 @@ class CPatternDialog : public CPropertySheet {
   void WriteSizeAndDistributions();
   void ShowInRow(int row, const CGdtTolerance& tolerance, bool resetSelections);
   void ReadRow(int row, CGdtTolerance& slot);
-  // Row 1 to 3 shows the datums it was loaded with, as loaded.
-  bool DatumsAsRead(int row);
-  // A touched row's datums into a segment: as loaded, with their DRF, while
-  // the row shows them as loaded; else as shown, with no DRF yet.
-  void ReadRowDatums(int row, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf);
+  // In use as loaded and shown by no row: kept whatever the frame.
+  bool SlotNotShown(int slot) const;
   CGdtTolerance* SlotTolerance(int slot) const;
 
   HWND m_registered = nullptr;

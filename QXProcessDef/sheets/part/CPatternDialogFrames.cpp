@@ -2,6 +2,7 @@
 // location, orientation and form tolerances.
 #include "sheets/part/CPatternDialog.h"
 
+#include "common/DecimalNumber.h"
 #include "sheets/feature/FollowReadElements.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CGdtTolerance.h"
@@ -37,35 +38,7 @@ void ResetSelections(CFcfModel& m, int row) {
   m.m_controlValues[ids.drfCombo] = 0;
 }
 
-// The row's lists back into a segment. An empty list keeps the datum's
-// modifier; a missing co-datum resets its own.
-void ReadDatums(CFcfModel& m, int row, int* modifiers, CString* labels) {
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const int slot = CFcfModel::DatumSlot(level, row);
-    const int count = m.m_rowDatumCounts[slot];
-    const int modifier = m.m_controlValues[ids.datumModifier[level]] == 1 ? 1 : 4;
-    if (count >= 1) {
-      labels[2 * level] = m.m_rowDatumLabels[slot][0];
-      modifiers[2 * level] = modifier;
-    } else {
-      labels[2 * level] = "";
-    }
-    if (count >= 2) {
-      labels[2 * level + 1] = m.m_rowDatumLabels[slot][1];
-      modifiers[2 * level + 1] = modifier;
-    } else {
-      labels[2 * level + 1] = "";
-      modifiers[2 * level + 1] = 4;
-    }
-  }
-}
-
-CString ZoneText(double zone) {
-  CString text;
-  text.Format("%f", zone);
-  return text;
-}
+CString ZoneText(double zone) { return CString(qx::FixedText(zone).c_str()); }
 }  // namespace
 
 CGdtTolerance* CPatternDialog::SlotTolerance(int slot) const {
@@ -152,6 +125,11 @@ void CPatternDialog::LoadFcfModel() {
     ShowInRow(row, t, true);
     m_rowSlots[row - 1] = slot;
   }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const CGdtTolerance& t = *SlotTolerance(slot);
+    m_slotsLoaded[slot] = {t.m_pModelTol, QXFcfToleranceValues::Of(t)};
+  }
+  m_frameShown = {v[IDC_FCF_MULTI_SEGMENT], v[IDC_FCF_COMPOSITE]};
   for (int row = 1; row <= kFcfRowCount; ++row) {
     m_rowShown[row - 1] = m.CaptureRow(row);
     m_rowElements[row - 1] = nullptr;
@@ -170,50 +148,80 @@ bool CPatternDialog::RowKept(int row) {
   return m_pFcfModel->CaptureRow(row) == m_rowShown[row - 1];
 }
 
-bool CPatternDialog::DatumsAsRead(int row) {
-  return m_pFcfModel && m_rowSlots[row - 1] >= 0 && m_pFcfModel->CaptureRow(row).SameDatums(m_rowShown[row - 1]);
-}
-
-void CPatternDialog::ReadRowDatums(int row, int* modifiers, CString* labels, CComPtr<IAPDrf>& drf) {
-  if (DatumsAsRead(row)) {
-    // Back as read: with the modifiers the page shows as none and the DRF
-    // they were read with.
-    m_rowLoaded[row - 1].SegmentDatumsInto(m_rowSlots[row - 1] == kLowerOfLocation, modifiers, labels, drf);
-    return;
-  }
-  ReadDatums(*m_pFcfModel, row, modifiers, labels);
-  drf = nullptr;
-}
-
 const QXFcfToleranceValues* CPatternDialog::RowAsRead(int row) {
   return RowKept(row) ? &m_rowLoaded[row - 1] : nullptr;
 }
 
+const QXFcfToleranceValues* CPatternDialog::RowCharacteristicAsRead(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return nullptr;
+  const int slot = m_rowSlots[row - 1];
+  if (slot < 0 || slot == kLowerOfLocation) return nullptr;
+  // A row that shows neither a characteristic nor a zone (cleared) holds
+  // none.
+  const CFcfModel::RowState now = m_pFcfModel->CaptureRow(row);
+  return now.values[0] == m_rowShown[row - 1].values[0] && (now.values[0] > 0 || !now.zoneText.IsEmpty())
+             ? &m_rowLoaded[row - 1]
+             : nullptr;
+}
+
+bool CPatternDialog::RowZoneTyped(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
+  const CString& now = m_pFcfModel->m_controlTexts[kFcfRows[row - 1].zoneSize];
+  return !now.IsEmpty() && now != m_rowShown[row - 1].zoneText;
+}
+
+bool CPatternDialog::SlotNotShown(int slot) const {
+  if (!m_slotsLoaded[slot].second.present) return false;
+  for (int shownSlot : m_rowSlots)
+    if (shownSlot == slot) return false;
+  return true;
+}
+
+std::vector<int> CPatternDialog::CategoriesNotShown() const {
+  std::vector<int> out;
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    if (SlotNotShown(slot)) out.push_back(m_slotsLoaded[slot].second.category);
+  return out;
+}
+
 void CPatternDialog::ReadRow(int row, CGdtTolerance& t) {
-  if (m_rowSlots[row - 1] != kLowerOfLocation && RowKept(row)) {
+  const bool lower = m_rowSlots[row - 1] == kLowerOfLocation;
+  if (!lower && RowKept(row)) {
     // An untouched row goes back as it was loaded, with what the page cannot
     // show and, when read from the document, its category; plus/minus is
     // stored as the Position it shows.
     QXFcfToleranceValues kept = m_rowLoaded[row - 1];
-    if (kept.characteristic == 16) kept.characteristic = 10;
+    if (kept.characteristic == 16) {
+      kept.characteristic = 10;
+      kept.zoneSize *= 2.0;
+    }
     kept.KeepIn(t, m_rowElements[row - 1]);
     return;
   }
-  CFcfModel& m = *m_pFcfModel;
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  t.m_present = 1;
-  t.m_characteristic = CFcfModel::ComboIndexToCharacteristic(m.m_controlValues[ids.characteristic]);
-  t.m_zoneShape = m.m_controlValues[ids.zoneShape] == 1 ? 3 : 1;
-  t.m_zoneSize = ParseZoneSize(m.m_controlTexts[ids.zoneSize]);
-  t.m_materialModifier = m.m_controlValues[ids.materialModifier] == 1 ? 1 : 4;
-  ReadRowDatums(row, t.m_datumModifiers, t.m_datumLabels, t.m_pDrf);
+  QXFcfToleranceValues values = QXFcfToleranceValues::Of(t);
+  QXFcfToleranceValues::StoreRow(*m_pFcfModel, row, m_rowSlots[row - 1] >= 0 ? &m_rowLoaded[row - 1] : nullptr,
+                                 m_rowShown[row - 1], lower, 10, values);
+  values.present = 1;
+  values.ApplyTo(t);
 }
 
 void CPatternDialog::SaveFcfModel() {
   CFcfModel& m = *m_pFcfModel;
   auto& v = m.m_controlValues;
-  if (v[kFcfRows[0].characteristic] < 1 && !RowKept(1)) {
-    for (int slot = 0; slot < kSlotCount; ++slot) SlotTolerance(slot)->m_present = 0;
+  // Every store starts from the slots as loaded: nothing of an OK the
+  // sheet refused reaches the next one.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    CGdtTolerance& t = *SlotTolerance(slot);
+    m_slotsLoaded[slot].second.ApplyTo(t);
+    t.m_compositeFrame = m_slotsLoaded[slot].second.compositeFrame;
+    t.m_pModelTol = m_slotsLoaded[slot].first;
+  }
+  // A first row without characteristic is no frame, unless it holds one
+  // the page cannot show; a tolerance no row shows stays whatever the
+  // frame.
+  if (v[kFcfRows[0].characteristic] < 1 && !RowCharacteristicAsRead(1)) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+      if (!SlotNotShown(slot)) SlotTolerance(slot)->m_present = 0;
     return;
   }
   FrameKind kind = FrameKind::kSingle;
@@ -221,8 +229,10 @@ void CPatternDialog::SaveFcfModel() {
     kind = FrameKind::kComposite;
   else if (v[IDC_FCF_MULTI_SEGMENT] >= 1)
     kind = FrameKind::kMulti;
-  // A two-segment location whose rows are both untouched stays one.
-  const bool lowerKept = m_rowSlots[1] == kLowerOfLocation && RowKept(1) && RowKept(2);
+  // A two-segment location whose rows are both untouched, in the frame kind
+  // read, stays as read.
+  const bool lowerKept = m_rowSlots[1] == kLowerOfLocation && RowKept(1) && RowKept(2) &&
+                         m_frameShown[0] == v[IDC_FCF_MULTI_SEGMENT] && m_frameShown[1] == v[IDC_FCF_COMPOSITE];
   const bool twoSegment = kind == FrameKind::kMulti && (lowerKept || m.IsCompositePositionForPattern(kPatternKind));
   const bool additional = v[IDC_FCF_ADDITIONAL] >= 1;
   const FrameRoute& route = RouteFor(kind, twoSegment, additional);
@@ -249,6 +259,11 @@ void CPatternDialog::SaveFcfModel() {
     sources[from] = row == 2 ? SlotSource::kRow2 : SlotSource::kRow3;
     sources[to] = SlotSource::kKeep;
   }
+  // A tolerance no row shows stays as it is, whatever the frame; the frame
+  // checks refuse a frame that needs its place (it counts as one more of
+  // its category).
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    if (SlotNotShown(slot)) sources[slot] = SlotSource::kKeep;
 
   std::array<CComPtr<IAPTolerance>, 3> wanted;
   std::array<int, 3> keptRow{};
@@ -286,8 +301,15 @@ void CPatternDialog::SaveFcfModel() {
           break;
         }
         t.m_compositeType = source == SlotSource::kRow1WithLower3 ? 3 : 2;
-        t.m_lowerZoneSize = ParseZoneSize(m.m_controlTexts[kFcfRows[1].zoneSize]);
-        ReadRowDatums(2, t.m_lowerDatumModifiers, t.m_lowerDatumLabels, t.m_pLowerDrf);
+        QXFcfToleranceValues lower;
+        QXFcfToleranceValues::StoreRow(m, 2, m_rowSlots[1] >= 0 ? &m_rowLoaded[1] : nullptr, m_rowShown[1],
+                                       m_rowSlots[1] == kLowerOfLocation, 10, lower);
+        t.m_lowerZoneSize = lower.zoneSize;
+        t.m_pLowerDrf = lower.drf;
+        for (int i = 0; i < QX_DATUM_PLACES; ++i) {
+          t.m_lowerDatumLabels[i] = lower.datumLabels[i];
+          t.m_lowerDatumModifiers[i] = lower.datumModifiers[i];
+        }
         break;
       }
     }
@@ -300,9 +322,11 @@ void CPatternDialog::SaveFcfModel() {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     CGdtTolerance& t = *tolerances[slot];
     const int row = keptRow[slot];
-    // A location shown with its second segment holds it as read only when
-    // that row is untouched too.
-    const bool lowerEdited = slot == kLocation && m_rowSlots[1] == kLowerOfLocation && !lowerKept;
+    // A location with a second segment holds it as read only when that row
+    // is the one read and untouched too.
+    const bool withLower = sources[kLocation] == SlotSource::kRow1WithLower2 ||
+                           sources[kLocation] == SlotSource::kRow1WithLower3;
+    const bool lowerEdited = slot == kLocation && (m_rowSlots[1] == kLowerOfLocation || withLower) && !lowerKept;
     if (row >= 1 && !lowerEdited && wanted[slot] && t.m_pModelTol == wanted[slot])
       t.m_keptAsRead = QXFcfToleranceValues::Of(t).Holds(m_rowLoaded[row - 1]);
   }

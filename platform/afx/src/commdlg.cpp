@@ -34,8 +34,11 @@ INT_PTR CFileDialog::DoModal() {
     if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
     // A save dialog that is to ask before overwriting asks about a file that
     // exists; No goes back to the dialog, where the person may choose again.
+    // Only a regular file (or a link to one) can be replaced: whatever else
+    // is there the save refuses, with its reason, so nothing is asked.
     struct stat st {};
-    if (m_bOpenFileDialog || !(m_dwFlags & OFN_OVERWRITEPROMPT) || ::stat(m_path.str().c_str(), &st) != 0)
+    if (m_bOpenFileDialog || !(m_dwFlags & OFN_OVERWRITEPROMPT) || ::stat(m_path.str().c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
       return IDOK;
     const std::string question = m_path.str() + " already exists.\nDo you want to replace it?";
     if (qx::afx::Agent().MessageBox(nullptr, question, "Confirm Save As",

@@ -2,6 +2,7 @@
 #include "afx/dialog.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -214,30 +215,50 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value) {
   value = v;
 }
 
+// Number texts of the exchange, the same in every locale of the process.
+std::string GeneralText(double v, int digits) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
+
+// The whole text as a decimal number (a leading '+' allowed); false for
+// anything else, out of range included.
+bool ReadReal(const std::string& t, double* out) {
+  const char* first = t.data();
+  const char* last = first + t.size();
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return false;
+  }
+  const auto r = std::from_chars(first, last, *out, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == last;
+}
+
 template <class T>
 void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
   Window* w = Control(dx, id, true);
   if (!dx->m_bSaveAndValidate) {
-    CString s;
-    s.Format("%.*g", digits, static_cast<double>(value));
-    ::SendMessage(w->handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.GetString()));
+    const std::string s = GeneralText(static_cast<double>(value), digits);
+    ::SendMessage(w->handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    // The field shows fewer digits than the value holds: until its text
+    // changes it gives back the value itself.
+    w->shownNumber = static_cast<double>(value);
+    return;
+  }
+  if (w->shownNumber && std::isfinite(*w->shownNumber)) {
+    value = static_cast<T>(*w->shownNumber);
     return;
   }
   std::string t = Trimmed(w->text);
-  char* end = nullptr;
-  errno = 0;
-  double x = t.empty() ? 0.0 : std::strtod(t.c_str(), &end);
-  bool ok = !t.empty() && *end == '\0' && errno == 0 && std::isfinite(x);
+  double x = 0.0;
+  bool ok = !t.empty() && ReadReal(t, &x) && std::isfinite(x);
   if (ok && std::is_same_v<T, float> && std::fabs(x) > std::numeric_limits<float>::max()) ok = false;
   if (!ok) FailWith(dx, "Please enter a number.");
   value = static_cast<T>(x);
 }
 
-std::string Number(double v) {
-  CString s;
-  s.Format("%g", v);
-  return s.str();
-}
+std::string Number(double v) { return GeneralText(v, 6); }
 
 }  // namespace
 

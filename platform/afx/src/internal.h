@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -144,6 +145,9 @@ struct Window {
   std::string imageName;  // what that bitmap showed when it was set
   bool pushed = false;  // a button held down by the mouse or the space bar
   int editLimit = 0;
+  // The number the data exchange last wrote into an edit; gone with any
+  // change of its text.
+  std::optional<double> shownNumber;
   int droppedWidth = -1;  // combo drop-down width; -1: the combo's own width
   HIMAGELIST imageList = nullptr;  // an extended combo's item images
   HFONT font = nullptr;

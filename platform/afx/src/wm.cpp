@@ -287,6 +287,7 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      w->shownNumber.reset();
       return TRUE;
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
@@ -835,6 +836,7 @@ bool PressEnter(HWND parent, int id) {
   if ((w->style & ES_MULTILINE) && (w->style & kWantReturn)) {
     if (w->style & ES_READONLY) return true;
     w->text += "\r\n";
+    w->shownNumber.reset();
     NotifyCommand(h, EN_CHANGE);
     return true;
   }

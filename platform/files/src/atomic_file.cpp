@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +81,16 @@ int ResolveLinks(const std::string& path, std::string* target, const char** step
     at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
   }
   return ELOOP;
+}
+
+// What a file that is not a regular one is, as a person would name it.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "what is not a regular file";
 }
 
 mode_t NewFileMode() {
@@ -176,56 +187,89 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
   ::closedir(dir);
 }
 
-}  // namespace
+// One file on its way to being replaced: where the save lands, what the
+// new file keeps of the old, and its temporary once that is written.
+struct Replacement {
+  std::string named;   // as the caller named it
+  std::string path;    // at the end of its links
+  std::string folder;  // path's folder
+  std::string base;    // path's name in it
+  bool replacing = false;
+  mode_t mode = 0;
+  gid_t group = 0;
+  std::string temp;
+  int lock = -1;  // held on the temporary until the rename
+};
 
-const FileCalls& SystemFileCalls() { return kSystem; }
-
-int WriteFileAtomically(const std::string& named, std::string_view text, const WriteOptions& options,
-                        std::string* what) {
-  const FileCalls& sys = options.calls ? *options.calls : kSystem;
-  std::string path;
+// Where the save of named lands and whether the file there may be
+// replaced; nothing is written.
+int Examine(const std::string& named, const WriteOptions& options, Replacement* r, std::string* what) {
+  r->named = named;
   const char* step = nullptr;
-  if (int error = ResolveLinks(named, &path, &step); error != 0) return Fail(error, named, step, what);
-  std::size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (int error = ResolveLinks(named, &r->path, &step); error != 0) return Fail(error, named, step, what);
+  const std::string& path = r->path;
+  const std::size_t slash = path.find_last_of('/');
+  r->folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+  r->base = slash == std::string::npos ? path : path.substr(slash + 1);
 
   // What is replaced keeps its permissions; a file the caller may not write
   // is not replaced behind its back, though its folder would let the
   // rename through.
-  mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode) : NewFileMode();
+  r->mode = options.mode >= 0 ? static_cast<mode_t>(options.mode) : NewFileMode();
   struct stat existing {};
-  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  if (replacing) {
+  r->replacing = ::stat(path.c_str(), &existing) == 0;
+  // A rename would put a regular file in the place of a folder, a device,
+  // a pipe or a socket: only a regular file is replaced.
+  if (r->replacing && !S_ISREG(existing.st_mode)) {
+    if (what) *what = named + ": cannot replace " + KindOf(existing.st_mode) + ": only a regular file is replaced";
+    return S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
+  }
+  if (r->replacing) {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
       return Fail(errno == EROFS ? EROFS : EACCES, named, "replace the file", what);
-    if (options.mode < 0) mode = existing.st_mode & 0777;
+    if (options.mode < 0) r->mode = existing.st_mode & 0777;
+    r->group = existing.st_gid;
   }
+  return 0;
+}
 
+void Unlock(Replacement& r) {
+  if (r.lock >= 0) ::close(r.lock);
+  r.lock = -1;
+}
+
+// The temporary goes; the target stays as it was.
+void Abandon(Replacement& r, const FileCalls& sys) {
+  if (!r.temp.empty()) sys.unlink(r.temp.c_str());
+  r.temp.clear();
+  Unlock(r);
+}
+
+// The text in a temporary beside the target, flushed to disk and closed.
+int WriteTemporary(Replacement& r, std::string_view text, const WriteOptions& options, const FileCalls& sys,
+                   std::string* what) {
+  const std::string& named = r.named;
   // The temporary's name must fit where the target's did.
   const std::string mark = ProcessMark(::getpid());
   const std::size_t affixes = TemporaryPrefix(std::string()).size() + mark.size() + kRandom;
+  std::string base = r.base;
   if (base.size() + affixes > NAME_MAX) base.resize(NAME_MAX - affixes);
   const std::string prefix = TemporaryPrefix(base);
-  RemoveStaleTemporaries(folder, prefix);
-  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + mark +
+  RemoveStaleTemporaries(r.folder, prefix);
+  const std::size_t slash = r.path.find_last_of('/');
+  std::string temp = (slash == std::string::npos ? std::string() : r.path.substr(0, slash + 1)) + prefix + mark +
                      std::string(kRandom, 'X');
 
-  const SizeLimitSignalHeld sizeLimit;
   errno = 0;
   int fd = sys.mkstemp(temp.data());
   if (fd < 0) return Fail(ErrnoOr(EIO), named, "create a temporary file", what);
+  r.temp = temp;
   // The lock tells a later save that a writer is at work; it lives on a
   // second descriptor, so that it lasts until the rename.
-  int lock = ::dup(fd);
-  if (lock >= 0) ::flock(lock, LOCK_EX | LOCK_NB);
-  auto unlock = [&] {
-    if (lock >= 0) ::close(lock);
-    lock = -1;
-  };
+  r.lock = ::dup(fd);
+  if (r.lock >= 0) ::flock(r.lock, LOCK_EX | LOCK_NB);
   auto abandon = [&](int error, const char* step) {
-    sys.unlink(temp.c_str());
-    unlock();
+    Abandon(r, sys);
     return Fail(error, named, step, what);
   };
   const char* p = text.data();
@@ -244,7 +288,8 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
   }
   // The replaced file's group goes with its permissions; where it cannot,
   // the group's permissions stay behind rather than reach another group.
-  if (replacing && options.mode < 0 && ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) mode &= ~mode_t{070};
+  mode_t mode = r.mode;
+  if (r.replacing && options.mode < 0 && ::fchown(fd, static_cast<uid_t>(-1), r.group) != 0) mode &= ~mode_t{070};
   errno = 0;
   if (sys.fchmod(fd, mode) != 0) {
     int error = ErrnoOr(EIO);
@@ -260,22 +305,75 @@ int WriteFileAtomically(const std::string& named, std::string_view text, const W
   errno = 0;
   // Not retried on EINTR: the descriptor is gone either way.
   if (sys.close(fd) != 0) return abandon(ErrnoOr(EIO), "close");
-  errno = 0;
-  if (sys.rename(temp.c_str(), path.c_str()) != 0) return abandon(ErrnoOr(EIO), "replace");
-  unlock();
+  return 0;
+}
 
-  // The rename itself is durable only once the folder is flushed. A folder
-  // that cannot be opened or does not take a sync is as durable as it gets.
+// The temporary renamed over the target.
+int Replace(Replacement& r, const FileCalls& sys, std::string* what) {
   errno = 0;
-  int dfd = sys.openFolder(folder.c_str());
+  if (sys.rename(r.temp.c_str(), r.path.c_str()) != 0) {
+    const int error = ErrnoOr(EIO);
+    Abandon(r, sys);
+    return Fail(error, r.named, "replace", what);
+  }
+  r.temp.clear();
+  Unlock(r);
+  return 0;
+}
+
+// The rename itself is durable only once the folder is flushed. A folder
+// that cannot be opened or does not take a sync is as durable as it gets.
+int FlushFolder(const Replacement& r, const FileCalls& sys, std::string* what) {
+  errno = 0;
+  int dfd = sys.openFolder(r.folder.c_str());
   if (dfd < 0) return 0;
   errno = 0;
   int rc = sys.fsync(dfd);
   int error = ErrnoOr(EIO);
   sys.close(dfd);
   if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-    return Fail(error, named, "flush the folder (the new text is in place)", what);
+    return Fail(error, r.named, "flush the folder (the new text is in place)", what);
   return 0;
+}
+
+}  // namespace
+
+const FileCalls& SystemFileCalls() { return kSystem; }
+
+int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options,
+                        std::string* what) {
+  return WriteFilesAtomically({FileText{path, text}}, options, what);
+}
+
+int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options, std::string* what) {
+  const FileCalls& sys = options.calls ? *options.calls : kSystem;
+  std::vector<Replacement> replacements(files.size());
+  // However the save ends (memory may run out on the way too), no
+  // temporary of it is left.
+  struct Leftovers {
+    std::vector<Replacement>& all;
+    const FileCalls& sys;
+    ~Leftovers() {
+      for (Replacement& r : all) Abandon(r, sys);
+    }
+  } leftovers{replacements, sys};
+  // Every target is looked at before anything is written.
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (int error = Examine(files[i].path, options, &replacements[i], what); error != 0) return error;
+  const SizeLimitSignalHeld sizeLimit;
+  // Every text is on disk before any target is replaced.
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (int error = WriteTemporary(replacements[i], files[i].text, options, sys, what); error != 0) return error;
+  for (Replacement& r : replacements)
+    if (int error = Replace(r, sys, what); error != 0) return error;
+  int result = 0;
+  std::vector<std::string> flushed;
+  for (const Replacement& r : replacements) {
+    if (std::find(flushed.begin(), flushed.end(), r.folder) != flushed.end()) continue;
+    flushed.push_back(r.folder);
+    if (int error = FlushFolder(r, sys, result ? nullptr : what); error != 0 && result == 0) result = error;
+  }
+  return result;
 }
 
 }  // namespace qx::files

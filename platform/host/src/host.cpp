@@ -1,6 +1,7 @@
 #include "hostimpl/host.h"
 
 #include <algorithm>
+#include <new>
 #include "com/creation.h"
 #include "procmodel/procmodel.h"
 
@@ -19,11 +20,17 @@ class ModuleManager3D final : public qx::ComObject<IUnknown> {
 }  // namespace
 
 Host::Host() : context_(std::make_shared<Context>()) {
+  // Without memory for its parts there is no host: as any allocation of it.
   broker_ = qx::MakeObject<ObjectBroker>(context_);
+  if (!broker_) throw std::bad_alloc();
   context_->broker = broker_;
   frame_ = qx::MakeObject<HostFrame>(context_);
-  frameHandle_ = broker_->Add(CLSID_JWFrame, static_cast<IJWFrameBroker2*>(frame_.p));
   CComPtr<ModuleManager3D> mm = qx::MakeObject<ModuleManager3D>();
+  if (!frame_ || !mm) {
+    context_->broker = nullptr;
+    throw std::bad_alloc();
+  }
+  frameHandle_ = broker_->Add(CLSID_JWFrame, static_cast<IJWFrameBroker2*>(frame_.p));
   moduleManager3D_ = broker_->Add(CLSID_Zel3DModuleManager, static_cast<IUnknown*>(mm.p));
   RegisterShapeFeatureSetClass();
 }
@@ -71,10 +78,17 @@ HRESULT Host::ChooseCommand(ULONG module, UINT command) {
 }
 
 ULONG Host::AddView(const ViewOptions& options) {
+  // The objects of a view are all made before any is announced; without
+  // memory for them no view is added, as when any other allocation fails.
   CComPtr<View3D> view3D = qx::MakeObject<View3D>(context_);
-  ULONG view3DHandle = broker_->Add(CLSID_JW3DView, static_cast<IJW3DView*>(view3D.p));
   CComPtr<ProcessDocManager> docs = qx::MakeObject<ProcessDocManager>(context_);
+  if (!view3D || !docs) throw std::bad_alloc();
+  ULONG view3DHandle = broker_->Add(CLSID_JW3DView, static_cast<IJW3DView*>(view3D.p));
   CComPtr<ProcessViewObject> view = qx::MakeObject<ProcessViewObject>(context_, docs, view3DHandle, options.level);
+  if (!view) {
+    broker_->Remove(view3DHandle);
+    throw std::bad_alloc();
+  }
   ULONG h = broker_->Add(CLSID_ProcessViewManager, static_cast<IProcessViewManager8*>(view.p));
   view3D->SetViewHandle(h);
   // The view's parts are read from their JT files along its search path.

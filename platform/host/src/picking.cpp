@@ -97,6 +97,7 @@ class ShapePrim final : public qx::ComObject<IShapePlanePrim, IShapeAxisPrim, IS
     ScriptedShape circle = s_;
     circle.type = 10;
     CComPtr<ShapePrim> p = qx::MakeObject<ShapePrim>(context_, circle);
+    if (!p) return E_OUTOFMEMORY;
     *profile = static_cast<IShapeType10Prim*>(p.p);
     p.p->AddRef();
     return S_OK;
@@ -166,6 +167,7 @@ class ShapeFeature final : public qx::ComObject<IShapeFeature> {
     if (FAILED(hr)) return hr;
     if (shape_.type == 14 || shape_.type == 21) return S_OK;
     CComPtr<ShapePrim> p = qx::MakeObject<ShapePrim>(context_, shape_);
+    if (!p) return E_OUTOFMEMORY;
     return p->QueryInterface(IID_IShapeFeaturePrim, reinterpret_cast<void**>(primitive));
   }
   HRESULT GetNurbsFeatureID(int* tag) override {
@@ -580,7 +582,13 @@ HRESULT PickFeatureManager::GetShapeFeatures(PickRecord* record, IShapeFeatureSe
       shapes = Recognise(*face, *state_->filter, world);
     }
   }
-  for (const ScriptedShape& s : shapes) own->Add(qx::MakeObject<ShapeFeature>(context_, s));
+  // Every shape is made before the set takes one: out of memory it stays as it was.
+  std::vector<CComPtr<ShapeFeature>> made;
+  for (const ScriptedShape& s : shapes) {
+    made.push_back(qx::MakeObject<ShapeFeature>(context_, s));
+    if (!made.back()) return E_OUTOFMEMORY;
+  }
+  for (const CComPtr<ShapeFeature>& feature : made) own->Add(feature);
   return S_OK;
 }
 

@@ -20,6 +20,14 @@ std::string ResultsDisplay::Format(const char* format, ...) {
   return out;
 }
 
+std::string ResultsDisplay::Percent(double percent, int places) {
+  const int p = std::max(places, 0);
+  std::string text = Format("%.*f", p, percent);
+  if (percent > 0 && text.find_first_not_of("0.,") == std::string::npos)
+    text = "< " + Format("%.*f", p, std::pow(10.0, -p));
+  return text;
+}
+
 namespace {
 
 std::string Bar(double fraction) {
@@ -73,10 +81,11 @@ void ResultsDisplay::Spec(const Figures& f, std::vector<std::string>& out) {
       f.low ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v < *f.low; }) : 0;
   const auto above =
       f.high ? std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v > *f.high; }) : 0;
+  auto share = [&](long long count) { return Percent(100.0 * static_cast<double>(count) / n, p) + " %"; };
   std::string shares = "  ";
-  if (f.low) shares += ResultsDisplay::Format("below %.2f %%, ", 100.0 * static_cast<double>(below) / n);
-  if (f.high) shares += ResultsDisplay::Format("above %.2f %%, ", 100.0 * static_cast<double>(above) / n);
-  shares += ResultsDisplay::Format("out of spec %.2f %%", 100.0 * static_cast<double>(below + above) / n);
+  if (f.low) shares += "below " + share(below) + ", ";
+  if (f.high) shares += "above " + share(above) + ", ";
+  shares += "out of spec " + share(below + above);
   out.push_back(shares);
   if (!f.low || !f.high) return;
   if (f.deviation > 0)
@@ -120,7 +129,7 @@ std::vector<std::string> ResultsDisplay::ProcessReport(const Figures& f) {
   return out;
 }
 
-void ResultsDisplay::Ranking(const char* heading, const std::vector<Contributor>& contributors,
+void ResultsDisplay::Ranking(const char* heading, const std::vector<Contributor>& contributors, int places,
                              std::vector<std::string>& out) {
   if (contributors.empty()) {
     out.emplace_back("  no contributors");
@@ -134,7 +143,8 @@ void ResultsDisplay::Ranking(const char* heading, const std::vector<Contributor>
   out.push_back(std::string("  ") + heading + ":");
   int rank = 0;
   for (const Contributor& c : ranked)
-    out.push_back(ResultsDisplay::Format("  %2d. %-*s %6.2f %% |", ++rank, static_cast<int>(width), c.name.c_str(), c.percent) +
+    out.push_back(ResultsDisplay::Format("  %2d. %-*s %*s %% |", ++rank, static_cast<int>(width), c.name.c_str(),
+                                         std::max(places, 0) + 4, Percent(c.percent, places).c_str()) +
                   Bar(c.percent / 100.0));
 }
 
@@ -148,14 +158,14 @@ std::vector<std::string> ResultsDisplay::HlmReport(const Figures& f) {
     out.push_back(Format("  nominal %.*f, builds not known without a mean shift", p, *f.nominal));
   }
   // The shares are of the worst-case sum, not of the variance.
-  Ranking("contributors, shares of the linear worst case (HLM)", f.hlmContributors, out);
+  Ranking("contributors, shares of the linear worst case (HLM)", f.hlmContributors, p, out);
   return out;
 }
 
 std::vector<std::string> ResultsDisplay::MeanShiftReport(const Figures& f) {
   std::vector<std::string> out{Format("Mean shift report of %s: %.*f, sampled %.*f", f.name.c_str(), f.places,
                                       f.shift.value_or(0), f.places, f.sampledShift.value_or(0))};
-  Ranking("contributors", f.shiftContributors, out);
+  Ranking("contributors", f.shiftContributors, f.places, out);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "hostimpl/broker.h"
 #include "procmodel/nodes.h"
@@ -70,6 +71,7 @@ HRESULT ProcessDocManager::Get3DDocHandle(ULONG* handle) {
     std::shared_ptr<PickScene> scene = scene_.lock();
     if (!scene || !context_->broker) return E_FAIL;
     CComPtr<Jw3DDocument> doc = qx::MakeObject<Jw3DDocument>(context_, scene);
+    if (!doc) return E_OUTOFMEMORY;
     doc3D_ = context_->broker->Add(CLSID_JW3DDocument, static_cast<IJW3DDocument2*>(doc.p));
   }
   *handle = doc3D_;
@@ -107,7 +109,11 @@ HRESULT ViewSettings::SetFileSearchPath(const char* path) {
 View3D::View3D(ContextPtr context)
     : context_(context),
       settings_(qx::MakeObject<ViewSettings>(context)),
-      selection_(qx::MakeObject<SelectionManager>(context)) {}
+      selection_(qx::MakeObject<SelectionManager>(context)) {
+  // A view without its settings or selection is no view: as when any
+  // other part of it cannot be allocated.
+  if (!settings_ || !selection_) throw std::bad_alloc();
+}
 
 HRESULT View3D::GetSelectionManager(ISelectionManager** manager) {
   HRESULT hr = context_->journal.Enter("IManage3DObjects::GetSelectionManager");
@@ -243,6 +249,7 @@ HRESULT ProcessView::GetIPickManager(IPickFeatureManager** manager) {
   *manager = nullptr;
   if (FAILED(hr)) return hr;
   CComPtr<PickFeatureManager> m = qx::MakeObject<PickFeatureManager>(context_, scene_, pickState_);
+  if (!m) return E_OUTOFMEMORY;
   return m->QueryInterface(IID_IPickFeatureManager, reinterpret_cast<void**>(manager));
 }
 HRESULT ProcessView::RegisterPViewVisibilitySink(IAPPViewVisibilitySink* sink) {
@@ -552,7 +559,9 @@ HRESULT ProcessView::PickFace(IAPElement* part, int tag) {
   context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", FormatArgs(Name(part), tag));
   JtPath* path = scene_->PathTo(part);
   auto instance = qx::MakeObject<PickResult>(context_, path, static_cast<std::uint32_t>(tag), 0u);
-  return NotifyJt(qx::MakeObject<PickResult>(context_, instance));
+  auto result = instance ? qx::MakeObject<PickResult>(context_, instance) : nullptr;
+  if (!result) return E_OUTOFMEMORY;
+  return NotifyJt(result);
 }
 
 HRESULT ProcessView::PickDisplay(IAPElement* element) {
@@ -561,10 +570,11 @@ HRESULT ProcessView::PickDisplay(IAPElement* element) {
   // One click: the JT sinks registered when it happened hear it, not one a
   // pick sink registers while it is told.
   const std::vector<CComPtr<IAPPViewJtPickSink>> jtSinks = jtPick_;
+  auto instance = qx::MakeObject<PickResult>(context_, path, 0u, 0u);
+  auto result = instance ? qx::MakeObject<PickResult>(context_, instance) : nullptr;
+  if (!result) return E_OUTOFMEMORY;
   HRESULT hr = Pick(element);
   context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", FormatArgs(Name(element)));
-  auto instance = qx::MakeObject<PickResult>(context_, path, 0u, 0u);
-  auto result = qx::MakeObject<PickResult>(context_, instance);
   HRESULT jt = Broadcast(jtSinks, [&](IAPPViewJtPickSink* s) {
     // A sink dropped meanwhile hears nothing.
     for (const auto& now : jtPick_)
@@ -576,7 +586,9 @@ HRESULT ProcessView::PickDisplay(IAPElement* element) {
 
 HRESULT ProcessView::PickNothing() {
   context_->journal.Record("IAPPViewJtPickSink::NotifyJtPick", "nothing");
-  return NotifyJt(qx::MakeObject<PickResult>(context_, CComPtr<PickResult>()));
+  auto result = qx::MakeObject<PickResult>(context_, CComPtr<PickResult>());
+  if (!result) return E_OUTOFMEMORY;
+  return NotifyJt(result);
 }
 
 HRESULT ProcessView::ForceUnregisterJtPick() {

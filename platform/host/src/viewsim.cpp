@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "afx/useragent.h"
+#include "afx/commdlg.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "files/atomic_file.h"
@@ -441,19 +441,20 @@ std::string ProcessView::TextReport() {
       if ((r.low || r.high) && !r.values.empty()) {
         const auto out = std::count_if(r.values.begin(), r.values.end(),
                                        [&](double v) { return (r.low && v < *r.low) || (r.high && v > *r.high); });
-        t += ResultsDisplay::Format("  Out of Spec: %.2f %%\n",
-                                    100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()));
+        t += "  Out of Spec: " +
+             ResultsDisplay::Percent(100.0 * static_cast<double>(out) / static_cast<double>(r.values.size()), p) +
+             " %\n";
       }
       if (r.hlmSet) t += ResultsDisplay::Format("  HLM: %.*f\n", p, r.hlm);
       if (auto builds = HlmBuilds(r))
         t += ResultsDisplay::Format("  HLM Low Build: %.*f\n  HLM High Build: %.*f\n", p, builds->first, p,
                                     builds->second);
       for (const ResultsDisplay::Contributor& c : r.hlmContributors)
-        t += ResultsDisplay::Format("  HLM Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+        t += "  HLM Contributor: " + c.name + " " + ResultsDisplay::Percent(c.percent, p) + " %\n";
       if (r.shiftSet)
         t += ResultsDisplay::Format("  Mean Shift: %.*f\n  Sampled Mean Shift: %.*f\n", p, r.shift, p, r.shift2);
       for (const ResultsDisplay::Contributor& c : r.shiftContributors)
-        t += ResultsDisplay::Format("  Mean Shift Contributor: %s %.2f %%\n", c.name.c_str(), c.percent);
+        t += "  Mean Shift Contributor: " + c.name + " " + ResultsDisplay::Percent(c.percent, p) + " %\n";
     }
   if (!run) return t;
   int problems = 0;
@@ -471,9 +472,11 @@ HRESULT ProcessView::WriteTextReportFile() {
   // The report tells what the model holds now: an HLM or mean-shift run
   // since the reports were read has its lines.
   for (const CComPtr<IAPElement>& e : Measurements()) CurrentReport(e);
-  std::string path = "Simulation Report.txt";
-  if (!qx::afx::Agent().FileDialog(false, path, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", 0, path))
-    return S_FALSE;
+  // Asks before it replaces a file, as every save dialog does.
+  CFileDialog dialog(FALSE, nullptr, "Simulation Report.txt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+  if (dialog.DoModal() != IDOK) return S_FALSE;
+  const std::string path = dialog.GetPathName().str();
   std::string what;
   if (qx::files::WriteFileAtomically(path, TextReport(), {}, &what) != 0) {
     Act("Text report not written: " + what);

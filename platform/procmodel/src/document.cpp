@@ -798,13 +798,34 @@ HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
   return S_OK;
 }
 
+bool Document::InTree(ElementBase* node) const {
+  // Up the parents to a root; a node shared by several parents is met once.
+  std::vector<ElementBase*> stack{node};
+  std::unordered_set<ElementBase*> seen;
+  while (!stack.empty()) {
+    ElementBase* n = stack.back();
+    stack.pop_back();
+    if (!seen.insert(n).second) continue;
+    if (n->parents().empty()) {
+      if (std::find(roots_.begin(), roots_.end(), n) != roots_.end()) return true;
+      continue;
+    }
+    stack.insert(stack.end(), n->parents().begin(), n->parents().end());
+  }
+  return false;
+}
+
 HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
   QX_PM_CALL("IAPDocument2::GetLibraryDefaults");
   if (!defaults) return E_POINTER;
-  for (ElementBase* d : libraryDefaults_)
+  // A class outside the tree (cut and waiting to be pasted) is no default
+  // of the library; placed again, it is.
+  for (ElementBase* d : libraryDefaults_) {
+    if (!InTree(d)) continue;
     if (HRESULT hr = defaults->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(d)));
         FAILED(hr))
       return hr;
+  }
   return S_OK;
 }
 

@@ -172,6 +172,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   friend class LoadContext;
   friend class Utilities;
   static void SetDefaultIn(std::vector<ElementBase*>& list, ElementBase* feature);
+  // Whether a chain of parents leads from node to one of the roots.
+  bool InTree(ElementBase* node) const;
   std::vector<ElementBase*> GoneSet(ElementBase* node) const;
 
   std::vector<std::unique_ptr<ElementBase>> elements_;  // element id - 1

@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <unordered_set>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -768,15 +767,8 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
       reader->setErrorHandler(&handler);
       reader->setLexicalHandler(&handler);
       reader->setEntityResolver(&handler);
-      if (data) {
-        MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo");
-        reader->parse(in);
-      } else {
-        XMLCh* wide = XMLString::transcode(source.c_str());
-        LocalFileInputSource in(wide);
-        XMLString::release(&wide);
-        reader->parse(in);
-      }
+      MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo");
+      reader->parse(in);
     } catch (const qx::procmodel::Stop&) {
       // the context holds the reason
     } catch (const XMLException& e) {
@@ -881,17 +873,14 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
 }
 
 HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots) {
-  if (qx::files::IsNotRegularFile(path)) {
-    lastError_ = path + ":0: cannot open the file: not a regular file";
+  // Read here by the name as given: the parser would open a name converted
+  // to its own text and back, which is another name where it is not UTF-8.
+  std::string text, why;
+  if (!qx::files::ReadRegularFile(path, &text, &why)) {
+    lastError_ = path + ":0: cannot open the file: " + why;
     return E_FAIL;
   }
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    lastError_ = path + ":0: cannot open the file: " + std::strerror(errno);
-    return E_FAIL;
-  }
-  std::fclose(f);
-  return LoadText(path, nullptr, 0, replace, madeRoots);
+  return LoadText(path, text.data(), text.size(), replace, madeRoots);
 }
 
 // ---- saving -------------------------------------------------------------------------

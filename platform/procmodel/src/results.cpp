@@ -100,6 +100,9 @@ bool ResultStore::Read(const Record& element, LoadContext& ctx) {
 HRESULT ResultStore::SetResults(const void* results) {
   if (results) return E_INVALIDARG;
   values.clear();
+  // What was read from the values goes with them.
+  nominalSet = false;
+  nominal = stdDev = mean = 0;
   return S_OK;
 }
 

@@ -38,7 +38,8 @@ class ResultStore {
   bool Read(const Record& element, LoadContext& ctx);
 
   bool HasValues() const { return !values.empty(); }
-  // Null empties the values; anything else is refused.
+  // Null empties the values with the figures read from them (nominal,
+  // standard deviation, mean); anything else is refused.
   HRESULT SetResults(const void* results);
   HRESULT SetCount(int count);
   HRESULT SetValue(int index, double value);

@@ -191,6 +191,7 @@ class Reader {
       Measurement meas;
       meas.element = As<IAPElement>(m);
       meas.statistics = qx::MakeObject<CMeasureStatistics>();
+      if (!meas.statistics) return E_OUTOFMEMORY;
       meas.why = ReadMeasurement(m, meas);
       if (failed_) return E_FAIL;
       if (meas.valid)
@@ -302,13 +303,36 @@ class Reader {
       if (FAILED(doc_->GetChild(node, i, &child)) || !child) continue;
       if (!seen_.insert(IdentityOf(child)).second) continue;
       ordinal_.emplace(IdentityOf(child), static_cast<int>(ordinal_.size()));
-      if (As<IAPMeasurementOperation>(child))
+      if (As<IAPMeasurementOperation>(child)) {
         measurementNodes_.push_back(child);
-      else if (As<IAPAssemblyOperation>(child) || As<IAPKinematicAssemblyOperation>(child))
-        operationNodes_.push_back(child);
+      } else if (const char* kind = OperationKind(child)) {
+        // An inactive operation does not act until the user makes it active.
+        if (!Active(child))
+          e_.problems.push_back("\"" + ElementName(child) + "\" " + kind + " is inactive: left out");
+        else if (!As<IAPCustomOperation>(child))
+          operationNodes_.push_back(child);
+      }
       held_.push_back(child);
       Collect(child);
     }
+  }
+
+  // The operations the user can make inactive, as the problems name them.
+  static const char* OperationKind(IAPNode* node) {
+    if (As<IAPAssemblyOperation>(node)) return "assembly operation";
+    if (As<IAPKinematicAssemblyOperation>(node)) return "kinematic operation";
+    if (As<IAPCustomOperation>(node)) return "custom operation";
+    return nullptr;
+  }
+  // An operation that cannot say otherwise acts.
+  static bool Active(IAPNode* node) {
+    long active = 1;
+    if (CComPtr<IAPCustomOperation2> custom = As<IAPCustomOperation2>(node)) {
+      if (FAILED(custom->GetActive(&active))) active = 1;
+    } else if (CComPtr<IAPOperation2> operation = As<IAPOperation2>(node)) {
+      if (FAILED(operation->GetActive(&active))) active = 1;
+    }
+    return active != 0;
   }
 
   int FeatureType(IAPFeature* f) {

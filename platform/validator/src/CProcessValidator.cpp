@@ -1,6 +1,7 @@
 #include "validator/CProcessValidator.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -165,6 +166,8 @@ struct Walk {
 
   void Add(IUnknown* node, std::string text) {
     CComPtr<ValidationError> e = qx::MakeObject<ValidationError>();
+    // As when the text's copy runs out of memory.
+    if (!e) throw std::bad_alloc();
     e->Set(As<IAPElement>(node), std::move(text));
     if (FAILED(errors->AppendElement(static_cast<IValidationError*>(e.p)))) failed = true;
     ++found;

@@ -1,21 +1,26 @@
 // What an internal subset can add, reader by reader: every reader of the
 // module that meets a document type either reads the file within bounds or
-// refuses it and says why.
+// refuses it and says why. And every reader opens the file a save named.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
+#include "common/XmlEntityLimit.h"
 #include "common/XmlErrorHandler.h"
 #include "common/XmlSupport.h"
 #include "curvefit/CurveFit.h"
+#include "files/atomic_file.h"
 #include "measurement/SpcSaxHandler.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "procmodel/builder.h"
+#include "procmodel/component.h"
 #include "procmodel/document.h"
 #include "tollib/CTolLibFile.h"
 
@@ -137,6 +142,11 @@ class XmlReaders : public ::testing::Test {
 };
 
 qx::XmlPlatform* XmlReaders::platform_ = nullptr;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // The model ((y|z)*, y, (y|z), ...) of x, whose automaton would have 2^16
 // states, and the elements it names.
@@ -317,6 +327,71 @@ TEST_F(XmlReaders, BothQualityReadersTakeTheSameFiles) {
       }
     }
   }
+}
+
+// Whatever name a save was given, every reader opens that very file: here a
+// name (and a folder, where the library's DTD lies) that is not UTF-8, as a
+// Latin-1 system writes it, "Prüf" with the ü as the byte 0xFC. Each file is
+// written by the one writer behind every save and read back by each reader
+// of its kind.
+TEST_F(XmlReaders, EveryReaderOpensTheFileASaveNamed) {
+  const std::string latin1 = "Pr\xfc" "f";
+  const std::string folder = (folder_ / latin1).string() + "/";
+  std::filesystem::create_directory(folder);
+  const auto saved = [&](const std::string& name, const std::string& text) {
+    std::string what;
+    EXPECT_EQ(0, qx::files::WriteFileAtomically(folder + name, text, {}, &what)) << what;
+    return folder + name;
+  };
+  saved("tl_standard.dtd", ReadText((folder_ / "tl_standard.dtd").string()));
+  // Its internal subset declares an entity of 64 characters, which lowers
+  // the declaration measure's expansion limit.
+  const std::string quality =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality [" + kQualityDeclarations + "<!ENTITY note \"" +
+      std::string(64, 'n') + "\">]>\n<zelquality><spcvalue name=\"A\" sgs=\"2\" nocurvefit=\"t\">"
+      "<sg><vals>1 2</vals></sg><sg><vals>2 3</vals></sg></spcvalue></zelquality>\n";
+  const std::string library =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\n<kyttollib groupcount=\"1\" "
+      "holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">"
+      "<featgroup name=\"G\"/></kyttollib>\n";
+  const struct {
+    const char* reader;
+    std::function<std::string()> roundTrip;  // "" when the reader read the file saved, else why not
+  } cases[] = {
+      {"the document reader",
+       [&] {
+         qx::procmodel::Builder b;
+         b.Part(nullptr, "Plate", "");
+         const std::string path = folder + latin1 + ".pdo";
+         if (FAILED(b.document()->Save(path.c_str()))) return std::string("not saved");
+         CComPtr<IAPDocument> reopened = qx::procmodel::NewDocument();
+         if (FAILED(reopened->OpenDocument(path.c_str()))) {
+           char error[512] = "";
+           CComQIPtr<IAPDocument2>(reopened.p)->GetLastError(error, sizeof error);
+           return std::string(error);
+         }
+         // Saved again, the document reopened is the one saved.
+         const std::string again = (folder_ / "again.pdo").string();
+         reopened->Save(again.c_str());
+         return ReadText(again) == ReadText(path) ? std::string() : std::string("read otherwise");
+       }},
+      {"the library, with the DTD beside it",
+       [&] {
+         CTolLibFile file(nullptr);
+         return SUCCEEDED(file.Parse(saved(latin1 + ".xml", library).c_str())) ? std::string() : First(file.Errors());
+       }},
+      {"the quality data", [&] { return ReadFile(kQualityDocument, saved(latin1 + ".xml", quality)); }},
+      {"the SPC import", [&] { return ReadFile(kSpcImport, saved(latin1 + ".xml", quality)); }},
+      {"the declaration measure",
+       [&] {
+         const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(saved(latin1 + ".xml", quality).c_str());
+         // Read: the subset is seen, and its entity lowers the limit.
+         return bound.ValidatesAgainstSubset() && bound.expansions == qx::kXmlMaxEntityText / 64
+                    ? std::string()
+                    : "the prolog was not read: " + std::to_string(bound.expansions) + " expansions";
+       }},
+  };
+  for (const auto& c : cases) EXPECT_EQ("", c.roundTrip()) << c.reader;
 }
 
 }  // namespace

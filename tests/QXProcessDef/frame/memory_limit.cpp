@@ -15,6 +15,11 @@ std::atomic<long long> g_limit{std::numeric_limits<long long>::max()};
 std::atomic<long long> g_allocations{0};
 // At this allocation the limit becomes the bytes in use then.
 std::atomic<long long> g_stopAt{std::numeric_limits<long long>::max()};
+// The nothrow allocations of one size watched: how many, and whether the
+// next is refused.
+std::atomic<std::size_t> g_watched{0};
+std::atomic<long long> g_watchedSeen{0};
+std::atomic<bool> g_refuseWatched{false};
 
 void* Take(std::size_t size) noexcept {
   if (g_allocations.fetch_add(1) + 1 == g_stopAt.load()) g_limit = g_inUse.load();
@@ -30,6 +35,14 @@ void* Take(std::size_t size) noexcept {
   for (long long peak = g_peak.load(); now > peak && !g_peak.compare_exchange_weak(peak, now);) {
   }
   return p;
+}
+
+void* TakeNothrow(std::size_t size) noexcept {
+  if (size != 0 && size == g_watched.load()) {
+    g_watchedSeen.fetch_add(1);
+    if (g_refuseWatched.exchange(false)) return nullptr;
+  }
+  return Take(size);
 }
 
 void Give(void* p) noexcept {
@@ -48,7 +61,7 @@ void* operator new[](std::size_t size) {
   if (void* p = Take(size)) return p;
   throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TakeNothrow(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
 void operator delete(void* p) noexcept { Give(p); }
 void operator delete[](void* p) noexcept { Give(p); }
@@ -64,6 +77,17 @@ void LimitMemoryFrom(long long allocations) { g_stopAt = g_allocations.load() + 
 void UnlimitMemory() {
   g_stopAt = std::numeric_limits<long long>::max();
   g_limit = std::numeric_limits<long long>::max();
+}
+
+void WatchNothrow(std::size_t bytes, bool refuseNext) {
+  g_watchedSeen = 0;
+  g_refuseWatched = refuseNext;
+  g_watched = bytes;
+}
+long long NothrowSeen() { return g_watchedSeen.load(); }
+void UnwatchNothrow() {
+  g_watched = 0;
+  g_refuseWatched = false;
 }
 
 CountMark::CountMark() : start_(g_allocations.load()) {}

@@ -4,6 +4,8 @@
 // that refuses what would take the bytes in use past the limit (a limit on
 // the address space does not work under the sanitizers); without a limit
 // set it refuses nothing.
+#include <cstddef>
+
 namespace qxtest {
 
 // Bytes the next steps may take on top of what is in use now.
@@ -13,6 +15,15 @@ void LimitMemory(long long bytes);
 void LimitMemoryFrom(long long allocations);
 // Lifts both limits.
 void UnlimitMemory();
+
+// The allocations through operator new(nothrow) of exactly that many bytes,
+// as qx::MakeObject makes an object of that size: counted from now on, and
+// with refuseNext the next one of them fails (that one only), as when
+// memory runs out just there.
+void WatchNothrow(std::size_t bytes, bool refuseNext);
+// How many the watch has seen; the watch ends with UnwatchNothrow.
+long long NothrowSeen();
+void UnwatchNothrow();
 
 // The allocations made since the mark.
 class CountMark {

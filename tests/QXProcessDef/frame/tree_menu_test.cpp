@@ -438,6 +438,8 @@ TEST_F(TreeMenuTest, StoredResultsOfCustomOperationsCountByKind) {
   impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
   EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "grayed");
   CComQIPtr<IAPCustomOperation2> measurer = custom("Measurer", 1);
+  // Its values stand as a save of this document stores them: they hold.
+  Tree().TakeStoredResultsAsHolding();
   EXPECT_EQ(StateOf(MenuOf("Process"), 33014), "enabled");
   EXPECT_TRUE(Tree().OnDeleteStoredResults());
   int stored = 1;

@@ -189,8 +189,9 @@ constexpr const char* kUnable = "Unable to save the process document.";
 INSTANTIATE_TEST_SUITE_P(
     Steps, MenuSaveFault,
     ::testing::Values(
-        // The preferences read the roots first; the second listing is the save's.
-        SaveFault{"RootsNotListed", true, "IAPDocument::GetRoots", 2, E_FAIL, kUnable, false, false, false},
+        // The preferences read the roots first, then the stored results'
+        // check; the third listing is the save's.
+        SaveFault{"RootsNotListed", true, "IAPDocument::GetRoots", 3, E_FAIL, kUnable, false, false, false},
         SaveFault{"DocumentNotWritten", true, "IAPDocument::Save", 1, E_FAIL, kUnable, false, false, false},
         SaveFault{"SearchPathNotKept", true, "IAPDocument::SetAssemblyDirectory", 1, S_OK,
                   "Unable to save the search path.", true, true, true},

@@ -255,14 +255,20 @@ TEST_F(AxisStoreTest, ALibraryFeatureGoesIntoTheLibraryWithoutAnAnnotation) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "IProcessViewManager::CreatePDocElementAnn"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "IProcessViewManager::ShowPDocElementAnn"), 1);
 
-  // As the library's default pin, registered through the process document.
+  // As the library's default pin, registered through the process document;
+  // the library lists it among its defaults while it stands in the library.
   CFeatPinData d(2, nullptr, libView, E(group), 1);
   ASSERT_EQ(S_OK, d.StoreToModel());
-  CComPtr<IAPPointerList> defaults = qx::procmodel::NewPointerList();
-  As<IAPDocument2>(lib.document())->GetLibraryDefaults(defaults);
-  int n = 0;
-  defaults->GetLength(&n);
-  EXPECT_EQ(1, n);
+  auto listed = [&] {
+    CComPtr<IAPPointerList> defaults = qx::procmodel::NewPointerList();
+    As<IAPDocument2>(lib.document())->GetLibraryDefaults(defaults);
+    int n = 0;
+    defaults->GetLength(&n);
+    return n;
+  };
+  EXPECT_EQ(0, listed()) << "a default feature stands in no tree";
+  ASSERT_EQ(S_OK, lib.document()->AddChild(group, As<IAPNode>(d.m_pElement.p)));
+  EXPECT_EQ(1, listed());
 }
 
 TEST_F(AxisStoreTest, AnEditedLibraryDefaultStaysTheDefaultAndHasNoAnnotation) {

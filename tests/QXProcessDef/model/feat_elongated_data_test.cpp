@@ -130,34 +130,47 @@ TEST_F(ElongatedLoadTest, CreationStartsFromTheDocumentsDefaultOfItsType) {
   EXPECT_EQ(0, s.m_libraryFlag);
 }
 
-// Templates come from the library's default classes; a tab's lookups search
-// all its classes, a slot's only the defaults.
-TEST_F(ElongatedLoadTest, LibraryLookupsSearchEachTypesClasses) {
+// Templates come from the library's default classes, and so do the
+// lookups of the class a new slot or tab links: a tab class that is no
+// default is neither its template nor its class.
+TEST_F(ElongatedLoadTest, LibraryLookupsSearchTheDefaultClasses) {
   qx::procmodel::Builder lib{"Library"};
   CComPtr<IAPNode> group = lib.Part(nullptr, "Group 1", "g.jt");
   CComPtr<IAPNode> pin = lib.Pin(group, "Pin class", {0, 0, 0}, {0, 0, 1}, 1, 2);
   CComPtr<IAPNode> tabClass = lib.Tab(group, "Tab class", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 5, 2, 1);
   CComPtr<IAPNode> slotClass = lib.Slot(group, "Slot class", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 5, 1, 1);
+  CComPtr<IAPNode> defaultTab = lib.Tab(group, "Default tab", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 8, 2, 1);
   lib.LibraryClass(pin, 3);
   lib.LibraryDefault(pin);
   lib.LibraryClass(tabClass, 12);
   lib.LibraryClass(slotClass, 13);
+  lib.LibraryClass(defaultTab, 14);
   ULONG handle = host.OpenView(b.document(), lib.document());
   CComPtr<IProcessViewManager> libView;
   host.Broker().GetInterface(handle, IID_IProcessViewManager, reinterpret_cast<void**>(&libView));
 
-  // No tab among the defaults: the fallback, which links to no class; the
-  // lookups still find the tab class.
+  // No tab among the defaults: the fallback, which links to no class, and
+  // the lookups find none.
   CFeatTabData t(1, nullptr, libView, E(part));
   EXPECT_EQ("Tab", std::string(t.m_name));
   EXPECT_EQ(0, t.m_libraryFlag);
-  int id = 0;
+  int id = -1;
   t.FindFirstLibraryClass(&id);
-  EXPECT_EQ(12, id);
-  CString name = "unchanged", groupName;
+  EXPECT_EQ(0, id);
+  CString name = "unchanged", groupName = "unchanged";
   t.GetLibraryClassName(&name);
   t.GetLibraryGroupName(&groupName);
-  EXPECT_EQ("Tab class", std::string(name));
+  EXPECT_EQ("", std::string(name));
+  EXPECT_EQ("", std::string(groupName));
+
+  // The default tab, after another tab class: the template and the class.
+  lib.LibraryDefault(defaultTab);
+  CFeatTabData fromDefault(1, nullptr, libView, E(part));
+  EXPECT_EQ("Default tab", std::string(fromDefault.m_name));
+  EXPECT_EQ(14, fromDefault.m_libraryId);
+  fromDefault.GetLibraryClassName(&name);
+  fromDefault.GetLibraryGroupName(&groupName);
+  EXPECT_EQ("Default tab", std::string(name));
   EXPECT_EQ("Group 1", std::string(groupName));
 
   CFeatSlotData s(1, nullptr, libView, E(part));

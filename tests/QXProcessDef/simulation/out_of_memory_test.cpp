@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <regex>
 #include <sstream>
@@ -25,8 +26,10 @@
 #include "memory_limit.h"
 #include "qxtest/paths.h"
 #include "sample_document.h"
+#include "sheets/feature/CDatumEventSink.h"
 #include "simulation/GdtResultsDialog.h"
 #include "tollib/CTolLibDialog.h"
+#include "tollib/TolLibEventForwarder.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/ToleranceLibrary.h"
 
@@ -439,6 +442,58 @@ TEST_F(HeavyCommandsOutOfMemory, EachSaysSoAndLeavesTheDocumentsAsTheyWere) {
     ASSERT_NO_THROW(command.run());
     EXPECT_EQ(said, whole) << "a later run is whole";
     CloseSample();
+  }
+}
+
+// An object qx::MakeObject cannot make, memory having run out just there:
+// the command says "Out of memory." and leaves nothing of itself (no window,
+// the documents as they were), and a later run of it is whole.
+TEST_F(HeavyCommandsOutOfMemory, AnObjectThatCannotBeMadeEndsItsCommandAsOutOfMemory) {
+  const std::string library = (install_ / "library.xml").string();
+  std::string why;
+  const struct {
+    const char* name;
+    std::size_t bytes;  // the object's size
+    std::function<void()> run;
+    std::function<bool()> made;  // what the command makes is there
+  } cases[] = {
+      {"a feature sheet and its datum sink", sizeof(CDatumEventSink),
+       [this] { Rclick(ProcessTree(), "Process/Fixture/Locating Pin 1", 32778); },
+       [] { return qx::afx::FindWindowByCaption("Pin Feature Properties") != nullptr; }},
+      {"the library window and its event forwarder", sizeof(TolLibEventForwarder<ToleranceLibrary>),
+       [this] { Rclick(ProcessTree(), "Process", 33029); }, [] { return LibraryTree() != nullptr; }},
+      {"the host's library read and its event forwarder", sizeof(TolLibEventForwarder<CTolLibDialog>),
+       [&] {
+         why.clear();
+         said.push_back(CTolLibDialog::ReadViewLibrary(host->View(view), library.c_str(), &why) ? "read" : why);
+       },
+       [this] { return said.size() == 1 && said[0] == "read"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Unlimited, then with the first object of its size the command makes
+    // refused: the object's own.
+    for (const bool refused : {false, true}) {
+      OpenSample();
+      const std::string before = Saved(), libraryBefore = Library();
+      said.clear();
+      qxtest::WatchNothrow(c.bytes, refused);
+      c.run();
+      const long long seen = qxtest::NothrowSeen();
+      qxtest::UnwatchNothrow();
+      EXPECT_LE(1, seen) << "objects of its size the command makes";
+      EXPECT_EQ(!refused, c.made());
+      if (refused) {
+        EXPECT_EQ(std::vector<std::string>{"Out of memory."}, said);
+        EXPECT_EQ(before, Saved());
+        EXPECT_EQ(libraryBefore, Library());
+        // Nothing of it is left in the way of the next.
+        said.clear();
+        c.run();
+        EXPECT_TRUE(c.made());
+      }
+      CloseSample();
+    }
   }
 }
 

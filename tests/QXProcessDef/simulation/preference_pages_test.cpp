@@ -1,6 +1,7 @@
 // The pages of the preference sheet: each page's data exchange in range,
 // out of range and past its guards, the search-path forms, the report
 // kinds, and the page's control rules.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -75,6 +76,69 @@ TEST_F(PreferencePages, SimulationNumbersAreTakenOnlyInRange) {
     EXPECT_EQ(c.field(Sim()), expected) << c.id << " = " << c.text;
     EXPECT_EQ(Boxes().size(), c.message ? 1u : 0u) << c.id << " = " << c.text;
   }
+}
+
+// A document's run figures are taken as the page takes an entry: each just
+// inside its range is used, each just outside keeps the tree control's
+// default, and the opening says so once, naming every figure refused.
+TEST_F(PreferencePages, RunFiguresADocumentBringsAreBoundAsThePageBoundsThem) {
+  struct Figures {
+    int mc, sbsCycles, sbsSteps, hlCycles, hlSteps;
+    float mcAmp, hlAmp;
+  };
+  const Figures defaults{500, 2, 3, 3, 5, 1.0f, 2.0f};
+  struct Case {
+    const char* what;
+    Figures stored, taken;
+    std::size_t refused;  // lines of the one message
+  } cases[] = {
+      {"upper bounds", {1000000, 1000, 100, 1000, 50, 100, 100}, {1000000, 1000, 100, 1000, 50, 100, 100}, 0},
+      {"lower bounds", {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, 0},
+      {"past the upper bounds", {1000001, 1001, 101, 1001, 51, 100.5f, 101}, defaults, 7},
+      {"below the lower bounds", {0, 0, 0, 0, -1, 0.5f, 0}, defaults, 7},
+      {"one count of 30,000,000", {30000000, 2, 3, 3, 5, 1, 2}, defaults, 1},
+  };
+  for (const Case& c : cases) {
+    qx::procmodel::Builder doc;
+    CComPtr<IAPElement3> root = qxtest::As<IAPElement3>(doc.root());
+    ASSERT_TRUE(root);
+    root->SetNumMCSims(c.stored.mc);
+    root->SetSBSAnimNumCycles(c.stored.sbsCycles);
+    root->SetSBSAnimNumSteps(c.stored.sbsSteps);
+    root->SetHighLowNumCycles(c.stored.hlCycles);
+    root->SetHighLowNumSteps(c.stored.hlSteps);
+    root->SetMCSimAnimateAmp(c.stored.mcAmp);
+    root->SetHighLowSimAmpFactor(c.stored.hlAmp);
+    documents.emplace_back(doc.document());
+    qx::afx::Agent().ClearShown();
+    const ULONG opened = host->OpenView(doc.document());
+    host->ActivateView(opened);
+    CComPtr<IQXProcessDefMgr> manager = ManagerOf(opened);
+    ASSERT_TRUE(manager) << c.what;
+    auto* other = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p));
+    SimValues v{};
+    other->TreeView()->Tree().GetAnimAndSimPrefs(&v.sbsCycles, &v.sbsSteps, &v.mc, &v.hlm, &v.mcAmp, &v.animate,
+                                                 &v.bar, &v.hlAmp, &v.hlCycles, &v.problems, &v.hlSteps);
+    EXPECT_EQ(v.mc, c.taken.mc) << c.what;
+    EXPECT_EQ(v.sbsCycles, c.taken.sbsCycles) << c.what;
+    EXPECT_EQ(v.sbsSteps, c.taken.sbsSteps) << c.what;
+    EXPECT_EQ(v.hlCycles, c.taken.hlCycles) << c.what;
+    EXPECT_EQ(v.hlSteps, c.taken.hlSteps) << c.what;
+    EXPECT_EQ(v.mcAmp, c.taken.mcAmp) << c.what;
+    EXPECT_EQ(v.hlAmp, c.taken.hlAmp) << c.what;
+    const std::vector<std::string> boxes = BoxTexts();
+    if (c.refused == 0) {
+      EXPECT_TRUE(boxes.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(boxes[0].begin(), boxes[0].end(), '\n')), c.refused) << boxes[0];
+  }
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "The document's simulation preferences hold figures the Simulation page does not take:\n"
+            "\"Number of Monte Carlo Simulations:\" 30000000 is outside 1 to 1000000: 500 is used.");
 }
 
 TEST_F(PreferencePages, OffsetsOutOfRangeBecomeTheirDefaultsInTheDocument) {

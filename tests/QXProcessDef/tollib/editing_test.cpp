@@ -271,6 +271,48 @@ TEST_F(TolLibEditTest, SheetsOpenByTheKindTheyEdit) {
   EXPECT_EQ(opened[2].dialog, d);
 }
 
+struct SheetsOnCase {
+  const char* name;
+  const char* path;
+  UINT command;
+  bool classSheet, groupSheet, newClassSheet;  // still open afterwards
+};
+
+class SheetsOn : public TolLibEditTest, public ::testing::WithParamInterface<SheetsOnCase> {};
+
+// Sheets on what a Cut or a Delete takes out of the library close first, as
+// their Cancel would (what was typed there is stored nowhere); the others
+// stay open.
+TEST_P(SheetsOn, ACutOrDeleteClosesTheSheetsOnWhatLeavesTheLibrary) {
+  const SheetsOnCase c = GetParam();
+  Command(d, "Tolerance Library/Holes/M6", 33061);
+  HWND classSheet = qx::afx::FindWindowByCaption("Hole Feature Properties");
+  ASSERT_TRUE(classSheet);
+  ASSERT_TRUE(qx::afx::SetControlText(classSheet, 201, "Typed, not confirmed"));
+  Command(d, "Tolerance Library/Holes", 33061);
+  HWND groupSheet = qx::afx::FindWindowByCaption("Part Properties");
+  ASSERT_TRUE(groupSheet);
+  Command(d, "Tolerance Library/Pins", 33046);
+  HWND newClassSheet = qx::afx::FindWindowByCaption("Pin Feature Properties");
+  ASSERT_TRUE(newClassSheet);
+  Command(d, c.path, c.command);
+  EXPECT_EQ(c.classSheet, ::IsWindow(classSheet) != FALSE);
+  EXPECT_EQ(c.groupSheet, ::IsWindow(groupSheet) != FALSE);
+  EXPECT_EQ(c.newClassSheet, ::IsWindow(newClassSheet) != FALSE);
+  EXPECT_EQ("M6", qxtest::NameOf(m6));
+  for (HWND w : {classSheet, groupSheet, newClassSheet})
+    if (::IsWindow(w)) qx::afx::PressButton(w, IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SheetsOn,
+    ::testing::Values(SheetsOnCase{"CutTheGroup", "Tolerance Library/Holes", 33053, false, false, true},
+                      SheetsOnCase{"DeleteTheGroup", "Tolerance Library/Holes", 33057, false, false, true},
+                      SheetsOnCase{"DeleteTheClass", "Tolerance Library/Holes/M6", 33057, false, true, true},
+                      SheetsOnCase{"DeleteAnotherClass", "Tolerance Library/Holes/M8", 33057, true, true, true},
+                      SheetsOnCase{"DeleteTheNewClassesGroup", "Tolerance Library/Pins", 33057, true, true, false}),
+    [](const auto& info) { return info.param.name; });
+
 // Without a stand-in road the class opens in its feature sheet; a class
 // made there takes the next id of its kind on OK.
 TEST_F(TolLibEditTest, ANewClassFromItsSheetTakesTheNextIdOfItsKind) {

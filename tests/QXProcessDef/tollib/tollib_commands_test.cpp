@@ -52,6 +52,11 @@ class TolLibCommandTest : public TolLibFileTest {
     Write(path, text);
     return path;
   }
+  static std::size_t Count(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+  }
   static std::string Groups(CTolLibDialog* d) {
     std::string out;
     CTreeCtrl* t = d->Tree();
@@ -218,9 +223,10 @@ TEST_F(TolLibCommandTest, OpenOfAChangedLibraryOffersToSaveItFirst) {
 }
 
 // A new hole of the process starts from the library's default hole class
-// only while the library holds it: deleted, deleted with its group, or gone
-// with an Open of a library without default, it is neither the template nor
-// the class the new hole links to (the other library's class has its id).
+// only while the library holds it: deleted, deleted with its group, gone
+// with an Open of a library without default, cut (until it is pasted back)
+// or lost to a second cut, it is neither the template nor the class the new
+// hole links to (the other library's class has its id).
 TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
   CComPtr<IAPNode> block = process->Part(nullptr, "Block");
   const std::string current = LibraryFile("lib.xml");
@@ -251,6 +257,18 @@ TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
       {"deleted with its group", [&] { Command(d, "Tolerance Library/Holes", 33057); }, "Hole", 0},
       {"read again", [&] { reopen(current); }, "Hole 1", 1},
       {"another library opened", [&] { reopen(Path("other.xml")); }, "Hole", 0},
+      {"read again", [&] { reopen(current); }, "Hole 1", 1},
+      {"cut with its group", [&] { Command(d, "Tolerance Library/Holes", 33053); }, "Hole", 0},
+      {"pasted back", [&] { Command(d, "Tolerance Library", 33045); }, "Hole 1", 1},
+      {"cut, then lost to a second cut",
+       [&] {
+         Command(d, "Tolerance Library/Holes", 33053);
+         Command(d, "Tolerance Library", 33037);
+         Agent().AnswerMessageBox(IDOK);
+         Command(d, "Tolerance Library/Feature Group", 33053);
+         Command(d, "Tolerance Library", 33045);
+       },
+       "Hole", 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -263,6 +281,39 @@ TEST_F(TolLibCommandTest, ANewFeatureStartsFromNoDefaultClassTheLibraryLost) {
     hole.GetLibraryClassName(&className);
     EXPECT_EQ(s.id ? "Hole 1" : "", std::string(className));
   }
+}
+
+// A group cut from one library and pasted into another that has a class
+// of its kind with its id: the pasted class takes a new id, drawn as a
+// copy's, so that each id of a kind names one class; the other classes, and
+// pasted classes whose id is free, keep theirs.
+TEST_F(TolLibCommandTest, APastedClassWhoseIdItsKindAlreadyHasTakesANewOne) {
+  const std::string current = LibraryFile("lib.xml");
+  const std::string other = LibraryFile("other.xml", "Mine");
+  CTolLibDialog* d = ShowWith(current);
+  ASSERT_TRUE(d);
+  Command(d, "Tolerance Library/Holes", 33053);
+  Agent().AnswerFileDialog(other);
+  Agent().AnswerMessageBox(IDNO);
+  d->OnOpen(d->RootItem());
+  Agent().DropAnswers();
+  Command(d, "Tolerance Library", 33045);
+  auto idOf = [&](const std::string& path) {
+    HTREEITEM item = Item(d, path);
+    return item ? LinkOf(d->ItemData(item)->element).second : -1;
+  };
+  EXPECT_EQ(1, idOf("Tolerance Library/Mine/Hole 1"));
+  EXPECT_EQ(2, idOf("Tolerance Library/Holes/Hole 1"));
+  std::uint32_t counter = 0;
+  ASSERT_TRUE(d->GetClassCounter(51, &counter));
+  EXPECT_EQ(2u, counter);
+  // Cut and pasted within the library, a class keeps its id.
+  Command(d, "Tolerance Library/Holes", 33053);
+  Command(d, "Tolerance Library", 33045);
+  EXPECT_EQ(2, idOf("Tolerance Library/Holes/Hole 1"));
+  const std::string written = Written(d);
+  EXPECT_EQ(1u, Count(written, "featid=\"1\"")) << written;
+  EXPECT_EQ(1u, Count(written, "featid=\"2\"")) << written;
 }
 
 TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {
@@ -318,9 +369,11 @@ TEST_F(TolLibCommandTest, AFailedWriteKeepsNameFlagAndOldFile) {
   d->m_bChanged = 1;
   Agent().AnswerFileDialog(Path("missing/new.xml"));
   EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
-  EXPECT_EQ((std::vector<std::string>{"Warning: Unable to write Tolerance Library file:\n" + Path("missing/new.xml") +
-                                      "\n" + Path("missing/tl_standard.dtd") +
-                                      ": cannot create a temporary file: No such file or directory"}),
+  const std::string reason =
+      Path("missing/tl_standard.dtd") + ": cannot create a temporary file: No such file or directory";
+  EXPECT_EQ((std::vector<std::string>{"ERROR: Unable to Open File\n" + reason,
+                                      "Warning: Unable to write Tolerance Library file:\n" + Path("missing/new.xml") +
+                                          "\n" + reason}),
             Shown(ShownKind::MessageBox));
   EXPECT_EQ(1, d->m_bChanged);
   EXPECT_EQ(current, Recorded(d));
@@ -375,9 +428,9 @@ TEST_F(TolLibCommandTest, SaveAsAndExportPutTheDtdBesideTheNewFile) {
   EXPECT_EQ(Written(d), Read(Path("a/last.xml")));
 }
 
-// The DTD goes beside the file before the file: where it cannot be
-// written, the library is not written either (it could not be read back),
-// and the message says why. Save As and Export alike.
+// The DTD goes beside the file in one step with the file: where it cannot
+// be written, the library is not written either (it could not be read
+// back), and the message says why. Save As and Export alike.
 TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
   const std::string current = LibraryFile("lib.xml", "Current");
   CTolLibDialog* d = ShowWith(current);
@@ -388,8 +441,11 @@ TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
     Agent().ClearShown();
     Agent().AnswerFileDialog(Path("full/saved.xml"));
     EXPECT_FALSE(exporting ? d->OnExport(d->RootItem()) : d->OnSaveAs(d->RootItem()));
-    EXPECT_EQ((std::vector<std::string>{"Warning: Unable to write Tolerance Library file:\n" + Path("full/saved.xml") +
-                                        "\n" + Path("full/tl_standard.dtd") + ": cannot replace: Is a directory"}),
+    const std::string reason =
+        Path("full/tl_standard.dtd") + ": cannot replace a folder: only a regular file is replaced";
+    EXPECT_EQ((std::vector<std::string>{"ERROR: Unable to Open File\n" + reason,
+                                        "Warning: Unable to write Tolerance Library file:\n" + Path("full/saved.xml") +
+                                            "\n" + reason}),
               Shown(ShownKind::MessageBox));
     EXPECT_FALSE(std::filesystem::exists(Path("full/saved.xml")));
     EXPECT_EQ(1, d->m_bChanged);
@@ -500,24 +556,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A library or DTD the system will not let be written says why, below the
-// words the command has always said.
+// words the command has always said; the library and the DTD are written
+// in one step, so a save that fails leaves both as they were, a DTD of
+// another text beside the target included (though it would fit where the
+// library does not).
 TEST_F(TolLibCommandTest, AWriteThatFailsSaysTheSystemsReason) {
   const std::string current = LibraryFile("lib.xml", "Current");
   CTolLibDialog* d = ShowWith(current);
   struct Case {
     const char* name;
-    bool dtdInPlace;  // the target's folder has the DTD already, so only the library is written
+    const char* besideBefore;  // the DTD the target's folder has; null: none, "": the current one
+    const char* sourceDtd;     // the current folder's DTD, when it is to be a short one
     const char* failing;
-    bool writerBox;  // the writer's own box comes first
   } cases[] = {
-      {"library", true, "big/lib.xml", true},
-      {"dtd", false, "small/tl_standard.dtd", false},
+      {"library", "", nullptr, "big/lib.xml"},
+      {"dtd", nullptr, nullptr, "small/tl_standard.dtd"},
+      {"library after a dtd that fits", "<!-- another -->\n", "<!ELEMENT kyttollib ANY>\n", "fits/lib.xml"},
   };
+  const std::string dtd = Read(Path("tl_standard.dtd"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string sub = c.dtdInPlace ? "big" : "small";
+    const std::string sub = std::string(c.failing).substr(0, std::string(c.failing).find('/'));
     std::filesystem::create_directories(folder / sub);
-    if (c.dtdInPlace) PlaceDtd(sub);
+    if (c.besideBefore && !*c.besideBefore) PlaceDtd(sub);
+    if (c.besideBefore && *c.besideBefore) Write(Path(sub + "/tl_standard.dtd"), c.besideBefore);
+    Write(Path("tl_standard.dtd"), c.sourceDtd ? c.sourceDtd : dtd);
+    const std::string beside = Read(Path(sub + "/tl_standard.dtd"));
     const std::string target = Path(sub + "/lib.xml");
     d->m_bChanged = 1;
     Agent().ClearShown();
@@ -525,17 +589,18 @@ TEST_F(TolLibCommandTest, AWriteThatFailsSaysTheSystemsReason) {
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     rlimit small = before;
-    small.rlim_cur = 64;  // below the library's text and the DTD's
+    small.rlim_cur = 64;  // below the library's text and the DTD's, above a short DTD
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool saved = d->OnSaveAs(d->RootItem());
     ::setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_FALSE(saved);
     const std::string reason = Path(c.failing) + ": cannot write: File too large";
-    std::vector<std::string> expected;
-    if (c.writerBox) expected.push_back("ERROR: Unable to Open File\n" + reason);
-    expected.push_back("Warning: Unable to write Tolerance Library file:\n" + target + "\n" + reason);
-    EXPECT_EQ(expected, Shown(ShownKind::MessageBox));
+    EXPECT_EQ((std::vector<std::string>{"ERROR: Unable to Open File\n" + reason,
+                                        "Warning: Unable to write Tolerance Library file:\n" + target + "\n" + reason}),
+              Shown(ShownKind::MessageBox));
     EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(beside, Read(Path(sub + "/tl_standard.dtd")));
+    EXPECT_EQ(std::filesystem::exists(Path(sub + "/tl_standard.dtd")), c.besideBefore != nullptr);
     EXPECT_EQ(1, d->m_bChanged);
     EXPECT_EQ(current, Recorded(d));
   }

@@ -182,20 +182,19 @@ TEST_F(PathsTest, OneFileByTwoPathsIsTheSameFile) {
 
 TEST_F(PathsTest, TheDtdIsCopiedWholeAndNeverOntoItself) {
   const std::string a = (root / "a").string() + "/", b = (root / "b").string() + "/";
-  EXPECT_EQ(TolLibDtdCopy::kNoSource, TolLibCopyDtd(a, b));
-  EXPECT_FALSE(std::filesystem::exists(root / "b" / "tl_standard.dtd"));
+  EXPECT_FALSE(TolLibDtdCopyInto(a, b).found);
   Write(root / "a" / "tl_standard.dtd", "<!ELEMENT kyttollib ANY>\n");
   Write(root / "b" / "tl_standard.dtd", "old");
-  EXPECT_EQ(TolLibDtdCopy::kCopied, TolLibCopyDtd(a, b));
-  EXPECT_EQ("<!ELEMENT kyttollib ANY>\n", Read(root / "b" / "tl_standard.dtd"));
-  EXPECT_EQ(TolLibDtdCopy::kNoSource, TolLibCopyDtd(a, a));
-  EXPECT_EQ("<!ELEMENT kyttollib ANY>\n", Read(root / "a" / "tl_standard.dtd"));
-  // A folder that cannot take it: the failure, with its reason.
-  std::string why;
-  EXPECT_EQ(TolLibDtdCopy::kFailed, TolLibCopyDtd(a, (root / "missing").string() + "/", &why));
-  EXPECT_NE(why.find("missing/tl_standard.dtd: cannot create a temporary file"), std::string::npos) << why;
-  // Nothing but the DTDs: no temporary left behind.
-  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(root / "b"), {}));
+  const TolLibDtdCopy copy = TolLibDtdCopyInto(a, b);
+  EXPECT_TRUE(copy.found);
+  EXPECT_EQ(std::optional<std::string>("<!ELEMENT kyttollib ANY>\n"), copy.text);
+  // Nothing is written by it.
+  EXPECT_EQ("old", Read(root / "b" / "tl_standard.dtd"));
+  EXPECT_FALSE(TolLibDtdCopyInto(a, a).found);
+  // A target that holds the text already needs nothing written.
+  Write(root / "b" / "tl_standard.dtd", "<!ELEMENT kyttollib ANY>\n");
+  EXPECT_TRUE(TolLibDtdCopyInto(a, b).found);
+  EXPECT_FALSE(TolLibDtdCopyInto(a, b).text);
 }
 
 }  // namespace

@@ -103,6 +103,32 @@ TEST_F(DialogTest, ModalDialogShowsTheMembersAndReadsBackWhatTheAgentEntered) {
   EXPECT_EQ(Agent().PendingAnswers(), 0u);
 }
 
+// A real shows 15 digits: untouched it gives back the value itself, bit for
+// bit; typed, what was typed, the text shown typed again included.
+TEST_F(DialogTest, ARealGivesBackWhatItShowedOrWhatWasTyped) {
+  const double computed = 0.1 + 0.2;  // 0.30000000000000004, shown "0.3"
+  struct Case {
+    const char* typed;  // null: untouched
+    double read;
+  } cases[] = {{nullptr, computed}, {"0.3", 0.3}, {"0.30000000000000004", computed}, {" +2.5e-1 ", 0.25}};
+  for (const Case& c : cases) {
+    Agent().Reset();
+    std::vector<DialogAction> actions;
+    if (c.typed) actions.push_back({DialogAction::SetText, IDC_SCALE, c.typed});
+    actions.push_back({DialogAction::Press, IDOK});
+    Agent().ScriptDialog({"Entry", actions});
+    EntryDialog dlg;
+    dlg.m_scale = computed;
+    std::string shown;
+    Agent().SetListener([&](const ShownEvent& e) {
+      if (e.kind == ShownKind::Dialog) shown = WindowText(FindControl(e.hwnd, IDC_SCALE));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK) << (c.typed ? c.typed : "untouched");
+    EXPECT_EQ("0.3", shown);
+    EXPECT_EQ(c.read, dlg.m_scale) << (c.typed ? c.typed : "untouched");
+  }
+}
+
 TEST_F(DialogTest, BadInputIsRefusedWithTheMessageAndTheDialogStaysOpen) {
   struct Case {
     int control;

@@ -7,7 +7,10 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,6 +252,120 @@ TEST_F(AtomicFile, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
   std::size_t n = 0;
   for (const auto& e : fs::directory_iterator(dir_ + "/real")) n += e.is_regular_file();
   EXPECT_EQ(n, 3u);
+}
+
+// A save replaces a regular file, directly or through a link; a folder, a
+// device, a named pipe or a socket in its place is refused with the reason
+// before anything is written, and stays what it was.
+TEST_F(AtomicFile, OnlyARegularFileOrALinkToOneIsReplaced) {
+  const std::string d = dir_;
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> make;  // false: cannot be made here
+    int result;
+    const char* kind;  // what the refusal names; null when it is replaced
+  };
+  auto socketAt = [](const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+  };
+  const std::vector<Case> cases = {
+      {"regular", [](const std::string& p) { return static_cast<bool>(std::ofstream(p) << "old"); }, 0, nullptr},
+      {"link to regular",
+       [d](const std::string& p) {
+         std::ofstream(d + "/real.txt") << "old";
+         return ::symlink("real.txt", p.c_str()) == 0;
+       },
+       0, nullptr},
+      {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }, EISDIR, "a folder"},
+      {"link to folder",
+       [d](const std::string& p) {
+         return ::mkdir((d + "/realdir").c_str(), 0700) == 0 && ::symlink("realdir", p.c_str()) == 0;
+       },
+       EISDIR, "a folder"},
+      {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, EINVAL, "a named pipe"},
+      // Only root may make a device node.
+      {"device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, EINVAL,
+       "a character device"},
+      {"socket", socketAt, EINVAL, "a socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = d + "/target";
+    if (!c.make(target)) {
+      EXPECT_STREQ(c.name, "device") << "only a device node may be beyond this user";
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    std::string what;
+    EXPECT_EQ(Write(target, "new", &what), c.result) << what;
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    if (c.kind) {
+      EXPECT_EQ(what, target + ": cannot replace " + c.kind + ": only a regular file is replaced");
+      EXPECT_TRUE(g_faults.lastTemp.empty()) << "nothing is written before the refusal";
+      EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_rdev, before.st_rdev);
+    } else {
+      EXPECT_EQ(Read(target), "new");
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+    }
+    g_faults.lastTemp.clear();
+    fs::remove_all(d);
+    fs::create_directory(d);
+  }
+}
+
+// A save of several files replaces them all or none: a target refused, or
+// a text that cannot be written or flushed, leaves every file as it was and
+// no temporary beside any.
+TEST_F(AtomicFile, SeveralFilesAreReplacedTogetherOrNotAtAll) {
+  const std::string a = dir_ + "/a.txt", b = dir_ + "/b.txt";
+  const struct {
+    const char* name;
+    const char* step;  // the call that fails, and on which file
+    int nth;
+    bool bFolder;  // b.txt is a folder
+    int result;
+  } cases[] = {
+      {"both written", "", 0, false, 0},
+      {"the second a folder", "", 0, true, EISDIR},
+      {"the second text's write fails", "write", 2, false, EIO},
+      {"the first text's flush fails", "fsync", 1, false, EIO},
+      {"the second temporary cannot be made", "mkstemp", 2, false, ENOSPC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(b);
+    std::ofstream(a) << "old a";
+    if (c.bFolder)
+      fs::create_directory(b);
+    else
+      std::ofstream(b) << "old b";
+    g_faults = Faults{};
+    g_faults.step = c.step;
+    g_faults.nth = c.nth;
+    g_faults.error = c.result;
+    qx::files::WriteOptions o;
+    o.calls = &kFake;
+    std::string what;
+    EXPECT_EQ(qx::files::WriteFilesAtomically({{a, "new a"}, {b, "new b"}}, o, &what), c.result) << what;
+    EXPECT_EQ(Read(a), c.result ? "old a" : "new a");
+    if (c.bFolder) {
+      EXPECT_TRUE(g_faults.lastTemp.empty()) << "nothing is written before a target is refused";
+    } else {
+      EXPECT_EQ(Read(b), c.result ? "old b" : "new b");
+    }
+    for (const std::string& name : Files()) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
+  }
 }
 
 // What a save over an existing file keeps of it, and what it refuses.

@@ -36,7 +36,7 @@ TEST(ResultsDisplayTest, HistogramShowsBinsLimitsSharesAndCapability) {
       "  nominal 10.000000",
       "  limits 9.850000 to 10.250000",
       "  min 9.810000, max 10.260000",
-      "  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+      "  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %",
       "  Cp 0.666667, Cpk 0.500000",
       "  9.810000 to 9.855000     1 |" + Bar(20),
       "  9.855000 to 9.900000     1 |" + Bar(20),
@@ -63,9 +63,9 @@ TEST(ResultsDisplayTest, ContributorsAreRankedByShareWithTheirBars) {
       "HLM report of Gap: 0.160000",
       "  nominal 10.000000, low build 9.950000, high build 10.110000",
       "  contributors, shares of the linear worst case (HLM):",
-      "   1. Process:Plate:Top     62.50 % |" + Bar(25),
-      "   2. Process:Plate:Bottom  25.00 % |" + Bar(10),
-      "   3. Process:Fixture:Face  12.50 % |" + Bar(5),
+      "   1. Process:Plate:Top     62.500000 % |" + Bar(25),
+      "   2. Process:Plate:Bottom  25.000000 % |" + Bar(10),
+      "   3. Process:Fixture:Face  12.500000 % |" + Bar(5),
   };
   EXPECT_EQ(ResultsDisplay::HlmReport(f), expected);
   // Without the builds the report says so rather than guess them.
@@ -88,14 +88,14 @@ TEST(ResultsDisplayTest, SharesAndIndicesFollowTheLimitsThatExist) {
     std::vector<std::string> tail;  // the lines after min and max
     std::string limits;
   } cases[] = {
-      {"both", 9.85, 10.25, 0.1, {"  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.666667, Cpk 0.500000"},
+      {"both", 9.85, 10.25, 0.1, {"  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %", "  Cp 0.666667, Cpk 0.500000"},
        "  limits 9.850000 to 10.250000"},
-      {"lower only", 9.85, std::nullopt, 0.1, {"  below 10.00 %, out of spec 10.00 %"},
+      {"lower only", 9.85, std::nullopt, 0.1, {"  below 10.000000 %, out of spec 10.000000 %"},
        "  lower limit 9.850000, no upper limit"},
-      {"upper only", std::nullopt, 10.0, 0.1, {"  above 50.00 %, out of spec 50.00 %"},
+      {"upper only", std::nullopt, 10.0, 0.1, {"  above 50.000000 %, out of spec 50.000000 %"},
        "  no lower limit, upper limit 10.000000"},
       {"none", std::nullopt, std::nullopt, 0.1, {}, "  no limits"},
-      {"no variation", 9.85, 10.25, 0, {"  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+      {"no variation", 9.85, 10.25, 0, {"  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %",
                                         "  Cp and Cpk undefined: no variation"},
        "  limits 9.850000 to 10.250000"},
   };
@@ -161,7 +161,7 @@ TEST(ResultsDisplayTest, PostScriptCarriesEveryLineOverAsManyPagesAsNeeded) {
   EXPECT_EQ(ps.substr(ps.size() - 6), "%%EOF\n");
 }
 
-// The document's decimal places set every figure (shares stay at two);
+// The document's decimal places set every figure, shares too;
 // its process report sigma level sets the spread line.
 TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
   struct Case {
@@ -170,12 +170,13 @@ TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
   } cases[] = {
       {ResultsDisplay::kDefaultPlaces, ResultsDisplay::kDefaultSigmaLevel,
        {"Process report of Gap: 10 samples, mean 10.0000, std dev 0.1000", "  nominal 10.0000",
-        "  limits 9.8500 to 10.2500", "  min 9.8100, max 10.2600", "  below 10.00 %, above 10.00 %, out of spec 20.00 %",
+        "  limits 9.8500 to 10.2500", "  min 9.8100, max 10.2600",
+        "  below 10.0000 %, above 10.0000 %, out of spec 20.0000 %",
         "  Cp 0.6667, Cpk 0.5000", "  mean - 3 std dev 9.7000, mean + 3 std dev 10.3000"}},
       {6, 6,
        {"Process report of Gap: 10 samples, mean 10.000000, std dev 0.100000", "  nominal 10.000000",
         "  limits 9.850000 to 10.250000", "  min 9.810000, max 10.260000",
-        "  below 10.00 %, above 10.00 %, out of spec 20.00 %", "  Cp 0.666667, Cpk 0.500000",
+        "  below 10.000000 %, above 10.000000 %, out of spec 20.000000 %", "  Cp 0.666667, Cpk 0.500000",
         "  mean - 6 std dev 9.400000, mean + 6 std dev 10.600000"}},
       {2, 4,
        {"Process report of Gap: 10 samples, mean 10.00, std dev 0.10", "  nominal 10.00", "  limits 9.85 to 10.25",
@@ -196,12 +197,52 @@ TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
     f.hlmContributors = {{"Top", 62.5}};
     const std::vector<std::string> hlm = ResultsDisplay::HlmReport(f);
     ASSERT_EQ(hlm.size(), 4u);
-    EXPECT_EQ(hlm[3], "   1. Top  62.50 % |" + Bar(25)) << "shares keep two places";
+    EXPECT_EQ(hlm[3], "   1. Top  " + ResultsDisplay::Format("%.*f", c.places, 62.5) + " % |" + Bar(25))
+        << "shares with the places too";
     if (c.places != 6) continue;
     EXPECT_EQ(hlm[0], "HLM report of Gap: 0.160000");
     EXPECT_EQ(hlm[1], "  nominal 10.000000, low build 9.950000, high build 10.110000");
     EXPECT_EQ(ResultsDisplay::MeanShiftReport(f)[0], "Mean shift report of Gap: 0.010000, sampled -0.002000");
   }
+}
+
+// A few samples of 200,000 out of spec: each share reads with the document's
+// places, and one too small for them reads as below the smallest figure
+// they show, never as zero; none out reads as zero.
+TEST(ResultsDisplayTest, ASmallShareOutOfSpecNeverReadsAsZero) {
+  struct Case {
+    int places, below, above;
+    const char* shares;
+  } cases[] = {
+      {2, 5, 3, "  below < 0.01 %, above < 0.01 %, out of spec < 0.01 %"},
+      {6, 5, 3, "  below 0.002500 %, above 0.001500 %, out of spec 0.004000 %"},
+      {0, 5, 0, "  below < 1 %, above 0 %, out of spec < 1 %"},
+      {3, 0, 0, "  below 0.000 %, above 0.000 %, out of spec 0.000 %"},
+      {2, 30, 0, "  below 0.01 %, above 0.00 %, out of spec 0.01 %"},
+  };
+  for (const Case& c : cases) {
+    ResultsDisplay::Figures f;
+    f.places = c.places;
+    f.name = "Cover Gap";
+    f.values.assign(200000, 15.0);
+    for (int i = 0; i < c.below; ++i) f.values[static_cast<std::size_t>(i)] = 14.9695;
+    for (int i = 0; i < c.above; ++i) f.values[static_cast<std::size_t>(100 + i)] = 15.0351;
+    f.mean = 15.0;
+    f.deviation = 0.0075;
+    f.low = 14.97;
+    f.high = 15.03;
+    const std::vector<std::string> lines = ResultsDisplay::Histogram(f);
+    ASSERT_GE(lines.size(), 5u) << c.places;
+    EXPECT_EQ(lines[4], c.shares) << c.places << " places, " << c.below << " below";
+  }
+  // A contributor's share too.
+  ResultsDisplay::Figures f = Gap();
+  f.places = 2;
+  f.hlm = 0.16;
+  f.hlmContributors = {{"Top", 99.996}, {"Edge", 0.004}};
+  const std::vector<std::string> hlm = ResultsDisplay::HlmReport(f);
+  ASSERT_EQ(hlm.size(), 5u);
+  EXPECT_EQ(hlm[4], "   2. Edge < 0.01 % |#");
 }
 
 }  // namespace

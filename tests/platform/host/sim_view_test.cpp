@@ -209,8 +209,8 @@ TEST_F(SimViewTest, ClearanceBuildsOfTheReportAndOfTheBuildCommandsAreTheWorstCa
       "HLM report of Clearance: 0.0250",
       "  nominal 0.0000, low build 0.0050, high build 0.0300",
       "  contributors, shares of the linear worst case (HLM):",
-      "   1. Process:Plate:Hole  60.00 % |" + std::string(24, '#'),
-      "   2. Process:Cover:Pin   40.00 % |" + std::string(16, '#'),
+      "   1. Process:Plate:Hole  60.0000 % |" + std::string(24, '#'),
+      "   2. Process:Cover:Pin   40.0000 % |" + std::string(16, '#'),
       "Low build of Clearance: 0.0050",
       "High build of Clearance: 0.0300",
   };
@@ -244,7 +244,7 @@ TEST_F(SimViewTest, ContributorReportsShowWhatTheDocumentStoresUntilTheModelHasI
                                  "HLM report of Height: 0.5000",
                                  "  nominal 3.0000, low build 2.7700, high build 3.2700",
                                  "  contributors, shares of the linear worst case (HLM):",
-                                 "   1. Process:Plate:Top  62.50 % |" + std::string(25, '#'),
+                                 "   1. Process:Plate:Top  62.5000 % |" + std::string(25, '#'),
                              }));
   ASSERT_EQ(view->DrawMeanShiftRpt(Height()), S_OK);
   EXPECT_EQ(view->Actions()[4], "Mean shift report of Height: 0.0200, sampled 0.0000");
@@ -296,6 +296,7 @@ TEST_F(SimViewTest, TextReportHasTheAnalysesRunAfterTheReportsWereRead) {
   view->AnimateMonteCarloSims(20);
   ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
   const std::string path = ::testing::TempDir() + "sim_report_hlm.txt";
+  std::remove(path.c_str());
   qx::afx::Agent().AnswerFileDialog(path);
   ASSERT_EQ(view->WriteTextReportFile(), S_OK);
   std::stringstream before;
@@ -306,14 +307,19 @@ TEST_F(SimViewTest, TextReportHasTheAnalysesRunAfterTheReportsWereRead) {
       << before.str();
   ASSERT_EQ(view->PerformHlmAnalysisWithStatus(0), S_OK);
   ASSERT_EQ(view->PerformMeanShiftAnalysis(), S_OK);
+  // The file is there now: the dialog asks before it is replaced.
+  qx::afx::Agent().ClearShown();
   qx::afx::Agent().AnswerFileDialog(path);
+  qx::afx::Agent().AnswerMessageBox(IDYES);
   ASSERT_EQ(view->WriteTextReportFile(), S_OK);
+  const auto& shown = qx::afx::Agent().Shown();
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& e) { return e.caption == "Confirm Save As"; }), 1);
   std::stringstream after;
   after << std::ifstream(path).rdbuf();
   EXPECT_EQ(after.str(), view->TextReport());
-  for (const char* line : {"  HLM: 0.1600\n", "  HLM Contributor: Process:Plate:Top 62.50 %\n",
-                           "  HLM Contributor: Process:Plate:Bottom 25.00 %\n",
-                           "  HLM Contributor: Process:Fixture:Face 12.50 %\n", "  Mean Shift: 0.0000\n",
+  for (const char* line : {"  HLM: 0.1600\n", "  HLM Contributor: Process:Plate:Top 62.5000 %\n",
+                           "  HLM Contributor: Process:Plate:Bottom 25.0000 %\n",
+                           "  HLM Contributor: Process:Fixture:Face 12.5000 %\n", "  Mean Shift: 0.0000\n",
                            "  Sampled Mean Shift: "})
     EXPECT_NE(after.str().find(line), std::string::npos) << line << " in\n" << after.str();
   std::remove(path.c_str());
@@ -463,7 +469,7 @@ TEST_F(SimViewTest, StoredReportsComeFromTheOperations) {
   view->ClearActions();
   EXPECT_EQ(view->DrawHLMRpt(Height()), S_OK);
   ASSERT_EQ(view->Actions().size(), 5u);
-  EXPECT_EQ(view->Actions()[3], "   1. " + std::string(300, 'L') + "  75.00 % |" + std::string(30, '#'))
+  EXPECT_EQ(view->Actions()[3], "   1. " + std::string(300, 'L') + "  75.0000 % |" + std::string(30, '#'))
       << "a long stored name whole";
   EXPECT_EQ(view->Actions()[4].substr(0, 26), "   2. Process:Plate:Bottom");
   EXPECT_EQ(view->DrawMeanShiftRpt(Height()), E_FAIL) << "no mean shift stored";

@@ -63,7 +63,7 @@ std::string Contributor(IAPMeasurementOperation4* m, int i, bool hlm) {
   return text;
 }
 
-TEST(StoredResults, SetResultsNullEmptiesTheValuesOnly) {
+TEST(StoredResults, SetResultsNullEmptiesTheValuesWithTheirFiguresOnly) {
   Stored s;
   s.Fill();
   CComPtr<IAPMeasurementOperation4> m = s.M();
@@ -76,6 +76,19 @@ TEST(StoredResults, SetResultsNullEmptiesTheValuesOnly) {
   m->GetNumResultValues(&count);
   EXPECT_EQ(stored, 0);
   EXPECT_EQ(count, 0);
+  // The figures read from the values go with them; the analyses stay.
+  int nominalSet = 1;
+  double nominal = 1, deviation = 1, mean = 1, hlm = 0, shift = 0;
+  m->GetResultNominal(&nominalSet, &nominal);
+  m->GetResultStdDeviation(&deviation);
+  m->GetResultMean(&mean);
+  m->GetHlmValue(&hlm);
+  m->GetMeanShiftValue(&shift);
+  EXPECT_EQ(nominalSet, 0);
+  EXPECT_EQ(deviation, 0);
+  EXPECT_EQ(mean, 0);
+  EXPECT_EQ(hlm, 0.4);
+  EXPECT_EQ(shift, 0.03);
   // The result entries are the HLM contributors.
   int entries = 0;
   m->GetNumResultEntries(&entries);

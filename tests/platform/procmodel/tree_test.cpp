@@ -464,6 +464,21 @@ TEST(ProcessUpdate, ChangedAndNewOperationsComeInLinkedToTheOpenDocumentsFeature
 
 namespace {
 
+// The names of the document's defaults, or of its library defaults.
+std::string DefaultNames(IAPDocument* doc, bool library) {
+  CComPtr<IAPPointerList> list = NewPointerList();
+  EXPECT_EQ(S_OK, library ? As<IAPDocument2>(doc)->GetLibraryDefaults(list) : doc->GetDefaults(list));
+  int n = 0;
+  list->GetLength(&n);
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    CComPtr<IAPElement> e;
+    list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&e));
+    out += (i ? "," : "") + NameOf(e);
+  }
+  return out;
+}
+
 // A deleted feature is no one's default any more, whether it goes alone or
 // with its part; what stays listed is what a new feature of its kind starts
 // from. The lists as saved and reopened.
@@ -479,19 +494,6 @@ TEST(DefaultLists, ADeletedFeatureLeavesThemWithWhatGoesWithIt) {
       {"Part A", "", "Taper"},
       {"Part B", "Hole 1", "Pin 1"},
   };
-  auto names = [](IAPDocument* doc, bool library) {
-    CComPtr<IAPPointerList> list = NewPointerList();
-    EXPECT_EQ(S_OK, library ? As<IAPDocument2>(doc)->GetLibraryDefaults(list) : doc->GetDefaults(list));
-    int n = 0;
-    list->GetLength(&n);
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPElement> e;
-      list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&e));
-      out += (i ? "," : "") + NameOf(e);
-    }
-    return out;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deleted);
     Builder b;
@@ -505,15 +507,39 @@ TEST(DefaultLists, ADeletedFeatureLeavesThemWithWhatGoesWithIt) {
     CComPtr<IAPNode> gone;
     ASSERT_EQ(S_OK, b.document()->LookupNodeByName(c.deleted, nullptr, &gone));
     ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(gone));
-    EXPECT_EQ(names(b.document(), false), c.defaults);
-    EXPECT_EQ(names(b.document(), true), c.libraryDefaults);
+    EXPECT_EQ(DefaultNames(b.document(), false), c.defaults);
+    EXPECT_EQ(DefaultNames(b.document(), true), c.libraryDefaults);
     const std::string path = pmtest::TempDir() + "/defaults.pdo";
     ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
     CComPtr<IAPDocument> reopened = pmtest::Create<IAPDocument>(CLSID_APDocument);
     ASSERT_EQ(S_OK, reopened->OpenDocument(path.c_str()));
-    EXPECT_EQ(names(reopened, false), c.defaults);
-    EXPECT_EQ(names(reopened, true), c.libraryDefaults);
+    EXPECT_EQ(DefaultNames(reopened, false), c.defaults);
+    EXPECT_EQ(DefaultNames(reopened, true), c.libraryDefaults);
   }
+}
+
+// A library default taken out of the tree (a cut waiting for its paste) is
+// no default while it is out, alone or with its part, and is one again
+// where it is placed.
+TEST(DefaultLists, ALibraryDefaultOutOfTheTreeIsNoneUntilItIsPlacedAgain) {
+  Builder b;
+  CComPtr<IAPNode> partA = b.Part(nullptr, "Part A");
+  CComPtr<IAPNode> partB = b.Part(nullptr, "Part B");
+  CComPtr<IAPNode> pin = b.Pin(partA, "Pin 1", {5, 0, 0}, {0, 0, 1}, 1, 8);
+  CComPtr<IAPNode> taper = b.TaperedPin(partB, "Taper", {0, 0, 0}, {0, 0, 1}, 1, 8, 0.1, 4);
+  b.LibraryDefault(pin);
+  b.LibraryDefault(taper);
+  CComPtr<IAPNode> root;
+  ASSERT_EQ(S_OK, b.document()->GetParent(partA, 0, &root));
+  auto names = [&] { return DefaultNames(b.document(), true); };
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(root, partA));
+  EXPECT_EQ(names(), "Taper") << "out with its part";
+  ASSERT_EQ(S_OK, b.document()->AddChild(root, partA));
+  EXPECT_EQ(names(), "Pin 1,Taper") << "placed again";
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(partA, pin));
+  EXPECT_EQ(names(), "Taper") << "out alone";
+  ASSERT_EQ(S_OK, b.document()->AddChild(partB, pin));
+  EXPECT_EQ(names(), "Pin 1,Taper") << "placed elsewhere";
 }
 
 }  // namespace

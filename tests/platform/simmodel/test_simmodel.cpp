@@ -832,6 +832,66 @@ TEST_F(SimModelTest, RunsFollowTheDocumentsOperationsAndPreferences) {
   }
 }
 
+// An operation acts only while it is active. Each row seats the part (or
+// not) by an assembly or kinematic operation and may hold a custom one; the
+// point's height is worked by hand: seated, HLM 0.02 + 0.04 + 0.06 = 0.12
+// shared 50 / 33.33 / 16.67 %; with the seat left out, the point's 0.06
+// alone. An inactive operation is named; a custom one acts on nothing.
+TEST_F(SimModelTest, InactiveOperationsAreLeftOutAndNamed) {
+  enum class Custom { None, Active, Inactive };
+  struct Case {
+    const char* what;
+    SeatBy by;
+    bool seatActive;
+    Custom custom;
+    double hlm;
+    std::vector<std::pair<std::string, double>> shares;
+    std::vector<std::string> problems;
+  };
+  const std::vector<std::pair<std::string, double>> seated = {{"P", 50}, {"Bottom", 100.0 / 3}, {"Top", 100.0 / 6}};
+  const std::vector<std::pair<std::string, double>> alone = {{"P", 100}};
+  const Case cases[] = {
+      {"active assembly", SeatBy::Assembly, true, Custom::None, 0.12, seated, {}},
+      {"inactive assembly", SeatBy::Assembly, false, Custom::None, 0.06, alone,
+       {"\"Seat\" assembly operation is inactive: left out"}},
+      {"active kinematic", SeatBy::Coincident, true, Custom::None, 0.12, seated, {}},
+      {"inactive kinematic", SeatBy::Coincident, false, Custom::None, 0.06, alone,
+       {"\"Kinematic\" kinematic operation is inactive: left out"}},
+      {"active custom", SeatBy::Assembly, true, Custom::Active, 0.12, seated, {}},
+      {"inactive custom", SeatBy::Assembly, true, Custom::Inactive, 0.12, seated,
+       {"\"Press\" custom operation is inactive: left out"}},
+  };
+  for (const Case& c : cases) {
+    Builder b;
+    CComPtr<IAPNode> height = SeatedPoint(b, c.by, 0);
+    CComPtr<IAPNode> seat;
+    b.document()->GetNodeWithCompoundName(c.by == SeatBy::Assembly ? "Process:Seat" : "Process:Kinematic", &seat);
+    ASSERT_TRUE(seat) << c.what;
+    if (!c.seatActive) {
+      ASSERT_EQ(As<IAPOperation2>(seat)->SetActive(0), S_OK) << c.what;
+    }
+    if (c.custom != Custom::None) {
+      CComPtr<IAPNode> press = b.CustomOperation(nullptr, "Press", 2);
+      if (c.custom == Custom::Inactive) {
+        ASSERT_EQ(As<IAPCustomOperation2>(press)->SetActive(0), S_OK) << c.what;
+      }
+    }
+    CComPtr<CKytSimModel> model = Model(b);
+    ASSERT_EQ(model->RunSimulations(10), S_OK) << c.what;
+    ASSERT_EQ(model->RunHlmAnalysis(), S_OK) << c.what;
+    double hlm = 0;
+    EXPECT_EQ(model->GetMeasurementHlmValue(Meas(height), &hlm), S_OK) << c.what;
+    EXPECT_NEAR(hlm, c.hlm, 1e-12) << c.what;
+    const std::vector<Share> shares = Contributors(model, height, true);
+    ASSERT_EQ(shares.size(), c.shares.size()) << c.what;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      EXPECT_EQ(shares[i].name, c.shares[i].first) << c.what;
+      EXPECT_NEAR(shares[i].percent, c.shares[i].second, 1e-9) << c.what;
+    }
+    EXPECT_EQ(Problems(model), c.problems) << c.what;
+  }
+}
+
 // A kinematic pin fit rejects the samples it interferes in as an assembly
 // one does; the operations named with rejected samples are assembly
 // operations only, so the run says the kinematic one is not among them.

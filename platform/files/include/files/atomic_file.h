@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx::files {
 
@@ -42,7 +43,9 @@ struct WriteOptions {
 // Writes text to path atomically (see above). 0 on success; else the errno
 // of the failing step (EIO when the step set none), the target is as it was
 // and *what (may be null) says "path: cannot <step>: <reason>". The folder
-// must exist. An existing file the caller may not write is not replaced
+// must exist. Only a regular file is replaced: a folder (EISDIR), a device,
+// a named pipe or a socket (EINVAL) is refused before anything is written.
+// An existing file the caller may not write is not replaced
 // (EACCES), though its folder would allow it. A file-size limit makes the
 // write fail with EFBIG instead of ending the process. A path naming a
 // symbolic link replaces the file the link (or its chain of links) ends at,
@@ -54,5 +57,20 @@ struct WriteOptions {
 // on disk.
 int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options = {},
                         std::string* what = nullptr);
+
+struct FileText {
+  std::string path;
+  std::string_view text;
+};
+
+// Writes several files as one save, each as above: every target is looked
+// at before anything is written, and every text is in its temporary and on
+// disk before the first target is replaced, so a save that fails in any of
+// that (a target refused, a disk full, a file-size limit) leaves every file
+// as it was. The renames follow in the order given; one failing there (the
+// rename of a temporary beside its target) leaves the files renamed before
+// it replaced. The result and *what are those of the first failure.
+int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options = {},
+                         std::string* what = nullptr);
 
 }  // namespace qx::files

@@ -2,6 +2,10 @@
 // Readers of files a user names open regular files only: a named pipe would
 // keep the reader waiting for ever, a device may never end, a folder reads
 // as nothing. The check looks at the file without opening it.
+//
+// A file is opened by its name as given, byte for byte: the name is never
+// converted (as a parser converting it to its own text and back would do to
+// a name that is not UTF-8), so whatever a save names, an open reads.
 #include <string>
 
 namespace qx::files {
@@ -11,5 +15,14 @@ namespace qx::files {
 // file". A path that does not exist or cannot be examined gives false: the
 // reader's own open then says why it fails.
 bool IsNotRegularFile(const std::string& path, std::string* what = nullptr);
+
+// A descriptor open for reading on the regular file at path (the caller
+// closes it), or -1 with *why (may be null) saying why: "not a regular
+// file", or the system's reason.
+int OpenRegularFile(const std::string& path, std::string* why = nullptr);
+
+// The whole text of the regular file at path, opened so; false with *why
+// (may be null) when it cannot be read.
+bool ReadRegularFile(const std::string& path, std::string* text, std::string* why = nullptr);
 
 }  // namespace qx::files

@@ -109,7 +109,9 @@ struct IAPDocument : IUnknown {
 };
 
 struct IAPDocument2 : IAPDocument {
-  // Tolerance-library documents: the library's classes and default classes.
+  // Tolerance-library documents: the library's classes and default classes,
+  // those of the tree only (a class taken out of it and not placed again,
+  // or never placed, lists in neither).
   virtual HRESULT GetLibraryClasses(IAPPointerList* classes) = 0;
   virtual HRESULT GetLibraryDefaults(IAPPointerList* defaults) = 0;
   virtual HRESULT SetLibraryFeatureAsDefault(IAPFeature* feature) = 0;

@@ -216,7 +216,8 @@ struct IAPCustomOperation2 : IAPCustomOperation {
   virtual HRESULT SetActive(long active) = 0;
   // *stored is nonzero while values are stored.
   virtual HRESULT GetResults(int* stored) = 0;
-  // Null empties the stored values (count 0); any other argument is refused
+  // Null empties the stored values (count 0) with the figures read from them
+  // (nominal, standard deviation, mean); any other argument is refused
   // (E_INVALIDARG): values come through SetNumResultValues and SetResultValue.
   virtual HRESULT SetResults(IUnknown* results) = 0;
   // The HLM contributors (result entries): compound name (into size bytes;

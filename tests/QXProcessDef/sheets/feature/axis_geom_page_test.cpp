@@ -17,13 +17,6 @@ namespace {
 
 using namespace qx::sheets;
 
-// A value as the page's edits show and read it back (15 digits).
-double AsShown(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return std::strtod(text, nullptr);
-}
-
 class AxisGeomPageTest : public FeatureSheetTest {
  protected:
   void SetUp() override {
@@ -205,7 +198,8 @@ TEST_F(AxisGeomPageTest, EditsThatCannotDeriveEndEarlyAndKeepTheValues) {
   Enter(page, IDC_AXIS_DIAMETER2, "0");
   EXPECT_EQ(std::vector<std::string>{"Error: Diameter2 must be greater than zero"}, Boxes());
   EXPECT_EQ(0.0, page.m_dDiameter2);
-  EXPECT_EQ(AsShown(5.724810452224941), page.m_dTaperAngle);
+  // The angle as computed: a field nobody changed gives back every digit.
+  EXPECT_EQ(5.724810452224941, page.m_dTaperAngle);
   EXPECT_EQ(0.1, page.m_dTaper);
   EXPECT_EQ(28.072486935860045, page.m_dLimitAngle);
   EXPECT_TRUE(page.RecomputeTaper()) << "the old angle against the old limit";
@@ -346,7 +340,8 @@ TEST_F(AxisGeomPageTest, ADerivePickFillsAxisAnchorAndDiameterButNeitherFormNorT
   EXPECT_EQ(20.0, page.m_dHeight);
   EXPECT_EQ(0.0, page.m_dHeight2);
   EXPECT_EQ(1, page.m_nForm);
-  EXPECT_EQ(AsShown(5.724810452224941), page.m_dTaperAngle);
+  // The angle as computed: a field nobody changed gives back every digit.
+  EXPECT_EQ(5.724810452224941, page.m_dTaperAngle);
   EXPECT_EQ(0.1, page.m_dTaper);
   EXPECT_EQ(8.0, page.m_dDiameter2);
   int kind = 0;

@@ -116,43 +116,50 @@ TEST_F(FeatureSheetTest, ADatumWithItsCoDatumMakesOneCellAndBothTakeThePositions
   EXPECT_EQ(4, t.m_datumModifiers[QX_DATUM_TERTIARY_CO]);
 }
 
-// What the page cannot show survives an OK that did not touch its segment;
-// an edited segment is stored as the page shows it.
-TEST_F(FeatureSheetTest, TolerancesThePageCannotShowAreKeptUnlessTheirSegmentWasEdited) {
+// What the page cannot show (a characteristic, a zone shape, a material
+// modifier) survives an OK while its own control shows it as read, the
+// row's other fields edited or not; choosing on that control stores what
+// was chosen. The zone keeps every digit until its text is typed.
+TEST_F(FeatureSheetTest, WhatThePageCannotShowStaysUntilItsControlIsChanged) {
   struct Case {
     const char* what;
     int characteristic, shape, modifier;
+    int control, choice;       // the row's control that shows it, and a choice there
+    int chosenCharacteristic;  // what the choice stores
+    int chosenShape, chosenModifier;
   };
   const Case cases[] = {
-      {"concentricity", 4, 3, 4},  // no index on the page
-      {"vector zone", 10, 2, 4},   // no such zone shape
-      {"least material", 10, 3, 2},
+      {"concentricity", 4, 3, 4, 695, 8, 10, 3, 4},  // no index on the page
+      {"vector zone", 10, 2, 4, 698, 1, 10, 3, 4},    // no such zone shape
+      {"least material", 10, 3, 2, 704, 1, 10, 3, 1},
   };
+  const double zone = 0.30000000000000004;
   for (const Case& c : cases) {
-    for (bool edit : {false, true}) {
+    for (const char* edit : {"nothing", "zone", "datums", "control"}) {
+      SCOPED_TRACE(std::string(c.what) + ", edited " + edit);
       auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
       CFeatData* f = sheet->m_pFeatData;
-      Use(f->m_pLocTol, c.characteristic, 0.05, c.shape, c.modifier);
+      Use(f->m_pLocTol, c.characteristic, zone, c.shape, c.modifier);
       Use(f->m_pOrtTol, 9, 0.02);
       sheet->LoadFcfModel();
-      if (edit) sheet->GetFcfModel()->m_controlTexts[701] = "0.07";
+      CFcfModel& m = *sheet->GetFcfModel();
+      const std::string e = edit;
+      if (e == "zone") m.m_controlTexts[701] = "0.07";
+      if (e == "datums") {
+        m.m_rowDatumLabels[CFcfModel::DatumSlot(0, 1)][0] = "A";
+        m.m_rowDatumCounts[CFcfModel::DatumSlot(0, 1)] = 1;
+      }
+      if (e == "control") m.m_controlValues[c.control] = c.choice;
       sheet->StoreFcfModel();
       const CGdtTolerance& t = *f->m_pLocTol;
-      if (!edit) {
-        EXPECT_EQ(1, t.m_present) << c.what;
-        EXPECT_EQ(c.characteristic, t.m_characteristic) << c.what;
-        EXPECT_EQ(c.shape, t.m_zoneShape) << c.what;
-        EXPECT_EQ(c.modifier, t.m_materialModifier) << c.what;
-        EXPECT_DOUBLE_EQ(0.05, t.m_zoneSize) << c.what;
-      } else if (c.characteristic == 10) {
-        EXPECT_EQ(1, t.m_zoneShape == 2 ? 0 : 1) << c.what;
-        EXPECT_DOUBLE_EQ(0.07, t.m_zoneSize) << c.what;
-      }
-      // Segment 2 round-trips, unless an edited first segment shows no
-      // characteristic: then the sheet has no frames at all.
-      if (edit && c.characteristic == 4) continue;
-      EXPECT_EQ(1, f->m_pOrtTol->m_present) << c.what;
-      EXPECT_EQ(9, f->m_pOrtTol->m_characteristic) << c.what;
+      EXPECT_EQ(1, t.m_present);
+      EXPECT_EQ(e == "control" ? c.chosenCharacteristic : c.characteristic, t.m_characteristic);
+      EXPECT_EQ(e == "control" ? c.chosenShape : c.shape, t.m_zoneShape);
+      EXPECT_EQ(e == "control" ? c.chosenModifier : c.modifier, t.m_materialModifier);
+      EXPECT_EQ(e == "zone" ? 0.07 : zone, t.m_zoneSize);
+      EXPECT_EQ(e == "datums" ? "A" : "", t.m_datumLabels[QX_DATUM_PRIMARY].str());
+      EXPECT_EQ(1, f->m_pOrtTol->m_present);
+      EXPECT_EQ(9, f->m_pOrtTol->m_characteristic);
     }
   }
 }
@@ -643,11 +650,10 @@ TEST_F(FeatureSheetTest, AnEditedRowKeepsItsDrfWhileItsDatumsAreAsRead) {
 }
 
 // A surface's dual profile whose second row becomes a profile of its own
-// (no datums, a smaller zone), beside a third row kept as read: three
-// tolerances, the third row's in its own element; the second row is not
-// lost under the third. The tolerance the page did not show gives up its
-// object to them.
-TEST_F(FeatureSheetTest, ThreeRowsOfASurfaceStoreThreeTolerances) {
+// (no datums, a smaller zone), beside a third row kept as read: with the
+// form tolerance no row shows that would be a second form tolerance, so OK
+// says so and nothing changes; the one not shown is never given up.
+TEST_F(FeatureSheetTest, RowsThatNeedThePlaceOfAToleranceNotShownAreRefused) {
   CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
   CComPtr<IAPNode> side = b.Plane(part, "Side", {0, 0, 0}, {1, 0, 0}, 10, 10);
   CComPtr<IAPNode> front = b.Plane(part, "Front", {0, 0, 0}, {0, 1, 0}, 10, 10);
@@ -669,18 +675,17 @@ TEST_F(FeatureSheetTest, ThreeRowsOfASurfaceStoreThreeTolerances) {
   sheet->SetActivePage(&sheet->m_FcfPage);
   CFeatFCFPage& page = sheet->m_FcfPage;
   ASSERT_EQ(1, sheet->GetFcfModel()->m_controlValues[722]);
+  const std::string before = sheettest::ToleranceElements(surface);
   page.OnCharacteristic(2, 4);
   ASSERT_TRUE(qx::afx::SetControlText(page.m_hWnd, 702, "0.05"));
   sheet->PressButton(PSBTN_OK);
-  for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
-  qx::afx::Agent().ClearShown();
-  std::vector<IAPTolerance*> now;
-  const std::string stored = sheettest::ToleranceElements(surface, &now);
-  ASSERT_EQ(3u, now.size()) << stored;
-  EXPECT_NE(std::string::npos, stored.find("Dual 1 12 0.300000 1 4 A|B|C 1 ")) << stored;
-  EXPECT_NE(std::string::npos, stored.find(" 3 12 0.050000 1 4  ")) << stored;
-  EXPECT_NE(std::string::npos, stored.find("Line 2 7 0.200000 1 4 A|B ")) << stored;
-  EXPECT_NE(now.end(), std::find(now.begin(), now.end(), line.p)) << stored;
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_NE(std::string::npos,
+            Boxes()[0].text.find("Can not have two of the same type of tolerance (eg. two form controls).\n"))
+      << Boxes()[0].text;
+  EXPECT_TRUE(::IsWindow(sheet->m_hWnd));
+  EXPECT_EQ(before, sheettest::ToleranceElements(surface));
+  sheet->PressButton(PSBTN_CANCEL);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // hands to the owning sheet.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +228,94 @@ TEST_F(GeomPageFrameTest, ANameWithoutAClassOfThePageTypeHandsOnNothing) {
   page->GetLibraryEntry(&entry);
   EXPECT_EQ(nullptr, entry.p) << "the earlier class is not handed on";
   EXPECT_EQ(1, Check(IDC_LIB_DO_NOT_USE));
+}
+
+// The library changes under the open page (another file opened, a class
+// renamed or deleted): once the change is over the lists show the library
+// as it is, and a chosen class that left it is chosen no longer, as after
+// the choice of another group; the sheet is not told.
+TEST_F(GeomPageFrameTest, TheListsFollowTheLibraryAndAChosenClassThatLeftItIsChosenNoLonger) {
+  auto kept = lib.Part(nullptr, "Kept", "k.jt");
+  auto going = lib.Part(nullptr, "Going", "g.jt");
+  HoleClass(kept, "K", 1);
+  auto chosen = HoleClass(going, "Chosen", 2);
+  HoleClass(going, "Other", 3);
+  Show();
+  ASSERT_TRUE(Choose(IDC_LIB_GROUP, "Going"));
+  ASSERT_TRUE(Choose(IDC_LIB_CLASS, "Chosen"));
+  ASSERT_EQ((std::vector<std::string>{"Chosen"}), page->handed);
+  IAPDocument* library = lib.document();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> groups;
+    std::string group;
+    std::vector<std::string> classes;
+    std::string cls;
+    int use;
+    const char* entry;
+  };
+  const Step steps[] = {
+      {"a group added", [&] { lib.Part(nullptr, "Added", "a.jt"); }, {"Kept", "Going", "Added"}, "Going",
+       {"Chosen", "Other"}, "Chosen", 1, "Chosen"},
+      {"the chosen class renamed", [&] { qxtest::As<IAPElement>(chosen.p)->SetName("Renamed"); },
+       {"Kept", "Going", "Added"}, "Going", {"Renamed", "Other"}, "Renamed", 1, "Renamed"},
+      {"the chosen class deleted", [&] { library->DeleteNodeFromProcess(chosen); }, {"Kept", "Going", "Added"},
+       "Going", {"Other"}, "", 0, "(none)"},
+      {"its group deleted", [&] { library->DeleteNodeFromProcess(going); }, {"Kept", "Added"}, "", {}, "", 0,
+       "(none)"},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    qx::afx::PumpMessages();
+    EXPECT_EQ(s.groups, Items(IDC_LIB_GROUP)) << s.what;
+    EXPECT_EQ(s.group, Text(IDC_LIB_GROUP)) << s.what;
+    EXPECT_EQ(s.classes, Items(IDC_LIB_CLASS)) << s.what;
+    EXPECT_EQ(s.cls, Text(IDC_LIB_CLASS)) << s.what;
+    EXPECT_EQ(s.use, Check(IDC_LIB_USE)) << s.what;
+    EXPECT_EQ(1 - s.use, Check(IDC_LIB_DO_NOT_USE)) << s.what;
+    CComPtr<IUnknown> entry;
+    page->GetLibraryEntry(&entry);
+    EXPECT_EQ(s.entry, NameOf(entry)) << s.what;
+    EXPECT_EQ((std::vector<std::string>{"Chosen"}), page->handed) << s.what << ": the sheet is not told";
+  }
+}
+
+// A choice made before the lists caught up with the library: a group or
+// class that left it is refused with the reason, and the lists follow.
+TEST_F(GeomPageFrameTest, AGroupOrClassThatLeftTheLibraryIsRefusedWithTheReason) {
+  auto kept = lib.Part(nullptr, "Kept", "k.jt");
+  auto cut = lib.Part(nullptr, "Cut", "c.jt");
+  HoleClass(kept, "K", 1);
+  HoleClass(cut, "Held", 2);
+  Show();
+  ASSERT_TRUE(Choose(IDC_LIB_GROUP, "Cut"));
+  CComPtr<IAPNode> root;
+  lib.document()->GetParent(cut, 0, &root);
+  ASSERT_EQ(S_OK, lib.document()->RemoveChild(root, cut));
+  qx::afx::Agent().AnswerMessageBox(IDOK);
+  ASSERT_TRUE(Choose(IDC_LIB_CLASS, "Held"));
+  ASSERT_FALSE(qx::afx::Agent().Shown().empty());
+  EXPECT_EQ("Warning", qx::afx::Agent().Shown().back().caption);
+  EXPECT_EQ("The class \"Held\" is no longer in the tolerance library.", qx::afx::Agent().Shown().back().text);
+  EXPECT_TRUE(page->handed.empty());
+  EXPECT_EQ((std::vector<std::string>{"Kept"}), Items(IDC_LIB_GROUP));
+  CComPtr<IUnknown> entry;
+  page->GetLibraryEntry(&entry);
+  EXPECT_EQ(nullptr, entry.p);
+
+  ASSERT_EQ(S_OK, lib.document()->AddChild(root, cut));
+  qx::afx::PumpMessages();
+  ASSERT_EQ((std::vector<std::string>{"Kept", "Cut"}), Items(IDC_LIB_GROUP));
+  ASSERT_EQ(S_OK, lib.document()->DeleteNodeFromProcess(cut));
+  qx::afx::Agent().ClearShown();
+  qx::afx::Agent().AnswerMessageBox(IDOK);
+  ASSERT_TRUE(Choose(IDC_LIB_GROUP, "Cut"));
+  ASSERT_FALSE(qx::afx::Agent().Shown().empty());
+  EXPECT_EQ("The group \"Cut\" is no longer in the tolerance library.", qx::afx::Agent().Shown().back().text);
+  EXPECT_EQ((std::vector<std::string>{"Kept"}), Items(IDC_LIB_GROUP));
+  EXPECT_TRUE(Items(IDC_LIB_CLASS).empty());
+  EXPECT_TRUE(page->handed.empty());
 }
 
 TEST_F(GeomPageFrameTest, UseNeedsAGroupAndAClassAndDoNotUseGivesTheClassUp) {

@@ -70,7 +70,8 @@ class AsmOpDialogTest : public AsmOpSheetTest<CAsmOpDialog, CAsmOpConstraintPage
   }
   HWND OpenMount() { return Open(op, IndexOf(op) - 1); }
   std::vector<std::string> Rows() { return qx::afx::ListItems(page->GetDlgItem(IDC_CONSTRAINTS)->m_hWnd); }
-  // The operation's constraints as "object>target float value".
+  // The operation's constraints as "objects>targets float value", the
+  // features of an end joined by "+".
   std::string Model(IAPNode* operation) {
     CComQIPtr<IAPOperation> o(operation);
     int n = 0;
@@ -79,19 +80,26 @@ class AsmOpDialogTest : public AsmOpSheetTest<CAsmOpDialog, CAsmOpConstraintPage
     for (int i = 0; i < n; ++i) {
       CComPtr<IAPConstraint> c;
       o->GetConstraint(i, &c);
-      CComPtr<IAPFeature> f, t;
-      c->GetObjectFeature(0, &f);
-      c->GetTargetFeature(0, &t);
-      char fn[64] = {}, tn[64] = {};
-      CComQIPtr<IAPElement>(f)->GetName(fn, sizeof fn);
-      CComQIPtr<IAPElement>(t)->GetName(tn, sizeof tn);
+      auto names = [&](bool object) {
+        int count = 0;
+        object ? c->GetNumObjectFeatures(&count) : c->GetNumTargetFeatures(&count);
+        std::string text;
+        for (int k = 0; k < count; ++k) {
+          CComPtr<IAPFeature> f;
+          object ? c->GetObjectFeature(k, &f) : c->GetTargetFeature(k, &f);
+          char name[64] = {};
+          CComQIPtr<IAPElement>(f)->GetName(name, sizeof name);
+          text += (k ? "+" : "") + std::string(name);
+        }
+        return text;
+      };
       int type = 0;
       long set = 0;
       double value = 0;
       c->GetConstraintType(&type);
       c->IsValueSet(&set);
       if (set) c->GetValue(&value);
-      out += (i ? " " : "") + std::string(fn) + ">" + tn + (type == 1 ? " F" : " -") +
+      out += (i ? " " : "") + names(true) + ">" + names(false) + (type == 1 ? " F" : " -") +
              (set ? " " + std::to_string(value).substr(0, 3) : "");
     }
     return out;
@@ -370,6 +378,66 @@ TEST_F(AsmOpDialogTest, AFailedStoreKeepsTheSheetOpenOnOk) {
   EXPECT_EQ("Pin1>Hole2 F Hole1>Slot1 - 2.5", Model(op));
 }
 
+// Ends of a constraint the record gives no one name: with no feature or
+// with two they are stored as read while another row moves; one whose
+// feature leaves the document while the sheet is open is refused, naming
+// the constraint and the end, and nothing is stored.
+TEST_F(AsmOpDialogTest, ConstraintsWithoutOneFeatureAreKeptAndGoneOnesNamed) {
+  struct Case {
+    const char* what;
+    std::vector<IAPNode*> objects, targets;
+    IAPNode* gone;  // leaves the document once the sheet is open
+    std::string stored, refusal;
+  };
+  CComPtr<IAPNode> extra = b.Pin(bracket, "Extra", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  const Case cases[] = {
+      {"no object feature", {}, {hole2}, nullptr, ">Hole2 - Pin1>Hole2 F", ""},
+      {"no target feature", {pin1}, {}, nullptr, "Pin1> - Pin1>Hole2 F", ""},
+      {"two object features", {pin1, plane1}, {hole2}, nullptr, "Pin1+Plane1>Hole2 - Pin1>Hole2 F", ""},
+      {"two target features", {hole1}, {hole2, slot1}, nullptr, "Hole1>Hole2+Slot1 - Pin1>Hole2 F", ""},
+      {"its object gone", {extra}, {hole2}, extra, "",
+       "Error: Constraint 1 uses Extra as its object feature, which is no longer in the document. Remove the "
+       "constraint or pick another feature."},
+      {"one of two targets gone", {hole1}, {hole2, extra}, extra, "",
+       "Error: Constraint 1 uses Extra as its target feature, which is no longer in the document. Remove the "
+       "constraint or pick another feature."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CComPtr<IAPNode> operation = b.AssemblyOperation(nullptr, ("Case " + std::to_string(++n)).c_str());
+    b.Constraint(operation, 1, {pin1}, {hole2});
+    CComPtr<IAPConstraint> odd = b.Constraint(operation, 2, {}, {});
+    for (IAPNode* f : c.objects) odd->AddObjectFeature(CComQIPtr<IAPFeature>(f));
+    for (IAPNode* f : c.targets) odd->AddTargetFeature(CComQIPtr<IAPFeature>(f));
+    const std::string before = Model(operation);
+    HWND h = Open(operation, IndexOf(operation) - 1);
+    ASSERT_TRUE(h);
+    int at = -1;
+    if (c.gone) {
+      bracket->FindChild(c.gone, &at);
+      ASSERT_EQ(S_OK, b.document()->RemoveChild(bracket, c.gone));
+    }
+    // Another row moves: the odd one goes first.
+    ASSERT_TRUE(qx::afx::SelectControlIndex(page->m_hWnd, IDC_CONSTRAINTS, 0));
+    ASSERT_TRUE(Press(IDC_MOVE_DOWN));
+    qx::afx::Agent().ClearShown();
+    sheet->PressButton(PSBTN_OK);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(BoxTexts().empty()) << BoxTexts()[0];
+      EXPECT_FALSE(::IsWindow(h));
+      EXPECT_EQ(c.stored, Model(operation));
+    } else {
+      ASSERT_FALSE(BoxTexts().empty());
+      EXPECT_EQ(c.refusal, BoxTexts()[0]);
+      EXPECT_TRUE(::IsWindow(h));
+      sheet->PressButton(PSBTN_CANCEL);
+      EXPECT_EQ(before, Model(operation));
+      ASSERT_EQ(S_OK, b.document()->InsertChild(bracket, c.gone, at - 1));
+    }
+  }
+}
+
 TEST_F(AsmOpDialogTest, AFeatureGoneKeepsItsRowAndTheStoreChangesNothing) {
   HWND h = nullptr;
   {
@@ -387,8 +455,9 @@ TEST_F(AsmOpDialogTest, AFeatureGoneKeepsItsRowAndTheStoreChangesNothing) {
   EXPECT_EQ("Mount", Text(IDC_NAME));
   EXPECT_EQ("Object being moved: Bracket", Text(IDC_MOVED_OBJECT));
   sheet->PressButton(PSBTN_APPLYNOW);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 2 uses Process:Base:Slot1, which is no longer in "
-                                                  "the document. Remove the constraint or pick another feature.",
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 2 uses Process:Base:Slot1 as its target feature, "
+                                                  "which is no longer in the document. Remove the constraint or pick "
+                                                  "another feature.",
                                                   "Error: Failure to write the Assembly Operation to the document."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ("Pin1>Hole2 F Hole1>Renamed - 2.5", Model(op));
@@ -441,8 +510,8 @@ TEST_F(AsmOpDialogTest, OkNamesAFeatureDeletedWhileOpenAndStoresNothing) {
                                               "Bracket:Hole1|Base:Slot1|No|Yes|2.500000",
                                               "Bracket:Plane1|Base:Point1|No|No|0.000000"}));
   sheet->PressButton(PSBTN_OK);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Pin1, which is no longer in the document. "
-                                                  "Remove the constraint or pick another feature.",
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Pin1 as its object feature, which is no "
+                                                  "longer in the document. Remove the constraint or pick another feature.",
                                                   "Error: Failure to write the Assembly Operation to the document."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ(before, Model(op));

@@ -164,7 +164,9 @@ TEST_F(PatternFramesTest, EveryRouteOfTheTableSendsFilledRowsToItsSlots) {
         if (!Matches(route.additional, extra)) continue;
         SCOPED_TRACE(testing::Message() << static_cast<int>(route.kind) << " two " << two << " extra " << extra);
         NewPattern();
-        Form();  // kept where the route keeps the form
+        // Where the route keeps the form, one that no row shows; a form
+        // no row shows is kept whatever the route.
+        if (route.slots[2] == SlotSource::kKeep) Form();
         Open();
         CFcfModel& m = Model();
         // A new frame typed over the shown one: rows as the user fills them.
@@ -217,7 +219,8 @@ TEST_F(PatternFramesTest, EveryRouteOfTheTableSendsFilledRowsToItsSlots) {
   }
 }
 
-TEST_F(PatternFramesTest, TurningTheAdditionalFrameOffDropsTheKeptForm) {
+// The additional frame off drops its row; the form no row shows stays.
+TEST_F(PatternFramesTest, TurningTheAdditionalFrameOffDropsItsRowOnly) {
   Location(3);
   Orientation();
   Form();
@@ -226,10 +229,12 @@ TEST_F(PatternFramesTest, TurningTheAdditionalFrameOffDropsTheKeptForm) {
   sheet->SaveFcfModel();
   ExpectHeld({true, 0.5, 3, 0.2}, Of(sheet->m_pData->m_pLocTol), "location");
   EXPECT_FALSE(sheet->m_pData->m_pOrtTol->m_present);
-  EXPECT_FALSE(sheet->m_pData->m_pFormTol->m_present);
+  ExpectHeld({true, 0.1}, Of(sheet->m_pData->m_pFormTol), "form");
 }
 
-TEST_F(PatternFramesTest, NoCharacteristicInRowOneUnsetsEverySlot) {
+// No characteristic in row 1 is no frame: every row's slot is unset; the
+// form no row shows stays.
+TEST_F(PatternFramesTest, NoCharacteristicInRowOneUnsetsEveryShownSlot) {
   Location(2);
   Orientation();
   Form();
@@ -238,7 +243,7 @@ TEST_F(PatternFramesTest, NoCharacteristicInRowOneUnsetsEverySlot) {
   sheet->SaveFcfModel();
   EXPECT_FALSE(sheet->m_pData->m_pLocTol->m_present);
   EXPECT_FALSE(sheet->m_pData->m_pOrtTol->m_present);
-  EXPECT_FALSE(sheet->m_pData->m_pFormTol->m_present);
+  ExpectHeld({true, 0.1}, Of(sheet->m_pData->m_pFormTol), "form");
 }
 
 // A single-segment frame leaves no old second segment in the model.
@@ -267,10 +272,12 @@ TEST_F(PatternFramesTest, DatumsAndModifiersRoundTripThroughTheLists) {
   }
   // A tertiary co-datum with MMC; the primary list emptied with its
   // modifier left as it was; a secondary co-datum that is no longer there.
+  // Loaded so: the store starts from the pattern as loaded.
   t.m_datumLabels[QX_DATUM_TERTIARY_CO] = "D";
   t.m_datumModifiers[QX_DATUM_PRIMARY] = 1;
   t.m_datumModifiers[QX_DATUM_SECONDARY_CO] = 1;
   t.m_datumLabels[QX_DATUM_SECONDARY_CO] = "";
+  sheet->LoadFcfModel();
   m.m_rowDatumCounts[CFcfModel::DatumSlot(0, 1)] = 0;
   m.m_rowDatumLabels[CFcfModel::DatumSlot(2, 1)][1] = "D";
   m.m_rowDatumCounts[CFcfModel::DatumSlot(2, 1)] = 2;

@@ -21,9 +21,9 @@ class ResultsDisplay {
     double percent = 0;
   };
   // The figures a display is made from; limits are absolute. Every figure
-  // is shown with the document's number of decimal places (shares in
-  // percent with two), and the process report's spread is the mean plus
-  // and minus its sigma level of standard deviations.
+  // is shown with the document's number of decimal places, shares in
+  // percent too, and the process report's spread is the mean plus and
+  // minus its sigma level of standard deviations.
   struct Figures {
     int places = kDefaultPlaces;
     int sigmaLevel = kDefaultSigmaLevel;
@@ -45,6 +45,10 @@ class ResultsDisplay {
 
   // printf into a string of whatever length the text takes.
   static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // A share in percent (without the sign) with places decimals. A share
+  // that is not zero never reads as zero: below the smallest figure the
+  // places show it reads as below that figure ("< 0.01").
+  static std::string Percent(double percent, int places);
 
   static std::vector<std::string> Histogram(const Figures& f);
   static std::vector<std::string> ProcessReport(const Figures& f);
@@ -57,7 +61,7 @@ class ResultsDisplay {
 
  private:
   static void Spec(const Figures& f, std::vector<std::string>& out);
-  static void Ranking(const char* heading, const std::vector<Contributor>& contributors,
+  static void Ranking(const char* heading, const std::vector<Contributor>& contributors, int places,
                       std::vector<std::string>& out);
 };
 
