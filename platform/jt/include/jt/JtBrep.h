@@ -174,7 +174,9 @@ class JtBrep final : public JtRefCounted, public IUnknown {
         // Each block twice the last, up to a most: a B-rep of one face
         // stays small.
         const std::size_t count = m_blocks.empty() ? kFirstBlock : std::min(2 * m_last, kMostBlock);
-        m_blocks.push_back(std::make_unique<Made[]>(count));
+        // Each entity made as its class makes it, and no more: the block is
+        // not cleared first.
+        m_blocks.push_back(std::make_unique_for_overwrite<Made[]>(count));
         m_last = m_free = count;
       }
       Made* made = &m_blocks.back()[m_last - m_free];

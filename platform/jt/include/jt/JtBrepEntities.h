@@ -112,30 +112,31 @@ class JtBrepEdge : public JtBrepTableEntry {
 };
 
 // The numbers of one geometry, knots and points one after the other, held
-// in the entity itself while they are few (a line's, a bilinear patch's):
-// a B-rep of tens of thousands of faces then asks the heap for no block of
-// its own for each curve.
+// in the entity itself while they are no more than Inline (a line's, a
+// bilinear patch's): a B-rep of tens of thousands of faces then asks the
+// heap for no block of its own for each curve, and its entities stay
+// small. Only the values held are ever read.
+template <std::size_t Inline>
 class JtBrepValues {
  public:
   // The parts, each its first value and count, replacing what was held.
   void assign(std::initializer_list<std::pair<const double*, std::size_t>> parts) {
     std::size_t total = 0;
     for (const auto& part : parts) total += part.second;
-    std::vector<double> heap(total > kInline ? total : 0);
-    double* out = total > kInline ? heap.data() : m_inline.data();
+    std::vector<double> heap(total > Inline ? total : 0);
+    double* out = total > Inline ? heap.data() : m_inline;
     for (const auto& part : parts) out = std::copy(part.first, part.first + part.second, out);
     m_heap.swap(heap);
     m_size = total;
   }
-  const double* data() const { return m_heap.empty() ? m_inline.data() : m_heap.data(); }
+  const double* data() const { return m_heap.empty() ? m_inline : m_heap.data(); }
   std::size_t size() const { return m_size; }
   // Null for a part of no values, as an empty array has none.
   const double* at(std::size_t first, std::size_t count) const { return count ? data() + first : nullptr; }
   std::vector<double> from(std::size_t first) const { return {data() + first, data() + m_size}; }
 
  private:
-  static constexpr std::size_t kInline = 24;
-  std::array<double, kInline> m_inline{};
+  double m_inline[Inline];  // the first m_size are set while m_heap is empty
   std::vector<double> m_heap;
   std::size_t m_size = 0;
 };
@@ -193,7 +194,7 @@ class JtBrepNURBSSurface final : public JtBrepSurface {
  private:
   int m_orderU = 1, m_orderV = 1, m_countU = 0, m_countV = 0, m_valuesPerPoint = 3;
   std::size_t m_knotsU = 0, m_knotsV = 0;  // how many of the values are knots in u, then in v
-  JtBrepValues m_values;                   // the knots in u, in v, then the points
+  JtBrepValues<20> m_values;               // the knots in u, in v, then the points
 };
 
 namespace jt::detail {
@@ -236,7 +237,7 @@ class JtBrepNURBSCurveData {
  private:
   int m_order = 1, m_count = 0, m_valuesPerPoint = 3;
   std::size_t m_knots = 0;  // how many of the values are knots
-  JtBrepValues m_values;    // the knots, then the points
+  JtBrepValues<10> m_values;  // the knots, then the points
 };
 
 
