@@ -29,9 +29,10 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   // The chosen library class with a reference for the caller; null when
   // none was chosen.
   HRESULT GetLibraryEntry(IUnknown** out);
-  // Shows the page type's library class with this id in Group and Class;
-  // false when there is none (or the library cannot be read).
-  bool FillLibraryChoices(int libraryId);
+  // The owner's library link changed in the document: the choice shows it
+  // again, unless the person changed the choice since it was last shown.
+  // True when it did.
+  bool FollowLink();
   // The library document's events, through the forwarder.
   HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length, const unsigned char* message);
 
@@ -81,6 +82,15 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
 
  private:
   bool TakeLibraryRoot();
+  // The owner's link as the choice: its class in Group and Class, a link
+  // the library has no class for said, none as "Do Not Use". At start-up
+  // the whole page is shown; later only the library controls, so what was
+  // typed elsewhere stays.
+  void ShowLink(bool wholePage);
+  // Puts the page type's library class with this id into Group and Class
+  // and their lists; false when there is none (or the library cannot be
+  // read).
+  bool FillLibraryChoices(int libraryId);
   void FillGroups();
   // The first group of m_spGroups named m_strGroup, as a node; false when
   // there is none or it cannot be asked for one (*node null).
@@ -102,6 +112,17 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   void ShowLibraryChoice();
   void ListenToLibrary();
   void StopListening();
+
+  // The choice as the page last showed it of its own accord (the link read,
+  // the library followed): the person has changed it when it differs.
+  struct ChoiceShown {
+    int choice = -1;
+    CComPtr<IUnknown> libraryClass;
+    CString group, name;
+  };
+  ChoiceShown m_choiceShown;
+  void TakeChoiceShown();
+  bool ChoiceAsShown() const;
 
   CComPtr<TolLibEventForwarder<CFeatGeomPage>> m_libraryEvents;
   bool m_libraryRefreshPending = false;
