@@ -3,8 +3,9 @@
 // name and description, the "Group:" and "Class:" combos filled from the
 // document's tolerance library, the "Use" / "Do Not Use Tolerance Library"
 // radios, and the hand-over of a chosen class to the owning sheet. The
-// lists follow the library while the page is open. The page never writes
-// the process model.
+// lists follow the library while the page is open, and the choice the
+// feature's link until the person changes it. The page never writes the
+// process model.
 #include "afx/controls.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
