@@ -149,9 +149,9 @@ class MeasuredResolver : public xercesc::XMLEntityResolver {
 // Notes the longest value among the entities the file declares, and keeps
 // the general ones to follow their references; measures every element and
 // attribute declaration, and stops at the first past a bound.
-class EntityScan : public xercesc::XercesDOMParser {
+class EntityScan : public qx::XmlMemoryParser<xercesc::XercesDOMParser> {
  public:
-  explicit EntityScan(xercesc::MemoryManager* memory) : xercesc::XercesDOMParser(nullptr, memory) {}
+  explicit EntityScan(qx::XmlParseMemory* memory) : XmlMemoryParser(memory) {}
   void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override {
     Refuse(declarations.AddElement(decl, isIgnored), decl.isExternal());
     xercesc::XercesDOMParser::elementDecl(decl, isIgnored);

@@ -228,7 +228,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   }
   // The memory the parse may take, as the quality-data document's.
   qx::XmlParseMemory memory(qx::spc::kMaxQualityMemoryBytes);
-  qx::XmlDefaultLimited<xercesc::SAXParser> parser(nullptr, &memory);
+  qx::XmlMemoryParser<qx::XmlDefaultLimited<xercesc::SAXParser>> parser(&memory);
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(bound.expansions);
   // The quality-data document's rule: an internal subset alone is

@@ -241,7 +241,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     std::error_code sizeUnknown;
     const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
     m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
-    qx::XmlDefaultLimited<TolLibLinedParser> parser(nullptr, &m_memory);
+    qx::XmlMemoryParser<qx::XmlDefaultLimited<TolLibLinedParser>> parser(&m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
     parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
