@@ -29,12 +29,30 @@ XmlParseMemory::XmlParseMemory(std::size_t limit)
 }
 
 XmlParseMemory::~XmlParseMemory() {
+  CloseStreams();
   for (Header* h : m_spare) ::operator delete(h);
   while (m_inUse.next != &m_inUse) {
     Header* h = m_inUse.next;
     m_inUse.next = h->next;
     if (!InReserve(h)) ::operator delete(h);
   }
+}
+
+XmlParseMemory::Stream::Stream(XmlParseMemory* memory) : m_memory(memory) {
+  if (!m_memory) return;
+  m_next = m_memory->m_streams;
+  if (m_next) m_next->m_prev = this;
+  m_memory->m_streams = this;
+}
+
+XmlParseMemory::Stream::~Stream() {
+  if (!m_memory) return;
+  (m_prev ? m_prev->m_next : m_memory->m_streams) = m_next;
+  if (m_next) m_next->m_prev = m_prev;
+}
+
+void XmlParseMemory::CloseStreams() {
+  while (m_streams) delete m_streams;
 }
 
 xercesc::MemoryManager* XmlParseMemory::getExceptionMemoryManager() {

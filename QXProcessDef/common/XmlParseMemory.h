@@ -20,7 +20,13 @@
 // the limit it takes from the system, and once the system has no more,
 // from a reserve it took when it was made. An XmlMemoryParser is torn
 // down so.
+//
+// The parser lets go of a stream it was handed when memory ran out before
+// its reader took it. The streams of a parse (a Stream each) are listed
+// with its memory, and those still open once the XmlMemoryParser is gone
+// are closed then.
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 
 #include <cstddef>
 #include <limits>
@@ -52,6 +58,27 @@ class XmlParseMemory : public xercesc::MemoryManager {
   // Why a parse of the file that ran out of memory stopped: past the limit,
   // or the system had no more.
   std::string Refusal(const std::string& path) const;
+
+  // A stream of the parse, listed with the memory as long as it is open
+  // (not listed without a memory).
+  class Stream : public xercesc::BinInputStream {
+   public:
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream() override;
+
+   protected:
+    explicit Stream(XmlParseMemory* memory);
+
+   private:
+    friend class XmlParseMemory;
+    XmlParseMemory* m_memory;
+    Stream* m_prev = nullptr;
+    Stream* m_next = nullptr;
+  };
+  // Closes every stream still open, the last made first (one that reads
+  // through another closes that one with it).
+  void CloseStreams();
 
   // The manager refuses nothing while one lives.
   class Teardown {
@@ -87,6 +114,7 @@ class XmlParseMemory : public xercesc::MemoryManager {
   std::size_t m_held = 0;  // blocks in use and kept, not those of the reserve
   bool m_limitReached = false;
   int m_tearingDown = 0;
+  Stream* m_streams = nullptr;  // the last made first
   // Handed out from the start on; taken back whole once none of it is in
   // use, and from the end as its last blocks come back.
   std::unique_ptr<std::byte[]> m_reserve;
@@ -95,10 +123,16 @@ class XmlParseMemory : public xercesc::MemoryManager {
 };
 
 // Holds the Teardown an XmlMemoryParser's destructor begins. A base made
-// before the parser, it goes after it.
+// before the parser, it goes after it, and closes the streams the parser
+// let go of.
 class XmlMemoryParserTeardown {
+ public:
+  XmlMemoryParserTeardown(const XmlMemoryParserTeardown&) = delete;
+  XmlMemoryParserTeardown& operator=(const XmlMemoryParserTeardown&) = delete;
+
  protected:
   explicit XmlMemoryParserTeardown(XmlParseMemory* memory) : m_memory(memory) {}
+  ~XmlMemoryParserTeardown() { m_memory->CloseStreams(); }
   void BeginTeardown() { m_teardown.emplace(*m_memory); }
 
  private:

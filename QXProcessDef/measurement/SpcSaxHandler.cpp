@@ -243,7 +243,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   parser.setDocumentHandler(handler);
   parser.setErrorHandler(handler);
   try {
-    qx::XmlFileSource source(path ? path : "");
+    qx::XmlFileSource source(path ? path : "", &memory);
     parser.parse(source);
   } catch (const qx::XmlElementsExceeded&) {
     handler->error(xercesc::SAXParseException(qx::XmlText(parser.Defaults().Refusal(path ? path : "")), nullptr,

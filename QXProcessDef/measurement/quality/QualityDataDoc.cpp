@@ -170,7 +170,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
   parser.setErrorHandler(errors);
   try {
     // A local file only, by its exact name: the path is never taken for a URL.
-    qx::XmlFileSource source(path ? path : "");
+    qx::XmlFileSource source(path ? path : "", memory.get());
     parser.parse(source);
   } catch (const qx::XmlElementsExceeded&) {
     Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);

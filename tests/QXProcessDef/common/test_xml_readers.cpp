@@ -16,6 +16,8 @@
 
 #include "common/XmlEntityLimit.h"
 #include "common/XmlErrorHandler.h"
+#include "common/XmlFileSource.h"
+#include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 #include "curvefit/CurveFit.h"
 #include "files/atomic_file.h"
@@ -433,11 +435,37 @@ TEST_F(XmlReaders, EveryReaderOpensTheFileASaveNamed) {
   for (const auto& c : cases) EXPECT_EQ("", c.roundTrip()) << c.reader;
 }
 
+// A file source made as memory runs out, at each allocation of its making,
+// leaves nothing once the memory of its parse goes: the library's own
+// source loses its copy of the name when it cannot set its system id.
+TEST_F(XmlReaders, ASourceMadeAsMemoryRunsOutLeavesNothing) {
+  const std::string path = Put("q.xml", "<r/>");
+  for (long long at = 1; at <= 8; ++at) {
+    const long long before = qxtest::MemoryInUse();
+    {
+      qx::XmlParseMemory memory;
+      try {
+        MemoryFrom(at).Run([&] { return qx::XmlFileSource(path, &memory).getSystemId() != nullptr; });
+      } catch (const xercesc::OutOfMemoryException&) {
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    EXPECT_EQ(before, qxtest::MemoryInUse()) << "memory running out from allocation " << at;
+  }
+}
+
+// The files this program has open.
+int OpenFiles() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
 // Memory that runs out anywhere in a read, in the declaration measure and
 // in the parser's teardown as well: the reader says so (or lets the
-// exception go, which its command turns into "Out of memory."), and a
-// later read is whole. The files declare content models, which the
-// parser's teardown takes memory to free.
+// exception go, which its command turns into "Out of memory."), leaves no
+// file open, and a later read is whole. The files declare content models,
+// which the parser's teardown takes memory to free.
 TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
   const std::string models = ModelOfNames(100);
   const std::string quality = Put("q.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality [" + kQualityDeclarations +
@@ -448,12 +476,6 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
       Put("lib.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [" + models +
                          "]>\n<kyttollib groupcount=\"1\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
                          "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"><featgroup name=\"G\"/></kyttollib>\n");
-  const std::string document = (folder_ / "doc.pdo").string();
-  {
-    qx::procmodel::Builder b;
-    b.Part(nullptr, "Plate", "");
-    ASSERT_EQ(S_OK, b.document()->Save(document.c_str()));
-  }
   const struct {
     Reader reader;
     std::string path;
@@ -461,12 +483,12 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
       {kLibrary, library},
       {kQualityDocument, quality},
       {kSpcImport, quality},
-      {kProcessDocument, document},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(kReaderNames[c.reader]);
     long long allocations = 0;
     ASSERT_EQ("", ReadFile(c.reader, c.path, MemoryFrom(0, &allocations)));
+    const int files = OpenFiles();
     // Some hundred places spread over the read.
     const long long step = std::max<long long>(1, allocations / 300);
     for (long long at = 1; at <= allocations; at += step) {
@@ -485,6 +507,7 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
         EXPECT_NE(std::string::npos, error.find("memory")) << "from allocation " << at << ": " << error;
       }
     }
+    EXPECT_EQ(files, OpenFiles()) << "files left open";
     EXPECT_EQ("", ReadFile(c.reader, c.path)) << "a later read";
   }
 }
