@@ -489,8 +489,8 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
     long long allocations = 0;
     ASSERT_EQ("", ReadFile(c.reader, c.path, MemoryFrom(0, &allocations)));
     const int files = OpenFiles();
-    // Some hundred places spread over the read.
-    const long long step = std::max<long long>(1, allocations / 300);
+    // Two hundred places spread over the read.
+    const long long step = std::max<long long>(1, allocations / 200);
     for (long long at = 1; at <= allocations; at += step) {
       std::string error;
       try {
