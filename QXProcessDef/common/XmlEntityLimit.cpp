@@ -46,24 +46,16 @@ struct DeclarationRefused {};
 // The texts of the document type as the scan reads them, and the first
 // refusal of any, named.
 struct Measure {
-  Measure() = default;
+  explicit Measure(qx::XmlParseMemory* m) : memory(m) {}
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
-  // The parser lets go of a stream it was handed when memory ran out
-  // before its reader took it; the streams made here are still open only
-  // then, once the parser is gone.
-  ~Measure() {
-    std::set<xercesc::BinInputStream*> left;
-    left.swap(open);
-    for (xercesc::BinInputStream* stream : left) delete stream;
-  }
 
-  std::string document;  // the file's name
-  std::string external;  // the external text last read from, for what it declares
+  qx::XmlParseMemory* memory;  // the scan's, whose streams these are
+  std::string document;        // the file's name
+  std::string external;        // the external text last read from, for what it declares
   qx::XmlDeclarationText::Shared shared;
   std::deque<qx::XmlDeclarationText> texts;
   std::string refusal;
-  std::set<xercesc::BinInputStream*> open;
 
   void Refuse(const qx::XmlDeclarationRefusal& why, const std::string& text) {
     if (refusal.empty()) refusal = (why.ofAll || text.empty() ? document : text) + ": " + why.why;
@@ -73,15 +65,17 @@ struct Measure {
 // Each block of a text is measured before the parser is handed it; past a
 // bound the text ends there for the parser, which stops with a fault of
 // its own that is not reported.
-class MeasuredStream : public xercesc::BinInputStream {
+class MeasuredStream : public qx::XmlParseMemory::Stream {
  public:
   MeasuredStream(xercesc::BinInputStream* inner, qx::XmlDeclarationText* text, std::string name, bool external,
                  Measure* measure)
-      : m_inner(inner), m_text(text), m_name(std::move(name)), m_external(external), m_measure(measure) {}
-  ~MeasuredStream() override {
-    m_measure->open.erase(this);
-    delete m_inner;
-  }
+      : qx::XmlParseMemory::Stream(measure->memory),
+        m_inner(inner),
+        m_text(text),
+        m_name(std::move(name)),
+        m_external(external),
+        m_measure(measure) {}
+  ~MeasuredStream() override { delete m_inner; }
   XMLFilePos curPos() const override { return m_inner->curPos(); }
   XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
     if (!m_measure->refusal.empty()) return 0;
@@ -117,7 +111,6 @@ class MeasuredSource : public xercesc::InputSource {
     auto made = std::make_unique<MeasuredStream>(stream.get(), &m_measure->texts.back(), std::move(name), external,
                                                  m_measure);
     stream.release();
-    m_measure->open.insert(made.get());
     return made.release();
   }
   const XMLCh* getEncoding() const override { return m_inner->getEncoding(); }
@@ -136,9 +129,11 @@ class MeasuredResolver : public xercesc::XMLEntityResolver {
  public:
   MeasuredResolver(xercesc::XMLEntityResolver* inner, Measure* measure) : m_inner(inner), m_measure(measure) {}
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
-    xercesc::InputSource* source = m_inner->resolveEntity(id);
+    std::unique_ptr<xercesc::InputSource> source(m_inner->resolveEntity(id));
     if (!source) return nullptr;
-    return new MeasuredSource(source, qx::XmlDeclarationText::Kind::kExternal, m_measure);
+    auto* measured = new MeasuredSource(source.get(), qx::XmlDeclarationText::Kind::kExternal, m_measure);
+    source.release();
+    return measured;
   }
 
  private:
@@ -149,9 +144,9 @@ class MeasuredResolver : public xercesc::XMLEntityResolver {
 // Notes the longest value among the entities the file declares, and keeps
 // the general ones to follow their references; measures every element and
 // attribute declaration, and stops at the first past a bound.
-class EntityScan : public xercesc::XercesDOMParser {
+class EntityScan : public qx::XmlMemoryParser<xercesc::XercesDOMParser> {
  public:
-  explicit EntityScan(xercesc::MemoryManager* memory) : xercesc::XercesDOMParser(nullptr, memory) {}
+  explicit EntityScan(qx::XmlParseMemory* memory) : XmlMemoryParser(memory) {}
   void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override {
     Refuse(declarations.AddElement(decl, isIgnored), decl.isExternal());
     xercesc::XercesDOMParser::elementDecl(decl, isIgnored);
@@ -256,7 +251,7 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
   // What the scan stopped with leaves some of the parser's blocks behind;
   // they go with the memory.
   qx::XmlParseMemory memory(kXmlMaxDocumentTypeMemory);
-  Measure measure;
+  Measure measure(&memory);
   measure.document = file;
   // A text past a bound stops the scan before its memory runs out: that
   // refusal is the one to give.
@@ -287,8 +282,7 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     scan.setDisableDefaultEntityResolution(true);
     scan.setSecurityManager(&security);
     try {
-      MeasuredSource source(new XmlFileSource(file), XmlDeclarationText::Kind::kDocument,
-                            &measure);
+      MeasuredSource source(new XmlFileSource(file, &memory), XmlDeclarationText::Kind::kDocument, &measure);
       xercesc::XMLPScanToken token;
       // The first step of a progressive parse reads the prolog only.
       if (scan.parseFirst(source, token)) scan.parseReset(token);

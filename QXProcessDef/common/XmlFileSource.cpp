@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 #include "files/regular_file.h"
 
@@ -17,12 +18,11 @@ namespace qx {
 namespace {
 
 // The bytes of an open file, read as the parser asks for them.
-class FileStream : public xercesc::BinInputStream {
+class FileStream : public XmlParseMemory::Stream {
  public:
-  FileStream(int fd, const XMLCh* name) : m_fd(fd), m_name(name ? name : u"") {}
+  FileStream(int fd, const XMLCh* name, XmlParseMemory* memory)
+      : XmlParseMemory::Stream(memory), m_fd(fd), m_name(name ? name : u"") {}
   ~FileStream() override { ::close(m_fd); }
-  FileStream(const FileStream&) = delete;
-  FileStream& operator=(const FileStream&) = delete;
 
   XMLFilePos curPos() const override { return m_position; }
   XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
@@ -46,13 +46,17 @@ class FileStream : public xercesc::BinInputStream {
 
 }  // namespace
 
-XmlFileSource::XmlFileSource(const std::string& path) : xercesc::LocalFileInputSource(XmlText(path)), m_path(path) {}
+XmlFileSource::XmlFileSource(const std::string& path, XmlParseMemory* memory)
+    : xercesc::LocalFileInputSource(XmlText(path),
+                                    memory ? memory : xercesc::XMLPlatformUtils::fgMemoryManager),
+      m_path(path),
+      m_memory(memory) {}
 
 xercesc::BinInputStream* XmlFileSource::makeStream() const {
   const int fd = qx::files::OpenRegularFile(m_path);
   if (fd < 0) return nullptr;
   try {
-    return new (getMemoryManager()) FileStream(fd, getSystemId());
+    return new (getMemoryManager()) FileStream(fd, getSystemId(), m_memory);
   } catch (...) {
     ::close(fd);
     throw;

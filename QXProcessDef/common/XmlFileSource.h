@@ -5,21 +5,29 @@
 // one opens the very bytes it was given, so whatever a save names, a reader
 // reads. Only a regular file is opened. The name the parser shows in its
 // messages (the system id) is the one its own source would show.
+//
+// With the memory of a parse, the source takes its own memory from it
+// (what the parser's source leaves behind when memory runs out as it is
+// made goes with the memory), and its streams are the parse's (closed
+// once the parser is gone, where the parser let go of one).
 #include <xercesc/framework/LocalFileInputSource.hpp>
 
 #include <string>
 
 namespace qx {
 
+class XmlParseMemory;
+
 class XmlFileSource : public xercesc::LocalFileInputSource {
  public:
-  explicit XmlFileSource(const std::string& path);
+  explicit XmlFileSource(const std::string& path, XmlParseMemory* memory = nullptr);
   // Null when the file cannot be opened: the parser then says it could not
   // open it.
   xercesc::BinInputStream* makeStream() const override;
 
  private:
   std::string m_path;
+  XmlParseMemory* m_memory;
 };
 
 }  // namespace qx

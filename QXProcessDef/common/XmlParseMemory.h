@@ -7,15 +7,31 @@
 // next allocation of the same size. The document keeps using the manager:
 // it must outlive every document parsed with it. The parser leaves a few
 // blocks behind on some malformed files; whatever is still allocated when
-// the manager goes is freed with it.
+// the manager goes is freed with it. The blocks kept go back to the system
+// when it has no more.
 //
 // A manager may hold at most a limit of bytes, the blocks kept included:
 // past it, allocate throws the library's OutOfMemoryException, as when the
 // system has no more, and LimitReached tells which it was.
+//
+// A parser's teardown allocates too (the grammar frees each content model
+// through a stack it makes), and an exception out of a destructor ends the
+// program. While a Teardown of it lives the manager refuses nothing: past
+// the limit it takes from the system, and once the system has no more,
+// from a reserve it took when it was made. An XmlMemoryParser is torn
+// down so.
+//
+// The parser lets go of a stream it was handed when memory ran out before
+// its reader took it. The streams of a parse (a Stream each) are listed
+// with its memory, and those still open once the XmlMemoryParser is gone
+// are closed then.
 #include <xercesc/framework/MemoryManager.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +59,39 @@ class XmlParseMemory : public xercesc::MemoryManager {
   // or the system had no more.
   std::string Refusal(const std::string& path) const;
 
+  // A stream of the parse, listed with the memory as long as it is open
+  // (not listed without a memory).
+  class Stream : public xercesc::BinInputStream {
+   public:
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream() override;
+
+   protected:
+    explicit Stream(XmlParseMemory* memory);
+
+   private:
+    friend class XmlParseMemory;
+    XmlParseMemory* m_memory;
+    Stream* m_prev = nullptr;
+    Stream* m_next = nullptr;
+  };
+  // Closes every stream still open, the last made first (one that reads
+  // through another closes that one with it).
+  void CloseStreams();
+
+  // The manager refuses nothing while one lives.
+  class Teardown {
+   public:
+    explicit Teardown(XmlParseMemory& memory) : m_memory(memory) { ++m_memory.m_tearingDown; }
+    Teardown(const Teardown&) = delete;
+    Teardown& operator=(const Teardown&) = delete;
+    ~Teardown() { --m_memory.m_tearingDown; }
+
+   private:
+    XmlParseMemory& m_memory;
+  };
+
  private:
   // In front of every block: its size and its place in the list of blocks
   // in use.
@@ -51,11 +100,53 @@ class XmlParseMemory : public xercesc::MemoryManager {
     Header* prev;
     Header* next;
   };
+  Header* FromSystem(std::size_t size);
+  Header* FromReserve(std::size_t size);
+  void DropKept();  // the last block kept goes back to the system
+  bool InReserve(const Header* h) const;
+  // What a block of that size takes of the reserve, its header included:
+  // whole headers, so that the next block is aligned as this one.
+  static std::size_t InReserveBytes(std::size_t size);
+
   Header m_inUse{};
   std::vector<Header*> m_spare;
   std::size_t m_limit;
-  std::size_t m_held = 0;  // blocks in use and kept
+  std::size_t m_held = 0;  // blocks in use and kept, not those of the reserve
   bool m_limitReached = false;
+  int m_tearingDown = 0;
+  Stream* m_streams = nullptr;  // the last made first
+  // Handed out from the start on; taken back whole once none of it is in
+  // use, and from the end as its last blocks come back.
+  std::unique_ptr<std::byte[]> m_reserve;
+  std::size_t m_reserveTop = 0;
+  std::size_t m_reserveBlocks = 0;
+};
+
+// Holds the Teardown an XmlMemoryParser's destructor begins. A base made
+// before the parser, it goes after it, and closes the streams the parser
+// let go of.
+class XmlMemoryParserTeardown {
+ public:
+  XmlMemoryParserTeardown(const XmlMemoryParserTeardown&) = delete;
+  XmlMemoryParserTeardown& operator=(const XmlMemoryParserTeardown&) = delete;
+
+ protected:
+  explicit XmlMemoryParserTeardown(XmlParseMemory* memory) : m_memory(memory) {}
+  ~XmlMemoryParserTeardown() { m_memory->CloseStreams(); }
+  void BeginTeardown() { m_teardown.emplace(*m_memory); }
+
+ private:
+  XmlParseMemory* m_memory;
+  std::optional<XmlParseMemory::Teardown> m_teardown;
+};
+
+// A parser (XercesDOMParser, SAXParser or one made from them) parsing with
+// the memory, which refuses nothing while the parser is torn down.
+template <class Parser>
+class XmlMemoryParser : private XmlMemoryParserTeardown, public Parser {
+ public:
+  explicit XmlMemoryParser(XmlParseMemory* memory) : XmlMemoryParserTeardown(memory), Parser(nullptr, memory) {}
+  ~XmlMemoryParser() override { BeginTeardown(); }
 };
 
 }  // namespace qx

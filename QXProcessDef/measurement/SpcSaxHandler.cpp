@@ -228,7 +228,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   }
   // The memory the parse may take, as the quality-data document's.
   qx::XmlParseMemory memory(qx::spc::kMaxQualityMemoryBytes);
-  qx::XmlDefaultLimited<xercesc::SAXParser> parser(nullptr, &memory);
+  qx::XmlMemoryParser<qx::XmlDefaultLimited<xercesc::SAXParser>> parser(&memory);
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(bound.expansions);
   // The quality-data document's rule: an internal subset alone is
@@ -243,7 +243,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   parser.setDocumentHandler(handler);
   parser.setErrorHandler(handler);
   try {
-    qx::XmlFileSource source(path ? path : "");
+    qx::XmlFileSource source(path ? path : "", &memory);
     parser.parse(source);
   } catch (const qx::XmlElementsExceeded&) {
     handler->error(xercesc::SAXParseException(qx::XmlText(parser.Defaults().Refusal(path ? path : "")), nullptr,

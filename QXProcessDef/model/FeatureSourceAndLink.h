@@ -8,6 +8,15 @@
 
 namespace featsteps {
 
+// The library link into the record; what cannot be read stays.
+inline void ReadLink(IAPFeature3* feature3, CFeatData& d) {
+  long linked = 0;
+  int id = 0;
+  if (!feature3 || FAILED(feature3->GetLibraryLink(&linked, &id))) return;
+  d.m_libraryFlag = static_cast<int>(linked);
+  d.m_libraryId = id;
+}
+
 // Reads the data source (and the preference choice it names), the sigma
 // range and, with link, the library link; what cannot be read stays.
 inline void ReadSourceAndLink(IAPFeature* f, CFeatData& d, int* prefRadio, int* override, int* sigmaRange,
@@ -22,13 +31,7 @@ inline void ReadSourceAndLink(IAPFeature* f, CFeatData& d, int* prefRadio, int* 
   if (!feature3) return;
   int range = *sigmaRange;
   if (SUCCEEDED(feature3->GetSigmaRange(&range))) *sigmaRange = range;
-  if (!link) return;
-  long linked = 0;
-  int id = 0;
-  if (SUCCEEDED(feature3->GetLibraryLink(&linked, &id))) {
-    d.m_libraryFlag = static_cast<int>(linked);
-    d.m_libraryId = id;
-  }
+  if (link) ReadLink(feature3, d);
 }
 
 // Writes the data source the preference choice names, then the sigma range

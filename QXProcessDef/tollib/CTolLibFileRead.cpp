@@ -53,11 +53,12 @@ namespace {
 constexpr const char* kDtdName = "tl_standard.dtd";
 
 // Only the library's own DTD, from the file's folder, is ever loaded; any
-// other external entity makes the parse fail.
+// other external entity makes the parse fail. The DTD is read as a file of
+// the parse with that memory.
 class LibraryEntityResolver : public xercesc::XMLEntityResolver {
  public:
-  LibraryEntityResolver(std::string folder, CXmlErrorHandler* errors)
-      : m_folder(std::move(folder)), m_errors(errors) {}
+  LibraryEntityResolver(std::string folder, CXmlErrorHandler* errors, qx::XmlParseMemory* memory)
+      : m_folder(std::move(folder)), m_errors(errors), m_memory(memory) {}
 
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
     const std::string system = qx::XmlToUtf8(id->getSystemId());
@@ -69,7 +70,7 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
         m_errors->AddMessage(irregular.c_str(), 0);
       } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);
-        return new qx::XmlFileSource(path);
+        return new qx::XmlFileSource(path, m_memory);
       }
       m_errors->AddMessage(("The document type definition \"" + path + "\" cannot be read").c_str(), 0);
     } else {
@@ -84,6 +85,7 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
  private:
   std::string m_folder;
   CXmlErrorHandler* m_errors;
+  qx::XmlParseMemory* m_memory;
 };
 
 bool IsElement(const DOMNode* node, const char* tag) {
@@ -223,14 +225,14 @@ HRESULT CTolLibFile::Parse(const char* path) {
     m_unopened = true;
     return E_FAIL;
   }
-  LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors);
+  LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors, &m_memory);
   qx::XmlDocumentPtr document;
   qx::XmlElementLines lines;
   {
     // The bound counts the entities of the DTD beside the file too; what
     // the look-ahead finds wrong with the DTD the parse reports.
     CXmlErrorHandler unheard;
-    LibraryEntityResolver lookAhead(TolLibFolderOf(file), &unheard);
+    LibraryEntityResolver lookAhead(TolLibFolderOf(file), &unheard, &m_memory);
     const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path, &lookAhead);
     if (!bound.refusal.empty()) {
       m_errors.AddMessage(bound.refusal.c_str(), 0);
@@ -241,7 +243,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     std::error_code sizeUnknown;
     const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
     m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
-    qx::XmlDefaultLimited<TolLibLinedParser> parser(nullptr, &m_memory);
+    qx::XmlMemoryParser<qx::XmlDefaultLimited<TolLibLinedParser>> parser(&m_memory);
     // The DTD-only scanner: the general one leaks a declaration for every
     // external DTD it reads.
     parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
@@ -254,7 +256,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     parser.setErrorHandler(&m_errors);
     try {
       // A local file only, by its exact name: the path is never taken for a URL.
-      qx::XmlFileSource source{file};
+      qx::XmlFileSource source{file, &m_memory};
       parser.parse(source);
     } catch (const qx::XmlElementsExceeded&) {
       m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);

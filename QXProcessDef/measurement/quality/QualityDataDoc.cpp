@@ -162,7 +162,7 @@ HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, const qx::X
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
                          const std::shared_ptr<qx::XmlParseMemory>& memory, qx::XmlElementLines* lines,
                          CXmlErrorHandler* errors) {
-  LinedParser parser(nullptr, memory.get());
+  qx::XmlMemoryParser<LinedParser> parser(memory.get());
   xercesc::SecurityManager security;
   security.setEntityExpansionLimit(expansions);
   parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always : xercesc::XercesDOMParser::Val_Never);
@@ -174,7 +174,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
   parser.setErrorHandler(errors);
   try {
     // A local file only, by its exact name: the path is never taken for a URL.
-    qx::XmlFileSource source(path ? path : "");
+    qx::XmlFileSource source(path ? path : "", memory.get());
     parser.parse(source);
   } catch (const qx::XmlElementsExceeded&) {
     Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);

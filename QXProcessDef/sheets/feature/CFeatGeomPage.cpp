@@ -120,10 +120,28 @@ void CFeatGeomPage::ShowLibraryChoice() {
   }
 }
 
+void CFeatGeomPage::TakeChoiceShown() {
+  m_choiceShown = {m_nLibraryChoice, m_spLibraryClass, m_strGroup, m_strClass};
+}
+
+bool CFeatGeomPage::ChoiceAsShown() const {
+  const ChoiceShown& shown = m_choiceShown;
+  return m_nLibraryChoice == shown.choice && m_spLibraryClass.IsEqualObject(shown.libraryClass) &&
+         m_strGroup == shown.group && m_strClass == shown.name;
+}
+
+bool CFeatGeomPage::FollowLink() {
+  if (!GetSafeHwnd() || !m_spLibraryDoc || OwnerLocksLibrary() || !ChoiceAsShown()) return false;
+  ShowLink(false);
+  return true;
+}
+
 void CFeatGeomPage::FollowLibrary() {
   if (!GetSafeHwnd() || !m_spLibraryDoc || OwnerLocksLibrary()) return;
   if (!m_spUtilities) m_spUtilities = qx::NewUtilities();
   if (!m_spUtilities || !TakeLibraryRoot()) return;
+  // What the library does to the choice is no change of the person's.
+  const bool asShown = ChoiceAsShown();
   if (m_spLibraryClass && !InLibrary(m_spLibraryClass)) {
     // Its id may name another class now: the link it would store is gone.
     // The pages keep the values it gave until a class or none is chosen.
@@ -150,6 +168,7 @@ void CFeatGeomPage::FollowLibrary() {
     if (!m_spLibraryClass) m_strClass.Empty();
   }
   ShowLibraryChoice();
+  if (asShown) TakeChoiceShown();
 }
 
 HRESULT CFeatGeomPage::GetLibraryEntry(IUnknown** out) {
@@ -271,27 +290,36 @@ void CFeatGeomPage::InitLibraryChoice() {
     return;
   }
 
+  ShowLink(true);
+}
+
+void CFeatGeomPage::ShowLink(bool wholePage) {
+  m_spLibraryClass.Release();
   int linked = 0;
   int libraryId = 0;
-  if (OwnerLibraryLink(&linked, &libraryId) && linked) {
-    if (FillLibraryChoices(libraryId)) {
-      ListenToLibrary();
-      return;
+  const bool found = OwnerLibraryLink(&linked, &libraryId) && linked && FillLibraryChoices(libraryId);
+  if (!found) {
+    m_spLibraryClass.Release();
+    m_strGroup.Empty();
+    if (linked) {
+      // A link the view's library has no class for is said, not left
+      // blank; the link itself stays until another class or none is chosen.
+      m_nLibraryChoice = 0;
+      m_strClass.Format("(class %d is not in the library)", libraryId);
+    } else {
+      m_nLibraryChoice = 1;
+      m_strClass.Empty();
     }
-    // A link the view's library has no class for is said, not left blank;
-    // the link itself stays until another class or none is chosen.
-    m_strGroup.Empty();
-    m_strClass.Format("(class %d is not in the library)", libraryId);
-    UpdateData(FALSE);
-  } else {
-    m_nLibraryChoice = 1;
-    m_strClass.Empty();
-    m_strGroup.Empty();
-    UpdateData(FALSE);
+    if (CComboBox* classes = Combo(IDC_LIB_CLASS)) classes->ResetContent();
   }
-
-  m_spUtilities = qx::NewUtilities();
+  if (wholePage)
+    UpdateData(FALSE);
+  else
+    ShowLibraryChoice();
+  TakeChoiceShown();
   ListenToLibrary();
+  if (found) return;
+  m_spUtilities = qx::NewUtilities();
   if (!m_spUtilities || !TakeLibraryRoot() || !m_spLibraryRoot) return;
   FillGroups();
 }
@@ -344,7 +372,6 @@ bool CFeatGeomPage::FillLibraryChoices(int libraryId) {
     if (FindGroupNode(&group, &found)) FillClasses(group);
   }
   m_nLibraryChoice = 0;
-  UpdateData(FALSE);
   return true;
 }
 

@@ -3,8 +3,9 @@
 // name and description, the "Group:" and "Class:" combos filled from the
 // document's tolerance library, the "Use" / "Do Not Use Tolerance Library"
 // radios, and the hand-over of a chosen class to the owning sheet. The
-// lists follow the library while the page is open. The page never writes
-// the process model.
+// lists follow the library while the page is open, and the choice the
+// feature's link until the person changes it. The page never writes the
+// process model.
 #include "afx/controls.h"
 #include "afx/propsheet.h"
 #include "com/ptr.h"
@@ -29,9 +30,10 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   // The chosen library class with a reference for the caller; null when
   // none was chosen.
   HRESULT GetLibraryEntry(IUnknown** out);
-  // Shows the page type's library class with this id in Group and Class;
-  // false when there is none (or the library cannot be read).
-  bool FillLibraryChoices(int libraryId);
+  // The owner's library link changed in the document: the choice shows it
+  // again, unless the person changed the choice since it was last shown.
+  // True when it did.
+  bool FollowLink();
   // The library document's events, through the forwarder.
   HRESULT Notify(unsigned short event, IAPElement* element, unsigned long length, const unsigned char* message);
 
@@ -81,6 +83,15 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
 
  private:
   bool TakeLibraryRoot();
+  // The owner's link as the choice: its class in Group and Class, a link
+  // the library has no class for said, none as "Do Not Use". At start-up
+  // the whole page is shown; later only the library controls, so what was
+  // typed elsewhere stays.
+  void ShowLink(bool wholePage);
+  // Puts the page type's library class with this id into Group and Class
+  // and their lists; false when there is none (or the library cannot be
+  // read).
+  bool FillLibraryChoices(int libraryId);
   void FillGroups();
   // The first group of m_spGroups named m_strGroup, as a node; false when
   // there is none or it cannot be asked for one (*node null).
@@ -102,6 +113,17 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   void ShowLibraryChoice();
   void ListenToLibrary();
   void StopListening();
+
+  // The choice as the page last showed it of its own accord (the link read,
+  // the library followed): the person has changed it when it differs.
+  struct ChoiceShown {
+    int choice = -1;
+    CComPtr<IUnknown> libraryClass;
+    CString group, name;
+  };
+  ChoiceShown m_choiceShown;
+  void TakeChoiceShown();
+  bool ChoiceAsShown() const;
 
   CComPtr<TolLibEventForwarder<CFeatGeomPage>> m_libraryEvents;
   bool m_libraryRefreshPending = false;

@@ -218,10 +218,14 @@ class CFeatSheet : public CPropertySheet {
   HRESULT StoreFeature();
   bool SizeTouched() const;
   // The feature changed in the document while the sheet is open (the
-  // tolerance library's update): what the person has not touched is read
-  // again, so OK does not write back what the change replaced.
+  // tolerance library's update, an Open of another library): what the
+  // person has not touched is read again, so OK does not write back what
+  // the change replaced.
   void FeatureChangedOutside();
   void ReadAgainUntouched();
+  // The library link as the document holds it now; the geometry page shows
+  // it unless the person changed the choice there.
+  void FollowLibraryLink();
   LRESULT OnFeatureChanged(WPARAM, LPARAM);
   int ActivePage() const;
 

@@ -6,8 +6,10 @@
 #include "common/DecimalNumber.h"
 #include "model/CFeatData.h"
 #include "model/FeatureDistributions.h"
+#include "model/FeatureSourceAndLink.h"
 #include "model/FeatureTolerances.h"
 #include "model/ModelLookup.h"
+#include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FollowReadElements.h"
 #include "tolerance/CFcfModel.h"
@@ -190,6 +192,7 @@ void CFeatSheet::ReadAgainUntouched() {
   m_bChangedOutside = false;
   CFeatData* f = Feature();
   CComQIPtr<IAPFeature> element(f ? f->m_pElement.p : nullptr);
+  FollowLibraryLink();
   // A library class chosen on the sheet supplies the tolerances it shows.
   if (m_bClassChosen || !m_pFcfModel || !element || !f->m_pLocTol || !f->m_pOrtTol || !f->m_pFormTol) return;
   // What the person touched is decided against the page as it was read.
@@ -245,6 +248,18 @@ void CFeatSheet::ReadAgainUntouched() {
     m_distShown = DistPageValues();
     if (m_DistPage.GetSafeHwnd()) m_DistPage.UpdateData(FALSE);
   }
+}
+
+void CFeatSheet::FollowLibraryLink() {
+  CFeatData* f = Feature();
+  CComQIPtr<IAPFeature3> stored(f ? f->m_pElement.p : nullptr);
+  if (!stored) return;
+  // The store writes the link the feature object holds: as the document
+  // has it now (an Open of another library or an update severs it).
+  featsteps::ReadLink(stored, *f);
+  CFeatGeomPage* geometry = LibraryPage();
+  if (geometry && geometry->FollowLink() && HasFramePages() && !m_traits.generalSurface)
+    LockLibraryPages(geometry->m_nLibraryChoice == 0);
 }
 
 void CFeatSheet::RefreshDatums() {

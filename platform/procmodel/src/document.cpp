@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -723,9 +724,8 @@ FileStamp StampOf(const std::string& path) {
   FileStamp stamp;
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  stamp.path = resolved ? resolved : path;
-  ::free(resolved);
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
+  stamp.path = resolved ? resolved.get() : path;
   stamp.known = true;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;

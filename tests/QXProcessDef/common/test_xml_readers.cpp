@@ -3,22 +3,28 @@
 // refuses it and says why. And every reader opens the file a save named.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "common/XmlEntityLimit.h"
 #include "common/XmlErrorHandler.h"
+#include "common/XmlFileSource.h"
+#include "common/XmlParseMemory.h"
 #include "common/XmlSupport.h"
 #include "curvefit/CurveFit.h"
 #include "files/atomic_file.h"
 #include "measurement/SpcSaxHandler.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "measurement/quality/QualityFileLimits.h"
+#include "memory_limit.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "procmodel/document.h"
@@ -46,6 +52,32 @@ std::string For(std::string text, const std::string& element) {
 const std::string kQualityDeclarations =
     "<!ELEMENT zelquality ANY><!ELEMENT spcvalue ANY><!ELEMENT sg ANY><!ELEMENT vals ANY>"
     "<!ATTLIST spcvalue name CDATA #IMPLIED sgs CDATA #IMPLIED nocurvefit CDATA #IMPLIED>";
+
+// Memory that runs out in a read from that allocation of it on (0: it does
+// not), and the allocations the read made.
+class MemoryFrom {
+ public:
+  explicit MemoryFrom(long long refuseFrom, long long* taken = nullptr) : refuseFrom_(refuseFrom), taken_(taken) {}
+  // The read, with the limit lifted however it ends.
+  template <class Read>
+  auto Run(Read read) {
+    const qxtest::CountMark mark;
+    if (refuseFrom_ > 0) qxtest::LimitMemoryFrom(refuseFrom_);
+    struct Lift {
+      const qxtest::CountMark& mark;
+      long long* taken;
+      ~Lift() {
+        qxtest::UnlimitMemory();
+        if (taken) *taken = mark.Taken();
+      }
+    } lift{mark, taken_};
+    return read();
+  }
+
+ private:
+  long long refuseFrom_;
+  long long* taken_;
+};
 
 class XmlReaders : public ::testing::Test {
  protected:
@@ -84,9 +116,7 @@ class XmlReaders : public ::testing::Test {
                                "]>\n<kyttollib groupcount=\"0\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
                                "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">" +
                                Repeat("<featgroup name=\"G\"" + given + "/>", elements) + "</kyttollib>\n");
-        CTolLibFile file(nullptr);
-        if (SUCCEEDED(file.Parse(path.c_str()))) return "";
-        return First(file.Errors());
+        return ReadFile(reader, path);
       }
       case kQualityDocument:
       case kSpcImport: {
@@ -101,31 +131,49 @@ class XmlReaders : public ::testing::Test {
       default: {
         const std::string path = Put("doc.pdo", "<?xml version=\"1.0\"?>\n<!DOCTYPE pdo [" + For(subset, "e") +
                                                     "]>\n<pdo version=\"1\"/>\n");
+        return ReadFile(reader, path);
+      }
+    }
+  }
+
+  // The file read by the reader: "" when it was read, else the first error.
+  // With a memory given, memory runs out in the read from that allocation
+  // on, as far as memory_limit.cpp has it; memory counts the allocations of
+  // the read.
+  static std::string ReadFile(Reader reader, const std::string& path, MemoryFrom memory = MemoryFrom(0)) {
+    switch (reader) {
+      case kLibrary: {
+        CTolLibFile file(nullptr);
+        if (SUCCEEDED(memory.Run([&] { return file.Parse(path.c_str()); }))) return "";
+        return First(file.Errors());
+      }
+      case kQualityDocument: {
+        CXmlErrorHandler errors;
+        const HRESULT hr = memory.Run([&] { return CQualityDataDoc().LoadAndAnalyze(path.c_str(), &errors); });
+        if (SUCCEEDED(hr)) return "";
+        return First(errors);
+      }
+      case kSpcImport: {
+        CSpcSaxHandler handler;
+        handler.Reset();
+        // Where the import also reports.
+        struct Quiet {
+          Quiet() { testing::internal::CaptureStderr(); }
+          ~Quiet() { testing::internal::GetCapturedStderr(); }
+        };
+        const Quiet quiet;
+        const HRESULT hr = memory.Run([&] { return SpcParseFile(path.c_str(), &handler); });
+        if (SUCCEEDED(hr)) return "";
+        return handler.Messages().empty() ? "refused without a reason" : handler.Messages()[0];
+      }
+      default: {
         qx::procmodel::Builder b;
-        if (SUCCEEDED(b.document()->OpenDocument(path.c_str()))) return "";
+        if (SUCCEEDED(memory.Run([&] { return b.document()->OpenDocument(path.c_str()); }))) return "";
         char error[512] = "";
         CComQIPtr<IAPDocument2>(b.document())->GetLastError(error, sizeof error);
         return *error ? error : "refused without a reason";
       }
     }
-  }
-
-  // A quality-data file read by one of its two readers: "" when it was
-  // read, else the first error.
-  static std::string ReadFile(Reader reader, const std::string& path) {
-    if (reader == kQualityDocument) {
-      CXmlErrorHandler errors;
-      CQualityDataDoc doc;
-      if (SUCCEEDED(doc.LoadAndAnalyze(path.c_str(), &errors))) return "";
-      return First(errors);
-    }
-    CSpcSaxHandler handler;
-    handler.Reset();
-    testing::internal::CaptureStderr();  // where the import also reports
-    const HRESULT hr = SpcParseFile(path.c_str(), &handler);
-    testing::internal::GetCapturedStderr();
-    if (SUCCEEDED(hr)) return "";
-    return handler.Messages().empty() ? "refused without a reason" : handler.Messages()[0];
   }
 
   static std::string First(const CXmlErrorHandler& errors) {
@@ -134,7 +182,7 @@ class XmlReaders : public ::testing::Test {
       long flag = 1;
       if (SUCCEEDED(errors.GetMessage(i, &text, &flag)) && flag == 0 && text) return text;
     }
-    return "refused without a reason";
+    return errors.MessagesLost() ? "out of memory, its words lost" : "refused without a reason";
   }
 
   static qx::XmlPlatform* platform_;
@@ -392,6 +440,83 @@ TEST_F(XmlReaders, EveryReaderOpensTheFileASaveNamed) {
        }},
   };
   for (const auto& c : cases) EXPECT_EQ("", c.roundTrip()) << c.reader;
+}
+
+// A file source made as memory runs out, at each allocation of its making,
+// leaves nothing once the memory of its parse goes: the library's own
+// source loses its copy of the name when it cannot set its system id.
+TEST_F(XmlReaders, ASourceMadeAsMemoryRunsOutLeavesNothing) {
+  const std::string path = Put("q.xml", "<r/>");
+  for (long long at = 1; at <= 8; ++at) {
+    const long long before = qxtest::MemoryInUse();
+    {
+      qx::XmlParseMemory memory;
+      try {
+        MemoryFrom(at).Run([&] { return qx::XmlFileSource(path, &memory).getSystemId() != nullptr; });
+      } catch (const xercesc::OutOfMemoryException&) {
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    EXPECT_EQ(before, qxtest::MemoryInUse()) << "memory running out from allocation " << at;
+  }
+}
+
+// The files this program has open.
+int OpenFiles() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Memory that runs out anywhere in a read, in the declaration measure and
+// in the parser's teardown as well: the reader says so (or lets the
+// exception go, which its command turns into "Out of memory."), leaves no
+// file open, and a later read is whole. The files declare content models,
+// which the parser's teardown takes memory to free.
+TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
+  const std::string models = ModelOfNames(100);
+  const std::string quality = Put("q.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE zelquality [" + kQualityDeclarations +
+                                               models + "]>\n<zelquality><spcvalue name=\"A\" sgs=\"2\" "
+                                               "nocurvefit=\"t\"><sg><vals>1 2</vals></sg><sg><vals>2 3</vals></sg>"
+                                               "</spcvalue></zelquality>\n");
+  const std::string library =
+      Put("lib.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [" + models +
+                         "]>\n<kyttollib groupcount=\"1\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
+                         "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"><featgroup name=\"G\"/></kyttollib>\n");
+  const struct {
+    Reader reader;
+    std::string path;
+  } cases[] = {
+      {kLibrary, library},
+      {kQualityDocument, quality},
+      {kSpcImport, quality},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kReaderNames[c.reader]);
+    long long allocations = 0;
+    ASSERT_EQ("", ReadFile(c.reader, c.path, MemoryFrom(0, &allocations)));
+    const int files = OpenFiles();
+    // Two hundred places spread over the read.
+    const long long step = std::max<long long>(1, allocations / 200);
+    for (long long at = 1; at <= allocations; at += step) {
+      std::string error;
+      try {
+        error = ReadFile(c.reader, c.path, MemoryFrom(at));
+      } catch (const std::bad_alloc&) {
+        error = "out of memory, to the command";
+      } catch (const xercesc::OutOfMemoryException&) {
+        error = "out of memory, to the command";
+      } catch (...) {
+        ADD_FAILURE() << "from allocation " << at << ": an exception the command does not take";
+        continue;
+      }
+      if (!error.empty()) {
+        EXPECT_NE(std::string::npos, error.find("memory")) << "from allocation " << at << ": " << error;
+      }
+    }
+    EXPECT_EQ(files, OpenFiles()) << "files left open";
+    EXPECT_EQ("", ReadFile(c.reader, c.path)) << "a later read";
+  }
 }
 
 }  // namespace

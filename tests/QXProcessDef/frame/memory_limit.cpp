@@ -78,6 +78,7 @@ void UnlimitMemory() {
   g_stopAt = std::numeric_limits<long long>::max();
   g_limit = std::numeric_limits<long long>::max();
 }
+long long MemoryInUse() { return g_inUse.load(); }
 
 void WatchNothrow(std::size_t bytes, bool refuseNext) {
   g_watchedSeen = 0;

@@ -15,6 +15,8 @@ void LimitMemory(long long bytes);
 void LimitMemoryFrom(long long allocations);
 // Lifts both limits.
 void UnlimitMemory();
+// The bytes in use now.
+long long MemoryInUse();
 
 // The allocations through operator new(nothrow) of exactly that many bytes,
 // as qx::MakeObject makes an object of that size: counted from now on, and

@@ -24,6 +24,7 @@ struct Link {
   int id = -1;
   bool operator==(const Link&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const Link& l) { return out << '(' << l.linked << ", " << l.id << ')'; }
 // A new feature comes with a default frame, which the frame page cannot
 // check yet: clear it as "Clear All" would.
 void ClearFrames(CFeatSheet* sheet) { sheet->GetFcfModel()->m_controlValues[695] = 0; }
@@ -402,15 +403,17 @@ TEST_F(FeatureSheetTest, AFailedLibraryCopyOrToleranceStoreIsSaidAndKeepsTheShee
 TEST_F(FeatureSheetTest, TheLibraryLinkFollowsTheChoice) {
   CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
   lib.LibraryClass(standard, 7);
-  b.Link(hole, 7);
-  // A hole using class 7: OK links it to that class's id again.
+  // Class 7 chosen for a hole without a link: OK links it to that class.
   CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
   ASSERT_TRUE(sheet);
+  EXPECT_EQ(1, sheet->m_GeomPage.m_nLibraryChoice);
+  HWND page = sheet->m_GeomPage.GetSafeHwnd();
+  ASSERT_TRUE(qx::afx::SelectControlString(page, qx::sheets::IDC_LIB_GROUP, "Group A"));
+  ASSERT_TRUE(qx::afx::SelectControlString(page, qx::sheets::IDC_LIB_CLASS, "Std Hole"));
   EXPECT_EQ(0, sheet->m_GeomPage.m_nLibraryChoice);
   CComPtr<IUnknown> chosen;
   sheet->m_GeomPage.GetLibraryEntry(&chosen);
   EXPECT_TRUE(chosen);
-  CComQIPtr<IAPFeature3>(hole)->SetLibraryLink(0, 0);
   sheet->PressButton(PSBTN_OK);
   EXPECT_EQ((Link{1, 7}), LinkOf(hole));
   // Not using the library clears the link.
@@ -420,6 +423,64 @@ TEST_F(FeatureSheetTest, TheLibraryLinkFollowsTheChoice) {
   sheet->m_GeomPage.UpdateData(FALSE);
   sheet->PressButton(PSBTN_OK);
   EXPECT_EQ((Link{0, 0}), LinkOf(hole));
+}
+
+// The hole's link changes in the document while its sheet is open (an Open
+// of another library file or an update severs it): the page shows the link
+// as it now stands and OK stores that, unless the person changed the
+// choice since the page showed it; the tolerance pages are locked as the
+// choice shown says. Read again once the change is over, or by OK itself.
+TEST_F(FeatureSheetTest, AnOpenSheetTakesTheLinkAsItNowStandsUnlessTheChoiceWasChanged) {
+  CComPtr<IAPNode> standard = lib.Hole(libGroup, "Std Hole", {0, 0, 0}, {0, 0, 1}, 1, 5);
+  lib.LibraryClass(standard, 7);
+  enum class Person { None, ChoseTheClass, DoNotUse };
+  const struct {
+    const char* what;
+    int read;  // the class the hole links as its sheet opens
+    Person person;
+    Link outside;  // the link the document is given meanwhile; -1 none
+    Link stored;
+    const char* shown;
+    int use;
+  } cases[] = {
+      {"a link to no class of the library, severed", 9, Person::None, {0, 0}, {0, 0}, "", 0},
+      {"a link to the class shown, severed", 7, Person::None, {0, 0}, {0, 0}, "", 0},
+      {"a link to no class of the library, given one", 9, Person::None, {1, 7}, {1, 7}, "Std Hole", 1},
+      {"a link to no class of the library, unchanged", 9, Person::None, {}, {1, 9},
+       "(class 9 is not in the library)", 1},
+      {"the class chosen, then the link severed", 9, Person::ChoseTheClass, {0, 0}, {1, 7}, "Std Hole", 1},
+      {"the library given up, then the link given a class", 9, Person::DoNotUse, {1, 7}, {0, 0}, "", 0},
+  };
+  for (const auto& c : cases)
+    for (bool pumped : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (pumped ? ", read once over" : ", read by OK"));
+      b.Link(hole, c.read);
+      CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+      ASSERT_TRUE(sheet);
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      CFeatHoleGeomPage& page = sheet->m_GeomPage;
+      if (c.person == Person::ChoseTheClass) {
+        ASSERT_TRUE(qx::afx::SelectControlString(page.m_hWnd, qx::sheets::IDC_LIB_GROUP, "Group A"));
+        ASSERT_TRUE(qx::afx::SelectControlString(page.m_hWnd, qx::sheets::IDC_LIB_CLASS, "Std Hole"));
+      } else if (c.person == Person::DoNotUse) {
+        ASSERT_TRUE(qx::afx::Agent().ActOnWindow(page.m_hWnd, {{qx::afx::DialogAction::Press,
+                                                                 qx::sheets::IDC_LIB_DO_NOT_USE, "", 0}}));
+      }
+      if (c.outside.linked >= 0) CComQIPtr<IAPFeature3>(hole)->SetLibraryLink(c.outside.linked, c.outside.id);
+      if (pumped) {
+        qx::afx::PumpMessages();
+        EXPECT_EQ(c.shown, qx::afx::WindowText(page.GetDlgItem(qx::sheets::IDC_LIB_CLASS)->m_hWnd));
+        EXPECT_EQ(c.use, static_cast<int>(page.IsDlgButtonChecked(qx::sheets::IDC_LIB_USE)));
+        EXPECT_EQ(c.use, static_cast<int>(sheet->m_SizePage.m_bReadOnly));
+        EXPECT_EQ(c.use == 1, sheet->m_FcfPage.IsReadOnly() != FALSE);
+      }
+      HWND h = sheet->m_hWnd;
+      sheet->PressButton(PSBTN_OK);
+      for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+      qx::afx::Agent().ClearShown();
+      EXPECT_FALSE(::IsWindow(h));
+      EXPECT_EQ(c.stored, LinkOf(hole));
+    }
 }
 
 TEST_F(FeatureSheetTest, ANewLibraryClassTakesTheDialogsNextIdAndAnEditedClassKeepsItsLink) {
