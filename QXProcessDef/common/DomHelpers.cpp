@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "common/DecimalNumber.h"
@@ -324,7 +325,7 @@ HRESULT DomAppendText(DOMNode* parent, const char* text) {
 HRESULT DomGetChildElements(DOMNode* parent, const char* name, CDomNodeArray* table) {
   if (parent == nullptr || name == nullptr || table == nullptr) return E_FAIL;
   for (DOMNode* c = parent->getFirstChild(); c != nullptr; c = c->getNextSibling())
-    if (qx::XmlNameEquals(c->getNodeName(), name) && FAILED(table->Append(&c))) return E_FAIL;
+    if (qx::XmlNameEquals(c->getNodeName(), name) && FAILED(table->Append(&c))) throw std::bad_alloc();
   return S_OK;
 }
 
@@ -381,6 +382,12 @@ HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::ve
       values->push_back(bad ? 0.0 : v);
       missing->push_back(bad ? 1 : 0);
     });
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out is said as such, never taken for values that do
+    // not read.
+    values->clear();
+    missing->clear();
+    throw;
   } catch (...) {
     values->clear();
     missing->clear();
@@ -409,6 +416,10 @@ HRESULT DomReadBoolList(DOMNode* element, std::vector<char>* values, std::vector
       values->push_back(verdict);
       missing->push_back(bad);
     });
+  } catch (const std::bad_alloc&) {
+    values->clear();
+    missing->clear();
+    throw;
   } catch (...) {
     values->clear();
     missing->clear();

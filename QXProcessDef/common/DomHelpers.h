@@ -36,7 +36,8 @@ HRESULT DomAppendChildElement(xercesc::DOMNode* parent, const char* name, xerces
 // Appends a text node as parent's last child; E_FAIL without an owning document.
 HRESULT DomAppendText(xercesc::DOMNode* parent, const char* text);
 // Appends every child whose node name equals name, in document order;
-// finding none is S_OK. E_FAIL when the list cannot grow (the matches so far stay).
+// finding none is S_OK. A list that cannot grow throws std::bad_alloc (the
+// matches so far stay).
 HRESULT DomGetChildElements(xercesc::DOMNode* parent, const char* name, CDomNodeArray* table);
 
 // Removes every attribute of the element whose name is listed.
@@ -48,7 +49,8 @@ void DomRemoveChildElements(xercesc::DOMNode* parent, const char* name);
 // comments and elements are skipped), split at blanks, commas, tabs and line
 // feeds. A token is missing (flag 1, value 0) when it reads as 0 but holds a
 // character other than '0' and '.', or when it reads as an infinity or NaN.
-// E_FAIL (lists emptied) when the element has no child node at all.
+// E_FAIL (lists emptied) when the element has no child node at all; memory
+// that runs out throws std::bad_alloc (lists emptied).
 HRESULT DomReadDoubleList(xercesc::DOMNode* element, std::vector<double>* values, std::vector<char>* missing);
 // The verdicts of the same kind of list: true for yes, y, true, t, on, 1;
 // false for no, n, false, f, off, 0 (any case); any other token is missing

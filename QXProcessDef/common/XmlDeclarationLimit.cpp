@@ -190,6 +190,11 @@ std::string XmlModelNamesRefusal(const std::string& element) {
   return ModelOf(element) + " names more than " + std::to_string(kXmlMaxModelNames) + " elements";
 }
 
+std::string XmlElementAttributesRefusal(const std::string& element) {
+  return "the attribute list of element \"" + element + "\" declares more than " +
+         std::to_string(kXmlMaxElementAttributes) + " attributes";
+}
+
 std::string XmlModelNestingRefusal(const std::string& element) {
   return ModelOf(element) + " nests its groups more than " + std::to_string(kXmlMaxModelNesting) + " deep";
 }
@@ -221,6 +226,9 @@ XmlDeclarationRefusal XmlDeclarationLimit::AddElement(const xercesc::DTDElementD
 
 XmlDeclarationRefusal XmlDeclarationLimit::AddAttribute(const xercesc::DTDElementDecl& element,
                                                         const xercesc::DTDAttDef& attribute) {
+  // An attribute declared again is ignored, and never reaches here.
+  if (++m_attributes[&element] > kXmlMaxElementAttributes)
+    return {XmlElementAttributesRefusal(XmlToUtf8(element.getFullName()))};
   const auto type = attribute.getType();
   if (type != xercesc::XMLAttDef::Enumeration && type != xercesc::XMLAttDef::Notation) return {};
   const XMLCh* list = attribute.getEnumeration();

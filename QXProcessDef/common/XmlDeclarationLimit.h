@@ -9,14 +9,16 @@
 // the content matches one place of the model, known without looking
 // ahead), and the automaton of a deterministic model has a state a place
 // at most. The parser also checks each value of an enumeration against
-// the rest of its list. Both are measured from the declarations as the
-// prolog is read, before anything is built from them; past a bound the
-// document type is refused.
+// the rest of its list, and at every start tag each attribute its element
+// declares. All are measured from the declarations as the prolog is read,
+// before anything is built from them; past a bound the document type is
+// refused.
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 
 namespace qx {
 
@@ -33,6 +35,10 @@ inline constexpr std::size_t kXmlMaxModelNamesInAll = 10000;
 // enumerations of a document type.
 inline constexpr std::size_t kXmlMaxEnumerationValues = 1000;
 inline constexpr std::size_t kXmlMaxEnumerationText = 65536;
+// Attributes declared for one element: the parser walks every one of them
+// at each start tag of that element, given or not, so a file of many
+// elements whose type declares thousands costs their product.
+inline constexpr std::size_t kXmlMaxElementAttributes = 256;
 
 // Why a document type is refused (no file named); empty while it is within
 // the bounds. Past a bound of one declaration, the text that declares it is
@@ -45,6 +51,7 @@ struct XmlDeclarationRefusal {
 
 // The texts of the refusals, the element named in UTF-8.
 std::string XmlModelNamesRefusal(const std::string& element);
+std::string XmlElementAttributesRefusal(const std::string& element);
 std::string XmlModelNestingRefusal(const std::string& element);
 std::string XmlModelNamesInAllRefusal();
 
@@ -59,6 +66,8 @@ class XmlDeclarationLimit {
  private:
   std::size_t m_names = 0;
   std::size_t m_enumerationText = 0;
+  // The attributes declared so far for each element.
+  std::unordered_map<const xercesc::DTDElementDecl*, std::size_t> m_attributes;
 };
 
 }  // namespace qx

@@ -31,6 +31,7 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
 #include "tree/QXSheetTrace.h"
+#include "tree/QXTreeLimits.h"
 
 class CCyclePointCloudDialog;
 class CQXProcessTreeView;
@@ -300,6 +301,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // Observes every window the element dispatch builds, with its arguments
   // (tests); empty to stop.
   void SetSheetTrace(qx::tree::SheetTrace trace) { m_sheetTrace = std::move(trace); }
+  // Whether nodes growing so may come in under the item's node: false, and
+  // the reason shown after refused ("The part cannot be added there"), when
+  // they would pass either limit of the tree. Every command that makes or
+  // moves nodes asks before it changes anything.
+  bool KeepsTreeLimits(HTREEITEM parentItem, const QXTreeLimits::Growth& growth, const char* refused);
   // The flag is the dispatcher's and changes nothing.
   BOOL OnCreateNode(long nodeType, HTREEITEM parentItem, BOOL flag);
   // newElement receives the new element without a reference of its own.

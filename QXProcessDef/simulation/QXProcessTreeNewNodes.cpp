@@ -19,7 +19,8 @@ BOOL CQXProcessTreeCtrl::OnNewAssembly(HTREEITEM parent) {
   if (!parent) return FALSE;
   const std::string name = kAssemblyTypeName + std::to_string(m_newAssemblyCounter);
   IAPElement* created = nullptr;
-  CreateAssemblyNode(name.c_str(), parent, &created);
+  if (KeepsTreeLimits(parent, QXTreeLimits::NewNodes(1, 1), "The assembly cannot be added there"))
+    CreateAssemblyNode(name.c_str(), parent, &created);
   ++m_newAssemblyCounter;
   return TRUE;
 }
@@ -28,7 +29,8 @@ BOOL CQXProcessTreeCtrl::OnNewGroupNode(HTREEITEM parent) {
   if (!parent) return FALSE;
   const std::string name = kGroupNodeTypeName + std::to_string(m_newGroupNodeCounter);
   IAPElement* created = nullptr;
-  CreateGroupNode(name.c_str(), parent, &created);
+  if (KeepsTreeLimits(parent, QXTreeLimits::NewNodes(1, 1), "The group node cannot be added there"))
+    CreateGroupNode(name.c_str(), parent, &created);
   ++m_newGroupNodeCounter;
   return TRUE;
 }

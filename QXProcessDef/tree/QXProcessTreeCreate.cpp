@@ -65,7 +65,8 @@ HTREEITEM CQXProcessTreeCtrl::CreatePartNode(const char* name, HTREEITEM parentI
 BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM parentItem) {
   const std::string name = std::string(QXNodeTypeNames[3]) + std::to_string(m_newPartCounter);
   IAPElement* element = nullptr;
-  CreatePartNode(name.c_str(), parentItem, &element, FALSE);
+  if (KeepsTreeLimits(parentItem, QXTreeLimits::NewNodes(1, 1), "The part cannot be added there"))
+    CreatePartNode(name.c_str(), parentItem, &element, FALSE);
   ++m_newPartCounter;
   return TRUE;
 }
@@ -74,7 +75,8 @@ BOOL CQXProcessTreeCtrl::OnNewPart(HTREEITEM parentItem) {
 BOOL CQXProcessTreeCtrl::OnNewFixture(HTREEITEM parentItem) {
   const std::string name = std::string(QXNodeTypeNames[3]) + std::to_string(m_newPartCounter);
   IAPElement* element = nullptr;
-  CreatePartNode(name.c_str(), parentItem, &element, TRUE);
+  if (KeepsTreeLimits(parentItem, QXTreeLimits::NewNodes(1, 1), "The fixture cannot be added there"))
+    CreatePartNode(name.c_str(), parentItem, &element, TRUE);
   ++m_newPartCounter;
   return TRUE;
 }
@@ -83,6 +85,8 @@ BOOL CQXProcessTreeCtrl::OnCreateNode(long nodeType, HTREEITEM parentItem, BOOL)
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   IAPElement* parent = ItemElement(*this, parentItem);
   if (!parent) return FALSE;
+  // Asked before the sheet opens: nothing typed into it is lost.
+  if (!KeepsTreeLimits(parentItem, QXTreeLimits::NewNodes(1, 1), "The node cannot be added there")) return TRUE;
   OpenElementDialog(nullptr, nodeType, parent, TRUE, FALSE);
   return TRUE;
 }

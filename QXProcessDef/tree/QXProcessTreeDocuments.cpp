@@ -94,6 +94,17 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   if (!node || !m_document) return FALSE;
+  // What comes in is the second document's first root with its subtree.
+  CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
+  CComPtr<IAPNode> root;
+  QXTreeLimits::Growth growth;
+  if (!roots || FAILED(second->GetRoots(roots)) ||
+      FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root ||
+      !QXTreeLimits::Measure(root, false, &growth)) {
+    Fail("Can not import the requested PDO document.");
+    return FALSE;
+  }
+  if (!KeepsTreeLimits(item, growth, "The document cannot be imported there")) return TRUE;
   if (FAILED(m_document->ImportDocument(second, node))) {
     Fail("Can not import the requested PDO document.");
     return FALSE;

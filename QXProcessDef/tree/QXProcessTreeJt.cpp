@@ -3,6 +3,8 @@
 // assembly and part nodes, nested or all under the selected node. Parts
 // are stored through their record; items appear through the document's
 // notifications.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -78,6 +80,28 @@ std::string DirectoryPrefix(JtNode* top, const std::string& path) {
 void SayRefusal() {
   if (const std::string& refusal = JtPartition::lastRefusal(); !refusal.empty())
     ::MessageBox(nullptr, refusal.c_str(), "Error", qx::tree::kBoxOk);
+}
+
+// What the import of node makes, as ImportJtNode makes it: a part for a
+// part's name, an assembly for any other name (holding what the node holds
+// unless collapsed), nothing for a node without one.
+QXTreeLimits::Growth ImportGrowth(JtNode* node, bool collapsed) {
+  QXTreeLimits::Growth growth;
+  if (!node) return growth;
+  std::string name;
+  const bool named = NodeName(node, name);
+  if (named && IsPartName(name)) return QXTreeLimits::NewNodes(1, 1);
+  std::uint64_t levels = 0, count = 0;
+  for (int i = 0; i < node->numChildren(); ++i) {
+    const QXTreeLimits::Growth below = ImportGrowth(node->child(i), collapsed);
+    levels = std::max(levels, below.levels);
+    count += below.nodes;
+  }
+  if (named) {
+    levels = collapsed ? std::max<std::uint64_t>(levels, 1) : levels + 1;
+    ++count;
+  }
+  return QXTreeLimits::NewNodes(levels, count);
 }
 
 // The file's material colour, when the file reads and has one.
@@ -205,6 +229,10 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
   JtHeld<JtPartition> partition(opened);
   [[maybe_unused]] CWaitCursor wait;
   if (!JtPartition::openAllPartitions(partition.get(), 1)) SayRefusal();
+  // The whole import or none of it.
+  if (!KeepsTreeLimits(item, ImportGrowth(partition.get(), collapsed != FALSE),
+                       "The JT assembly cannot be imported there"))
+    return TRUE;
   const std::string prefix = DirectoryPrefix(partition.get(), chosen.path);
   JtHeld<JtPath> empty(new JtPath);
   ImportJtNode(partition.get(), prefix, item, collapsed, *empty);
@@ -215,6 +243,7 @@ BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM item) {
   if (!item) return FALSE;
   const ChosenFile chosen = AskJtFile();
   if (chosen.path.empty()) return TRUE;
+  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, 1), "The JT part cannot be imported there")) return TRUE;
   QXTreeItemData* data = ItemData(item);
   CComPtr<IProcessViewManager> view;
   if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;

@@ -19,13 +19,6 @@ namespace {
 constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
-
-// The nodes on the longest path down from top, top included.
-int NodeLevels(IAPNode* top) {
-  int most = 1;
-  qx::tree::ForEachDescendant(top, [&most](IAPNode*, int depth) { most = std::max(most, depth + 1); });
-  return most;
-}
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM item) {
@@ -154,16 +147,11 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
     ::MessageBox(nullptr, message.c_str(), "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
     return TRUE;
   }
-  // A document nests its nodes only so deep (deeper it would not read
-  // again): the node waits in the slot.
-  int above = 0;
-  for (HTREEITEM i = parentItem; i && above <= AP_MAX_NODE_DEPTH; i = GetParentItem(i)) ++above;
-  if (above + NodeLevels(held) > AP_MAX_NODE_DEPTH) {
-    const std::string deep = "The node cannot be pasted there: the process tree would nest more than " +
-                             std::to_string(AP_MAX_NODE_DEPTH) + " levels deep.";
-    ::MessageBox(nullptr, deep.c_str(), "Warning", MB_TASKMODAL | MB_ICONEXCLAMATION);
-    return TRUE;
-  }
+  // Past the tree's limits the document would not read again: the node
+  // waits in the slot.
+  QXTreeLimits::Growth growth;
+  if (!QXTreeLimits::Measure(held, true, &growth)) return FALSE;
+  if (!KeepsTreeLimits(parentItem, growth, "The node cannot be pasted there")) return TRUE;
   QXTreeItemData* parentData = parentItem ? ItemData(parentItem) : nullptr;
   if (!parentData || !parentData->element) return FALSE;
   CComPtr<IAPElement> parentElement = parentData->element;

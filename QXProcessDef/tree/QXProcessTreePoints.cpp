@@ -5,6 +5,8 @@
 #include <fstream>
 #include <locale>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
@@ -105,7 +107,12 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
     CannotOpen(path);
     return FALSE;
   }
-  for (PointRecord p; ReadPoint(in, p);)
+  std::vector<PointRecord> points;
+  for (PointRecord p; ReadPoint(in, p);) points.push_back(p);
+  // Read whole first: every point comes in, or none.
+  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, points.size()), "The points cannot be imported there"))
+    return TRUE;
+  for (const PointRecord& p : points)
     if (FAILED(AddPointFeature(m_document, node, "Point", "", p, false))) return FALSE;
   return TRUE;
 }
@@ -128,17 +135,23 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
     ::MessageBox(nullptr, PointCloudHeader::Refusal(m_pointCloudFile).c_str(), "Error", qx::tree::kBoxOk);
     return FALSE;
   }
-  m_pointCloudHeaderA = header.A();
-  m_pointCloudHeaderCount = header.B();
-  m_pointCloudHeaderC = header.C();
   const long long numbers = header.SampleNumbers();
+  std::vector<std::pair<std::string, PointRecord>> points;
   std::string name;
   for (PointRecord p; !in.ReadToken(name).fail() && ReadPoint(in, p);) {
-    if (FAILED(AddPointFeature(m_document, node, name.c_str(), " ", p, true))) return FALSE;
+    points.emplace_back(name, p);
     double skipped = 0;
     for (long long k = 0; k < numbers && ReadFinite(in, skipped); ++k) {
     }
   }
+  // Read whole first: every scan point comes in, or none.
+  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, points.size()), "The point cloud cannot be read there"))
+    return TRUE;
+  m_pointCloudHeaderA = header.A();
+  m_pointCloudHeaderCount = header.B();
+  m_pointCloudHeaderC = header.C();
+  for (const auto& [pointName, p] : points)
+    if (FAILED(AddPointFeature(m_document, node, pointName.c_str(), " ", p, true))) return FALSE;
   m_pointCloudElement = data->element;
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // The measured-data readers of a point on one quality-data file: the
-// import's event reader (names, targets, anchors) and the evaluated document
-// of the point's geometry page.
+// import's event reader (names, targets, anchors), the evaluated document
+// of the point's geometry page (what the page reads of every measurement)
+// and, on inputs of up to 64 KB, the whole evaluation of every measurement.
 //
 // Promises: no crash and no hang (the fuzzer's own checks, with -timeout
 // and -rss_limit_mb); a file that is refused says why; no number that the
@@ -104,14 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  CXmlErrorHandler errors;
-  CQualityDataDoc doc;
-  if (FAILED(doc.LoadAndAnalyze(path.c_str(), &errors))) {
-    if (!HasErrorLine(errors)) Fail("evaluation refused without a reason");
-  } else {
-    qx::XmlDocumentPtr dom;
-    doc.GetDocument(&dom);
-    if (dom && WritesNonFinite(dom.get(), input)) Fail("evaluation wrote a figure that is no finite number");
+  // The whole evaluation writes hundreds of bytes for each byte of a large
+  // file of subgroups; the page's reads every file of the bound.
+  constexpr std::size_t kWholeEvaluationBytes = 64 << 10;
+  for (const bool whole : {false, true}) {
+    if (whole && size > kWholeEvaluationBytes) break;
+    CXmlErrorHandler errors;
+    CQualityDataDoc doc;
+    if (FAILED(whole ? doc.LoadAndAnalyze(path.c_str(), &errors) : doc.LoadMeasuredData(path.c_str(), &errors))) {
+      if (!HasErrorLine(errors)) Fail("evaluation refused without a reason");
+    } else {
+      qx::XmlDocumentPtr dom;
+      doc.GetDocument(&dom);
+      if (dom && WritesNonFinite(dom.get(), input)) Fail("evaluation wrote a figure that is no finite number");
+    }
   }
   return 0;
 }

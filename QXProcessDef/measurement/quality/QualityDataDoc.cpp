@@ -62,9 +62,13 @@ void CollectMeasurements(DOMNode* root, std::vector<DOMNode*> (&lists)[kKinds]) 
   }
 }
 
-HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors) {
+// whole false: only what the measured data of a point reads.
+HRESULT Evaluate(Kind kind, DOMNode* element, CXmlErrorHandler* errors, bool whole = true) {
   switch (kind) {
-    case kValue: return CSpcValueMeas(element).Analyze(errors);
+    case kValue: {
+      CSpcValueMeas measurement(element);
+      return whole ? measurement.Analyze(errors) : measurement.AnalyzeDistribution(errors);
+    }
     case kXyz: return CSpcXyzMeas(element).Analyze(errors);
     case kAttP: return CSpcAttPMeas(element).Analyze(errors);
     default: return CSpcAttQMeas(element).Analyze(errors);
@@ -96,10 +100,10 @@ class LinedParser : public qx::XmlDefaultLimited<xercesc::XercesDOMParser> {
 // number when a number it read or computed lies beyond the range of a
 // double. A failed evaluation that said nothing still says that it failed.
 HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, const qx::XmlElementLines& lines,
-                        CXmlErrorHandler* errors) {
+                        CXmlErrorHandler* errors, bool whole = true) {
   const long before = errors->GetCount();
   DomNonFiniteWatch watch;
-  const HRESULT hr = Evaluate(kind, element, errors);
+  const HRESULT hr = Evaluate(kind, element, errors, whole);
   std::string name;
   DomGetAttributeString(element, "name", &name);
   const std::string where =
@@ -204,13 +208,16 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
   return qx::XmlDocumentPtr(document, [memory](xercesc::DOMDocument* d) { d->release(); });
 }
 
-// Evaluates every measurement of the document.
-HRESULT EvaluateAll(DOMNode* doc, const char* path, const qx::XmlElementLines& lines, CXmlErrorHandler* errors) {
+// Evaluates every measurement of the document; whole false, only the
+// variables and coordinate measurements, as far as the measured data of a
+// point reads them.
+HRESULT EvaluateAll(DOMNode* doc, const char* path, const qx::XmlElementLines& lines, CXmlErrorHandler* errors,
+                    bool whole) {
   std::vector<DOMNode*> lists[kKinds];
   CollectMeasurements(doc, lists);
-  for (int k = 0; k < kKinds; ++k)
+  for (int k = 0; k < (whole ? kKinds : kXyz + 1); ++k)
     for (DOMNode* element : lists[k])
-      if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, lines, errors))) return E_FAIL;
+      if (FAILED(EvaluateChecked(static_cast<Kind>(k), element, path, lines, errors, whole))) return E_FAIL;
   return S_OK;
 }
 
@@ -235,10 +242,16 @@ HRESULT WithinMemory(const char* path, const qx::XmlParseMemory* memory, CXmlErr
 }  // namespace
 
 HRESULT CQualityDataDoc::LoadAndAnalyze(const char* path, CXmlErrorHandler* errors) {
-  return Load(path, true, errors);
+  return Load(path, Evaluation::kWhole, errors);
 }
 
-HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) { return Load(path, false, errors); }
+HRESULT CQualityDataDoc::LoadMeasuredData(const char* path, CXmlErrorHandler* errors) {
+  return Load(path, Evaluation::kMeasuredData, errors);
+}
+
+HRESULT CQualityDataDoc::Open(const char* path, CXmlErrorHandler* errors) {
+  return Load(path, Evaluation::kNone, errors);
+}
 
 HRESULT CQualityDataDoc::AnalyzeMeasurement(const char* measurement, CXmlErrorHandler* errors,
                                             xercesc::DOMNode** element) {
@@ -259,7 +272,7 @@ HRESULT CQualityDataDoc::GetDocument(qx::XmlDocumentPtr* out) const {
   return 0;
 }
 
-HRESULT CQualityDataDoc::Load(const char* path, bool evaluate, CXmlErrorHandler* errors) {
+HRESULT CQualityDataDoc::Load(const char* path, Evaluation evaluation, CXmlErrorHandler* errors) {
   errors_ = errors;
   openedPath_.clear();
   named_.clear();
@@ -300,7 +313,7 @@ HRESULT CQualityDataDoc::Load(const char* path, bool evaluate, CXmlErrorHandler*
   }
   document_ = doc;
 
-  if (!evaluate) {
+  if (evaluation == Evaluation::kNone) {
     return WithinMemory(path, memory.get(), errors, [&] {
       std::vector<DOMNode*> lists[kKinds];
       CollectMeasurements(doc.get(), lists);
@@ -314,6 +327,7 @@ HRESULT CQualityDataDoc::Load(const char* path, bool evaluate, CXmlErrorHandler*
       return S_OK;
     });
   }
-  return WithinMemory(path, memory.get(), errors,
-                      [&] { return EvaluateAll(doc.get(), path ? path : "", lines_, errors); });
+  return WithinMemory(path, memory.get(), errors, [&] {
+    return EvaluateAll(doc.get(), path ? path : "", lines_, errors, evaluation == Evaluation::kWhole);
+  });
 }

@@ -36,6 +36,16 @@ class CQualityDataDoc {
   // value) or when a measurement's evaluation fails (the document keeps
   // what was written up to it).
   HRESULT LoadAndAnalyze(const char* path, CXmlErrorHandler* errors);
+  // Parses the file as LoadAndAnalyze does and evaluates what the measured
+  // data of a point reads (the point page): every variables measurement's
+  // usable subgroups and the moments of its values
+  // (CSpcValueMeas::AnalyzeDistribution), then every coordinate
+  // measurement's target. The rest of the whole evaluation grows with the
+  // subgroups to hundreds of bytes for each byte of the file, and nothing
+  // of the page reads it: this document stays the file's parse and a few
+  // figures a measurement, in time linear in the file. E_FAIL as
+  // LoadAndAnalyze.
+  HRESULT LoadMeasuredData(const char* path, CXmlErrorHandler* errors);
   // Parses the file as LoadAndAnalyze does and evaluates nothing yet, so
   // that several measurements of one file are read from one parse.
   HRESULT Open(const char* path, CXmlErrorHandler* errors);
@@ -48,9 +58,11 @@ class CQualityDataDoc {
   HRESULT GetDocument(qx::XmlDocumentPtr* out) const;
 
  private:
-  // Parses the file, then evaluates every measurement, or none when
-  // evaluate is false (Open).
-  HRESULT Load(const char* path, bool evaluate, CXmlErrorHandler* errors);
+  // How much of each measurement a load evaluates: nothing (Open), what
+  // the measured data of a point reads, or everything.
+  enum class Evaluation { kNone, kMeasuredData, kWhole };
+  // Parses the file, then evaluates its measurements so far.
+  HRESULT Load(const char* path, Evaluation evaluation, CXmlErrorHandler* errors);
 
   qx::XmlDocumentPtr document_;
   CXmlErrorHandler* errors_ = nullptr;  // not owned

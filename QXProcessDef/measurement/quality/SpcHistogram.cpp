@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/ptr.h"
@@ -90,7 +91,12 @@ HRESULT CSpcValueMeas::GetHistogramMoments(double* mean, double* sd, double* ske
   return S_OK;
 }
 
-HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
+HRESULT CSpcValueMeas::ComputeMoments(CXmlErrorHandler* /*messages*/) {
+  Moments moments{};
+  return WriteMoments(&moments);
+}
+
+HRESULT CSpcValueMeas::WriteMoments(Moments* out) {
   DOMNode* histo = nullptr;
   if (FAILED(FindOrAppendResult("histo", &histo))) return E_FAIL;
   DomRemoveAttributes(histo, {"ns", "nm", "min", "max", "blw", "abv", "mn", "sd", "ms", "sk", "ku", "cp", "cpk",
@@ -138,8 +144,6 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   }
   const long n = static_cast<long>(values.size());
   if (n == 0) return E_FAIL;
-  histogramValues_ = values;
-  haveHistogramValues_ = true;
   const double N = static_cast<double>(n);
   if (FAILED(DomSetAttributeLong(histo, "ns", n)) || FAILED(DomSetAttributeLong(histo, "nm", missingCount)) ||
       FAILED(DomSetAttributeDouble(histo, "min", lo)) || FAILED(DomSetAttributeDouble(histo, "max", hi)))
@@ -184,6 +188,19 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
       if (FAILED(DomSetAttributeDouble(histo, "cpk", k * (1.0 / 3.0)))) return E_FAIL;
     }
   }
+  // Kept for the bins, the measuring unit and the box-whisker summary.
+  histogramValues_ = std::move(values);
+  haveHistogramValues_ = true;
+  *out = {histo, n, lo, hi, mean, sd, skew, kurt};
+  return S_OK;
+}
+
+HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
+  Moments moments{};
+  if (FAILED(WriteMoments(&moments))) return E_FAIL;
+  const auto& [histo, n, lo, hi, mean, sd, skew, kurt] = moments;
+  const std::vector<double>& values = histogramValues_;
+  const double N = static_cast<double>(n);
 
   // Bins: the span runs over the values and the limits.
   double spanLo = lo, spanHi = hi;

@@ -1,5 +1,13 @@
 #include "measurement/quality/SpcTables.h"
 
+#include <new>
+
+HRESULT CSpcNodeTable::Append(xercesc::DOMNode* const* node) {
+  if (node == nullptr) return E_FAIL;
+  if (FAILED(CDomNodeArray::Append(node))) throw std::bad_alloc();
+  return S_OK;
+}
+
 HRESULT CSpcNodeTable::GetRow(int row, xercesc::DOMNode** out) const {
   if (out == nullptr) return E_FAIL;
   *out = nullptr;

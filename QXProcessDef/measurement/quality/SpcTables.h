@@ -8,6 +8,10 @@
 
 class CSpcNodeTable : public CDomNodeArray {
  public:
+  // Appends the node; a table that cannot grow has run out of memory,
+  // which throws std::bad_alloc (the load says so) rather than pass for a
+  // measurement that cannot be evaluated. E_FAIL for no node pointer.
+  HRESULT Append(xercesc::DOMNode* const* node);
   // *out = the node of that row; E_FAIL (*out null) when row is out of range.
   HRESULT GetRow(int row, xercesc::DOMNode** out) const;
 };

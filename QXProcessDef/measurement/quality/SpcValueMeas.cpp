@@ -31,7 +31,11 @@ CSpcValueMeas::CSpcValueMeas(DOMNode* element) : element_(element) {
   DomGetAttributeString(element_, "name", &name_);
 }
 
-HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
+HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) { return Evaluate(true, errors); }
+
+HRESULT CSpcValueMeas::AnalyzeDistribution(CXmlErrorHandler* errors) { return Evaluate(false, errors); }
+
+HRESULT CSpcValueMeas::Evaluate(bool whole, CXmlErrorHandler* errors) {
   if (element_ == nullptr) return E_FAIL;
   hasLsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "lsl", &lsl_));
   hasUsl_ = SUCCEEDED(DomGetAttributeDouble(element_, "usl", &usl_));
@@ -67,7 +71,10 @@ HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
   } else if (relative) {
     if (FAILED(DomSetAttributeBool(element_, "rel", false))) return E_FAIL;
   }
-  if (FAILED(ReadSubgroups(errors))) return E_FAIL;
+  writeSubgroupSummaries_ = whole;
+  const HRESULT read = ReadSubgroups(errors);
+  writeSubgroupSummaries_ = true;
+  if (FAILED(read)) return E_FAIL;
   long kept = 0;
   if (FAILED(DomGetAttributeLong(element_, "nsg", &kept))) return E_FAIL;
   if (kept <= 0) return S_OK;
@@ -76,6 +83,7 @@ HRESULT CSpcValueMeas::Analyze(CXmlErrorHandler* errors) {
     bool& on;
     ~Sharing() { on = false; }
   } sharing{shareSubgroups_};
+  if (!whole) return ComputeMoments(errors);
   HRESULT (CSpcValueMeas::*steps[])(CXmlErrorHandler*) = {
       &CSpcValueMeas::ComputeHistogram, &CSpcValueMeas::ComputeXbarRChart, &CSpcValueMeas::ComputeXbarSChart,
       &CSpcValueMeas::CheckSigmaRules,  &CSpcValueMeas::CheckXbarSRules,   &CSpcValueMeas::CheckRangeRules,
@@ -170,10 +178,12 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
         if (!missing[k]) squares += (values[k] - mean) * (values[k] - mean);
       sd = std::sqrt(std::max(0.0, squares / static_cast<double>(n - 1)));
     }
-    if (FAILED(DomSetAttributeDouble(sg, "mn", mean)) || FAILED(DomSetAttributeDouble(sg, "r", hi - lo)) ||
-        FAILED(DomSetAttributeDouble(sg, "sd", sd)))
-      return E_FAIL;
-    if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
+    if (writeSubgroupSummaries_) {
+      if (FAILED(DomSetAttributeDouble(sg, "mn", mean)) || FAILED(DomSetAttributeDouble(sg, "r", hi - lo)) ||
+          FAILED(DomSetAttributeDouble(sg, "sd", sd)))
+        return E_FAIL;
+      if (tokens > n && FAILED(DomSetAttributeLong(sg, "nm", tokens - n))) return E_FAIL;
+    }
     summaries_.push_back(
         {mean, hi - lo, sd, SpcAsWritten(mean), SpcAsWritten(hi - lo), SpcAsWritten(sd), tokens - n});
     if (FAILED(keptSubgroups_.Append(&sg))) return E_FAIL;

@@ -26,6 +26,12 @@ class CSpcValueMeas {
   // The whole evaluation; E_FAIL at the first failing step, what was
   // written before staying in the document.
   HRESULT Analyze(CXmlErrorHandler* errors);
+  // What the measured data of a point reads of the measurement: its limits,
+  // its subgroups (the unusable ones removed, nsg and msg written) and the
+  // moments of its values in the histo child; nothing on a subgroup, no
+  // bins, curve, chart, rule or box-whisker, which grow with the subgroups
+  // to many times the file. E_FAIL as Analyze.
+  HRESULT AnalyzeDistribution(CXmlErrorHandler* errors);
   // Subgroup summaries; removes the subgroups that cannot be used and
   // writes nsg and msg. E_FAIL when sgs is unreadable, an sg has no vals or
   // a list cannot be read.
@@ -36,6 +42,10 @@ class CSpcValueMeas {
 
   // Histogram and moments into the histo child.
   HRESULT ComputeHistogram(CXmlErrorHandler* errors);
+  // The moments alone: count, missing values, extremes, values beyond the
+  // limits, mean, standard deviation, mean shift, skewness, kurtosis and the
+  // capability indices.
+  HRESULT ComputeMoments(CXmlErrorHandler* errors);
   // Appends every valid value of every subgroup, in document order.
   HRESULT CollectValues(CDoubleTupleArray* values);
   // The measuring unit: a positive finite mu, else derived from the values
@@ -57,6 +67,15 @@ class CSpcValueMeas {
  private:
   struct ChartKind;
   HRESULT ComputeChart(const ChartKind& kind, CXmlErrorHandler* errors);
+  // Analyze, whole or only what AnalyzeDistribution takes.
+  HRESULT Evaluate(bool whole, CXmlErrorHandler* errors);
+  // What ComputeMoments found, for the bins and the curve.
+  struct Moments {
+    xercesc::DOMNode* histo;
+    long n;
+    double lo, hi, mean, sd, skew, kurt;
+  };
+  HRESULT WriteMoments(Moments* out);
   double UnitFromValues(const double* values, int count) const;
   HRESULT CheckRulesOf(const QXRuleChart& chart, CXmlErrorHandler* errors);
 
@@ -84,6 +103,9 @@ class CSpcValueMeas {
   };
   std::vector<Summary> summaries_;
   bool haveSummaries_ = false;
+  // ReadSubgroups writes each kept subgroup's mn, r, sd (and nm); only the
+  // whole evaluation reads them.
+  bool writeSubgroupSummaries_ = true;
   // The valid values of those subgroups in document order, and the count
   // of their missing ones, for the histogram.
   std::vector<double> keptValues_;

@@ -67,7 +67,9 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
   CQualityDataDoc reader;
   CXmlErrorHandler errors;
   qx::XmlDocumentPtr doc;
-  if (SUCCEEDED(reader.LoadAndAnalyze(path ? path : "", &errors)) && SUCCEEDED(reader.GetDocument(&doc)) && doc) {
+  // Only what the page reads is evaluated: the whole evaluation's results
+  // would take hundreds of bytes for each byte of a large file.
+  if (SUCCEEDED(reader.LoadMeasuredData(path ? path : "", &errors)) && SUCCEEDED(reader.GetDocument(&doc)) && doc) {
     (m_nCurrentTab == 1 ? m_domSize : m_domLoc) = doc;
     (m_nCurrentTab == 1 ? m_bSizeDomLoaded : m_bLocDomLoaded) = TRUE;
     return true;

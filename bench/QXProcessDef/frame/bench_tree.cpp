@@ -1,9 +1,10 @@
 // The process tree over large documents: filling it when a view opens, and
 // showing then hiding everything from the root. Documents are flat (every
 // part under the process root) or deep (a chain of nested assemblies, each
-// holding 99 parts). BM_InsertOnly inserts the same number of items
-// straight into a tree control, with no document behind them: the floor a
-// fill is compared with.
+// holding 199 parts, so that the default 100,000 nodes nest 500 levels,
+// within the depth a document may nest). BM_InsertOnly inserts the same
+// number of items straight into a tree control, with no document behind
+// them: the floor a fill is compared with.
 //
 // BM_OpenSaveChain reads a file of --size=N assemblies each nested in the
 // one before (N at most the depth a document may nest), opens a view on it
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,12 +54,14 @@ CComPtr<IAPDocument> SameNameDocument(std::int64_t n) {
   return b.document();
 }
 
+constexpr int kPartsALevel = 199;
+
 CComPtr<IAPDocument> DeepDocument(std::int64_t n) {
   Builder b;
   IAPNode* level = b.root();
   CComPtr<IAPNode> next;
   for (std::int64_t made = 1; made < n;) {
-    for (int p = 0; p < 99 && made < n; ++p, ++made)
+    for (int p = 0; p < kPartsALevel && made < n; ++p, ++made)
       b.Part(level, ("Part " + std::to_string(made)).c_str(), "part.jt");
     if (made >= n) break;
     next = b.Assembly(level, ("Assembly " + std::to_string(made)).c_str());
@@ -198,9 +202,11 @@ std::string AssemblyFile(std::int64_t n, bool chain) {
   return path;
 }
 
-void OpenSave(benchmark::State& state, bool chain) {
-  const auto n = std::min<std::int64_t>(qxbench::Size(AP_MAX_NODE_DEPTH), AP_MAX_NODE_DEPTH);
-  const std::string file = AssemblyFile(n, chain), saved = file + ".saved.pdo";
+// Each iteration opens the file, shows it in a view that must hold items
+// tree items, saves it through the view and, with reread, opens the save
+// again; n is what an iteration processes.
+void OpenSave(benchmark::State& state, const std::string& file, std::int64_t n, std::int64_t items, bool reread) {
+  const std::string saved = file + ".saved.pdo";
   qxbench::ModuleHost session;
   for (auto _ : state) {
     CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
@@ -208,8 +214,10 @@ void OpenSave(benchmark::State& state, bool chain) {
     const ULONG view = session.Open(doc);
     qx::afx::Agent().AnswerFileDialog(saved);
     if (session.Manager(view)->TreeView()->Save(FALSE) != S_OK) state.SkipWithError("the document is not saved");
+    if (reread && FAILED(qx::procmodel::NewDocument()->OpenDocument(saved.c_str())))
+      state.SkipWithError("the save is not read");
     state.PauseTiming();
-    if (session.Tree(view).GetCount() != static_cast<UINT>(n)) state.SkipWithError("the tree lacks items");
+    if (session.Tree(view).GetCount() != static_cast<UINT>(items)) state.SkipWithError("the tree lacks items");
     session.Close(view);
     std::filesystem::remove(saved);
     state.ResumeTiming();
@@ -218,8 +226,39 @@ void OpenSave(benchmark::State& state, bool chain) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+void OpenSave(benchmark::State& state, bool chain) {
+  const auto n = std::min<std::int64_t>(qxbench::Size(AP_MAX_NODE_DEPTH), AP_MAX_NODE_DEPTH);
+  OpenSave(state, AssemblyFile(n, chain), n, n, false);
+}
+
 void BM_OpenSaveChain(benchmark::State& state) { OpenSave(state, true); }
 void BM_OpenSaveFlat(benchmark::State& state) { OpenSave(state, false); }
+
+// A file of --size=N assemblies under the process root, each holding one
+// and the same part (N shared items): opened, shown in a view, saved
+// through it and opened again. Target: linear in N (at 50,000, 100,000 and
+// 200,000 parents each doubling within 2.2x).
+std::string SharedPartFile(std::int64_t parents) {
+  const std::int64_t part = parents + 2;
+  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\" roots=\"1\">\n"
+                     "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"";
+  for (std::int64_t i = 2; i < part; ++i) text += (i > 2 ? " " : "") + std::to_string(i);
+  text += "\"/>\n";
+  for (std::int64_t i = 2; i < part; ++i)
+    text += "<e k=\"assembly\" id=\"" + std::to_string(i) + "\" name=\"A" + std::to_string(i) + "\" children=\"" +
+            std::to_string(part) + "\"/>\n";
+  text += "<e k=\"part\" id=\"" + std::to_string(part) + "\" name=\"Shared\"/>\n</pdo>\n";
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("bench_qx_tree_" + std::to_string(::getpid()) + "_shared.pdo"))
+          .string();
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+void BM_OpenSaveSharedPart(benchmark::State& state) {
+  const auto n = qxbench::Size(100000);
+  OpenSave(state, SharedPartFile(n), n, 2 * n + 1, true);
+}
 
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterfaceFloor)->Unit(benchmark::kMillisecond);
@@ -230,5 +269,6 @@ BENCHMARK(BM_ShowHideFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowHideDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSaveChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSaveFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSaveSharedPart)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -572,9 +572,9 @@ HRESULT PickFeatureManager::GetShapeFeatures(PickRecord* record, IShapeFeatureSe
       if (JtNode* n = record->path->node(i); n->isOfType(ZelPartNode::classTypeID()))
         part = static_cast<ZelPartNode*>(n);
     JtBrep* brep = part ? part->storedBrep() : nullptr;
-    const JtBrepFace* face = nullptr;
-    for (int f = 0; brep && record->words[0] && f < brep->numFaces() && !face; ++f)
-      if (brep->faceAt(f)->tag() == static_cast<int>(record->words[0])) face = brep->faceAt(f);
+    // Faces are tagged by their place, from 1.
+    const int tag = static_cast<int>(record->words[0]);
+    const JtBrepFace* face = brep && tag > 0 ? brep->faceAt(tag - 1) : nullptr;
     if (face) {
       // The host's own walk, not the toolkit call a module may see fail.
       JtMatrix4<float> world;

@@ -96,6 +96,27 @@ std::size_t LongestPath(ElementBase* node, std::size_t limit, Links links) {
   return known[node];
 }
 
+// Whether a link of child under parent (a new root when null) may make
+// nodes show as more tree items than there are nodes: only when parent
+// shows more than once, or something of child's subtree shows already (a
+// node with a parent besides the one it has in the subtree). Otherwise the
+// subtree's nodes come in once each.
+bool MayShareMore(ElementBase* parent, ElementBase* child) {
+  for (ElementBase* n = parent; n; n = n->parents().empty() ? nullptr : n->parents()[0])
+    if (n->parents().size() > 1) return true;
+  if (!child->parents().empty()) return true;
+  std::vector<ElementBase*> open{child};
+  while (!open.empty()) {
+    ElementBase* n = open.back();
+    open.pop_back();
+    for (ElementBase* c : n->children()) {
+      if (c->parents().size() != 1) return true;
+      open.push_back(c);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t Document::LevelsDown(ElementBase* node, std::size_t limit) {
@@ -138,6 +159,29 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   // Every document a save writes reads again: no path of nodes through the
   // new link is longer than a read takes.
   if (parent && LevelsDown(child, kMaxNodeDepth) + LevelsUp(parent, kMaxNodeDepth) > kMaxNodeDepth) return E_FAIL;
+  // Nor do the nodes shared by several parents show as more tree items
+  // than a read takes: the link is tried out, and the tree measured.
+  if (MayShareMore(parent, child)) {
+    list.reserve(list.size() + 1);
+    if (parent) child->parents().reserve(child->parents().size() + 1);
+    list.push_back(child);
+    if (parent) child->parents().push_back(parent);
+    struct Untried {
+      std::vector<ElementBase*>& list;
+      ElementBase* parent;
+      ElementBase* child;
+      ~Untried() {
+        list.pop_back();
+        if (parent) child->parents().pop_back();
+      }
+    };
+    TreeShape shape;
+    {
+      const Untried untried{list, parent, child};
+      shape = ShapeOf(roots_);
+    }
+    if (shape.items - shape.nodes > kMaxSharedItems) return E_FAIL;
+  }
   if (insertAfter == kAppend)
     list.push_back(child);
   else

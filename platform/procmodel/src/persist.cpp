@@ -559,8 +559,18 @@ bool ElementBase::ReadFields(const Record& r, LoadContext& ctx) {
 void ElementBase::ResolveLinks(LoadContext& ctx) {
   if (!isNode()) return;
   std::vector<ElementBase*> kids = ctx.Links(this, kChildren, IsNodeKind, "a node");
-  for (ElementBase* c : kids) {
-    if (c == this || std::find(c->parents_.begin(), c->parents_.end(), this) != c->parents_.end()) {
+  // Each node reads its own children list once, so a child listed twice is
+  // one this list has already given: a part under many assemblies costs
+  // each of them a look-up, not a walk of its parents. Short lists are
+  // looked through; long ones are kept in a set.
+  constexpr std::size_t kShortList = 16;
+  std::unordered_set<const ElementBase*> listed;
+  if (kids.size() > kShortList) listed.reserve(kids.size());
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    ElementBase* c = kids[i];
+    const bool twice = kids.size() > kShortList ? !listed.insert(c).second
+                                                : std::find(kids.begin(), kids.begin() + i, c) != kids.begin() + i;
+    if (c == this || twice) {
       ctx.Fail(ctx.LineOf(this), "element " + std::to_string(c->id()) + " is listed twice as a child");
       return;
     }

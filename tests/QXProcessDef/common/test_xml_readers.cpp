@@ -244,7 +244,8 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
   std::string values;
   for (int i = 0; i <= 1000; ++i) values += (i ? "|v" : "v") + std::to_string(i);
   const std::string enumeration = "holds more than 1000 values";
-  const std::string attributes = "carries more than 256 attributes";
+  const std::string declared = "the attribute list of element \"sg\" declares more than 256 attributes";
+  const std::string libraryDeclared = "the attribute list of element \"featgroup\" declares more than 256 attributes";
   const struct {
     const char* shape;
     std::string subset;
@@ -272,9 +273,15 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
       {"mixed content of 1000 elements", mixed, true, 1, "", {"", "", "", pdo}},
       {"an enumeration of 1001 values", "<!ATTLIST %E kind (" + values + ") #IMPLIED>", true, 1, "",
        {enumeration, enumeration, enumeration, pdo}},
-      {"200 attributes on each element", DeclaredAttributes(200), true, 50, GivenAttributes(200), {"", "", "", pdo}},
-      {"300 attributes on an element", DeclaredAttributes(300), true, 1, GivenAttributes(300),
-       {attributes, attributes, attributes, pdo}},
+      // The library's own DTD declares three more: 256 there.
+      {"253 attributes declared and given on each element", DeclaredAttributes(253), true, 50, GivenAttributes(253),
+       {"", "", "", pdo}},
+      // Every start tag of the element walks every attribute declared for
+      // it, given or not.
+      {"257 attributes declared for an element", DeclaredAttributes(257), true, 1, "",
+       {libraryDeclared, declared, declared, pdo}},
+      {"20,000 attributes declared for an element of 80,000", DeclaredAttributes(20000), true, 80000, "",
+       {libraryDeclared, declared, declared, pdo}},
   };
   for (const auto& c : cases)
     for (int r = 0; r < kReaders; ++r) {

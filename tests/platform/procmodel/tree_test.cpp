@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,63 @@ TEST_F(TreeTest, LinksNestNodesNoDeeperThanAFileIsRead) {
   EXPECT_EQ(S_OK, NewDocument()->OpenDocument(path.c_str()));
 }
 
+// Nodes shared by several parents show under each: no link makes them show
+// as more tree items beyond the nodes than a file is read with. An
+// assembly under 1001 assemblies holding 998 parts, read from a file,
+// shows as 1000 items short of the limit; a part linked under it takes the
+// document there; the document saved reads again, and every link past it
+// is refused and changes nothing.
+TEST(SharedNodes, LinksShowThemAsNoMoreTreeItemsThanAFileIsRead) {
+  constexpr int kParents = 1001, kParts = 998;
+  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\" roots=\"1\">\n"
+                     "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"";
+  for (int i = 0; i < kParents; ++i) text += (i ? " " : "") + std::to_string(10 + i);
+  text += "\"/>\n";
+  for (int i = 0; i < kParents; ++i)
+    text += "<e k=\"assembly\" id=\"" + std::to_string(10 + i) + "\" name=\"A" + std::to_string(i) + "\" children=\"2\"/>\n";
+  text += "<e k=\"assembly\" id=\"2\" name=\"Shared\" children=\"";
+  for (int i = 0; i < kParts; ++i) text += (i ? " " : "") + std::to_string(2000 + i);
+  text += "\"/>\n";
+  for (int i = 0; i < kParts; ++i) text += "<e k=\"part\" id=\"" + std::to_string(2000 + i) + "\" name=\"P\"/>\n";
+  text += "</pdo>\n";
+  const std::string file = pmtest::TempDir() + "/shared-near-limit.pdo";
+  pmtest::WriteFile(file, text);
+  CComPtr<IAPDocument> doc = NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(file.c_str()));
+  CComPtr<IAPNode> shared;
+  ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:A0:Shared", &shared));
+  Builder b(doc);
+  ASSERT_TRUE(b.Part(shared, "Last")) << "up to the limit";
+  const std::string path = pmtest::TempDir() + "/shared-limit.pdo";
+  ASSERT_EQ(S_OK, doc->Save(path.c_str()));
+  CComPtr<IAPDocument> again = NewDocument();
+  char error[512] = "";
+  EXPECT_EQ(S_OK, again->OpenDocument(path.c_str()));
+  As<IAPDocument2>(again.p)->GetLastError(error, sizeof error);
+  EXPECT_STREQ("", error);
+
+  Builder other("Other process");
+  CComPtr<IAPNode> another = b.Assembly(nullptr, "Another");
+  CComPtr<IAPNode> more;
+  ASSERT_EQ(S_OK, doc->CreateProcessElement(CLSID_APPart, IID_IAPNode, reinterpret_cast<void**>(&more)));
+  struct Case {
+    const char* what;
+    std::function<HRESULT()> link;
+  } cases[] = {
+      {"a part more", [&] { return doc->AddChild(shared, more); }},
+      {"inserted", [&] { return doc->InsertChild(shared, more, -1); }},
+      {"the shared assembly under one parent more", [&] { return doc->AddChild(another, shared); }},
+      {"a document imported under it", [&] { return doc->ImportDocument(other.document(), shared); }},
+  };
+  CComPtr<EventLog> log = qx::MakeObject<EventLog>();
+  ASSERT_EQ(S_OK, doc->RegisterEventSink(log));
+  const std::string before = pmtest::Snapshot(doc);
+  for (const Case& c : cases) EXPECT_EQ(E_FAIL, c.link()) << c.what;
+  EXPECT_TRUE(log->events.empty());
+  EXPECT_EQ(before, pmtest::Snapshot(doc));
+  doc->UnregisterEventSink(log);
+}
+
 TEST_F(TreeTest, LinkedNodeHasParentsInLinkingOrder) {
   CComPtr<IAPNode> geometry = NewNode(CLSID_APGeometryNode, "Geometry");
   ASSERT_EQ(S_OK, b.document()->AddChild(nullptr, geometry));
@@ -246,12 +304,14 @@ TEST_F(TreeTest, CompoundNamesFindTheirNodeAgain) {
   EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("", &found));
 }
 
-TEST_F(TreeTest, CompoundNamesOfNodesOnMillionsOfPathsAreStillFound) {
-  // 20 levels of two assemblies, each linked under both of the level above:
-  // over two million paths, indexed one entry a link.
+TEST_F(TreeTest, CompoundNamesOfNodesOnHundredsOfThousandsOfPathsAreStillFound) {
+  // 18 levels of two assemblies, each linked under both of the level above
+  // (as many as the shared-item limit takes): over half a million paths,
+  // indexed one entry a link.
+  constexpr int kLevels = 18;
   std::vector<CComPtr<IAPNode>> above{b.root()};
   std::vector<std::array<CComPtr<IAPNode>, 2>> levels;
-  for (int k = 0; k < 20; ++k) {
+  for (int k = 0; k < kLevels; ++k) {
     std::array<CComPtr<IAPNode>, 2> level;
     for (int j = 0; j < 2; ++j) {
       level[j] = NewNode(CLSID_APAssembly, (std::string(1, "AB"[j]) + std::to_string(k)).c_str());
@@ -262,10 +322,10 @@ TEST_F(TreeTest, CompoundNamesOfNodesOnMillionsOfPathsAreStillFound) {
   }
   for (int round = 0; round < 40; ++round) {
     std::string path = "Process";
-    for (int k = 0; k < 20; ++k) path += std::string(":") + "AB"[(round >> (k % 5)) & 1] + std::to_string(k);
+    for (int k = 0; k < kLevels; ++k) path += std::string(":") + "AB"[(round >> (k % 5)) & 1] + std::to_string(k);
     CComPtr<IAPNode> found;
     ASSERT_EQ(S_OK, b.document()->GetNodeWithCompoundName(path.c_str(), &found)) << path;
-    EXPECT_EQ(levels[19][(round >> 4) & 1].p, found.p) << path;
+    EXPECT_EQ(levels[kLevels - 1][(round >> ((kLevels - 1) % 5)) & 1].p, found.p) << path;
   }
   CComPtr<IAPNode> none;
   EXPECT_EQ(E_FAIL, b.document()->GetNodeWithCompoundName("Process:A0:A1:C2", &none));

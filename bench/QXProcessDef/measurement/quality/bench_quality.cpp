@@ -3,15 +3,19 @@
 // SPC import reading it, the floor: one pass of the parser over the file.
 // Shapes (the benchmark's argument): 0 five varied values a subgroup; 1 the
 // same three values in every subgroup, a file of repeated readings, on
-// which the run rules hit nearly every subgroup.
+// which the run rules hit nearly every subgroup; 2 three values a subgroup
+// rising steadily through the measurement, far beyond its control limits,
+// where several rules of both X-bar charts hit every subgroup.
 // Counters: file_bytes; peak_bytes, the most memory held at once while the
 // run reads the file (the XML library's allocations and the heap's), and
 // bytes_per_file_byte, their ratio; dom_bytes, what the parsed DOM alone
 // takes; evaluated, the measurements that carry results.
-// The document keeps a DOM node for every subgroup and result, so its ratio
-// stands well above the import's and the parse's: the readers take files
-// up to qx::spc::kMaxQualityFileBytes, and the document's memory is held to
-// qx::spc::kMaxQualityMemoryBytes. The default size stays below the first.
+// The whole evaluation keeps a DOM node for every subgroup and result, so
+// its ratio stands well above the import's and the parse's: the readers take
+// files up to qx::spc::kMaxQualityFileBytes, and the document's memory is
+// held to qx::spc::kMaxQualityMemoryBytes. The point page's read
+// (BM_LoadMeasuredData) keeps the parse and a few figures a measurement.
+// The default size stays below the first.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <xercesc/dom/DOM.hpp>
@@ -114,8 +118,12 @@ const File& FileFor(long long measurements, int shape) {
             std::snprintf(buf, sizeof buf, "%s%.4f", k ? " " : "", 10.0 + noise(rng));
             out << buf;
           }
-        } else {
+        } else if (shape == 1) {
           out << "1 2 3";
+        } else {
+          const double v = 10.0 + 0.1 * g;
+          std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f", v, v + 0.01, v + 0.02);
+          out << buf;
         }
         out << "</vals></sg>\n";
       }
@@ -165,30 +173,83 @@ void BM_ParseOnly(benchmark::State& state) {
   Report(state, file, peak);
 }
 
-void BM_LoadAndAnalyze(benchmark::State& state) {
+// One load of the document per iteration; evaluated counts the elements
+// of that name the load wrote, one a measurement evaluated.
+using Load = HRESULT (CQualityDataDoc::*)(const char*, CXmlErrorHandler*);
+void LoadDocument(benchmark::State& state, Load load, const char* evaluatedTag) {
   static Setup setup;
   const File& file = FileFor(qxbench::Size(600), static_cast<int>(state.range(0)));
   {
     CXmlErrorHandler errors;
     CQualityDataDoc warm;
-    if (FAILED(warm.LoadAndAnalyze(file.path.c_str(), &errors))) state.SkipWithError("load failed");
+    if (FAILED((warm.*load)(file.path.c_str(), &errors))) state.SkipWithError("load failed");
   }
   long long peak = 0, evaluated = 0;
   for (auto _ : state) {
     const long long before = Mark();
     CXmlErrorHandler errors;
     CQualityDataDoc doc;
-    if (FAILED(doc.LoadAndAnalyze(file.path.c_str(), &errors))) state.SkipWithError("load failed");
+    if (FAILED((doc.*load)(file.path.c_str(), &errors))) state.SkipWithError("load failed");
     state.PauseTiming();
     peak = g_peak - before;
     qx::XmlDocumentPtr held;
     doc.GetDocument(&held);
-    evaluated = held ? static_cast<long long>(held->getElementsByTagName(qx::XmlText("boxwhisker"))->getLength()) : 0;
+    evaluated = held ? static_cast<long long>(held->getElementsByTagName(qx::XmlText(evaluatedTag))->getLength()) : 0;
     held.reset();
     state.ResumeTiming();
   }
   state.counters["evaluated"] = static_cast<double>(evaluated);
   Report(state, file, peak);
+}
+
+void BM_LoadAndAnalyze(benchmark::State& state) { LoadDocument(state, &CQualityDataDoc::LoadAndAnalyze, "boxwhisker"); }
+
+// The point page's read: the file's parse and what the page reads of each
+// measurement. Target: linear in the file, at most 32 bytes held for each
+// byte of it (quality files of 1, 2 and 4 MB: --size=230, 460 and 920).
+void BM_LoadMeasuredData(benchmark::State& state) {
+  LoadDocument(state, &CQualityDataDoc::LoadMeasuredData, "histo");
+}
+
+// A document type declaring --size attributes for an element, and four
+// times as many of those elements: each reader refuses it at the
+// declaration past the bound, in time that does not grow with the count.
+const File& DeclaredAttributesFile(long long attributes) {
+  static long long made = -1;
+  static File file;
+  if (made == attributes) return file;
+  if (!file.path.empty()) std::remove(file.path.c_str());
+  file.path = "/tmp/bench_quality_attributes_" + std::to_string(attributes) + "_" + std::to_string(::getpid()) + ".xml";
+  {
+    std::ofstream out(file.path);
+    out << "<?xml version='1.0'?>\n<!DOCTYPE zelquality [<!ELEMENT zelquality (spcvalue|x)*>"
+           "<!ELEMENT spcvalue (sg)*><!ATTLIST spcvalue name CDATA #REQUIRED sgs CDATA #IMPLIED>"
+           "<!ELEMENT sg (vals)><!ELEMENT vals (#PCDATA)><!ELEMENT x EMPTY><!ATTLIST x";
+    for (long long i = 0; i < attributes; ++i) out << " a" << i << " CDATA #IMPLIED";
+    out << ">]>\n<zelquality><spcvalue name='V' sgs='2'><sg><vals>1 2</vals></sg></spcvalue>\n";
+    for (long long i = 0; i < 4 * attributes; ++i) out << "<x/>";
+    out << "</zelquality>\n";
+  }
+  std::ifstream in(file.path, std::ios::binary | std::ios::ate);
+  file.bytes = static_cast<long long>(in.tellg());
+  made = attributes;
+  return file;
+}
+
+// Argument 0: the SPC import; 1: the point page's read.
+void BM_DeclaredAttributes(benchmark::State& state) {
+  static Setup setup;
+  const File& file = DeclaredAttributesFile(qxbench::Size(10000));
+  for (auto _ : state) {
+    CXmlErrorHandler errors;
+    CQualityDataDoc doc;
+    CSpcSaxHandler reader;
+    reader.Reset();
+    const bool read = state.range(0) == 0 ? SUCCEEDED(SpcParseFile(file.path.c_str(), &reader))
+                                          : SUCCEEDED(doc.LoadMeasuredData(file.path.c_str(), &errors));
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.bytes);
 }
 
 // The floor: the SPC import's reader takes the same file in one pass of the
@@ -207,9 +268,13 @@ void BM_SpcImport(benchmark::State& state) {
   Report(state, file, peak);
 }
 
-BENCHMARK(BM_ParseOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The whole evaluation of rising values takes more than its memory limit
+// at the default size.
 BENCHMARK(BM_LoadAndAnalyze)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpcImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMeasuredData)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeclaredAttributes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpcImport)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

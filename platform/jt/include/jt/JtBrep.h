@@ -4,6 +4,8 @@
 // at the last unref. The process model takes it as an IUnknown (AddRef and
 // Release are ref and unref). Creating calls answer 1 and the entity, or 0
 // (a fault armed for "JtBrep::<method>", or a parent of another B-rep).
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -33,10 +35,11 @@ class JtBrep final : public JtRefCounted, public IUnknown {
     if (jt::Faults::Fails("JtBrep::newShellOnRegion") || !Owns(m_regions, region)) return 0;
     return Child(m_shells, region->m_firstShell, region->m_lastShell, shell);
   }
+  // Faces are tagged 1, 2, ... in the order they are made.
   int newFaceOnShell(JtBrepShell* shell, JtBrepFace*& face) {
     if (jt::Faults::Fails("JtBrep::newFaceOnShell") || !Owns(m_shells, shell)) return 0;
     if (!Child(m_faces, shell->m_firstFace, shell->m_lastFace, face)) return 0;
-    face->m_tag = static_cast<int>(m_faces.size());
+    face->m_tag = m_faces.size();
     return 1;
   }
   int newLoopOnFace(JtBrepFace* face, JtBrepLoop*& loop) {
@@ -54,17 +57,17 @@ class JtBrep final : public JtRefCounted, public IUnknown {
   }
   int newSurface(int classType, JtBrepSurface*& surface) {
     if (jt::Faults::Fails("JtBrep::newSurface") || classType != JtBrepNURBSSurface::classTypeID()) return 0;
-    surface = Add(m_surfaces, std::make_unique<JtBrepNURBSSurface>());
+    surface = Add(m_surfaces);
     return 1;
   }
   int newXYZCurve(int classType, JtBrepXYZCurve*& curve) {
     if (jt::Faults::Fails("JtBrep::newXYZCurve") || classType != JtBrepNURBSXYZCurve::classTypeID()) return 0;
-    curve = Add(m_xyzCurves, std::make_unique<JtBrepNURBSXYZCurve>());
+    curve = Add(m_xyzCurves);
     return 1;
   }
   int newUVCurve(int classType, JtBrepUVCurve*& curve) {
     if (jt::Faults::Fails("JtBrep::newUVCurve") || classType != JtBrepNURBSUVCurve::classTypeID()) return 0;
-    curve = Add(m_uvCurves, std::make_unique<JtBrepNURBSUVCurve>());
+    curve = Add(m_uvCurves);
     return 1;
   }
   int setSurfaceOnFace(JtBrepFace* face, JtBrepSurface* surface) {
@@ -94,9 +97,7 @@ class JtBrep final : public JtRefCounted, public IUnknown {
   }
   JtBrepFace* getFaceByTag(int tag) const {
     if (jt::Faults::Fails("JtBrep::getFaceByTag")) return nullptr;
-    for (const auto& f : m_faces)
-      if (f->m_tag == tag) return f.get();
-    return nullptr;
+    return At(m_faces, tag - 1);
   }
   JtBrepSurface* surface(int index) const {
     return jt::Faults::Fails("JtBrep::surface") ? nullptr : At(m_surfaces, index);
@@ -120,10 +121,10 @@ class JtBrep final : public JtRefCounted, public IUnknown {
     return jt::Faults::Fails("JtBrep::xyzCurve") ? nullptr : At(m_xyzCurves, index);
   }
 
-  int numRegions() const { return static_cast<int>(m_regions.size()); }
-  int numFaces() const { return static_cast<int>(m_faces.size()); }
-  int numEdges() const { return static_cast<int>(m_edges.size()); }
-  int numXYZCurves() const { return static_cast<int>(m_xyzCurves.size()); }
+  int numRegions() const { return m_regions.size(); }
+  int numFaces() const { return m_faces.size(); }
+  int numEdges() const { return m_edges.size(); }
+  int numXYZCurves() const { return m_xyzCurves.size(); }
   // Faces in creation order.
   JtBrepFace* faceAt(int index) const { return At(m_faces, index); }
 
@@ -152,67 +153,91 @@ class JtBrep final : public JtRefCounted, public IUnknown {
  private:
   ~JtBrep() override = default;
 
-  template <class T>
-  static T* Add(std::vector<std::unique_ptr<T>>& table) {
-    table.push_back(std::make_unique<T>());
-    return table.back().get();
+  // The entities of one kind in the order they were made, kept in blocks
+  // of many (a B-rep holds tens of thousands of faces, each of some twenty
+  // entities); each knows its place, so that the building calls, which ask
+  // at every step whether an entity is this B-rep's and where it stands,
+  // never search a table. Made is the one class of entity the table holds.
+  template <class T, class Made = T>
+  class Table {
+   public:
+    int size() const { return static_cast<int>(m_index.size()); }
+    T* at(int index) const { return index >= 0 && index < size() ? m_index[index] : nullptr; }
+    // The entity's index, -1 when it is not in the table (another B-rep's).
+    int indexOf(const T* item) const {
+      if (!item) return -1;
+      const int index = item->m_tableIndex;
+      return index >= 0 && index < size() && m_index[index] == item ? index : -1;
+    }
+    Made* add() {
+      if (m_free == 0) {
+        // Each block twice the last, up to a most: a B-rep of one face
+        // stays small.
+        const std::size_t count = m_blocks.empty() ? kFirstBlock : std::min(2 * m_last, kMostBlock);
+        // Each entity made as its class makes it, and no more: the block is
+        // not cleared first.
+        m_blocks.push_back(std::make_unique_for_overwrite<Made[]>(count));
+        m_last = m_free = count;
+      }
+      Made* made = &m_blocks.back()[m_last - m_free];
+      m_index.push_back(made);  // the slot is taken once the entity is indexed
+      --m_free;
+      made->m_tableIndex = size() - 1;
+      return made;
+    }
+
+   private:
+    static constexpr std::size_t kFirstBlock = 4, kMostBlock = 256;
+    std::vector<std::unique_ptr<Made[]>> m_blocks;  // never moved: entities are handed out
+    std::size_t m_last = 0, m_free = 0;              // the last block's entities, and those not yet made
+    std::vector<T*> m_index;
+  };
+
+  template <class T, class Made>
+  static Made* Add(Table<T, Made>& table) {
+    return table.add();
   }
-  template <class Base, class T>
-  static T* Add(std::vector<std::unique_ptr<Base>>& table, std::unique_ptr<T> item) {
-    T* raw = item.get();
-    table.push_back(std::move(item));
-    return raw;
+  template <class T, class Made>
+  static bool Owns(const Table<T, Made>& table, const T* item) {
+    return item && table.indexOf(item) >= 0;
   }
-  template <class T>
-  static bool Owns(const std::vector<std::unique_ptr<T>>& table, const T* item) {
-    if (!item) return false;
-    for (const auto& p : table)
-      if (p.get() == item) return true;
-    return false;
+  template <class T, class Made>
+  static T* At(const Table<T, Made>& table, int index) {
+    return table.at(index);
   }
-  template <class T>
-  static int IndexOf(const std::vector<std::unique_ptr<T>>& table, const T* item) {
-    for (size_t i = 0; i < table.size(); ++i)
-      if (table[i].get() == item) return static_cast<int>(i);
-    return -1;
-  }
-  template <class T>
-  static T* At(const std::vector<std::unique_ptr<T>>& table, int index) {
-    return index >= 0 && index < static_cast<int>(table.size()) ? table[index].get() : nullptr;
-  }
-  template <class T>
-  static T* Nth(const std::vector<std::unique_ptr<T>>& table, int first, int last, int index) {
+  template <class T, class Made>
+  static T* Nth(const Table<T, Made>& table, int first, int last, int index) {
     if (first < 0 || last < 0 || index < 0 || first + index > last) return nullptr;
     return At(table, first + index);
   }
   // A new child that keeps its parent's children consecutive: refused when
   // another parent's child came last.
   template <class T>
-  static int Child(std::vector<std::unique_ptr<T>>& table, int& first, int& last, T*& out) {
-    const int index = static_cast<int>(table.size());
+  static int Child(Table<T>& table, int& first, int& last, T*& out) {
+    const int index = table.size();
     if (first >= 0 && last != index - 1) return 0;
     out = Add(table);
     if (first < 0) first = index;
     last = index;
     return 1;
   }
-  template <class T, class U>
-  static int Link(const std::vector<std::unique_ptr<T>>& table, const U* item, int& slot) {
-    const int index = IndexOf(table, static_cast<const T*>(item));
+  template <class T, class Made, class U>
+  static int Link(const Table<T, Made>& table, const U* item, int& slot) {
+    const int index = table.indexOf(static_cast<const T*>(item));
     if (index < 0) return 0;
     slot = index;
     return 1;
   }
 
-  std::vector<std::unique_ptr<JtBrepRegion>> m_regions;
-  std::vector<std::unique_ptr<JtBrepShell>> m_shells;
-  std::vector<std::unique_ptr<JtBrepFace>> m_faces;
-  std::vector<std::unique_ptr<JtBrepLoop>> m_loops;
-  std::vector<std::unique_ptr<JtBrepCoedge>> m_coedges;
-  std::vector<std::unique_ptr<JtBrepEdge>> m_edges;
-  std::vector<std::unique_ptr<JtBrepSurface>> m_surfaces;
-  std::vector<std::unique_ptr<JtBrepXYZCurve>> m_xyzCurves;
-  std::vector<std::unique_ptr<JtBrepUVCurve>> m_uvCurves;
+  Table<JtBrepRegion> m_regions;
+  Table<JtBrepShell> m_shells;
+  Table<JtBrepFace> m_faces;
+  Table<JtBrepLoop> m_loops;
+  Table<JtBrepCoedge> m_coedges;
+  Table<JtBrepEdge> m_edges;
+  Table<JtBrepSurface, JtBrepNURBSSurface> m_surfaces;
+  Table<JtBrepXYZCurve, JtBrepNURBSXYZCurve> m_xyzCurves;
+  Table<JtBrepUVCurve, JtBrepNURBSUVCurve> m_uvCurves;
 };
 
 #include "jt/JtBrepBuild.h"

@@ -25,7 +25,7 @@ std::string QualityTest::Path(const std::string& file) const {
          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + file;
 }
 
-HRESULT QualityTest::Load(const std::string& xml, const std::string& file) {
+HRESULT QualityTest::Load(const std::string& xml, const std::string& file, bool pointPage) {
   const std::string path = Path(file);
   {
     std::ofstream out(path, std::ios::binary);
@@ -34,7 +34,7 @@ HRESULT QualityTest::Load(const std::string& xml, const std::string& file) {
   errors_.Clear();
   doc_.reset();
   CQualityDataDoc doc;
-  HRESULT hr = doc.LoadAndAnalyze(path.c_str(), &errors_);
+  HRESULT hr = pointPage ? doc.LoadMeasuredData(path.c_str(), &errors_) : doc.LoadAndAnalyze(path.c_str(), &errors_);
   doc.GetDocument(&doc_);
   std::remove(path.c_str());
   return hr;

@@ -17,8 +17,9 @@ class QualityTest : public ::testing::Test {
   static void TearDownTestSuite();
   void TearDown() override { doc_.reset(); }
 
-  // Writes the text to a file and loads it; the evaluated document is kept.
-  HRESULT Load(const std::string& xml, const std::string& file = "q.xml");
+  // Writes the text to a file and loads it, wholly evaluated or (pointPage)
+  // as the point page reads it; the evaluated document is kept.
+  HRESULT Load(const std::string& xml, const std::string& file = "q.xml", bool pointPage = false);
   // The n-th element of that name in document order, or null.
   xercesc::DOMElement* Nth(const char* tag, int n = 0) const;
   // The attribute's text; "<absent>" when it is not there.

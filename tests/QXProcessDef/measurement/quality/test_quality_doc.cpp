@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <fstream>
-
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "qxtest/paths.h"
 #include "quality_fixture.h"
@@ -278,6 +280,149 @@ TEST_F(Document, SampleFileOfALineEvaluatesEveryKind) {
   EXPECT_EQ(Attr("qchart", "uclq"), "<absent>");
   EXPECT_TRUE(Messages(0).empty());
   EXPECT_THAT(Messages(2), ::testing::Contains("Bore diameter, subgroup 5: 2 values, subgroup size is 4. Subgroup removed."));
+}
+
+}  // namespace
+
+namespace {
+
+// Measurements of every shape the page meets, with and without limits and
+// targets: varied, steadily rising past the limits, repeated values, short
+// and missing values, relative limits, and coordinates with and without a
+// target of their own.
+std::string MeasurementsOfEveryShape() {
+  std::vector<std::string> varied, rising, repeated;
+  for (int g = 0; g < 40; ++g) {
+    varied.push_back(std::to_string(10 + (g * 7) % 5 * 0.01) + " " + std::to_string(10 - (g * 3) % 4 * 0.01) + " " +
+                     std::to_string(10 + (g % 3) * 0.02));
+    rising.push_back(std::to_string(10 + g * 0.1) + " " + std::to_string(10.01 + g * 0.1) + " " +
+                     std::to_string(10.02 + g * 0.1));
+    repeated.push_back("1 2 3");
+  }
+  std::vector<std::string> gaps = varied;
+  gaps[3] = "10";
+  gaps[7] = "x 10 10";
+  const std::string point = ValueXml("name='X' sgs='3' tar='1'", varied) + ValueXml("name='Y' sgs='3'", rising) +
+                            ValueXml("name='Z' sgs='3'", repeated);
+  return Wrap(ValueXml("name='Varied' sgs='3' lsl='9.9' usl='10.1' tar='10'", varied) +
+              ValueXml("name='Rising' sgs='3' lsl='9' usl='11'", rising) + ValueXml("name='Same' sgs='3'", repeated) +
+              ValueXml("name='Gaps' sgs='3' lsl='-0.1' usl='0.1' tar='10' rel='t'", gaps) +
+              "<spcxyz name='Derived'>" + point + "</spcxyz><spcxyz name='Given' tarxyz='1, 2, 3'>" + point +
+              "</spcxyz>");
+}
+
+// What the point page reads of a loaded document, a line a measurement:
+// each variables measurement's limits, usable subgroups and moments, each
+// coordinate measurement's target, and how many subgroups stay.
+class PointPageRead : public QualityTest {
+ protected:
+  // Every element of the name, in document order (a list walked in order
+  // costs one pass).
+  xercesc::DOMNodeList* All(const char* tag) const { return doc_->getElementsByTagName(qx::XmlText(tag)); }
+  std::vector<std::string> Figures() const {
+    const auto text = [](xercesc::DOMNode* element, const char* name) {
+      const xercesc::DOMAttr* a = element ? static_cast<xercesc::DOMElement*>(element)->getAttributeNode(qx::XmlText(name)) : nullptr;
+      return std::string(" ") + name + "=" + (a ? qx::XmlToUtf8(a->getValue()) : "<absent>");
+    };
+    std::vector<std::string> out;
+    xercesc::DOMNodeList* values = All("spcvalue");
+    xercesc::DOMNodeList* histos = All("histo");
+    for (XMLSize_t i = 0, n = values->getLength(); i < n; ++i) {
+      std::string line = text(values->item(i), "name");
+      for (const char* a : {"nsg", "msg", "lsl", "usl", "rel"}) line += text(values->item(i), a);
+      for (const char* a : {"ns", "nm", "mn", "sd", "ms", "sk", "ku", "cp", "cpk"}) line += text(histos->item(i), a);
+      out.push_back(line);
+    }
+    xercesc::DOMNodeList* points = All("spcxyz");
+    for (XMLSize_t i = 0, n = points->getLength(); i < n; ++i)
+      out.push_back(text(points->item(i), "name") + text(points->item(i), "tarxyz") + text(points->item(i), "xyz_en"));
+    out.push_back("subgroups " + std::to_string(All("sg")->getLength()));
+    return out;
+  }
+  // Nothing but those figures is written: no summary on a subgroup, no
+  // bins, chart, rule or box-whisker.
+  void ExpectOnlyTheFigures(const std::string& what) const {
+    xercesc::DOMNodeList* subgroups = All("sg");
+    for (XMLSize_t i = 0, n = subgroups->getLength(); i < n; ++i)
+      EXPECT_EQ(subgroups->item(i)->getAttributes()->getLength(), 0u) << what << ", subgroup " << i;
+    for (const char* result : {"xbarr", "xbars", "boxwhisker", "xrtr", "xstr", "rtr", "str"})
+      EXPECT_FALSE(Nth(result)) << what << ": " << result;
+    xercesc::DOMNodeList* histos = All("histo");
+    for (XMLSize_t i = 0, n = histos->getLength(); i < n; ++i)
+      EXPECT_FALSE(static_cast<xercesc::DOMElement*>(histos->item(i))->getAttributeNode(qx::XmlText("bincnt"))) << what;
+  }
+};
+
+// What the page reads of each measurement comes out as the whole
+// evaluation writes it; nothing else is written, nothing on a subgroup.
+TEST_F(PointPageRead, WritesWhatThePageReadsAsTheWholeEvaluationDoes) {
+  const std::string xml = MeasurementsOfEveryShape();
+  ASSERT_EQ(Load(xml), S_OK) << (Messages(0).empty() ? "" : Messages(0)[0]);
+  const std::vector<std::string> whole = Figures();
+  ASSERT_EQ(Load(xml, "q.xml", true), S_OK) << (Messages(0).empty() ? "" : Messages(0)[0]);
+  EXPECT_EQ(Figures(), whole);
+  ExpectOnlyTheFigures("every shape");
+}
+
+// A quality file of a few measurements drawn from the seed: subgroups of
+// one to five values, scattered, rising or repeated, now and then one short
+// of a value or holding one that does not read; limits, a target, relative
+// limits or none; and coordinates of three or four components, with a
+// target of their own or without.
+std::string DrawnMeasurements(unsigned seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::normal_distribution<double> noise(0.0, 0.05);
+  const auto measurement = [&](const std::string& name) {
+    const int size = 1 + pick(5), count = 1 + pick(30), shape = pick(3);
+    std::vector<std::string> subgroups;
+    for (int g = 0; g < count; ++g) {
+      std::string vals;
+      const int given = size > 1 && pick(12) == 0 ? size - 1 : size;
+      for (int k = 0; k < given; ++k) {
+        const double v = shape == 0 ? 10 + noise(rng) : shape == 1 ? 10 + 0.05 * g + 0.01 * k : 1.0 + k;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.4f", v);
+        vals += (k ? " " : "") + (pick(20) == 0 ? std::string("x") : std::string(number));
+      }
+      subgroups.push_back(vals);
+    }
+    std::string attrs = "name='" + name + "' sgs='" + std::to_string(size) + "'";
+    const char* limits[] = {"", " lsl='9.9' usl='10.1'", " lsl='9.8' usl='10.4' tar='10'",
+                            " lsl='-0.2' usl='0.2' tar='10' rel='t'"};
+    return ValueXml(attrs + limits[pick(4)], subgroups);
+  };
+  std::string body;
+  for (int m = 0, count = 1 + pick(4); m < count; ++m) {
+    if (pick(3) == 0) {
+      body += "<spcxyz name='P" + std::to_string(m) + "'" + (pick(2) ? " tarxyz='1, 2, 3'" : "") + ">";
+      for (const char* axis : {"X", "Y", "Z"}) body += measurement(axis);
+      if (pick(4) == 0) body += measurement("W");
+      body += "</spcxyz>";
+    } else {
+      body += measurement("M" + std::to_string(m));
+    }
+  }
+  return Wrap(body);
+}
+
+// Over drawn files: wherever the whole evaluation reads a file, the page's
+// read does too, and writes the same figures and nothing more.
+TEST_F(PointPageRead, DrawnFilesReadAsTheWholeEvaluationReadsThem) {
+  constexpr unsigned kFiles = 60;
+  unsigned compared = 0;
+  for (unsigned seed = 1; seed <= kFiles; ++seed) {
+    const std::string xml = DrawnMeasurements(seed);
+    const std::string what = "seed " + std::to_string(seed);
+    if (FAILED(Load(xml))) continue;
+    const std::vector<std::string> whole = Figures();
+    ASSERT_EQ(Load(xml, "q.xml", true), S_OK) << what << ": " << (Messages(0).empty() ? "" : Messages(0)[0]);
+    EXPECT_EQ(Figures(), whole) << what;
+    ExpectOnlyTheFigures(what);
+    ++compared;
+  }
+  // Most files read: the property is not met by refusals.
+  EXPECT_GE(compared, kFiles / 2);
 }
 
 }  // namespace

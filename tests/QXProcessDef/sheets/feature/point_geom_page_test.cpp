@@ -9,9 +9,11 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "afx/useragent.h"
 #include "afx/wm.h"
@@ -725,6 +727,41 @@ TEST_F(PointPageTest, ALibraryClassTakesTheMeasuredDataControlsAndGivesThemBack)
   // Display-only fields stay so, and typed statistics stay off.
   EXPECT_FALSE(Enabled(&g, IDC_MEAS_FILE));
   EXPECT_FALSE(Enabled(&g, IDC_MEAS_KURTOSIS));
+  sheet->DestroyWindow();
+}
+
+// A file as large as a quality-data file may be, of 100,000 subgroups
+// rising steadily past the limits (where the whole evaluation's rules hit
+// every subgroup and its results take hundreds of bytes for each byte of
+// the file): the size tab lists its measurement and takes its figures.
+TEST_F(PointPageTest, TheSizeTabReadsAFileOfRisingValuesAsLargeAsTheBoundTakes) {
+  constexpr int kSubgroups = 100000;
+  std::string text = "<?xml version=\"1.0\"?>\n<zelquality>\n<spcvalue name=\"Rising\" sgs=\"3\" lsl=\"9\" usl=\"11\">\n";
+  std::vector<double> values;
+  char line[96];
+  for (int g = 0; g < kSubgroups; ++g) {
+    const int base = 10000 + g;
+    std::snprintf(line, sizeof line, "<sg><vals>%d %d %d</vals></sg>\n", base, base + 1, base + 2);
+    text += line;
+    for (int k = 0; k < 3; ++k) values.push_back(base + k);
+  }
+  text += "</spcvalue>\n</zelquality>\n";
+  ASSERT_LE(text.size(), std::size_t{4} << 20);
+  const std::string path = File("rising.xml", text);
+  CComPtr<IAPNode> point = b.Point(hole, "P", {1, 2, 3}, {0, 0, 1});
+  CFeatPointDialog* sheet = Open<CFeatPointDialog>(point, 0, hole);
+  ASSERT_TRUE(sheet);
+  CFeatPointGeomPage& g = sheet->m_GeomPage;
+  qx::afx::Agent().AnswerFileDialog(path);
+  ASSERT_TRUE(Act(&g, {Select(IDC_MEAS_TABS, 1), Press(IDC_MEAS_BROWSE)}));
+  EXPECT_EQ((std::vector<std::string>{"Rising"}), Names(g));
+  ASSERT_TRUE(Act(&g, {Press(IDC_MEAS_UPDATE)}));
+  EXPECT_EQ("", BoxTexts(Boxes()));
+  const Moments rising = SampleMoments(values);
+  EXPECT_EQ(3 * kSubgroups, g.m_nSampleSize);
+  EXPECT_NEAR(rising.mean, g.m_dMeanShift, 1e-6 * rising.mean);
+  EXPECT_NEAR(rising.sd, g.m_dStdDev, 1e-6 * rising.sd);
+  std::remove(path.c_str());
   sheet->DestroyWindow();
 }
 
