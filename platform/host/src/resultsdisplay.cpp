@@ -25,6 +25,8 @@ std::string ResultsDisplay::Percent(double percent, int places) {
   std::string text = Format("%.*f", p, percent);
   if (percent > 0 && text.find_first_not_of("0.,") == std::string::npos)
     text = "< " + Format("%.*f", p, std::pow(10.0, -p));
+  else if (percent < 100 && text == Format("%.*f", p, 100.0))
+    text = "> " + Format("%.*f", p, 100.0 - std::pow(10.0, -p));
   return text;
 }
 

@@ -206,10 +206,11 @@ TEST(ResultsDisplayTest, DecimalPlacesAndSigmaLevelShapeTheFigures) {
   }
 }
 
-// A few samples of 200,000 out of spec: each share reads with the document's
-// places, and one too small for them reads as below the smallest figure
-// they show, never as zero; none out reads as zero.
-TEST(ResultsDisplayTest, ASmallShareOutOfSpecNeverReadsAsZero) {
+// A few samples of 200,000 out of spec, or all but a few: each share reads
+// with the document's places; one too small for them reads as below the
+// smallest figure they show, never as zero, and one short of the whole as
+// above the largest short of 100, never as 100; none out reads as zero.
+TEST(ResultsDisplayTest, AShareReadsAsNoneOrAllOnlyWhenItIs) {
   struct Case {
     int places, below, above;
     const char* shares;
@@ -219,6 +220,10 @@ TEST(ResultsDisplayTest, ASmallShareOutOfSpecNeverReadsAsZero) {
       {0, 5, 0, "  below < 1 %, above 0 %, out of spec < 1 %"},
       {3, 0, 0, "  below 0.000 %, above 0.000 %, out of spec 0.000 %"},
       {2, 30, 0, "  below 0.01 %, above 0.00 %, out of spec 0.01 %"},
+      {2, 199997, 0, "  below > 99.99 %, above 0.00 %, out of spec > 99.99 %"},
+      {6, 199997, 0, "  below 99.998500 %, above 0.000000 %, out of spec 99.998500 %"},
+      {0, 199999, 0, "  below > 99 %, above 0 %, out of spec > 99 %"},
+      {2, 200000, 0, "  below 100.00 %, above 0.00 %, out of spec 100.00 %"},
   };
   for (const Case& c : cases) {
     ResultsDisplay::Figures f;
@@ -242,6 +247,7 @@ TEST(ResultsDisplayTest, ASmallShareOutOfSpecNeverReadsAsZero) {
   f.hlmContributors = {{"Top", 99.996}, {"Edge", 0.004}};
   const std::vector<std::string> hlm = ResultsDisplay::HlmReport(f);
   ASSERT_EQ(hlm.size(), 5u);
+  EXPECT_EQ(hlm[3].substr(0, 21), "   1. Top  > 99.99 % ");
   EXPECT_EQ(hlm[4], "   2. Edge < 0.01 % |#");
 }
 

@@ -46,8 +46,9 @@ class ResultsDisplay {
   // printf into a string of whatever length the text takes.
   static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
   // A share in percent (without the sign) with places decimals. A share
-  // that is not zero never reads as zero: below the smallest figure the
-  // places show it reads as below that figure ("< 0.01").
+  // that is not zero never reads as zero, nor one short of the whole as
+  // the whole: it reads as below the smallest figure the places show
+  // ("< 0.01"), or above the largest short of 100 ("> 99.99").
   static std::string Percent(double percent, int places);
 
   static std::vector<std::string> Histogram(const Figures& f);
