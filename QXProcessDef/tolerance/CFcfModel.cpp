@@ -460,6 +460,13 @@ CFcfModel::RowState CFcfModel::CaptureRow(int row) {
   return s;
 }
 
+CFcfModel::RowState::Change CFcfModel::RowState::ChangeBesidesCharacteristic(const RowState& read) const {
+  if (zoneText.IsEmpty()) return Change::kNone;
+  if (zoneText != read.zoneText) return Change::kZone;
+  return values[1] != read.values[1] || values[2] != read.values[2] || !SameDatums(read) ? Change::kOther
+                                                                                         : Change::kNone;
+}
+
 bool CFcfModel::RowState::SameDatums(const RowState& other) const {
   return std::equal(values.begin() + 3, values.end(), other.values.begin() + 3) && counts == other.counts &&
          labels == other.labels;

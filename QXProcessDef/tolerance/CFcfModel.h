@@ -136,6 +136,10 @@ class CFcfModel {
     bool operator==(const RowState&) const = default;
     // The datum cells and datum modifiers alike.
     bool SameDatums(const RowState& other) const;
+    // What was changed since `read` besides the characteristic. A row that
+    // shows no zone holds nothing, so nothing of it counts.
+    enum class Change { kNone, kZone, kOther };
+    Change ChangeBesidesCharacteristic(const RowState& read) const;
   };
   RowState CaptureRow(int row);
 

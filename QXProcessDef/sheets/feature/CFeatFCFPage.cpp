@@ -117,8 +117,9 @@ const QXFcfToleranceValues* CFeatFCFPage::OwnerCharacteristicAsRead(int row) {
                        static_cast<const QXFcfToleranceValues*>(nullptr));
 }
 
-bool CFeatFCFPage::OwnerZoneTyped(int row) {
-  return AskFrameOwner([row](auto& sheet) { return sheet.RowZoneTyped(row); }, false);
+CFcfModel::RowState::Change CFeatFCFPage::OwnerRowChange(int row) {
+  return AskFrameOwner([row](auto& sheet) { return sheet.RowChangeBesidesCharacteristic(row); },
+                       CFcfModel::RowState::Change::kNone);
 }
 
 bool CFeatFCFPage::OwnerCompositeAsRead() {

@@ -15,8 +15,8 @@
 #include "afx/propsheet.h"
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
+#include "tolerance/CFcfModel.h"
 
-class CFcfModel;
 class CFeatData;
 struct QXFcfToleranceValues;
 class CTagRecordBuffer;
@@ -97,10 +97,11 @@ class CFeatFCFPage : public CPropertyPage {
   // so, and the checks read it so.
   const QXFcfToleranceValues* OwnerRowAsRead(int row);
   // The tolerance the row was read from while its characteristic shows as
-  // read, a zone typed into the row since, and the categories of the
+  // read, what was changed in the row since besides its characteristic,
+  // and the categories of the
   // tolerances no row shows (OK keeps them).
   const QXFcfToleranceValues* OwnerCharacteristicAsRead(int row);
-  bool OwnerZoneTyped(int row);
+  CFcfModel::RowState::Change OwnerRowChange(int row);
   std::vector<int> OwnerCategoriesNotShown();
   bool OwnerCompositeAsRead();
 

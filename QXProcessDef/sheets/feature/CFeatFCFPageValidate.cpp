@@ -197,16 +197,21 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     out += "Geometric callout in additional segment must have a value\n";
     result = 0;
   }
-  // A zone typed into a row that shows no characteristic would be stored
-  // under none, or under one the person cannot see. A composite frame's
-  // second row is the first one's second segment, with no characteristic
-  // of its own.
+  // A change to a row that shows no characteristic (its zone, shape,
+  // modifier or datums) would be stored under none, or under one the
+  // person cannot see. A composite frame's second row is the first one's
+  // second segment, with no characteristic of its own.
   for (int row = 1; row <= segments; ++row) {
     if (row == 2 && v[IDC_FCF_COMPOSITE] == 1) continue;
-    if (v[kFcfRows[row - 1].characteristic] > 0 || !OwnerZoneTyped(row)) continue;
+    if (v[kFcfRows[row - 1].characteristic] > 0) continue;
+    const CFcfModel::RowState::Change change = OwnerRowChange(row);
+    if (change == CFcfModel::RowState::Change::kNone) continue;
     if (row > 1 && !OwnerCharacteristicAsRead(row)) continue;  // told above
     CString line;
-    line.Format("Row %d shows no characteristic: choose one before changing its tolerance zone.\n", row);
+    line.Format(change == CFcfModel::RowState::Change::kZone
+                    ? "Row %d shows no characteristic: choose one before changing its tolerance zone.\n"
+                    : "Row %d shows no characteristic: choose one before changing its tolerance.\n",
+                row);
     out += line;
     result = 0;
   }

@@ -83,9 +83,9 @@ class CFeatSheet : public CPropertySheet {
   // shows what it showed then (a characteristic the page cannot show
   // included); null otherwise. OK stores that characteristic.
   const QXFcfToleranceValues* RowCharacteristicAsRead(int row);
-  // A zone was typed into the row since it was read (an emptied zone is
-  // none).
-  bool RowZoneTyped(int row);
+  // What was changed in the row since it was read besides its
+  // characteristic.
+  CFcfModel::RowState::Change RowChangeBesidesCharacteristic(int row);
   // The categories of the tolerances the sheet holds that no row shows:
   // OK keeps them as they are.
   std::vector<int> CategoriesNotShown() const;

@@ -578,10 +578,9 @@ const QXFcfToleranceValues* CFeatSheet::RowCharacteristicAsRead(int row) {
   return CharacteristicAsRead(row) ? &m_rows[row - 1].values : nullptr;
 }
 
-bool CFeatSheet::RowZoneTyped(int row) {
-  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
-  const CString& now = m_pFcfModel->m_controlTexts[kFcfRows[row - 1].zoneSize];
-  return !now.IsEmpty() && now != m_rows[row - 1].shown.zoneText;
+CFcfModel::RowState::Change CFeatSheet::RowChangeBesidesCharacteristic(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return CFcfModel::RowState::Change::kNone;
+  return m_pFcfModel->CaptureRow(row).ChangeBesidesCharacteristic(m_rows[row - 1].shown);
 }
 
 std::vector<int> CFeatSheet::CategoriesNotShown() const {

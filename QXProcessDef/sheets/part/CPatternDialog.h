@@ -58,7 +58,7 @@ class CPatternDialog : public CPropertySheet {
   const QXFcfToleranceValues* RowAsRead(int row);
   // The frame page's questions about the rows as loaded (see CFeatSheet).
   const QXFcfToleranceValues* RowCharacteristicAsRead(int row);
-  bool RowZoneTyped(int row);
+  CFcfModel::RowState::Change RowChangeBesidesCharacteristic(int row);
   std::vector<int> CategoriesNotShown() const;
   bool CompositeAsRead() const { return m_frameShown[1] == 1; }
   HRESULT Validate();

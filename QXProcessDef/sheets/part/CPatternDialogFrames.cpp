@@ -164,10 +164,9 @@ const QXFcfToleranceValues* CPatternDialog::RowCharacteristicAsRead(int row) {
              : nullptr;
 }
 
-bool CPatternDialog::RowZoneTyped(int row) {
-  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return false;
-  const CString& now = m_pFcfModel->m_controlTexts[kFcfRows[row - 1].zoneSize];
-  return !now.IsEmpty() && now != m_rowShown[row - 1].zoneText;
+CFcfModel::RowState::Change CPatternDialog::RowChangeBesidesCharacteristic(int row) {
+  if (!m_pFcfModel || row < 1 || row > kFcfRowCount) return CFcfModel::RowState::Change::kNone;
+  return m_pFcfModel->CaptureRow(row).ChangeBesidesCharacteristic(m_rowShown[row - 1]);
 }
 
 bool CPatternDialog::SlotNotShown(int slot) const {

@@ -19,8 +19,8 @@
 //     location's second segment in a composite or dual frame; a tolerance
 //     the page did not show stays whatever the frame.
 // An OK the sheet or the model refuses leaves the document as it was, and
-// nothing of it reaches the next OK. OK must be refused for a zone typed
-// into a row that shows no characteristic, and for a frame that would leave
+// nothing of it reaches the next OK. OK must be refused for a row changed
+// while it shows no characteristic, and for a frame that would leave
 // the feature two tolerances of one category. No zone text changes the
 // frame kind, and an OK changes nothing of the feature but its tolerances.
 //
@@ -429,10 +429,15 @@ bool CharacteristicAsRead(CFcfModel& m, const Opened& opened, int row) {
          (shown > 0 || !m.m_controlTexts[kFcfRows[row - 1].zoneSize].IsEmpty());
 }
 
-// A zone typed since the sheet read the row; an emptied one is none.
-bool ZoneTyped(CFcfModel& m, const Opened& opened, int row) {
-  const std::string now = m.m_controlTexts[kFcfRows[row - 1].zoneSize].str();
-  return !now.empty() && now != opened.zoneText[row - 1];
+// Anything but the characteristic changed since the sheet read the row: its
+// zone, zone shape, modifier or datums. A row that shows no zone holds
+// nothing, so nothing of it is stored.
+bool ChangedBesidesCharacteristic(CFcfModel& m, const Opened& opened, int row) {
+  const auto& ids = kFcfRows[row - 1];
+  const std::string zone = m.m_controlTexts[ids.zoneSize].str();
+  return !zone.empty() && (zone != opened.zoneText[row - 1] || Shown(m, ids.zoneShape) != opened.shape[row - 1] ||
+                           Shown(m, ids.materialModifier) != opened.modifier[row - 1] ||
+                           RowDatums(m, row) != opened.datums[row - 1]);
 }
 
 // A row as the store writes it.
@@ -541,11 +546,12 @@ Expected Expect(CFcfModel& m, const Opened& opened, Kind kind, IAPNode* part) {
   const bool surface = kind == Kind::kSurface;
   const bool multi = v[569] == 1, composite = v[570] == 1;
   const int segments = 1 + (multi || composite ? 1 : 0) + (v[722] == 1 ? 1 : 0);
-  // A zone typed where no characteristic shows (a composite frame's
+  // A row changed where no characteristic shows (a composite frame's
   // second row is the first row's second segment: it has none of its own).
   for (int row = 1; row <= segments; ++row)
-    if (!(composite && row == 2) && v[kFcfRows[row - 1].characteristic] <= 0 && ZoneTyped(m, opened, row))
-      e.refusal = "a zone typed into row " + std::to_string(row) + ", which shows no characteristic";
+    if (!(composite && row == 2) && v[kFcfRows[row - 1].characteristic] <= 0 &&
+        ChangedBesidesCharacteristic(m, opened, row))
+      e.refusal = "row " + std::to_string(row) + " changed, which shows no characteristic";
   // A composite frame of no characteristic, unless read so.
   if (composite && v[kFcfRows[0].characteristic] <= 0 &&
       !(opened.frame[2] == 1 && RowShows(m, 1) == opened.rows[0] && opened.holds[0]))
