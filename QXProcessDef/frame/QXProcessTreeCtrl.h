@@ -18,8 +18,10 @@
 #include <list>
 #include <map>
 #include <memory_resource>
-#include <string>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -200,14 +202,16 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   HRESULT GetExtremeSimulationFlag(LONG* flag) const;
   HRESULT GetProcessRptSigmaLevel(LONG* level) const;
   HRESULT GetToleranceSigmaLevel(LONG* level) const;
-  void SetMscWithMcFlag(LONG flag) { m_mscWithMc = flag; }
-  void SetExtremeSimulationFlag(LONG flag) { m_extremeSimulation = flag; }
-  void SetProcessRptSigmaLevel(LONG level) { m_processRptSigmaLevel = level; }
-  void SetToleranceSigmaLevel(LONG level) { m_toleranceSigmaLevel = level; }
+  // A value the run reads that one of these setters changes is a change of
+  // the document at once (see RunPreferencesWritten).
+  void SetMscWithMcFlag(LONG flag);
+  void SetExtremeSimulationFlag(LONG flag);
+  void SetProcessRptSigmaLevel(LONG level);
+  void SetToleranceSigmaLevel(LONG level);
   // 0 geometric tolerances, 1 statistical, 2 synchronized, 3 part-based
   // correlated measurement data; stored as its data-source code.
   int GlobalSimulationMode() const { return m_variationDataSourceChoice; }
-  void SetGlobalSimulationMode(int mode) { m_variationDataSourceChoice = mode; }
+  void SetGlobalSimulationMode(int mode);
   BOOL GetDefaultReportKinds(int** kinds, int* count);
   BOOL SetDefaultReportKinds(const int* kinds, int count);
   BOOL GetProcessAnnotationPrefs(int** prefs, int* count);
@@ -234,7 +238,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
   // 0 ASME 1994, 1 ISO.
   long GdtStandard() const { return m_draftingStandard; }
-  void SetGdtStandard(long standard) { m_draftingStandard = standard; }
+  void SetGdtStandard(long standard);
   long AnnotationLeaderLine() const { return m_leaderLine; }
   long ShowMeasurementDescription() const { return m_measDescription; }
   void SetAnnotationFlags(long leaderLine, long showDescription) {
@@ -405,6 +409,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   HRESULT SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing, std::string* why);
   HRESULT LoadPreferences();
   HRESULT StorePreferences();
+  // The value of a document preference (a row of the preference table) as
+  // the document holds it now, a list or a text by its hash; none for a
+  // name the table does not hold.
+  std::optional<double> HeldPreference(std::string_view key);
   BOOL OnShowNormals(HTREEITEM item, BOOL show);
   BOOL OnHideNormals(HTREEITEM item, BOOL all);
   BOOL OnShowOperationNormals(HTREEITEM item, BOOL show);
@@ -438,6 +446,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // if the document had none, and one that came back to theirs (an OK that
   // changed nothing) keeps them.
   void StoredResultsInQuestion() { m_storedResultsInQuestion = true; }
+  // What the run reads of the document, as one number: the simulation
+  // model's fingerprint of the process and the preferences the run reads.
+  // None when it cannot be had (no model; memory: *outOfMemory set).
+  std::optional<std::uint64_t> ProcessFingerprint(bool* outOfMemory = nullptr);
   // The process as it stands now is the one the stored results hold for.
   void TakeStoredResultsAsHolding();
   void SettleStoredResults();
@@ -631,10 +643,21 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // Set once the view loaded the document's stored results; cleared when a
   // results command finds a simulation model.
   bool m_storedResultsLoaded = false;
-  // A digest of the process the stored results hold for; none while the
-  // document holds no stored results.
-  std::optional<std::size_t> m_storedResultsFor;
+  // What the stored results hold for: nothing stored, the fingerprint of
+  // the process they were read or written with, or a process whose
+  // fingerprint could not be had (they are then kept: nothing tells that
+  // the process changed).
+  enum class StoredResultsFor { kNone, kFingerprint, kUnknown };
+  StoredResultsFor m_storedResultsFor = StoredResultsFor::kNone;
+  std::uint64_t m_storedResultsFingerprint = 0;
   bool m_storedResultsInQuestion = false;
+  // The question could not be answered and the person was told so; told
+  // once until it is answered.
+  bool m_storedResultsUnsettledTold = false;
+  // Writes the preferences the run reads onto the process root when a
+  // setter changed one, so that the document changes at that moment.
+  void RunPreferencesWritten(bool changed);
+  void StoreRunPreferences();
   std::vector<std::string> m_reservedReportNames;
   std::string m_reportFolder;
   bool m_reportFolderIsDefault = true;

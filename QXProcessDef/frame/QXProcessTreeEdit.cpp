@@ -14,7 +14,7 @@
 #include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
-#include "simulation/RunFigureRanges.h"
+#include "simulation/DocumentPreferences.h"
 
 namespace {
 using qx::As;
@@ -58,19 +58,27 @@ std::string FigureText(T value) {
   return std::string(text, end);
 }
 
-// A run figure the document brings is taken as the Simulation page takes an
-// entry: outside the page's range the field keeps its value, and the figure
-// refused is added to the lines the person is shown.
+// A preference the document brings is taken as its page takes an entry:
+// outside the page's range the held value stays, and the value refused is
+// added to the lines the person is shown.
 template <class T>
-void TakeRunFigure(HRESULT read, T value, const qx::simulation::RunFigureRange& range, T& field,
-                   std::string& refused) {
-  if (FAILED(read)) return;
-  if (range.Holds(static_cast<double>(value))) {
+std::string Figure(T value) {
+  const double v = static_cast<double>(value);
+  if (v == static_cast<double>(static_cast<long long>(v))) return FigureText(static_cast<long long>(v));
+  return FigureText(v);
+}
+
+template <class T>
+bool TakePreference(HRESULT read, T value, const qx::simulation::DocumentPreference& row, T& field,
+                    std::string& refused) {
+  if (FAILED(read)) return true;
+  if (row.Holds(static_cast<double>(value))) {
     field = value;
-    return;
+    return true;
   }
-  refused += std::string("\n") + range.label + " " + FigureText(value) + " is outside " + FigureText(range.lo) +
-             " to " + FigureText(range.hi) + ": " + FigureText(field) + " is used.";
+  refused += std::string("\n") + row.label + " " + Figure(value) + " is outside " + Figure(row.lo) + " to " +
+             Figure(row.hi) + ": " + Figure(field) + " is used.";
+  return false;
 }
 }  // namespace
 
@@ -187,34 +195,59 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
   CComPtr<IAPNode> root = ProcessRoot();
   CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement>(root.p).p);
   if (!e3) return S_OK;
+  using qx::simulation::Preference;
+  std::string refused;
+  bool runRefused = false;
+  // One Warning lists what was refused; a refused value the run reads goes
+  // onto the root at once, so that the run reads what the pages show.
+  auto finish = [&] {
+    if (refused.empty()) return S_OK;
+    const std::string text = "The document's preferences hold values the preference pages do not take:" + refused;
+    ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
+    if (runRefused) StoreRunPreferences();
+    return S_OK;
+  };
   {
-    using namespace qx::simulation;
-    std::string refused;
-    auto count = [&](HRESULT (IAPElement3::*get)(int*), const RunFigureRange& range, int& field) {
+    auto count = [&](HRESULT (IAPElement3::*get)(int*), const char* key, int& field) {
       int value = 0;
       const HRESULT read = (e3.p->*get)(&value);
-      TakeRunFigure(read, value, range, field, refused);
+      if (!TakePreference(read, value, Preference(key), field, refused)) runRefused |= Preference(key).readByRun;
     };
-    auto amplitude = [&](HRESULT (IAPElement3::*get)(float*), const RunFigureRange& range, float& field) {
+    auto amplitude = [&](HRESULT (IAPElement3::*get)(float*), const char* key, float& field) {
       float value = 0;
       const HRESULT read = (e3.p->*get)(&value);
-      TakeRunFigure(read, value, range, field, refused);
+      TakePreference(read, value, Preference(key), field, refused);
     };
-    count(&IAPElement3::GetNumMCSims, kMonteCarloRange, m_mcSimulations);
+    count(&IAPElement3::GetNumMCSims, "numMCSims", m_mcSimulations);
     e3->GetAnimateWithMCSims(&m_animateWithMc);
     e3->GetHLMWithMCSims(&m_hlmWithMc);
-    amplitude(&IAPElement3::GetMCSimAnimateAmp, kMonteCarloAmplificationRange, m_mcAmplitude);
-    count(&IAPElement3::GetSBSAnimNumCycles, kBuildCyclesRange, m_sbsCycles);
-    count(&IAPElement3::GetSBSAnimNumSteps, kBuildStepsRange, m_sbsSteps);
+    amplitude(&IAPElement3::GetMCSimAnimateAmp, "mcSimAnimateAmp", m_mcAmplitude);
+    count(&IAPElement3::GetSBSAnimNumCycles, "sbsAnimNumCycles", m_sbsCycles);
+    count(&IAPElement3::GetSBSAnimNumSteps, "sbsAnimNumSteps", m_sbsSteps);
     e3->GetSimDisplayStatusBar(&m_showStatusBar);
-    amplitude(&IAPElement3::GetHighLowSimAmpFactor, kHighLowAmplificationRange, m_hlAmplitude);
-    count(&IAPElement3::GetHighLowNumCycles, kHighLowCyclesRange, m_hlCycles);
+    amplitude(&IAPElement3::GetHighLowSimAmpFactor, "highLowSimAmpFactor", m_hlAmplitude);
+    count(&IAPElement3::GetHighLowNumCycles, "highLowNumCycles", m_hlCycles);
     e3->GetSBSAnimShowProbs(&m_sbsShowsProblems);
-    count(&IAPElement3::GetHighLowNumSteps, kHighLowStepsRange, m_hlSteps);
-    if (!refused.empty()) {
-      const std::string text = "The document's simulation preferences hold figures the Simulation page does not take:" +
-                               refused;
-      ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
+    count(&IAPElement3::GetHighLowNumSteps, "highLowNumSteps", m_hlSteps);
+  }
+  // The settings read on demand from the root: a value refused there is
+  // replaced by the default, as the page's OK would keep it.
+  {
+    int places = 0;
+    int held = static_cast<int>(Preference("reportDecimalPlaces").fallback);
+    if (SUCCEEDED(GetReportDecimalPlaces(&places)) &&
+        !TakePreference(S_OK, places, Preference("reportDecimalPlaces"), held, refused))
+      SetReportDecimalPlaces(held);
+    double cutoff = 0, heldCutoff = Preference("hlmCutoffPercent").fallback;
+    if (SUCCEEDED(GetHlmCutoffPercent(&cutoff)) &&
+        !TakePreference(S_OK, cutoff, Preference("hlmCutoffPercent"), heldCutoff, refused))
+      SetHlmCutoffPercent(heldCutoff);
+    double offset = 0, angle = 0;
+    if (SUCCEEDED(GetAssemblyOffsetParams(&offset, &angle))) {
+      double heldOffset = Preference("maxOffset").fallback, heldAngle = Preference("maxAngle").fallback;
+      const bool offsetTaken = TakePreference(S_OK, offset, Preference("maxOffset"), heldOffset, refused);
+      const bool angleTaken = TakePreference(S_OK, angle, Preference("maxAngle"), heldAngle, refused);
+      if (!offsetTaken || !angleTaken) SetAssemblyOffsetParams(heldOffset, heldAngle);
     }
   }
   {
@@ -241,7 +274,7 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
     CoTaskMemFree(list);
   }
   CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
-  if (!e4) return S_OK;
+  if (!e4) return finish();
   e4->GetPointShape(&m_pointShape);
   e4->GetPointSize(&m_pointSize);
   e4->GetInSpecColor(&m_inSpecColour[0], &m_inSpecColour[1], &m_inSpecColour[2]);
@@ -258,21 +291,24 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
     }
   }
   CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
-  if (!e5) return S_OK;
+  if (!e5) return finish();
   int standard = static_cast<int>(m_draftingStandard);
   e5->GetGdtStandard(&standard);
   m_draftingStandard = standard;
   e5->GetExtremeSimulation(&m_extremeSimulation);
-  int level = static_cast<int>(m_processRptSigmaLevel);
-  e5->GetProcessRptSigmaLevel(&level);
-  m_processRptSigmaLevel = level;
-  level = static_cast<int>(m_toleranceSigmaLevel);
-  e5->GetToleranceSigmaLevel(&level);
-  m_toleranceSigmaLevel = level;
+  auto sigma = [&](HRESULT (IAPElement5::*get)(int*), const char* key, long& field) {
+    int value = 0;
+    const HRESULT read = (e5.p->*get)(&value);
+    long taken = field;
+    if (!TakePreference(read, static_cast<long>(value), Preference(key), taken, refused)) runRefused = true;
+    field = taken;
+  };
+  sigma(&IAPElement5::GetProcessRptSigmaLevel, "processRptSigmaLevel", m_processRptSigmaLevel);
+  sigma(&IAPElement5::GetToleranceSigmaLevel, "toleranceSigmaLevel", m_toleranceSigmaLevel);
   e5->GetUseLeaderLine(&m_leaderLine);
   e5->GetShowMeasDescription(&m_measDescription);
   if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->GetMSCWithMCSims(&m_mscWithMc);
-  return S_OK;
+  return finish();
 }
 
 HRESULT CQXProcessTreeCtrl::StorePreferences() {
@@ -316,6 +352,26 @@ HRESULT CQXProcessTreeCtrl::StorePreferences() {
   e5->SetShowMeasDescription(m_measDescription);
   if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->SetMSCWithMCSims(m_mscWithMc);
   return S_OK;
+}
+
+void CQXProcessTreeCtrl::StoreRunPreferences() {
+  CComPtr<IAPNode> root = ProcessRoot();
+  CComPtr<IAPElement> element = As<IAPElement>(root.p);
+  CComPtr<IAPElement3> e3 = As<IAPElement3>(element.p);
+  if (!e3) return;
+  e3->SetNumMCSims(m_mcSimulations);
+  e3->SetHLMWithMCSims(m_hlmWithMc);
+  CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
+  if (!e4) return;
+  m_variationDataSource = ChoiceToSource(m_variationDataSourceChoice);
+  e4->SetSimulationDataSource(m_variationDataSource);
+  CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
+  if (!e5) return;
+  e5->SetGdtStandard(static_cast<int>(m_draftingStandard));
+  e5->SetExtremeSimulation(m_extremeSimulation);
+  e5->SetProcessRptSigmaLevel(static_cast<int>(m_processRptSigmaLevel));
+  e5->SetToleranceSigmaLevel(static_cast<int>(m_toleranceSigmaLevel));
+  if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->SetMSCWithMCSims(m_mscWithMc);
 }
 
 namespace {

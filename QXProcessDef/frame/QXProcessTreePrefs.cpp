@@ -1,6 +1,7 @@
 // The document settings kept on the process root (read and written at once
 // through a utilities object made for each call), the eleven animation and
 // simulation values and the display filters of the process tree control.
+#include "common/ComObjects.h"
 #include "com/creation.h"
 #include "frame/QXProcessTreeCtrl.h"
 
@@ -163,6 +164,7 @@ HRESULT CQXProcessTreeCtrl::SetAcceptInterferenceBuilds(long accept) {
 BOOL CQXProcessTreeCtrl::SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcSimulations, LONG hlmWithMc,
                                             float mcAmplitude, LONG animateMc, LONG showStatusBar, float hlAmplitude,
                                             int hlCycles, LONG sbsShowsProblems, int hlSteps) {
+  const bool runChanged = m_mcSimulations != mcSimulations || m_hlmWithMc != hlmWithMc;
   m_sbsCycles = sbsCycles;
   m_sbsSteps = sbsSteps;
   m_mcSimulations = mcSimulations;
@@ -174,7 +176,109 @@ BOOL CQXProcessTreeCtrl::SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcS
   m_hlCycles = hlCycles;
   m_sbsShowsProblems = sbsShowsProblems;
   m_hlSteps = hlSteps;
+  RunPreferencesWritten(runChanged);
   return TRUE;
+}
+
+namespace {
+// Sets field to value; true when that changed it.
+template <class T, class V>
+bool Assign(T& field, V value) {
+  if (field == static_cast<T>(value)) return false;
+  field = static_cast<T>(value);
+  return true;
+}
+
+// A list or a text by a hash of its contents, for HeldPreference.
+template <class Range>
+double Digest(const Range& values) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const auto& v : values) h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ull;
+  return static_cast<double>(h >> 11);
+}
+}  // namespace
+
+void CQXProcessTreeCtrl::SetMscWithMcFlag(LONG flag) { RunPreferencesWritten(Assign(m_mscWithMc, flag)); }
+void CQXProcessTreeCtrl::SetExtremeSimulationFlag(LONG flag) {
+  RunPreferencesWritten(Assign(m_extremeSimulation, flag));
+}
+void CQXProcessTreeCtrl::SetProcessRptSigmaLevel(LONG level) {
+  RunPreferencesWritten(Assign(m_processRptSigmaLevel, level));
+}
+void CQXProcessTreeCtrl::SetToleranceSigmaLevel(LONG level) {
+  RunPreferencesWritten(Assign(m_toleranceSigmaLevel, level));
+}
+void CQXProcessTreeCtrl::SetGlobalSimulationMode(int mode) {
+  RunPreferencesWritten(Assign(m_variationDataSourceChoice, mode));
+}
+void CQXProcessTreeCtrl::SetGdtStandard(long standard) { RunPreferencesWritten(Assign(m_draftingStandard, standard)); }
+
+// The save stores these with the rest; a change of one cannot wait for it:
+// stored now, the process root tells the document's sinks, which release
+// the simulation model and put the stored results in question.
+void CQXProcessTreeCtrl::RunPreferencesWritten(bool changed) {
+  if (changed) StoreRunPreferences();
+}
+
+std::optional<double> CQXProcessTreeCtrl::HeldPreference(std::string_view key) {
+  auto root = [&](auto get) -> std::optional<double> {
+    double value = 0;
+    if (FAILED(get(&value))) return std::nullopt;
+    return value;
+  };
+  const std::string_view k = key;
+  if (k == "gdtStandard") return m_draftingStandard;
+  if (k == "useLeaderLine") return m_leaderLine;
+  if (k == "showMeasDescription") return m_measDescription;
+  if (k == "xmlSearchPath") return Digest(m_xmlSearchPath);
+  if (k == "sbsAnimNumCycles") return m_sbsCycles;
+  if (k == "sbsAnimNumSteps") return m_sbsSteps;
+  if (k == "sbsAnimShowProbs") return m_sbsShowsProblems;
+  if (k == "numMCSims") return m_mcSimulations;
+  if (k == "mcSimAnimateAmp") return m_mcAmplitude;
+  if (k == "animateWithMCSims") return m_animateWithMc;
+  if (k == "simDisplayStatusBar") return m_showStatusBar;
+  if (k == "hlmWithMCSims") return m_hlmWithMc;
+  if (k == "mscWithMCSims") return m_mscWithMc;
+  if (k == "extremeSimulation") return m_extremeSimulation;
+  if (k == "simulationDataSource") return m_variationDataSourceChoice;  // one choice a source
+  if (k == "toleranceSigmaLevel") return m_toleranceSigmaLevel;
+  if (k == "processRptSigmaLevel") return m_processRptSigmaLevel;
+  if (k == "highLowNumCycles") return m_hlCycles;
+  if (k == "highLowNumSteps") return m_hlSteps;
+  if (k == "highLowSimAmpFactor") return m_hlAmplitude;
+  if (k == "acceptInterferenceBuilds")
+    return root([&](double* v) {
+      long accept = 0;
+      const HRESULT hr = GetAcceptInterferenceBuilds(&accept);
+      *v = static_cast<double>(accept);
+      return hr;
+    });
+  if (k == "maxOffset" || k == "maxAngle")
+    return root([&](double* v) {
+      double offset = 0, angle = 0;
+      const HRESULT hr = GetAssemblyOffsetParams(&offset, &angle);
+      *v = k == "maxOffset" ? offset : angle;
+      return hr;
+    });
+  if (k == "defaultAnnReports") return Digest(m_defaultReportKinds);
+  if (k == "spcXyzReports") return m_spcXyz[0] + 2 * m_spcXyz[1] + 4 * m_spcXyz[2];
+  if (k == "reportDecimalPlaces")
+    return root([&](double* v) {
+      int places = 0;
+      const HRESULT hr = GetReportDecimalPlaces(&places);
+      *v = places;
+      return hr;
+    });
+  if (k == "hlmCutoffPercent") return root([&](double* v) { return GetHlmCutoffPercent(v); });
+  if (k == "mscShownCount") return root([&](double* v) { return GetMscShownCount(v); });
+  if (k == "tableAnnProps") return Digest(m_tableAnnotationChoices);
+  if (k == "pointShape") return m_pointShape;
+  if (k == "pointSize") return m_pointSize;
+  if (k == "inSpecColor") return m_inSpecColour[0] + 2 * m_inSpecColour[1] + 4 * m_inSpecColour[2];
+  if (k == "outOfSpecColor") return m_outOfSpecColour[0] + 2 * m_outOfSpecColour[1] + 4 * m_outOfSpecColour[2];
+  if (k == "normalScale") return m_normalScale;
+  return std::nullopt;
 }
 
 CQXProcessTreeCtrl::DisplayFilters CQXProcessTreeCtrl::GetDisplayFilters() const {

@@ -1,21 +1,20 @@
 // Whether the results stored in the document still hold: they were read
 // with the document or written by a save from a simulation of the process
-// as it stood then. A change of the process leaves them describing another
-// document, so they are forgotten as a whole: the displays, the printed
-// reports and the next save then find none.
-#include <unistd.h>
+// as it stood then. They hold for what the run reads of it (the model's
+// fingerprint of the process and the run preferences); once that differs
+// they describe another document, so they are forgotten as a whole: the
+// displays, the printed reports and the next save then find none.
+#include <cstring>
+#include <new>
+#include <optional>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <string>
-
+#include "com/creation.h"
 #include "common/ComObjects.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
+#include "simmodel/IKytSimModel.h"
+#include "simulation/DocumentPreferences.h"
 #include "tree/TreeModel.h"
 
 namespace {
@@ -97,36 +96,66 @@ bool AnyResults(IAPNode* root) {
   return any;
 }
 
-// A digest of the process as an export writes it, or none when it cannot
-// be written. The stored results are part of it; they change only where
-// the digest is taken again.
-std::optional<std::size_t> ProcessDigest(IAPDocument* document, IAPNode* root) {
-  CComPtr<IAPDocument2> document2 = As<IAPDocument2>(document);
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (!document2 || error) return std::nullopt;
-  std::string path = (folder / "qx-process-XXXXXX").string();
-  const int fd = ::mkstemp(path.data());
-  if (fd < 0) return std::nullopt;
-  ::close(fd);
-  std::optional<std::size_t> digest;
-  if (SUCCEEDED(document2->ExportNode(path.c_str(), root))) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in) digest = std::hash<std::string>{}(text.str());
-  }
-  ::unlink(path.c_str());
-  return digest;
+// The simulation model's fingerprint of the process below root, with the
+// run preferences of the preference table; none when it cannot be had.
+std::optional<std::uint64_t> ModelFingerprint(IAPDocument* document, IAPNode* root, bool* outOfMemory) {
+  CComPtr<IKytSimModelRun3> model;
+  if (FAILED(QORCoCreateInstance(CLSID_KytSimModel, nullptr, CLSCTX_INPROC_SERVER, IID_IKytSimModelRun3,
+                                 reinterpret_cast<void**>(&model))) ||
+      !model)
+    return std::nullopt;
+  unsigned long long fingerprint = 0;
+  const HRESULT hr = model->GetProcessFingerprint(document, root, &fingerprint);
+  if (hr == E_OUTOFMEMORY) *outOfMemory = true;
+  if (FAILED(hr)) return std::nullopt;
+  return fingerprint;
 }
 
 }  // namespace
 
+std::optional<std::uint64_t> CQXProcessTreeCtrl::ProcessFingerprint(bool* outOfMemory) {
+  bool ignored = false;
+  if (!outOfMemory) outOfMemory = &ignored;
+  *outOfMemory = false;
+  CComPtr<IAPNode> root = ProcessRoot();
+  if (!m_document || !root) return std::nullopt;
+  std::optional<std::uint64_t> fingerprint;
+  try {
+    fingerprint = ModelFingerprint(m_document, root, outOfMemory);
+    if (!fingerprint) return std::nullopt;
+    std::uint64_t h = *fingerprint;
+    for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences) {
+      if (!row.readByRun) continue;
+      const std::optional<double> value = HeldPreference(row.key);
+      double v = value.value_or(-1.0);
+      if (v == 0) v = 0;  // -0 reads as 0
+      unsigned char bytes[sizeof v];
+      std::memcpy(bytes, &v, sizeof v);
+      for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
+      h = (h ^ (value ? 1u : 0u)) * 0x100000001b3ull;
+    }
+    return h;
+  } catch (const std::bad_alloc&) {
+    *outOfMemory = true;
+    return std::nullopt;
+  }
+}
+
 void CQXProcessTreeCtrl::TakeStoredResultsAsHolding() {
   m_storedResultsInQuestion = false;
-  m_storedResultsFor.reset();
+  m_storedResultsUnsettledTold = false;
+  m_storedResultsFor = StoredResultsFor::kNone;
   CComPtr<IAPNode> root = ProcessRoot();
-  if (m_document && root && AnyResults(root)) m_storedResultsFor = ProcessDigest(m_document, root);
+  if (!m_document || !root || !AnyResults(root)) return;
+  bool outOfMemory = false;
+  if (std::optional<std::uint64_t> fingerprint = ProcessFingerprint(&outOfMemory)) {
+    m_storedResultsFor = StoredResultsFor::kFingerprint;
+    m_storedResultsFingerprint = *fingerprint;
+  } else {
+    m_storedResultsFor = StoredResultsFor::kUnknown;
+    // Only memory is worth a word: without a model nothing can be told.
+    m_storedResultsUnsettledTold = !outOfMemory;
+  }
 }
 
 void CQXProcessTreeCtrl::SettleStoredResults() {
@@ -135,13 +164,32 @@ void CQXProcessTreeCtrl::SettleStoredResults() {
   CComPtr<IAPNode> root = ProcessRoot();
   if (!m_document || !root) return;
   if (!AnyResults(root)) {
-    m_storedResultsFor.reset();
+    m_storedResultsFor = StoredResultsFor::kNone;
     return;
   }
   // Results the change brought (a pasted or imported operation's) were
-  // not computed on this document either.
-  if (m_storedResultsFor && ProcessDigest(m_document, root) == m_storedResultsFor) return;
-  m_storedResultsFor.reset();
+  // not computed on this document: a document that held none forgets them.
+  if (m_storedResultsFor != StoredResultsFor::kNone) {
+    bool outOfMemory = false;
+    const std::optional<std::uint64_t> now =
+        m_storedResultsFor == StoredResultsFor::kFingerprint ? ProcessFingerprint(&outOfMemory) : std::nullopt;
+    if (!now) {
+      // Nothing tells whether the process is still theirs: the question
+      // stays open and they are kept.
+      m_storedResultsInQuestion = true;
+      if ((outOfMemory || m_storedResultsFor == StoredResultsFor::kUnknown) && !m_storedResultsUnsettledTold) {
+        m_storedResultsUnsettledTold = true;
+        ::MessageBox(nullptr,
+                     "There is not enough memory to tell whether the stored simulation results still hold for "
+                     "the process. They are kept.",
+                     "Warning", 0x2030);
+      }
+      return;
+    }
+    m_storedResultsUnsettledTold = false;
+    if (*now == m_storedResultsFingerprint) return;
+  }
+  m_storedResultsFor = StoredResultsFor::kNone;
   qx::tree::ForEachDescendant(root, [](IAPNode* node) { Forget(node); });
   if (!m_storedResultsLoaded) return;
   // What the view read of them goes with them.

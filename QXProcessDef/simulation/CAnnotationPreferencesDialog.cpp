@@ -6,6 +6,7 @@
 #include "afx/commdlg.h"
 #include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
+#include "simulation/DocumentPreferences.h"
 #include "simulation/PreferenceResources.h"
 
 using namespace qx::simulation;
@@ -16,13 +17,15 @@ constexpr int kBoxWhisker = 1;
 constexpr int kControlChart = 2;
 constexpr int kTable = 3;
 constexpr int kHistogram = 4;
-constexpr int kMaxDecimalPlaces = 8;
-constexpr double kMaxHlmCutoff = 20.0;
+constexpr const qx::simulation::DocumentPreference& kDecimalPlaces = qx::simulation::Preference("reportDecimalPlaces");
+constexpr const qx::simulation::DocumentPreference& kHlmCutoff = qx::simulation::Preference("hlmCutoffPercent");
+constexpr int kMaxDecimalPlaces = static_cast<int>(kDecimalPlaces.hi);
+constexpr double kMaxHlmCutoff = kHlmCutoff.hi;
 constexpr int kMaxMscShown = 20;
 constexpr double kMscShownPreset = 10.0;
 
-bool DecimalPlacesInRange(int places) { return places >= 0 && places <= kMaxDecimalPlaces; }
-bool CutoffInRange(double cutoff) { return cutoff >= 0.0 && cutoff <= kMaxHlmCutoff; }
+bool DecimalPlacesInRange(int places) { return kDecimalPlaces.Holds(places); }
+bool CutoffInRange(double cutoff) { return kHlmCutoff.Holds(cutoff); }
 bool MscShownInRange(double count) {
   return count > -1.0 && count < kMaxMscShown + 1.0;  // whole part 0 to 20
 }
@@ -44,12 +47,12 @@ void CAnnotationPreferencesDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_REPORT_TABLE, m_table);
   DDX_Check(dx, IDC_REPORT_CONTROL_CHART, m_controlChart);
   DDX_Text(dx, IDC_DECIMAL_PLACES, m_decimalPlaces);
-  DDV_MinMaxInt(dx, m_decimalPlaces, 0, kMaxDecimalPlaces);
+  DDV_MinMaxInt(dx, m_decimalPlaces, static_cast<int>(kDecimalPlaces.lo), kMaxDecimalPlaces);
   DDX_Check(dx, IDC_SPC_X, m_spcX);
   DDX_Check(dx, IDC_SPC_Y, m_spcY);
   DDX_Check(dx, IDC_SPC_Z, m_spcZ);
   DDX_Text(dx, IDC_HLM_CUTOFF, m_hlmCutoff);
-  DDV_MinMaxDouble(dx, m_hlmCutoff, 0.0, kMaxHlmCutoff);
+  DDV_MinMaxDouble(dx, m_hlmCutoff, kHlmCutoff.lo, kMaxHlmCutoff);
   DDX_Text(dx, IDC_MSC_SHOWN, m_mscShown);
   DDV_MinMaxInt(dx, MscShownInRange(m_mscShown) ? static_cast<int>(m_mscShown) : kMaxMscShown + 1, 0, kMaxMscShown);
 }

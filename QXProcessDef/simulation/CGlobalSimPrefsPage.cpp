@@ -7,15 +7,24 @@
 #include "afx/app.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
-#include "simulation/RunFigureRanges.h"
+#include "simulation/DocumentPreferences.h"
 
 using namespace qx::simulation;
 
 namespace {
-constexpr int kLowestSigmaLevel = 3;
+constexpr const DocumentPreference& kBuildCyclesRange = Preference("sbsAnimNumCycles");
+constexpr const DocumentPreference& kBuildStepsRange = Preference("sbsAnimNumSteps");
+constexpr const DocumentPreference& kMonteCarloRange = Preference("numMCSims");
+constexpr const DocumentPreference& kMonteCarloAmplificationRange = Preference("mcSimAnimateAmp");
+constexpr const DocumentPreference& kHighLowCyclesRange = Preference("highLowNumCycles");
+constexpr const DocumentPreference& kHighLowStepsRange = Preference("highLowNumSteps");
+constexpr const DocumentPreference& kHighLowAmplificationRange = Preference("highLowSimAmpFactor");
+constexpr const DocumentPreference& kMaxOffsetRange = Preference("maxOffset");
+constexpr const DocumentPreference& kMaxAngleRange = Preference("maxAngle");
+constexpr int kLowestSigmaLevel = static_cast<int>(Preference("toleranceSigmaLevel").lo);
 constexpr const char* kSigmaChoices[] = {"3 Sigma", "4 Sigma", "5 Sigma", "6 Sigma"};
-constexpr double kDefaultMaxOffset = 0.1;
-constexpr double kDefaultMaxAngle = 1.0;
+constexpr double kDefaultMaxOffset = kMaxOffsetRange.fallback;
+constexpr double kDefaultMaxAngle = kMaxAngleRange.fallback;
 
 bool PrincipalComponentOffered() {
   const char* v = std::getenv("ZURERU_PRINCIPAL_COMPONENT");
@@ -40,25 +49,25 @@ void CGlobalSimPrefsPage::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_ANIMATE_WITH_MC, m_animateWithMc);
   DDX_Check(dx, IDC_HLM_WITH_MC, m_hlmWithMc);
   DDX_Text(dx, IDC_SBS_CYCLES, m_sbsCycles);
-  DDV_MinMaxInt(dx, m_sbsCycles, kBuildCyclesRange.lo, kBuildCyclesRange.hi);
+  DDV_MinMaxInt(dx, m_sbsCycles, static_cast<int>(kBuildCyclesRange.lo), static_cast<int>(kBuildCyclesRange.hi));
   DDX_Text(dx, IDC_SBS_STEPS, m_sbsSteps);
-  DDV_MinMaxInt(dx, m_sbsSteps, kBuildStepsRange.lo, kBuildStepsRange.hi);
+  DDV_MinMaxInt(dx, m_sbsSteps, static_cast<int>(kBuildStepsRange.lo), static_cast<int>(kBuildStepsRange.hi));
   DDX_Text(dx, IDC_MC_SIMULATIONS, m_mcSimulations);
-  DDV_MinMaxInt(dx, m_mcSimulations, kMonteCarloRange.lo, kMonteCarloRange.hi);
+  DDV_MinMaxInt(dx, m_mcSimulations, static_cast<int>(kMonteCarloRange.lo), static_cast<int>(kMonteCarloRange.hi));
   DDX_Check(dx, IDC_STATUS_BAR, m_statusBar);
   DDX_Text(dx, IDC_HL_CYCLES, m_hlCycles);
-  DDV_MinMaxInt(dx, m_hlCycles, kHighLowCyclesRange.lo, kHighLowCyclesRange.hi);
+  DDV_MinMaxInt(dx, m_hlCycles, static_cast<int>(kHighLowCyclesRange.lo), static_cast<int>(kHighLowCyclesRange.hi));
   DDX_Check(dx, IDC_SBS_SHOW_PROBLEMS, m_sbsShowsProblems);
   DDX_Text(dx, IDC_MAX_OFFSET, m_maxOffset);
-  DDV_MinMaxDouble(dx, m_maxOffset, 0.0, 9999.0);
+  DDV_MinMaxDouble(dx, m_maxOffset, kMaxOffsetRange.lo, kMaxOffsetRange.hi);
   DDX_Text(dx, IDC_MAX_ANGLE, m_maxAngle);
-  DDV_MinMaxDouble(dx, m_maxAngle, 0.0, 5.0);
+  DDV_MinMaxDouble(dx, m_maxAngle, kMaxAngleRange.lo, kMaxAngleRange.hi);
   DDX_Text(dx, IDC_HL_STEPS, m_hlSteps);
-  DDV_MinMaxInt(dx, m_hlSteps, kHighLowStepsRange.lo, kHighLowStepsRange.hi);
+  DDV_MinMaxInt(dx, m_hlSteps, static_cast<int>(kHighLowStepsRange.lo), static_cast<int>(kHighLowStepsRange.hi));
   DDX_Text(dx, IDC_HL_AMPLIFICATION, m_hlAmplification);
-  DDV_MinMaxInt(dx, m_hlAmplification, kHighLowAmplificationRange.lo, kHighLowAmplificationRange.hi);
+  DDV_MinMaxInt(dx, m_hlAmplification, static_cast<int>(kHighLowAmplificationRange.lo), static_cast<int>(kHighLowAmplificationRange.hi));
   DDX_Text(dx, IDC_MC_AMPLIFICATION, m_mcAmplification);
-  DDV_MinMaxInt(dx, m_mcAmplification, kMonteCarloAmplificationRange.lo, kMonteCarloAmplificationRange.hi);
+  DDV_MinMaxInt(dx, m_mcAmplification, static_cast<int>(kMonteCarloAmplificationRange.lo), static_cast<int>(kMonteCarloAmplificationRange.hi));
   DDX_Check(dx, IDC_ACCEPT_INTERFERENCE, m_acceptInterference);
   DDX_Radio(dx, IDC_MODE_GEOMETRIC, m_mode);
   DDX_Check(dx, IDC_EXTREME_SIMULATIONS, m_extremeSimulations);
@@ -186,8 +195,8 @@ BOOL CGlobalSimPrefsPage::OnApply() {
   m_tree->SetAnimAndSimPrefs(sbsCycles, sbsSteps, mcSimulations, hlmWithMc, mcAmplitude, animateMc, statusBar,
                              hlAmplitude, hlCycles, showsProblems, hlSteps);
 
-  if (!(m_maxOffset >= 0.0 && m_maxOffset <= 9999.0)) m_maxOffset = kDefaultMaxOffset;
-  if (!(m_maxAngle >= 0.0 && m_maxAngle <= 5.0)) m_maxAngle = kDefaultMaxAngle;
+  if (!kMaxOffsetRange.Holds(m_maxOffset)) m_maxOffset = kDefaultMaxOffset;
+  if (!kMaxAngleRange.Holds(m_maxAngle)) m_maxAngle = kDefaultMaxAngle;
   if (FAILED(m_tree->SetAssemblyOffsetParams(m_maxOffset, m_maxAngle))) return FALSE;
   if (FAILED(m_tree->SetAcceptInterferenceBuilds(m_acceptInterference))) return FALSE;
 

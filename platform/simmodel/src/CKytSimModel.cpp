@@ -303,6 +303,15 @@ HRESULT CKytSimModel::GetMeasurementProblem(IAPMeasurementOperation* measurement
   return S_OK;
 }
 
+HRESULT CKytSimModel::GetProcessFingerprint(IAPDocument* document, IAPNode* root, unsigned long long* fingerprint) {
+  if (!fingerprint) return E_POINTER;
+  *fingerprint = 0;
+  std::uint64_t value = 0;
+  const HRESULT hr = qx::simmodel::SimEngine::Fingerprint(document, root, &value);
+  if (SUCCEEDED(hr)) *fingerprint = value;
+  return hr;
+}
+
 void* CKytSimModelObject::FindInterface(REFIID iid) noexcept {
   static const IID* const versions[] = {&IID_IKytSimModel2, &IID_IKytSimModel3, &IID_IKytSimModel4,
                                         &IID_IKytSimModel5};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <set>
 
 #include "com/creation.h"
@@ -303,6 +304,7 @@ class Reader {
       if (FAILED(doc_->GetChild(node, i, &child)) || !child) continue;
       if (!seen_.insert(IdentityOf(child)).second) continue;
       ordinal_.emplace(IdentityOf(child), static_cast<int>(ordinal_.size()));
+      walk_.push_back({child.p, node});
       if (As<IAPMeasurementOperation>(child)) {
         measurementNodes_.push_back(child);
       } else if (const char* kind = OperationKind(child)) {
@@ -476,6 +478,8 @@ class Reader {
       hr = source == Input::Source::Size   ? f->GetSizeDistributionValues(&skew, &kurt)
            : source == Input::Source::Form ? f->GetFormDistributionValues(&skew, &kurt)
                                            : f->GetLocOrtDistributionValues(&skew, &kurt);
+      in.skew = skew;
+      in.kurtosis = kurt;
       if (FAILED(hr) || !FitPearson(in, skew, kurt)) {
         failed_ = true;
         return -1;
@@ -895,7 +899,102 @@ class Reader {
   std::map<IUnknown*, Seat> seats_;
   std::map<IUnknown*, Use> uses_;
   bool failed_ = false;
+  // The nodes below the root in the order the walk met them, each with the
+  // parent it was met under.
+  std::vector<std::pair<IAPNode*, IAPNode*>> walk_;
+
+ public:
+  // What the build read, as one number (see SimEngine::Fingerprint).
+  std::uint64_t Fingerprint(HRESULT built) const;
 };
+
+// FNV-1a over the values in the order they are added.
+class Hasher {
+ public:
+  void Bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001b3ull;
+  }
+  void Int(long long v) { Bytes(&v, sizeof v); }
+  void Real(double v) {
+    if (v == 0) v = 0;  // -0 reads as 0
+    Bytes(&v, sizeof v);
+  }
+  void Text(const std::string& s) {
+    Int(static_cast<long long>(s.size()));
+    Bytes(s.data(), s.size());
+  }
+  std::uint64_t Value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+std::uint64_t Reader::Fingerprint(HRESULT built) const {
+  Hasher h;
+  h.Int(built);
+  // An element by its place in the walk; one met outside it (a feature of
+  // another root) by its name.
+  auto element = [&](IUnknown* p) {
+    auto it = ordinal_.find(IdentityOf(p));
+    if (it != ordinal_.end()) {
+      h.Int(it->second);
+    } else {
+      h.Int(-1);
+      h.Text(p ? ElementName(p) : std::string());
+    }
+  };
+  h.Int(static_cast<long long>(walk_.size()));
+  for (const auto& [node, parent] : walk_) {
+    element(parent);
+    h.Text(ElementName(node));
+    const char* kind = OperationKind(node);
+    h.Text(kind ? kind : As<IAPMeasurementOperation>(node) ? "measurement" : "");
+    if (kind) h.Int(Active(node));
+  }
+  h.Int(e_.acceptInterference);
+  h.Int(e_.sigmaLevel);
+  h.Int(e_.extreme);
+  h.Int(static_cast<long long>(e_.inputs.size()));
+  for (const Input& in : e_.inputs) {
+    h.Int(static_cast<int>(in.source));
+    element(in.feature);
+    h.Real(in.lo);
+    h.Real(in.hi);
+    h.Int(in.distribution);
+    h.Real(in.mid);
+    h.Real(in.sigma);
+    h.Real(in.skew);
+    h.Real(in.kurtosis);
+  }
+  h.Int(static_cast<long long>(e_.measurements.size()));
+  for (const Measurement& m : e_.measurements) {
+    element(m.element);
+    h.Int(m.valid);
+    h.Text(m.why);
+    h.Real(m.nominal);
+    h.Int(static_cast<long long>(m.inputs.size()));
+    for (std::size_t k = 0; k < m.inputs.size(); ++k) {
+      h.Int(m.inputs[k]);
+      h.Real(m.coefficients[k]);
+    }
+  }
+  h.Int(static_cast<long long>(e_.operations.size()));
+  for (const AssemblyOperation& op : e_.operations) element(op.element);
+  h.Int(static_cast<long long>(e_.pins.size()));
+  for (const PinInHole& p : e_.pins) {
+    h.Int(p.operation);
+    element(p.pin);
+    element(p.hole);
+    h.Real(p.pinSize);
+    h.Real(p.holeSize);
+    h.Int(p.pinInput);
+    h.Int(p.holeInput);
+  }
+  h.Int(static_cast<long long>(e_.problems.size()));
+  for (const std::string& problem : e_.problems) h.Text(problem);
+  return h.Value();
+}
 
 // Shares of the features in parts of a total, largest first; zero shares
 // are left out.
@@ -964,6 +1063,23 @@ HRESULT SimEngine::Build(IAPDocument* document, IAPNode* root, std::uint64_t see
   offsets_.assign(inputs.size(), 0.0);
   interfering_.assign(operations.size(), 0);
   return S_OK;
+}
+
+HRESULT SimEngine::Fingerprint(IAPDocument* document, IAPNode* root, std::uint64_t* fingerprint) {
+  if (!fingerprint) return E_POINTER;
+  *fingerprint = 0;
+  if (!document || !root) return E_POINTER;
+  try {
+    SimEngine engine;
+    Reader reader(engine, document, root);
+    const HRESULT built = reader.Build();
+    // A build that could not be had says nothing of the document.
+    if (built == E_OUTOFMEMORY) return E_OUTOFMEMORY;
+    *fingerprint = reader.Fingerprint(built);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 Measurement* SimEngine::Find(IUnknown* element) {

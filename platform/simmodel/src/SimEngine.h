@@ -27,6 +27,7 @@ struct Input {
   double lo = 0, hi = 0;
   APDistribType distribution = AP_DISTRIB_TYPE_NORMAL;
   double mid = 0, sigma = 0;  // normal
+  double skew = 0, kurtosis = 0;  // Pearson: the moments it was fitted to
   CComPtr<ICurveFit> pearson;  // Pearson: the fitted distribution, sampled at any fraction
 
   double Range() const { return hi - lo; }
@@ -70,6 +71,13 @@ class SimEngine {
   // Reads the document below root. E_FAIL when a Pearson input cannot be
   // fitted; the engine is then unusable.
   HRESULT Build(IAPDocument* document, IAPNode* root, std::uint64_t seed);
+
+  // A fingerprint of everything a Build reads of the document below root:
+  // the nodes it walks with their names and kinds, and what it made of them
+  // (inputs, measurements, operations, fits, the root's preferences and the
+  // problems). Two documents with the same fingerprint run alike. Nothing
+  // is sampled; E_OUTOFMEMORY when memory runs out.
+  static HRESULT Fingerprint(IAPDocument* document, IAPNode* root, std::uint64_t* fingerprint);
 
   void Run(int count);
   void RunHlm();

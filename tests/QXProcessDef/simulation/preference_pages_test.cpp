@@ -3,7 +3,9 @@
 // kinds, and the page's control rules.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "preferences_fixture.h"
@@ -137,8 +139,91 @@ TEST_F(PreferencePages, RunFiguresADocumentBringsAreBoundAsThePageBoundsThem) {
   const std::vector<std::string> boxes = BoxTexts();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0],
-            "The document's simulation preferences hold figures the Simulation page does not take:\n"
+            "The document's preferences hold values the preference pages do not take:\n"
             "\"Number of Monte Carlo Simulations:\" 30000000 is outside 1 to 1000000: 500 is used.");
+}
+
+// Every preference a page bounds is bound so when a file brings it: the
+// sigma levels (3 to 6, the combos' choices), the decimal places (0 to 8),
+// the HLM cutoff (0 to 20) and the two offsets. Just inside is taken; just
+// outside keeps the default, in the tree control and on the root the run
+// reads, and the one Warning names each value refused.
+TEST_F(PreferencePages, RootPreferencesAFileBringsAreBoundAsThePagesBoundThem) {
+  struct Values {
+    int tolSigma, rptSigma, places;
+    double cutoff, offset, angle;
+  };
+  const Values defaults{3, 3, 4, 1.0, 0.1, 1.0};
+  struct Case {
+    const char* what;
+    Values stored, taken;
+    std::size_t refused;
+  } cases[] = {
+      {"lower bounds", {3, 3, 0, 0, 0, 0}, {3, 3, 0, 0, 0, 0}, 0},
+      {"upper bounds", {6, 6, 8, 20, 9999, 5}, {6, 6, 8, 20, 9999, 5}, 0},
+      {"below the lower bounds", {2, 0, -1, -0.5, -0.1, -1}, defaults, 6},
+      {"past the upper bounds", {7, 40, 9, 20.5, 10000, 5.5}, defaults, 6},
+      {"one sigma of 9", {9, 3, 4, 1, 0.1, 1}, defaults, 1},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qx_bounds_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".pdo"))
+                               .string();
+  for (const Case& c : cases) {
+    {
+      qx::procmodel::Builder doc;
+      CComPtr<IAPElement5> root = qxtest::As<IAPElement5>(doc.root());
+      ASSERT_TRUE(root);
+      root->SetToleranceSigmaLevel(c.stored.tolSigma);
+      root->SetProcessRptSigmaLevel(c.stored.rptSigma);
+      CComPtr<IAPUtilities3> u;
+      ASSERT_HRESULT_SUCCEEDED(QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities3,
+                                                   reinterpret_cast<void**>(&u)));
+      u->SetReportDecimalPlaces(doc.root(), c.stored.places);
+      u->SetHlmCutoffPercent(doc.root(), c.stored.cutoff);
+      u->SetAssemblyOffsetParams(doc.root(), c.stored.offset, c.stored.angle);
+      ASSERT_HRESULT_SUCCEEDED(doc.document()->Save(path.c_str()));
+    }
+    CComPtr<IAPDocument> read = qx::procmodel::NewDocument();
+    ASSERT_HRESULT_SUCCEEDED(read->OpenDocument(path.c_str())) << c.what;
+    documents.emplace_back(read);
+    qx::afx::Agent().ClearShown();
+    const ULONG opened = host->OpenView(read);
+    host->ActivateView(opened);
+    CComPtr<IQXProcessDefMgr> manager = ManagerOf(opened);
+    ASSERT_TRUE(manager) << c.what;
+    CQXProcessTreeCtrl& tree = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p))->TreeView()->Tree();
+    LONG tol = 0, rpt = 0;
+    tree.GetToleranceSigmaLevel(&tol);
+    tree.GetProcessRptSigmaLevel(&rpt);
+    int places = 0;
+    double cutoff = 0, offset = 0, angle = 0;
+    tree.GetReportDecimalPlaces(&places);
+    tree.GetHlmCutoffPercent(&cutoff);
+    tree.GetAssemblyOffsetParams(&offset, &angle);
+    EXPECT_EQ(tol, c.taken.tolSigma) << c.what;
+    EXPECT_EQ(rpt, c.taken.rptSigma) << c.what;
+    EXPECT_EQ(places, c.taken.places) << c.what;
+    EXPECT_EQ(cutoff, c.taken.cutoff) << c.what;
+    EXPECT_EQ(offset, c.taken.offset) << c.what;
+    EXPECT_EQ(angle, c.taken.angle) << c.what;
+    // The run reads the root: it holds what the page shows.
+    CComPtr<IAPElement5> root = qxtest::As<IAPElement5>(tree.ProcessRoot().p);
+    int level = 0;
+    root->GetToleranceSigmaLevel(&level);
+    EXPECT_EQ(level, c.taken.tolSigma) << c.what;
+    const std::vector<std::string> boxes = BoxTexts();
+    if (c.refused == 0) {
+      EXPECT_TRUE(boxes.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(boxes[0].begin(), boxes[0].end(), '\n')), c.refused) << boxes[0];
+  }
+  std::filesystem::remove(path);
+  ASSERT_FALSE(BoxTexts().empty());
+  EXPECT_EQ(BoxTexts().back(),
+            "The document's preferences hold values the preference pages do not take:\n"
+            "\"Tolerance Sigma Range\" 9 is outside 3 to 6: 3 is used.");
 }
 
 TEST_F(PreferencePages, OffsetsOutOfRangeBecomeTheirDefaultsInTheDocument) {

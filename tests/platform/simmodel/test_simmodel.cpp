@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,12 +105,13 @@ std::vector<std::string> Problems(CKytSimModel* model) {
 // the seats below A move both points alike.
 struct TwoPlates {
   Builder b;
-  CComPtr<IAPNode> gap, height, clearance, pinOp;
+  CComPtr<IAPNode> gap, height, clearance, pinOp, plateA;
   TwoPlates() {
     CComPtr<IAPNode> fixture = b.Fixture(nullptr, "Fixture");
     CComPtr<IAPNode> fTop = b.Plane(fixture, "F Top", {0, 0, 0}, {0, 0, 1}, 100, 100);
     b.GdtTolerance(fTop, "F Flat", kFlatness, 0.02);
     CComPtr<IAPNode> a = b.Part(nullptr, "Plate A");
+    plateA = a;
     CComPtr<IAPNode> aBottom = b.Plane(a, "A Bottom", {0, 0, 0}, {0, 0, -1}, 100, 100);
     CComPtr<IAPNode> aTop = b.Plane(a, "A Top", {0, 0, 5}, {0, 0, 1}, 100, 100);
     CComPtr<IAPNode> aPoint = b.Point(a, "A Point", {10, 0, 5}, {0, 0, 1});
@@ -960,6 +962,57 @@ TEST_F(SimModelTest, KinematicConstraintsTheModelDoesNotTakeAreNamed) {
   double hlm = 0;
   model->GetMeasurementHlmValue(Meas(height), &hlm);
   EXPECT_NEAR(hlm, 0.12, 1e-12) << "one seat, not two";
+}
+
+}  // namespace
+
+namespace {
+
+// The fingerprint follows what a build reads and nothing else: each row
+// changes one thing of the document and says whether a run reads it; a
+// change undone gives the first fingerprint back.
+TEST_F(SimModelTest, FingerprintFollowsExactlyWhatTheBuildReads) {
+  TwoPlates f;
+  CComPtr<CKytSimModel> model = qx::MakeObject<CKytSimModel>();
+  auto fingerprint = [&] {
+    unsigned long long value = 0;
+    EXPECT_EQ(model->GetProcessFingerprint(f.b.document(), f.b.root(), &value), S_OK);
+    return value;
+  };
+  const unsigned long long first = fingerprint();
+  EXPECT_EQ(fingerprint(), first) << "the same document, the same fingerprint";
+  CComPtr<IAPElement5> root = As<IAPElement5>(f.b.root());
+  CComPtr<IAPOperation2> pinOp = As<IAPOperation2>(f.pinOp);
+  CComPtr<IAPUtilities2> utilities;
+  ASSERT_EQ(QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities2,
+                                reinterpret_cast<void**>(&utilities)),
+            S_OK);
+  CComPtr<IAPUtilities> reports = As<IAPUtilities>(utilities);
+  struct Row {
+    const char* what;
+    bool read;
+    std::function<void()> change, undo;
+  } rows[] = {
+      {"the tolerance sigma range", true, [&] { root->SetToleranceSigmaLevel(4); },
+       [&] { root->SetToleranceSigmaLevel(3); }},
+      {"extreme simulations", true, [&] { root->SetExtremeSimulation(1); }, [&] { root->SetExtremeSimulation(0); }},
+      {"accept interference builds", true, [&] { utilities->SetAcceptInterferenceBuilds(f.b.root(), 1); },
+       [&] { utilities->SetAcceptInterferenceBuilds(f.b.root(), 0); }},
+      {"an operation made inactive", true, [&] { pinOp->SetActive(0); }, [&] { pinOp->SetActive(1); }},
+      {"a measurement renamed", true, [&] { As<IAPElement>(f.gap)->SetName("Gap 2"); },
+       [&] { As<IAPElement>(f.gap)->SetName("Gap"); }},
+      {"a point size", false, [&] { root->SetPointSize(4.0); }, [&] { root->SetPointSize(1.0); }},
+      {"the report decimal places", false, [&] { reports->SetReportDecimalPlaces(f.b.root(), 7); },
+       [&] { reports->SetReportDecimalPlaces(f.b.root(), 4); }},
+      {"a part's transparency", false, [&] { As<IAPPart>(f.plateA)->SetTransparency(0.5); },
+       [&] { As<IAPPart>(f.plateA)->SetTransparency(0); }},
+  };
+  for (const Row& row : rows) {
+    row.change();
+    EXPECT_EQ(fingerprint() != first, row.read) << row.what;
+    row.undo();
+    EXPECT_EQ(fingerprint(), first) << row.what << " undone";
+  }
 }
 
 }  // namespace

@@ -27,15 +27,16 @@ namespace qx::simmodel {
 class SimEngine;
 }
 
-class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun2> {
+class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun3> {
   QX_BEGIN_INTERFACE_MAP(CKytSimModel)
   QX_INTERFACE_ENTRY(IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel, IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel2, IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel3, IKytSimModel5)
   QX_INTERFACE_ENTRY2(IKytSimModel4, IKytSimModel5)
-  QX_INTERFACE_ENTRY(IKytSimModelRun2)
-  QX_INTERFACE_ENTRY2(IKytSimModelRun, IKytSimModelRun2)
+  QX_INTERFACE_ENTRY(IKytSimModelRun3)
+  QX_INTERFACE_ENTRY2(IKytSimModelRun2, IKytSimModelRun3)
+  QX_INTERFACE_ENTRY2(IKytSimModelRun, IKytSimModelRun3)
   QX_END_INTERFACE_MAP()
 
  public:
@@ -80,6 +81,8 @@ class CKytSimModel : public qx::ComObject<IKytSimModel5, IKytSimModelRun2> {
   HRESULT GetNumProblems(int* count) override;
   HRESULT GetProblem(int index, const char** text) override;
   HRESULT GetMeasurementProblem(IAPMeasurementOperation* measurement, const char** why) override;
+  // IKytSimModelRun3
+  HRESULT GetProcessFingerprint(IAPDocument* document, IAPNode* root, unsigned long long* fingerprint) override;
 
   // Host side: the seed of the next Init (the generator restarts there),
   // and the highest IKytSimModel version answered (1 to 5).

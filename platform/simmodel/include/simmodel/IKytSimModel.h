@@ -130,6 +130,19 @@ struct IKytSimModelRun2 : IKytSimModelRun {
   ~IKytSimModelRun2() = default;
 };
 
+// What a model would read of a document, without binding the model to it:
+// a fingerprint of every value an Init below root takes (the nodes it walks
+// and what it makes of their features, tolerances, operations, constraints
+// and the root's preferences), so that results computed on a document can
+// be known to hold for it as it stands. Made in memory, at a cost that
+// grows with the process; E_OUTOFMEMORY when memory runs out.
+struct IKytSimModelRun3 : IKytSimModelRun2 {
+  virtual HRESULT GetProcessFingerprint(IAPDocument* document, IAPNode* root, unsigned long long* fingerprint) = 0;
+
+ protected:
+  ~IKytSimModelRun3() = default;
+};
+
 QX_DEFINE_IID(IKytSimModel, "{EC542A46-C2A1-4403-8197-AA313266F84D}");
 QX_DEFINE_IID(IKytSimModel2, "{68BA16CA-9A6A-43DA-A7AC-DF1342982F9F}");
 QX_DEFINE_IID(IKytSimModel3, "{048683EC-1BC8-4AE0-B840-EE0B55DF27A1}");
@@ -137,4 +150,5 @@ QX_DEFINE_IID(IKytSimModel4, "{8B9803A1-1FE4-4BB4-B85C-7AFA8249F522}");
 QX_DEFINE_IID(IKytSimModel5, "{99E46535-AA69-4861-A231-7330122437E3}");
 QX_DEFINE_IID(IKytSimModelRun, "{3F0B6D21-7C4E-4A58-9E13-5B2D8A6C4F70}");
 QX_DEFINE_IID(IKytSimModelRun2, "{5A8C2E17-94B3-4D6F-8C1A-2E7B9D3F6A40}");
+QX_DEFINE_IID(IKytSimModelRun3, "{B2E4D9A6-3C71-4F08-9A5E-6D1C8F2B7E93}");
 QX_DEFINE_CLSID(KytSimModel, "{C93BA845-3534-4310-9BF0-D15ED241D767}");
