@@ -654,9 +654,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // The question could not be answered and the person was told so; told
   // once until it is answered.
   bool m_storedResultsUnsettledTold = false;
-  // Writes the preferences the run reads onto the process root when a
-  // setter changed one, so that the document changes at that moment.
+  // A setter changed a preference the run reads: the document changes at
+  // that moment.
   void RunPreferencesWritten(bool changed);
+  // The preferences the run reads, onto the process root (an open that
+  // refused one).
   void StoreRunPreferences();
   std::vector<std::string> m_reservedReportNames;
   std::string m_reportFolder;

@@ -4,6 +4,7 @@
 #include "common/ComObjects.h"
 #include "com/creation.h"
 #include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
 
 namespace {
 
@@ -213,11 +214,14 @@ void CQXProcessTreeCtrl::SetGlobalSimulationMode(int mode) {
 }
 void CQXProcessTreeCtrl::SetGdtStandard(long standard) { RunPreferencesWritten(Assign(m_draftingStandard, standard)); }
 
-// The save stores these with the rest; a change of one cannot wait for it:
-// stored now, the process root tells the document's sinks, which release
-// the simulation model and put the stored results in question.
+// The save stores these with the rest (the sheet stores the ones the model
+// reads from the root at once); a change of one cannot wait for either: the
+// document changed now, so the simulation model goes and the stored
+// results are put in question, as for any other change of the document.
 void CQXProcessTreeCtrl::RunPreferencesWritten(bool changed) {
-  if (changed) StoreRunPreferences();
+  if (!changed) return;
+  StoredResultsInQuestion();
+  if (m_ownerView) m_ownerView->NotifyAnimationCleanUp(0);
 }
 
 std::optional<double> CQXProcessTreeCtrl::HeldPreference(std::string_view key) {

@@ -122,7 +122,7 @@ class StoredResultsOracle : public PreferencesTest {
     Tree().StorePreferences();
     const std::string path = (folder / name).string();
     CComPtr<IAPDocument> document = b.document();
-    EXPECT_HRESULT_SUCCEEDED(document->Save(path.c_str()));
+    EXPECT_TRUE(SUCCEEDED(document->Save(path.c_str())));
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -239,17 +239,13 @@ TEST_F(StoredResultsOracle, WritesOutsideTheRunKeepTheResults) {
   ASSERT_TRUE(e4);
   e4->SetPointSize(7.0);
   e4->SetNormalScale(3.0);
-  EXPECT_HRESULT_SUCCEEDED(Tree().SetReportDecimalPlaces(6));
-  EXPECT_HRESULT_SUCCEEDED(Tree().SetHlmCutoffPercent(5.0));
+  EXPECT_TRUE(SUCCEEDED(Tree().SetReportDecimalPlaces(6)));
+  EXPECT_TRUE(SUCCEEDED(Tree().SetHlmCutoffPercent(5.0)));
   Tree().StoredResultsInQuestion();
   EXPECT_TRUE(ResultsHeld());
   // A run preference changed in the tree control changes the document at
-  // once, before any save.
-  Tree().SetToleranceSigmaLevel(4);
-  CComPtr<IAPElement5> e5 = qx::As<IAPElement5>(root.p);
-  int level = 0;
-  e5->GetToleranceSigmaLevel(&level);
-  EXPECT_EQ(level, 4);
+  // once, before any save stores it.
+  Tree().SetGdtStandard(1);
   EXPECT_FALSE(ResultsHeld());
 }
 
@@ -261,6 +257,35 @@ TEST_F(StoredResultsOracle, NoFingerprintKeepsTheResults) {
   EXPECT_TRUE(ResultsHeld());
   ASSERT_EQ(RegisterKytSimModel(), S_OK);
   EXPECT_FALSE(ResultsHeld()) << "answered once it can be";
+}
+
+}  // namespace
+
+namespace {
+
+// The table is the document's stored form of its preferences: each stored
+// name of the root's preferences has its row, and the tree control holds a
+// value for every row.
+TEST_F(StoredResultsOracle, TheTableNamesEveryStoredPreference) {
+  Tree().SetXmlSearchPath("/tmp/;");
+  const int kinds[] = {1, 4};
+  Tree().SetDefaultReportKinds(kinds, 2);
+  const int properties[] = {1};
+  Tree().SetProcessAnnotationPrefs(properties, 1);
+  const Saved saved = Split(SavedText("table.pdo"), false);
+  for (const auto& [key, value] : saved.prefs) {
+    if (key == "defaultAnnReportCount") continue;  // stored with its list
+    bool found = false;
+    for (const DocumentPreference& row : kDocumentPreferences) found = found || key == row.key;
+    EXPECT_TRUE(found) << key << " has no row";
+  }
+  for (const DocumentPreference& row : kDocumentPreferences) {
+    EXPECT_TRUE(saved.prefs.count(row.key)) << row.key << " is not stored";
+    EXPECT_TRUE(Tree().HeldPreference(row.key).has_value()) << row.key;
+    if (row.Bounded()) {
+      EXPECT_TRUE(row.Holds(row.fallback)) << row.key;
+    }
+  }
 }
 
 }  // namespace
