@@ -151,6 +151,18 @@ bool MeasureUpdate(IAPNode* node, IAPDocument* second, IAPPointerList* incoming,
   return true;
 }
 
+// The identities of a node's children; false when they cannot be read.
+bool ChildrenOf(IAPNode* node, std::unordered_set<IUnknown*>* out) {
+  int count = 0;
+  if (FAILED(node->GetNumChildren(&count))) return false;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(node->GetChild(i, &child)) || !child) return false;
+    out->insert(qx::Identity(child.p).p);
+  }
+  return true;
+}
+
 const char* KindPrefix(IAPElement* element) {
   if (As<IAPMeasurementOperation>(element)) return "Meas Op: ";
   if (As<IAPAssemblyOperation>(element)) return "Asy Op: ";
@@ -277,15 +289,42 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   }
   CComPtr<IAPPointerList> imported = qx::tree::NewPointerList();
   if (!imported) return cancel();
-  // A failure on the way takes out again what came in before it.
-  auto undo = [&] {
-    int made = 0;
-    if (FAILED(imported->GetLength(&made))) return;
-    for (int i = made - 1; i >= 0; --i) {
-      CComPtr<IAPNode> brought;
-      if (SUCCEEDED(imported->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&brought))) && brought)
-        m_document->DeleteNodeFromProcess(brought);
+  // A failure on the way takes out again what came in before it: what the
+  // list names, and whatever else the places it goes to hold that they
+  // did not hold before.
+  std::vector<std::pair<CComPtr<IAPNode>, std::unordered_set<IUnknown*>>> held;
+  for (const QXTreeLimits::Placement& placement : placements) {
+    bool known = false;
+    for (const auto& h : held) known = known || h.first.IsEqualObject(placement.parent);
+    if (known) continue;
+    std::unordered_set<IUnknown*> children;
+    if (!ChildrenOf(placement.parent, &children)) {
+      Fail("Can not import the requested PDO document.");
+      return cancel();
     }
+    held.emplace_back(placement.parent, std::move(children));
+  }
+  auto undo = [&] {
+    std::vector<CComPtr<IAPNode>> brought;
+    std::unordered_set<IUnknown*> seen;
+    auto take = [&](IAPNode* node) {
+      if (node && seen.insert(qx::Identity(node).p).second) brought.emplace_back(node);
+    };
+    int made = 0;
+    if (SUCCEEDED(imported->GetLength(&made)))
+      for (int i = 0; i < made; ++i) {
+        CComPtr<IAPNode> one;
+        if (SUCCEEDED(imported->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&one)))) take(one);
+      }
+    for (const auto& [parent, before] : held) {
+      int count = 0;
+      if (FAILED(parent->GetNumChildren(&count))) continue;
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> child;
+        if (SUCCEEDED(parent->GetChild(i, &child)) && child && !before.count(qx::Identity(child.p).p)) take(child);
+      }
+    }
+    for (auto it = brought.rbegin(); it != brought.rend(); ++it) m_document->DeleteNodeFromProcess(*it);
   };
   HRESULT applied = E_FAIL;
   try {
