@@ -461,7 +461,11 @@ CFcfModel::RowState CFcfModel::CaptureRow(int row) {
 }
 
 CFcfModel::RowState::Change CFcfModel::RowState::ChangeBesidesCharacteristic(const RowState& read) const {
-  if (zoneText.IsEmpty()) return Change::kNone;
+  // A zone emptied in a row read without a characteristic it can show
+  // would drop the tolerance the row holds unseen; in a row the person
+  // cleared of its characteristic it is part of the clearing.
+  if (zoneText.IsEmpty())
+    return values[0] == read.values[0] && !read.zoneText.IsEmpty() ? Change::kZone : Change::kNone;
   if (zoneText != read.zoneText) return Change::kZone;
   return values[1] != read.values[1] || values[2] != read.values[2] || !SameDatums(read) ? Change::kOther
                                                                                          : Change::kNone;

@@ -137,7 +137,8 @@ class CFcfModel {
     // The datum cells and datum modifiers alike.
     bool SameDatums(const RowState& other) const;
     // What was changed since `read` besides the characteristic. A row that
-    // shows no zone holds nothing, so nothing of it counts.
+    // shows no zone holds nothing, so nothing else of it counts; its zone
+    // emptied is a change unless its characteristic was changed too.
     enum class Change { kNone, kZone, kOther };
     Change ChangeBesidesCharacteristic(const RowState& read) const;
   };

@@ -4,10 +4,14 @@
 // subtree, lists the differences and brings the new operations in,
 // inactive and marked.
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
+#include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
@@ -67,6 +71,95 @@ bool ListingText(IAPDocument2* document, IAPElement* element, const char* prefix
           [&](char* buffer, long size) { return document->GetNodeLabel(node, buffer, size); }, label, 4100)))
     return false;
   out = prefix ? std::string(prefix) + " " + label : label;
+  return true;
+}
+
+// The nodes below a top node by their path of names relative to it (the
+// top's path empty), depth first, each node once; the first node of a path
+// is the one the path names.
+struct NamedTree {
+  std::vector<std::pair<CComPtr<IAPNode>, std::string>> order;
+  std::unordered_map<std::string, CComPtr<IAPNode>> byPath;
+  // False when a node or a name cannot be read.
+  bool Read(IAPNode* top) {
+    std::vector<std::pair<CComPtr<IAPNode>, std::string>> stack{{top, std::string()}};
+    std::unordered_set<IUnknown*> seen;
+    while (!stack.empty()) {
+      auto [node, path] = std::move(stack.back());
+      stack.pop_back();
+      if (!seen.insert(qx::Identity(node.p).p).second) continue;
+      int count = 0;
+      if (FAILED(node->GetNumChildren(&count))) return false;
+      for (int i = count - 1; i >= 0; --i) {
+        CComPtr<IAPNode> child;
+        std::string name;
+        if (FAILED(node->GetChild(i, &child)) || !child ||
+            !qx::frame::ReadElementName(As<IAPElement>(child.p), name))
+          return false;
+        stack.emplace_back(child, path.empty() ? name : path + ":" + name);
+      }
+      byPath.emplace(path, node);
+      order.emplace_back(node, std::move(path));
+    }
+    return true;
+  }
+};
+
+bool IsOperation(IUnknown* node) { return As<IAPOperation2>(node) || As<IAPCustomOperation>(node); }
+
+long ItemTypeOf(IUnknown* node) {
+  long type = qxitem::kInvalid;
+  if (CComPtr<IAPElement> element = As<IAPElement>(node)) CQXProcessTreeView::GetItemType(element, &type);
+  return type;
+}
+
+// Where an update puts what it brings, as the comparison tells it: every
+// operation of the second document that differs from its namesake below
+// the node (one of the compared pairs) or has none comes in with its
+// subtree under the namesake of its parent, or under the node itself.
+// False when a tree cannot be read.
+bool MeasureUpdate(IAPNode* node, IAPDocument* second, IAPPointerList* incoming,
+                   std::vector<QXTreeLimits::Placement>* out) {
+  CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
+  CComPtr<IAPNode> top;
+  if (!roots || FAILED(second->GetRoots(roots)) ||
+      FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&top))) || !top)
+    return false;
+  NamedTree here, there;
+  if (!here.Read(node) || !there.Read(top)) return false;
+  std::unordered_set<IUnknown*> differing;
+  int count = 0;
+  if (FAILED(incoming->GetLength(&count))) return false;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IUnknown> element;
+    if (FAILED(incoming->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&element))) || !element) return false;
+    differing.insert(qx::Identity(element.p).p);
+  }
+  for (const auto& [op, path] : there.order) {
+    if (!IsOperation(op)) continue;
+    auto namesake = here.byPath.find(path);
+    const bool same = namesake != here.byPath.end() && IsOperation(namesake->second) &&
+                      ItemTypeOf(namesake->second) == ItemTypeOf(op) && !differing.count(qx::Identity(op.p).p);
+    if (same) continue;
+    const std::size_t colon = path.rfind(':');
+    auto parent = here.byPath.find(colon == std::string::npos ? std::string() : path.substr(0, colon));
+    QXTreeLimits::Placement placement;
+    placement.parent = parent == here.byPath.end() ? CComPtr<IAPNode>(node) : parent->second;
+    if (!QXTreeLimits::Measure(op, false, &placement.growth)) return false;
+    out->push_back(std::move(placement));
+  }
+  return true;
+}
+
+// The identities of a node's children; false when they cannot be read.
+bool ChildrenOf(IAPNode* node, std::unordered_set<IUnknown*>* out) {
+  int count = 0;
+  if (FAILED(node->GetNumChildren(&count))) return false;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(node->GetChild(i, &child)) || !child) return false;
+    out->insert(qx::Identity(child.p).p);
+  }
   return true;
 }
 
@@ -157,6 +250,18 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   };
   int firstLength = 0, otherLength = 0;
   if (FAILED(first->GetLength(&firstLength)) || FAILED(other->GetLength(&otherLength))) return cancel();
+  // What the update brings is measured before anything changes: it comes
+  // in whole or not at all.
+  std::vector<QXTreeLimits::Placement> placements;
+  if (!MeasureUpdate(node, second, other, &placements)) {
+    Fail("Can not import the requested PDO document.");
+    return cancel();
+  }
+  if (const std::string why = QXTreeLimits::Refusal(m_document, placements, "The update cannot be brought in there");
+      !why.empty()) {
+    ::MessageBox(nullptr, why.c_str(), "Warning", qx::tree::kBoxOk);
+    return cancel();
+  }
   if (firstLength > 0) {
     if (firstLength != otherLength) return cancel();
     std::vector<std::string> lines;
@@ -184,21 +289,76 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   }
   CComPtr<IAPPointerList> imported = qx::tree::NewPointerList();
   if (!imported) return cancel();
-  if (FAILED(document2->ImportForUpdate(second, node, imported))) {
+  // A failure on the way takes out again what came in before it: what the
+  // list names, and whatever else the places it goes to hold that they
+  // did not hold before.
+  std::vector<std::pair<CComPtr<IAPNode>, std::unordered_set<IUnknown*>>> held;
+  for (const QXTreeLimits::Placement& placement : placements) {
+    bool known = false;
+    for (const auto& h : held) known = known || h.first.IsEqualObject(placement.parent);
+    if (known) continue;
+    std::unordered_set<IUnknown*> children;
+    if (!ChildrenOf(placement.parent, &children)) {
+      Fail("Can not import the requested PDO document.");
+      return cancel();
+    }
+    held.emplace_back(placement.parent, std::move(children));
+  }
+  auto undo = [&] {
+    std::vector<CComPtr<IAPNode>> brought;
+    std::unordered_set<IUnknown*> seen;
+    auto take = [&](IAPNode* node) {
+      if (node && seen.insert(qx::Identity(node).p).second) brought.emplace_back(node);
+    };
+    int made = 0;
+    if (SUCCEEDED(imported->GetLength(&made)))
+      for (int i = 0; i < made; ++i) {
+        CComPtr<IAPNode> one;
+        if (SUCCEEDED(imported->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&one)))) take(one);
+      }
+    for (const auto& [parent, before] : held) {
+      int count = 0;
+      if (FAILED(parent->GetNumChildren(&count))) continue;
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> child;
+        if (SUCCEEDED(parent->GetChild(i, &child)) && child && !before.count(qx::Identity(child.p).p)) take(child);
+      }
+    }
+    for (auto it = brought.rbegin(); it != brought.rend(); ++it) m_document->DeleteNodeFromProcess(*it);
+  };
+  HRESULT applied = E_FAIL;
+  try {
+    applied = document2->ImportForUpdate(second, node, imported);
+  } catch (...) {
+    undo();
+    throw;
+  }
+  int count = 0;
+  if (FAILED(applied) || FAILED(imported->GetLength(&count))) {
+    undo();
     Fail("Can not import the requested PDO document.");
     return cancel();
   }
-  int count = 0;
-  imported->GetLength(&count);
+  // Everything brought in is inactive and marked, or none of it stays.
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPElement> element;
+    if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
+    CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
+    CComPtr<IAPOperation3> marked = As<IAPOperation3>(element.p);
+    CComPtr<IAPCustomOperation2> custom2 = As<IAPCustomOperation2>(element.p);
+    if ((operation && FAILED(operation->SetActive(FALSE))) || (marked && FAILED(marked->SetUpdateMark(TRUE))) ||
+        (custom2 && FAILED(custom2->SetActive(FALSE)))) {
+      undo();
+      Fail("Can not import the requested PDO document.");
+      return FALSE;
+    }
+  }
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPElement> element;
     if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
     CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(element.p);
     CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
     if (!custom && !operation) continue;
-    if (operation) operation->SetActive(FALSE);
-    if (CComPtr<IAPOperation3> marked = As<IAPOperation3>(element.p)) marked->SetUpdateMark(TRUE);
-    if (CComPtr<IAPCustomOperation2> custom2 = As<IAPCustomOperation2>(element.p)) custom2->SetActive(FALSE);
     long type = qxitem::kInvalid;
     CQXProcessTreeView::GetItemType(element, &type);
     HTREEITEM found = FindItem(type, element);

@@ -150,13 +150,27 @@ bool QXTreeLimits::Measure(IAPNode* top, bool ownNodes, Growth* out) {
 
 std::string QXTreeLimits::Refusal(IAPDocument* document, IAPNode* parent, const Growth& growth,
                                   const std::string& refused) {
-  Mark above;
-  if (!document || !parent || !Up(parent, &above)) return UnreadRefusal(refused);
-  if (above.height + growth.levels > static_cast<std::uint64_t>(AP_MAX_NODE_DEPTH)) return DepthRefusal(refused);
-  // Under a parent shown once, nodes none of which shows yet and none
-  // shared among themselves show once each.
-  const std::uint64_t added = Product(above.count, growth.items);
-  if (above.count <= 1 && growth.items == growth.nodes && !growth.showsAlready) return {};
+  std::vector<Placement> one(1);
+  one[0].parent = parent;
+  one[0].growth = growth;
+  return Refusal(document, one, refused);
+}
+
+std::string QXTreeLimits::Refusal(IAPDocument* document, const std::vector<Placement>& placements,
+                                  const std::string& refused) {
+  if (!document) return UnreadRefusal(refused);
+  std::uint64_t added = 0;
+  bool plain = true;
+  for (const Placement& p : placements) {
+    Mark above;
+    if (!p.parent || !Up(p.parent, &above)) return UnreadRefusal(refused);
+    if (above.height + p.growth.levels > static_cast<std::uint64_t>(AP_MAX_NODE_DEPTH)) return DepthRefusal(refused);
+    added = Sum(added, Product(above.count, p.growth.items));
+    // Under a parent shown once, nodes none of which shows yet and none
+    // shared among themselves show once each.
+    plain = plain && above.count <= 1 && p.growth.items == p.growth.nodes && !p.growth.showsAlready;
+  }
+  if (plain) return {};
   // Otherwise the whole tree as it is now, and what it would become.
   CComPtr<IAPPointerList> roots = qx::NewPointerList();
   int length = 0;
@@ -172,10 +186,12 @@ std::string QXTreeLimits::Refusal(IAPDocument* document, IAPNode* parent, const 
     items = Sum(items, mark.count);
   }
   std::uint64_t nodes = marks.size();
-  if (growth.own.empty()) {
-    nodes += growth.nodes;
-  } else {
-    for (IUnknown* id : growth.own) nodes += marks.count(id) ? 0 : 1;
+  for (const Placement& p : placements) {
+    if (p.growth.own.empty()) {
+      nodes = Sum(nodes, p.growth.nodes);
+    } else {
+      for (IUnknown* id : p.growth.own) nodes += marks.count(id) ? 0 : 1;
+    }
   }
   items = Sum(items, added);
   if (items >= kSaturated || items - std::min(items, nodes) > kMaxSharedItems) return SharingRefusal(refused);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
@@ -38,5 +39,13 @@ class QXTreeLimits {
   // refused ("The part cannot be added there") and the limit passed. A
   // tree that cannot be read is refused too.
   static std::string Refusal(IAPDocument* document, IAPNode* parent, const Growth& growth,
+                             const std::string& refused);
+  // The same for what one command brings in under several parents at
+  // once (new nodes each).
+  struct Placement {
+    CComPtr<IAPNode> parent;
+    Growth growth;
+  };
+  static std::string Refusal(IAPDocument* document, const std::vector<Placement>& placements,
                              const std::string& refused);
 };

@@ -215,6 +215,25 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
     out += line;
     result = 0;
   }
+  // A first row without characteristic is no frame: the store drops every
+  // tolerance, those the later rows still show as well. A composite
+  // frame's second row was told above.
+  if (v[695] <= 0 && !OwnerCharacteristicAsRead(1)) {
+    std::vector<int> shown;
+    for (int row = 2; row <= kFcfRowCount; ++row) {
+      if (row == 2 ? !multi || v[IDC_FCF_COMPOSITE] == 1 : !additional) continue;
+      if (v[kFcfRows[row - 1].characteristic] > 0 || OwnerCharacteristicAsRead(row)) shown.push_back(row);
+    }
+    if (!shown.empty()) {
+      CString rows;
+      if (shown.size() == 1)
+        rows.Format("row %d", shown[0]);
+      else
+        rows.Format("rows %d and %d", shown[0], shown[1]);
+      out += "Row 1 has no characteristic: choose one, or clear " + rows + " first.\n";
+      result = 0;
+    }
+  }
 
   // 6. One tolerance of each category, zones nested.
   if (!composite) {

@@ -157,6 +157,10 @@ void CFeatGeomPage::FollowLibrary() {
     if (classNode && SUCCEEDED(m_spLibraryDoc->GetParent(classNode, 0, &group)) && NameOf(group, &name))
       m_strGroup = name;
   }
+  // A class that left and came back (a Cut and a Paste, an Open of its file
+  // again) is the feature's class again while the person has not chosen:
+  // the choice shows the link as the document holds it.
+  if (asShown && !m_spLibraryClass && ShowLinkedClass()) return;
   FillGroups();
   if (CComboBox* classes = Combo(IDC_LIB_CLASS)) classes->ResetContent();
   CComPtr<IAPNode> group;
@@ -291,6 +295,24 @@ void CFeatGeomPage::InitLibraryChoice() {
   }
 
   ShowLink(true);
+}
+
+bool CFeatGeomPage::ShowLinkedClass() {
+  int linked = 0;
+  int libraryId = 0;
+  if (!OwnerLibraryLink(&linked, &libraryId) || !linked) return false;
+  const CString group = m_strGroup, name = m_strClass;
+  const int choice = m_nLibraryChoice;
+  if (!FillLibraryChoices(libraryId) || !m_spLibraryClass) {
+    m_spLibraryClass.Release();
+    m_strGroup = group;
+    m_strClass = name;
+    m_nLibraryChoice = choice;
+    return false;
+  }
+  ShowLibraryChoice();
+  TakeChoiceShown();
+  return true;
 }
 
 void CFeatGeomPage::ShowLink(bool wholePage) {

@@ -88,6 +88,9 @@ class CFeatGeomPage : public CPropertyPage, public CPickListener {
   // the whole page is shown; later only the library controls, so what was
   // typed elsewhere stays.
   void ShowLink(bool wholePage);
+  // The owner's linked class, when the library holds it, chosen and shown
+  // as the page's own; false (the choice as it was) when it does not.
+  bool ShowLinkedClass();
   // Puts the page type's library class with this id into Group and Class
   // and their lists; false when there is none (or the library cannot be
   // read).

@@ -13,7 +13,12 @@
 //   - every open sheet of the library edits an element the library holds,
 //     or makes a class in a group it holds;
 //   - the process sheet lists the library's groups as they are, and a class
-//     it shows chosen is in the library.
+//     it shows chosen is in the library;
+//   - the sheets of a linked plane, slot and tab, opened and never touched,
+//     show the link as the document holds it: its class chosen whenever the
+//     library holds it (also after it left and came back), "Do Not Use"
+//     when the feature is not linked; an untouched OK on one stores the link
+//     it showed. A link an Open severed is linked again by the document.
 //
 // QX_TOLLIB_WINDOW_SEED and QX_TOLLIB_WINDOW_RUNS choose other and more
 // sequences; a failure names the seed, the run and its steps (each run goes
@@ -45,6 +50,14 @@ unsigned long EnvNumber(const char* name, unsigned long fallback) {
   return text && *text ? std::strtoul(text, nullptr, 10) : fallback;
 }
 
+// A linked process feature whose sheet the person never touches.
+struct Follower {
+  CComPtr<IAPNode> feature;
+  int code;  // IAPUtilities::GetFeatureType
+  UINT sheetCommand;
+  HWND window = nullptr;
+};
+
 struct Tracked {
   HWND window;
   CComPtr<IAPElement> element;  // null for a new class
@@ -59,6 +72,12 @@ class TolLibWindowPropertyTest : public TolLibFileTest {
     files = {Copy(Fixture("three_groups.xml")), Copy(Fixture("my_slot.xml")), Copy(Fixture("sample.xml"))};
     block = process->Part(nullptr, "Block");
     slot = process->Slot(block, "Process Slot", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 20, 3, 10);
+    followers = {
+        {process->Plane(block, "Linked Plane", {0, 0, 5}, {0, 0, 1}, 10, 10), 5, 54},
+        {process->Slot(block, "Linked Slot", {0, 5, 0}, {1, 0, 0}, {0, 0, 1}, 20, 3, 10), 4, 53},
+        {process->Tab(block, "Linked Tab", {5, 0, 0}, {1, 0, 0}, {0, 0, 1}, 20, 3, 10), 3, 52},
+    };
+    for (Follower& f : followers) LinkFeature(f.feature, 1, 1);
     Open();
     d = Show();
     ASSERT_TRUE(d);
@@ -170,6 +189,24 @@ class TolLibWindowPropertyTest : public TolLibFileTest {
       if (!::IsWindow(t.window)) continue;
       if (!InLibrary(t.element ? t.element.p : t.parent.p)) out += "the sheet of " + t.what + " is open on nothing; ";
     }
+    for (const Follower& f : followers) {
+      if (!::IsWindow(f.window)) continue;
+      const auto [linked, id] = LinkOf(f.feature);
+      const std::string what = qxtest::NameOf(f.feature) + "'s sheet";
+      const bool use = qx::afx::ReadControl(qx::afx::FindControl(f.window, 568)).check == 1;
+      const std::string group = qx::afx::WindowText(qx::afx::FindControl(f.window, 659));
+      const std::string cls = qx::afx::WindowText(qx::afx::FindControl(f.window, 660));
+      CComPtr<IAPElement> linkedClass = linked ? ClassOf(f.code, id) : nullptr;
+      if (linkedClass) {
+        const std::string want = GroupOf(linkedClass) + "/" + qxtest::NameOf(linkedClass);
+        if (!use || group + "/" + cls != want)
+          out += what + " shows " + (use ? "" : "not ") + "using " + group + "/" + cls + ", its link " + want + "; ";
+      } else if (!linked && use) {
+        out += what + " uses " + group + "/" + cls + " for an unlinked feature; ";
+      } else if (linked && use && cls.rfind("(class", 0) != 0) {
+        out += what + " uses " + group + "/" + cls + " for class " + std::to_string(id) + ", not in the library; ";
+      }
+    }
     if (::IsWindow(processSheet)) {
       std::vector<std::string> groups;
       for (const auto& g : Under(IID_IAPPart)) groups.push_back(qxtest::NameOf(g));
@@ -190,6 +227,59 @@ class TolLibWindowPropertyTest : public TolLibFileTest {
     return out;
   }
 
+  // The library's class of a kind with an id; null when it holds none.
+  CComPtr<IAPElement> ClassOf(int code, int id) const {
+    for (const auto& c : Under(IID_IAPFeature))
+      if (CodeOf(c) == code && LinkOf(c).second == id) return c;
+    return nullptr;
+  }
+  std::string GroupOf(IAPElement* c) const {
+    CComPtr<IAPNode> up;
+    library->GetParent(qxtest::As<IAPNode>(c), 0, &up);
+    return up ? qxtest::NameOf(up) : std::string();
+  }
+  // A follower whose link is gone is linked again to a class of its kind
+  // (the first), and one whose sheet is closed gets it opened again.
+  void KeepFollowing(std::string* trace) {
+    for (Follower& f : followers) {
+      if (!LinkOf(f.feature).first) {
+        for (const auto& c : Under(IID_IAPFeature)) {
+          if (CodeOf(c) != f.code) continue;
+          *trace += " link " + qxtest::NameOf(f.feature) + " to " + qxtest::NameOf(c);
+          LinkFeature(f.feature, 1, LinkOf(c).second);
+          break;
+        }
+      }
+      if (::IsWindow(f.window)) continue;
+      const std::vector<HWND> before = qx::afx::TopLevelWindows();
+      Tree().OpenElementDialog(qxtest::As<IAPElement>(f.feature.p), f.sheetCommand, qxtest::As<IAPElement>(block.p),
+                               FALSE, FALSE);
+      Agent().DropAnswers();
+      f.window = nullptr;
+      for (HWND w : qx::afx::TopLevelWindows())
+        if (std::find(before.begin(), before.end(), w) == before.end() && ::IsWindow(w)) f.window = w;
+      *trace += " (" + qxtest::NameOf(f.feature) + "'s sheet opened)";
+    }
+    qx::afx::PumpMessages();
+  }
+  // An untouched OK stores the link the sheet showed.
+  std::string UntouchedOk(Follower& f, std::string* trace) {
+    const auto link = LinkOf(f.feature);
+    const bool use = qx::afx::ReadControl(qx::afx::FindControl(f.window, 568)).check == 1;
+    *trace += " OK on " + qxtest::NameOf(f.feature) + "'s sheet";
+    qx::afx::PressButton(f.window, IDOK);
+    Agent().DropAnswers();
+    qx::afx::PumpMessages();
+    if (::IsWindow(f.window)) return "";
+    const auto stored = LinkOf(f.feature);
+    if (use && link.first && ClassOf(f.code, link.second) && stored != link)
+      return "the untouched OK on " + qxtest::NameOf(f.feature) + "'s sheet stored link " +
+             std::to_string(stored.first) + " " + std::to_string(stored.second) + " for " +
+             std::to_string(link.first) + " " + std::to_string(link.second) + "; ";
+    return "";
+  }
+
+  std::vector<Follower> followers;
   std::vector<std::string> files;
   CComPtr<IAPNode> block, slot;
   CComPtr<IProcessViewManager> view;
@@ -213,10 +303,13 @@ TEST_F(TolLibWindowPropertyTest, SheetsIdsAndDefaultsFollowTheLibraryThroughEver
   for (unsigned long run = 0; run < runs && !HasFailure(); ++run) {
     std::string trace = "seed " + std::to_string(seed) + " run " + std::to_string(run) + ": open three_groups.xml;";
     Agent().AnswerFileDialog(files[0]);
+    Agent().ScriptDialog({"Tolerance Library Feature Severance Notification",
+                          {qx::afx::DialogAction{qx::afx::DialogAction::Press, IDOK, "", 0}}});
     Agent().AnswerMessageBox(IDNO);
     Run(nullptr, qx::tollib::ID_TL_OPEN);
     for (int step = 0; step < 12 && !HasFailure(); ++step) {
       Agent().ClearShown();
+      KeepFollowing(&trace);
       const std::vector<CComPtr<IAPElement>> groups = Under(IID_IAPPart);
       std::vector<CComPtr<IAPElement>> classes;
       for (const auto& c : Under(IID_IAPFeature))
@@ -304,8 +397,13 @@ TEST_F(TolLibWindowPropertyTest, SheetsIdsAndDefaultsFollowTheLibraryThroughEver
         }
         case 10: {
           const std::string& file = files[below(files.size())];
-          trace += " open " + file.substr(file.rfind('/') + 1);
+          // The linked features lose their links to another file, or the
+          // Open is refused.
+          const int sever = below(3) ? IDOK : IDCANCEL;
+          trace += " open " + file.substr(file.rfind('/') + 1) + (sever == IDOK ? "" : " (severance refused)");
           Agent().AnswerFileDialog(file);
+          Agent().ScriptDialog({"Tolerance Library Feature Severance Notification",
+                                {qx::afx::DialogAction{qx::afx::DialogAction::Press, sever, "", 0}}});
           Agent().AnswerMessageBox(IDNO);
           Run(nullptr, qx::tollib::ID_TL_OPEN);
           break;
@@ -321,6 +419,14 @@ TEST_F(TolLibWindowPropertyTest, SheetsIdsAndDefaultsFollowTheLibraryThroughEver
           std::vector<std::size_t> open;
           for (std::size_t i = 0; i < sheets.size(); ++i)
             if (::IsWindow(sheets[i].window)) open.push_back(i);
+          if (below(3) == 0) {
+            Follower& f = followers[below(followers.size())];
+            if (::IsWindow(f.window)) {
+              const std::string wrong = UntouchedOk(f, &trace);
+              EXPECT_EQ("", wrong) << trace;
+              break;
+            }
+          }
           if (!open.empty() && below(2)) {
             const Tracked& t = sheets[open[below(open.size())]];
             const int button = below(2) ? IDOK : IDCANCEL;

@@ -3,6 +3,8 @@
 // refusal or failure leaves behind.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tree_fixture.h"
 
@@ -55,6 +57,15 @@ class TreeDocumentsTest : public TreeEditTest {
     other.document()->AddChild(nullptr, root);
   }
   std::string Journal() { return qx::procmodel::Journal::Text(); }
+  // The document as a save writes it.
+  std::string Saved() {
+    const std::string path = (dir / "saved.pdo").string();
+    EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   fs::path dir;
   CComPtr<IAPNode> asmNode, base, hole, cover, pin, mount;
   ConfirmationWatch watch;
@@ -200,6 +211,72 @@ TEST_F(TreeDocumentsTest, UpdateEndsTheComparisonOnEveryWayOut) {
       EXPECT_GT(cancelled, imported) << c.what;
     }
     EXPECT_EQ(Children(asmNode), "Base,Cover,Mount") << c.what;
+  }
+}
+
+// An update that would pass a limit of the tree is refused whole, naming
+// the limit, before it changes anything; one the model fails part way
+// leaves the document as it was.
+TEST_F(TreeDocumentsTest, UpdateAtALimitOrFailingPartWayChangesNothing) {
+  // 999 nested assemblies and a part at level 1000. The update's X1 fits
+  // beside the part, its X2 under the part would be one level too deep.
+  CComPtr<IAPNode> deep;
+  std::string deepPath = "Process";
+  for (int level = 2; level <= AP_MAX_NODE_DEPTH - 1; ++level) {
+    const std::string name = "D" + std::to_string(level);
+    deep = b.Assembly(deep, name.c_str());
+    deepPath += "/" + name;
+  }
+  b.Part(deep, "P");
+  qx::procmodel::Builder tooDeep("D999");
+  tooDeep.Measurement(nullptr, "X1", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
+  tooDeep.Measurement(tooDeep.Part(nullptr, "P"), "X2", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
+  const std::string tooDeepPath = (dir / "deep.pdo").string();
+  ASSERT_EQ(S_OK, tooDeep.document()->Save(tooDeepPath.c_str()));
+  // A diamond of ten levels: its End shows 1,024 times, so that 1,000 new
+  // operations under it would show as more than a million tree items.
+  CComPtr<IAPNode> top = b.Assembly(nullptr, "Diamond");
+  std::string endPath = "Process/Diamond";
+  for (int level = 0; level < 10; ++level) {
+    CComPtr<IAPNode> left = b.Assembly(top, ("L" + std::to_string(level)).c_str());
+    CComPtr<IAPNode> right = b.Assembly(top, ("R" + std::to_string(level)).c_str());
+    CComPtr<IAPNode> next = b.Assembly(left, (level == 9 ? std::string("End") : "N" + std::to_string(level)).c_str());
+    ASSERT_EQ(S_OK, b.document()->AddChild(right, next));
+    endPath += "/L" + std::to_string(level) + "/" + (level == 9 ? std::string("End") : "N" + std::to_string(level));
+    top = next;
+  }
+  qx::procmodel::Builder shared("End");
+  for (int i = 0; i < 1000; ++i)
+    shared.Measurement(nullptr, ("M" + std::to_string(i)).c_str(), AP_MEASURE_ZCOORD, {}, {}, 0, 1);
+  const std::string sharedPath = (dir / "shared.pdo").string();
+  ASSERT_EQ(S_OK, shared.document()->Save(sharedPath.c_str()));
+  const std::string partWay = WriteUpdate();
+  struct Case {
+    const char* what;
+    std::string file, item;
+    const char* fault;  // "" for none
+    const char* said;
+  } cases[] = {
+      {"the depth bound", tooDeepPath, deepPath, "", "would nest more than 1000 levels deep"},
+      {"the sharing bound", sharedPath, endPath, "", "more than 1000000 tree items"},
+      {"a mark the model refuses", partWay, "Process/Asm", "IAPOperation3::SetUpdateMark",
+       "Can not import the requested PDO document."},
+  };
+  for (const Case& c : cases) {
+    const std::string before = Saved();
+    qx::afx::Agent().Reset();
+    watch.Start();
+    watch.Answer(IDOK);
+    qx::afx::Agent().AnswerFileDialog(c.file);
+    HTREEITEM item = Find(c.item);
+    ASSERT_TRUE(item) << c.what;
+    if (*c.fault) qx::procmodel::InjectFault(c.fault, 2, E_FAIL);
+    EXPECT_FALSE(Tree().OnUpdateFromDocument(item)) << c.what;
+    qx::procmodel::ClearFaults();
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << c.what << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find(c.said), std::string::npos) << c.what << ": " << boxes[0];
+    EXPECT_EQ(before, Saved()) << c.what;
   }
 }
 

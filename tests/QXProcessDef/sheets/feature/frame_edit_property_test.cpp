@@ -20,8 +20,10 @@
 //     the page did not show stays whatever the frame.
 // An OK the sheet or the model refuses leaves the document as it was, and
 // nothing of it reaches the next OK. OK must be refused for a row changed
-// while it shows no characteristic, and for a frame that would leave
-// the feature two tolerances of one category. No zone text changes the
+// while it shows no characteristic (its zone emptied included), for a first
+// row without characteristic while a later row still shows a tolerance,
+// and for a frame that would leave the feature two tolerances of one
+// category. No zone text changes the
 // frame kind, and an OK changes nothing of the feature but its tolerances.
 //
 // QX_FRAME_EDIT_SEED and QX_FRAME_EDIT_RUNS choose other and more
@@ -431,11 +433,15 @@ bool CharacteristicAsRead(CFcfModel& m, const Opened& opened, int row) {
 
 // Anything but the characteristic changed since the sheet read the row: its
 // zone, zone shape, modifier or datums. A row that shows no zone holds
-// nothing, so nothing of it is stored.
+// nothing, so nothing else of it is stored; its zone emptied is a change
+// while its characteristic shows as read.
 bool ChangedBesidesCharacteristic(CFcfModel& m, const Opened& opened, int row) {
   const auto& ids = kFcfRows[row - 1];
   const std::string zone = m.m_controlTexts[ids.zoneSize].str();
-  return !zone.empty() && (zone != opened.zoneText[row - 1] || Shown(m, ids.zoneShape) != opened.shape[row - 1] ||
+  if (zone.empty())
+    return !opened.zoneText[row - 1].empty() &&
+           Shown(m, ids.characteristic) == opened.characteristic[row - 1];
+  return (zone != opened.zoneText[row - 1] || Shown(m, ids.zoneShape) != opened.shape[row - 1] ||
                            Shown(m, ids.materialModifier) != opened.modifier[row - 1] ||
                            RowDatums(m, row) != opened.datums[row - 1]);
 }
@@ -572,6 +578,12 @@ Expected Expect(CFcfModel& m, const Opened& opened, Kind kind, IAPNode* part) {
     rows[row - 1] = RowSays(m, opened, row, kind, e.before,
                             countsComposite ? (row == 1 ? 1 : row == 3 ? thirdCategory : 0) : 0);
   if (!rows[0].kept && v[kFcfRows[0].characteristic] < 1 && !CharacteristicAsRead(m, opened, 1)) e.none = true;
+  // No frame drops every tolerance: never one a later row still shows.
+  if (e.none)
+    for (int row = 2; row <= 3; ++row)
+      if ((row == 2 ? multi && !composite : v[722] == 1) &&
+          (v[kFcfRows[row - 1].characteristic] > 0 || CharacteristicAsRead(m, opened, row)))
+        e.refusal = "row 1 shows no characteristic while row " + std::to_string(row) + " shows a tolerance";
   // The location's second segment: kept as read while both rows and the
   // frame kind are; else the frame kind's.
   const bool lowerKept = opened.lower[1] && rows[0].kept && RowShows(m, 2) == opened.rows[1] &&
@@ -791,7 +803,9 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
           // orientation, a form in rows 1, 2, 3; a general surface takes
           // profiles only.
           static const int fitting[3][3] = {{8, 4, 9}, {5, 6, 7}, {1, 2, 3}};
+          // Now and then blank, the first row above all.
           int index = below(4) == 0 ? below(10) : fitting[row - 1][below(3)];
+          if (below(row == 1 ? 6 : 12) == 0) index = 0;
           if (surface && below(4) != 0) index = 4;
           if (pattern && below(4) != 0) index = 8;
           if (v[570] == 1 && row == 1) index = below(3);
@@ -802,7 +816,9 @@ TEST_F(FrameEditTest, AnEditStoresExactlyTheEdit) {
         case 2:
         case 3: {
           // Mostly nested: location, orientation, form from the largest.
+          // Now and then emptied.
           const char* zone = below(4) == 0 ? zones[below(7)] : zones[6 - 2 * (row - 1) - below(2)];
+          if (below(6) == 0) zone = "";
           trace += " zone " + std::to_string(row) + "=" + zone;
           typeZone(row, zone);
           break;
