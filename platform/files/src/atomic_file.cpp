@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace qx::files {
 
@@ -24,7 +26,11 @@ int OpenFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | 
 int Close(int fd) { return ::close(fd); }
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 
-const FileCalls kSystem = {&::mkstemp, &::write, &::fchmod, &::fsync, &Close, &Rename, &::unlink, &OpenFolder};
+int Lock(int fd, int operation) { return ::flock(fd, operation); }
+
+const FileCalls kSystem = {&::mkstemp, &::write,  &::fchmod,    &::fsync, &Close,
+                           &Rename,    &::unlink, &OpenFolder, &Lock};
+std::atomic<const FileCalls*> g_defaultCalls{&kSystem};
 
 int ErrnoOr(int fallback) { return errno ? errno : fallback; }
 
@@ -199,6 +205,9 @@ struct Replacement {
   gid_t group = 0;
   std::string temp;
   int lock = -1;  // held on the temporary until the rename
+  const FileIdentity* since = nullptr;
+  FileIdentity accepted;  // as found when the caller chose to replace it
+  FileIdentity* written = nullptr;
 };
 
 // Where the save of named lands and whether the file there may be
@@ -308,6 +317,27 @@ int WriteTemporary(Replacement& r, std::string_view text, const WriteOptions& op
   return 0;
 }
 
+// The file a descriptor is open on, found at path.
+FileIdentity IdentityOfOpen(int fd, const std::string& path) {
+  FileIdentity id;
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return IdentityOf(path);
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
+  id.known = true;
+  id.path = resolved ? resolved.get() : path;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.seconds = st.st_mtim.tv_sec;
+  id.nanoseconds = st.st_mtim.tv_nsec;
+  return id;
+}
+
+bool SameState(const FileIdentity& a, const FileIdentity& b) {
+  return a.known == b.known && a.path == b.path && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+}
+
 // The temporary renamed over the target.
 int Replace(Replacement& r, const FileCalls& sys, std::string* what) {
   errno = 0;
@@ -317,8 +347,114 @@ int Replace(Replacement& r, const FileCalls& sys, std::string* what) {
     return Fail(error, r.named, "replace", what);
   }
   r.temp.clear();
+  // The temporary's descriptor is the new file's: what another save finds
+  // there from now on, unless someone writes it.
+  if (r.written) *r.written = IdentityOfOpen(r.lock, r.path);
   Unlock(r);
   return 0;
+}
+
+// The advisory locks of one save's targets: on each target, or on its
+// folder while it has none (a save that makes the file waits for another
+// that makes it too). Taken in the order of their paths, so two saves of
+// the same files never wait on each other; one lock serves every target of
+// the save that shares it.
+class TargetLocks {
+ public:
+  explicit TargetLocks(const FileCalls& sys) : sys_(sys) {}
+  ~TargetLocks() { Release(); }
+  TargetLocks(const TargetLocks&) = delete;
+  TargetLocks& operator=(const TargetLocks&) = delete;
+
+  void Take(const std::vector<Replacement>& all) {
+    std::vector<const Replacement*> order;
+    for (const Replacement& r : all) order.push_back(&r);
+    std::sort(order.begin(), order.end(), [](const Replacement* a, const Replacement* b) { return a->path < b->path; });
+    for (const Replacement* r : order) TakeOne(*r);
+  }
+  void Release() {
+    for (const Held& h : held_) ::close(h.fd);
+    held_.clear();
+  }
+
+ private:
+  struct Held {
+    std::string key;
+    int fd;
+  };
+  bool Holds(const std::string& key) const {
+    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+  }
+  // Locked, when the lock is still on what is at the place: a file renamed
+  // over the target while this save waited leaves its lock on a file gone.
+  // A target that cannot be opened or locked (a file system without locks)
+  // is looked at unlocked.
+  void TakeOne(const Replacement& r) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      struct stat at {};
+      const bool present = ::lstat(r.path.c_str(), &at) == 0;
+      const std::string key = present ? r.path : r.folder + "/";
+      if (Holds(key)) return;
+      int fd = present ? ::open(r.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                       : ::open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0 && present) fd = ::open(r.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return;
+      struct stat locked {};
+      int rc = 0;
+      if (::fstat(fd, &locked) != 0 || (present && !S_ISREG(locked.st_mode))) rc = -1;
+      while (rc == 0 && sys_.lock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) rc = -1;
+      }
+      if (rc != 0) {
+        ::close(fd);
+        return;
+      }
+      struct stat now {};
+      const bool still = present ? ::lstat(r.path.c_str(), &now) == 0 && now.st_dev == locked.st_dev &&
+                                       now.st_ino == locked.st_ino
+                                 : ::lstat(r.path.c_str(), &now) != 0 && errno == ENOENT;
+      if (still) {
+        held_.push_back({key, fd});
+        return;
+      }
+      ::close(fd);
+    }
+  }
+
+  const FileCalls& sys_;
+  std::vector<Held> held_;
+};
+
+// The last look at every target and the renames, under the targets' locks.
+// A target changed since its saver's identity is asked about with the
+// locks let go; a yes takes the locks and the looks again.
+int LookAndReplace(std::vector<Replacement>& all, const WriteOptions& options, const FileCalls& sys,
+                   std::string* what) {
+  for (;;) {
+    TargetLocks locks(sys);
+    locks.Take(all);
+    Replacement* changed = nullptr;
+    FileIdentity found;
+    for (Replacement& r : all) {
+      if (!r.since) continue;
+      found = IdentityOf(r.path);
+      if (ChangedSince(*r.since, found) && !SameState(r.accepted, found)) {
+        changed = &r;
+        break;
+      }
+    }
+    if (!changed) {
+      for (Replacement& r : all)
+        if (int error = Replace(r, sys, what); error != 0) return error;
+      return 0;
+    }
+    locks.Release();
+    if (!options.replaceChanged || !options.replaceChanged(changed->named)) {
+      if (what) *what = changed->named + ": not replaced: it has been changed since it was read or last saved";
+      return ECANCELED;
+    }
+    changed->accepted = found;
+  }
 }
 
 // The rename itself is durable only once the folder is flushed. A folder
@@ -340,13 +476,39 @@ int FlushFolder(const Replacement& r, const FileCalls& sys, std::string* what) {
 
 const FileCalls& SystemFileCalls() { return kSystem; }
 
+const FileCalls* SetDefaultFileCalls(const FileCalls* calls) { return g_defaultCalls.exchange(calls ? calls : &kSystem); }
+
+FileIdentity IdentityOf(const std::string& path) {
+  FileIdentity id;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return id;
+  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
+  id.known = true;
+  id.path = resolved ? resolved.get() : path;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.seconds = st.st_mtim.tv_sec;
+  id.nanoseconds = st.st_mtim.tv_nsec;
+  return id;
+}
+
+bool ChangedSince(const FileIdentity& was, const FileIdentity& now) {
+  if (!was.known || !now.known) return false;
+  const bool samePlace = now.path == was.path;
+  const bool sameFile = now.device == was.device && now.inode == was.inode;
+  if (!samePlace && !sameFile) return false;
+  return !(samePlace && sameFile && now.size == was.size && now.seconds == was.seconds &&
+           now.nanoseconds == was.nanoseconds);
+}
+
 int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options,
                         std::string* what) {
   return WriteFilesAtomically({FileText{path, text}}, options, what);
 }
 
 int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options, std::string* what) {
-  const FileCalls& sys = options.calls ? *options.calls : kSystem;
+  const FileCalls& sys = options.calls ? *options.calls : *g_defaultCalls.load();
   std::vector<Replacement> replacements(files.size());
   // However the save ends (memory may run out on the way too), no
   // temporary of it is left.
@@ -358,14 +520,16 @@ int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions&
     }
   } leftovers{replacements, sys};
   // Every target is looked at before anything is written.
-  for (std::size_t i = 0; i < files.size(); ++i)
+  for (std::size_t i = 0; i < files.size(); ++i) {
     if (int error = Examine(files[i].path, options, &replacements[i], what); error != 0) return error;
+    replacements[i].since = files[i].since;
+    replacements[i].written = files[i].written;
+  }
   const SizeLimitSignalHeld sizeLimit;
   // Every text is on disk before any target is replaced.
   for (std::size_t i = 0; i < files.size(); ++i)
     if (int error = WriteTemporary(replacements[i], files[i].text, options, sys, what); error != 0) return error;
-  for (Replacement& r : replacements)
-    if (int error = Replace(r, sys, what); error != 0) return error;
+  if (int error = LookAndReplace(replacements, options, sys, what); error != 0) return error;
   int result = 0;
   std::vector<std::string> flushed;
   for (const Replacement& r : replacements) {

@@ -720,30 +720,16 @@ HRESULT Document::SetFeatureAsDefault(IAPFeature* feature) {
   return S_OK;
 }
 
-FileStamp StampOf(const std::string& path) {
-  FileStamp stamp;
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
-  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
-  stamp.path = resolved ? resolved.get() : path;
-  stamp.known = true;
-  stamp.device = st.st_dev;
-  stamp.inode = st.st_ino;
-  stamp.size = st.st_size;
-  stamp.seconds = st.st_mtim.tv_sec;
-  stamp.nanoseconds = st.st_mtim.tv_nsec;
-  return stamp;
-}
-
 HRESULT Document::OpenDocument(const char* path) {
   QX_PM_CALL("IAPDocument::OpenDocument", path);
   if (!path || !*path) return E_INVALIDARG;
   // Taken before the read: a write while it reads counts as a change.
-  FileStamp stamp = StampOf(path);
+  qx::files::FileIdentity read = qx::files::IdentityOf(path);
   HRESULT hr = LoadFile(path, true, nullptr);
   if (SUCCEEDED(hr)) {
     path_ = path;
-    *file_ = std::move(stamp);
+    file_->read = std::move(read);
+    file_->reported = {};
   }
   return hr;
 }
@@ -752,11 +738,17 @@ HRESULT Document::Save(const char* path) {
   QX_PM_CALL("IAPDocument::Save", path);
   std::string target = path && *path ? std::string(path) : path_;
   if (target.empty()) return E_INVALIDARG;
-  HRESULT hr = SaveTo(target, roots_, kept_);
-  if (SUCCEEDED(hr)) {
-    path_ = target;
-    *file_ = StampOf(target);
-  }
+  HRESULT hr = SaveTo(target, roots_, kept_, true);
+  if (SUCCEEDED(hr)) path_ = target;
+  return hr;
+}
+
+HRESULT Document::SaveAsking(const char* path, IAPReplaceQuestion* question) {
+  QX_PM_CALL("IAPDocument3::SaveAsking", path);
+  std::string target = path && *path ? std::string(path) : path_;
+  if (target.empty()) return E_INVALIDARG;
+  HRESULT hr = SaveTo(target, roots_, kept_, true, question);
+  if (SUCCEEDED(hr)) path_ = target;
   return hr;
 }
 
@@ -1005,19 +997,9 @@ HRESULT Document::GetLastError(char* buffer, long size) {
 HRESULT Document::IsFileChangedSince(const char* path, long* changed) {
   QX_PM_CALL("IAPDocument3::IsFileChangedSince", path);
   if (!changed) return E_POINTER;
-  *changed = 0;
-  const FileStamp& was = *file_;
-  const FileStamp now = StampOf(path ? path : "");
-  if (!was.known || !now.known) return S_OK;
-  const bool samePlace = now.path == was.path;
-  const bool sameFile = now.device == was.device && now.inode == was.inode;
-  if (!samePlace && !sameFile) return S_OK;
-  // A save replaces the file (a new inode); a writer in place changes its
-  // size or time.
-  *changed = samePlace && sameFile && now.size == was.size && now.seconds == was.seconds &&
-                     now.nanoseconds == was.nanoseconds
-                 ? 0
-                 : 1;
+  const qx::files::FileIdentity now = qx::files::IdentityOf(path ? path : "");
+  *changed = qx::files::ChangedSince(file_->read, now) ? 1 : 0;
+  if (*changed) file_->reported = now;
   return S_OK;
 }
 

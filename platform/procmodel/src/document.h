@@ -11,6 +11,7 @@
 
 #include "com/object.h"
 #include "core.h"
+#include "files/atomic_file.h"
 
 namespace qx::procmodel {
 
@@ -38,15 +39,13 @@ inline constexpr std::size_t kMaxNodeDepth = AP_MAX_NODE_DEPTH;
 // a few kilobytes of doubly linked levels would make (each doubles them).
 inline constexpr std::uint64_t kMaxSharedItems = 1000000;
 
-// The file a document was last read from or saved to, as it was then.
-struct FileStamp {
-  bool known = false;
-  std::string path;  // with its folders and links resolved
-  std::uint64_t device = 0, inode = 0;
-  std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+// What a document knows of its file: as it was when last read or saved,
+// and as IsFileChangedSince last found it changed (the file a caller that
+// then saves has chosen to replace).
+struct FileKnowledge {
+  qx::files::FileIdentity read;
+  qx::files::FileIdentity reported;
 };
-// The stamp of the file at path now; known false when there is none.
-FileStamp StampOf(const std::string& path);
 
 class Document final : public qx::ComObject<IAPDocument3> {
  public:
@@ -92,8 +91,11 @@ class Document final : public qx::ComObject<IAPDocument3> {
 
   // Persistence (persist.cpp).
   // The text of roots (and of extra with what they reach) to path.
+  // As its own file with a question (see SaveAsking): the last look
+  // compares the file with what the document knows of it.
   HRESULT SaveTo(const std::string& path, const std::vector<ElementBase*>& roots,
-                 const std::vector<ElementBase*>& extra = {});
+                 const std::vector<ElementBase*>& extra = {}, bool ownFile = false,
+                 IAPReplaceQuestion* question = nullptr);
   // Parses a document text into this document's roots (replacing them) or,
   // with a parent, appends the roots under it; nothing changes on failure.
   // Links to ids the text does not hold go to this document's elements of
@@ -165,6 +167,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT GetLastError(char* buffer, long size) override;
   // IAPDocument3
   HRESULT IsFileChangedSince(const char* path, long* changed) override;
+  HRESULT SaveAsking(const char* path, IAPReplaceQuestion* question) override;
   HRESULT CopyDocument(IAPPointerList* also, IAPDocument3** copy) override;
   HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) override;
 
@@ -186,7 +189,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::string assemblyDirectory_;
   std::string path_;
   // Shared with the copies made of this document: their saves are its own.
-  std::shared_ptr<FileStamp> file_ = std::make_shared<FileStamp>();
+  std::shared_ptr<FileKnowledge> file_ = std::make_shared<FileKnowledge>();
   // For a copy: the document copied (compared only, never followed) and,
   // by its element ids, the ids their counterparts have here.
   const Document* copiedFrom_ = nullptr;

@@ -1005,13 +1005,29 @@ std::string Document::Signature(ElementBase* e, const std::function<std::string(
 }
 
 HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*>& roots,
-                         const std::vector<ElementBase*>& extra) {
+                         const std::vector<ElementBase*>& extra, bool ownFile, IAPReplaceQuestion* question) {
   std::vector<std::uint32_t> numbers;
   std::string text = SaveText(roots, extra, numbers);
   std::string what;
-  if (qx::files::WriteFileAtomically(path, text, {}, &what)) {
+  qx::files::FileIdentity written;
+  qx::files::WriteOptions options;
+  if (ownFile) {
+    // The file as IsFileChangedSince found it is the one the caller chose
+    // to replace; any other change is asked about.
+    options.replaceChanged = [this, question](const std::string& named) {
+      const qx::files::FileIdentity now = qx::files::IdentityOf(named);
+      if (file_->reported.known && !qx::files::ChangedSince(file_->reported, now)) return true;
+      return question && question->ReplaceChangedFile(named.c_str()) != FALSE;
+    };
+  }
+  const qx::files::FileText file{path, text, ownFile ? &file_->read : nullptr, ownFile ? &written : nullptr};
+  if (const int error = qx::files::WriteFilesAtomically({file}, options, &what); error != 0) {
     lastError_ = what;  // "path: cannot <step>: <reason>"
-    return E_FAIL;
+    return error == ECANCELED ? E_ABORT : E_FAIL;
+  }
+  if (ownFile) {
+    file_->read = written;
+    file_->reported = {};
   }
   lastError_.clear();
   return S_OK;

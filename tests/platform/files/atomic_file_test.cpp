@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,11 +18,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,8 +84,8 @@ int FakeOpenFolder(const char* path) {
   g_faults.folderFd = qx::files::SystemFileCalls().openFolder(path);
   return g_faults.folderFd;
 }
-const qx::files::FileCalls kFake = {&FakeMkstemp, &FakeWrite, &FakeFchmod,  &FakeFsync,
-                                    &FakeClose,   &FakeRename, &::unlink,   &FakeOpenFolder};
+const qx::files::FileCalls kFake = {&FakeMkstemp, &FakeWrite, &FakeFchmod,     &FakeFsync, &FakeClose,
+                                    &FakeRename,  &::unlink,  &FakeOpenFolder, &::flock};
 
 class AtomicFile : public ::testing::Test {
  protected:
@@ -641,6 +644,173 @@ TEST_F(AtomicFile, OnlyRegularFilesAreTakenForReading) {
     EXPECT_EQ(qx::files::IsNotRegularFile(c.path, &what), c.refused) << c.path;
     EXPECT_EQ(what, c.refused ? c.path + ": not a regular file" : "") << c.path;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A save that another saver overtakes: the other's save runs from inside
+// this one's, at a step of it (the temporary made, before the last look;
+// or the rename about to happen, after it), as another window or host
+// would. The other saver read the file when this one did.
+struct Overtaken {
+  std::string path;
+  std::string step;  // "mkstemp" or "rename"
+  std::string other;  // the other's text
+  bool otherReplaces = false;  // the other's answer when it is asked
+  bool fired = false;
+  std::atomic<bool> otherWaits{false};
+  std::atomic<bool> otherDone{false};
+  int otherResult = -1;
+  int otherAsked = 0;
+  qx::files::FileIdentity read;
+};
+Overtaken* g_overtaken = nullptr;
+
+int OtherLock(int fd, int operation) {
+  g_overtaken->otherWaits = true;
+  return ::flock(fd, operation);
+}
+
+// The other save, as its own saver would make it.
+void OtherSave() {
+  Overtaken& o = *g_overtaken;
+  static qx::files::FileCalls calls = qx::files::SystemFileCalls();
+  calls.lock = &OtherLock;
+  qx::files::WriteOptions options;
+  options.calls = &calls;
+  options.replaceChanged = [&o](const std::string&) {
+    ++o.otherAsked;
+    return o.otherReplaces;
+  };
+  o.otherResult = qx::files::WriteFilesAtomically({{o.path, o.other, &o.read}}, options);
+  o.otherDone = true;
+}
+
+// Between the look and the rename the other save is started and runs
+// until it waits (on the lock, if this save holds one) or ends.
+void Overtake(const char* step) {
+  Overtaken* o = g_overtaken;
+  if (!o || o->fired || o->step != step) return;
+  o->fired = true;
+  if (o->step == "mkstemp") {
+    OtherSave();
+    return;
+  }
+  std::thread([] { OtherSave(); }).detach();
+  while (!o->otherWaits && !o->otherDone) std::this_thread::yield();
+}
+
+int OvertakenMkstemp(char* pattern) {
+  Overtake("mkstemp");
+  return ::mkstemp(pattern);
+}
+int OvertakenRename(const char* from, const char* to) {
+  Overtake("rename");
+  return ::rename(from, to);
+}
+
+// A save of a file another saver replaced since this one read it is asked
+// about, wherever in the save the other's comes: before the last look this
+// save asks; between the look and the rename the other waits for the
+// rename, then it asks. Nothing is replaced unasked, no temporary stays,
+// and a save nobody overtook asks nothing.
+TEST_F(AtomicFile, ASaveOvertakenByAnotherIsAskedAboutAtEveryStep) {
+  const struct {
+    const char* step;  // where the other saver's save comes; "" none
+    bool replaces;     // the answer of the one asked
+    int asked;         // this save's questions
+    int otherAsked;    // the other's
+    const char* holds;
+  } rows[] = {
+      {"", false, 0, 0, "mine"},
+      {"mkstemp", false, 1, 0, "other"},
+      {"mkstemp", true, 1, 0, "mine"},
+      {"rename", false, 0, 1, "mine"},
+      {"rename", true, 0, 1, "other"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("other at ") + row.step + (row.replaces ? ", replaced" : ", kept"));
+    const std::string path = dir_ + "/shared.xml";
+    ASSERT_EQ(qx::files::WriteFileAtomically(path, "read"), 0);
+    Overtaken o;
+    o.path = path;
+    o.step = row.step;
+    o.other = "other";
+    o.otherReplaces = row.replaces;
+    o.read = qx::files::IdentityOf(path);
+    g_overtaken = &o;
+    qx::files::FileCalls calls = qx::files::SystemFileCalls();
+    calls.mkstemp = &OvertakenMkstemp;
+    calls.rename = &OvertakenRename;
+    qx::files::WriteOptions options;
+    options.calls = &calls;
+    int asked = 0;
+    options.replaceChanged = [&](const std::string& named) {
+      EXPECT_EQ(path, named);
+      ++asked;
+      return row.replaces;
+    };
+    qx::files::FileIdentity written;
+    std::string what;
+    const int result = qx::files::WriteFilesAtomically({{path, "mine", &o.read, &written}}, options, &what);
+    while (*row.step && !o.otherDone) std::this_thread::yield();
+    g_overtaken = nullptr;
+    EXPECT_EQ(row.asked, asked);
+    EXPECT_EQ(row.otherAsked, o.otherAsked);
+    EXPECT_EQ(row.holds, Read(path));
+    const bool mineDeclined = row.asked > 0 && !row.replaces;
+    EXPECT_EQ(mineDeclined ? ECANCELED : 0, result) << what;
+    if (mineDeclined) {
+      EXPECT_EQ(path + ": not replaced: it has been changed since it was read or last saved", what);
+      EXPECT_FALSE(written.known);
+    } else if (std::string(row.holds) == "mine") {
+      EXPECT_TRUE(written.known);
+      EXPECT_FALSE(qx::files::ChangedSince(written, qx::files::IdentityOf(path)));
+    }
+    if (*row.step) {
+      EXPECT_EQ(row.otherAsked > 0 && !row.replaces ? ECANCELED : 0, o.otherResult);
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{"shared.xml"});
+    fs::remove(path);
+  }
+}
+
+// A file written in place (its size or time) counts as changed, as does a
+// file replaced; another file at another place does not. A file that
+// changes again while the person is asked is asked about again; one that
+// was not there is made without a question.
+TEST_F(AtomicFile, AChangeInPlaceAndOneWhileAskingAreAskedAbout) {
+  const std::string path = dir_ + "/lib.xml";
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "one"), 0);
+  const qx::files::FileIdentity read = qx::files::IdentityOf(path);
+  EXPECT_FALSE(qx::files::ChangedSince(read, qx::files::IdentityOf(path)));
+  EXPECT_FALSE(qx::files::ChangedSince(read, qx::files::IdentityOf(dir_ + "/none.xml")));
+  {
+    std::ofstream(path, std::ios::app) << "more";
+  }
+  EXPECT_TRUE(qx::files::ChangedSince(read, qx::files::IdentityOf(path)));
+  qx::files::WriteOptions options;
+  int asked = 0;
+  options.replaceChanged = [&](const std::string&) {
+    // The first question finds the file changed once more while it is up.
+    if (++asked == 1) std::ofstream(path, std::ios::app) << "again";
+    return true;
+  };
+  ASSERT_EQ(qx::files::WriteFilesAtomically({{path, "mine", &read}}, options), 0);
+  EXPECT_EQ(2, asked);
+  EXPECT_EQ("mine", Read(path));
+  const std::string fresh = dir_ + "/fresh.xml";
+  const qx::files::FileIdentity none = qx::files::IdentityOf(fresh);
+  asked = 0;
+  ASSERT_EQ(qx::files::WriteFilesAtomically({{fresh, "new", &none}}, options), 0);
+  EXPECT_EQ(0, asked);
+  // Without anyone to ask, a changed file is kept.
+  const qx::files::FileIdentity old = qx::files::IdentityOf(fresh);
+  ASSERT_EQ(qx::files::WriteFileAtomically(fresh, "another's"), 0);
+  EXPECT_EQ(ECANCELED, qx::files::WriteFilesAtomically({{fresh, "mine", &old}}, {}));
+  EXPECT_EQ("another's", Read(fresh));
 }
 
 }  // namespace

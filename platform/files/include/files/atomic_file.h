@@ -7,9 +7,18 @@
 // while it is written, so one left by a writer that died is removed by the
 // next save of that target; a file of any other name, of another user, or
 // of a process still running is left alone.
+//
+// Before the rename the writer takes a last look at the target, under an
+// advisory lock on it held from that look to the rename, so that a save
+// never replaces unasked what another saver wrote since this one read or
+// wrote the file: every save through this writer takes the same lock, and
+// one that comes while another is between its look and its rename waits
+// for that rename and then sees its text.
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,17 +36,44 @@ struct FileCalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*openFolder)(const char* path);  // an fd to sync the folder through
+  int (*lock)(int fd, int operation);  // flock, on a target or its folder
 };
 
 // The calls of the running system.
 const FileCalls& SystemFileCalls();
+// The calls of a save whose options name none: the system's, unless a test
+// set others (null sets the system's again). Gives the calls used before.
+const FileCalls* SetDefaultFileCalls(const FileCalls* calls);
+
+// What a save needs to know of a file to tell later whether anyone wrote it
+// since: a save replaces it (a new inode), a writer in place changes its
+// size or time.
+struct FileIdentity {
+  bool known = false;  // false: no file was there
+  std::string path;    // with its folders and links resolved
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+};
+// The file at path now; known false when there is none.
+FileIdentity IdentityOf(const std::string& path);
+// True when now names the place or the file that was names and that file
+// has been written or replaced since; false for another file at another
+// place, and when either is not known.
+bool ChangedSince(const FileIdentity& was, const FileIdentity& now);
 
 struct WriteOptions {
   // Mode of the new file; -1 keeps the permissions of the file replaced
   // (set-id bits dropped) and gives a new file the mode a newly created
   // file would get (0666 less the umask).
   int mode = -1;
-  const FileCalls* calls = nullptr;  // null: SystemFileCalls()
+  const FileCalls* calls = nullptr;  // null: the default calls
+  // Asked (with the target's path as named) when a target's last look finds
+  // it changed since the identity its FileText gives: true replaces the file
+  // as it was then found. Asked with no lock held, so that no other saver
+  // waits on a person; after a yes the look is taken again under the lock,
+  // and a file changed once more is asked about again. Null: a changed
+  // target is not replaced.
+  std::function<bool(const std::string& path)> replaceChanged;
 };
 
 // Writes text to path atomically (see above). 0 on success; else the errno
@@ -46,7 +82,10 @@ struct WriteOptions {
 // must exist. Only a regular file is replaced: a folder (EISDIR), a device,
 // a named pipe or a socket (EINVAL) is refused before anything is written.
 // An existing file the caller may not write is not replaced
-// (EACCES), though its folder would allow it. A file-size limit makes the
+// (EACCES), though its folder would allow it. A target changed since the
+// identity its FileText gives, that the caller would not replace, is left
+// as it is found, with the temporary gone (ECANCELED, "path: not replaced:
+// it has been changed since it was read or last saved"). A file-size limit makes the
 // write fail with EFBIG instead of ending the process. A path naming a
 // symbolic link replaces the file the link (or its chain of links) ends at,
 // in that file's folder, and the link stays; a link the kernel would not
@@ -61,6 +100,11 @@ int WriteFileAtomically(const std::string& path, std::string_view text, const Wr
 struct FileText {
   std::string path;
   std::string_view text;
+  // The target as this saver last read or wrote it; null: the last look
+  // only waits for a save in progress and asks nothing.
+  const FileIdentity* since = nullptr;
+  // Set to the file put in place, once it is (may be null).
+  FileIdentity* written = nullptr;
 };
 
 // Writes several files as one save, each as above: every target is looked
@@ -69,7 +113,10 @@ struct FileText {
 // that (a target refused, a disk full, a file-size limit) leaves every file
 // as it was. The renames follow in the order given; one failing there (the
 // rename of a temporary beside its target) leaves the files renamed before
-// it replaced. The result and *what are those of the first failure.
+// it replaced. The last looks of all the targets come before the first
+// rename, and their locks are held together until the last one: a target
+// the caller will not replace leaves every file as it was. The result and
+// *what are those of the first failure.
 int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options = {},
                          std::string* what = nullptr);
 

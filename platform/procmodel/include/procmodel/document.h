@@ -148,13 +148,33 @@ struct IAPDocument2 : IAPDocument {
   ~IAPDocument2() = default;
 };
 
+// Asked by a save that finds at its last look, just before its file is
+// replaced, that another has written or replaced that file since the
+// document read or saved it.
+struct IAPReplaceQuestion {
+  // TRUE: the file is replaced all the same.
+  virtual BOOL ReplaceChangedFile(const char* path) = 0;
+
+ protected:
+  ~IAPReplaceQuestion() = default;
+};
+
 // Saving with care: what the document knows of its file, and a copy to try
 // a change on before the document itself takes it.
 struct IAPDocument3 : IAPDocument2 {
   // changed 1 when path names the file this document was last read from or
   // saved to and that file has been written or replaced since; 0 for any
-  // other path (one that does not exist included).
+  // other path (one that does not exist included). A save that follows
+  // replaces the file as found here without asking again: its caller has
+  // chosen to.
   virtual HRESULT IsFileChangedSince(const char* path, long* changed) = 0;
+  // Save, with a last look at the file under a lock held until it is
+  // replaced: a file changed since this document read or saved it (and
+  // since IsFileChangedSince found it so) is replaced only when question
+  // (may be null) says so; otherwise E_ABORT, the file as it was found and
+  // the reason in GetLastError. IAPDocument::Save is this without a
+  // question.
+  virtual HRESULT SaveAsking(const char* path, IAPReplaceQuestion* question) = 0;
   // A copy of what a save writes (the roots, the defaults, the assembly
   // directory and every element they reach) and of the nodes listed in also
   // (may be null) with what they reach, left unattached. It shares nothing
