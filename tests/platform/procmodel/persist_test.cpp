@@ -606,6 +606,58 @@ TEST(ProcessDocumentFile, ACopySavesAsTheDocumentWouldAndKnowsItsFile) {
   EXPECT_EQ(1, changed);
 }
 
+// A save over a file another wrote since the document read or saved it
+// replaces it only when the question says so; No, or no question, keeps the
+// other's file and says why. A file the caller was told of by
+// IsFileChangedSince is replaced as it was then, a change after that asked
+// about again.
+TEST(ProcessDocumentFile, ASaveOverAFileAnotherWroteSinceAsksFirst) {
+  struct Answer final : IAPReplaceQuestion {
+    BOOL ReplaceChangedFile(const char* path) override {
+      asked.push_back(path);
+      return yes;
+    }
+    BOOL yes = FALSE;
+    std::vector<std::string> asked;
+  };
+  const std::string path = Path("asked.pdo");
+  ASSERT_EQ(S_OK, NewDocument()->Save(path.c_str()));
+  CComPtr<IAPDocument3> doc = As<IAPDocument3>(NewDocument().p);
+  ASSERT_EQ(S_OK, doc->OpenDocument(path.c_str()));
+  const std::string mine = pmtest::ReadFile(path);
+  pmtest::WriteFile(path, "another's");
+  Answer answer;
+  EXPECT_EQ(E_ABORT, doc->Save(path.c_str()));
+  EXPECT_EQ(E_ABORT, doc->SaveAsking(path.c_str(), &answer));
+  EXPECT_EQ(std::vector<std::string>{path}, answer.asked);
+  EXPECT_EQ("another's", pmtest::ReadFile(path));
+  char why[256] = {};
+  ASSERT_EQ(S_OK, doc->GetLastError(why, sizeof why));
+  EXPECT_EQ(path + ": not replaced: it has been changed since it was read or last saved", std::string(why));
+  answer.yes = TRUE;
+  ASSERT_EQ(S_OK, doc->SaveAsking(path.c_str(), &answer));
+  EXPECT_EQ(2u, answer.asked.size());
+  EXPECT_EQ(mine, pmtest::ReadFile(path));
+  // Its own file again: asked nothing.
+  ASSERT_EQ(S_OK, doc->SaveAsking(path.c_str(), &answer));
+  EXPECT_EQ(2u, answer.asked.size());
+  // Told of the change, the caller chose: replaced as found then.
+  pmtest::WriteFile(path, "another's");
+  long changed = 0;
+  ASSERT_EQ(S_OK, doc->IsFileChangedSince(path.c_str(), &changed));
+  ASSERT_EQ(1, changed);
+  ASSERT_EQ(S_OK, doc->Save(path.c_str()));
+  EXPECT_EQ(mine, pmtest::ReadFile(path));
+  // Changed again after that: asked.
+  pmtest::WriteFile(path, "another's");
+  ASSERT_EQ(S_OK, doc->IsFileChangedSince(path.c_str(), &changed));
+  pmtest::WriteFile(path, "a third's text");
+  answer.yes = FALSE;
+  EXPECT_EQ(E_ABORT, doc->SaveAsking(path.c_str(), &answer));
+  EXPECT_EQ(3u, answer.asked.size());
+  EXPECT_EQ("a third's text", pmtest::ReadFile(path));
+}
+
 TEST(ProcessDocumentFile, SavingAReloadedSaveGivesTheSameBytes) {
   // Written by hand: ids out of order and a datum, a DRF and a tolerance
   // before the feature and the part they belong to.
