@@ -12,11 +12,11 @@
 
 namespace {
 
-bool Save(qx::procmodel::Builder& b, const std::string& path) {
-  if (SUCCEEDED(b.document()->Save(path.c_str()))) return true;
+bool Save(IAPDocument* document, const std::string& path) {
+  if (SUCCEEDED(document->Save(path.c_str()))) return true;
   char error[512] = "";
   CComPtr<IAPDocument2> d2;
-  if (SUCCEEDED(b.document()->QueryInterface(&d2))) d2->GetLastError(error, sizeof error);
+  if (SUCCEEDED(document->QueryInterface(&d2))) d2->GetLastError(error, sizeof error);
   std::fprintf(stderr, "make_sample_document: %s\n", error);
   return false;
 }
@@ -31,10 +31,8 @@ int main(int argc, char** argv) {
   try {
     qx::procmodel::Builder b;
     qx::sample::BuildSampleDocument(b);
-    if (!Save(b, path)) return 1;
-    qx::procmodel::Builder lib("Tolerance Library");
-    qx::sample::BuildSampleLibrary(lib);
-    if (!Save(lib, library)) return 1;
+    if (!Save(b.document(), path)) return 1;
+    if (!Save(qx::sample::MakeSampleLibrary(), library)) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_sample_document: %s\n", e.what());
     return 1;

@@ -1,5 +1,9 @@
 #include "sample_library.h"
 
+#include <stdexcept>
+
+#include "procmodel/component.h"
+
 namespace qx::sample {
 
 using qx::procmodel::Builder;
@@ -37,6 +41,20 @@ void BuildSampleLibrary(Builder& b) {
   CComPtr<IAPNode> datumFace = b.Plane(faces, "Datum Face", {0, 0, 0}, {0, 0, 1}, 100, 100);
   b.LibraryClass(datumFace, 4);
   b.GdtTolerance(datumFace, "Datum Flatness", kFlatness, 0.01);
+}
+
+CComPtr<IAPDocument> MakeSampleLibrary() {
+  CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+  CComPtr<IAPNode> root;
+  CComPtr<IAPElement> named;
+  if (!doc ||
+      FAILED(doc->CreateProcessElement(CLSID_APToleranceLibraryNode, IID_IAPNode, reinterpret_cast<void**>(&root))) ||
+      FAILED(root->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&named))) ||
+      FAILED(named->SetName("Tolerance Library")) || FAILED(doc->AddChild(nullptr, root)))
+    throw std::runtime_error("the library root cannot be made");
+  Builder b(doc);
+  BuildSampleLibrary(b);
+  return doc;
 }
 
 }  // namespace qx::sample

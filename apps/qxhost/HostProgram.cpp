@@ -24,6 +24,7 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/bstr.h"
+#include "com/object.h"
 #include "com/creation.h"
 #include "com/registrar.h"
 #include "com/registry.h"
@@ -109,11 +110,11 @@ void DescribeMenu(std::ostream& out, const std::vector<qx::afx::MenuItemTemplate
   }
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  for (std::string s; in >> s;) w.push_back(s);
-  return w;
+// Why a fault cannot be armed for a name: the methods that take one.
+std::string NoSuchMethod(const std::string& name) {
+  std::string text = "no host method " + name + " takes a fault; those that do:";
+  for (std::string_view m : qx::host::Journal::Methods()) (text += ' ') += m;
+  return text;
 }
 
 bool ParseNumber(const std::string& s, long& v) {
@@ -202,33 +203,70 @@ void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
   });
 }
 
-// The text with the folder taken off the paths that start with it, as
-// "folder/name"; the same letters inside another path stay.
-std::string WithoutFolder(std::string text, const std::string& folder) {
-  if (folder.empty()) return text;
-  const std::string prefix = folder + "/";
-  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-    if (at == 0 || std::string_view(" \t\n\"'(=:,;<").find(text[at - 1]) != std::string_view::npos)
-      text.erase(at, prefix.size());
-  return text;
-}
-
-// Names separated by '/', from the top level.
+// Names separated by '/', from the top level; a backslash before a '/' or
+// a backslash makes it part of the name (any other backslash is itself).
 std::vector<std::string> TreePath(const std::string& text) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  for (size_t slash; (slash = text.find('/', start)) != std::string::npos; start = slash + 1)
-    names.push_back(text.substr(start, slash - start));
-  names.push_back(text.substr(start));
+  std::vector<std::string> names(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '\\')) {
+      names.back() += text[++i];
+    } else if (text[i] == '/') {
+      names.emplace_back();
+    } else {
+      names.back() += text[i];
+    }
+  }
   return names;
 }
 
+// A name as a path writes it: its '/' and backslashes escaped.
+std::string PathName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '/' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
+
+// Hears every change of a view's document, and notes how many titles the
+// frame had recorded then: a title recorded later is a save after it.
+class ChangeWatch final : public qx::ComObject<IAPDocEventSink> {
+  QX_BEGIN_INTERFACE_MAP(ChangeWatch)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+ public:
+  explicit ChangeWatch(const qx::host::HostFrame& frame) : frame_(frame) {}
+  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override {
+    changed_ = true;
+    titlesAtChange_ = frame_.Titles().size();
+    return S_OK;
+  }
+  // Whether the document changed after the view's last save (a title the
+  // frame recorded for it), or since it was opened.
+  bool ChangedSinceSaved(ULONG view) const {
+    if (!changed_) return false;
+    const auto& titles = frame_.Titles();
+    for (std::size_t i = titles.size(); i > titlesAtChange_; --i)
+      if (titles[i - 1].viewHandle == view) return false;
+    return true;
+  }
+
+ private:
+  const qx::host::HostFrame& frame_;
+  bool changed_ = false;
+  std::size_t titlesAtChange_ = 0;
+};
 
 HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
 
 HostProgram::~HostProgram() {
   Stop();
+  // The watches hear nothing once the host's frame is gone.
+  for (size_t i = 0; i < watches_.size(); ++i)
+    if (watches_[i]) documents_[i]->UnregisterEventSink(watches_[i]);
   moduleManager_ = nullptr;
   host_.reset();
   for (const CLSID& c : served_) qx::RevokeClassObject(c);
@@ -241,13 +279,22 @@ HostProgram::~HostProgram() {
 }
 
 std::string HostProgram::Help() {
-  return "Session commands (one a line; '#' starts a comment). A line that fails ends\n"
-         "a session file (status 1); at standard input it is reported and the next line\n"
-         "read (status 1 at the end). Answers and dialog scripts are for the command\n"
-         "that follows them; one it leaves unused is an error.\n"
+  return "Session commands, one a line. A '#' at the start of a line or after a blank\n"
+         "starts a comment (not inside quotes). A word with blanks goes in double quotes,\n"
+         "in which \\\" is a quote and \\\\ a backslash: open \"my doc.pdo\". A path names a\n"
+         "tree item: the names from the top item separated by '/', as typed or in quotes;\n"
+         "in a name \\/ is a '/' and \\\\ a backslash (model Process/Cover A\\/B), and the\n"
+         "paths printed are written so. A line that fails ends a session file (status\n"
+         "1); at standard input it is reported and the next line read (status 1 at the\n"
+         "end); the answers queued before it are dropped, and named. Answers and dialog\n"
+         "scripts are for the command that follows them; one it leaves unused is an\n"
+         "error; a popup answer that chooses nothing (an id the menu lacks or grays)\n"
+         "fails the command. A file an `open` line or an Open dialog's answer names\n"
+         "that the current folder lacks is read from beside the session file; a Save\n"
+         "As writes in the current folder.\n"
          "new                            open an empty process document (its \"Process\" root)\n"
          "                               as a new view\n"
-         "open <file.pdo> [library <lib.xml>]\n"
+         "open <file.pdo> [library <lib.xml>]  (a name with blanks in double quotes)\n"
          "                               open a process document as a new view (created,\n"
          "                               activated), with that tolerance library (the XML\n"
          "                               the library window saves, recorded as the\n"
@@ -258,11 +305,14 @@ std::string HostProgram::Help() {
          "lose                           the active view is lost\n"
          "close [n]                      close view n (default: the active one)\n"
          "command <id>                   a menu or toolbar command (host event 5); refused\n"
-         "                               while the module shows it disabled\n"
+         "                               while the module shows it disabled, and for an id\n"
+         "                               no menu or toolbar of the module has\n"
          "button <id>                    press a dynamic toolbar button; refused while disabled\n"
          "state <id>                     print a button's state (enabled, checked)\n"
          "status                         print the status line\n"
-         "windows                        print the module's windows\n"
+         "windows                        print the windows of the module's docking pane\n"
+         "                               (the process tree's); a sheet's or the library\n"
+         "                               window's: controls \"<caption>\", tree \"<caption>\"\n"
          "fields \"<caption>\" <id>...    print the texts of a window's controls (and\n"
          "                               a list view's rows)\n"
          "items \"<caption>\" <id>...     print the items of a window's lists and combo boxes\n"
@@ -289,6 +339,8 @@ std::string HostProgram::Help() {
          "pick drop                      the view drops its pick and JT pick sinks\n"
          "journal <on|off|print>         record host calls; print them\n"
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
+         "                               (a name no host method has is refused, with those\n"
+         "                               that take a fault)\n"
          "echo <text>                    print the text\n"
          "help                           this list\n" +
          qx::afx::UserAgent::SessionHelp();
@@ -396,8 +448,8 @@ bool HostProgram::Start() {
       });
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
-    // Files found beside the session show as the session named them.
-    std::string shown = WithoutFolder(qx::afx::UserAgent::Describe(e), baseDir_);
+    // A file found beside the session shows with its folder.
+    std::string shown = qx::afx::UserAgent::Describe(e);
     if (e.kind == qx::afx::ShownKind::PopupMenu) {
       lastPopup_ = e.lines;
       // `menu` shows what the popup offered, grayed and checked items marked.
@@ -416,6 +468,7 @@ bool HostProgram::Start() {
     // A dialog shows the lines of its lists as they stand when it opens.
     if (e.kind == qx::afx::ShownKind::Dialog) DescribeLists(out_, e.hwnd);
   });
+  qx::afx::Agent().SetOpenLookup([this](const std::string& name) { return FoundBesideSession(name); });
   host_->GetJournal().Enable(options_.journal);
   for (const auto& f : options_.faults) host_->GetJournal().InjectFault(f.method, f.nth, f.hr);
 
@@ -474,9 +527,7 @@ void HostProgram::Report() {
     std::string which = "a view";
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
-    // A file beside the session shows as the session named it.
-    const std::string title = WithoutFolder(qx::ToUtf8(t.text), baseDir_);
-    out_ << which << " titled \"" << title << "\"\n";
+    out_ << which << " titled \"" << qx::ToUtf8(t.text) << "\"\n";
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
     out_ << "status line: \"" << qx::ToUtf8(frame.StatusTexts()[status_]) << "\"\n";
@@ -670,6 +721,10 @@ bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> librar
   }
   documents_.push_back(doc);
   views_.push_back(view);
+  // Without its watch a view counts as changed.
+  CComPtr<ChangeWatch> watch = qx::MakeObject<ChangeWatch>(host_->Frame());
+  if (watch && FAILED(doc->RegisterEventSink(watch))) watch = nullptr;
+  watches_.push_back(watch);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
   if (qx::host::ProcessView* pv = host_->View(view)) {
@@ -693,21 +748,74 @@ bool HostProgram::CloseView(ULONG view, bool stopping) {
   for (size_t i = 0; i < views_.size(); ++i)
     if (views_[i] == view && view) {
       out_ << "closing view " << i + 1 << '\n';
+      // Asked before the close, whose own save may store into the document.
+      const bool unsaved = !watches_[i] || watches_[i]->ChangedSinceSaved(view);
       const bool closed = host_->CloseView(view);
-      if (closed) views_[i] = 0;
+      if (closed) {
+        views_[i] = 0;
+        if (watches_[i]) documents_[i]->UnregisterEventSink(watches_[i]);
+      }
       Report();
+      // The host that stops takes a view left open with it: said plainly,
+      // with no claim beyond what the document's changes show.
       out_ << "view " << i + 1
-           << (closed ? " closed\n" : stopping ? " discarded: its changes were not saved\n" : " stays open\n");
+           << (closed || (stopping && !unsaved) ? " closed\n"
+               : stopping                       ? " closed at the end of the input without saving\n"
+                                                : " stays open\n");
       return true;
     }
   return false;
 }
 
+bool HostProgram::Line::Read(const std::string& line, Line& out, std::string* why) {
+  out = Line{};
+  std::size_t i = 0;
+  auto blank = [&](std::size_t at) { return line[at] == ' ' || line[at] == '\t' || line[at] == '\r'; };
+  while (i < line.size()) {
+    if (blank(i)) {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    std::string word;
+    const bool quoted = line[i] == '"';
+    if (quoted) {
+      bool closed = false;
+      for (++i; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+          word += line[++i];
+        } else if (line[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        } else {
+          word += line[i];
+        }
+      }
+      if (!closed) {
+        if (why) *why = "a quote is not closed: " + line.substr(line.find_first_not_of(" \t"));
+        return false;
+      }
+    } else {
+      for (; i < line.size() && !blank(i); ++i) word += line[i];
+    }
+    out.words.push_back(std::move(word));
+    out.quoted.push_back(quoted);
+    out.ends.push_back(i);
+  }
+  out.text = line.substr(0, out.ends.empty() ? 0 : out.ends.back());
+  return true;
+}
+
 std::string HostProgram::Line::After(std::size_t n) const {
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < n && k < words.size(); ++k) at = text.find(words[k], at) + words[k].size();
-  at = text.find_first_not_of(" \t", at);
-  return at == std::string::npos ? std::string() : text.substr(at);
+  const std::size_t at = n == 0 || ends.empty() ? 0 : ends[std::min(n, ends.size()) - 1];
+  const std::size_t first = text.find_first_not_of(" \t", at);
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string HostProgram::Line::Argument(std::size_t n) const {
+  if (words.size() == n + 1 && quoted[n]) return words[n];
+  return After(n);
 }
 
 // Every verb of a session line and what the host makes of it. A verb not
@@ -790,16 +898,10 @@ bool HostProgram::DoEcho(const Line& line) {
 
 bool HostProgram::DoOpen(const Line& line) {
   const std::vector<std::string>& w = line.words;
-  if (w.size() != 2 && !(w.size() == 4 && w[2] == "library")) return Refuse("open needs a file [library <file>]");
-  // A file beside the session is found there; another name is taken as
-  // typed (from the current folder, where a session saves).
-  auto resolve = [&](const std::string& f) {
-    if (f.front() == '/' || baseDir_.empty()) return f;
-    std::error_code ec;
-    const std::string beside = baseDir_ + "/" + f;
-    return std::filesystem::exists(beside, ec) || !std::filesystem::exists(f, ec) ? beside : f;
-  };
-  return Reported(OpenDocument(resolve(w[1]), w.size() == 4 ? resolve(w[3]) : std::string()));
+  if (w.size() != 2 && !(w.size() == 4 && w[2] == "library"))
+    return Refuse("open needs a file [library <file>] (a name with blanks in double quotes)");
+  return Reported(
+      OpenDocument(FoundBesideSession(w[1]), w.size() == 4 ? FoundBesideSession(w[3]) : std::string()));
 }
 
 bool HostProgram::DoNew(const Line& line) {
@@ -842,11 +944,8 @@ bool HostProgram::DoClose(const Line& line) {
 bool HostProgram::DoControls(const Line& line) {
   std::string caption;
   if (line.words.size() > 1) {
-    const size_t open = line.text.find('"');
-    const size_t close = open == std::string::npos ? open : line.text.find('"', open + 1);
-    if (close == std::string::npos || line.text.find_first_not_of(" \t", close + 1) != std::string::npos)
-      return Refuse("controls needs nothing or a window caption in quotes");
-    caption = line.text.substr(open + 1, close - open - 1);
+    if (line.words.size() != 2 || !line.quoted[1]) return Refuse("controls needs nothing or a window caption in quotes");
+    caption = line.words[1];
   }
   return Controls(caption);
 }
@@ -863,43 +962,41 @@ bool HostProgram::DoMenu(const Line& line) {
 }
 
 // tree, rclick, lclick, check and menu on the process tree, or (a caption
-// in quotes) tree, rclick and menu on the tree of that window.
+// in quotes first) tree, rclick and menu on the tree of that window. A path
+// alone may be in quotes too.
 bool HostProgram::DoClick(const Line& line) {
   const std::string& verb = line.words[0];
-  const std::string& text = line.text;
-  const bool ofWindow = verb != "lclick" && verb != "check" && text.find('"') != std::string::npos;
+  const bool ofWindow = verb != "lclick" && verb != "check" && line.words.size() > 1 && line.quoted[1] &&
+                        (verb == "tree" || line.words.size() > 2);
   HWND treeWindow = nullptr;
   std::string caption, path;
   if (ofWindow) {
-    const size_t open = text.find('"');
-    const size_t close = text.find('"', open + 1);
-    if (close == std::string::npos) return Refuse(verb + " needs a caption in quotes");
-    caption = text.substr(open + 1, close - open - 1);
+    caption = line.words[1];
     HWND window = qx::afx::FindWindowByCaption(caption);
     treeWindow = window ? FindProcessTree(window) : nullptr;
     CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
     if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return Refuse("no tree is shown in \"" + caption + "\"");
     if (verb == "tree") {
+      if (line.words.size() > 2) return Refuse("tree needs nothing after the caption");
       CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
       out_ << "tree \"" << caption << "\":\n";
       DescribeNamedTree(out_, tree, tree.GetRootItem());
       return true;
     }
-    const size_t at = text.find_first_not_of(" \t", close + 1);
-    if (at == std::string::npos) return Refuse("rclick needs a path of names separated by '/'");
-    path = text.substr(at);
+    path = line.Argument(2);
   } else {
     HWND pane = host_->DockingPane(moduleHandle_);
     treeWindow = pane ? FindProcessTree(pane) : nullptr;
     CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
     if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return Refuse("no process tree is shown");
     if (verb == "tree") {
+      if (line.words.size() > 1) return Refuse("tree needs nothing or a window caption in quotes");
       CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
       out_ << "process tree:\n";
       DescribeProcessTree(out_, tree, tree.GetRootItem());
       return true;
     }
-    path = line.After(1);
+    path = line.Argument(1);
     if (path.empty()) return Refuse(verb + " needs a path of names separated by '/'");
   }
   HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
@@ -925,10 +1022,31 @@ bool HostProgram::DoCommand(const Line& line) {
   long n = 0;
   if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("command needs a command id");
   out_ << "command " << n << '\n';
+  if (!ModuleHasCommand(static_cast<UINT>(n))) return Refuse("no such command " + w[1]);
   // A grayed menu item cannot be chosen.
   if (host_->ChooseCommand(moduleHandle_, static_cast<UINT>(n)) == E_ACCESSDENIED)
     return Refuse("command " + w[1] + " is disabled");
   return true;
+}
+
+// An id of the module's menus or toolbars, which a person can choose.
+bool HostProgram::ModuleHasCommand(UINT id) const {
+  auto& frame = host_->Frame();
+  HINSTANCE resources = nullptr;
+  if (CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_))
+    provider->GetResourceInstance(&resources);
+  std::function<bool(const std::vector<qx::afx::MenuItemTemplate>&)> inMenu = [&](const auto& items) {
+    for (const auto& item : items)
+      if ((item.popup.empty() && !item.text.empty() && item.id == id) || inMenu(item.popup)) return true;
+    return false;
+  };
+  for (const auto& m : frame.Menus())
+    if (const qx::afx::MenuTemplate* t = qx::afx::FindMenu(resources, m.menuId); t && inMenu(t->items)) return true;
+  for (const auto& t : frame.ToolBars())
+    if (const qx::afx::ToolBarTemplate* bar = qx::afx::FindToolBar(resources, t.resourceId))
+      for (UINT button : bar->buttons)
+        if (button == id) return true;
+  return false;
 }
 
 bool HostProgram::DoButton(const Line& line) {
@@ -964,12 +1082,11 @@ bool HostProgram::DoStatus(const Line&) {
 // fields: the texts of a window's controls; items: the entries of its lists.
 bool HostProgram::DoFields(const Line& line) {
   const std::string& verb = line.words[0];
-  const std::string& text = line.text;
-  const size_t open = text.find('"'), close = open == std::string::npos ? open : text.find('"', open + 1);
-  if (close == std::string::npos) return Refuse(verb + " needs a window caption in quotes and control ids");
-  HWND window = qx::afx::FindWindowByCaption(text.substr(open + 1, close - open - 1));
-  if (!window) return Refuse("no window " + text.substr(open, close - open + 1));
-  for (const std::string& id : Words(text.substr(close + 1))) {
+  if (line.words.size() < 2 || !line.quoted[1]) return Refuse(verb + " needs a window caption in quotes and control ids");
+  HWND window = qx::afx::FindWindowByCaption(line.words[1]);
+  if (!window) return Refuse("no window \"" + line.words[1] + "\"");
+  for (std::size_t k = 2; k < line.words.size(); ++k) {
+    const std::string& id = line.words[k];
     long value = 0;
     HWND control = ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value)) : nullptr;
     if (!control) {
@@ -1019,7 +1136,7 @@ IAPDocument* HostProgram::ActiveDocument() const {
 }
 
 bool HostProgram::DoModel(const Line& line) {
-  const std::string path = line.After(1);
+  const std::string path = line.Argument(1);
   if (path.empty()) return Refuse("model needs a path of names separated by '/'");
   IAPDocument* document = ActiveDocument();
   if (!document) return Refuse("no view is active");
@@ -1031,7 +1148,7 @@ bool HostProgram::DoModel(const Line& line) {
 }
 
 bool HostProgram::DoJtLink(const Line& line) {
-  const std::string path = line.After(1);
+  const std::string path = line.Argument(1);
   if (path.empty()) return Refuse("jtlink needs a path of names separated by '/'");
   IAPDocument* document = ActiveDocument();
   if (!document) return Refuse("no view is active");
@@ -1111,7 +1228,7 @@ CComPtr<IAPElement> HostProgram::ElementAt(qx::host::ProcessView& pv, const std:
 bool HostProgram::DoFaces(const Line& line) {
   qx::host::ProcessView* pv = host_->View(host_->ActiveView());
   if (!pv) return Refuse("no view is active");
-  const std::string path = line.After(1);
+  const std::string path = line.Argument(1);
   CComPtr<IAPElement> part = path.empty() ? nullptr : ElementAt(*pv, path);
   if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + path);
   out_ << "faces of " << path << ":\n";
@@ -1131,7 +1248,7 @@ bool HostProgram::DoPick(const Line& line) {
     pv->ForceUnregisterPick();
     pv->ForceUnregisterJtPick();
   } else if (w.size() >= 3 && w[1] == "element") {
-    const std::string path = line.After(2);
+    const std::string path = line.Argument(2);
     CComPtr<IAPElement> e = ElementAt(*pv, path);
     if (!e) return Refuse("no element " + path);
     out_ << "pick element " << path << '\n';
@@ -1139,9 +1256,16 @@ bool HostProgram::DoPick(const Line& line) {
   } else if (w.size() >= 4 && w[1] == "face") {
     long n = 0;
     if (!ParseNumber(w.back(), n)) return Refuse("pick face needs a part and a face tag");
-    std::string path = line.After(2);
-    path = path.substr(0, path.rfind(w.back()));
-    path.erase(path.find_last_not_of(" \t") + 1);
+    // The path is what lies between "face" and the tag (a quoted word, or
+    // the text as typed).
+    std::string path;
+    if (w.size() == 4 && line.quoted[2]) {
+      path = w[2];
+    } else {
+      path = line.After(2);
+      path = path.substr(0, path.size() - (line.text.size() - line.ends[w.size() - 2]));
+      path.erase(path.find_last_not_of(" \t") + 1);
+    }
     CComPtr<IAPElement> part = ElementAt(*pv, path);
     if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + path);
     out_ << "pick face " << path << ' ' << n << '\n';
@@ -1170,45 +1294,56 @@ bool HostProgram::DoJournal(const Line& line) {
 bool HostProgram::DoFault(const Line& line) {
   const std::vector<std::string>& w = line.words;
   long nth = 0, hr = 0;
-  if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || !ParseNumber(w[3], hr))
+  if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || nth > INT_MAX || !ParseNumber(w[3], hr))
     return Refuse("fault needs a method, a call number and a result");
+  if (!qx::host::Journal::Offers(w[1])) return Refuse(NoSuchMethod(w[1]));
   host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(hr));
   return true;
 }
 
 // A line of the user agent's (answers, dialog scripts, window actions), or
-// one it refuses as unknown.
+// one it refuses as unknown. A file named in an answer is taken as typed,
+// from the current folder; an Open dialog looks beside the session for a
+// name that is not there (FoundBesideSession).
 bool HostProgram::DoAgent(const Line& line) {
-  const std::vector<std::string>& w = line.words;
   std::string error;
-  std::string command = line.text;
-  // A file to open that sits beside the session's document is found
-  // there, as the demo's quality data is; other names stay as typed.
-  if (w[0] == "answer" && w.size() == 3 && w[1] == "file" && w[2].front() != '/' && !baseDir_.empty()) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(baseDir_ + "/" + w[2], ec)) command = "answer file " + baseDir_ + "/" + w[2];
-  }
-  if (!qx::afx::Agent().Command(command, &error)) return Refuse(error);
+  if (!qx::afx::Agent().Command(line.text, &error)) return Refuse(error);
   return true;
 }
 
+std::string HostProgram::FoundBesideSession(const std::string& name) const {
+  if (name.empty() || name.front() == '/' || baseDir_.empty()) return name;
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) return name;
+  const std::string beside = baseDir_ + "/" + name;
+  return std::filesystem::exists(beside, ec) ? beside : name;
+}
+
 bool HostProgram::Execute(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos || text[first] == '#') return true;
-  const Line line{text, Words(text)};
+  auto& agent = qx::afx::Agent();
+  // What a failed line leaves: nothing of it waits for a later command, and
+  // the answers it drops are named.
+  auto fail = [&](const std::string& why) {
+    if (!why.empty()) out_ << "error: " << why << '\n';
+    if (const std::vector<std::string> dropped = agent.PendingAnswerTexts(); !dropped.empty()) {
+      std::string list;
+      for (const std::string& a : dropped) list += (list.empty() ? "" : ", ") + a;
+      out_ << (dropped.size() == 1 ? "dropped the answer queued before it: " : "dropped the answers queued before it: ")
+           << list << '\n';
+    }
+    agent.DropAnswers();
+    agent.TakeScriptFailure();
+    return false;
+  };
+  Line line;
+  std::string unread;
+  if (!Line::Read(text, line, &unread)) return fail(unread);
+  if (line.words.empty()) return true;
   const Verb& verb = VerbOf(line.words[0]);
   const bool command = verb.kind == Verb::Kind::kCommand;
   // Commands print what they changed in the tree; `tree` prints it whole,
   // and a view opened, closed or switched shows another tree.
   const bool sameTree = command && verb.printsTreeChanges && started_;
-  auto& agent = qx::afx::Agent();
-  // What a failed line leaves: nothing of it waits for a later command.
-  auto fail = [&](const std::string& why) {
-    if (!why.empty()) out_ << "error: " << why << '\n';
-    agent.DropAnswers();
-    agent.TakeScriptFailure();
-    return false;
-  };
   // Memory that runs out ends the command, not the program: the views and
   // their documents stay open.
   try {
@@ -1221,7 +1356,9 @@ bool HostProgram::Execute(const std::string& text) {
     if (command && agent.PendingAnswers()) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
-      return fail(unused + (agent.PendingAnswers() == 1 ? " was" : " were") + " not used by " + line.words[0]);
+      const size_t count = agent.PendingAnswers();
+      agent.DropAnswers();  // named in the reason
+      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line.words[0]);
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       std::size_t selectedAfter = TreePaths::kTop;
@@ -1229,7 +1366,7 @@ bool HostProgram::Execute(const std::string& text) {
       PrintTreeChanges(paths, before, selectedBefore, after, selectedAfter);
     }
   } catch (const std::bad_alloc&) {
-    return fail("out of memory: " + text.substr(first));
+    return fail("out of memory: " + line.text);
   }
   return true;
 }
@@ -1280,7 +1417,7 @@ std::string HostProgram::TreePaths::Text(std::size_t path) const {
   std::string text;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) text += '/';
-    text += entries[*it].second;
+    text += PathName(entries[*it].second);
   }
   return text;
 }

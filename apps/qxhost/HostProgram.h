@@ -17,6 +17,8 @@
 
 namespace qxhost {
 
+class ChangeWatch;
+
 struct Options {
   std::string modulePath;
   std::string hivePath;
@@ -59,12 +61,22 @@ class HostProgram {
   static std::string Help();
 
  private:
-  // A session line: its text and its words.
+  // A session line: its text up to its comment, and its words. A word in
+  // double quotes may hold blanks and '#' (\" and \\ in it are a quote and
+  // a backslash); a '#' at the start of the line or after a blank starts
+  // the comment.
   struct Line {
     std::string text;
-    std::vector<std::string> words;
+    std::vector<std::string> words;  // quotes taken off
+    std::vector<bool> quoted;
+    std::vector<std::size_t> ends;  // where each word ends in text
+    // False with the reason for a quote left open.
+    static bool Read(const std::string& line, Line& out, std::string* why);
     // The text after the first n words, the blanks before it left out.
     std::string After(std::size_t n) const;
+    // What follows the first n words as one argument: a lone quoted word
+    // without its quotes, else the text as typed.
+    std::string Argument(std::size_t n) const;
   };
   // What a line's first word does, and how the host takes it.
   struct Verb {
@@ -114,6 +126,9 @@ class HostProgram {
   bool DoJournal(const Line& line);
   bool DoFault(const Line& line);
   bool DoAgent(const Line& line);
+  // A relative name the current folder does not hold, found beside the
+  // session file (as the demo reads its data); else the name as typed.
+  std::string FoundBesideSession(const std::string& name) const;
   // The document of the active view, or null.
   IAPDocument* ActiveDocument() const;
   static CComPtr<IAPElement> ElementAt(qx::host::ProcessView& view, const std::string& path);
@@ -154,6 +169,7 @@ class HostProgram {
   // stopping: the host goes next, and a view that stays open goes with it.
   bool CloseView(ULONG view, bool stopping = false);
   ULONG ViewByNumber(const std::string& word) const;
+  bool ModuleHasCommand(UINT id) const;
   void Report();
   bool FindModuleManager(CLSID* clsid);
   bool ServeModuleClasses();
@@ -167,6 +183,8 @@ class HostProgram {
   std::vector<ULONG> views_;  // in opening order; closed ones are 0
   std::vector<CLSID> served_;
   std::vector<CComPtr<IAPDocument>> documents_;
+  // One a view: whether its document changed since it was saved.
+  std::vector<CComPtr<ChangeWatch>> watches_;
   // Tolerance libraries, kept apart so documents_ stays one per view.
   std::vector<CComPtr<IAPDocument>> libraries_;
   std::string baseDir_;

@@ -19,12 +19,14 @@
 
 #include "com/registry.h"
 #include "HostProgram.h"
+#include "hostimpl/journal.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
   out << "usage: qxhost [options] [document.pdo]\n"
-         "  --module <path>    the module to load (default: the module of this build)\n"
+         "  --module <path>    the module to load (default: $QXHOST_MODULE, else the module\n"
+         "                     of this build)\n"
          "  --hive <path>      the registry hive file (default: $QXHOST_HIVE, else the user's\n"
          "                     configuration folder)\n"
          "  --session <file>   play a session script ('-': standard input)\n"
@@ -33,6 +35,7 @@ void Usage(std::ostream& out) {
          "  --journal          print the host calls as they are made\n"
          "  --fault <Interface::Method>:<n>:<hresult>\n"
          "                     make the n-th call of a host method fail, from the start on\n"
+         "                     (a name no host method has is refused)\n"
          "  --help             this text and the session commands\n"
          "The installation folder is $QOR_INSTALL, else the one of this build (it holds\n"
          "the analysis engine's message files).\n"
@@ -68,6 +71,17 @@ std::string Unreadable(const std::string& path) {
 
 void RequireReadable(const std::string& what, const std::string& path) {
   if (std::string why = Unreadable(path); !why.empty()) Refuse(what + " cannot be read: " + path + " (" + why + ")");
+}
+
+// A name as one session word: in double quotes, its quotes and backslashes
+// escaped.
+std::string Quoted(const std::string& name) {
+  std::string word = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') word += '\\';
+    word += c;
+  }
+  return word + '"';
 }
 
 // A whole decimal (or 0x) number, nothing after it.
@@ -123,6 +137,8 @@ int main(int argc, char** argv) {
           !WholeNumber(faultArg.substr(first + 1, second - first - 1), nth) || nth < 1 || nth > INT_MAX ||
           !WholeNumber(faultArg.substr(second + 1), hr))
         Refuse("--fault needs <Interface::Method>:<n>:<hresult>");
+      if (!qx::host::Journal::Offers(faultArg.substr(0, first)))
+        Refuse("--fault: no host method " + faultArg.substr(0, first) + " takes a fault (qxhost --help: fault)");
       options.faults.push_back({faultArg.substr(0, first), static_cast<int>(nth), static_cast<HRESULT>(hr)});
     } else if (a == "--journal") {
       options.journal = true;
@@ -160,7 +176,7 @@ int main(int argc, char** argv) {
   // (reading the session) does not, but the run then ends saying so, with
   // what it printed.
   try {
-    if (!document.empty() && !program.Execute("open " + document)) return 1;
+    if (!document.empty() && !program.Execute("open " + Quoted(document))) return 1;
     int failures = 0;
     if (session == "-" || session.empty()) {
       failures = program.Play(std::cin, std::string(), qxhost::HostProgram::AfterFailure::kGoOn);

@@ -4,6 +4,9 @@
 #   [-DFAULT=Interface::Method:n:hresult] [-DSTDIN=1: the session comes on standard input]
 #   [-DRESULT=n: the status qxhost is to end with, 0 unless given]
 #   [-DPIPES=a|b, -DFOLDERS=a|b: named pipes and folders, made afresh, where the session saves]
+#   [-DSOURCE_DIR=...: qxhost alone plays the bundled demo of that source folder (SESSION and
+#   DOCUMENT unused)]
+# A file found beside the session shows with its folder, here "<session>".
 file(REMOVE "${HIVE}")
 # A save dialog asks before it replaces a file, so what an earlier run saved
 # would change this one: the files the transcript saves through a dialog,
@@ -36,14 +39,22 @@ if(FAULT)
   set(extra --fault "${FAULT}")
 endif()
 set(input)
-if(STDIN)
+if(SOURCE_DIR)
+  set(extra --source-dir "${SOURCE_DIR}")
+  set(DOCUMENT)
+  set(session_dir "${SOURCE_DIR}/examples")
+elseif(STDIN)
   list(APPEND extra --session -)
   set(input INPUT_FILE "${SESSION}")
 else()
   list(APPEND extra --session "${SESSION}")
+  get_filename_component(session_dir "${SESSION}" DIRECTORY)
+endif()
+if(NOT "${DOCUMENT}" STREQUAL "")
+  list(APPEND extra "${DOCUMENT}")
 endif()
 execute_process(
-  COMMAND "${QXHOST}" --hive "${HIVE}" ${extra} "${DOCUMENT}"
+  COMMAND "${QXHOST}" --hive "${HIVE}" ${extra}
   ${input}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
@@ -54,6 +65,9 @@ string(REGEX REPLACE "[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9
 # The installation folder, wherever the build put it.
 if(NOT "$ENV{QOR_INSTALL}" STREQUAL "")
   string(REPLACE "$ENV{QOR_INSTALL}" "<install>" out "${out}")
+endif()
+if(session_dir)
+  string(REPLACE "${session_dir}/" "<session>/" out "${out}")
 endif()
 file(WRITE "${ACTUAL}" "${out}")
 file(READ "${EXPECTED}" expected)
@@ -69,3 +83,10 @@ endif()
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "transcript differs from ${EXPECTED}; it is in ${ACTUAL}:\n${out}")
 endif()
+# [-DWRITTEN=a|b]: files the session must leave in the folder it plays in.
+string(REPLACE "|" ";" WRITTEN "${WRITTEN}")
+foreach(name IN LISTS WRITTEN)
+  if(NOT EXISTS "${name}")
+    message(FATAL_ERROR "the session left no ${name} in the folder it played in")
+  endif()
+endforeach()

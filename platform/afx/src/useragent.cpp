@@ -104,7 +104,8 @@ std::vector<std::string> SplitLines(const std::string& s) {
   return out;
 }
 
-// Splits a session line into words; "..." groups with \" and \\ escapes.
+// Splits a session line into words; "..." groups with \" and \\ escapes
+// (any other backslash stands for itself).
 bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string* error) {
   size_t i = 0;
   while (i < line.size()) {
@@ -124,7 +125,7 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
       bool closed = false;
       while (i < line.size()) {
         char d = line[i++];
-        if (d == '\\' && i < line.size()) {
+        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
           w += line[i++];
         } else if (d == '"') {
           closed = true;
@@ -277,6 +278,9 @@ void UserAgent::AnswerPrintDialog(std::optional<std::string> printer) { m_printA
 void UserAgent::ScriptDialog(DialogScript script) { m_dialogScripts.push_back(std::move(script)); }
 
 void UserAgent::SetListener(std::function<void(const ShownEvent&)> listener) { m_listener = std::move(listener); }
+void UserAgent::SetOpenLookup(std::function<std::string(const std::string&)> lookup) {
+  m_openLookup = std::move(lookup);
+}
 void UserAgent::SetPrompt(std::function<void(const ShownEvent&)> prompt) { m_prompt = std::move(prompt); }
 
 size_t UserAgent::PendingAnswers() const {
@@ -328,6 +332,7 @@ void UserAgent::Reset() {
   m_scriptFailure.clear();
   m_listener = nullptr;
   m_prompt = nullptr;
+  m_openLookup = nullptr;
 }
 
 void UserAgent::Record(ShownEvent e) {
@@ -369,9 +374,13 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
     e.scripted = true;
     const std::string item = cmd ? MenuItemText(menu, cmd) : std::string();
     if (cmd && !MenuOffersCommand(menu, cmd)) {
-      // Not in the menu, or grayed: a person cannot choose it.
-      e.text = "refused " + std::to_string(cmd) +
-               (item.empty() ? std::string(": not in this menu") : " \"" + item + "\": grayed");
+      // Not in the menu, or grayed: a person cannot choose it, and the
+      // step the answer stood for does not happen.
+      const std::string id = std::to_string(cmd);
+      e.text = "refused " + id + (item.empty() ? std::string(": not in this menu") : " \"" + item + "\": grayed");
+      if (m_scriptFailure.empty())
+        m_scriptFailure = "answer popup " + id + " chose nothing: " +
+                          (item.empty() ? id + " is not in the menu" : "\"" + item + "\" is grayed");
       cmd = 0;
     } else {
       e.choice = item;
@@ -399,6 +408,9 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
   }
   e.result = answer ? IDOK : IDCANCEL;
   if (answer) {
+    // Where the file named is found is decided here, by the kind of
+    // dialog: only an Open looks beyond the name as typed.
+    if (open && m_openLookup) answer = m_openLookup(*answer);
     e.text = *answer;
     path = *answer;
   }

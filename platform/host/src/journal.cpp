@@ -1,12 +1,169 @@
 #include "hostimpl/journal.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "procmodel/journal.h"
 
 namespace qx::host {
 
+namespace {
+
+// Every host method that enters the journal, in order: the names a fault
+// can be armed for.
+const std::vector<std::string_view> kMethods = {
+    "IJW3DDocument2::GetElementKeyFromPath",
+    "IJW3DScene::GetExtent",
+    "IJW3DScene::Invalidate",
+    "IJW3DScene::Redraw",
+    "IJW3DView::GetSettings",
+    "IJW3DViewSettings::GetFileSearchPath",
+    "IJW3DViewSettings::SetFileSearchPath",
+    "IJWFrameBroker2::RegisterModelessWindow",
+    "IJWFrameBroker2::UnregisterModelessWindow",
+    "IJWFrameBroker::AddMenuToMenuPage",
+    "IJWFrameBroker::CreateSecondaryWindow",
+    "IJWFrameBroker::RemoveSecondaryWindow",
+    "IJWFrameBroker::SetStatusLineText",
+    "IJWFrameBroker::SetTitle",
+    "IJWObjectBroker::EnumRunningObjectsByClass",
+    "IJWObjectBroker::GetInterface",
+    "IJWObjectBroker::RegisterInterest",
+    "IJWObjectBroker::UnregisterInterest",
+    "IJWSecondaryWindow::GetViewHandle",
+    "IJWToolBarHost::AddDynamicToolBar",
+    "IJWToolBarHost::AddToolBar",
+    "IJWToolBarHost::AddToolBarButtons",
+    "IJWToolBarHost::RemoveToolBarButtons",
+    "IManage3DObjects::GetSelectionManager",
+    "IPickFeatureManager::GetShapeFeatures",
+    "IPickResult2::GetInstanceResult",
+    "IPickResult2::GetPickRecord",
+    "IProcessDocManager2::GetToleranceLibraryDocument",
+    "IProcessDocManager::Get3DDocHandle",
+    "IProcessDocManager::GetAPDocInterface",
+    "IProcessViewManager2::RegisterPViewSessionSink",
+    "IProcessViewManager2::UnregisterPViewSessionSink",
+    "IProcessViewManager3::RemoveNormal",
+    "IProcessViewManager3::ShowNormal",
+    "IProcessViewManager4::HideQualityData",
+    "IProcessViewManager4::InitializeQualityData",
+    "IProcessViewManager4::InitializeStoredMeasurementReports",
+    "IProcessViewManager4::SetDocumentPath",
+    "IProcessViewManager4::ShowQualityData",
+    "IProcessViewManager5::PrintHistogramReport",
+    "IProcessViewManager5::PrintHlmReport",
+    "IProcessViewManager5::PrintProcessReport",
+    "IProcessViewManager6::DisplayScanPoint",
+    "IProcessViewManager6::FreeStoredResults",
+    "IProcessViewManager7::AnimatePrincipalComponent",
+    "IProcessViewManager7::EndMonteCarloAnimations",
+    "IProcessViewManager7::EndPrincipalComponentAnimation",
+    "IProcessViewManager7::GetSkipResultsFlag",
+    "IProcessViewManager7::InitPrincipalComponentAnimation",
+    "IProcessViewManager7::PerformHlmAnalysisWithStatus",
+    "IProcessViewManager7::SetAnnotationLeaderLine",
+    "IProcessViewManager7::SetShowMeasurementDescription",
+    "IProcessViewManager7::SetSkipResultsFlag",
+    "IProcessViewManager8::DrawMeanShiftRpt",
+    "IProcessViewManager8::PerformMeanShiftAnalysis",
+    "IProcessViewManager::AnimateHighLowFree",
+    "IProcessViewManager::AnimateHighLowHighForMeasOp",
+    "IProcessViewManager::AnimateHighLowInit",
+    "IProcessViewManager::AnimateHighLowLowForMeasOp",
+    "IProcessViewManager::AnimateHighLowSimsForMeasOp",
+    "IProcessViewManager::AnimateMonteCarloFree",
+    "IProcessViewManager::AnimateMonteCarloInit",
+    "IProcessViewManager::AnimateMonteCarloNomSim",
+    "IProcessViewManager::AnimateMonteCarloSims",
+    "IProcessViewManager::AnimateStepByStepAssembleAll",
+    "IProcessViewManager::AnimateStepByStepAssembleCycles",
+    "IProcessViewManager::AnimateStepByStepAssembleNext",
+    "IProcessViewManager::AnimateStepByStepExplodeAll",
+    "IProcessViewManager::AnimateStepByStepExplodeCycles",
+    "IProcessViewManager::AnimateStepByStepExplodePrevious",
+    "IProcessViewManager::AnimateStepByStepFree",
+    "IProcessViewManager::AnimateStepByStepGetStatus",
+    "IProcessViewManager::AnimateStepByStepInit",
+    "IProcessViewManager::AnimateStepByStepSetPrefs",
+    "IProcessViewManager::BindIKytSimModel",
+    "IProcessViewManager::ChangeFeatureMaterial",
+    "IProcessViewManager::ChangePartMaterial",
+    "IProcessViewManager::CreateAMeasurementAnnotation",
+    "IProcessViewManager::CreateAllMeasIcons",
+    "IProcessViewManager::CreateAnnForDatumFeat",
+    "IProcessViewManager::CreatePDocElementAnn",
+    "IProcessViewManager::DeleteAnnForDatumFeat",
+    "IProcessViewManager::DeletePDocElementAnn",
+    "IProcessViewManager::DrawHLMRpt",
+    "IProcessViewManager::DrawHistogramRpt",
+    "IProcessViewManager::DrawProcessRpt",
+    "IProcessViewManager::EnableJtPickTypes",
+    "IProcessViewManager::Get3DViewHandle",
+    "IProcessViewManager::GetIAPElementFromKey",
+    "IProcessViewManager::GetIPickManager",
+    "IProcessViewManager::GetJWObjectBroker",
+    "IProcessViewManager::GetProcessDoc",
+    "IProcessViewManager::HighlightPDocElementAnn",
+    "IProcessViewManager::InitializeMeasurementReports",
+    "IProcessViewManager::IsCreatedPDocElementAnn",
+    "IProcessViewManager::NoShowPDocElementAnn",
+    "IProcessViewManager::RegisterPViewContextMenuSink",
+    "IProcessViewManager::RegisterPViewJtPickSink",
+    "IProcessViewManager::RegisterPViewPickSink",
+    "IProcessViewManager::RegisterPViewVisibilitySink",
+    "IProcessViewManager::RemoveAMeasurementAnnotation",
+    "IProcessViewManager::RemoveAllMeasIcons",
+    "IProcessViewManager::RemoveDiscPoints",
+    "IProcessViewManager::SetPickFilterState",
+    "IProcessViewManager::SetProcessAnnotationPrefs",
+    "IProcessViewManager::ShowDiscPoints",
+    "IProcessViewManager::ShowPDocElementAnn",
+    "IProcessViewManager::UnregisterPViewContextMenuSink",
+    "IProcessViewManager::UnregisterPViewJtPickSink",
+    "IProcessViewManager::UnregisterPViewPickSink",
+    "IProcessViewManager::UnregisterPViewVisibilitySink",
+    "IProcessViewManager::WriteTextReportFile",
+    "ISelectionManager::DisableSingleSelection",
+    "ISelectionManager::EnableSingleSelection",
+    "IShapeAxisPrim2::GetEndPoint",
+    "IShapeAxisPrim2::GetStartPoint",
+    "IShapeAxisPrim::GetEndPoint",
+    "IShapeAxisPrim::GetStartPoint",
+    "IShapeCompoundPrim::GetProfile",
+    "IShapeCompoundPrim::GetRange",
+    "IShapeFeature::GetFeaturePrimitive",
+    "IShapeFeature::GetNurbsFeatureID",
+    "IShapeFeature::GetType",
+    "IShapeFeaturePrim::GetEpsilon",
+    "IShapePlanePrim::GetNormal",
+    "IShapePlanePrim::GetPoint",
+    "IShapeType10Prim::GetAxis",
+    "IShapeType10Prim::GetCenter",
+    "IShapeType10Prim::GetRadius",
+    "IShapeType17Prim::GetAxis",
+    "IShapeType17Prim::GetOrigin",
+    "IShapeType17Prim::GetRange",
+    "IShapeType17Prim::GetSlope",
+    "IShapeType22Prim::GetHeight",
+    "IShapeType22Prim::GetProfile",
+};
+
+}  // namespace
+
+const std::vector<std::string_view>& Journal::Methods() { return kMethods; }
+
+bool Journal::Offers(std::string_view name) {
+  return std::binary_search(kMethods.begin(), kMethods.end(), name);
+}
+
 HRESULT Journal::Enter(std::string_view name, std::string args) {
+#ifndef NDEBUG
+  // A method that enters the journal is listed, so that a fault armed for
+  // it is taken.
+  if (!Offers(name)) std::fprintf(stderr, "journal: %.*s is not listed among the host's methods\n",
+                                  static_cast<int>(name.size()), name.data());
+#endif
   HRESULT hr = ShouldFail(name);
   if (recording_) calls_.push_back(Call{std::string(name), std::move(args), hr});
   return hr;

@@ -120,6 +120,9 @@ TEST_F(MenuTest, PopupTrackingIsAnsweredByTheAgentWithEnabledCommandsOnly) {
   EXPECT_FALSE(popups[3].scripted);
   EXPECT_EQ(popups[0].lines.front(), "Cut [32798] (grayed)");
   EXPECT_EQ(UserAgent::Describe(popups[3]), "popup -> none (default)");
+  // The step the first refused answer stood for did not happen: said once.
+  EXPECT_EQ(Agent().TakeScriptFailure(), "answer popup 32798 chose nothing: \"Cut\" is grayed");
+  EXPECT_EQ(Agent().TakeScriptFailure(), "");
 }
 
 TEST(MenuText, ItemsReadWithoutTheirMnemonicMarks) {

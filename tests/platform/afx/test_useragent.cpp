@@ -69,6 +69,22 @@ TEST_F(AgentTest, FileAndColourDialogsAnswerPathsColoursOrCancel) {
   EXPECT_EQ(CPrintDialog(FALSE).DoModal(), IDCANCEL);
 }
 
+// Where a named file is found is the dialog's to decide: an Open asks the
+// lookup, a Save As takes the name as typed.
+TEST_F(AgentTest, OnlyAnOpenDialogLooksTheNameUp) {
+  Agent().SetOpenLookup([](const std::string& name) { return "beside/" + name; });
+  ASSERT_TRUE(Agent().Command("answer file out.pdo"));
+  ASSERT_TRUE(Agent().Command("answer file in.pdo"));
+  CFileDialog save(FALSE, "pdo", nullptr, OFN_OVERWRITEPROMPT, "Process Files (*.pdo)|*.pdo||");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_STREQ(save.GetPathName(), "out.pdo");
+  CFileDialog open(TRUE);
+  ASSERT_EQ(open.DoModal(), IDOK);
+  EXPECT_STREQ(open.GetPathName(), "beside/in.pdo");
+  EXPECT_EQ(UserAgent::Describe(ShownOf(ShownKind::FileDialog)[1]), "file dialog \"Open\" -> beside/in.pdo");
+  Agent().SetOpenLookup(nullptr);
+}
+
 TEST_F(AgentTest, SessionCommandsReportWhatTheyCannotUnderstand) {
   struct Case {
     const char* line;

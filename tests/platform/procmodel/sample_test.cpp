@@ -69,9 +69,8 @@ TEST(SampleDocument, CommittedFileIsWhatTheBuilderMakes) {
 }
 
 TEST(SampleLibrary, CommittedFileIsWhatTheBuilderMakes) {
-  Builder lib("Tolerance Library");
-  qx::sample::BuildSampleLibrary(lib);
-  EXPECT_EQ(pmtest::Snapshot(lib.document()), pmtest::ReadFile(qxtest::SourceDir() + "/examples/sample_library.pdo"))
+  EXPECT_EQ(pmtest::Snapshot(qx::sample::MakeSampleLibrary()),
+            pmtest::ReadFile(qxtest::SourceDir() + "/examples/sample_library.pdo"))
       << "run make_sample_document in the source folder to refresh examples/sample_library.pdo";
 }
 

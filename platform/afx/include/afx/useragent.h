@@ -74,6 +74,10 @@ class UserAgent {
   bool Command(const std::string& line, std::string* error = nullptr);
   static std::string SessionHelp();
 
+  // Where an Open dialog finds the file a person names (the host's rule
+  // for a relative name); unset, the name is taken as typed. A Save As
+  // always takes the name as typed.
+  void SetOpenLookup(std::function<std::string(const std::string&)> lookup);
   void SetListener(std::function<void(const ShownEvent&)> listener);
   // Called when a box, popup, common dialog or modal dialog waits for an
   // answer, before the queue is consulted (result not yet set): an
@@ -89,8 +93,10 @@ class UserAgent {
   void DropAnswers();
   // A box, menu, common dialog or modal dialog is waiting for its answer.
   bool Waiting() const { return m_waiting > 0; }
-  // Why the actions of a dialog script stopped (the dialog's caption, the
-  // action and the reason), once; empty when every script ran whole.
+  // Why a scripted step did not happen, once: the actions of a dialog
+  // script stopped (the dialog's caption, the action and the reason), or a
+  // popup answer chose nothing (an id the menu lacks or grays); empty when
+  // every script ran whole.
   std::string TakeScriptFailure();
   // Forgets script, record and listener.
   void Reset();
@@ -130,6 +136,7 @@ class UserAgent {
   std::vector<ShownEvent> m_shown;
   std::function<void(const ShownEvent&)> m_listener;
   std::function<void(const ShownEvent&)> m_prompt;
+  std::function<std::string(const std::string&)> m_openLookup;
   std::set<HWND> m_defaulted;  // modal dialogs the agent had to cancel
   std::string m_scriptFailure;
   int m_waiting = 0;  // boxes, menus and dialogs waiting, one inside another

@@ -38,6 +38,11 @@ class Journal {
   // Counts one call of name against the armed faults, without recording it.
   HRESULT ShouldFail(std::string_view name);
 
+  // The host methods that enter the journal, sorted: those a fault can be
+  // armed for.
+  static const std::vector<std::string_view>& Methods();
+  static bool Offers(std::string_view name);
+
   // The nth call of name from now on (1 for the next one) fails with hr.
   // Arming the same name again replaces the earlier fault.
   void InjectFault(std::string name, int nth, HRESULT hr);
