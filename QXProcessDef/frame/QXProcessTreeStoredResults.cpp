@@ -7,12 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "common/ComObjects.h"
+#include "files/regular_file.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
@@ -111,10 +110,7 @@ std::optional<std::size_t> ProcessDigest(IAPDocument* document, IAPNode* root) {
   ::close(fd);
   std::optional<std::size_t> digest;
   if (SUCCEEDED(document2->ExportNode(path.c_str(), root))) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in) digest = std::hash<std::string>{}(text.str());
+    if (std::string text; qx::files::ReadRegularFile(path, &text)) digest = std::hash<std::string>{}(text);
   }
   ::unlink(path.c_str());
   return digest;
