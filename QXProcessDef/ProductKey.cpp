@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 
 #include "files/regular_file.h"
+#include "files/regular_file_stream.h"
 
 namespace qx::module {
 
@@ -47,11 +48,11 @@ std::string ProductKey(const std::string& modulePath, std::string* fault) {
   std::string folder = slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1);
   if (folder.empty()) return "CLSID";
   // A pipe in the file's place would keep the registration waiting for ever.
-  if (std::string irregular; qx::files::IsNotRegularFile(folder + "DLLPROD.TXT", &irregular)) {
-    if (fault) *fault = "the product key cannot be read: " + irregular;
+  qx::files::RegularFileStream in(folder + "DLLPROD.TXT");
+  if (!in.is_open() && in.why() == qx::files::kNotRegularFile) {
+    if (fault) *fault = "the product key cannot be read: " + folder + "DLLPROD.TXT: " + in.why();
     return "CLSID";
   }
-  std::ifstream in(folder + "DLLPROD.TXT");
   std::string line;
   if (!in || !std::getline(in, line)) return "CLSID";
   line = Trim(line.substr(0, kMaxProductKey));

@@ -1,8 +1,6 @@
 #include "common/UnreadableFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
 
 #include "files/regular_file.h"
 
@@ -10,12 +8,10 @@ namespace qx {
 
 std::string UnreadableFileReason(const std::string& path) {
   std::string why;
-  if (qx::files::IsNotRegularFile(path, &why)) return why;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return std::string();
-  }
-  return path + ": " + std::strerror(errno);
+  const int fd = qx::files::OpenRegularFile(path, &why);
+  if (fd < 0) return path + ": " + why;
+  ::close(fd);
+  return std::string();
 }
 
 std::string CannotOpenMessage(const char* words, const std::string& path) {

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/XmlDeclarationLimit.h"
 #include "common/XmlDeclarationText.h"
@@ -191,7 +192,9 @@ class EntityScan : public qx::XmlMemoryParser<xercesc::XercesDOMParser> {
 // What one reference to an entity comes to once every entity inside it is
 // expanded too: the expansions it takes and the text it adds. Both are
 // worked out from the declarations, before any of it is built, and
-// saturate just past the bounds (so does a reference that loops).
+// saturate just past the bounds (so does a reference that loops). The walk
+// keeps its own stack: a chain of entities, each naming the next, is as
+// long as the file makes it.
 class EntityCost {
  public:
   EntityCost(const std::map<std::u16string, std::u16string>& values, std::uint64_t ceiling)
@@ -201,31 +204,68 @@ class EntityCost {
     std::uint64_t text = 0;
   };
   Cost Of(const std::u16string& name) {
-    const auto known = m_done.find(name);
-    if (known != m_done.end()) return known->second;
-    const auto value = m_values.find(name);
-    if (value == m_values.end()) return {};  // predefined, or not declared: no expansion of its own
-    if (!m_busy.insert(name).second) return {m_ceiling, m_ceiling};
-    Cost cost{1, value->second.size()};
-    const std::u16string& v = value->second;
-    for (std::size_t at = v.find(u'&'); at != std::u16string::npos && cost.expansions < m_ceiling;
-         at = v.find(u'&', at + 1)) {
-      const std::size_t end = v.find(u';', at + 1);
-      if (end == std::u16string::npos) break;
+    if (const auto known = m_done.find(name); known != m_done.end()) return known->second;
+    if (!Enter(name)) return {};  // predefined, or not declared: no expansion of its own
+    Cost result;
+    while (!m_stack.empty()) {
+      Frame& frame = m_stack.back();
+      const std::u16string& v = *frame.value;
+      // The next reference inside the value, if the cost is not past the
+      // bound already.
+      std::size_t at = std::u16string::npos, end = std::u16string::npos;
+      if (frame.cost.expansions < m_ceiling) {
+        at = v.find(u'&', frame.from);
+        if (at != std::u16string::npos) end = v.find(u';', at + 1);
+      }
+      if (end == std::u16string::npos) {
+        const Cost done = m_done[*frame.name] = frame.cost;
+        m_busy.erase(*frame.name);
+        m_stack.pop_back();
+        if (m_stack.empty())
+          result = done;
+        else
+          Add(m_stack.back().cost, done);
+        continue;
+      }
+      frame.from = at + 1;
       if (at + 1 < end && v[at + 1] == u'#') continue;
-      const Cost inner = Of(v.substr(at + 1, end - at - 1));
-      cost.expansions = std::min(m_ceiling, cost.expansions + inner.expansions);
-      cost.text = std::min(m_ceiling, cost.text + inner.text);
+      const std::u16string inner = v.substr(at + 1, end - at - 1);
+      if (const auto known = m_done.find(inner); known != m_done.end()) {
+        Add(frame.cost, known->second);
+      } else if (m_busy.count(inner)) {
+        Add(frame.cost, {m_ceiling, m_ceiling});
+      } else {
+        Enter(inner);  // invalidates frame
+      }
     }
-    m_busy.erase(name);
-    return m_done[name] = cost;
+    return result;
   }
 
  private:
+  struct Frame {
+    const std::u16string* name;   // the map's key
+    const std::u16string* value;  // the map's value
+    std::size_t from;             // where the search for the next reference goes on
+    Cost cost;
+  };
+  // Starts the walk of a declared entity; false for one not declared.
+  bool Enter(const std::u16string& name) {
+    const auto value = m_values.find(name);
+    if (value == m_values.end()) return false;
+    m_busy.insert(name);
+    m_stack.push_back({&value->first, &value->second, 0, {1, value->second.size()}});
+    return true;
+  }
+  void Add(Cost& to, const Cost& more) const {
+    to.expansions = std::min(m_ceiling, to.expansions + more.expansions);
+    to.text = std::min(m_ceiling, to.text + more.text);
+  }
+
   const std::map<std::u16string, std::u16string>& m_values;
   std::uint64_t m_ceiling;
   std::map<std::u16string, Cost> m_done;
   std::set<std::u16string> m_busy;
+  std::vector<Frame> m_stack;
 };
 
 }  // namespace

@@ -3,18 +3,14 @@
 #include <cctype>
 #include <locale>
 
-#include "files/regular_file.h"
 
 CTextInputStream::CTextInputStream() { imbue(std::locale::classic()); }
 
-CTextInputStream::CTextInputStream(const char* path, std::ios_base::openmode mode, char delimiter)
+CTextInputStream::CTextInputStream(const char* path, std::ios_base::openmode, char delimiter)
     : delimiter_(delimiter) {
   // Numbers with a point, whatever locale the program runs in.
   imbue(std::locale::classic());
-  if (path && !qx::files::IsNotRegularFile(path))
-    open(path, mode);
-  else
-    setstate(std::ios_base::failbit);
+  if (path) open(path);
 }
 
 // Looking ahead goes to the buffer itself: reaching the end of the file

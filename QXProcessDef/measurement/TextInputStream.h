@@ -4,16 +4,18 @@
 // count as one. Every read returns the stream, so reads chain, and the
 // stream's state is the only error report: a read that finds no value fails
 // the stream, and every later read fails too.
-#include <fstream>
 #include <string>
 
-class CTextInputStream : public std::ifstream {
+#include "files/regular_file_stream.h"
+
+class CTextInputStream : public qx::files::RegularFileStream {
  public:
   // A stream without a file; SetDelimiter before the first read. The
   // delimiter starts as a comma.
   CTextInputStream();
   // Opens the file; a file that cannot be opened, or is not a regular file
-  // (which is never opened), leaves the stream failed.
+  // (which is never opened, nor waited on), leaves the stream failed. It
+  // is read as it is whatever the mode.
   CTextInputStream(const char* path, std::ios_base::openmode mode, char delimiter);
   ~CTextInputStream() override = default;
 

@@ -1,12 +1,14 @@
 // "Analyze GD&T": one complete run of the analysis engine over the parts
 // under a tree item, its functional-feature report shown in the results
 // dialog. Nothing of the engine outlives the command.
-#include <cstdio>
+#include <unistd.h>
+
 #include <memory>
 #include <new>
 #include <string>
 
 #include "afx/app.h"
+#include "files/regular_file.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "kc_core.h"
 #include "kc_err.h"
@@ -110,9 +112,9 @@ void ShowEngineFailure(const char* lead) {
 bool ReportTextsReadable() {
   char* path = nullptr;
   kc_core_get_report_msg_file(&path);
-  std::FILE* f = path ? std::fopen(path, "r") : nullptr;
-  if (!f) return false;
-  std::fclose(f);
+  const int fd = path ? qx::files::OpenRegularFile(path) : -1;
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 

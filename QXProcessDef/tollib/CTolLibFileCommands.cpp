@@ -94,6 +94,7 @@ struct DtdPlaced {
   bool located = true;              // false: neither source has one
   std::string target;               // beside the library
   std::optional<std::string> text;  // what target is to hold; none when nothing is written there
+  std::string refusal;              // the source found is too large to copy: nothing is written
 };
 DtdPlaced PlaceDtd(const std::string& written, const std::optional<std::string>& firstSource) {
   const std::string target = TolLibFolderOf(TolLibAbsolute(written));
@@ -103,8 +104,9 @@ DtdPlaced PlaceDtd(const std::string& written, const std::optional<std::string>&
   for (const std::optional<std::string>& source : {firstSource, install}) {
     if (!source) continue;
     if (TolLibSameFile(*source + kTolLibDtdName, placed.target)) return placed;
-    if (TolLibDtdCopy copy = TolLibDtdCopyInto(*source, target); copy.found) {
+    if (TolLibDtdCopy copy = TolLibDtdCopyInto(*source, target); copy.found || !copy.refusal.empty()) {
       placed.text = std::move(copy.text);
+      placed.refusal = std::move(copy.refusal);
       return placed;
     }
   }
@@ -122,6 +124,10 @@ void WarnDtdNotLocated() {
 // found nowhere is said once the library is written.
 bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource) {
   const DtdPlaced dtd = PlaceDtd(path, firstSource);
+  if (!dtd.refusal.empty()) {
+    Warn("Unable to write Tolerance Library file:\n" + path + "\n" + dtd.refusal);
+    return false;
+  }
   std::vector<qx::files::FileText> besides;
   if (dtd.text) besides.push_back({dtd.target, *dtd.text});
   CTolLibFile file(dialog);

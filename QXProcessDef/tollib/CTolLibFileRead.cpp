@@ -10,9 +10,11 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -65,13 +67,12 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
     const std::string publicId = qx::XmlToUtf8(id->getPublicId());
     if (system == kDtdName && publicId.empty()) {
       const std::string path = m_folder + kDtdName;
-      std::string irregular;
-      if (qx::files::IsNotRegularFile(path, &irregular)) {
-        m_errors->AddMessage(irregular.c_str(), 0);
-      } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
+      std::string why;
+      if (const int fd = qx::files::OpenRegularFile(path, &why); fd >= 0) {
+        ::close(fd);
         return new qx::XmlFileSource(path, m_memory);
       }
+      if (why == qx::files::kNotRegularFile) m_errors->AddMessage((path + ": " + why).c_str(), 0);
       m_errors->AddMessage(("The document type definition \"" + path + "\" cannot be read").c_str(), 0);
     } else {
       m_errors->AddMessage(("The external entity \"" + (system.empty() ? publicId : system) + "\" is refused").c_str(),
@@ -610,12 +611,18 @@ bool CTolLibFile::HoldsOtherForm(const std::string& path) {
   // The head a library file's first element is found in, however long its
   // comments or document type.
   constexpr std::size_t kHead = 64 * 1024;
-  if (qx::files::IsNotRegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  const int fd = qx::files::OpenRegularFile(path);
+  if (fd < 0) return false;
   std::string head(kHead, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  head.resize(got);
   const std::optional<std::string> first = FirstElementName(head);
   if (!first) return true;
   // An empty file, or one of only a prolog, holds nothing a library would lose.

@@ -38,10 +38,11 @@ bool TolLibSameFile(const std::string& a, const std::string& b) {
 }
 
 namespace {
-// The whole text of a regular file; none when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
+// The whole text of a regular file of at most kTolLibMaxDtdBytes; none when
+// it cannot be read, with *why saying so when it is larger.
+std::optional<std::string> ReadWhole(const std::string& path, std::string* why = nullptr) {
   std::string text;
-  if (!qx::files::ReadRegularFile(path, &text)) return std::nullopt;
+  if (!qx::files::ReadRegularFile(path, &text, why, kTolLibMaxDtdBytes)) return std::nullopt;
   return text;
 }
 }  // namespace
@@ -51,8 +52,12 @@ TolLibDtdCopy TolLibDtdCopyInto(const std::string& sourceFolder, const std::stri
   const std::string target = targetFolder + kTolLibDtdName;
   TolLibDtdCopy copy;
   if (TolLibSameFile(source, target)) return copy;
-  std::optional<std::string> text = ReadWhole(source);
-  if (!text) return copy;
+  std::string why;
+  std::optional<std::string> text = ReadWhole(source, &why);
+  if (!text) {
+    if (why.rfind("larger than", 0) == 0) copy.refusal = source + ": " + why;
+    return copy;
+  }
   copy.found = true;
   // The DTD already in place stays: nothing to write, nothing to fail.
   if (ReadWhole(target) != text) copy.text = std::move(text);

@@ -2,7 +2,6 @@
 // point-cloud files (*.pcf) become scan points that can be shown, cycled
 // through with their samples, shown with normals and deleted again.
 #include <cmath>
-#include <fstream>
 #include <locale>
 #include <string>
 #include <utility>
@@ -14,7 +13,7 @@
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
-#include "files/regular_file.h"
+#include "files/regular_file_stream.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
 #include "tree/TreeModel.h"
@@ -99,10 +98,9 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   if (!node || !m_document) return FALSE;
   const std::string path = AskPath("Point File Format (*.pts)|*.pts||");
   if (path.empty()) return TRUE;
-  std::ifstream in;
+  qx::files::RegularFileStream in(path);
   // Numbers with a point, whatever locale the program runs in.
   in.imbue(std::locale::classic());
-  if (!qx::files::IsNotRegularFile(path)) in.open(path);
   if (!in.is_open()) {
     CannotOpen(path);
     return FALSE;

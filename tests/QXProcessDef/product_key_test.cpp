@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ProductKey.h"
+#include "name_swap.h"
 
 namespace {
 
@@ -108,6 +109,22 @@ TEST_F(ProductKeyTest, AProductFileThatIsNoRegularFileIsAFault) {
   qx::module::ProductKey(module, &fault);
   EXPECT_EQ(fault, "the product key cannot be read: " + folder + "/DLLPROD.TXT: not a regular file");
   ::alarm(0);
+}
+
+// The file swapped with a pipe between any look and the open: the key is
+// read, or the pipe is the fault; the registration never waits.
+TEST_F(ProductKeyTest, AProductFileSwappedWithAPipeIsReadOrAFault) {
+  const qxtest::NameSwap swap(folder + "/DLLPROD.TXT", "Product\n");
+  for (int i = 0; i < qxtest::kSwapReads; ++i) {
+    std::string fault;
+    const std::string key = qx::module::ProductKey(module, &fault);
+    if (key == "Product") {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_EQ(key, "CLSID");
+      EXPECT_EQ(fault, "the product key cannot be read: " + folder + "/DLLPROD.TXT: not a regular file");
+    }
+  }
 }
 
 TEST_F(ProductKeyTest, DeveloperVariableWinsOverTheFileAndIsCutAtItsLimit) {

@@ -2,7 +2,8 @@
 // showing then hiding everything from the root. Documents are flat (every
 // part under the process root) or deep (a chain of nested assemblies, each
 // holding 199 parts, so that the default 100,000 nodes nest 500 levels,
-// within the depth a document may nest). BM_InsertOnly inserts the same
+// within the depth a document may nest; a larger --size puts more parts on
+// a level, never more levels). BM_InsertOnly inserts the same
 // number of items straight into a tree control, with no document behind
 // them: the floor a fill is compared with.
 //
@@ -54,14 +55,18 @@ CComPtr<IAPDocument> SameNameDocument(std::int64_t n) {
   return b.document();
 }
 
-constexpr int kPartsALevel = 199;
+constexpr std::int64_t kPartsALevel = 199;
+constexpr std::int64_t kLevels = 500;
+static_assert(kLevels < AP_MAX_NODE_DEPTH);
 
 CComPtr<IAPDocument> DeepDocument(std::int64_t n) {
+  // Each level an assembly and its parts: at most kLevels of them.
+  const std::int64_t parts = std::max(kPartsALevel, (n + kLevels - 1) / kLevels - 1);
   Builder b;
   IAPNode* level = b.root();
   CComPtr<IAPNode> next;
   for (std::int64_t made = 1; made < n;) {
-    for (int p = 0; p < kPartsALevel && made < n; ++p, ++made)
+    for (std::int64_t p = 0; p < parts && made < n; ++p, ++made)
       b.Part(level, ("Part " + std::to_string(made)).c_str(), "part.jt");
     if (made >= n) break;
     next = b.Assembly(level, ("Assembly " + std::to_string(made)).c_str());

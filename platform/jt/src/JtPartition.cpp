@@ -1,11 +1,14 @@
 #include "jt/JtPartition.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -408,23 +411,34 @@ struct ReadSession {
   }
 
   bool ReadText(const std::string& path, std::string& text) {
-    if (std::string irregular; qx::files::IsNotRegularFile(path, &irregular)) {
-      if (Refusal().empty()) Refusal() = irregular;
+    // Opened first, then measured: what is read is the file looked at.
+    std::string why;
+    const int fd = qx::files::OpenRegularFile(path, &why);
+    if (fd < 0) {
+      if (why == qx::files::kNotRegularFile && Refusal().empty()) Refusal() = path + ": " + why;
       return false;
     }
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return false;
+    struct Closer {
+      int fd;
+      ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > JtPartition::kMaxFileBytes)
       return Refuse(path, "larger than " + std::to_string(JtPartition::kMaxFileBytes) + " bytes");
     if (size > JtPartition::kMaxTotalBytes - bytes)
       return Refuse(path, "more than " + std::to_string(JtPartition::kMaxTotalBytes) + " bytes read in all");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     text.assign(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
     bytes += size;
-    return static_cast<std::uintmax_t>(in.gcount()) == size;
+    return got == size;
   }
 
   // The file's statements, read at its first use; its records counted

@@ -106,6 +106,11 @@ class Document final : public qx::ComObject<IAPDocument3> {
                    std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false,
                    const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
   HRESULT LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots);
+  // LoadText of the text of the open file fd, read as it is parsed (fd < 0:
+  // of data).
+  HRESULT Load(const std::string& source, const char* data, std::size_t size, int fd, bool replace,
+               std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false,
+               const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
   // The text of a save that also holds the nodes of extra with what they
   // reach; numbers (by element id) receives the number each element has

@@ -244,18 +244,19 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
     if (!r.Find(names[i])) continue;
     double d[3] = {0, 0, 0};
     ctx.Doubles(r, names[i], d, 3);
-    dist_[i].type = static_cast<APDistribType>(static_cast<int>(d[0]));
+    int type = 0;
+    if (ctx.failed() || !ctx.Whole(r, names[i], d[0], type)) continue;
+    dist_[i].type = static_cast<APDistribType>(type);
     dist_[i].skewness = d[1];
     dist_[i].kurtosis = d[2];
-    if (!ctx.failed() && !ValidDistribution(dist_[i].type)) ctx.Fail(r.line, "bad distribution type");
+    if (!ValidDistribution(dist_[i].type)) ctx.Fail(r.line, "bad distribution type");
   }
   ctx.Int(r, "source", dataSource_);
   ctx.Int(r, "sigma", sigmaRange_);
   if (r.Find("libraryLink")) {
     double l[2] = {0, 0};
     ctx.Doubles(r, "libraryLink", l, 2);
-    libraryLinked_ = static_cast<long>(l[0]);
-    libraryId_ = static_cast<int>(l[1]);
+    if (!ctx.failed() && ctx.Whole(r, "libraryLink", l[0], libraryLinked_)) ctx.Whole(r, "libraryLink", l[1], libraryId_);
   }
   ctx.Long(r, "libraryDefault", libraryDefault_);
   ctx.Doubles(r, "loc", loc_.data(), 3);
@@ -270,7 +271,7 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
     double e[2] = {0, 0};
     ctx.Doubles(r, "taperEntry", e, 2);
     taperEntryValue_ = e[0];
-    taperEntryCode_ = static_cast<int>(e[1]);
+    if (!ctx.failed()) ctx.Whole(r, "taperEntry", e[1], taperEntryCode_);
   }
   ctx.Doubles(r, "extra", extra_.data(), 3);
   ctx.Double(r, "length", length_);

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_set>
+#include <unistd.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/XMLExceptMsgs.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -304,6 +308,16 @@ void LoadContext::Doubles(const Record& r, const char* key, double* out, std::si
   std::copy(list.begin(), list.end(), out);
 }
 
+bool LoadContext::WholeWithin(const Record& r, const char* key, double v, long long lowest, long long highest) {
+  // lowest is a power of two, as a double exactly; highest + 1 its negation.
+  if (std::isfinite(v) && v == std::trunc(v) && v >= static_cast<double>(lowest) && v < -static_cast<double>(lowest))
+    return true;
+  const std::string* text = r.Find(key);
+  Fail(r.line, Bad(key, text ? *text : std::string()) + " (not a whole number from " + std::to_string(lowest) +
+                   " to " + std::to_string(highest) + ")");
+  return false;
+}
+
 void LoadContext::IntList(const Record& r, const char* key, std::vector<int>& out) {
   if (const std::string* v = r.Find(key))
     if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
@@ -520,9 +534,11 @@ bool ElementBase::ReadFields(const Record& r, LoadContext& ctx) {
       ctx.IntList(s, "defaultAnnReports", p.defaultAnnReports);
       double spc[3] = {double(p.spcX), double(p.spcY), double(p.spcZ)};
       ctx.Doubles(s, "spcXyzReports", spc, 3);
-      p.spcX = static_cast<long>(spc[0]);
-      p.spcY = static_cast<long>(spc[1]);
-      p.spcZ = static_cast<long>(spc[2]);
+      if (!ctx.failed()) {
+        ctx.Whole(s, "spcXyzReports", spc[0], p.spcX);
+        ctx.Whole(s, "spcXyzReports", spc[1], p.spcY);
+        ctx.Whole(s, "spcXyzReports", spc[2], p.spcZ);
+      }
       ctx.IntList(s, "tableAnnProps", p.tableAnnProps);
       ctx.Int(s, "pointShape", p.pointShape);
       ctx.Double(s, "pointSize", p.pointSize);
@@ -738,6 +754,38 @@ class PdoHandler final : public DefaultHandler {
   std::vector<std::uint32_t> ids_;
 };
 
+// The bytes of an open file, read as the parser asks for them: a file is
+// parsed as it is read, never held whole, so what is no document is
+// refused at its first bytes whatever its size.
+class FileStream final : public BinInputStream {
+ public:
+  explicit FileStream(int fd) : fd_(fd) {}
+  XMLFilePos curPos() const override { return position_; }
+  XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, toFill, maxToRead);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ThrowXML(XMLPlatformUtilsException, XMLExcepts::File_CouldNotReadFromFile);
+      position_ += static_cast<XMLFilePos>(n);
+      return static_cast<XMLSize_t>(n);
+    }
+  }
+  const XMLCh* getContentType() const override { return nullptr; }
+
+ private:
+  int fd_;  // the caller's
+  XMLFilePos position_ = 0;
+};
+
+class FileSource final : public InputSource {
+ public:
+  explicit FileSource(int fd) : InputSource("pdo"), fd_(fd) {}
+  BinInputStream* makeStream() const override { return new FileStream(fd_); }
+
+ private:
+  int fd_;
+};
+
 // Keeps the parser's library initialised for as long as it is used.
 struct XercesScope {
   XercesScope() { XMLPlatformUtils::Initialize(); }
@@ -749,6 +797,12 @@ struct XercesScope {
 HRESULT Document::LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
                            std::vector<ElementBase*>* madeRoots, bool linksIntoDocument,
                            const std::unordered_map<std::uint32_t, ElementBase*>* external) {
+  return Load(source, data, size, -1, replace, madeRoots, linksIntoDocument, external);
+}
+
+HRESULT Document::Load(const std::string& source, const char* data, std::size_t size, int fd, bool replace,
+                       std::vector<ElementBase*>* madeRoots, bool linksIntoDocument,
+                       const std::unordered_map<std::uint32_t, ElementBase*>* external) {
   const std::size_t first = elements_.size();
   LoadContext ctx(this, source, linksIntoDocument, external);
   PdoHandler handler(this, ctx);
@@ -767,8 +821,13 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
       reader->setErrorHandler(&handler);
       reader->setLexicalHandler(&handler);
       reader->setEntityResolver(&handler);
-      MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo");
-      reader->parse(in);
+      if (fd >= 0) {
+        FileSource in(fd);
+        reader->parse(in);
+      } else {
+        MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo");
+        reader->parse(in);
+      }
     } catch (const qx::procmodel::Stop&) {
       // the context holds the reason
     } catch (const XMLException& e) {
@@ -873,14 +932,20 @@ HRESULT Document::LoadText(const std::string& source, const char* data, std::siz
 }
 
 HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots) {
-  // Read here by the name as given: the parser would open a name converted
-  // to its own text and back, which is another name where it is not UTF-8.
-  std::string text, why;
-  if (!qx::files::ReadRegularFile(path, &text, &why)) {
+  // Opened here by the name as given: the parser would open a name
+  // converted to its own text and back, which is another name where it is
+  // not UTF-8.
+  std::string why;
+  const int fd = qx::files::OpenRegularFile(path, &why);
+  if (fd < 0) {
     lastError_ = path + ":0: cannot open the file: " + why;
     return E_FAIL;
   }
-  return LoadText(path, text.data(), text.size(), replace, madeRoots);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  return Load(path, nullptr, 0, fd, replace, madeRoots);
 }
 
 // ---- saving -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,6 +108,18 @@ class LoadContext {
   void IntList(const Record& r, const char* key, std::vector<int>& out);
   void FloatList(const Record& r, const char* key, std::vector<float>& out);
   void DoubleList(const Record& r, const char* key, std::vector<double>& out);
+  // One of the numbers Doubles read from key, taken as a whole number of T:
+  // false, the load failed naming the attribute, when it is no whole number
+  // or lies beyond what T holds. Checked before the cast, which would
+  // otherwise be undefined.
+  template <class T>
+  bool Whole(const Record& r, const char* key, double v, T& out) {
+    static_assert(std::numeric_limits<T>::is_signed && std::numeric_limits<T>::is_integer);
+    if (!WholeWithin(r, key, v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(v);
+    return true;
+  }
+  bool WholeWithin(const Record& r, const char* key, double v, long long lowest, long long highest);
 
   // Links: ids noted while an element is read, resolved after every element
   // exists. `accept` tells the kinds a link may name.

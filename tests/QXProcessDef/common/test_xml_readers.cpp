@@ -3,6 +3,7 @@
 // refuses it and says why. And every reader opens the file a save named.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "common/UnreadableFile.h"
 #include "common/XmlEntityLimit.h"
 #include "common/XmlErrorHandler.h"
 #include "common/XmlFileSource.h"
@@ -25,10 +27,12 @@
 #include "measurement/quality/QualityDataDoc.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "memory_limit.h"
+#include "name_swap.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
 #include "procmodel/document.h"
 #include "tollib/CTolLibFile.h"
+#include "tollib/TolLibPaths.h"
 
 namespace {
 
@@ -295,6 +299,46 @@ TEST_F(XmlReaders, EachSubsetShapeIsReadWithinBoundsOrRefusedWithAReason) {
     }
 }
 
+// Entities that each name the next, e0 = "&e1;" ... eN = "x": the measure
+// of what a reference comes to walks the chain without the stack, however
+// long the file makes it, so each reader reads the file or refuses it with
+// a reason. The shorter chains are referenced once, in an attribute.
+TEST_F(XmlReaders, AChainOfEntitiesIsReadOrRefusedAtAnyLength) {
+  const auto chain = [](int n) {
+    std::string out = "<!ATTLIST %E b CDATA #IMPLIED>";
+    out.reserve(std::size_t(n) * 28);
+    for (int i = 0; i < n; ++i) out += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i + 1) + ";\">";
+    return out + "<!ENTITY e" + std::to_string(n) + " \"x\">";
+  };
+  const std::string memory = "reading its document type would take more than 50331648 bytes of memory";
+  const std::string size = "more than the 4194304 bytes a quality-data file may hold";
+  const std::string e0 = " b=\"&e0;\"";
+  const struct {
+    int entities;
+    std::string given;
+    std::array<std::string, 3> error;  // part of the library's and the quality readers' first error; "" read
+  } cases[] = {
+      {1000, e0, {"", "", ""}},
+      {60000, e0, {"", "", ""}},
+      // Past the memory a document type may take; a quality-data file of
+      // them is past its size first.
+      {150000, "", {memory, size, size}},
+      {400000, "", {memory, size, size}},
+  };
+  const Reader readers[] = {kLibrary, kQualityDocument, kSpcImport};
+  for (const auto& c : cases) {
+    const std::string subset = chain(c.entities);
+    for (int r = 0; r < 3; ++r) {
+      const std::string error = Read(readers[r], subset, true, 1, c.given);
+      if (c.error[r].empty())
+        EXPECT_EQ("", error) << c.entities << c.given << ", " << kReaderNames[readers[r]];
+      else
+        EXPECT_NE(std::string::npos, error.find(c.error[r]))
+            << c.entities << c.given << ", " << kReaderNames[readers[r]] << ": " << error.substr(0, 300);
+    }
+  }
+}
+
 // The DTD beside a library is bounded as its subset is. A declaration past
 // a bound is the DTD's; a bound of them all the file's.
 TEST_F(XmlReaders, ALibrarysOwnDocumentTypeIsBoundedAsASubsetIs) {
@@ -375,6 +419,80 @@ TEST_F(XmlReaders, BothQualityReadersTakeTheSameFiles) {
       }
     }
   }
+}
+
+// Each reader of a file a person or a document names, with the name
+// swapped between the file and a pipe as it reads: the file is read, or the
+// pipe is refused as no regular file; no open waits on it. For the library,
+// the name swapped is its DTD's.
+TEST_F(XmlReaders, EachReaderOfANameSwappedWithAPipeReadsOrRefusesIt) {
+  const std::string quality = "<?xml version=\"1.0\"?>\n<zelquality><spcvalue name=\"A\" sgs=\"2\" nocurvefit=\"t\">"
+                              "<sg><vals>1 2</vals></sg><sg><vals>2 3</vals></sg></spcvalue></zelquality>\n";
+  const std::string library = Put("lib.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\n"
+                                             "<kyttollib groupcount=\"1\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
+                                             "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"><featgroup name=\"G\"/>"
+                                             "</kyttollib>\n");
+  const std::string dtd = (folder_ / "tl_standard.dtd").string();
+  const std::string dtdText = ReadText(dtd);
+  std::filesystem::remove(dtd);
+  const std::string notRegular = "not a regular file";
+  const struct {
+    Reader reader;
+    std::string swapped, text;
+    std::string read;  // the path each read takes
+  } cases[] = {
+      {kLibrary, dtd, dtdText, library},
+      {kQualityDocument, (folder_ / "q.xml").string(), quality, (folder_ / "q.xml").string()},
+      {kSpcImport, (folder_ / "q.xml").string(), quality, (folder_ / "q.xml").string()},
+      {kProcessDocument, (folder_ / "doc.pdo").string(), "<?xml version=\"1.0\"?>\n<pdo version=\"1\"/>\n",
+       (folder_ / "doc.pdo").string()},
+  };
+  for (const auto& c : cases) {
+    const qxtest::NameSwap swap(c.swapped, c.text);
+    for (int i = 0; i < qxtest::kSwapReads / 3; ++i) {
+      const std::string error = ReadFile(c.reader, c.read);
+      EXPECT_TRUE(error.empty() || error.find(notRegular) != std::string::npos || error.find("cannot") != std::string::npos)
+          << kReaderNames[c.reader] << ": " << error;
+    }
+  }
+  // The look at a file before a reader takes it, and at a library's form.
+  const std::string named = (folder_ / "named.txt").string();
+  const qxtest::NameSwap swap(named, quality);
+  for (int i = 0; i < qxtest::kSwapReads; ++i) {
+    const std::string why = qx::UnreadableFileReason(named);
+    EXPECT_TRUE(why.empty() || why == named + ": " + notRegular) << why;
+    CTolLibFile::HoldsOtherForm(named);
+  }
+}
+
+// A file that is no document, of a gibibyte (sparse: no disk taken), read
+// with memory that could not hold a quarter of it: each reader refuses it
+// at its first bytes, the memory it takes bounded whatever the file's size.
+// So is a DTD of that size when a library's Save As would copy it.
+TEST_F(XmlReaders, AGibibyteThatIsNoDocumentIsRefusedUnread) {
+  const std::string path = (folder_ / "zeros.pdo").string();
+  std::ofstream(path).close();
+  ASSERT_EQ(0, ::truncate(path.c_str(), off_t{1} << 30));
+  constexpr long long kCap = 256ll << 20;
+  for (Reader reader : {kProcessDocument, kLibrary, kQualityDocument, kSpcImport}) {
+    const qxtest::PeakMark peak;
+    qxtest::LimitMemory(kCap);
+    const std::string error = ReadFile(reader, path);
+    qxtest::UnlimitMemory();
+    EXPECT_NE("", error) << kReaderNames[reader];
+    EXPECT_EQ(std::string::npos, error.find("out of memory")) << kReaderNames[reader] << ": " << error;
+    EXPECT_LT(peak.Taken(), 64ll << 20) << kReaderNames[reader] << ": " << error;
+  }
+  const std::string source = (folder_ / "from").string() + "/", target = (folder_ / "to").string() + "/";
+  std::filesystem::create_directory(source);
+  std::filesystem::create_directory(target);
+  std::filesystem::rename(path, source + kTolLibDtdName);
+  qxtest::LimitMemory(kCap);
+  const TolLibDtdCopy copy = TolLibDtdCopyInto(source, target);
+  qxtest::UnlimitMemory();
+  EXPECT_FALSE(copy.found);
+  EXPECT_FALSE(copy.text);
+  EXPECT_EQ(source + kTolLibDtdName + ": larger than " + std::to_string(kTolLibMaxDtdBytes) + " bytes", copy.refusal);
 }
 
 // Whatever name a save was given, every reader opens that very file: here a

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "files/regular_file.h"
 #include "measurement/TextInputStream.h"
+#include "name_swap.h"
 
 namespace {
 
@@ -83,6 +85,20 @@ TEST(TextStreamOpen, MissingFileLeavesTheStreamFailed) {
   EXPECT_TRUE(in.fail());
   std::string s;
   EXPECT_TRUE(in.ReadToken(s).fail());
+}
+
+TEST(TextStreamOpen, ANameSwappedWithAPipeIsReadOrLeavesTheStreamFailed) {
+  const std::string path = ::testing::TempDir() + "/swapped.pcf";
+  const qxtest::NameSwap swap(path, "P1,1,2,3\n");
+  for (int i = 0; i < qxtest::kSwapReads; ++i) {
+    CTextInputStream in(path.c_str(), std::ios::in, ',');
+    std::string name;
+    if (in.ReadToken(name).fail()) {
+      EXPECT_EQ(qx::files::kNotRegularFile, in.why());
+      continue;
+    }
+    EXPECT_EQ("P1", name);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "name_swap.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -114,6 +115,25 @@ TEST_F(TreePointsTest, PointFileOutcomesBesideTheReading) {
   EXPECT_EQ(FALSE, Import("1 2 3 0 0 1 4 5 6 0 0 1 7 8 9 0 0 1"));
   EXPECT_EQ(Children(part), "Bore,Point");
   EXPECT_EQ(FALSE, Tree().OnImportPointFile(nullptr));
+}
+
+// The point file's name swapped with a pipe between any look and the open:
+// each import takes the point or says the pipe cannot be opened; none
+// waits.
+TEST_F(TreePointsTest, APointFileSwappedWithAPipeIsImportedOrRefused) {
+  const std::string path = (dir / "swapped.pts").string();
+  const qxtest::NameSwap swap(path, "1 2 3 0 0 1\n");
+  int imported = 0;
+  for (int i = 0; i < qxtest::kSwapReads; ++i) {
+    qx::afx::Agent().AnswerFileDialog(path);
+    if (Tree().OnImportPointFile(PartItem())) ++imported;
+  }
+  int children = 0;
+  part->GetNumChildren(&children);
+  EXPECT_EQ(1 + imported, children);
+  const std::vector<std::string> boxes = BoxTexts();
+  EXPECT_EQ(static_cast<std::size_t>(qxtest::kSwapReads - imported), boxes.size());
+  for (const std::string& box : boxes) EXPECT_EQ(0u, box.find("Could not open requested file.\n" + path)) << box;
 }
 
 TEST_F(TreePointsTest, CloudFileGivesScanPointsAndSkipsTheSamples) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "jt/JtPartition.h"
+#include "name_swap.h"
 
 namespace {
 
@@ -398,6 +399,22 @@ TEST(JtStringTest, CopiesWholeOrSaysItCut) {
   EXPECT_STREQ(whole, "bolt.prt;2");
   EXPECT_EQ(text.stringToMbs(cut, sizeof cut), 0);
   EXPECT_STREQ(cut, "bolt");
+}
+
+}  // namespace
+
+namespace {
+
+// The partition file's name swapped between the file and a pipe: each open
+// reads the partition or refuses the pipe, and the test ends.
+TEST_F(JtPartitionTest, ANameSwappedWithAPipeIsReadOrRefusedNeverWaitedOn) {
+  const std::string path = (dir / "swapped.jt").string();
+  const qxtest::NameSwap swap(path, "jt-text 1\nname \"top\"\npart \"p\" {\nface \"F\" plane origin 0 0 0 normal 0 0 1 size 1 1\n}\n");
+  for (int i = 0; i < qxtest::kSwapReads; ++i) {
+    if (Opens(path)) continue;
+    EXPECT_NE(std::string::npos, JtPartition::lastRefusal().find("swapped.jt: not a regular file"))
+        << JtPartition::lastRefusal();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "com/bstr.h"
 #include "support.h"
@@ -821,3 +823,114 @@ TEST(ProcessDocumentFile, CustomReferenceTargetsMustMatchTheLabelsThatWantOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text with the attribute of the first element line holding marker set
+// to value (added after the marker when the line has none).
+std::string WithAttribute(std::string text, const std::string& marker, const std::string& attribute,
+                          const std::string& value) {
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return text;
+  const std::size_t end = text.find('\n', at);
+  const std::size_t own = text.find(" " + attribute + "=\"", at);
+  if (own != std::string::npos && own < end) {
+    const std::size_t from = own + attribute.size() + 3;
+    text.replace(from, text.find('"', from) - from, value);
+  } else {
+    text.insert(at + marker.size(), " " + attribute + "=\"" + value + "\"");
+  }
+  return text;
+}
+
+// The value of the attribute on the first element line holding marker.
+std::string AttributeOf(const std::string& text, const std::string& marker, const std::string& attribute) {
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return "(no " + marker + ")";
+  const std::size_t own = text.find(" " + attribute + "=\"", at);
+  if (own == std::string::npos || own > text.find('\n', at)) return "(none)";
+  const std::size_t from = own + attribute.size() + 3;
+  return text.substr(from, text.find('"', from) - from);
+}
+
+}  // namespace
+
+// Every whole number the file keeps among other numbers is read as a whole
+// number of its own type: one beyond the type's range, or with a fraction,
+// is a bad value, refused with the file and the attribute, never cast.
+TEST(ProcessDocumentFile, WholeNumbersAtInsideAndBeyondTheirRange) {
+  Rich rich;
+  const std::string base = Path("whole-base.pdo");
+  ASSERT_EQ(S_OK, rich.b.document()->Save(base.c_str()));
+  const std::string saved = pmtest::ReadFile(base);
+  const std::string hole = "<e k=\"hole\"", taper = "<e k=\"tapered-hole\"", prefs = "<prefs";
+  const std::string tapered = WithAttribute(
+      [&] {
+        std::string t = saved;
+        t.replace(t.find(hole), hole.size(), taper);
+        return t;
+      }(),
+      taper, "height2", "5");
+  const std::string bad = "bad value of '";
+  const struct {
+    const std::string* text;
+    const std::string* marker;
+    const char* attribute;
+    const char* value;
+    const char* error;  // part of the error after the attribute's name; null: read, saved as read
+  } cases[] = {
+      {&saved, &hole, "sizeDist", "1 0 0", nullptr},
+      {&saved, &hole, "sizeDist", "5 0.3 3.1", nullptr},
+      {&saved, &hole, "sizeDist", "6 0 0", "bad distribution type"},
+      {&saved, &hole, "sizeDist", "2147483647 0 0", "bad distribution type"},
+      {&saved, &hole, "sizeDist", "2147483648 0 0", "not a whole number from -2147483648 to 2147483647"},
+      {&saved, &hole, "sizeDist", "-2147483649 0 0", "not a whole number"},
+      {&saved, &hole, "sizeDist", "1e300 0 0", "not a whole number"},
+      {&saved, &hole, "sizeDist", "2.5 0 0", "not a whole number"},
+      {&saved, &hole, "locDist", "1e300 0 0", "not a whole number"},
+      {&saved, &hole, "formDist", "-1e300 0 0", "not a whole number"},
+      {&saved, &hole, "libraryLink", "1 42", nullptr},
+      {&saved, &hole, "libraryLink", "-9223372036854775808 -2147483648", nullptr},
+      // The largest double below 2^63; 2^63 - 1 reads as 2^63.
+      {&saved, &hole, "libraryLink", "9223372036854774784 2147483647", nullptr},
+      {&saved, &hole, "libraryLink", "9223372036854775807 1",
+       "not a whole number from -9223372036854775808 to 9223372036854775807"},
+      {&saved, &hole, "libraryLink", "1 2147483648", "not a whole number from -2147483648 to 2147483647"},
+      {&saved, &hole, "libraryLink", "1e300 1e300", "not a whole number"},
+      {&tapered, &taper, "taperEntry", "1 2147483647", nullptr},
+      {&tapered, &taper, "taperEntry", "0.5 -2147483648", nullptr},
+      {&tapered, &taper, "taperEntry", "1 -2147483649", "not a whole number"},
+      {&tapered, &taper, "taperEntry", "1 1e300", "not a whole number"},
+      {&saved, &prefs, "spcXyzReports", "1 0 0", nullptr},
+      {&saved, &prefs, "spcXyzReports", "9223372036854774784 -9223372036854775808 0", nullptr},
+      {&saved, &prefs, "spcXyzReports", "1e300 -1e300 0", "not a whole number"},
+      {&saved, &prefs, "spcXyzReports", "0 0 9.5", "not a whole number"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.attribute) + "=\"" + c.value + "\"";
+    const std::string path = Path(("whole" + std::to_string(n++) + ".pdo").c_str());
+    const std::string text = WithAttribute(*c.text, *c.marker, c.attribute, c.value);
+    ASSERT_EQ(c.value, AttributeOf(text, *c.marker, c.attribute)) << what;
+    pmtest::WriteFile(path, text);
+    CComPtr<IAPDocument> doc = NewDocument();
+    const HRESULT opened = doc->OpenDocument(path.c_str());
+    char error[512] = "";
+    As<IAPDocument2>(doc.p)->GetLastError(error, sizeof error);
+    if (!c.error) {
+      ASSERT_EQ(S_OK, opened) << what << ": " << error;
+      // Saved as read: the same numbers.
+      const std::string again = path + ".saved.pdo";
+      ASSERT_EQ(S_OK, doc->Save(again.c_str())) << what;
+      std::istringstream read(c.value), stored(AttributeOf(pmtest::ReadFile(again), *c.marker, c.attribute));
+      for (double a, b; read >> a;) EXPECT_TRUE(stored >> b && a == b) << what << " stored as " << stored.str();
+      continue;
+    }
+    EXPECT_EQ(E_FAIL, opened) << what;
+    const std::string message = error;
+    EXPECT_EQ(0u, message.find(path + ":")) << what << ": " << message;
+    const bool whole = std::string(c.error).rfind("not a whole number", 0) == 0;
+    const std::string named = whole ? bad + c.attribute + "': \"" + c.value + "\" (" + c.error : c.error;
+    EXPECT_NE(std::string::npos, message.find(named)) << what << ": " << message;
+  }
+}
