@@ -14,6 +14,7 @@
 
 #include "afx/resources.h"
 #include "common/ComObjects.h"
+#include "frame/FrameResources.h"
 #include "preferences_fixture.h"
 #include "simmodel/CKytSimModel.h"
 #include "simulation/CTableAnnotationDialog.h"
@@ -51,9 +52,14 @@ const DocumentPreference* RowOf(int page, int control) {
 }
 
 // Whether a stored name is where the row's value goes (a list is stored
-// with its count).
+// with its count), or one the page sets with it: a mode of measured data
+// turns extreme simulations off, and extreme simulations choose geometric
+// tolerances.
 bool StoredIn(const DocumentPreference& row, const std::string& key) {
-  return key == row.key || (std::string(row.key) == "defaultAnnReports" && key == "defaultAnnReportCount");
+  const std::string k = row.key;
+  return key == k || (k == "defaultAnnReports" && key == "defaultAnnReportCount") ||
+         (k == "simulationDataSource" && key == "extremeSimulation") ||
+         (k == "extremeSimulation" && key == "simulationDataSource");
 }
 
 // The saved text without what the results add to it, and the root's
@@ -169,8 +175,9 @@ class StoredResultsOracle : public PreferencesTest {
 };
 
 TEST_F(StoredResultsOracle, EveryControlKeepsTheResultsUnlessTheRunReadsIt) {
+  // The module's own resources, as the sheets and dialogs are made from them.
   qx::afx::ResourceSet set;
-  AddPreferenceResources(set);
+  qx::frame::AddFrameResources(set);
   int changed = 0;
   for (const Dialog& d : kDialogs) {
     auto found = set.dialogs.find(d.templateId);
