@@ -193,7 +193,9 @@ TEST_F(SaveLastLookTest, ADocumentAndALibraryReplacedByAnotherAreAskedAboutAtEve
       EXPECT_NE(other.text, now);
       EXPECT_NE(std::string::npos, now.find(row.library ? "Shared" : "Process"));
     }
-    if (row.library) EXPECT_EQ(holdsOthers && !otherLast ? 1 : 0, d->m_bChanged) << "the library's own changes kept";
+    if (row.library) {
+      EXPECT_EQ(holdsOthers && !otherLast ? 1 : 0, d->m_bChanged) << "the library's own changes kept";
+    }
     EXPECT_TRUE(Temporaries().empty());
   }
 }
