@@ -396,6 +396,21 @@ HRESULT TitleViewWindow(IJWObjectBroker* broker, ULONG view3D, const std::string
   return FAILED(frame->SetTitle(viewHandle, title.c_str())) ? E_FAIL : S_OK;
 }
 
+// Another view or program wrote the file since this document was read or
+// saved: replacing it loses what they wrote, so the user decides.
+bool AskToReplaceChangedFile(const std::string& path) {
+  const std::string question =
+      path + " has been changed since this document was read or last saved.\nDo you want to replace it?";
+  return ::MessageBox(nullptr, question.c_str(), "Warning", kBoxReplace) == IDYES;
+}
+
+// The same question at the save's last look, just before the file is
+// replaced: a change made after the first look is asked about there.
+class ReplaceQuestion final : public IAPReplaceQuestion {
+ public:
+  BOOL ReplaceChangedFile(const char* path) override { return AskToReplaceChangedFile(path) ? TRUE : FALSE; }
+};
+
 // Why the document's last save failed, as the process model says it.
 std::string SaveFailure(IAPDocument* document) {
   CComPtr<IAPDocument2> document2 = As<IAPDocument2>(document);
@@ -434,9 +449,10 @@ HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXR
   }
   CComPtr<IAPNode> node = As<IAPNode>(counterpart(m_clipboardNode).p);
   if (!node || !ClearDrfReferences(copy, mapped) || FAILED(copy->DeleteNodeFromProcess(node))) return E_FAIL;
-  if (FAILED(copy->Save(path.c_str()))) {
+  ReplaceQuestion question;
+  if (const HRESULT hr = copy->SaveAsking(path.c_str(), &question); FAILED(hr)) {
     *why = SaveFailure(copy);
-    return E_FAIL;
+    return hr == E_ABORT ? E_ABORT : E_FAIL;
   }
   return S_OK;
 }
@@ -480,15 +496,13 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (dialog.DoModal() != IDOK) return S_FALSE;
   std::string path = static_cast<const char*>(dialog.GetPathName());
   if (path.empty()) return S_FALSE;
-  // Another view or program wrote the file since this document was read or
-  // saved: replacing it loses what they wrote, so the user decides.
+  // Asked before anything of the document changes; asked again at the
+  // save's last look when the file changes after this.
   long changed = 0;
-  if (CComPtr<IAPDocument3> document3 = As<IAPDocument3>(m_document.p);
-      document3 && SUCCEEDED(document3->IsFileChangedSince(path.c_str(), &changed)) && changed) {
-    const std::string question =
-        path + " has been changed since this document was read or last saved.\nDo you want to replace it?";
-    if (::MessageBox(nullptr, question.c_str(), "Warning", kBoxReplace) != IDYES) return S_FALSE;
-  }
+  CComPtr<IAPDocument3> document3 = As<IAPDocument3>(m_document.p);
+  if (document3 && SUCCEEDED(document3->IsFileChangedSince(path.c_str(), &changed)) && changed &&
+      !AskToReplaceChangedFile(path))
+    return S_FALSE;
 
   CComPtr<IJWObjectBroker> broker;
   CComPtr<IProcessViewManager> view;
@@ -514,10 +528,14 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   // document's listeners make of the loss goes into the file after that.
   if (m_clipboardNode && !m_clipboardState) {
     std::string why;
-    if (FAILED(SaveLosingCutNode(path, losing, &why))) return unable(why);
+    if (const HRESULT hr = SaveLosingCutNode(path, losing, &why); FAILED(hr))
+      return hr == E_ABORT ? S_FALSE : unable(why);
     if (!ReleaseClipboardNode(losing)) return E_FAIL;
   }
-  if (FAILED(m_document->Save(path.c_str()))) return unable(SaveFailure(m_document));
+  ReplaceQuestion question;
+  if (const HRESULT hr = document3 ? document3->SaveAsking(path.c_str(), &question) : m_document->Save(path.c_str());
+      FAILED(hr))
+    return hr == E_ABORT ? S_FALSE : unable(SaveFailure(m_document));
   TakeStoredResultsAsHolding();
 
   // Written. Each step after this is tried whatever the one before it did.

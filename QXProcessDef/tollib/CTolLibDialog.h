@@ -11,6 +11,7 @@
 // Open, Import, Save, Save As, Export, emptying the library).
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -26,12 +27,14 @@
 #include "core/QXChildNames.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
+#include "files/atomic_file.h"
 #include "tollib/CTolLibCounters.h"
 
 class IQXTreeView;
 class IQXTreeControl;
 class CFeatData;
 class CMenu;
+class CTolLibFile;
 
 class CTolLibDialog : public CDialog {
  public:
@@ -184,6 +187,10 @@ class CTolLibDialog : public CDialog {
   // beside it and clears m_bChanged. A failed write shows its warning,
   // records nothing and leaves m_bChanged.
   bool SaveLibraryTo(const char* path);
+  // The library file as this window last read or wrote it (unknown when it
+  // has read none): a save replaces a file changed since only when the
+  // person says so.
+  qx::files::FileIdentity LibraryFileIdentity() const;
   bool OnOpen(HTREEITEM item);
   bool OnImport(HTREEITEM item);
   bool OnSave(HTREEITEM item);
@@ -201,6 +208,14 @@ class CTolLibDialog : public CDialog {
 
  private:
   void TakeDocuments();
+  // Keeps the identity of the library file read or written.
+  void RecordLibraryFileIdentity(const qx::files::FileIdentity& identity);
+  // Builds the parsed file under item (Open's groups in place of the
+  // library's), whole or not at all: memory that runs out on the way
+  // leaves the library, its defaults, id counters and changed flag as they
+  // were, and false. take makes the new library the window's (false: it
+  // cannot, and the build goes as a failed one).
+  bool BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, const std::function<bool()>& take);
   // A linked feature whose class exists, its feature object not made yet:
   // an update makes one object at a time rather than all at once.
   struct PendingFeature {

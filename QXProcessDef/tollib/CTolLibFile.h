@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/treectrl.h"
@@ -51,9 +52,13 @@ class CTolLibFile {
   HRESULT Parse(const char* path);
   // Builds the parsed document under parent; false without one.
   bool Build(HTREEITEM parent, bool renumber);
+  // Lets the parsed document go (and the memory it took).
+  void ReleaseDocument() { m_document.reset(); }
   // Raises the dialog's id counters to those of the parsed file, building
   // nothing; false without a parsed file.
   bool TakeCounters();
+  // The groups the last Build made, with the names the file gives them.
+  const std::vector<std::pair<CComPtr<IAPElement>, std::string>>& GroupsBuilt() const { return m_groupsBuilt; }
   // Elements the last Build could not read (skipped or abandoned).
   int Abandoned() const { return m_abandoned; }
   const CXmlErrorHandler& Errors() const { return m_errors; }
@@ -64,7 +69,14 @@ class CTolLibFile {
   // Writes the library document whole, and the files besides (written
   // first) in the same step; false, every file kept as it was, when any of
   // them cannot be written or a model read fails.
-  bool WriteFile(const char* path, const std::vector<qx::files::FileText>& besides = {});
+  // With since (the library file as the window last read or wrote it), the
+  // write's last look before the file is replaced asks whether to replace
+  // a file that another changed since; a No is no failure to write
+  // (Declined), and nothing is written. written gets the file put in place.
+  bool WriteFile(const char* path, const std::vector<qx::files::FileText>& besides = {},
+                 const qx::files::FileIdentity* since = nullptr, qx::files::FileIdentity* written = nullptr);
+  // The last WriteFile found its file changed and the person kept it.
+  bool Declined() const { return m_declined; }
   // Why the last WriteFile could not write its files ("<path>: cannot
   // <step>: <the system's reason>"); empty when it did, or when a model
   // read failed before.
@@ -110,6 +122,8 @@ class CTolLibFile {
   std::string m_out;
   bool m_writeFailed = false;
   std::string m_writeFailure;
+  bool m_declined = false;
   int m_abandoned = 0;
+  std::vector<std::pair<CComPtr<IAPElement>, std::string>> m_groupsBuilt;
   bool m_unopened = false;
 };

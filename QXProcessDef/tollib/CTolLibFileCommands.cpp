@@ -5,7 +5,12 @@
 // write goes through SaveLibraryTo or the writer's atomic replace, so a file
 // that cannot be read or written leaves the library and the old file as
 // they were.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,9 @@
 #include "afx/wnd.h"
 #include "com/creation.h"
 #include "com/object.h"
+#include "common/ComObjects.h"
+#include "common/OutOfMemory.h"
+#include "core/QXTreeText.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibEventForwarder.h"
@@ -20,7 +28,12 @@
 
 namespace {
 
+using qx::As;
+
 constexpr const char* kPropertyKey = "ToleranceLibraryFileName";
+// On the library's root, for as long as the library lives (never saved):
+// the library file as the library was read from it or last written.
+constexpr const char* kIdentityKey = "ToleranceLibraryFileIdentity";
 constexpr const char* kFilter = "Text Files (*.xml)|*.xml||";
 constexpr UINT kWarningBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
 
@@ -40,13 +53,28 @@ CComPtr<IAPElement> ProcessRoot(IAPDocument* document) {
   return root;
 }
 
-CComPtr<IAPPropertyKey> FileNameKey() {
+CComPtr<IAPPropertyKey> KeyOf(const char* name) {
   CComPtr<IAPPropertyKey> key;
   if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
                                  reinterpret_cast<void**>(&key))) ||
-      !key || FAILED(key->SetKey(kPropertyKey)))
+      !key || FAILED(key->SetKey(name)))
     return nullptr;
   return key;
+}
+CComPtr<IAPPropertyKey> FileNameKey() { return KeyOf(kPropertyKey); }
+
+std::string IdentityText(const qx::files::FileIdentity& id) {
+  if (!id.known) return std::string();
+  return std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.size) + " " +
+         std::to_string(id.seconds) + " " + std::to_string(id.nanoseconds) + " " + id.path;
+}
+qx::files::FileIdentity IdentityFromText(const std::string& text) {
+  qx::files::FileIdentity id;
+  std::istringstream in(text);
+  if (!(in >> id.device >> id.inode >> id.size >> id.seconds >> id.nanoseconds) || in.get() != ' ') return {};
+  std::getline(in, id.path, '\0');
+  id.known = !id.path.empty();
+  return id;
 }
 
 // The recorded name: empty optional when the root has none (or on the way to
@@ -122,7 +150,11 @@ void WarnDtdNotLocated() {
 // folder, else the installation's), both in one step. False, said with the
 // system's reason, when either cannot be written: then neither is. A DTD
 // found nowhere is said once the library is written.
-bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource) {
+// A file another changed since the window read or wrote it is replaced only
+// when the person says so: a No writes nothing, says nothing more, and is
+// false.
+bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource,
+                    qx::files::FileIdentity* written = nullptr) {
   const DtdPlaced dtd = PlaceDtd(path, firstSource);
   if (!dtd.refusal.empty()) {
     Warn("Unable to write Tolerance Library file:\n" + path + "\n" + dtd.refusal);
@@ -131,7 +163,9 @@ bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::o
   std::vector<qx::files::FileText> besides;
   if (dtd.text) besides.push_back({dtd.target, *dtd.text});
   CTolLibFile file(dialog);
-  if (!file.WriteFile(path.c_str(), besides)) {
+  const qx::files::FileIdentity since = dialog->LibraryFileIdentity();
+  if (!file.WriteFile(path.c_str(), besides, &since, written)) {
+    if (file.Declined()) return false;
     const std::string& why = file.WriteFailure();
     Warn("Unable to write Tolerance Library file:\n" + path + (why.empty() ? std::string() : "\n" + why));
     return false;
@@ -209,6 +243,8 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
     name = *own;
   }
   path = name.c_str();
+  // Taken before the read: a write while it reads counts as a change.
+  const qx::files::FileIdentity read = qx::files::IdentityOf(name);
   CTolLibFile file(view ? &dialog : nullptr);
   if (FAILED(file.Parse(path))) {
     *why = FirstReason(file.Errors());
@@ -229,7 +265,35 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   if (file.Abandoned() > 0)
     *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read";
   if (!recorded) dialog.SetLibraryFileName(path);
+  dialog.RecordLibraryFileIdentity(read);
   return true;
+}
+
+qx::files::FileIdentity CTolLibDialog::LibraryFileIdentity() const {
+  CComPtr<IAPElement> root = ProcessRoot(m_libraryDocument);
+  CComPtr<IAPPropertyKey> key = KeyOf(kIdentityKey);
+  CComPtr<IAPProperty> property;
+  if (!root || !key || FAILED(root->GetProperty(key, &property)) || !property) return {};
+  CComQIPtr<IAPStringProperty> text(property.p);
+  long size = 0;
+  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) return {};
+  std::string value(static_cast<std::size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) return {};
+  value.resize(std::char_traits<char>::length(value.c_str()));
+  return IdentityFromText(value);
+}
+
+void CTolLibDialog::RecordLibraryFileIdentity(const qx::files::FileIdentity& identity) {
+  CComPtr<IAPElement> root = ProcessRoot(m_libraryDocument);
+  CComPtr<IAPPropertyKey> key = KeyOf(kIdentityKey);
+  CComPtr<IAPStringProperty> property;
+  if (!root || !key ||
+      FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                 reinterpret_cast<void**>(&property))) ||
+      !property || FAILED(property->SetValue(IdentityText(identity).c_str())) ||
+      FAILED(property->SetPersistanceFlag(0)))
+    return;
+  root->SetProperty(key, property);
 }
 
 bool CTolLibDialog::SetLibraryFileName(const char* name) {
@@ -293,6 +357,7 @@ bool CTolLibDialog::LoadLibraryFile() {
     return true;
   }
   const std::string path(name.GetString());
+  const qx::files::FileIdentity read = qx::files::IdentityOf(path);
   CTolLibFile file(this);
   if (!file.ReadFile(path.c_str(), root, false)) {
     Warn(Refusal(kCannotFindRead, path, file));
@@ -300,6 +365,7 @@ bool CTolLibDialog::LoadLibraryFile() {
   }
   WarnIfIncomplete(file, path);
   SetLibraryFileName(path.c_str());
+  RecordLibraryFileIdentity(read);
   m_bChanged = 0;
   return true;
 }
@@ -309,10 +375,97 @@ bool CTolLibDialog::SaveLibraryTo(const char* path) {
   CString folder;
   std::optional<std::string> previous;
   if (GetLibraryFolder(&folder)) previous = std::string(folder.GetString());
-  if (!WriteBesideDtd(this, path, previous)) return false;
+  qx::files::FileIdentity written;
+  if (!WriteBesideDtd(this, path, previous, &written)) return false;
   SetLibraryFileName(path);
+  RecordLibraryFileIdentity(written);
   m_bChanged = 0;
   return true;
+}
+
+bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, const std::function<bool()>& take) {
+  QXTreeItemData* data = ItemData(item);
+  CComPtr<IAPNode> parent = data && data->element ? As<IAPNode>(data->element) : nullptr;
+  IAPDocument* library = m_libraryDocument;
+  const auto children = [&] {
+    std::vector<CComPtr<IAPNode>> out;
+    int count = 0;
+    if (!parent || FAILED(library->GetNumChildren(parent, &count))) return out;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> child;
+      if (SUCCEEDED(library->GetChild(parent, i, &child)) && child) out.push_back(child);
+    }
+    return out;
+  };
+  const std::vector<CComPtr<IAPNode>> before = children();
+  const auto wasThere = [&](IAPNode* node) {
+    return std::any_of(before.begin(), before.end(), [&](const CComPtr<IAPNode>& b) { return b.p == node; });
+  };
+  const CTolLibCounters counters = m_counters;
+  std::array<CComPtr<IAPFeature>, 9> defaults;
+  for (std::size_t k = 0; k < defaults.size(); ++k) defaults[k] = m_defaults[k];
+  const BYTE changed = m_bChanged;
+  // The file's groups are built beside the library's, which stay whole
+  // until the new ones are all there: a build that fails only takes away
+  // what it made, which gives back the memory it took.
+  bool built = false;
+  try {
+    const IdDraws draws(*this);
+    file.Build(item, !replace);
+    built = take();
+  } catch (const std::bad_alloc&) {
+  } catch (const xercesc::OutOfMemoryException&) {
+  }
+  // The parsed file, the largest thing the command holds, goes first: the
+  // deletions that follow take memory before they give any back. Each node
+  // gone gives memory back for the next; one that cannot go yet is tried
+  // again after the others.
+  file.ReleaseDocument();
+  const auto deleteAll = [&](std::vector<CComPtr<IAPNode>> nodes) {
+    for (int round = 0; round < 3 && !nodes.empty(); ++round) {
+      std::vector<CComPtr<IAPNode>> left;
+      for (const CComPtr<IAPNode>& node : nodes) {
+        try {
+          DeleteNode(As<IAPElement>(node.p));
+        } catch (const std::bad_alloc&) {
+          if (round == 2) throw;
+          left.push_back(node);
+        }
+      }
+      nodes = std::move(left);
+    }
+  };
+  if (built) {
+    if (!replace) return true;
+    std::vector<CComPtr<IAPNode>> old;
+    for (const CComPtr<IAPNode>& node : before)
+      if (As<IAPPart>(node.p)) old.push_back(node);
+    CancelOpenSheets();
+    deleteAll(std::move(old));
+    // A group that met a namesake of the old library takes its own name
+    // back once that one is gone.
+    for (const auto& [group, name] : file.GroupsBuilt()) {
+      std::string now;
+      if (item && qx::frame::ReadElementName(group, now) && now != name && IsNameFree(item, name))
+        group->SetName(name.c_str());
+    }
+    return true;
+  }
+  std::vector<CComPtr<IAPNode>> made;
+  for (const CComPtr<IAPNode>& node : children())
+    if (!wasThere(node)) made.push_back(node);
+  deleteAll(std::move(made));
+  m_counters = counters;
+  for (std::size_t k = 0; k < defaults.size(); ++k) {
+    if (!defaults[k]) {
+      m_defaults[k].Release();
+    } else if (!m_defaults[k] || As<IUnknown>(m_defaults[k].p).p != As<IUnknown>(defaults[k].p).p) {
+      if (HTREEITEM was = FindItem(static_cast<long>(50 + k), As<IAPElement>(defaults[k].p))) SetDefaultClass(was);
+      m_defaults[k] = defaults[k];
+    }
+  }
+  m_bChanged = changed;
+  return false;
 }
 
 bool CTolLibDialog::OnOpen(HTREEITEM item) {
@@ -321,6 +474,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   const std::optional<std::string> path = ChooseFile(true, current.GetString());
   if (!path) return true;
   // The file is known good before anything of the library goes.
+  const qx::files::FileIdentity read = qx::files::IdentityOf(*path);
   CTolLibFile file(this);
   if (FAILED(file.Parse(path->c_str()))) {
     Warn(Refusal(kCannotRead, *path, file));
@@ -339,11 +493,19 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     SeverAllLibraryLinks(&approved);
     if (!approved) return true;
   }
-  ClearLibrary();
-  file.Build(item, false);
+  // The library is the file's once its name is recorded: a library whose
+  // name is still the old one's would be saved over the old file.
+  const auto take = [&] {
+    if (!SetLibraryFileName(path->c_str())) return false;
+    m_bChanged = 1;
+    RecordLibraryFileIdentity(read);
+    return true;
+  };
+  if (!BuildWhole(file, item, true, take)) {
+    Warn(std::string(kCannotRead) + "\n" + *path + "\nOut of memory: nothing was opened, the library is as it was.");
+    return false;
+  }
   WarnIfIncomplete(file, *path);
-  m_bChanged = 1;
-  SetLibraryFileName(path->c_str());
   return true;
 }
 
@@ -351,12 +513,20 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
   const std::optional<std::string> path = ChooseFile(true, std::string());
   if (!path) return true;
   CTolLibFile file(this);
-  if (!file.ReadFile(path->c_str(), item, true)) {
+  if (FAILED(file.Parse(path->c_str()))) {
     Warn(Refusal(kCannotRead, *path, file));
     return false;
   }
+  const auto take = [&] {
+    m_bChanged = 1;
+    return true;
+  };
+  if (!BuildWhole(file, item, false, take)) {
+    Warn(std::string(kCannotRead) + "\n" + *path +
+         "\nOut of memory: nothing was imported, the library is as it was.");
+    return false;
+  }
   WarnIfIncomplete(file, *path);
-  m_bChanged = 1;
   return true;
 }
 

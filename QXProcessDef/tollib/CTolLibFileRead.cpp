@@ -298,6 +298,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
 
 bool CTolLibFile::Build(HTREEITEM parent, bool renumber) {
   m_abandoned = 0;
+  m_groupsBuilt.clear();
   if (!m_document || !m_pDialog) return false;
   xercesc::DOMNodeList* roots = m_document->getElementsByTagName(qx::XmlText("kyttollib"));
   SetCountersFrom(static_cast<DOMElement*>(roots->item(0)));
@@ -335,6 +336,7 @@ bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
   CComPtr<IAPElement> group;
   HTREEITEM item = m_pDialog->CreateGroup(name->c_str(), parent, &group, 0);
   if (!group) return m_abandoned += 1 + CountNestedClasses(node), false;
+  m_groupsBuilt.emplace_back(group, *name);
   SetTexts(group, node);
   if (!item) {
     m_abandoned += CountNestedClasses(node);

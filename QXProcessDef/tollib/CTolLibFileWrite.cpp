@@ -1,6 +1,7 @@
 // The writing half of CTolLibFile: the library document as a library file.
 // The text is formed whole before anything is written, and any model read
 // that fails fails the write, so a file is either complete or untouched.
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,27 @@ void CTolLibFile::Line(const std::string& text) {
   m_out += "\r\n";
 }
 
-bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileText>& besides) {
+bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileText>& besides,
+                            const qx::files::FileIdentity* since, qx::files::FileIdentity* written) {
   m_writeFailure.clear();
+  m_declined = false;
   std::string text;
   if (!path || !FormatLibrary(&text)) return false;
   std::vector<qx::files::FileText> files = besides;
-  files.push_back({path, text});
-  if (qx::files::WriteFilesAtomically(files, {}, &m_writeFailure) != 0) {
+  files.push_back({path, text, since, written});
+  qx::files::WriteOptions options;
+  // Another window, view or host saved the file since this window read or
+  // wrote it: replacing it loses what they saved, so the person decides.
+  options.replaceChanged = [](const std::string& named) {
+    const std::string question =
+        named + " has been changed since this Tolerance Library was read or last saved.\nDo you want to replace it?";
+    return ::MessageBox(nullptr, question.c_str(), "Warning", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL |
+                                                               MB_DEFBUTTON2) == IDYES;
+  };
+  if (const int error = qx::files::WriteFilesAtomically(files, options, &m_writeFailure); error == ECANCELED) {
+    m_declined = true;
+    return false;
+  } else if (error != 0) {
     const std::string message = "Unable to Open File\n" + m_writeFailure;
     ::MessageBox(nullptr, message.c_str(), "ERROR", MB_OK | MB_TASKMODAL);
     return false;

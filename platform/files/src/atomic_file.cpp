@@ -378,12 +378,16 @@ class TargetLocks {
   }
 
  private:
+  // What is locked, by device and inode: the same folder or file may be
+  // named in two ways, and a second lock on it would wait on the first.
   struct Held {
-    std::string key;
+    dev_t device;
+    ino_t inode;
     int fd;
   };
-  bool Holds(const std::string& key) const {
-    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+  bool Holds(const struct stat& st) const {
+    return std::any_of(held_.begin(), held_.end(),
+                       [&](const Held& h) { return h.device == st.st_dev && h.inode == st.st_ino; });
   }
   // Locked, when the lock is still on what is at the place: a file renamed
   // over the target while this save waited leaves its lock on a file gone.
@@ -393,15 +397,13 @@ class TargetLocks {
     for (int attempt = 0; attempt < 100; ++attempt) {
       struct stat at {};
       const bool present = ::lstat(r.path.c_str(), &at) == 0;
-      const std::string key = present ? r.path : r.folder + "/";
-      if (Holds(key)) return;
       int fd = present ? ::open(r.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                        : ::open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0 && present) fd = ::open(r.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) return;
       struct stat locked {};
       int rc = 0;
-      if (::fstat(fd, &locked) != 0 || (present && !S_ISREG(locked.st_mode))) rc = -1;
+      if (::fstat(fd, &locked) != 0 || (present && !S_ISREG(locked.st_mode)) || Holds(locked)) rc = -1;
       while (rc == 0 && sys_.lock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) rc = -1;
       }
@@ -414,7 +416,7 @@ class TargetLocks {
                                        now.st_ino == locked.st_ino
                                  : ::lstat(r.path.c_str(), &now) != 0 && errno == ENOENT;
       if (still) {
-        held_.push_back({key, fd});
+        held_.push_back({locked.st_dev, locked.st_ino, fd});
         return;
       }
       ::close(fd);

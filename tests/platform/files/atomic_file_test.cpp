@@ -806,6 +806,9 @@ TEST_F(AtomicFile, AChangeInPlaceAndOneWhileAskingAreAskedAbout) {
   asked = 0;
   ASSERT_EQ(qx::files::WriteFilesAtomically({{fresh, "new", &none}}, options), 0);
   EXPECT_EQ(0, asked);
+  // Two new files of one folder named two ways: one lock on the folder.
+  ASSERT_EQ(qx::files::WriteFilesAtomically({{dir_ + "/x.dtd", "x"}, {dir_ + "/./y.xml", "y"}}), 0);
+  EXPECT_EQ("y", Read(dir_ + "/y.xml"));
   // Without anyone to ask, a changed file is kept.
   const qx::files::FileIdentity old = qx::files::IdentityOf(fresh);
   ASSERT_EQ(qx::files::WriteFileAtomically(fresh, "another's"), 0);

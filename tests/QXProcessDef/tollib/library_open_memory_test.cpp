@@ -1,0 +1,121 @@
+// A library Open or Import that runs out of memory anywhere on its way
+// does all it says or nothing: the window, its file name, its changed flag
+// and its file are as they were, or the new library is there whole under
+// its own name.
+#include <xercesc/util/OutOfMemoryException.hpp>
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+#include <string>
+
+#include "memory_limit.h"
+#include "tollib_file_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// A feature object whose making runs out of memory part way leaves what it
+// had made of itself (the model's constructors are not yet safe there):
+// what the commands under test leave is checked by their state, not by
+// the leak checker.
+struct LeaksUnchecked {
+#if defined(__SANITIZE_ADDRESS__)
+  LeaksUnchecked() { __lsan_disable(); }
+  ~LeaksUnchecked() { __lsan_enable(); }
+#endif
+};
+
+using qx::afx::Agent;
+
+class LibraryOpenMemoryTest : public TolLibFileTest {
+ protected:
+  static std::string Recorded(CTolLibDialog* d) {
+    CString name;
+    return d->GetLibraryFileName(&name) ? std::string(name.GetString()) : std::string("<none>");
+  }
+  // What a person sees and what a Save would write.
+  struct State {
+    std::string tree, text, recorded;
+    int changed;
+    bool operator==(const State&) const = default;
+    friend void PrintTo(const State& s, std::ostream* out) {
+      *out << "recorded " << s.recorded << ", changed " << s.changed << ", " << s.text.size() << " bytes to save, "
+           << std::count(s.tree.begin(), s.tree.end(), '\n') << " items";
+    }
+  };
+  static State Now(CTolLibDialog* d) { return {TreeText(d), Written(d), Recorded(d), d->m_bChanged}; }
+};
+
+TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryAsItWas) {
+  std::string text = Read(Fixture("sample.xml"));
+  text.replace(text.find("name=\"Holes\""), 12, "name=\"Current\"");
+  const std::string current = File("x.xml", text);
+  const std::string other = File("lib.xml", Read(DataFile("tl_standard.xml")));
+  Open();
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  d->SetLibraryFileName(current.c_str());
+  ASSERT_TRUE(d->LoadLibraryFile());
+  const std::string file = Read(current);
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "Open" : "Import");
+    // With memory running out from that allocation on (0: it does not).
+    const auto run = [&](long long at) {
+      Agent().AnswerFileDialog(other);
+      const LeaksUnchecked unchecked;
+      if (at > 0) qxtest::LimitMemoryFrom(at);
+      struct Lift {
+        ~Lift() { qxtest::UnlimitMemory(); }
+      } lift;
+      if (open)
+        d->OnOpen(d->RootItem());
+      else
+        d->OnImport(d->RootItem());
+    };
+    // Back to the current file alone, unchanged.
+    const auto reset = [&] {
+      d->m_bChanged = 0;
+      Agent().AnswerFileDialog(current);
+      d->OnOpen(d->RootItem());
+      d->m_bChanged = 0;
+    };
+    const State start = Now(d);
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      run(0);
+      allocations = mark.Taken();
+    }
+    const State whole = Now(d);
+    ASSERT_NE(start.tree, whole.tree);
+    reset();
+    // Sixty places spread over the command.
+    const long long step = std::max<long long>(1, allocations / 60);
+    for (long long at = 1; at <= allocations + step; at += step) {
+      const State before = Now(d);
+      Agent().ClearShown();
+      try {
+        run(at);
+      } catch (const std::bad_alloc&) {
+      } catch (const xercesc::OutOfMemoryException&) {
+      }
+      // An answer the command did not come to ask for.
+      Agent().DropAnswers();
+      const State after = Now(d);
+      if (after.tree == whole.tree) {
+        EXPECT_EQ(whole.recorded, after.recorded) << "from allocation " << at;
+        EXPECT_EQ(1, after.changed) << "from allocation " << at;
+        reset();
+      } else {
+        EXPECT_EQ(before, after) << "from allocation " << at;
+      }
+      EXPECT_EQ(file, Read(current)) << "from allocation " << at;
+    }
+  }
+}
+
+}  // namespace
