@@ -234,17 +234,28 @@ TEST_F(TreeDocumentsTest, UpdateAtALimitOrFailingPartWayChangesNothing) {
   const std::string tooDeepPath = (dir / "deep.pdo").string();
   ASSERT_EQ(S_OK, tooDeep.document()->Save(tooDeepPath.c_str()));
   // A diamond of ten levels: its End shows 1,024 times, so that 1,000 new
-  // operations under it would show as more than a million tree items.
-  CComPtr<IAPNode> top = b.Assembly(nullptr, "Diamond");
-  std::string endPath = "Process/Diamond";
-  for (int level = 0; level < 10; ++level) {
-    CComPtr<IAPNode> left = b.Assembly(top, ("L" + std::to_string(level)).c_str());
-    CComPtr<IAPNode> right = b.Assembly(top, ("R" + std::to_string(level)).c_str());
-    CComPtr<IAPNode> next = b.Assembly(left, (level == 9 ? std::string("End") : "N" + std::to_string(level)).c_str());
-    ASSERT_EQ(S_OK, b.document()->AddChild(right, next));
-    endPath += "/L" + std::to_string(level) + "/" + (level == 9 ? std::string("End") : "N" + std::to_string(level));
-    top = next;
+  // operations under it would show as more than a million tree items. Made
+  // from the bottom up and put in place whole, so that the tree shows it.
+  auto make = [&](const std::string& name) {
+    CComPtr<IAPNode> node;
+    b.document()->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&node));
+    As<IAPElement>(node.p)->SetName(name.c_str());
+    return node;
+  };
+  CComPtr<IAPNode> below = make("End");
+  std::string endPath = "/End";
+  for (int level = 9; level >= 0; --level) {
+    CComPtr<IAPNode> left = make("L" + std::to_string(level)), right = make("R" + std::to_string(level));
+    ASSERT_EQ(S_OK, b.document()->AddChild(left, below));
+    ASSERT_EQ(S_OK, b.document()->AddChild(right, below));
+    below = make(level == 0 ? std::string("Diamond") : "N" + std::to_string(level - 1));
+    ASSERT_EQ(S_OK, b.document()->AddChild(below, left));
+    ASSERT_EQ(S_OK, b.document()->AddChild(below, right));
+    endPath = "/" + (level == 0 ? std::string("Diamond") : "N" + std::to_string(level - 1)) + "/L" +
+              std::to_string(level) + endPath;
   }
+  ASSERT_EQ(S_OK, b.document()->AddChild(b.root(), below));
+  endPath = "Process" + endPath;
   qx::procmodel::Builder shared("End");
   for (int i = 0; i < 1000; ++i)
     shared.Measurement(nullptr, ("M" + std::to_string(i)).c_str(), AP_MEASURE_ZCOORD, {}, {}, 0, 1);
@@ -269,7 +280,11 @@ TEST_F(TreeDocumentsTest, UpdateAtALimitOrFailingPartWayChangesNothing) {
     watch.Answer(IDOK);
     qx::afx::Agent().AnswerFileDialog(c.file);
     HTREEITEM item = Find(c.item);
-    ASSERT_TRUE(item) << c.what;
+    std::string shown;
+    for (std::size_t at = c.item.find('/'); at != std::string::npos && Find(c.item.substr(0, at));
+         at = c.item.find('/', at + 1))
+      shown = c.item.substr(0, at);
+    ASSERT_TRUE(item) << c.what << ": shown down to " << shown;
     if (*c.fault) qx::procmodel::InjectFault(c.fault, 2, E_FAIL);
     EXPECT_FALSE(Tree().OnUpdateFromDocument(item)) << c.what;
     qx::procmodel::ClearFaults();
