@@ -310,20 +310,24 @@ TEST_F(XmlReaders, AChainOfEntitiesIsReadOrRefusedAtAnyLength) {
     for (int i = 0; i < n; ++i) out += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i + 1) + ";\">";
     return out + "<!ENTITY e" + std::to_string(n) + " \"x\">";
   };
-  const std::string memory = "reading its document type would take more than 50331648 bytes of memory";
+  const std::string type = "reading its document type would take more than 50331648 bytes of memory";
   const std::string size = "more than the 4194304 bytes a quality-data file may hold";
+  // Each expansion inside another is a reader of the parser's: a deep chain
+  // referenced takes the parse's memory first.
+  const std::string memory = "the file would take more than";
   const std::string e0 = " b=\"&e0;\"";
   const struct {
     int entities;
     std::string given;
     std::array<std::string, 3> error;  // part of the library's and the quality readers' first error; "" read
   } cases[] = {
-      {1000, e0, {"", "", ""}},
-      {60000, e0, {"", "", ""}},
+      {1000, e0, {memory, "", ""}},
+      {60000, "", {"", "", ""}},
+      {60000, e0, {memory, memory, memory}},
+      {150000, "", {type, type, type}},
       // Past the memory a document type may take; a quality-data file of
       // them is past its size first.
-      {150000, "", {memory, size, size}},
-      {400000, "", {memory, size, size}},
+      {400000, "", {type, size, size}},
   };
   const Reader readers[] = {kLibrary, kQualityDocument, kSpcImport};
   for (const auto& c : cases) {
@@ -451,7 +455,9 @@ TEST_F(XmlReaders, EachReaderOfANameSwappedWithAPipeReadsOrRefusesIt) {
     const qxtest::NameSwap swap(c.swapped, c.text);
     for (int i = 0; i < qxtest::kSwapReads / 3; ++i) {
       const std::string error = ReadFile(c.reader, c.read);
-      EXPECT_TRUE(error.empty() || error.find(notRegular) != std::string::npos || error.find("cannot") != std::string::npos)
+      // Met at the parser's own open, the pipe is a file it is unable to open.
+      EXPECT_TRUE(error.empty() || error.find(notRegular) != std::string::npos ||
+                  error.find("unable to open") != std::string::npos)
           << kReaderNames[c.reader] << ": " << error;
     }
   }
