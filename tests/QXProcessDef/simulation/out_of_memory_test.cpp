@@ -504,8 +504,8 @@ namespace {
 
 // Whether stored results still hold is answered from the model's
 // fingerprint of the process; when memory runs out for it the question
-// stays open, the results are kept and the person is told, once. Answered
-// later, a changed process forgets them.
+// stays open and the results are kept. Answered later, a changed process
+// forgets them.
 TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
   ASSERT_EQ(RegisterKytSimModel(), S_OK);
   Builder b;
@@ -536,9 +536,6 @@ TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
   const int kept = values();
   Unlimit();
   EXPECT_EQ(kept, 2);
-  const std::vector<std::string> boxes = BoxTexts();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("not enough memory"), std::string::npos) << boxes[0];
   EXPECT_EQ(values(), 0) << "answered once memory is there";
   Close(view);
   RevokeKytSimModel();
