@@ -163,7 +163,15 @@ void CQXProcessTreeCtrl::SettleStoredResults() {
   m_storedResultsInQuestion = false;
   CComPtr<IAPNode> root = ProcessRoot();
   if (!m_document || !root) return;
-  if (!AnyResults(root)) {
+  bool any = false;
+  try {
+    any = AnyResults(root);
+  } catch (const std::bad_alloc&) {
+    // Asked again at the next query.
+    m_storedResultsInQuestion = true;
+    return;
+  }
+  if (!any) {
     m_storedResultsFor = StoredResultsFor::kNone;
     return;
   }

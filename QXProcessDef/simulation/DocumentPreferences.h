@@ -41,7 +41,8 @@ struct DocumentPreference {
   bool Holds(double value) const { return !Bounded() || (value >= lo && value <= hi); }
 };
 
-// Unbounded: a check box, a choice or a text.
+// The range of a value no page bounds (a check box, a choice, a text):
+// its low end above its high end.
 inline constexpr double kFree = 1, kNone = 0;
 
 inline constexpr DocumentPreference kDocumentPreferences[] = {

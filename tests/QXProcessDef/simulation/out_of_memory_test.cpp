@@ -26,6 +26,7 @@
 #include "memory_limit.h"
 #include "qxtest/paths.h"
 #include "sample_document.h"
+#include "simmodel/CKytSimModel.h"
 #include "sheets/feature/CDatumEventSink.h"
 #include "simulation/GdtResultsDialog.h"
 #include "tollib/CTolLibDialog.h"
@@ -495,6 +496,49 @@ TEST_F(HeavyCommandsOutOfMemory, AnObjectThatCannotBeMadeEndsItsCommandAsOutOfMe
       CloseSample();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether stored results still hold is answered from the model's
+// fingerprint of the process; when memory runs out for it the question
+// stays open and the results are kept. Answered later, a changed process
+// forgets them.
+TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
+  ASSERT_EQ(RegisterKytSimModel(), S_OK);
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "");
+  CComPtr<IAPNode> top = b.Plane(part, "Top", {0, 0, 10}, {0, 0, 1}, 20, 20);
+  CComPtr<IAPNode> corner = b.Point(part, "Corner", {5, 0, 10}, {0, 0, 1});
+  CComPtr<IAPNode> gap = b.Measurement(nullptr, "Gap", AP_MEASURE_PT2PLANE, {corner}, {top}, -1, 1);
+  CComQIPtr<IAPMeasurementOperation2> stored(gap.p);
+  ASSERT_TRUE(stored);
+  stored->SetNumResultValues(2);
+  stored->SetResultValue(0, 0.1);
+  stored->SetResultValue(1, 0.2);
+  documents.emplace_back(b.document());
+  const ULONG view = host->OpenView(b.document());
+  host->ActivateView(view);
+  CQXProcessTreeCtrl& tree = TreeOf(view);
+  auto values = [&] {
+    int has = 0, sims = 0, hlm = 0;
+    tree.CheckSimModelState(&has, &sims, &hlm);
+    int n = 0;
+    stored->GetNumResultValues(&n);
+    return n;
+  };
+  qx::afx::Agent().ClearShown();
+  CComQIPtr<IAPElement>(top.p)->SetName("Top 2");
+  // The walk for the fingerprint runs out part way.
+  LimitFrom(3);
+  const int kept = values();
+  Unlimit();
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(values(), 0) << "answered once memory is there";
+  Close(view);
+  RevokeKytSimModel();
 }
 
 }  // namespace
