@@ -481,7 +481,8 @@ TEST_P(TolLibSave, ReplacesOnlyALibraryFileAndAsksBeforeTheInstalledDefault) {
     d = ShowWith();
   } else if (c.current != Current::ProcessDocument) {
     current = LibraryFile("lib.xml", "Current");
-    d = ShowWith(current);
+    // Written before the window reads it: a file changed after that is
+    // asked about before it is replaced.
     if (c.current == Current::LibraryWithProlog) {
       std::string text = Read(current);
       const std::size_t root = text.find("<kyttollib");
@@ -491,6 +492,7 @@ TEST_P(TolLibSave, ReplacesOnlyALibraryFileAndAsksBeforeTheInstalledDefault) {
       text.erase(text.find("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">"), 45);
       Write(current, "\xEF\xBB\xBF" + text);
     }
+    d = ShowWith(current);
   } else {
     current = Path("lib.pdo");
     std::filesystem::copy_file(std::string(QX_SOURCE_DIR) + "/examples/tollib_library.pdo", current);
