@@ -66,7 +66,7 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
     // With memory running out from that allocation on (0: it does not).
     const auto run = [&](long long at) {
       Agent().AnswerFileDialog(other);
-      const LeaksUnchecked unchecked;
+      [[maybe_unused]] const LeaksUnchecked unchecked;
       if (at > 0) qxtest::LimitMemoryFrom(at);
       struct Lift {
         ~Lift() { qxtest::UnlimitMemory(); }
