@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The preferences read the roots first, then the stored results'
         // check; the third listing is the save's.
         SaveFault{"RootsNotListed", true, "IAPDocument::GetRoots", 3, E_FAIL, kUnable, false, false, false},
-        SaveFault{"DocumentNotWritten", true, "IAPDocument::Save", 1, E_FAIL, kUnable, false, false, false},
+        SaveFault{"DocumentNotWritten", true, "IAPDocument3::SaveAsking", 1, E_FAIL, kUnable, false, false, false},
         SaveFault{"SearchPathNotKept", true, "IAPDocument::SetAssemblyDirectory", 1, S_OK,
                   "Unable to save the search path.", true, true, true},
         SaveFault{"ViewNotTold", false, "IProcessViewManager4::SetDocumentPath", 1, E_FAIL, "", true, false, true},
