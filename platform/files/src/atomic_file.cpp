@@ -317,11 +317,9 @@ int WriteTemporary(Replacement& r, std::string_view text, const WriteOptions& op
   return 0;
 }
 
-// The file a descriptor is open on, found at path.
-FileIdentity IdentityOfOpen(int fd, const std::string& path) {
+// The identity of the file st describes, found at path.
+FileIdentity IdentityOfStat(const struct stat& st, const std::string& path) {
   FileIdentity id;
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0) return IdentityOf(path);
   const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
   id.known = true;
   id.path = resolved ? resolved.get() : path;
@@ -331,6 +329,13 @@ FileIdentity IdentityOfOpen(int fd, const std::string& path) {
   id.seconds = st.st_mtim.tv_sec;
   id.nanoseconds = st.st_mtim.tv_nsec;
   return id;
+}
+
+// The file a descriptor is open on, found at path.
+FileIdentity IdentityOfOpen(int fd, const std::string& path) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return IdentityOf(path);
+  return IdentityOfStat(st, path);
 }
 
 bool SameState(const FileIdentity& a, const FileIdentity& b) {
@@ -481,18 +486,9 @@ const FileCalls& SystemFileCalls() { return kSystem; }
 const FileCalls* SetDefaultFileCalls(const FileCalls* calls) { return g_defaultCalls.exchange(calls ? calls : &kSystem); }
 
 FileIdentity IdentityOf(const std::string& path) {
-  FileIdentity id;
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return id;
-  const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &::free);
-  id.known = true;
-  id.path = resolved ? resolved.get() : path;
-  id.device = st.st_dev;
-  id.inode = st.st_ino;
-  id.size = st.st_size;
-  id.seconds = st.st_mtim.tv_sec;
-  id.nanoseconds = st.st_mtim.tv_nsec;
-  return id;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return FileIdentity{};
+  return IdentityOfStat(st, path);
 }
 
 bool ChangedSince(const FileIdentity& was, const FileIdentity& now) {
