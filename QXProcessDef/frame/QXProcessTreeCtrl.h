@@ -453,6 +453,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // The process as it stands now is the one the stored results hold for.
   void TakeStoredResultsAsHolding();
   void SettleStoredResults();
+  // Settles the question; false while it cannot be answered yet.
+  bool AnswerStoredResults();
   // The document's first root, the process; null when it has none.
   CComPtr<IAPNode> ProcessRoot() const;
   HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);

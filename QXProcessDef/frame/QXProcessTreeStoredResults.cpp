@@ -158,22 +158,24 @@ void CQXProcessTreeCtrl::TakeStoredResultsAsHolding() {
   }
 }
 
+// The question closes only once it is answered: whatever fails on the way
+// (memory, above all) leaves it open for the next query, and results found
+// not to hold are forgotten whole at a later query if not at this one.
 void CQXProcessTreeCtrl::SettleStoredResults() {
   if (!m_storedResultsInQuestion) return;
-  m_storedResultsInQuestion = false;
-  CComPtr<IAPNode> root = ProcessRoot();
-  if (!m_document || !root) return;
-  bool any = false;
   try {
-    any = AnyResults(root);
+    if (AnswerStoredResults()) m_storedResultsInQuestion = false;
   } catch (const std::bad_alloc&) {
-    // Asked again at the next query.
-    m_storedResultsInQuestion = true;
-    return;
   }
-  if (!any) {
+}
+
+bool CQXProcessTreeCtrl::AnswerStoredResults() {
+  if (!m_document) return true;
+  CComPtr<IAPNode> root = ProcessRoot();
+  if (!root) return false;
+  if (!AnyResults(root)) {
     m_storedResultsFor = StoredResultsFor::kNone;
-    return;
+    return true;
   }
   // Results the change brought (a pasted or imported operation's) were
   // not computed on this document: a document that held none forgets them.
@@ -182,28 +184,28 @@ void CQXProcessTreeCtrl::SettleStoredResults() {
     const std::optional<std::uint64_t> now =
         m_storedResultsFor == StoredResultsFor::kFingerprint ? ProcessFingerprint(&outOfMemory) : std::nullopt;
     if (!now) {
-      // Nothing tells whether the process is still theirs: the question
-      // stays open and they are kept.
-      m_storedResultsInQuestion = true;
+      // Nothing tells whether the process is still theirs: they are kept.
       if ((outOfMemory || m_storedResultsFor == StoredResultsFor::kUnknown) && !m_storedResultsUnsettledTold) {
-        m_storedResultsUnsettledTold = true;
         ::MessageBox(nullptr,
                      "There is not enough memory to tell whether the stored simulation results still hold for "
                      "the process. They are kept.",
                      "Warning", 0x2030);
+        m_storedResultsUnsettledTold = true;
       }
-      return;
+      return false;
     }
     m_storedResultsUnsettledTold = false;
-    if (*now == m_storedResultsFingerprint) return;
+    if (*now == m_storedResultsFingerprint) return true;
   }
   m_storedResultsFor = StoredResultsFor::kNone;
   qx::tree::ForEachDescendant(root, [](IAPNode* node) { Forget(node); });
-  if (!m_storedResultsLoaded) return;
+  if (!m_storedResultsLoaded) return true;
   // What the view read of them goes with them.
-  m_storedResultsLoaded = false;
   CComPtr<IProcessViewManager> view;
-  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return;
-  view->RemoveAllMeasIcons(kAllIcons);
-  if (CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p)) view6->FreeStoredResults();
+  if (m_ownerView && m_ownerView->GetProcessView(&view) && view) {
+    view->RemoveAllMeasIcons(kAllIcons);
+    if (CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p)) view6->FreeStoredResults();
+  }
+  m_storedResultsLoaded = false;
+  return true;
 }

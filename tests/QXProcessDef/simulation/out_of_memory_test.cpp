@@ -515,9 +515,6 @@ TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
   CComPtr<IAPNode> gap = b.Measurement(nullptr, "Gap", AP_MEASURE_PT2PLANE, {corner}, {top}, -1, 1);
   CComQIPtr<IAPMeasurementOperation2> stored(gap.p);
   ASSERT_TRUE(stored);
-  stored->SetNumResultValues(2);
-  stored->SetResultValue(0, 0.1);
-  stored->SetResultValue(1, 0.2);
   documents.emplace_back(b.document());
   const ULONG view = host->OpenView(b.document());
   host->ActivateView(view);
@@ -529,14 +526,47 @@ TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
     stored->GetNumResultValues(&n);
     return n;
   };
-  qx::afx::Agent().ClearShown();
-  CComQIPtr<IAPElement>(top.p)->SetName("Top 2");
-  // The walk for the fingerprint runs out part way.
-  LimitFrom(3);
-  const int kept = values();
-  Unlimit();
-  EXPECT_EQ(kept, 2);
-  EXPECT_EQ(values(), 0) << "answered once memory is there";
+  // Results that hold, then a rename the run reads: the next query must
+  // find out whether they still hold.
+  int round = 0;
+  auto question = [&] {
+    stored->SetNumResultValues(2);
+    stored->SetResultValue(0, 0.1);
+    stored->SetResultValue(1, 0.2);
+    tree.TakeStoredResultsAsHolding();
+    qx::afx::Agent().ClearShown();
+    CComQIPtr<IAPElement>(top.p)->SetName(("Top " + std::to_string(++round)).c_str());
+  };
+  const std::string warning =
+      "There is not enough memory to tell whether the stored simulation results still hold for the process. They "
+      "are kept.";
+  question();
+  long long allocations = 0;
+  {
+    const CountMark mark;
+    EXPECT_EQ(values(), 0) << "answered with memory enough";
+    allocations = mark.Taken();
+  }
+  // Memory runs out at each point of the query in turn: the results are
+  // kept or answered for, never half forgotten; kept unanswered, the
+  // Warning says so wherever there is memory enough for it, and the next
+  // query with memory answers.
+  int keptAndTold = 0;
+  const long long step = std::max<long long>(1, allocations / 300);
+  for (long long n = 1; n <= allocations + 1; n += step) {
+    question();
+    LimitFrom(n);
+    const int underLimit = values();
+    Unlimit();
+    std::vector<std::string> boxes;
+    for (const auto& e : qx::afx::Agent().Shown())
+      if (e.kind == qx::afx::ShownKind::MessageBox) boxes.push_back(e.text);
+    ASSERT_TRUE(underLimit == 2 || underLimit == 0) << "at allocation " << n << ": " << underLimit << " values";
+    for (const std::string& box : boxes) EXPECT_EQ(box, warning) << "at allocation " << n;
+    if (underLimit == 2 && !boxes.empty()) ++keptAndTold;
+    EXPECT_EQ(values(), 0) << "at allocation " << n << ": answered once memory is there";
+  }
+  EXPECT_GT(keptAndTold, 0) << "some failure point leaves the question open and says so";
   Close(view);
   RevokeKytSimModel();
 }
