@@ -144,7 +144,7 @@ class StoredResultsOracle : public PreferencesTest {
   static void Confirm(HWND h) { ASSERT_TRUE(Act(h, {act::Press(IDOK)})); }
 
   // One action that gives the control another value, or none for a control
-  // that holds none (a push button, a static text).
+  // that holds none (a static text, a group box).
   static std::optional<qx::afx::DialogAction> Change(HWND dialog, const qx::afx::ControlTemplate& c) {
     HWND control = qx::afx::FindControl(dialog, c.id);
     if (!control) return std::nullopt;
@@ -167,6 +167,10 @@ class StoredResultsOracle : public PreferencesTest {
     }
     if (state.kind == "check box") return act::Check(c.id, state.check == 1 ? 0 : 1);
     if (state.kind == "radio" && state.check != 1) return act::Check(c.id, 1);
+    if (state.kind == "slider") return act::Select(c.id, state.selected > 0 ? state.selected - 1 : state.selected + 1);
+    // A push button: a colour well takes the colour queued for it, Apply
+    // applies what the dialog shows.
+    if (state.kind == "button" && c.id != IDOK && c.id != IDCANCEL) return act::Press(c.id);
     return std::nullopt;
   }
 
@@ -200,7 +204,10 @@ TEST_F(StoredResultsOracle, EveryControlKeepsTheResultsUnlessTheRunReadsIt) {
       ++changed;
       const std::string what = std::string(d.name) + " control " + std::to_string(c.id) + " (" + c.kind + ")";
       const std::string was = SavedText("was.pdo");
-      if (!Act(h, {*change, act::Press(IDOK)})) {
+      qx::afx::Agent().AnswerColorDialog(RGB(10, 20, 30));
+      const bool acted = Act(h, {*change, act::Press(IDOK)});
+      qx::afx::Agent().DropAnswers();
+      if (!acted) {
         ADD_FAILURE() << what << ": the change or the OK was refused";
         qx::afx::DestroyAllWindows();
         continue;
