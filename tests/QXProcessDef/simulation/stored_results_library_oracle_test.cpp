@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ class StoredResultsLibraryOracle : public TolLibFileTest {
     nest = process->Fixture(top, "Nest", "nest.jt");
     pin = process->Pin(nest, "Locator", {0, 0, 0}, {0, 0, 1}, 2, 8);
     process->SizeTolerance(pin, "Locator size", 3.95, 4.05, 3);
+    // The plate seats on the nest and takes its locator.
+    CComPtr<IAPNode> bottom = process->Plane(plate, "Bottom", {0, 0, 0}, {0, 0, -1}, 20, 20);
+    CComPtr<IAPNode> seat = process->Plane(nest, "Seat", {0, 0, 0}, {0, 0, 1}, 20, 20);
+    process->KinematicConstraint(process->KinematicOperation(top, "Seat plate"), 0, 0, 1, bottom, seat);
+    process->Constraint(process->AssemblyOperation(top, "Locate plate"), 1, {pin}, {bore});
     measurements = {process->Measurement(top, "Gap", AP_MEASURE_PT2PLANE, {point}, {top_}, 9.0, 11.0),
                     process->Measurement(top, "Clearance", AP_MEASURE_MIN_VIRTCLEARANCE, {pin}, {bore}, 0, 1)};
     Relink();
@@ -415,13 +421,18 @@ TEST_F(StoredResultsLibraryOracle, TheLibraryWindowKeepsTheResultsUnlessALinkedF
   }
   EXPECT_GT(changed, 20) << "the pages' controls were changed";
   EXPECT_GT(runChanges, 0) << "some library edit reached a linked feature";
-  std::printf("DEBUG commands %d changed %d judged %d runChanges %d\n", commands, changed, judged, runChanges);
 }
 
 // Every show, hide and display command of every item's context menu, as
 // the menu offers it: the results stay, and the saved document differs
 // only in what the command shows.
 TEST_F(StoredResultsLibraryOracle, ShowAndHideKeepTheResultsAndTheFile) {
+  // A point cloud on the plate, so that its points and normals can be
+  // shown.
+  Write(Path("cloud.pcf"), "1, 2, 0.5\nScan1, 5, 5, 10, 0, 0, 1,  5, 5, 10.1,  5, 5, 9.9\n");
+  Agent().AnswerFileDialog(Path("cloud.pcf"));
+  ASSERT_TRUE(ChooseInTree(ProcessItem("Process/Plate"), 32998));
+  Hold();
   const std::string output = Output();
   std::vector<HTREEITEM> items;
   std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
@@ -433,9 +444,9 @@ TEST_F(StoredResultsLibraryOracle, ShowAndHideKeepTheResultsAndTheFile) {
   walk(Tree().GetRootItem());
   static const std::regex command(R"re(^( *)(.*?) \[(\d+)\]( \(grayed\))?)re");
   static const std::regex popup(R"re(^( *)(.*?)( \(grayed\))?$)re");
-  int run = 0;
-  for (HTREEITEM item : items) {
-    // The menu the item offers, read as it is shown.
+  // The show and hide commands the item's menu offers now, with their
+  // captions: a command may enable another (the normals of shown points).
+  auto offered = [&](HTREEITEM item) {
     Agent().ClearShown();
     Agent().ChoosePopupCommand(0);
     Tree().ShowContextMenu(item, 0, 0);
@@ -447,21 +458,30 @@ TEST_F(StoredResultsLibraryOracle, ShowAndHideKeepTheResultsAndTheFile) {
     for (const std::string& line : lines) {
       std::smatch m;
       if (std::regex_match(line, m, command)) {
-        const std::size_t depth = m[1].length() / 2;
-        above.resize(depth);
+        above.resize(static_cast<std::size_t>(m[1].length()) / 2);
         const std::string text = m[2];
         bool display = text.rfind("Show", 0) == 0 || text.rfind("Hide", 0) == 0 ||
                        text.find("Box Whisker") != std::string::npos;
         for (const std::string& a : above) display = display || a == "Show" || a == "Hide";
         if (display && !m[4].matched) shows.emplace_back(static_cast<UINT>(std::stoul(m[3])), text);
       } else if (line != "----" && std::regex_match(line, m, popup)) {
-        const std::size_t depth = m[1].length() / 2;
-        above.resize(depth);
+        above.resize(static_cast<std::size_t>(m[1].length()) / 2);
         above.push_back(m[2]);
       }
     }
+    return shows;
+  };
+  int run = 0;
+  for (HTREEITEM item : items) {
     const std::string name(Tree().GetItemText(item));
-    for (const auto& [id, text] : shows) {
+    std::set<UINT> done;
+    for (;;) {
+      std::optional<std::pair<UINT, std::string>> next;
+      for (const auto& show : offered(item))
+        if (!next && !done.count(show.first)) next = show;
+      if (!next) break;
+      const auto& [id, text] = *next;
+      done.insert(id);
       const std::string what = name + ": " + text + " (" + std::to_string(id) + ")";
       const std::string was = Saved("was.pdo");
       Agent().AnswerFileDialog(std::nullopt);
@@ -474,8 +494,7 @@ TEST_F(StoredResultsLibraryOracle, ShowAndHideKeepTheResultsAndTheFile) {
       Hold();
     }
   }
-  std::printf("DEBUG shows %d\n", run);
-  EXPECT_GT(run, 40) << "the menus' show and hide commands ran";
+  EXPECT_GT(run, 80) << "the menus' show and hide commands ran";
 }
 
 }  // namespace stored_results_library
