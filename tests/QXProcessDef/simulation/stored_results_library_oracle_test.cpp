@@ -8,6 +8,7 @@
 // The results must be held exactly when that output is unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
