@@ -247,7 +247,6 @@ class StoredResultsLibraryOracle : public TolLibFileTest {
     const bool held = Held();
     EXPECT_EQ(held, after == before) << what << (after == before ? ": the run reads nothing it changed"
                                                                    : ": the run now gives\n" + after + "for\n" + before);
-    ++judged;
     if (after != before) ++runChanges;
     Hold();
     return after;
@@ -291,12 +290,12 @@ class StoredResultsLibraryOracle : public TolLibFileTest {
   std::string libraryFile;
   CComPtr<IAPNode> plate, bore, point, top_, nest, pin;
   std::vector<CComPtr<IAPNode>> measurements;
-  int judged = 0, runChanges = 0;
+  int runChanges = 0;  // steps that changed what the run gives
 };
 
-// A library class sheet, page by page: every control of each page changed
-// and confirmed, and an untouched OK; after each the linked features are
-// synchronised.
+// The library window shown and hidden, every command of its menus, and
+// every control of the sheets of the linked classes and their group; after
+// each step the linked features are synchronised and judged again.
 TEST_F(StoredResultsLibraryOracle, TheLibraryWindowKeepsTheResultsUnlessALinkedFeatureChanges) {
   // Shown (the start-up load reads the file the document names and
   // records it), hidden and shown again.
@@ -320,7 +319,7 @@ TEST_F(StoredResultsLibraryOracle, TheLibraryWindowKeepsTheResultsUnlessALinkedF
       {qx::tollib::IDR_TOLLIB_ROOT_CTX, "Tolerance Library"},
       {qx::tollib::IDR_TOLLIB_GROUP_CTX, "Tolerance Library/Classes"},
       {qx::tollib::IDR_TOLLIB_FEATURE_CTX, "Tolerance Library/Classes/Bore class"},
-      {qx::tollib::IDR_TOLLIB_TOLERANCE_CTX, "Tolerance Library/Classes/Pin class/"},
+      {qx::tollib::IDR_TOLLIB_TOLERANCE_CTX, "Tolerance Library/Classes/Pin class/"},  // its first tolerance
   };
   int commands = 0;
   for (const auto& [menuId, path] : menus) {
