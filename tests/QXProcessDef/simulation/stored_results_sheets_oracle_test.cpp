@@ -1,21 +1,23 @@
 // Stored results hold for exactly what the run reads, over every sheet a
 // person opens from the tree's nodes. Each node's sheet is opened as the
-// tree opens it, every page shown, and every control the page holds (as
-// the code builds it) changed and confirmed on a document whose every
-// feature and tolerance feeds a measurement: the results stay exactly when
-// a fresh model's run gives the same output as before the edit, and the
-// saved document differs only in the edited node's own lines.
+// tree opens it and every page shown; every control a page holds, as the
+// code builds it, is changed and confirmed on the document as made, whose
+// every feature and tolerance reaches the run's output. The results stay
+// exactly when a fresh model's run gives the same output as before the
+// edit, and the saved document differs only in the edited node's lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
-#include <functional>
-#include <typeinfo>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 #include "afx/useragent.h"
 #include "afx/wm.h"
@@ -33,6 +35,20 @@ using qx::afx::DialogAction;
 
 constexpr int kFlatness = 6, kPosition = 10, kSurfaceProfile = 12, kFloating = 1;
 
+// A line's attributes (name="value"), in order.
+std::vector<std::pair<std::string, std::string>> Attributes(const std::string& line) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = line.find("=\""); at != std::string::npos; at = line.find("=\"", at)) {
+    size_t start = at;
+    while (start > 0 && std::isalpha(static_cast<unsigned char>(line[start - 1]))) --start;
+    const size_t end = line.find('"', at + 2);
+    if (end == std::string::npos) break;
+    out.emplace_back(line.substr(start, at - start), line.substr(at + 2, end - at - 2));
+    at = end + 1;
+  }
+  return out;
+}
+
 // A saved document's elements, each under a key that names its place
 // rather than its id (an added tolerance renumbers every later id): a node
 // by its place in the walk from the roots, what an element owns (its
@@ -45,7 +61,6 @@ struct Saved {
   std::map<std::string, std::vector<std::string>> children;
 };
 Saved Lines(const std::string& saved) {
-  static const std::regex attribute(R"re(([A-Za-z]+)="([^"]*)")re");
   static const std::set<std::string> idLists = {"anchors", "children", "constraints", "datums", "defaults",
                                                 "drf", "drfs", "features", "libraryDefaults", "lowerDrf",
                                                 "members", "objects", "parents", "refTargets", "roots",
@@ -74,8 +89,7 @@ Saved Lines(const std::string& saved) {
     }
     Element e;
     std::string id;
-    for (std::sregex_iterator it(text.begin(), text.end(), attribute), end; it != end; ++it) {
-      const std::string key = (*it)[1], value = (*it)[2];
+    for (const auto& [key, value] : Attributes(text)) {
       if (key == "id") {
         id = value;
         continue;
@@ -183,6 +197,9 @@ constexpr Untouched kUntouchedWrites[] = {
     {"CPt2PtMeasurementDialog", R"(<e k="constraint" objects="n7" targets="n7")"},
     // A custom measurement without limits gains limits of 0.
     {"CCustomDialog", R"(lower="0" upper="0")"},
+    // The sheet stores its members in its list's order, which is sorted by
+    // name: members made in another order are sorted.
+    {"CGroupMeasurementDialog", R"(<e k="measurement-group" name="Both" members="n17 n16")"},
 };
 
 CComPtr<IAPNode> ElementNode(IAPElement* e) { return CComQIPtr<IAPNode>(e); }
@@ -200,8 +217,13 @@ class StoredResultsSheetsOracle : public FrameTest {
     ASSERT_EQ(RegisterKytSimModel(), S_OK);
     FrameTest::SetUp();
     StartAndDock();
-    folder = std::filesystem::temp_directory_path() /
-             ("qx_sheets_oracle_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // A save syncs its file to the disk: in memory, where there is one,
+    // the walk's hundreds of saves cost little.
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    folder = (std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path()) /
+             ("qx_sheets_oracle_" + std::to_string(::getpid()) + "_" +
+              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(folder);
     Rebuild();
   }
@@ -258,7 +280,7 @@ class StoredResultsSheetsOracle : public FrameTest {
     measurements.push_back(b.Measurement(checks, "Reach", AP_MEASURE_ABSDISTANCE, {slot}, {tab}, 9, 11));
     measurements.push_back(b.Measurement(checks, "Skin Gap", AP_MEASURE_PT2PLANE, {ElementNode(surface)}, {base},
                                          9, 11));
-    b.MeasurementGroup(nullptr, "Both", {measurements[0], measurements[1]});
+    group = b.MeasurementGroup(nullptr, "Both", {measurements[0], measurements[1]});
     b.CustomOperation(nullptr, "Custom Check", 1);
     b.Part(b.Assembly(nullptr, "Sub"), "Cover");
     documents.emplace_back(b.document());
@@ -337,8 +359,13 @@ class StoredResultsSheetsOracle : public FrameTest {
   // The window a person's Properties on the item opens, or null.
   HWND Open(IAPElement* element) {
     const std::vector<HWND> before = qx::afx::TopLevelWindows();
-    HTREEITEM item = ItemOf(element);
-    if (!item || !Tree().OnProperties(item, FALSE)) return nullptr;
+    // The tree shows no item for a measurement group: its sheet opens as
+    // the element dispatch opens it.
+    if (element == CComQIPtr<IAPElement>(group.p).p) {
+      if (Tree().OpenElementDialog(element, 9, CComQIPtr<IAPElement>(b.root()), FALSE, FALSE) != 1) return nullptr;
+    } else if (HTREEITEM item = ItemOf(element); !item || !Tree().OnProperties(item, FALSE)) {
+      return nullptr;
+    }
     for (HWND h : qx::afx::TopLevelWindows())
       if (std::find(before.begin(), before.end(), h) == before.end()) return h;
     return nullptr;
@@ -402,6 +429,7 @@ class StoredResultsSheetsOracle : public FrameTest {
 
   qx::procmodel::Builder b;
   std::vector<CComPtr<IAPNode>> measurements;
+  CComPtr<IAPNode> group;
   ULONG view = 0;
   CComPtr<IQXProcessDefMgr> mgr;
   CQXProcessDefMgr* impl = nullptr;
@@ -423,7 +451,10 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
         places.push_back(i);
     }
   }
+  const size_t groupPlace = static_cast<size_t>(-1);
+  places.push_back(groupPlace);
   auto elementAt = [&](size_t place) {
+    if (place == groupPlace) return CComPtr<IAPElement>(CComQIPtr<IAPElement>(group.p));
     const std::vector<HTREEITEM> items = Items();
     return place < items.size() ? CComPtr<IAPElement>(Tree().ItemData(items[place])->element) : nullptr;
   };
@@ -534,7 +565,7 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
   }
   std::string list;
   for (const std::string& sheet : sheetsSeen) list += sheet + "|";
-  EXPECT_GE(sheetsSeen.size(), 14u) << list;
+  EXPECT_GE(sheetsSeen.size(), 16u) << list;
   EXPECT_GT(changed, 100) << "the pages' controls";
   EXPECT_GT(held, 0);
   std::printf("sheets %s changed %d held %d refused %d\n", list.c_str(), changed, held, refused);
