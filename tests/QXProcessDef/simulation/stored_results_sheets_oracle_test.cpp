@@ -185,21 +185,14 @@ size_t Count(const std::string& text, const std::string& what) {
 
 // Writes an untouched OK still makes, each confined to the edited node's
 // line and leaving the run's output as it was (the results stay): the
-// sheet, and what its line gains.
+// sheet, and what its line gains. A hole made without distributions gains
+// Normal ones (a pin does not).
 struct Untouched {
   const char* sheet;
   const char* writes;
 };
 constexpr Untouched kUntouchedWrites[] = {
-    // A hole without distributions gains Normal ones.
     {"CFeatHoleDialog", R"(sizeDist="1 0 0" locDist="1 0 0" formDist="1 0 0")"},
-    // A measurement of one feature gains that feature as its target.
-    {"CPt2PtMeasurementDialog", R"(<e k="constraint" objects="n7" targets="n7")"},
-    // A custom measurement without limits gains limits of 0.
-    {"CCustomDialog", R"(lower="0" upper="0")"},
-    // The sheet stores its members in its list's order, which is sorted by
-    // name: members made in another order are sorted.
-    {"CGroupMeasurementDialog", R"(<e k="measurement-group" name="Both" members="n17 n16")"},
 };
 
 CComPtr<IAPNode> ElementNode(IAPElement* e) { return CComQIPtr<IAPNode>(e); }
@@ -273,15 +266,20 @@ class StoredResultsSheetsOracle : public FrameTest {
     b.Constraint(seat, kFloating, {bottom}, {base});
     b.Constraint(seat, kFloating, {hole}, {locator});
     b.KinematicConstraint(b.KinematicOperation(nullptr, "Fit"), 0, 0, 1, hole, locator);
-    measurements.push_back(b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {}, 9, 11));
+    // Stored as the module stores them: a point measurement names its point
+    // on both sides, a custom measurement has limits, a group's members
+    // are sorted by name.
+    measurements.push_back(b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {point}, 9, 11));
     measurements.push_back(b.Measurement(nullptr, "Gap", AP_MEASURE_PT2PLANE, {point}, {top}, -1, 1));
     CComPtr<IAPNode> checks = b.Group(nullptr, "Checks");
     measurements.push_back(b.Measurement(checks, "Spread", AP_MEASURE_ABSDISTANCE, {hole}, {member}, 9, 11));
     measurements.push_back(b.Measurement(checks, "Reach", AP_MEASURE_ABSDISTANCE, {slot}, {tab}, 9, 11));
     measurements.push_back(b.Measurement(checks, "Skin Gap", AP_MEASURE_PT2PLANE, {ElementNode(surface)}, {base},
                                          9, 11));
-    group = b.MeasurementGroup(nullptr, "Both", {measurements[0], measurements[1]});
-    b.CustomOperation(nullptr, "Custom Check", 1);
+    group = b.MeasurementGroup(nullptr, "Both", {measurements[1], measurements[0]});
+    CComQIPtr<IAPCustomOperation> custom(b.CustomOperation(nullptr, "Custom Check", 1).p);
+    custom->SetLowerLimit(-1);
+    custom->SetUpperLimit(1);
     b.Part(b.Assembly(nullptr, "Sub"), "Cover");
     documents.emplace_back(b.document());
     view = host->OpenView(b.document());
@@ -347,6 +345,11 @@ class StoredResultsSheetsOracle : public FrameTest {
       for (HTREEITEM c = Tree().GetChildItem(item); c; c = Tree().GetNextSiblingItem(c)) children.push_back(c);
       stack.insert(stack.end(), children.rbegin(), children.rend());
     }
+    return out;
+  }
+  std::string ItemTexts() {
+    std::string out;
+    for (HTREEITEM item : Items()) out += std::string(Tree().GetItemText(item).GetString()) + "\n";
     return out;
   }
   // The item of an element, found again (a sheet's apply may rebuild items).
@@ -462,6 +465,7 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
   const std::string saved = SavedText(), output = Output();
   ASSERT_FALSE(output.empty());
   const Saved was = Lines(saved);
+  const std::string tree = ItemTexts();
   std::set<std::string> sheetsSeen;
   int changed = 0, held = 0, refused = 0;
   bool dirty = false;
@@ -493,6 +497,7 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
       ADD_FAILURE() << caption << ": an untouched OK closes the sheet\n" << boxes;
     }
     Close(h);
+    EXPECT_EQ(ItemTexts(), tree) << caption << ": an untouched OK keeps the tree's items in place";
     EXPECT_TRUE(ResultsHeld()) << caption << ": untouched OK";
     const std::string untouched = SavedText();
     if (untouched != saved) {
