@@ -115,21 +115,35 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
     // the one of the model's child at that place: found in the index, not
     // by a walk over the siblings (a store that re-inserts every feature
     // of a large part would walk them all each time).
+    // A child the tree shows no item for (a measurement group) gives no
+    // place: the item follows the nearest child before it that has one, or
+    // comes first when none has.
     HTREEITEM known = nullptr;
+    bool noneBefore = false;
     if (QXTreeItemData* data = ItemData(parent); data && data->element && !CQXProcessTreeView::IsFeatureType(data->type)) {
       CComQIPtr<IAPNode> parentNode(data->element);
-      CComPtr<IAPNode> sibling;
-      if (parentNode && SUCCEEDED(parentNode->GetChild(position, &sibling)) && sibling) {
-        CComQIPtr<IAPElement> siblingElement(sibling.p);
-        long siblingType = qxitem::kInvalid;
-        if (siblingElement && CQXProcessTreeView::GetItemType(siblingElement, &siblingType)) {
-          HTREEITEM candidate = FindItem(siblingType, siblingElement);
-          if (candidate && GetParentItem(candidate) == parent) known = candidate;
+      int count = 0;
+      if (parentNode && SUCCEEDED(parentNode->GetNumChildren(&count)) && position < count) {
+        noneBefore = true;
+        for (int i = position; i >= 0 && !known; --i) {
+          CComPtr<IAPNode> sibling;
+          if (FAILED(parentNode->GetChild(i, &sibling)) || !sibling) {
+            noneBefore = false;
+            break;
+          }
+          CComQIPtr<IAPElement> siblingElement(sibling.p);
+          long siblingType = qxitem::kInvalid;
+          if (siblingElement && CQXProcessTreeView::GetItemType(siblingElement, &siblingType)) {
+            HTREEITEM candidate = FindItem(siblingType, siblingElement);
+            if (candidate && GetParentItem(candidate) == parent) known = candidate;
+          }
         }
       }
     }
     if (known) {
       after = known;
+    } else if (noneBefore) {
+      after = TVI_FIRST;
     } else {
       HTREEITEM child = GetChildItem(parent);
       for (int i = 0; child && i < position; ++i) {

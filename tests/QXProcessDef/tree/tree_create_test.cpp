@@ -84,4 +84,35 @@ TEST_F(TreeCreateTest, CreateNodeOpensTheSheetOfItsTypeInCreateMode) {
   EXPECT_EQ(sheets[0].parent, El(asmA));
 }
 
+// A node placed again among its siblings (as a sheet's store does) keeps
+// its item's place, also when the child before it, or every child before
+// it, is a measurement group, which has no item.
+TEST_F(TreeCreateTest, ANodePlacedAgainKeepsItsPlaceBesideChildrenWithoutItems) {
+  CComPtr<IAPNode> point = b.Point(b.Part(nullptr, "P"), "Pt", {0, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> first = b.Measurement(nullptr, "M1", AP_MEASURE_ZCOORD, {point}, {point}, 0, 1);
+  CComPtr<IAPNode> second = b.Measurement(nullptr, "M2", AP_MEASURE_ZCOORD, {point}, {point}, 0, 1);
+  b.MeasurementGroup(nullptr, "Between", {first, second});
+  CComPtr<IAPNode> op = b.AssemblyOperation(nullptr, "Op");
+  b.Part(nullptr, "Last");
+  // A group first of all: the node after it has no item before it.
+  CComPtr<IAPNode> lead = b.MeasurementGroup(nullptr, "Lead", {first, second});
+  ASSERT_HRESULT_SUCCEEDED(b.document()->RemoveChild(b.root(), lead));
+  ASSERT_HRESULT_SUCCEEDED(b.document()->InsertChild(b.root(), lead, -1));
+  Open();
+  auto shown = [&] {
+    std::string out;
+    for (HTREEITEM i = Tree().GetChildItem(Find("Process")); i; i = Tree().GetNextSiblingItem(i))
+      out += std::string(Tree().GetItemText(i).GetString()) + ",";
+    return out;
+  };
+  const std::string before = shown();
+  ASSERT_EQ(before, "A,Lone,P,M1,M2,Op,Last,");
+  for (IAPNode* node : {asmA.p, op.p}) {
+    int index = -1;
+    ASSERT_HRESULT_SUCCEEDED(b.root()->FindChild(node, &index));
+    ASSERT_HRESULT_SUCCEEDED(b.document()->RemoveChild(b.root(), node));
+    ASSERT_HRESULT_SUCCEEDED(b.document()->InsertChild(b.root(), node, index - 1));
+    EXPECT_EQ(shown(), before) << NameOf(node);
+  }
+}
 }  // namespace

@@ -1,0 +1,580 @@
+// Stored results hold for exactly what the run reads, over every sheet a
+// person opens from the tree's nodes. Each node's sheet is opened as the
+// tree opens it and every page shown; every control a page holds, as the
+// code builds it, is changed and confirmed on the document as made, whose
+// every feature and tolerance reaches the run's output. The results stay
+// exactly when a fresh model's run gives the same output as before the
+// edit, and the saved document differs only in the edited node's lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <typeinfo>
+
+#include "afx/useragent.h"
+#include "afx/wm.h"
+#include "frame/QXProcessTreeView.h"
+#include "frame_fixture.h"
+#include "procmodel/builder.h"
+#include "procmodel/journal.h"
+#include "run_output.h"
+#include "simmodel/CKytSimModel.h"
+
+namespace stored_results_sheets_oracle_test {
+namespace {
+
+using qx::afx::DialogAction;
+
+constexpr int kFlatness = 6, kPosition = 10, kSurfaceProfile = 12, kFloating = 1;
+
+// A line's attributes (name="value"), in order.
+std::vector<std::pair<std::string, std::string>> Attributes(const std::string& line) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = line.find("=\""); at != std::string::npos; at = line.find("=\"", at)) {
+    size_t start = at;
+    while (start > 0 && std::isalpha(static_cast<unsigned char>(line[start - 1]))) --start;
+    const size_t end = line.find('"', at + 2);
+    if (end == std::string::npos) break;
+    out.emplace_back(line.substr(start, at - start), line.substr(at + 2, end - at - 2));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A saved document's elements, each under a key that names its place
+// rather than its id (an added tolerance renumbers every later id): a node
+// by its place in the walk from the roots, what an element owns (its
+// tolerances, constraints, datums, DRFs) by its owner's key and its place
+// there. Each line is the element's text with every id it names put as
+// that key, without what the results add.
+struct Saved {
+  std::map<std::string, std::string> lines;  // key -> text
+  std::map<std::string, std::string> names;  // node key -> "kind name"
+  std::map<std::string, std::vector<std::string>> children;
+};
+Saved Lines(const std::string& saved) {
+  static const std::set<std::string> idLists = {"anchors", "children", "constraints", "datums", "defaults",
+                                                "drf", "drfs", "features", "libraryDefaults", "lowerDrf",
+                                                "members", "objects", "parents", "refTargets", "roots",
+                                                "targets", "tolerances"};
+  static const char* const owned[] = {"tolerances", "constraints", "datums", "drfs"};
+  struct Element {
+    std::string head, inner;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::map<std::string, std::vector<std::string>> ids;
+  };
+  std::map<std::string, Element> elements;
+  std::vector<std::string> order, roots, others;
+  std::istringstream in(saved);
+  std::string open;  // the element whose inner lines follow
+  for (std::string text; std::getline(in, text);) {
+    if (text.rfind("<results", 0) == 0) continue;
+    if (text == "</e>") {
+      open.clear();
+      continue;
+    }
+    const bool closed = text.size() > 2 && text.compare(text.size() - 2, 2, "/>") == 0;
+    if (closed) text.replace(text.size() - 2, 2, ">");
+    if (!open.empty() && text.rfind("<e ", 0) != 0) {
+      elements[open].inner += text;
+      continue;
+    }
+    Element e;
+    std::string id;
+    for (const auto& [key, value] : Attributes(text)) {
+      if (key == "id") {
+        id = value;
+        continue;
+      }
+      e.attributes.emplace_back(key, value);
+      if (!idLists.count(key)) continue;
+      std::istringstream list(value);
+      for (std::string one; list >> one;) e.ids[key].push_back(one);
+    }
+    if (text.rfind("<pdo", 0) == 0) roots = e.ids["roots"];
+    if (id.empty() || text.rfind("<e ", 0) != 0) {
+      others.push_back(text);
+      continue;
+    }
+    e.head = "<e";
+    elements[id] = e;
+    if (!closed) open = id;
+    order.push_back(id);
+  }
+  std::map<std::string, std::string> keys;
+  std::function<void(const std::string&, const std::string&)> own = [&](const std::string& id,
+                                                                         const std::string& key) {
+    const Element& e = elements[id];
+    for (const char* attr : owned) {
+      auto list = e.ids.find(attr);
+      if (list == e.ids.end()) continue;
+      for (size_t i = 0; i < list->second.size(); ++i) {
+        const std::string child = key + "." + attr + "[" + std::to_string(i) + "]";
+        if (keys.emplace(list->second[i], child).second) own(list->second[i], child);
+      }
+    }
+  };
+  int nodes = 0;
+  std::function<void(const std::string&)> walk = [&](const std::string& id) {
+    if (keys.count(id) || !elements.count(id)) return;
+    const std::string key = "n" + std::to_string(nodes++);
+    keys[id] = key;
+    own(id, key);
+    const auto children = elements[id].ids.find("children");
+    if (children == elements[id].ids.end()) return;
+    for (const std::string& child : children->second) walk(child);
+  };
+  for (const std::string& id : roots) walk(id);
+  for (const std::string& id : order) walk(id);  // what no root reaches
+  Saved out;
+  for (const auto& [id, e] : elements) {
+    std::string text = e.head, kind, name;
+    for (const auto& [attr, value] : e.attributes) {
+      if (attr == "k") kind = value;
+      if (attr == "name") name = value;
+      std::string shown = value;
+      if (auto list = e.ids.find(attr); list != e.ids.end()) {
+        shown.clear();
+        for (const std::string& one : list->second) {
+          auto key = keys.find(one);
+          shown += (shown.empty() ? "" : " ") + (key != keys.end() ? key->second : "?" + one);
+        }
+      }
+      text += " " + attr + "=\"" + shown + "\"";
+    }
+    const std::string key = keys[id];
+    out.lines[key] = text + e.inner;
+    if (key.find('.') == std::string::npos) out.names[key] = kind + " " + name;
+    if (auto children = e.ids.find("children"); children != e.ids.end())
+      for (const std::string& child : children->second) out.children[key].push_back(keys[child]);
+  }
+  for (size_t i = 0; i < others.size(); ++i) out.lines["#" + std::to_string(i)] = others[i];
+  return out;
+}
+
+// The lines that differ, each as "- was" and "+ is".
+std::string Diff(const std::string& was, const std::string& is) {
+  const Saved a = Lines(was), b = Lines(is);
+  std::string out;
+  for (const auto& [key, text] : a.lines)
+    if (!b.lines.count(key) || b.lines.at(key) != text) out += "- " + text + "\n";
+  for (const auto& [key, text] : b.lines)
+    if (!a.lines.count(key) || a.lines.at(key) != text) out += "+ " + text + "\n";
+  return out.empty() ? "(only ids or results)" : out;
+}
+
+// The header line without the document's default features.
+std::string WithoutDefaults(const std::string& line) {
+  static const std::regex defaults(R"re( defaults="[^"]*")re");
+  return std::regex_replace(line, defaults, "");
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Writes an untouched OK still makes, each confined to the edited node's
+// line and leaving the run's output as it was (the results stay): the
+// sheet, and what its line gains. A hole made without distributions gains
+// Normal ones (a pin does not).
+struct Untouched {
+  const char* sheet;
+  const char* writes;
+};
+constexpr Untouched kUntouchedWrites[] = {
+    {"CFeatHoleDialog", R"(sizeDist="1 0 0" locDist="1 0 0" formDist="1 0 0")"},
+};
+
+CComPtr<IAPNode> ElementNode(IAPElement* e) { return CComQIPtr<IAPNode>(e); }
+
+std::string NameOf(IUnknown* element) {
+  CComQIPtr<IAPElement> e(element);
+  char name[512] = {};
+  if (e) e->GetName(name, sizeof name);
+  return name;
+}
+
+class StoredResultsSheetsOracle : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RegisterKytSimModel(), S_OK);
+    FrameTest::SetUp();
+    StartAndDock();
+    // A save syncs its file to the disk: in memory, where there is one,
+    // the walk's hundreds of saves cost little.
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    folder = (std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path()) /
+             ("qx_sheets_oracle_" + std::to_string(::getpid()) + "_" +
+              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(folder);
+    Rebuild();
+  }
+  // The document anew in a view of its own, with stored results.
+  void Rebuild() {
+    if (view) {
+      qx::afx::Agent().AnswerMessageBox(IDNO);
+      host->CloseView(view);
+      qx::afx::Agent().DropAnswers();
+    }
+    b = qx::procmodel::Builder();
+    measurements.clear();
+    // A nest that seats a plate: every feature's tolerance reaches the
+    // run's output, as an input of a measurement or of the fit, or as a
+    // problem the run names.
+    CComPtr<IAPNode> nest = b.Fixture(nullptr, "Nest");
+    CComPtr<IAPNode> base = b.Plane(nest, "Base", {0, 0, 0}, {0, 0, 1}, 100, 100);
+    b.GdtTolerance(base, "Base Flat", kFlatness, 0.04);
+    CComPtr<IAPNode> locator = b.Pin(nest, "Locator", {10, 0, 0}, {0, 0, 1}, 2.4, 8);
+    b.SizeTolerance(locator, "Locator Size", 4.85, 4.95);
+    CComPtr<IAPNode> plate = b.Part(nullptr, "Plate");
+    CComPtr<IAPNode> bottom = b.Plane(plate, "Bottom", {0, 0, 0}, {0, 0, -1}, 100, 100);
+    b.GdtTolerance(bottom, "Bottom Flat", kFlatness, 0.03);
+    CComPtr<IAPNode> hole = b.Hole(plate, "Hole 1", {10, 0, 0}, {0, 0, 1}, 2.5, 10);
+    b.SizeTolerance(hole, "Hole Size", 4.9, 5.1);
+    CComPtr<IAPNode> point = b.Point(plate, "Point 1", {5, 0, 10}, {0, 0, 1});
+    b.GdtTolerance(point, "Point Profile", kSurfaceProfile, 0.2);
+    CComPtr<IAPNode> top = b.Plane(plate, "Top", {0, 0, 10}, {0, 0, 1}, 20, 20);
+    b.GdtTolerance(top, "Top Position", kPosition, 0.1);
+    CComPtr<IAPNode> slot = b.Slot(plate, "Slot 1", {30, 0, 0}, {1, 0, 0}, {0, 0, 1}, 8, 2, 5);
+    b.SizeTolerance(slot, "Slot Size", 3.9, 4.1);
+    CComPtr<IAPNode> tab = b.Tab(plate, "Tab 1", {40, 0, 0}, {1, 0, 0}, {0, 0, 1}, 8, 2, 5);
+    b.SizeTolerance(tab, "Tab Size", 3.8, 4.0);
+    b.Datum(plate, "A", {bottom});
+    CComPtr<IAPNode> holes = b.Pattern(plate, "Holes", 2);
+    CComPtr<IAPNode> member = b.Hole(holes, "Hole 2", {20, 0, 0}, {0, 0, 1}, 2.5, 10);
+    b.SizeTolerance(member, "Hole 2 Size", 4.9, 5.2);
+    CComPtr<IAPElement> surface;
+    b.document()->CreateProcessElement(CLSID_APGeneralSurfaceFeature, IID_IAPElement,
+                                       reinterpret_cast<void**>(&surface));
+    if (!surface) return;
+    surface->SetName("Skin");
+    b.document()->AddChild(plate, ElementNode(surface));
+    b.GdtTolerance(ElementNode(surface), "Skin Profile", kSurfaceProfile, 0.3);
+    // The pin fits the hole: samples where it is the larger are rejected.
+    CComPtr<IAPNode> seat = b.AssemblyOperation(nullptr, "Seat");
+    b.Constraint(seat, kFloating, {bottom}, {base});
+    b.Constraint(seat, kFloating, {hole}, {locator});
+    b.KinematicConstraint(b.KinematicOperation(nullptr, "Fit"), 0, 0, 1, hole, locator);
+    // Stored as the module stores them: a point measurement names its point
+    // on both sides, a custom measurement has limits, a group's members
+    // are sorted by name.
+    measurements.push_back(b.Measurement(nullptr, "Height", AP_MEASURE_ZCOORD, {point}, {point}, 9, 11));
+    measurements.push_back(b.Measurement(nullptr, "Gap", AP_MEASURE_PT2PLANE, {point}, {top}, -1, 1));
+    CComPtr<IAPNode> checks = b.Group(nullptr, "Checks");
+    measurements.push_back(b.Measurement(checks, "Spread", AP_MEASURE_ABSDISTANCE, {hole}, {member}, 9, 11));
+    measurements.push_back(b.Measurement(checks, "Reach", AP_MEASURE_ABSDISTANCE, {slot}, {tab}, 9, 11));
+    measurements.push_back(b.Measurement(checks, "Skin Gap", AP_MEASURE_PT2PLANE, {ElementNode(surface)}, {base},
+                                         9, 11));
+    group = b.MeasurementGroup(nullptr, "Both", {measurements[1], measurements[0]});
+    CComQIPtr<IAPCustomOperation> custom(b.CustomOperation(nullptr, "Custom Check", 1).p);
+    custom->SetLowerLimit(-1);
+    custom->SetUpperLimit(1);
+    b.Part(b.Assembly(nullptr, "Sub"), "Cover");
+    documents.emplace_back(b.document());
+    view = host->OpenView(b.document());
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
+    StoreResults();
+    qx::afx::Agent().ClearShown();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    qx::procmodel::ClearFaults();
+    qx::afx::DestroyAllWindows();
+    mgr = nullptr;
+    FrameTest::TearDown();
+    RevokeKytSimModel();
+  }
+
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+
+  // Results on every measurement, taken as holding for the document now.
+  void StoreResults() {
+    for (IAPNode* m : measurements) {
+      CComQIPtr<IAPMeasurementOperation2> m2(m);
+      m2->SetNumResultValues(3);
+      for (int i = 0; i < 3; ++i) m2->SetResultValue(i, 10.0 + 0.01 * i);
+    }
+    Tree().TakeStoredResultsAsHolding();
+  }
+  // Whether the document still holds them, once a state query settled it.
+  bool ResultsHeld() {
+    int has = 0, sims = 0, hlm = 0;
+    Tree().CheckSimModelState(&has, &sims, &hlm);
+    for (IAPNode* m : measurements) {
+      int values = 0;
+      CComQIPtr<IAPMeasurementOperation2>(m)->GetNumResultValues(&values);
+      if (values != 3) return false;
+    }
+    return true;
+  }
+  std::string SavedText() {
+    Tree().StorePreferences();
+    const std::string path = (folder / "saved.pdo").string();
+    EXPECT_TRUE(SUCCEEDED(b.document()->Save(path.c_str())));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string Output() { return qx::test::RunOutput(b.document(), b.root()); }
+
+  // Every item of the tree, depth first.
+  std::vector<HTREEITEM> Items() {
+    std::vector<HTREEITEM> out;
+    std::vector<HTREEITEM> stack;
+    for (HTREEITEM i = Tree().GetRootItem(); i; i = Tree().GetNextSiblingItem(i)) stack.insert(stack.begin(), i);
+    while (!stack.empty()) {
+      HTREEITEM item = stack.back();
+      stack.pop_back();
+      out.push_back(item);
+      std::vector<HTREEITEM> children;
+      for (HTREEITEM c = Tree().GetChildItem(item); c; c = Tree().GetNextSiblingItem(c)) children.push_back(c);
+      stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return out;
+  }
+  std::string ItemTexts() {
+    std::string out;
+    for (HTREEITEM item : Items()) out += std::string(Tree().GetItemText(item).GetString()) + "\n";
+    return out;
+  }
+  // The item of an element, found again (a sheet's apply may rebuild items).
+  HTREEITEM ItemOf(IAPElement* element) {
+    for (HTREEITEM item : Items())
+      if (const QXTreeItemData* d = Tree().ItemData(item); d && d->element == element) return item;
+    return nullptr;
+  }
+
+  // The window a person's Properties on the item opens, or null.
+  HWND Open(IAPElement* element) {
+    const std::vector<HWND> before = qx::afx::TopLevelWindows();
+    // The tree shows no item for a measurement group: its sheet opens as
+    // the element dispatch opens it.
+    if (element == CComQIPtr<IAPElement>(group.p).p) {
+      if (Tree().OpenElementDialog(element, 9, CComQIPtr<IAPElement>(b.root()), FALSE, FALSE) != 1) return nullptr;
+    } else if (HTREEITEM item = ItemOf(element); !item || !Tree().OnProperties(item, FALSE)) {
+      return nullptr;
+    }
+    for (HWND h : qx::afx::TopLevelWindows())
+      if (std::find(before.begin(), before.end(), h) == before.end()) return h;
+    return nullptr;
+  }
+  static int PageCount(HWND h) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h));
+    return sheet ? sheet->GetPageCount() : 1;
+  }
+  static std::vector<DialogAction> ToPage(HWND h, int page) {
+    if (!dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h))) return {};
+    return {DialogAction{DialogAction::Page, 0, "", page}};
+  }
+  static bool Act(HWND h, const std::vector<DialogAction>& actions) {
+    return qx::afx::Agent().ActOnWindow(h, actions);
+  }
+  static void Close(HWND h) {
+    if (::IsWindow(h)) Act(h, {DialogAction{DialogAction::Press, IDCANCEL}});
+    if (::IsWindow(h)) CWnd::FromHandle(h)->DestroyWindow();
+  }
+
+  // One action giving the control another value, or none for one that
+  // holds no value (buttons, texts, lists a person selects in).
+  static std::optional<DialogAction> Change(HWND sheet, int id) {
+    HWND control = qx::afx::ShownControl(sheet, id);
+    if (!control) return std::nullopt;
+    const qx::afx::ControlState state = qx::afx::ReadControl(control);
+    if (!state.enabled || !state.visible) return std::nullopt;
+    if (state.kind == "edit") {
+      char* end = nullptr;
+      const double v = std::strtod(state.text.c_str(), &end);
+      if (!state.text.empty() && end && *end == '\0') {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g", v + 1);
+        return DialogAction{DialogAction::SetText, id, out, 0};
+      }
+      return DialogAction{DialogAction::SetText, id, state.text + "x", 0};
+    }
+    if (state.kind == "combo") {
+      const int count = static_cast<int>(state.entries.size());
+      if (count < 2) return std::nullopt;
+      return DialogAction{DialogAction::SelectIndex, id, "", (state.selected + 1) % count};
+    }
+    if (state.kind == "check box") return DialogAction{DialogAction::SetCheck, id, "", state.check == 1 ? 0 : 1};
+    if (state.kind == "radio" && state.check != 1) return DialogAction{DialogAction::SetCheck, id, "", 1};
+    return std::nullopt;
+  }
+
+  // The lines an edit of the node may change: its own, what it owns, and
+  // a pattern's members with theirs.
+  static bool Own(const Saved& saved, const std::string& node, const std::string& key) {
+    auto within = [&](const std::string& owner) { return key == owner || key.rfind(owner + ".", 0) == 0; };
+    if (within(node)) return true;
+    auto name = saved.names.find(node);
+    auto members = saved.children.find(node);
+    if (name == saved.names.end() || name->second.rfind("pattern ", 0) != 0 || members == saved.children.end())
+      return false;
+    for (const std::string& member : members->second)
+      if (within(member)) return true;
+    return false;
+  }
+
+  qx::procmodel::Builder b;
+  std::vector<CComPtr<IAPNode>> measurements;
+  CComPtr<IAPNode> group;
+  ULONG view = 0;
+  CComPtr<IQXProcessDefMgr> mgr;
+  CQXProcessDefMgr* impl = nullptr;
+  std::filesystem::path folder;
+};
+
+TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnlessTheRunChanges) {
+  // The items whose sheets the tree opens, by their place in the tree
+  // (each document made anew is the same), each element once (a tolerance
+  // opens its feature's sheet); the root opens the preferences, walked
+  // elsewhere.
+  std::vector<size_t> places;
+  {
+    std::set<IAPElement*> seen;
+    const std::vector<HTREEITEM> items = Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const QXTreeItemData* d = Tree().ItemData(items[i]);
+      if (d && d->element && d->element != CComQIPtr<IAPElement>(b.root()).p && seen.insert(d->element).second)
+        places.push_back(i);
+    }
+  }
+  const size_t groupPlace = static_cast<size_t>(-1);
+  places.push_back(groupPlace);
+  auto elementAt = [&](size_t place) {
+    if (place == groupPlace) return CComPtr<IAPElement>(CComQIPtr<IAPElement>(group.p));
+    const std::vector<HTREEITEM> items = Items();
+    return place < items.size() ? CComPtr<IAPElement>(Tree().ItemData(items[place])->element) : nullptr;
+  };
+  // Every change starts from the document as made, its file and its run.
+  const std::string saved = SavedText(), output = Output();
+  ASSERT_FALSE(output.empty());
+  const Saved was = Lines(saved);
+  const std::string tree = ItemTexts();
+  std::set<std::string> sheetsSeen;
+  int changed = 0, held = 0, refused = 0;
+  bool dirty = false;
+  for (size_t place : places) {
+    if (dirty) Rebuild();
+    dirty = false;
+    CComPtr<IAPElement> element = elementAt(place);
+    HWND h = Open(element);
+    if (!h) continue;
+    // One walk per kind of sheet (a fixture's and a part's are alike).
+    CWnd* window = CWnd::FromHandlePermanent(h);
+    const std::string caption = qx::afx::WindowText(h) + " (" + (window ? typeid(*window).name() : "?") + ")";
+    if (!sheetsSeen.insert(caption).second) {
+      Close(h);
+      continue;
+    }
+    const std::string name = NameOf(element);
+    std::string node;
+    for (const auto& [key, kindAndName] : was.names)
+      if (node.empty() && kindAndName.substr(kindAndName.find(' ') + 1) == name) node = key;
+    ASSERT_FALSE(node.empty()) << caption;
+    // Every page shown, nothing touched, OK: results and file as they were.
+    const int pages = PageCount(h);
+    for (int p = 0; p < pages; ++p) ASSERT_TRUE(Act(h, ToPage(h, p))) << caption << " page " << p;
+    ASSERT_TRUE(Act(h, {DialogAction{DialogAction::Press, IDOK}})) << caption;
+    if (::IsWindow(h)) {
+      std::string boxes;
+      for (const auto& e : qx::afx::Agent().Shown()) boxes += qx::afx::UserAgent::Describe(e) + "\n";
+      ADD_FAILURE() << caption << ": an untouched OK closes the sheet\n" << boxes;
+    }
+    Close(h);
+    EXPECT_EQ(ItemTexts(), tree) << caption << ": an untouched OK keeps the tree's items in place";
+    EXPECT_TRUE(ResultsHeld()) << caption << ": untouched OK";
+    const std::string untouched = SavedText();
+    if (untouched != saved) {
+      const std::string diff = Diff(saved, untouched);
+      const Untouched* known = nullptr;
+      for (const Untouched& u : kUntouchedWrites)
+        if (caption.find(u.sheet) != std::string::npos) known = &u;
+      if (!known || diff.find(known->writes) == std::string::npos || Count(diff, "\n+ ") != 1)
+        ADD_FAILURE() << caption << ": an untouched OK changed the file\n" << diff;
+      dirty = true;
+    }
+    for (int p = 0; p < pages; ++p) {
+      if (dirty) Rebuild();
+      dirty = false;
+      h = Open(elementAt(place));
+      ASSERT_TRUE(h) << caption;
+      ASSERT_TRUE(Act(h, ToPage(h, p))) << caption;
+      const std::vector<int> ids = qx::afx::ShownControlIds(h);
+      for (int id : ids) {
+        if (dirty) Rebuild();
+        dirty = false;
+        element = elementAt(place);
+        if (!::IsWindow(h)) {
+          h = Open(element);
+          ASSERT_TRUE(h) << caption;
+          Act(h, ToPage(h, p));
+        }
+        const std::optional<DialogAction> change = Change(h, id);
+        if (!change) continue;
+        const std::string what = caption + " page " + std::to_string(p) + " control " + std::to_string(id) + " (" +
+                                 qx::afx::ReadControl(qx::afx::ShownControl(h, id)).kind + ")";
+        dirty = true;
+        if (!Act(h, {*change, DialogAction{DialogAction::Press, IDOK}}) || ::IsWindow(h)) {
+          ++refused;  // a value the sheet does not take; it stays open
+          Close(h);
+          const std::string now = SavedText();
+          if (now != saved) ADD_FAILURE() << what << ": a refused OK stored\n" << Diff(saved, now);
+          continue;
+        }
+        Close(h);
+        ++changed;
+        const std::string nowSaved = SavedText(), nowOutput = Output();
+        const bool kept = ResultsHeld();
+        held += kept;
+        // A rename may drop the results: names are shown with them.
+        if (NameOf(element) == name || kept) {
+          EXPECT_EQ(kept, nowOutput == output)
+              << what << (kept ? ": kept though the run changed" : ": dropped though the run is the same") << "\n"
+              << Diff(saved, nowSaved);
+        }
+        // Only the edited node's own lines differ.
+        const Saved is = Lines(nowSaved);
+        for (const auto& [key, text] : is.lines) {
+          auto old = was.lines.find(key);
+          if (old != was.lines.end() && old->second == text) continue;
+          // The preference page's "default" check box makes the feature
+          // its kind's default: the document's list of them names it.
+          if (key.rfind('#', 0) == 0 && old != was.lines.end() && WithoutDefaults(text) == WithoutDefaults(old->second))
+            continue;
+          EXPECT_TRUE(Own(is, node, key)) << what << " changed another line: " << text;
+        }
+        for (const auto& [key, text] : was.lines) {
+          if (!is.lines.count(key)) {
+            EXPECT_TRUE(Own(was, node, key)) << what << " removed another line: " << text;
+          }
+        }
+      }
+      Close(h);
+    }
+  }
+  std::string list;
+  for (const std::string& sheet : sheetsSeen) list += sheet + "|";
+  EXPECT_GE(sheetsSeen.size(), 16u) << list;
+  EXPECT_GT(changed, 100) << "the pages' controls";
+  EXPECT_GT(held, 0);
+  std::printf("sheets %s changed %d held %d refused %d\n", list.c_str(), changed, held, refused);
+}
+
+}  // namespace
+}  // namespace stored_results_sheets_oracle_test
