@@ -20,6 +20,8 @@
 
 #include "afx/propsheet.h"
 #include "common/ComObjects.h"
+#include "control_change.h"
+#include "run_output.h"
 #include "simmodel/CKytSimModel.h"
 #include "simmodel/IKytSimModel.h"
 #include "tollib_file_fixture.h"
@@ -63,84 +65,9 @@ constexpr const char* kLibrary = R"(<?xml version="1.0"?>
 </kyttollib>
 )";
 
-std::string Number(double v) {
-  char out[40];
-  std::snprintf(out, sizeof out, "%.17g", v);
-  return out;
-}
-
-// What a run of the document gives: a fresh model, the HLM analysis and a
-// few samples with the default seed, then every measurement's statistics,
-// HLM value and contributors (names and shares), and the problems.
-std::string RunOutput(IAPDocument* document, IAPNode* root) {
-  CComPtr<IKytSimModel5> model;
-  if (FAILED(QORCoCreateInstance(CLSID_KytSimModel, nullptr, CLSCTX_INPROC_SERVER, IID_IKytSimModel5,
-                                 reinterpret_cast<void**>(&model))) ||
-      !model)
-    return "no model";
-  if (HRESULT hr = model->Init(document, root); FAILED(hr)) return "Init " + std::to_string(hr);
-  CComPtr<IKytSimModelRun2> run = qx::As<IKytSimModelRun2>(model.p);
-  if (!run) return "no run";
-  run->RunHlmAnalysis();
-  run->RunSimulations(40);
-  std::ostringstream out;
-  int problems = 0;
-  run->GetNumProblems(&problems);
-  for (int i = 0; i < problems; ++i) {
-    const char* text = nullptr;
-    run->GetProblem(i, &text);
-    out << "problem " << (text ? text : "") << "\n";
-  }
-  qx::tree::ForEachDescendant(root, [&](IAPNode* node) {
-    CComPtr<IAPMeasurementOperation> m = qx::As<IAPMeasurementOperation>(node);
-    if (!m) return;
-    out << qxtest::NameOf(node) << ":";
-    CComPtr<IMeasureStatistics> statistics;
-    if (model->GetMeasurementStatistics(m, &statistics) == S_OK && statistics) {
-      int count = 0;
-      double mean = 0, deviation = 0;
-      statistics->GetNumMeasurements(&count);
-      statistics->GetMean(&mean);
-      statistics->GetStdDeviation(&deviation);
-      out << " n " << count << " mean " << Number(mean) << " sd " << Number(deviation);
-    }
-    double hlm = 0;
-    model->GetMeasurementHlmValue(m, &hlm);
-    out << " hlm " << Number(hlm);
-    CComPtr<IAPPointerList> list = qx::NewPointerList();
-    int count = 0;
-    double* percent = nullptr;
-    if (list && SUCCEEDED(model->GetMeasurementHlmContributors(m, &count, list, &percent)))
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPElement> element;
-        list->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element));
-        out << " | " << qxtest::NameOf(element) << " " << Number(percent ? percent[i] : 0);
-      }
-    out << "\n";
-  });
-  return out.str();
-}
-
 // One action that gives a control another value; none for one that holds
 // none (a push button, a text) or that a person cannot reach.
-std::optional<DialogAction> Change(HWND control) {
-  const qx::afx::ControlState state = qx::afx::ReadControl(control);
-  if (!state.enabled || !qx::afx::IsVisible(control)) return std::nullopt;
-  if (state.kind == "edit") {
-    char* end = nullptr;
-    const double v = std::strtod(state.text.c_str(), &end);
-    if (!state.text.empty() && end && *end == '\0') return DialogAction{DialogAction::SetText, state.id, Number(v + 0.01), 0};
-    return DialogAction{DialogAction::SetText, state.id, state.text + "x", 0};
-  }
-  if (state.kind == "combo") {
-    const int count = static_cast<int>(state.entries.size());
-    if (count < 2) return std::nullopt;
-    return DialogAction{DialogAction::SelectIndex, state.id, "", (state.selected + 1) % count};
-  }
-  if (state.kind == "check box") return DialogAction{DialogAction::SetCheck, state.id, "", state.check == 1 ? 0 : 1};
-  if (state.kind == "radio" && state.check != 1) return DialogAction{DialogAction::SetCheck, state.id, "", 1};
-  return std::nullopt;
-}
+std::optional<DialogAction> Change(HWND control) { return qx::test::ChangeOf(control, 0.01); }
 
 // A menu's commands as its resource lists them, each with its caption
 // and the captions of the popups above it.
@@ -231,7 +158,7 @@ class StoredResultsLibraryOracle : public TolLibFileTest {
     }
     return all;
   }
-  std::string Output() { return RunOutput(process->document(), process->root()); }
+  std::string Output() { return qx::test::RunOutput(process->document(), process->root(), 40); }
   std::string Saved(const std::string& name) {
     Tree().StorePreferences();
     const std::string path = Path(name);

@@ -14,6 +14,7 @@
 
 #include "afx/resources.h"
 #include "common/ComObjects.h"
+#include "control_change.h"
 #include "frame/FrameResources.h"
 #include "preferences_fixture.h"
 #include "simmodel/CKytSimModel.h"
@@ -146,32 +147,7 @@ class StoredResultsOracle : public PreferencesTest {
   // One action that gives the control another value, or none for a control
   // that holds none (a static text, a group box).
   static std::optional<qx::afx::DialogAction> Change(HWND dialog, const qx::afx::ControlTemplate& c) {
-    HWND control = qx::afx::FindControl(dialog, c.id);
-    if (!control) return std::nullopt;
-    const qx::afx::ControlState state = qx::afx::ReadControl(control);
-    if (!state.enabled || !state.visible) return std::nullopt;
-    if (state.kind == "edit") {
-      char* end = nullptr;
-      const double v = std::strtod(state.text.c_str(), &end);
-      if (!state.text.empty() && end && *end == '\0') {
-        char out[32];
-        std::snprintf(out, sizeof out, "%g", v + 1);
-        return act::Set(c.id, out);
-      }
-      return act::Set(c.id, state.text + "x");
-    }
-    if (state.kind == "combo") {
-      const int count = static_cast<int>(state.entries.size());
-      if (count < 2) return std::nullopt;
-      return act::Select(c.id, (state.selected + 1) % count);
-    }
-    if (state.kind == "check box") return act::Check(c.id, state.check == 1 ? 0 : 1);
-    if (state.kind == "radio" && state.check != 1) return act::Check(c.id, 1);
-    if (state.kind == "slider") return act::Select(c.id, state.selected > 0 ? state.selected - 1 : state.selected + 1);
-    // A push button: a colour well takes the colour queued for it, Apply
-    // applies what the dialog shows.
-    if (state.kind == "button" && c.id != IDOK && c.id != IDCANCEL) return act::Press(c.id);
-    return std::nullopt;
+    return qx::test::ChangeOf(qx::afx::FindControl(dialog, c.id), 1.0, true);
   }
 
   CComPtr<IAPNode> measurement;

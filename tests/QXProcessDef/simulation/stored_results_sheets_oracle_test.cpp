@@ -21,6 +21,7 @@
 
 #include "afx/useragent.h"
 #include "afx/wm.h"
+#include "control_change.h"
 #include "frame/QXProcessTreeView.h"
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
@@ -392,28 +393,7 @@ class StoredResultsSheetsOracle : public FrameTest {
   // One action giving the control another value, or none for one that
   // holds no value (buttons, texts, lists a person selects in).
   static std::optional<DialogAction> Change(HWND sheet, int id) {
-    HWND control = qx::afx::ShownControl(sheet, id);
-    if (!control) return std::nullopt;
-    const qx::afx::ControlState state = qx::afx::ReadControl(control);
-    if (!state.enabled || !state.visible) return std::nullopt;
-    if (state.kind == "edit") {
-      char* end = nullptr;
-      const double v = std::strtod(state.text.c_str(), &end);
-      if (!state.text.empty() && end && *end == '\0') {
-        char out[32];
-        std::snprintf(out, sizeof out, "%g", v + 1);
-        return DialogAction{DialogAction::SetText, id, out, 0};
-      }
-      return DialogAction{DialogAction::SetText, id, state.text + "x", 0};
-    }
-    if (state.kind == "combo") {
-      const int count = static_cast<int>(state.entries.size());
-      if (count < 2) return std::nullopt;
-      return DialogAction{DialogAction::SelectIndex, id, "", (state.selected + 1) % count};
-    }
-    if (state.kind == "check box") return DialogAction{DialogAction::SetCheck, id, "", state.check == 1 ? 0 : 1};
-    if (state.kind == "radio" && state.check != 1) return DialogAction{DialogAction::SetCheck, id, "", 1};
-    return std::nullopt;
+    return qx::test::ChangeOf(qx::afx::ShownControl(sheet, id), 1.0);
   }
 
   // The lines an edit of the node may change: its own, what it owns, and
