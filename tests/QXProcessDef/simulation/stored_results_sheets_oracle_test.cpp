@@ -1,10 +1,11 @@
 // Stored results hold for exactly what the run reads, over every sheet a
 // person opens from the tree's nodes. Each node's sheet is opened as the
 // tree opens it and every page shown; every control a page holds, as the
-// code builds it, is changed and confirmed on the document as made, whose
-// every feature and tolerance reaches the run's output. The results stay
-// exactly when a fresh model's run gives the same output as before the
-// edit, and the saved document differs only in the edited node's lines.
+// code builds it, is changed (a push button pressed) and confirmed on the
+// document as made, whose every feature and tolerance reaches the run's
+// output. The results stay exactly when a fresh model's run gives the same
+// output as before the edit, and the saved document differs only in the
+// edited node's lines.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -395,6 +396,14 @@ class StoredResultsSheetsOracle : public FrameTest {
   static std::optional<DialogAction> Change(HWND sheet, int id) {
     return qx::test::ChangeOf(qx::afx::ShownControl(sheet, id), 1.0);
   }
+  // A push button of the page other than the sheet's own (OK, Cancel,
+  // Apply, Help).
+  static bool PushButton(HWND sheet, int id) {
+    HWND control = qx::afx::ShownControl(sheet, id);
+    if (!control || id == IDOK || id == IDCANCEL || id == ID_APPLY_NOW || id == IDHELP) return false;
+    const qx::afx::ControlState state = qx::afx::ReadControl(control);
+    return state.kind == "button" && state.enabled && state.visible;
+  }
 
   // The lines an edit of the node may change: its own, what it owns, and
   // a pattern's members with theirs.
@@ -447,7 +456,7 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
   const Saved was = Lines(saved);
   const std::string tree = ItemTexts();
   std::set<std::string> sheetsSeen;
-  int changed = 0, held = 0, refused = 0;
+  int changed = 0, held = 0, refused = 0, pressed = 0;
   bool dirty = false;
   for (size_t place : places) {
     if (dirty) Rebuild();
@@ -505,45 +514,61 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
           ASSERT_TRUE(h) << caption;
           Act(h, ToPage(h, p));
         }
-        const std::optional<DialogAction> change = Change(h, id);
-        if (!change) continue;
+        // A step on the sheet, then its OK: the results held exactly when the
+        // run gives what it gave, and only the edited node's lines changed.
+        auto judge = [&](const std::string& what, std::vector<DialogAction> actions) {
+          dirty = true;
+          actions.push_back(DialogAction{DialogAction::Press, IDOK});
+          if (!Act(h, actions) || ::IsWindow(h)) {
+            ++refused;  // a value the sheet does not take; it stays open
+            Close(h);
+            const std::string now = SavedText();
+            if (now != saved) ADD_FAILURE() << what << ": a refused OK stored\n" << Diff(saved, now);
+            return;
+          }
+          Close(h);
+          ++changed;
+          const std::string nowSaved = SavedText(), nowOutput = Output();
+          const bool kept = ResultsHeld();
+          held += kept;
+          // A rename may drop the results: names are shown with them.
+          if (NameOf(element) == name || kept) {
+            EXPECT_EQ(kept, nowOutput == output)
+                << what << (kept ? ": kept though the run changed" : ": dropped though the run is the same") << "\n"
+                << Diff(saved, nowSaved);
+          }
+          // Only the edited node's own lines differ.
+          const Saved is = Lines(nowSaved);
+          for (const auto& [key, text] : is.lines) {
+            auto old = was.lines.find(key);
+            if (old != was.lines.end() && old->second == text) continue;
+            // The preference page's "default" check box makes the feature
+            // its kind's default: the document's list of them names it.
+            if (key.rfind('#', 0) == 0 && old != was.lines.end() &&
+                WithoutDefaults(text) == WithoutDefaults(old->second))
+              continue;
+            EXPECT_TRUE(Own(is, node, key)) << what << " changed another line: " << text;
+          }
+          for (const auto& [key, text] : was.lines) {
+            if (!is.lines.count(key)) {
+              EXPECT_TRUE(Own(was, node, key)) << what << " removed another line: " << text;
+            }
+          }
+        };
         const std::string what = caption + " page " + std::to_string(p) + " control " + std::to_string(id) + " (" +
                                  qx::afx::ReadControl(qx::afx::ShownControl(h, id)).kind + ")";
-        dirty = true;
-        if (!Act(h, {*change, DialogAction{DialogAction::Press, IDOK}}) || ::IsWindow(h)) {
-          ++refused;  // a value the sheet does not take; it stays open
-          Close(h);
-          const std::string now = SavedText();
-          if (now != saved) ADD_FAILURE() << what << ": a refused OK stored\n" << Diff(saved, now);
+        if (const std::optional<DialogAction> change = Change(h, id)) {
+          judge(what, {*change});
           continue;
         }
-        Close(h);
-        ++changed;
-        const std::string nowSaved = SavedText(), nowOutput = Output();
-        const bool kept = ResultsHeld();
-        held += kept;
-        // A rename may drop the results: names are shown with them.
-        if (NameOf(element) == name || kept) {
-          EXPECT_EQ(kept, nowOutput == output)
-              << what << (kept ? ": kept though the run changed" : ": dropped though the run is the same") << "\n"
-              << Diff(saved, nowSaved);
-        }
-        // Only the edited node's own lines differ.
-        const Saved is = Lines(nowSaved);
-        for (const auto& [key, text] : is.lines) {
-          auto old = was.lines.find(key);
-          if (old != was.lines.end() && old->second == text) continue;
-          // The preference page's "default" check box makes the feature
-          // its kind's default: the document's list of them names it.
-          if (key.rfind('#', 0) == 0 && old != was.lines.end() && WithoutDefaults(text) == WithoutDefaults(old->second))
-            continue;
-          EXPECT_TRUE(Own(is, node, key)) << what << " changed another line: " << text;
-        }
-        for (const auto& [key, text] : was.lines) {
-          if (!is.lines.count(key)) {
-            EXPECT_TRUE(Own(was, node, key)) << what << " removed another line: " << text;
-          }
-        }
+        // A push button does what it does at once (a pick, a list's Add,
+        // Clear All; a colour well takes the colour queued for it, a file
+        // dialog is cancelled); the sheet's OK then confirms it.
+        if (!PushButton(h, id)) continue;
+        qx::afx::Agent().AnswerColorDialog(RGB(10, 20, 30));
+        judge(what, {DialogAction{DialogAction::Press, id}});
+        qx::afx::Agent().DropAnswers();
+        ++pressed;
       }
       Close(h);
     }
@@ -552,8 +577,9 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
   for (const std::string& sheet : sheetsSeen) list += sheet + "|";
   EXPECT_GE(sheetsSeen.size(), 16u) << list;
   EXPECT_GT(changed, 100) << "the pages' controls";
+  EXPECT_GT(pressed, 40) << "the pages' push buttons";
   EXPECT_GT(held, 0);
-  std::printf("sheets %s changed %d held %d refused %d\n", list.c_str(), changed, held, refused);
+  std::printf("sheets %s changed %d held %d refused %d buttons %d\n", list.c_str(), changed, held, refused, pressed);
 }
 
 }  // namespace
