@@ -65,9 +65,10 @@ constexpr const char* kLibrary = R"(<?xml version="1.0"?>
 </kyttollib>
 )";
 
-// One action that gives a control another value; none for one that holds
-// none (a push button, a text) or that a person cannot reach.
-std::optional<DialogAction> Change(HWND control) { return qx::test::ChangeOf(control, 0.01); }
+// One action that gives a control another value (a push button pressed, a
+// colour well answered); none for a text or a control a person cannot
+// reach.
+std::optional<DialogAction> Change(HWND control) { return qx::test::ChangeOf(control, 0.01, true); }
 
 // A menu's commands as its resource lists them, each with its caption
 // and the captions of the popups above it.
@@ -336,6 +337,7 @@ TEST_F(StoredResultsLibraryOracle, TheLibraryWindowKeepsTheResultsUnlessALinkedF
         before = Output();
         // A value the sheet refuses is said in a box, and the sheet stays.
         for (int i = 0; i < 3; ++i) Agent().AnswerMessageBox(IDOK);
+        Agent().AnswerColorDialog(RGB(10, 20, 30));
         const bool taken = Agent().ActOnWindow(window, {*change, DialogAction{DialogAction::Press, IDOK, "", 0}});
         if (::IsWindow(window)) press(sheet, IDCANCEL);
         Agent().DropAnswers();
