@@ -132,9 +132,10 @@ void CFeatSheet::WriteSizeAndDistributions() {
       size->m_min = m_SizePage.m_dLower;
     }
   }
-  if (DistPageValues() == m_distShown) {
-    // Left alone, the distributions stay as read: Normal put in for an
-    // unset choice is not stored for one.
+  if (m_nMode == QX_RECORD_EDIT && DistPageValues() == m_distShown) {
+    // Left alone, an edited feature's distributions stay as read: Normal
+    // put in for an unset choice is not stored for one. A new feature
+    // stores what the page shows.
     const std::array<double, 9>& r = m_distAsRead;
     f->m_sizeDistrib = static_cast<int>(r[0]);
     f->m_locOrtDistrib = static_cast<int>(r[1]);

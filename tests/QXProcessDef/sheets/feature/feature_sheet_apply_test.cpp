@@ -615,29 +615,40 @@ TEST_F(FeatureSheetTest, AnUntouchedDistributionsPageStoresTheDistributionsAsRea
   struct Case {
     const char* what;
     bool pin;
+    bool made;           // a new hole, from a document default without distributions
     bool pearsonStored;  // the location distribution: Pearson 0.5 3.2
     bool refusedFirst;   // an OK the size rules refuse comes first
     int sizeClicked;     // radio index clicked on the page, -1 none
     std::array<int, 3> stored;
   };
   const Case cases[] = {
-      {"untouched hole", false, false, false, -1, {5, 5, 5}},
-      {"untouched hole after a refused OK", false, false, true, -1, {5, 5, 5}},
-      {"untouched hole with a Pearson", false, true, false, -1, {5, 4, 5}},
-      {"hole, size made Uniform", false, false, false, 1, {2, 1, 1}},
-      {"hole, size made Normal", false, false, false, 0, {1, 1, 1}},
-      {"pin, size made Uniform", true, false, false, 1, {2, 5, 5}},
+      {"untouched hole", false, false, false, false, -1, {5, 5, 5}},
+      {"untouched hole after a refused OK", false, false, false, true, -1, {5, 5, 5}},
+      {"untouched hole with a Pearson", false, false, true, false, -1, {5, 4, 5}},
+      {"hole, size made Uniform", false, false, false, false, 1, {2, 1, 1}},
+      {"hole, size made Normal", false, false, false, false, 0, {1, 1, 1}},
+      {"pin, size made Uniform", true, false, false, false, 1, {2, 5, 5}},
+      {"new hole, untouched", false, true, false, false, -1, {1, 1, 1}},
   };
   for (const Case& c : cases) {
-    CComPtr<IAPNode> node = c.pin ? b.Pin(part, c.what, {0, 0, 0}, {0, 0, 1}, 1, 5)
-                                  : b.Hole(part, c.what, {0, 0, 0}, {0, 0, 1}, 2.5, 10);
+    if (c.made) {
+      CFeatHoleData defaults(2, nullptr, viewMgr, El(part));
+      defaults.m_sizeDistrib = defaults.m_locOrtDistrib = defaults.m_formDistrib = 5;
+      ASSERT_EQ(S_OK, defaults.StoreToModel()) << c.what;
+    }
+    CComPtr<IAPNode> node;
+    if (!c.made) {
+      node = c.pin ? b.Pin(part, c.what, {0, 0, 0}, {0, 0, 1}, 1, 5)
+                   : b.Hole(part, c.what, {0, 0, 0}, {0, 0, 1}, 2.5, 10);
+    }
     CComQIPtr<IAPFeature> feature(node);
     if (c.pearsonStored) {
       feature->SetLocOrtDistributionType(AP_DISTRIB_TYPE_PEARSON);
       feature->SetLocOrtDistributionValues(0.5, 3.2);
     }
-    CFeatSheet* sheet = c.pin ? static_cast<CFeatSheet*>(Open<CFeatPinDialog>(node, 0, part))
-                              : static_cast<CFeatSheet*>(Open<CFeatHoleDialog>(node, 0, part));
+    const int mode = c.made ? 1 : 0;
+    CFeatSheet* sheet = c.pin ? static_cast<CFeatSheet*>(Open<CFeatPinDialog>(node, mode, part))
+                              : static_cast<CFeatSheet*>(Open<CFeatHoleDialog>(node, mode, part));
     ASSERT_NE(nullptr, sheet) << c.what;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     const HWND h = sheet->GetSafeHwnd();
@@ -658,6 +669,8 @@ TEST_F(FeatureSheetTest, AnUntouchedDistributionsPageStoresTheDistributionsAsRea
     ASSERT_TRUE(qx::afx::PressButton(h, IDOK)) << c.what;
     for (const auto& box : Boxes()) ADD_FAILURE() << c.what << ": " << box.text;
     EXPECT_FALSE(::IsWindow(h)) << c.what;
+    if (c.made) feature = CComQIPtr<IAPFeature>(Child(part, ChildCount(part) - 1));
+    ASSERT_TRUE(feature) << c.what;
     APDistribType types[3] = {};
     feature->GetSizeDistributionType(&types[0]);
     feature->GetLocOrtDistributionType(&types[1]);
