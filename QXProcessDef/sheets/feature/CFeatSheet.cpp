@@ -94,7 +94,7 @@ void CFeatSheet::Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMg
     ReadDocumentTolerances();
     FillSizePage();
     m_DistPage.LoadFrom(*feature);
-    m_distShown = DistPageValues();
+    TakeDistributionsAsRead();
     m_DistPage.m_pFeatData = feature;
     m_SizePage.m_pFeatData = feature;
     m_SizePage.m_pSizeTol = feature->m_pSizeTol;
@@ -178,6 +178,15 @@ std::array<double, 9> CFeatSheet::DistPageValues() const {
   return {double(d.m_nSizeDist), double(d.m_nLocOrtDist), double(d.m_nFormDist), d.m_dSizeSkewness,
           d.m_dSizeKurtosis,     d.m_dLocOrtSkewness,     d.m_dLocOrtKurtosis,   d.m_dFormSkewness,
           d.m_dFormKurtosis};
+}
+
+void CFeatSheet::TakeDistributionsAsRead() {
+  m_distShown = DistPageValues();
+  const CFeatData* f = Feature();
+  if (!f) return;
+  m_distAsRead = {double(f->m_sizeDistrib), double(f->m_locOrtDistrib), double(f->m_formDistrib),
+                  f->m_sizeSkewness,        f->m_sizeKurtosis,          f->m_locOrtSkewness,
+                  f->m_locOrtKurtosis,      f->m_formSkewness,          f->m_formKurtosis};
 }
 
 // --- Window life cycle ---

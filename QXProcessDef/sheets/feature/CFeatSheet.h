@@ -266,9 +266,15 @@ class CFeatSheet : public CPropertySheet {
   std::vector<std::pair<CComPtr<IAPTolerance>, QXFcfToleranceValues>> m_asRead;
   SizeAsRead m_sizeAsRead;
   // The distribution page's values as it was filled: choices, then
-  // skewness and kurtosis of each.
+  // skewness and kurtosis of each. A choice the sheet made itself counts
+  // as shown: it is no change of the person's.
   std::array<double, 9> m_distShown{};
   std::array<double, 9> DistPageValues() const;
+  // The feature object's distributions the page was filled from: types,
+  // then skewness and kurtosis of each. Left alone, the page writes them
+  // back as they were.
+  std::array<double, 9> m_distAsRead{};
+  void TakeDistributionsAsRead();
   bool m_bStoring = false;
   bool m_bChangedOutside = false;
   bool m_bClassChosen = false;  // a library class was copied in since the sheet opened

@@ -75,7 +75,7 @@ void CFeatSheet::OnApplyNow() {
   if (HasFramePages()) {
     RowsStored();
     TakeSizeAsRead();
-    m_distShown = DistPageValues();
+    TakeDistributionsAsRead();
   }
   if (!m_bStored) {
     m_bStored = true;
@@ -131,6 +131,22 @@ void CFeatSheet::WriteSizeAndDistributions() {
       size->m_max = m_SizePage.m_dUpper;
       size->m_min = m_SizePage.m_dLower;
     }
+  }
+  if (m_nMode == QX_RECORD_EDIT && DistPageValues() == m_distShown) {
+    // Left alone, an edited feature's distributions stay as read: Normal
+    // put in for an unset choice is not stored for one. A new feature
+    // stores what the page shows.
+    const std::array<double, 9>& r = m_distAsRead;
+    f->m_sizeDistrib = static_cast<int>(r[0]);
+    f->m_locOrtDistrib = static_cast<int>(r[1]);
+    f->m_formDistrib = static_cast<int>(r[2]);
+    f->m_sizeSkewness = r[3];
+    f->m_sizeKurtosis = r[4];
+    f->m_locOrtSkewness = r[5];
+    f->m_locOrtKurtosis = r[6];
+    f->m_formSkewness = r[7];
+    f->m_formKurtosis = r[8];
+    return;
   }
   f->m_sizeDistrib = DistributionType(m_DistPage.m_nSizeDist);
   f->m_sizeSkewness = m_DistPage.m_dSizeSkewness;
@@ -223,8 +239,14 @@ HRESULT CFeatSheet::Validate() {
     }
   }
   if (m_traits.hole) {
-    for (int* choice : {&m_DistPage.m_nLocOrtDist, &m_DistPage.m_nSizeDist, &m_DistPage.m_nFormDist})
-      if (*choice == -1) *choice = 0;
+    // Location/orientation, then size, then form. The sheet's own choice
+    // is no change of the person's: an untouched page still writes nothing.
+    int* choices[] = {&m_DistPage.m_nSizeDist, &m_DistPage.m_nLocOrtDist, &m_DistPage.m_nFormDist};
+    for (int i : {1, 0, 2}) {
+      if (*choices[i] != -1) continue;
+      *choices[i] = 0;
+      if (m_distShown[i] == -1) m_distShown[i] = 0;
+    }
   }
   return failed ? E_FAIL : S_OK;
 }

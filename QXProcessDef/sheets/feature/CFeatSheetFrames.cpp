@@ -245,7 +245,7 @@ void CFeatSheet::ReadAgainUntouched() {
   }
   if (!distributionsTouched) {
     m_DistPage.LoadFrom(*f);
-    m_distShown = DistPageValues();
+    TakeDistributionsAsRead();
     if (m_DistPage.GetSafeHwnd()) m_DistPage.UpdateData(FALSE);
   }
 }

@@ -179,24 +179,6 @@ std::string WithoutDefaults(const std::string& line) {
   return std::regex_replace(line, defaults, "");
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-// Writes an untouched OK still makes, each confined to the edited node's
-// line and leaving the run's output as it was (the results stay): the
-// sheet, and what its line gains. A hole made without distributions gains
-// Normal ones (a pin does not).
-struct Untouched {
-  const char* sheet;
-  const char* writes;
-};
-constexpr Untouched kUntouchedWrites[] = {
-    {"CFeatHoleDialog", R"(sizeDist="1 0 0" locDist="1 0 0" formDist="1 0 0")"},
-};
-
 CComPtr<IAPNode> ElementNode(IAPElement* e) { return CComQIPtr<IAPNode>(e); }
 
 std::string NameOf(IUnknown* element) {
@@ -490,12 +472,7 @@ TEST_F(StoredResultsSheetsOracle, EveryControlOfEveryNodeSheetKeepsTheResultsUnl
     EXPECT_TRUE(ResultsHeld()) << caption << ": untouched OK";
     const std::string untouched = SavedText();
     if (untouched != saved) {
-      const std::string diff = Diff(saved, untouched);
-      const Untouched* known = nullptr;
-      for (const Untouched& u : kUntouchedWrites)
-        if (caption.find(u.sheet) != std::string::npos) known = &u;
-      if (!known || diff.find(known->writes) == std::string::npos || Count(diff, "\n+ ") != 1)
-        ADD_FAILURE() << caption << ": an untouched OK changed the file\n" << diff;
+      ADD_FAILURE() << caption << ": an untouched OK changed the file\n" << Diff(saved, untouched);
       dirty = true;
     }
     for (int p = 0; p < pages; ++p) {

@@ -1,6 +1,8 @@
 // OK on a feature sheet: what it stores and links, where it stops when a
 // model call fails, the sheet's own validation, and the library choice.
+#include <array>
 #include <set>
+#include <tuple>
 
 #include <cstdio>
 #include <fstream>
@@ -604,6 +606,83 @@ TEST_F(FeatureSheetTest, UnsetDistributionsBecomeNormalOnTheHoleOnly) {
   EXPECT_EQ(0, holeSheet->m_DistPage.m_nSizeDist);
   EXPECT_EQ(0, holeSheet->m_DistPage.m_nFormDist);
   EXPECT_EQ(-1, pinSheet->m_DistPage.m_nSizeDist);
+}
+
+// The Normal a hole sheet puts in for an unset choice is stored only with
+// a change of the distributions page; left alone, the page stores the
+// distributions as the feature had them, a refused OK before included.
+TEST_F(FeatureSheetTest, AnUntouchedDistributionsPageStoresTheDistributionsAsRead) {
+  struct Case {
+    const char* what;
+    bool pin;
+    bool made;           // a new hole, from a document default without distributions
+    bool pearsonStored;  // the location distribution: Pearson 0.5 3.2
+    bool refusedFirst;   // an OK the size rules refuse comes first
+    int sizeClicked;     // radio index clicked on the page, -1 none
+    std::array<int, 3> stored;
+  };
+  const Case cases[] = {
+      {"untouched hole", false, false, false, false, -1, {5, 5, 5}},
+      {"untouched hole after a refused OK", false, false, false, true, -1, {5, 5, 5}},
+      {"untouched hole with a Pearson", false, false, true, false, -1, {5, 4, 5}},
+      {"hole, size made Uniform", false, false, false, false, 1, {2, 1, 1}},
+      {"hole, size made Normal", false, false, false, false, 0, {1, 1, 1}},
+      {"pin, size made Uniform", true, false, false, false, 1, {2, 5, 5}},
+      {"new hole, untouched", false, true, false, false, -1, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    if (c.made) {
+      CFeatHoleData defaults(2, nullptr, viewMgr, El(part));
+      defaults.m_sizeDistrib = defaults.m_locOrtDistrib = defaults.m_formDistrib = 5;
+      ASSERT_EQ(S_OK, defaults.StoreToModel()) << c.what;
+    }
+    CComPtr<IAPNode> node;
+    if (!c.made) {
+      node = c.pin ? b.Pin(part, c.what, {0, 0, 0}, {0, 0, 1}, 1, 5)
+                   : b.Hole(part, c.what, {0, 0, 0}, {0, 0, 1}, 2.5, 10);
+    }
+    CComQIPtr<IAPFeature> feature(node);
+    if (c.pearsonStored) {
+      feature->SetLocOrtDistributionType(AP_DISTRIB_TYPE_PEARSON);
+      feature->SetLocOrtDistributionValues(0.5, 3.2);
+    }
+    const int mode = c.made ? 1 : 0;
+    CFeatSheet* sheet = c.pin ? static_cast<CFeatSheet*>(Open<CFeatPinDialog>(node, mode, part))
+                              : static_cast<CFeatSheet*>(Open<CFeatHoleDialog>(node, mode, part));
+    ASSERT_NE(nullptr, sheet) << c.what;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const HWND h = sheet->GetSafeHwnd();
+    if (c.refusedFirst) {
+      CTolSizePage& size = sheet->m_SizePage;
+      const auto was = std::make_tuple(size.m_bApplySize, size.m_nSizeKind, size.m_dLower, size.m_dUpper);
+      std::tie(size.m_bApplySize, size.m_nSizeKind, size.m_dLower, size.m_dUpper) = std::make_tuple(1, 1, 1.0, 0.5);
+      ASSERT_TRUE(qx::afx::PressButton(h, IDOK)) << c.what;
+      ASSERT_TRUE(::IsWindow(h)) << c.what << ": the size rules refuse the OK";
+      std::tie(size.m_bApplySize, size.m_nSizeKind, size.m_dLower, size.m_dUpper) = was;
+      qx::afx::Agent().ClearShown();
+    }
+    if (c.sizeClicked >= 0) {
+      sheet->SetActivePage(&sheet->m_DistPage);
+      ASSERT_TRUE(qx::afx::PressButton(sheet->m_DistPage.GetSafeHwnd(), qx::sheets::IDC_DIST_SIZE + c.sizeClicked))
+          << c.what;
+    }
+    ASSERT_TRUE(qx::afx::PressButton(h, IDOK)) << c.what;
+    for (const auto& box : Boxes()) ADD_FAILURE() << c.what << ": " << box.text;
+    EXPECT_FALSE(::IsWindow(h)) << c.what;
+    if (c.made) feature = CComQIPtr<IAPFeature>(Child(part, ChildCount(part) - 1));
+    ASSERT_TRUE(feature) << c.what;
+    APDistribType types[3] = {};
+    feature->GetSizeDistributionType(&types[0]);
+    feature->GetLocOrtDistributionType(&types[1]);
+    feature->GetFormDistributionType(&types[2]);
+    EXPECT_EQ(c.stored, (std::array<int, 3>{types[0], types[1], types[2]})) << c.what;
+    double skewness = 0, kurtosis = 0;
+    feature->GetLocOrtDistributionValues(&skewness, &kurtosis);
+    if (c.pearsonStored) {
+      EXPECT_EQ(std::make_pair(0.5, 3.2), std::make_pair(skewness, kurtosis)) << c.what;
+    }
+    if (::IsWindow(h)) ::DestroyWindow(h);
+  }
 }
 
 TEST_F(FeatureSheetTest, AnUnselectedSigmaComboKeepsTheStoredRange) {
