@@ -471,6 +471,9 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (!m_document) return unable();
   int hasModel = 0, sims = 0, hlm = 0;
   CheckSimModelState(&hasModel, &sims, &hlm);
+  // Results whose question could not be answered are saved as kept, still
+  // in question.
+  const bool ofThisProcess = hasModel || !m_storedResultsInQuestion;
   // What could be stored is kept; the user is told of the rest and the
   // document is saved all the same.
   if (hasModel && FAILED(StoreResultsIfAvailable()))
@@ -478,7 +481,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   StorePreferences();
   // The results now stored, the model's or those that still held, are of
   // the process as it stands, with its preferences.
-  TakeStoredResultsAsHolding();
+  if (ofThisProcess) TakeStoredResultsAsHolding();
   QXReferenceMap losing;
   if (m_clipboardNode) {
     if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
@@ -536,7 +539,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   if (const HRESULT hr = document3 ? document3->SaveAsking(path.c_str(), &question) : m_document->Save(path.c_str());
       FAILED(hr))
     return hr == E_ABORT ? S_FALSE : unable(SaveFailure(m_document));
-  TakeStoredResultsAsHolding();
+  if (ofThisProcess) TakeStoredResultsAsHolding();
 
   // Written. Each step after this is tried whatever the one before it did.
   HRESULT result = S_OK;

@@ -245,6 +245,11 @@ TEST_F(StoredResultsOracle, NoFingerprintKeepsTheResults) {
   RevokeKytSimModel();
   Tree().SetGdtStandard(1);
   EXPECT_TRUE(ResultsHeld());
+  // A save meanwhile writes them as kept, and does not take them as the
+  // saved process's.
+  qx::afx::Agent().AnswerFileDialog((folder / "unanswered.pdo").string());
+  EXPECT_EQ(Tree().OnSave(FALSE), S_OK);
+  EXPECT_TRUE(ResultsHeld());
   ASSERT_EQ(RegisterKytSimModel(), S_OK);
   EXPECT_FALSE(ResultsHeld()) << "answered once it can be";
 }
