@@ -94,8 +94,12 @@ BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
   CComPtr<IAPDocument> document;
   if (FAILED(docs->GetAPDocInterface(&document)) || !document) return FALSE;
   m_document = document;
-  LoadPreferences();
-  TakeStoredResultsAsHolding();
+  // The stored results were computed under what the file holds: a run
+  // preference the open took otherwise leaves them not holding.
+  if (LoadPreferences() == S_FALSE)
+    TakeStoredResultsAsNotHolding();
+  else
+    TakeStoredResultsAsHolding();
   CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
   if (!view7) return FALSE;
   view7->SetAnnotationLeaderLine(m_leaderLine);

@@ -407,6 +407,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // the confirmed references to it are gone, leaving the document as it is;
   // on a failure *why is the process model's reason (may be empty).
   HRESULT SaveLosingCutNode(const std::string& path, const QXReferenceMap& losing, std::string* why);
+  // Takes the root's preferences, bounded as the pages bound them; S_FALSE
+  // when a value the run reads was refused (the bounded one is stored).
   HRESULT LoadPreferences();
   HRESULT StorePreferences();
   // The value of a document preference (a row of the preference table) as
@@ -452,6 +454,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   std::optional<std::uint64_t> ProcessFingerprint(bool* outOfMemory = nullptr);
   // The process as it stands now is the one the stored results hold for.
   void TakeStoredResultsAsHolding();
+  // The stored results are not of the process as it stands.
+  void TakeStoredResultsAsNotHolding();
   void SettleStoredResults();
   // Settles the question; false while it cannot be answered yet.
   bool AnswerStoredResults();

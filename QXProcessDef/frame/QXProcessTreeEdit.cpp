@@ -204,8 +204,9 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
     if (refused.empty()) return S_OK;
     const std::string text = "The document's preferences hold values the preference pages do not take:" + refused;
     ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
-    if (runRefused) StoreRunPreferences();
-    return S_OK;
+    if (!runRefused) return S_OK;
+    StoreRunPreferences();
+    return S_FALSE;
   };
   {
     auto count = [&](HRESULT (IAPElement3::*get)(int*), const char* key, int& field) {

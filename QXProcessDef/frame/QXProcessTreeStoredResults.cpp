@@ -158,6 +158,13 @@ void CQXProcessTreeCtrl::TakeStoredResultsAsHolding() {
   }
 }
 
+// As results a paste brings: forgotten at the next query.
+void CQXProcessTreeCtrl::TakeStoredResultsAsNotHolding() {
+  m_storedResultsFor = StoredResultsFor::kNone;
+  m_storedResultsUnsettledTold = false;
+  m_storedResultsInQuestion = true;
+}
+
 // The question closes only once it is answered: whatever fails on the way
 // (memory, above all) leaves it open for the next query, and results found
 // not to hold are forgotten whole at a later query if not at this one.

@@ -163,6 +163,7 @@ TEST_F(PreferencePages, RootPreferencesAFileBringsAreBoundAsThePagesBoundThem) {
       {"upper bounds", {6, 6, 8, 20, 9999, 5}, {6, 6, 8, 20, 9999, 5}, 0},
       {"below the lower bounds", {2, 0, -1, -0.5, -0.1, -1}, defaults, 6},
       {"past the upper bounds", {7, 40, 9, 20.5, 10000, 5.5}, defaults, 6},
+      {"report places and cutoff outside", {3, 3, 9, 25, 0.1, 1}, defaults, 2},
       {"one sigma of 9", {9, 3, 4, 1, 0.1, 1}, defaults, 1},
   };
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -181,6 +182,15 @@ TEST_F(PreferencePages, RootPreferencesAFileBringsAreBoundAsThePagesBoundThem) {
       u->SetReportDecimalPlaces(doc.root(), c.stored.places);
       u->SetHlmCutoffPercent(doc.root(), c.stored.cutoff);
       u->SetAssemblyOffsetParams(doc.root(), c.stored.offset, c.stored.angle);
+      // Results of a run under those values.
+      CComPtr<IAPNode> part = doc.Part(nullptr, "Plate", "");
+      CComPtr<IAPNode> top = doc.Plane(part, "Top", {0, 0, 10}, {0, 0, 1}, 20, 20);
+      CComPtr<IAPNode> corner = doc.Point(part, "Corner", {5, 0, 10}, {0, 0, 1});
+      CComQIPtr<IAPMeasurementOperation2> gap(doc.Measurement(nullptr, "Gap", AP_MEASURE_PT2PLANE, {corner}, {top}, -1, 1).p);
+      ASSERT_TRUE(gap);
+      gap->SetNumResultValues(2);
+      gap->SetResultValue(0, 0.1);
+      gap->SetResultValue(1, 0.2);
       ASSERT_HRESULT_SUCCEEDED(doc.document()->Save(path.c_str()));
     }
     CComPtr<IAPDocument> read = qx::procmodel::NewDocument();
@@ -211,6 +221,16 @@ TEST_F(PreferencePages, RootPreferencesAFileBringsAreBoundAsThePagesBoundThem) {
     int level = 0;
     root->GetToleranceSigmaLevel(&level);
     EXPECT_EQ(level, c.taken.tolSigma) << c.what;
+    // The results hold for the run preferences they were computed under:
+    // one the open took otherwise leaves them not holding.
+    const bool runTakenAsStored = c.taken.tolSigma == c.stored.tolSigma && c.taken.rptSigma == c.stored.rptSigma;
+    int hasModel = 0, sims = 0, hlm = 0;
+    tree.CheckSimModelState(&hasModel, &sims, &hlm);
+    CComPtr<IAPNode> gap;
+    ASSERT_HRESULT_SUCCEEDED(tree.ProcessRoot()->GetChild(1, &gap)) << c.what;
+    int values = 0;
+    qxtest::As<IAPMeasurementOperation2>(gap.p)->GetNumResultValues(&values);
+    EXPECT_EQ(values, runTakenAsStored ? 2 : 0) << c.what;
     const std::vector<std::string> boxes = BoxTexts();
     if (c.refused == 0) {
       EXPECT_TRUE(boxes.empty()) << c.what;
