@@ -13,6 +13,7 @@
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
+#include "qxtest/procmodel.h"
 #include "simmodel/IKytSimModel.h"
 
 namespace qx::test {
@@ -25,12 +26,7 @@ inline std::string Number(double v) {
   return text;
 }
 
-inline std::string NameOf(IUnknown* element) {
-  CComQIPtr<IAPElement> e(element);
-  char name[512] = {};
-  if (e) e->GetName(name, sizeof name);
-  return name;
-}
+using qxtest::NameOf;
 
 inline void Measurement(IKytSimModel5* model, IAPMeasurementOperation* m, std::string& out) {
   out += "measurement " + NameOf(m) + ":";

@@ -27,6 +27,7 @@
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "procmodel/journal.h"
+#include "qxtest/procmodel.h"
 #include "run_output.h"
 #include "simmodel/CKytSimModel.h"
 
@@ -181,12 +182,7 @@ std::string WithoutDefaults(const std::string& line) {
 
 CComPtr<IAPNode> ElementNode(IAPElement* e) { return CComQIPtr<IAPNode>(e); }
 
-std::string NameOf(IUnknown* element) {
-  CComQIPtr<IAPElement> e(element);
-  char name[512] = {};
-  if (e) e->GetName(name, sizeof name);
-  return name;
-}
+using qxtest::NameOf;
 
 class StoredResultsSheetsOracle : public FrameTest {
  protected:
