@@ -295,4 +295,30 @@ TEST_F(TreeDocumentsTest, UpdateAtALimitOrFailingPartWayChangesNothing) {
   }
 }
 
+// An update brings each operation alone: what is below it in the second
+// document stays there. Measured so, an operation at the deepest level
+// the tree allows comes in, though its child there would be one too deep.
+TEST_F(TreeDocumentsTest, UpdateMeasuresEachOperationAsItComesIn) {
+  CComPtr<IAPNode> deep;
+  std::string deepPath = "Process";
+  for (int level = 2; level <= AP_MAX_NODE_DEPTH - 1; ++level) {
+    const std::string name = "D" + std::to_string(level);
+    deep = b.Assembly(deep, name.c_str());
+    deepPath += "/" + name;
+  }
+  qx::procmodel::Builder other("D999");
+  other.Part(other.Measurement(nullptr, "X", AP_MEASURE_ZCOORD, {}, {}, 0, 1), "Below");
+  const std::string path = (dir / "operation_with_child.pdo").string();
+  ASSERT_EQ(S_OK, other.document()->Save(path.c_str()));
+  qx::afx::Agent().AnswerFileDialog(path);
+  HTREEITEM item = Find(deepPath);
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(Tree().OnUpdateFromDocument(item));
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(Children(deep), "X");
+  CComPtr<IAPNode> brought = Child(deep, "X");
+  ASSERT_TRUE(brought);
+  EXPECT_EQ(Children(brought), "");
+}
+
 }  // namespace
