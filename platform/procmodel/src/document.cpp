@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "com/bstr.h"
 #include "elements.h"
@@ -933,22 +934,42 @@ UpdatePlan PlanOf(const RelativeTree& here, const RelativeTree& there, ElementBa
   return plan;
 }
 
+// An update's two trees and its plan.
+struct Update {
+  Update(ElementBase* parent, ElementBase* top) : here(parent), there(top), plan(PlanOf(here, there, parent)) {}
+  RelativeTree here, there;
+  UpdatePlan plan;
+};
+
+// Appends the two elements pick gives for each item of the plan of an
+// update from second under parent to the two lists, at equal index; an
+// item it gives no pair for is passed over.
+template <class Pick>
+HRESULT AppendPlanned(const Document& self, IAPDocument* second, IAPNode* parent, IAPPointerList* to,
+                      IAPPointerList* also, Pick pick) {
+  Document* src = AsDocument(second);
+  ElementBase* p = AsElement(parent);
+  if (!src || !self.Owns(p) || !to || !also) return E_INVALIDARG;
+  if (src->roots().empty()) return E_FAIL;
+  const Update update(p, src->roots()[0]);
+  for (const UpdatePlan::Item& item : update.plan.items) {
+    const auto [one, other] = pick(item);
+    if (!one) continue;
+    if (HRESULT hr = to->AppendElement(ElementItf(one)); FAILED(hr)) return hr;
+    if (HRESULT hr = also->AppendElement(ElementItf(other)); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT Document::CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
                                    IAPPointerList* other) {
   QX_PM_CALL("IAPDocument2::CompareForUpdate", second, parent);
-  Document* src = AsDocument(second);
-  ElementBase* p = AsElement(parent);
-  if (!src || !Owns(p) || !first || !other) return E_INVALIDARG;
-  if (src->roots().empty()) return E_FAIL;
-  RelativeTree here(p), there(src->roots()[0]);
-  for (const UpdatePlan::Item& item : PlanOf(here, there, p).items) {
-    if (!item.existing) continue;  // new operations are brought in without a pair to show
-    if (HRESULT hr = first->AppendElement(ElementItf(item.existing)); FAILED(hr)) return hr;
-    if (HRESULT hr = other->AppendElement(ElementItf(item.incoming)); FAILED(hr)) return hr;
-  }
-  return S_OK;
+  // New operations are brought in without a pair to show.
+  return AppendPlanned(*this, second, parent, first, other, [](const UpdatePlan::Item& item) {
+    return std::pair(item.existing, item.existing ? item.incoming : nullptr);
+  });
 }
 
 HRESULT Document::ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* imported) {
@@ -957,15 +978,14 @@ HRESULT Document::ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPoint
   ElementBase* p = AsElement(parent);
   if (!src || !Owns(p) || !imported) return E_INVALIDARG;
   if (src->roots().empty()) return E_FAIL;
-  RelativeTree here(p), there(src->roots()[0]);
-  UpdatePlan plan = PlanOf(here, there, p);
+  const Update update(p, src->roots()[0]);
   // Links of the incoming operations go to the namesakes of their targets.
   std::unordered_map<std::uint32_t, ElementBase*> counterpart;
-  for (const auto& [n, path] : there.order) {
-    auto it = here.byPath.find(path);
-    if (it != here.byPath.end()) counterpart.emplace(n->id(), it->second);
+  for (const auto& [n, path] : update.there.order) {
+    auto it = update.here.byPath.find(path);
+    if (it != update.here.byPath.end()) counterpart.emplace(n->id(), it->second);
   }
-  for (const UpdatePlan::Item& item : plan.items) {
+  for (const UpdatePlan::Item& item : update.plan.items) {
     std::string text = src->SubtreeText(item.incoming, false);
     std::vector<ElementBase*> made;
     if (HRESULT hr = LoadText("(update)", text.data(), text.size(), false, &made, false, &counterpart); FAILED(hr))
@@ -981,16 +1001,8 @@ HRESULT Document::ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPoint
 HRESULT Document::PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming,
                              IAPPointerList* places) {
   QX_PM_CALL("IAPDocument3::PlanUpdate", second, parent);
-  Document* src = AsDocument(second);
-  ElementBase* p = AsElement(parent);
-  if (!src || !Owns(p) || !incoming || !places) return E_INVALIDARG;
-  if (src->roots().empty()) return E_FAIL;
-  RelativeTree here(p), there(src->roots()[0]);
-  for (const UpdatePlan::Item& item : PlanOf(here, there, p).items) {
-    if (HRESULT hr = incoming->AppendElement(ElementItf(item.incoming)); FAILED(hr)) return hr;
-    if (HRESULT hr = places->AppendElement(ElementItf(item.place)); FAILED(hr)) return hr;
-  }
-  return S_OK;
+  return AppendPlanned(*this, second, parent, incoming, places,
+                       [](const UpdatePlan::Item& item) { return std::pair(item.incoming, item.place); });
 }
 
 HRESULT Document::CancelUpdate() {
