@@ -397,7 +397,8 @@ class TargetLocks {
       const Attempt attempt = TryAll(all, &busy);
       if (attempt == Attempt::kTaken) return 0;
       if (attempt == Attempt::kMoved && ++retakes < kRetakesWithoutPause) continue;
-      if (waited >= kLockWaitSeconds * 1000L) return Refuse(busy ? busy->first : &all.front(), busy && busy->folder, what);
+      if (waited >= kLockWaitSeconds * 1000L)
+        return Refuse(busy ? busy->first : &all.front(), busy && busy->folder, what);
       const timespec request{pause / 1000, (pause % 1000) * 1000000L};
       sys_.nanosleep(&request, nullptr);
       waited += pause;

@@ -279,8 +279,8 @@ TEST_F(AtomicFileLocks, TwoSavesToOneNewNameAreNeverBothMadeUnasked) {
         int asked = 0;
         qx::files::WriteOptions options;
         options.replaceChanged = [&](const std::string&) { return ++asked, false; };
-        const int result =
-            qx::files::WriteFilesAtomically({{path, std::string(5000, static_cast<char>('a' + saver)), &chosen}}, options);
+        const std::string text(5000, static_cast<char>('a' + saver));
+        const int result = qx::files::WriteFilesAtomically({{path, text, &chosen}}, options);
         ::_exit(result == 0 && asked == 0 ? 0 : result == ECANCELED && asked == 1 ? 1 : 2);
       }
       children.push_back(child);
