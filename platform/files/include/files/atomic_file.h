@@ -110,8 +110,9 @@ struct WriteOptions {
 // folder's, for a new file) another program holds for kLockWaitSeconds is
 // not replaced either (EWOULDBLOCK, "path: cannot replace: the file is
 // locked by another program", or "path: cannot create: its folder is locked
-// by another program"), and nothing of the save is. A file-size limit makes
-// the write fail with EFBIG instead of ending the process. A path naming a
+// by another program"): no file of the save is replaced and no temporary
+// stays. A file-size limit makes the write fail with EFBIG instead of
+// ending the process. A path naming a
 // symbolic link replaces the file the link (or its chain of links) ends at,
 // in that file's folder, and the link stays; a link the kernel would not
 // follow for this user (another user's, in a sticky folder anyone may write
