@@ -51,26 +51,27 @@ void Commands(const std::vector<qx::afx::MenuItemTemplate>& items, const std::st
   }
 }
 
-// The captions of a menu's first level, as the resource has them and as
-// the shown menu reads ("text [id] (grayed)", popups by their text,
-// separators "----", each level two blanks in).
+// The first level of a menu, as the resource has it and as the shown menu
+// reads it ("text [id] (grayed)", popups by their text, separators "----",
+// each level two blanks in), without what grays it.
 std::vector<std::string> TopCaptions(const std::vector<qx::afx::MenuItemTemplate>& items) {
   std::vector<std::string> out;
   for (const qx::afx::MenuItemTemplate& item : items) {
     std::string text = item.flags & MF_SEPARATOR ? "----" : item.text;
     // A doubled '&' shows as one.
     for (std::size_t at = text.find("&&"); at != std::string::npos; at = text.find("&&", at + 1)) text.erase(at, 1);
+    if (!(item.flags & (MF_SEPARATOR | MF_POPUP))) text += " [" + std::to_string(item.id) + "]";
     out.push_back(text);
   }
   return out;
 }
 std::vector<std::string> TopCaptions(const std::vector<std::string>& lines) {
-  static const std::regex command(R"re(^(.*?)( \[\d+\])?( \(grayed\))?$)re");
+  static const std::regex grayed(R"re(^(.*?)( \(grayed\))?$)re");
   std::vector<std::string> out;
   for (const std::string& line : lines) {
     if (line.empty() || line[0] == ' ') continue;
     std::smatch m;
-    out.push_back(std::regex_match(line, m, command) ? std::string(m[1]) : line);
+    out.push_back(std::regex_match(line, m, grayed) ? std::string(m[1]) : line);
   }
   return out;
 }
@@ -94,7 +95,7 @@ class StoredResultsTreeOracle : public stored_results_document::StoredResultsDoc
   void SetUp() override {
     StoredResultsDocument::SetUp();
     Write("points.pts", "1 2 3 0 0 1\n4 5 6 0 0 1\n");
-    Write("cloud.pcf", "1, 0, 0.5\nScan1, 5, 5, 10, 0, 0, 1\nScan2, 6, 5, 10, 0, 0, 1\n");
+    Write("cloud.pcf", "1, 1, 0.5\nScan1, 5, 5, 10, 0, 0, 1, 5, 5, 10.1\nScan2, 6, 5, 10, 0, 0, 1, 6, 5, 10.1\n");
     // A process document of one part with a point, for the imports and
     // the update from a document.
     qx::procmodel::Builder other;
@@ -185,6 +186,15 @@ TEST_F(StoredResultsTreeOracle, EveryCommandOfEveryMenuKeepsTheResultsExactlyWhe
 
   int ran = 0, kept = 0, dropped = 0, refused = 0;
   std::set<UINT> everRan;
+  // A step taken: the results held exactly when the run gives what it gave.
+  auto judge = [&](const std::string& what, const std::string& before) {
+    const std::string after = Output();
+    const bool held = ResultsHeld();
+    held ? ++kept : ++dropped;
+    EXPECT_EQ(held, after == before) << what
+                                     << (held ? ": kept though the run now gives\n" + after + "for\n" + before
+                                              : ": dropped though the run is the same");
+  };
   bool dirty = false;
   for (const auto& [menuId, place] : placeOf) {
     std::vector<MenuCommand> commands;
@@ -205,13 +215,17 @@ TEST_F(StoredResultsTreeOracle, EveryCommandOfEveryMenuKeepsTheResultsExactlyWhe
         const std::string what = "menu " + std::to_string(menuId) + " on \"" + itemText + "\": " + c.path + " [" +
                                  std::to_string(c.id) + "]" + (clip.command ? std::string(" with ") + clip.what : "");
         if (clip.command) {
+          const std::string was = Output();
           ASSERT_TRUE(ChooseInTree(ItemNamed(clip.source), clip.command)) << what;
+          judge(what + ", the clipboard filled", was);
           StoreResults();
         }
         // The point cloud's other commands work on the points it read.
         if (kCloudCommands.count(c.id)) {
+          const std::string was = Output();
           Agent().AnswerFileDialog(Path("cloud.pcf"));
           ASSERT_TRUE(ChooseInTree(ItemOf(element), kReadPointCloud)) << what;
+          judge(what + ", the cloud read", was);
           StoreResults();
         }
         HTREEITEM item = ItemOf(element);
@@ -235,17 +249,12 @@ TEST_F(StoredResultsTreeOracle, EveryCommandOfEveryMenuKeepsTheResultsExactlyWhe
         }
         ++ran;
         everRan.insert(c.id);
-        const std::string after = Output();
-        const bool held = ResultsHeld();
         if (c.id == kDeleteStoredResults) {
-          EXPECT_FALSE(held) << what << ": the command deletes them";
-          EXPECT_EQ(after, before) << what;
+          EXPECT_FALSE(ResultsHeld()) << what << ": the command deletes them";
+          EXPECT_EQ(Output(), before) << what;
           continue;
         }
-        held ? ++kept : ++dropped;
-        EXPECT_EQ(held, after == before) << what
-                                         << (held ? ": kept though the run now gives\n" + after + "for\n" + before
-                                                  : ": dropped though the run is the same");
+        judge(what, before);
       }
     }
   }
