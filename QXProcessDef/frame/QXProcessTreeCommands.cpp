@@ -137,12 +137,8 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
     return FALSE;
   bool ok = DeleteStoredResultsOf(m_document, root);
   TakeStoredResultsAsHolding();
-  if (m_storedResultsLoadable) {
-    CComPtr<IProcessViewManager> view;
-    if (!m_ownerView->GetProcessView(&view) || FAILED(view->RemoveAllMeasIcons(5))) return FALSE;
-    CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p);
-    if (!view6 || FAILED(view6->FreeStoredResults())) return FALSE;
-  }
+  // Loaded results the view keeps while a model exists go as well.
+  if ((m_storedResultsLoadable || StoredResultsLoaded()) && !FreeLoadedStoredResults()) return FALSE;
   return ok ? TRUE : FALSE;
 }
 

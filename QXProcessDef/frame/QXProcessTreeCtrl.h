@@ -465,6 +465,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void SettleStoredResults();
   // Settles the question; false while it cannot be answered yet.
   bool AnswerStoredResults();
+  // The view's loaded stored results freed, with their icons; false when a
+  // step failed (the flag is cleared all the same).
+  bool FreeLoadedStoredResults();
   // The document's first root, the process; null when it has none.
   CComPtr<IAPNode> ProcessRoot() const;
   HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);
@@ -654,8 +657,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // The closing step of a printing run: options reset, windows and scene
   // repainted; FALSE when the scene cannot be had, else result.
   BOOL EndPrintRun(IProcessViewManager* view, BOOL result);
-  // Set once the view loaded the document's stored results; cleared when a
-  // results command finds a simulation model.
+  // Set once the view loaded the document's stored results; cleared when
+  // the view frees them, as they are forgotten or deleted. A model made or
+  // released meanwhile leaves it: the view keeps them and shows them while
+  // no model has run samples.
   bool m_storedResultsLoaded = false;
   // What the stored results hold for: nothing stored, the fingerprint of
   // the process they were read or written with, or a process whose

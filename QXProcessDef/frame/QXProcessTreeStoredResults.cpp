@@ -206,13 +206,16 @@ bool CQXProcessTreeCtrl::AnswerStoredResults() {
   }
   m_storedResultsFor = StoredResultsFor::kNone;
   qx::tree::ForEachDescendant(root, [](IAPNode* node) { Forget(node); });
-  if (!m_storedResultsLoaded) return true;
   // What the view read of them goes with them.
-  CComPtr<IProcessViewManager> view;
-  if (m_ownerView && m_ownerView->GetProcessView(&view) && view) {
-    view->RemoveAllMeasIcons(kAllIcons);
-    if (CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p)) view6->FreeStoredResults();
-  }
-  m_storedResultsLoaded = false;
+  if (m_storedResultsLoaded) FreeLoadedStoredResults();
   return true;
+}
+
+bool CQXProcessTreeCtrl::FreeLoadedStoredResults() {
+  m_storedResultsLoaded = false;
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return false;
+  const bool removed = SUCCEEDED(view->RemoveAllMeasIcons(kAllIcons));
+  CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p);
+  return view6 && SUCCEEDED(view6->FreeStoredResults()) && removed;
 }

@@ -1,8 +1,10 @@
 // The tree's results commands: show a measurement's histogram, process,
 // contributor and mean-shift reports and its box-whisker plot, the icons of
 // all measurements, and the load of the results stored in the document.
-// Results come from the process view's simulation model or, once "Update
-// Stored Results" ran, from the document.
+// Results come from the process view's simulation model once it ran
+// samples; else, once "Update Stored Results" loaded them and for as long
+// as they hold, from the document, whatever model was made or released
+// since (the view keeps them until they are freed).
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
@@ -62,7 +64,6 @@ BOOL CQXProcessTreeCtrl::ShowMeasurementResult(HTREEITEM item, ResultDraw draw) 
   }
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
-  if (hasModel) m_storedResultsLoaded = false;
   if (simulations == 0 && !m_storedResultsLoaded) {
     Warn(kNoResults);
     return FALSE;
@@ -97,7 +98,6 @@ BOOL CQXProcessTreeCtrl::OnDrawBoxWhisker(HTREEITEM item) { return ShowMeasureme
 BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM item) {
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
-  if (hasModel) m_storedResultsLoaded = false;
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
   QXTreeItemData* data = ItemData(item);
@@ -119,7 +119,6 @@ BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM item) {
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
   const int stored = StoredHlmContributors(data->element);
-  if (hasModel) m_storedResultsLoaded = false;
   if (!hlm && stored == 0) {
     Warn("Please run HLM simulations first.");
     return FALSE;
@@ -139,7 +138,6 @@ BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM item) {
   int hasModel = 0, simulations = 0, shifted = 0;
   if (FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &shifted))) return FALSE;
   const int stored = StoredMeanShiftContributors(data->element);
-  if (hasModel) m_storedResultsLoaded = false;
   if (!shifted && stored == 0) {
     Warn("Please run Mean Shift simulations first.");
     return FALSE;
@@ -158,7 +156,6 @@ BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM item) {
 BOOL CQXProcessTreeCtrl::OnCreateAllMeasIcons(HTREEITEM) {
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
-  if (hasModel) m_storedResultsLoaded = false;
   if (simulations == 0 && !m_storedResultsLoaded) {
     Warn(kNoResults);
     return FALSE;

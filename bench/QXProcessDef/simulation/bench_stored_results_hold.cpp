@@ -3,17 +3,20 @@
 //
 // BM_UntouchedOkWithResults: the measurements hold --size=N stored samples
 // between them (a 1,000,000-sample run in the figure the target names); the
-// cycle is an OK of the preference sheet that changes nothing followed by
-// the menu's state query, as a right-click on the root makes it.
+// cycle is an OK that changes nothing on a node's sheet (the plane's, whose
+// store writes the plane again: the document tells of a change, which puts
+// the stored results in question) followed by the menu's state query, as a
+// right-click on the root makes it; the query answers the question from the
+// model's fingerprint of the process (the results still hold).
 // BM_UntouchedOkWithoutResults: the same cycle on the same process without
 // results, the floor it is compared with (target: at most 1.2x).
 //
 // BM_EditAndQuery: a process of --size=N elements (parts of 99 features;
 // BM_EditAndQueryTwice twice as many)
-// with stored results; the cycle renames a feature (a change of what the
-// run reads) and back, then makes the state query, which answers the
-// question from the model's fingerprint of the process (the results still
-// hold). Its time grows with the process: 2x elements at most 2.5x time.
+// with stored results; the cycle renames a feature and back, then makes the
+// state query, which answers the question from the model's fingerprint of
+// the process (the results still hold). Its time grows with the process:
+// 2x elements at most 2.5x time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,6 +35,7 @@ namespace {
 using qx::procmodel::Builder;
 constexpr int kFeaturesPerPart = 99;
 constexpr int kIdOk = 1;
+constexpr int kFlatness = 6;
 
 class Setup {
  public:
@@ -40,6 +44,7 @@ class Setup {
     RegisterKytSimModel();
     CComPtr<IAPNode> plate = b.Part(nullptr, "Base Plate", "plate.jt");
     CComPtr<IAPNode> top = b.Plane(plate, "Top Face", {0, 0, 10}, {0, 0, 1}, 20, 20);
+    b.GdtTolerance(top, "Top Flatness", kFlatness, 0.02);
     CComPtr<IAPNode> hole = b.Hole(plate, "Hole", {0, 0, 0}, {0, 0, 1}, 2.5, 10);
     b.SizeTolerance(hole, "Hole Size", 4.95, 5.05);
     CComPtr<IAPNode> cover = b.Part(nullptr, "Cover", "cover.jt");
@@ -75,9 +80,10 @@ class Setup {
     benchmark::DoNotOptimize(has);
   }
   void UntouchedOk() {
-    Tree().ShowDocumentPreferences(2);
+    HTREEITEM item = qx::afx::FindTreeItem(Tree().m_hWnd, {"Process", "Base Plate", "Top Face"});
+    Tree().OnProperties(item, FALSE);
     for (HWND h : qx::afx::TopLevelWindows())
-      if (qx::afx::WindowText(h) == "Process Document Preferences")
+      if (qx::afx::WindowText(h) == "Plane Feature Properties")
         qx::afx::Agent().ActOnWindow(h, {qx::afx::DialogAction{qx::afx::DialogAction::Press, kIdOk, "", 0}});
     Query();
   }

@@ -470,9 +470,9 @@ HRESULT ProcessView::DisplayScanPoint(IAPElement* element, int shape, double siz
 HRESULT ProcessView::FreeStoredResults() {
   HRESULT hr = Enter("IProcessViewManager6::FreeStoredResults", {});
   if (FAILED(hr)) return hr;
-  if (!reportsFromStore_) return S_FALSE;
-  reports_.clear();
-  reportsFromStore_ = false;
+  if (!storedLoaded_) return S_FALSE;
+  storedReports_.clear();
+  storedLoaded_ = false;
   return S_OK;
 }
 

@@ -120,10 +120,24 @@ std::vector<CComPtr<IAPElement>> ProcessView::Measurements(bool custom) {
   return out;
 }
 
-ProcessView::MeasurementReport* ProcessView::ReportOf(IAPElement* measurement) {
-  for (MeasurementReport& r : reports_)
+namespace {
+ProcessView::MeasurementReport* Find(std::vector<ProcessView::MeasurementReport>& reports, IAPElement* measurement) {
+  for (ProcessView::MeasurementReport& r : reports)
     if (Same(r.element, measurement)) return &r;
   return nullptr;
+}
+}  // namespace
+
+// A run of the bound model replaces the stored results in what is shown;
+// until it has samples, and once it is released, they are shown again.
+bool ProcessView::ShowsStored() const {
+  if (!storedLoaded_) return false;
+  int samples = 0;
+  return !model_ || FAILED(model_->GetNumberSimulations(&samples)) || samples == 0;
+}
+
+ProcessView::MeasurementReport* ProcessView::ReportOf(IAPElement* measurement) {
+  return Find(ShowsStored() ? storedReports_ : reports_, measurement);
 }
 
 HRESULT ProcessView::RunnableModel(CComPtr<IKytSimModelRun>& run) {
@@ -137,7 +151,6 @@ HRESULT ProcessView::BindIKytSimModel(IKytSimModel* model) {
   if (FAILED(hr)) return hr;
   model_ = model;
   reports_.clear();
-  reportsFromStore_ = false;
   return S_OK;
 }
 
@@ -256,20 +269,55 @@ void ProcessView::ReadModelContributors(IAPElement* e, MeasurementReport& r) {
            r.shiftContributors);
 }
 
-// While a model is bound, a report shows what the model holds now (a later
-// HLM or mean-shift run included); stored reports stay as loaded.
 ProcessView::MeasurementReport* ProcessView::CurrentReport(IAPElement* measurement) {
-  MeasurementReport* r = ReportOf(measurement);
-  if (!model_ || reportsFromStore_) return r;
-  MeasurementReport fresh;
-  if (!ReadModelReport(measurement, fresh)) return r;
-  if (r) {
+  return ShowsStored() ? StoredReport(measurement) : ModelReport(measurement);
+}
+
+namespace {
+// The fresh figures into the list, the annotations shown kept.
+ProcessView::MeasurementReport* Refresh(std::vector<ProcessView::MeasurementReport>& reports,
+                                        ProcessView::MeasurementReport fresh) {
+  if (ProcessView::MeasurementReport* r = Find(reports, fresh.element)) {
     fresh.annotations = std::move(r->annotations);
     *r = std::move(fresh);
     return r;
   }
-  reports_.push_back(std::move(fresh));
-  return &reports_.back();
+  reports.push_back(std::move(fresh));
+  return &reports.back();
+}
+}  // namespace
+
+// While a model is bound, a report shows what the model holds now (a later
+// HLM or mean-shift run included).
+ProcessView::MeasurementReport* ProcessView::ModelReport(IAPElement* measurement) {
+  MeasurementReport fresh;
+  if (!model_ || !ReadModelReport(measurement, fresh)) return Find(reports_, measurement);
+  return Refresh(reports_, std::move(fresh));
+}
+
+// What the document stores now: a save after a run may have replaced what
+// was loaded, and the limits may have changed since.
+ProcessView::MeasurementReport* ProcessView::StoredReport(IAPElement* measurement) {
+  MeasurementReport fresh;
+  if (!ReadStoredReport(measurement, fresh)) {
+    // Stored values gone: nothing to show, the annotations still there.
+    MeasurementReport* r = Find(storedReports_, measurement);
+    if (r) {
+      MeasurementReport none;
+      none.element = r->element;
+      none.name = r->name;
+      none.annotations = std::move(r->annotations);
+      *r = std::move(none);
+    }
+    return r;
+  }
+  return Refresh(storedReports_, std::move(fresh));
+}
+
+void ProcessView::RefreshStoredReports() {
+  for (bool custom : {false, true})
+    for (const CComPtr<IAPElement>& e : Measurements(custom)) StoredReport(e);
+  std::erase_if(storedReports_, [](const MeasurementReport& r) { return r.values.empty() && r.annotations.empty(); });
 }
 
 HRESULT ProcessView::InitializeMeasurementReports() {
@@ -283,7 +331,6 @@ HRESULT ProcessView::InitializeMeasurementReports() {
     if (ReadModelReport(e, r)) reports.push_back(std::move(r));
   }
   reports_ = std::move(reports);
-  reportsFromStore_ = false;
   Act(ResultsDisplay::Format("Measurement reports: %d measurements, %d samples", static_cast<int>(reports_.size()), samples));
   return S_OK;
 }
@@ -355,9 +402,9 @@ HRESULT ProcessView::InitializeStoredMeasurementReports() {
       if (ReadStoredReport(e, r)) reports.push_back(std::move(r));
     }
   if (reports.empty()) return E_FAIL;
-  reports_ = std::move(reports);
-  reportsFromStore_ = true;
-  Act(ResultsDisplay::Format("Stored measurement reports: %d measurements", static_cast<int>(reports_.size())));
+  storedReports_ = std::move(reports);
+  storedLoaded_ = true;
+  Act(ResultsDisplay::Format("Stored measurement reports: %d measurements", static_cast<int>(storedReports_.size())));
   return S_OK;
 }
 
@@ -365,18 +412,21 @@ HRESULT ProcessView::CreateAllMeasIcons(int kind) {
   HRESULT hr = Enter("IProcessViewManager::CreateAllMeasIcons", FormatArgs(kind));
   if (FAILED(hr)) return hr;
   if (std::find(measIcons_.begin(), measIcons_.end(), kind) == measIcons_.end()) measIcons_.push_back(kind);
-  if (reports_.empty()) return S_FALSE;
-  for (MeasurementReport& r : reports_)
+  if (ShowsStored()) RefreshStoredReports();
+  std::vector<MeasurementReport>& reports = ShowsStored() ? storedReports_ : reports_;
+  if (reports.empty()) return S_FALSE;
+  for (MeasurementReport& r : reports)
     if (std::find(r.annotations.begin(), r.annotations.end(), kind) == r.annotations.end())
       r.annotations.push_back(kind);
-  Act(ResultsDisplay::Format("Measurement icons of kind %d on %d measurements", kind, static_cast<int>(reports_.size())));
+  Act(ResultsDisplay::Format("Measurement icons of kind %d on %d measurements", kind, static_cast<int>(reports.size())));
   return S_OK;
 }
 
 HRESULT ProcessView::CreateAMeasurementAnnotation(IAPElement* measurement, int kind) {
   HRESULT hr = Enter("IProcessViewManager::CreateAMeasurementAnnotation", FormatArgs(Name(measurement), kind));
   if (FAILED(hr)) return hr;
-  MeasurementReport* r = ReportOf(measurement);
+  MeasurementReport* r = ShowsStored() ? StoredReport(measurement) : ReportOf(measurement);
+  if (r && r->values.empty()) r = nullptr;
   if (!r) return E_FAIL;
   if (std::find(r->annotations.begin(), r->annotations.end(), kind) == r->annotations.end())
     r->annotations.push_back(kind);
@@ -401,7 +451,7 @@ HRESULT ProcessView::RemoveAMeasurementAnnotation(IAPElement* measurement, int k
 std::string ProcessView::TextReport() {
   const ReportStyle style = Style();
   const int p = style.places;
-  const bool run = model_ && !reportsFromStore_;
+  const bool run = model_ && !ShowsStored();
   std::string t = "Simulation report\n";
   if (run) {
     int samples = 0, accepted = 0;
@@ -468,10 +518,14 @@ std::string ProcessView::TextReport() {
 HRESULT ProcessView::WriteTextReportFile() {
   HRESULT hr = Enter("IProcessViewManager::WriteTextReportFile", {});
   if (FAILED(hr)) return hr;
-  if (reports_.empty()) return E_FAIL;
-  // The report tells what the model holds now: an HLM or mean-shift run
-  // since the reports were read has its lines.
-  for (const CComPtr<IAPElement>& e : Measurements()) CurrentReport(e);
+  // The report tells what the model or the document holds now: an HLM or
+  // mean-shift run since the reports were read has its lines, as a save
+  // since the stored results were loaded has its figures.
+  if (ShowsStored())
+    RefreshStoredReports();
+  else
+    for (const CComPtr<IAPElement>& e : Measurements()) CurrentReport(e);
+  if (Reports().empty()) return E_FAIL;
   // Asks before it replaces a file, as every save dialog does.
   CFileDialog dialog(FALSE, nullptr, "Simulation Report.txt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
@@ -527,18 +581,22 @@ HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement*
   HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
   if (FAILED(hr)) return hr;
   MeasurementReport* r = CurrentReport(measurement);
-  // A contributor report needs its analysis, not samples. Without the
-  // bound model's analysis it shows what the document stores.
+  // A contributor report needs its analysis, not samples: the bound
+  // model's analysis where it ran one, else what the document stores.
   auto shows = [kind](const MeasurementReport* report) {
     if (!report) return false;
     if (kind == ReportKind::Hlm) return report->hlmSet;
     if (kind == ReportKind::MeanShift) return report->shiftSet;
     return !report->values.empty();
   };
-  MeasurementReport stored;
+  MeasurementReport other;
   if (!shows(r) && (kind == ReportKind::Hlm || kind == ReportKind::MeanShift)) {
-    ReadStoredReport(measurement, stored);
-    r = &stored;
+    if (!ShowsStored()) {
+      ReadStoredReport(measurement, other);
+      r = &other;
+    } else if (model_ && ReadModelReport(measurement, other)) {
+      r = &other;
+    }
   }
   if (!shows(r)) return E_FAIL;
   for (std::string& line : Lines(kind, FiguresOf(*r))) Act(std::move(line));

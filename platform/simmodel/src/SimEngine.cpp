@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 
+#include "com/bstr.h"
 #include "com/creation.h"
 #include "curvefit/ICurveFit.h"
 #include "procmodel/measure.h"
@@ -37,6 +38,10 @@ constexpr int kCircularZone = 3;
 // A feature with this data source takes the document's sigma range; any
 // other overrides it with its own.
 constexpr int kGlobalPreferences = 1;
+// Data sources of measured data; the model samples the tolerances instead.
+constexpr int kSynchronizedData = 3;
+constexpr int kStatisticalData = 4;
+constexpr int kPartCorrelatedData = 6;
 // The smallest and the largest fraction a draw can give (Uniform01): a
 // Pearson fit must answer both.
 constexpr double kLowestFraction = 0x1.0p-54;
@@ -304,14 +309,17 @@ class Reader {
       if (FAILED(doc_->GetChild(node, i, &child)) || !child) continue;
       if (!seen_.insert(IdentityOf(child)).second) continue;
       ordinal_.emplace(IdentityOf(child), static_cast<int>(ordinal_.size()));
-      walk_.push_back({child.p, node});
       if (As<IAPMeasurementOperation>(child)) {
         measurementNodes_.push_back(child);
       } else if (const char* kind = OperationKind(child)) {
-        // An inactive operation does not act until the user makes it active.
+        // An inactive operation does not act until the user makes it active;
+        // a custom one is the extension's, which the model cannot run.
         if (!Active(child))
           e_.problems.push_back("\"" + ElementName(child) + "\" " + kind + " is inactive: left out");
-        else if (!As<IAPCustomOperation>(child))
+        else if (As<IAPCustomOperation>(child))
+          e_.problems.push_back("\"" + ElementName(child) + "\" " + kind +
+                                " is active, but the model runs no custom operations: left out");
+        else
           operationNodes_.push_back(child);
       }
       held_.push_back(child);
@@ -364,14 +372,36 @@ class Reader {
   }
 
   // The document's sigma range and extreme flag. A root without them runs at
-  // 3 sigma, each input as its distribution says.
+  // 3 sigma, each input as its distribution says. A mode of measured data
+  // is named: the model samples the geometric tolerances whatever the mode.
   void ReadPreferences() {
+    int source = 0;
+    if (CComPtr<IAPElement4> root = As<IAPElement4>(root_); root && SUCCEEDED(root->GetSimulationDataSource(&source)))
+      if (const char* mode = MeasuredDataMode(source))
+        e_.problems.push_back(std::string("The simulation mode \"") + mode +
+                              "\" takes measured data, which the model does not use: it samples the geometric "
+                              "tolerances");
     CComPtr<IAPElement5> root = As<IAPElement5>(root_);
     if (!root) return;
     int level = 0;
     long extreme = 0;
     if (SUCCEEDED(root->GetToleranceSigmaLevel(&level)) && level > 0) e_.sigmaLevel = level;
     if (SUCCEEDED(root->GetExtremeSimulation(&extreme))) e_.extreme = extreme != 0;
+  }
+
+  // The caption of a data source that takes measured data (the document's
+  // simulation mode or a feature's own), or null for one that does not.
+  static const char* MeasuredDataMode(int source) {
+    switch (source) {
+      case kSynchronizedData:
+        return "Use Synchronized Measurement Data";
+      case kStatisticalData:
+        return "Use Statistical Measurement Data";
+      case kPartCorrelatedData:
+        return "Use Part-based Correlated Measurement Data";
+      default:
+        return nullptr;
+    }
   }
 
   // The pattern a feature is a member of, or null.
@@ -471,6 +501,9 @@ class Reader {
       if (SUCCEEDED(f3->GetDataSource(&source)) && source != kGlobalPreferences && SUCCEEDED(f3->GetSigmaRange(&range)) &&
           range > 0)
         k = range;
+      if (const char* mode = MeasuredDataMode(source); mode && measuredNamed_.insert(IdentityOf(f)).second)
+        e_.problems.push_back(FeatureName(f) + " overrides the global preferences with \"" + mode +
+                              "\", measured data the model does not use: its geometric tolerances are sampled");
     }
     in.mid = in.Mid();
     in.sigma = in.Range() / (2.0 * k);
@@ -898,14 +931,18 @@ class Reader {
   std::map<std::pair<IUnknown*, int>, int> inputIndex_;
   std::map<IUnknown*, Seat> seats_;
   std::map<IUnknown*, Use> uses_;
+  std::set<IUnknown*> measuredNamed_;  // features named for their measured data
   bool failed_ = false;
-  // The nodes below the root in the order the walk met them, each with the
-  // parent it was met under.
-  std::vector<std::pair<IAPNode*, IAPNode*>> walk_;
 
  public:
-  // What the build read, as one number (see SimEngine::Fingerprint).
+  // What the build made of the document, as one number (see
+  // SimEngine::Fingerprint).
   std::uint64_t Fingerprint(HRESULT built) const;
+
+ private:
+  // An element as the results name it (their contributors, the reports):
+  // its compound name, or its own name where the document gives none.
+  std::string CompoundName(IUnknown* element) const;
 };
 
 // FNV-1a over the values in the order they are added.
@@ -930,28 +967,32 @@ class Hasher {
   std::uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
+std::string Reader::CompoundName(IUnknown* element) const {
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  char* name = nullptr;
+  if (node && SUCCEEDED(doc_->GetCompoundNameForNode2(node, &name)) && name) {
+    std::string out = name;
+    CoTaskMemFree(name);
+    return out;
+  }
+  return element ? ElementName(element) : std::string();
+}
+
+// Only what the run computes with goes in: the inputs in the order they
+// are drawn, each measurement with its terms, the fits that reject
+// samples, the preferences and the problems, each element by its compound
+// name. A node the run makes nothing of (a scan point, an empty group, an
+// operation that fits nothing) changes none of it, nor does its place
+// among the nodes.
 std::uint64_t Reader::Fingerprint(HRESULT built) const {
   Hasher h;
   h.Int(built);
-  // An element by its place in the walk; one met outside it (a feature of
-  // another root) by its name.
+  std::map<IUnknown*, std::string> names;
   auto element = [&](IUnknown* p) {
-    auto it = ordinal_.find(IdentityOf(p));
-    if (it != ordinal_.end()) {
-      h.Int(it->second);
-    } else {
-      h.Int(-1);
-      h.Text(p ? ElementName(p) : std::string());
-    }
+    auto it = names.find(IdentityOf(p));
+    if (it == names.end()) it = names.emplace(IdentityOf(p), CompoundName(p)).first;
+    h.Text(it->second);
   };
-  h.Int(static_cast<long long>(walk_.size()));
-  for (const auto& [node, parent] : walk_) {
-    element(parent);
-    h.Text(ElementName(node));
-    const char* kind = OperationKind(node);
-    h.Text(kind ? kind : As<IAPMeasurementOperation>(node) ? "measurement" : "");
-    if (kind) h.Int(Active(node));
-  }
   h.Int(e_.acceptInterference);
   h.Int(e_.sigmaLevel);
   h.Int(e_.extreme);
@@ -979,11 +1020,13 @@ std::uint64_t Reader::Fingerprint(HRESULT built) const {
       h.Real(m.coefficients[k]);
     }
   }
-  h.Int(static_cast<long long>(e_.operations.size()));
-  for (const AssemblyOperation& op : e_.operations) element(op.element);
+  // An operation counts only for the samples its fits reject.
   h.Int(static_cast<long long>(e_.pins.size()));
   for (const PinInHole& p : e_.pins) {
-    h.Int(p.operation);
+    if (p.operation >= 0)
+      element(e_.operations[static_cast<std::size_t>(p.operation)].element);
+    else
+      h.Int(-1);
     element(p.pin);
     element(p.hole);
     h.Real(p.pinSize);

@@ -72,11 +72,11 @@ class SimEngine {
   // fitted; the engine is then unusable.
   HRESULT Build(IAPDocument* document, IAPNode* root, std::uint64_t seed);
 
-  // A fingerprint of everything a Build reads of the document below root:
-  // the nodes it walks with their names and kinds, and what it made of them
-  // (inputs, measurements, operations, fits, the root's preferences and the
-  // problems). Two documents with the same fingerprint run alike. Nothing
-  // is sampled; E_OUTOFMEMORY when memory runs out.
+  // A fingerprint of what a Build makes of the document below root: the
+  // inputs, measurements, fits, the root's preferences and the problems,
+  // each element by its compound name. Two documents with the same
+  // fingerprint give the same run; nodes the run makes nothing of do not
+  // count. Nothing is sampled; E_OUTOFMEMORY when memory runs out.
   static HRESULT Fingerprint(IAPDocument* document, IAPNode* root, std::uint64_t* fingerprint);
 
   void Run(int count);

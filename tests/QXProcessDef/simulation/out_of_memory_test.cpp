@@ -526,8 +526,9 @@ TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
     stored->GetNumResultValues(&n);
     return n;
   };
-  // Results that hold, then a rename the run reads: the next query must
-  // find out whether they still hold.
+  // Results that hold, then a rename the run reads (the measurement's; the
+  // plane's feeds no term here): the next query must find out whether they
+  // still hold.
   int round = 0;
   auto question = [&] {
     stored->SetNumResultValues(2);
@@ -535,7 +536,7 @@ TEST_F(OutOfMemoryTest, StoredResultsWhoseQuestionCannotBeAnsweredAreKept) {
     stored->SetResultValue(1, 0.2);
     tree.TakeStoredResultsAsHolding();
     qx::afx::Agent().ClearShown();
-    CComQIPtr<IAPElement>(top.p)->SetName(("Top " + std::to_string(++round)).c_str());
+    CComQIPtr<IAPElement>(gap.p)->SetName(("Gap " + std::to_string(++round)).c_str());
   };
   const std::string warning =
       "There is not enough memory to tell whether the stored simulation results still hold for the process. They "

@@ -110,8 +110,8 @@ const DisplayCase kDisplayCases[] = {
     {"nothing to show", Setup::kNothing, "Process/Gap", FALSE, {kNoResults}, 0, false},
     {"stored values shown without a model", Setup::kStored, "Process/Gap", TRUE, {}, 1, true},
     {"loaded, but this one stores nothing", Setup::kStored, "Process/Bare", TRUE, {kNotForThis}, 0, true},
-    {"a model clears the flag before the test", Setup::kStoredThenEmptyModel, "Process/Gap", FALSE, {kNoResults}, 0,
-     false},
+    {"a model without samples leaves the stored values shown", Setup::kStoredThenEmptyModel, "Process/Gap", TRUE, {},
+     1, true},
     {"a model with samples shows every measurement", Setup::kModel, "Process/Bare", TRUE, {}, 1, false},
     {"a custom measurement's stored values", Setup::kStored, "Process/Custom", TRUE, {}, 1, true},
 };

@@ -838,7 +838,8 @@ TEST_F(SimModelTest, RunsFollowTheDocumentsOperationsAndPreferences) {
 // not) by an assembly or kinematic operation and may hold a custom one; the
 // point's height is worked by hand: seated, HLM 0.02 + 0.04 + 0.06 = 0.12
 // shared 50 / 33.33 / 16.67 %; with the seat left out, the point's 0.06
-// alone. An inactive operation is named; a custom one acts on nothing.
+// alone. An inactive operation is named; a custom one acts on nothing, and
+// is named as well.
 TEST_F(SimModelTest, InactiveOperationsAreLeftOutAndNamed) {
   enum class Custom { None, Active, Inactive };
   struct Case {
@@ -859,7 +860,8 @@ TEST_F(SimModelTest, InactiveOperationsAreLeftOutAndNamed) {
       {"active kinematic", SeatBy::Coincident, true, Custom::None, 0.12, seated, {}},
       {"inactive kinematic", SeatBy::Coincident, false, Custom::None, 0.06, alone,
        {"\"Kinematic\" kinematic operation is inactive: left out"}},
-      {"active custom", SeatBy::Assembly, true, Custom::Active, 0.12, seated, {}},
+      {"active custom", SeatBy::Assembly, true, Custom::Active, 0.12, seated,
+       {"\"Press\" custom operation is active, but the model runs no custom operations: left out"}},
       {"inactive custom", SeatBy::Assembly, true, Custom::Inactive, 0.12, seated,
        {"\"Press\" custom operation is inactive: left out"}},
   };

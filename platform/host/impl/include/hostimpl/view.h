@@ -264,8 +264,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
     std::vector<int> annotations;  // MeasurementAnnType kinds shown
   };
   IKytSimModel* BoundModel() const { return model_; }
-  const std::vector<MeasurementReport>& Reports() const { return reports_; }
-  bool ReportsFromStore() const { return reportsFromStore_; }
+  // The reports the view shows: the document's stored results once loaded,
+  // while no bound model has run samples; else the bound model's.
+  const std::vector<MeasurementReport>& Reports() const { return ShowsStored() ? storedReports_ : reports_; }
+  bool ReportsFromStore() const { return ShowsStored(); }
   const std::vector<int>& MeasIconKinds() const { return measIcons_; }
   // The switch the user sets to skip what follows a run.
   void SetSkipResults(LONG skip) { skipResults_ = skip; }
@@ -394,7 +396,9 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   ElementDisplay& Of(IAPElement* element);
   void Act(std::string line);
   std::string NameOf(IUnknown* element);
+  // Of the reports shown.
   MeasurementReport* ReportOf(IAPElement* measurement);
+  bool ShowsStored() const;
   // The model's statistics of a measurement; false without them.
   bool ReadModelReport(IAPElement* measurement, MeasurementReport& report);
   // The measurement's own limits (after its nominal is known) and, for the
@@ -405,7 +409,14 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // false when it stores no values.
   bool ReadStoredReport(IAPElement* measurement, MeasurementReport& report);
   std::string ContributorName(IAPElement* element);
+  // A report as shown now: the bound model's as it holds it, or what the
+  // document stores (its figures read again, against today's limits); null
+  // when there is none. The annotations shown stay with it.
   MeasurementReport* CurrentReport(IAPElement* measurement);
+  MeasurementReport* ModelReport(IAPElement* measurement);
+  MeasurementReport* StoredReport(IAPElement* measurement);
+  // Every stored report read again from the document.
+  void RefreshStoredReports();
   HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);
   HRESULT DrawReport(const char* method, ReportKind kind, IAPElement* measurement);
   HRESULT PrintReport(const char* method, ReportKind kind, IAPElement* measurement, LONG print,
@@ -417,8 +428,12 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   CComPtr<IAPNode> ProcessRoot();
 
   CComPtr<IKytSimModel> model_;
+  // The bound model's reports; a new binding drops them.
   std::vector<MeasurementReport> reports_;
-  bool reportsFromStore_ = false;
+  // The document's stored results, from their load until they are freed,
+  // whatever model is bound or released meanwhile.
+  std::vector<MeasurementReport> storedReports_;
+  bool storedLoaded_ = false;
   std::vector<int> measIcons_;
   LONG skipResults_ = 0;
   bool monteCarlo_ = false;
