@@ -18,8 +18,8 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlEntityLimit.h"
 #include "common/XmlErrorHandler.h"
-#include "common/XmlFileSource.h"
-#include "common/XmlParseMemory.h"
+#include "files/xml_file_source.h"
+#include "files/xml_parse_memory.h"
 #include "common/XmlSupport.h"
 #include "curvefit/CurveFit.h"
 #include "files/atomic_file.h"
@@ -574,9 +574,9 @@ TEST_F(XmlReaders, ASourceMadeAsMemoryRunsOutLeavesNothing) {
   for (long long at = 1; at <= 8; ++at) {
     const long long before = qxtest::MemoryInUse();
     {
-      qx::XmlParseMemory memory;
+      qx::files::XmlParseMemory memory;
       try {
-        MemoryFrom(at).Run([&] { return qx::XmlFileSource(path, &memory).getSystemId() != nullptr; });
+        MemoryFrom(at).Run([&] { return qx::files::XmlFileSource(path, &memory).getSystemId() != nullptr; });
       } catch (const xercesc::OutOfMemoryException&) {
       } catch (const std::bad_alloc&) {
       }
