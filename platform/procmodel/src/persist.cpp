@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -792,7 +793,9 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     XercesScope xerces;
     qx::files::XmlParseMemory memory;
     qx::files::XmlReadBound bound;
+    // How far the read had come when its bound stopped it.
     enum class Reading { kProlog, kRootTag, kElements } reading = Reading::kProlog;
+    bool bounded = false;
     try {
       const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
         SecurityManager security;
@@ -814,27 +817,32 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
           return;
         }
         qx::files::XmlFileSource in(source, fd, &memory, &bound);
-        XMLPScanToken token;
-        bound.Allow(kMaxPrologBytes);
-        if (!reader.parseFirst(in, token)) return;
-        reading = Reading::kRootTag;
-        bound.Allow(kMaxRootTagBytes);
-        bool more = true;
-        while (more && !handler.sawRoot) more = reader.parseNext(token);
-        reading = Reading::kElements;
-        bound.Lift();
-        while (more) more = reader.parseNext(token);
+        try {
+          XMLPScanToken token;
+          bound.Allow(kMaxPrologBytes);
+          if (!reader.parseFirst(in, token)) return;
+          reading = Reading::kRootTag;
+          bound.Allow(kMaxRootTagBytes);
+          bool more = true;
+          while (more && !handler.sawRoot) more = reader.parseNext(token);
+          reading = Reading::kElements;
+          bound.Lift();
+          while (more) more = reader.parseNext(token);
+        } catch (const qx::files::XmlReadBound::Reached&) {
+          bounded = true;
+        }
       });
-      if (!end.parsed()) ctx.Fail(0, end.why);
+      const int boundedLine = static_cast<int>(std::min<std::uint64_t>(bound.Line(), INT_MAX));
+      if (bounded && reading == Reading::kProlog)
+        ctx.Fail(boundedLine, "not a process document (no root element in its first " +
+                                  std::to_string(kMaxPrologBytes) + " bytes)");
+      else if (bounded)
+        ctx.Fail(boundedLine,
+                 "the root element's start tag is longer than " + std::to_string(kMaxRootTagBytes) + " bytes");
+      else if (!end.parsed())
+        ctx.Fail(0, end.why);
     } catch (const qx::procmodel::Stop&) {
       // the context holds the reason
-    } catch (const qx::files::XmlReadBound::Reached&) {
-      if (reading == Reading::kProlog)
-        ctx.Fail(handler.Line(), "not a process document (no root element in its first " +
-                                     std::to_string(kMaxPrologBytes) + " bytes)");
-      else
-        ctx.Fail(handler.Line(), "the root element's start tag is longer than " + std::to_string(kMaxRootTagBytes) +
-                                     " bytes");
     }
   }
   // What the file makes is checked whole before any of it is taken; memory

@@ -31,16 +31,20 @@ class XmlReadBound {
   void Lift() { m_allowed = kUnbounded; }
   // The bytes handed to the parser so far.
   std::uint64_t Read() const { return m_read; }
+  // The line the last byte handed while bounded lies on (the parser's own
+  // position is gone once Reached has passed through it).
+  std::uint64_t Line() const { return m_lines + 1; }
 
   // What the stream may read of the wanted bytes (at least one); throws
   // Reached when the bound leaves none.
   std::size_t Take(std::size_t wanted) const;
-  void Count(std::size_t bytes) { m_read += bytes; }
+  void Count(const unsigned char* bytes, std::size_t n);
 
  private:
   static constexpr std::uint64_t kUnbounded = UINT64_MAX;
   std::uint64_t m_read = 0;
   std::uint64_t m_allowed = kUnbounded;
+  std::uint64_t m_lines = 0;
 };
 
 class XmlFileStream : public XmlParseMemory::Stream {
