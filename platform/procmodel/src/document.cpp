@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -198,9 +199,12 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
 HRESULT Document::Unlink(ElementBase* parent, ElementBase* child) {
   if (!Owns(child) || (parent && !Owns(parent))) return E_INVALIDARG;
   std::vector<ElementBase*>& list = parent ? parent->children() : roots_;
-  auto it = std::find(list.begin(), list.end(), child);
-  if (it == list.end()) return E_FAIL;
-  list.erase(it);
+  // A parent lists a child once. Sought from the end: what leaves is most
+  // often what came last (an import taken back), and the erase then moves
+  // nothing either.
+  auto it = std::find(list.rbegin(), list.rend(), child);
+  if (it == list.rend()) return E_FAIL;
+  list.erase(std::next(it).base());
   if (parent) {
     auto& ps = child->parents();
     ps.erase(std::find(ps.begin(), ps.end(), parent));
