@@ -51,9 +51,13 @@ int ChoiceToSource(int choice) {
   }
 }
 
+// A figure as the document holds it, in its own type: a whole number as
+// one, a float or double in the fewest digits that read back as it ("100",
+// "0.5", "3e+38"). Nothing is cast first: a double beyond every whole
+// number's range is printed as any other.
 template <class T>
-std::string FigureText(T value) {
-  char text[32];
+std::string Figure(T value) {
+  char text[64];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
   return std::string(text, end);
 }
@@ -61,13 +65,6 @@ std::string FigureText(T value) {
 // A preference the document brings is taken as its page takes an entry:
 // outside the page's range the held value stays, and the value refused is
 // added to the lines the person is shown.
-template <class T>
-std::string Figure(T value) {
-  const double v = static_cast<double>(value);
-  if (v == static_cast<double>(static_cast<long long>(v))) return FigureText(static_cast<long long>(v));
-  return FigureText(v);
-}
-
 template <class T>
 bool TakePreference(HRESULT read, T value, const qx::simulation::DocumentPreference& row, T& field,
                     std::string& refused) {

@@ -162,9 +162,11 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   if (parent && LevelsDown(child, kMaxNodeDepth) + LevelsUp(parent, kMaxNodeDepth) > kMaxNodeDepth) return E_FAIL;
   // Nor do the nodes shared by several parents show as more tree items
   // than a read takes: the link is tried out, and the tree measured.
+  // Room for both sides first: memory that runs out leaves neither, never
+  // a child its parent lists that does not know the parent.
+  list.reserve(list.size() + 1);
+  if (parent) child->parents().reserve(child->parents().size() + 1);
   if (MayShareMore(parent, child)) {
-    list.reserve(list.size() + 1);
-    if (parent) child->parents().reserve(child->parents().size() + 1);
     list.push_back(child);
     if (parent) child->parents().push_back(parent);
     struct Untried {
