@@ -3,9 +3,11 @@
 // (node creation, dialogs, clipboard and documents live in tree/).
 // Commands of this area that are not built yet say so and fail.
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
@@ -51,15 +53,22 @@ int ChoiceToSource(int choice) {
   }
 }
 
-// A figure as the document holds it, in its own type: a whole number as
-// one, a float or double in the fewest digits that read back as it ("100",
-// "0.5", "3e+38"). Nothing is cast first: a double beyond every whole
-// number's range is printed as any other.
+// A figure as the document holds it, in its own type and never cast: a
+// whole number in its digits, a float or double in the fewest digits that
+// read back as it ("0.5", "3e+38"), one that is whole and below 2^53 in
+// all its digits ("1000000", not "1e+06").
 template <class T>
 std::string Figure(T value) {
   char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
+  char* const end = text + sizeof text;
+  std::to_chars_result written;
+  if constexpr (std::is_floating_point_v<T>) {
+    const bool whole = std::fabs(value) < 0x1p53 && value == std::trunc(value);
+    written = whole ? std::to_chars(text, end, value, std::chars_format::fixed) : std::to_chars(text, end, value);
+  } else {
+    written = std::to_chars(text, end, value);
+  }
+  return std::string(text, written.ptr);
 }
 
 // A preference the document brings is taken as its page takes an entry:

@@ -21,6 +21,14 @@ namespace {
 
 constexpr int kAppend = INT_MAX;
 
+// Room for one more element, grown as push_back grows it (by half again
+// or more), so that making room first costs no more than the push.
+template <class T>
+void RoomForOneMore(std::vector<T>& list) {
+  if (list.size() < list.capacity()) return;
+  list.reserve(std::max<std::size_t>(4, list.size() + list.size() / 2 + 1));
+}
+
 IAPElement* ElementItf(ElementBase* e) { return static_cast<IAPElement*>(static_cast<IAPElement6*>(e)); }
 
 Document* AsDocument(IAPDocument* d) { return d ? dynamic_cast<Document*>(d) : nullptr; }
@@ -164,8 +172,8 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   // than a read takes: the link is tried out, and the tree measured.
   // Room for both sides first: memory that runs out leaves neither, never
   // a child its parent lists that does not know the parent.
-  list.reserve(list.size() + 1);
-  if (parent) child->parents().reserve(child->parents().size() + 1);
+  RoomForOneMore(list);
+  if (parent) RoomForOneMore(child->parents());
   if (MayShareMore(parent, child)) {
     list.push_back(child);
     if (parent) child->parents().push_back(parent);
