@@ -15,10 +15,11 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "files/regular_file.h"
 #include "files/xml_file_source.h"
 #include "files/xml_parse.h"
 #include "files/xml_parse_memory.h"
-#include "files/regular_file.h"
+#include "files/xml_root_bound.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "common/XmlSupport.h"
 
@@ -234,6 +235,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   // The memory the parse may take, as the quality-data document's.
   qx::files::XmlParseMemory memory(qx::spc::kMaxQualityMemoryBytes);
   std::string exceeded;
+  qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
   const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
@@ -250,13 +252,16 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
     parser.setDocumentHandler(handler);
     parser.setErrorHandler(handler);
     try {
-      qx::files::XmlFileSource source(file, &memory);
-      parser.parse(source);
+      qx::files::XmlReadBound bound;
+      qx::files::XmlFileSource source(file, &memory, &bound);
+      stopped = qx::files::ParseFromTheRoot(parser, source, bound, qx::spc::kQualityRootBounds);
     } catch (const qx::XmlElementsExceeded&) {
       exceeded = parser.Defaults().Refusal(file);
     }
   });
   if (!exceeded.empty()) return refuse(exceeded);
+  if (stopped != qx::files::XmlRootStop::kNone)
+    return refuse(file + ": " + qx::files::XmlRootRefusal(stopped, qx::spc::kQualityRootBounds));
   if (!end.parsed()) return refuse(file + ": " + end.why);
   return handler->HasErrors() ? E_FAIL : S_OK;
 }

@@ -28,9 +28,10 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "files/regular_file.h"
 #include "files/xml_file_source.h"
 #include "files/xml_parse.h"
-#include "files/regular_file.h"
+#include "files/xml_root_bound.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
 #include "model/CFeatPlaneData.h"
@@ -53,6 +54,9 @@ using xercesc::DOMNode;
 namespace {
 
 constexpr const char* kDtdName = "tl_standard.dtd";
+// The prolog is measured before the parse (XmlEntityLimit.h); the root's
+// start tag, a few counts, is bounded here.
+constexpr qx::files::XmlRootBounds kRootBounds{};
 
 // Only the library's own DTD, from the file's folder, is ever loaded; any
 // other external entity makes the parse fail. The DTD is read as a file of
@@ -243,6 +247,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
     m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
     std::string exceeded;
+    qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
     const qx::files::XmlParseEnd end = qx::files::ParseWithin(&m_memory, [&] {
       xercesc::SecurityManager security;
       security.setEntityExpansionLimit(bound.expansions);
@@ -259,18 +264,23 @@ HRESULT CTolLibFile::Parse(const char* path) {
       parser.setErrorHandler(&m_errors);
       try {
         // A local file only, by its exact name: the path is never taken for a URL.
-        qx::files::XmlFileSource source{file, &m_memory};
-        parser.parse(source);
+        qx::files::XmlReadBound bound;
+        qx::files::XmlFileSource source{file, &m_memory, &bound};
+        stopped = qx::files::ParseFromTheRoot(parser, source, bound, kRootBounds);
       } catch (const qx::XmlElementsExceeded&) {
         exceeded = parser.Defaults().Refusal(file);
         return;
       }
-      if (m_errors.HasErrors()) return;
+      if (stopped != qx::files::XmlRootStop::kNone || m_errors.HasErrors()) return;
       document = qx::AdoptDocument(parser.adoptDocument());
       lines = std::move(parser.lines);
     });
     if (!exceeded.empty()) {
       m_errors.AddMessage(exceeded.c_str(), 0);
+      return E_FAIL;
+    }
+    if (stopped != qx::files::XmlRootStop::kNone) {
+      m_errors.AddMessage(Format("%s: %s", file, qx::files::XmlRootRefusal(stopped, kRootBounds)).c_str(), 0);
       return E_FAIL;
     }
     if (!end.parsed()) {

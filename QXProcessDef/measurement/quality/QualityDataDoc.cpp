@@ -17,10 +17,11 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "files/regular_file.h"
 #include "files/xml_file_source.h"
 #include "files/xml_parse.h"
 #include "files/xml_parse_memory.h"
-#include "files/regular_file.h"
+#include "files/xml_root_bound.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "measurement/quality/SpcAttMeas.h"
 #include "measurement/quality/SpcSupport.h"
@@ -165,6 +166,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
                          CXmlErrorHandler* errors) {
   const std::string file(path ? path : "");
   std::string exceeded;
+  qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
   xercesc::DOMDocument* document = nullptr;
   const qx::files::XmlParseEnd end = qx::files::ParseWithin(memory.get(), [&] {
     xercesc::SecurityManager security;
@@ -180,17 +182,24 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
     parser.setErrorHandler(errors);
     try {
       // A local file only, by its exact name: the path is never taken for a URL.
-      qx::files::XmlFileSource source(file, memory.get());
-      parser.parse(source);
+      qx::files::XmlReadBound bound;
+      qx::files::XmlFileSource source(file, memory.get(), &bound);
+      stopped = qx::files::ParseFromTheRoot(parser, source, bound, qx::spc::kQualityRootBounds);
     } catch (const qx::XmlElementsExceeded&) {
       exceeded = parser.Defaults().Refusal(file);
       return;
     }
+    if (stopped != qx::files::XmlRootStop::kNone) return;
     *lines = std::move(parser.lines);
     document = parser.adoptDocument();
   });
   if (!exceeded.empty()) {
     Report(errors, "XML Parsing Error in " + exceeded, kError);
+    return nullptr;
+  }
+  if (stopped != qx::files::XmlRootStop::kNone) {
+    Report(errors, "XML Parsing Error in " + file + ": " + qx::files::XmlRootRefusal(stopped, qx::spc::kQualityRootBounds),
+           kError);
     return nullptr;
   }
   if (end.kind == qx::files::XmlParseEnd::Kind::kPastLimit) {

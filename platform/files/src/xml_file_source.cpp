@@ -59,15 +59,15 @@ xercesc::MemoryManager* ManagerOf(XmlParseMemory* memory) {
 
 }  // namespace
 
-XmlFileSource::XmlFileSource(const std::string& path, XmlParseMemory* memory)
+XmlFileSource::XmlFileSource(const std::string& path, XmlParseMemory* memory, XmlReadBound* bound)
     : xercesc::LocalFileInputSource(ParserText(path).c_str(), ManagerOf(memory)),
       m_path(path),
-      m_memory(memory) {}
+      m_memory(memory),
+      m_bound(bound) {}
 
 XmlFileSource::XmlFileSource(const std::string& path, int fd, XmlParseMemory* memory, XmlReadBound* bound)
-    : XmlFileSource(path, memory) {
+    : XmlFileSource(path, memory, bound) {
   m_fd = fd;
-  m_bound = bound;
 }
 
 xercesc::BinInputStream* XmlFileSource::makeStream() const {

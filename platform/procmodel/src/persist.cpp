@@ -30,6 +30,7 @@
 #include "files/xml_file_stream.h"
 #include "files/xml_parse.h"
 #include "files/xml_parse_memory.h"
+#include "files/xml_root_bound.h"
 
 namespace qx::procmodel {
 
@@ -766,8 +767,7 @@ class PdoHandler final : public DefaultHandler {
 // much of it is read, whatever its size or its first token. The root's
 // start tag holds the roots, the defaults and the search path (escaped, up
 // to 8 bytes a character).
-constexpr std::uint64_t kMaxPrologBytes = 4096;
-constexpr std::uint64_t kMaxRootTagBytes = std::uint64_t{1} << 20;
+constexpr qx::files::XmlRootBounds kRootBounds{4096, std::uint64_t{1} << 20};
 
 // Keeps the parser's library initialised for as long as it is used.
 struct XercesScope {
@@ -793,9 +793,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     XercesScope xerces;
     qx::files::XmlParseMemory memory;
     qx::files::XmlReadBound bound;
-    // How far the read had come when its bound stopped it.
-    enum class Reading { kProlog, kRootTag, kElements } reading = Reading::kProlog;
-    bool bounded = false;
+    qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
     try {
       const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
         SecurityManager security;
@@ -817,28 +815,13 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
           return;
         }
         qx::files::XmlFileSource in(source, fd, &memory, &bound);
-        try {
-          XMLPScanToken token;
-          bound.Allow(kMaxPrologBytes);
-          if (!reader.parseFirst(in, token)) return;
-          reading = Reading::kRootTag;
-          bound.Allow(kMaxRootTagBytes);
-          bool more = true;
-          while (more && !handler.sawRoot) more = reader.parseNext(token);
-          reading = Reading::kElements;
-          bound.Lift();
-          while (more) more = reader.parseNext(token);
-        } catch (const qx::files::XmlReadBound::Reached&) {
-          bounded = true;
-        }
+        stopped = qx::files::ParseFromTheRoot(reader, in, bound, kRootBounds);
       });
       const int boundedLine = static_cast<int>(std::min<std::uint64_t>(bound.Line(), INT_MAX));
-      if (bounded && reading == Reading::kProlog)
-        ctx.Fail(boundedLine, "not a process document (no root element in its first " +
-                                  std::to_string(kMaxPrologBytes) + " bytes)");
-      else if (bounded)
-        ctx.Fail(boundedLine,
-                 "the root element's start tag is longer than " + std::to_string(kMaxRootTagBytes) + " bytes");
+      if (stopped == qx::files::XmlRootStop::kProlog)
+        ctx.Fail(boundedLine, "not a process document (" + qx::files::XmlRootRefusal(stopped, kRootBounds) + ")");
+      else if (stopped != qx::files::XmlRootStop::kNone)
+        ctx.Fail(boundedLine, qx::files::XmlRootRefusal(stopped, kRootBounds));
       else if (!end.parsed())
         ctx.Fail(0, end.why);
     } catch (const qx::procmodel::Stop&) {

@@ -21,9 +21,9 @@ class XmlReadBound;
 
 class XmlFileSource : public xercesc::LocalFileInputSource {
  public:
-  explicit XmlFileSource(const std::string& path, XmlParseMemory* memory = nullptr);
-  // The file already open as fd (the caller's, left open), named path;
-  // its stream reads within the bound (may be null).
+  explicit XmlFileSource(const std::string& path, XmlParseMemory* memory = nullptr, XmlReadBound* bound = nullptr);
+  // Its stream reads within the bound (may be null). The file already open
+  // as fd (the caller's, left open), named path.
   XmlFileSource(const std::string& path, int fd, XmlParseMemory* memory, XmlReadBound* bound = nullptr);
   // Null when the file cannot be opened: the parser then says it could not
   // open it.
