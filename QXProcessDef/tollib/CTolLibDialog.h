@@ -191,6 +191,10 @@ class CTolLibDialog : public CDialog {
   // has read none): a save replaces a file changed since only when the
   // person says so.
   qx::files::FileIdentity LibraryFileIdentity() const;
+  // Why the library does not hold all that the library file at path holds,
+  // when it was read from that file and could not be read whole; empty
+  // otherwise. A save over that file asks first.
+  std::string LibraryFileNotReadWhole(const std::string& path) const;
   bool OnOpen(HTREEITEM item);
   bool OnImport(HTREEITEM item);
   bool OnSave(HTREEITEM item);
@@ -210,6 +214,9 @@ class CTolLibDialog : public CDialog {
   void TakeDocuments();
   // Keeps the identity of the library file read or written.
   void RecordLibraryFileIdentity(const qx::files::FileIdentity& identity);
+  // Keeps whether the library was read whole from the file at path: why
+  // says what of it is missing (empty: all was read, or written since).
+  void RecordLibraryFileRead(const std::string& path, const std::string& why);
   // Builds the parsed file under item (Open's groups in place of the
   // library's), whole or not at all: memory that runs out on the way
   // leaves the library, its defaults, id counters and changed flag as they

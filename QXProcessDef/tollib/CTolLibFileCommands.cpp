@@ -34,6 +34,9 @@ constexpr const char* kPropertyKey = "ToleranceLibraryFileName";
 // On the library's root, for as long as the library lives (never saved):
 // the library file as the library was read from it or last written.
 constexpr const char* kIdentityKey = "ToleranceLibraryFileIdentity";
+// On the library's root too, never saved: the library file the library was
+// last read from when it could not be read whole, and why ("<why>\n<path>").
+constexpr const char* kNotReadWholeKey = "ToleranceLibraryFileNotReadWhole";
 constexpr const char* kFilter = "Text Files (*.xml)|*.xml||";
 constexpr UINT kWarningBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
 
@@ -62,6 +65,33 @@ CComPtr<IAPPropertyKey> KeyOf(const char* name) {
   return key;
 }
 CComPtr<IAPPropertyKey> FileNameKey() { return KeyOf(kPropertyKey); }
+
+// A property of the library's root that lives as long as the library;
+// empty when there is none.
+std::string LibraryRootText(IAPDocument* library, const char* name) {
+  CComPtr<IAPElement> root = ProcessRoot(library);
+  CComPtr<IAPPropertyKey> key = KeyOf(name);
+  CComPtr<IAPProperty> property;
+  if (!root || !key || FAILED(root->GetProperty(key, &property)) || !property) return {};
+  CComQIPtr<IAPStringProperty> text(property.p);
+  long size = 0;
+  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) return {};
+  std::string value(static_cast<std::size_t>(size) + 1, '\0');
+  if (FAILED(text->GetValue(value.data(), size + 1))) return {};
+  value.resize(std::char_traits<char>::length(value.c_str()));
+  return value;
+}
+void SetLibraryRootText(IAPDocument* library, const char* name, const std::string& value) {
+  CComPtr<IAPElement> root = ProcessRoot(library);
+  CComPtr<IAPPropertyKey> key = KeyOf(name);
+  CComPtr<IAPStringProperty> property;
+  if (!root || !key ||
+      FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                 reinterpret_cast<void**>(&property))) ||
+      !property || FAILED(property->SetValue(value.c_str())) || FAILED(property->SetPersistanceFlag(0)))
+    return;
+  root->SetProperty(key, property);
+}
 
 std::string IdentityText(const qx::files::FileIdentity& id) {
   if (!id.known) return std::string();
@@ -150,11 +180,19 @@ void WarnDtdNotLocated() {
 // folder, else the installation's), both in one step. False, said with the
 // system's reason, when either cannot be written: then neither is. A DTD
 // found nowhere is said once the library is written.
-// A file another changed since the window read or wrote it is replaced only
-// when the person says so: a No writes nothing, says nothing more, and is
-// false.
+// A file the window could not read whole, a file another changed since the
+// window read or wrote it, and one another made at a new name since the
+// write was asked for, are replaced only when the person says so: a No
+// writes nothing, says nothing more, and is false.
 bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource,
                     qx::files::FileIdentity* written = nullptr) {
+  const qx::files::FileIdentity since = qx::files::TargetAsKnown(dialog->LibraryFileIdentity(), path);
+  if (const std::string why = dialog->LibraryFileNotReadWhole(path); !why.empty() && since.known) {
+    const std::string question = path + "\n" + why + ".\nDo you want to replace the file with the library shown?";
+    if (::MessageBox(nullptr, question.c_str(), "Warning",
+                     MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_DEFBUTTON2) != IDYES)
+      return false;
+  }
   const DtdPlaced dtd = PlaceDtd(path, firstSource);
   if (!dtd.refusal.empty()) {
     Warn("Unable to write Tolerance Library file:\n" + path + "\n" + dtd.refusal);
@@ -163,7 +201,6 @@ bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::o
   std::vector<qx::files::FileText> besides;
   if (dtd.text) besides.push_back({dtd.target, *dtd.text});
   CTolLibFile file(dialog);
-  const qx::files::FileIdentity since = dialog->LibraryFileIdentity();
   if (!file.WriteFile(path.c_str(), besides, &since, written)) {
     if (file.Declined()) return false;
     const std::string& why = file.WriteFailure();
@@ -192,6 +229,16 @@ void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
   if (file.Abandoned() > 0) Warn("Unable to read all of Tolerance Library file:\n" + path);
 }
 
+// Why a library built from the file does not hold all the file holds, in
+// the words of the question before a save replaces the file; empty when it
+// does.
+std::string ReadInPart(const CTolLibFile& file) {
+  const int n = file.Abandoned();
+  if (n <= 0) return {};
+  return "could be read only in part (" + std::to_string(n) + (n == 1 ? " element" : " elements") +
+         " of it could not be read): the Tolerance Library shown lacks " + (n == 1 ? "it" : "them");
+}
+
 // The first thing the reader found wrong: what follows it mostly follows
 // from it. Memory that ran out as it was being told leaves no words but
 // those.
@@ -202,6 +249,13 @@ std::string FirstReason(const CXmlErrorHandler& errors) {
     if (SUCCEEDED(errors.GetMessage(i, &message, &flag)) && message && *message) return message;
   }
   return errors.MessagesLost() ? "out of memory" : std::string();
+}
+
+// The same for a file that could not be read at all.
+std::string NotRead(const CTolLibFile& file) {
+  const std::string reason = FirstReason(file.Errors());
+  return "could not be read" + (reason.empty() ? std::string() : " (" + reason + ")") +
+         ": the Tolerance Library shown holds nothing of it";
 }
 
 constexpr const char* kCannotFindRead = "Unable to find/read Tolerance Library file:";
@@ -266,34 +320,31 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
     *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read";
   if (!recorded) dialog.SetLibraryFileName(path);
   dialog.RecordLibraryFileIdentity(read);
+  dialog.RecordLibraryFileRead(name, ReadInPart(file));
   return true;
 }
 
 qx::files::FileIdentity CTolLibDialog::LibraryFileIdentity() const {
-  CComPtr<IAPElement> root = ProcessRoot(m_libraryDocument);
-  CComPtr<IAPPropertyKey> key = KeyOf(kIdentityKey);
-  CComPtr<IAPProperty> property;
-  if (!root || !key || FAILED(root->GetProperty(key, &property)) || !property) return {};
-  CComQIPtr<IAPStringProperty> text(property.p);
-  long size = 0;
-  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) return {};
-  std::string value(static_cast<std::size_t>(size) + 1, '\0');
-  if (FAILED(text->GetValue(value.data(), size + 1))) return {};
-  value.resize(std::char_traits<char>::length(value.c_str()));
-  return IdentityFromText(value);
+  return IdentityFromText(LibraryRootText(m_libraryDocument, kIdentityKey));
 }
 
 void CTolLibDialog::RecordLibraryFileIdentity(const qx::files::FileIdentity& identity) {
-  CComPtr<IAPElement> root = ProcessRoot(m_libraryDocument);
-  CComPtr<IAPPropertyKey> key = KeyOf(kIdentityKey);
-  CComPtr<IAPStringProperty> property;
-  if (!root || !key ||
-      FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
-                                 reinterpret_cast<void**>(&property))) ||
-      !property || FAILED(property->SetValue(IdentityText(identity).c_str())) ||
-      FAILED(property->SetPersistanceFlag(0)))
-    return;
-  root->SetProperty(key, property);
+  SetLibraryRootText(m_libraryDocument, kIdentityKey, IdentityText(identity));
+}
+
+std::string CTolLibDialog::LibraryFileNotReadWhole(const std::string& path) const {
+  const std::string value = LibraryRootText(m_libraryDocument, kNotReadWholeKey);
+  const std::size_t end = value.find('\n');
+  if (end == std::string::npos) return {};
+  const std::string file = value.substr(end + 1);
+  if (TolLibAbsolute(path) != file && !TolLibSameFile(path, file)) return {};
+  return value.substr(0, end);
+}
+
+void CTolLibDialog::RecordLibraryFileRead(const std::string& path, const std::string& why) {
+  // A file that is not there loses nothing to a save.
+  const bool lost = !why.empty() && qx::files::IdentityOf(path).known;
+  SetLibraryRootText(m_libraryDocument, kNotReadWholeKey, lost ? why + "\n" + TolLibAbsolute(path) : std::string());
 }
 
 bool CTolLibDialog::SetLibraryFileName(const char* name) {
@@ -360,12 +411,15 @@ bool CTolLibDialog::LoadLibraryFile() {
   const qx::files::FileIdentity read = qx::files::IdentityOf(path);
   CTolLibFile file(this);
   if (!file.ReadFile(path.c_str(), root, false)) {
+    // The window starts empty; a save over the file is asked about.
+    RecordLibraryFileRead(path, NotRead(file));
     Warn(Refusal(kCannotFindRead, path, file));
     return false;
   }
   WarnIfIncomplete(file, path);
   SetLibraryFileName(path.c_str());
   RecordLibraryFileIdentity(read);
+  RecordLibraryFileRead(path, ReadInPart(file));
   m_bChanged = 0;
   return true;
 }
@@ -379,6 +433,7 @@ bool CTolLibDialog::SaveLibraryTo(const char* path) {
   if (!WriteBesideDtd(this, path, previous, &written)) return false;
   SetLibraryFileName(path);
   RecordLibraryFileIdentity(written);
+  RecordLibraryFileRead(path, std::string());
   m_bChanged = 0;
   return true;
 }
@@ -499,6 +554,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     if (!SetLibraryFileName(path->c_str())) return false;
     m_bChanged = 1;
     RecordLibraryFileIdentity(read);
+    RecordLibraryFileRead(*path, ReadInPart(file));
     return true;
   };
   if (!BuildWhole(file, item, true, take)) {

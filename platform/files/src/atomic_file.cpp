@@ -27,9 +27,10 @@ int Close(int fd) { return ::close(fd); }
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int Lock(int fd, int operation) { return ::flock(fd, operation); }
+int Sleep(const timespec* request, timespec* remaining) { return ::nanosleep(request, remaining); }
 
 const FileCalls kSystem = {&::mkstemp, &::write,  &::fchmod,    &::fsync, &Close,
-                           &Rename,    &::unlink, &OpenFolder, &Lock};
+                           &Rename,    &::unlink, &OpenFolder, &Lock,   &Sleep};
 std::atomic<const FileCalls*> g_defaultCalls{&kSystem};
 
 int ErrnoOr(int fallback) { return errno ? errno : fallback; }
@@ -205,8 +206,9 @@ struct Replacement {
   gid_t group = 0;
   std::string temp;
   int lock = -1;  // held on the temporary until the rename
-  const FileIdentity* since = nullptr;
-  FileIdentity accepted;  // as found when the caller chose to replace it
+  bool looked = false;     // the caller gave a since: the last look compares with reference
+  FileIdentity reference;  // the target as the saver knows it (known false: none was there)
+  FileIdentity accepted;   // as found when the caller chose to replace it
   FileIdentity* written = nullptr;
 };
 
@@ -359,11 +361,22 @@ int Replace(Replacement& r, const FileCalls& sys, std::string* what) {
   return 0;
 }
 
+// The pauses between a save's attempts at its locks: short at first, since
+// another save holds its locks only from its last look to its renames, and
+// never longer than the last.
+constexpr long kFirstPauseMilliseconds = 1;
+constexpr long kLongestPauseMilliseconds = 64;
+// A lock taken on a file a save renamed over the target in between is
+// taken again at once, so many times before the save pauses as for a busy
+// lock.
+constexpr int kRetakesWithoutPause = 100;
+
 // The advisory locks of one save's targets: on each target, or on its
 // folder while it has none (a save that makes the file waits for another
-// that makes it too). Taken in the order of their paths, so two saves of
-// the same files never wait on each other; one lock serves every target of
-// the save that shares it.
+// that makes it too). One lock serves every target of the save that shares
+// it. They are asked for without blocking, in the order of what they lock,
+// and all are let go when one is held by another, so that a save never
+// holds a lock while it waits for one.
 class TargetLocks {
  public:
   explicit TargetLocks(const FileCalls& sys) : sys_(sys) {}
@@ -371,11 +384,26 @@ class TargetLocks {
   TargetLocks(const TargetLocks&) = delete;
   TargetLocks& operator=(const TargetLocks&) = delete;
 
-  void Take(const std::vector<Replacement>& all) {
-    std::vector<const Replacement*> order;
-    for (const Replacement& r : all) order.push_back(&r);
-    std::sort(order.begin(), order.end(), [](const Replacement* a, const Replacement* b) { return a->path < b->path; });
-    for (const Replacement* r : order) TakeOne(*r);
+  // 0 with every lock held; EWOULDBLOCK when another still held one after
+  // kLockWaitSeconds of pauses, *what then naming the target it stands for.
+  // A target that cannot be opened or locked (a file system without locks)
+  // is looked at unlocked.
+  int Take(const std::vector<Replacement>& all, std::string* what) {
+    long waited = 0;
+    long pause = kFirstPauseMilliseconds;
+    int retakes = 0;
+    for (;;) {
+      const Wanted* busy = nullptr;
+      const Attempt attempt = TryAll(all, &busy);
+      if (attempt == Attempt::kTaken) return 0;
+      if (attempt == Attempt::kMoved && ++retakes < kRetakesWithoutPause) continue;
+      if (waited >= kLockWaitSeconds * 1000L)
+        return Refuse(busy ? busy->first : &all.front(), busy && busy->folder, what);
+      const timespec request{pause / 1000, (pause % 1000) * 1000000L};
+      sys_.nanosleep(&request, nullptr);
+      waited += pause;
+      pause = std::min(pause * 2, kLongestPauseMilliseconds);
+    }
   }
   void Release() {
     for (const Held& h : held_) ::close(h.fd);
@@ -383,69 +411,125 @@ class TargetLocks {
   }
 
  private:
-  // What is locked, by device and inode: the same folder or file may be
-  // named in two ways, and a second lock on it would wait on the first.
   struct Held {
     dev_t device;
     ino_t inode;
     int fd;
   };
-  bool Holds(const struct stat& st) const {
-    return std::any_of(held_.begin(), held_.end(),
-                       [&](const Held& h) { return h.device == st.st_dev && h.inode == st.st_ino; });
-  }
-  // Locked, when the lock is still on what is at the place: a file renamed
-  // over the target while this save waited leaves its lock on a file gone.
-  // A target that cannot be opened or locked (a file system without locks)
-  // is looked at unlocked.
-  void TakeOne(const Replacement& r) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+  // What one lock goes on, opened but not locked yet: the same folder or
+  // file may be named in two ways, and a second lock on it would find the
+  // first.
+  struct Wanted {
+    dev_t device;
+    ino_t inode;
+    int fd;
+    const Replacement* first;  // the first target it stands for
+    bool folder;               // the target is not there yet
+  };
+  // A target as it was when its lock was taken: the lock holds only while
+  // the name still stands for what was locked.
+  struct Placed {
+    const Replacement* target;
+    bool present;
+    dev_t device;
+    ino_t inode;
+  };
+  enum class Attempt { kTaken, kBusy, kMoved };
+
+  Attempt TryAll(const std::vector<Replacement>& all, const Wanted** busy) {
+    Release();
+    wanted_.clear();
+    std::vector<Placed> placed;
+    for (const Replacement& r : all) {
       struct stat at {};
       const bool present = ::lstat(r.path.c_str(), &at) == 0;
       int fd = present ? ::open(r.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                        : ::open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0 && present) fd = ::open(r.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return;
+      if (fd < 0) continue;
       struct stat locked {};
-      int rc = 0;
-      if (::fstat(fd, &locked) != 0 || (present && !S_ISREG(locked.st_mode)) || Holds(locked)) rc = -1;
-      while (rc == 0 && sys_.lock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) rc = -1;
-      }
-      if (rc != 0) {
+      if (::fstat(fd, &locked) != 0 || (present && !S_ISREG(locked.st_mode))) {
         ::close(fd);
-        return;
+        continue;
       }
-      struct stat now {};
-      const bool still = present ? ::lstat(r.path.c_str(), &now) == 0 && now.st_dev == locked.st_dev &&
-                                       now.st_ino == locked.st_ino
-                                 : ::lstat(r.path.c_str(), &now) != 0 && errno == ENOENT;
-      if (still) {
-        held_.push_back({locked.st_dev, locked.st_ino, fd});
-        return;
+      placed.push_back({&r, present, locked.st_dev, locked.st_ino});
+      const bool shared = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
+        return w.device == locked.st_dev && w.inode == locked.st_ino;
+      });
+      if (shared) {
+        ::close(fd);
+        continue;
       }
-      ::close(fd);
+      wanted_.push_back({locked.st_dev, locked.st_ino, fd, &r, !present});
     }
+    // One order for every save, whatever the names: by what is locked.
+    std::sort(wanted_.begin(), wanted_.end(), [](const Wanted& a, const Wanted& b) {
+      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+      Wanted& w = wanted_[i];
+      errno = 0;
+      if (sys_.lock(w.fd, LOCK_EX | LOCK_NB) == 0) {
+        held_.push_back({w.device, w.inode, w.fd});
+        continue;
+      }
+      const int error = errno;
+      if (error == EWOULDBLOCK || error == EINTR) {
+        *busy = &w;
+        for (std::size_t j = i; j < wanted_.size(); ++j) ::close(wanted_[j].fd);
+        Release();
+        return Attempt::kBusy;
+      }
+      ::close(w.fd);
+    }
+    // A file renamed over a target between its open and its lock leaves the
+    // lock on a file gone; a file made where a folder was locked, the lock
+    // on the wrong thing.
+    for (const Placed& p : placed) {
+      struct stat now {};
+      const bool still = p.present ? ::lstat(p.target->path.c_str(), &now) == 0 && now.st_dev == p.device &&
+                                         now.st_ino == p.inode
+                                   : ::lstat(p.target->path.c_str(), &now) != 0 && errno == ENOENT;
+      if (!still) {
+        Release();
+        return Attempt::kMoved;
+      }
+    }
+    return Attempt::kTaken;
+  }
+
+  static int Refuse(const Replacement* r, bool folder, std::string* what) {
+    if (what)
+      *what = r->named + (folder ? ": cannot create: its folder is locked by another program"
+                                 : ": cannot replace: the file is locked by another program");
+    return EWOULDBLOCK;
   }
 
   const FileCalls& sys_;
+  std::vector<Wanted> wanted_;
   std::vector<Held> held_;
 };
 
+// A target the saver knew as none is changed once there is one; one it
+// knew, once it is written or replaced.
+bool ChangedFrom(const FileIdentity& reference, const FileIdentity& now) {
+  return reference.known ? ChangedSince(reference, now) : now.known;
+}
+
 // The last look at every target and the renames, under the targets' locks.
-// A target changed since its saver's identity is asked about with the
-// locks let go; a yes takes the locks and the looks again.
+// A target changed since its saver knew it is asked about with the locks
+// let go; a yes takes the locks and the looks again.
 int LookAndReplace(std::vector<Replacement>& all, const WriteOptions& options, const FileCalls& sys,
                    std::string* what) {
   for (;;) {
     TargetLocks locks(sys);
-    locks.Take(all);
+    if (int error = locks.Take(all, what); error != 0) return error;
     Replacement* changed = nullptr;
     FileIdentity found;
     for (Replacement& r : all) {
-      if (!r.since) continue;
+      if (!r.looked) continue;
       found = IdentityOf(r.path);
-      if (ChangedSince(*r.since, found) && !SameState(r.accepted, found)) {
+      if (ChangedFrom(r.reference, found) && !SameState(r.accepted, found)) {
         changed = &r;
         break;
       }
@@ -457,7 +541,10 @@ int LookAndReplace(std::vector<Replacement>& all, const WriteOptions& options, c
     }
     locks.Release();
     if (!options.replaceChanged || !options.replaceChanged(changed->named)) {
-      if (what) *what = changed->named + ": not replaced: it has been changed since it was read or last saved";
+      if (what)
+        *what = changed->named + (changed->reference.known
+                                      ? ": not replaced: it has been changed since it was read or last saved"
+                                      : ": not replaced: it was made since the save was asked for");
       return ECANCELED;
     }
     changed->accepted = found;
@@ -491,6 +578,13 @@ FileIdentity IdentityOf(const std::string& path) {
   return IdentityOfStat(st, path);
 }
 
+FileIdentity TargetAsKnown(const FileIdentity& held, const std::string& path) {
+  FileIdentity at = IdentityOf(path);
+  if (held.known && at.known && (at.path == held.path || (at.device == held.device && at.inode == held.inode)))
+    return held;
+  return at;
+}
+
 bool ChangedSince(const FileIdentity& was, const FileIdentity& now) {
   if (!was.known || !now.known) return false;
   const bool samePlace = now.path == was.path;
@@ -520,7 +614,11 @@ int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions&
   // Every target is looked at before anything is written.
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (int error = Examine(files[i].path, options, &replacements[i], what); error != 0) return error;
-    replacements[i].since = files[i].since;
+    if (const FileIdentity* since = files[i].since) {
+      replacements[i].looked = true;
+      // None there when the save was asked for is what the saver knows.
+      replacements[i].reference = since->known ? TargetAsKnown(*since, replacements[i].path) : *since;
+    }
     replacements[i].written = files[i].written;
   }
   const SizeLimitSignalHeld sizeLimit;

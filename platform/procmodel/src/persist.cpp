@@ -1065,6 +1065,10 @@ std::string Document::Signature(ElementBase* e, const std::function<std::string(
 
 HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*>& roots,
                          const std::vector<ElementBase*>& extra, bool ownFile, IAPReplaceQuestion* question) {
+  // The target as the save is asked for, before its text is made: a file
+  // another makes at a new name from now on is asked about too.
+  const qx::files::FileIdentity known =
+      ownFile ? qx::files::TargetAsKnown(file_->read, path) : qx::files::FileIdentity{};
   std::vector<std::uint32_t> numbers;
   std::string text = SaveText(roots, extra, numbers);
   std::string what;
@@ -1079,7 +1083,7 @@ HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*
       return question && question->ReplaceChangedFile(named.c_str()) != FALSE;
     };
   }
-  const qx::files::FileText file{path, text, ownFile ? &file_->read : nullptr, ownFile ? &written : nullptr};
+  const qx::files::FileText file{path, text, ownFile ? &known : nullptr, ownFile ? &written : nullptr};
   if (const int error = qx::files::WriteFilesAtomically({file}, options, &what); error != 0) {
     lastError_ = what;  // "path: cannot <step>: <reason>"
     return error == ECANCELED ? E_ABORT : E_FAIL;

@@ -2,7 +2,10 @@
 // replaced since it was read: wherever in the save the other's save comes,
 // one of the two is asked before anything is replaced, and nothing is lost
 // but by the answer.
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -101,6 +104,10 @@ class SaveLastLookTest : public TolLibFileTest {
     text.replace(text.find(from), from.size(), "name=\"" + group + "\"");
     return File(name, text);
   }
+  static std::string Recorded(CTolLibDialog* d) {
+    CString name;
+    return d->GetLibraryFileName(&name) ? std::string(name.GetString()) : std::string("<none>");
+  }
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -198,6 +205,190 @@ TEST_F(SaveLastLookTest, ADocumentAndALibraryReplacedByAnotherAreAskedAboutAtEve
     }
     EXPECT_TRUE(Temporaries().empty());
   }
+}
+
+// Another program's lock on what a save locks (held here through a
+// descriptor of its own), and a clock that only the writer's pauses move.
+struct HeldLock {
+  int fd = -1;
+  long releaseAfter = -1;  // milliseconds of pauses; -1: never
+  long paused = 0;
+};
+HeldLock g_held;
+int HeldPause(const timespec* request, timespec*) {
+  g_held.paused += request->tv_sec * 1000 + request->tv_nsec / 1000000;
+  if (g_held.releaseAfter >= 0 && g_held.paused >= g_held.releaseAfter && g_held.fd >= 0) {
+    ::close(g_held.fd);
+    g_held.fd = -1;
+  }
+  return 0;
+}
+
+// A document's save and the library window's Save and Save As while
+// another program holds a lock on the file (or on the folder of a new
+// one): past the writer's bound each is refused and says why, the old file
+// whole, nothing new made and no temporary left, and the window keeps its
+// changes; a lock let go within the bound only delays the save.
+TEST_F(SaveLastLookTest, ASaveRefusedForALockAnotherHoldsSaysSoAndKeepsTheFile) {
+  const std::string locked = ": cannot replace: the file is locked by another program";
+  const std::string folderLocked = ": cannot create: its folder is locked by another program";
+  const struct {
+    const char* name;
+    bool library, saveAs;
+    long releaseAfter;
+  } rows[] = {
+      {"document, held past the bound", false, false, -1},
+      {"document, let go within it", false, false, 200},
+      {"library Save, held past the bound", true, false, -1},
+      {"library Save, let go within it", true, false, 200},
+      {"library Save As to a new file, its folder held past the bound", true, true, -1},
+  };
+  const std::string document = Path("held.pdo");
+  ASSERT_HRESULT_SUCCEEDED(process->document()->Save(document.c_str()));
+  const std::string library = LibraryFile("held.xml", "Held");
+  CTolLibDialog* d = ShowWith(library);
+  ASSERT_TRUE(d);
+  static qx::files::FileCalls calls = qx::files::SystemFileCalls();
+  calls.nanosleep = &HeldPause;
+  const qx::files::FileCalls* was = qx::files::SetDefaultFileCalls(&calls);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::create_directories(folder / "new");
+    const std::string fresh = Path("new/fresh.xml");
+    const std::string target = row.saveAs ? fresh : row.library ? library : document;
+    const std::string before = Read(row.library ? library : document);
+    g_held = HeldLock{};
+    g_held.fd = ::open(row.saveAs ? Path("new").c_str() : target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(g_held.fd, LOCK_SH), 0);
+    g_held.releaseAfter = row.releaseAfter;
+    Agent().ClearShown();
+    std::string failure;
+    bool saved = false;
+    if (row.library) {
+      d->m_bChanged = 1;
+      if (row.saveAs) Agent().AnswerFileDialog(fresh);
+      saved = row.saveAs ? d->OnSaveAs(d->RootItem()) : d->OnSave(d->RootItem());
+      for (const auto& e : Agent().Shown())
+        if (e.kind == ShownKind::MessageBox) failure += e.caption + ": " + e.text + "|";
+    } else {
+      CComPtr<IAPDocument3> saver;
+      ASSERT_HRESULT_SUCCEEDED(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER,
+                                                   IID_IAPDocument3, reinterpret_cast<void**>(&saver)));
+      ASSERT_HRESULT_SUCCEEDED(saver->OpenDocument(document.c_str()));
+      ReplaceAnswer answer(false);
+      saved = SUCCEEDED(saver->SaveAsking(document.c_str(), &answer));
+      std::string reason(1024, '\0');
+      saver->GetLastError(reason.data(), static_cast<long>(reason.size()));
+      failure = reason.c_str();
+    }
+    if (g_held.fd >= 0) ::close(g_held.fd);
+    EXPECT_TRUE(Temporaries().empty());
+    for (const auto& e : std::filesystem::directory_iterator(folder / "new"))
+      ADD_FAILURE() << "made in the held folder: " << e.path();
+    if (row.releaseAfter >= 0) {
+      EXPECT_TRUE(saved) << failure;
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    const std::string what = target + (row.saveAs ? folderLocked : locked);
+    if (row.library) {
+      const std::string shown = row.saveAs ? Path("new/tl_standard.dtd") + folderLocked : what;
+      EXPECT_EQ("ERROR: Unable to Open File\n" + shown + "|Warning: Unable to write Tolerance Library file:\n" +
+                    target + "\n" + shown + "|",
+                failure);
+      EXPECT_EQ(1, d->m_bChanged);
+      EXPECT_EQ(library, Recorded(d));
+    } else {
+      EXPECT_EQ(what, failure);
+    }
+    EXPECT_EQ(before, Read(row.library ? library : document));
+  }
+  qx::files::SetDefaultFileCalls(was);
+}
+
+// Two savers of one name none has yet, as two hosts: both choose it, both
+// have written their text before either replaces, so that they meet at the
+// last look. Whichever replaces second is asked (and keeps the other's);
+// never are both saved unasked.
+int g_arrived = -1, g_release = -1;
+int MeetingMkstemp(char* pattern) {
+  if (g_arrived >= 0) {
+    char c = 'm';
+    if (::write(g_arrived, &c, 1) != 1 || ::read(g_release, &c, 1) != 0) ::_exit(9);
+    g_arrived = -1;
+  }
+  return ::mkstemp(pattern);
+}
+
+TEST_F(SaveLastLookTest, TwoSavesToOneNewNameAreNeverBothMadeUnasked) {
+  const std::string library = LibraryFile("lib.xml", "Shared");
+  CTolLibDialog* d = ShowWith(library);
+  ASSERT_TRUE(d);
+  const std::string document = Path("shared.pdo");
+  ASSERT_HRESULT_SUCCEEDED(process->document()->Save(document.c_str()));
+  static qx::files::FileCalls calls = qx::files::SystemFileCalls();
+  calls.mkstemp = &MeetingMkstemp;
+  const qx::files::FileCalls* was = qx::files::SetDefaultFileCalls(&calls);
+  for (const bool ofLibrary : {false, true}) {
+    SCOPED_TRACE(ofLibrary ? "the library window's Save As" : "a document's Save As");
+    const std::string same = Path(ofLibrary ? "same.xml" : "same.pdo");
+    for (int round = 0; round < 8; ++round) {
+      std::filesystem::remove(same);
+      int arrived[2], release[2];
+      ASSERT_EQ(::pipe(arrived), 0);
+      ASSERT_EQ(::pipe(release), 0);
+      std::vector<pid_t> savers;
+      for (int saver = 0; saver < 2; ++saver) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          ::close(arrived[0]);
+          ::close(release[1]);
+          g_arrived = arrived[1];
+          g_release = release[0];
+          int asked = 0;
+          bool saved = false;
+          if (ofLibrary) {
+            Agent().ClearShown();
+            Agent().AnswerMessageBox(IDNO);
+            Agent().AnswerFileDialog(same);
+            saved = d->OnSaveAs(d->RootItem());
+            for (const auto& e : Agent().Shown())
+              asked += e.kind == ShownKind::MessageBox && e.text.find("has been changed since") != std::string::npos;
+          } else {
+            CComPtr<IAPDocument3> saver3;
+            if (FAILED(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument3,
+                                           reinterpret_cast<void**>(&saver3))) ||
+                FAILED(saver3->OpenDocument(document.c_str())))
+              ::_exit(8);
+            ReplaceAnswer answer(false);
+            saved = SUCCEEDED(saver3->SaveAsking(same.c_str(), &answer));
+            asked = answer.asked;
+          }
+          ::_exit(saved && asked == 0 ? 0 : !saved && asked == 1 ? 1 : 2);
+        }
+        savers.push_back(child);
+      }
+      ::close(arrived[1]);
+      ::close(release[0]);
+      char c = 0;
+      for (int i = 0; i < 2; ++i) ASSERT_EQ(1, ::read(arrived[0], &c, 1)) << "both savers at their first temporary";
+      ::close(release[1]);
+      ::close(arrived[0]);
+      int saved = 0, kept = 0;
+      for (pid_t child : savers) {
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        saved += WEXITSTATUS(status) == 0;
+        kept += WEXITSTATUS(status) == 1;
+      }
+      EXPECT_EQ(1, saved) << "round " << round;
+      EXPECT_EQ(1, kept) << "round " << round;
+      EXPECT_TRUE(Temporaries().empty());
+    }
+  }
+  qx::files::SetDefaultFileCalls(was);
 }
 
 }  // namespace

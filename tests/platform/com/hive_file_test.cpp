@@ -1,6 +1,8 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "com/registry.h"
+#include "files/atomic_file.h"
 #include "hive_dump.h"
 
 namespace {
@@ -217,6 +220,53 @@ TEST_F(HiveFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
   struct stat st {};
   ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Another program's lock on the hive file (held here through a descriptor
+// of its own) and a clock that only the writer's pauses move.
+int g_hiveHolder = -1;
+long g_hivePaused = 0, g_hiveReleaseAfter = -1;
+int HivePause(const timespec* request, timespec*) {
+  g_hivePaused += request->tv_sec * 1000 + request->tv_nsec / 1000000;
+  if (g_hiveReleaseAfter >= 0 && g_hivePaused >= g_hiveReleaseAfter && g_hiveHolder >= 0) {
+    ::close(g_hiveHolder);
+    g_hiveHolder = -1;
+  }
+  return 0;
+}
+
+// The hive's save never hangs on a lock another program holds on the file:
+// past the writer's bound it is refused with the reason and the file stays
+// as it was; a lock let go within it only delays the save.
+TEST_F(HiveFile, ALockHeldOnTheFileDelaysTheSaveForABoundedTimeOnly) {
+  const std::string path = dir_ + "/registry.hive";
+  SetRaw(HKEY_CURRENT_USER, "Software\\Wyx", "n", REG_SZ, "new");
+  static qx::files::FileCalls calls = qx::files::SystemFileCalls();
+  calls.nanosleep = &HivePause;
+  const qx::files::FileCalls* was = qx::files::SetDefaultFileCalls(&calls);
+  for (const long releaseAfter : {-1L, 500L}) {
+    SCOPED_TRACE(releaseAfter < 0 ? "held past the bound" : "let go within it");
+    Write(path, "QXHIVE 1\nend\n");
+    g_hiveHolder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(g_hiveHolder, LOCK_SH), 0);
+    g_hivePaused = 0;
+    g_hiveReleaseAfter = releaseAfter;
+    std::string msg;
+    const LONG result = qx::SaveRegistryFile(path, &msg);
+    if (g_hiveHolder >= 0) ::close(g_hiveHolder);
+    g_hiveHolder = -1;
+    if (releaseAfter < 0) {
+      EXPECT_EQ(ERROR_WRITE_FAULT, result);
+      EXPECT_EQ(path + ": cannot replace: the file is locked by another program", msg);
+      EXPECT_EQ("QXHIVE 1\nend\n", Read(path));
+      EXPECT_GE(g_hivePaused, qx::files::kLockWaitSeconds * 1000L);
+    } else {
+      EXPECT_EQ(ERROR_SUCCESS, result) << msg;
+      EXPECT_NE(std::string::npos, Read(path).find("\"new\""));
+    }
+    EXPECT_EQ(Files(dir_), std::vector<std::string>{"registry.hive"}) << "no temporary left";
+  }
+  qx::files::SetDefaultFileCalls(was);
 }
 
 TEST(HiveFilePath, FollowsTheConfigurationFolder) {

@@ -85,7 +85,7 @@ int FakeOpenFolder(const char* path) {
   return g_faults.folderFd;
 }
 const qx::files::FileCalls kFake = {&FakeMkstemp, &FakeWrite, &FakeFchmod,     &FakeFsync, &FakeClose,
-                                    &FakeRename,  &::unlink,  &FakeOpenFolder, &::flock};
+                                    &FakeRename,  &::unlink,  &FakeOpenFolder, &::flock,   &::nanosleep};
 
 class AtomicFile : public ::testing::Test {
  protected:

@@ -13,8 +13,15 @@
 // never replaces unasked what another saver wrote since this one read or
 // wrote the file: every save through this writer takes the same lock, and
 // one that comes while another is between its look and its rename waits
-// for that rename and then sees its text.
+// for that rename and then sees its text. A lock is never waited on without
+// bound: each is asked for without blocking, all of a save's together in the
+// order of what they lock (device and inode), and when one is held the save
+// lets go of every lock it has, pauses and tries again, for kLockWaitSeconds
+// in all; then it is refused. So no two saves wait on each other, and
+// another program holding a lock on a target (a reader that locks what it
+// reads) delays a save by seconds at most.
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +43,13 @@ struct FileCalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*openFolder)(const char* path);  // an fd to sync the folder through
-  int (*lock)(int fd, int operation);  // flock, on a target or its folder
+  int (*lock)(int fd, int operation);  // flock, on a target or its folder; never asked to block
+  int (*nanosleep)(const timespec* request, timespec* remaining);  // the pause between attempts at the locks
 };
+
+// How long a save tries for the locks of its targets while another program
+// holds one, counted in the pauses between its attempts.
+inline constexpr int kLockWaitSeconds = 5;
 
 // The calls of the running system.
 const FileCalls& SystemFileCalls();
@@ -60,6 +72,13 @@ FileIdentity IdentityOf(const std::string& path);
 // has been written or replaced since; false for another file at another
 // place, and when either is not known.
 bool ChangedSince(const FileIdentity& was, const FileIdentity& now);
+// What a saver that holds a file (held: as it last read or wrote it; known
+// false: none) knows of the target path of a save, to give the save as its
+// since: held when path names that file, else the target as it is now
+// (known false: none is there), so that a file made or changed there from
+// now on is a change. Taken when the save is asked for, before its text is
+// made.
+FileIdentity TargetAsKnown(const FileIdentity& held, const std::string& path);
 
 struct WriteOptions {
   // Mode of the new file; -1 keeps the permissions of the file replaced
@@ -68,7 +87,8 @@ struct WriteOptions {
   int mode = -1;
   const FileCalls* calls = nullptr;  // null: the default calls
   // Asked (with the target's path as named) when a target's last look finds
-  // it changed since the identity its FileText gives: true replaces the file
+  // it changed since the identity its FileText gives, or made since when
+  // none was there then: true replaces the file
   // as it was then found. Asked with no lock held, so that no other saver
   // waits on a person; after a yes the look is taken again under the lock,
   // and a file changed once more is asked about again. Null: a changed
@@ -85,8 +105,14 @@ struct WriteOptions {
 // (EACCES), though its folder would allow it. A target changed since the
 // identity its FileText gives, that the caller would not replace, is left
 // as it is found, with the temporary gone (ECANCELED, "path: not replaced:
-// it has been changed since it was read or last saved"). A file-size limit makes the
-// write fail with EFBIG instead of ending the process. A path naming a
+// it has been changed since it was read or last saved", or "...: it was
+// made since the save was asked for"). A target whose lock (or whose
+// folder's, for a new file) another program holds for kLockWaitSeconds is
+// not replaced either (EWOULDBLOCK, "path: cannot replace: the file is
+// locked by another program", or "path: cannot create: its folder is locked
+// by another program"): no file of the save is replaced and no temporary
+// stays. A file-size limit makes the write fail with EFBIG instead of
+// ending the process. A path naming a
 // symbolic link replaces the file the link (or its chain of links) ends at,
 // in that file's folder, and the link stays; a link the kernel would not
 // follow for this user (another user's, in a sticky folder anyone may write
@@ -100,8 +126,11 @@ int WriteFileAtomically(const std::string& path, std::string_view text, const Wr
 struct FileText {
   std::string path;
   std::string_view text;
-  // The target as this saver last read or wrote it; null: the last look
-  // only waits for a save in progress and asks nothing.
+  // The target as this saver knows it (TargetAsKnown): as it last read or
+  // wrote it, or as it was when the save was asked for, known false when
+  // none was there; an identity of another file counts as the target as
+  // this save finds it. Null: the last look only waits for a save in
+  // progress and asks nothing.
   const FileIdentity* since = nullptr;
   // Set to the file put in place, once it is (may be null).
   FileIdentity* written = nullptr;

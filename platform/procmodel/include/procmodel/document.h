@@ -150,7 +150,7 @@ struct IAPDocument2 : IAPDocument {
 
 // Asked by a save that finds at its last look, just before its file is
 // replaced, that another has written or replaced that file since the
-// document read or saved it.
+// document read or saved it, or made it since the save was asked for.
 struct IAPReplaceQuestion {
   // TRUE: the file is replaced all the same.
   virtual BOOL ReplaceChangedFile(const char* path) = 0;
@@ -170,10 +170,11 @@ struct IAPDocument3 : IAPDocument2 {
   virtual HRESULT IsFileChangedSince(const char* path, long* changed) = 0;
   // Save, with a last look at the file under a lock held until it is
   // replaced: a file changed since this document read or saved it (and
-  // since IsFileChangedSince found it so) is replaced only when question
-  // (may be null) says so; otherwise E_ABORT, the file as it was found and
-  // the reason in GetLastError. IAPDocument::Save is this without a
-  // question.
+  // since IsFileChangedSince found it so), or at another path one made or
+  // changed there since the save was asked for, is replaced only when
+  // question (may be null) says so; otherwise E_ABORT, the file as it was
+  // found and the reason in GetLastError. IAPDocument::Save is this without
+  // a question.
   virtual HRESULT SaveAsking(const char* path, IAPReplaceQuestion* question) = 0;
   // A copy of what a save writes (the roots, the defaults, the assembly
   // directory and every element they reach) and of the nodes listed in also
@@ -184,6 +185,12 @@ struct IAPDocument3 : IAPDocument2 {
   // On a copy: its element standing for an element of the document it was
   // copied from, as iid; E_INVALIDARG for any other element.
   virtual HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) = 0;
+  // What ImportForUpdate (second, parent) would bring now, in the order it
+  // brings it: the second document's operations to incoming, and the nodes
+  // of this document each goes under to places, at equal index. Each comes
+  // alone, without the nodes below it in the second document.
+  virtual HRESULT PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming,
+                             IAPPointerList* places) = 0;
 
  protected:
   ~IAPDocument3() = default;
