@@ -244,22 +244,10 @@ std::vector<ElementBase*> Document::GoneSet(ElementBase* node) const {
 
 HRESULT Document::Delete(ElementBase* node) {
   if (!Owns(node) || !node->isNode()) return E_INVALIDARG;
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
-  for (ElementBase* p : node->parents()) {
-    auto& cs = p->children();
-    cs.erase(std::find(cs.begin(), cs.end(), node));
-    p->InvalidateChildIndex();
-  }
-  node->parents().clear();
-  NamesChanged();
-
+  // What leaves, and what refers to it, is worked out before anything
+  // changes: memory that runs out on the way leaves the document whole.
   std::vector<ElementBase*> gone = GoneSet(node);
   std::unordered_set<ElementBase*> goneSet(gone.begin(), gone.end());
-  // A deleted feature is no one's default: a new feature of its kind takes
-  // the next default listed, or none.
-  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
-    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
-                list->end());
   // Elements that leave with the subtree: its nodes and what they own.
   std::vector<ElementBase*> leaving = gone;
   for (ElementBase* g : gone) {
@@ -271,18 +259,33 @@ HRESULT Document::Delete(ElementBase* node) {
       leaving.insert(leaving.end(), f->tolerances().begin(), f->tolerances().end());
     }
   }
-  std::vector<ElementBase*> changedConstraints;
-  for (ElementBase* g : leaving) {
-    std::vector<ElementBase*> referrers;
-    for (const auto& d : g->dependents()) referrers.push_back(d.first);
-    for (ElementBase* d : referrers) {
-      ElementBase* owner = OwnerNode(d);
-      if (owner && goneSet.count(owner)) continue;  // leaves too
-      if (d->DropReference(g) && d->kind() == Kind::Constraint &&
-          std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
-        changedConstraints.push_back(d);
+  // Each reference to a leaving element from one that stays.
+  std::vector<std::pair<ElementBase*, ElementBase*>> references;
+  for (ElementBase* g : leaving)
+    for (const auto& d : g->dependents()) {
+      ElementBase* owner = OwnerNode(d.first);
+      if (!owner || !goneSet.count(owner)) references.emplace_back(d.first, g);
     }
+  std::vector<ElementBase*> changedConstraints;
+  changedConstraints.reserve(references.size());
+
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
+  for (ElementBase* p : node->parents()) {
+    auto& cs = p->children();
+    cs.erase(std::find(cs.begin(), cs.end(), node));
+    p->InvalidateChildIndex();
   }
+  node->parents().clear();
+  NamesChanged();
+  // A deleted feature is no one's default: a new feature of its kind takes
+  // the next default listed, or none.
+  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
+    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
+                list->end());
+  for (const auto& [d, g] : references)
+    if (d->DropReference(g) && d->kind() == Kind::Constraint &&
+        std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
+      changedConstraints.push_back(d);
   Notify(AP_EVENT_DELETED, node, nullptr);
   for (ElementBase* c : changedConstraints) Notify(AP_EVENT_CHANGED, c, &IID_IAPConstraint);
   return S_OK;
