@@ -5,7 +5,6 @@
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -26,8 +25,9 @@
 
 #include "common/XmlDeclarationLimit.h"
 #include "common/XmlDeclarationText.h"
-#include "common/XmlFileSource.h"
-#include "common/XmlParseMemory.h"
+#include "files/xml_file_source.h"
+#include "files/xml_parse.h"
+#include "files/xml_parse_memory.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -47,11 +47,11 @@ struct DeclarationRefused {};
 // The texts of the document type as the scan reads them, and the first
 // refusal of any, named.
 struct Measure {
-  explicit Measure(qx::XmlParseMemory* m) : memory(m) {}
+  explicit Measure(qx::files::XmlParseMemory* m) : memory(m) {}
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
 
-  qx::XmlParseMemory* memory;  // the scan's, whose streams these are
+  qx::files::XmlParseMemory* memory;  // the scan's, whose streams these are
   std::string document;        // the file's name
   std::string external;        // the external text last read from, for what it declares
   qx::XmlDeclarationText::Shared shared;
@@ -66,11 +66,11 @@ struct Measure {
 // Each block of a text is measured before the parser is handed it; past a
 // bound the text ends there for the parser, which stops with a fault of
 // its own that is not reported.
-class MeasuredStream : public qx::XmlParseMemory::Stream {
+class MeasuredStream : public qx::files::XmlParseMemory::Stream {
  public:
   MeasuredStream(xercesc::BinInputStream* inner, qx::XmlDeclarationText* text, std::string name, bool external,
                  Measure* measure)
-      : qx::XmlParseMemory::Stream(measure->memory),
+      : qx::files::XmlParseMemory::Stream(measure->memory),
         m_inner(inner),
         m_text(text),
         m_name(std::move(name)),
@@ -145,9 +145,9 @@ class MeasuredResolver : public xercesc::XMLEntityResolver {
 // Notes the longest value among the entities the file declares, and keeps
 // the general ones to follow their references; measures every element and
 // attribute declaration, and stops at the first past a bound.
-class EntityScan : public qx::XmlMemoryParser<xercesc::XercesDOMParser> {
+class EntityScan : public qx::files::XmlMemoryParser<xercesc::XercesDOMParser> {
  public:
-  explicit EntityScan(qx::XmlParseMemory* memory) : XmlMemoryParser(memory) {}
+  explicit EntityScan(qx::files::XmlParseMemory* memory) : XmlMemoryParser(memory) {}
   void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override {
     Refuse(declarations.AddElement(decl, isIgnored), decl.isExternal());
     xercesc::XercesDOMParser::elementDecl(decl, isIgnored);
@@ -290,7 +290,7 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
   };
   // What the scan stopped with leaves some of the parser's blocks behind;
   // they go with the memory.
-  qx::XmlParseMemory memory(kXmlMaxDocumentTypeMemory);
+  qx::files::XmlParseMemory memory(kXmlMaxDocumentTypeMemory);
   Measure measure(&memory);
   measure.document = file;
   // A text past a bound stops the scan before its memory runs out: that
@@ -308,8 +308,20 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
                                           : memory.Refusal(file);
     return bound;
   };
-  try {
+  const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
     EntityScan scan(&memory);
+    // What the scan found is kept however it ends.
+    struct Found {
+      EntityScan& scan;
+      XmlEntityBound& bound;
+      XMLSize_t& longest;
+      std::map<std::u16string, std::u16string>& general;
+      ~Found() {
+        bound.documentType = scan.documentType;
+        longest = scan.longest;
+        general = std::move(scan.general);
+      }
+    } found{scan, bound, longest, general};
     MeasuredResolver resolver(externalDtd, &measure);
     QuietErrors quiet;
     xercesc::SecurityManager security;
@@ -322,28 +334,19 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     scan.setDisableDefaultEntityResolution(true);
     scan.setSecurityManager(&security);
     try {
-      MeasuredSource source(new XmlFileSource(file, &memory), XmlDeclarationText::Kind::kDocument, &measure);
+      MeasuredSource source(new qx::files::XmlFileSource(file, &memory), XmlDeclarationText::Kind::kDocument,
+                            &measure);
       xercesc::XMLPScanToken token;
       // The first step of a progressive parse reads the prolog only.
       if (scan.parseFirst(source, token)) scan.parseReset(token);
-    } catch (const xercesc::OutOfMemoryException&) {
-      bound.documentType = scan.documentType;
-      return outOfMemory();
     } catch (const DeclarationRefused&) {
-      bound.documentType = scan.documentType;
-      if (!measure.refusal.empty()) return measured();
-      measure.Refuse(scan.refusal, scan.refusedExternal ? measure.external : file);
-      return measured();
-    } catch (...) {
-      // Unreadable: the real parse says why.
+      if (measure.refusal.empty()) measure.Refuse(scan.refusal, scan.refusedExternal ? measure.external : file);
     }
-    bound.documentType = scan.documentType;
-    if (!measure.refusal.empty()) return measured();
-    longest = scan.longest;
-    general = std::move(scan.general);
-  } catch (const xercesc::OutOfMemoryException&) {
-    return outOfMemory();
-  }
+  });
+  if (end.outOfMemory()) return outOfMemory();
+  if (!measure.refusal.empty()) return measured();
+  // A scan that ended otherwise read what it could: the real parse says
+  // what is wrong with the file.
   if (longest == 0) return bound;
   if (longest > kXmlMaxEntityText) return refused();
   const XMLSize_t limit = std::clamp<XMLSize_t>(kXmlMaxEntityText / longest, 1, kXmlMaxEntityExpansions);

@@ -2,9 +2,11 @@
 // The texts of one tree item's children, as the unique-name rule needs
 // them: per text hash, how many children carry it and one child that does
 // (a hit is confirmed against that child's text, not by a walk over all
-// siblings), in one open-addressed array of 16-byte slots, so adding a
-// child costs no allocation. Slots keep 32 bits of the hash; two texts
-// that share them cost a walk when the witness is the other one's.
+// siblings), in one open-addressed array of slots, so adding a child costs
+// no allocation. Slots keep the whole hash: two texts that share it cost a
+// walk over the siblings when the witness is the other one's, and among a
+// million names a shorter part of it would be shared by dozens of pairs,
+// each a walk over all of them.
 //
 // For names that needed a numeric suffix it also keeps how far the run
 // name_1, name_2, ... is known to be taken, so that many children of one
@@ -31,7 +33,7 @@ class QXChildNames {
   }
 
   void Add(size_t textHash, HTREEITEM item) {
-    const std::uint32_t hash = Tag(textHash);
+    const std::uint64_t hash = Tag(textHash);
     if ((taken_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, (live_ + 1) * 2));
     const size_t mask = slots_.size() - 1;
     Slot* free = nullptr;
@@ -88,14 +90,13 @@ class QXChildNames {
   static constexpr std::int32_t kEmpty = 0;
   static constexpr std::int32_t kRemoved = -1;
   struct Slot {
-    std::uint32_t hash = 0;
+    std::uint64_t hash = 0;
     std::int32_t count = kEmpty;
     HTREEITEM witness = nullptr;
   };
-  static_assert(sizeof(Slot) == 16);
-  static std::uint32_t Tag(size_t textHash) { return static_cast<std::uint32_t>(textHash ^ (textHash >> 32)); }
+  static std::uint64_t Tag(size_t textHash) { return static_cast<std::uint64_t>(textHash); }
 
-  Slot* Lookup(std::uint32_t hash) {
+  Slot* Lookup(std::uint64_t hash) {
     if (slots_.empty()) return nullptr;
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -104,7 +105,7 @@ class QXChildNames {
       if (s.count > 0 && s.hash == hash) return &s;
     }
   }
-  const Slot* Lookup(std::uint32_t hash) const { return const_cast<QXChildNames*>(this)->Lookup(hash); }
+  const Slot* Lookup(std::uint64_t hash) const { return const_cast<QXChildNames*>(this)->Lookup(hash); }
 
   // To a power of two of at least `atLeast` slots, dropping removed ones.
   void Rehash(size_t atLeast) {

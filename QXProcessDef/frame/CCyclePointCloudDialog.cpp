@@ -41,7 +41,8 @@ void AddCyclePointCloudResources(qx::afx::ResourceSet& set) {
 
 struct CloudSampleReader::Impl {
   CTextInputStream in;
-  explicit Impl(const std::string& path) : in(path.c_str(), std::ios_base::in, ',') {}
+  std::string path;
+  explicit Impl(const std::string& file) : in(file.c_str(), std::ios_base::in, ','), path(file) {}
   bool Number(double& out) {
     in.ReadDouble(out);
     if (in.fail() || !std::isfinite(out)) {
@@ -64,7 +65,7 @@ bool CloudSampleReader::Open(const std::string& path) {
   }
   PointCloudHeader header;
   if (!header.Read(m_impl->in)) {
-    m_error = PointCloudHeader::Refusal(path);
+    m_error = PointCloudHeader::Refusal(m_impl->in, path);
     return false;
   }
   m_samples = header.B() > 0 ? header.B() : 0;
@@ -85,6 +86,7 @@ std::optional<CloudSampleReader::Record> CloudSampleReader::Next(int sampleIndex
   for (int i = 0; ok && i < 3; ++i) ok = r.Number(unused);
   if (!ok) {
     m_ended = true;
+    if (r.in.TooLong()) m_error = r.in.Refusal(r.path);
     return std::nullopt;
   }
   // Every sample is read past, so the next record starts where it should;
@@ -93,6 +95,7 @@ std::optional<CloudSampleReader::Record> CloudSampleReader::Next(int sampleIndex
     std::array<double, 3> p{};
     if (!r.Number(p[0]) || !r.Number(p[1]) || !r.Number(p[2])) {
       m_ended = true;
+      if (r.in.TooLong()) m_error = r.in.Refusal(r.path);
       break;
     }
     if (k == sampleIndex) record.measured = p;
@@ -228,6 +231,9 @@ int CCyclePointCloudDialog::LoadCurrentCloud() {
     HideScanNormal(element);
     if (m_tree->IsScanNormalChecked()) ShowScanNormal(element, p.data());
   }
+  // A field past its bound ends the reading: the points after it show no
+  // sample, and the person is told why.
+  if (!reader.Error().empty()) ::MessageBox(nullptr, reader.Error().c_str(), "Error", kBoxError);
   return 1;
 }
 

@@ -40,7 +40,8 @@ class CloudSampleReader {
     std::optional<std::array<double, 3>> measured;
   };
   // False when the file cannot be opened or its header is refused; Error
-  // then says which.
+  // then says which (and after Next, why a field past its bound ended the
+  // reading).
   bool Open(const std::string& path);
   const std::string& Error() const { return m_error; }
   int SampleCount() const { return m_samples; }

@@ -427,6 +427,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   BOOL OnHideOperationNormals(HTREEITEM item, BOOL hide);
   BOOL OnShowGridPoints(HTREEITEM item, BOOL show);
   BOOL OnOpenPointCloudFile(HTREEITEM item);
+  // The most points one import of a point file or a point cloud brings: a
+  // million points take more than a gigabyte in a view. A file of more is
+  // refused before any point is made.
+  static constexpr std::size_t kMaxImportedPoints = 1000000;
   BOOL OnCyclePoints(int template_, HTREEITEM item);
   BOOL OnDeleteScanPoints(HTREEITEM item);
   BOOL OnShowScanPoints(HTREEITEM item);

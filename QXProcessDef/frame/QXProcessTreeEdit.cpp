@@ -3,9 +3,11 @@
 // (node creation, dialogs, clipboard and documents live in tree/).
 // Commands of this area that are not built yet say so and fail.
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
@@ -51,23 +53,27 @@ int ChoiceToSource(int choice) {
   }
 }
 
+// A figure as the document holds it, in its own type and never cast: a
+// whole number in its digits, a float or double in the fewest digits that
+// read back as it ("0.5", "3e+38"), one that is whole and below 2^53 in
+// all its digits ("1000000", not "1e+06").
 template <class T>
-std::string FigureText(T value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
+std::string Figure(T value) {
+  char text[64];
+  char* const end = text + sizeof text;
+  std::to_chars_result written;
+  if constexpr (std::is_floating_point_v<T>) {
+    const bool whole = std::fabs(value) < 0x1p53 && value == std::trunc(value);
+    written = whole ? std::to_chars(text, end, value, std::chars_format::fixed) : std::to_chars(text, end, value);
+  } else {
+    written = std::to_chars(text, end, value);
+  }
+  return std::string(text, written.ptr);
 }
 
 // A preference the document brings is taken as its page takes an entry:
 // outside the page's range the held value stays, and the value refused is
 // added to the lines the person is shown.
-template <class T>
-std::string Figure(T value) {
-  const double v = static_cast<double>(value);
-  if (v == static_cast<double>(static_cast<long long>(v))) return FigureText(static_cast<long long>(v));
-  return FigureText(v);
-}
-
 template <class T>
 bool TakePreference(HRESULT read, T value, const qx::simulation::DocumentPreference& row, T& field,
                     std::string& refused) {

@@ -43,6 +43,7 @@ bool PointCloudHeader::Read(CTextInputStream& in) {
   return true;
 }
 
-std::string PointCloudHeader::Refusal(const std::string& path) {
+std::string PointCloudHeader::Refusal(const CTextInputStream& in, const std::string& path) {
+  if (in.TooLong()) return in.Refusal(path);
   return path + ": the header is not two whole numbers and a number";
 }

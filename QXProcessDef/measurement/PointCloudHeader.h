@@ -10,9 +10,10 @@ class PointCloudHeader {
  public:
   // Reads the three fields from the start of the stream. False when they
   // are not two whole numbers (each within an int) and a finite number;
-  // Refusal(path) then says so.
+  // Refusal then says why, a field past the stream's bound named with its
+  // line.
   bool Read(CTextInputStream& in);
-  static std::string Refusal(const std::string& path);
+  static std::string Refusal(const CTextInputStream& in, const std::string& path);
 
   int A() const { return m_a; }
   int B() const { return m_b; }

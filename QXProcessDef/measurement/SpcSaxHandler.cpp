@@ -4,7 +4,6 @@
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
@@ -16,9 +15,11 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
-#include "common/XmlFileSource.h"
-#include "common/XmlParseMemory.h"
 #include "files/regular_file.h"
+#include "files/xml_file_source.h"
+#include "files/xml_parse.h"
+#include "files/xml_parse_memory.h"
+#include "files/xml_root_bound.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "common/XmlSupport.h"
 
@@ -226,42 +227,41 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
     handler->error(xercesc::SAXParseException(qx::XmlText(bound.refusal), nullptr, nullptr, 0, 0));
     return E_FAIL;
   }
+  const auto refuse = [&](const std::string& why) {
+    handler->error(xercesc::SAXParseException(qx::XmlText(why), nullptr, nullptr, 0, 0));
+    return E_FAIL;
+  };
+  const std::string file(path ? path : "");
   // The memory the parse may take, as the quality-data document's.
-  qx::XmlParseMemory memory(qx::spc::kMaxQualityMemoryBytes);
-  qx::XmlMemoryParser<qx::XmlDefaultLimited<xercesc::SAXParser>> parser(&memory);
-  xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(bound.expansions);
-  // The quality-data document's rule: an internal subset alone is
-  // validated against, so that the import takes no file the document
-  // refuses.
-  parser.setValidationScheme(bound.ValidatesAgainstSubset() ? xercesc::SAXParser::Val_Always
-                                                            : xercesc::SAXParser::Val_Never);
-  parser.setDoNamespaces(false);
-  parser.setLoadExternalDTD(false);
-  parser.setDisableDefaultEntityResolution(true);
-  parser.setSecurityManager(&security);
-  parser.setDocumentHandler(handler);
-  parser.setErrorHandler(handler);
-  try {
-    qx::XmlFileSource source(path ? path : "", &memory);
-    parser.parse(source);
-  } catch (const qx::XmlElementsExceeded&) {
-    handler->error(xercesc::SAXParseException(qx::XmlText(parser.Defaults().Refusal(path ? path : "")), nullptr,
-                                              nullptr, 0, 0));
-    return E_FAIL;
-  } catch (const xercesc::OutOfMemoryException&) {
-    handler->error(xercesc::SAXParseException(qx::XmlText(memory.Refusal(path ? path : "")), nullptr, nullptr, 0, 0));
-    return E_FAIL;
-  } catch (const xercesc::XMLException& e) {
-    handler->error(xercesc::SAXParseException(
-        qx::XmlText(std::string(path ? path : "") + ": " + qx::XmlToUtf8(e.getMessage())), nullptr, nullptr, 0, 0));
-    return E_FAIL;
-  } catch (const std::bad_alloc&) {
-    handler->error(xercesc::SAXParseException(qx::XmlText(std::string(path ? path : "") + ": out of memory"), nullptr,
-                                              nullptr, 0, 0));
-    return E_FAIL;
-  } catch (...) {
-    return E_FAIL;
-  }
+  qx::files::XmlParseMemory memory(qx::spc::kMaxQualityMemoryBytes);
+  std::string exceeded;
+  qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
+  const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(bound.expansions);
+    qx::files::XmlMemoryParser<qx::XmlDefaultLimited<xercesc::SAXParser>> parser(&memory);
+    // The quality-data document's rule: an internal subset alone is
+    // validated against, so that the import takes no file the document
+    // refuses.
+    parser.setValidationScheme(bound.ValidatesAgainstSubset() ? xercesc::SAXParser::Val_Always
+                                                              : xercesc::SAXParser::Val_Never);
+    parser.setDoNamespaces(false);
+    parser.setLoadExternalDTD(false);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setSecurityManager(&security);
+    parser.setDocumentHandler(handler);
+    parser.setErrorHandler(handler);
+    try {
+      qx::files::XmlReadBound bound;
+      qx::files::XmlFileSource source(file, &memory, &bound);
+      stopped = qx::files::ParseFromTheRoot(parser, source, bound, qx::spc::kQualityRootBounds);
+    } catch (const qx::XmlElementsExceeded&) {
+      exceeded = parser.Defaults().Refusal(file);
+    }
+  });
+  if (!exceeded.empty()) return refuse(exceeded);
+  if (stopped != qx::files::XmlRootStop::kNone)
+    return refuse(file + ": " + qx::files::XmlRootRefusal(stopped, qx::spc::kQualityRootBounds));
+  if (!end.parsed()) return refuse(file + ": " + end.why);
   return handler->HasErrors() ? E_FAIL : S_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "afx/controls.h"
 #include "afx/app.h"
+#include "common/WholeNumber.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 #include "simulation/DocumentPreferences.h"
@@ -95,10 +96,10 @@ BOOL CGlobalSimPrefsPage::OnInitDialog() {
   m_sbsSteps = sbsSteps;
   m_mcSimulations = mcSimulations;
   m_hlmWithMc = hlmWithMc;
-  m_mcAmplification = static_cast<int>(mcAmplitude);
+  m_mcAmplification = qx::Truncated<int>(mcAmplitude);
   m_animateWithMc = animateMc;
   m_statusBar = statusBar;
-  m_hlAmplification = static_cast<int>(hlAmplitude);
+  m_hlAmplification = qx::Truncated<int>(hlAmplitude);
   m_hlCycles = hlCycles;
   m_sbsShowsProblems = showsProblems;
   m_hlSteps = hlSteps;

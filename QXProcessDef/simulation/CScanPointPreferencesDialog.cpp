@@ -1,9 +1,8 @@
 #include "simulation/CScanPointPreferencesDialog.h"
 
-#include <cmath>
-
 #include "afx/commdlg.h"
 #include "common/DecimalNumber.h"
+#include "common/WholeNumber.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "simulation/PreferenceResources.h"
 
@@ -12,14 +11,6 @@ using namespace qx::simulation;
 namespace {
 constexpr int kSliderMax = 100;
 constexpr double kScaleMin = 0.0, kScaleMax = 100.0;
-
-// Truncation toward zero that stays defined for any double.
-long long Truncated(double v) {
-  if (!std::isfinite(v)) return 0;
-  if (v >= 9.0e18) return 9000000000000000000LL;
-  if (v <= -9.0e18) return -9000000000000000000LL;
-  return static_cast<long long>(v);
-}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CScanPointPreferencesDialog, CPropertyPage)
@@ -36,12 +27,12 @@ CScanPointPreferencesDialog::CScanPointPreferencesDialog() : CPropertyPage(IDD_S
 CScanPointPreferencesDialog::~CScanPointPreferencesDialog() = default;
 
 int CScanPointPreferencesDialog::SizePosition(double size) {
-  const long long p = Truncated(size * 10.0);
+  const long long p = qx::Truncated<long long>(size * 10.0);
   return static_cast<int>(p < 0 ? 0 : (p > kSliderMax ? kSliderMax : p));
 }
 
 COLORREF CScanPointPreferencesDialog::ColorOf(const double c[3]) {
-  auto byte = [](double v) { return static_cast<BYTE>(Truncated(v * 255.0) & 0xFF); };
+  auto byte = [](double v) { return static_cast<BYTE>(qx::Truncated<long long>(v * 255.0) & 0xFF); };
   return RGB(byte(c[0]), byte(c[1]), byte(c[2]));
 }
 
@@ -72,7 +63,7 @@ BOOL CScanPointPreferencesDialog::OnInitDialog() {
   if (!m_tree) return TRUE;
   const CQXProcessTreeCtrl::ScanPointPrefs prefs = m_tree->GetScanPointPrefs();
   m_shape = prefs.shape;
-  m_sizePosition = static_cast<int>(Truncated(prefs.size * 10.0));
+  m_sizePosition = static_cast<int>(qx::Truncated<long long>(prefs.size * 10.0));
   m_inSpecColor = ColorOf(prefs.inSpec);
   m_outOfSpecColor = ColorOf(prefs.outOfSpec);
   m_normalScale = prefs.normalScale;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "afx/app.h"
 #include "common/ComObjects.h"
@@ -298,20 +299,36 @@ HTREEITEM CTolLibDialog::InsertItem(const char* text, int image, IAPElement* ele
       }
     }
   }
-  HTREEITEM item = m_pTree->InsertItem(text, image, image, parent ? parent : TVI_ROOT, after);
-  if (!item) return nullptr;
-  QXTreeItemData* record = nullptr;
+  // What takes memory comes first, the item after it: memory that runs
+  // out leaves no item the element's record does not find.
+  std::unique_ptr<QXTreeItemData> record;
+  auto entry = m_items.end();
   if (itemType >= 0) {
-    record = new QXTreeItemData{static_cast<QXTreeItemType>(itemType), 0, element};
+    record.reset(new QXTreeItemData{static_cast<QXTreeItemType>(itemType), 0, element});
+    entry = m_items.emplace(*record, ItemEntry{nullptr, record.get()});
+  }
+  const bool counted = parent && parent != TVI_ROOT;
+  HTREEITEM item = nullptr;
+  try {
+    if (counted) m_childCounts.try_emplace(parent, 0);
+    item = m_pTree->InsertItem(text, image, image, parent ? parent : TVI_ROOT, after);
+    if (item && counted) NoteChildText(parent, item, text ? text : "");
+  } catch (...) {
+    if (item) m_pTree->DeleteItem(item);
+    if (entry != m_items.end()) m_items.erase(entry);
+    throw;
+  }
+  if (!item) {
+    if (entry != m_items.end()) m_items.erase(entry);
+    return nullptr;
+  }
+  if (record) {
+    entry->second.item = item;
     if (element) element->AddRef();
-    m_items.emplace(*record, ItemEntry{item, record});
   }
-  m_pTree->SetItemData(item, reinterpret_cast<DWORD_PTR>(record));
+  m_pTree->SetItemData(item, reinterpret_cast<DWORD_PTR>(record.release()));
   m_pTree->SetItemState(item, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
-  if (parent && parent != TVI_ROOT) {
-    ++m_childCounts[parent];
-    NoteChildText(parent, item, text ? text : "");
-  }
+  if (counted) ++m_childCounts[parent];
   return item;
 }
 

@@ -20,7 +20,7 @@
 #include "afx/treectrl.h"
 #include "com/ptr.h"
 #include "common/XmlErrorHandler.h"
-#include "common/XmlParseMemory.h"
+#include "files/xml_parse_memory.h"
 #include "common/XmlSupport.h"
 #include "files/atomic_file.h"
 #include "procmodel/procmodel.h"
@@ -116,7 +116,7 @@ class CTolLibFile {
   bool m_xmlStarted = false;
   CXmlErrorHandler m_errors;
   // Before the document, which allocates from it.
-  qx::XmlParseMemory m_memory;
+  qx::files::XmlParseMemory m_memory;
   qx::XmlDocumentPtr m_document;
   CComPtr<IAPUtilities> m_pUtilities;
   std::string m_out;

@@ -549,13 +549,30 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     if (!approved) return true;
   }
   // The library is the file's once its name is recorded: a library whose
-  // name is still the old one's would be saved over the old file.
+  // name is still the old one's would be saved over the old file. The name
+  // goes last, and what was recorded of the old file comes back when it
+  // cannot be taken (memory running out), so the records are the old
+  // file's while the name is.
   const auto take = [&] {
-    if (!SetLibraryFileName(path->c_str())) return false;
-    m_bChanged = 1;
-    RecordLibraryFileIdentity(read);
-    RecordLibraryFileRead(*path, ReadInPart(file));
-    return true;
+    const std::string identity = LibraryRootText(m_libraryDocument, kIdentityKey);
+    const std::string notWhole = LibraryRootText(m_libraryDocument, kNotReadWholeKey);
+    const auto restore = [&] {
+      SetLibraryRootText(m_libraryDocument, kIdentityKey, identity);
+      SetLibraryRootText(m_libraryDocument, kNotReadWholeKey, notWhole);
+    };
+    try {
+      RecordLibraryFileIdentity(read);
+      RecordLibraryFileRead(*path, ReadInPart(file));
+      if (SetLibraryFileName(path->c_str())) {
+        m_bChanged = 1;
+        return true;
+      }
+    } catch (const std::bad_alloc&) {
+      restore();
+      throw;
+    }
+    restore();
+    return false;
   };
   if (!BuildWhole(file, item, true, take)) {
     Warn(std::string(kCannotRead) + "\n" + *path + "\nOut of memory: nothing was opened, the library is as it was.");

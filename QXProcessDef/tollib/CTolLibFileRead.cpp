@@ -3,7 +3,6 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -29,8 +28,10 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
-#include "common/XmlFileSource.h"
 #include "files/regular_file.h"
+#include "files/xml_file_source.h"
+#include "files/xml_parse.h"
+#include "files/xml_root_bound.h"
 #include "model/CFeatHoleData.h"
 #include "model/CFeatPinData.h"
 #include "model/CFeatPlaneData.h"
@@ -53,13 +54,16 @@ using xercesc::DOMNode;
 namespace {
 
 constexpr const char* kDtdName = "tl_standard.dtd";
+// The prolog is measured before the parse (XmlEntityLimit.h); the root's
+// start tag, a few counts, is bounded here.
+constexpr qx::files::XmlRootBounds kRootBounds{};
 
 // Only the library's own DTD, from the file's folder, is ever loaded; any
 // other external entity makes the parse fail. The DTD is read as a file of
 // the parse with that memory.
 class LibraryEntityResolver : public xercesc::XMLEntityResolver {
  public:
-  LibraryEntityResolver(std::string folder, CXmlErrorHandler* errors, qx::XmlParseMemory* memory)
+  LibraryEntityResolver(std::string folder, CXmlErrorHandler* errors, qx::files::XmlParseMemory* memory)
       : m_folder(std::move(folder)), m_errors(errors), m_memory(memory) {}
 
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* id) override {
@@ -70,7 +74,7 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
       std::string why;
       if (const int fd = qx::files::OpenRegularFile(path, &why); fd >= 0) {
         ::close(fd);
-        return new qx::XmlFileSource(path, m_memory);
+        return new qx::files::XmlFileSource(path, m_memory);
       }
       if (why == qx::files::kNotRegularFile) m_errors->AddMessage((path + ": " + why).c_str(), 0);
       m_errors->AddMessage(("The document type definition \"" + path + "\" cannot be read").c_str(), 0);
@@ -86,7 +90,7 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
  private:
   std::string m_folder;
   CXmlErrorHandler* m_errors;
-  qx::XmlParseMemory* m_memory;
+  qx::files::XmlParseMemory* m_memory;
 };
 
 bool IsElement(const DOMNode* node, const char* tag) {
@@ -239,48 +243,51 @@ HRESULT CTolLibFile::Parse(const char* path) {
       m_errors.AddMessage(bound.refusal.c_str(), 0);
       return E_FAIL;
     }
-    xercesc::SecurityManager security;
-    security.setEntityExpansionLimit(bound.expansions);
     std::error_code sizeUnknown;
     const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
     m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
-    qx::XmlMemoryParser<qx::XmlDefaultLimited<TolLibLinedParser>> parser(&m_memory);
-    // The DTD-only scanner: the general one leaks a declaration for every
-    // external DTD it reads.
-    parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
-    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
-    parser.setDoNamespaces(false);
-    parser.setDisableDefaultEntityResolution(true);
-    parser.setXMLEntityResolver(&resolver);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.setSecurityManager(&security);
-    parser.setErrorHandler(&m_errors);
-    try {
-      // A local file only, by its exact name: the path is never taken for a URL.
-      qx::XmlFileSource source{file, &m_memory};
-      parser.parse(source);
-    } catch (const qx::XmlElementsExceeded&) {
-      m_errors.AddMessage(parser.Defaults().Refusal(file).c_str(), 0);
+    std::string exceeded;
+    qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
+    const qx::files::XmlParseEnd end = qx::files::ParseWithin(&m_memory, [&] {
+      xercesc::SecurityManager security;
+      security.setEntityExpansionLimit(bound.expansions);
+      qx::files::XmlMemoryParser<qx::XmlDefaultLimited<TolLibLinedParser>> parser(&m_memory);
+      // The DTD-only scanner: the general one leaks a declaration for every
+      // external DTD it reads.
+      parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
+      parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+      parser.setDoNamespaces(false);
+      parser.setDisableDefaultEntityResolution(true);
+      parser.setXMLEntityResolver(&resolver);
+      parser.setCreateEntityReferenceNodes(false);
+      parser.setSecurityManager(&security);
+      parser.setErrorHandler(&m_errors);
+      try {
+        // A local file only, by its exact name: the path is never taken for a URL.
+        qx::files::XmlReadBound bound;
+        qx::files::XmlFileSource source{file, &m_memory, &bound};
+        stopped = qx::files::ParseFromTheRoot(parser, source, bound, kRootBounds);
+      } catch (const qx::XmlElementsExceeded&) {
+        exceeded = parser.Defaults().Refusal(file);
+        return;
+      }
+      if (stopped != qx::files::XmlRootStop::kNone || m_errors.HasErrors()) return;
+      document = qx::AdoptDocument(parser.adoptDocument());
+      lines = std::move(parser.lines);
+    });
+    if (!exceeded.empty()) {
+      m_errors.AddMessage(exceeded.c_str(), 0);
       return E_FAIL;
-    } catch (const xercesc::XMLException& e) {
-      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
+    }
+    if (stopped != qx::files::XmlRootStop::kNone) {
+      m_errors.AddMessage(Format("%s: %s", file, qx::files::XmlRootRefusal(stopped, kRootBounds)).c_str(), 0);
       return E_FAIL;
-    } catch (const xercesc::OutOfMemoryException&) {
-      m_errors.AddMessage(("Exception parsing " + m_memory.Refusal("'" + file + "'")).c_str(), 0);
-      return E_FAIL;
-    } catch (const std::bad_alloc&) {
-      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, "out of memory").c_str(), 0);
-      return E_FAIL;
-    } catch (const xercesc::DOMException& e) {
-      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, qx::XmlToUtf8(e.getMessage())).c_str(), 0);
-      return E_FAIL;
-    } catch (...) {
-      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, "unknown error").c_str(), 0);
+    }
+    if (!end.parsed()) {
+      m_errors.AddMessage(Format("Exception parsing '%s': %s", file, end.why).c_str(), 0);
       return E_FAIL;
     }
     if (m_errors.HasErrors()) return E_FAIL;
-    document = qx::AdoptDocument(parser.adoptDocument());
-    lines = std::move(parser.lines);
   }
   if (!document) return E_FAIL;
   xercesc::DOMNodeList* roots = document->getElementsByTagName(qx::XmlText("kyttollib"));

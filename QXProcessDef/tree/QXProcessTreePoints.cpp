@@ -2,7 +2,8 @@
 // point-cloud files (*.pcf) become scan points that can be shown, cycled
 // through with their samples, shown with normals and deleted again.
 #include <cmath>
-#include <locale>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "frame/CCyclePointCloudDialog.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
-#include "files/regular_file_stream.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
 #include "tree/TreeModel.h"
@@ -40,9 +40,11 @@ struct PointRecord {
   double v[6];
 };
 
-// A new point feature as the last child of parent.
+// A new point feature as the last child of parent; *made (may be null)
+// receives it as it goes in, so that one added by a call that then fails
+// (its notification out of memory) is known too.
 HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name, const char* description,
-                        const PointRecord& p, bool scan) {
+                        const PointRecord& p, bool scan, CComPtr<IAPNode>* made) {
   CComPtr<IAPNode> node;
   if (FAILED(document->CreateProcessElement(CLSID_APPointFeature, IID_IAPNode, reinterpret_cast<void**>(&node))) ||
       !node)
@@ -58,6 +60,7 @@ HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name
     CComPtr<IAPPointFeature2> point2 = As<IAPPointFeature2>(node.p);
     if (!point2 || FAILED(point2->SetScanPoint())) return E_FAIL;
   }
+  if (made) *made = node;
   return FAILED(document->AddChild(parent, node)) ? E_FAIL : S_OK;
 }
 
@@ -68,12 +71,11 @@ bool IsScanPoint(IUnknown* child) {
 }
 
 // A number that is not finite ends the reading as text does.
-bool Finite(std::istream& in, double value) {
-  if (!std::isfinite(value)) in.setstate(std::ios_base::failbit);
+bool ReadFinite(CTextInputStream& in, double& out) {
+  if (in.ReadDouble(out).fail()) return false;
+  if (!std::isfinite(out)) in.setstate(std::ios_base::failbit);
   return !in.fail();
 }
-bool ReadFinite(std::istream& in, double& out) { return static_cast<bool>(in >> out) && Finite(in, out); }
-bool ReadFinite(CTextInputStream& in, double& out) { return !in.ReadDouble(out).fail() && Finite(in, out); }
 
 // The tree has its document, owner and a process view, and the item an
 // element.
@@ -84,11 +86,81 @@ bool InViewWithElement(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
   return tree.Document() && owner && owner->GetProcessView(&view) && view && data && data->element;
 }
 
-template <class Stream>
-bool ReadPoint(Stream& in, PointRecord& p) {
+bool ReadPoint(CTextInputStream& in, PointRecord& p) {
   for (double& value : p.v)
     if (!ReadFinite(in, value)) return false;
   return true;
+}
+
+// The records of a file, read whole before any point is made: the points
+// up to the most an import brings, and how many the file holds in all
+// (counted on past them, nothing more kept).
+template <class Point>
+struct FileRecords {
+  std::vector<Point> points;
+  std::size_t count = 0;
+  void Add(Point&& point) {
+    if (++count <= CQXProcessTreeCtrl::kMaxImportedPoints) points.push_back(std::move(point));
+  }
+  bool TooMany() const { return count > CQXProcessTreeCtrl::kMaxImportedPoints; }
+  std::string TooManyText(const char* refused, const std::string& path, const char* what) const {
+    return std::string(refused) + ": " + path + " holds " + std::to_string(count) + " " + what +
+           "; an import brings at most " + std::to_string(CQXProcessTreeCtrl::kMaxImportedPoints) + ".";
+  }
+  // Gives the records' memory back, for what follows a failure.
+  void Drop() { std::vector<Point>().swap(points); }
+};
+
+// The points an import has added so far, taken out again unless it keeps
+// them: however the import ends otherwise (a model call that fails, memory
+// that runs out), the node is left as it was, and the view can go on and
+// save. The last added goes first, which costs the document nothing to
+// find; one that cannot go yet (memory) is tried again once the others
+// have given theirs back.
+class AddedPoints {
+ public:
+  AddedPoints(IAPDocument* document, IAPNode* parent, std::size_t count) : m_document(document), m_parent(parent) {
+    m_added.reserve(count);
+  }
+  AddedPoints(const AddedPoints&) = delete;
+  AddedPoints& operator=(const AddedPoints&) = delete;
+  ~AddedPoints() { TakeOut(); }
+
+  CComPtr<IAPNode>* Next() { return std::addressof(m_next); }
+  // The point made last is one of the import's.
+  void Made() { m_added.push_back(std::move(m_next)); }
+  void Keep() { m_added.clear(); }
+  void TakeOut() {
+    if (m_next) m_added.push_back(std::move(m_next));
+    for (int round = 0; round < 3 && !m_added.empty(); ++round) {
+      std::vector<CComPtr<IAPNode>> left;
+      while (!m_added.empty()) {
+        try {
+          m_document->RemoveChild(m_parent, m_added.back());
+        } catch (const std::bad_alloc&) {
+          try {
+            left.push_back(m_added.back());
+          } catch (const std::bad_alloc&) {
+          }
+        }
+        m_added.pop_back();
+      }
+      m_added.swap(left);
+    }
+    m_added.clear();
+  }
+
+ private:
+  IAPDocument* m_document;
+  IAPNode* m_parent;
+  std::vector<CComPtr<IAPNode>> m_added;
+  CComPtr<IAPNode> m_next;
+};
+
+// Says why a file is refused: a field past the stream's bound, with its
+// line, after what a reading of that file is called.
+void RefuseField(const CTextInputStream& in, const char* refused, const std::string& path) {
+  ::MessageBox(nullptr, (std::string(refused) + ": " + in.Refusal(path)).c_str(), "Error", qx::tree::kBoxOk);
 }
 }  // namespace
 
@@ -98,20 +170,43 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   if (!node || !m_document) return FALSE;
   const std::string path = AskPath("Point File Format (*.pts)|*.pts||");
   if (path.empty()) return TRUE;
-  qx::files::RegularFileStream in(path);
-  // Numbers with a point, whatever locale the program runs in.
-  in.imbue(std::locale::classic());
+  // Numbers separated by white space alone.
+  CTextInputStream in(path.c_str(), std::ios_base::in, ' ');
   if (!in.is_open()) {
     CannotOpen(path);
     return FALSE;
   }
-  std::vector<PointRecord> points;
-  for (PointRecord p; ReadPoint(in, p);) points.push_back(p);
+  constexpr const char* kRefused = "The points cannot be imported";
+  FileRecords<PointRecord> records;
+  for (PointRecord p; ReadPoint(in, p);) records.Add(std::move(p));
   // Read whole first: every point comes in, or none.
-  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, points.size()), "The points cannot be imported there"))
+  if (in.TooLong()) {
+    RefuseField(in, kRefused, path);
+    return FALSE;
+  }
+  if (records.TooMany()) {
+    ::MessageBox(nullptr, records.TooManyText(kRefused, path, "points").c_str(), "Warning", qx::tree::kBoxOk);
     return TRUE;
-  for (const PointRecord& p : points)
-    if (FAILED(AddPointFeature(m_document, node, "Point", "", p, false))) return FALSE;
+  }
+  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, records.count), "The points cannot be imported there"))
+    return TRUE;
+  ExpectChildren(item, static_cast<int>(records.count));
+  AddedPoints added(m_document, node, records.count);
+  try {
+    for (const PointRecord& p : records.points) {
+      if (FAILED(AddPointFeature(m_document, node, "Point", "", p, false, added.Next()))) {
+        records.Drop();
+        added.TakeOut();
+        return FALSE;
+      }
+      added.Made();
+    }
+  } catch (...) {
+    records.Drop();
+    added.TakeOut();
+    throw;
+  }
+  added.Keep();
   return TRUE;
 }
 
@@ -130,26 +225,51 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
   // changes nothing.
   PointCloudHeader header;
   if (!header.Read(in)) {
-    ::MessageBox(nullptr, PointCloudHeader::Refusal(m_pointCloudFile).c_str(), "Error", qx::tree::kBoxOk);
+    ::MessageBox(nullptr, PointCloudHeader::Refusal(in, m_pointCloudFile).c_str(), "Error", qx::tree::kBoxOk);
     return FALSE;
   }
+  constexpr const char* kRefused = "The point cloud cannot be read";
   const long long numbers = header.SampleNumbers();
-  std::vector<std::pair<std::string, PointRecord>> points;
+  FileRecords<std::pair<std::string, PointRecord>> records;
   std::string name;
   for (PointRecord p; !in.ReadToken(name).fail() && ReadPoint(in, p);) {
-    points.emplace_back(name, p);
+    records.Add({name, p});
     double skipped = 0;
     for (long long k = 0; k < numbers && ReadFinite(in, skipped); ++k) {
     }
   }
   // Read whole first: every scan point comes in, or none.
-  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, points.size()), "The point cloud cannot be read there"))
+  if (in.TooLong()) {
+    RefuseField(in, kRefused, m_pointCloudFile);
+    return FALSE;
+  }
+  if (records.TooMany()) {
+    ::MessageBox(nullptr, records.TooManyText(kRefused, m_pointCloudFile, "scan points").c_str(), "Warning",
+                 qx::tree::kBoxOk);
     return TRUE;
+  }
+  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, records.count), "The point cloud cannot be read there"))
+    return TRUE;
+  ExpectChildren(item, static_cast<int>(records.count));
+  AddedPoints added(m_document, node, records.count);
+  try {
+    for (const auto& [pointName, p] : records.points) {
+      if (FAILED(AddPointFeature(m_document, node, pointName.c_str(), " ", p, true, added.Next()))) {
+        records.Drop();
+        added.TakeOut();
+        return FALSE;
+      }
+      added.Made();
+    }
+  } catch (...) {
+    records.Drop();
+    added.TakeOut();
+    throw;
+  }
+  added.Keep();
   m_pointCloudHeaderA = header.A();
   m_pointCloudHeaderCount = header.B();
   m_pointCloudHeaderC = header.C();
-  for (const auto& [pointName, p] : points)
-    if (FAILED(AddPointFeature(m_document, node, pointName.c_str(), " ", p, true))) return FALSE;
   m_pointCloudElement = data->element;
   return TRUE;
 }

@@ -17,9 +17,11 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
-#include "common/XmlFileSource.h"
-#include "common/XmlParseMemory.h"
 #include "files/regular_file.h"
+#include "files/xml_file_source.h"
+#include "files/xml_parse.h"
+#include "files/xml_parse_memory.h"
+#include "files/xml_root_bound.h"
 #include "measurement/quality/QualityFileLimits.h"
 #include "measurement/quality/SpcAttMeas.h"
 #include "measurement/quality/SpcSupport.h"
@@ -138,7 +140,7 @@ HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, const qx:
 }
 
 // Why the document of the file is given up when its memory reached the limit.
-std::string MemoryRefusal(const char* path, const qx::XmlParseMemory& memory) {
+std::string MemoryRefusal(const char* path, const qx::files::XmlParseMemory& memory) {
   return Format("%s: reading and evaluating the file would take more than %zu bytes of memory", path ? path : "",
                 memory.Limit());
 }
@@ -160,51 +162,55 @@ HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, const qx::X
 // many entity expansions, past the bounds of attribute defaults and past
 // the memory given. The document keeps the memory for as long as it lives.
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
-                         const std::shared_ptr<qx::XmlParseMemory>& memory, qx::XmlElementLines* lines,
+                         const std::shared_ptr<qx::files::XmlParseMemory>& memory, qx::XmlElementLines* lines,
                          CXmlErrorHandler* errors) {
-  qx::XmlMemoryParser<LinedParser> parser(memory.get());
-  xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(expansions);
-  parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always : xercesc::XercesDOMParser::Val_Never);
-  parser.setDoNamespaces(false);
-  parser.setLoadExternalDTD(false);
-  parser.setDisableDefaultEntityResolution(true);
-  parser.setCreateEntityReferenceNodes(false);
-  parser.setSecurityManager(&security);
-  parser.setErrorHandler(errors);
-  try {
-    // A local file only, by its exact name: the path is never taken for a URL.
-    qx::XmlFileSource source(path ? path : "", memory.get());
-    parser.parse(source);
-  } catch (const qx::XmlElementsExceeded&) {
-    Report(errors, "XML Parsing Error in " + parser.Defaults().Refusal(path ? path : ""), kError);
-    return nullptr;
-  } catch (const xercesc::OutOfMemoryException&) {
-    if (memory->LimitReached())
-      Report(errors, "XML Parsing Error in " + MemoryRefusal(path, *memory), kError);
-    else
-      Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
-    return nullptr;
-  } catch (const xercesc::XMLException& e) {
-    Report(errors,
-           Format("XML Parsing Error in %s (line 0, char 0): %s", path ? path : "", qx::XmlToUtf8(e.getMessage()).c_str()),
-           kError);
-    return nullptr;
-  } catch (const xercesc::DOMException& e) {
-    Report(errors,
-           Format("XML Parsing Error in %s (line 0, char 0): %s", path ? path : "", qx::XmlToUtf8(e.getMessage()).c_str()),
-           kError);
-    return nullptr;
-  } catch (const std::bad_alloc&) {
-    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): out of memory", path ? path : ""), kError);
-    return nullptr;
-  } catch (...) {
-    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): parse failed", path ? path : ""), kError);
+  const std::string file(path ? path : "");
+  std::string exceeded;
+  qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
+  xercesc::DOMDocument* document = nullptr;
+  const qx::files::XmlParseEnd end = qx::files::ParseWithin(memory.get(), [&] {
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(expansions);
+    qx::files::XmlMemoryParser<LinedParser> parser(memory.get());
+    parser.setValidationScheme(validate ? xercesc::XercesDOMParser::Val_Always
+                                        : xercesc::XercesDOMParser::Val_Never);
+    parser.setDoNamespaces(false);
+    parser.setLoadExternalDTD(false);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setCreateEntityReferenceNodes(false);
+    parser.setSecurityManager(&security);
+    parser.setErrorHandler(errors);
+    try {
+      // A local file only, by its exact name: the path is never taken for a URL.
+      qx::files::XmlReadBound bound;
+      qx::files::XmlFileSource source(file, memory.get(), &bound);
+      stopped = qx::files::ParseFromTheRoot(parser, source, bound, qx::spc::kQualityRootBounds);
+    } catch (const qx::XmlElementsExceeded&) {
+      exceeded = parser.Defaults().Refusal(file);
+      return;
+    }
+    if (stopped != qx::files::XmlRootStop::kNone) return;
+    *lines = std::move(parser.lines);
+    document = parser.adoptDocument();
+  });
+  if (!exceeded.empty()) {
+    Report(errors, "XML Parsing Error in " + exceeded, kError);
     return nullptr;
   }
-  xercesc::DOMDocument* document = parser.adoptDocument();
+  if (stopped != qx::files::XmlRootStop::kNone) {
+    Report(errors, "XML Parsing Error in " + file + ": " + qx::files::XmlRootRefusal(stopped, qx::spc::kQualityRootBounds),
+           kError);
+    return nullptr;
+  }
+  if (end.kind == qx::files::XmlParseEnd::Kind::kPastLimit) {
+    Report(errors, "XML Parsing Error in " + MemoryRefusal(path, *memory), kError);
+    return nullptr;
+  }
+  if (!end.parsed()) {
+    Report(errors, Format("XML Parsing Error in %s (line 0, char 0): %s", file.c_str(), end.why.c_str()), kError);
+    return nullptr;
+  }
   if (document == nullptr) return nullptr;
-  *lines = std::move(parser.lines);
   return qx::XmlDocumentPtr(document, [memory](xercesc::DOMDocument* d) { d->release(); });
 }
 
@@ -224,7 +230,7 @@ HRESULT EvaluateAll(DOMNode* doc, const char* path, const qx::XmlElementLines& l
 // Results written past the memory given stop the evaluation as a failed
 // measurement does; the document keeps what was written.
 template <class Evaluation>
-HRESULT WithinMemory(const char* path, const qx::XmlParseMemory* memory, CXmlErrorHandler* errors,
+HRESULT WithinMemory(const char* path, const qx::files::XmlParseMemory* memory, CXmlErrorHandler* errors,
                      Evaluation evaluate) {
   try {
     return evaluate();
@@ -296,7 +302,7 @@ HRESULT CQualityDataDoc::Load(const char* path, Evaluation evaluation, CXmlError
     Report(errors, "XML Parsing Error in " + bound.refusal, kError);
     return E_FAIL;
   }
-  const auto memory = std::make_shared<qx::XmlParseMemory>(kMaxQualityMemoryBytes);
+  const auto memory = std::make_shared<qx::files::XmlParseMemory>(kMaxQualityMemoryBytes);
   qx::XmlDocumentPtr doc = Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, memory, &lines_, errors);
   if (errors->HasErrors() || !doc) return E_FAIL;
   if (xercesc::DOMDocumentType* type = doc->getDoctype()) {

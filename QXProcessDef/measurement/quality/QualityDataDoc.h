@@ -22,7 +22,7 @@
 #include "common/XmlErrorHandler.h"
 #include "common/XmlSupport.h"
 
-namespace qx {
+namespace qx::files {
 class XmlParseMemory;
 }
 
@@ -69,7 +69,7 @@ class CQualityDataDoc {
   // After Open: the file, and the first measurement of each name with its
   // kind, in the order the named evaluation looks.
   std::string openedPath_;
-  std::shared_ptr<qx::XmlParseMemory> memory_;
+  std::shared_ptr<qx::files::XmlParseMemory> memory_;
   std::unordered_map<std::string, std::pair<int, xercesc::DOMNode*>> named_;
   // The line of each measurement element, for the refusals.
   qx::XmlElementLines lines_;

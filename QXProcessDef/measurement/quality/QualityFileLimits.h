@@ -15,10 +15,15 @@
 #include <string>
 #include <system_error>
 
+#include "files/xml_root_bound.h"
+
 namespace qx::spc {
 
 inline constexpr std::uintmax_t kMaxQualityFileBytes = std::uintmax_t{4} << 20;
 inline constexpr std::size_t kMaxQualityMemoryBytes = std::size_t{512} << 20;
+// The prolog is measured before the parse (XmlEntityLimit.h); the root's
+// start tag is bounded as it is read.
+inline constexpr qx::files::XmlRootBounds kQualityRootBounds{};
 
 // Why the file at path is not read for its size; empty when it is, and
 // when its size cannot be told (the parse then says why).

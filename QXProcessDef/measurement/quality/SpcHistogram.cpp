@@ -238,8 +238,9 @@ HRESULT CSpcValueMeas::ComputeHistogram(CXmlErrorHandler* /*messages*/) {
   const double left = first - width / 2.0;
   for (double v : values) {
     const double t = std::floor((v - left) / width);
-    // Rounding at the outer edges stays inside.
-    const long index = t < 0.0 ? 0 : t >= nbins ? nbins - 1 : static_cast<long>(t);
+    // Rounding at the outer edges stays inside; a value that is no number
+    // lands in the first.
+    const long index = t >= nbins ? nbins - 1 : t >= 0.0 ? static_cast<long>(t) : 0;
     ++counts[static_cast<std::size_t>(index)];
   }
   std::string text;

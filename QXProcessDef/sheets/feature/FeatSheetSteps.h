@@ -2,6 +2,7 @@
 // Steps of the feature sheets that read or write members the typed feature
 // objects name alike.
 #include "afx/msg.h"
+#include "common/WholeNumber.h"
 #include "sheets/feature/CFeatAxisGeomPage.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatPrefPage.h"
@@ -9,7 +10,7 @@
 namespace qx::sheets {
 
 // A colour component 0..1 as its byte: 255 times, truncated, low 8 bits.
-inline int ColourByte(double c) { return static_cast<int>(c * 255.0) & 0xFF; }
+inline int ColourByte(double c) { return qx::Truncated<int>(c * 255.0) & 0xFF; }
 
 template <class Data>
 void LoadColour(Data& feature, CFeatPrefPage& page) {

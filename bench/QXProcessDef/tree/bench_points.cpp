@@ -1,9 +1,11 @@
 // Point files and point clouds in a docked tree. The import of a .pts file
 // of N points under a part is set beside its floor: the same model calls
-// for N points without a file. A cycle load of N scan points of 100
-// samples each is set beside one reader pass over the same file plus the
-// view's display calls. Run at --size=100000 (import) or 1000 (cycle), and
-// at twice that, to see the growth.
+// for N points without a file; so is the open of a .pcf of N scan points.
+// Each import runs at N, 2N and 4N (the argument): the time per point
+// stays as it is when the import is linear in the count. A cycle load of N
+// scan points of 100 samples each is set beside one reader pass over the
+// same file plus the view's display calls. Run at --size=100000 (imports)
+// or 1000 (cycle), and at twice that, to see the growth.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -50,13 +52,13 @@ std::string WritePoints(std::int64_t n) {
   return path;
 }
 
-std::string WriteCloud(std::int64_t n) {
+std::string WriteCloud(std::int64_t n, int samples = kSamples) {
   const std::string path = TempFile("_bench.pcf");
   std::FILE* f = std::fopen(path.c_str(), "w");
-  std::fprintf(f, "%lld, %d, 0.05\n", (long long)n, kSamples);
+  std::fprintf(f, "%lld, %d, 0.05\n", (long long)n, samples);
   for (std::int64_t i = 0; i < n; ++i) {
     std::fprintf(f, "S%lld, %lld, 0, 10, 0, 0, 1", (long long)i, (long long)i);
-    for (int k = 0; k < kSamples; ++k) std::fprintf(f, ", %lld, 0, %g", (long long)i, 10 + 0.001 * (k % 90));
+    for (int k = 0; k < samples; ++k) std::fprintf(f, ", %lld, 0, %g", (long long)i, 10 + 0.001 * (k % 90));
     std::fputc('\n', f);
   }
   std::fclose(f);
@@ -83,13 +85,14 @@ int PointCount(IAPNode* part) {
   return count;
 }
 
-// Each run imports under a new, empty part; the one before leaves untimed.
+// Each run imports the size times the argument's points under a new,
+// empty part; the one before leaves untimed.
 template <class Import>
-void RunImport(benchmark::State& state, Import import) {
-  const std::int64_t n = qxbench::Size(100000);
+void RunImport(benchmark::State& state, Import import, bool cloud = false) {
+  const std::int64_t n = qxbench::Size(100000) * state.range(0);
   qx::procmodel::Builder b;
   Session session(b.document());
-  const std::string path = WritePoints(n);
+  const std::string path = cloud ? WriteCloud(n, 1) : WritePoints(n);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -130,6 +133,17 @@ void BM_ImportPointFileFloor(benchmark::State& state) {
       doc->AddChild(part, node);
     }
   });
+}
+
+void BM_OpenPointCloudFile(benchmark::State& state) {
+  RunImport(
+      state,
+      [](Session& session, IAPDocument*, IAPNode*, HTREEITEM item, const std::string& path, std::int64_t) {
+        qx::afx::Agent().AnswerFileDialog(path);
+        session.Tree().OnOpenPointCloudFile(item);
+        // The cloud's node and its points leave with the part, untimed.
+      },
+      true);
 }
 
 // A part holding the cloud's N scan points, its file and the cycle dialog
@@ -195,7 +209,8 @@ void BM_CycleLoadFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportPointFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportPointFileFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPointFile)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPointFileFloor)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPointCloudFile)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CycleLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CycleLoadFloor)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +21,14 @@ namespace qx::procmodel {
 namespace {
 
 constexpr int kAppend = INT_MAX;
+
+// Room for one more element, grown as push_back grows it (by half again
+// or more), so that making room first costs no more than the push.
+template <class T>
+void RoomForOneMore(std::vector<T>& list) {
+  if (list.size() < list.capacity()) return;
+  list.reserve(std::max<std::size_t>(4, list.size() + list.size() / 2 + 1));
+}
 
 IAPElement* ElementItf(ElementBase* e) { return static_cast<IAPElement*>(static_cast<IAPElement6*>(e)); }
 
@@ -162,9 +171,11 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   if (parent && LevelsDown(child, kMaxNodeDepth) + LevelsUp(parent, kMaxNodeDepth) > kMaxNodeDepth) return E_FAIL;
   // Nor do the nodes shared by several parents show as more tree items
   // than a read takes: the link is tried out, and the tree measured.
+  // Room for both sides first: memory that runs out leaves neither, never
+  // a child its parent lists that does not know the parent.
+  RoomForOneMore(list);
+  if (parent) RoomForOneMore(child->parents());
   if (MayShareMore(parent, child)) {
-    list.reserve(list.size() + 1);
-    if (parent) child->parents().reserve(child->parents().size() + 1);
     list.push_back(child);
     if (parent) child->parents().push_back(parent);
     struct Untried {
@@ -199,9 +210,12 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
 HRESULT Document::Unlink(ElementBase* parent, ElementBase* child) {
   if (!Owns(child) || (parent && !Owns(parent))) return E_INVALIDARG;
   std::vector<ElementBase*>& list = parent ? parent->children() : roots_;
-  auto it = std::find(list.begin(), list.end(), child);
-  if (it == list.end()) return E_FAIL;
-  list.erase(it);
+  // A parent lists a child once. Sought from the end: what leaves is most
+  // often what came last (an import taken back), and the erase then moves
+  // nothing either.
+  auto it = std::find(list.rbegin(), list.rend(), child);
+  if (it == list.rend()) return E_FAIL;
+  list.erase(std::next(it).base());
   if (parent) {
     auto& ps = child->parents();
     ps.erase(std::find(ps.begin(), ps.end(), parent));
@@ -230,22 +244,10 @@ std::vector<ElementBase*> Document::GoneSet(ElementBase* node) const {
 
 HRESULT Document::Delete(ElementBase* node) {
   if (!Owns(node) || !node->isNode()) return E_INVALIDARG;
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
-  for (ElementBase* p : node->parents()) {
-    auto& cs = p->children();
-    cs.erase(std::find(cs.begin(), cs.end(), node));
-    p->InvalidateChildIndex();
-  }
-  node->parents().clear();
-  NamesChanged();
-
+  // What leaves, and what refers to it, is worked out before anything
+  // changes: memory that runs out on the way leaves the document whole.
   std::vector<ElementBase*> gone = GoneSet(node);
   std::unordered_set<ElementBase*> goneSet(gone.begin(), gone.end());
-  // A deleted feature is no one's default: a new feature of its kind takes
-  // the next default listed, or none.
-  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
-    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
-                list->end());
   // Elements that leave with the subtree: its nodes and what they own.
   std::vector<ElementBase*> leaving = gone;
   for (ElementBase* g : gone) {
@@ -257,18 +259,33 @@ HRESULT Document::Delete(ElementBase* node) {
       leaving.insert(leaving.end(), f->tolerances().begin(), f->tolerances().end());
     }
   }
-  std::vector<ElementBase*> changedConstraints;
-  for (ElementBase* g : leaving) {
-    std::vector<ElementBase*> referrers;
-    for (const auto& d : g->dependents()) referrers.push_back(d.first);
-    for (ElementBase* d : referrers) {
-      ElementBase* owner = OwnerNode(d);
-      if (owner && goneSet.count(owner)) continue;  // leaves too
-      if (d->DropReference(g) && d->kind() == Kind::Constraint &&
-          std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
-        changedConstraints.push_back(d);
+  // Each reference to a leaving element from one that stays.
+  std::vector<std::pair<ElementBase*, ElementBase*>> references;
+  for (ElementBase* g : leaving)
+    for (const auto& d : g->dependents()) {
+      ElementBase* owner = OwnerNode(d.first);
+      if (!owner || !goneSet.count(owner)) references.emplace_back(d.first, g);
     }
+  std::vector<ElementBase*> changedConstraints;
+  changedConstraints.reserve(references.size());
+
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
+  for (ElementBase* p : node->parents()) {
+    auto& cs = p->children();
+    cs.erase(std::find(cs.begin(), cs.end(), node));
+    p->InvalidateChildIndex();
   }
+  node->parents().clear();
+  NamesChanged();
+  // A deleted feature is no one's default: a new feature of its kind takes
+  // the next default listed, or none.
+  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
+    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
+                list->end());
+  for (const auto& [d, g] : references)
+    if (d->DropReference(g) && d->kind() == Kind::Constraint &&
+        std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
+      changedConstraints.push_back(d);
   Notify(AP_EVENT_DELETED, node, nullptr);
   for (ElementBase* c : changedConstraints) Notify(AP_EVENT_CHANGED, c, &IID_IAPConstraint);
   return S_OK;

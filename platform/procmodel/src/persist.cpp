@@ -3,31 +3,34 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <unordered_set>
 #include <unistd.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax/InputSource.hpp>
-#include <xercesc/util/BinInputStream.hpp>
-#include <xercesc/util/XMLExceptMsgs.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "document.h"
 #include "elements.h"
 #include "files/atomic_file.h"
 #include "files/regular_file.h"
+#include "files/xml_file_source.h"
+#include "files/xml_file_stream.h"
+#include "files/xml_parse.h"
+#include "files/xml_parse_memory.h"
+#include "files/xml_root_bound.h"
 
 namespace qx::procmodel {
 
@@ -199,7 +202,12 @@ LoadContext::LoadContext(Document* doc, std::string source, bool linksIntoDocume
 
 void LoadContext::Fail(int line, const std::string& what) {
   if (!error_.empty()) return;
-  error_ = source_ + ":" + std::to_string(line) + ": " + what;
+  try {
+    error_ = source_ + ":" + std::to_string(line) + ": " + what;
+  } catch (const std::bad_alloc&) {
+    // Short enough to need no memory of its own.
+    error_ = "out of memory";
+  }
 }
 
 namespace {
@@ -699,9 +707,9 @@ class PdoHandler final : public DefaultHandler {
   void error(const SAXParseException& e) override { Fatal(e); }
   void fatalError(const SAXParseException& e) override { Fatal(e); }
 
- private:
   int Line() const { return locator_ ? static_cast<int>(locator_->getLineNumber()) : 0; }
 
+ private:
   [[noreturn]] void Stop(int line, const std::string& what) {
     ctx_.Fail(line, what);
     throw qx::procmodel::Stop{};
@@ -754,37 +762,12 @@ class PdoHandler final : public DefaultHandler {
   std::vector<std::uint32_t> ids_;
 };
 
-// The bytes of an open file, read as the parser asks for them: a file is
-// parsed as it is read, never held whole, so what is no document is
-// refused at its first bytes whatever its size.
-class FileStream final : public BinInputStream {
- public:
-  explicit FileStream(int fd) : fd_(fd) {}
-  XMLFilePos curPos() const override { return position_; }
-  XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, toFill, maxToRead);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ThrowXML(XMLPlatformUtilsException, XMLExcepts::File_CouldNotReadFromFile);
-      position_ += static_cast<XMLFilePos>(n);
-      return static_cast<XMLSize_t>(n);
-    }
-  }
-  const XMLCh* getContentType() const override { return nullptr; }
-
- private:
-  int fd_;  // the caller's
-  XMLFilePos position_ = 0;
-};
-
-class FileSource final : public InputSource {
- public:
-  explicit FileSource(int fd) : InputSource("pdo"), fd_(fd) {}
-  BinInputStream* makeStream() const override { return new FileStream(fd_); }
-
- private:
-  int fd_;
-};
+// A file's root element begins within its first bytes, and its start tag
+// ends within some more: a file that is no document is refused after that
+// much of it is read, whatever its size or its first token. The root's
+// start tag holds the roots, the defaults and the search path (escaped, up
+// to 8 bytes a character).
+constexpr qx::files::XmlRootBounds kRootBounds{4096, std::uint64_t{1} << 20};
 
 // Keeps the parser's library initialised for as long as it is used.
 struct XercesScope {
@@ -808,118 +791,129 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   PdoHandler handler(this, ctx);
   {
     XercesScope xerces;
+    qx::files::XmlParseMemory memory;
+    qx::files::XmlReadBound bound;
+    qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
     try {
-      std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
-      reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
-      reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
-      reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-      reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-      SecurityManager security;
-      security.setEntityExpansionLimit(16);
-      reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
-      reader->setContentHandler(&handler);
-      reader->setErrorHandler(&handler);
-      reader->setLexicalHandler(&handler);
-      reader->setEntityResolver(&handler);
-      if (fd >= 0) {
-        FileSource in(fd);
-        reader->parse(in);
-      } else {
-        MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo");
-        reader->parse(in);
-      }
+      const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
+        SecurityManager security;
+        security.setEntityExpansionLimit(16);
+        qx::files::XmlMemoryParser<SAX2XMLReaderImpl> reader(&memory);
+        reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
+        reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+        reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+        reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        reader.setProperty(XMLUni::fgXercesSecurityManager, &security);
+        reader.setContentHandler(&handler);
+        reader.setErrorHandler(&handler);
+        reader.setLexicalHandler(&handler);
+        reader.setEntityResolver(&handler);
+        if (fd < 0) {
+          // A text in memory is measured already.
+          MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo", false, &memory);
+          reader.parse(in);
+          return;
+        }
+        qx::files::XmlFileSource in(source, fd, &memory, &bound);
+        stopped = qx::files::ParseFromTheRoot(reader, in, bound, kRootBounds);
+      });
+      const int boundedLine = static_cast<int>(std::min<std::uint64_t>(bound.Line(), INT_MAX));
+      if (stopped == qx::files::XmlRootStop::kProlog)
+        ctx.Fail(boundedLine, "not a process document (" + qx::files::XmlRootRefusal(stopped, kRootBounds) + ")");
+      else if (stopped != qx::files::XmlRootStop::kNone)
+        ctx.Fail(boundedLine, qx::files::XmlRootRefusal(stopped, kRootBounds));
+      else if (!end.parsed())
+        ctx.Fail(0, end.why);
     } catch (const qx::procmodel::Stop&) {
       // the context holds the reason
-    } catch (const XMLException& e) {
-      std::string msg;
-      Narrow(e.getMessage(), msg);
-      ctx.Fail(0, msg);
-    } catch (const SAXException& e) {
-      std::string msg;
-      Narrow(e.getMessage(), msg);
-      ctx.Fail(0, msg);
-    } catch (const std::bad_alloc&) {
-      ctx.Fail(0, "out of memory");
     }
   }
-  if (!ctx.failed() && !handler.sawRoot) ctx.Fail(1, "empty document");
-
-  std::vector<ElementBase*> made;
-  made.reserve(elements_.size() - first);
-  for (std::size_t i = first; i < elements_.size(); ++i) made.push_back(elements_[i].get());
-  for (ElementBase* e : made) {
-    if (ctx.failed()) break;
-    e->ResolveLinks(ctx);
-  }
-  // Several parents keep the order the file gives.
-  for (ElementBase* e : made) {
-    if (ctx.failed()) break;
-    if (!ctx.HasLinks(e, kParents)) continue;
-    std::vector<ElementBase*> order = ctx.Links(e, kParents, IsNodeKind, "a node");
-    std::vector<ElementBase*> a = order, b = e->parents();
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    if (a != b)
-      ctx.Fail(ctx.LineOf(e), "parents of element do not match the children lists");
-    else
-      e->parents() = order;
-  }
-  std::vector<ElementBase*> roots, defaults, libDefaults;
-  if (!ctx.failed()) {
-    roots = ctx.ResolveIds(handler.roots, handler.rootLine, IsNodeKind, "a node");
-    defaults = ctx.ResolveIds(handler.defaults, handler.rootLine, IsFeature, "a feature");
-    libDefaults = ctx.ResolveIds(handler.libraryDefaults, handler.rootLine, IsFeature, "a feature");
-  }
-  if (!ctx.failed()) {
-    std::unordered_set<const ElementBase*> listed;
-    listed.reserve(roots.size());
-    for (ElementBase* r : roots)
-      if (!r->parents().empty() || !listed.insert(r).second) {
-        ctx.Fail(handler.rootLine, "root " + std::to_string(ctx.FileIdOf(r)) + " is also a child or listed twice");
-        break;
+  // What the file makes is checked whole before any of it is taken; memory
+  // that runs out on the way fails the load as a fault of the file would.
+  std::vector<ElementBase*> made, roots, defaults, libDefaults, kept;
+  try {
+    if (!ctx.failed() && !handler.sawRoot) ctx.Fail(1, "empty document");
+    made.reserve(elements_.size() - first);
+    for (std::size_t i = first; i < elements_.size(); ++i) made.push_back(elements_[i].get());
+    for (ElementBase* e : made) {
+      if (ctx.failed()) break;
+      e->ResolveLinks(ctx);
+    }
+    // Several parents keep the order the file gives.
+    for (ElementBase* e : made) {
+      if (ctx.failed()) break;
+      if (!ctx.HasLinks(e, kParents)) continue;
+      std::vector<ElementBase*> order = ctx.Links(e, kParents, IsNodeKind, "a node");
+      std::vector<ElementBase*> a = order, b = e->parents();
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      if (a != b)
+        ctx.Fail(ctx.LineOf(e), "parents of element do not match the children lists");
+      else
+        e->parents() = order;
+    }
+    if (!ctx.failed()) {
+      roots = ctx.ResolveIds(handler.roots, handler.rootLine, IsNodeKind, "a node");
+      defaults = ctx.ResolveIds(handler.defaults, handler.rootLine, IsFeature, "a feature");
+      libDefaults = ctx.ResolveIds(handler.libraryDefaults, handler.rootLine, IsFeature, "a feature");
+    }
+    if (!ctx.failed()) {
+      std::unordered_set<const ElementBase*> listed;
+      listed.reserve(roots.size());
+      for (ElementBase* r : roots)
+        if (!r->parents().empty() || !listed.insert(r).second) {
+          ctx.Fail(handler.rootLine, "root " + std::to_string(ctx.FileIdOf(r)) + " is also a child or listed twice");
+          break;
+        }
+    }
+    if (!ctx.failed()) {
+      TreeShape shape = ShapeOf(roots, made);
+      if (shape.cycle) {
+        ctx.Fail(handler.rootLine, "the tree has a cycle");
+      } else if (shape.beyondDepth) {
+        const ElementBase* e = shape.beyondDepth;
+        ctx.Fail(ctx.LineOf(e), "element " + std::to_string(ctx.FileIdOf(e)) + " (" + InfoOf(e->kind()).tag +
+                                    " \"" + e->name() + "\") is nested " + std::to_string(kMaxNodeDepth + 1) +
+                                    " levels deep: a process tree nests at most " + std::to_string(kMaxNodeDepth) +
+                                    " levels");
+      } else if (shape.items - shape.nodes > kMaxSharedItems) {
+        // Each tree item is made when the document is shown: refused before.
+        ctx.Fail(handler.rootLine,
+                 "nodes shared by several parents would show as " +
+                     (shape.items == TreeShape::kMaxItems ? std::string("more than ") : std::string()) +
+                     std::to_string(shape.items) + " tree items for " + std::to_string(shape.nodes) +
+                     " nodes (at most " + std::to_string(kMaxSharedItems) + " more items than nodes are taken)");
       }
-  }
-  if (!ctx.failed()) {
-    TreeShape shape = ShapeOf(roots, made);
-    if (shape.cycle) {
-      ctx.Fail(handler.rootLine, "the tree has a cycle");
-    } else if (shape.beyondDepth) {
-      const ElementBase* e = shape.beyondDepth;
-      ctx.Fail(ctx.LineOf(e), "element " + std::to_string(ctx.FileIdOf(e)) + " (" + InfoOf(e->kind()).tag + " \"" +
-                                  e->name() + "\") is nested " + std::to_string(kMaxNodeDepth + 1) +
-                                  " levels deep: a process tree nests at most " + std::to_string(kMaxNodeDepth) +
-                                  " levels");
-    } else if (shape.items - shape.nodes > kMaxSharedItems) {
-      // Each tree item is made when the document is shown: refused before.
-      ctx.Fail(handler.rootLine, "nodes shared by several parents would show as " +
-                                     (shape.items == TreeShape::kMaxItems ? std::string("more than ") : std::string()) +
-                                     std::to_string(shape.items) + " tree items for " + std::to_string(shape.nodes) +
-                                     " nodes (at most " + std::to_string(kMaxSharedItems) +
-                                     " more items than nodes are taken)");
     }
+    if (!ctx.failed() && replace) {
+      // A file may hold elements that nothing of it reaches: they are kept,
+      // and every save writes them again, rather than lost at the next save.
+      std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
+      Reach({&roots, &defaults, &libDefaults}, static_cast<std::uint32_t>(first + 1), numbers);
+      for (ElementBase* e : made)
+        if (!numbers[e->id()]) kept.push_back(e);
+    }
+  } catch (const std::bad_alloc&) {
+    ctx.Fail(0, "out of memory");
   }
 
   if (ctx.failed()) {
     // Nothing of the load stays: links into older elements are undone.
-    for (ElementBase* e : made) {
-      std::vector<ElementBase*> links;
+    std::vector<ElementBase*> links;
+    for (std::size_t i = first; i < elements_.size(); ++i) {
+      ElementBase* e = elements_[i].get();
+      links.clear();
       e->CollectLinks(links);
       for (ElementBase* l : links)
         if (l->id() <= first) l->ForgetDependent(e);
     }
     elements_.resize(first);
-    lastError_ = ctx.error();
+    lastError_ = ctx.TakeError();
     return E_FAIL;
   }
   NamesChanged();
   if (replace) {
-    // A file may hold elements that nothing of it reaches: they are kept,
-    // and every save writes them again, rather than lost at the next save.
-    std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
-    Reach({&roots, &defaults, &libDefaults}, static_cast<std::uint32_t>(first + 1), numbers);
-    kept_.clear();
-    for (ElementBase* e : made)
-      if (!numbers[e->id()]) kept_.push_back(e);
+    kept_ = std::move(kept);
     roots_ = std::move(roots);
     defaults_ = std::move(defaults);
     libraryDefaults_ = std::move(libDefaults);

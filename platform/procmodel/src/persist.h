@@ -91,10 +91,12 @@ class LoadContext {
   LoadContext(Document* doc, std::string source, bool linksIntoDocument,
               const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
 
-  // The first failure wins; it carries source and line.
+  // The first failure wins; it carries source and line (only "out of
+  // memory" when there is no memory for them).
   void Fail(int line, const std::string& what);
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
+  std::string TakeError() { return std::move(error_); }
   const std::string& source() const { return source_; }
 
   // Field readers: an absent field leaves the value; a malformed one fails.

@@ -18,8 +18,8 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlEntityLimit.h"
 #include "common/XmlErrorHandler.h"
-#include "common/XmlFileSource.h"
-#include "common/XmlParseMemory.h"
+#include "files/xml_file_source.h"
+#include "files/xml_parse_memory.h"
 #include "common/XmlSupport.h"
 #include "curvefit/CurveFit.h"
 #include "files/atomic_file.h"
@@ -501,6 +501,45 @@ TEST_F(XmlReaders, AGibibyteThatIsNoDocumentIsRefusedUnread) {
   EXPECT_EQ(source + kTolLibDtdName + ": larger than " + std::to_string(kTolLibMaxDtdBytes) + " bytes", copy.refusal);
 }
 
+// Files shaped to hurt a reader at its first token, read with memory that
+// could not hold a gibibyte: a first element name or a root's attribute of
+// megabytes, a root running into a gibibyte of zeros (sparse), a /proc
+// file that reads on and on. Each reader refuses each, with its reason,
+// after a small part of the file and in a few megabytes: the root's start
+// tag is bounded as it is read.
+TEST_F(XmlReaders, AFirstTokenOfAnyLengthIsRefusedInBoundedMemory) {
+  const std::string head = "<?xml version=\"1.0\"?>\n";
+  const std::string tag = "the root element's start tag is longer than 1048576 bytes";
+  const std::string zeros = Put("zeros.xml", head + "<pdo version=\"");
+  ASSERT_EQ(0, ::truncate(zeros.c_str(), off_t{1} << 30));
+  const struct {
+    const char* shape;
+    std::string path;
+    std::string error;  // part of every reader's first error; "" any
+  } cases[] = {
+      {"a first element name of 3 MiB", Put("name.xml", head + "<" + std::string(3 << 20, 'n') + "/>\n"), tag},
+      {"a root's attribute of 3 MiB", Put("value.xml", head + "<pdo version=\"" + std::string(3 << 20, '1') + "\"/>\n"),
+       tag},
+      {"a root running into a gibibyte of zeros", zeros, ""},
+      {"/proc/self/pagemap", "/proc/self/pagemap", ""},
+  };
+  constexpr long long kCap = 256ll << 20;
+  for (const auto& c : cases)
+    for (Reader reader : {kProcessDocument, kLibrary, kQualityDocument, kSpcImport}) {
+      SCOPED_TRACE(std::string(c.shape) + ", " + kReaderNames[reader]);
+      const qxtest::PeakMark peak;
+      qxtest::LimitMemory(kCap);
+      const std::string error = ReadFile(reader, c.path);
+      qxtest::UnlimitMemory();
+      EXPECT_NE("", error);
+      EXPECT_EQ(std::string::npos, error.find("memory")) << error.substr(0, 300);
+      if (!c.error.empty()) {
+        EXPECT_NE(std::string::npos, error.find(c.error)) << error.substr(0, 300);
+      }
+      EXPECT_LT(peak.Taken(), 32ll << 20) << error.substr(0, 300);
+    }
+}
+
 // Whatever name a save was given, every reader opens that very file: here a
 // name (and a folder, where the library's DTD lies) that is not UTF-8, as a
 // Latin-1 system writes it, "Prüf" with the ü as the byte 0xFC. Each file is
@@ -574,9 +613,9 @@ TEST_F(XmlReaders, ASourceMadeAsMemoryRunsOutLeavesNothing) {
   for (long long at = 1; at <= 8; ++at) {
     const long long before = qxtest::MemoryInUse();
     {
-      qx::XmlParseMemory memory;
+      qx::files::XmlParseMemory memory;
       try {
-        MemoryFrom(at).Run([&] { return qx::XmlFileSource(path, &memory).getSystemId() != nullptr; });
+        MemoryFrom(at).Run([&] { return qx::files::XmlFileSource(path, &memory).getSystemId() != nullptr; });
       } catch (const xercesc::OutOfMemoryException&) {
       } catch (const std::bad_alloc&) {
       }
@@ -594,8 +633,9 @@ int OpenFiles() {
 
 // Memory that runs out anywhere in a read, in the declaration measure and
 // in the parser's teardown as well: the reader says so (or lets the
-// exception go, which its command turns into "Out of memory."), leaves no
-// file open, and a later read is whole. The files declare content models,
+// standard library's exception go, which its command turns into "Out of
+// memory.", never the parser's own), leaves no file open, and a later read
+// is whole. The files declare content models,
 // which the parser's teardown takes memory to free.
 TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
   const std::string models = ModelOfNames(100);
@@ -607,6 +647,10 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
       Put("lib.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\" [" + models +
                          "]>\n<kyttollib groupcount=\"1\" holecount=\"0\" pincount=\"0\" planecount=\"0\" "
                          "tabcount=\"0\" slotcount=\"0\" pointcount=\"0\"><featgroup name=\"G\"/></kyttollib>\n");
+  const std::string document = Put("doc.pdo", "<?xml version=\"1.0\"?>\n<pdo version=\"1\" roots=\"1\">"
+                                               "<e k=\"part\" id=\"1\" name=\"Plate\" children=\"2\"/>"
+                                               "<e k=\"plane\" id=\"2\" name=\"Top\" loc=\"0 0 1\" dir=\"0 0 1\"/>"
+                                               "</pdo>\n");
   const struct {
     Reader reader;
     std::string path;
@@ -614,6 +658,7 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
       {kLibrary, library},
       {kQualityDocument, quality},
       {kSpcImport, quality},
+      {kProcessDocument, document},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(kReaderNames[c.reader]);
@@ -629,7 +674,8 @@ TEST_F(XmlReaders, AReadThatRunsOutOfMemorySaysSo) {
       } catch (const std::bad_alloc&) {
         error = "out of memory, to the command";
       } catch (const xercesc::OutOfMemoryException&) {
-        error = "out of memory, to the command";
+        ADD_FAILURE() << "from allocation " << at << ": the parser's own out of memory left the reader";
+        continue;
       } catch (...) {
         ADD_FAILURE() << "from allocation " << at << ": an exception the command does not take";
         continue;

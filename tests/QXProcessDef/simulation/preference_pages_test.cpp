@@ -102,6 +102,7 @@ TEST_F(PreferencePages, RunFiguresADocumentBringsAreBoundAsThePageBoundsThem) {
       {"lower bounds", {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, 0},
       {"past the upper bounds", {1000001, 1001, 101, 1001, 51, 100.5f, 101}, defaults, 7},
       {"below the lower bounds", {0, 0, 0, 0, -1, 0.5f, 0}, defaults, 7},
+      {"amplitudes past every whole number", {500, 2, 3, 3, 5, 3e38f, -3e38f}, defaults, 2},
       {"one count of 30,000,000", {30000000, 2, 3, 3, 5, 1, 2}, defaults, 1},
   };
   for (const Case& c : cases) {
@@ -168,6 +169,7 @@ TEST_F(PreferencePages, RootPreferencesAFileBringsAreBoundAsThePagesBoundThem) {
       {"below the lower bounds", {2, 0, -1, -0.5, -0.1, -1}, defaults, 6},
       {"past the upper bounds", {7, 40, 9, 20.5, 10000, 5.5}, defaults, 6},
       {"report places and cutoff outside", {3, 3, 9, 25, 0.1, 1}, defaults, 2},
+      {"a cutoff past every whole number", {3, 3, 4, -1e308, 0.1, 1}, defaults, 1},
       {"one sigma of 9", {9, 3, 4, 1, 0.1, 1}, defaults, 1},
   };
   const std::string path = (std::filesystem::temp_directory_path() /

@@ -1,6 +1,8 @@
 // The "Point Cloud" page: the conversions between the tree control's
 // settings and the page's controls, the scale check, Apply, and the colour
 // swatches' drawing.
+#include <cmath>
+
 #include "afx/dc.h"
 #include "measurement/CColorSwatchButton.h"
 #include "preferences_fixture.h"
@@ -21,7 +23,11 @@ TEST(ScanPointConversions, SizeAndColourBothWays) {
   struct Colour {
     double c[3];
     COLORREF rgb;
-  } colours[] = {{{0, 1, 0}, RGB(0, 255, 0)}, {{1, 0, 0}, RGB(255, 0, 0)}, {{0.5, 0.25, 0.999}, RGB(127, 63, 254)}};
+  } colours[] = {{{0, 1, 0}, RGB(0, 255, 0)},
+                 {{1, 0, 0}, RGB(255, 0, 0)},
+                 {{0.5, 0.25, 0.999}, RGB(127, 63, 254)},
+                 // Components no colour holds, as another module may set them.
+                 {{3e38, -1e308, std::nan("")}, RGB(255, 0, 0)}};
   for (const Colour& c : colours) {
     EXPECT_EQ(CScanPointPreferencesDialog::ColorOf(c.c), c.rgb);
   }

@@ -110,10 +110,11 @@ TEST_F(TreePointsTest, PointFileOutcomesBesideTheReading) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not open requested file.\n" + (dir / "missing.pts").string() +
                                                   ": No such file or directory"});
   EXPECT_EQ(Children(part), "Bore");
-  // A failing model call ends the import; the points before it stay.
+  // A failing model call ends the import and takes out the points it had
+  // added: the part is as it was.
   qx::procmodel::InjectFault("IAPDocument::AddChild", 2, E_FAIL);
   EXPECT_EQ(FALSE, Import("1 2 3 0 0 1 4 5 6 0 0 1 7 8 9 0 0 1"));
-  EXPECT_EQ(Children(part), "Bore,Point");
+  EXPECT_EQ(Children(part), "Bore");
   EXPECT_EQ(FALSE, Tree().OnImportPointFile(nullptr));
 }
 

@@ -377,6 +377,29 @@ TEST_F(JtPartitionTest, LimitsNameTheFileAndTheLimit) {
   }
 }
 
+// Files shaped to hurt a reader at its first token: each reads as none,
+// with no more of it read than its size allows (a /proc file shows none),
+// and one past the size a file may have is refused naming the file.
+TEST_F(JtPartitionTest, FilesShapedToHurtReadAsNone) {
+  const std::string zeros = Write("zeros.jt", "");
+  fs::resize_file(zeros, std::uintmax_t{1} << 30);
+  const struct {
+    const char* shape;
+    std::string path;
+    std::string refusal;  // after the path and ": "; "" none
+  } cases[] = {
+      {"a first word of 8 MiB, no separator", Write("word.jt", std::string(8 << 20, 'x')), ""},
+      {"a sparse gibibyte", zeros, "larger than 16777216 bytes"},
+      {"/proc/self/pagemap", "/proc/self/pagemap", ""},
+      {"/proc/self/status", "/proc/self/status", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    EXPECT_EQ(Opens(c.path), 0);
+    EXPECT_EQ(JtPartition::lastRefusal(), c.refusal.empty() ? "" : c.path + ": " + c.refusal);
+  }
+}
+
 TEST_F(JtPartitionTest, NamedPipeIsRefusedUnread) {
   const std::string pipe = (dir / "pipe.jt").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -352,6 +352,57 @@ TEST(ProcessDocumentFile, DamagedFilesAreRefusedWithFileLineAndReasonAndChangeNo
   }
 }
 
+// A file is read no further than a few kilobytes until its root element
+// begins, and no further than its root's start tag may reach until the
+// tag ends: what is no document, whatever its first token, is refused
+// after that much. The longest start tag a save writes (a search path of
+// the General page's 10240 characters, each written as 8) reads again.
+TEST(ProcessDocumentFile, AFileIsReadNoFurtherThanItsRootsStartTagMayReach) {
+  const std::string mebibytes(2 << 20, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;  // "" read
+    int line;
+  } cases[] = {
+      {"a prolog past the first bytes", std::string(kHead) + "<!--" + std::string(5000, 'c') + "-->\n<pdo version=\"1\"/>",
+       "not a process document (no root element in its first 4096 bytes)", 2},
+      {"a first element name of mebibytes", std::string(kHead) + "<" + mebibytes + "/>",
+       "the root element's start tag is longer than 1048576 bytes", 2},
+      {"an attribute of mebibytes on the root", std::string(kHead) + "<pdo version=\"1\" a=\"" + mebibytes + "\"/>",
+       "the root element's start tag is longer than 1048576 bytes", 2},
+      {"a prolog within them", std::string(kHead) + "<!--" + std::string(3900, 'c') + "-->\n<pdo version=\"1\"/>",
+       "", 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path(("bounded" + std::to_string(n++) + ".pdo").c_str());
+    pmtest::WriteFile(path, c.text);
+    CComPtr<IAPDocument> doc = NewDocument();
+    const HRESULT hr = doc->OpenDocument(path.c_str());
+    char error[512] = "";
+    As<IAPDocument2>(doc.p)->GetLastError(error, sizeof error);
+    if (!*c.message) {
+      EXPECT_EQ(S_OK, hr) << error;
+      continue;
+    }
+    EXPECT_EQ(E_FAIL, hr);
+    EXPECT_EQ(path + ":" + std::to_string(c.line) + ": " + c.message, std::string(error));
+  }
+  Builder b;
+  b.Part(nullptr, "Plate");
+  const std::string controls(10240, '\x01');
+  b.document()->SetAssemblyDirectory(controls.c_str());
+  const std::string path = Path("long_root_tag.pdo");
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  CComPtr<IAPDocument> reopened = NewDocument();
+  ASSERT_EQ(S_OK, reopened->OpenDocument(path.c_str()));
+  long size = 0;
+  reopened->GetAssemblyDirectorySize(&size);
+  EXPECT_EQ(10240, size);
+}
+
 // A process whose levels are each two assemblies, both linked under both
 // of the level above: every level doubles the tree items it makes.
 std::string DoublyLinkedLevels(int levels) {

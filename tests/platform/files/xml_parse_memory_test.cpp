@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <cstring>
 #include <limits>
@@ -16,17 +18,24 @@
 #include <string>
 #include <optional>
 
-#include "common/XmlParseMemory.h"
-#include "common/XmlSupport.h"
+#include "files/xml_parse_memory.h"
 #include "memory_limit.h"
 
 namespace {
+
+// The parser's library, started for the holder's lifetime.
+struct XmlPlatform {
+  XmlPlatform() { xercesc::XMLPlatformUtils::Initialize(); }
+  ~XmlPlatform() { xercesc::XMLPlatformUtils::Terminate(); }
+  XmlPlatform(const XmlPlatform&) = delete;
+  XmlPlatform& operator=(const XmlPlatform&) = delete;
+};
 
 TEST(XmlParseMemory, AParsePastTheLimitIsStoppedAndTheLimitNamed) {
   std::string text = "<r>";
   for (int i = 0; i < 20000; ++i) text += "<e a=\"" + std::to_string(i) + "\">text</e>";
   text += "</r>";
-  const qx::XmlPlatform platform;
+  const XmlPlatform platform;
   const struct {
     const char* what;
     std::size_t limit;
@@ -37,7 +46,7 @@ TEST(XmlParseMemory, AParsePastTheLimitIsStoppedAndTheLimitNamed) {
       {"too little room", std::size_t{1} << 20, false},
   };
   for (const auto& c : cases) {
-    qx::XmlParseMemory memory(c.limit);
+    qx::files::XmlParseMemory memory(c.limit);
     bool stopped = false;
     {
       xercesc::XercesDOMParser parser(nullptr, &memory);
@@ -49,7 +58,7 @@ TEST(XmlParseMemory, AParsePastTheLimitIsStoppedAndTheLimitNamed) {
       }
       if (!stopped) {
         ASSERT_NE(nullptr, parser.getDocument()) << c.what;
-        EXPECT_EQ(20000u, parser.getDocument()->getElementsByTagName(qx::XmlText("e"))->getLength()) << c.what;
+        EXPECT_EQ(20000u, parser.getDocument()->getElementsByTagName(u"e")->getLength()) << c.what;
       }
     }
     EXPECT_EQ(!c.parsed, stopped) << c.what;
@@ -74,8 +83,8 @@ struct SystemOutOfMemory {
 // room for the parser's teardown: past the memory's limit and, with
 // systemToo, in the system.
 template <class Parser>
-void TearDownWithNoRoom(const std::string& text, qx::XmlParseMemory& memory, bool systemToo) {
-  auto parser = std::make_unique<qx::XmlMemoryParser<Parser>>(&memory);
+void TearDownWithNoRoom(const std::string& text, qx::files::XmlParseMemory& memory, bool systemToo) {
+  auto parser = std::make_unique<qx::files::XmlMemoryParser<Parser>>(&memory);
   xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "doc");
   parser->parse(source);
   memory.SetLimit(0);
@@ -92,18 +101,19 @@ TEST(XmlParseMemory, AParserIsTornDownWithNoRoomLeft) {
   for (int i = 1; i < 100; ++i) model += ",y";
   const std::string text =
       "<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT x " + model + ")><!ELEMENT y EMPTY>]><r/>";
-  const qx::XmlPlatform platform;
+  const XmlPlatform platform;
   const struct {
     const char* parser;
-    void (*tearDown)(const std::string&, qx::XmlParseMemory&, bool);
+    void (*tearDown)(const std::string&, qx::files::XmlParseMemory&, bool);
   } parsers[] = {
       {"DOM", &TearDownWithNoRoom<xercesc::XercesDOMParser>},
       {"SAX", &TearDownWithNoRoom<xercesc::SAXParser>},
+      {"SAX2", &TearDownWithNoRoom<xercesc::SAX2XMLReaderImpl>},
   };
   for (const auto& p : parsers)
     for (const bool systemToo : {false, true}) {
       SCOPED_TRACE(std::string(p.parser) + (systemToo ? ", the system out of memory" : ", past the limit"));
-      qx::XmlParseMemory memory;
+      qx::files::XmlParseMemory memory;
       p.tearDown(text, memory, systemToo);
       EXPECT_FALSE(memory.LimitReached());
       EXPECT_THROW(memory.allocate(16), xercesc::OutOfMemoryException);
@@ -116,13 +126,13 @@ TEST(XmlParseMemory, AParserIsTornDownWithNoRoomLeft) {
 // copied to the next, larger, before it goes), as often as a grammar has
 // models. After it the memory refuses again.
 TEST(XmlParseMemory, ATeardownTakesWhatTheSystemRefusesFromItsReserve) {
-  qx::XmlParseMemory memory;
+  qx::files::XmlParseMemory memory;
   bool whole = true;
   bool refusedAfter = false;
   {
     const SystemOutOfMemory none;
     {
-      const qx::XmlParseMemory::Teardown teardown(memory);
+      const qx::files::XmlParseMemory::Teardown teardown(memory);
       for (int model = 1; model <= 100; ++model) {
         unsigned char* stack = nullptr;
         std::size_t size = 0;
@@ -152,7 +162,7 @@ TEST(XmlParseMemory, ATeardownTakesWhatTheSystemRefusesFromItsReserve) {
 // A block kept for the next parse goes back to the system once it has no
 // more, and serves what is asked for then.
 TEST(XmlParseMemory, WhatIsKeptGoesBackWhenTheSystemHasNoMore) {
-  qx::XmlParseMemory memory;
+  qx::files::XmlParseMemory memory;
   memory.deallocate(memory.allocate(std::size_t{160} << 10));  // a reader's block, kept
   void* block = nullptr;
   {

@@ -14,20 +14,26 @@
 
 #include <string>
 
-namespace qx {
+namespace qx::files {
 
 class XmlParseMemory;
+class XmlReadBound;
 
 class XmlFileSource : public xercesc::LocalFileInputSource {
  public:
-  explicit XmlFileSource(const std::string& path, XmlParseMemory* memory = nullptr);
+  explicit XmlFileSource(const std::string& path, XmlParseMemory* memory = nullptr, XmlReadBound* bound = nullptr);
+  // Its stream reads within the bound (may be null). The file already open
+  // as fd (the caller's, left open), named path.
+  XmlFileSource(const std::string& path, int fd, XmlParseMemory* memory, XmlReadBound* bound = nullptr);
   // Null when the file cannot be opened: the parser then says it could not
   // open it.
   xercesc::BinInputStream* makeStream() const override;
 
  private:
   std::string m_path;
+  int m_fd = -1;
   XmlParseMemory* m_memory;
+  XmlReadBound* m_bound = nullptr;
 };
 
-}  // namespace qx
+}  // namespace qx::files

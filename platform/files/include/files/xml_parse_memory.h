@@ -21,6 +21,9 @@
 // from a reserve it took when it was made. An XmlMemoryParser is torn
 // down so.
 //
+// Every XML reader of the system parses with one (files/xml_parse.h says
+// how a parse with it ends).
+//
 // The parser lets go of a stream it was handed when memory ran out before
 // its reader took it. The streams of a parse (a Stream each) are listed
 // with its memory, and those still open once the XmlMemoryParser is gone
@@ -33,9 +36,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-namespace qx {
+namespace qx::files {
 
 class XmlParseMemory : public xercesc::MemoryManager {
  public:
@@ -55,9 +59,11 @@ class XmlParseMemory : public xercesc::MemoryManager {
     m_limitReached = false;
   }
   bool LimitReached() const { return m_limitReached; }
-  // Why a parse of the file that ran out of memory stopped: past the limit,
-  // or the system had no more.
-  std::string Refusal(const std::string& path) const;
+  // Why a parse that ran out of memory stopped: "reading the file would
+  // take more than <limit> bytes of memory" past the limit, else "out of
+  // memory"; Refusal names the file before it.
+  std::string Reason() const;
+  std::string Refusal(const std::string& path) const { return path + ": " + Reason(); }
 
   // A stream of the parse, listed with the memory as long as it is open
   // (not listed without a memory).
@@ -140,13 +146,21 @@ class XmlMemoryParserTeardown {
   std::optional<XmlParseMemory::Teardown> m_teardown;
 };
 
-// A parser (XercesDOMParser, SAXParser or one made from them) parsing with
-// the memory, which refuses nothing while the parser is torn down.
+// A parser (XercesDOMParser, SAXParser, SAX2XMLReaderImpl or one made from
+// them) parsing with the memory, which refuses nothing while the parser is
+// torn down.
 template <class Parser>
 class XmlMemoryParser : private XmlMemoryParserTeardown, public Parser {
  public:
-  explicit XmlMemoryParser(XmlParseMemory* memory) : XmlMemoryParserTeardown(memory), Parser(nullptr, memory) {}
+  // The DOM and SAX parsers take a validator first, the SAX2 reader the
+  // memory.
+  explicit XmlMemoryParser(XmlParseMemory* memory)
+    requires std::is_constructible_v<Parser, std::nullptr_t, xercesc::MemoryManager*>
+      : XmlMemoryParserTeardown(memory), Parser(nullptr, memory) {}
+  explicit XmlMemoryParser(XmlParseMemory* memory)
+    requires(!std::is_constructible_v<Parser, std::nullptr_t, xercesc::MemoryManager*>)
+      : XmlMemoryParserTeardown(memory), Parser(memory) {}
   ~XmlMemoryParser() override { BeginTeardown(); }
 };
 
-}  // namespace qx
+}  // namespace qx::files

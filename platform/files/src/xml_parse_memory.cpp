@@ -1,4 +1,4 @@
-#include "common/XmlParseMemory.h"
+#include "files/xml_parse_memory.h"
 
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -17,7 +17,7 @@ constexpr std::size_t kReserveBytes = std::size_t{64} << 10;
 
 }  // namespace
 
-namespace qx {
+namespace qx::files {
 
 // The reserve is aligned for headers as any block of operator new[] is.
 static_assert(alignof(std::max_align_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -128,9 +128,9 @@ bool XmlParseMemory::InReserve(const Header* h) const {
   return at >= m_reserve.get() && at < m_reserve.get() + kReserveBytes;
 }
 
-std::string XmlParseMemory::Refusal(const std::string& path) const {
-  if (!m_limitReached) return path + ": out of memory";
-  return path + ": reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
+std::string XmlParseMemory::Reason() const {
+  if (!m_limitReached) return "out of memory";
+  return "reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
 }
 
 void XmlParseMemory::deallocate(void* p) {
@@ -153,4 +153,4 @@ void XmlParseMemory::deallocate(void* p) {
   ::operator delete(h);
 }
 
-}  // namespace qx
+}  // namespace qx::files
