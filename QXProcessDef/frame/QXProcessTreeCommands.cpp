@@ -136,9 +136,7 @@ BOOL CQXProcessTreeCtrl::OnDeleteStoredResults() {
       FAILED(manager->GetRootNode(&root)) || !root || !m_document)
     return FALSE;
   bool ok = DeleteStoredResultsOf(m_document, root);
-  TakeStoredResultsAsHolding();
-  // Loaded results the view keeps while a model exists go as well.
-  if ((m_storedResultsLoadable || StoredResultsLoaded()) && !FreeLoadedStoredResults()) return FALSE;
+  if (!m_storedResults.TakeAsDeleted(*this)) return FALSE;
   return ok ? TRUE : FALSE;
 }
 

@@ -97,7 +97,7 @@ BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
   // The stored results were computed under what the file holds: a run
   // preference the open took otherwise leaves them not holding.
   if (LoadPreferences() == S_FALSE)
-    TakeStoredResultsAsNotHolding();
+    m_storedResults.TakeAsNotHolding();
   else
     TakeStoredResultsAsHolding();
   CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);

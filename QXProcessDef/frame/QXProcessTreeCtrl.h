@@ -13,7 +13,8 @@
 // document import, export and update), QXProcessTreeSim.cpp (simulation
 // state queries) and ../simulation/ (results, printing, new nodes,
 // validation, and the openers of the preference sheet and the transparency
-// dialog).
+// dialog). The stored results' state is a record of its own the control
+// holds (simulation/QXStoredResults).
 #include <array>
 #include <list>
 #include <map>
@@ -32,6 +33,7 @@
 #include "core/QXChildNames.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
+#include "simulation/QXStoredResults.h"
 #include "tree/QXSheetTrace.h"
 #include "tree/QXTreeLimits.h"
 
@@ -49,7 +51,8 @@ class JtMatrix4;
 // depend on where objects happen to lie); a key may come more than once.
 using QXReferenceMap = std::vector<std::pair<CComPtr<IUnknown>, CComPtr<IUnknown>>>;
 
-class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
+// Also the source its stored-results record asks of the document and view.
+class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXStoredResults::Source {
  public:
   CQXProcessTreeCtrl();
   ~CQXProcessTreeCtrl() override;
@@ -82,7 +85,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // The image the fill gives the item's element (what a mark replaces).
   int NormalImage(HTREEITEM item) const;
   CImageList& NormalImages() { return m_normalImages; }
-  IAPDocument* Document() const { return m_document; }
+  IAPDocument* Document() const override { return m_document; }
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
   // --- Context menus, dispatch, tree commands and menu-state queries ---
@@ -420,7 +423,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // The value of a document preference (a row of the preference table) as
   // the document holds it now, a list or a text by its hash; none for a
   // name the table does not hold.
-  std::optional<double> HeldPreference(std::string_view key);
+  std::optional<double> HeldPreference(std::string_view key) override;
   BOOL OnShowNormals(HTREEITEM item, BOOL show);
   BOOL OnHideNormals(HTREEITEM item, BOOL all);
   BOOL OnShowOperationNormals(HTREEITEM item, BOOL show);
@@ -451,29 +454,15 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void HideScanNormals(IAPElement* node);
 
   // --- Simulation, animation, reports ---
-  // The stored results hold for the process as it stood when they were
-  // read or written. Every change of the document puts them in question
-  // (the change that drops the simulation model); the next state query
-  // below settles it: a process that differs from theirs forgets them, as
-  // if the document had none, and one that came back to theirs (an OK that
-  // changed nothing) keeps them.
-  void StoredResultsInQuestion() { m_storedResultsInQuestion = true; }
-  // What the run reads of the document, as one number: the simulation
-  // model's fingerprint of the process and the preferences the run reads.
-  // None when it cannot be had (no model; memory: *outOfMemory set).
-  std::optional<std::uint64_t> ProcessFingerprint(bool* outOfMemory = nullptr);
+  // The stored results' state (QXStoredResults says what it means): every
+  // change of the document puts them in question (the change that drops
+  // the simulation model), and the state queries below settle it first.
+  void StoredResultsInQuestion() { m_storedResults.PutInQuestion(); }
   // The process as it stands now is the one the stored results hold for.
-  void TakeStoredResultsAsHolding();
-  // The stored results are not of the process as it stands.
-  void TakeStoredResultsAsNotHolding();
-  void SettleStoredResults();
-  // Settles the question; false while it cannot be answered yet.
-  bool AnswerStoredResults();
-  // The view's loaded stored results freed, with their icons; false when a
-  // step failed (the flag is cleared all the same).
-  bool FreeLoadedStoredResults();
+  void TakeStoredResultsAsHolding() { m_storedResults.TakeAsHolding(*this); }
+  bool StoredResultsLoaded() const { return m_storedResults.Loaded(); }
   // The document's first root, the process; null when it has none.
-  CComPtr<IAPNode> ProcessRoot() const;
+  CComPtr<IAPNode> ProcessRoot() const override;
   HRESULT CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone);
   HRESULT CheckSimModelMeanShiftState(int* hasModel, int* numSimulations, int* meanShiftDone);
   HRESULT ReportSimulationProblems();
@@ -505,7 +494,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // folder of the user's data folder.
   std::string ReportFolder() const;
   void SetReportFolder(std::string folder);
-  bool StoredResultsLoaded() const { return m_storedResultsLoaded; }
 
   // Flags the commands of other areas switch (read by the menu rules).
   BOOL m_individualSelectionMode = FALSE;
@@ -616,7 +604,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
   QXTreeItemData* NewItemData(long type, IAPElement* element);
   void DeleteItemData(QXTreeItemData* data);
-  BYTE m_storedResultsLoadable = 0;
   CCyclePointCloudDialog* m_cycleDialog = nullptr;
   BYTE m_cycleMode = 0;
   BYTE m_showNormals = 0;
@@ -661,22 +648,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   // The closing step of a printing run: options reset, windows and scene
   // repainted; FALSE when the scene cannot be had, else result.
   BOOL EndPrintRun(IProcessViewManager* view, BOOL result);
-  // Set once the view loaded the document's stored results; cleared when
-  // the view frees them, as they are forgotten or deleted. A model made or
-  // released meanwhile leaves it: the view keeps them and shows them while
-  // no model has run samples.
-  bool m_storedResultsLoaded = false;
-  // What the stored results hold for: nothing stored, the fingerprint of
-  // the process they were read or written with, or a process whose
-  // fingerprint could not be had (they are then kept: nothing tells that
-  // the process changed).
-  enum class StoredResultsFor { kNone, kFingerprint, kUnknown };
-  StoredResultsFor m_storedResultsFor = StoredResultsFor::kNone;
-  std::uint64_t m_storedResultsFingerprint = 0;
-  bool m_storedResultsInQuestion = false;
-  // The question could not be answered and the person was told so; told
-  // once until it is answered.
-  bool m_storedResultsUnsettledTold = false;
+  // The owner view's process view; null when it cannot be had.
+  CComPtr<IProcessViewManager> ProcessView() const override;
+  QXStoredResults m_storedResults;
   // A setter changed a preference the run reads: the document changes at
   // that moment.
   void RunPreferencesWritten(bool changed);

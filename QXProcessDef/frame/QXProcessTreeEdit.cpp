@@ -484,7 +484,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   CheckSimModelState(&hasModel, &sims, &hlm);
   // Results whose question could not be answered are saved as kept, still
   // in question.
-  const bool ofThisProcess = hasModel || !m_storedResultsInQuestion;
+  const bool ofThisProcess = hasModel || !m_storedResults.InQuestion();
   // What could be stored is kept; the user is told of the rest and the
   // document is saved all the same.
   if (hasModel && FAILED(StoreResultsIfAvailable()))

@@ -120,7 +120,7 @@ void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM item, HMENU handle) {
     const bool isRoot = As<IAPElement>(root.p).p == element;
     const bool stored = isRoot && HasStoredResults(item);
     if (!stored) r.Gray(33014);
-    else m_storedResultsLoadable = hasModel ? 0 : 1;
+    else m_storedResults.SetLoadable(!hasModel);
     if (hasModel) {
       r.Gray(32982);
     } else if (!stored) {

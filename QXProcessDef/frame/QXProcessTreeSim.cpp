@@ -1,11 +1,17 @@
 // The simulation state queries of the process tree control, through the
 // tree view to the manager; each first settles whether the stored results
-// still hold.
+// still hold (the record asks the tree for the process view it frees).
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 
+CComPtr<IProcessViewManager> CQXProcessTreeCtrl::ProcessView() const {
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return nullptr;
+  return view;
+}
+
 HRESULT CQXProcessTreeCtrl::CheckSimModelState(int* hasModel, int* numSimulations, int* hlmDone) {
-  SettleStoredResults();
+  m_storedResults.Settle(*this);
   if (hasModel) *hasModel = 0;
   if (numSimulations) *numSimulations = 0;
   if (hlmDone) *hlmDone = 0;
@@ -14,7 +20,7 @@ HRESULT CQXProcessTreeCtrl::CheckSimModelState(int* hasModel, int* numSimulation
 }
 
 HRESULT CQXProcessTreeCtrl::CheckSimModelMeanShiftState(int* hasModel, int* numSimulations, int* meanShiftDone) {
-  SettleStoredResults();
+  m_storedResults.Settle(*this);
   if (hasModel) *hasModel = 0;
   if (numSimulations) *numSimulations = 0;
   if (meanShiftDone) *meanShiftDone = 0;

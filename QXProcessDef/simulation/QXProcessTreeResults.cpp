@@ -64,7 +64,7 @@ BOOL CQXProcessTreeCtrl::ShowMeasurementResult(HTREEITEM item, ResultDraw draw) 
   }
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
-  if (simulations == 0 && !m_storedResultsLoaded) {
+  if (simulations == 0 && !StoredResultsLoaded()) {
     Warn(kNoResults);
     return FALSE;
   }
@@ -76,7 +76,7 @@ BOOL CQXProcessTreeCtrl::ShowMeasurementResult(HTREEITEM item, ResultDraw draw) 
   for (bool custom : {false, true}) {
     if (!HasBranch(element, custom)) continue;
     const int stored = StoredValues(element, custom);
-    if (simulations >= 1 || (stored != 0 && m_storedResultsLoaded)) {
+    if (simulations >= 1 || (stored != 0 && StoredResultsLoaded())) {
       HRESULT hr = draw == ResultDraw::kHistogram ? view->DrawHistogramRpt(element)
                    : draw == ResultDraw::kProcess ? view->DrawProcessRpt(element)
                                                   : view->CreateAMeasurementAnnotation(element, kBoxWhisker);
@@ -105,7 +105,7 @@ BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM item) {
   for (bool custom : {false, true}) {
     if (!HasBranch(data->element, custom)) continue;
     const int stored = StoredValues(data->element, custom);
-    if ((stored != 0 && m_storedResultsLoaded) || hasModel)
+    if ((stored != 0 && StoredResultsLoaded()) || hasModel)
       if (FAILED(view->RemoveAMeasurementAnnotation(data->element, kBoxWhisker))) return FALSE;
   }
   return TRUE;
@@ -156,7 +156,7 @@ BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM item) {
 BOOL CQXProcessTreeCtrl::OnCreateAllMeasIcons(HTREEITEM) {
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
-  if (simulations == 0 && !m_storedResultsLoaded) {
+  if (simulations == 0 && !StoredResultsLoaded()) {
     Warn(kNoResults);
     return FALSE;
   }
@@ -189,7 +189,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateStoredResults() {
   if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
   CComQIPtr<IProcessViewManager4> view4(view.p);
   if (!view4 || FAILED(view4->InitializeStoredMeasurementReports())) return FALSE;
-  m_storedResultsLoaded = true;
+  m_storedResults.TakeAsLoaded();
   for (int kind : m_defaultReportKinds)
     if (HRESULT hr = view->CreateAllMeasIcons(kind); FAILED(hr)) return hr;
   return TRUE;

@@ -158,7 +158,7 @@ BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM item) {
   std::string name;
   if (!node || !qx::frame::ReadElementName(data->element, name)) return FALSE;
   // The export carries the stored results that still hold, as a save does.
-  SettleStoredResults();
+  m_storedResults.Settle(*this);
   StorePreferences();
   const std::string path = AskPath(FALSE, "pdo", name.c_str());
   if (path.empty()) return TRUE;

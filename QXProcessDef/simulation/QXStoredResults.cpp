@@ -1,17 +1,17 @@
-// Whether the results stored in the document still hold: they were read
-// with the document or written by a save from a simulation of the process
-// as it stood then. They hold for what the run reads of it (the model's
-// fingerprint of the process and the run preferences); once that differs
-// they describe another document, so they are forgotten as a whole: the
-// displays, the printed reports and the next save then find none.
+// The stored-results record's steps (see QXStoredResults.h). The results
+// are the items of the document's measurement and custom operations; once
+// the process they were computed on differs from the one the run reads,
+// they describe another document and are forgotten as a whole, so that
+// the displays, the printed reports and the next save find none.
+#include "simulation/QXStoredResults.h"
+
 #include <cstring>
 #include <new>
 #include <optional>
 
+#include "afx/wnd.h"
 #include "com/creation.h"
 #include "common/ComObjects.h"
-#include "frame/QXProcessTreeCtrl.h"
-#include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
 #include "simmodel/IKytSimModel.h"
 #include "simulation/DocumentPreferences.h"
@@ -96,8 +96,8 @@ bool AnyResults(IAPNode* root) {
   return any;
 }
 
-// The simulation model's fingerprint of the process below root, with the
-// run preferences of the preference table; none when it cannot be had.
+// The simulation model's fingerprint of the process below root; none when
+// it cannot be had.
 std::optional<std::uint64_t> ModelFingerprint(IAPDocument* document, IAPNode* root, bool* outOfMemory) {
   CComPtr<IKytSimModelRun3> model;
   if (FAILED(QORCoCreateInstance(CLSID_KytSimModel, nullptr, CLSCTX_INPROC_SERVER, IID_IKytSimModelRun3,
@@ -113,20 +113,21 @@ std::optional<std::uint64_t> ModelFingerprint(IAPDocument* document, IAPNode* ro
 
 }  // namespace
 
-std::optional<std::uint64_t> CQXProcessTreeCtrl::ProcessFingerprint(bool* outOfMemory) {
+std::optional<std::uint64_t> QXStoredResults::Fingerprint(Source& source, bool* outOfMemory) {
   bool ignored = false;
   if (!outOfMemory) outOfMemory = &ignored;
   *outOfMemory = false;
-  CComPtr<IAPNode> root = ProcessRoot();
-  if (!m_document || !root) return std::nullopt;
+  CComPtr<IAPNode> root = source.ProcessRoot();
+  IAPDocument* document = source.Document();
+  if (!document || !root) return std::nullopt;
   std::optional<std::uint64_t> fingerprint;
   try {
-    fingerprint = ModelFingerprint(m_document, root, outOfMemory);
+    fingerprint = ModelFingerprint(document, root, outOfMemory);
     if (!fingerprint) return std::nullopt;
     std::uint64_t h = *fingerprint;
     for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences) {
       if (!row.readByRun) continue;
-      const std::optional<double> value = HeldPreference(row.key);
+      const std::optional<double> value = source.HeldPreference(row.key);
       double v = value.value_or(-1.0);
       if (v == 0) v = 0;  // -0 reads as 0
       unsigned char bytes[sizeof v];
@@ -141,80 +142,86 @@ std::optional<std::uint64_t> CQXProcessTreeCtrl::ProcessFingerprint(bool* outOfM
   }
 }
 
-void CQXProcessTreeCtrl::TakeStoredResultsAsHolding() {
-  m_storedResultsInQuestion = false;
-  m_storedResultsUnsettledTold = false;
-  m_storedResultsFor = StoredResultsFor::kNone;
-  CComPtr<IAPNode> root = ProcessRoot();
-  if (!m_document || !root || !AnyResults(root)) return;
+void QXStoredResults::TakeAsHolding(Source& source) {
+  m_inQuestion = false;
+  m_unsettledTold = false;
+  m_held = For::kNone;
+  CComPtr<IAPNode> root = source.ProcessRoot();
+  if (!source.Document() || !root || !AnyResults(root)) return;
   bool outOfMemory = false;
-  if (std::optional<std::uint64_t> fingerprint = ProcessFingerprint(&outOfMemory)) {
-    m_storedResultsFor = StoredResultsFor::kFingerprint;
-    m_storedResultsFingerprint = *fingerprint;
+  if (std::optional<std::uint64_t> fingerprint = Fingerprint(source, &outOfMemory)) {
+    m_held = For::kFingerprint;
+    m_fingerprint = *fingerprint;
   } else {
-    m_storedResultsFor = StoredResultsFor::kUnknown;
+    m_held = For::kUnknown;
     // Only memory is worth a word: without a model nothing can be told.
-    m_storedResultsUnsettledTold = !outOfMemory;
+    m_unsettledTold = !outOfMemory;
   }
 }
 
 // As results a paste brings: forgotten at the next query.
-void CQXProcessTreeCtrl::TakeStoredResultsAsNotHolding() {
-  m_storedResultsFor = StoredResultsFor::kNone;
-  m_storedResultsUnsettledTold = false;
-  m_storedResultsInQuestion = true;
+void QXStoredResults::TakeAsNotHolding() {
+  m_held = For::kNone;
+  m_unsettledTold = false;
+  m_inQuestion = true;
 }
 
 // The question closes only once it is answered: whatever fails on the way
 // (memory, above all) leaves it open for the next query, and results found
 // not to hold are forgotten whole at a later query if not at this one.
-void CQXProcessTreeCtrl::SettleStoredResults() {
-  if (!m_storedResultsInQuestion) return;
+void QXStoredResults::Settle(Source& source) {
+  if (!m_inQuestion) return;
   try {
-    if (AnswerStoredResults()) m_storedResultsInQuestion = false;
+    if (Answer(source)) m_inQuestion = false;
   } catch (const std::bad_alloc&) {
   }
 }
 
-bool CQXProcessTreeCtrl::AnswerStoredResults() {
-  if (!m_document) return true;
-  CComPtr<IAPNode> root = ProcessRoot();
+bool QXStoredResults::Answer(Source& source) {
+  if (!source.Document()) return true;
+  CComPtr<IAPNode> root = source.ProcessRoot();
   if (!root) return false;
   if (!AnyResults(root)) {
-    m_storedResultsFor = StoredResultsFor::kNone;
+    m_held = For::kNone;
     return true;
   }
   // Results the change brought (a pasted or imported operation's) were
   // not computed on this document: a document that held none forgets them.
-  if (m_storedResultsFor != StoredResultsFor::kNone) {
+  if (m_held != For::kNone) {
     bool outOfMemory = false;
     const std::optional<std::uint64_t> now =
-        m_storedResultsFor == StoredResultsFor::kFingerprint ? ProcessFingerprint(&outOfMemory) : std::nullopt;
+        m_held == For::kFingerprint ? Fingerprint(source, &outOfMemory) : std::nullopt;
     if (!now) {
       // Nothing tells whether the process is still theirs: they are kept.
-      if ((outOfMemory || m_storedResultsFor == StoredResultsFor::kUnknown) && !m_storedResultsUnsettledTold) {
+      if ((outOfMemory || m_held == For::kUnknown) && !m_unsettledTold) {
         ::MessageBox(nullptr,
                      "There is not enough memory to tell whether the stored simulation results still hold for "
                      "the process. They are kept.",
                      "Warning", 0x2030);
-        m_storedResultsUnsettledTold = true;
+        m_unsettledTold = true;
       }
       return false;
     }
-    m_storedResultsUnsettledTold = false;
-    if (*now == m_storedResultsFingerprint) return true;
+    m_unsettledTold = false;
+    if (*now == m_fingerprint) return true;
   }
-  m_storedResultsFor = StoredResultsFor::kNone;
+  m_held = For::kNone;
   qx::tree::ForEachDescendant(root, [](IAPNode* node) { Forget(node); });
   // What the view read of them goes with them.
-  if (m_storedResultsLoaded) FreeLoadedStoredResults();
+  if (m_loaded) FreeLoaded(source);
   return true;
 }
 
-bool CQXProcessTreeCtrl::FreeLoadedStoredResults() {
-  m_storedResultsLoaded = false;
-  CComPtr<IProcessViewManager> view;
-  if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return false;
+bool QXStoredResults::TakeAsDeleted(Source& source) {
+  TakeAsHolding(source);
+  // Loaded results the view keeps while a model exists go as well.
+  return !(m_loadable || m_loaded) || FreeLoaded(source);
+}
+
+bool QXStoredResults::FreeLoaded(Source& source) {
+  m_loaded = false;
+  CComPtr<IProcessViewManager> view = source.ProcessView();
+  if (!view) return false;
   const bool removed = SUCCEEDED(view->RemoveAllMeasIcons(kAllIcons));
   CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p);
   return view6 && SUCCEEDED(view6->FreeStoredResults()) && removed;
