@@ -114,8 +114,6 @@ std::optional<std::uint64_t> ModelFingerprint(IAPDocument* document, IAPNode* ro
 }  // namespace
 
 std::optional<std::uint64_t> QXStoredResults::Fingerprint(Source& source, bool* outOfMemory) {
-  bool ignored = false;
-  if (!outOfMemory) outOfMemory = &ignored;
   *outOfMemory = false;
   CComPtr<IAPNode> root = source.ProcessRoot();
   IAPDocument* document = source.Document();
