@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "afx/linereader.h"
 #include "com/ptr.h"
 #include "hostimpl/host.h"
 
@@ -61,23 +62,8 @@ class HostProgram {
   static std::string Help();
 
  private:
-  // A session line: its text up to its comment, and its words. A word in
-  // double quotes may hold blanks and '#' (\" and \\ in it are a quote and
-  // a backslash); a '#' at the start of the line or after a blank starts
-  // the comment.
-  struct Line {
-    std::string text;
-    std::vector<std::string> words;  // quotes taken off
-    std::vector<bool> quoted;
-    std::vector<std::size_t> ends;  // where each word ends in text
-    // False with the reason for a quote left open.
-    static bool Read(const std::string& line, Line& out, std::string* why);
-    // The text after the first n words, the blanks before it left out.
-    std::string After(std::size_t n) const;
-    // What follows the first n words as one argument: a lone quoted word
-    // without its quotes, else the text as typed.
-    std::string Argument(std::size_t n) const;
-  };
+  // A session line, read by the one reader of the user agent's lines.
+  using Line = qx::afx::LineReader;
   // What a line's first word does, and how the host takes it.
   struct Verb {
     // Prints what went wrong (Refuse) and answers false when the line fails.
@@ -144,8 +130,14 @@ class HostProgram {
   // reason printed (as an error when required), when it cannot be read.
   bool ReadLibraryFile(IProcessViewManager* view, const std::string& path, bool required = true);
   bool NewDocument();
-  // Every control of a dialog (the topmost one when caption is empty).
-  bool Controls(const std::string& caption);
+  // Every control of a dialog (the topmost one when caption is empty), the
+  // number-th of its caption when number is not 0.
+  bool Controls(const std::string& caption, int number);
+  // `windows`: every top-level window, numbered where captions are shared.
+  void DescribeOpenWindows();
+  // Whether a line has exactly `words` words (its verb included), none a
+  // ';'; refused with usage (and what is more) when not.
+  bool Takes(const Line& line, std::size_t words, const std::string& usage);
   // The paths of tree items, each one name under the path above it, so
   // that the lines of a deep tree share what their paths begin with; one
   // path is one number, whichever item it was met at.
