@@ -3,6 +3,10 @@
 // view by handle (the view and its document are fetched again for every
 // use, never kept), owns the view's tree and the six command managers,
 // registers the module's sinks and dispatches commands to the managers.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "com/object.h"
 #include "frame/CommandManagers.h"
 #include "core/IQXOpenViews.h"
@@ -144,6 +148,9 @@ class CQXProcessDefMgr final
   void KeepWithView(HWND window);
   // Ends every one of them still open as its Cancel would.
   void CloseViewWindows();
+  // What a save now would write that the last one did not (see the tree
+  // control's UnsavedParts).
+  std::optional<std::vector<std::string>> UnsavedParts();
 
  private:
   template <class T>

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "ProductKey.h"
 #include "curvefit/CurveFit.h"
 #include "extension/ExtensionServers.h"
+#include "files/atomic_file.h"
 #include "procmodel/component.h"
 #include "simmodel/CKytSimModel.h"
 #include "validator/CProcessValidator.h"
@@ -244,42 +246,21 @@ std::vector<std::string> WordsOf(const qx::afx::LineReader& line) {
 
 }  // namespace
 
-// Hears every change of a view's document, and notes how many titles the
-// frame had recorded then: a title recorded later is a save after it.
-class ChangeWatch final : public qx::ComObject<IAPDocEventSink> {
-  QX_BEGIN_INTERFACE_MAP(ChangeWatch)
-  QX_INTERFACE_ENTRY(IAPDocEventSink)
-  QX_END_INTERFACE_MAP()
- public:
-  explicit ChangeWatch(const qx::host::HostFrame& frame) : frame_(frame) {}
-  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override {
-    changed_ = true;
-    titlesAtChange_ = frame_.Titles().size();
-    return S_OK;
-  }
-  // Whether the document changed after the view's last save (a title the
-  // frame recorded for it), or since it was opened.
-  bool ChangedSinceSaved(ULONG view) const {
-    if (!changed_) return false;
-    const auto& titles = frame_.Titles();
-    for (std::size_t i = titles.size(); i > titlesAtChange_; --i)
-      if (titles[i - 1].viewHandle == view) return false;
-    return true;
-  }
+HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  if (!error && here.size() > 1) currentFolder_ = here + '/';
+}
 
- private:
-  const qx::host::HostFrame& frame_;
-  bool changed_ = false;
-  std::size_t titlesAtChange_ = 0;
-};
-
-HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
+std::string HostProgram::Printed(std::string text) const {
+  if (currentFolder_.empty()) return text;
+  for (std::size_t at = text.find(currentFolder_); at != std::string::npos; at = text.find(currentFolder_, at))
+    text.erase(at, currentFolder_.size());
+  return text;
+}
 
 HostProgram::~HostProgram() {
   Stop();
-  // The watches hear nothing once the host's frame is gone.
-  for (size_t i = 0; i < watches_.size(); ++i)
-    if (watches_[i]) documents_[i]->UnregisterEventSink(watches_[i]);
   moduleManager_ = nullptr;
   host_.reset();
   for (const CLSID& c : served_) qx::RevokeClassObject(c);
@@ -462,7 +443,7 @@ bool HostProgram::Start() {
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
     // A file found beside the session shows with its folder.
-    std::string shown = qx::afx::UserAgent::Describe(e);
+    std::string shown = Printed(qx::afx::UserAgent::Describe(e));
     if (e.kind == qx::afx::ShownKind::PopupMenu) {
       lastPopup_ = e.lines;
       // `menu` shows what the popup offered, grayed and checked items marked.
@@ -498,6 +479,8 @@ bool HostProgram::Start() {
   started_ = true;
   out_ << "module started\n";
   Report();
+  // The hive's own save has said what it could not write.
+  qx::files::TakeWriteFailure();
   return true;
 }
 
@@ -540,10 +523,10 @@ void HostProgram::Report() {
     std::string which = "a view";
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
-    out_ << which << " titled \"" << qx::ToUtf8(t.text) << "\"\n";
+    out_ << which << " titled \"" << Printed(qx::ToUtf8(t.text)) << "\"\n";
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
-    out_ << "status line: \"" << qx::ToUtf8(frame.StatusTexts()[status_]) << "\"\n";
+    out_ << "status line: \"" << Printed(qx::ToUtf8(frame.StatusTexts()[status_])) << "\"\n";
   const auto& calls = host_->GetJournal().Calls();
   for (; journalCalls_ < calls.size(); ++journalCalls_) {
     const auto& c = calls[journalCalls_];
@@ -734,14 +717,10 @@ bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> librar
   }
   documents_.push_back(doc);
   views_.push_back(view);
-  // Without its watch a view counts as changed.
-  CComPtr<ChangeWatch> watch = qx::MakeObject<ChangeWatch>(host_->Frame());
-  if (watch && FAILED(doc->RegisterEventSink(watch))) watch = nullptr;
-  watches_.push_back(watch);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
   if (qx::host::ProcessView* pv = host_->View(view)) {
-    pv->SetActionSink([this](const std::string& line) { out_ << "view: " << line << '\n'; });
+    pv->SetActionSink([this](const std::string& line) { out_ << "view: " << Printed(line) << '\n'; });
     pv->SetQualityDataHook(QualityDisplay(out_));
   }
   out_ << "view " << views_.size() << " opened\n";
@@ -757,24 +736,55 @@ ULONG HostProgram::ViewByNumber(const std::string& word) const {
   return views_[static_cast<size_t>(n - 1)];
 }
 
+// The module's answer to whether a save of the view would write anything
+// new (QXUnsavedChanges).
+using UnsavedChangesFn = HRESULT (*)(IUnknown*, ULONG, char*, unsigned long);
+
+bool HostProgram::Unsaved(ULONG view, std::vector<std::string>* parts) const {
+  parts->clear();
+  auto unsaved = reinterpret_cast<UnsavedChangesFn>(::dlsym(library_, "QXUnsavedChanges"));
+  if (!unsaved) return false;
+  std::string named(4096, '\0');
+  const HRESULT hr = unsaved(moduleManager_, view, named.data(), static_cast<unsigned long>(named.size()));
+  if (hr != S_OK && hr != S_FALSE) return false;
+  named.resize(std::strlen(named.c_str()));
+  for (std::size_t at = 0; at < named.size();) {
+    const std::size_t comma = named.find(", ", at);
+    parts->push_back(named.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    at = comma == std::string::npos ? named.size() : comma + 2;
+  }
+  return true;
+}
+
 bool HostProgram::CloseView(ULONG view, bool stopping) {
   for (size_t i = 0; i < views_.size(); ++i)
     if (views_[i] == view && view) {
       out_ << "closing view " << i + 1 << '\n';
-      // Asked before the close, whose own save may store into the document.
-      const bool unsaved = !watches_[i] || watches_[i]->ChangedSinceSaved(view);
+      // Asked before the close, whose questions may save or lose it.
+      std::vector<std::string> unsaved;
+      const bool known = !stopping || Unsaved(view, &unsaved);
+      const auto& titles = host_->Frame().Titles();
+      const std::size_t titlesBefore = titles.size();
       const bool closed = host_->CloseView(view);
-      if (closed) {
-        views_[i] = 0;
-        if (watches_[i]) documents_[i]->UnregisterEventSink(watches_[i]);
-      }
+      if (closed) views_[i] = 0;
+      // A save in the close (a title recorded for the view) keeps the
+      // document and the results it stores; the library's own save is not
+      // seen from here.
+      for (std::size_t t = titlesBefore; t < titles.size(); ++t)
+        if (titles[t].viewHandle == view)
+          std::erase_if(unsaved, [](const std::string& part) { return part != "the tolerance library"; });
       Report();
-      // The host that stops takes a view left open with it: said plainly,
-      // with no claim beyond what the document's changes show.
-      out_ << "view " << i + 1
-           << (closed || (stopping && !unsaved) ? " closed\n"
-               : stopping                       ? " closed at the end of the input without saving\n"
-                                                : " stays open\n");
+      // The host that stops takes a view left open with it. Said closed
+      // only where a save then would have written nothing new.
+      std::string said = " stays open";
+      if (!stopping && closed) {
+        said = " closed";
+      } else if (stopping) {
+        std::string parts;
+        for (const std::string& p : unsaved) parts += (parts.empty() ? ": " : ", ") + p;
+        said = known && unsaved.empty() ? " closed" : " closed at the end of the input without saving" + parts;
+      }
+      out_ << "view " << i + 1 << said << '\n';
       return true;
     }
   return false;
@@ -1294,6 +1304,10 @@ bool HostProgram::Execute(const std::string& text) {
     const std::vector<TreeLine> before = tree ? TreeLines(tree, paths, &selectedBefore) : std::vector<TreeLine>{};
     if (!Run(verb, line)) return fail("");
     if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
+    // A file the command set out to write and could not: the module has
+    // shown why; the line fails as a refused step does.
+    if (std::string failure = qx::files::TakeWriteFailure(); !failure.empty())
+      return fail("a file was not written: " + Printed(failure));
     if (command && agent.PendingAnswers()) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
@@ -1327,7 +1341,13 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
   }
   // Answers after the last command are for the questions of closing the
   // views as the host stops.
-  if (qx::afx::Agent().PendingAnswers()) Stop();
+  if (qx::afx::Agent().PendingAnswers()) {
+    Stop();
+    if (std::string failure = qx::files::TakeWriteFailure(); !failure.empty()) {
+      out_ << "error: a file was not written: " << Printed(failure) << '\n';
+      ++failed;
+    }
+  }
   if (qx::afx::Agent().PendingAnswers()) {
     std::string unused;
     for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;

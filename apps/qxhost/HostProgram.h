@@ -18,8 +18,6 @@
 
 namespace qxhost {
 
-class ChangeWatch;
-
 struct Options {
   std::string modulePath;
   std::string hivePath;
@@ -62,6 +60,9 @@ class HostProgram {
   static std::string Help();
 
  private:
+  // A text the module shows, as printed: the files in the current folder
+  // (which dialogs hand over with their full paths) named from there.
+  std::string Printed(std::string text) const;
   // A session line, read by the one reader of the user agent's lines.
   using Line = qx::afx::LineReader;
   // What a line's first word does, and how the host takes it.
@@ -158,8 +159,13 @@ class HostProgram {
   std::vector<TreeLine> TreeLines(HWND tree, TreePaths& paths, std::size_t* selected) const;
   void PrintTreeChanges(const TreePaths& paths, const std::vector<TreeLine>& before, std::size_t selectedBefore,
                         const std::vector<TreeLine>& after, std::size_t selectedAfter);
-  // stopping: the host goes next, and a view that stays open goes with it.
+  // stopping: the host goes next, and a view that stays open goes with it;
+  // the view is said closed only when a save then would have written
+  // nothing new, else what it would have written is named.
   bool CloseView(ULONG view, bool stopping = false);
+  // What a save of the view would write that its last save did not, as the
+  // module names it (empty: nothing); false when the module cannot tell.
+  bool Unsaved(ULONG view, std::vector<std::string>* parts) const;
   ULONG ViewByNumber(const std::string& word) const;
   bool ModuleHasCommand(UINT id) const;
   void Report();
@@ -175,11 +181,11 @@ class HostProgram {
   std::vector<ULONG> views_;  // in opening order; closed ones are 0
   std::vector<CLSID> served_;
   std::vector<CComPtr<IAPDocument>> documents_;
-  // One a view: whether its document changed since it was saved.
-  std::vector<CComPtr<ChangeWatch>> watches_;
   // Tolerance libraries, kept apart so documents_ stays one per view.
   std::vector<CComPtr<IAPDocument>> libraries_;
   std::string baseDir_;
+  // The current folder with a '/' after it; empty for the root.
+  std::string currentFolder_;
   bool started_ = false;
   // The last popup menu shown, as it read; whether the next one is printed
   // whole (`menu`).

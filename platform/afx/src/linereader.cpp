@@ -10,6 +10,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
+std::string LineReader::TypedFrom(std::size_t at) const {
+  std::size_t first = at;
+  while (first < line_.size() && IsBlank(line_[first])) ++first;
+  std::size_t last = line_.size();
+  while (last > first && IsBlank(line_[last - 1])) --last;
+  return line_.substr(first, last - first);
+}
+
 bool LineReader::Read(std::string_view line, std::string* why) {
   line_.assign(line);
   words_.clear();
@@ -49,9 +57,9 @@ bool LineReader::Read(std::string_view line, std::string* why) {
           word.text += line_[i];
         }
       }
-      if (!closed) return fail("a quote is not closed: " + std::string(line_.substr(word.begin)));
+      if (!closed) return fail("a quote is not closed: " + TypedFrom(0));
       if (i < n && !IsBlank(line_[i]) && line_[i] != ';')
-        return fail("a word in quotes ends at a blank or ';': " + std::string(line_.substr(word.begin)));
+        return fail("a word in quotes ends at a blank or ';': " + TypedFrom(word.begin));
     } else {
       for (; i < n && !IsBlank(line_[i]) && line_[i] != ';'; ++i) word.text += line_[i];
     }

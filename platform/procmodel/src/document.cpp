@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1050,6 +1051,22 @@ HRESULT Document::GetCounterpart(IUnknown* original, REFIID iid, void** counterp
   ElementBase* here = ElementById(counterparts_[e->id()]);
   if (!here) return E_INVALIDARG;
   return here->QueryInterface(iid, counterpart);
+}
+
+HRESULT Document::GetSaveFingerprint(unsigned long long* fingerprint) {
+  if (!fingerprint) return E_POINTER;
+  *fingerprint = 0;
+  QX_PM_CALL("IAPDocument3::GetSaveFingerprint");
+  try {
+    std::vector<std::uint32_t> numbers;
+    const std::string text = SaveText(roots_, kept_, numbers);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+    *fingerprint = h;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 }  // namespace qx::procmodel

@@ -74,6 +74,9 @@ class LineReader {
   static int CaptionNumber(std::string_view word);
 
  private:
+  // The line from at to its end, without the blanks at either end.
+  std::string TypedFrom(std::size_t at) const;
+
   std::string line_;
   std::vector<Word> words_;
 };

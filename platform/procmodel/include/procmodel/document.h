@@ -184,6 +184,10 @@ struct IAPDocument3 : IAPDocument2 {
   // On a copy: its element standing for an element of the document it was
   // copied from, as iid; E_INVALIDARG for any other element.
   virtual HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) = 0;
+  // The text a save writes now, as one number (a 64-bit hash of it): two
+  // saves that would write the same text give the same number, so a caller
+  // tells whether a save would write anything new without writing.
+  virtual HRESULT GetSaveFingerprint(unsigned long long* fingerprint) = 0;
 
  protected:
   ~IAPDocument3() = default;
