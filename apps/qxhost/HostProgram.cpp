@@ -1416,17 +1416,17 @@ void HostProgram::PrintTreeChanges(const TreePaths& paths, const std::vector<Tre
   const auto old = keyed(before), now = keyed(after);
   std::map<Key, const TreeLine*> oldByKey(old.begin(), old.end()), nowByKey(now.begin(), now.end());
   for (const auto& [key, line] : old)
-    if (!nowByKey.count(key)) out_ << "tree: - " << paths.Text(line->path) << '\n';
+    if (!nowByKey.count(key)) out_ << "tree: - " << PrintedPath(paths.Text(line->path)) << '\n';
   for (const auto& [key, line] : now) {
     auto was = oldByKey.find(key);
     if (was == oldByKey.end())
-      out_ << "tree: + " << paths.Text(line->path) << ' ' << line->shows << '\n';
+      out_ << "tree: + " << PrintedPath(paths.Text(line->path)) << ' ' << line->shows << '\n';
     else if (was->second->shows != line->shows)
-      out_ << "tree: " << paths.Text(line->path) << ' ' << was->second->shows << " -> " << line->shows << '\n';
+      out_ << "tree: " << PrintedPath(paths.Text(line->path)) << ' ' << was->second->shows << " -> " << line->shows << '\n';
   }
   if (selectedAfter != selectedBefore)
     out_ << "tree: selected "
-         << (selectedAfter == TreePaths::kTop ? std::string("nothing") : paths.Text(selectedAfter)) << '\n';
+         << (selectedAfter == TreePaths::kTop ? std::string("nothing") : PrintedPath(paths.Text(selectedAfter))) << '\n';
 }
 
 bool HostProgram::Controls(const std::string& caption, int number) {
