@@ -71,6 +71,16 @@ HRESULT CQXProcessDefMgr::CloseTolLibDialog() {
   return m_treeView->CloseTolLibDialog();
 }
 
+void CQXProcessDefMgr::OfferToSaveToleranceLibrary() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (m_treeView) m_treeView->Tree().OfferToSaveToleranceLibrary();
+}
+
+void CQXProcessDefMgr::EndToleranceLibrary() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (m_treeView) m_treeView->Tree().EndToleranceLibrary();
+}
+
 HRESULT CQXProcessDefMgr::GetJWObjectBroker(IJWObjectBroker** broker) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!broker) return E_POINTER;

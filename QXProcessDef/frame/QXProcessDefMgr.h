@@ -148,6 +148,10 @@ class CQXProcessDefMgr final
   void KeepWithView(HWND window);
   // Ends every one of them still open as its Cancel would.
   void CloseViewWindows();
+  // The tolerance library of a closing view: asked about before the
+  // document, its window gone only once the view goes.
+  void OfferToSaveToleranceLibrary();
+  void EndToleranceLibrary();
   // What a save now would write that the last one did not (see the tree
   // control's UnsavedParts).
   std::optional<std::vector<std::string>> UnsavedParts();

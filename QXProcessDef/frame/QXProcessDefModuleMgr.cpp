@@ -229,13 +229,21 @@ bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
     // takes no clicks then; a close that comes all the same is refused.)
     if (::IsModalLoopRunning()) return false;
     CComPtr<IQXProcessDefMgr> mgr = it->second;
-    CComPtr<IQXProcessDefMgr6> mgr6;
-    if (SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6))) && mgr6)
-      mgr6->CloseTolLibDialog();
+    auto* own = dynamic_cast<CQXProcessDefMgr*>(mgr.p);
+    // The library is asked about before the document; its window goes only
+    // with the view, so that a close that does not happen leaves it shown
+    // and in use.
+    if (own) {
+      own->OfferToSaveToleranceLibrary();
+    } else {
+      CComPtr<IQXProcessDefMgr6> mgr6;
+      if (SUCCEEDED(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6))) && mgr6)
+        mgr6->CloseTolLibDialog();
+    }
     // The view's sheets and dialogs go as their Cancel takes them: what they
     // hold unconfirmed is no part of the document asked about next, and
     // nothing is left that could store into it once the view is closed.
-    if (auto* own = dynamic_cast<CQXProcessDefMgr*>(mgr.p)) own->CloseViewWindows();
+    if (own) own->CloseViewWindows();
     // A save the user asked for and did not get keeps the view and its
     // changes: cancelled (the save says nothing) or failed (it said why).
     // Memory that runs out in it leaves this handler: the event's answer is
@@ -243,6 +251,7 @@ bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
     if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES &&
         mgr->Save() != S_OK)
       return false;
+    if (own) own->EndToleranceLibrary();
     mgr->EndAllSinks();
     // A sheet still open holds the manager: its tree leaves the pane now.
     mgr->ShowTreeControl(0);

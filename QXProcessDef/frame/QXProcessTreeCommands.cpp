@@ -14,6 +14,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomOpsSummaryDialog.h"
 #include "sheets/operation/CustomPageResources.h"
+#include "tollib/ToleranceLibrary.h"
 
 // The library object is made on the first show and lives as long as the
 // tree control; its Init shows the window, later shows only show it.
@@ -49,6 +50,16 @@ HRESULT CQXProcessTreeCtrl::CloseToleranceLibrary() {
   m_toleranceLibraryShown = 0;
   if (m_toleranceLibrary) m_toleranceLibrary->Close();
   return S_OK;
+}
+void CQXProcessTreeCtrl::OfferToSaveToleranceLibrary() {
+  if (auto* library = dynamic_cast<ToleranceLibrary*>(m_toleranceLibrary.p)) library->OfferToSaveChanges();
+}
+void CQXProcessTreeCtrl::EndToleranceLibrary() {
+  m_toleranceLibraryShown = 0;
+  if (auto* library = dynamic_cast<ToleranceLibrary*>(m_toleranceLibrary.p))
+    library->CloseUnasked();
+  else if (m_toleranceLibrary)
+    m_toleranceLibrary->Close();
 }
 BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() {
   if (m_toleranceLibrary) m_toleranceLibrary->SynchronizeWithPDoc(1, 1);
@@ -587,6 +598,17 @@ bool AddEntry(std::string& list, const std::string& folder, char sep, size_t* in
 }  // namespace
 
 HRESULT CQXProcessTreeCtrl::MergeSearchPath(const char* paths) {
+  const std::vector<std::string> folders = Folders(paths ? paths : "");
+  // The JT search path is the document's and travels with it: it takes the
+  // folders whether or not the host's path has room for them.
+  for (const std::string& f : folders) AddEntry(m_jtSearchPath, f, ';', nullptr);
+  const HRESULT merged = MergeIntoHostPath(folders);
+  if (FAILED(merged))
+    ::MessageBox(nullptr, "Failed to set search path.", "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  return merged;
+}
+
+HRESULT CQXProcessTreeCtrl::MergeIntoHostPath(const std::vector<std::string>& folders) {
   if (!m_ownerView) return E_FAIL;
   CComPtr<IJWObjectBroker> broker;
   CComPtr<IProcessViewManager> view;
@@ -602,18 +624,11 @@ HRESULT CQXProcessTreeCtrl::MergeSearchPath(const char* paths) {
   if (FAILED(settings->GetFileSearchPath(static_cast<ULONG>(kHostPathLimit), host.data()))) return E_FAIL;
   host.resize(std::char_traits<char>::length(host.c_str()));
 
-  const std::vector<std::string> folders = Folders(paths ? paths : "");
   size_t star = host.find('*');
   size_t insertAt = star == std::string::npos ? 0 : star + 1;
   bool changed = false;
   for (const std::string& f : folders) changed |= AddEntry(host, f, '*', &insertAt);
-  if (changed) {
-    // The host takes no more than its limit: refused whole, nothing cut.
-    if (host.size() > kHostPathLimit || FAILED(settings->SetFileSearchPath(host.c_str()))) return E_FAIL;
-  }
-  std::string jt = m_jtSearchPath;
-  bool jtChanged = false;
-  for (const std::string& f : folders) jtChanged |= AddEntry(jt, f, ';', nullptr);
-  if (jtChanged) m_jtSearchPath = jt;
+  // The host takes no more than its limit: refused whole, nothing cut.
+  if (changed && (host.size() > kHostPathLimit || FAILED(settings->SetFileSearchPath(host.c_str())))) return E_FAIL;
   return S_OK;
 }

@@ -91,7 +91,13 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void DispatchCommand(HTREEITEM item, UINT command);
   BOOL OnShowToleranceLibrary();
   BOOL OnHideToleranceLibrary();
+  // Marks the library hidden; asks about a changed library and closes it.
   HRESULT CloseToleranceLibrary();
+  // The same in two steps for a view's close, which may yet not happen:
+  // the question first (before the document's), the window only once the
+  // view goes; until then the library stays shown and in use.
+  void OfferToSaveToleranceLibrary();
+  void EndToleranceLibrary();
   BOOL OnUpdateFromToleranceLibrary();
   BOOL OnCustomOperationReport(HTREEITEM item);
   BOOL OnTransparency(HTREEITEM item);
@@ -263,10 +269,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   int VariationDataSource() const { return m_variationDataSource; }
 
   // --- Host file search path ---
-  // Adds the folders ('*' or ';' after each) to the host's file search
-  // path and to the JT search path, each folder once. E_FAIL when the host
-  // path cannot be reached, read or written, or would pass its 2048
-  // characters.
+  // Adds the folders ('*' or ';' after each) to the JT search path and to
+  // the host's file search path, each folder once. E_FAIL, said in a box,
+  // when the host path cannot be reached, read or written, or would pass
+  // its 2048 characters; the JT search path takes the folders all the same.
   HRESULT MergeSearchPath(const char* paths) override;
   const std::string& JtSearchPath() const { return m_jtSearchPath; }
 
@@ -525,6 +531,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The folders into the host's file search path (MergeSearchPath).
+  HRESULT MergeIntoHostPath(const std::vector<std::string>& folders);
   // The datum annotation and the normal of a feature leave the view (only
   // those this tree made, when onlyTracked).
   void RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked);

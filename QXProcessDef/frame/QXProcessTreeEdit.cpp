@@ -284,9 +284,13 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
   e4->GetSimulationDataSource(&m_variationDataSource);
   m_variationDataSourceChoice = SourceToChoice(m_variationDataSource);
   {
-    // The General page takes up to 5120 characters; read them all.
+    // Read whole: the stored form of what the General page takes is longer
+    // than the page's limit (a backslash added to each folder).
     std::string path(5121, '\0');
-    if (SUCCEEDED(e4->GetXmlSearchPath(path.data(), static_cast<long>(path.size())))) {
+    HRESULT read = S_FALSE;
+    while ((read = e4->GetXmlSearchPath(path.data(), static_cast<long>(path.size()))) == S_FALSE)
+      path.resize(path.size() * 2);
+    if (SUCCEEDED(read)) {
       path.resize(std::strlen(path.c_str()));
       m_xmlSearchPath = path;
     }

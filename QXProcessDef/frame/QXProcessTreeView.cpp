@@ -118,7 +118,8 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     folders[static_cast<size_t>(size) - 1] = '*';
     folders.resize(static_cast<size_t>(size));
   }
-  if (FAILED(m_tree.MergeSearchPath(folders.c_str()))) ErrorBox("Failed to set search path.");
+  // A folder list the host cannot take is said by the merge and kept whole.
+  m_tree.MergeSearchPath(folders.c_str());
 
   // Refused subtrees stay out of the tree but stay in the document: a
   // fill never deletes what the user has not asked to delete.

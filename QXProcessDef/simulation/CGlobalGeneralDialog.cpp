@@ -1,5 +1,6 @@
 #include "simulation/CGlobalGeneralDialog.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ size_t SkipLeading(const std::string& s, size_t at) {
   while (at < s.size() && IsSeparatorOrBlank(s[at])) ++at;
   return at;
 }
+
+// A person types no more than the limit. What the page shows of a stored
+// path (a backslash and a line break added to each folder) may be longer:
+// it is taken back, and anything no longer than it.
+int TakenLength(const CDataExchange* dx, int limit, int shownLength) {
+  return dx->m_bSaveAndValidate ? std::max(limit, shownLength) : limit;
+}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CGlobalGeneralDialog, CPropertyPage)
@@ -42,10 +50,10 @@ CGlobalGeneralDialog::CGlobalGeneralDialog() : CPropertyPage(IDD_GLOBAL_GENERAL)
 void CGlobalGeneralDialog::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
   DDX_Text(dx, IDC_XML_SEARCH_PATH, m_xmlSearchPath);
-  DDV_MaxChars(dx, m_xmlSearchPath, kXmlSearchPathLimit);
+  DDV_MaxChars(dx, m_xmlSearchPath, TakenLength(dx, kXmlSearchPathLimit, m_xmlShownLength));
   DDX_Radio(dx, IDC_STANDARD_ASME, m_gdtStandard);
   DDX_Text(dx, IDC_JT_SEARCH_PATH, m_jtSearchPath);
-  DDV_MaxChars(dx, m_jtSearchPath, kJtSearchPathLimit);
+  DDV_MaxChars(dx, m_jtSearchPath, TakenLength(dx, kJtSearchPathLimit, m_jtShownLength));
   DDX_Check(dx, IDC_LEADER_LINE, m_leaderLine);
   DDX_Check(dx, IDC_SHOW_DESCRIPTION, m_showDescription);
 }
@@ -120,18 +128,22 @@ BOOL CGlobalGeneralDialog::OnInitDialog() {
   m_showDescription = static_cast<BOOL>(m_tree->ShowMeasurementDescription());
   FormatSearchPathForDisplay(m_xmlSearchPath);
   FormatSearchPathForDisplay(m_jtSearchPath);
+  m_xmlShownLength = m_xmlSearchPath.GetLength();
+  m_jtShownLength = m_jtSearchPath.GetLength();
   UpdateData(FALSE);
   return TRUE;
 }
 
 BOOL CGlobalGeneralDialog::OnApply() {
   if (!m_tree) return TRUE;
-  UpdateData(TRUE);
+  // A refused length (said by the exchange) applies nothing.
+  if (!UpdateData(TRUE)) return FALSE;
   const CString xml = StoredForm(m_xmlSearchPath);
   m_tree->SetXmlSearchPath(xml.str());
   if (!xml.IsEmpty()) {
     m_xmlSearchPath = xml;
     FormatSearchPathForDisplay(m_xmlSearchPath);
+    m_xmlShownLength = m_xmlSearchPath.GetLength();
   }
   m_tree->SetGdtStandard(m_gdtStandard);
   const CString jt = StoredForm(m_jtSearchPath);
@@ -140,6 +152,7 @@ BOOL CGlobalGeneralDialog::OnApply() {
     m_tree->MergeSearchPath(jt);
     m_jtSearchPath = jt;
     FormatSearchPathForDisplay(m_jtSearchPath);
+    m_jtShownLength = m_jtSearchPath.GetLength();
   }
   m_tree->SetAnnotationFlags(m_leaderLine, m_showDescription);
   CComQIPtr<IProcessViewManager7> view7(m_view.p);

@@ -54,5 +54,8 @@ class CGlobalGeneralDialog : public CPropertyPage {
  private:
   // The typed text in its stored form ("" when only blanks are left).
   static CString StoredForm(CString text);
+  // The length of what the page last made of each path to show it.
+  int m_xmlShownLength = 0;
+  int m_jtShownLength = 0;
   void OpenDefaultFeatureSheet(long type);
 };

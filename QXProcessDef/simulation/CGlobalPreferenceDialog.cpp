@@ -76,18 +76,34 @@ BOOL CGlobalPreferenceDialog::OnInitDialog() {
   return result;
 }
 
-void CGlobalPreferenceDialog::OnApplyNow() {
+bool CGlobalPreferenceDialog::TakesEveryPage() {
+  // The page in front first: a refusal there keeps it in front.
+  const int active = GetActiveIndex();
+  if (CPropertyPage* page = GetActivePage(); page && page->m_hWnd && !page->OnKillActive()) return false;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    CPropertyPage* page = GetPage(i);
+    if (i == active || !page->m_hWnd || page->OnKillActive()) continue;
+    SetActivePage(i);
+    return false;
+  }
+  return true;
+}
+
+void CGlobalPreferenceDialog::OnApplyNow() { ApplyPages(); }
+
+bool CGlobalPreferenceDialog::ApplyPages() {
+  if (!TakesEveryPage()) return false;
   CPropertyPage* order[] = {&m_filtersPage, &m_generalPage,         &m_simulationPage,
                             &m_resultsPage, &m_tableAnnotationPage, &m_pointCloudPage};
   // A page never shown has no window: what it would show is not written.
   for (CPropertyPage* page : order)
     if (page->m_hWnd) page->OnApply();
   if (m_simulationPage.m_hWnd && m_simulationPage.IsStoreNeeded() && m_tree) m_tree->StorePreferences();
+  return true;
 }
 
 void CGlobalPreferenceDialog::OnOK() {
-  OnApplyNow();
-  EndDialog(IDOK);
+  if (ApplyPages()) EndDialog(IDOK);
 }
 
 void CGlobalPreferenceDialog::OnCancel() { EndDialog(IDCANCEL); }

@@ -53,7 +53,9 @@ class CGlobalPreferenceDialog : public CPropertySheet {
  protected:
   // The displayed pages apply in the order Filters, General, Simulation,
   // Results, Table Annotation, Point Cloud; then the tree control's
-  // preferences are stored when the Simulation page asks for it.
+  // preferences are stored when the Simulation page asks for it. A value a
+  // page refuses (its message said) applies nothing and keeps the sheet
+  // open on that page.
   void OnApplyNow();
   void OnOK();
   void OnCancel();
@@ -63,6 +65,10 @@ class CGlobalPreferenceDialog : public CPropertySheet {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // False when a displayed page refuses its values.
+  bool TakesEveryPage();
+  bool ApplyPages();
+
   CComPtr<IQXProcessDefMgr> m_manager;
   CQXProcessTreeCtrl* m_tree = nullptr;
   HWND m_registered = nullptr;

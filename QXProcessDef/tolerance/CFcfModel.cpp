@@ -465,15 +465,17 @@ CFcfModel::RowState::Change CFcfModel::RowState::ChangeBesidesCharacteristic(con
   // would drop the tolerance the row holds unseen; in a row the person
   // cleared of its characteristic it is part of the clearing.
   if (zoneText.IsEmpty())
-    return values[0] == read.values[0] && !read.zoneText.IsEmpty() ? Change::kZone : Change::kNone;
+    return values[kCharacteristic] == read.values[kCharacteristic] && !read.zoneText.IsEmpty() ? Change::kZone
+                                                                                               : Change::kNone;
   if (zoneText != read.zoneText) return Change::kZone;
-  return values[1] != read.values[1] || values[2] != read.values[2] || !SameDatums(read) ? Change::kOther
-                                                                                         : Change::kNone;
+  const bool changed =
+      values[kZoneShape] != read.values[kZoneShape] || values[kModifier] != read.values[kModifier] || !SameDatums(read);
+  return changed ? Change::kOther : Change::kNone;
 }
 
 bool CFcfModel::RowState::SameDatums(const RowState& other) const {
-  return std::equal(values.begin() + 3, values.end(), other.values.begin() + 3) && counts == other.counts &&
-         labels == other.labels;
+  return std::equal(values.begin() + kDatumModifiers, values.end(), other.values.begin() + kDatumModifiers) &&
+         counts == other.counts && labels == other.labels;
 }
 
 bool CFcfModel::IsCompositeProfile() {

@@ -129,6 +129,8 @@ class CFcfModel {
   // own values (hidden and unset alike), its zone text and its datum cells.
   // The frame kind is no part of a row.
   struct RowState {
+    // Where each control's value stands in values.
+    enum Value : int { kCharacteristic, kZoneShape, kModifier, kDatumModifiers };
     std::array<int, 6> values{};  // characteristic, zone shape, modifier, the three datum modifiers
     CString zoneText;
     std::array<int, 3> counts{};

@@ -105,11 +105,23 @@ void ToleranceLibrary::DestroyDialog() {
 HRESULT ToleranceLibrary::Close() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_dialog) return S_OK;
+  OfferToSaveChanges();
+  CloseUnasked();
+  return S_OK;
+}
+
+void ToleranceLibrary::OfferToSaveChanges() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!m_dialog) return;
   m_dialog->CancelOpenSheets();
   if (m_dialog->m_bChanged) OfferToSave();
+}
+
+void ToleranceLibrary::CloseUnasked() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!m_dialog) return;
   StopListening();
   DestroyDialog();
-  return S_OK;
 }
 
 void ToleranceLibrary::FinalRelease() {

@@ -34,6 +34,13 @@ class ToleranceLibrary final : public qx::ComObject<IToleranceLibrary, IAPDocEve
 
   CTolLibDialog* Dialog() const { return m_dialog; }
 
+  // Close in two steps, for a process view whose close may yet not happen:
+  // the question about a changed library (its open sheets cancelled
+  // first), which leaves the window and its changes as they are; then,
+  // once the view goes, the window without a further question.
+  void OfferToSaveChanges();
+  void CloseUnasked();
+
  private:
   // Asks until the library is written or the user declines.
   void OfferToSave();

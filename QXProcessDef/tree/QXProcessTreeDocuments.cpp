@@ -4,7 +4,6 @@
 // subtree, lists the differences and brings the new operations in,
 // inactive and marked.
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -74,78 +73,23 @@ bool ListingText(IAPDocument2* document, IAPElement* element, const char* prefix
   return true;
 }
 
-// The nodes below a top node by their path of names relative to it (the
-// top's path empty), depth first, each node once; the first node of a path
-// is the one the path names.
-struct NamedTree {
-  std::vector<std::pair<CComPtr<IAPNode>, std::string>> order;
-  std::unordered_map<std::string, CComPtr<IAPNode>> byPath;
-  // False when a node or a name cannot be read.
-  bool Read(IAPNode* top) {
-    std::vector<std::pair<CComPtr<IAPNode>, std::string>> stack{{top, std::string()}};
-    std::unordered_set<IUnknown*> seen;
-    while (!stack.empty()) {
-      auto [node, path] = std::move(stack.back());
-      stack.pop_back();
-      if (!seen.insert(qx::Identity(node.p).p).second) continue;
-      int count = 0;
-      if (FAILED(node->GetNumChildren(&count))) return false;
-      for (int i = count - 1; i >= 0; --i) {
-        CComPtr<IAPNode> child;
-        std::string name;
-        if (FAILED(node->GetChild(i, &child)) || !child ||
-            !qx::frame::ReadElementName(As<IAPElement>(child.p), name))
-          return false;
-        stack.emplace_back(child, path.empty() ? name : path + ":" + name);
-      }
-      byPath.emplace(path, node);
-      order.emplace_back(node, std::move(path));
-    }
-    return true;
-  }
-};
-
-bool IsOperation(IUnknown* node) { return As<IAPOperation2>(node) || As<IAPCustomOperation>(node); }
-
-long ItemTypeOf(IUnknown* node) {
-  long type = qxitem::kInvalid;
-  if (CComPtr<IAPElement> element = As<IAPElement>(node)) CQXProcessTreeView::GetItemType(element, &type);
-  return type;
-}
-
-// Where an update puts what it brings, as the comparison tells it: every
-// operation of the second document that differs from its namesake below
-// the node (one of the compared pairs) or has none comes in with its
-// subtree under the namesake of its parent, or under the node itself.
-// False when a tree cannot be read.
-bool MeasureUpdate(IAPNode* node, IAPDocument* second, IAPPointerList* incoming,
+// Where an update puts what it brings, as the process model plans it: each
+// operation comes in alone, one new node under its place. False when the
+// plan cannot be made or read.
+bool MeasureUpdate(IAPDocument* document, IAPNode* node, IAPDocument* second,
                    std::vector<QXTreeLimits::Placement>* out) {
-  CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
-  CComPtr<IAPNode> top;
-  if (!roots || FAILED(second->GetRoots(roots)) ||
-      FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&top))) || !top)
+  CComPtr<IAPDocument3> planner = As<IAPDocument3>(document);
+  CComPtr<IAPPointerList> incoming = qx::tree::NewPointerList(), places = qx::tree::NewPointerList();
+  int count = 0, placed = 0;
+  if (!planner || !incoming || !places || FAILED(planner->PlanUpdate(second, node, incoming, places)) ||
+      FAILED(incoming->GetLength(&count)) || FAILED(places->GetLength(&placed)) || count != placed)
     return false;
-  NamedTree here, there;
-  if (!here.Read(node) || !there.Read(top)) return false;
-  std::unordered_set<IUnknown*> differing;
-  int count = 0;
-  if (FAILED(incoming->GetLength(&count))) return false;
   for (int i = 0; i < count; ++i) {
-    CComPtr<IUnknown> element;
-    if (FAILED(incoming->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&element))) || !element) return false;
-    differing.insert(qx::Identity(element.p).p);
-  }
-  for (const auto& [op, path] : there.order) {
-    if (!IsOperation(op)) continue;
-    auto namesake = here.byPath.find(path);
-    const bool same = namesake != here.byPath.end() && IsOperation(namesake->second) &&
-                      ItemTypeOf(namesake->second) == ItemTypeOf(op) && !differing.count(qx::Identity(op.p).p);
-    if (same) continue;
-    const std::size_t colon = path.rfind(':');
-    auto parent = here.byPath.find(colon == std::string::npos ? std::string() : path.substr(0, colon));
     QXTreeLimits::Placement placement;
-    placement.parent = parent == here.byPath.end() ? CComPtr<IAPNode>(node) : parent->second;
-    if (!QXTreeLimits::Measure(op, false, &placement.growth)) return false;
+    if (FAILED(places->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&placement.parent))) ||
+        !placement.parent)
+      return false;
+    placement.growth = QXTreeLimits::NewNodes(1, 1);
     out->push_back(std::move(placement));
   }
   return true;
@@ -253,7 +197,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   // What the update brings is measured before anything changes: it comes
   // in whole or not at all.
   std::vector<QXTreeLimits::Placement> placements;
-  if (!MeasureUpdate(node, second, other, &placements)) {
+  if (!MeasureUpdate(m_document, node, second, &placements)) {
     Fail("Can not import the requested PDO document.");
     return cancel();
   }

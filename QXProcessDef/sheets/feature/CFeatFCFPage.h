@@ -171,7 +171,8 @@ class CFeatFCFPage : public CPropertyPage {
   CComPtr<IAPDatum> FindDatum(const CString& label);
   void FinishCharacteristic(CFcfModel& model);
   bool WalkToPart();
-  struct FrameView;  // the values of one frame, current or stored
+  struct FrameView;   // the values of one frame, current or stored
+  struct FrameRules;  // the checks of ValidateFrames, one function a rule
   void CreatePictureList(CFcfModel& model);
   void DrawFrame(CFcfModel& model, const FrameView& frame, int picture);
   void DrawCharacteristic(const FrameView& frame, int row, int symbolY, int bottom);

@@ -1,6 +1,8 @@
 // The GD&T checks of the frame being edited, run when the sheet's OK is
-// pressed. Datums are only looked up: a label the part does not know counts
-// as a datum without datum features.
+// pressed: one function a rule, each appending its messages and failing the
+// check, in the order the messages are told. Datums are only looked up: a
+// label the part does not know counts as a datum without datum features.
+#include <array>
 #include <vector>
 
 #include "afx/msg.h"
@@ -8,6 +10,7 @@
 #include "com/creation.h"
 #include "geometry/KYTVector.h"
 #include "model/CFeatData.h"
+#include "model/QXFeatureCodes.h"
 #include "sheets/feature/CFeatFCFPage.h"
 #include "sheets/feature/QXFcfToleranceValues.h"
 #include "tolerance/CFcfModel.h"
@@ -17,9 +20,16 @@
 using namespace qx::tolerance;
 
 namespace {
-constexpr int kProfile = 4;
-constexpr int kPosition = 8;
+// Items of the characteristic combos.
+constexpr int kProfileItem = 4;   // Surface Profile
+constexpr int kPositionItem = 8;  // Position
+// The sheet's mode for the document's default features.
+constexpr int kDefaultFeaturesMode = 2;
+// Tolerance categories; kNoCategory for a row that makes none.
+constexpr int kLocation = 1, kOrientation = 2, kForm = 3, kNoCategory = 5;
 constexpr float kUnset = -500.0f;
+
+bool IsCategory(int category) { return category >= kLocation && category <= kForm; }
 
 // The feature-type codes of a datum's features; false when one cannot be read.
 bool DatumFeatureTypes(IAPDatum* datum, std::vector<int>* types, std::vector<CComPtr<IAPFeature>>* features) {
@@ -42,63 +52,90 @@ bool DatumFeatureTypes(IAPDatum* datum, std::vector<int>* types, std::vector<CCo
   }
   return true;
 }
+
+bool IsFeatureOfSizeType(int type) { return type >= AP_FEATURE_PIN && type <= AP_FEATURE_SLOT; }
 }  // namespace
 
-int CFeatFCFPage::ValidateFrames(CString* errors) {
-  CFcfModel* model = GetFcfModel();
-  if (!model) return 1;
-  CString local;
-  CString& out = errors ? *errors : local;
-  auto& v = model->m_controlValues;
-  auto& texts = model->m_controlTexts;
+// The checks of one OK over the page's frame model.
+struct CFeatFCFPage::FrameRules {
+  FrameRules(CFeatFCFPage& page, CFcfModel& model, CString& out)
+      : page(page),
+        model(model),
+        v(model.m_controlValues),
+        out(out),
+        segments(SegmentCount(model)),
+        multi(v[IDC_FCF_MULTI_SEGMENT] >= 1),
+        additional(v[IDC_FCF_ADDITIONAL] == 1),
+        composite(v[IDC_FCF_COMPOSITE] == 1) {}
+
+  CFeatFCFPage& page;
+  CFcfModel& model;
+  CFcfModel::ValueMap& v;  // the page's control values by id
+  CString& out;
   int result = 1;
-  const int segments = SegmentCount(*model);
-  const bool multi = v[IDC_FCF_MULTI_SEGMENT] >= 1;
-  const bool additional = v[IDC_FCF_ADDITIONAL] == 1;
-  bool composite = v[IDC_FCF_COMPOSITE] == 1;
-  auto labels = [&](int level, int row) {
-    std::vector<CString> out;
+  const int segments;
+  const bool multi;
+  const bool additional;
+  // Checked as one composite tolerance: shown so, or found so by the
+  // two-segment rules.
+  bool composite;
+
+  void Refuse(const CString& message) {
+    out += message;
+    result = 0;
+  }
+  bool CompositeShown() { return v[IDC_FCF_COMPOSITE] == 1; }
+  // The characteristic combo's item of row 1 to 3.
+  int CharacteristicItem(int row) { return v[kFcfRows[row - 1].characteristic]; }
+
+  // The labels of one cell: datum, then co-datum.
+  std::vector<CString> Labels(int level, int row) {
+    std::vector<CString> labels;
     const int slot = CFcfModel::DatumSlot(level, row);
-    for (int i = 0; i < model->m_rowDatumCounts[slot] && i < 2; ++i) out.push_back(model->m_rowDatumLabels[slot][i]);
-    return out;
-  };
-  // Predicates over one label.
-  auto types = [&](const CString& label, std::vector<int>* t, std::vector<CComPtr<IAPFeature>>* f = nullptr) {
-    return DatumFeatureTypes(FindDatum(label), t, f);
-  };
-  auto planar = [&](const CString& label) {
+    for (int i = 0; i < model.m_rowDatumCounts[slot] && i < 2; ++i) labels.push_back(model.m_rowDatumLabels[slot][i]);
+    return labels;
+  }
+  bool Types(const CString& label, std::vector<int>* t, std::vector<CComPtr<IAPFeature>>* f = nullptr) {
+    return DatumFeatureTypes(page.FindDatum(label), t, f);
+  }
+  // Every datum feature of the label is a plane.
+  bool Planar(const CString& label) {
     std::vector<int> t;
-    if (label.IsEmpty() || !types(label, &t)) return false;
+    if (label.IsEmpty() || !Types(label, &t)) return false;
     for (int type : t)
-      if (type != 5) return false;
+      if (type != AP_FEATURE_PLANE) return false;
     return true;
-  };
-  auto featureOfSize = [&](const CString& label) {
+  }
+  // Every datum feature of the label is a pin, hole, tab or slot.
+  bool FeatureOfSize(const CString& label) {
     std::vector<int> t;
-    if (label.IsEmpty() || !types(label, &t)) return false;
+    if (label.IsEmpty() || !Types(label, &t)) return false;
     for (int type : t)
-      if (type < 1 || type > 4) return false;
+      if (!IsFeatureOfSizeType(type)) return false;
     return true;
-  };
-  auto target = [&](const CString& label, int* points) {
+  }
+  // The label is a datum target, of *points points.
+  bool Target(const CString& label, int* points) {
     *points = 0;
-    CComPtr<IAPDatum> datum = FindDatum(label);
+    CComPtr<IAPDatum> datum = page.FindDatum(label);
     CComQIPtr<IAPDatum2> targets(datum.p);
     long isTarget = 0;
     if (!targets || FAILED(targets->GetIsTarget(&isTarget)) || !isTarget) return false;
     if (FAILED(datum->GetNumFeatures(points))) *points = 0;
     return true;
-  };
-  auto perpendicular = [&](const CString& label) {
+  }
+  // Every point of the feature lies within 45 degrees of the normal of the
+  // label's plane (a label without datum features passes).
+  bool Perpendicular(const CString& label) {
     std::vector<int> t;
     std::vector<CComPtr<IAPFeature>> f;
-    if (label.IsEmpty() || !types(label, &t, &f)) return false;
+    if (label.IsEmpty() || !Types(label, &t, &f)) return false;
     if (t.empty()) return true;
-    if (t[0] != 5) return false;
+    if (t[0] != AP_FEATURE_PLANE) return false;
     CComQIPtr<IAPPlaneFeature> plane(f[0].p);
     double normal[3] = {};
     if (!plane || FAILED(plane->GetDirection(normal))) return false;
-    CComQIPtr<IAPNode> node(m_pFeatData ? m_pFeatData->m_pElement.p : nullptr);
+    CComQIPtr<IAPNode> node(page.m_pFeatData ? page.m_pFeatData->m_pElement.p : nullptr);
     int children = 0;
     if (!node || FAILED(node->GetNumChildren(&children))) return false;
     for (int i = 0; i < children; ++i) {
@@ -112,219 +149,243 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
       if (angle < 45.0 || angle > 135.0) return false;
     }
     return true;
-  };
-
-  // 1. Co-datums alike.
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const auto cell = labels(level, 1);
-    if (cell.size() != 2) continue;
-    int points = 0;
-    if (target(cell[0], &points) != target(cell[1], &points)) {
-      out += "Co-datums must be of same datum feature type.  They must be all point-based datum targets or all "
-             "feature-based datums.";
-      result = 0;
-      break;
-    }
   }
 
-  // 2. Composite or dual-segment profile on a general surface.
-  if (m_nFeatureKind == 57 && v[695] == kProfile && (composite || multi)) {
-    if (multi && model->IsCompositeProfile()) {
-      // a profile refined by a second segment: checked as two tolerances
-    } else if (!model->IsCompositeProfileForSurface(m_nFeatureKind)) {
-      if (v[696] == kProfile || composite) {
-        out += "Inappropriate tolerance information for Composite/Dual Segment Profile\n";
-        result = 0;
+  // Refuses a first-row cell whose datum and co-datum are not both datum
+  // targets or both feature-based.
+  void CoDatumsAlike() {
+    for (int level = 0; level < kFcfLevels; ++level) {
+      const auto cell = Labels(level, 1);
+      if (cell.size() != 2) continue;
+      int points = 0;
+      if (Target(cell[0], &points) != Target(cell[1], &points)) {
+        Refuse("Co-datums must be of same datum feature type.  They must be all point-based datum targets or all "
+               "feature-based datums.");
+        return;
       }
-    } else {
-      composite = true;
-      const auto primary = labels(0, 1);
-      for (const CString& l : primary)
-        if (!planar(l)) {
-          out += "Primary Datum must be planar for Composite/Dual Segment Profile\n";
-          result = 0;
-          break;
-        }
-      for (const CString& l : labels(1, 1))
-        if (!planar(l) && !featureOfSize(l)) {
-          out += "Secondary Datum must be planar or feature-of-size for Composite/Dual Segment Profile\n";
-          result = 0;
-          break;
-        }
-      if (m_pFeatData && m_pFeatData->m_pElement)
-        for (const CString& l : primary)
-          if (!perpendicular(l)) {
-            out += "Feature must be generally perpendicular to primary datum for Composite/Dual Segment Profile\n";
-            result = 0;
-            break;
-          }
     }
   }
 
-  // 3. Composite or dual-segment position on a pattern. A second row that
+  // Refuses a composite or two-segment Surface Profile on a general surface
+  // whose rows do not form one; one that does is checked as composite.
+  void CompositeProfile() {
+    if (page.m_nFeatureKind != QX_FEATURE_GENERAL_SURFACE || CharacteristicItem(1) != kProfileItem ||
+        !(composite || multi))
+      return;
+    // A profile refined by a second segment: checked as two tolerances.
+    if (multi && model.IsCompositeProfile()) return;
+    if (!model.IsCompositeProfileForSurface(page.m_nFeatureKind)) {
+      if (CharacteristicItem(2) == kProfileItem || composite)
+        Refuse("Inappropriate tolerance information for Composite/Dual Segment Profile\n");
+      return;
+    }
+    composite = true;
+    CompositeProfileDatums();
+  }
+
+  // Refuses a composite profile whose primary datum is not planar, whose
+  // secondary is neither planar nor a feature of size, or whose feature
+  // does not stand generally perpendicular to the primary.
+  void CompositeProfileDatums() {
+    const auto primary = Labels(0, 1);
+    for (const CString& l : primary)
+      if (!Planar(l)) {
+        Refuse("Primary Datum must be planar for Composite/Dual Segment Profile\n");
+        break;
+      }
+    for (const CString& l : Labels(1, 1))
+      if (!Planar(l) && !FeatureOfSize(l)) {
+        Refuse("Secondary Datum must be planar or feature-of-size for Composite/Dual Segment Profile\n");
+        break;
+      }
+    if (!page.m_pFeatData || !page.m_pFeatData->m_pElement) return;
+    for (const CString& l : primary)
+      if (!Perpendicular(l)) {
+        Refuse("Feature must be generally perpendicular to primary datum for Composite/Dual Segment Profile\n");
+        break;
+      }
+  }
+
+  // Refuses a composite or two-segment Position on a pattern whose rows do
+  // not form one, and a composite one whose first segment leaves the
+  // pattern free that the person will not continue with. A second row that
   // shows no characteristic while it holds one as read is another
   // tolerance, not a second segment.
-  const bool otherSecond = multi && v[696] <= 0 && OwnerCharacteristicAsRead(2);
-  if (m_nFeatureKind == 58 && v[695] == kPosition && (composite || multi) && !otherSecond) {
-    if (!model->IsCompositePositionForPattern(m_nFeatureKind)) {
-      out += "Inappropriate tolerance information for Composite/Dual Segment Position\n";
+  void CompositePosition() {
+    const bool otherSecond = multi && CharacteristicItem(2) <= 0 && page.OwnerCharacteristicAsRead(2);
+    if (page.m_nFeatureKind != QX_FEATURE_PATTERN || CharacteristicItem(1) != kPositionItem ||
+        !(composite || multi) || otherSecond)
+      return;
+    if (!model.IsCompositePositionForPattern(page.m_nFeatureKind)) {
+      Refuse("Inappropriate tolerance information for Composite/Dual Segment Position\n");
+      return;
+    }
+    const bool wasComposite = composite;
+    composite = true;
+    if (wasComposite && (Labels(0, 1).empty() || Labels(1, 1).empty() || Labels(2, 1).empty()) &&
+        ::MessageBox(nullptr,
+                     "The DRF in the first segment of the composite tolerance does not fully constrain the "
+                     "pattern feature. \n Would you like to continue?",
+                     "Warning", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDNO)
       result = 0;
-    } else {
-      const bool wasComposite = composite;
-      composite = true;
-      if (wasComposite && (labels(0, 1).empty() || labels(1, 1).empty() || labels(2, 1).empty()) &&
-          ::MessageBox(nullptr,
-                       "The DRF in the first segment of the composite tolerance does not fully constrain the "
-                       "pattern feature. \n Would you like to continue?",
-                       "Warning", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDNO)
-        result = 0;
+  }
+
+  // Refuses a composite frame whose first row shows no characteristic (a
+  // composite frame is one of it), unless the frame was read so.
+  void CompositeFirstCallout() {
+    if (CompositeShown() && CharacteristicItem(1) <= 0 && !(page.OwnerCompositeAsRead() && page.OwnerRowAsRead(1)))
+      Refuse("Geometric callout in first segment must have a value\n");
+  }
+
+  // Refuses a second or additional segment without a characteristic; a row
+  // that holds one as read has one, if not one the page can show.
+  void LaterCallouts() {
+    if (multi && CharacteristicItem(2) <= 0 && !page.OwnerCharacteristicAsRead(2))
+      Refuse("Geometric callout in second segment must have a value\n");
+    if (additional && CharacteristicItem(3) <= 0 && !page.OwnerCharacteristicAsRead(3))
+      Refuse("Geometric callout in additional segment must have a value\n");
+  }
+
+  // Refuses a change to a row that shows no characteristic (its zone,
+  // shape, modifier or datums): it would be stored under none, or under one
+  // the person cannot see. A composite frame's second row is the first
+  // one's second segment, with no characteristic of its own.
+  void ChangesWithoutCharacteristic() {
+    for (int row = 1; row <= segments; ++row) {
+      if (row == 2 && CompositeShown()) continue;
+      if (CharacteristicItem(row) > 0) continue;
+      const CFcfModel::RowState::Change change = page.OwnerRowChange(row);
+      if (change == CFcfModel::RowState::Change::kNone) continue;
+      if (row > 1 && !page.OwnerCharacteristicAsRead(row)) continue;  // told by LaterCallouts
+      CString line;
+      line.Format(change == CFcfModel::RowState::Change::kZone
+                      ? "Row %d shows no characteristic: choose one before changing its tolerance zone.\n"
+                      : "Row %d shows no characteristic: choose one before changing its tolerance.\n",
+                  row);
+      Refuse(line);
     }
   }
 
-  // A composite frame is one of its first row's characteristic: a row that
-  // shows none makes none, unless the frame was read so.
-  if (v[IDC_FCF_COMPOSITE] == 1 && v[695] <= 0 && !(OwnerCompositeAsRead() && OwnerRowAsRead(1))) {
-    out += "Geometric callout in first segment must have a value\n";
-    result = 0;
-  }
-  // 4, 5. Later segments need a characteristic; a row that holds one as
-  // read has one, if not one the page can show.
-  if (multi && v[696] <= 0 && !OwnerCharacteristicAsRead(2)) {
-    out += "Geometric callout in second segment must have a value\n";
-    result = 0;
-  }
-  if (additional && v[697] <= 0 && !OwnerCharacteristicAsRead(3)) {
-    out += "Geometric callout in additional segment must have a value\n";
-    result = 0;
-  }
-  // A change to a row that shows no characteristic (its zone, shape,
-  // modifier or datums) would be stored under none, or under one the
-  // person cannot see. A composite frame's second row is the first one's
-  // second segment, with no characteristic of its own.
-  for (int row = 1; row <= segments; ++row) {
-    if (row == 2 && v[IDC_FCF_COMPOSITE] == 1) continue;
-    if (v[kFcfRows[row - 1].characteristic] > 0) continue;
-    const CFcfModel::RowState::Change change = OwnerRowChange(row);
-    if (change == CFcfModel::RowState::Change::kNone) continue;
-    if (row > 1 && !OwnerCharacteristicAsRead(row)) continue;  // told above
-    CString line;
-    line.Format(change == CFcfModel::RowState::Change::kZone
-                    ? "Row %d shows no characteristic: choose one before changing its tolerance zone.\n"
-                    : "Row %d shows no characteristic: choose one before changing its tolerance.\n",
-                row);
-    out += line;
-    result = 0;
-  }
-  // A first row without characteristic is no frame: the store drops every
-  // tolerance, those the later rows still show as well. A composite
-  // frame's second row was told above.
-  if (v[695] <= 0 && !OwnerCharacteristicAsRead(1)) {
+  // Refuses a first row without characteristic while later rows show one:
+  // it is no frame, and the store would drop their tolerances too. A
+  // composite frame's second row was told by CompositeFirstCallout.
+  void FirstRowWithoutCharacteristic() {
+    if (CharacteristicItem(1) > 0 || page.OwnerCharacteristicAsRead(1)) return;
     std::vector<int> shown;
     for (int row = 2; row <= kFcfRowCount; ++row) {
-      if (row == 2 ? !multi || v[IDC_FCF_COMPOSITE] == 1 : !additional) continue;
-      if (v[kFcfRows[row - 1].characteristic] > 0 || OwnerCharacteristicAsRead(row)) shown.push_back(row);
+      if (row == 2 ? !multi || CompositeShown() : !additional) continue;
+      if (CharacteristicItem(row) > 0 || page.OwnerCharacteristicAsRead(row)) shown.push_back(row);
     }
-    if (!shown.empty()) {
-      CString rows;
-      if (shown.size() == 1)
-        rows.Format("row %d", shown[0]);
-      else
-        rows.Format("rows %d and %d", shown[0], shown[1]);
-      out += "Row 1 has no characteristic: choose one, or clear " + rows + " first.\n";
-      result = 0;
+    if (shown.empty()) return;
+    CString rows;
+    if (shown.size() == 1)
+      rows.Format("row %d", shown[0]);
+    else
+      rows.Format("rows %d and %d", shown[0], shown[1]);
+    Refuse("Row 1 has no characteristic: choose one, or clear " + rows + " first.\n");
+  }
+
+  // The category a row's characteristic makes.
+  int CategoryOf(int characteristic, int row) {
+    switch (characteristic) {
+      case 1: case 8: case 9: return kOrientation;      // angularity, parallelism, perpendicularity
+      case 2: case 5: case 6: case 11: return kForm;    // circularity, cylindricity, flatness, straightness
+      case 10: case 16: return kLocation;               // position, plus/minus
+      case 12:                                          // surface profile: located by its datums
+        return model.m_rowDatumCounts[CFcfModel::DatumSlot(0, row)] > 0 ? kLocation : kForm;
+      case 13: return page.m_nFeatureKind == QX_FEATURE_PLANE ? kOrientation : kLocation;  // total runout
+      default: return kNoCategory;
     }
   }
 
-  // 6. One tolerance of each category, zones nested.
-  if (!composite) {
-    m_fLocationZone = m_fOrientationZone = m_fFormZone = kUnset;
+  // The categories of the rows a frame that is not composite uses (the
+  // tolerances of the feature take theirs), and the zone of each category
+  // into the page.
+  std::array<int, 3> RowCategories() {
+    page.m_fLocationZone = page.m_fOrientationZone = page.m_fFormZone = kUnset;
     CGdtTolerance* tolerances[3] = {nullptr, nullptr, nullptr};
-    if (m_pFeatData) {
-      tolerances[0] = m_pFeatData->m_pLocTol;
-      tolerances[1] = m_pFeatData->m_pOrtTol;
-      tolerances[2] = m_pFeatData->m_pFormTol;
+    if (page.m_pFeatData) {
+      tolerances[0] = page.m_pFeatData->m_pLocTol;
+      tolerances[1] = page.m_pFeatData->m_pOrtTol;
+      tolerances[2] = page.m_pFeatData->m_pFormTol;
     }
-    int category[3] = {5, 5, 5};
+    std::array<int, 3> category = {kNoCategory, kNoCategory, kNoCategory};
     for (int row = 1; row <= 3; ++row) {
-      const bool considered = row == 1 || (row == 2 && (composite || multi)) || (row == 3 && (composite || multi) && additional);
+      const bool considered = row == 1 || (row == 2 && multi) || (row == 3 && multi && additional);
+      if (!considered) continue;
       const FcfRowControls& r = kFcfRows[row - 1];
       // An untouched row is checked as read: its characteristic, which the
       // page may not show, and the category the document gave it (none
       // for a row not read from the document). A row whose characteristic
       // shows as read stores that one; where it says no category, the
       // category read stands.
-      const QXFcfToleranceValues* read = considered ? OwnerRowAsRead(row) : nullptr;
-      const QXFcfToleranceValues* characteristicRead = considered ? OwnerCharacteristicAsRead(row) : nullptr;
-      int c = 5;
-      if (considered) {
-        const int characteristic = characteristicRead ? characteristicRead->characteristic
-                                                      : CFcfModel::ComboIndexToCharacteristic(v[r.characteristic]);
-        switch (characteristic) {
-          case 1: case 8: case 9: c = 2; break;
-          case 2: case 5: case 6: case 11: c = 3; break;
-          case 10: case 16: c = 1; break;
-          case 12: c = model->m_rowDatumCounts[CFcfModel::DatumSlot(0, row)] > 0 ? 1 : 3; break;
-          case 13: c = m_nFeatureKind == 54 ? 2 : 1; break;
-          default: c = 5;
-        }
-        if (read && read->category >= 1 && read->category <= 3) c = read->category;
-        if (c == 5 && characteristicRead && characteristicRead->category >= 1 && characteristicRead->category <= 3)
-          c = characteristicRead->category;
-      }
-      const bool fromDocument = read && read->category >= 1 && read->category <= 3;
+      const QXFcfToleranceValues* read = page.OwnerRowAsRead(row);
+      const QXFcfToleranceValues* characteristicRead = page.OwnerCharacteristicAsRead(row);
+      const int characteristic = characteristicRead ? characteristicRead->characteristic
+                                                    : CFcfModel::ComboIndexToCharacteristic(v[r.characteristic]);
+      int c = CategoryOf(characteristic, row);
+      const bool fromDocument = read && IsCategory(read->category);
+      if (fromDocument) c = read->category;
+      if (c == kNoCategory && characteristicRead && IsCategory(characteristicRead->category))
+        c = characteristicRead->category;
       category[row - 1] = c;
-      if (considered && c >= 1 && c <= 3) {
-        const float zone = static_cast<float>(ParseZoneSize(texts[r.zoneSize].str().c_str()));
-        (c == 1 ? m_fLocationZone : c == 2 ? m_fOrientationZone : m_fFormZone) = zone;
+      if (IsCategory(c)) {
+        const float zone = static_cast<float>(ParseZoneSize(model.m_controlTexts[r.zoneSize].str().c_str()));
+        (c == kLocation ? page.m_fLocationZone : c == kOrientation ? page.m_fOrientationZone : page.m_fFormZone) =
+            zone;
       }
       // An untouched row keeps the category it was read with.
-      if (considered && tolerances[row - 1] && !fromDocument) tolerances[row - 1]->m_category = c;
+      if (tolerances[row - 1] && !fromDocument) tolerances[row - 1]->m_category = c;
     }
-    bool twice = (category[0] != 5 && category[0] == category[1]) ||
-                 (category[1] != 5 && category[1] == category[2]) ||
-                 (category[2] != 5 && category[2] == category[0]);
-    // A tolerance no row shows stays beside the rows: it counts too.
-    for (int hidden : OwnerCategoriesNotShown())
+    return category;
+  }
+
+  // Refuses, in a frame that is not composite, two tolerances of one
+  // category (a tolerance no row shows counts too), else zones not nested:
+  // form within orientation within location.
+  void OneOfEachCategory() {
+    if (composite) return;
+    const std::array<int, 3> category = RowCategories();
+    bool twice = (category[0] != kNoCategory && category[0] == category[1]) ||
+                 (category[1] != kNoCategory && category[1] == category[2]) ||
+                 (category[2] != kNoCategory && category[2] == category[0]);
+    for (int hidden : page.OwnerCategoriesNotShown())
       for (int c : category)
-        if (hidden >= 1 && hidden <= 3 && c == hidden) twice = true;
+        if (IsCategory(hidden) && c == hidden) twice = true;
     if (twice) {
-      out += "Can not have two of the same type of tolerance (eg. two form controls).\n";
-      result = 0;
-    } else {
-      auto set = [](float z) { return z != kUnset; };
-      if (set(m_fOrientationZone) && set(m_fLocationZone) && !(m_fOrientationZone < m_fLocationZone)) {
-        out += "The zone size of the orientation tolerance must be less than that of the location tolerance.\n";
-        result = 0;
-      }
-      if (set(m_fFormZone) && set(m_fLocationZone) && !(m_fFormZone < m_fLocationZone)) {
-        out += "The zone size of the form tolerance must be less than that of the location tolerance.\n";
-        result = 0;
-      }
-      if (set(m_fFormZone) && set(m_fOrientationZone) && !(m_fFormZone < m_fOrientationZone)) {
-        out += "The zone size of the form tolerance must be less than that of the orientation tolerance.\n";
-        result = 0;
-      }
+      Refuse("Can not have two of the same type of tolerance (eg. two form controls).\n");
+      return;
     }
+    auto set = [](float z) { return z != kUnset; };
+    const float location = page.m_fLocationZone, orientation = page.m_fOrientationZone, form = page.m_fFormZone;
+    if (set(orientation) && set(location) && !(orientation < location))
+      Refuse("The zone size of the orientation tolerance must be less than that of the location tolerance.\n");
+    if (set(form) && set(location) && !(form < location))
+      Refuse("The zone size of the form tolerance must be less than that of the location tolerance.\n");
+    if (set(form) && set(orientation) && !(form < orientation))
+      Refuse("The zone size of the form tolerance must be less than that of the orientation tolerance.\n");
   }
 
-  // 7. Characteristics that suit the feature.
-  for (int row = 1; row <= segments; ++row) {
-    CString message;
-    if (!model->CheckApplicability(m_nFeatureKind, row, &message)) {
-      out += message;
-      result = 0;
-    }
-  }
-
-  // 8. Datums, not for the document's default features.
-  if (m_nMode != 2) {
+  // Refuses a row whose characteristic does not suit the feature kind.
+  void CharacteristicsSuitFeature() {
     for (int row = 1; row <= segments; ++row) {
       CString message;
-      if (!model->CheckDatumsNotToleranced(m_pFeatData, row, &message)) {
-        out += message;
-        result = 0;
-      }
+      if (!model.CheckApplicability(page.m_nFeatureKind, row, &message)) Refuse(message);
     }
+  }
+
+  // Refuses a row whose single primary or secondary datum has the
+  // toleranced feature among its datum features.
+  void DatumsNotToleranced() {
+    for (int row = 1; row <= segments; ++row) {
+      CString message;
+      if (!model.CheckDatumsNotToleranced(page.m_pFeatData, row, &message)) Refuse(message);
+    }
+  }
+
+  // Refuses a datum-target cell with fewer points than its level needs:
+  // primary 3, secondary 2 (1 after a primary feature of size), tertiary 1.
+  void DatumTargetPoints() {
     static const char* const kTargetMessages[3] = {
         "A primary datum that is a datum target must contain at least 3 points. \n",
         "A secondary datum that is a datum target must contain at least 2 points. \n"
@@ -332,15 +393,15 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
         "datum must contain at least 1 point. \n",
         "A tertiary datum that is a datum target must contain at least 1 point. \n"};
     for (int row = 1; row <= 3; ++row) {
-      const auto primary = labels(0, row);
-      m_bPrimaryIsFOS = primary.size() == 1 && featureOfSize(primary[0]) ? 1 : 0;
+      const auto primary = Labels(0, row);
+      page.m_bPrimaryIsFOS = primary.size() == 1 && FeatureOfSize(primary[0]) ? 1 : 0;
       for (int level = 0; level < kFcfLevels; ++level) {
-        const int minimum = level == 0 ? 3 : level == 1 ? (m_bPrimaryIsFOS ? 1 : 2) : 1;
+        const int minimum = level == 0 ? 3 : level == 1 ? (page.m_bPrimaryIsFOS ? 1 : 2) : 1;
         int sum = 0;
         bool fails = false;
-        for (const CString& label : labels(level, row)) {
+        for (const CString& label : Labels(level, row)) {
           int points = 0;
-          const bool isTarget = target(label, &points);
+          const bool isTarget = Target(label, &points);
           if (isTarget) sum += points;
           if (sum >= minimum) {
             fails = false;
@@ -348,19 +409,42 @@ int CFeatFCFPage::ValidateFrames(CString* errors) {
           }
           fails = isTarget;
         }
-        if (fails) {
-          out += kTargetMessages[level];
-          result = 0;
-        }
+        if (fails) Refuse(kTargetMessages[level]);
       }
     }
   }
 
-  // 9. A material modifier needs a size tolerance.
-  const bool sized = m_pFeatData && m_pFeatData->m_pSizeTol && m_pFeatData->m_pSizeTol->m_present;
-  if (!sized && (v[704] == 1 || v[705] == 1 || v[706] == 1)) {
-    out += "Cannot apply MMC modifier for feature when size tolerance is not applied";
-    result = 0;
+  // Refuses a material modifier on a feature without a size tolerance.
+  void MaterialModifierNeedsSize() {
+    const CFeatData* feature = page.m_pFeatData;
+    if (feature && feature->m_pSizeTol && feature->m_pSizeTol->m_present) return;
+    for (const FcfRowControls& r : kFcfRows)
+      if (v[r.materialModifier] == 1) {
+        Refuse("Cannot apply MMC modifier for feature when size tolerance is not applied");
+        return;
+      }
   }
-  return result;
+};
+
+int CFeatFCFPage::ValidateFrames(CString* errors) {
+  CFcfModel* model = GetFcfModel();
+  if (!model) return 1;
+  CString local;
+  FrameRules rules(*this, *model, errors ? *errors : local);
+  rules.CoDatumsAlike();
+  rules.CompositeProfile();
+  rules.CompositePosition();
+  rules.CompositeFirstCallout();
+  rules.LaterCallouts();
+  rules.ChangesWithoutCharacteristic();
+  rules.FirstRowWithoutCharacteristic();
+  rules.OneOfEachCategory();
+  rules.CharacteristicsSuitFeature();
+  // The document's default features have no datums of their own.
+  if (m_nMode != kDefaultFeaturesMode) {
+    rules.DatumsNotToleranced();
+    rules.DatumTargetPoints();
+  }
+  rules.MaterialModifierNeedsSize();
+  return rules.result;
 }

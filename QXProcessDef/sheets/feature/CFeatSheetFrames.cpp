@@ -570,8 +570,10 @@ bool CFeatSheet::CharacteristicAsRead(int row) {
   const CFcfModel::RowState now = m_pFcfModel->CaptureRow(row);
   // A row that shows neither a characteristic nor a zone (cleared) holds
   // none.
-  return read.tolerance && !read.fromLowerSegment && now.values[0] == read.shown.values[0] &&
-         (now.values[0] > 0 || !now.zoneText.IsEmpty());
+  const int characteristic = now.values[CFcfModel::RowState::kCharacteristic];
+  return read.tolerance && !read.fromLowerSegment &&
+         characteristic == read.shown.values[CFcfModel::RowState::kCharacteristic] &&
+         (characteristic > 0 || !now.zoneText.IsEmpty());
 }
 
 const QXFcfToleranceValues* CFeatSheet::RowCharacteristicAsRead(int row) {

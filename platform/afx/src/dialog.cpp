@@ -2,7 +2,6 @@
 #include "afx/dialog.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "afx/useragent.h"
+#include "files/c_number.h"
 #include "internal.h"
 
 using namespace qx::afx::detail;
@@ -215,31 +215,11 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value) {
   value = v;
 }
 
-// Number texts of the exchange, the same in every locale of the process.
-std::string GeneralText(double v, int digits) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
-}
-
-// The whole text as a decimal number (a leading '+' allowed); false for
-// anything else, out of range included.
-bool ReadReal(const std::string& t, double* out) {
-  const char* first = t.data();
-  const char* last = first + t.size();
-  if (first != last && *first == '+') {
-    ++first;
-    if (first != last && *first == '-') return false;
-  }
-  const auto r = std::from_chars(first, last, *out, std::chars_format::general);
-  return r.ec == std::errc() && r.ptr == last;
-}
-
 template <class T>
 void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
   Window* w = Control(dx, id, true);
   if (!dx->m_bSaveAndValidate) {
-    const std::string s = GeneralText(static_cast<double>(value), digits);
+    const std::string s = qx::files::GeneralText(static_cast<double>(value), digits);
     ::SendMessage(w->handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
     // The field shows fewer digits than the value holds: until its text
     // changes it gives back the value itself.
@@ -250,15 +230,17 @@ void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
     value = static_cast<T>(*w->shownNumber);
     return;
   }
-  std::string t = Trimmed(w->text);
+  // The whole text as a decimal number; one too small for a double to
+  // tell from 0 is refused as well as one too large.
   double x = 0.0;
-  bool ok = !t.empty() && ReadReal(t, &x) && std::isfinite(x);
+  bool inRange = false;
+  bool ok = qx::files::ReadWholeDecimal(w->text, &x, &inRange) && inRange;
   if (ok && std::is_same_v<T, float> && std::fabs(x) > std::numeric_limits<float>::max()) ok = false;
   if (!ok) FailWith(dx, "Please enter a number.");
   value = static_cast<T>(x);
 }
 
-std::string Number(double v) { return GeneralText(v, 6); }
+std::string Number(double v) { return qx::files::GeneralText(v, 6); }
 
 }  // namespace
 

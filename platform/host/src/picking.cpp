@@ -298,7 +298,12 @@ std::string PickScene::FindFile(const std::string& name) const {
     std::string folder = path.substr(at, end - at);
     at = end + 1;
     if (folder.empty()) continue;
-    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    // The search-path lists end each folder with a backslash (the other
+    // platform's separator); here that ends the folder's name.
+    if (folder.back() == '\\')
+      folder.back() = '/';
+    else if (folder.back() != '/')
+      folder += '/';
     if (regular(folder + name)) return folder + name;
   }
   return {};

@@ -12,6 +12,7 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "com/bstr.h"
 #include "elements.h"
@@ -900,17 +901,21 @@ struct RelativeTree {
   }
 };
 
-// What an update from a second document brings: its operations below its
-// first root that differ from their namesakes below the parent, or have none.
+// What an update from a second document brings, in the order of its tree:
+// each operation below its first root that differs from its namesake below
+// the parent, or has none. Each comes alone (an operation below it is an
+// item of its own, anything else stays behind), under the namesake of its
+// parent, else under the parent itself.
 struct UpdatePlan {
   struct Item {
     ElementBase* incoming;  // in the second document
-    ElementBase* existing;  // its namesake here, or null
+    ElementBase* existing;  // its namesake here, of its kind, or null
+    ElementBase* place;     // the node here it goes under
   };
   std::vector<Item> items;
 };
 
-UpdatePlan PlanUpdate(const RelativeTree& here, const RelativeTree& there) {
+UpdatePlan PlanOf(const RelativeTree& here, const RelativeTree& there, ElementBase* parent) {
   UpdatePlan plan;
   auto pathHere = [&](const ElementBase* e) { return here.PathOf(e); };
   auto pathThere = [&](const ElementBase* e) { return there.PathOf(e); };
@@ -922,9 +927,39 @@ UpdatePlan PlanUpdate(const RelativeTree& here, const RelativeTree& there) {
     if (existing && existing->kind() == op->kind() &&
         Document::Signature(existing, fh) == Document::Signature(op, ft))
       continue;
-    plan.items.push_back({op, existing && existing->kind() == op->kind() ? existing : nullptr});
+    const std::size_t colon = path.rfind(':');
+    auto at = here.byPath.find(colon == std::string::npos ? std::string() : path.substr(0, colon));
+    plan.items.push_back({op, existing && existing->kind() == op->kind() ? existing : nullptr,
+                          at == here.byPath.end() ? parent : at->second});
   }
   return plan;
+}
+
+// An update's two trees and its plan.
+struct Update {
+  Update(ElementBase* parent, ElementBase* top) : here(parent), there(top), plan(PlanOf(here, there, parent)) {}
+  RelativeTree here, there;
+  UpdatePlan plan;
+};
+
+// Appends the two elements pick gives for each item of the plan of an
+// update from second under parent to the two lists, at equal index; an
+// item it gives no pair for is passed over.
+template <class Pick>
+HRESULT AppendPlanned(const Document& self, IAPDocument* second, IAPNode* parent, IAPPointerList* to,
+                      IAPPointerList* also, Pick pick) {
+  Document* src = AsDocument(second);
+  ElementBase* p = AsElement(parent);
+  if (!src || !self.Owns(p) || !to || !also) return E_INVALIDARG;
+  if (src->roots().empty()) return E_FAIL;
+  const Update update(p, src->roots()[0]);
+  for (const UpdatePlan::Item& item : update.plan.items) {
+    const auto [one, other] = pick(item);
+    if (!one) continue;
+    if (HRESULT hr = to->AppendElement(ElementItf(one)); FAILED(hr)) return hr;
+    if (HRESULT hr = also->AppendElement(ElementItf(other)); FAILED(hr)) return hr;
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -932,17 +967,10 @@ UpdatePlan PlanUpdate(const RelativeTree& here, const RelativeTree& there) {
 HRESULT Document::CompareForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* first,
                                    IAPPointerList* other) {
   QX_PM_CALL("IAPDocument2::CompareForUpdate", second, parent);
-  Document* src = AsDocument(second);
-  ElementBase* p = AsElement(parent);
-  if (!src || !Owns(p) || !first || !other) return E_INVALIDARG;
-  if (src->roots().empty()) return E_FAIL;
-  RelativeTree here(p), there(src->roots()[0]);
-  for (const UpdatePlan::Item& item : PlanUpdate(here, there).items) {
-    if (!item.existing) continue;  // new operations are brought in without a pair to show
-    if (HRESULT hr = first->AppendElement(ElementItf(item.existing)); FAILED(hr)) return hr;
-    if (HRESULT hr = other->AppendElement(ElementItf(item.incoming)); FAILED(hr)) return hr;
-  }
-  return S_OK;
+  // New operations are brought in without a pair to show.
+  return AppendPlanned(*this, second, parent, first, other, [](const UpdatePlan::Item& item) {
+    return std::pair(item.existing, item.existing ? item.incoming : nullptr);
+  });
 }
 
 HRESULT Document::ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* imported) {
@@ -951,29 +979,31 @@ HRESULT Document::ImportForUpdate(IAPDocument* second, IAPNode* parent, IAPPoint
   ElementBase* p = AsElement(parent);
   if (!src || !Owns(p) || !imported) return E_INVALIDARG;
   if (src->roots().empty()) return E_FAIL;
-  RelativeTree here(p), there(src->roots()[0]);
-  UpdatePlan plan = PlanUpdate(here, there);
+  const Update update(p, src->roots()[0]);
   // Links of the incoming operations go to the namesakes of their targets.
   std::unordered_map<std::uint32_t, ElementBase*> counterpart;
-  for (const auto& [n, path] : there.order) {
-    auto it = here.byPath.find(path);
-    if (it != here.byPath.end()) counterpart.emplace(n->id(), it->second);
+  for (const auto& [n, path] : update.there.order) {
+    auto it = update.here.byPath.find(path);
+    if (it != update.here.byPath.end()) counterpart.emplace(n->id(), it->second);
   }
-  for (const UpdatePlan::Item& item : plan.items) {
-    std::string path = there.PathOf(item.incoming);
-    std::size_t colon = path.rfind(':');
-    auto at = here.byPath.find(colon == std::string::npos ? std::string() : path.substr(0, colon));
-    ElementBase* target = at == here.byPath.end() ? p : at->second;
+  for (const UpdatePlan::Item& item : update.plan.items) {
     std::string text = src->SubtreeText(item.incoming, false);
     std::vector<ElementBase*> made;
     if (HRESULT hr = LoadText("(update)", text.data(), text.size(), false, &made, false, &counterpart); FAILED(hr))
       return hr;
     for (ElementBase* m : made) {
-      if (HRESULT hr = Link(target, m, kAppend); FAILED(hr)) return hr;
+      if (HRESULT hr = Link(item.place, m, kAppend); FAILED(hr)) return hr;
       if (HRESULT hr = imported->AppendElement(ElementItf(m)); FAILED(hr)) return hr;
     }
   }
   return S_OK;
+}
+
+HRESULT Document::PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming,
+                             IAPPointerList* places) {
+  QX_PM_CALL("IAPDocument3::PlanUpdate", second, parent);
+  return AppendPlanned(*this, second, parent, incoming, places,
+                       [](const UpdatePlan::Item& item) { return std::pair(item.incoming, item.place); });
 }
 
 HRESULT Document::CancelUpdate() {

@@ -175,6 +175,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT SaveAsking(const char* path, IAPReplaceQuestion* question) override;
   HRESULT CopyDocument(IAPPointerList* also, IAPDocument3** copy) override;
   HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) override;
+  HRESULT PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming, IAPPointerList* places) override;
   HRESULT GetSaveFingerprint(unsigned long long* fingerprint) override;
 
  private:

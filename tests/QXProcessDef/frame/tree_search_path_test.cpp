@@ -68,14 +68,17 @@ TEST_F(SearchPath, AFolderInBothListsWritesNothing) {
   EXPECT_EQ(Tree().JtSearchPath(), "A;");
 }
 
-// The host takes 2048 characters: a longer path is refused whole, and the
-// JT list is left as it was.
+// The host takes 2048 characters: a longer path is refused whole, and
+// said; the JT list, the document's, takes the folder all the same.
 TEST_F(SearchPath, PathPastTheHostLimitIsRefusedWithoutCutting) {
   const std::string old(2042, 'o');  // 2043 + "folder*" passes 2048
   Settings().SetPath(old + "*");
   EXPECT_EQ(Tree().MergeSearchPath("folder;"), E_FAIL);
   EXPECT_EQ(Settings().FileSearchPath(), old + "*");
-  EXPECT_EQ(Tree().JtSearchPath(), "");
+  EXPECT_EQ(Tree().JtSearchPath(), "folder;");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Failed to set search path.");
+  EXPECT_EQ(Boxes()[0].caption, "Error");
   const std::string fits(2040, 'o');  // exactly 2048 after the merge
   Settings().SetPath(fits + "*");
   EXPECT_EQ(Tree().MergeSearchPath("abcdef;"), S_OK);
@@ -95,6 +98,11 @@ TEST_F(SearchPath, FillMergesTheDocumentsFoldersAndSaysWhenItCannot) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Failed to set search path.");
   EXPECT_EQ(boxes[0].caption, "Error");
+  // The view keeps the document's folders for its next save.
+  CComPtr<IQXProcessDefMgr> refused = ManagerOf(view);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(refused.p))->TreeView()->Tree().JtSearchPath(),
+            "/jt/a/;/jt/b/;");
   // A second view of the same document merges it.
   Builder other;
   other.document()->SetAssemblyDirectory("/jt/a/;/jt/b/;");

@@ -31,18 +31,22 @@ class PreferencePages : public PreferencesTest {
                               &v.hlCycles, &v.problems, &v.hlSteps);
     return v;
   }
-  // Opens a sheet on the page, takes the actions, presses OK.
-  void Apply(int page, const std::vector<qx::afx::DialogAction>& actions) {
+  // Opens a sheet on the page, takes the actions, presses OK. A value the
+  // page refuses keeps the sheet open; it is cancelled then.
+  void Apply(int page, const std::vector<qx::afx::DialogAction>& actions, bool refused = false) {
     HWND h = OpenSheet(page);
     ASSERT_TRUE(h);
     ASSERT_TRUE(Act(h, actions));
     ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
-    ASSERT_FALSE(::IsWindow(h));
+    ASSERT_EQ(::IsWindow(h), refused) << (refused ? "a refused value closed the sheet" : "the sheet stayed open");
+    if (refused) {
+      ASSERT_TRUE(Act(h, {act::Press(IDCANCEL)}));
+    }
   }
 };
 
 // A number passing its range is taken; one outside it raises the range
-// message and leaves the tree control's value.
+// message, keeps the sheet open and leaves the tree control's value.
 TEST_F(PreferencePages, SimulationNumbersAreTakenOnlyInRange) {
   struct Case {
     int id;
@@ -73,7 +77,7 @@ TEST_F(PreferencePages, SimulationNumbersAreTakenOnlyInRange) {
   for (const Case& c : cases) {
     const double before = c.field(Sim());
     qx::afx::Agent().ClearShown();
-    Apply(kPreferenceSimulation, {act::Set(c.id, c.text)});
+    Apply(kPreferenceSimulation, {act::Set(c.id, c.text)}, c.message);
     const double expected = std::isnan(c.expected) ? before : c.expected;
     EXPECT_EQ(c.field(Sim()), expected) << c.id << " = " << c.text;
     EXPECT_EQ(Boxes().size(), c.message ? 1u : 0u) << c.id << " = " << c.text;
@@ -246,21 +250,24 @@ TEST_F(PreferencePages, RootPreferencesAFileBringsAreBoundAsThePagesBoundThem) {
             "\"Tolerance Sigma Range\" 9 is outside 3 to 6: 3 is used.");
 }
 
-TEST_F(PreferencePages, OffsetsOutOfRangeBecomeTheirDefaultsInTheDocument) {
+// Offsets in range reach the document; one out of range is refused and the
+// document keeps both.
+TEST_F(PreferencePages, OffsetsOutOfRangeAreRefusedAndTheDocumentKeepsItsOwn) {
   struct Case {
     int id;
     const char* text;
     double offset, angle;
+    bool refused;
   };
   const Case cases[] = {
-      {IDC_MAX_OFFSET, "25.5", 25.5, 1.0},
-      {IDC_MAX_ANGLE, "4.5", 25.5, 4.5},
-      {IDC_MAX_OFFSET, "12000", 0.1, 4.5},  // the angle after it is not taken over
-      {IDC_MAX_ANGLE, "6", 0.1, 1.0},
-      {IDC_MAX_ANGLE, "-0.5", 0.1, 1.0},
+      {IDC_MAX_OFFSET, "25.5", 25.5, 1.0, false},
+      {IDC_MAX_ANGLE, "4.5", 25.5, 4.5, false},
+      {IDC_MAX_OFFSET, "12000", 25.5, 4.5, true},
+      {IDC_MAX_ANGLE, "6", 25.5, 4.5, true},
+      {IDC_MAX_ANGLE, "-0.5", 25.5, 4.5, true},
   };
   for (const Case& c : cases) {
-    Apply(kPreferenceSimulation, {act::Set(c.id, c.text)});
+    Apply(kPreferenceSimulation, {act::Set(c.id, c.text)}, c.refused);
     double offset = -1, angle = -1;
     ASSERT_EQ(Tree().GetAssemblyOffsetParams(&offset, &angle), S_OK);
     EXPECT_EQ(offset, c.offset) << c.id << " = " << c.text;
@@ -349,17 +356,18 @@ TEST_F(PreferencePages, ResultsNumbersReachTheDocumentOnlyInRange) {
     const char* text;
     int places;
     double cutoff, msc;
+    bool refused;
   };
   const Case cases[] = {
-      {IDC_DECIMAL_PLACES, "8", 8, 1.0, 1.0},
-      {IDC_DECIMAL_PLACES, "9", 8, 1.0, 1.0},
-      {IDC_HLM_CUTOFF, "20", 8, 20.0, 1.0},
-      {IDC_HLM_CUTOFF, "20.5", 8, 20.0, 1.0},
-      {IDC_MSC_SHOWN, "20.9", 8, 20.0, 20.9},
-      {IDC_MSC_SHOWN, "0", 8, 20.0, 0.0},
+      {IDC_DECIMAL_PLACES, "8", 8, 1.0, 1.0, false},
+      {IDC_DECIMAL_PLACES, "9", 8, 1.0, 1.0, true},
+      {IDC_HLM_CUTOFF, "20", 8, 20.0, 1.0, false},
+      {IDC_HLM_CUTOFF, "20.5", 8, 20.0, 1.0, true},
+      {IDC_MSC_SHOWN, "20.9", 8, 20.0, 20.9, false},
+      {IDC_MSC_SHOWN, "0", 8, 20.0, 0.0, false},
   };
   for (const Case& c : cases) {
-    Apply(kPreferenceResults, {act::Set(c.id, c.text)});
+    Apply(kPreferenceResults, {act::Set(c.id, c.text)}, c.refused);
     int places = -1;
     double cutoff = -1, msc = -1;
     Tree().GetReportDecimalPlaces(&places);

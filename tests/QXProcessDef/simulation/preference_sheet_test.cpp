@@ -6,6 +6,7 @@
 
 #include "afx/propsheet.h"
 #include "preferences_fixture.h"
+#include "simulation/DocumentPreferences.h"
 #include "simulation/PreferenceResources.h"
 
 namespace {
@@ -182,6 +183,57 @@ TEST_F(PreferenceSheet, AppliesTheShownPagesInOrderAndStoresLast) {
   CoTaskMemFree(stored);
   EXPECT_EQ(Tree().GetDisplayFilters().tolerances, 1);
   EXPECT_EQ(ViewCalls("IProcessViewManager7::SetAnnotationLeaderLine").size(), 1u);
+}
+
+// Every edit of every page given a text that is no number: where the page
+// refuses it, its message is said, the sheet stays open on that page and
+// nothing of any page is applied (the Filters page was shown and changed
+// too); where it takes any text, OK closes the sheet.
+TEST_F(PreferenceSheet, AValueAPageRefusesKeepsTheSheetOpenAndAppliesNothing) {
+  auto held = [this] {
+    std::vector<std::optional<double>> values;
+    for (const DocumentPreference& row : kDocumentPreferences) values.push_back(Tree().HeldPreference(row.key));
+    const CQXProcessTreeCtrl::DisplayFilters f = Tree().GetDisplayFilters();
+    for (int filter : {f.parts, f.features, f.tolerances, f.measurementOps, f.assemblyOps, f.kinematicOps})
+      values.emplace_back(static_cast<double>(filter));
+    values.emplace_back(static_cast<double>(Tree().XmlSearchPath().size()));
+    values.emplace_back(static_cast<double>(Tree().JtSearchPath().size()));
+    return values;
+  };
+  int refusals = 0, taken = 0;
+  for (int page = kPreferenceGeneral; page <= kPreferencePointCloud; ++page) {
+    if (page == kPreferenceFilters) continue;
+    HWND probe = OpenSheet(page);
+    ASSERT_TRUE(probe);
+    std::vector<int> edits;
+    for (HWND c : qx::afx::Children(SheetOf(probe)->GetPage(page)->m_hWnd))
+      if (qx::afx::WindowClass(c) == "EDIT" && qx::afx::IsVisible(c) && qx::afx::IsEnabled(c))
+        edits.push_back(qx::afx::ControlId(c));
+    ASSERT_TRUE(Act(probe, {act::Press(IDCANCEL)}));
+    for (int id : edits) {
+      SCOPED_TRACE("page " + std::to_string(page) + ", edit " + std::to_string(id));
+      HWND h = OpenSheet(page);
+      ASSERT_TRUE(h);
+      const int tolerances = Tree().GetDisplayFilters().tolerances;
+      ASSERT_TRUE(Act(h, {act::Page(kPreferenceFilters), act::Check(IDC_FILTER_TOLERANCES, !tolerances),
+                          act::Page(page), act::Set(id, "not a number")}));
+      const auto before = held();
+      qx::afx::Agent().ClearShown();
+      ASSERT_TRUE(Act(h, {act::Press(IDOK)}));
+      if (Boxes().empty()) {
+        ++taken;
+        EXPECT_FALSE(::IsWindow(h)) << "taken, yet the sheet stayed open";
+        continue;
+      }
+      ++refusals;
+      ASSERT_TRUE(::IsWindow(h)) << "refused with \"" << Boxes()[0].text << "\", yet the sheet closed";
+      EXPECT_EQ(SheetOf(h)->GetActiveIndex(), page);
+      EXPECT_EQ(held(), before) << "a refused OK applied something";
+      ASSERT_TRUE(Act(h, {act::Press(IDCANCEL)}));
+    }
+  }
+  EXPECT_EQ(refusals, 13) << "every number of the Simulation (9), Results (3) and Point Cloud (1) pages";
+  EXPECT_EQ(taken, 2) << "the two search paths take any text";
 }
 
 }  // namespace

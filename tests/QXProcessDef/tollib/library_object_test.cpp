@@ -92,6 +92,60 @@ TEST_F(LibraryObjectTest, TheTreesCloseKeepsTheObjectAndLaterShowsShowNothing) {
   EXPECT_EQ(Window(), nullptr);
 }
 
+// The view's close asks about a changed library first, and once. A close
+// that does not happen (the document's Save As cancelled, or failing)
+// leaves the window as it was, shown or hidden, with its changes; the
+// close that follows asks again and ends it.
+TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
+  struct Case {
+    const char* name;
+    bool shown;
+    std::optional<std::string> file;  // the document's Save As; none: cancelled
+  };
+  const Case cases[] = {
+      {"cancelled", true, std::nullopt},
+      {"failed", true, std::string("/nonexistent folder/process.pdo")},
+      {"cancelled with the window hidden", false, std::nullopt},
+  };
+  const std::string askLibrary = "The Tolerance Library has changed. \nDo you wish to save the changes?";
+  const std::string askDocument = "Do you wish to save the document?";
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree().SetTolLibCheck(c.shown);
+    d->m_bChanged = 1;
+    Agent().ClearShown();
+    Agent().AnswerMessageBox(IDNO);   // the library's changes are not saved
+    Agent().AnswerMessageBox(IDYES);  // the document is
+    Agent().AnswerFileDialog(c.file);
+    EXPECT_FALSE(host->CloseView(viewHandle));
+    EXPECT_EQ(Agent().PendingAnswers(), 0u);
+    const auto boxes = Boxes();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, askLibrary);
+    EXPECT_EQ(boxes[1].text, askDocument);
+    EXPECT_EQ(Window(), d);
+    EXPECT_EQ(qx::afx::IsVisible(d->m_hWnd), c.shown);
+    EXPECT_EQ(Tree().IsTolLibChecked(), c.shown);
+    EXPECT_TRUE(d->m_bChanged) << "the changes went with a close that did not happen";
+    EXPECT_EQ(d->Tree()->GetCount(), 2u);
+  }
+  Tree().SetTolLibCheck(1);
+  EXPECT_TRUE(qx::afx::IsVisible(d->m_hWnd)) << "Show brings the window back";
+  Agent().ClearShown();
+  Agent().AnswerMessageBox(IDNO);
+  Agent().AnswerMessageBox(IDNO);
+  EXPECT_TRUE(host->CloseView(viewHandle));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, askLibrary);
+  EXPECT_EQ(boxes[1].text, askDocument);
+  EXPECT_EQ(Window(), nullptr);
+  mgr = nullptr;
+  impl = nullptr;
+}
+
 struct CloseCase {
   const char* name;
   bool changed;

@@ -91,6 +91,20 @@ TEST_F(TolLibSyncTest, UpdateCopiesEachLinkedFeaturesClassAndAsksNothingWhenAllA
   EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
 }
 
+// A view's close whose Save As is cancelled leaves the view open, and
+// Update applies the library as it would have before.
+TEST_F(TolLibSyncTest, UpdateAfterAViewsCloseThatDidNotHappen) {
+  CComPtr<IAPNode> a = Hole("A", 1, 1);
+  Open();
+  Show();
+  Agent().AnswerMessageBox(IDYES);
+  Agent().AnswerFileDialog(std::nullopt);
+  ASSERT_FALSE(host->CloseView(viewHandle));
+  Agent().ClearShown();
+  Tree().OnUpdateFromToleranceLibrary();
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{6.4, 6.6}));
+}
+
 // Two classes of one kind and id: the first the library walk meets is the
 // one copied.
 TEST_F(TolLibSyncTest, OfTwoClassesOfOneKindAndIdTheFirstIsCopied) {

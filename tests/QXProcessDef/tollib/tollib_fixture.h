@@ -81,9 +81,9 @@ class TolLibTest : public FrameTest {
   // Opens the view of the two documents.
   void Open() {
     documents.emplace_back(process->document());
-    ULONG view = host->OpenView(process->document(), library, {});
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
+    viewHandle = host->OpenView(process->document(), library, {});
+    host->ActivateView(viewHandle);
+    mgr = ManagerOf(viewHandle);
     impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
   }
   CQXProcessTreeView* View() { return impl->TreeView(); }
@@ -134,6 +134,7 @@ class TolLibTest : public FrameTest {
   CComPtr<IAPDocument> library;
   std::unique_ptr<qx::procmodel::Builder> process;
   std::unique_ptr<qx::procmodel::Builder> lib;
+  ULONG viewHandle = 0;
   CComPtr<IQXProcessDefMgr> mgr;
   CQXProcessDefMgr* impl = nullptr;
   CComPtr<ToleranceLibrary> direct;

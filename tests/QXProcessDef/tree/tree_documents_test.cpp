@@ -57,6 +57,18 @@ class TreeDocumentsTest : public TreeEditTest {
     other.document()->AddChild(nullptr, root);
   }
   std::string Journal() { return qx::procmodel::Journal::Text(); }
+  // Assemblies D2 to D999 nested below the process, one level short of
+  // the deepest; the last of them, and into *path its item's path.
+  CComPtr<IAPNode> NestDeep(std::string* path) {
+    CComPtr<IAPNode> deep;
+    *path = "Process";
+    for (int level = 2; level <= AP_MAX_NODE_DEPTH - 1; ++level) {
+      const std::string name = "D" + std::to_string(level);
+      deep = b.Assembly(deep, name.c_str());
+      *path += "/" + name;
+    }
+    return deep;
+  }
   // The document as a save writes it.
   std::string Saved() {
     const std::string path = (dir / "saved.pdo").string();
@@ -220,14 +232,8 @@ TEST_F(TreeDocumentsTest, UpdateEndsTheComparisonOnEveryWayOut) {
 TEST_F(TreeDocumentsTest, UpdateAtALimitOrFailingPartWayChangesNothing) {
   // 999 nested assemblies and a part at level 1000. The update's X1 fits
   // beside the part, its X2 under the part would be one level too deep.
-  CComPtr<IAPNode> deep;
-  std::string deepPath = "Process";
-  for (int level = 2; level <= AP_MAX_NODE_DEPTH - 1; ++level) {
-    const std::string name = "D" + std::to_string(level);
-    deep = b.Assembly(deep, name.c_str());
-    deepPath += "/" + name;
-  }
-  b.Part(deep, "P");
+  std::string deepPath;
+  b.Part(NestDeep(&deepPath), "P");
   qx::procmodel::Builder tooDeep("D999");
   tooDeep.Measurement(nullptr, "X1", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
   tooDeep.Measurement(tooDeep.Part(nullptr, "P"), "X2", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
@@ -293,6 +299,27 @@ TEST_F(TreeDocumentsTest, UpdateAtALimitOrFailingPartWayChangesNothing) {
     EXPECT_NE(boxes[0].find(c.said), std::string::npos) << c.what << ": " << boxes[0];
     EXPECT_EQ(before, Saved()) << c.what;
   }
+}
+
+// An update brings each operation alone: what is below it in the second
+// document stays there. Measured so, an operation at the deepest level
+// the tree allows comes in, though its child there would be one too deep.
+TEST_F(TreeDocumentsTest, UpdateMeasuresEachOperationAsItComesIn) {
+  std::string deepPath;
+  CComPtr<IAPNode> deep = NestDeep(&deepPath);
+  qx::procmodel::Builder other("D999");
+  other.Part(other.Measurement(nullptr, "X", AP_MEASURE_ZCOORD, {}, {}, 0, 1), "Below");
+  const std::string path = (dir / "operation_with_child.pdo").string();
+  ASSERT_EQ(S_OK, other.document()->Save(path.c_str()));
+  qx::afx::Agent().AnswerFileDialog(path);
+  HTREEITEM item = Find(deepPath);
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(Tree().OnUpdateFromDocument(item));
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(Children(deep), "X");
+  CComPtr<IAPNode> brought = Child(deep, "X");
+  ASSERT_TRUE(brought);
+  EXPECT_EQ(Children(brought), "");
 }
 
 }  // namespace

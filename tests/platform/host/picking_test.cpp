@@ -170,6 +170,23 @@ TEST_F(PickingTest, AJtPartsFacesComeFromItsFile) {
   EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Top, 2 cylinder Hole");
 }
 
+// A folder of the search path is read with or without a trailing
+// separator, "/" or the stored form's backslash.
+TEST_F(PickingTest, AFolderOfTheSearchPathEndsInEitherSeparatorOrNone) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qx_scene_forms_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "plate.jt") << "jt-text 1\nname \"plate.part\"\npart \"plate\" {\n"
+                                   << "face \"Face A\" plane origin 0 0 0 normal 0 0 1 size 4 2\n}\n";
+  for (const std::string& entry : {dir.string(), dir.string() + "/", dir.string() + "\\"}) {
+    host.View3DOf(handle)->Settings().SetPath("/nowhere\\*" + entry + "*");
+    EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Face A") << entry;
+  }
+  host.View3DOf(handle)->Settings().SetPath(dir.string() + "\\\\*");
+  EXPECT_EQ(Listed(pv->Scene().Faces(partElement)), "1 plane Top, 2 cylinder Hole") << "one backslash only";
+  fs::remove_all(dir);
+}
+
 TEST_F(PickingTest, APathShowsTheElementNearestItsLeaf) {
   ULONG handle3D = 0;
   CComPtr<IProcessDocManager> docs;

@@ -460,6 +460,64 @@ TEST(ProcessUpdate, ChangedAndNewOperationsComeInLinkedToTheOpenDocumentsFeature
   EXPECT_EQ(S_OK, mine.document()->GetNodeWithCompoundName("Process:Added", &placed));
 }
 
+// The plan of an update is what the import then brings, one node an
+// operation: under the namesake of its parent, else under the parent; an
+// operation below another is one of its own, and other nodes below an
+// operation stay behind.
+TEST(ProcessUpdate, ThePlanIsWhatTheImportBrings) {
+  Builder mine;
+  CComPtr<IAPNode> part = mine.Part(nullptr, "Part A");
+  mine.AssemblyOperation(nullptr, "Same");
+  mine.AssemblyOperation(nullptr, "Changed");
+  const std::string path = pmtest::TempDir() + "/plan.pdo";
+  ASSERT_EQ(S_OK, mine.document()->Save(path.c_str()));
+  CComPtr<IAPDocument> theirs = NewDocument();
+  ASSERT_EQ(S_OK, theirs->OpenDocument(path.c_str()));
+  CComPtr<IAPNode> theirPart, theirChanged;
+  theirs->GetNodeWithCompoundName("Process:Part A", &theirPart);
+  theirs->GetNodeWithCompoundName("Process:Changed", &theirChanged);
+  As<IAPElement>(theirChanged.p)->SetDescription("changed");
+  Builder other(theirs);
+  other.Measurement(theirPart, "Inner", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
+  CComPtr<IAPNode> added = other.AssemblyOperation(nullptr, "Added");
+  other.Measurement(added, "Nested", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
+  other.Part(added, "Left behind");
+  other.Measurement(other.Part(nullptr, "Part B"), "Elsewhere", AP_MEASURE_ZCOORD, {}, {}, 0, 1);
+
+  CComPtr<IAPDocument3> doc = As<IAPDocument3>(mine.document());
+  CComPtr<IAPPointerList> incoming = NewPointerList(), places = NewPointerList(), imported = NewPointerList();
+  ASSERT_EQ(S_OK, doc->PlanUpdate(theirs, mine.root(), incoming, places));
+  auto names = [](IAPPointerList* list) {
+    int n = 0;
+    list->GetLength(&n);
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IUnknown> e;
+      list->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&e));
+      out.push_back(NameOf(e));
+    }
+    return out;
+  };
+  const std::vector<std::string> planned = names(incoming);
+  EXPECT_EQ(planned, (std::vector<std::string>{"Inner", "Changed", "Added", "Nested", "Elsewhere"}));
+  EXPECT_EQ(names(places), (std::vector<std::string>{"Part A", "Process", "Process", "Process", "Process"}));
+
+  ASSERT_EQ(S_OK, doc->ImportForUpdate(theirs, mine.root(), imported));
+  ASSERT_EQ(names(imported), planned);
+  int count = 0;
+  imported->GetLength(&count);
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> copy, under, place;
+    imported->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&copy));
+    places->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&place));
+    ASSERT_EQ(S_OK, copy->GetParent(0, &under)) << planned[i];
+    EXPECT_EQ(As<IUnknown>(under.p).p, As<IUnknown>(place.p).p) << planned[i] << " comes in where planned";
+    int children = -1;
+    copy->GetNumChildren(&children);
+    EXPECT_EQ(children, 0) << planned[i] << " comes in alone";
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -184,6 +184,12 @@ struct IAPDocument3 : IAPDocument2 {
   // On a copy: its element standing for an element of the document it was
   // copied from, as iid; E_INVALIDARG for any other element.
   virtual HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) = 0;
+  // What ImportForUpdate (second, parent) would bring now, in the order it
+  // brings it: the second document's operations to incoming, and the nodes
+  // of this document each goes under to places, at equal index. Each comes
+  // alone, without the nodes below it in the second document.
+  virtual HRESULT PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming,
+                             IAPPointerList* places) = 0;
   // The text a save writes now, as one number (a 64-bit hash of it): two
   // saves that would write the same text give the same number, so a caller
   // tells whether a save would write anything new without writing.
