@@ -145,7 +145,8 @@ QX_EXPORT HRESULT QXReadToleranceLibrary(IProcessViewManager* view, const char* 
 
 // Whether a save of a view's document now would write anything its last
 // save (or its open) did not, asked of the module manager the host started
-// (moduleManager) for the view of that handle: S_OK when nothing, S_FALSE
+// (moduleManager) for the view of that handle (for a view closed: as its
+// close left it, the close's own questions answered): S_OK when nothing, S_FALSE
 // when something, its parts named in parts ("the process document, the
 // simulation results"; size bytes, cut to fit); E_FAIL when it cannot be
 // told (no such view, memory ran out), nothing named.
@@ -158,10 +159,15 @@ QX_EXPORT HRESULT QXUnsavedChanges(IUnknown* moduleManager, ULONG viewHandle, ch
                                                                reinterpret_cast<void**>(&module))))
       return E_FAIL;
     auto* own = dynamic_cast<CQXProcessDefModuleMgr*>(module.p);
+    if (!own) return E_FAIL;
     CComPtr<IQXProcessDefMgr> manager;
-    if (!own || !own->FindViewManager(viewHandle, &manager)) return E_FAIL;
-    auto* view = dynamic_cast<CQXProcessDefMgr*>(manager.p);
-    const std::optional<std::vector<std::string>> unsaved = view ? view->UnsavedParts() : std::nullopt;
+    std::optional<std::vector<std::string>> unsaved;
+    if (own->FindViewManager(viewHandle, &manager)) {
+      auto* view = dynamic_cast<CQXProcessDefMgr*>(manager.p);
+      if (view) unsaved = view->UnsavedParts();
+    } else {
+      unsaved = own->UnsavedAtClose(viewHandle);
+    }
     if (!unsaved) return E_FAIL;
     std::string named;
     for (const std::string& part : *unsaved) named += (named.empty() ? "" : ", ") + part;

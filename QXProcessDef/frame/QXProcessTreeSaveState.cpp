@@ -1,18 +1,15 @@
 // Whether a save now would write anything the last save (or the open) did
 // not, answered in memory. A save writes the document as it stands with
-// what it stores first: the preferences this control holds on the process
-// root, and its search path. Both are fingerprinted by the process model
-// as it would write them: the document's text, and the text of a small
-// document of one root that takes the same preferences and search path.
-// The two numbers together stand for what the save writes; they are held
-// against those taken at the last save. An edit undone, or an OK that
-// changed nothing, leaves both as they were. (The root's own stored
-// preferences count too, so a document whose file lacked some and that
-// took them and gave them back is said changed: never the other way.)
-// A run's results are stored by the save from the simulation model, and
-// the library window keeps its changes with its own save. Memory that runs
-// out on the way leaves the question unanswered: the document is then not
-// said to lose nothing.
+// what it stores first: the preferences this control holds, over the
+// process root's own, and its search path. The process model fingerprints
+// the text it would write with those in place, without storing them (a
+// save begun and cancelled stores them, and changes nothing a save writes),
+// and the number is held against the one taken at the last save. An edit
+// undone, or an OK that changed nothing, leaves it as it was. A run's
+// results are stored by the save from the simulation model, and the
+// library window keeps its changes with its own save. Memory that runs out
+// on the way leaves the question unanswered: the document is then not said
+// to lose nothing.
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <new>
@@ -27,17 +24,22 @@ using qx::As;
 
 std::optional<std::uint64_t> CQXProcessTreeCtrl::SaveFingerprint() {
   CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
-  unsigned long long text = 0, stored = 0;
-  if (!document || FAILED(document->GetSaveFingerprint(&text))) return std::nullopt;
-  // What the save stores, as it stores it.
+  CComPtr<IAPNode> processRoot = ProcessRoot();
+  if (!document || !processRoot) return std::nullopt;
+  // The process root's preferences as the save leaves them: its own, with
+  // those this control holds stored over them, on an element of a scratch
+  // document.
   CComPtr<IAPDocument3> scratch = qx::MakeInstance<IAPDocument3>(CLSID_APDocument);
-  CComPtr<IAPNode> root;
+  CComPtr<IAPNode> preferences;
   if (!scratch ||
-      FAILED(scratch->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&root))) ||
-      !root || FAILED(scratch->AddChild(nullptr, root)) || FAILED(StorePreferencesOn(root)) ||
-      FAILED(scratch->SetAssemblyDirectory(m_jtSearchPath.c_str())) || FAILED(scratch->GetSaveFingerprint(&stored)))
+      FAILED(scratch->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&preferences))) ||
+      !preferences || FAILED(document->CopyPreferences(processRoot, preferences)) ||
+      FAILED(StorePreferencesOn(preferences)))
     return std::nullopt;
-  return (text * 0x100000001b3ull) ^ stored;
+  unsigned long long text = 0;
+  if (FAILED(document->GetSaveFingerprint(processRoot, preferences, m_jtSearchPath.c_str(), &text)))
+    return std::nullopt;
+  return text;
 }
 
 void CQXProcessTreeCtrl::TakeDocumentAsSaved() {

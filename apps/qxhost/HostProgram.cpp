@@ -773,19 +773,12 @@ bool HostProgram::CloseView(ULONG view, bool stopping) {
   for (size_t i = 0; i < views_.size(); ++i)
     if (views_[i] == view && view) {
       out_ << "closing view " << i + 1 << '\n';
-      // Asked before the close, whose questions may save or lose it.
-      std::vector<std::string> unsaved;
-      const bool known = !stopping || Unsaved(view, &unsaved);
-      const auto& titles = host_->Frame().Titles();
-      const std::size_t titlesBefore = titles.size();
       const bool closed = host_->CloseView(view);
       if (closed) views_[i] = 0;
-      // A save in the close (a title recorded for the view) keeps the
-      // document and the results it stores; the library's own save is not
-      // seen from here.
-      for (std::size_t t = titlesBefore; t < titles.size(); ++t)
-        if (titles[t].viewHandle == view)
-          std::erase_if(unsaved, [](const std::string& part) { return part != "the tolerance library"; });
+      // Asked after the close, whose questions may have saved: of a view
+      // closed, the module tells it as the close left it.
+      std::vector<std::string> unsaved;
+      const bool known = !stopping || Unsaved(view, &unsaved);
       Report();
       // The host that stops takes a view left open with it. Said closed
       // only where a save then would have written nothing new.

@@ -164,7 +164,8 @@ class HostProgram {
   // nothing new, else what it would have written is named.
   bool CloseView(ULONG view, bool stopping = false);
   // What a save of the view would write that its last save did not, as the
-  // module names it (empty: nothing); false when the module cannot tell.
+  // module names it (empty: nothing; of a view closed, as its close left
+  // it); false when the module cannot tell.
   bool Unsaved(ULONG view, std::vector<std::string>* parts) const;
   ULONG ViewByNumber(const std::string& word) const;
   bool ModuleHasCommand(UINT id) const;

@@ -3,7 +3,8 @@
 # its change alone, then with a save after it (the view then loses nothing).
 #   -DQXHOST=... -DEXAMPLES=<the examples folder> -DWORK=<folder to play in>
 # A row: name|open line|change|save|closing line(s) after the change alone
-# [|closing line(s) after the save, else each view closed].
+# [|closing line(s) after the save, else each view closed]; a row without a
+# save is played alone.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -26,9 +27,14 @@ set(rows
   "decimal places|open sample.pdo|${preferences}${pw}page 3\n${pw}set 488 \"5\"\n${pw}press IDOK\n|${save}|${unsaved}the process document"
   "run count|open sample.pdo|${preferences}${pw}page 2\n${pw}set 454 \"200\"\n${pw}press IDOK\n|${save}|${unsaved}the process document"
   "GD&T standard|open sample.pdo|${preferences}${pw}page 0\n${pw}check 569 1\n${pw}press IDOK\n|${save}|${unsaved}the process document"
-  "run|open sample.pdo|button 32864\nbutton 32879\nbutton 32864\n|${save}|${unsaved}the simulation results"
+  # The close's save, cancelled, has stored the run's results in the document.
+  "run|open sample.pdo|button 32864\nbutton 32879\nbutton 32864\n|${save}|${unsaved}the process document"
+  "run, not saved by the close|open sample.pdo|button 32864\nbutton 32879\nbutton 32864\nanswer message IDNO\n||${unsaved}the simulation results"
   # The library's Save As makes the new file the document's library.
   "library|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\n|${library_save}|${unsaved}the tolerance library|${unsaved}the process document"
+  # Answers left for the close: a save there keeps what it saved.
+  "saved by the close|open sample.pdo|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\nanswer message IDYES\nanswer file saved.pdo\n||view 1 closed"
+  "library saved by the close|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\nanswer message IDYES\nanswer file saved.xml\n||${unsaved}the process document"
   "second view|open sample.pdo\nopen sample.pdo\n|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\n|${save}|view 1 closed\nview 2 closed at the end of the input without saving: the process document")
 
 set(failures "")
@@ -45,7 +51,11 @@ foreach(row IN LISTS rows)
     list(GET fields 5 closing_saved)
   endif()
   string(REGEX REPLACE "[^a-zA-Z]" "_" file "${name}")
-  foreach(saved IN ITEMS 0 1)
+  set(variants 0 1)
+  if(then_save STREQUAL "")
+    set(variants 0)
+  endif()
+  foreach(saved IN LISTS variants)
     file(REMOVE "${WORK}/saved.pdo" "${WORK}/saved.xml")
     set(session "${open}\n${change}")
     set(wanted "${closing}")
