@@ -1337,8 +1337,9 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
   int failed = 0;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
-      out_ << "> " << line << '\n';
+    // Echoed unless it holds no command (blank, or a comment only); one
+    // that cannot be read is echoed before it is refused.
+    if (qx::afx::LineReader words; !words.Read(line) || words.Count() > 0) out_ << "> " << line << '\n';
     if (Execute(line)) continue;
     // A session file stops at its first failed line; a person at standard
     // input has been told why and types the next one.
