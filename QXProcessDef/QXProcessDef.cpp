@@ -142,3 +142,42 @@ QX_EXPORT HRESULT QXReadToleranceLibrary(IProcessViewManager* view, const char* 
   if (!read) return E_FAIL;
   return why.empty() ? S_OK : S_FALSE;
 }
+
+// Whether a save of a view's document now would write anything its last
+// save (or its open) did not, asked of the module manager the host started
+// (moduleManager) for the view of that handle (for a view closed: as its
+// close left it, the close's own questions answered): S_OK when nothing, S_FALSE
+// when something, its parts named in parts ("the process document, the
+// simulation results"; size bytes, cut to fit); E_FAIL when it cannot be
+// told (no such view, memory ran out), nothing named.
+QX_EXPORT HRESULT QXUnsavedChanges(IUnknown* moduleManager, ULONG viewHandle, char* parts, unsigned long size) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (parts && size > 0) *parts = '\0';
+  try {
+    CComPtr<IQXProcessDefModuleMgr> module;
+    if (!moduleManager || FAILED(moduleManager->QueryInterface(IID_IQXProcessDefModuleMgr,
+                                                               reinterpret_cast<void**>(&module))))
+      return E_FAIL;
+    auto* own = dynamic_cast<CQXProcessDefModuleMgr*>(module.p);
+    if (!own) return E_FAIL;
+    CComPtr<IQXProcessDefMgr> manager;
+    std::optional<std::vector<std::string>> unsaved;
+    if (own->FindViewManager(viewHandle, &manager)) {
+      auto* view = dynamic_cast<CQXProcessDefMgr*>(manager.p);
+      if (view) unsaved = view->UnsavedParts();
+    } else {
+      unsaved = own->UnsavedAtClose(viewHandle);
+    }
+    if (!unsaved) return E_FAIL;
+    std::string named;
+    for (const std::string& part : *unsaved) named += (named.empty() ? "" : ", ") + part;
+    if (parts && size > 0) {
+      const size_t n = std::min<size_t>(named.size(), size - 1);
+      std::memcpy(parts, named.data(), n);
+      parts[n] = '\0';
+    }
+    return unsaved->empty() ? S_OK : S_FALSE;
+  } catch (const std::bad_alloc&) {
+    return E_FAIL;
+  }
+}

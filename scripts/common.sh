@@ -2,7 +2,9 @@
 # the configure-and-build step.
 set -euo pipefail
 
-QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The real path: reached through a symbolic link, the builds are the same
+# ones (CMake keys its cache on the source folder as named).
+QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 QX_PACKAGES=(cmake g++ make libxerces-c-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev)
 
 qx_sudo() {

@@ -289,6 +289,11 @@ void CQXProcessDefMgr::KeepWithView(HWND window) {
     m_viewWindows.push_back(window);
 }
 
+std::optional<std::vector<std::string>> CQXProcessDefMgr::UnsavedParts() {
+  if (!m_treeView) return std::vector<std::string>{};
+  return m_treeView->Tree().UnsavedParts();
+}
+
 void CQXProcessDefMgr::CloseViewWindows() {
   // Each window leaves the list as it goes: the list is taken whole first.
   qx::CancelWindows(std::exchange(m_viewWindows, {}));

@@ -3,6 +3,10 @@
 // view by handle (the view and its document are fetched again for every
 // use, never kept), owns the view's tree and the six command managers,
 // registers the module's sinks and dispatches commands to the managers.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "com/object.h"
 #include "frame/CommandManagers.h"
 #include "core/IQXOpenViews.h"
@@ -148,6 +152,9 @@ class CQXProcessDefMgr final
   // document, its window gone only once the view goes.
   void OfferToSaveToleranceLibrary();
   void EndToleranceLibrary();
+  // What a save now would write that the last one did not (see the tree
+  // control's UnsavedParts).
+  std::optional<std::vector<std::string>> UnsavedParts();
 
  private:
   template <class T>

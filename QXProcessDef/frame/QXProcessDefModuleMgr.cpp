@@ -251,6 +251,15 @@ bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
     if (::MessageBox(nullptr, "Do you wish to save the document?", "WARNING", kBoxYesNo) == IDYES &&
         mgr->Save() != S_OK)
       return false;
+    // Kept for the host, which asks once the view is gone; unknown when
+    // memory runs out for it.
+    if (own) {
+      try {
+        m_unsavedAtClose[viewHandle] = own->UnsavedParts();
+      } catch (const std::bad_alloc&) {
+        m_unsavedAtClose.erase(viewHandle);
+      }
+    }
     if (own) own->EndToleranceLibrary();
     mgr->EndAllSinks();
     // A sheet still open holds the manager: its tree leaves the pane now.
@@ -261,6 +270,11 @@ bool CQXProcessDefModuleMgr::OnViewClosing(ULONG viewHandle) {
   if (m_viewManagers.empty() && m_frameBroker)
     m_frameBroker->RemoveSecondaryWindow(kSecondaryFrameType, m_secondaryWindowKey);
   return true;
+}
+
+std::optional<std::vector<std::string>> CQXProcessDefModuleMgr::UnsavedAtClose(ULONG viewHandle) const {
+  const auto it = m_unsavedAtClose.find(viewHandle);
+  return it == m_unsavedAtClose.end() ? std::nullopt : it->second;
 }
 
 void CQXProcessDefModuleMgr::ShowPlaceholder(bool show) {

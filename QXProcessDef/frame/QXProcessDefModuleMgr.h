@@ -5,6 +5,8 @@
 // manager per process view and routes commands to the active view's one.
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "afx/wnd.h"
@@ -62,6 +64,11 @@ class CQXProcessDefModuleMgr final
     for (const auto& [handle, mgr] : m_viewManagers) out.push_back(mgr);
     return out;
   }
+  // What a save would have written that the last one did not, for a view
+  // closed, as its close left it: after the questions the close asked (a
+  // save in them counts), before the view went. Nothing for an open view or
+  // one never closed, or when that could not be told.
+  std::optional<std::vector<std::string>> UnsavedAtClose(ULONG viewHandle) const;
   CWnd* Placeholder() const { return m_placeholder.get(); }
   CWnd& Container() { return m_container; }
   int ToolBarSetCounter() const { return m_toolBarSetCounter; }
@@ -101,6 +108,7 @@ class CQXProcessDefModuleMgr final
   std::unique_ptr<CWnd> m_placeholder;
   int m_viewCounter = 0;
   std::map<ULONG, CComPtr<IQXProcessDefMgr>> m_viewManagers;
+  std::map<ULONG, std::optional<std::vector<std::string>>> m_unsavedAtClose;
   // Which dynamic toolbar set the next GetToolBarInfo hands out; starts
   // again at 1 with every start event.
   int m_toolBarSetCounter = 1;

@@ -420,6 +420,17 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // when a value the run reads was refused (the bounded one is stored).
   HRESULT LoadPreferences();
   HRESULT StorePreferences();
+  // The same onto the process root of another document (a copy of this one).
+  HRESULT StorePreferencesOn(IAPNode* root);
+  // What a save now would write that the last save (or the open) did not,
+  // as a person names it: "the process document" (its nodes, preferences
+  // and search path), "the simulation results" (a run's, which a save
+  // stores), "the tolerance library" (the library window's changes, which
+  // its own save keeps); empty when nothing. None when it cannot be told
+  // (memory ran out on the way).
+  std::optional<std::vector<std::string>> UnsavedParts();
+  // The document as it stands is the one last saved (or opened).
+  void TakeDocumentAsSaved();
   // The value of a document preference (a row of the preference table) as
   // the document holds it now, a list or a text by its hash; none for a
   // name the table does not hold.
@@ -562,6 +573,13 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   long m_toleranceSigmaLevel = 3;
   std::string m_xmlSearchPath;
   std::string m_jtSearchPath;
+  // What a save wrote last (or would have written at the open), as
+  // SaveFingerprint gives it; none when it could not be had.
+  std::optional<std::uint64_t> m_savedFingerprint;
+  // The text a save of the document would write now, as one number: the
+  // process root with the preferences and the search path this control
+  // holds, as the save stores them, on a copy of the document.
+  std::optional<std::uint64_t> SaveFingerprint();
   std::string m_jtAssemblyPath;
   long m_draftingStandard = 0;
   long m_leaderLine = 1;

@@ -322,9 +322,10 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
   return finish();
 }
 
-HRESULT CQXProcessTreeCtrl::StorePreferences() {
-  CComPtr<IAPNode> root = ProcessRoot();
-  CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement2>(As<IAPElement>(root.p).p).p);
+HRESULT CQXProcessTreeCtrl::StorePreferences() { return StorePreferencesOn(ProcessRoot()); }
+
+HRESULT CQXProcessTreeCtrl::StorePreferencesOn(IAPNode* root) {
+  CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement2>(As<IAPElement>(root).p).p);
   if (!e3) return S_OK;
   e3->SetNumMCSims(m_mcSimulations);
   e3->SetAnimateWithMCSims(m_animateWithMc);
@@ -551,6 +552,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
       FAILED(hr))
     return hr == E_ABORT ? S_FALSE : unable(SaveFailure(m_document));
   if (ofThisProcess) TakeStoredResultsAsHolding();
+  TakeDocumentAsSaved();
 
   // Written. Each step after this is tried whatever the one before it did.
   HRESULT result = S_OK;

@@ -71,6 +71,10 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     // Made a root of the document, so that a save keeps what is built on it.
     if (FAILED(document->AddChild(nullptr, root))) return FALSE;
   }
+  // What a save would write now is what the document's file holds (a new
+  // document's: its process root): a later save that would write the same
+  // writes nothing new. Taken before the tree takes the memory it needs.
+  m_tree.TakeDocumentAsSaved();
   m_filling = true;
   m_tree.DeferParentRefresh(true);
   try {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "ProductKey.h"
 #include "curvefit/CurveFit.h"
 #include "extension/ExtensionServers.h"
+#include "files/atomic_file.h"
 #include "procmodel/component.h"
 #include "simmodel/CKytSimModel.h"
 #include "validator/CProcessValidator.h"
@@ -229,44 +231,36 @@ std::string PathName(const std::string& name) {
   return out;
 }
 
+// A path as the host prints it: as a line that names it is written, so
+// that the printed text typed back reaches that same item (in quotes where,
+// typed as it stands, it would read otherwise: a '#', a quote, a ';', a
+// blank at either end).
+std::string PrintedPath(const std::string& path) { return qx::afx::LineReader::AsTyped(path); }
+
+// The words of a line as they are meant, a ';' as itself.
+std::vector<std::string> WordsOf(const qx::afx::LineReader& line) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < line.Count(); ++i) words.push_back(line[i].text);
+  return words;
+}
+
 }  // namespace
 
-// Hears every change of a view's document, and notes how many titles the
-// frame had recorded then: a title recorded later is a save after it.
-class ChangeWatch final : public qx::ComObject<IAPDocEventSink> {
-  QX_BEGIN_INTERFACE_MAP(ChangeWatch)
-  QX_INTERFACE_ENTRY(IAPDocEventSink)
-  QX_END_INTERFACE_MAP()
- public:
-  explicit ChangeWatch(const qx::host::HostFrame& frame) : frame_(frame) {}
-  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override {
-    changed_ = true;
-    titlesAtChange_ = frame_.Titles().size();
-    return S_OK;
-  }
-  // Whether the document changed after the view's last save (a title the
-  // frame recorded for it), or since it was opened.
-  bool ChangedSinceSaved(ULONG view) const {
-    if (!changed_) return false;
-    const auto& titles = frame_.Titles();
-    for (std::size_t i = titles.size(); i > titlesAtChange_; --i)
-      if (titles[i - 1].viewHandle == view) return false;
-    return true;
-  }
+HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  if (!error && here.size() > 1) currentFolder_ = here + '/';
+}
 
- private:
-  const qx::host::HostFrame& frame_;
-  bool changed_ = false;
-  std::size_t titlesAtChange_ = 0;
-};
-
-HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {}
+std::string HostProgram::Printed(std::string text) const {
+  if (currentFolder_.empty()) return text;
+  for (std::size_t at = text.find(currentFolder_); at != std::string::npos; at = text.find(currentFolder_, at))
+    text.erase(at, currentFolder_.size());
+  return text;
+}
 
 HostProgram::~HostProgram() {
   Stop();
-  // The watches hear nothing once the host's frame is gone.
-  for (size_t i = 0; i < watches_.size(); ++i)
-    if (watches_[i]) documents_[i]->UnregisterEventSink(watches_[i]);
   moduleManager_ = nullptr;
   host_.reset();
   for (const CLSID& c : served_) qx::RevokeClassObject(c);
@@ -281,17 +275,29 @@ HostProgram::~HostProgram() {
 std::string HostProgram::Help() {
   return "Session commands, one a line. A '#' at the start of a line or after a blank\n"
          "starts a comment (not inside quotes). A word with blanks goes in double quotes,\n"
-         "in which \\\" is a quote and \\\\ a backslash: open \"my doc.pdo\". A path names a\n"
-         "tree item: the names from the top item separated by '/', as typed or in quotes;\n"
-         "in a name \\/ is a '/' and \\\\ a backslash (model Process/Cover A\\/B), and the\n"
-         "paths printed are written so. A line that fails ends a session file (status\n"
-         "1); at standard input it is reported and the next line read (status 1 at the\n"
-         "end); the answers queued before it are dropped, and named. Answers and dialog\n"
-         "scripts are for the command that follows them; one it leaves unused is an\n"
-         "error; a popup answer that chooses nothing (an id the menu lacks or grays)\n"
-         "fails the command. A file an `open` line or an Open dialog's answer names\n"
-         "that the current folder lacks is read from beside the session file; a Save\n"
-         "As writes in the current folder.\n"
+         "in which \\\" is a quote and \\\\ a backslash: open \"my doc.pdo\". A ';' outside\n"
+         "quotes separates actions and is no part of a name. Every command takes the\n"
+         "words shown below and refuses any other, with the reason. A path names a\n"
+         "tree item: the names from the top item separated by '/', as typed (the rest\n"
+         "of the line, whole) or as one word in quotes; in a name \\/ is a '/' and \\\\ a backslash\n"
+         "(model Process/Cover A\\/B). Every path the host prints can be typed back and\n"
+         "names that same item: it is printed in quotes where, typed as it stands, it\n"
+         "would read otherwise (a '#', a quote, a ';', a blank at either end); a path\n"
+         "that names no item fails the line. A \"<caption>\" names the open window of\n"
+         "that caption shown last (the one `controls` shows); \"<caption>\" (n) names the\n"
+         "n-th of that caption, as `windows` numbers them. A line that fails ends a\n"
+         "session file (status 1); at standard input it is reported and the next line\n"
+         "read (status 1 at the end); the answers queued before it are dropped, and\n"
+         "named. A save that fails fails its line, with the module's reason; No to\n"
+         "replacing a file is no failure. Answers and dialog scripts are for the\n"
+         "command that follows them; one it leaves unused is an error; a popup answer\n"
+         "that chooses nothing (an id the menu lacks or grays) fails the command. A\n"
+         "file an `open` line or an Open dialog's answer names that the current folder\n"
+         "lacks is read from beside the session file; a Save As writes in the current\n"
+         "folder; file names are printed from the current folder. At the end of the\n"
+         "input each view is closed with the default answers: \"view n closed\" when a\n"
+         "save then would write nothing new, else \"closed at the end of the input\n"
+         "without saving\" and what was not saved.\n"
          "new                            open an empty process document (its \"Process\" root)\n"
          "                               as a new view\n"
          "open <file.pdo> [library <lib.xml>]  (a name with blanks in double quotes)\n"
@@ -310,9 +316,10 @@ std::string HostProgram::Help() {
          "button <id>                    press a dynamic toolbar button; refused while disabled\n"
          "state <id>                     print a button's state (enabled, checked)\n"
          "status                         print the status line\n"
-         "windows                        print the windows of the module's docking pane\n"
+         "windows                        print every open window, numbered where several\n"
+         "                               share a caption, then the module's docking pane\n"
          "                               (the process tree's); a sheet's or the library\n"
-         "                               window's: controls \"<caption>\", tree \"<caption>\"\n"
+         "                               window's: controls \"<caption>\" [(n)], tree \"<caption>\"\n"
          "fields \"<caption>\" <id>...    print the texts of a window's controls (and\n"
          "                               a list view's rows)\n"
          "items \"<caption>\" <id>...     print the items of a window's lists and combo boxes\n"
@@ -449,7 +456,7 @@ bool HostProgram::Start() {
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
     // A file found beside the session shows with its folder.
-    std::string shown = qx::afx::UserAgent::Describe(e);
+    std::string shown = Printed(qx::afx::UserAgent::Describe(e));
     if (e.kind == qx::afx::ShownKind::PopupMenu) {
       lastPopup_ = e.lines;
       // `menu` shows what the popup offered, grayed and checked items marked.
@@ -485,6 +492,8 @@ bool HostProgram::Start() {
   started_ = true;
   out_ << "module started\n";
   Report();
+  // The hive's own save has said what it could not write.
+  qx::files::TakeWriteFailure();
   return true;
 }
 
@@ -527,10 +536,10 @@ void HostProgram::Report() {
     std::string which = "a view";
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
-    out_ << which << " titled \"" << qx::ToUtf8(t.text) << "\"\n";
+    out_ << which << " titled \"" << Printed(qx::ToUtf8(t.text)) << "\"\n";
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
-    out_ << "status line: \"" << qx::ToUtf8(frame.StatusTexts()[status_]) << "\"\n";
+    out_ << "status line: \"" << Printed(qx::ToUtf8(frame.StatusTexts()[status_])) << "\"\n";
   const auto& calls = host_->GetJournal().Calls();
   for (; journalCalls_ < calls.size(); ++journalCalls_) {
     const auto& c = calls[journalCalls_];
@@ -721,14 +730,10 @@ bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> librar
   }
   documents_.push_back(doc);
   views_.push_back(view);
-  // Without its watch a view counts as changed.
-  CComPtr<ChangeWatch> watch = qx::MakeObject<ChangeWatch>(host_->Frame());
-  if (watch && FAILED(doc->RegisterEventSink(watch))) watch = nullptr;
-  watches_.push_back(watch);
   // What the view does for a simulation (runs, reports, builds) is printed
   // as it happens.
   if (qx::host::ProcessView* pv = host_->View(view)) {
-    pv->SetActionSink([this](const std::string& line) { out_ << "view: " << line << '\n'; });
+    pv->SetActionSink([this](const std::string& line) { out_ << "view: " << Printed(line) << '\n'; });
     pv->SetQualityDataHook(QualityDisplay(out_));
   }
   out_ << "view " << views_.size() << " opened\n";
@@ -744,78 +749,51 @@ ULONG HostProgram::ViewByNumber(const std::string& word) const {
   return views_[static_cast<size_t>(n - 1)];
 }
 
+// The module's answer to whether a save of the view would write anything
+// new (QXUnsavedChanges).
+using UnsavedChangesFn = HRESULT (*)(IUnknown*, ULONG, char*, unsigned long);
+
+bool HostProgram::Unsaved(ULONG view, std::vector<std::string>* parts) const {
+  parts->clear();
+  auto unsaved = reinterpret_cast<UnsavedChangesFn>(::dlsym(library_, "QXUnsavedChanges"));
+  if (!unsaved) return false;
+  std::string named(4096, '\0');
+  const HRESULT hr = unsaved(moduleManager_, view, named.data(), static_cast<unsigned long>(named.size()));
+  if (hr != S_OK && hr != S_FALSE) return false;
+  named.resize(std::strlen(named.c_str()));
+  for (std::size_t at = 0; at < named.size();) {
+    const std::size_t comma = named.find(", ", at);
+    parts->push_back(named.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    at = comma == std::string::npos ? named.size() : comma + 2;
+  }
+  return true;
+}
+
 bool HostProgram::CloseView(ULONG view, bool stopping) {
   for (size_t i = 0; i < views_.size(); ++i)
     if (views_[i] == view && view) {
       out_ << "closing view " << i + 1 << '\n';
-      // Asked before the close, whose own save may store into the document.
-      const bool unsaved = !watches_[i] || watches_[i]->ChangedSinceSaved(view);
       const bool closed = host_->CloseView(view);
-      if (closed) {
-        views_[i] = 0;
-        if (watches_[i]) documents_[i]->UnregisterEventSink(watches_[i]);
-      }
+      if (closed) views_[i] = 0;
+      // Asked after the close, whose questions may have saved: of a view
+      // closed, the module tells it as the close left it.
+      std::vector<std::string> unsaved;
+      const bool known = !stopping || Unsaved(view, &unsaved);
       Report();
-      // The host that stops takes a view left open with it: said plainly,
-      // with no claim beyond what the document's changes show.
-      out_ << "view " << i + 1
-           << (closed || (stopping && !unsaved) ? " closed\n"
-               : stopping                       ? " closed at the end of the input without saving\n"
-                                                : " stays open\n");
+      // The host that stops takes a view left open with it. Said closed
+      // only where a save then would have written nothing new.
+      std::string said = " stays open";
+      if (!stopping && closed) {
+        said = " closed";
+      } else if (stopping) {
+        std::string parts;
+        for (const std::string& p : unsaved) parts += (parts.empty() ? ": " : ", ") + p;
+        said = known && unsaved.empty() ? " closed" : " closed at the end of the input without saving" + parts;
+      }
+      out_ << "view " << i + 1 << said << '\n';
       return true;
     }
   return false;
-}
-
-bool HostProgram::Line::Read(const std::string& line, Line& out, std::string* why) {
-  out = Line{};
-  std::size_t i = 0;
-  auto blank = [&](std::size_t at) { return line[at] == ' ' || line[at] == '\t' || line[at] == '\r'; };
-  while (i < line.size()) {
-    if (blank(i)) {
-      ++i;
-      continue;
-    }
-    if (line[i] == '#') break;
-    std::string word;
-    const bool quoted = line[i] == '"';
-    if (quoted) {
-      bool closed = false;
-      for (++i; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-          word += line[++i];
-        } else if (line[i] == '"') {
-          closed = true;
-          ++i;
-          break;
-        } else {
-          word += line[i];
-        }
-      }
-      if (!closed) {
-        if (why) *why = "a quote is not closed: " + line.substr(line.find_first_not_of(" \t"));
-        return false;
-      }
-    } else {
-      for (; i < line.size() && !blank(i); ++i) word += line[i];
-    }
-    out.words.push_back(std::move(word));
-    out.quoted.push_back(quoted);
-    out.ends.push_back(i);
-  }
-  out.text = line.substr(0, out.ends.empty() ? 0 : out.ends.back());
-  return true;
-}
-
-std::string HostProgram::Line::After(std::size_t n) const {
-  const std::size_t at = n == 0 || ends.empty() ? 0 : ends[std::min(n, ends.size()) - 1];
-  const std::size_t first = text.find_first_not_of(" \t", at);
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string HostProgram::Line::Argument(std::size_t n) const {
-  if (words.size() == n + 1 && quoted[n]) return words[n];
-  return After(n);
 }
 
 // Every verb of a session line and what the host makes of it. A verb not
@@ -886,72 +864,85 @@ bool HostProgram::Run(const Verb& verb, const Line& line) {
   return true;
 }
 
-bool HostProgram::DoHelp(const Line&) {
+bool HostProgram::Takes(const Line& line, std::size_t words, const std::string& usage) {
+  bool separator = false;
+  for (std::size_t i = 1; i < line.Count() && i < words; ++i) separator = separator || line[i].separator;
+  if (line.Count() == words && !separator) return true;
+  if (line.Count() > words && !separator)
+    return Refuse(usage + " ('" + line.TextFrom(words) + "' is more than it takes)");
+  return Refuse(usage);
+}
+
+bool HostProgram::DoHelp(const Line& line) {
+  if (!Takes(line, 1, "help takes nothing after it")) return false;
   out_ << Help();
   return true;
 }
 
 bool HostProgram::DoEcho(const Line& line) {
-  out_ << line.After(1) << '\n';
+  out_ << line.TextFrom(1) << '\n';
   return true;
 }
 
 bool HostProgram::DoOpen(const Line& line) {
-  const std::vector<std::string>& w = line.words;
-  if (w.size() != 2 && !(w.size() == 4 && w[2] == "library"))
-    return Refuse("open needs a file [library <file>] (a name with blanks in double quotes)");
-  return Reported(
-      OpenDocument(FoundBesideSession(w[1]), w.size() == 4 ? FoundBesideSession(w[3]) : std::string()));
+  const char* usage = "open needs a file [library <file>] (a name with blanks in double quotes)";
+  if (!(line.Count() == 4 && line.Is(2, "library")) && !Takes(line, 2, usage)) return false;
+  if (line.Count() == 4 && line[3].separator) return Refuse(usage);
+  return Reported(OpenDocument(FoundBesideSession(line[1].text),
+                               line.Count() == 4 ? FoundBesideSession(line[3].text) : std::string()));
 }
 
 bool HostProgram::DoNew(const Line& line) {
-  if (line.words.size() != 1) return Refuse("new takes nothing after it");
+  if (!Takes(line, 1, "new takes nothing after it")) return false;
   return Reported(NewDocument());
 }
 
 bool HostProgram::DoActivate(const Line& line) {
-  const std::vector<std::string>& w = line.words;
-  if (w.size() != 2) return Refuse("activate needs a view number");
-  ULONG view = w[1] == "0" ? 0 : ViewByNumber(w[1]);
-  if (w[1] != "0" && !view) return Refuse("no open view " + w[1]);
+  if (!Takes(line, 2, "activate needs a view number")) return false;
+  const std::string& n = line[1].text;
+  ULONG view = n == "0" ? 0 : ViewByNumber(n);
+  if (n != "0" && !view) return Refuse("no open view " + n);
   host_->ActivateView(view);
-  out_ << (view ? "view " + w[1] + " activated" : std::string("no view active")) << '\n';
+  out_ << (view ? "view " + n + " activated" : std::string("no view active")) << '\n';
   return true;
 }
 
 bool HostProgram::DoDeactivate(const Line& line) {
-  const std::vector<std::string>& w = line.words;
-  ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : 0;
+  if (!Takes(line, 2, "deactivate needs an open view number")) return false;
+  ULONG view = ViewByNumber(line[1].text);
   if (!view) return Refuse("deactivate needs an open view number");
   host_->DeactivateView(view);
-  out_ << "view " << w[1] << " deactivated\n";
+  out_ << "view " << line[1].text << " deactivated\n";
   return true;
 }
 
-bool HostProgram::DoLose(const Line&) {
+bool HostProgram::DoLose(const Line& line) {
+  if (!Takes(line, 1, "lose takes nothing after it")) return false;
   host_->LoseActiveView();
   out_ << "active view lost\n";
   return true;
 }
 
 bool HostProgram::DoClose(const Line& line) {
-  const std::vector<std::string>& w = line.words;
-  ULONG view = w.size() == 2 ? ViewByNumber(w[1]) : host_->ActiveView();
+  if (line.Count() > 1 && !Takes(line, 2, "close takes a view number or nothing")) return false;
+  ULONG view = line.Count() == 2 ? ViewByNumber(line[1].text) : host_->ActiveView();
   if (!CloseView(view)) return Refuse("no view to close");
   return true;
 }
 
 bool HostProgram::DoControls(const Line& line) {
   std::string caption;
-  if (line.words.size() > 1) {
-    if (line.words.size() != 2 || !line.quoted[1]) return Refuse("controls needs nothing or a window caption in quotes");
-    caption = line.words[1];
+  int number = 0;
+  if (line.Count() > 1) {
+    std::size_t next = 0;
+    if (!line.Caption(1, caption, number, next) || next != line.Count())
+      return Refuse("controls needs nothing or a window caption in quotes (and its number)");
   }
-  return Controls(caption);
+  return Controls(caption, number);
 }
 
 bool HostProgram::DoMenu(const Line& line) {
-  if (line.words.size() == 1) {
+  if (line.Count() == 1) {
     if (lastPopup_.empty()) return Refuse("no popup menu has been shown");
     out_ << "last popup:\n";
     for (const std::string& l : lastPopup_) out_ << "  " << l << '\n';
@@ -962,46 +953,48 @@ bool HostProgram::DoMenu(const Line& line) {
 }
 
 // tree, rclick, lclick, check and menu on the process tree, or (a caption
-// in quotes first) tree, rclick and menu on the tree of that window. A path
-// alone may be in quotes too.
+// in quotes first, and its number) tree, rclick and menu on the tree of
+// that window. A path alone may be in quotes too.
 bool HostProgram::DoClick(const Line& line) {
-  const std::string& verb = line.words[0];
-  const bool ofWindow = verb != "lclick" && verb != "check" && line.words.size() > 1 && line.quoted[1] &&
-                        (verb == "tree" || line.words.size() > 2);
+  const std::string& verb = line[0].text;
+  std::string caption, path, why;
+  int number = 0;
+  std::size_t next = 1;
+  const bool ofWindow = verb != "lclick" && verb != "check" && line.Count() > 1 && line[1].quoted &&
+                        line.Caption(1, caption, number, next) && (verb == "tree" || next < line.Count());
   HWND treeWindow = nullptr;
-  std::string caption, path;
   if (ofWindow) {
-    caption = line.words[1];
-    HWND window = qx::afx::FindWindowByCaption(caption);
+    HWND window = qx::afx::FindWindowByCaption(caption, number);
     treeWindow = window ? FindProcessTree(window) : nullptr;
     CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
-    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return Refuse("no tree is shown in \"" + caption + "\"");
+    if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl)))
+      return Refuse("no tree is shown in " + qx::afx::WindowName(caption, number));
     if (verb == "tree") {
-      if (line.words.size() > 2) return Refuse("tree needs nothing after the caption");
+      if (next < line.Count()) return Refuse("tree needs nothing after the caption");
       CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
-      out_ << "tree \"" << caption << "\":\n";
+      out_ << "tree " << qx::afx::WindowName(caption, number) << ":\n";
       DescribeNamedTree(out_, tree, tree.GetRootItem());
       return true;
     }
-    path = line.Argument(2);
   } else {
     HWND pane = host_->DockingPane(moduleHandle_);
     treeWindow = pane ? FindProcessTree(pane) : nullptr;
     CWnd* wnd = treeWindow ? CWnd::FromHandle(treeWindow) : nullptr;
     if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) return Refuse("no process tree is shown");
     if (verb == "tree") {
-      if (line.words.size() > 1) return Refuse("tree needs nothing or a window caption in quotes");
+      if (line.Count() > 1) return Refuse("tree needs nothing or a window caption in quotes");
       CTreeCtrl& tree = *static_cast<CTreeCtrl*>(wnd);
       out_ << "process tree:\n";
       DescribeProcessTree(out_, tree, tree.GetRootItem());
       return true;
     }
-    path = line.Argument(1);
-    if (path.empty()) return Refuse(verb + " needs a path of names separated by '/'");
+    next = 1;
   }
+  if (!line.NameFrom(next, path, &why)) return Refuse(verb + " needs a path of names separated by '/': " + why);
   HTREEITEM item = qx::afx::FindTreeItem(treeWindow, TreePath(path));
-  if (!item) return Refuse("no tree item " + path);
-  out_ << verb << ' ' << (ofWindow ? "\"" + caption + "\" " : std::string()) << path << '\n';
+  if (!item) return Refuse("no tree item " + PrintedPath(path));
+  out_ << verb << ' ' << (ofWindow ? qx::afx::WindowName(caption, number) + " " : std::string()) << PrintedPath(path)
+       << '\n';
   if (verb == "menu") {
     qx::afx::Agent().ChoosePopupCommand(0);
     printPopup_ = true;
@@ -1018,7 +1011,7 @@ bool HostProgram::DoClick(const Line& line) {
 }
 
 bool HostProgram::DoCommand(const Line& line) {
-  const std::vector<std::string>& w = line.words;
+  const std::vector<std::string> w = WordsOf(line);
   long n = 0;
   if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("command needs a command id");
   out_ << "command " << n << '\n';
@@ -1050,7 +1043,7 @@ bool HostProgram::ModuleHasCommand(UINT id) const {
 }
 
 bool HostProgram::DoButton(const Line& line) {
-  const std::vector<std::string>& w = line.words;
+  const std::vector<std::string> w = WordsOf(line);
   long n = 0;
   if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("button needs a command id");
   out_ << "button " << n << '\n';
@@ -1062,7 +1055,7 @@ bool HostProgram::DoButton(const Line& line) {
 }
 
 bool HostProgram::DoState(const Line& line) {
-  const std::vector<std::string>& w = line.words;
+  const std::vector<std::string> w = WordsOf(line);
   long n = 0;
   if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("state needs a command id");
   int flags = 0;
@@ -1074,21 +1067,26 @@ bool HostProgram::DoState(const Line& line) {
   return true;
 }
 
-bool HostProgram::DoStatus(const Line&) {
+bool HostProgram::DoStatus(const Line& line) {
+  if (!Takes(line, 1, "status takes nothing after it")) return false;
   out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
   return true;
 }
 
 // fields: the texts of a window's controls; items: the entries of its lists.
 bool HostProgram::DoFields(const Line& line) {
-  const std::string& verb = line.words[0];
-  if (line.words.size() < 2 || !line.quoted[1]) return Refuse(verb + " needs a window caption in quotes and control ids");
-  HWND window = qx::afx::FindWindowByCaption(line.words[1]);
-  if (!window) return Refuse("no window \"" + line.words[1] + "\"");
-  for (std::size_t k = 2; k < line.words.size(); ++k) {
-    const std::string& id = line.words[k];
+  const std::string& verb = line[0].text;
+  std::string caption;
+  int number = 0;
+  std::size_t next = 0;
+  if (!line.Caption(1, caption, number, next)) return Refuse(verb + " needs a window caption in quotes and control ids");
+  HWND window = qx::afx::FindWindowByCaption(caption, number);
+  if (!window) return Refuse("no window " + qx::afx::WindowName(caption, number));
+  for (std::size_t k = next; k < line.Count(); ++k) {
+    const std::string& id = line[k].text;
     long value = 0;
-    HWND control = ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value)) : nullptr;
+    HWND control = !line[k].separator && ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value))
+                                                                : nullptr;
     if (!control) {
       std::string ids;
       for (int shown : qx::afx::ShownControlIds(window)) ids += " " + std::to_string(shown);
@@ -1123,7 +1121,9 @@ bool HostProgram::DoFields(const Line& line) {
   return true;
 }
 
-bool HostProgram::DoWindows(const Line&) {
+bool HostProgram::DoWindows(const Line& line) {
+  if (!Takes(line, 1, "windows takes nothing after it")) return false;
+  DescribeOpenWindows();
   HWND pane = host_->DockingPane(moduleHandle_);
   if (pane) DescribeWindows(out_, pane, "");
   return true;
@@ -1136,28 +1136,29 @@ IAPDocument* HostProgram::ActiveDocument() const {
 }
 
 bool HostProgram::DoModel(const Line& line) {
-  const std::string path = line.Argument(1);
-  if (path.empty()) return Refuse("model needs a path of names separated by '/'");
+  std::string path, why;
+  if (!line.NameFrom(1, path, &why)) return Refuse("model needs a path of names separated by '/': " + why);
   IAPDocument* document = ActiveDocument();
   if (!document) return Refuse("no view is active");
-  out_ << "model " << path << '\n';
+  out_ << "model " << PrintedPath(path) << '\n';
   qx::host::ProcessView* pv = host_->View(host_->ActiveView());
   IAPDocument* library = pv ? pv->Documents().ToleranceLibraryDocument() : nullptr;
-  if (!DescribeModelElement(out_, document, TreePath(path), library)) return Refuse("no element " + path);
+  if (!DescribeModelElement(out_, document, TreePath(path), library)) return Refuse("no element " + PrintedPath(path));
   return true;
 }
 
 bool HostProgram::DoJtLink(const Line& line) {
-  const std::string path = line.Argument(1);
-  if (path.empty()) return Refuse("jtlink needs a path of names separated by '/'");
+  std::string path, why;
+  if (!line.NameFrom(1, path, &why)) return Refuse("jtlink needs a path of names separated by '/': " + why);
   IAPDocument* document = ActiveDocument();
   if (!document) return Refuse("no view is active");
-  out_ << "jtlink " << path << '\n';
-  if (!DescribeJtLink(out_, document, TreePath(path), baseDir_)) return Refuse("no part " + path);
+  out_ << "jtlink " << PrintedPath(path) << '\n';
+  if (!DescribeJtLink(out_, document, TreePath(path), baseDir_)) return Refuse("no part " + PrintedPath(path));
   return true;
 }
 
-bool HostProgram::DoView(const Line&) {
+bool HostProgram::DoView(const Line& line) {
+  if (!Takes(line, 1, "view takes nothing after it")) return false;
   qx::host::ProcessView* pv = host_->View(host_->ActiveView());
   if (!pv) return Refuse("no view is active");
   DescribeView(out_, *pv);
@@ -1165,7 +1166,7 @@ bool HostProgram::DoView(const Line&) {
 }
 
 bool HostProgram::DoSkipResults(const Line& line) {
-  const std::vector<std::string>& w = line.words;
+  const std::vector<std::string> w = WordsOf(line);
   qx::host::ProcessView* pv = host_->View(host_->ActiveView());
   if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Refuse("skip-results needs on or off");
   if (!pv) return Refuse("no view is active");
@@ -1173,111 +1174,67 @@ bool HostProgram::DoSkipResults(const Line& line) {
   return true;
 }
 
-// The element at a tree path of names, from the document's roots (the
-// tree's top item may stand above them).
+// The element at a tree path of names, as `model` finds it.
 CComPtr<IAPElement> HostProgram::ElementAt(qx::host::ProcessView& pv, const std::string& path) {
-  std::vector<std::string> names = TreePath(path);
   CComPtr<IAPDocument> doc;
   CComPtr<IProcessDocManager> docs;
   if (FAILED(pv.GetProcessDoc(&docs)) || FAILED(docs->GetAPDocInterface(&doc))) return nullptr;
-  CComPtr<IAPPointerList> roots;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&roots))) ||
-      FAILED(doc->GetRoots(roots)))
-    return nullptr;
-  std::vector<CComPtr<IAPNode>> level;
-  int count = 0;
-  roots->GetLength(&count);
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> node;
-    if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&node)))) level.push_back(node);
-  }
-  auto nameOf = [](IAPNode* node) {
-    CComPtr<IAPElement> e;
-    char name[AP_NAME_BUFFER] = "";
-    if (SUCCEEDED(node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e)))) e->GetName(name, sizeof name);
-    return std::string(name);
-  };
-  auto childrenOf = [](IAPNode* node) {
-    std::vector<CComPtr<IAPNode>> out;
-    int n = 0;
-    node->GetNumChildren(&n);
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPNode> c;
-      if (SUCCEEDED(node->GetChild(i, &c))) out.push_back(c);
-    }
-    return out;
-  };
-  CComPtr<IAPNode> found;
-  for (size_t k = 0; k < names.size(); ++k) {
-    found = nullptr;
-    for (const auto& node : level)
-      if (nameOf(node) == names[k]) found = node;
-    if (!found && k == 0 && names.size() > 1) {
-      // The top item: its children are the roots.
-      continue;
-    }
-    if (!found) return nullptr;
-    level = childrenOf(found);
-  }
+  CComPtr<IAPNode> node = FindModelNode(doc, TreePath(path));
   CComPtr<IAPElement> e;
-  if (found) found->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
+  if (node) node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&e));
   return e;
 }
 
 bool HostProgram::DoFaces(const Line& line) {
   qx::host::ProcessView* pv = host_->View(host_->ActiveView());
   if (!pv) return Refuse("no view is active");
-  const std::string path = line.Argument(1);
-  CComPtr<IAPElement> part = path.empty() ? nullptr : ElementAt(*pv, path);
-  if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + path);
-  out_ << "faces of " << path << ":\n";
+  std::string path, why;
+  if (!line.NameFrom(1, path, &why)) return Refuse("faces needs a part's path: " + why);
+  CComPtr<IAPElement> part = ElementAt(*pv, path);
+  if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + PrintedPath(path));
+  out_ << "faces of " << PrintedPath(path) << ":\n";
   for (const auto& f : pv->Scene().Faces(part)) out_ << "  face " << f.tag << ": " << f.kind << " (" << f.feature << ")\n";
   return true;
 }
 
 bool HostProgram::DoPick(const Line& line) {
-  const std::vector<std::string>& w = line.words;
   qx::host::ProcessView* pv = host_->View(host_->ActiveView());
   if (!pv) return Refuse("no view is active");
-  if (w.size() >= 2 && w[1] == "nothing") {
+  const char* usage = "pick needs element <path>, face <path> <tag>, nothing or drop";
+  std::string path, why;
+  if (line.Is(1, "nothing")) {
+    if (!Takes(line, 2, usage)) return false;
     out_ << "pick nothing\n";
     pv->PickNothing();
-  } else if (w.size() >= 2 && w[1] == "drop") {
+  } else if (line.Is(1, "drop")) {
+    if (!Takes(line, 2, usage)) return false;
     out_ << "pick drop\n";
     pv->ForceUnregisterPick();
     pv->ForceUnregisterJtPick();
-  } else if (w.size() >= 3 && w[1] == "element") {
-    const std::string path = line.Argument(2);
+  } else if (line.Is(1, "element")) {
+    if (!line.NameFrom(2, path, &why)) return Refuse(std::string(usage) + ": " + why);
     CComPtr<IAPElement> e = ElementAt(*pv, path);
-    if (!e) return Refuse("no element " + path);
-    out_ << "pick element " << path << '\n';
+    if (!e) return Refuse("no element " + PrintedPath(path));
+    out_ << "pick element " << PrintedPath(path) << '\n';
     pv->PickDisplay(e);
-  } else if (w.size() >= 4 && w[1] == "face") {
+  } else if (line.Is(1, "face") && line.Count() >= 4) {
+    // The path is what lies between "face" and the tag.
     long n = 0;
-    if (!ParseNumber(w.back(), n)) return Refuse("pick face needs a part and a face tag");
-    // The path is what lies between "face" and the tag (a quoted word, or
-    // the text as typed).
-    std::string path;
-    if (w.size() == 4 && line.quoted[2]) {
-      path = w[2];
-    } else {
-      path = line.After(2);
-      path = path.substr(0, path.size() - (line.text.size() - line.ends[w.size() - 2]));
-      path.erase(path.find_last_not_of(" \t") + 1);
-    }
+    if (line[line.Count() - 1].separator || !ParseNumber(line[line.Count() - 1].text, n))
+      return Refuse("pick face needs a part and a face tag");
+    if (!line.Name(2, line.Count() - 1, path, &why)) return Refuse("pick face needs a part and a face tag: " + why);
     CComPtr<IAPElement> part = ElementAt(*pv, path);
-    if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + path);
-    out_ << "pick face " << path << ' ' << n << '\n';
-    if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return Refuse("no face " + w.back());
+    if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + PrintedPath(path));
+    out_ << "pick face " << PrintedPath(path) << ' ' << n << '\n';
+    if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return Refuse("no face " + line[line.Count() - 1].text);
   } else {
-    return Refuse("pick needs element, face, nothing or drop");
+    return Refuse(usage);
   }
   return true;
 }
 
 bool HostProgram::DoJournal(const Line& line) {
-  const std::vector<std::string>& w = line.words;
+  const std::vector<std::string> w = WordsOf(line);
   if (w.size() != 2) return Refuse("journal needs on, off or print");
   if (w[1] == "on") {
     host_->GetJournal().Enable(true);
@@ -1292,7 +1249,7 @@ bool HostProgram::DoJournal(const Line& line) {
 }
 
 bool HostProgram::DoFault(const Line& line) {
-  const std::vector<std::string>& w = line.words;
+  const std::vector<std::string> w = WordsOf(line);
   long nth = 0, hr = 0;
   if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || nth > INT_MAX || !ParseNumber(w[3], hr))
     return Refuse("fault needs a method, a call number and a result");
@@ -1307,7 +1264,7 @@ bool HostProgram::DoFault(const Line& line) {
 // name that is not there (FoundBesideSession).
 bool HostProgram::DoAgent(const Line& line) {
   std::string error;
-  if (!qx::afx::Agent().Command(line.text, &error)) return Refuse(error);
+  if (!qx::afx::Agent().Command(line, &error)) return Refuse(error);
   return true;
 }
 
@@ -1337,9 +1294,9 @@ bool HostProgram::Execute(const std::string& text) {
   };
   Line line;
   std::string unread;
-  if (!Line::Read(text, line, &unread)) return fail(unread);
-  if (line.words.empty()) return true;
-  const Verb& verb = VerbOf(line.words[0]);
+  if (!line.Read(text, &unread)) return fail(unread);
+  if (line.Count() == 0) return true;
+  const Verb& verb = VerbOf(line[0].quoted || line[0].separator ? std::string() : line[0].text);
   const bool command = verb.kind == Verb::Kind::kCommand;
   // Commands print what they changed in the tree; `tree` prints it whole,
   // and a view opened, closed or switched shows another tree.
@@ -1353,12 +1310,16 @@ bool HostProgram::Execute(const std::string& text) {
     const std::vector<TreeLine> before = tree ? TreeLines(tree, paths, &selectedBefore) : std::vector<TreeLine>{};
     if (!Run(verb, line)) return fail("");
     if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
+    // A file the command set out to write and could not: the module has
+    // shown why; the line fails as a refused step does.
+    if (std::string failure = qx::files::TakeWriteFailure(); !failure.empty())
+      return fail("a file was not written: " + Printed(failure));
     if (command && agent.PendingAnswers()) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
       const size_t count = agent.PendingAnswers();
       agent.DropAnswers();  // named in the reason
-      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line.words[0]);
+      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text);
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       std::size_t selectedAfter = TreePaths::kTop;
@@ -1366,7 +1327,7 @@ bool HostProgram::Execute(const std::string& text) {
       PrintTreeChanges(paths, before, selectedBefore, after, selectedAfter);
     }
   } catch (const std::bad_alloc&) {
-    return fail("out of memory: " + line.text);
+    return fail("out of memory: " + line.Text());
   }
   return true;
 }
@@ -1376,8 +1337,9 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
   int failed = 0;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] != '#')
-      out_ << "> " << line << '\n';
+    // Echoed unless it holds no command (blank, or a comment only); one
+    // that cannot be read is echoed before it is refused.
+    if (qx::afx::LineReader words; !words.Read(line) || words.Count() > 0) out_ << "> " << line << '\n';
     if (Execute(line)) continue;
     // A session file stops at its first failed line; a person at standard
     // input has been told why and types the next one.
@@ -1386,7 +1348,13 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
   }
   // Answers after the last command are for the questions of closing the
   // views as the host stops.
-  if (qx::afx::Agent().PendingAnswers()) Stop();
+  if (qx::afx::Agent().PendingAnswers()) {
+    Stop();
+    if (std::string failure = qx::files::TakeWriteFailure(); !failure.empty()) {
+      out_ << "error: a file was not written: " << Printed(failure) << '\n';
+      ++failed;
+    }
+  }
   if (qx::afx::Agent().PendingAnswers()) {
     std::string unused;
     for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
@@ -1455,43 +1423,49 @@ void HostProgram::PrintTreeChanges(const TreePaths& paths, const std::vector<Tre
   const auto old = keyed(before), now = keyed(after);
   std::map<Key, const TreeLine*> oldByKey(old.begin(), old.end()), nowByKey(now.begin(), now.end());
   for (const auto& [key, line] : old)
-    if (!nowByKey.count(key)) out_ << "tree: - " << paths.Text(line->path) << '\n';
+    if (!nowByKey.count(key)) out_ << "tree: - " << PrintedPath(paths.Text(line->path)) << '\n';
   for (const auto& [key, line] : now) {
     auto was = oldByKey.find(key);
     if (was == oldByKey.end())
-      out_ << "tree: + " << paths.Text(line->path) << ' ' << line->shows << '\n';
+      out_ << "tree: + " << PrintedPath(paths.Text(line->path)) << ' ' << line->shows << '\n';
     else if (was->second->shows != line->shows)
-      out_ << "tree: " << paths.Text(line->path) << ' ' << was->second->shows << " -> " << line->shows << '\n';
+      out_ << "tree: " << PrintedPath(paths.Text(line->path)) << ' ' << was->second->shows << " -> " << line->shows << '\n';
   }
   if (selectedAfter != selectedBefore)
     out_ << "tree: selected "
-         << (selectedAfter == TreePaths::kTop ? std::string("nothing") : paths.Text(selectedAfter)) << '\n';
+         << (selectedAfter == TreePaths::kTop ? std::string("nothing") : PrintedPath(paths.Text(selectedAfter))) << '\n';
 }
 
-bool HostProgram::Controls(const std::string& caption) {
+bool HostProgram::Controls(const std::string& caption, int number) {
   HWND window = nullptr;
-  if (!caption.empty()) {
-    window = qx::afx::FindWindowByCaption(caption);
-    if (!window) {
-      out_ << "error: no window \"" << caption << "\"\n";
-      return false;
-    }
+  if (!caption.empty() || number) {
+    window = qx::afx::FindWindowByCaption(caption, number);
+    if (!window) return Refuse("no window " + qx::afx::WindowName(caption, number));
   } else {
-    // The topmost dialog: the last one opened that is still shown.
-    const std::vector<HWND> windows = qx::afx::TopLevelWindows();
-    for (auto it = windows.rbegin(); it != windows.rend() && !window; ++it) {
-      CWnd* w = CWnd::FromHandlePermanent(*it);
-      if (w && qx::afx::IsVisible(*it) &&
-          (w->IsKindOf(RUNTIME_CLASS(CDialog)) || w->IsKindOf(RUNTIME_CLASS(CPropertySheet))))
-        window = *it;
-    }
-    if (!window) {
-      out_ << "error: no dialog is open\n";
-      return false;
-    }
+    // The topmost dialog: of those shown, the one shown last.
+    window = qx::afx::TopmostWindow([](HWND h) {
+      CWnd* w = CWnd::FromHandlePermanent(h);
+      return w && (w->IsKindOf(RUNTIME_CLASS(CDialog)) || w->IsKindOf(RUNTIME_CLASS(CPropertySheet)));
+    });
+    if (!window) return Refuse("no dialog is open");
   }
   out_ << qx::afx::DescribeControls(window);
   return true;
+}
+
+// Every top-level window, in the order they were made, each as a line
+// names it: its caption and, where several share it, its number; the one
+// the caption alone names is marked.
+void HostProgram::DescribeOpenWindows() {
+  out_ << "open windows:\n";
+  for (HWND h : qx::afx::TopLevelWindows()) {
+    const std::string caption = qx::afx::WindowText(h);
+    const int number = qx::afx::WindowNumber(h);
+    const bool shared = qx::afx::FindWindowByCaption(caption, 2) != nullptr;
+    out_ << "  " << qx::afx::WindowName(caption, shared ? number : 0)
+         << (qx::afx::IsVisible(h) ? "" : " hidden")
+         << (shared && qx::afx::FindWindowByCaption(caption) == h ? " (its caption alone names it)" : "") << '\n';
+  }
 }
 
 void HostProgram::Stop() {

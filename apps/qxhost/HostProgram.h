@@ -12,12 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "afx/linereader.h"
 #include "com/ptr.h"
 #include "hostimpl/host.h"
 
 namespace qxhost {
-
-class ChangeWatch;
 
 struct Options {
   std::string modulePath;
@@ -61,23 +60,11 @@ class HostProgram {
   static std::string Help();
 
  private:
-  // A session line: its text up to its comment, and its words. A word in
-  // double quotes may hold blanks and '#' (\" and \\ in it are a quote and
-  // a backslash); a '#' at the start of the line or after a blank starts
-  // the comment.
-  struct Line {
-    std::string text;
-    std::vector<std::string> words;  // quotes taken off
-    std::vector<bool> quoted;
-    std::vector<std::size_t> ends;  // where each word ends in text
-    // False with the reason for a quote left open.
-    static bool Read(const std::string& line, Line& out, std::string* why);
-    // The text after the first n words, the blanks before it left out.
-    std::string After(std::size_t n) const;
-    // What follows the first n words as one argument: a lone quoted word
-    // without its quotes, else the text as typed.
-    std::string Argument(std::size_t n) const;
-  };
+  // A text the module shows, as printed: the files in the current folder
+  // (which dialogs hand over with their full paths) named from there.
+  std::string Printed(std::string text) const;
+  // A session line, read by the one reader of the user agent's lines.
+  using Line = qx::afx::LineReader;
   // What a line's first word does, and how the host takes it.
   struct Verb {
     // Prints what went wrong (Refuse) and answers false when the line fails.
@@ -144,8 +131,14 @@ class HostProgram {
   // reason printed (as an error when required), when it cannot be read.
   bool ReadLibraryFile(IProcessViewManager* view, const std::string& path, bool required = true);
   bool NewDocument();
-  // Every control of a dialog (the topmost one when caption is empty).
-  bool Controls(const std::string& caption);
+  // Every control of a dialog (the topmost one when caption is empty), the
+  // number-th of its caption when number is not 0.
+  bool Controls(const std::string& caption, int number);
+  // `windows`: every top-level window, numbered where captions are shared.
+  void DescribeOpenWindows();
+  // Whether a line has exactly `words` words (its verb included), none a
+  // ';'; refused with usage (and what is more) when not.
+  bool Takes(const Line& line, std::size_t words, const std::string& usage);
   // The paths of tree items, each one name under the path above it, so
   // that the lines of a deep tree share what their paths begin with; one
   // path is one number, whichever item it was met at.
@@ -166,8 +159,14 @@ class HostProgram {
   std::vector<TreeLine> TreeLines(HWND tree, TreePaths& paths, std::size_t* selected) const;
   void PrintTreeChanges(const TreePaths& paths, const std::vector<TreeLine>& before, std::size_t selectedBefore,
                         const std::vector<TreeLine>& after, std::size_t selectedAfter);
-  // stopping: the host goes next, and a view that stays open goes with it.
+  // stopping: the host goes next, and a view that stays open goes with it;
+  // the view is said closed only when a save then would have written
+  // nothing new, else what it would have written is named.
   bool CloseView(ULONG view, bool stopping = false);
+  // What a save of the view would write that its last save did not, as the
+  // module names it (empty: nothing; of a view closed, as its close left
+  // it); false when the module cannot tell.
+  bool Unsaved(ULONG view, std::vector<std::string>* parts) const;
   ULONG ViewByNumber(const std::string& word) const;
   bool ModuleHasCommand(UINT id) const;
   void Report();
@@ -183,11 +182,11 @@ class HostProgram {
   std::vector<ULONG> views_;  // in opening order; closed ones are 0
   std::vector<CLSID> served_;
   std::vector<CComPtr<IAPDocument>> documents_;
-  // One a view: whether its document changed since it was saved.
-  std::vector<CComPtr<ChangeWatch>> watches_;
   // Tolerance libraries, kept apart so documents_ stays one per view.
   std::vector<CComPtr<IAPDocument>> libraries_;
   std::string baseDir_;
+  // The current folder with a '/' after it; empty for the root.
+  std::string currentFolder_;
   bool started_ = false;
   // The last popup menu shown, as it read; whether the next one is printed
   // whole (`menu`).

@@ -6,7 +6,8 @@
 #   [-DPIPES=a|b, -DFOLDERS=a|b: named pipes and folders, made afresh, where the session saves]
 #   [-DSOURCE_DIR=...: qxhost alone plays the bundled demo of that source folder (SESSION and
 #   DOCUMENT unused)]
-# A file found beside the session shows with its folder, here "<session>".
+# A file found beside the session shows with its folder, here "<session>";
+# the folder played in shows as "<here>".
 file(REMOVE "${HIVE}")
 # A save dialog asks before it replaces a file, so what an earlier run saved
 # would change this one: the files the transcript saves through a dialog,
@@ -69,6 +70,10 @@ endif()
 if(session_dir)
   string(REPLACE "${session_dir}/" "<session>/" out "${out}")
 endif()
+# A full path the module holds (a file dialog hands over full paths), in the
+# folder the session plays in.
+file(REAL_PATH "." here)
+string(REPLACE "${here}/" "<here>/" out "${out}")
 file(WRITE "${ACTUAL}" "${out}")
 file(READ "${EXPECTED}" expected)
 if(NOT RESULT)

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "afx/app.h"
 #include "afx/useragent.h"
 
@@ -24,12 +28,26 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
       m_strFilter(filter),
       m_dwFlags(flags) {}
 
+namespace {
+// A file name from the root: a relative one from the current folder (its
+// ".." kept, as the folders it names may be links); empty stays empty.
+std::string FullPath(const std::string& name) {
+  if (name.empty()) return name;
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(name, error);
+  return error ? name : full.string();
+}
+}  // namespace
+
 INT_PTR CFileDialog::DoModal() {
   for (;;) {
     std::string path;
     if (!qx::afx::Agent().FileDialog(m_bOpenFileDialog, m_strFileName.str(), m_strFilter.str(), m_dwFlags, path))
       return IDCANCEL;
-    m_path = path;
+    // The dialog hands back the chosen file's full path: a name typed
+    // relative to the current folder names that folder's file, wherever
+    // the program that asked for it is later run from.
+    m_path = FullPath(path).c_str();
     // A name without extension gets the default one, as the dialog adds it.
     if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
     // A save dialog that is to ask before overwriting asks about a file that

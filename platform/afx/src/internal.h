@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide state behind the window handles: one record per window
 // with its control state, the posted-message queue and the focus.
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -135,6 +136,8 @@ struct Window {
   std::unique_ptr<CWnd> wrapper;       // FromHandle object for plain windows
   bool dialog = false;
   bool modalEnded = false;
+  // When it was last shown, in the order of all shows (0: never shown).
+  std::uint64_t shownAt = 0;
   bool destroying = false;
   ListState list;
   TreeState tree;
@@ -166,6 +169,8 @@ LRESULT Notify(HWND from, UINT code, NMHDR* header);
 // Sends a control's WM_COMMAND notification to its parent.
 void NotifyCommand(HWND from, WORD code);
 void Attach(HWND h, CWnd* wnd);
+// The window has just become visible: it is the one shown last.
+void NoteShown(HWND h);
 void SetFocusWindow(HWND h);
 void SetCaptureWindow(HWND h);
 HWND CaptureWindow();

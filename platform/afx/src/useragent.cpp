@@ -6,6 +6,7 @@
 #include <functional>
 #include <strings.h>
 
+#include "afx/linereader.h"
 #include "afx/menu.h"
 #include "afx/msg.h"
 #include "afx/propsheet.h"
@@ -104,49 +105,6 @@ std::vector<std::string> SplitLines(const std::string& s) {
   return out;
 }
 
-// Splits a session line into words; "..." groups with \" and \\ escapes
-// (any other backslash stands for itself).
-bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string* error) {
-  size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-      continue;
-    }
-    if (c == ';') {
-      words.push_back(";");
-      ++i;
-      continue;
-    }
-    std::string w;
-    if (c == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
-          w += line[i++];
-        } else if (d == '"') {
-          closed = true;
-          break;
-        } else {
-          w += d;
-        }
-      }
-      if (!closed) {
-        if (error) *error = "unterminated quote";
-        return false;
-      }
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ';' && line[i] != '\r')
-        w += line[i++];
-    }
-    words.push_back(w);
-  }
-  return true;
-}
-
 // An item's text as it reads: the mnemonic marks taken out.
 std::string MenuItemText(HMENU menu, UINT command) {
   CMenu* m = CMenu::FromHandle(menu);
@@ -213,56 +171,72 @@ HWND ActionScope(HWND dialog, int id, std::string* why) {
   return nullptr;
 }
 
-bool ParseActions(const std::vector<std::string>& w, size_t from, std::vector<DialogAction>& out,
-                  std::string* error) {
+// The actions of a window or dialog line from word `from` on, one after
+// another, separated by ';'. Each takes its own words and no more.
+bool ParseActions(const LineReader& line, size_t from, std::vector<DialogAction>& out, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
   size_t i = from;
-  while (i < w.size()) {
-    if (w[i] == ";") {
+  while (i < line.Count()) {
+    if (line[i].separator) {
       ++i;
       continue;
     }
-    const std::string& verb = w[i];
-    auto need = [&](size_t n) { return i + n < w.size() && w[i + n] != ";"; };
+    const std::string& verb = line[i].text;
+    // Word k of this action: there, and no separator.
+    auto has = [&](size_t k) { return i + k < line.Count() && !line[i + k].separator; };
+    auto number = [&](size_t k, int& value) { return has(k) && !line[i + k].quoted && ParseInt(line[i + k].text, value); };
     DialogAction a{DialogAction::Press};
-    if (verb == "press" || verb == "page") {
-      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected an id after " + verb);
+    size_t words = 0;
+    if (line[i].quoted) {
+      return fail("expected a dialog action, not the text \"" + verb + "\"");
+    } else if (verb == "press" || verb == "page") {
+      if (!number(1, a.id)) return fail("expected an id after " + verb);
       a.kind = verb == "press" ? DialogAction::Press : DialogAction::Page;
       a.value = a.id;
-      i += 2;
+      words = 2;
     } else if (verb == "set" || verb == "choose") {
-      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after " + verb);
+      if (!number(1, a.id)) return fail("expected a control id after " + verb);
       a.kind = verb == "set" ? DialogAction::SetText : DialogAction::SelectString;
-      a.text = (i + 2 < w.size() && w[i + 2] != ";") ? w[i + 2] : std::string();
-      i += (i + 2 < w.size() && w[i + 2] != ";") ? 3 : 2;
+      words = 2;
+      if (has(2)) {
+        a.text = line[i + 2].text;
+        words = 3;
+      }
     } else if (verb == "controls") {
       a.kind = DialogAction::ListControls;
-      ++i;
+      words = 1;
     } else if (verb == "focus") {
-      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after focus");
+      if (!number(1, a.id)) return fail("expected a control id after focus");
       a.kind = DialogAction::Focus;
-      i += 2;
+      words = 2;
     } else if (verb == "key") {
-      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after key");
-      if (need(2) && w[i + 2] == "enter") {
+      if (!number(1, a.id)) return fail("expected a control id after key");
+      if (has(2) && line.Is(i + 2, "enter")) {
         a.kind = DialogAction::Enter;
-      } else if (need(2) && ParseInt(w[i + 2], a.value)) {
+      } else if (number(2, a.value)) {
         a.kind = DialogAction::KeySelect;
       } else {
         return fail("expected enter or an entry number after key <id>");
       }
-      i += 3;
+      words = 3;
     } else if (verb == "check" || verb == "select") {
-      if (!need(1) || !ParseInt(w[i + 1], a.id)) return fail("expected a control id after " + verb);
-      if (!need(2) || !ParseInt(w[i + 2], a.value)) return fail("expected a number after " + verb);
+      if (!number(1, a.id)) return fail("expected a control id after " + verb);
+      if (!number(2, a.value)) return fail("expected a number after " + verb);
       a.kind = verb == "check" ? DialogAction::SetCheck : DialogAction::SelectIndex;
-      i += 3;
+      words = 3;
     } else {
       return fail("unknown dialog action '" + verb + "'");
     }
+    // An action takes its words and no more: what follows it is the next
+    // action, after a ';'.
+    if (has(words)) {
+      return fail(ActionText(a) + " takes no more words: '" + line[i + words].text +
+                  "' follows it (actions are separated by ';'; a text with blanks goes in double quotes)");
+    }
+    i += words;
     out.push_back(a);
   }
   return true;
@@ -295,12 +269,14 @@ std::vector<std::string> UserAgent::PendingAnswerTexts() const {
     out.push_back("answer message " + (n ? std::string(n) : std::to_string(v)));
   }
   for (UINT v : m_popupAnswers) out.push_back("answer popup " + (v ? std::to_string(v) : std::string("cancel")));
-  for (const auto& f : m_fileAnswers) out.push_back("answer file " + (f ? *f : std::string("cancel")));
+  // A name that reads as Cancel, or as more than one word, in quotes.
+  auto name = [](const std::string& n) { return n == "cancel" ? LineReader::Quote(n) : LineReader::AsWord(n); };
+  for (const auto& f : m_fileAnswers) out.push_back("answer file " + (f ? name(*f) : std::string("cancel")));
   for (const auto& c : m_colourAnswers)
     out.push_back("answer color " + (c ? std::to_string(GetRValue(*c)) + " " + std::to_string(GetGValue(*c)) + " " +
                                              std::to_string(GetBValue(*c))
                                        : std::string("cancel")));
-  for (const auto& p : m_printAnswers) out.push_back("answer print " + (p ? *p : std::string("cancel")));
+  for (const auto& p : m_printAnswers) out.push_back("answer print " + (p ? name(*p) : std::string("cancel")));
   for (const auto& d : m_dialogScripts) out.push_back("dialog \"" + d.caption + "\"");
   return out;
 }
@@ -711,12 +687,16 @@ std::string UserAgent::SessionHelp() {
   return "answer message <IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE|n>\n"
          "                               answer the next message box\n"
          "answer popup <command id|cancel>  choose in the next popup menu\n"
-         "answer file <path|cancel>      answer the next file dialog\n"
+         "answer file <path|cancel>      answer the next file dialog (the dialog hands the\n"
+         "                               module the file's full path; \"cancel\" in quotes\n"
+         "                               is a file of that name)\n"
          "answer color <r> <g> <b>|cancel  answer the next colour dialog or colour well\n"
          "answer print <printer>|cancel  answer the next print dialog\n"
          "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
          "                               appears, take these actions in it\n"
-         "window \"<caption>\" <actions>   take these actions in an open window now\n"
+         "window \"<caption>\" [(n)] <actions>  take these actions in an open window now:\n"
+         "                               the one of that caption shown last, or the n-th\n"
+         "                               as `windows` numbers them\n"
          "actions, separated by ';':\n"
          "  set <id> \"<text>\"            type text into an edit or combo box\n"
          "  check <id> <0|1|2>           set a check box or radio button\n"
@@ -734,45 +714,66 @@ std::string UserAgent::SessionHelp() {
 }
 
 bool UserAgent::Command(const std::string& line, std::string* error) {
-  std::vector<std::string> w;
-  if (!Tokenize(line, w, error)) return false;
+  LineReader read;
+  if (!read.Read(line, error)) return false;
+  return Command(read, error);
+}
+
+bool UserAgent::Command(const LineReader& w, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  if (w.empty()) return fail("empty command");
-  if (w[0] == "answer") {
-    if (w.size() < 3) return fail("answer needs a kind and a value");
-    const std::string& kind = w[1];
+  if (w.Count() == 0) return fail("empty command");
+  if (w.Is(0, "answer")) {
+    if (w.Count() < 3) return fail("answer needs a kind and a value");
+    const std::string& kind = w[1].text;
+    // Each answer is one value (a colour three); a word after it is no
+    // part of it, and a name with blanks or ';' is written in quotes.
+    auto only = [&](size_t words, const char* what) {
+      if (w.Count() == words) return true;
+      std::string extra = w.TextFrom(words);
+      return fail("answer " + kind + " takes " + what + ": '" + extra + "' follows it" +
+                  (kind == "file" || kind == "print" ? " (a name with blanks or ';' goes in double quotes)" : ""));
+    };
+    // A value written "cancel" without quotes is Cancel; in quotes it is a name.
+    const bool cancel = w.Is(2, "cancel");
+    if (w[2].separator) return fail("answer " + kind + " needs a value, not ';'");
     if (kind == "message") {
       int v = 0;
-      if (!ParseInt(w[2], v)) return fail("unknown answer '" + w[2] + "'");
+      if (!ParseInt(w[2].text, v)) return fail("unknown answer '" + w[2].text + "'");
+      if (!only(3, "one answer")) return false;
       AnswerMessageBox(v);
     } else if (kind == "popup") {
       int v = 0;
-      if (w[2] == "cancel")
+      if (cancel)
         v = 0;
-      else if (!ParseInt(w[2], v) || v < 0)
+      else if (!ParseInt(w[2].text, v) || v < 0)
         return fail("expected a command id or cancel");
+      if (!only(3, "one command id")) return false;
       ChoosePopupCommand(static_cast<UINT>(v));
     } else if (kind == "file") {
-      if (w[2] == "cancel")
+      if (!only(3, "one file name")) return false;
+      if (cancel)
         AnswerFileDialog(std::nullopt);
       else
-        AnswerFileDialog(w[2]);
+        AnswerFileDialog(w[2].text);
     } else if (kind == "print") {
-      if (w[2] == "cancel")
+      if (!only(3, "one printer name")) return false;
+      if (cancel)
         AnswerPrintDialog(std::nullopt);
       else
-        AnswerPrintDialog(w[2]);
+        AnswerPrintDialog(w[2].text);
     } else if (kind == "color" || kind == "colour") {
-      if (w[2] == "cancel") {
+      if (cancel) {
+        if (!only(3, "cancel alone")) return false;
         AnswerColorDialog(std::nullopt);
       } else {
         int r = 0, g = 0, b = 0;
-        if (w.size() < 5 || !ParseInt(w[2], r) || !ParseInt(w[3], g) || !ParseInt(w[4], b) || r < 0 || r > 255 ||
-            g < 0 || g > 255 || b < 0 || b > 255)
+        if (w.Count() < 5 || !ParseInt(w[2].text, r) || !ParseInt(w[3].text, g) || !ParseInt(w[4].text, b) ||
+            r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
           return fail("expected three values 0 to 255");
+        if (!only(5, "three values")) return false;
         AnswerColorDialog(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)));
       }
     } else {
@@ -780,21 +781,26 @@ bool UserAgent::Command(const std::string& line, std::string* error) {
     }
     return true;
   }
-  if (w[0] == "dialog" || w[0] == "window") {
-    if (w.size() < 2) return fail(w[0] + " needs a caption");
+  if (w.Is(0, "dialog") || w.Is(0, "window")) {
+    const std::string& verb = w[0].text;
+    std::string caption, why;
+    int number = 0;
+    size_t next = 0;
+    if (!w.Caption(1, caption, number, next, &why)) return fail(verb + " needs a caption: " + why);
     std::vector<DialogAction> actions;
-    if (!ParseActions(w, 2, actions, error)) return false;
-    if (w[0] == "dialog") {
-      ScriptDialog(DialogScript{w[1], std::move(actions)});
+    if (!ParseActions(w, next, actions, error)) return false;
+    if (verb == "dialog") {
+      // A dialog that is yet to appear has no number.
+      if (number) return fail("dialog names a dialog yet to appear by its caption alone");
+      ScriptDialog(DialogScript{caption, std::move(actions)});
       return true;
     }
-    HWND h = FindWindowByCaption(w[1]);
-    if (!h) return fail("no window \"" + w[1] + "\"");
-    std::string why;
-    if (!ActOnWindow(h, actions, &why)) return fail("\"" + w[1] + "\": " + why);
+    HWND h = FindWindowByCaption(caption, number);
+    if (!h) return fail("no window " + WindowName(caption, number));
+    if (!ActOnWindow(h, actions, &why)) return fail("\"" + caption + "\": " + why);
     return true;
   }
-  return fail("unknown command '" + w[0] + "'");
+  return fail("unknown command '" + w[0].text + "'");
 }
 
 }  // namespace qx::afx

@@ -23,6 +23,7 @@ struct Posted {
 struct Manager {
   std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
   std::uintptr_t next = 1;
+  std::uint64_t shows = 0;  // windows shown so far
   std::deque<Posted> queue;
   HWND focus = nullptr;
   HWND capture = nullptr;
@@ -74,6 +75,7 @@ HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, co
   w->wnd = wnd;
   w->proc = std::move(proc);
   if (IsClass(w.get(), "BUTTON") && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) w->check = 0;
+  if (style & WS_VISIBLE) w->shownAt = ++m.shows;
   m.windows.emplace(Key(h), std::move(w));
   if (parent) Find(parent)->children.push_back(h);
   return h;
@@ -81,6 +83,10 @@ HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, co
 
 void Attach(HWND h, CWnd* wnd) {
   if (Window* w = Find(h)) w->wnd = wnd;
+}
+
+void NoteShown(HWND h) {
+  if (Window* w = Find(h)) w->shownAt = ++M().shows;
 }
 
 // Edits tell their parent when they gain or lose the focus, the losing one
@@ -441,16 +447,60 @@ bool IsEnabled(HWND hWnd) {
   return w && !(w->style & WS_DISABLED);
 }
 
-HWND FindWindowByCaption(const std::string& caption) {
+namespace {
+// The order in which a person finds windows: top-level ones before those
+// inside another, shown ones before hidden ones, then the one shown last
+// (and of two never shown, the one made last).
+bool SeenBefore(const Window& a, const Window& b) {
+  const bool aTop = !a.parent, bTop = !b.parent;
+  if (aTop != bTop) return aTop;
+  const bool aShown = IsVisible(a.handle), bShown = IsVisible(b.handle);
+  if (aShown != bShown) return aShown;
+  if (a.shownAt != b.shownAt) return a.shownAt > b.shownAt;
+  return Key(a.handle) > Key(b.handle);
+}
+}  // namespace
+
+HWND FindWindowByCaption(const std::string& caption, int number) {
   auto& ws = M().windows;
-  for (int pass = 0; pass < 3; ++pass)
-    for (auto& [k, w] : ws) {
-      if (w->text != caption) continue;
-      if (pass == 0 && (w->parent || !IsVisible(w->handle))) continue;
-      if (pass == 1 && w->parent) continue;
-      return w->handle;
+  if (number > 0) {
+    int k = 0;
+    for (auto& [key, w] : ws)
+      if (!w->parent && w->text == caption && ++k == number) return w->handle;
+    return nullptr;
+  }
+  const Window* best = nullptr;
+  for (auto& [key, w] : ws)
+    if (w->text == caption && (!best || SeenBefore(*w, *best))) best = w.get();
+  return best ? best->handle : nullptr;
+}
+
+int WindowNumber(HWND hWnd) {
+  const Window* target = Find(hWnd);
+  if (!target || target->parent) return 0;
+  int k = 0;
+  for (auto& [key, w] : M().windows)
+    if (!w->parent && w->text == target->text) {
+      ++k;
+      if (w.get() == target) return k;
     }
-  return nullptr;
+  return 0;
+}
+
+std::string WindowName(const std::string& caption, int number) {
+  std::string name = "\"" + caption + "\"";
+  if (number > 0) name += " (" + std::to_string(number) + ")";
+  return name;
+}
+
+HWND TopmostWindow(const std::function<bool(HWND)>& accept) {
+  const Window* best = nullptr;
+  for (auto& [key, w] : M().windows)
+    if (!w->parent && IsVisible(w->handle) && (!best || w->shownAt > best->shownAt ||
+                                               (w->shownAt == best->shownAt && key > Key(best->handle))) &&
+        accept(w->handle))
+      best = w.get();
+  return best ? best->handle : nullptr;
 }
 
 HWND FindControl(HWND parent, int id) {

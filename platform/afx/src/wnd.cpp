@@ -450,6 +450,7 @@ BOOL CWnd::ShowWindow(int cmd) {
     HWND h = m_hWnd;
     bool topLevel = !w->parent;
     bool dialog = w->dialog;
+    if (show) NoteShown(h);
     SendMessage(WM_SHOWWINDOW, show, 0);
     if (show && topLevel && Find(h)) qx::afx::Agent().WindowShown(h, dialog);
   }

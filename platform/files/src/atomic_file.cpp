@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace qx::files {
 
@@ -599,7 +600,36 @@ int WriteFileAtomically(const std::string& path, std::string_view text, const Wr
   return WriteFilesAtomically({FileText{path, text}}, options, what);
 }
 
+namespace {
+
+std::mutex g_failureLock;
+std::string g_failure;  // the first write that failed and was not taken
+
+int WriteAll(const std::vector<FileText>& files, const WriteOptions& options, std::string* what);
+
+}  // namespace
+
+std::string TakeWriteFailure() {
+  const std::lock_guard<std::mutex> hold(g_failureLock);
+  std::string failure;
+  failure.swap(g_failure);
+  return failure;
+}
+
 int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options, std::string* what) {
+  std::string why;
+  const int error = WriteAll(files, options, &why);
+  if (error != 0 && error != ECANCELED) {
+    const std::lock_guard<std::mutex> hold(g_failureLock);
+    if (g_failure.empty()) g_failure = why.empty() ? std::strerror(error) : why;
+  }
+  if (what && error != 0) *what = std::move(why);
+  return error;
+}
+
+namespace {
+
+int WriteAll(const std::vector<FileText>& files, const WriteOptions& options, std::string* what) {
   const FileCalls& sys = options.calls ? *options.calls : *g_defaultCalls.load();
   std::vector<Replacement> replacements(files.size());
   // However the save ends (memory may run out on the way too), no
@@ -635,5 +665,7 @@ int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions&
   }
   return result;
 }
+
+}  // namespace
 
 }  // namespace qx::files

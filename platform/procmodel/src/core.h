@@ -176,6 +176,11 @@ class ElementBase : public IAPElement6, public IAPNode {
   const std::string& note() const { return note_; }
   Prefs& prefs();
   const Prefs* prefsIfAny() const { return prefs_.get(); }
+  // Puts these preferences in place (none for null) and hands back those held.
+  std::unique_ptr<Prefs> SwapPrefs(std::unique_ptr<Prefs> prefs) {
+    prefs.swap(prefs_);
+    return prefs;
+  }
   std::vector<Property>& properties();
   const std::vector<Property>* propertiesIfAny() const { return props_.get(); }
 

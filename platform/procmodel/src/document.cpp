@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1097,6 +1098,55 @@ HRESULT Document::GetCounterpart(IUnknown* original, REFIID iid, void** counterp
   ElementBase* here = ElementById(counterparts_[e->id()]);
   if (!here) return E_INVALIDARG;
   return here->QueryInterface(iid, counterpart);
+}
+
+HRESULT Document::GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const char* assemblyDirectory,
+                                     unsigned long long* fingerprint) {
+  if (!fingerprint) return E_POINTER;
+  *fingerprint = 0;
+  QX_PM_CALL("IAPDocument3::GetSaveFingerprint", root, preferences, assemblyDirectory);
+  ElementBase* r = root ? AsElement(root) : nullptr;
+  ElementBase* from = preferences ? AsElement(preferences) : nullptr;
+  if ((root && (!r || r->doc() != this)) || (root && !from)) return E_INVALIDARG;
+  try {
+    std::unique_ptr<Prefs> lent = r && from->prefsIfAny() ? std::make_unique<Prefs>(*from->prefsIfAny()) : nullptr;
+    std::string directory = assemblyDirectory ? std::string(assemblyDirectory) : assemblyDirectory_;
+    // What the save stores is put in place for the text; what was there
+    // goes back however it ends.
+    if (r) lent = r->SwapPrefs(std::move(lent));
+    directory.swap(assemblyDirectory_);
+    struct PutBack {
+      ElementBase* root;
+      std::unique_ptr<Prefs>& prefs;
+      std::string& held;
+      std::string& own;
+      ~PutBack() {
+        if (root) root->SwapPrefs(std::move(prefs));
+        held.swap(own);
+      }
+    } putBack{r, lent, assemblyDirectory_, directory};
+    std::vector<std::uint32_t> numbers;
+    const std::string text = SaveText(roots_, kept_, numbers);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+    *fingerprint = h;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Document::CopyPreferences(IAPNode* from, IAPNode* to) {
+  QX_PM_CALL("IAPDocument3::CopyPreferences", from, to);
+  ElementBase* f = from ? AsElement(from) : nullptr;
+  ElementBase* t = to ? AsElement(to) : nullptr;
+  if (!f || !t) return E_INVALIDARG;
+  try {
+    t->SwapPrefs(f->prefsIfAny() ? std::make_unique<Prefs>(*f->prefsIfAny()) : nullptr);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 }  // namespace qx::procmodel

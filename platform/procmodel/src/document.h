@@ -176,6 +176,9 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT CopyDocument(IAPPointerList* also, IAPDocument3** copy) override;
   HRESULT GetCounterpart(IUnknown* original, REFIID iid, void** counterpart) override;
   HRESULT PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming, IAPPointerList* places) override;
+  HRESULT GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const char* assemblyDirectory,
+                             unsigned long long* fingerprint) override;
+  HRESULT CopyPreferences(IAPNode* from, IAPNode* to) override;
 
  private:
   friend class LoadContext;

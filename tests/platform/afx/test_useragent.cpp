@@ -1,5 +1,7 @@
 #include "afx_fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace qx::afx;
@@ -70,19 +72,27 @@ TEST_F(AgentTest, FileAndColourDialogsAnswerPathsColoursOrCancel) {
 }
 
 // Where a named file is found is the dialog's to decide: an Open asks the
-// lookup, a Save As takes the name as typed.
+// lookup, a Save As takes the name as typed. Either hands back the file's
+// full path, a name typed relative to the current folder from there; the
+// record shows the name as it was found.
 TEST_F(AgentTest, OnlyAnOpenDialogLooksTheNameUp) {
+  const std::string here = std::filesystem::current_path().string();
   Agent().SetOpenLookup([](const std::string& name) { return "beside/" + name; });
   ASSERT_TRUE(Agent().Command("answer file out.pdo"));
   ASSERT_TRUE(Agent().Command("answer file in.pdo"));
+  ASSERT_TRUE(Agent().Command("answer file /elsewhere/abs.pdo"));
   CFileDialog save(FALSE, "pdo", nullptr, OFN_OVERWRITEPROMPT, "Process Files (*.pdo)|*.pdo||");
   ASSERT_EQ(save.DoModal(), IDOK);
-  EXPECT_STREQ(save.GetPathName(), "out.pdo");
+  EXPECT_EQ(save.GetPathName().str(), here + "/out.pdo");
+  EXPECT_STREQ(save.GetFileName(), "out.pdo");
   CFileDialog open(TRUE);
   ASSERT_EQ(open.DoModal(), IDOK);
-  EXPECT_STREQ(open.GetPathName(), "beside/in.pdo");
+  EXPECT_EQ(open.GetPathName().str(), here + "/beside/in.pdo");
   EXPECT_EQ(UserAgent::Describe(ShownOf(ShownKind::FileDialog)[1]), "file dialog \"Open\" -> beside/in.pdo");
   Agent().SetOpenLookup(nullptr);
+  CFileDialog absolute(FALSE, "pdo");
+  ASSERT_EQ(absolute.DoModal(), IDOK);
+  EXPECT_STREQ(absolute.GetPathName(), "/elsewhere/abs.pdo");
 }
 
 TEST_F(AgentTest, SessionCommandsReportWhatTheyCannotUnderstand) {
@@ -101,6 +111,12 @@ TEST_F(AgentTest, SessionCommandsReportWhatTheyCannotUnderstand) {
                       {"dialog \"X\" jump 1"},
                       {"dialog \"unterminated"},
                       {"window \"Nowhere\" press IDOK"},
+                      // An action takes its own words: the next comes after a ';'.
+                      {"dialog \"X\" press IDOK press IDCANCEL"},
+                      {"dialog \"X\" set 201 Base Plate"},
+                      {"dialog \"X\" controls IDOK"},
+                      {"dialog \"X\" (2) press IDOK"},
+                      {"window \"X\" \"press\" IDOK"},
                       {"fly away"}};
   for (const auto& c : bad) {
     std::string error;
@@ -111,6 +127,49 @@ TEST_F(AgentTest, SessionCommandsReportWhatTheyCannotUnderstand) {
   EXPECT_TRUE(Agent().Command("dialog \"*\" check 1 1; select 2 0; choose 3 \"a b\"; press IDOK"));
   EXPECT_EQ(Agent().PendingAnswers(), 1u);
   EXPECT_NE(UserAgent::SessionHelp().find("answer popup"), std::string::npos);
+}
+
+// An answer is one value: what follows it is refused with the reason and
+// queues nothing, so no file is saved under a name cut short; a name in
+// quotes is taken whole, its blanks, ';' and '#' included.
+TEST_F(AgentTest, AnAnswerTakesOneValueWholeOrIsRefused) {
+  struct Case {
+    const char* line;
+    const char* queued;  // as PendingAnswerTexts gives it back; null: refused
+  };
+  const Case cases[] = {
+      {"answer file saved copy.pdo", nullptr},
+      {"answer file a;b.pdo", nullptr},
+      {"answer file a.pdo;", nullptr},
+      {"answer file \"saved copy.pdo\"", "answer file \"saved copy.pdo\""},
+      {"answer file \"a;b.pdo\"", "answer file \"a;b.pdo\""},
+      {"answer file \"cover #2.pdo\"", "answer file \"cover #2.pdo\""},
+      {"answer file x.pdo # the copy", "answer file x.pdo"},
+      {"answer file cancel", "answer file cancel"},
+      {"answer file \"cancel\"", "answer file \"cancel\""},  // a file of that name
+      {"answer message IDYES IDNO", nullptr},
+      {"answer popup 32778 32779", nullptr},
+      {"answer popup cancel now", nullptr},
+      {"answer color 1 2 3 4", nullptr},
+      {"answer color cancel 1", nullptr},
+      {"answer print Office Laser", nullptr},
+      {"answer print \"Office Laser\"", "answer print \"Office Laser\""},
+  };
+  for (const Case& c : cases) {
+    Agent().DropAnswers();
+    std::string error;
+    EXPECT_EQ(Agent().Command(c.line, &error), c.queued != nullptr) << c.line;
+    EXPECT_EQ(error.empty(), c.queued != nullptr) << c.line << ": " << error;
+    EXPECT_EQ(Agent().PendingAnswerTexts(),
+              c.queued ? std::vector<std::string>{c.queued} : std::vector<std::string>{})
+        << c.line;
+  }
+  // The name reaches the dialog whole.
+  Agent().DropAnswers();
+  ASSERT_TRUE(Agent().Command("answer file \"a;b copy.pdo\""));
+  CFileDialog save(FALSE, "pdo");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_STREQ(save.GetFileName(), "a;b copy.pdo");
 }
 
 TEST_F(AgentTest, TheListenerSeesEveryBoxAndWindowAsItAppears) {

@@ -1,5 +1,7 @@
 #include "afx_fixture.h"
 
+#include <functional>
+
 namespace test_wm {
 
 namespace {
@@ -109,6 +111,47 @@ TEST_F(WindowManagerTest, DestroyGoesParentFirstAndSelfDeletingObjectsDeleteThem
   EXPECT_EQ(child.m_hWnd, nullptr);
   EXPECT_EQ(g_log, (std::vector<std::string>{"self destroy", "child destroy"}));
   EXPECT_FALSE(::DestroyWindow(topHwnd));
+}
+
+// Of windows that share a caption, the caption names the one shown last
+// (as a person finds the one on top), whatever order they were made in;
+// a number names each by the order they were made.
+TEST_F(WindowManagerTest, ACaptionNamesTheWindowShownLastAndANumberEachOne) {
+  CWnd first, second, third;
+  ASSERT_TRUE(first.Create(nullptr, "Sheet", WS_VISIBLE, CRect(), nullptr, 0));
+  ASSERT_TRUE(second.Create(nullptr, "Sheet", 0, CRect(), nullptr, 0));
+  ASSERT_TRUE(third.Create(nullptr, "Sheet", WS_VISIBLE, CRect(), nullptr, 0));
+  const auto topmost = [] { return TopmostWindow([](HWND h) { return WindowText(h) == "Sheet"; }); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    CWnd* named;  // by the caption alone, and the topmost of them
+  };
+  const Step steps[] = {
+      {"the last made and shown", [] {}, &third},
+      {"one made hidden, then shown", [&] { second.ShowWindow(SW_SHOW); }, &second},
+      {"an older one shown again", [&] { first.ShowWindow(SW_HIDE), first.ShowWindow(SW_SHOW); }, &first},
+      {"the one on top hidden", [&] { first.ShowWindow(SW_HIDE); }, &second},
+      {"all hidden: the one shown last", [&] { second.ShowWindow(SW_HIDE), third.ShowWindow(SW_HIDE); }, &first},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(FindWindowByCaption("Sheet"), step.named->m_hWnd) << step.what;
+  }
+  EXPECT_EQ(topmost(), nullptr) << "no window shown";
+  third.ShowWindow(SW_SHOW);
+  EXPECT_EQ(topmost(), third.m_hWnd);
+  CWnd* const made[] = {&first, &second, &third};
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(FindWindowByCaption("Sheet", n), made[n - 1]->m_hWnd) << n;
+    EXPECT_EQ(WindowNumber(made[n - 1]->m_hWnd), n);
+  }
+  EXPECT_EQ(FindWindowByCaption("Sheet", 4), nullptr);
+  EXPECT_EQ(WindowName("Sheet", 2), "\"Sheet\" (2)");
+  // A window gone leaves the others numbered in the order they were made.
+  first.DestroyWindow();
+  EXPECT_EQ(FindWindowByCaption("Sheet", 1), second.m_hWnd);
+  EXPECT_EQ(WindowNumber(third.m_hWnd), 2);
 }
 
 TEST_F(WindowManagerTest, FindingWindowsAndActingLikeAPerson) {

@@ -18,6 +18,7 @@ class CFileDialog : public CObject {
               CWnd* parent = nullptr);
   // IDOK with a path, or IDCANCEL.
   virtual INT_PTR DoModal();
+  // The chosen file's full path, as a dialog hands it back.
   CString GetPathName() const { return m_path; }
   // The last path component.
   CString GetFileName() const;

@@ -16,6 +16,8 @@
 
 namespace qx::afx {
 
+class LineReader;
+
 enum class ShownKind {
   MessageBox,
   Dialog,
@@ -70,8 +72,10 @@ class UserAgent {
   bool ActOnWindow(HWND hWnd, const std::vector<DialogAction>& actions, std::string* why = nullptr);
 
   // One session command (see SessionHelp()); false with a reason when the
-  // line is not understood or acting on a window failed.
+  // line is not understood, holds words its command does not take, or
+  // acting on a window failed.
   bool Command(const std::string& line, std::string* error = nullptr);
+  bool Command(const LineReader& line, std::string* error = nullptr);
   static std::string SessionHelp();
 
   // Where an Open dialog finds the file a person names (the host's rule

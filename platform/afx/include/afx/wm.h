@@ -26,9 +26,21 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 // All live top-level windows, in creation order.
 std::vector<HWND> TopLevelWindows();
 std::vector<HWND> Children(HWND parent);
-// The first live window with this caption: visible top-level windows
-// first, then any top-level, then any window. Null when none.
-HWND FindWindowByCaption(const std::string& caption);
+// The window a person finds by this caption, the one every session line
+// that names the caption acts on: with number 0, of the visible top-level
+// windows of that caption the one shown last, else the hidden top-level
+// one shown (or made) last, else any window of it; with number n, the
+// n-th top-level window of that caption in the order they were made (see
+// WindowNumber). Null when none.
+HWND FindWindowByCaption(const std::string& caption, int number = 0);
+// A top-level window's number among the top-level windows of its caption,
+// in the order they were made (1 for the first); 0 for another window.
+int WindowNumber(HWND hWnd);
+// A window as a session line names it: "caption", or "caption" (n).
+std::string WindowName(const std::string& caption, int number = 0);
+// Of the visible top-level windows that accept takes, the one shown last;
+// null when none.
+HWND TopmostWindow(const std::function<bool(HWND)>& accept);
 // The first descendant with this control id (visible ones first,
 // depth first). Null when none.
 HWND FindControl(HWND parent, int id);

@@ -149,4 +149,10 @@ struct FileText {
 int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options = {},
                          std::string* what = nullptr);
 
+// The first write that failed since the last call, as its *what said it
+// ("path: cannot <step>: <reason>"), and forgets it; empty when none did.
+// A target the caller chose not to replace (ECANCELED) is no failure. The
+// host program asks after each command: a command whose save failed fails.
+std::string TakeWriteFailure();
+
 }  // namespace qx::files

@@ -191,6 +191,19 @@ struct IAPDocument3 : IAPDocument2 {
   // alone, without the nodes below it in the second document.
   virtual HRESULT PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming,
                              IAPPointerList* places) = 0;
+  // The text a save writes now, as one number (a 64-bit hash of it): two
+  // saves that would write the same text give the same number, so a caller
+  // tells whether a save would write anything new without writing. What a
+  // save stores first is given: root's preferences written as those that
+  // preferences holds (an element of any document; root null: each root's
+  // own), the assembly directory as assemblyDirectory (null: its own).
+  // Nothing of the document changes.
+  virtual HRESULT GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const char* assemblyDirectory,
+                                     unsigned long long* fingerprint) = 0;
+  // to holds the preferences from holds, every one of them (none when from
+  // holds none); either may be of another document. Nothing is told to the
+  // sinks: for an element a caller fills to stand for another's.
+  virtual HRESULT CopyPreferences(IAPNode* from, IAPNode* to) = 0;
 
  protected:
   ~IAPDocument3() = default;

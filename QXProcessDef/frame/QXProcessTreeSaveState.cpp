@@ -1,0 +1,78 @@
+// Whether a save now would write anything the last save (or the open) did
+// not, answered in memory. A save writes the document as it stands with
+// what it stores first: the preferences this control holds, over the
+// process root's own, and its search path. The process model fingerprints
+// the text it would write with those in place, without storing them (a
+// save begun and cancelled stores them, and changes nothing a save writes),
+// and the number is held against the one taken at the last save. An edit
+// undone, or an OK that changed nothing, leaves it as it was. A run's
+// results are stored by the save from the simulation model, and the
+// library window keeps its changes with its own save. Memory that runs out
+// on the way leaves the question unanswered: the document is then not said
+// to lose nothing.
+#include <xercesc/util/OutOfMemoryException.hpp>
+
+#include <new>
+
+#include "common/ComObjects.h"
+#include "frame/QXProcessTreeCtrl.h"
+#include "frame/QXProcessTreeView.h"
+#include "tollib/CTolLibDialog.h"
+#include "tollib/ToleranceLibrary.h"
+
+using qx::As;
+
+std::optional<std::uint64_t> CQXProcessTreeCtrl::SaveFingerprint() {
+  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+  CComPtr<IAPNode> processRoot = ProcessRoot();
+  if (!document || !processRoot) return std::nullopt;
+  // The process root's preferences as the save leaves them: its own, with
+  // those this control holds stored over them, on an element of a scratch
+  // document.
+  CComPtr<IAPDocument3> scratch = qx::MakeInstance<IAPDocument3>(CLSID_APDocument);
+  CComPtr<IAPNode> preferences;
+  if (!scratch ||
+      FAILED(scratch->CreateProcessElement(CLSID_APAssembly, IID_IAPNode, reinterpret_cast<void**>(&preferences))) ||
+      !preferences || FAILED(document->CopyPreferences(processRoot, preferences)) ||
+      FAILED(StorePreferencesOn(preferences)))
+    return std::nullopt;
+  unsigned long long text = 0;
+  if (FAILED(document->GetSaveFingerprint(processRoot, preferences, m_jtSearchPath.c_str(), &text)))
+    return std::nullopt;
+  return text;
+}
+
+void CQXProcessTreeCtrl::TakeDocumentAsSaved() {
+  try {
+    m_savedFingerprint = SaveFingerprint();
+  } catch (const std::bad_alloc&) {
+    m_savedFingerprint.reset();
+  } catch (const xercesc::OutOfMemoryException&) {
+    m_savedFingerprint.reset();
+  }
+}
+
+std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
+  try {
+    std::vector<std::string> parts;
+    const std::optional<std::uint64_t> now = SaveFingerprint();
+    if (!now || !m_savedFingerprint) return std::nullopt;
+    if (*now != *m_savedFingerprint) parts.emplace_back("the process document");
+    // What the save would store of the simulation model (as
+    // StoreResultsIfAvailable decides): a run since the model was last
+    // stored and released.
+    int hasModel = 0, sims = 0, hlm = 0, meanShiftModel = 0, meanShiftSims = 0, meanShift = 0;
+    if (FAILED(CheckSimModelState(&hasModel, &sims, &hlm)) ||
+        FAILED(CheckSimModelMeanShiftState(&meanShiftModel, &meanShiftSims, &meanShift)))
+      return std::nullopt;
+    if (hasModel && meanShiftModel) parts.emplace_back("the simulation results");
+    if (auto* library = dynamic_cast<ToleranceLibrary*>(m_toleranceLibrary.p);
+        library && library->Dialog() && library->Dialog()->m_bChanged)
+      parts.emplace_back("the tolerance library");
+    return parts;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const xercesc::OutOfMemoryException&) {
+    return std::nullopt;
+  }
+}
