@@ -2,15 +2,18 @@
 // QXStoredResults: what a process tree knows of the simulation results
 // stored in its document (the items of its measurement and custom
 // operations, read with the file or written there by a save) and of the
-// copy its view loaded of them. One per tree control, held by value.
+// copy its view loaded of them. One per tree control, held by value; it
+// owns nothing: the document, its root and the view are asked of the tree
+// (Source) by each step and held no longer than the step.
 //
 // Holding. The stored results hold for the process as the run read it when
 // they were read or written: the simulation model's fingerprint of the
 // process with the run preferences as the tree held them then. `held`
-// says for what: nothing (the document holds none, or what it holds was
-// brought by a paste or an import and was never computed on it), that
-// fingerprint, or a process whose fingerprint could not be had (then
-// nothing tells that the process changed, and they are kept).
+// says for what: that fingerprint; a process whose fingerprint could not
+// be had (then nothing tells that the process changed, and they are kept);
+// or nothing: the document held none when last taken as holding, so that
+// any it holds now came with a paste or an import and were never computed
+// on it, or it was read with a run preference refused.
 //
 // In question. Every change of the document puts them in question, and
 // the next state query settles it (Settle): results of a process that
@@ -18,20 +21,25 @@
 // as if the document had none, with the copy the view loaded; a process
 // that came back to theirs (an OK that changed nothing) keeps them. The
 // question closes only once it is answered: while it cannot be (no process
-// root, no fingerprint, memory) it stays open and the results are kept,
-// and the person is told so once until it is answered.
+// root, no fingerprint, memory) it stays open and the results are kept;
+// where memory is the cause the person is told so, once until it is
+// answered.
 //
 // Loaded. "Update Stored Results" had the view load them for its reports
 // and icons; it stays so until the view frees them (they are forgotten or
 // deleted). A model made or released meanwhile leaves it: the view keeps
 // them and shows them while no model has run samples.
 //
+// Loadable. The process menu last found stored results at the root with
+// no model: "Delete Stored Results" then frees what the view may hold of
+// them, loaded or not.
+//
 // Transitions, each said at its routine: TakeAsHolding (the document read,
 // saved, or emptied of them) and TakeAsNotHolding (read with a run
 // preference refused) set what they hold for; PutInQuestion (any change)
 // opens the question and Settle closes it; TakeAsLoaded and the freeing in
-// Settle and TakeAsDeleted move the view's copy. Nothing else changes a
-// field.
+// Settle and TakeAsDeleted move the view's copy; SetLoadable is the menu's.
+// Nothing else changes a field.
 #include <cstdint>
 #include <optional>
 #include <string_view>
