@@ -1,17 +1,14 @@
 #include "common/UnreadableFile.h"
 
-#include <unistd.h>
-
+#include "files/file_descriptor.h"
 #include "files/regular_file.h"
 
 namespace qx {
 
 std::string UnreadableFileReason(const std::string& path) {
   std::string why;
-  const int fd = qx::files::OpenRegularFile(path, &why);
-  if (fd < 0) return path + ": " + why;
-  ::close(fd);
-  return std::string();
+  const qx::files::FileDescriptor fd(qx::files::OpenRegularFile(path, &why));
+  return fd ? std::string() : path + ": " + why;
 }
 
 std::string CannotOpenMessage(const char* words, const std::string& path) {

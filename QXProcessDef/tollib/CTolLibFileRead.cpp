@@ -9,10 +9,8 @@
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -28,6 +26,7 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "files/xml_file_source.h"
 #include "files/xml_parse.h"
@@ -72,10 +71,8 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
     if (system == kDtdName && publicId.empty()) {
       const std::string path = m_folder + kDtdName;
       std::string why;
-      if (const int fd = qx::files::OpenRegularFile(path, &why); fd >= 0) {
-        ::close(fd);
+      if (const qx::files::FileDescriptor fd(qx::files::OpenRegularFile(path, &why)); fd)
         return new qx::files::XmlFileSource(path, m_memory);
-      }
       if (why == qx::files::kNotRegularFile) m_errors->AddMessage((path + ": " + why).c_str(), 0);
       m_errors->AddMessage(("The document type definition \"" + path + "\" cannot be read").c_str(), 0);
     } else {
@@ -620,18 +617,10 @@ bool CTolLibFile::HoldsOtherForm(const std::string& path) {
   // The head a library file's first element is found in, however long its
   // comments or document type.
   constexpr std::size_t kHead = 64 * 1024;
-  const int fd = qx::files::OpenRegularFile(path);
-  if (fd < 0) return false;
+  const qx::files::FileDescriptor fd(qx::files::OpenRegularFile(path));
+  if (!fd) return false;
   std::string head(kHead, '\0');
-  std::size_t got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  head.resize(got);
+  head.resize(qx::files::ReadUpTo(fd.get(), head.data(), head.size()));
   const std::optional<std::string> first = FirstElementName(head);
   if (!first) return true;
   // An empty file, or one of only a prolog, holds nothing a library would lose.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/file_descriptor.h"
 
 namespace {
 
@@ -467,32 +468,20 @@ constexpr int kNotRegularFile = -1;
 
 bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
   // Opened without waiting for a pipe's writer, then looked at.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  const qx::files::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
     err = errno;
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err = ::fstat(fd, &st) != 0 ? errno : kNotRegularFile;
-    ::close(fd);
+  const bool examined = ::fstat(fd.get(), &st) == 0;
+  if (!examined || !S_ISREG(st.st_mode)) {
+    err = examined ? kNotRegularFile : errno;
     return false;
   }
   out.clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
+  err = qx::files::ReadToEnd(fd.get(), &out);
+  return err == 0;
 }
 
 std::string ReadFailure(const std::string& path, int err) {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <mutex>
 
+#include "files/file_descriptor.h"
+
 namespace qx::files {
 
 namespace {
@@ -181,16 +183,15 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
     const pid_t writer = WriterOf(name, prefix);
     if (writer <= 0 || writer == ::getpid() || ProcessLives(writer)) continue;
     const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) continue;
     struct stat st {};
     struct stat named {};
     // Looked at again once locked: the name must still be this file.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
-        named.st_ino == st.st_ino)
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino)
       ::unlink(path.c_str());
-    ::close(fd);
   }
   ::closedir(dir);
 }
@@ -206,7 +207,7 @@ struct Replacement {
   mode_t mode = 0;
   gid_t group = 0;
   std::string temp;
-  int lock = -1;  // held on the temporary until the rename
+  FileDescriptor lock;  // held on the temporary until the rename
   bool looked = false;     // the caller gave a since: the last look compares with reference
   FileIdentity reference;  // the target as the saver knows it (known false: none was there)
   FileIdentity accepted;   // as found when the caller chose to replace it
@@ -245,16 +246,11 @@ int Examine(const std::string& named, const WriteOptions& options, Replacement* 
   return 0;
 }
 
-void Unlock(Replacement& r) {
-  if (r.lock >= 0) ::close(r.lock);
-  r.lock = -1;
-}
-
 // The temporary goes; the target stays as it was.
 void Abandon(Replacement& r, const FileCalls& sys) {
   if (!r.temp.empty()) sys.unlink(r.temp.c_str());
   r.temp.clear();
-  Unlock(r);
+  r.lock.reset();
 }
 
 // The text in a temporary beside the target, flushed to disk and closed.
@@ -278,8 +274,8 @@ int WriteTemporary(Replacement& r, std::string_view text, const WriteOptions& op
   r.temp = temp;
   // The lock tells a later save that a writer is at work; it lives on a
   // second descriptor, so that it lasts until the rename.
-  r.lock = ::dup(fd);
-  if (r.lock >= 0) ::flock(r.lock, LOCK_EX | LOCK_NB);
+  r.lock.reset(::dup(fd));
+  if (r.lock) ::flock(r.lock.get(), LOCK_EX | LOCK_NB);
   auto abandon = [&](int error, const char* step) {
     Abandon(r, sys);
     return Fail(error, named, step, what);
@@ -357,8 +353,8 @@ int Replace(Replacement& r, const FileCalls& sys, std::string* what) {
   r.temp.clear();
   // The temporary's descriptor is the new file's: what another save finds
   // there from now on, unless someone writes it.
-  if (r.written) *r.written = IdentityOfOpen(r.lock, r.path);
-  Unlock(r);
+  if (r.written) *r.written = IdentityOfOpen(r.lock.get(), r.path);
+  r.lock.reset();
   return 0;
 }
 
@@ -406,16 +402,13 @@ class TargetLocks {
       pause = std::min(pause * 2, kLongestPauseMilliseconds);
     }
   }
-  void Release() {
-    for (const Held& h : held_) ::close(h.fd);
-    held_.clear();
-  }
+  void Release() { held_.clear(); }
 
  private:
   struct Held {
     dev_t device;
     ino_t inode;
-    int fd;
+    FileDescriptor fd;
   };
   // What one lock goes on, opened but not locked yet: the same folder or
   // file may be named in two ways, and a second lock on it would find the
@@ -423,7 +416,7 @@ class TargetLocks {
   struct Wanted {
     dev_t device;
     ino_t inode;
-    int fd;
+    FileDescriptor fd;
     const Replacement* first;  // the first target it stands for
     bool folder;               // the target is not there yet
   };
@@ -444,24 +437,18 @@ class TargetLocks {
     for (const Replacement& r : all) {
       struct stat at {};
       const bool present = ::lstat(r.path.c_str(), &at) == 0;
-      int fd = present ? ::open(r.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                       : ::open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0 && present) fd = ::open(r.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) continue;
+      FileDescriptor fd(present ? ::open(r.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                : ::open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!fd && present) fd.reset(::open(r.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (!fd) continue;
       struct stat locked {};
-      if (::fstat(fd, &locked) != 0 || (present && !S_ISREG(locked.st_mode))) {
-        ::close(fd);
-        continue;
-      }
+      if (::fstat(fd.get(), &locked) != 0 || (present && !S_ISREG(locked.st_mode))) continue;
       placed.push_back({&r, present, locked.st_dev, locked.st_ino});
       const bool shared = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
         return w.device == locked.st_dev && w.inode == locked.st_ino;
       });
-      if (shared) {
-        ::close(fd);
-        continue;
-      }
-      wanted_.push_back({locked.st_dev, locked.st_ino, fd, &r, !present});
+      if (shared) continue;
+      wanted_.push_back({locked.st_dev, locked.st_ino, std::move(fd), &r, !present});
     }
     // One order for every save, whatever the names: by what is locked.
     std::sort(wanted_.begin(), wanted_.end(), [](const Wanted& a, const Wanted& b) {
@@ -470,18 +457,18 @@ class TargetLocks {
     for (std::size_t i = 0; i < wanted_.size(); ++i) {
       Wanted& w = wanted_[i];
       errno = 0;
-      if (sys_.lock(w.fd, LOCK_EX | LOCK_NB) == 0) {
-        held_.push_back({w.device, w.inode, w.fd});
+      if (sys_.lock(w.fd.get(), LOCK_EX | LOCK_NB) == 0) {
+        held_.push_back({w.device, w.inode, std::move(w.fd)});
         continue;
       }
       const int error = errno;
       if (error == EWOULDBLOCK || error == EINTR) {
         *busy = &w;
-        for (std::size_t j = i; j < wanted_.size(); ++j) ::close(wanted_[j].fd);
+        for (std::size_t j = i; j < wanted_.size(); ++j) wanted_[j].fd.reset();
         Release();
         return Attempt::kBusy;
       }
-      ::close(w.fd);
+      w.fd.reset();
     }
     // A file renamed over a target between its open and its lock leaves the
     // lock on a file gone; a file made where a folder was locked, the lock

@@ -1,33 +1,23 @@
 #include "files/regular_file_stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "files/regular_file.h"
 
 namespace qx::files {
 
-RegularFileStream::Buffer::~Buffer() { Close(); }
-
 void RegularFileStream::Buffer::Close() {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+  fd.reset();
   setg(nullptr, nullptr, nullptr);
 }
 
 RegularFileStream::Buffer::int_type RegularFileStream::Buffer::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  if (fd < 0) return traits_type::eof();
-  for (;;) {
-    const ssize_t n = ::read(fd, m_bytes.data(), m_bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    // A failed read ends the text as its end would: the reader finds what
-    // it lacks.
-    if (n <= 0) return traits_type::eof();
-    setg(m_bytes.data(), m_bytes.data(), m_bytes.data() + n);
-    return traits_type::to_int_type(*gptr());
-  }
+  if (!fd) return traits_type::eof();
+  const ssize_t n = ReadSome(fd.get(), m_bytes.data(), m_bytes.size());
+  // A failed read ends the text as its end would: the reader finds what
+  // it lacks.
+  if (n <= 0) return traits_type::eof();
+  setg(m_bytes.data(), m_bytes.data(), m_bytes.data() + n);
+  return traits_type::to_int_type(*gptr());
 }
 
 RegularFileStream::RegularFileStream() : std::istream(nullptr) {
@@ -41,8 +31,8 @@ RegularFileStream::~RegularFileStream() = default;
 
 void RegularFileStream::open(const std::string& path) {
   m_buffer.Close();
-  m_buffer.fd = OpenRegularFile(path, &m_why);
-  if (m_buffer.fd < 0) {
+  m_buffer.fd.reset(OpenRegularFile(path, &m_why));
+  if (!m_buffer.fd) {
     setstate(std::ios_base::failbit);
     return;
   }

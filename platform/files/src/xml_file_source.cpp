@@ -1,12 +1,11 @@
 #include "files/xml_file_source.h"
 
-#include <unistd.h>
-
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <memory>
 #include <string>
 
+#include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "files/xml_file_stream.h"
 #include "files/xml_parse_memory.h"
@@ -72,14 +71,13 @@ XmlFileSource::XmlFileSource(const std::string& path, int fd, XmlParseMemory* me
 
 xercesc::BinInputStream* XmlFileSource::makeStream() const {
   const bool owned = m_fd < 0;
-  const int fd = owned ? OpenRegularFile(m_path) : m_fd;
+  // Closed here when the stream cannot be made to take it.
+  FileDescriptor opened(owned ? OpenRegularFile(m_path) : -1);
+  const int fd = owned ? opened.get() : m_fd;
   if (fd < 0) return nullptr;
-  try {
-    return new (getMemoryManager()) XmlFileStream(fd, owned, getSystemId(), m_memory, m_bound);
-  } catch (...) {
-    if (owned) ::close(fd);
-    throw;
-  }
+  auto* stream = new (getMemoryManager()) XmlFileStream(fd, owned, getSystemId(), m_memory, m_bound);
+  opened.release();
+  return stream;
 }
 
 }  // namespace qx::files

@@ -1,12 +1,9 @@
 #include "files/xml_file_stream.h"
 
-#include <unistd.h>
-
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLExceptMsgs.hpp>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace qx::files {
 
@@ -21,23 +18,18 @@ void XmlReadBound::Count(const unsigned char* bytes, std::size_t n) {
 }
 
 XmlFileStream::XmlFileStream(int fd, bool owned, const XMLCh* name, XmlParseMemory* memory, XmlReadBound* bound)
-    : XmlParseMemory::Stream(memory), m_fd(fd), m_owned(owned), m_name(name ? name : u""), m_bound(bound) {}
-
-XmlFileStream::~XmlFileStream() {
-  if (m_owned) ::close(m_fd);
+    : XmlParseMemory::Stream(memory), m_fd(fd), m_name(name ? name : u""), m_bound(bound) {
+  if (owned) m_owned.reset(fd);
 }
 
 XMLSize_t XmlFileStream::readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) {
   const std::size_t wanted = m_bound && maxToRead > 0 ? m_bound->Take(maxToRead) : maxToRead;
-  for (;;) {
-    const ssize_t n = ::read(m_fd, toFill, wanted);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      ThrowXML1(xercesc::XMLPlatformUtilsException, xercesc::XMLExcepts::File_CouldNotReadFromFile, m_name.c_str());
-    m_position += static_cast<XMLFilePos>(n);
-    if (m_bound) m_bound->Count(toFill, static_cast<std::size_t>(n));
-    return static_cast<XMLSize_t>(n);
-  }
+  const ssize_t n = ReadSome(m_fd, toFill, wanted);
+  if (n < 0)
+    ThrowXML1(xercesc::XMLPlatformUtilsException, xercesc::XMLExcepts::File_CouldNotReadFromFile, m_name.c_str());
+  m_position += static_cast<XMLFilePos>(n);
+  if (m_bound) m_bound->Count(toFill, static_cast<std::size_t>(n));
+  return static_cast<XMLSize_t>(n);
 }
 
 }  // namespace qx::files

@@ -1,11 +1,9 @@
 #include "jt/JtPartition.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "jt/JtBrepBuild.h"
 
@@ -413,30 +412,20 @@ struct ReadSession {
   bool ReadText(const std::string& path, std::string& text) {
     // Opened first, then measured: what is read is the file looked at.
     std::string why;
-    const int fd = qx::files::OpenRegularFile(path, &why);
-    if (fd < 0) {
+    const qx::files::FileDescriptor fd(qx::files::OpenRegularFile(path, &why));
+    if (!fd) {
       if (why == qx::files::kNotRegularFile && Refusal().empty()) Refusal() = path + ": " + why;
       return false;
     }
-    struct Closer {
-      int fd;
-      ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
+    if (::fstat(fd.get(), &st) != 0) return false;
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > JtPartition::kMaxFileBytes)
       return Refuse(path, "larger than " + std::to_string(JtPartition::kMaxFileBytes) + " bytes");
     if (size > JtPartition::kMaxTotalBytes - bytes)
       return Refuse(path, "more than " + std::to_string(JtPartition::kMaxTotalBytes) + " bytes read in all");
     text.assign(static_cast<size_t>(size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
+    const std::size_t got = qx::files::ReadUpTo(fd.get(), text.data(), text.size());
     bytes += size;
     return got == size;
   }

@@ -10,7 +10,6 @@
 #include <new>
 #include <type_traits>
 #include <unordered_set>
-#include <unistd.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -25,6 +24,7 @@
 #include "document.h"
 #include "elements.h"
 #include "files/atomic_file.h"
+#include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "files/xml_file_source.h"
 #include "files/xml_file_stream.h"
@@ -930,16 +930,12 @@ HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<El
   // converted to its own text and back, which is another name where it is
   // not UTF-8.
   std::string why;
-  const int fd = qx::files::OpenRegularFile(path, &why);
-  if (fd < 0) {
+  const qx::files::FileDescriptor fd(qx::files::OpenRegularFile(path, &why));
+  if (!fd) {
     lastError_ = path + ":0: cannot open the file: " + why;
     return E_FAIL;
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  return Load(path, nullptr, 0, fd, replace, madeRoots);
+  return Load(path, nullptr, 0, fd.get(), replace, madeRoots);
 }
 
 // ---- saving -------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+#include "files/file_descriptor.h"
+
 namespace qx::files {
 
 class RegularFileStream : public std::istream {
@@ -21,7 +23,7 @@ class RegularFileStream : public std::istream {
 
   // Opens path in place of any file before; failed when it cannot be.
   void open(const std::string& path);
-  bool is_open() const { return m_buffer.fd >= 0; }
+  bool is_open() const { return static_cast<bool>(m_buffer.fd); }
   void close();
   // Why the last open failed: "not a regular file", or the system's reason.
   const std::string& why() const { return m_why; }
@@ -29,8 +31,7 @@ class RegularFileStream : public std::istream {
  private:
   class Buffer : public std::streambuf {
    public:
-    ~Buffer() override;
-    int fd = -1;
+    FileDescriptor fd;
     void Close();
 
    protected:

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/file_descriptor.h"
 #include "files/xml_parse_memory.h"
 
 namespace qx::files {
@@ -53,7 +54,6 @@ class XmlFileStream : public XmlParseMemory::Stream {
   // the parser names `name` in its messages; listed with the memory (may
   // be null) and within the bound (may be null) given.
   XmlFileStream(int fd, bool owned, const XMLCh* name, XmlParseMemory* memory, XmlReadBound* bound);
-  ~XmlFileStream() override;
 
   XMLFilePos curPos() const override { return m_position; }
   // A failed read throws the parser's own exception, as its file stream
@@ -63,7 +63,7 @@ class XmlFileStream : public XmlParseMemory::Stream {
 
  private:
   int m_fd;
-  bool m_owned;
+  FileDescriptor m_owned;  // m_fd, when it goes with the stream
   std::u16string m_name;  // a source resolved for an entity may go before its stream
   XmlReadBound* m_bound;
   XMLFilePos m_position = 0;
