@@ -23,6 +23,7 @@
 #include "files/atomic_file.h"
 #include "qxtest/file_text.h"
 #include "qxtest/replace_questions.h"
+#include "qxtest/temp_folder.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ namespace fs = std::filesystem;
 
 class AtomicFileLocks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qx_locks_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_))
@@ -47,7 +41,8 @@ class AtomicFileLocks : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
+  qxtest::TempFolder folder_{"qx_locks_"};
+  const std::string dir_ = folder_.path();
 };
 
 // Another program's lock, held on this process's own descriptor of the file

@@ -2,6 +2,7 @@
 #include "files/regular_file.h"
 #include "qxtest/file_text.h"
 #include "qxtest/replace_questions.h"
+#include "qxtest/temp_folder.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -92,13 +93,7 @@ const qx::files::FileCalls kFake = {&FakeMkstemp, &FakeWrite, &FakeFchmod,     &
 
 class AtomicFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_faults = Faults{};
-    char pattern[] = "/tmp/qx_atomic_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { g_faults = Faults{}; }
 
   std::vector<std::string> Files() const {
     std::vector<std::string> out;
@@ -117,7 +112,8 @@ class AtomicFile : public ::testing::Test {
     return qx::files::WriteFileAtomically(path, text, o, what);
   }
 
-  std::string dir_;
+  qxtest::TempFolder folder_{"qx_atomic_"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(AtomicFile, ReplacesTheTargetWholeWithTheAskedMode) {

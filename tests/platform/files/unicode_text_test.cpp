@@ -15,12 +15,16 @@ using qx::files::Utf16FromUtf8;
 using qx::files::Utf8CutLength;
 using qx::files::Utf8FromUtf16;
 
+// A text given, named for the edge it guards, and the text it converts to.
+template <class From, class To>
+struct Conversion {
+  const char* name;
+  From from;
+  To to;
+};
+
 TEST(UnicodeText, Utf16ToUtf8ReplacesEverySurrogateWithoutItsPartner) {
-  const struct {
-    const char* name;
-    std::u16string wide;
-    std::string utf8;
-  } cases[] = {
+  const Conversion<std::u16string, std::string> cases[] = {
       {"a pair", u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
       {"the last code point", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
       {"a high one at the end", std::u16string(u"x") + char16_t(0xD800), "x\xEF\xBF\xBD"},
@@ -30,17 +34,13 @@ TEST(UnicodeText, Utf16ToUtf8ReplacesEverySurrogateWithoutItsPartner) {
        "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
       {"a zero unit kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.utf8, Utf8FromUtf16(c.wide)) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(c.to, Utf8FromUtf16(c.from)) << c.name;
 }
 
 // One U+FFFD for a lead byte with all its continuation bytes that is no
 // character; one for each byte otherwise.
 TEST(UnicodeText, Utf8ToUtf16ReplacesWhatIsNoCharacter) {
-  const struct {
-    const char* name;
-    std::string utf8;
-    std::u16string wide;
-  } cases[] = {
+  const Conversion<std::string, std::u16string> cases[] = {
       {"the edges of each length", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80",
        u"\u007F\u0080\u07FF\u0800\uFFFF\U00010000"},
       {"an overlong form", "\xC0\x80", u"\uFFFD"},
@@ -51,7 +51,7 @@ TEST(UnicodeText, Utf8ToUtf16ReplacesWhatIsNoCharacter) {
       {"a continuation byte alone", "\x80x", u"\uFFFDx"},
       {"a byte that leads nothing", "\xF8\xFF", u"\uFFFD\uFFFD"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.wide, Utf16FromUtf8(c.utf8)) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(c.to, Utf16FromUtf8(c.from)) << c.name;
 }
 
 // The edges of each length and of the surrogates, and a spread between.
