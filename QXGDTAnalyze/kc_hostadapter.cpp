@@ -13,6 +13,7 @@
 #include <string>
 
 #include "com/creation.h"
+#include "files/unicode_text.h"
 #include "geometry/KYTLine.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTVector.h"
@@ -40,13 +41,8 @@ CComPtr<IAPPointerList> NewPointerList() {
 }
 
 void CutText(char *dst, const char *src, int max) {
-  int n = static_cast<int>(std::strlen(src));
-  if (n > max) {
-    n = max;
-    // Back off over continuation bytes so no character is split.
-    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(dst, src, static_cast<size_t>(n));
+  const size_t n = qx::files::Utf8CutLength(src, static_cast<size_t>(max));
+  std::memcpy(dst, src, n);
   dst[n] = '\0';
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "com/bstr.h"
 #include "common/XmlEntityLimit.h"
+#include "files/unicode_text.h"
 
 namespace qx {
 
@@ -111,18 +111,18 @@ void XmlDeclarationText::Refuse(std::string why, bool ofAll) {
   Stop();
 }
 
+// The name read so far as UTF-8, from the file's bytes, UTF-16 units or
+// UTF-32 characters; what is no character shows as U+FFFD.
 std::string XmlDeclarationText::ElementName() const {
   if (m_width == 1) return std::string(m_name.begin(), m_name.end());
-  std::u16string name;
-  for (char32_t c : m_name) {
-    if (c > 0xFFFF && m_width == 4) {
-      name += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      name += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      name += static_cast<char16_t>(c);
-    }
+  if (m_width == 2) {
+    std::u16string units;
+    for (char32_t unit : m_name) units += static_cast<char16_t>(unit);
+    return files::Utf8FromUtf16(units);
   }
-  return ToUtf8(name);
+  std::string name;
+  for (char32_t c : m_name) files::AppendUtf8(name, c);
+  return name;
 }
 
 bool XmlDeclarationText::Deeper(std::uint32_t depth) {

@@ -1,14 +1,12 @@
 // "Analyze GD&T": one complete run of the analysis engine over the parts
 // under a tree item, its functional-feature report shown in the results
 // dialog. Nothing of the engine outlives the command.
-#include <unistd.h>
-
 #include <memory>
 #include <new>
 #include <string>
 
 #include "afx/app.h"
-#include "files/regular_file.h"
+#include "common/UnreadableFile.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "kc_core.h"
 #include "kc_err.h"
@@ -112,10 +110,7 @@ void ShowEngineFailure(const char* lead) {
 bool ReportTextsReadable() {
   char* path = nullptr;
   kc_core_get_report_msg_file(&path);
-  const int fd = path ? qx::files::OpenRegularFile(path) : -1;
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  return path && qx::UnreadableFileReason(path).empty();
 }
 
 // Said once the engine is torn down, so that what it held is back for the box.

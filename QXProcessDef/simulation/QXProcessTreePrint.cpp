@@ -18,6 +18,8 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/SelectionWindowDialog.h"
+#include "files/file_descriptor.h"
+#include "files/unicode_text.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/broker.h"
@@ -76,11 +78,7 @@ std::string SafeBaseName(const std::string& name) {
     if (c != '.') break;
     c = '_';
   }
-  if (out.size() > kBaseNameLimit) {
-    std::size_t cut = kBaseNameLimit;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-    out.resize(cut);
-  }
+  out.resize(qx::files::Utf8CutLength(out, kBaseNameLimit));
   return out.empty() ? "unnamed" : out;
 }
 
@@ -117,9 +115,7 @@ bool MakePrivateFolder(const std::string& folder) {
 // Whether a file can be made in the folder: a probe made and removed.
 bool FolderWritable(const std::string& folder) {
   std::string probe = folder + ".qxprobe-XXXXXX";
-  int fd = ::mkstemp(probe.data());
-  if (fd < 0) return false;
-  ::close(fd);
+  if (!qx::files::FileDescriptor(::mkstemp(probe.data()))) return false;
   ::unlink(probe.c_str());
   return true;
 }

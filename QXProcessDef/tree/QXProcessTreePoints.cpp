@@ -162,6 +162,49 @@ class AddedPoints {
 void RefuseField(const CTextInputStream& in, const char* refused, const std::string& path) {
   ::MessageBox(nullptr, (std::string(refused) + ": " + in.Refusal(path)).c_str(), "Error", qx::tree::kBoxOk);
 }
+
+enum class Imported { kFailed, kDeclined, kAdded };
+
+// Brings the records read whole from path in under item, a point feature
+// each (add makes one), every one or none: a field past the stream's bound
+// fails, more records than an import brings or more nodes than the tree's
+// limits take are declined with a box saying why (refused names the
+// reading, what the records), and a point that cannot be made takes out
+// those made before it, however it fails.
+template <class Point, class Add>
+Imported ImportRecords(CQXProcessTreeCtrl& tree, HTREEITEM item, IAPDocument* document, IAPNode* node,
+                       const CTextInputStream& in, FileRecords<Point>& records, const char* refused,
+                       const std::string& path, const char* what, Add add) {
+  if (in.TooLong()) {
+    RefuseField(in, refused, path);
+    return Imported::kFailed;
+  }
+  if (records.TooMany()) {
+    ::MessageBox(nullptr, records.TooManyText(refused, path, what).c_str(), "Warning", qx::tree::kBoxOk);
+    return Imported::kDeclined;
+  }
+  if (!tree.KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, records.count), (std::string(refused) + " there").c_str()))
+    return Imported::kDeclined;
+  tree.ExpectChildren(item, static_cast<int>(records.count));
+  AddedPoints added(document, node, records.count);
+  try {
+    for (const Point& p : records.points) {
+      if (FAILED(add(p, added.Next()))) {
+        records.Drop();
+        added.TakeOut();
+        return Imported::kFailed;
+      }
+      added.Made();
+    }
+  } catch (...) {
+    records.Drop();
+    added.TakeOut();
+    throw;
+  }
+  added.Keep();
+  return Imported::kAdded;
+}
+
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
@@ -179,35 +222,10 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   constexpr const char* kRefused = "The points cannot be imported";
   FileRecords<PointRecord> records;
   for (PointRecord p; ReadPoint(in, p);) records.Add(std::move(p));
-  // Read whole first: every point comes in, or none.
-  if (in.TooLong()) {
-    RefuseField(in, kRefused, path);
-    return FALSE;
-  }
-  if (records.TooMany()) {
-    ::MessageBox(nullptr, records.TooManyText(kRefused, path, "points").c_str(), "Warning", qx::tree::kBoxOk);
-    return TRUE;
-  }
-  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, records.count), "The points cannot be imported there"))
-    return TRUE;
-  ExpectChildren(item, static_cast<int>(records.count));
-  AddedPoints added(m_document, node, records.count);
-  try {
-    for (const PointRecord& p : records.points) {
-      if (FAILED(AddPointFeature(m_document, node, "Point", "", p, false, added.Next()))) {
-        records.Drop();
-        added.TakeOut();
-        return FALSE;
-      }
-      added.Made();
-    }
-  } catch (...) {
-    records.Drop();
-    added.TakeOut();
-    throw;
-  }
-  added.Keep();
-  return TRUE;
+  const auto add = [&](const PointRecord& p, CComPtr<IAPNode>* made) {
+    return AddPointFeature(m_document, node, "Point", "", p, false, made);
+  };
+  return ImportRecords(*this, item, m_document, node, in, records, kRefused, path, "points", add) != Imported::kFailed;
 }
 
 BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
@@ -238,35 +256,12 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
     for (long long k = 0; k < numbers && ReadFinite(in, skipped); ++k) {
     }
   }
-  // Read whole first: every scan point comes in, or none.
-  if (in.TooLong()) {
-    RefuseField(in, kRefused, m_pointCloudFile);
-    return FALSE;
-  }
-  if (records.TooMany()) {
-    ::MessageBox(nullptr, records.TooManyText(kRefused, m_pointCloudFile, "scan points").c_str(), "Warning",
-                 qx::tree::kBoxOk);
-    return TRUE;
-  }
-  if (!KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, records.count), "The point cloud cannot be read there"))
-    return TRUE;
-  ExpectChildren(item, static_cast<int>(records.count));
-  AddedPoints added(m_document, node, records.count);
-  try {
-    for (const auto& [pointName, p] : records.points) {
-      if (FAILED(AddPointFeature(m_document, node, pointName.c_str(), " ", p, true, added.Next()))) {
-        records.Drop();
-        added.TakeOut();
-        return FALSE;
-      }
-      added.Made();
-    }
-  } catch (...) {
-    records.Drop();
-    added.TakeOut();
-    throw;
-  }
-  added.Keep();
+  const auto add = [&](const std::pair<std::string, PointRecord>& point, CComPtr<IAPNode>* made) {
+    return AddPointFeature(m_document, node, point.first.c_str(), " ", point.second, true, made);
+  };
+  const Imported imported =
+      ImportRecords(*this, item, m_document, node, in, records, kRefused, m_pointCloudFile, "scan points", add);
+  if (imported != Imported::kAdded) return imported != Imported::kFailed;
   m_pointCloudHeaderA = header.A();
   m_pointCloudHeaderCount = header.B();
   m_pointCloudHeaderC = header.C();

@@ -8,41 +8,14 @@
 #include <exception>
 #include <new>
 
+#include "files/unicode_text.h"
+
 namespace qx::files {
 
 namespace {
 
-// The parser's text as UTF-8 (a message, not a name: unpaired surrogates
-// become U+FFFD).
-std::string Utf8(const XMLCh* text) {
-  std::string out;
-  if (!text) return out;
-  for (const XMLCh* p = text; *p; ++p) {
-    char32_t cp = *p;
-    if (cp >= 0xD800 && cp < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t(p[1]) - 0xDC00);
-      ++p;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
+// The parser's text as UTF-8 (a message, not a name).
+std::string Utf8(const XMLCh* text) { return text ? Utf8FromUtf16(text) : std::string(); }
 
 XmlParseEnd OutOfMemory(const XmlParseMemory* memory) {
   if (memory && memory->LimitReached()) return {XmlParseEnd::Kind::kPastLimit, memory->Reason()};

@@ -26,6 +26,7 @@
 #include "files/atomic_file.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
+#include "files/unicode_text.h"
 #include "files/xml_file_source.h"
 #include "files/xml_file_stream.h"
 #include "files/xml_parse.h"
@@ -609,35 +610,22 @@ namespace {
 
 using namespace xercesc;
 
-// Text of the file's characters back to bytes (see the format notes).
+// Text of the file's characters back to bytes (see the format notes); a
+// character past Latin-1 as UTF-8.
 void Narrow(const XMLCh* s, std::string& out) {
   out.clear();
   if (!s) return;
-  for (; *s; ++s) {
-    char16_t c = *s;
+  const std::u16string_view text(s);
+  for (std::size_t i = 0; i < text.size();) {
+    const char16_t c = text[i];
     if (c < 0x100) {
       out += static_cast<char>(c);
+      ++i;
     } else if (c >= 0xE000 && c < 0xE020) {
       out += static_cast<char>(c - 0xE000);
+      ++i;
     } else {
-      char32_t cp = c;
-      if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-        cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[1]) - 0xDC00);
-        ++s;
-      }
-      if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-      }
+      files::AppendUtf8(out, files::ReadUtf16Character(text, &i));
     }
   }
 }

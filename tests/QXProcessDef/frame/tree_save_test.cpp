@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "afx/controls.h"
@@ -14,10 +13,12 @@
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
 #include "procmodel/references.h"
+#include "qxtest/file_text.h"
 
 namespace {
 
 using qx::procmodel::Builder;
+using qxtest::ReadFile;
 
 class TreeSaveTest : public FrameTest {
  protected:
@@ -222,12 +223,6 @@ struct TargetCase {
 
 class SaveTarget : public TreeSaveTest, public ::testing::WithParamInterface<TargetCase> {
  protected:
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   static int ModeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
@@ -269,7 +264,7 @@ TEST_P(SaveTarget, AsksRefusesOrReplacesAndLosesNothingOnAFailure) {
       other.Part(nullptr, "Written by another view");
       ASSERT_EQ(other.document()->Save(path.c_str()), S_OK);
     }
-    before = Read(path);
+    before = ReadFile(path);
   } else if (c.mode >= 0) {
     before = "old text\n";
     std::ofstream(path) << before;
@@ -302,7 +297,7 @@ TEST_P(SaveTarget, AsksRefusesOrReplacesAndLosesNothingOnAFailure) {
   ASSERT_EQ(asked.size(), c.says.size()) << ::testing::PrintToString(texts);
   for (size_t i = 0; i < asked.size(); ++i) EXPECT_NE(asked[i].find(c.says[i]), std::string::npos) << asked[i];
   EXPECT_EQ(qx::afx::Agent().PendingAnswers(), 0u) << "every answer was asked for";
-  const std::string after = Read(path);
+  const std::string after = ReadFile(path);
   if (c.replaced) {
     EXPECT_NE(after, before);
     CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
@@ -336,7 +331,7 @@ TEST_P(SaveTarget, AsksRefusesOrReplacesAndLosesNothingOnAFailure) {
   EXPECT_EQ(ObjectFeatures(constraint), 0);
   const std::string again = (dir / "again.pdo").string();
   ASSERT_EQ(b.document()->Save(again.c_str()), S_OK);
-  EXPECT_EQ(Read(again), after);
+  EXPECT_EQ(ReadFile(again), after);
   CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
   ASSERT_EQ(back->OpenDocument(path.c_str()), S_OK);
   EXPECT_TRUE(qx::procmodel::FindOutsideReferences(back).empty());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "procmodel/journal.h"
+#include "qxtest/file_text.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib_fixture.h"
 
@@ -55,13 +56,8 @@ class TolLibFileTest : public TolLibTest {
   }
 
   std::string Path(const std::string& name) const { return (folder / name).string(); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  static std::string Read(const std::string& path) { return qxtest::ReadFile(path); }
+  static void Write(const std::string& path, const std::string& text) { qxtest::WriteFile(path, text); }
   static std::string Fixture(const std::string& name) {
     return std::string(QX_SOURCE_DIR) + "/tests/fixtures/tollib/" + name;
   }

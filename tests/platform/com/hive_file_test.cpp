@@ -6,16 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "com/registry.h"
 #include "files/atomic_file.h"
 #include "hive_dump.h"
+#include "qxtest/file_text.h"
 
 namespace {
+
+using qxtest::ReadFile;
+using qxtest::WriteFile;
 
 class HiveFile : public ::testing::Test {
  protected:
@@ -43,13 +45,6 @@ class HiveFile : public ::testing::Test {
     }
     return out;
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static void SetRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
                      const std::string& bytes) {
     HKEY k = nullptr;
@@ -84,7 +79,7 @@ TEST_F(HiveFile, RoundTripKeepsEveryByteOfNamesAndValues) {
   std::string msg;
   ASSERT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
   EXPECT_EQ(Files(dir_ + "/sub"), std::vector<std::string>{"registry.hive"}) << "no temporary file left behind";
-  const std::string text = Read(path);
+  const std::string text = ReadFile(path);
   EXPECT_NE(text.find("sz \"ThreadingModel\" \"Apartment\""), std::string::npos) << text;
   for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "file is plain text";
 
@@ -92,7 +87,7 @@ TEST_F(HiveFile, RoundTripKeepsEveryByteOfNamesAndValues) {
   ASSERT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
   EXPECT_EQ(comtest::Dump(), before);
   ASSERT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
-  EXPECT_EQ(Read(path), text) << "saving again writes the same file";
+  EXPECT_EQ(ReadFile(path), text) << "saving again writes the same file";
 }
 
 TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
@@ -137,7 +132,7 @@ TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
     qx::ResetRegistry();
     SetRaw(HKEY_CURRENT_USER, "Kept", "v", REG_SZ, "as it was");
     const std::string before = comtest::Dump();
-    Write(path, c.text);
+    WriteFile(path, c.text);
 
     std::string msg;
     EXPECT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_INVALID_DATA);
@@ -146,9 +141,9 @@ TEST_F(HiveFile, DamagedFileIsReportedAndNeitherLoadedNorOverwritten) {
     EXPECT_EQ(comtest::Dump(), before) << "the hive is left as it was";
 
     EXPECT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_INVALID_DATA);
-    EXPECT_EQ(Read(path), c.text) << "a damaged file is not overwritten";
+    EXPECT_EQ(ReadFile(path), c.text) << "a damaged file is not overwritten";
   }
-  Write(path, good);
+  WriteFile(path, good);
   std::string msg;
   EXPECT_EQ(qx::LoadRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
   EXPECT_EQ(comtest::Get(HKEY_CLASSES_ROOT, "a", ""), "x");
@@ -172,7 +167,7 @@ TEST_F(HiveFile, OnlyKeysWithValuesOrWithoutSubkeysGetALine) {
   ASSERT_EQ(qx::SaveRegistryFile(path, &msg), ERROR_SUCCESS) << msg;
   std::string deepLine = "key HKCU \"Deep\"";
   for (std::size_t i = 1; i < REG_MAX_KEY_DEPTH; ++i) deepLine += " \"k\"";
-  EXPECT_EQ(Read(path),
+  EXPECT_EQ(ReadFile(path),
             "QXHIVE 1\n"
             "key HKCR \"A\"\n"
             "  sz \"v\" \"1\"\n"
@@ -246,7 +241,7 @@ TEST_F(HiveFile, ALockHeldOnTheFileDelaysTheSaveForABoundedTimeOnly) {
   const qx::files::FileCalls* was = qx::files::SetDefaultFileCalls(&calls);
   for (const long releaseAfter : {-1L, 500L}) {
     SCOPED_TRACE(releaseAfter < 0 ? "held past the bound" : "let go within it");
-    Write(path, "QXHIVE 1\nend\n");
+    WriteFile(path, "QXHIVE 1\nend\n");
     g_hiveHolder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(g_hiveHolder, LOCK_SH), 0);
     g_hivePaused = 0;
@@ -258,11 +253,11 @@ TEST_F(HiveFile, ALockHeldOnTheFileDelaysTheSaveForABoundedTimeOnly) {
     if (releaseAfter < 0) {
       EXPECT_EQ(ERROR_WRITE_FAULT, result);
       EXPECT_EQ(path + ": cannot replace: the file is locked by another program", msg);
-      EXPECT_EQ("QXHIVE 1\nend\n", Read(path));
+      EXPECT_EQ("QXHIVE 1\nend\n", ReadFile(path));
       EXPECT_GE(g_hivePaused, qx::files::kLockWaitSeconds * 1000L);
     } else {
       EXPECT_EQ(ERROR_SUCCESS, result) << msg;
-      EXPECT_NE(std::string::npos, Read(path).find("\"new\""));
+      EXPECT_NE(std::string::npos, ReadFile(path).find("\"new\""));
     }
     EXPECT_EQ(Files(dir_), std::vector<std::string>{"registry.hive"}) << "no temporary left";
   }

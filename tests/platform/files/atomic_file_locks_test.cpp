@@ -15,35 +15,25 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "qxtest/file_text.h"
+#include "qxtest/replace_questions.h"
+#include "qxtest/temp_folder.h"
 
 namespace {
+
+using qxtest::ReadFile;
+using qxtest::WriteFile;
 
 namespace fs = std::filesystem;
 
 class AtomicFileLocks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qx_locks_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_))
@@ -51,7 +41,8 @@ class AtomicFileLocks : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
+  qxtest::TempFolder folder_{"qx_locks_"};
+  const std::string dir_ = folder_.path();
 };
 
 // Another program's lock, held on this process's own descriptor of the file
@@ -121,10 +112,10 @@ TEST_F(AtomicFileLocks, ALockHeldByAnotherProgramIsWaitedOnForABoundedTimeOnly) 
     fs::remove_all(dir_);
     fs::create_directory(dir_);
     const std::string d = dir_ + "/";
-    Write(d + "doc.pdo", "old document");
-    Write(d + "lib.xml", "old library");
-    Write(d + "hive", "old hive");
-    Write(d + "other", "another file");
+    WriteFile(d + "doc.pdo", "old document");
+    WriteFile(d + "lib.xml", "old library");
+    WriteFile(d + "hive", "old hive");
+    WriteFile(d + "other", "another file");
     std::vector<std::string> paths;
     qx::files::WriteOptions options;
     switch (row.save) {
@@ -137,7 +128,7 @@ TEST_F(AtomicFileLocks, ALockHeldByAnotherProgramIsWaitedOnForABoundedTimeOnly) 
         break;
     }
     std::vector<std::string> before;
-    for (const std::string& p : paths) before.push_back(fs::exists(p) ? Read(p) : "(none)");
+    for (const std::string& p : paths) before.push_back(fs::exists(p) ? ReadFile(p) : "(none)");
     g_holder = Holder{};
     g_holder.fd = ::open((d + row.locked).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(g_holder.fd, 0);
@@ -165,10 +156,10 @@ TEST_F(AtomicFileLocks, ALockHeldByAnotherProgramIsWaitedOnForABoundedTimeOnly) 
       EXPECT_GE(g_holder.paused, bound);
       EXPECT_LT(g_holder.paused, bound + 100) << "tried for about the bound";
       for (std::size_t i = 0; i < paths.size(); ++i)
-        EXPECT_EQ(before[i], fs::exists(paths[i]) ? Read(paths[i]) : "(none)") << paths[i];
+        EXPECT_EQ(before[i], fs::exists(paths[i]) ? ReadFile(paths[i]) : "(none)") << paths[i];
     } else {
       EXPECT_EQ(0, result) << what;
-      for (const std::string& p : paths) EXPECT_EQ("new " + p, Read(p));
+      for (const std::string& p : paths) EXPECT_EQ("new " + p, ReadFile(p));
       if (row.releaseAfter < 0) {
         EXPECT_EQ(0, g_holder.paused);
       }
@@ -228,7 +219,7 @@ TEST_F(AtomicFileLocks, TwoSavesNeverWaitOnEachOtherWhateverTheOrderOfTheirNames
   options.calls = &calls;
   const std::string d = dir_ + "/";
   const std::string dtd = d + "tl_standard.dtd";
-  Write(d + "lib.xml", "x");
+  WriteFile(d + "lib.xml", "x");
   const fs::path cwd = fs::current_path();
   fs::current_path(dir_);
   const std::string text(1000, 'x');
@@ -241,9 +232,9 @@ TEST_F(AtomicFileLocks, TwoSavesNeverWaitOnEachOtherWhateverTheOrderOfTheirNames
   };
   RunSavers({saveLibrary("lib.xml"), saveLibrary(d + "lib.xml")}, 150);
   fs::current_path(cwd);
-  EXPECT_EQ(text, Read(d + "lib.xml"));
+  EXPECT_EQ(text, ReadFile(d + "lib.xml"));
 
-  Write(d + "m.dtd", "old");
+  WriteFile(d + "m.dtd", "old");
   auto saveTwo = [&](const std::string& first, const std::string& second, const char* newOne) {
     return [&, first, second, newOne] {
       const int result = qx::files::WriteFilesAtomically({{d + first, text}, {d + second, text}}, options);
@@ -252,7 +243,7 @@ TEST_F(AtomicFileLocks, TwoSavesNeverWaitOnEachOtherWhateverTheOrderOfTheirNames
     };
   };
   RunSavers({saveTwo("a.xml", "m.dtd", "a.xml"), saveTwo("m.dtd", "z.xml", "z.xml")}, 150);
-  EXPECT_EQ(text, Read(d + "m.dtd"));
+  EXPECT_EQ(text, ReadFile(d + "m.dtd"));
   EXPECT_TRUE(Temporaries().empty());
 }
 
@@ -298,7 +289,7 @@ TEST_F(AtomicFileLocks, TwoSavesToOneNewNameAreNeverBothMadeUnasked) {
     bothSaved += saved == 2;
     EXPECT_EQ(1, saved) << "round " << round;
     EXPECT_EQ(1, kept) << "round " << round;
-    const std::string held = Read(path);
+    const std::string held = ReadFile(path);
     EXPECT_TRUE(held == std::string(5000, 'a') || held == std::string(5000, 'b')) << "one saver's text whole";
   }
   EXPECT_EQ(0, bothSaved);
@@ -345,11 +336,11 @@ TEST_F(AtomicFileLocks, ANameTakenSinceTheSaveWasAskedForIsAskedAbout) {
       {"there, the old file's identity, written by another", true, kOldFile, true, false, 1, ECANCELED, "theirs"},
   };
   const std::string path = dir_ + "/target.pdo", old = dir_ + "/old.pdo";
-  Write(old, "old");
+  WriteFile(old, "old");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     fs::remove(path);
-    if (row.there) Write(path, "there before");
+    if (row.there) WriteFile(path, "there before");
     qx::files::FileIdentity since = qx::files::IdentityOf(old);
     if (row.since != kOldFile) since = qx::files::TargetAsKnown(since, path);
     EXPECT_EQ(row.there || row.since == kOldFile, since.known);
@@ -357,19 +348,12 @@ TEST_F(AtomicFileLocks, ANameTakenSinceTheSaveWasAskedForIsAskedAbout) {
     g_maker = row.other ? &maker : nullptr;
     qx::files::FileCalls calls = qx::files::SystemFileCalls();
     calls.mkstemp = &MakingMkstemp;
-    qx::files::WriteOptions options;
-    options.calls = &calls;
-    int asked = 0;
-    options.replaceChanged = [&](const std::string& named) {
-      EXPECT_EQ(path, named);
-      ++asked;
-      return row.yes;
-    };
+    qxtest::ReplaceQuestions save(&calls, path, row.yes);
     std::string what;
-    EXPECT_EQ(row.result, qx::files::WriteFilesAtomically({{path, "mine", &since}}, options, &what)) << what;
+    EXPECT_EQ(row.result, qx::files::WriteFilesAtomically({{path, "mine", &since}}, save.options, &what)) << what;
     g_maker = nullptr;
-    EXPECT_EQ(row.asked, asked);
-    EXPECT_EQ(row.holds, Read(path));
+    EXPECT_EQ(row.asked, save.asked);
+    EXPECT_EQ(row.holds, ReadFile(path));
     if (row.result == ECANCELED) {
       EXPECT_EQ(path + (row.there ? ": not replaced: it has been changed since it was read or last saved"
                                   : ": not replaced: it was made since the save was asked for"),

@@ -1,5 +1,8 @@
 #include "files/atomic_file.h"
 #include "files/regular_file.h"
+#include "qxtest/file_text.h"
+#include "qxtest/replace_questions.h"
+#include "qxtest/temp_folder.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -22,12 +25,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using qxtest::ReadFile;
 
 namespace fs = std::filesystem;
 
@@ -89,24 +93,12 @@ const qx::files::FileCalls kFake = {&FakeMkstemp, &FakeWrite, &FakeFchmod,     &
 
 class AtomicFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_faults = Faults{};
-    char pattern[] = "/tmp/qx_atomic_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { g_faults = Faults{}; }
 
   std::vector<std::string> Files() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
     return out;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
   }
   static mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -120,7 +112,8 @@ class AtomicFile : public ::testing::Test {
     return qx::files::WriteFileAtomically(path, text, o, what);
   }
 
-  std::string dir_;
+  qxtest::TempFolder folder_{"qx_atomic_"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(AtomicFile, ReplacesTheTargetWholeWithTheAskedMode) {
@@ -136,12 +129,12 @@ TEST_F(AtomicFile, ReplacesTheTargetWholeWithTheAskedMode) {
   g_faults.writeLimit = 4000;  // short writes are continued
   g_faults.interrupts = 2;     // and interrupted ones retried
   ASSERT_EQ(Write(path, big, &what, 0600), 0) << what;
-  EXPECT_EQ(Read(path), big);
+  EXPECT_EQ(ReadFile(path), big);
   EXPECT_EQ(ModeOf(path), 0600u);
   EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"}) << "no temporary left";
 
   ASSERT_EQ(Write(path, "", &what), 0) << what;
-  EXPECT_EQ(Read(path), "") << "an empty text empties the file";
+  EXPECT_EQ(ReadFile(path), "") << "an empty text empties the file";
 }
 
 TEST_F(AtomicFile, EveryFailingStepLeavesTheOldTextAndNoTemporary) {
@@ -170,7 +163,7 @@ TEST_F(AtomicFile, EveryFailingStepLeavesTheOldTextAndNoTemporary) {
     EXPECT_EQ(Write(path, "new text that is longer\n", &what), c.error);
     EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
     EXPECT_NE(what.find(c.says), std::string::npos) << what;
-    EXPECT_EQ(Read(path), "old text\n");
+    EXPECT_EQ(ReadFile(path), "old text\n");
     EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
   }
 }
@@ -196,7 +189,7 @@ TEST_F(AtomicFile, FolderSyncFailureIsReportedUnlessTheFolderCannotTakeOne) {
     if (c.result) {
       EXPECT_NE(what.find("flush the folder (the new text is in place)"), std::string::npos) << what;
     }
-    EXPECT_EQ(Read(path), c.step) << "the rename happened";
+    EXPECT_EQ(ReadFile(path), c.step) << "the rename happened";
     EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
   }
 }
@@ -209,7 +202,7 @@ TEST_F(AtomicFile, MissingFolderAndLongNames) {
   // A name of the longest length still gets a temporary beside it.
   const std::string longName = dir_ + "/" + std::string(NAME_MAX, 'n');
   ASSERT_EQ(qx::files::WriteFileAtomically(longName, "long", {}, &what), 0) << what;
-  EXPECT_EQ(Read(longName), "long");
+  EXPECT_EQ(ReadFile(longName), "long");
   EXPECT_EQ(Files().size(), 1u);
 
   // A bare name lands in the working folder.
@@ -217,7 +210,7 @@ TEST_F(AtomicFile, MissingFolderAndLongNames) {
   fs::current_path(dir_);
   EXPECT_EQ(qx::files::WriteFileAtomically("bare.txt", "here", {}, &what), 0) << what;
   fs::current_path(cwd);
-  EXPECT_EQ(Read(dir_ + "/bare.txt"), "here");
+  EXPECT_EQ(ReadFile(dir_ + "/bare.txt"), "here");
 }
 
 TEST_F(AtomicFile, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
@@ -240,7 +233,7 @@ TEST_F(AtomicFile, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
     if (std::string(c.name) != "dangling") std::ofstream(c.end) << "old";
     std::string what;
     ASSERT_EQ(Write(c.links.front().first, "new", &what), 0) << what;
-    EXPECT_EQ(Read(c.end), "new");
+    EXPECT_EQ(ReadFile(c.end), "new");
     for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
     // The temporary was made beside the real file, so the rename stayed in one folder.
     EXPECT_TRUE(fs::equivalent(fs::path(g_faults.lastTemp).parent_path(), fs::path(c.end).parent_path()));
@@ -318,7 +311,7 @@ TEST_F(AtomicFile, OnlyARegularFileOrALinkToOneIsReplaced) {
       EXPECT_EQ(after.st_ino, before.st_ino);
       EXPECT_EQ(after.st_rdev, before.st_rdev);
     } else {
-      EXPECT_EQ(Read(target), "new");
+      EXPECT_EQ(ReadFile(target), "new");
       EXPECT_TRUE(S_ISREG(after.st_mode));
     }
     g_faults.lastTemp.clear();
@@ -361,11 +354,11 @@ TEST_F(AtomicFile, SeveralFilesAreReplacedTogetherOrNotAtAll) {
     o.calls = &kFake;
     std::string what;
     EXPECT_EQ(qx::files::WriteFilesAtomically({{a, "new a"}, {b, "new b"}}, o, &what), c.result) << what;
-    EXPECT_EQ(Read(a), c.result ? "old a" : "new a");
+    EXPECT_EQ(ReadFile(a), c.result ? "old a" : "new a");
     if (c.bFolder) {
       EXPECT_TRUE(g_faults.lastTemp.empty()) << "nothing is written before a target is refused";
     } else {
-      EXPECT_EQ(Read(b), c.result ? "old b" : "new b");
+      EXPECT_EQ(ReadFile(b), c.result ? "old b" : "new b");
     }
     for (const std::string& name : Files()) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
   }
@@ -396,7 +389,7 @@ TEST_F(AtomicFile, AReplacedFileKeepsItsPermissionsAndOneTheCallerMayNotWriteIsR
     std::string what;
     EXPECT_EQ(Write(path, "new text\n", &what, c.asked), c.result) << what;
     EXPECT_EQ(ModeOf(path), c.after);
-    EXPECT_EQ(Read(path), c.result ? "old text\n" : "new text\n");
+    EXPECT_EQ(ReadFile(path), c.result ? "old text\n" : "new text\n");
     if (c.result) {
       EXPECT_EQ(what, path + ": cannot replace the file: Permission denied");
     }
@@ -419,7 +412,7 @@ TEST_F(AtomicFile, AFileSizeLimitFailsTheWriteAndLeavesTheOldText) {
   ::setrlimit(RLIMIT_FSIZE, &before);
   EXPECT_EQ(result, EFBIG);
   EXPECT_EQ(what, path + ": cannot write: File too large");
-  EXPECT_EQ(Read(path), "old text\n");
+  EXPECT_EQ(ReadFile(path), "old text\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
   sigset_t pending;
   sigpending(&pending);
@@ -474,7 +467,7 @@ TEST_F(AtomicFile, TheNextSaveRemovesTheTemporaryOfADeadWriterButNotOfALiveOne) 
   std::vector<std::string> files = Files();
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"other.txt", "target.txt"}));
-  EXPECT_EQ(Read(path), "third\n");
+  EXPECT_EQ(ReadFile(path), "third\n");
 }
 
 // A pid no process has now: a child that has ended and been waited for.
@@ -522,8 +515,8 @@ TEST_F(AtomicFile, ASaveRemovesOnlyADeadWritersOwnTemporary) {
   ASSERT_EQ(qx::files::WriteFileAtomically(path, "new\n"), 0);
   for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir_ + "/" + c.name), c.removed) << c.name << ": " << c.why;
   EXPECT_TRUE(fs::is_symlink(dir_ + "/" + mark + dead + "-Link00"));
-  EXPECT_EQ(Read(dir_ + "/precious"), "precious");
-  EXPECT_EQ(Read(path), "new\n");
+  EXPECT_EQ(ReadFile(dir_ + "/precious"), "precious");
+  EXPECT_EQ(ReadFile(path), "new\n");
 }
 
 // Another user's leftover is not this writer's to remove.
@@ -563,7 +556,7 @@ TEST_F(AtomicFile, ConcurrentSavesOfOneFileAllSucceed) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in one writer";
   }
-  const std::string got = Read(path);
+  const std::string got = ReadFile(path);
   bool whole = false;
   for (int w = 0; w < kWriters; ++w) whole = whole || got == text(w);
   EXPECT_TRUE(whole);
@@ -616,7 +609,7 @@ TEST_F(AtomicFile, AnotherUsersLinkInASharedFolderIsRefused) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.result);
-    EXPECT_EQ(Read(victim), c.result ? "precious" : "saved");
+    EXPECT_EQ(ReadFile(victim), c.result ? "precious" : "saved");
     EXPECT_TRUE(fs::is_symlink(link));
   }
   // The reason, as the saver reads it (root is no exception to the rule).
@@ -624,7 +617,7 @@ TEST_F(AtomicFile, AnotherUsersLinkInASharedFolderIsRefused) {
   std::string what;
   EXPECT_EQ(qx::files::WriteFileAtomically(shared, "saved", {}, &what), EACCES);
   EXPECT_EQ(what, shared + ": cannot follow another user's symbolic link in a shared folder: Permission denied");
-  EXPECT_EQ(Read(home + "/precious0"), "precious");
+  EXPECT_EQ(ReadFile(home + "/precious0"), "precious");
 }
 
 TEST_F(AtomicFile, OnlyRegularFilesAreTakenForReading) {
@@ -744,22 +737,15 @@ TEST_F(AtomicFile, ASaveOvertakenByAnotherIsAskedAboutAtEveryStep) {
     qx::files::FileCalls calls = qx::files::SystemFileCalls();
     calls.mkstemp = &OvertakenMkstemp;
     calls.rename = &OvertakenRename;
-    qx::files::WriteOptions options;
-    options.calls = &calls;
-    int asked = 0;
-    options.replaceChanged = [&](const std::string& named) {
-      EXPECT_EQ(path, named);
-      ++asked;
-      return row.replaces;
-    };
+    qxtest::ReplaceQuestions save(&calls, path, row.replaces);
     qx::files::FileIdentity written;
     std::string what;
-    const int result = qx::files::WriteFilesAtomically({{path, "mine", &o.read, &written}}, options, &what);
+    const int result = qx::files::WriteFilesAtomically({{path, "mine", &o.read, &written}}, save.options, &what);
     while (*row.step && !o.otherDone) std::this_thread::yield();
     g_overtaken = nullptr;
-    EXPECT_EQ(row.asked, asked);
+    EXPECT_EQ(row.asked, save.asked);
     EXPECT_EQ(row.otherAsked, o.otherAsked);
-    EXPECT_EQ(row.holds, Read(path));
+    EXPECT_EQ(row.holds, ReadFile(path));
     const bool mineDeclined = row.asked > 0 && !row.replaces;
     EXPECT_EQ(mineDeclined ? ECANCELED : 0, result) << what;
     if (mineDeclined) {
@@ -800,7 +786,7 @@ TEST_F(AtomicFile, AChangeInPlaceAndOneWhileAskingAreAskedAbout) {
   };
   ASSERT_EQ(qx::files::WriteFilesAtomically({{path, "mine", &read}}, options), 0);
   EXPECT_EQ(2, asked);
-  EXPECT_EQ("mine", Read(path));
+  EXPECT_EQ("mine", ReadFile(path));
   const std::string fresh = dir_ + "/fresh.xml";
   const qx::files::FileIdentity none = qx::files::IdentityOf(fresh);
   asked = 0;
@@ -808,12 +794,12 @@ TEST_F(AtomicFile, AChangeInPlaceAndOneWhileAskingAreAskedAbout) {
   EXPECT_EQ(0, asked);
   // Two new files of one folder named two ways: one lock on the folder.
   ASSERT_EQ(qx::files::WriteFilesAtomically({{dir_ + "/x.dtd", "x"}, {dir_ + "/./y.xml", "y"}}), 0);
-  EXPECT_EQ("y", Read(dir_ + "/y.xml"));
+  EXPECT_EQ("y", ReadFile(dir_ + "/y.xml"));
   // Without anyone to ask, a changed file is kept.
   const qx::files::FileIdentity old = qx::files::IdentityOf(fresh);
   ASSERT_EQ(qx::files::WriteFileAtomically(fresh, "another's"), 0);
   EXPECT_EQ(ECANCELED, qx::files::WriteFilesAtomically({{fresh, "mine", &old}}, {}));
-  EXPECT_EQ("another's", Read(fresh));
+  EXPECT_EQ("another's", ReadFile(fresh));
 }
 
 }  // namespace
