@@ -238,9 +238,17 @@ BOOL DestroyWindow(HWND hWnd) {
   if (!w || w->destroying) return FALSE;
   w->destroying = true;
   ::SendMessage(hWnd, WM_DESTROY, 0, 0);
-  // Children go after their parent heard WM_DESTROY, newest first.
-  std::vector<HWND> kids = Find(hWnd) ? Find(hWnd)->children : std::vector<HWND>{};
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) ::DestroyWindow(*it);
+  // Children go after their parent heard WM_DESTROY, newest first, each
+  // taken from the end of the list it leaves as it goes: a destroy takes
+  // no memory, so no want of it stops one. A child that does not leave the
+  // list (one already going) is taken off it.
+  while (Window* parent = Find(hWnd)) {
+    if (parent->children.empty()) break;
+    const HWND child = parent->children.back();
+    ::DestroyWindow(child);
+    parent = Find(hWnd);
+    if (parent && !parent->children.empty() && parent->children.back() == child) parent->children.pop_back();
+  }
   ::SendMessage(hWnd, WM_NCDESTROY, 0, 0);
   w = Find(hWnd);
   if (!w) return TRUE;
