@@ -1,11 +1,12 @@
 #include "common/MessageListDialogs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "afx/commdlg.h"
 #include "afx/dc.h"
-#include "files/atomic_file.h"
+#include "common/ChosenFileWrite.h"
 
 namespace {
 // Template styles the class library does not name.
@@ -158,14 +159,16 @@ void CConfirmDialog::OnYesToAll() {
   CDialog::OnOK();
 }
 
-// A file that cannot be written leaves the dialog as it was; there is no
-// message for it.
+// A file that cannot be written leaves the dialog as it was, said in a
+// box; a file made or changed under the name since it was chosen is kept
+// when the person says so.
 void CConfirmDialog::OnSaveToFile() {
   CFileDialog dialog(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Text Files (*.txt)|*.txt||",
                      this);
   if (dialog.DoModal() != IDOK) return;
   std::string path = static_cast<const char*>(dialog.GetPathName());
   if (path.empty()) return;
+  const qx::files::FileIdentity chosen = qx::ChosenTarget(path);
   std::string text;
   CString line;
   for (int i = 0, n = m_list.GetCount(); i < n; ++i) {
@@ -173,7 +176,8 @@ void CConfirmDialog::OnSaveToFile() {
     text += static_cast<const char*>(line);
     text += '\n';
   }
-  if (std::string what; qx::files::WriteFileAtomically(path, text, {}, &what) != 0) {
+  std::string what;
+  if (const int error = qx::WriteChosenFile(path, chosen, text, &what); error != 0 && error != ECANCELED) {
     // The writer's words after the path: the step and the system's reason.
     const std::string why = what.rfind(path + ": ", 0) == 0 ? what.substr(path.size() + 2) : what;
     std::string message = "The list could not be saved to " + path + ": " + why + ".";

@@ -274,13 +274,20 @@ HRESULT CQXProcessDefMgr::RegisterModeless(HWND window, LONG isPropertySheet) {
   return FAILED(frame2->RegisterModelessWindow(window, isPropertySheet)) ? E_FAIL : S_OK;
 }
 
+// Called as a window goes (from its destructor too), which no want of
+// memory may stop: the window leaves the view's list first, and memory
+// that runs out in telling the host ends only the telling.
 HRESULT CQXProcessDefMgr::UnregisterModeless(HWND window) {
   std::erase(m_viewWindows, window);
-  CComPtr<IJWFrameBroker> frame = FindFrameBroker();
-  CComPtr<IJWFrameBroker2> frame2;
-  if (!frame || FAILED(frame->QueryInterface(IID_IJWFrameBroker2, reinterpret_cast<void**>(&frame2))) || !frame2)
-    return E_FAIL;
-  return FAILED(frame2->UnregisterModelessWindow(window)) ? E_FAIL : S_OK;
+  try {
+    CComPtr<IJWFrameBroker> frame = FindFrameBroker();
+    CComPtr<IJWFrameBroker2> frame2;
+    if (!frame || FAILED(frame->QueryInterface(IID_IJWFrameBroker2, reinterpret_cast<void**>(&frame2))) || !frame2)
+      return E_FAIL;
+    return FAILED(frame2->UnregisterModelessWindow(window)) ? E_FAIL : S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 void CQXProcessDefMgr::KeepWithView(HWND window) {
@@ -296,7 +303,23 @@ std::optional<std::vector<std::string>> CQXProcessDefMgr::UnsavedParts() {
 
 void CQXProcessDefMgr::CloseViewWindows() {
   // Each window leaves the list as it goes: the list is taken whole first.
-  qx::CancelWindows(std::exchange(m_viewWindows, {}));
+  // Memory that runs out in a window's Cancel ends the close with the view
+  // kept: the windows still open stay the view's, for the next close.
+  std::vector<HWND> windows = std::exchange(m_viewWindows, {});
+  try {
+    qx::CancelWindows(windows);
+  } catch (...) {
+    std::erase_if(windows, [](HWND w) { return !::IsWindow(w); });
+    if (m_viewWindows.empty()) {
+      m_viewWindows.swap(windows);
+    } else {
+      try {
+        m_viewWindows.insert(m_viewWindows.end(), windows.begin(), windows.end());
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    throw;
+  }
 }
 
 // Tree queries and commands: forwarded unchanged.

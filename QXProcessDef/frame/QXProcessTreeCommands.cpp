@@ -17,13 +17,16 @@
 #include "tollib/ToleranceLibrary.h"
 
 // The library object is made on the first show and lives as long as the
-// tree control; its Init shows the window, later shows only show it.
+// tree control; its Init shows the window, later shows only show it. A
+// library closed while its view stays (the manager's CloseTolLibDialog),
+// or whose window could not be made, is not opened again: Show makes the
+// library anew in its place, read from its file as the first show reads it.
 BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() {
   m_toleranceLibraryShown = 1;
-  if (m_toleranceLibrary) {
-    m_toleranceLibrary->ShowTolLibDialog(1);
-    return TRUE;
-  }
+  if (m_toleranceLibrary && SUCCEEDED(m_toleranceLibrary->ShowTolLibDialog(1))) return TRUE;
+  // The closed one goes first: its last release takes what it read out of
+  // the library document, which the new one reads again.
+  m_toleranceLibrary = nullptr;
   CComPtr<IToleranceLibrary> library;
   if (FAILED(QORCoCreateInstance(CLSID_ToleranceLibrary, nullptr, CLSCTX_INPROC_SERVER, IID_IToleranceLibrary,
                                  reinterpret_cast<void**>(&library))) ||
@@ -31,14 +34,21 @@ BOOL CQXProcessTreeCtrl::OnShowToleranceLibrary() {
     return TRUE;
   m_toleranceLibrary = library;
   // The handles are the interfaces the library calls, not the classes.
-  if (library->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(m_ownerView)),
-                    reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(this))) == E_OUTOFMEMORY) {
-    // Nothing of it was begun: the next show starts again.
+  const HRESULT made = library->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(m_ownerView)),
+                                     reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(this)));
+  if (made == E_OUTOFMEMORY || !ToleranceLibraryOpen()) {
+    // Nothing shown, nothing to update from: the next show starts again.
     m_toleranceLibrary = nullptr;
     m_toleranceLibraryShown = 0;
-    qx::SayOutOfMemory();
+    if (made == E_OUTOFMEMORY) qx::SayOutOfMemory();
   }
   return TRUE;
+}
+bool CQXProcessTreeCtrl::ToleranceLibraryOpen() const {
+  if (!m_toleranceLibrary) return false;
+  // Another implementation is taken at its word: it has a window.
+  const auto* library = dynamic_cast<const ToleranceLibrary*>(m_toleranceLibrary.p);
+  return !library || library->Dialog();
 }
 BOOL CQXProcessTreeCtrl::OnHideToleranceLibrary() {
   m_toleranceLibraryShown = 0;
@@ -61,6 +71,7 @@ void CQXProcessTreeCtrl::EndToleranceLibrary() {
   else if (m_toleranceLibrary)
     m_toleranceLibrary->Close();
 }
+// Offered only while the library has its window (AdjustContextMenu).
 BOOL CQXProcessTreeCtrl::OnUpdateFromToleranceLibrary() {
   if (m_toleranceLibrary) m_toleranceLibrary->SynchronizeWithPDoc(1, 1);
   return TRUE;

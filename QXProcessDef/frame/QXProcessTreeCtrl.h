@@ -101,6 +101,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // view goes; until then the library stays shown and in use.
   void OfferToSaveToleranceLibrary();
   void EndToleranceLibrary();
+  // Whether the library has its window (made and not closed since).
+  bool ToleranceLibraryOpen() const;
   BOOL OnUpdateFromToleranceLibrary();
   BOOL OnCustomOperationReport(HTREEITEM item);
   BOOL OnTransparency(HTREEITEM item);

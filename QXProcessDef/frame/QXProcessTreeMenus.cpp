@@ -88,7 +88,8 @@ void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM item, HMENU handle) {
     if (!As<IAPPart>(m_clipboardNode.p)) r.Gray(32824);
     if (As<IAPMeasurementOperation>(m_clipboardNode.p) && type == qxitem::kGroupNode) r.Enable(32796);
   }
-  if (!m_toleranceLibrary) r.Gray(33077);
+  // A library closed while the view stays has nothing to update from.
+  if (!ToleranceLibraryOpen()) r.Gray(33077);
   if (type == qxitem::kPartWithJt) r.Check(32777, true);
   if (element && (As<IAPPlaneFeature>(element) || As<IAPPointFeature>(element) ||
                   As<IAPGeneralSurfaceFeature>(element))) {

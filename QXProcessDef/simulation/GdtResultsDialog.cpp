@@ -1,9 +1,10 @@
 #include "simulation/GdtResultsDialog.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "afx/commdlg.h"
-#include "files/atomic_file.h"
+#include "common/ChosenFileWrite.h"
 #include "kc_strls.h"
 
 namespace {
@@ -29,7 +30,8 @@ void AddGdtResultsResources(qx::afx::ResourceSet& set) {
   set.dialogs[IDD_GDT_RESULTS] = t;
 }
 
-bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::string* reason) {
+bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, const qx::files::FileIdentity& chosen,
+                     std::string* reason) {
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
@@ -43,9 +45,13 @@ bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::stri
     text += line;
     text += '\n';
   }
-  // The writer's words after the path: the step and the system's reason.
-  if (std::string what; qx::files::WriteFileAtomically(path, text, {}, &what) != 0)
+  std::string what;
+  if (const int error = qx::WriteChosenFile(path, chosen, text, &what); error == ECANCELED) {
+    return fail(std::string());
+  } else if (error != 0) {
+    // The writer's words after the path: the step and the system's reason.
     return fail(what.rfind(path + ": ", 0) == 0 ? what.substr(path.size() + 2) : what);
+  }
   return true;
 }
 
@@ -97,8 +103,9 @@ void CGdtResultsDialog::OnSaveToFile() {
   dialog.DoModal();
   std::string path = static_cast<const char*>(dialog.GetPathName());
   if (path.empty()) return;
+  const qx::files::FileIdentity chosen = qx::ChosenTarget(path);
   std::string reason;
-  if (!SaveLinesToFile(m_pResults, path, &reason)) {
+  if (!SaveLinesToFile(m_pResults, path, chosen, &reason) && !reason.empty()) {
     std::string text = "The results could not be saved to " + path + ": " + reason + ".";
     ::MessageBox(nullptr, text.c_str(), "Error", kErrorBox);
   }

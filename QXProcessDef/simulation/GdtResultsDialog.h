@@ -7,6 +7,7 @@
 #include "afx/controls.h"
 #include "afx/dialog.h"
 #include "afx/resources.h"
+#include "files/atomic_file.h"
 
 struct Kc_StrList;
 
@@ -20,9 +21,13 @@ void AddGdtResultsResources(qx::afx::ResourceSet& set);
 
 // Writes every line of the list, each ended by a newline, to path through a
 // temporary file in the same folder that then replaces path, so a failure
-// leaves an earlier file whole and no partial one. False with a reason on
-// any failure (nothing is left behind then).
-bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, std::string* reason);
+// leaves an earlier file whole and no partial one. chosen is the target as
+// it was when its name was chosen (qx::ChosenTarget): a file made or
+// changed there since is replaced only when the person says so. False on
+// any failure, with its reason, and with an empty reason when the person
+// kept that file (nothing is left behind then).
+bool SaveLinesToFile(const Kc_StrList* lines, const std::string& path, const qx::files::FileIdentity& chosen,
+                     std::string* reason);
 }  // namespace qx::tolerance
 
 class CGdtResultsDialog : public CDialog {

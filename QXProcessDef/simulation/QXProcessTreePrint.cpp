@@ -209,13 +209,15 @@ CQXProcessTreeCtrl::ReportCounts CQXProcessTreeCtrl::WriteReports(IProcessViewMa
       m_reservedReportNames.push_back(report);
       if (m_printOption) {
         if (FAILED(PrintReport(view, k, elements[i], 1, device.c_str(), file.c_str()))) {
+          // A file there now is not this run's: another made it meanwhile.
           ++counts.errors;
         } else {
           m_reservedReportNames.pop_back();
           ++counts.printed;
+          // The name was free and the report written, so the file is this
+          // run's.
+          if (!m_saveOption && Exists(file)) ::unlink(file.c_str());
         }
-        // The name was free, so a file there now is this run's.
-        if (!m_saveOption && Exists(file)) ::unlink(file.c_str());
       } else if (FAILED(PrintReport(view, k, elements[i], 0, nullptr, file.c_str()))) {
         ++counts.errors;
       } else {

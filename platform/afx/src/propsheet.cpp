@@ -2,6 +2,9 @@
 #include "afx/propsheet.h"
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
 
 #include "afx/app.h"
 #include "afx/useragent.h"
@@ -228,9 +231,16 @@ void CPropertySheet::EndDialog(int result) {
     w->modalEnded = true;
   } else {
     HWND h = m_hWnd;
-    CString caption = m_strCaption;
+    // The sheet goes whatever memory is left; only the agent's record of
+    // its close needs a copy of the caption (a self-deleting sheet takes
+    // its own with it).
+    std::optional<std::string> caption;
+    try {
+      caption = m_strCaption.str();
+    } catch (const std::bad_alloc&) {
+    }
     ::DestroyWindow(h);  // a self-deleting sheet is gone after this
-    qx::afx::Agent().DialogClosed(h, caption.str(), result);
+    if (caption) qx::afx::Agent().DialogClosed(h, *caption, result);
   }
 }
 

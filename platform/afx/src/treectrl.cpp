@@ -186,33 +186,39 @@ bool DoExpand(HWND tree, HTREEITEM item, UINT code) {
 }
 
 void DeleteSubtree(HWND tree, HTREEITEM item) {
-  // Children before their parent, each from the front, so the walk survives
-  // handlers that delete further items. The items begun wait on a list of
-  // their own rather than on the call stack: trees may be deep.
-  std::vector<HTREEITEM> open{item};
-  while (!open.empty()) {
+  // Children before their parent, each from the front. The walk keeps no
+  // list of the items begun: from each item deleted it goes back up to its
+  // parent, so it takes no memory and a teardown cannot fail for want of
+  // it, whatever the tree's depth. Handlers may delete further items; when
+  // the parent went with them, the walk starts again at the subtree's top.
+  HTREEITEM at = item;
+  for (;;) {
     Window* w = T(tree);
-    TreeItem* t = TreeItemOf(w, open.back());
+    TreeItem* t = TreeItemOf(w, at);
     if (!t) {
-      open.pop_back();  // a handler took it already
+      if (at == item || !TreeItemOf(w, item)) return;
+      at = item;
       continue;
     }
     if (!t->children.empty()) {
-      open.push_back(t->children.first);
+      at = t->children.first;
       continue;
     }
-    const HTREEITEM done = open.back();
-    open.pop_back();
+    const HTREEITEM done = at;
+    const HTREEITEM up = t->parent;
     TreeNotify(tree, TVN_DELETEITEM, done, nullptr, 0);
     w = T(tree);
-    if (!(t = TreeItemOf(w, done))) continue;
-    Unlink(w, SiblingsOf(w, *t), done);
-    if (w->tree.caret == done) w->tree.caret = nullptr;
-    *t = TreeItem{};
-    if (--w->tree.live == 0) {
-      w->tree.base += w->tree.items.size();
-      w->tree.items.clear();
+    if ((t = TreeItemOf(w, done))) {
+      Unlink(w, SiblingsOf(w, *t), done);
+      if (w->tree.caret == done) w->tree.caret = nullptr;
+      *t = TreeItem{};
+      if (--w->tree.live == 0) {
+        w->tree.base += w->tree.items.size();
+        w->tree.items.clear();
+      }
     }
+    if (done == item) return;
+    at = up;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <strings.h>
 
 #include "afx/linereader.h"
@@ -447,13 +448,19 @@ void UserAgent::WindowShown(HWND hWnd, bool dialog) {
   Record(std::move(e));
 }
 
+// Told as a window goes, which no want of memory may stop: a close there
+// is no memory to record goes unrecorded.
 void UserAgent::DialogClosed(HWND hWnd, const std::string& caption, int result) {
-  ShownEvent e{ShownKind::DialogClosed};
-  e.hwnd = hWnd;
-  e.caption = caption;
-  e.result = result;
-  e.scripted = m_defaulted.erase(hWnd) == 0;
-  Record(std::move(e));
+  const bool scripted = m_defaulted.erase(hWnd) == 0;
+  try {
+    ShownEvent e{ShownKind::DialogClosed};
+    e.hwnd = hWnd;
+    e.caption = caption;
+    e.result = result;
+    e.scripted = scripted;
+    Record(std::move(e));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 bool UserAgent::Apply(HWND dialog, const DialogAction& a, std::string* why) {

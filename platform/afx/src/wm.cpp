@@ -135,7 +135,13 @@ void NotifyCommand(HWND from, WORD code) {
 namespace {
 
 std::vector<AFX_MSG_CALL>& CurrentMessages() {
-  static std::vector<AFX_MSG_CALL> stack;
+  // Room for the depth messages nest to, taken once: a message sent while
+  // memory is out (a window's teardown) takes none.
+  static std::vector<AFX_MSG_CALL> stack = [] {
+    std::vector<AFX_MSG_CALL> s;
+    s.reserve(64);
+    return s;
+  }();
   return stack;
 }
 
@@ -212,17 +218,18 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   auto& stack = CurrentMessages();
   stack.push_back(AFX_MSG_CALL{message, wParam, lParam, 0});
-  LRESULT r;
-  if (w->wnd) {
-    r = w->wnd->WindowProc(message, wParam, lParam);
-  } else if (w->proc) {
+  // The message leaves the stack however its handler ends (memory that
+  // runs out in one ends a command above it).
+  struct Pop {
+    std::vector<AFX_MSG_CALL>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{stack};
+  if (w->wnd) return w->wnd->WindowProc(message, wParam, lParam);
+  if (w->proc) {
     auto proc = w->proc;  // the record may go while the procedure runs
-    r = proc(hWnd, message, wParam, lParam);
-  } else {
-    r = qx::afx::DefaultWindowProc(hWnd, message, wParam, lParam);
+    return proc(hWnd, message, wParam, lParam);
   }
-  stack.pop_back();
-  return r;
+  return qx::afx::DefaultWindowProc(hWnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -238,9 +245,17 @@ BOOL DestroyWindow(HWND hWnd) {
   if (!w || w->destroying) return FALSE;
   w->destroying = true;
   ::SendMessage(hWnd, WM_DESTROY, 0, 0);
-  // Children go after their parent heard WM_DESTROY, newest first.
-  std::vector<HWND> kids = Find(hWnd) ? Find(hWnd)->children : std::vector<HWND>{};
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) ::DestroyWindow(*it);
+  // Children go after their parent heard WM_DESTROY, newest first, each
+  // taken from the end of the list it leaves as it goes: a destroy takes
+  // no memory, so no want of it stops one. A child that does not leave the
+  // list (one already going) is taken off it.
+  while (Window* parent = Find(hWnd)) {
+    if (parent->children.empty()) break;
+    const HWND child = parent->children.back();
+    ::DestroyWindow(child);
+    parent = Find(hWnd);
+    if (parent && !parent->children.empty() && parent->children.back() == child) parent->children.pop_back();
+  }
   ::SendMessage(hWnd, WM_NCDESTROY, 0, 0);
   w = Find(hWnd);
   if (!w) return TRUE;

@@ -2,11 +2,13 @@
 // measurement reports, and the build, Monte Carlo and high-low animations.
 // Nothing is drawn; every action becomes a line the host program prints.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "afx/commdlg.h"
+#include "afx/wnd.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "files/atomic_file.h"
@@ -531,8 +533,20 @@ HRESULT ProcessView::WriteTextReportFile() {
                      "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
   if (dialog.DoModal() != IDOK) return S_FALSE;
   const std::string path = dialog.GetPathName().str();
+  // The name as it was when chosen: a file another program makes or
+  // changes there before the write is replaced only when the person says so.
+  const qx::files::FileIdentity chosen = qx::files::TargetAsKnown({}, path);
+  qx::files::WriteOptions options;
+  options.replaceChanged = [](const std::string& named) {
+    const std::string question = named + " has been changed since it was chosen.\nDo you want to replace it?";
+    return ::MessageBox(nullptr, question.c_str(), "Warning",
+                        MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_DEFBUTTON2) == IDYES;
+  };
   std::string what;
-  if (qx::files::WriteFileAtomically(path, TextReport(), {}, &what) != 0) {
+  if (const int error = qx::files::WriteFilesAtomically({{path, TextReport(), &chosen}}, options, &what);
+      error == ECANCELED) {
+    return S_FALSE;  // the person kept that file, as a cancelled dialog
+  } else if (error != 0) {
     Act("Text report not written: " + what);
     return E_FAIL;
   }
@@ -655,11 +669,14 @@ HRESULT ProcessView::PrintReport(const char* method, ReportKind kind, IAPElement
   HRESULT hr = Enter(method, FormatArgs(Name(measurement), print, device, file));
   if (FAILED(hr)) return hr;
   if (!file || (print == 1 && !device)) return E_POINTER;
+  // The file as it is when the report is asked for: one another program
+  // makes or changes there before the write is not replaced.
+  const qx::files::FileIdentity asked = qx::files::TargetAsKnown({}, file);
   MeasurementReport* r = CurrentReport(measurement);
   if (!r || r->values.empty()) return E_FAIL;
   const char* name = KindName(kind);
   const std::string text = ResultsDisplay::PostScript(std::string(name) + " of " + r->name, Lines(kind, FiguresOf(*r)));
-  if (qx::files::WriteFileAtomically(file, text) != 0) return E_FAIL;
+  if (qx::files::WriteFilesAtomically({{file, text, &asked}}) != 0) return E_FAIL;
   if (print == 1) printed_.push_back({device, file});
   // Named without its folder, so that what the host prints does not depend
   // on where the reports go.

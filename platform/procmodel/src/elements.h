@@ -56,7 +56,11 @@ class ContainerNode final
     int anchorKind = 0;
     std::array<double, 6> points{};
   };
+  // The record, made by the first write to it. Reads go through
+  // spcOrDefault, which makes nothing: a node without one answers the
+  // defaults and saves as it was read.
   Spc& spc();
+  const Spc& spcOrDefault() const;
 
  private:
   std::unique_ptr<Spc> spc_;

@@ -37,6 +37,11 @@ ContainerNode::Spc& ContainerNode::spc() {
   return *spc_;
 }
 
+const ContainerNode::Spc& ContainerNode::spcOrDefault() const {
+  static const Spc kNone;
+  return spc_ ? *spc_ : kNone;
+}
+
 void ContainerNode::WriteFields(XmlWriter& w) const {
   ElementBase::WriteFields(w);
   if (!spc_) return;
@@ -91,7 +96,7 @@ HRESULT ContainerNode::SetXmlFileName(const char* name) {
 
 HRESULT ContainerNode::GetXmlFileName(char* buffer, long size) {
   QX_PM_CALL("IAPSPCMeasurement::GetXmlFileName");
-  return CopyText(spc().xmlFile, buffer, size);
+  return CopyText(spcOrDefault().xmlFile, buffer, size);
 }
 
 HRESULT ContainerNode::SetSpcMeasName(const char* name) {
@@ -103,7 +108,7 @@ HRESULT ContainerNode::SetSpcMeasName(const char* name) {
 
 HRESULT ContainerNode::GetSpcMeasName(char* buffer, long size) {
   QX_PM_CALL("IAPSPCMeasurement::GetSpcMeasName");
-  return CopyText(spc().measName, buffer, size);
+  return CopyText(spcOrDefault().measName, buffer, size);
 }
 
 HRESULT ContainerNode::SetAnchors(int anchorKind, const double* first, const double* second) {

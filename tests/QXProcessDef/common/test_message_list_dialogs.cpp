@@ -13,6 +13,7 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "common/MessageListDialogs.h"
+#include "qxtest/made_while_saving.h"
 
 namespace {
 
@@ -188,6 +189,36 @@ TEST_F(MessageListTest, AFailedSaveIsReportedAndLeavesNoFile) {
       ++errors;
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A file another program makes under the chosen name before the list is
+// written is replaced only when the person says so; a No keeps it and
+// says nothing more.
+TEST_F(MessageListTest, AFileMadeUnderTheChosenNameSinceIsReplacedOnlyWhenAsked) {
+  const std::string path = (std::filesystem::temp_directory_path() / "qx_confirm_made_since.txt").string();
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    std::filesystem::remove(path);
+    const char* const one[] = {"mine"};
+    CConfirmDialog dialog(one, 1);
+    qx::afx::Agent().AnswerFileDialog(path);
+    qx::afx::Agent().AnswerMessageBox(answer);
+    qx::afx::Agent().ClearShown();
+    {
+      const qxtest::MadeWhileSaving theirs(path, "theirs\n");
+      WhileOpen("Are you sure?", [&](HWND h) { qx::afx::PressButton(h, 370); });
+      EXPECT_EQ(Run(dialog), IDCANCEL);
+    }
+    std::vector<std::string> boxes;
+    for (const auto& e : qx::afx::Agent().Shown())
+      if (e.kind == qx::afx::ShownKind::MessageBox) boxes.push_back(e.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{path + " has been changed since it was chosen.\nDo you want to replace it?"});
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), answer == IDYES ? "mine\n" : "theirs\n");
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(MessageListTest, OtherListsShowTheirLinesAndCloseAccepted) {

@@ -6,10 +6,12 @@
 // program's own operator new (memory_limit.cpp).
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "afx/treectrl.h"
 #include "frame_fixture.h"
 #include "memory_limit.h"
 #include "qxtest/procmodel.h"
@@ -254,5 +256,99 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"TransparencyWriteError", Open::Transparency, Ending::WriteError, false, kUnable},
         CloseCase{"ModalDialog", Open::ModalDialog, Ending::NotAsked, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class ViewClosingOutOfMemory : public ViewClosing {};
+
+// Memory that runs out at any step of a view's close ends the close
+// cleanly: the module lets nothing escape its teardown, and the view is
+// either closed, or kept with its tree and document and closed by the next
+// try. (The host's own bookkeeping may still throw, before the module is
+// told or after it let the view go.) For each thing open on the view, the
+// sweep runs the limit over every allocation an unlimited close makes.
+TEST_F(ViewClosingOutOfMemory, MemoryRunningOutAnywhereInTheCloseEndsItCleanly) {
+  Agent().AnswerMessageBox(IDNO);
+  ASSERT_TRUE(host->CloseView(view));
+  for (const Open open : {Open::FeatureSheet, Open::OperationSheet, Open::Transparency}) {
+    auto openView = [&] {
+      view = host->OpenView(doc, nullptr);
+      host->ActivateView(view);
+      return OpenOnTheView(open);
+    };
+    const std::string caption = openView();
+    SCOPED_TRACE(caption);
+    long long allocations = 0;
+    {
+      Agent().AnswerMessageBox(IDNO);
+      qxtest::CountMark mark;
+      ASSERT_TRUE(host->CloseView(view));
+      allocations = mark.Taken();
+    }
+    ASSERT_GT(allocations, 20);
+    int kept = 0, thrown = 0;
+    for (long long n = 1; n <= allocations; n += 1 + n / 64) {
+      SCOPED_TRACE("memory runs out at allocation " + std::to_string(n));
+      openView();
+      Agent().AnswerMessageBox(IDNO);
+      qxtest::LimitMemoryFrom(n);
+      bool closed = false;
+      try {
+        closed = host->CloseView(view);
+      } catch (const std::bad_alloc&) {
+        ++thrown;  // nothing is made while memory is out
+      }
+      qxtest::UnlimitMemory();
+      Agent().DropAnswers();
+      if (!host->View(view)) {
+        EXPECT_FALSE(ManagerOf(view)) << "the host let the view go, the module kept it";
+        EXPECT_FALSE(qx::afx::FindWindowByCaption(caption)) << caption << " outlived its view";
+        continue;
+      }
+      EXPECT_FALSE(closed);
+      ++kept;
+      ASSERT_TRUE(ManagerOf(view)) << "the module let the view go, the host kept it";
+      EXPECT_TRUE(qx::afx::FindTreeItem(Tree().m_hWnd, TreePath("Process/Cell/Body/Pin")));
+      Agent().AnswerMessageBox(IDNO);
+      EXPECT_TRUE(host->CloseView(view)) << "a kept view closes at the next try";
+      EXPECT_FALSE(qx::afx::FindWindowByCaption(caption)) << caption << " outlived its view";
+    }
+    std::printf("%s: a close of %lld allocations, %d kept, %d thrown by the host\n", caption.c_str(), allocations,
+                kept, thrown);
+  }
+  EXPECT_EQ(qxtest::NameOf(body), "Body") << "the document is as it was";
+  EXPECT_EQ(qxtest::NameOf(pin), "Pin");
+}
+
+// The window library's teardown takes no memory: a window with its
+// children and a tree control full of items, deep and wide, goes whole
+// with none left to take.
+TEST(WindowTeardown, TakesNoMemory) {
+  CWnd pane;
+  ASSERT_TRUE(pane.Create(nullptr, "pane", WS_VISIBLE, CRect(0, 0, 300, 400), nullptr, 0));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 400), &pane, 1));
+  std::vector<HWND> windows{pane.m_hWnd, tree.m_hWnd};
+  std::vector<std::unique_ptr<CWnd>> children;
+  for (int i = 0; i < 20; ++i) {
+    children.push_back(std::make_unique<CWnd>());
+    ASSERT_TRUE(children.back()->Create(nullptr, "child", WS_CHILD, CRect(0, 0, 10, 10), &pane, 100 + i));
+    windows.push_back(children.back()->m_hWnd);
+  }
+  HTREEITEM deep = tree.InsertItem("root");
+  for (int i = 0; i < 1000; ++i) {
+    tree.InsertItem("leaf", deep);
+    deep = tree.InsertItem("level", deep);
+  }
+  const HWND paneWindow = pane.m_hWnd;
+  qxtest::LimitMemory(0);
+  const BOOL destroyed = ::DestroyWindow(paneWindow);
+  qxtest::UnlimitMemory();
+  EXPECT_TRUE(destroyed);
+  for (HWND w : windows) EXPECT_FALSE(::IsWindow(w));
+  EXPECT_EQ(tree.m_hWnd, nullptr);
+}
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "kc_strls.h"
+#include "qxtest/made_while_saving.h"
 #include "simulation/GdtResultsDialog.h"
 
 namespace gdt_results_dialog_test {
@@ -122,6 +123,30 @@ TEST_F(GdtResultsDialogTest, SaveWritesEveryLineWholeAndReplacesAnEarlierFile) {
       EXPECT_TRUE(e.flags & OFN_OVERWRITEPROMPT);
       EXPECT_EQ(e.lines.at(1), "Text Files (*.txt)|*.txt||");
     }
+}
+
+// A file another program makes under the chosen name before the results
+// are written is replaced only when the person says so; a No keeps it and
+// says nothing more.
+TEST_F(GdtResultsDialogTest, AFileMadeUnderTheChosenNameSinceIsReplacedOnlyWhenAsked) {
+  Add({"mine"});
+  const fs::path target = dir / "report.txt";
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    fs::remove(target);
+    qx::afx::Agent().ClearShown();
+    qx::afx::Agent().AnswerFileDialog(target.string());
+    qx::afx::Agent().AnswerMessageBox(answer);
+    {
+      const qxtest::MadeWhileSaving theirs(target.string(), "theirs\n");
+      Run(&lines, Save());
+    }
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, target.string() + " has been changed since it was chosen.\nDo you want to replace it?");
+    EXPECT_EQ(Contents(target), answer == IDYES ? "mine\n" : "theirs\n");
+    EXPECT_TRUE(Strays("report.txt").empty());
+  }
 }
 
 TEST_F(GdtResultsDialogTest, SaveOfAnEmptyListGivesAnEmptyFileAndTheDefaultExtension) {

@@ -11,6 +11,7 @@
 
 #include "animation_fixture.h"
 #include "common/SelectionWindowDialog.h"
+#include "qxtest/made_while_saving.h"
 
 namespace {
 
@@ -152,6 +153,23 @@ TEST_F(PrintReportsTest, PrintOnlyLeavesAFileThatWasThereBefore) {
   EXPECT_EQ(text, "mine");
   ASSERT_EQ(View().PrintedReports().size(), 1u);
   EXPECT_EQ(fs::path(View().PrintedReports()[0].file).filename(), "Good_hst_1.ps");
+}
+
+// A file another program makes at a report's name while the report is
+// written is neither replaced nor, in print-only mode, taken away: that
+// report fails.
+TEST_F(PrintReportsTest, PrintOnlyKeepsAFileMadeAtTheReportsNameMeanwhile) {
+  Choose(true, false, false, false, true);
+  qx::afx::Agent().AnswerPrintDialog(std::string("LaserJet"));
+  {
+    const qxtest::MadeWhileSaving theirs((folder / "Good_hst.ps").string(), "theirs");
+    EXPECT_EQ(Print("Process/Mixed/Good"), FALSE);
+  }
+  EXPECT_EQ(Files(), std::set<std::string>{"Good_hst.ps"});
+  std::ifstream in(folder / "Good_hst.ps");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "theirs");
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Number of errors in printing: 1"});
+  EXPECT_TRUE(View().PrintedReports().empty());
 }
 
 TEST_F(PrintReportsTest, HostileNamesStayInsideTheFolder) {

@@ -83,13 +83,45 @@ TEST_F(LibraryObjectTest, AClosedObjectStaysClosed) {
   EXPECT_EQ(RootCount(), 1) << "the library outlives Close";
 }
 
-TEST_F(LibraryObjectTest, TheTreesCloseKeepsTheObjectAndLaterShowsShowNothing) {
+// The tree's close keeps the object, closed, until a show: that makes the
+// library anew in its place. The closed one takes its library with it, and
+// the new one reads the library's file (none here: an empty library).
+TEST_F(LibraryObjectTest, TheTreesCloseKeepsTheObjectUntilAShowMakesTheLibraryAnew) {
   CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
   d->m_bChanged = 0;
   Tree().CloseToleranceLibrary();
   EXPECT_EQ(Window(), nullptr);
+  EXPECT_FALSE(UpdateOffered());
+  EXPECT_EQ(RootCount(), 1) << "the library outlives the close";
+  CTolLibDialog* again = Show();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(qx::afx::IsVisible(again->m_hWnd));
+  EXPECT_TRUE(Tree().IsTolLibChecked());
+  EXPECT_TRUE(UpdateOffered());
+  EXPECT_EQ(TreeText(again), "Tolerance Library\n");
+  EXPECT_EQ(RootCount(), 1);
+}
+
+// A window that cannot be made (here its template is missing) leaves no
+// library object: nothing is checked or offered, and the next show, with
+// the template back, makes the library.
+TEST_F(LibraryObjectTest, AShowWhoseWindowCannotBeMadeLeavesNoLibraryBehind) {
+  const HINSTANCE module = AfxGetStaticModuleState()->m_hCurrentInstanceHandle;
+  const qx::afx::ResourceSet whole = *qx::afx::FindResources(module);
+  qx::afx::ResourceSet frameOnly;
+  qx::frame::AddFrameResources(frameOnly);
+  qx::afx::RegisterResources(module, frameOnly);
   Tree().OnShowToleranceLibrary();
+  qx::afx::RegisterResources(module, whole);
   EXPECT_EQ(Window(), nullptr);
+  EXPECT_FALSE(Tree().IsTolLibChecked());
+  EXPECT_FALSE(UpdateOffered());
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(qx::afx::IsVisible(d->m_hWnd));
+  EXPECT_EQ(TreeText(d), "Tolerance Library\n  Holes\n");
+  EXPECT_TRUE(UpdateOffered());
 }
 
 // The view's close asks about a changed library first, and once. A close

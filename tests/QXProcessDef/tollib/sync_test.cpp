@@ -1,8 +1,12 @@
 // Linked process features and the library: Update and the severing of Open.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "afx/wm.h"
+#include "qxtest/paths.h"
 #include "tollib_fixture.h"
 
 namespace {
@@ -103,6 +107,50 @@ TEST_F(TolLibSyncTest, UpdateAfterAViewsCloseThatDidNotHappen) {
   Agent().ClearShown();
   Tree().OnUpdateFromToleranceLibrary();
   EXPECT_EQ(SizeOf(a), (std::pair<double, double>{6.4, 6.6}));
+}
+
+// The manager's close leaves the tree a library object without a window:
+// Update is not offered then, and Show makes the library anew, read from
+// the file the document records, which Update then applies as before.
+TEST_F(TolLibSyncTest, AfterTheManagersCloseShowMakesTheLibraryAnewAndUpdateAppliesIt) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("tollib_reshow_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "Program" / "ZurEru");
+  fs::copy_file(qxtest::DataPath("tl_standard.dtd"), folder / "Program" / "ZurEru" / "tl_standard.dtd",
+                fs::copy_options::overwrite_existing);
+  const qxtest::ScopedEnv install("QOR_INSTALL", folder.c_str());
+  CComPtr<IAPNode> a = Hole("A", 1, 1);
+  Open();
+  CTolLibDialog* first = Show();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(UpdateOffered());
+  const std::string shown = [&] {
+    std::string text;
+    for (HTREEITEM i = first->Tree()->GetRootItem(); i; i = first->Tree()->GetNextItem(i, TVGN_NEXTVISIBLE))
+      text += std::string(first->Tree()->GetItemText(i)) + "\n";
+    return text;
+  }();
+  ASSERT_TRUE(first->SaveLibraryTo((folder / "library.xml").c_str()));
+  CComPtr<IQXProcessDefMgr6> mgr6;
+  ASSERT_EQ(mgr->QueryInterface(IID_IQXProcessDefMgr6, reinterpret_cast<void**>(&mgr6)), S_OK);
+  ASSERT_EQ(mgr6->CloseTolLibDialog(), S_OK);
+  ASSERT_EQ(Window(), nullptr);
+  EXPECT_FALSE(UpdateOffered()) << "offered with no library to update from";
+  Agent().ClearShown();
+  CTolLibDialog* again = Show();
+  ASSERT_TRUE(again) << "Show showed no library";
+  EXPECT_TRUE(qx::afx::IsVisible(again->m_hWnd));
+  EXPECT_TRUE(Tree().IsTolLibChecked());
+  EXPECT_TRUE(UpdateOffered());
+  std::string reread;
+  for (HTREEITEM i = again->Tree()->GetRootItem(); i; i = again->Tree()->GetNextItem(i, TVGN_NEXTVISIBLE))
+    reread += std::string(again->Tree()->GetItemText(i)) + "\n";
+  EXPECT_EQ(reread, shown);
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+  Tree().OnUpdateFromToleranceLibrary();
+  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{6.4, 6.6}));
+  mgr6 = nullptr;
+  fs::remove_all(folder);
 }
 
 // Two classes of one kind and id: the first the library walk meets is the

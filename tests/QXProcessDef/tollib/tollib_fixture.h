@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/menu.h"
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "qxtest/procmodel.h"
@@ -93,6 +94,17 @@ class TolLibTest : public FrameTest {
   CTolLibDialog* Show() {
     Tree().OnShowToleranceLibrary();
     return Window();
+  }
+  // Whether the process menu offers "Update From Tolerance Library", as a
+  // right click on the root shows it.
+  bool UpdateOffered() {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CMenu menu;
+    if (!menu.LoadMenu(223)) return false;
+    Tree().AdjustContextMenu(Tree().GetRootItem(), menu.m_hMenu);
+    const UINT state = menu.GetMenuState(33077, MF_BYCOMMAND);
+    menu.DestroyMenu();
+    return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
   }
   static CTolLibDialog* Window() {
     HWND w = qx::afx::FindWindowByCaption("Tolerance Library");

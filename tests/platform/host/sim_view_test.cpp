@@ -14,6 +14,7 @@
 #include "hostimpl/host.h"
 #include "procmodel/builder.h"
 #include "procmodel/component.h"
+#include "qxtest/made_while_saving.h"
 #include "simmodel/CKytSimModel.h"
 #include "stats/CMeasureStatistics.h"
 
@@ -287,6 +288,55 @@ TEST_F(SimViewTest, TextReportGoesWholeToTheFileTheUserPicks) {
   // A folder that does not exist: an error, nothing written.
   qx::afx::Agent().AnswerFileDialog(::testing::TempDir() + "no/such/folder/report.txt");
   EXPECT_EQ(view->WriteTextReportFile(), E_FAIL);
+}
+
+// A file another program makes under the report's name after it was chosen
+// (or, for a printed report, asked for) is not replaced unasked: the text
+// report asks, and a No keeps that file; a printed report is refused.
+TEST_F(SimViewTest, AReportFileMadeSinceItsNameWasChosenIsNotReplacedUnasked) {
+  view->BindIKytSimModel(model);
+  view->AnimateMonteCarloSims(10);
+  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
+  const std::string path = ::testing::TempDir() + "sim_report_made_since.txt";
+  auto read = [&] {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+  };
+  const struct {
+    const char* name;
+    int answer;  // 0: a printed report, nobody asked
+    HRESULT result;
+    bool replaced;
+  } cases[] = {
+      {"text report, No", IDNO, S_FALSE, false},
+      {"text report, Yes", IDYES, S_OK, true},
+      {"printed report", 0, E_FAIL, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(path.c_str());
+    qx::afx::Agent().ClearShown();
+    HRESULT hr = E_UNEXPECTED;
+    {
+      const qxtest::MadeWhileSaving theirs(path, "theirs\n");
+      if (c.answer) {
+        qx::afx::Agent().AnswerFileDialog(path);
+        qx::afx::Agent().AnswerMessageBox(c.answer);
+        hr = view->WriteTextReportFile();
+      } else {
+        hr = view->PrintProcessReport(Height(), 0, nullptr, path.c_str());
+      }
+    }
+    EXPECT_EQ(hr, c.result);
+    int asked = 0;
+    for (const auto& e : qx::afx::Agent().Shown())
+      asked += e.kind == qx::afx::ShownKind::MessageBox &&
+               e.text == path + " has been changed since it was chosen.\nDo you want to replace it?";
+    EXPECT_EQ(asked, c.answer ? 1 : 0);
+    EXPECT_EQ(read() == "theirs\n", !c.replaced) << read();
+  }
+  std::remove(path.c_str());
 }
 
 // The text report reads the model when it is written: an HLM and a mean

@@ -985,3 +985,45 @@ TEST(ProcessDocumentFile, WholeNumbersAtInsideAndBeyondTheirRange) {
     EXPECT_NE(std::string::npos, message.find(named)) << what << ": " << message;
   }
 }
+
+// Reading an SPC measurement's texts answers the defaults of a record the
+// node does not hold, and makes none: a read changes nothing a save writes,
+// and a file that never held a record is written back byte for byte.
+TEST(ProcessDocumentFile, ReadingAnSpcMeasurementWithoutItsRecordChangesNothingSaved) {
+  using Getter = HRESULT (IAPSPCMeasurement::*)(char*, long);
+  const struct {
+    const char* name;
+    Getter get;
+  } getters[] = {
+      {"GetXmlFileName", &IAPSPCMeasurement::GetXmlFileName},
+      {"GetSpcMeasName", &IAPSPCMeasurement::GetSpcMeasName},
+  };
+  const std::string hand = std::string(kHead) +
+      "<pdo version=\"1\" roots=\"1\">\n"
+      "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2\"/>\n"
+      "<e k=\"spc-measurement\" id=\"2\" name=\"Gap\"/>\n"
+      "</pdo>\n";
+  pmtest::WriteFile(Path("spc_unfilled.pdo"), hand);
+  for (const auto& g : getters) {
+    // One made in memory, and one read from the file.
+    Builder made;
+    CComPtr<IAPNode> spc;
+    ASSERT_EQ(S_OK, made.document()->CreateProcessElement(CLSID_APSPCMeasurement, IID_IAPNode,
+                                                           reinterpret_cast<void**>(&spc)));
+    As<IAPElement>(spc.p)->SetName("Gap");
+    ASSERT_EQ(S_OK, made.document()->AddChild(made.root(), spc));
+    CComPtr<IAPDocument> read = NewDocument();
+    ASSERT_EQ(S_OK, read->OpenDocument(Path("spc_unfilled.pdo").c_str()));
+    for (IAPDocument* doc : {made.document(), read.p}) {
+      const std::string before = pmtest::Snapshot(doc);
+      CComPtr<IAPNode> node;
+      ASSERT_EQ(S_OK, doc->GetNodeWithCompoundName("Process:Gap", &node));
+      char text[16] = "unread";
+      EXPECT_EQ(S_OK, (As<IAPSPCMeasurement>(node.p)->*g.get)(text, sizeof text)) << g.name;
+      EXPECT_STREQ("", text) << g.name;
+      EXPECT_EQ(before, pmtest::Snapshot(doc)) << g.name << " made a record the save writes";
+    }
+    ASSERT_EQ(S_OK, read->Save(Path("spc_resaved.pdo").c_str()));
+    EXPECT_EQ(hand, pmtest::ReadFile(Path("spc_resaved.pdo"))) << g.name;
+  }
+}
