@@ -433,6 +433,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   std::optional<std::vector<std::string>> UnsavedParts();
   // The document as it stands is the one last saved (or opened).
   void TakeDocumentAsSaved();
+  // The same just after a save, from the text that save wrote.
+  void TakeDocumentAsWritten();
   // The value of a document preference (a row of the preference table) as
   // the document holds it now, a list or a text by its hash; none for a
   // name the table does not hold.

@@ -552,7 +552,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
       FAILED(hr))
     return hr == E_ABORT ? S_FALSE : unable(SaveFailure(m_document));
   if (ofThisProcess) TakeStoredResultsAsHolding();
-  TakeDocumentAsSaved();
+  TakeDocumentAsWritten();
 
   // Written. Each step after this is tried whatever the one before it did.
   HRESULT result = S_OK;

@@ -52,6 +52,18 @@ void CQXProcessTreeCtrl::TakeDocumentAsSaved() {
   }
 }
 
+void CQXProcessTreeCtrl::TakeDocumentAsWritten() {
+  // The save just made wrote what SaveFingerprint would give now: its
+  // number comes with the text written, and no second text is made.
+  unsigned long long written = 0;
+  if (CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+      document && document->GetWrittenFingerprint(&written) == S_OK) {
+    m_savedFingerprint = written;
+    return;
+  }
+  TakeDocumentAsSaved();
+}
+
 std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
   try {
     std::vector<std::string> parts;

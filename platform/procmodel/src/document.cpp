@@ -1126,14 +1126,25 @@ HRESULT Document::GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const 
       }
     } putBack{r, lent, assemblyDirectory_, directory};
     std::vector<std::uint32_t> numbers;
-    const std::string text = SaveText(roots_, kept_, numbers);
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
-    *fingerprint = h;
+    *fingerprint = TextFingerprint(SaveText(roots_, kept_, numbers));
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
+}
+
+std::uint64_t Document::TextFingerprint(const std::string& text) {
+  // Compared only within one run of the program: the library's hash of the
+  // bytes, eight at a time, serves.
+  return std::hash<std::string_view>{}(text);
+}
+
+HRESULT Document::GetWrittenFingerprint(unsigned long long* fingerprint) {
+  if (!fingerprint) return E_POINTER;
+  *fingerprint = 0;
+  QX_PM_CALL("IAPDocument3::GetWrittenFingerprint");
+  *fingerprint = writtenFingerprint_.value_or(0);
+  return writtenFingerprint_ ? S_OK : S_FALSE;
 }
 
 HRESULT Document::CopyPreferences(IAPNode* from, IAPNode* to) {

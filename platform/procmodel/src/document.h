@@ -178,7 +178,10 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT PlanUpdate(IAPDocument* second, IAPNode* parent, IAPPointerList* incoming, IAPPointerList* places) override;
   HRESULT GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const char* assemblyDirectory,
                              unsigned long long* fingerprint) override;
+  HRESULT GetWrittenFingerprint(unsigned long long* fingerprint) override;
   HRESULT CopyPreferences(IAPNode* from, IAPNode* to) override;
+  // The number a save's text is known by (GetSaveFingerprint).
+  static std::uint64_t TextFingerprint(const std::string& text);
 
  private:
   friend class LoadContext;
@@ -204,6 +207,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   const Document* copiedFrom_ = nullptr;
   std::vector<std::uint32_t> counterparts_;
   std::string lastError_;
+  // The text the last save to the document's file wrote, as its number.
+  std::optional<std::uint64_t> writtenFingerprint_;
   std::vector<CComPtr<IAPDocEventSink>> sinks_;
   // Each node by its parent (null for a root), its name and its ordinal
   // among equal-named siblings, built once lookups outnumber changes;

@@ -615,17 +615,18 @@ using namespace xercesc;
 void Narrow(const XMLCh* s, std::string& out) {
   out.clear();
   if (!s) return;
-  const std::u16string_view text(s);
-  for (std::size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
+  for (; *s; ++s) {
+    const char16_t c = *s;
     if (c < 0x100) {
       out += static_cast<char>(c);
-      ++i;
     } else if (c >= 0xE000 && c < 0xE020) {
       out += static_cast<char>(c - 0xE000);
-      ++i;
     } else {
-      files::AppendUtf8(out, files::ReadUtf16Character(text, &i));
+      // One character is at most two units: the pair, when one follows.
+      const std::u16string_view next(s, s[1] != 0 ? 2 : 1);
+      std::size_t taken = 0;
+      files::AppendUtf8(out, files::ReadUtf16Character(next, &taken));
+      s += taken - 1;
     }
   }
 }
@@ -1075,6 +1076,7 @@ HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*
   if (ownFile) {
     file_->read = written;
     file_->reported = {};
+    writtenFingerprint_ = TextFingerprint(text);
   }
   lastError_.clear();
   return S_OK;

@@ -46,6 +46,22 @@ TEST(SaveFingerprint, OneNumberForOneTextAnEditUndoneGivesItBack) {
   EXPECT_EQ(Fingerprint(d.b.document()), first);
 }
 
+TEST(SaveFingerprint, ASaveGivesTheNumberOfTheTextItWrote) {
+  Doc d;
+  IAPDocument* doc = d.b.document();
+  unsigned long long written = 1;
+  EXPECT_EQ(As<IAPDocument3>(doc)->GetWrittenFingerprint(&written), S_FALSE);
+  EXPECT_EQ(written, 0u);
+  const std::string path = pmtest::TempDir() + "/written.pdo";
+  ASSERT_EQ(doc->Save(path.c_str()), S_OK);
+  ASSERT_EQ(As<IAPDocument3>(doc)->GetWrittenFingerprint(&written), S_OK);
+  EXPECT_EQ(written, Fingerprint(doc));
+  // An edit after the save leaves the number of what was written.
+  As<IAPElement>(d.part.p)->SetName("Lid");
+  ASSERT_EQ(As<IAPDocument3>(doc)->GetWrittenFingerprint(&written), S_OK);
+  EXPECT_NE(written, Fingerprint(doc));
+}
+
 TEST(SaveFingerprint, WhatASaveStoresFirstCountsAsStoredAndIsNotStored) {
   Doc d;
   IAPDocument* doc = d.b.document();

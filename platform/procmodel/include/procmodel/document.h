@@ -200,6 +200,10 @@ struct IAPDocument3 : IAPDocument2 {
   // Nothing of the document changes.
   virtual HRESULT GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const char* assemblyDirectory,
                                      unsigned long long* fingerprint) = 0;
+  // The number GetSaveFingerprint gave for the text the last save of this
+  // document to its file wrote, taken from that text as it was written (no
+  // second text is made); S_FALSE and 0 while no save has written one.
+  virtual HRESULT GetWrittenFingerprint(unsigned long long* fingerprint) = 0;
   // to holds the preferences from holds, every one of them (none when from
   // holds none); either may be of another document. Nothing is told to the
   // sinks: for an element a caller fills to stand for another's.
