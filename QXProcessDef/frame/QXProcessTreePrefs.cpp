@@ -157,9 +157,14 @@ HRESULT CQXProcessTreeCtrl::GetAcceptInterferenceBuilds(long* accept) {
 }
 
 HRESULT CQXProcessTreeCtrl::SetAcceptInterferenceBuilds(long accept) {
-  return RootSetting<IAPUtilities2>(m_document, true, [] {}, [&](IAPUtilities2* u, IAPNode* root) {
+  bool changed = false;
+  const HRESULT hr = RootSetting<IAPUtilities2>(m_document, true, [] {}, [&](IAPUtilities2* u, IAPNode* root) {
+    long held = 0;
+    changed = FAILED(u->GetAcceptInterferenceBuilds(root, &held)) || held != accept;
     return u->SetAcceptInterferenceBuilds(root, accept);
   });
+  RunPreferencesWritten(SUCCEEDED(hr) && changed);
+  return hr;
 }
 
 BOOL CQXProcessTreeCtrl::SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcSimulations, LONG hlmWithMc,
