@@ -102,8 +102,8 @@ BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
     TakeStoredResultsAsHolding();
   CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
   if (!view7) return FALSE;
-  view7->SetAnnotationLeaderLine(m_leaderLine);
-  view7->SetShowMeasurementDescription(m_measDescription);
+  view7->SetAnnotationLeaderLine(AnnotationLeaderLine());
+  view7->SetShowMeasurementDescription(ShowMeasurementDescription());
   return TRUE;
 }
 
@@ -617,9 +617,8 @@ BOOL CQXProcessTreeCtrl::ShowItemAnnotation(HTREEITEM item, BOOL show) {
       if (SUCCEEDED(point->IsScanPoint(&scan)) && scan == 1) {
         view->DeletePDocElementAnn(data->element);
         if (CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p)) {
-          double colours[7] = {m_inSpecColour[0],    m_inSpecColour[1],    m_inSpecColour[2], m_outOfSpecColour[0],
-                               m_outOfSpecColour[1], m_outOfSpecColour[2], m_normalScale};
-          view6->DisplayScanPoint(data->element, m_pointShape, m_pointSize, colours);
+          const ScanPointPrefs p = GetScanPointPrefs();
+          view6->DisplayScanPoint(data->element, p.shape, p.size, ScanPointColours(p).data());
         }
       }
     }

@@ -190,7 +190,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateStoredResults() {
   CComQIPtr<IProcessViewManager4> view4(view.p);
   if (!view4 || FAILED(view4->InitializeStoredMeasurementReports())) return FALSE;
   m_storedResultsLoaded = true;
-  for (int kind : m_defaultReportKinds)
+  for (int kind : m_preferences.List("defaultAnnReports"))
     if (HRESULT hr = view->CreateAllMeasIcons(kind); FAILED(hr)) return hr;
   return TRUE;
 }
