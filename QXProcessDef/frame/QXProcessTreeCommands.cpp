@@ -14,6 +14,8 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomOpsSummaryDialog.h"
 #include "sheets/operation/CustomPageResources.h"
+#include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
 #include "tollib/ToleranceLibrary.h"
 
 // The library object is made on the first show and lives as long as the
@@ -200,11 +202,12 @@ BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM item, int compone
     ::MessageBox(nullptr, "Failed to Retrieve the Root Node from the TreeView.", "Error", kErrorBox);
     return FALSE;
   }
-  const qx::simulation::HeldPreferences& p = m_preferences;
-  if (FAILED(view7->InitPrincipalComponentAnimation(root, p.Number<float>("highLowSimAmpFactor"),
-                                                    p.Number<int>("highLowNumSteps"), component)))
+  using qx::simulation::Row;
+  const qx::simulation::HeldPreferences& p = *m_preferences;
+  if (FAILED(view7->InitPrincipalComponentAnimation(root, p.Number<float>(Row("highLowSimAmpFactor")),
+                                                    p.Number<int>(Row("highLowNumSteps")), component)))
     return TRUE;
-  view7->AnimatePrincipalComponent(part, p.Number<int>("highLowNumCycles"));
+  view7->AnimatePrincipalComponent(part, p.Number<int>(Row("highLowNumCycles")));
   return SUCCEEDED(view7->EndPrincipalComponentAnimation(1)) ? TRUE : FALSE;
 }
 namespace {

@@ -9,6 +9,7 @@
 #include "common/ComObjects.h"
 #include "common/OutOfMemory.h"
 #include "frame/QXProcessTreeView.h"
+#include "simulation/HeldPreferences.h"
 
 namespace {
 // Normal list: the 41 item icons in image-index order; state list: the
@@ -40,7 +41,7 @@ ON_WM_CONTEXTMENU()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
+CQXProcessTreeCtrl::CQXProcessTreeCtrl() : m_preferences(std::make_unique<qx::simulation::HeldPreferences>()) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   HINSTANCE instance = AfxGetResourceHandle();
   m_normalImages.Create(16, 16, ILC_COLOR | ILC_MASK, 16, 1);

@@ -17,9 +17,9 @@
 #include <array>
 #include <list>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +33,6 @@
 #include "core/QXChildNames.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
-#include "simulation/HeldPreferences.h"
 #include "tree/QXSheetTrace.h"
 #include "tree/QXTreeLimits.h"
 
@@ -50,6 +49,11 @@ class JtMatrix4;
 // search found them (never by address: what is shown and done must not
 // depend on where objects happen to lie); a key may come more than once.
 using QXReferenceMap = std::vector<std::pair<CComPtr<IUnknown>, CComPtr<IUnknown>>>;
+
+namespace qx::simulation {
+class HeldPreferences;
+struct DocumentPreference;
+}  // namespace qx::simulation
 
 class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
  public:
@@ -221,7 +225,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void SetToleranceSigmaLevel(LONG level);
   // 0 geometric tolerances, 1 statistical, 2 synchronized, 3 part-based
   // correlated measurement data; stored as its data-source code.
-  int GlobalSimulationMode() const { return m_preferences.Number<int>("simulationDataSource"); }
+  int GlobalSimulationMode() const;
   void SetGlobalSimulationMode(int mode);
   BOOL GetDefaultReportKinds(int** kinds, int* count);
   BOOL SetDefaultReportKinds(const int* kinds, int count);
@@ -245,14 +249,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   HRESULT SetAcceptInterferenceBuilds(long accept);
   // Search paths in their stored form (each folder ending in a separator
   // and ';').
-  const std::string& XmlSearchPath() const { return m_preferences.Text("xmlSearchPath"); }
+  const std::string& XmlSearchPath() const;
   void SetXmlSearchPath(const std::string& path);
   void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
   // 0 ASME 1994, 1 ISO.
-  long GdtStandard() const { return m_preferences.Number<long>("gdtStandard"); }
+  long GdtStandard() const;
   void SetGdtStandard(long standard);
-  long AnnotationLeaderLine() const { return m_preferences.Number<long>("useLeaderLine"); }
-  long ShowMeasurementDescription() const { return m_preferences.Number<long>("showMeasDescription"); }
+  long AnnotationLeaderLine() const;
+  long ShowMeasurementDescription() const;
   void SetAnnotationFlags(long leaderLine, long showDescription);
   // What "Display All Includes" shows of a subtree; never stored.
   struct DisplayFilters {
@@ -560,8 +564,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   int m_measurementOpFilter = 1;
   int m_assemblyOpFilter = 1;
   int m_kinematicOpFilter = 1;
-  // The document preferences held while the view is open.
-  qx::simulation::HeldPreferences m_preferences;
+  // The document preferences held while the view is open (apart, so that
+  // this header does not carry their table).
+  std::unique_ptr<qx::simulation::HeldPreferences> m_preferences;
   std::string m_pointCloudFile;
   CComPtr<IAPDocument> m_document;
   CComPtr<IAPElement> m_pointCloudElement;
@@ -675,7 +680,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl {
   void RunPreferencesWritten(bool changed);
   // Makes the write over the held preferences; one that changes a value the
   // run reads is a change of the document at that moment.
-  void WriteHeld(const std::function<void(qx::simulation::HeldPreferences&)>& write);
+  template <class Write>
+  void WriteHeld(Write write);
   // A setting the root keeps, through the row's access: a document without
   // a root reads the row's default and writes nothing. A write that changes
   // a value the run reads is a change of the document at that moment.

@@ -17,6 +17,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
 
 namespace {
 using qx::As;
@@ -170,11 +171,11 @@ HRESULT CQXProcessTreeCtrl::LoadPreferences() {
       qx::simulation::PreferenceValue value;
       if (row.access->Load(root, value) != S_OK) continue;
       const double* number = std::get_if<double>(&value);
-      if (row.Bounded() && number && Refuses(row, *number, std::get<double>(m_preferences[row]), refused)) {
+      if (row.Bounded() && number && Refuses(row, *number, std::get<double>((*m_preferences)[row]), refused)) {
         runRefused |= row.readByRun;
         continue;
       }
-      m_preferences[row] = std::move(value);
+      (*m_preferences)[row] = std::move(value);
     }
   }
   if (refused.empty()) return S_OK;
@@ -191,14 +192,14 @@ HRESULT CQXProcessTreeCtrl::StorePreferences() { return StorePreferencesOn(Proce
 
 HRESULT CQXProcessTreeCtrl::StorePreferencesOn(IAPNode* root) {
   for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences)
-    if (!row.access->KeptOnRoot()) row.access->Store(root, m_preferences[row]);
+    if (!row.access->KeptOnRoot()) row.access->Store(root, (*m_preferences)[row]);
   return S_OK;
 }
 
 void CQXProcessTreeCtrl::StoreRunPreferences() {
   CComPtr<IAPNode> root = ProcessRoot();
   for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences)
-    if (row.readByRun && !row.access->KeptOnRoot()) row.access->Store(root, m_preferences[row]);
+    if (row.readByRun && !row.access->KeptOnRoot()) row.access->Store(root, (*m_preferences)[row]);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "common/ComObjects.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
 
 using qx::simulation::DocumentPreference;
 using qx::simulation::HeldPreferences;
@@ -85,10 +87,11 @@ HRESULT CQXProcessTreeCtrl::SetAssemblyOffsetParams(double offset, double angle)
 // The save stores the held values with the rest (the sheet stores the ones
 // the model reads from the root at once); a change of one the run reads
 // cannot wait for either: the document changed now.
-void CQXProcessTreeCtrl::WriteHeld(const std::function<void(HeldPreferences&)>& write) {
-  const std::vector<double> before = m_preferences.ReadByRun();
-  write(m_preferences);
-  RunPreferencesWritten(m_preferences.ReadByRun() != before);
+template <class Write>
+void CQXProcessTreeCtrl::WriteHeld(Write write) {
+  const std::vector<double> before = m_preferences->ReadByRun();
+  write(*m_preferences);
+  RunPreferencesWritten(m_preferences->ReadByRun() != before);
 }
 
 // The simulation model goes and the stored results are put in question, as
@@ -106,18 +109,18 @@ BOOL CQXProcessTreeCtrl::GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* 
   if (!sbsCycles || !sbsSteps || !mcSimulations || !hlmWithMc || !mcAmplitude || !animateMc || !showStatusBar ||
       !hlAmplitude || !hlCycles || !sbsShowsProblems || !hlSteps)
     return FALSE;
-  const HeldPreferences& p = m_preferences;
-  *sbsCycles = p.Number<int>("sbsAnimNumCycles");
-  *sbsSteps = p.Number<int>("sbsAnimNumSteps");
-  *mcSimulations = p.Number<int>("numMCSims");
-  *hlmWithMc = p.Number<LONG>("hlmWithMCSims");
-  *mcAmplitude = p.Number<float>("mcSimAnimateAmp");
-  *animateMc = p.Number<LONG>("animateWithMCSims");
-  *showStatusBar = p.Number<LONG>("simDisplayStatusBar");
-  *hlAmplitude = p.Number<float>("highLowSimAmpFactor");
-  *hlCycles = p.Number<int>("highLowNumCycles");
-  *sbsShowsProblems = p.Number<LONG>("sbsAnimShowProbs");
-  *hlSteps = p.Number<int>("highLowNumSteps");
+  const HeldPreferences& p = *m_preferences;
+  *sbsCycles = p.Number<int>(Row("sbsAnimNumCycles"));
+  *sbsSteps = p.Number<int>(Row("sbsAnimNumSteps"));
+  *mcSimulations = p.Number<int>(Row("numMCSims"));
+  *hlmWithMc = p.Number<LONG>(Row("hlmWithMCSims"));
+  *mcAmplitude = p.Number<float>(Row("mcSimAnimateAmp"));
+  *animateMc = p.Number<LONG>(Row("animateWithMCSims"));
+  *showStatusBar = p.Number<LONG>(Row("simDisplayStatusBar"));
+  *hlAmplitude = p.Number<float>(Row("highLowSimAmpFactor"));
+  *hlCycles = p.Number<int>(Row("highLowNumCycles"));
+  *sbsShowsProblems = p.Number<LONG>(Row("sbsAnimShowProbs"));
+  *hlSteps = p.Number<int>(Row("highLowNumSteps"));
   return TRUE;
 }
 
@@ -125,17 +128,17 @@ BOOL CQXProcessTreeCtrl::SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcS
                                             float mcAmplitude, LONG animateMc, LONG showStatusBar, float hlAmplitude,
                                             int hlCycles, LONG sbsShowsProblems, int hlSteps) {
   WriteHeld([&](HeldPreferences& p) {
-    p.SetNumber("sbsAnimNumCycles", sbsCycles);
-    p.SetNumber("sbsAnimNumSteps", sbsSteps);
-    p.SetNumber("numMCSims", mcSimulations);
-    p.SetNumber("hlmWithMCSims", hlmWithMc);
-    p.SetNumber("mcSimAnimateAmp", mcAmplitude);
-    p.SetNumber("animateWithMCSims", animateMc);
-    p.SetNumber("simDisplayStatusBar", showStatusBar);
-    p.SetNumber("highLowSimAmpFactor", hlAmplitude);
-    p.SetNumber("highLowNumCycles", hlCycles);
-    p.SetNumber("sbsAnimShowProbs", sbsShowsProblems);
-    p.SetNumber("highLowNumSteps", hlSteps);
+    p.SetNumber(Row("sbsAnimNumCycles"), sbsCycles);
+    p.SetNumber(Row("sbsAnimNumSteps"), sbsSteps);
+    p.SetNumber(Row("numMCSims"), mcSimulations);
+    p.SetNumber(Row("hlmWithMCSims"), hlmWithMc);
+    p.SetNumber(Row("mcSimAnimateAmp"), mcAmplitude);
+    p.SetNumber(Row("animateWithMCSims"), animateMc);
+    p.SetNumber(Row("simDisplayStatusBar"), showStatusBar);
+    p.SetNumber(Row("highLowSimAmpFactor"), hlAmplitude);
+    p.SetNumber(Row("highLowNumCycles"), hlCycles);
+    p.SetNumber(Row("sbsAnimShowProbs"), sbsShowsProblems);
+    p.SetNumber(Row("highLowNumSteps"), hlSteps);
   });
   return TRUE;
 }
@@ -149,54 +152,62 @@ HRESULT LongOut(long value, LONG* out) {
 }  // namespace
 
 HRESULT CQXProcessTreeCtrl::GetMscWithMcFlag(LONG* flag) const {
-  return LongOut(m_preferences.Number<long>("mscWithMCSims"), flag);
+  return LongOut(m_preferences->Number<long>(Row("mscWithMCSims")), flag);
 }
 HRESULT CQXProcessTreeCtrl::GetExtremeSimulationFlag(LONG* flag) const {
-  return LongOut(m_preferences.Number<long>("extremeSimulation"), flag);
+  return LongOut(m_preferences->Number<long>(Row("extremeSimulation")), flag);
 }
 HRESULT CQXProcessTreeCtrl::GetProcessRptSigmaLevel(LONG* level) const {
-  return LongOut(m_preferences.Number<long>("processRptSigmaLevel"), level);
+  return LongOut(m_preferences->Number<long>(Row("processRptSigmaLevel")), level);
 }
 HRESULT CQXProcessTreeCtrl::GetToleranceSigmaLevel(LONG* level) const {
-  return LongOut(m_preferences.Number<long>("toleranceSigmaLevel"), level);
+  return LongOut(m_preferences->Number<long>(Row("toleranceSigmaLevel")), level);
 }
 
 void CQXProcessTreeCtrl::SetMscWithMcFlag(LONG flag) {
-  WriteHeld([&](HeldPreferences& p) { p.SetNumber("mscWithMCSims", flag); });
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("mscWithMCSims"), flag); });
 }
 void CQXProcessTreeCtrl::SetExtremeSimulationFlag(LONG flag) {
-  WriteHeld([&](HeldPreferences& p) { p.SetNumber("extremeSimulation", flag); });
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("extremeSimulation"), flag); });
 }
 void CQXProcessTreeCtrl::SetProcessRptSigmaLevel(LONG level) {
-  WriteHeld([&](HeldPreferences& p) { p.SetNumber("processRptSigmaLevel", level); });
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("processRptSigmaLevel"), level); });
 }
 void CQXProcessTreeCtrl::SetToleranceSigmaLevel(LONG level) {
-  WriteHeld([&](HeldPreferences& p) { p.SetNumber("toleranceSigmaLevel", level); });
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("toleranceSigmaLevel"), level); });
 }
 void CQXProcessTreeCtrl::SetGlobalSimulationMode(int mode) {
-  WriteHeld([&](HeldPreferences& p) { p.SetNumber("simulationDataSource", mode); });
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("simulationDataSource"), mode); });
 }
 void CQXProcessTreeCtrl::SetGdtStandard(long standard) {
-  WriteHeld([&](HeldPreferences& p) { p.SetNumber("gdtStandard", standard); });
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("gdtStandard"), standard); });
 }
 void CQXProcessTreeCtrl::SetAnnotationFlags(long leaderLine, long showDescription) {
   WriteHeld([&](HeldPreferences& p) {
-    p.SetNumber("useLeaderLine", leaderLine);
-    p.SetNumber("showMeasDescription", showDescription);
+    p.SetNumber(Row("useLeaderLine"), leaderLine);
+    p.SetNumber(Row("showMeasDescription"), showDescription);
   });
 }
 void CQXProcessTreeCtrl::SetXmlSearchPath(const std::string& path) {
   WriteHeld([&](HeldPreferences& p) { p[Row("xmlSearchPath")] = path; });
 }
 
+int CQXProcessTreeCtrl::GlobalSimulationMode() const { return m_preferences->Number<int>(Row("simulationDataSource")); }
+const std::string& CQXProcessTreeCtrl::XmlSearchPath() const { return m_preferences->Text(Row("xmlSearchPath")); }
+long CQXProcessTreeCtrl::GdtStandard() const { return m_preferences->Number<long>(Row("gdtStandard")); }
+long CQXProcessTreeCtrl::AnnotationLeaderLine() const { return m_preferences->Number<long>(Row("useLeaderLine")); }
+long CQXProcessTreeCtrl::ShowMeasurementDescription() const {
+  return m_preferences->Number<long>(Row("showMeasDescription"));
+}
+
 int CQXProcessTreeCtrl::VariationDataSource() const {
   const DocumentPreference& mode = Row("simulationDataSource");
-  return qx::simulation::NumberAs<int>(mode.access->StoredForm(std::get<double>(m_preferences[mode])));
+  return qx::simulation::NumberAs<int>(mode.access->StoredForm(std::get<double>((*m_preferences)[mode])));
 }
 
 BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
   if (!kinds || !count) return FALSE;
-  std::vector<int>& list = m_preferences.List("defaultAnnReports");
+  std::vector<int>& list = m_preferences->List(Row("defaultAnnReports"));
   *kinds = list.empty() ? nullptr : list.data();
   *count = static_cast<int>(list.size());
   return TRUE;
@@ -206,13 +217,13 @@ BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
 BOOL CQXProcessTreeCtrl::SetDefaultReportKinds(const int* kinds, int count) {
   if (!kinds) return TRUE;
   if (count < 0) return FALSE;
-  WriteHeld([&](HeldPreferences& p) { p.List("defaultAnnReports").assign(kinds, kinds + count); });
+  WriteHeld([&](HeldPreferences& p) { p.List(Row("defaultAnnReports")).assign(kinds, kinds + count); });
   return TRUE;
 }
 
 BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
   if (!prefs || !count) return FALSE;
-  std::vector<int>& list = m_preferences.List("tableAnnProps");
+  std::vector<int>& list = m_preferences->List(Row("tableAnnProps"));
   *prefs = list.empty() ? nullptr : list.data();
   *count = static_cast<int>(list.size());
   return TRUE;
@@ -223,16 +234,16 @@ BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
 BOOL CQXProcessTreeCtrl::SetProcessAnnotationPrefs(const int* prefs, int count) {
   if (!prefs) return TRUE;
   if (count < 0) return FALSE;
-  WriteHeld([&](HeldPreferences& p) { p.List("tableAnnProps").assign(prefs, prefs + count); });
+  WriteHeld([&](HeldPreferences& p) { p.List(Row("tableAnnProps")).assign(prefs, prefs + count); });
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
-  view->SetProcessAnnotationPrefs(count, m_preferences.List("tableAnnProps").data());
+  view->SetProcessAnnotationPrefs(count, m_preferences->List(Row("tableAnnProps")).data());
   return TRUE;
 }
 
 BOOL CQXProcessTreeCtrl::GetSpcXyzReportFlags(int* x, int* y, int* z) const {
   if (!x || !y || !z) return FALSE;
-  const std::array<double, 3>& flags = m_preferences.Three("spcXyzReports");
+  const std::array<double, 3>& flags = m_preferences->Three(Row("spcXyzReports"));
   *x = qx::simulation::NumberAs<int>(flags[0]);
   *y = qx::simulation::NumberAs<int>(flags[1]);
   *z = qx::simulation::NumberAs<int>(flags[2]);
@@ -240,29 +251,29 @@ BOOL CQXProcessTreeCtrl::GetSpcXyzReportFlags(int* x, int* y, int* z) const {
 }
 
 BOOL CQXProcessTreeCtrl::SetSpcXyzReportFlags(int x, int y, int z) {
-  WriteHeld([&](HeldPreferences& p) { p.Three("spcXyzReports") = {double(x), double(y), double(z)}; });
+  WriteHeld([&](HeldPreferences& p) { p.Three(Row("spcXyzReports")) = {double(x), double(y), double(z)}; });
   return TRUE;
 }
 
 CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
   ScanPointPrefs out;
-  out.shape = m_preferences.Number<int>("pointShape");
-  out.size = m_preferences.Number<double>("pointSize");
+  out.shape = m_preferences->Number<int>(Row("pointShape"));
+  out.size = m_preferences->Number<double>(Row("pointSize"));
   for (int i = 0; i < 3; ++i) {
-    out.inSpec[i] = m_preferences.Three("inSpecColor")[i];
-    out.outOfSpec[i] = m_preferences.Three("outOfSpecColor")[i];
+    out.inSpec[i] = m_preferences->Three(Row("inSpecColor"))[i];
+    out.outOfSpec[i] = m_preferences->Three(Row("outOfSpecColor"))[i];
   }
-  out.normalScale = m_preferences.Number<double>("normalScale");
+  out.normalScale = m_preferences->Number<double>(Row("normalScale"));
   return out;
 }
 
 void CQXProcessTreeCtrl::SetScanPointPrefs(const ScanPointPrefs& in) {
   WriteHeld([&](HeldPreferences& p) {
-    p.SetNumber("pointShape", in.shape);
-    p.SetNumber("pointSize", in.size);
-    p.Three("inSpecColor") = {in.inSpec[0], in.inSpec[1], in.inSpec[2]};
-    p.Three("outOfSpecColor") = {in.outOfSpec[0], in.outOfSpec[1], in.outOfSpec[2]};
-    p.SetNumber("normalScale", in.normalScale);
+    p.SetNumber(Row("pointShape"), in.shape);
+    p.SetNumber(Row("pointSize"), in.size);
+    p.Three(Row("inSpecColor")) = {in.inSpec[0], in.inSpec[1], in.inSpec[2]};
+    p.Three(Row("outOfSpecColor")) = {in.outOfSpec[0], in.outOfSpec[1], in.outOfSpec[2]};
+    p.SetNumber(Row("normalScale"), in.normalScale);
   });
 }
 
@@ -273,7 +284,7 @@ std::array<double, 7> CQXProcessTreeCtrl::ScanPointColours(const ScanPointPrefs&
 std::optional<double> CQXProcessTreeCtrl::HeldPreference(std::string_view key) {
   const DocumentPreference* row = qx::simulation::FindPreference(key);
   if (!row) return std::nullopt;
-  if (!row->access->KeptOnRoot()) return qx::simulation::Digest(m_preferences[*row]);
+  if (!row->access->KeptOnRoot()) return qx::simulation::Digest((*m_preferences)[*row]);
   double value = 0;
   if (FAILED(ReadRoot(*row, &value))) return std::nullopt;
   return value;

@@ -9,6 +9,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
+#include "simulation/DocumentPreferences.h"
 
 IMPLEMENT_DYNAMIC(CQXProcessTreeView, CQXProcessDefBase)
 

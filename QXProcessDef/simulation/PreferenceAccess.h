@@ -8,30 +8,18 @@
 // An access is a constant object the table's row points to; the root's
 // accessors it is made from give the interface, the type the root stores
 // the value in, and its shape: a number, a text, a list, three numbers.
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <variant>
-#include <vector>
 
 #include "com/bstr.h"
 #include "common/ComObjects.h"
-#include "common/WholeNumber.h"
+#include "simulation/PreferenceValue.h"
 
 namespace qx::simulation {
-
-// A value held: a number (in a double, whatever type the root stores it
-// in), a text, a list, or three numbers.
-using PreferenceValue = std::variant<double, std::string, std::vector<int>, std::array<double, 3>>;
-
-// The value as one number, for telling whether it changed: a text or a
-// list by a hash of it, three numbers as the first, twice the second and
-// four times the third.
-double Digest(const PreferenceValue& value);
 
 // A figure as the document holds it, in its own type and never cast: a
 // whole number in its digits, a float or double in the fewest digits that
@@ -49,14 +37,6 @@ std::string Figure(T value) {
     written = std::to_chars(text, end, value);
   }
   return std::string(text, written.ptr);
-}
-
-// A held number in the type the root stores it in: a whole number
-// truncated and kept within its type's range.
-template <class T>
-T NumberAs(double value) {
-  if constexpr (std::is_integral_v<T>) return qx::Truncated<T>(value);
-  else return static_cast<T>(value);
 }
 
 // The process root of the document (null, with S_FALSE, when it has none).
