@@ -2,12 +2,9 @@
 // parent/child rule with unique names, save and the document preferences
 // (node creation, dialogs, clipboard and documents live in tree/).
 // Commands of this area that are not built yet say so and fail.
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
-#include <type_traits>
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
