@@ -12,6 +12,16 @@ using qx::simulation::DocumentPreference;
 using qx::simulation::HeldPreferences;
 using qx::simulation::Row;
 
+namespace {
+// A held list as its caller reads it in place: null for an empty one.
+BOOL HandOut(std::vector<int>& list, int** items, int* count) {
+  if (!items || !count) return FALSE;
+  *items = list.empty() ? nullptr : list.data();
+  *count = static_cast<int>(list.size());
+  return TRUE;
+}
+}  // namespace
+
 HRESULT CQXProcessTreeCtrl::ReadRoot(const DocumentPreference& row, double* value) {
   const HRESULT hr = row.access->Get(m_document, value);
   if (hr == S_FALSE) *value = row.fallback;
@@ -206,11 +216,7 @@ int CQXProcessTreeCtrl::VariationDataSource() const {
 }
 
 BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
-  if (!kinds || !count) return FALSE;
-  std::vector<int>& list = m_preferences->List(Row("defaultAnnReports"));
-  *kinds = list.empty() ? nullptr : list.data();
-  *count = static_cast<int>(list.size());
-  return TRUE;
+  return HandOut(m_preferences->List(Row("defaultAnnReports")), kinds, count);
 }
 
 // A null array changes nothing.
@@ -222,11 +228,7 @@ BOOL CQXProcessTreeCtrl::SetDefaultReportKinds(const int* kinds, int count) {
 }
 
 BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
-  if (!prefs || !count) return FALSE;
-  std::vector<int>& list = m_preferences->List(Row("tableAnnProps"));
-  *prefs = list.empty() ? nullptr : list.data();
-  *count = static_cast<int>(list.size());
-  return TRUE;
+  return HandOut(m_preferences->List(Row("tableAnnProps")), prefs, count);
 }
 
 // A null array changes nothing; without a process view the choices are
