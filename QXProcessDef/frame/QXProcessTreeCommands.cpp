@@ -14,6 +14,8 @@
 #include "frame/QXProcessTreeView.h"
 #include "sheets/operation/CCustomOpsSummaryDialog.h"
 #include "sheets/operation/CustomPageResources.h"
+#include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
 #include "tollib/ToleranceLibrary.h"
 
 // The library object is made on the first show and lives as long as the
@@ -209,8 +211,12 @@ BOOL CQXProcessTreeCtrl::OnAnimatePrincipalComponent(HTREEITEM item, int compone
     ::MessageBox(nullptr, "Failed to Retrieve the Root Node from the TreeView.", "Error", kErrorBox);
     return FALSE;
   }
-  if (FAILED(view7->InitPrincipalComponentAnimation(root, m_hlAmplitude, m_hlSteps, component))) return TRUE;
-  view7->AnimatePrincipalComponent(part, m_hlCycles);
+  using qx::simulation::Row;
+  const qx::simulation::HeldPreferences& p = *m_preferences;
+  if (FAILED(view7->InitPrincipalComponentAnimation(root, p.Number<float>(Row("highLowSimAmpFactor")),
+                                                    p.Number<int>(Row("highLowNumSteps")), component)))
+    return TRUE;
+  view7->AnimatePrincipalComponent(part, p.Number<int>(Row("highLowNumCycles")));
   return SUCCEEDED(view7->EndPrincipalComponentAnimation(1)) ? TRUE : FALSE;
 }
 namespace {
@@ -257,27 +263,6 @@ void CQXProcessTreeCtrl::EndPointCloudCycle() {
   // The deviation vectors go with the points they were drawn from.
   if (m_cycleDialog) HideScanNormals(m_cycleDialog->Node());
 }
-CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
-  ScanPointPrefs p;
-  p.shape = m_pointShape;
-  p.size = m_pointSize;
-  for (int i = 0; i < 3; ++i) {
-    p.inSpec[i] = m_inSpecColour[i];
-    p.outOfSpec[i] = m_outOfSpecColour[i];
-  }
-  p.normalScale = m_normalScale;
-  return p;
-}
-void CQXProcessTreeCtrl::SetScanPointPrefs(const ScanPointPrefs& p) {
-  m_pointShape = p.shape;
-  m_pointSize = p.size;
-  for (int i = 0; i < 3; ++i) {
-    m_inSpecColour[i] = p.inSpec[i];
-    m_outOfSpecColour[i] = p.outOfSpec[i];
-  }
-  m_normalScale = p.normalScale;
-}
-
 // Any measurement or custom measurement operation of the subtree holding
 // stored results.
 BOOL CQXProcessTreeCtrl::HasStoredResults(HTREEITEM item) {
@@ -476,90 +461,6 @@ BOOL CQXProcessTreeCtrl::OnCancelMultipleSelect() {
   return TRUE;
 }
 
-
-// --- Preferences ---
-
-BOOL CQXProcessTreeCtrl::GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc,
-                                            float* mcAmplitude, LONG* animateMc, LONG* showStatusBar,
-                                            float* hlAmplitude, int* hlCycles, LONG* sbsShowsProblems,
-                                            int* hlSteps) const {
-  if (!sbsCycles || !sbsSteps || !mcSimulations || !hlmWithMc || !mcAmplitude || !animateMc || !showStatusBar ||
-      !hlAmplitude || !hlCycles || !sbsShowsProblems || !hlSteps)
-    return FALSE;
-  *sbsCycles = m_sbsCycles;
-  *sbsSteps = m_sbsSteps;
-  *mcSimulations = m_mcSimulations;
-  *hlmWithMc = m_hlmWithMc;
-  *mcAmplitude = m_mcAmplitude;
-  *animateMc = m_animateWithMc;
-  *showStatusBar = m_showStatusBar;
-  *hlAmplitude = m_hlAmplitude;
-  *hlCycles = m_hlCycles;
-  *sbsShowsProblems = m_sbsShowsProblems;
-  *hlSteps = m_hlSteps;
-  return TRUE;
-}
-
-#define QX_LONG_GETTER(name, field)                         \
-  HRESULT CQXProcessTreeCtrl::name(LONG* out) const {      \
-    if (!out) return E_POINTER;                            \
-    *out = static_cast<LONG>(field);                                          \
-    return S_OK;                                           \
-  }
-QX_LONG_GETTER(GetMscWithMcFlag, m_mscWithMc)
-QX_LONG_GETTER(GetExtremeSimulationFlag, m_extremeSimulation)
-QX_LONG_GETTER(GetProcessRptSigmaLevel, m_processRptSigmaLevel)
-QX_LONG_GETTER(GetToleranceSigmaLevel, m_toleranceSigmaLevel)
-#undef QX_LONG_GETTER
-
-BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
-  if (!kinds || !count) return FALSE;
-  *kinds = m_defaultReportKinds.empty() ? nullptr : m_defaultReportKinds.data();
-  *count = static_cast<int>(m_defaultReportKinds.size());
-  return TRUE;
-}
-
-// A null array changes nothing.
-BOOL CQXProcessTreeCtrl::SetDefaultReportKinds(const int* kinds, int count) {
-  if (!kinds) return TRUE;
-  if (count < 0) return FALSE;
-  m_defaultReportKinds.assign(kinds, kinds + count);
-  return TRUE;
-}
-
-BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
-  if (!prefs || !count) return FALSE;
-  *prefs = m_tableAnnotationChoices.empty() ? nullptr : m_tableAnnotationChoices.data();
-  *count = static_cast<int>(m_tableAnnotationChoices.size());
-  return TRUE;
-}
-
-// A null array changes nothing; without a process view the choices are
-// kept and the answer is FALSE.
-BOOL CQXProcessTreeCtrl::SetProcessAnnotationPrefs(const int* prefs, int count) {
-  if (!prefs) return TRUE;
-  if (count < 0) return FALSE;
-  m_tableAnnotationChoices.assign(prefs, prefs + count);
-  CComPtr<IProcessViewManager> view;
-  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
-  view->SetProcessAnnotationPrefs(count, m_tableAnnotationChoices.data());
-  return TRUE;
-}
-
-BOOL CQXProcessTreeCtrl::GetSpcXyzReportFlags(int* x, int* y, int* z) const {
-  if (!x || !y || !z) return FALSE;
-  *x = m_spcXyz[0];
-  *y = m_spcXyz[1];
-  *z = m_spcXyz[2];
-  return TRUE;
-}
-
-BOOL CQXProcessTreeCtrl::SetSpcXyzReportFlags(int x, int y, int z) {
-  m_spcXyz[0] = x;
-  m_spcXyz[1] = y;
-  m_spcXyz[2] = z;
-  return TRUE;
-}
 
 // --- Host file search path ---
 

@@ -9,6 +9,7 @@
 #include "common/ComObjects.h"
 #include "common/OutOfMemory.h"
 #include "frame/QXProcessTreeView.h"
+#include "simulation/HeldPreferences.h"
 
 namespace {
 // Normal list: the 41 item icons in image-index order; state list: the
@@ -40,7 +41,7 @@ ON_WM_CONTEXTMENU()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CQXProcessTreeCtrl::CQXProcessTreeCtrl() {
+CQXProcessTreeCtrl::CQXProcessTreeCtrl() : m_preferences(std::make_unique<qx::simulation::HeldPreferences>()) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   HINSTANCE instance = AfxGetResourceHandle();
   m_normalImages.Create(16, 16, ILC_COLOR | ILC_MASK, 16, 1);
@@ -102,8 +103,8 @@ BOOL CQXProcessTreeCtrl::Initialize(CQXProcessTreeView* owner) {
     TakeStoredResultsAsHolding();
   CComPtr<IProcessViewManager7> view7 = As<IProcessViewManager7>(view.p);
   if (!view7) return FALSE;
-  view7->SetAnnotationLeaderLine(m_leaderLine);
-  view7->SetShowMeasurementDescription(m_measDescription);
+  view7->SetAnnotationLeaderLine(AnnotationLeaderLine());
+  view7->SetShowMeasurementDescription(ShowMeasurementDescription());
   return TRUE;
 }
 
@@ -617,9 +618,8 @@ BOOL CQXProcessTreeCtrl::ShowItemAnnotation(HTREEITEM item, BOOL show) {
       if (SUCCEEDED(point->IsScanPoint(&scan)) && scan == 1) {
         view->DeletePDocElementAnn(data->element);
         if (CComPtr<IProcessViewManager6> view6 = As<IProcessViewManager6>(view.p)) {
-          double colours[7] = {m_inSpecColour[0],    m_inSpecColour[1],    m_inSpecColour[2], m_outOfSpecColour[0],
-                               m_outOfSpecColour[1], m_outOfSpecColour[2], m_normalScale};
-          view6->DisplayScanPoint(data->element, m_pointShape, m_pointSize, colours);
+          const ScanPointPrefs p = GetScanPointPrefs();
+          view6->DisplayScanPoint(data->element, p.shape, p.size, ScanPointColours(p).data());
         }
       }
     }

@@ -18,6 +18,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,11 @@ class JtMatrix4;
 // search found them (never by address: what is shown and done must not
 // depend on where objects happen to lie); a key may come more than once.
 using QXReferenceMap = std::vector<std::pair<CComPtr<IUnknown>, CComPtr<IUnknown>>>;
+
+namespace qx::simulation {
+class HeldPreferences;
+struct DocumentPreference;
+}  // namespace qx::simulation
 
 // Also the source its stored-results record asks of the document and view.
 class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXStoredResults::Source {
@@ -150,6 +156,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   };
   ScanPointPrefs GetScanPointPrefs() const;
   void SetScanPointPrefs(const ScanPointPrefs& prefs);
+  // The colours and scale as the view draws a scan point: in-spec,
+  // out-of-spec, normal scale.
+  static std::array<double, 7> ScanPointColours(const ScanPointPrefs& prefs);
   HRESULT StoreResults();
 
   // --- Display helpers ---
@@ -213,15 +222,15 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   HRESULT GetExtremeSimulationFlag(LONG* flag) const;
   HRESULT GetProcessRptSigmaLevel(LONG* level) const;
   HRESULT GetToleranceSigmaLevel(LONG* level) const;
-  // A value the run reads that one of these setters changes is a change of
-  // the document at once (see RunPreferencesWritten).
+  // A value the run reads that a setter changes is a change of the document
+  // at once (see WriteHeld).
   void SetMscWithMcFlag(LONG flag);
   void SetExtremeSimulationFlag(LONG flag);
   void SetProcessRptSigmaLevel(LONG level);
   void SetToleranceSigmaLevel(LONG level);
   // 0 geometric tolerances, 1 statistical, 2 synchronized, 3 part-based
   // correlated measurement data; stored as its data-source code.
-  int GlobalSimulationMode() const { return m_variationDataSourceChoice; }
+  int GlobalSimulationMode() const;
   void SetGlobalSimulationMode(int mode);
   BOOL GetDefaultReportKinds(int** kinds, int* count);
   BOOL SetDefaultReportKinds(const int* kinds, int count);
@@ -231,7 +240,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL SetSpcXyzReportFlags(int x, int y, int z);
   // The settings kept on the process root, read and written at once. A
   // document without a root reads the defaults (4 places, cutoff 1.0, 1.0
-  // MSC, offsets 0.1 and 1.0, no interference builds) and writes nothing.
+  // MSC, offsets 0.1 and 1.0, no interference builds: the table's) and
+  // writes nothing.
   HRESULT GetReportDecimalPlaces(int* places);
   HRESULT SetReportDecimalPlaces(int places);
   HRESULT GetHlmCutoffPercent(double* percent);
@@ -244,18 +254,15 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   HRESULT SetAcceptInterferenceBuilds(long accept);
   // Search paths in their stored form (each folder ending in a separator
   // and ';').
-  const std::string& XmlSearchPath() const { return m_xmlSearchPath; }
-  void SetXmlSearchPath(const std::string& path) { m_xmlSearchPath = path; }
+  const std::string& XmlSearchPath() const;
+  void SetXmlSearchPath(const std::string& path);
   void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
   // 0 ASME 1994, 1 ISO.
-  long GdtStandard() const { return m_draftingStandard; }
+  long GdtStandard() const;
   void SetGdtStandard(long standard);
-  long AnnotationLeaderLine() const { return m_leaderLine; }
-  long ShowMeasurementDescription() const { return m_measDescription; }
-  void SetAnnotationFlags(long leaderLine, long showDescription) {
-    m_leaderLine = leaderLine;
-    m_measDescription = showDescription;
-  }
+  long AnnotationLeaderLine() const;
+  long ShowMeasurementDescription() const;
+  void SetAnnotationFlags(long leaderLine, long showDescription);
   // What "Display All Includes" shows of a subtree; never stored.
   struct DisplayFilters {
     int parts, features, tolerances, measurementOps, assemblyOps, kinematicOps;
@@ -271,7 +278,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
     m_partTransparency = parts;
     m_featureTransparency = features;
   }
-  int VariationDataSource() const { return m_variationDataSource; }
+  // The simulation mode as the document stores it.
+  int VariationDataSource() const;
 
   // --- Host file search path ---
   // Adds the folders ('*' or ';' after each) to the JT search path and to
@@ -548,34 +556,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   int m_measurementOpFilter = 1;
   int m_assemblyOpFilter = 1;
   int m_kinematicOpFilter = 1;
-  // Point-cloud display.
-  int m_pointShape = 0;
-  double m_pointSize = 1.0;
-  double m_inSpecColour[3] = {0, 1, 0};
-  double m_outOfSpecColour[3] = {1, 0, 0};
-  double m_normalScale = 1.0;
+  // The document preferences held while the view is open (apart, so that
+  // this header does not carry their table).
+  std::unique_ptr<qx::simulation::HeldPreferences> m_preferences;
   std::string m_pointCloudFile;
   CComPtr<IAPDocument> m_document;
   CComPtr<IAPElement> m_pointCloudElement;
-  // Simulation preferences.
-  long m_animateWithMc = 1;
-  long m_hlmWithMc = 0;
-  long m_mscWithMc = 0;
-  float m_mcAmplitude = 1.0f;
-  int m_sbsCycles = 2;
-  int m_sbsSteps = 3;
-  int m_mcSimulations = 500;
-  long m_showStatusBar = 1;
-  float m_hlAmplitude = 2.0f;
-  int m_hlCycles = 3;
-  long m_sbsShowsProblems = 1;
-  int m_hlSteps = 5;
-  int m_variationDataSource = 0;
-  int m_variationDataSourceChoice = 0;
-  long m_extremeSimulation = 0;
-  long m_processRptSigmaLevel = 3;
-  long m_toleranceSigmaLevel = 3;
-  std::string m_xmlSearchPath;
   std::string m_jtSearchPath;
   // What a save wrote last (or would have written at the open), as
   // SaveFingerprint gives it; none when it could not be had.
@@ -585,12 +571,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // holds, as the save stores them, on a copy of the document.
   std::optional<std::uint64_t> SaveFingerprint();
   std::string m_jtAssemblyPath;
-  long m_draftingStandard = 0;
-  long m_leaderLine = 1;
-  long m_measDescription = 0;
-  std::vector<int> m_tableAnnotationChoices;
-  int m_spcXyz[3] = {1, 0, 0};
-  std::vector<int> m_defaultReportKinds{1};
   int m_pointCloudHeaderA = 0;
   int m_pointCloudHeaderCount = 0;
   double m_pointCloudHeaderC = 0;
@@ -676,6 +656,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // A setter changed a preference the run reads: the document changes at
   // that moment.
   void RunPreferencesWritten(bool changed);
+  // Makes the write over the held preferences; one that changes a value the
+  // run reads is a change of the document at that moment.
+  template <class Write>
+  void WriteHeld(Write write);
+  // A setting the root keeps, through the row's access: a document without
+  // a root reads the row's default and writes nothing. A write that changes
+  // a value the run reads is a change of the document at that moment.
+  HRESULT ReadRoot(const qx::simulation::DocumentPreference& row, double* value);
+  HRESULT WriteRoot(const qx::simulation::DocumentPreference& row, double value);
+  // The same into a caller's number, left as it was on a failure.
+  template <class T>
+  HRESULT ReadRootInto(const qx::simulation::DocumentPreference& row, T* out);
   // The preferences the run reads, onto the process root (an open that
   // refused one).
   void StoreRunPreferences();

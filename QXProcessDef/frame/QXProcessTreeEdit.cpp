@@ -2,12 +2,9 @@
 // parent/child rule with unique names, save and the document preferences
 // (node creation, dialogs, clipboard and documents live in tree/).
 // Commands of this area that are not built yet say so and fail.
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
-#include <type_traits>
 
 #include "afx/commdlg.h"
 #include "com/bstr.h"
@@ -17,6 +14,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
 
 namespace {
 using qx::As;
@@ -34,57 +32,15 @@ CComPtr<IAPNode> ProcessRoot(IAPDocument* document) {
   return root;
 }
 
-int SourceToChoice(int source) {
-  switch (source) {
-    case 2: return 0;
-    case 3: return 2;
-    case 4: return 1;
-    case 6: return 3;
-    default: return 0;
-  }
-}
-
-int ChoiceToSource(int choice) {
-  switch (choice) {
-    case 1: return 4;
-    case 2: return 3;
-    case 3: return 6;
-    default: return 2;
-  }
-}
-
-// A figure as the document holds it, in its own type and never cast: a
-// whole number in its digits, a float or double in the fewest digits that
-// read back as it ("0.5", "3e+38"), one that is whole and below 2^53 in
-// all its digits ("1000000", not "1e+06").
-template <class T>
-std::string Figure(T value) {
-  char text[64];
-  char* const end = text + sizeof text;
-  std::to_chars_result written;
-  if constexpr (std::is_floating_point_v<T>) {
-    const bool whole = std::fabs(value) < 0x1p53 && value == std::trunc(value);
-    written = whole ? std::to_chars(text, end, value, std::chars_format::fixed) : std::to_chars(text, end, value);
-  } else {
-    written = std::to_chars(text, end, value);
-  }
-  return std::string(text, written.ptr);
-}
-
 // A preference the document brings is taken as its page takes an entry:
-// outside the page's range the held value stays, and the value refused is
+// outside the page's range the value kept stays, and the value refused is
 // added to the lines the person is shown.
-template <class T>
-bool TakePreference(HRESULT read, T value, const qx::simulation::DocumentPreference& row, T& field,
-                    std::string& refused) {
-  if (FAILED(read)) return true;
-  if (row.Holds(static_cast<double>(value))) {
-    field = value;
-    return true;
-  }
-  refused += std::string("\n") + row.label + " " + Figure(value) + " is outside " + Figure(row.lo) + " to " +
-             Figure(row.hi) + ": " + Figure(field) + " is used.";
-  return false;
+bool Refuses(const qx::simulation::DocumentPreference& row, double value, double kept, std::string& refused) {
+  if (row.Holds(value)) return false;
+  refused += std::string("\n") + row.label + " " + row.access->Figure(value) + " is outside " +
+             qx::simulation::Figure(row.lo) + " to " + qx::simulation::Figure(row.hi) + ": " +
+             row.access->Figure(kept) + " is used.";
+  return true;
 }
 }  // namespace
 
@@ -199,191 +155,48 @@ void CQXProcessTreeCtrl::DeleteRejectedNodes() { m_rejectedNodes.clear(); }
 HRESULT CQXProcessTreeCtrl::LoadPreferences() {
   if (!m_document) return E_FAIL;
   CComPtr<IAPNode> root = ProcessRoot();
-  CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement>(root.p).p);
-  if (!e3) return S_OK;
-  using qx::simulation::Preference;
+  if (!As<IAPElement3>(As<IAPElement>(root.p).p)) return S_OK;
   std::string refused;
   bool runRefused = false;
+  for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences) {
+    if (row.access->KeptOnRoot()) {
+      // Replaced on the root by the default, as the page's OK would keep it.
+      double value = 0;
+      if (!row.Bounded() || FAILED(ReadRoot(row, &value)) || !Refuses(row, value, row.fallback, refused)) continue;
+      WriteRoot(row, row.fallback);
+    } else {
+      qx::simulation::PreferenceValue value;
+      if (row.access->Load(root, value) != S_OK) continue;
+      const double* number = std::get_if<double>(&value);
+      if (row.Bounded() && number && Refuses(row, *number, std::get<double>((*m_preferences)[row]), refused)) {
+        runRefused |= row.readByRun;
+        continue;
+      }
+      (*m_preferences)[row] = std::move(value);
+    }
+  }
+  if (refused.empty()) return S_OK;
   // One Warning lists what was refused; a refused value the run reads goes
   // onto the root at once, so that the run reads what the pages show.
-  auto finish = [&] {
-    if (refused.empty()) return S_OK;
-    const std::string text = "The document's preferences hold values the preference pages do not take:" + refused;
-    ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
-    if (!runRefused) return S_OK;
-    StoreRunPreferences();
-    return S_FALSE;
-  };
-  {
-    auto count = [&](HRESULT (IAPElement3::*get)(int*), const char* key, int& field) {
-      int value = 0;
-      const HRESULT read = (e3.p->*get)(&value);
-      if (!TakePreference(read, value, Preference(key), field, refused)) runRefused |= Preference(key).readByRun;
-    };
-    auto amplitude = [&](HRESULT (IAPElement3::*get)(float*), const char* key, float& field) {
-      float value = 0;
-      const HRESULT read = (e3.p->*get)(&value);
-      TakePreference(read, value, Preference(key), field, refused);
-    };
-    count(&IAPElement3::GetNumMCSims, "numMCSims", m_mcSimulations);
-    e3->GetAnimateWithMCSims(&m_animateWithMc);
-    e3->GetHLMWithMCSims(&m_hlmWithMc);
-    amplitude(&IAPElement3::GetMCSimAnimateAmp, "mcSimAnimateAmp", m_mcAmplitude);
-    count(&IAPElement3::GetSBSAnimNumCycles, "sbsAnimNumCycles", m_sbsCycles);
-    count(&IAPElement3::GetSBSAnimNumSteps, "sbsAnimNumSteps", m_sbsSteps);
-    e3->GetSimDisplayStatusBar(&m_showStatusBar);
-    amplitude(&IAPElement3::GetHighLowSimAmpFactor, "highLowSimAmpFactor", m_hlAmplitude);
-    count(&IAPElement3::GetHighLowNumCycles, "highLowNumCycles", m_hlCycles);
-    e3->GetSBSAnimShowProbs(&m_sbsShowsProblems);
-    count(&IAPElement3::GetHighLowNumSteps, "highLowNumSteps", m_hlSteps);
-  }
-  // The settings read on demand from the root: a value refused there is
-  // replaced by the default, as the page's OK would keep it.
-  {
-    int places = 0;
-    int held = static_cast<int>(Preference("reportDecimalPlaces").fallback);
-    if (SUCCEEDED(GetReportDecimalPlaces(&places)) &&
-        !TakePreference(S_OK, places, Preference("reportDecimalPlaces"), held, refused))
-      SetReportDecimalPlaces(held);
-    double cutoff = 0, heldCutoff = Preference("hlmCutoffPercent").fallback;
-    if (SUCCEEDED(GetHlmCutoffPercent(&cutoff)) &&
-        !TakePreference(S_OK, cutoff, Preference("hlmCutoffPercent"), heldCutoff, refused))
-      SetHlmCutoffPercent(heldCutoff);
-    double offset = 0, angle = 0;
-    if (SUCCEEDED(GetAssemblyOffsetParams(&offset, &angle))) {
-      double heldOffset = Preference("maxOffset").fallback, heldAngle = Preference("maxAngle").fallback;
-      const bool offsetTaken = TakePreference(S_OK, offset, Preference("maxOffset"), heldOffset, refused);
-      const bool angleTaken = TakePreference(S_OK, angle, Preference("maxAngle"), heldAngle, refused);
-      if (!offsetTaken || !angleTaken) SetAssemblyOffsetParams(heldOffset, heldAngle);
-    }
-  }
-  {
-    int count = 0;
-    int* list = nullptr;
-    m_defaultReportKinds.clear();
-    if (SUCCEEDED(e3->GetDefaultAnnReports(&count, &list)) && list && count > 0)
-      m_defaultReportKinds.assign(list, list + count);
-    CoTaskMemFree(list);
-  }
-  {
-    long x = m_spcXyz[0], y = m_spcXyz[1], z = m_spcXyz[2];
-    e3->GetSpcXyzReports(&x, &y, &z);
-    m_spcXyz[0] = static_cast<int>(x);
-    m_spcXyz[1] = static_cast<int>(y);
-    m_spcXyz[2] = static_cast<int>(z);
-  }
-  {
-    int count = 0;
-    int* list = nullptr;
-    m_tableAnnotationChoices.clear();
-    if (SUCCEEDED(e3->GetTableAnnProps(&count, &list)) && list && count > 0)
-      m_tableAnnotationChoices.assign(list, list + count);
-    CoTaskMemFree(list);
-  }
-  CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
-  if (!e4) return finish();
-  e4->GetPointShape(&m_pointShape);
-  e4->GetPointSize(&m_pointSize);
-  e4->GetInSpecColor(&m_inSpecColour[0], &m_inSpecColour[1], &m_inSpecColour[2]);
-  e4->GetOutOfSpecColor(&m_outOfSpecColour[0], &m_outOfSpecColour[1], &m_outOfSpecColour[2]);
-  e4->GetNormalScale(&m_normalScale);
-  e4->GetSimulationDataSource(&m_variationDataSource);
-  m_variationDataSourceChoice = SourceToChoice(m_variationDataSource);
-  {
-    // Read whole: the stored form of what the General page takes is longer
-    // than the page's limit (a backslash added to each folder).
-    std::string path(5121, '\0');
-    HRESULT read = S_FALSE;
-    while ((read = e4->GetXmlSearchPath(path.data(), static_cast<long>(path.size()))) == S_FALSE)
-      path.resize(path.size() * 2);
-    if (SUCCEEDED(read)) {
-      path.resize(std::strlen(path.c_str()));
-      m_xmlSearchPath = path;
-    }
-  }
-  CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
-  if (!e5) return finish();
-  int standard = static_cast<int>(m_draftingStandard);
-  e5->GetGdtStandard(&standard);
-  m_draftingStandard = standard;
-  e5->GetExtremeSimulation(&m_extremeSimulation);
-  auto sigma = [&](HRESULT (IAPElement5::*get)(int*), const char* key, long& field) {
-    int value = 0;
-    const HRESULT read = (e5.p->*get)(&value);
-    long taken = field;
-    if (!TakePreference(read, static_cast<long>(value), Preference(key), taken, refused)) runRefused = true;
-    field = taken;
-  };
-  sigma(&IAPElement5::GetProcessRptSigmaLevel, "processRptSigmaLevel", m_processRptSigmaLevel);
-  sigma(&IAPElement5::GetToleranceSigmaLevel, "toleranceSigmaLevel", m_toleranceSigmaLevel);
-  e5->GetUseLeaderLine(&m_leaderLine);
-  e5->GetShowMeasDescription(&m_measDescription);
-  if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->GetMSCWithMCSims(&m_mscWithMc);
-  return finish();
+  const std::string text = "The document's preferences hold values the preference pages do not take:" + refused;
+  ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);
+  if (!runRefused) return S_OK;
+  StoreRunPreferences();
+  return S_FALSE;
 }
 
 HRESULT CQXProcessTreeCtrl::StorePreferences() { return StorePreferencesOn(ProcessRoot()); }
 
 HRESULT CQXProcessTreeCtrl::StorePreferencesOn(IAPNode* root) {
-  CComPtr<IAPElement3> e3 = As<IAPElement3>(As<IAPElement2>(As<IAPElement>(root).p).p);
-  if (!e3) return S_OK;
-  e3->SetNumMCSims(m_mcSimulations);
-  e3->SetAnimateWithMCSims(m_animateWithMc);
-  e3->SetHLMWithMCSims(m_hlmWithMc);
-  e3->SetMCSimAnimateAmp(m_mcAmplitude);
-  e3->SetSBSAnimNumCycles(m_sbsCycles);
-  e3->SetSBSAnimNumSteps(m_sbsSteps);
-  e3->SetSimDisplayStatusBar(m_showStatusBar);
-  e3->SetHighLowSimAmpFactor(m_hlAmplitude);
-  e3->SetHighLowNumCycles(m_hlCycles);
-  e3->SetSBSAnimShowProbs(m_sbsShowsProblems);
-  e3->SetHighLowNumSteps(m_hlSteps);
-  {
-    std::vector<int> copy = m_defaultReportKinds;
-    e3->SetDefaultAnnReports(static_cast<int>(copy.size()), copy.data());
-  }
-  e3->SetSpcXyzReports(m_spcXyz[0], m_spcXyz[1], m_spcXyz[2]);
-  e3->SetTableAnnProps(static_cast<int>(m_tableAnnotationChoices.size()), m_tableAnnotationChoices.data());
-  CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
-  if (!e4) return S_OK;
-  e4->SetPointShape(m_pointShape);
-  e4->SetPointSize(m_pointSize);
-  e4->SetInSpecColor(m_inSpecColour[0], m_inSpecColour[1], m_inSpecColour[2]);
-  e4->SetOutOfSpecColor(m_outOfSpecColour[0], m_outOfSpecColour[1], m_outOfSpecColour[2]);
-  e4->SetNormalScale(m_normalScale);
-  m_variationDataSource = ChoiceToSource(m_variationDataSourceChoice);
-  e4->SetSimulationDataSource(m_variationDataSource);
-  e4->SetXmlSearchPath(m_xmlSearchPath.c_str());
-  CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
-  if (!e5) return S_OK;
-  e5->SetGdtStandard(static_cast<int>(m_draftingStandard));
-  e5->SetExtremeSimulation(m_extremeSimulation);
-  e5->SetProcessRptSigmaLevel(static_cast<int>(m_processRptSigmaLevel));
-  e5->SetToleranceSigmaLevel(static_cast<int>(m_toleranceSigmaLevel));
-  e5->SetUseLeaderLine(m_leaderLine);
-  e5->SetShowMeasDescription(m_measDescription);
-  if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->SetMSCWithMCSims(m_mscWithMc);
+  for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences)
+    if (!row.access->KeptOnRoot()) row.access->Store(root, (*m_preferences)[row]);
   return S_OK;
 }
 
 void CQXProcessTreeCtrl::StoreRunPreferences() {
   CComPtr<IAPNode> root = ProcessRoot();
-  CComPtr<IAPElement> element = As<IAPElement>(root.p);
-  CComPtr<IAPElement3> e3 = As<IAPElement3>(element.p);
-  if (!e3) return;
-  e3->SetNumMCSims(m_mcSimulations);
-  e3->SetHLMWithMCSims(m_hlmWithMc);
-  CComPtr<IAPElement4> e4 = As<IAPElement4>(e3.p);
-  if (!e4) return;
-  m_variationDataSource = ChoiceToSource(m_variationDataSourceChoice);
-  e4->SetSimulationDataSource(m_variationDataSource);
-  CComPtr<IAPElement5> e5 = As<IAPElement5>(e4.p);
-  if (!e5) return;
-  e5->SetGdtStandard(static_cast<int>(m_draftingStandard));
-  e5->SetExtremeSimulation(m_extremeSimulation);
-  e5->SetProcessRptSigmaLevel(static_cast<int>(m_processRptSigmaLevel));
-  e5->SetToleranceSigmaLevel(static_cast<int>(m_toleranceSigmaLevel));
-  if (CComPtr<IAPElement6> e6 = As<IAPElement6>(e5.p)) e6->SetMSCWithMCSims(m_mscWithMc);
+  for (const qx::simulation::DocumentPreference& row : qx::simulation::kDocumentPreferences)
+    if (row.readByRun && !row.access->KeptOnRoot()) row.access->Store(root, (*m_preferences)[row]);
 }
 
 namespace {
@@ -583,7 +396,8 @@ BOOL CQXProcessTreeCtrl::ShowScanPoints(IAPElement* part, BOOL show) {
     if (!point || FAILED(point->IsScanPoint(&scan)) || scan != 1) continue;
     if (show) {
       view->DeletePDocElementAnn(element);
-      if (view6) view6->DisplayScanPoint(element, m_pointShape, m_pointSize, m_inSpecColour);
+      const ScanPointPrefs p = GetScanPointPrefs();
+      if (view6) view6->DisplayScanPoint(element, p.shape, p.size, ScanPointColours(p).data());
       view->ShowPDocElementAnn(element);
     } else {
       LONG created = 0;

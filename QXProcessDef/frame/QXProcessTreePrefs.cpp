@@ -1,288 +1,295 @@
-// The document settings kept on the process root (read and written at once
-// through a utilities object made for each call), the eleven animation and
-// simulation values and the display filters of the process tree control.
+// The document preferences as the tree control holds them and the settings
+// kept on the process root (read and written at once through a utilities
+// object made for each call), each through its row of the preference
+// table; the display filters of the process tree control.
 #include "common/ComObjects.h"
-#include "com/creation.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
+#include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
+
+using qx::simulation::DocumentPreference;
+using qx::simulation::HeldPreferences;
+using qx::simulation::Row;
 
 namespace {
+// A held list as its caller reads it in place: null for an empty one.
+BOOL HandOut(std::vector<int>& list, int** items, int* count) {
+  if (!items || !count) return FALSE;
+  *items = list.empty() ? nullptr : list.data();
+  *count = static_cast<int>(list.size());
+  return TRUE;
+}
+}  // namespace
 
-// Defaults of a document without a process root.
-constexpr double kNoRootMaxOffset = 0.1;
-constexpr double kNoRootMaxAngle = 1.0;
-constexpr int kNoRootDecimalPlaces = 4;
-constexpr long kNoRootAcceptInterference = 0;
-constexpr double kNoRootHlmCutoff = 1.0;
-constexpr double kNoRootMscShown = 1.0;
+HRESULT CQXProcessTreeCtrl::ReadRoot(const DocumentPreference& row, double* value) {
+  const HRESULT hr = row.access->Get(m_document, value);
+  if (hr == S_FALSE) *value = row.fallback;
+  return FAILED(hr) ? E_FAIL : S_OK;
+}
 
-// The process root of the document (null with S_FALSE when it has none).
-HRESULT FindProcessRoot(IAPDocument* document, CComPtr<IAPNode>& root) {
-  root = nullptr;
-  CComPtr<IAPPointerList> roots;
-  if (!document || FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IAPPointerList, reinterpret_cast<void**>(&roots))) ||
-      !roots || FAILED(document->GetRoots(roots)))
-    return E_FAIL;
-  int length = 0;
-  if (FAILED(roots->GetLength(&length))) return E_FAIL;
-  if (length < 1) return S_FALSE;
-  if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root) return E_FAIL;
+HRESULT CQXProcessTreeCtrl::WriteRoot(const DocumentPreference& row, double value) {
+  bool changed = false;
+  const HRESULT hr = row.access->Set(m_document, value, row.readByRun ? &changed : nullptr);
+  if (FAILED(hr)) return E_FAIL;
+  RunPreferencesWritten(hr == S_OK && changed);
   return S_OK;
 }
 
-// A fresh utilities object answering Itf; the interference flag asks for
-// its interface at creation, the later ones through IAPUtilities.
-template <class Itf>
-CComPtr<Itf> NewUtilities(bool direct) {
-  CComPtr<Itf> out;
-  if (direct) {
-    QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<Itf>(),
-                        reinterpret_cast<void**>(&out));
-    return out;
-  }
-  CComPtr<IAPUtilities> base;
-  if (FAILED(QORCoCreateInstance(CLSID_APUtilities, nullptr, CLSCTX_INPROC_SERVER, IID_IAPUtilities,
-                                 reinterpret_cast<void**>(&base))) ||
-      !base)
-    return nullptr;
-  base->QueryInterface(qx::iid_of<Itf>(), reinterpret_cast<void**>(&out));
-  return out;
+template <class T>
+HRESULT CQXProcessTreeCtrl::ReadRootInto(const DocumentPreference& row, T* out) {
+  if (!out) return E_POINTER;
+  double value = 0;
+  const HRESULT hr = ReadRoot(row, &value);
+  if (SUCCEEDED(hr)) *out = qx::simulation::NumberAs<T>(value);
+  return hr;
 }
-
-// One stored-setting call: without a root, noRoot() (S_OK); otherwise
-// call(utilities, root); E_FAIL when any step fails.
-template <class Itf, class NoRoot, class Call>
-HRESULT RootSetting(IAPDocument* document, bool direct, NoRoot noRoot, Call call) {
-  CComPtr<IAPNode> root;
-  HRESULT found = FindProcessRoot(document, root);
-  if (FAILED(found)) return E_FAIL;
-  if (found == S_FALSE) {
-    noRoot();
-    return S_OK;
-  }
-  CComPtr<Itf> utilities = NewUtilities<Itf>(direct);
-  if (!utilities) return E_FAIL;
-  return FAILED(call(utilities.p, root.p)) ? E_FAIL : S_OK;
-}
-
-}  // namespace
 
 HRESULT CQXProcessTreeCtrl::GetReportDecimalPlaces(int* places) {
-  if (!places) return E_POINTER;
-  int value = 0;
-  return RootSetting<IAPUtilities>(
-      m_document, false, [&] { *places = kNoRootDecimalPlaces; },
-      [&](IAPUtilities* u, IAPNode* root) {
-        HRESULT hr = u->GetReportDecimalPlaces(root, &value);
-        if (SUCCEEDED(hr)) *places = value;
-        return hr;
-      });
+  return ReadRootInto(Row("reportDecimalPlaces"), places);
 }
 
 HRESULT CQXProcessTreeCtrl::SetReportDecimalPlaces(int places) {
-  return RootSetting<IAPUtilities>(
-      m_document, false, [] {}, [&](IAPUtilities* u, IAPNode* root) { return u->SetReportDecimalPlaces(root, places); });
+  return WriteRoot(Row("reportDecimalPlaces"), places);
 }
 
 HRESULT CQXProcessTreeCtrl::GetHlmCutoffPercent(double* percent) {
-  if (!percent) return E_POINTER;
-  double value = 0;
-  return RootSetting<IAPUtilities3>(
-      m_document, false, [&] { *percent = kNoRootHlmCutoff; },
-      [&](IAPUtilities3* u, IAPNode* root) {
-        HRESULT hr = u->GetHlmCutoffPercent(root, &value);
-        if (SUCCEEDED(hr)) *percent = value;
-        return hr;
-      });
+  return ReadRootInto(Row("hlmCutoffPercent"), percent);
 }
 
 HRESULT CQXProcessTreeCtrl::SetHlmCutoffPercent(double percent) {
-  return RootSetting<IAPUtilities3>(
-      m_document, false, [] {}, [&](IAPUtilities3* u, IAPNode* root) { return u->SetHlmCutoffPercent(root, percent); });
+  return WriteRoot(Row("hlmCutoffPercent"), percent);
 }
 
 HRESULT CQXProcessTreeCtrl::GetMscShownCount(double* count) {
-  if (!count) return E_POINTER;
-  double value = 0;
-  return RootSetting<IAPUtilities4>(
-      m_document, false, [&] { *count = kNoRootMscShown; },
-      [&](IAPUtilities4* u, IAPNode* root) {
-        HRESULT hr = u->GetMscShownCount(root, &value);
-        if (SUCCEEDED(hr)) *count = value;
-        return hr;
-      });
+  return ReadRootInto(Row("mscShownCount"), count);
 }
 
-HRESULT CQXProcessTreeCtrl::SetMscShownCount(double count) {
-  return RootSetting<IAPUtilities4>(
-      m_document, false, [] {}, [&](IAPUtilities4* u, IAPNode* root) { return u->SetMscShownCount(root, count); });
-}
-
-HRESULT CQXProcessTreeCtrl::GetAssemblyOffsetParams(double* offset, double* angle) {
-  if (!offset || !angle) return E_POINTER;
-  double o = 0, a = 0;
-  return RootSetting<IAPUtilities>(
-      m_document, false,
-      [&] {
-        *offset = kNoRootMaxOffset;
-        *angle = kNoRootMaxAngle;
-      },
-      [&](IAPUtilities* u, IAPNode* root) {
-        HRESULT hr = u->GetAssemblyOffsetParams(root, &o, &a);
-        if (SUCCEEDED(hr)) {
-          *offset = o;
-          *angle = a;
-        }
-        return hr;
-      });
-}
-
-HRESULT CQXProcessTreeCtrl::SetAssemblyOffsetParams(double offset, double angle) {
-  return RootSetting<IAPUtilities>(m_document, false, [] {}, [&](IAPUtilities* u, IAPNode* root) {
-    return u->SetAssemblyOffsetParams(root, offset, angle);
-  });
-}
+HRESULT CQXProcessTreeCtrl::SetMscShownCount(double count) { return WriteRoot(Row("mscShownCount"), count); }
 
 HRESULT CQXProcessTreeCtrl::GetAcceptInterferenceBuilds(long* accept) {
-  if (!accept) return E_POINTER;
-  long value = 0;
-  return RootSetting<IAPUtilities2>(
-      m_document, true, [&] { *accept = kNoRootAcceptInterference; },
-      [&](IAPUtilities2* u, IAPNode* root) {
-        HRESULT hr = u->GetAcceptInterferenceBuilds(root, &value);
-        if (SUCCEEDED(hr)) *accept = value;
-        return hr;
-      });
+  return ReadRootInto(Row("acceptInterferenceBuilds"), accept);
 }
 
 HRESULT CQXProcessTreeCtrl::SetAcceptInterferenceBuilds(long accept) {
-  return RootSetting<IAPUtilities2>(m_document, true, [] {}, [&](IAPUtilities2* u, IAPNode* root) {
-    return u->SetAcceptInterferenceBuilds(root, accept);
-  });
+  return WriteRoot(Row("acceptInterferenceBuilds"), accept);
 }
 
-BOOL CQXProcessTreeCtrl::SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcSimulations, LONG hlmWithMc,
-                                            float mcAmplitude, LONG animateMc, LONG showStatusBar, float hlAmplitude,
-                                            int hlCycles, LONG sbsShowsProblems, int hlSteps) {
-  const bool runChanged = m_mcSimulations != mcSimulations || m_hlmWithMc != hlmWithMc;
-  m_sbsCycles = sbsCycles;
-  m_sbsSteps = sbsSteps;
-  m_mcSimulations = mcSimulations;
-  m_hlmWithMc = hlmWithMc;
-  m_mcAmplitude = mcAmplitude;
-  m_animateWithMc = animateMc;
-  m_showStatusBar = showStatusBar;
-  m_hlAmplitude = hlAmplitude;
-  m_hlCycles = hlCycles;
-  m_sbsShowsProblems = sbsShowsProblems;
-  m_hlSteps = hlSteps;
-  RunPreferencesWritten(runChanged);
-  return TRUE;
+// The two offsets travel together, in one call each way.
+HRESULT CQXProcessTreeCtrl::GetAssemblyOffsetParams(double* offset, double* angle) {
+  if (!offset || !angle) return E_POINTER;
+  double o = Row("maxOffset").fallback, a = Row("maxAngle").fallback;
+  const HRESULT hr = qx::simulation::OnRootSettings<IAPUtilities>(
+      m_document, false, [&](IAPUtilities* u, IAPNode* root) { return u->GetAssemblyOffsetParams(root, &o, &a); });
+  if (FAILED(hr)) return E_FAIL;
+  *offset = o;
+  *angle = a;
+  return S_OK;
 }
 
-namespace {
-// Sets field to value; true when that changed it.
-template <class T, class V>
-bool Assign(T& field, V value) {
-  if (field == static_cast<T>(value)) return false;
-  field = static_cast<T>(value);
-  return true;
+HRESULT CQXProcessTreeCtrl::SetAssemblyOffsetParams(double offset, double angle) {
+  const HRESULT hr = qx::simulation::OnRootSettings<IAPUtilities>(
+      m_document, false,
+      [&](IAPUtilities* u, IAPNode* root) { return u->SetAssemblyOffsetParams(root, offset, angle); });
+  return FAILED(hr) ? E_FAIL : S_OK;
 }
 
-// A list or a text by a hash of its contents, for HeldPreference.
-template <class Range>
-double Digest(const Range& values) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const auto& v : values) h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ull;
-  return static_cast<double>(h >> 11);
+// The save stores the held values with the rest (the sheet stores the ones
+// the model reads from the root at once); a change of one the run reads
+// cannot wait for either: the document changed now.
+template <class Write>
+void CQXProcessTreeCtrl::WriteHeld(Write write) {
+  const std::vector<double> before = m_preferences->ReadByRun();
+  write(*m_preferences);
+  RunPreferencesWritten(m_preferences->ReadByRun() != before);
 }
-}  // namespace
 
-void CQXProcessTreeCtrl::SetMscWithMcFlag(LONG flag) { RunPreferencesWritten(Assign(m_mscWithMc, flag)); }
-void CQXProcessTreeCtrl::SetExtremeSimulationFlag(LONG flag) {
-  RunPreferencesWritten(Assign(m_extremeSimulation, flag));
-}
-void CQXProcessTreeCtrl::SetProcessRptSigmaLevel(LONG level) {
-  RunPreferencesWritten(Assign(m_processRptSigmaLevel, level));
-}
-void CQXProcessTreeCtrl::SetToleranceSigmaLevel(LONG level) {
-  RunPreferencesWritten(Assign(m_toleranceSigmaLevel, level));
-}
-void CQXProcessTreeCtrl::SetGlobalSimulationMode(int mode) {
-  RunPreferencesWritten(Assign(m_variationDataSourceChoice, mode));
-}
-void CQXProcessTreeCtrl::SetGdtStandard(long standard) { RunPreferencesWritten(Assign(m_draftingStandard, standard)); }
-
-// The save stores these with the rest (the sheet stores the ones the model
-// reads from the root at once); a change of one cannot wait for either: the
-// document changed now, so the simulation model goes and the stored
-// results are put in question, as for any other change of the document.
+// The simulation model goes and the stored results are put in question, as
+// for any other change of the document.
 void CQXProcessTreeCtrl::RunPreferencesWritten(bool changed) {
   if (!changed) return;
   StoredResultsInQuestion();
   if (m_ownerView) m_ownerView->NotifyAnimationCleanUp(0);
 }
 
+BOOL CQXProcessTreeCtrl::GetAnimAndSimPrefs(int* sbsCycles, int* sbsSteps, int* mcSimulations, LONG* hlmWithMc,
+                                            float* mcAmplitude, LONG* animateMc, LONG* showStatusBar,
+                                            float* hlAmplitude, int* hlCycles, LONG* sbsShowsProblems,
+                                            int* hlSteps) const {
+  if (!sbsCycles || !sbsSteps || !mcSimulations || !hlmWithMc || !mcAmplitude || !animateMc || !showStatusBar ||
+      !hlAmplitude || !hlCycles || !sbsShowsProblems || !hlSteps)
+    return FALSE;
+  const HeldPreferences& p = *m_preferences;
+  *sbsCycles = p.Number<int>(Row("sbsAnimNumCycles"));
+  *sbsSteps = p.Number<int>(Row("sbsAnimNumSteps"));
+  *mcSimulations = p.Number<int>(Row("numMCSims"));
+  *hlmWithMc = p.Number<LONG>(Row("hlmWithMCSims"));
+  *mcAmplitude = p.Number<float>(Row("mcSimAnimateAmp"));
+  *animateMc = p.Number<LONG>(Row("animateWithMCSims"));
+  *showStatusBar = p.Number<LONG>(Row("simDisplayStatusBar"));
+  *hlAmplitude = p.Number<float>(Row("highLowSimAmpFactor"));
+  *hlCycles = p.Number<int>(Row("highLowNumCycles"));
+  *sbsShowsProblems = p.Number<LONG>(Row("sbsAnimShowProbs"));
+  *hlSteps = p.Number<int>(Row("highLowNumSteps"));
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::SetAnimAndSimPrefs(int sbsCycles, int sbsSteps, int mcSimulations, LONG hlmWithMc,
+                                            float mcAmplitude, LONG animateMc, LONG showStatusBar, float hlAmplitude,
+                                            int hlCycles, LONG sbsShowsProblems, int hlSteps) {
+  WriteHeld([&](HeldPreferences& p) {
+    p.SetNumber(Row("sbsAnimNumCycles"), sbsCycles);
+    p.SetNumber(Row("sbsAnimNumSteps"), sbsSteps);
+    p.SetNumber(Row("numMCSims"), mcSimulations);
+    p.SetNumber(Row("hlmWithMCSims"), hlmWithMc);
+    p.SetNumber(Row("mcSimAnimateAmp"), mcAmplitude);
+    p.SetNumber(Row("animateWithMCSims"), animateMc);
+    p.SetNumber(Row("simDisplayStatusBar"), showStatusBar);
+    p.SetNumber(Row("highLowSimAmpFactor"), hlAmplitude);
+    p.SetNumber(Row("highLowNumCycles"), hlCycles);
+    p.SetNumber(Row("sbsAnimShowProbs"), sbsShowsProblems);
+    p.SetNumber(Row("highLowNumSteps"), hlSteps);
+  });
+  return TRUE;
+}
+
+namespace {
+HRESULT LongOut(long value, LONG* out) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+}  // namespace
+
+HRESULT CQXProcessTreeCtrl::GetMscWithMcFlag(LONG* flag) const {
+  return LongOut(m_preferences->Number<long>(Row("mscWithMCSims")), flag);
+}
+HRESULT CQXProcessTreeCtrl::GetExtremeSimulationFlag(LONG* flag) const {
+  return LongOut(m_preferences->Number<long>(Row("extremeSimulation")), flag);
+}
+HRESULT CQXProcessTreeCtrl::GetProcessRptSigmaLevel(LONG* level) const {
+  return LongOut(m_preferences->Number<long>(Row("processRptSigmaLevel")), level);
+}
+HRESULT CQXProcessTreeCtrl::GetToleranceSigmaLevel(LONG* level) const {
+  return LongOut(m_preferences->Number<long>(Row("toleranceSigmaLevel")), level);
+}
+
+void CQXProcessTreeCtrl::SetMscWithMcFlag(LONG flag) {
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("mscWithMCSims"), flag); });
+}
+void CQXProcessTreeCtrl::SetExtremeSimulationFlag(LONG flag) {
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("extremeSimulation"), flag); });
+}
+void CQXProcessTreeCtrl::SetProcessRptSigmaLevel(LONG level) {
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("processRptSigmaLevel"), level); });
+}
+void CQXProcessTreeCtrl::SetToleranceSigmaLevel(LONG level) {
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("toleranceSigmaLevel"), level); });
+}
+void CQXProcessTreeCtrl::SetGlobalSimulationMode(int mode) {
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("simulationDataSource"), mode); });
+}
+void CQXProcessTreeCtrl::SetGdtStandard(long standard) {
+  WriteHeld([&](HeldPreferences& p) { p.SetNumber(Row("gdtStandard"), standard); });
+}
+void CQXProcessTreeCtrl::SetAnnotationFlags(long leaderLine, long showDescription) {
+  WriteHeld([&](HeldPreferences& p) {
+    p.SetNumber(Row("useLeaderLine"), leaderLine);
+    p.SetNumber(Row("showMeasDescription"), showDescription);
+  });
+}
+void CQXProcessTreeCtrl::SetXmlSearchPath(const std::string& path) {
+  WriteHeld([&](HeldPreferences& p) { p[Row("xmlSearchPath")] = path; });
+}
+
+int CQXProcessTreeCtrl::GlobalSimulationMode() const { return m_preferences->Number<int>(Row("simulationDataSource")); }
+const std::string& CQXProcessTreeCtrl::XmlSearchPath() const { return m_preferences->Text(Row("xmlSearchPath")); }
+long CQXProcessTreeCtrl::GdtStandard() const { return m_preferences->Number<long>(Row("gdtStandard")); }
+long CQXProcessTreeCtrl::AnnotationLeaderLine() const { return m_preferences->Number<long>(Row("useLeaderLine")); }
+long CQXProcessTreeCtrl::ShowMeasurementDescription() const {
+  return m_preferences->Number<long>(Row("showMeasDescription"));
+}
+
+int CQXProcessTreeCtrl::VariationDataSource() const {
+  const DocumentPreference& mode = Row("simulationDataSource");
+  return qx::simulation::NumberAs<int>(mode.access->StoredForm(std::get<double>((*m_preferences)[mode])));
+}
+
+BOOL CQXProcessTreeCtrl::GetDefaultReportKinds(int** kinds, int* count) {
+  return HandOut(m_preferences->List(Row("defaultAnnReports")), kinds, count);
+}
+
+// A null array changes nothing.
+BOOL CQXProcessTreeCtrl::SetDefaultReportKinds(const int* kinds, int count) {
+  if (!kinds) return TRUE;
+  if (count < 0) return FALSE;
+  WriteHeld([&](HeldPreferences& p) { p.List(Row("defaultAnnReports")).assign(kinds, kinds + count); });
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::GetProcessAnnotationPrefs(int** prefs, int* count) {
+  return HandOut(m_preferences->List(Row("tableAnnProps")), prefs, count);
+}
+
+// A null array changes nothing; without a process view the choices are
+// kept and the answer is FALSE.
+BOOL CQXProcessTreeCtrl::SetProcessAnnotationPrefs(const int* prefs, int count) {
+  if (!prefs) return TRUE;
+  if (count < 0) return FALSE;
+  WriteHeld([&](HeldPreferences& p) { p.List(Row("tableAnnProps")).assign(prefs, prefs + count); });
+  CComPtr<IProcessViewManager> view;
+  if (!m_ownerView || !m_ownerView->GetProcessView(&view)) return FALSE;
+  view->SetProcessAnnotationPrefs(count, m_preferences->List(Row("tableAnnProps")).data());
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::GetSpcXyzReportFlags(int* x, int* y, int* z) const {
+  if (!x || !y || !z) return FALSE;
+  const std::array<double, 3>& flags = m_preferences->Three(Row("spcXyzReports"));
+  *x = qx::simulation::NumberAs<int>(flags[0]);
+  *y = qx::simulation::NumberAs<int>(flags[1]);
+  *z = qx::simulation::NumberAs<int>(flags[2]);
+  return TRUE;
+}
+
+BOOL CQXProcessTreeCtrl::SetSpcXyzReportFlags(int x, int y, int z) {
+  WriteHeld([&](HeldPreferences& p) { p.Three(Row("spcXyzReports")) = {double(x), double(y), double(z)}; });
+  return TRUE;
+}
+
+CQXProcessTreeCtrl::ScanPointPrefs CQXProcessTreeCtrl::GetScanPointPrefs() const {
+  ScanPointPrefs out;
+  out.shape = m_preferences->Number<int>(Row("pointShape"));
+  out.size = m_preferences->Number<double>(Row("pointSize"));
+  for (int i = 0; i < 3; ++i) {
+    out.inSpec[i] = m_preferences->Three(Row("inSpecColor"))[i];
+    out.outOfSpec[i] = m_preferences->Three(Row("outOfSpecColor"))[i];
+  }
+  out.normalScale = m_preferences->Number<double>(Row("normalScale"));
+  return out;
+}
+
+void CQXProcessTreeCtrl::SetScanPointPrefs(const ScanPointPrefs& in) {
+  WriteHeld([&](HeldPreferences& p) {
+    p.SetNumber(Row("pointShape"), in.shape);
+    p.SetNumber(Row("pointSize"), in.size);
+    p.Three(Row("inSpecColor")) = {in.inSpec[0], in.inSpec[1], in.inSpec[2]};
+    p.Three(Row("outOfSpecColor")) = {in.outOfSpec[0], in.outOfSpec[1], in.outOfSpec[2]};
+    p.SetNumber(Row("normalScale"), in.normalScale);
+  });
+}
+
+std::array<double, 7> CQXProcessTreeCtrl::ScanPointColours(const ScanPointPrefs& p) {
+  return {p.inSpec[0], p.inSpec[1], p.inSpec[2], p.outOfSpec[0], p.outOfSpec[1], p.outOfSpec[2], p.normalScale};
+}
+
 std::optional<double> CQXProcessTreeCtrl::HeldPreference(std::string_view key) {
-  auto root = [&](auto get) -> std::optional<double> {
-    double value = 0;
-    if (FAILED(get(&value))) return std::nullopt;
-    return value;
-  };
-  const std::string_view k = key;
-  if (k == "gdtStandard") return m_draftingStandard;
-  if (k == "useLeaderLine") return m_leaderLine;
-  if (k == "showMeasDescription") return m_measDescription;
-  if (k == "xmlSearchPath") return Digest(m_xmlSearchPath);
-  if (k == "sbsAnimNumCycles") return m_sbsCycles;
-  if (k == "sbsAnimNumSteps") return m_sbsSteps;
-  if (k == "sbsAnimShowProbs") return m_sbsShowsProblems;
-  if (k == "numMCSims") return m_mcSimulations;
-  if (k == "mcSimAnimateAmp") return m_mcAmplitude;
-  if (k == "animateWithMCSims") return m_animateWithMc;
-  if (k == "simDisplayStatusBar") return m_showStatusBar;
-  if (k == "hlmWithMCSims") return m_hlmWithMc;
-  if (k == "mscWithMCSims") return m_mscWithMc;
-  if (k == "extremeSimulation") return m_extremeSimulation;
-  if (k == "simulationDataSource") return m_variationDataSourceChoice;  // one choice a source
-  if (k == "toleranceSigmaLevel") return m_toleranceSigmaLevel;
-  if (k == "processRptSigmaLevel") return m_processRptSigmaLevel;
-  if (k == "highLowNumCycles") return m_hlCycles;
-  if (k == "highLowNumSteps") return m_hlSteps;
-  if (k == "highLowSimAmpFactor") return m_hlAmplitude;
-  if (k == "acceptInterferenceBuilds")
-    return root([&](double* v) {
-      long accept = 0;
-      const HRESULT hr = GetAcceptInterferenceBuilds(&accept);
-      *v = static_cast<double>(accept);
-      return hr;
-    });
-  if (k == "maxOffset" || k == "maxAngle")
-    return root([&](double* v) {
-      double offset = 0, angle = 0;
-      const HRESULT hr = GetAssemblyOffsetParams(&offset, &angle);
-      *v = k == "maxOffset" ? offset : angle;
-      return hr;
-    });
-  if (k == "defaultAnnReports") return Digest(m_defaultReportKinds);
-  if (k == "spcXyzReports") return m_spcXyz[0] + 2 * m_spcXyz[1] + 4 * m_spcXyz[2];
-  if (k == "reportDecimalPlaces")
-    return root([&](double* v) {
-      int places = 0;
-      const HRESULT hr = GetReportDecimalPlaces(&places);
-      *v = places;
-      return hr;
-    });
-  if (k == "hlmCutoffPercent") return root([&](double* v) { return GetHlmCutoffPercent(v); });
-  if (k == "mscShownCount") return root([&](double* v) { return GetMscShownCount(v); });
-  if (k == "tableAnnProps") return Digest(m_tableAnnotationChoices);
-  if (k == "pointShape") return m_pointShape;
-  if (k == "pointSize") return m_pointSize;
-  if (k == "inSpecColor") return m_inSpecColour[0] + 2 * m_inSpecColour[1] + 4 * m_inSpecColour[2];
-  if (k == "outOfSpecColor") return m_outOfSpecColour[0] + 2 * m_outOfSpecColour[1] + 4 * m_outOfSpecColour[2];
-  if (k == "normalScale") return m_normalScale;
-  return std::nullopt;
+  const DocumentPreference* row = qx::simulation::FindPreference(key);
+  if (!row) return std::nullopt;
+  if (!row->access->KeptOnRoot()) return qx::simulation::Digest((*m_preferences)[*row]);
+  double value = 0;
+  if (FAILED(ReadRoot(*row, &value))) return std::nullopt;
+  return value;
 }
 
 CQXProcessTreeCtrl::DisplayFilters CQXProcessTreeCtrl::GetDisplayFilters() const {

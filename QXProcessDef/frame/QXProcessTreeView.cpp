@@ -9,6 +9,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
+#include "simulation/DocumentPreferences.h"
 
 IMPLEMENT_DYNAMIC(CQXProcessTreeView, CQXProcessDefBase)
 
@@ -91,17 +92,13 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   m_tree.DeferParentRefresh(false);
   m_filling = false;
 
-  std::vector<int> tablePrefs, reportKinds;
-  if (CComPtr<IAPElement3> root3 = As<IAPElement3>(root.p)) {
-    int count = 0;
-    int* values = nullptr;
-    if (SUCCEEDED(root3->GetTableAnnProps(&count, &values)) && values) tablePrefs.assign(values, values + count);
-    CoTaskMemFree(values);
-    values = nullptr;
-    count = 0;
-    if (SUCCEEDED(root3->GetDefaultAnnReports(&count, &values)) && values) reportKinds.assign(values, values + count);
-    CoTaskMemFree(values);
-  }
+  // The two lists again from the root shown (a new document's, made just
+  // now); one that cannot be read is taken empty.
+  qx::simulation::PreferenceValue tableValue = std::vector<int>(), reportValue = std::vector<int>();
+  qx::simulation::Row("tableAnnProps").access->Load(root, tableValue);
+  qx::simulation::Row("defaultAnnReports").access->Load(root, reportValue);
+  const std::vector<int>& tablePrefs = std::get<std::vector<int>>(tableValue);
+  const std::vector<int>& reportKinds = std::get<std::vector<int>>(reportValue);
   // An empty list is passed as one (a null array would change nothing).
   static const int kNone = 0;
   m_tree.SetProcessAnnotationPrefs(tablePrefs.empty() ? &kNone : tablePrefs.data(),

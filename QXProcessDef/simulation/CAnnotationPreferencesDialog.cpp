@@ -21,14 +21,13 @@ constexpr const qx::simulation::DocumentPreference& kDecimalPlaces = qx::simulat
 constexpr const qx::simulation::DocumentPreference& kHlmCutoff = qx::simulation::Preference("hlmCutoffPercent");
 constexpr int kMaxDecimalPlaces = static_cast<int>(kDecimalPlaces.hi);
 constexpr double kMaxHlmCutoff = kHlmCutoff.hi;
-constexpr int kMaxMscShown = 20;
+constexpr const qx::simulation::DocumentPreference& kMscShown = qx::simulation::Preference("mscShownCount");
+constexpr int kMaxMscShown = static_cast<int>(kMscShown.hi);
 constexpr double kMscShownPreset = 10.0;
 
 bool DecimalPlacesInRange(int places) { return kDecimalPlaces.Holds(places); }
 bool CutoffInRange(double cutoff) { return kHlmCutoff.Holds(cutoff); }
-bool MscShownInRange(double count) {
-  return count > -1.0 && count < kMaxMscShown + 1.0;  // whole part 0 to 20
-}
+bool MscShownInRange(double count) { return kMscShown.Holds(count); }
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CAnnotationPreferencesDialog, CPropertyPage)
@@ -54,7 +53,8 @@ void CAnnotationPreferencesDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_HLM_CUTOFF, m_hlmCutoff);
   DDV_MinMaxDouble(dx, m_hlmCutoff, kHlmCutoff.lo, kMaxHlmCutoff);
   DDX_Text(dx, IDC_MSC_SHOWN, m_mscShown);
-  DDV_MinMaxInt(dx, MscShownInRange(m_mscShown) ? static_cast<int>(m_mscShown) : kMaxMscShown + 1, 0, kMaxMscShown);
+  DDV_MinMaxInt(dx, MscShownInRange(m_mscShown) ? static_cast<int>(m_mscShown) : kMaxMscShown + 1,
+                static_cast<int>(kMscShown.lo), kMaxMscShown);
 }
 
 BOOL CAnnotationPreferencesDialog::OnInitDialog() {
@@ -108,7 +108,7 @@ void CAnnotationPreferencesDialog::OnChangeMscShown() {
   CString text;
   m_mscEdit.GetWindowText(text);
   const long typed = std::strtol(text, nullptr, 10);
-  if (typed >= 0 && typed <= kMaxMscShown) return;
+  if (typed >= kMscShown.lo && typed <= kMaxMscShown) return;
   AfxMessageBox("Must choose a number between 1 and 20", MB_OK | MB_TASKMODAL);
   m_mscEdit.SetWindowText("10");
 }

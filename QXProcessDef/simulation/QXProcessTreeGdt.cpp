@@ -171,7 +171,7 @@ BOOL CQXProcessTreeCtrl::OnAnalyzeGdt(HTREEITEM item) {
       ok = kc_ucfig_init(&run.engineConfig) == 0;
       run.engineConfigReady = ok;
       ok = ok && kc_ucfig_set(&run.engineConfig, "Tol_Standard",
-                              m_draftingStandard == kIsoStandard ? "ISO" : "ANSI94") == 0;
+                              GdtStandard() == kIsoStandard ? "ISO" : "ANSI94") == 0;
       // From here on the engine holds state that only terminate releases.
       run.engineStarted = true;
       if (!ok || kc_core_find_message_files() || kc_core_init(&run.engineConfig)) {

@@ -8,6 +8,8 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
+#include "simulation/DocumentPreferences.h"
+#include "simulation/HeldPreferences.h"
 
 namespace {
 
@@ -190,7 +192,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateStoredResults() {
   CComQIPtr<IProcessViewManager4> view4(view.p);
   if (!view4 || FAILED(view4->InitializeStoredMeasurementReports())) return FALSE;
   m_storedResults.TakeAsLoaded();
-  for (int kind : m_defaultReportKinds)
+  for (int kind : m_preferences->List(qx::simulation::Row("defaultAnnReports")))
     if (HRESULT hr = view->CreateAllMeasIcons(kind); FAILED(hr)) return hr;
   return TRUE;
 }

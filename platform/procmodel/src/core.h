@@ -279,9 +279,6 @@ class ElementBase : public IAPElement6, public IAPNode {
   HRESULT GetNote(char* buffer, long size) override;
   HRESULT SetNote(const char* note) override;
 
- // A document setting kept on this root changed (the utilities object's).
-  void SettingChanged(REFIID iid) { Changed(iid); }
-
  protected:
   // Tells the document's sinks that data of interface iid changed.
   void Changed(REFIID iid);

@@ -306,32 +306,25 @@ HRESULT ElementBase::SetProperty(IAPPropertyKey* key, IAPProperty* property) {
 
 // ---- preferences (IAPElement3 to IAPElement6) ------------------------------
 
-// A preference that changes what a run computes is part of the process:
-// storing a new value is a change of the element like any other, told to
-// the document's sinks. Storing the value it holds tells nothing, so a
-// store of unchanged preferences (every save does one) changes nothing.
-// Display and animation settings are not part of the process.
-#define QX_PM_PREF_BODY(Itf, Name, Type, field, feedsRun)       \
-  HRESULT ElementBase::Get##Name(Type* value) {                 \
-    QX_PM_CALL(#Itf "::Get" #Name);                             \
-    if (!value) return E_POINTER;                               \
-    *value = prefs_ ? prefs_->field : Prefs{}.field;            \
-    return S_OK;                                                \
-  }                                                             \
-  HRESULT ElementBase::Set##Name(Type value) {                  \
-    QX_PM_CALL(#Itf "::Set" #Name, value);                      \
-    Type& held = prefs().field;                                 \
-    if (held == value) return S_OK;                             \
-    held = value;                                               \
-    if (feedsRun) Changed(IID_##Itf);                           \
-    return S_OK;                                                \
+// A preference is a stored value of the element, as a property is: storing
+// one tells no sink. Which of them a run reads, and so which change the
+// process, is the caller's to say.
+#define QX_PM_PREF(Itf, Name, Type, field)                \
+  HRESULT ElementBase::Get##Name(Type* value) {           \
+    QX_PM_CALL(#Itf "::Get" #Name);                       \
+    if (!value) return E_POINTER;                         \
+    *value = prefs_ ? prefs_->field : Prefs{}.field;      \
+    return S_OK;                                          \
+  }                                                       \
+  HRESULT ElementBase::Set##Name(Type value) {            \
+    QX_PM_CALL(#Itf "::Set" #Name, value);                \
+    prefs().field = value;                                \
+    return S_OK;                                          \
   }
-#define QX_PM_PREF(Itf, Name, Type, field) QX_PM_PREF_BODY(Itf, Name, Type, field, false)
-#define QX_PM_RUN_PREF(Itf, Name, Type, field) QX_PM_PREF_BODY(Itf, Name, Type, field, true)
 
-QX_PM_RUN_PREF(IAPElement3, NumMCSims, int, numMCSims)
+QX_PM_PREF(IAPElement3, NumMCSims, int, numMCSims)
 QX_PM_PREF(IAPElement3, AnimateWithMCSims, long, animateWithMCSims)
-QX_PM_RUN_PREF(IAPElement3, HLMWithMCSims, long, hlmWithMCSims)
+QX_PM_PREF(IAPElement3, HLMWithMCSims, long, hlmWithMCSims)
 QX_PM_PREF(IAPElement3, MCSimAnimateAmp, float, mcSimAnimateAmp)
 QX_PM_PREF(IAPElement3, SBSAnimNumCycles, int, sbsAnimNumCycles)
 QX_PM_PREF(IAPElement3, SBSAnimNumSteps, int, sbsAnimNumSteps)
@@ -343,17 +336,15 @@ QX_PM_PREF(IAPElement3, HighLowNumSteps, int, highLowNumSteps)
 QX_PM_PREF(IAPElement4, PointShape, int, pointShape)
 QX_PM_PREF(IAPElement4, PointSize, double, pointSize)
 QX_PM_PREF(IAPElement4, NormalScale, double, normalScale)
-QX_PM_RUN_PREF(IAPElement4, SimulationDataSource, int, simulationDataSource)
-QX_PM_RUN_PREF(IAPElement5, GdtStandard, int, gdtStandard)
-QX_PM_RUN_PREF(IAPElement5, ExtremeSimulation, long, extremeSimulation)
-QX_PM_RUN_PREF(IAPElement5, ProcessRptSigmaLevel, int, processRptSigmaLevel)
-QX_PM_RUN_PREF(IAPElement5, ToleranceSigmaLevel, int, toleranceSigmaLevel)
+QX_PM_PREF(IAPElement4, SimulationDataSource, int, simulationDataSource)
+QX_PM_PREF(IAPElement5, GdtStandard, int, gdtStandard)
+QX_PM_PREF(IAPElement5, ExtremeSimulation, long, extremeSimulation)
+QX_PM_PREF(IAPElement5, ProcessRptSigmaLevel, int, processRptSigmaLevel)
+QX_PM_PREF(IAPElement5, ToleranceSigmaLevel, int, toleranceSigmaLevel)
 QX_PM_PREF(IAPElement5, UseLeaderLine, long, useLeaderLine)
 QX_PM_PREF(IAPElement5, ShowMeasDescription, long, showMeasDescription)
-QX_PM_RUN_PREF(IAPElement6, MSCWithMCSims, long, mscWithMCSims)
-#undef QX_PM_RUN_PREF
+QX_PM_PREF(IAPElement6, MSCWithMCSims, long, mscWithMCSims)
 #undef QX_PM_PREF
-#undef QX_PM_PREF_BODY
 
 namespace {
 HRESULT ListOut(const std::vector<int>& list, int* count, int** out) {

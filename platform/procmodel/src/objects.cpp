@@ -420,10 +420,9 @@ HRESULT Utilities::GetPlaneGeometry(IAPFeature* feature, double* point, double* 
   return S_OK;
 }
 
-// The accept-interference flag changes what a run computes: a new value is
-// a change of the root, told to the document's sinks, as the preferences
-// that feed the run are (see element.cpp). The others only shape reports.
-#define QX_PM_SETTING_BODY(Itf, Name, Type, field, feedsRun)          \
+// The document settings kept on a root, stored as its preferences are
+// (see element.cpp): storing one tells no sink.
+#define QX_PM_SETTING(Itf, Name, Type, field)                         \
   HRESULT Utilities::Get##Name(IAPNode* root, Type* value) {          \
     QX_PM_CALL(#Itf "::Get" #Name, root);                             \
     if (!value) return E_POINTER;                                     \
@@ -436,20 +435,15 @@ HRESULT Utilities::GetPlaneGeometry(IAPFeature* feature, double* point, double* 
     QX_PM_CALL(#Itf "::Set" #Name, root, value);                      \
     ElementBase* r = Root(root);                                      \
     if (!r) return E_INVALIDARG;                                      \
-    Type& held = r->prefs().field;                                    \
-    const bool changed = held != value;                               \
-    held = value;                                                     \
-    if (feedsRun && changed) r->SettingChanged(IID_##Itf);            \
+    r->prefs().field = value;                                         \
     return S_OK;                                                      \
   }
-#define QX_PM_SETTING(Itf, Name, Type, field) QX_PM_SETTING_BODY(Itf, Name, Type, field, false)
 
 QX_PM_SETTING(IAPUtilities, ReportDecimalPlaces, int, reportDecimalPlaces)
-QX_PM_SETTING_BODY(IAPUtilities2, AcceptInterferenceBuilds, long, acceptInterferenceBuilds, true)
+QX_PM_SETTING(IAPUtilities2, AcceptInterferenceBuilds, long, acceptInterferenceBuilds)
 QX_PM_SETTING(IAPUtilities3, HlmCutoffPercent, double, hlmCutoffPercent)
 QX_PM_SETTING(IAPUtilities4, MscShownCount, double, mscShownCount)
 #undef QX_PM_SETTING
-#undef QX_PM_SETTING_BODY
 
 HRESULT Utilities::GetAssemblyOffsetParams(IAPNode* root, double* maxOffset, double* maxAngle) {
   QX_PM_CALL("IAPUtilities::GetAssemblyOffsetParams", root);

@@ -10,6 +10,7 @@
 
 #include "preferences_fixture.h"
 #include "qxtest/procmodel.h"
+#include "simmodel/CKytSimModel.h"
 #include "simulation/CGlobalGeneralDialog.h"
 #include "simulation/PreferenceResources.h"
 
@@ -562,5 +563,76 @@ TEST_F(PreferencePages, ViewWithoutAnnotationFlagsStillLeavesThemInTheTree) {
   EXPECT_FALSE(::IsWindow(h));
   EXPECT_EQ(tree.AnnotationLeaderLine(), 0);
   EXPECT_TRUE(ViewCalls("IProcessViewManager7::SetAnnotationLeaderLine").empty());
+}
+}  // namespace
+
+namespace {
+// The number of MSC shown a file brings is bound as its page binds it: the
+// whole part 0 to 20. Past it the default is taken, on the root too, and
+// the one Warning says so.
+TEST_F(PreferencePages, TheNumberOfMscShownAFileBringsIsBoundAsItsPageBoundsIt) {
+  struct Case {
+    double stored, taken;
+    const char* refusal;  // null: none
+  } cases[] = {
+      {20.5, 20.5, nullptr},  // whole part 20
+      {-0.5, -0.5, nullptr},  // whole part 0
+      {21, 1, "\"Number of MSC shown:\" 21 is outside 0 to 20: 1 is used."},
+      {-1, 1, "\"Number of MSC shown:\" -1 is outside 0 to 20: 1 is used."},
+  };
+  for (const Case& c : cases) {
+    qx::procmodel::Builder doc;
+    CComPtr<IAPUtilities4> u;
+    ASSERT_HRESULT_SUCCEEDED(
+        QORCoCreateInstance(CLSID_APUtilities, nullptr, 1, IID_IAPUtilities4, reinterpret_cast<void**>(&u)));
+    u->SetMscShownCount(doc.root(), c.stored);
+    documents.emplace_back(doc.document());
+    qx::afx::Agent().ClearShown();
+    const ULONG opened = host->OpenView(doc.document());
+    host->ActivateView(opened);
+    CComPtr<IQXProcessDefMgr> manager = ManagerOf(opened);
+    ASSERT_TRUE(manager) << c.stored;
+    CQXProcessTreeCtrl& tree =
+        static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p))->TreeView()->Tree();
+    double shown = 0, onRoot = 0;
+    ASSERT_HRESULT_SUCCEEDED(tree.GetMscShownCount(&shown));
+    u->GetMscShownCount(doc.root(), &onRoot);
+    EXPECT_EQ(shown, c.taken) << c.stored;
+    EXPECT_EQ(onRoot, c.taken) << c.stored;
+    const std::vector<std::string> boxes = BoxTexts();
+    if (!c.refusal) {
+      EXPECT_TRUE(boxes.empty()) << c.stored;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.stored;
+    EXPECT_EQ(boxes[0],
+              std::string("The document's preferences hold values the preference pages do not take:\n") + c.refusal);
+  }
+}
+
+// A run preference changed is a change of the document when it is set,
+// once: the model a run made after it describes the document, and an
+// export that stores the preference on the root keeps it.
+TEST_F(PreferencePages, AnExportAfterARunUnderAChangedCountKeepsTheModel) {
+  ASSERT_EQ(RegisterKytSimModel(), S_OK);
+  SimValues v = Sim();
+  Tree().SetAnimAndSimPrefs(v.sbsCycles, v.sbsSteps, 40, v.hlm, v.mcAmp, v.animate, v.bar, v.hlAmp, v.hlCycles,
+                            v.problems, v.hlSteps);
+  ASSERT_EQ(mgr->HandleMenuCommand(32864), S_OK);  // Monte Carlo mode
+  ASSERT_EQ(mgr->HandleMenuCommand(32879), S_OK);  // run all samples
+  int exists = 0, runs = 0, hlm = 0;
+  Tree().CheckSimModelState(&exists, &runs, &hlm);
+  ASSERT_EQ(exists, 1);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qx_export_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".pdo")).string();
+  qx::afx::Agent().AnswerFileDialog(path);
+  EXPECT_TRUE(Tree().OnExportDocument(qx::afx::FindTreeItem(Tree().m_hWnd, TreePath("Process/Plate"))));
+  std::filesystem::remove(path);
+  int count = 0;
+  qxtest::As<IAPElement3>(b.root())->GetNumMCSims(&count);
+  EXPECT_EQ(count, 40) << "the export stores the count";
+  Tree().CheckSimModelState(&exists, &runs, &hlm);
+  EXPECT_EQ(exists, 1) << "the model of the run under it stays";
+  RevokeKytSimModel();
 }
 }  // namespace
