@@ -1,11 +1,7 @@
 // The entry points reach Reached() and Shape::Area() only.
-int Reached();
+#include "fixture/shape.h"
 
-namespace fixture {
-struct Shape {
-  int Area() const;
-};
-}
+int Reached();
 
 extern "C" {
 int DllGetClassObject() { return Reached() + fixture::Shape{}.Area(); }

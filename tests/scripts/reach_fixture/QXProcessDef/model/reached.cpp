@@ -1,12 +1,7 @@
 // A member the link takes: some of its functions reached, some not.
+#include "fixture/shape.h"
+
 namespace fixture {
-struct Unit {
-  int scale;
-};
-struct Shape {
-  int Area() const;
-  int Perimeter(const Unit& unit) const;
-};
 int Shape::Area() const { return 4; }
 int Shape::Perimeter(const Unit& unit) const { return unit.scale * 8; }
 }
