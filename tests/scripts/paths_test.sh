@@ -7,9 +7,9 @@
 set -euo pipefail
 src=$1
 work=$2
-missing=$(source "$src/scripts/common.sh" && qx_missing_packages ccache binutils python3)
-if [ -n "$missing" ]; then
-  echo "skipped: not installed: $missing"
+absent=$(source "$src/scripts/common.sh" && qx_missing_packages ccache binutils python3)
+if [ -n "$absent" ]; then
+  echo "skipped: not installed: $absent"
   exit 77
 fi
 
