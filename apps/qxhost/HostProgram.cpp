@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -784,7 +785,10 @@ bool HostProgram::CloseView(ULONG view, bool stopping) {
       // closed, the module tells it as the close left it.
       std::vector<std::string> unsaved;
       const bool known = !stopping || Unsaved(view, &unsaved);
-      if (known && stopping && libraryRecordedAtOpen_.count(view) && !Written(documents_[i]))
+      // The module takes the document as the open left it; a document it
+      // names unsaved holds that name among its changes.
+      if (known && stopping && libraryRecordedAtOpen_.count(view) && !Written(documents_[i]) &&
+          std::find(unsaved.begin(), unsaved.end(), "the process document") == unsaved.end())
         unsaved.emplace_back("the tolerance library's file name");
       Report();
       // The host that stops takes a view left open with it. Said closed

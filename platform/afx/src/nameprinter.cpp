@@ -24,8 +24,8 @@ bool NamePrinter::LeadsPath(std::string_view text, std::size_t at) const {
     return false;
   if (at == 0) return true;
   const char before = text[at - 1];
-  return before == ' ' || before == '\t' || before == '"' || before == '\'' || before == '(' || before == '[' ||
-         before == '<' || before == '=';
+  return before == ' ' || before == '\t' || before == '\n' || before == '\r' || before == '"' || before == '\'' ||
+         before == '(' || before == '[' || before == '<' || before == '=';
 }
 
 std::string NamePrinter::Cut(std::string_view text) const {

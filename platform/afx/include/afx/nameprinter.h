@@ -34,8 +34,8 @@ class NamePrinter {
   // quotes, with the full paths in it the current folder leads cut.
   std::string Shown(std::string_view text) const;
   // The current folder cut from a text wherever it leads a full path: at
-  // the text's start or after a blank, a quote or a bracket, and only
-  // with a name after it.
+  // the text's start or a line's, or after a blank, a quote or a bracket,
+  // and only with a name after it.
   std::string Cut(std::string_view text) const;
 
  private:
