@@ -526,7 +526,7 @@ void HostProgram::Report() {
     std::string which = "a view";
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
-    out_ << which << " titled " << names_.Shown(qx::ToUtf8(t.text)) << '\n';
+    out_ << which << " titled " << names_.QuotedFile(qx::ToUtf8(t.text)) << '\n';
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
     out_ << "status line: " << names_.Shown(qx::ToUtf8(frame.StatusTexts()[status_])) << '\n';

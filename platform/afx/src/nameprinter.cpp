@@ -41,13 +41,17 @@ std::string NamePrinter::Cut(std::string_view text) const {
   return out;
 }
 
-std::string NamePrinter::File(std::string_view path) const {
+std::string_view NamePrinter::FromHere(std::string_view path) const {
   // The whole name is the file's: any name after the folder is cut to,
   // one with blanks at its ends too (it is then quoted).
   const bool cut = !folder_.empty() && path.size() > folder_.size() && path.compare(0, folder_.size(), folder_) == 0 &&
                    path[folder_.size()] != '/';
-  return Word(cut ? path.substr(folder_.size()) : path);
+  return cut ? path.substr(folder_.size()) : path;
 }
+
+std::string NamePrinter::File(std::string_view path) const { return Word(FromHere(path)); }
+
+std::string NamePrinter::QuotedFile(std::string_view path) const { return LineReader::Quote(FromHere(path)); }
 
 std::string NamePrinter::Word(std::string_view name) {
   return name == "cancel" ? LineReader::Quote(name) : LineReader::AsWord(name);

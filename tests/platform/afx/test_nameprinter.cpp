@@ -124,7 +124,7 @@ TEST_F(NamePrinterTest, EveryPrintedNameReadsBackAsThatName) {
          auto word = Between(l, "print dialog -> ", "");
          return word ? AnsweredFile(*word, true) : std::nullopt;
        }},
-      {"view n titled <file>", Of::kFile, [&](const std::string& f) { return "view 1 titled " + names.Shown(f); },
+      {"view n titled <file>", Of::kFile, [&](const std::string& f) { return "view 1 titled " + names.QuotedFile(f); },
        [&](const std::string& l) { return WordOf(l, 3); }},
       {"message \"<caption>\" ...", Of::kName,
        [&](const std::string& c) { return event(ShownKind::MessageBox, c, "Save?", IDYES); },

@@ -30,8 +30,10 @@ class NamePrinter {
   static std::string ItemName(std::string_view name);
   // A caption, a control's text or another text a line gives in quotes.
   static std::string Text(std::string_view text);
-  // A text the module shows (a title, a message, the status line), in
-  // quotes, with the full paths in it the current folder leads cut.
+  // A file in quotes, as a title shows it (the folder cut as for File).
+  std::string QuotedFile(std::string_view path) const;
+  // A text the module shows (a message, the status line), in quotes, with
+  // the full paths in it the current folder leads cut.
   std::string Shown(std::string_view text) const;
   // The current folder cut from a text wherever it leads a full path: at
   // the text's start or a line's, or after a blank, a quote or a bracket,
@@ -41,6 +43,8 @@ class NamePrinter {
  private:
   // Whether the folder leads a full path at `at` of text.
   bool LeadsPath(std::string_view text, std::size_t at) const;
+  // A file's name from the current folder when the folder leads it.
+  std::string_view FromHere(std::string_view path) const;
 
   std::string folder_;  // with a '/' after it; empty: nothing is cut
 };
