@@ -583,7 +583,7 @@ void DescribeInto(HWND h, int level, std::string& out) {
   out.append(static_cast<size_t>(level) * 2, ' ');
   out += w->cls;
   if (w->id) out += " " + std::to_string(w->id);
-  out += " \"" + w->text + "\"";
+  out += " " + NamePrinter::Text(w->text);
   if (!(w->style & WS_VISIBLE)) out += " hidden";
   if (w->style & WS_DISABLED) out += " disabled";
   if (IsButtonKind(w, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_AUTORADIOBUTTON, BS_3STATE, BS_AUTO3STATE}))
@@ -772,7 +772,7 @@ std::string WhyActionFails(HWND parent, int id, const std::string& action, int v
     if (!IsClass(w, "LISTBOX") && !IsClass(w, "COMBOBOX")) return named + " has no entries to choose";
     for (const ListItem& item : w->list.items)
       if (strcasecmp(item.text.c_str(), text.c_str()) == 0) return {};
-    return named + " has no entry \"" + text + "\"";
+    return named + " has no entry " + NamePrinter::Text(text);
   }
   return {};
 }

@@ -73,6 +73,23 @@ std::optional<std::string> Between(const std::optional<std::string>& text, const
   return text->substr(before.size(), text->size() - before.size() - after.size());
 }
 
+// A printed path typed back where a verb takes one, as the reader has it.
+std::optional<std::string> TypedPath(const std::optional<std::string>& printed) {
+  LineReader read;
+  std::string path;
+  if (!printed || !read.Read("model " + *printed) || !read.NameFrom(1, path)) return std::nullopt;
+  return path;
+}
+
+// The names of such a path, when it has `count` and starts with `first`.
+std::optional<std::string> LastName(const std::optional<std::string>& path, std::size_t count,
+                                    const std::string& first = {}) {
+  if (!path) return std::nullopt;
+  const std::vector<std::string> names = LineReader::PathNames(*path);
+  if (names.size() != count || (count > 1 && names[0] != first)) return std::nullopt;
+  return names.back();
+}
+
 class NamePrinterTest : public AfxTest {};
 
 // Every kind of line that prints a name, each printed the way the host and
@@ -207,11 +224,7 @@ TEST_F(NamePrinterTest, EveryPrintedNameReadsBackAsThatName) {
        },
        [&](const std::string& l) { return WordOf(l, 2); }},
       {"model <path>", Of::kName, [&](const std::string& p) { return "model " + NamePrinter::Path(p); },
-       [&](const std::string& l) {
-         LineReader read;
-         std::string path;
-         return read.Read(l) && read.NameFrom(1, path) ? std::optional<std::string>(path) : std::nullopt;
-       }},
+       [&](const std::string& l) { return TypedPath(Between(l, "model ", "")); }},
       {"rclick \"<caption>\" <path>", Of::kName,
        [&](const std::string& p) { return "rclick \"W\" " + NamePrinter::Path(p); },
        [&](const std::string& l) {
@@ -226,25 +239,13 @@ TEST_F(NamePrinterTest, EveryPrintedNameReadsBackAsThatName) {
        }},
       {"  <item> (part, shown) (the tree, as a path's name)", Of::kItem,
        [&](const std::string& n) { return "  " + NamePrinter::ItemName(n) + " (part, shown)"; },
-       [&](const std::string& l) {
-         auto printed = Between(l, "  ", " (part, shown)");
-         LineReader read;
-         std::string path;
-         if (!printed || !read.Read("menu " + *printed) || !read.NameFrom(1, path)) return std::optional<std::string>();
-         const std::vector<std::string> names = LineReader::PathNames(path);
-         return names.size() == 1 ? std::optional<std::string>(names[0]) : std::nullopt;
-       }},
+       [&](const std::string& l) { return LastName(TypedPath(Between(l, "  ", " (part, shown)")), 1); }},
       {"tree: + <path>/<item> (shows)", Of::kItem,
        [&](const std::string& n) {
          return "tree: + " + NamePrinter::Path("Process/" + LineReader::PathName(n)) + " (part, shown)";
        },
        [&](const std::string& l) {
-         auto printed = Between(l, "tree: + ", " (part, shown)");
-         LineReader read;
-         std::string path;
-         if (!printed || !read.Read("model " + *printed) || !read.NameFrom(1, path)) return std::optional<std::string>();
-         const std::vector<std::string> names = LineReader::PathNames(path);
-         return names.size() == 2 && names[0] == "Process" ? std::optional<std::string>(names[1]) : std::nullopt;
+         return LastName(TypedPath(Between(l, "tree: + ", " (part, shown)")), 2, "Process");
        }},
   };
   const std::vector<std::string> texts = GeneratedNames(false), items = GeneratedNames(true);
