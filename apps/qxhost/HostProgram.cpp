@@ -946,8 +946,10 @@ bool HostProgram::DoControls(const Line& line) {
   int number = 0;
   if (line.Count() > 1) {
     std::size_t next = 0;
-    if (!line.Caption(1, caption, number, next) || next != line.Count())
-      return Refuse("controls needs nothing or a window caption in quotes (and its number)");
+    std::string why;
+    if (!line.Caption(1, caption, number, next, &why) || next != line.Count())
+      return Refuse("controls needs nothing or a window caption in quotes (and its number)" +
+                    (why.empty() ? std::string() : ": " + why));
   }
   return Controls(caption, number);
 }
@@ -972,7 +974,8 @@ bool HostProgram::DoClick(const Line& line) {
   int number = 0;
   std::size_t next = 1;
   const bool ofWindow = verb != "lclick" && verb != "check" && line.Count() > 1 && line[1].quoted &&
-                        line.Caption(1, caption, number, next) && (verb == "tree" || next < line.Count());
+                        line.Caption(1, caption, number, next, &why) && (verb == "tree" || next < line.Count());
+  if (!why.empty()) return Refuse(why);
   HWND treeWindow = nullptr;
   if (ofWindow) {
     HWND window = qx::afx::FindWindowByCaption(caption, number);
@@ -1093,7 +1096,9 @@ bool HostProgram::DoFields(const Line& line) {
   std::string caption;
   int number = 0;
   std::size_t next = 0;
-  if (!line.Caption(1, caption, number, next)) return Refuse(verb + " needs a window caption in quotes and control ids");
+  std::string why;
+  if (!line.Caption(1, caption, number, next, &why))
+    return Refuse(verb + " needs a window caption in quotes and control ids: " + why);
   HWND window = qx::afx::FindWindowByCaption(caption, number);
   if (!window) return Refuse("no window " + qx::afx::WindowName(caption, number));
   for (std::size_t k = next; k < line.Count(); ++k) {
