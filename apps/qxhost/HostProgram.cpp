@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 
 #include "afx/afx.h"
 #include "afx/imagelist.h"
+#include "afx/nameprinter.h"
 #include "afx/propsheet.h"
 #include "afx/treectrl.h"
 #include "afx/useragent.h"
@@ -119,18 +122,21 @@ std::string NoSuchMethod(const std::string& name) {
   return text;
 }
 
-bool ParseNumber(const std::string& s, long& v) {
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtol(s.c_str(), &end, 0);
-  return !s.empty() && end && *end == '\0' && errno == 0;
+// A whole number of a line within lowest..highest, as the one reader of
+// them reads it.
+bool ParseNumber(const std::string& s, long& v, long lowest = LONG_MIN, long highest = LONG_MAX) {
+  return qx::afx::LineReader::WholeNumber(s, v, lowest, highest);
 }
+
+// A command id as a menu item carries it.
+constexpr long kHighestCommand = 0xFFFF;
 
 // One line per window of the subtree: caption, control id, place and
 // visibility (no class names: they carry addresses).
 void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) {
   RECT r = qx::afx::WindowRect(window);
-  out << indent << '"' << qx::afx::WindowText(window) << "\" id " << qx::afx::ControlId(window) << " at " << r.left
+  out << indent << qx::afx::NamePrinter::Text(qx::afx::WindowText(window)) << " id " << qx::afx::ControlId(window)
+      << " at " << r.left
       << ',' << r.top << ' ' << (r.right - r.left) << 'x' << (r.bottom - r.top)
       << (qx::afx::WindowStyle(window) & WS_VISIBLE ? "" : " hidden") << '\n';
   for (HWND child : qx::afx::Children(window)) DescribeWindows(out, child, indent + "  ");
@@ -192,50 +198,30 @@ std::string ItemShows(CTreeCtrl& tree, HTREEITEM item) {
 // One line per item: its name, what its icon shows and its check state.
 void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
   ForEachTreeItem(tree, first, [&](HTREEITEM item, int level) {
-    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
-        << ' ' << ItemShows(tree, item) << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
+    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ')
+        << qx::afx::NamePrinter::ItemName(static_cast<const char*>(tree.GetItemText(item))) << ' '
+        << ItemShows(tree, item) << (tree.GetSelectedItem() == item ? " *" : "") << '\n';
   });
 }
 
 // One line per item of a window's tree: its name, " (default)" when bold.
 void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
   ForEachTreeItem(tree, first, [&](HTREEITEM item, int level) {
-    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ') << static_cast<const char*>(tree.GetItemText(item))
+    out << std::string(static_cast<size_t>(level) * 2 + 2, ' ')
+        << qx::afx::NamePrinter::ItemName(static_cast<const char*>(tree.GetItemText(item)))
         << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " (default)" : "") << '\n';
   });
 }
 
-// Names separated by '/', from the top level; a backslash before a '/' or
-// a backslash makes it part of the name (any other backslash is itself).
-std::vector<std::string> TreePath(const std::string& text) {
-  std::vector<std::string> names(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '\\')) {
-      names.back() += text[++i];
-    } else if (text[i] == '/') {
-      names.emplace_back();
-    } else {
-      names.back() += text[i];
-    }
-  }
-  return names;
-}
-
-// A name as a path writes it: its '/' and backslashes escaped.
-std::string PathName(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    if (c == '/' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
+// Names separated by '/', from the top level, as the line reader splits
+// a path.
+std::vector<std::string> TreePath(const std::string& text) { return qx::afx::LineReader::PathNames(text); }
 
 // A path as the host prints it: as a line that names it is written, so
 // that the printed text typed back reaches that same item (in quotes where,
 // typed as it stands, it would read otherwise: a '#', a quote, a ';', a
 // blank at either end).
-std::string PrintedPath(const std::string& path) { return qx::afx::LineReader::AsTyped(path); }
+std::string PrintedPath(const std::string& path) { return qx::afx::NamePrinter::Path(path); }
 
 // The words of a line as they are meant, a ';' as itself.
 std::vector<std::string> WordsOf(const qx::afx::LineReader& line) {
@@ -249,15 +235,10 @@ std::vector<std::string> WordsOf(const qx::afx::LineReader& line) {
 HostProgram::HostProgram(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
   std::error_code error;
   const std::string here = std::filesystem::current_path(error).string();
-  if (!error && here.size() > 1) currentFolder_ = here + '/';
+  if (!error) names_ = qx::afx::NamePrinter(here);
 }
 
-std::string HostProgram::Printed(std::string text) const {
-  if (currentFolder_.empty()) return text;
-  for (std::size_t at = text.find(currentFolder_); at != std::string::npos; at = text.find(currentFolder_, at))
-    text.erase(at, currentFolder_.size());
-  return text;
-}
+std::string HostProgram::Printed(std::string text) const { return names_.Cut(text); }
 
 HostProgram::~HostProgram() {
   Stop();
@@ -280,12 +261,18 @@ std::string HostProgram::Help() {
          "words shown below and refuses any other, with the reason. A path names a\n"
          "tree item: the names from the top item separated by '/', as typed (the rest\n"
          "of the line, whole) or as one word in quotes; in a name \\/ is a '/' and \\\\ a backslash\n"
-         "(model Process/Cover A\\/B). Every path the host prints can be typed back and\n"
-         "names that same item: it is printed in quotes where, typed as it stands, it\n"
-         "would read otherwise (a '#', a quote, a ';', a blank at either end); a path\n"
-         "that names no item fails the line. A \"<caption>\" names the open window of\n"
+         "(model Process/Cover A\\/B). Every name the host prints (a path, a file, a\n"
+         "caption, a text) can be typed back where a line takes that kind of name and\n"
+         "reads as that same name: a path and a file are printed in quotes where, typed\n"
+         "as they stand, they would read otherwise (a '#', a quote, a ';', a blank at\n"
+         "either end), a caption or text always, its quotes and backslashes escaped; a\n"
+         "path that names no item fails the line. A \"<caption>\" names the open window of\n"
          "that caption shown last (the one `controls` shows); \"<caption>\" (n) names the\n"
-         "n-th of that caption, as `windows` numbers them. A line that fails ends a\n"
+         "one numbered n, as `windows` numbers them: a window keeps the number it took\n"
+         "with its caption (the next that caption had not given) for as long as it has\n"
+         "that caption, and a number no open window has fails the line. A whole number\n"
+         "is decimal or 0x hexadecimal; one outside the range its word takes (a command\n"
+         "id 1 to 65535) fails the line, none wraps. A line that fails ends a\n"
          "session file (status 1); at standard input it is reported and the next line\n"
          "read (status 1 at the end); the answers queued before it are dropped, and\n"
          "named. A save that fails fails its line, with the module's reason; No to\n"
@@ -294,10 +281,12 @@ std::string HostProgram::Help() {
          "that chooses nothing (an id the menu lacks or grays) fails the command. A\n"
          "file an `open` line or an Open dialog's answer names that the current folder\n"
          "lacks is read from beside the session file; a Save As writes in the current\n"
-         "folder; file names are printed from the current folder. At the end of the\n"
-         "input each view is closed with the default answers: \"view n closed\" when a\n"
-         "save then would write nothing new, else \"closed at the end of the input\n"
-         "without saving\" and what was not saved.\n"
+         "folder; file names are printed from the current folder (it is cut where it\n"
+         "leads a full path, and nowhere else). At the end of the input each view is\n"
+         "closed with the default answers: \"view n closed\" when a save then would\n"
+         "write nothing new, else \"closed at the end of the input without saving\" and\n"
+         "what was not saved (a library an `open` line recorded in place of the one\n"
+         "the document's file names counts until a save writes it).\n"
          "new                            open an empty process document (its \"Process\" root)\n"
          "                               as a new view\n"
          "open <file.pdo> [library <lib.xml>]  (a name with blanks in double quotes)\n"
@@ -348,7 +337,8 @@ std::string HostProgram::Help() {
          "fault <Interface::Method> <n> <hresult>  make the n-th call of a host method fail\n"
          "                               (a name no host method has is refused, with those\n"
          "                               that take a fault)\n"
-         "echo <text>                    print the text\n"
+         "echo <text>                    print the text as typed, quotes included, up to\n"
+         "                               a comment\n"
          "help                           this list\n" +
          qx::afx::UserAgent::SessionHelp();
 }
@@ -399,7 +389,7 @@ bool HostProgram::Start() {
   }
   library_ = ::dlopen(options_.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library_) {
-    out_ << "error: the module cannot be loaded: " << options_.modulePath << '\n';
+    out_ << "error: the module cannot be loaded: " << names_.File(options_.modulePath) << '\n';
     return false;
   }
   auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
@@ -456,7 +446,7 @@ bool HostProgram::Start() {
   qx::afx::Agent().SetListener([this](const qx::afx::ShownEvent& e) {
     Report();
     // A file found beside the session shows with its folder.
-    std::string shown = Printed(qx::afx::UserAgent::Describe(e));
+    std::string shown = qx::afx::UserAgent::Describe(e, names_);
     if (e.kind == qx::afx::ShownKind::PopupMenu) {
       lastPopup_ = e.lines;
       // `menu` shows what the popup offered, grayed and checked items marked.
@@ -511,7 +501,7 @@ void HostProgram::Report() {
   }
   for (; toolbars_ < frame.ToolBars().size(); ++toolbars_) {
     const auto& t = frame.ToolBars()[toolbars_];
-    out_ << "toolbar \"" << qx::ToUtf8(t.name) << "\" added (resource " << t.resourceId << ")";
+    out_ << "toolbar " << qx::afx::NamePrinter::Text(qx::ToUtf8(t.name)) << " added (resource " << t.resourceId << ")";
     if (const qx::afx::ToolBarTemplate* bar = qx::afx::FindToolBar(resources, t.resourceId))
       out_ << ": " << Ids(bar->buttons);
     out_ << '\n';
@@ -520,12 +510,12 @@ void HostProgram::Report() {
     out_ << "dynamic toolbar added (resource " << frame.DynamicToolBars()[dynamic_].resourceId << ")\n";
   for (; sets_ < frame.ButtonSets().size(); ++sets_) {
     const auto& s = frame.ButtonSets()[sets_];
-    out_ << "toolbar set \"" << qx::ToUtf8(s.name) << "\": " << Ids(s.ids) << '\n';
+    out_ << "toolbar set " << qx::afx::NamePrinter::Text(qx::ToUtf8(s.name)) << ": " << Ids(s.ids) << '\n';
   }
   const auto& windows = frame.SecondaryWindows();
   if (windows.size() > secondary_) {
     for (size_t i = secondary_; i < windows.size(); ++i)
-      out_ << "secondary window \"" << qx::ToUtf8(windows[i].title) << "\" opened (frame type "
+      out_ << "secondary window " << qx::afx::NamePrinter::Text(qx::ToUtf8(windows[i].title)) << " opened (frame type "
            << windows[i].frameType << ", icon " << windows[i].iconId << ")\n";
   } else if (windows.size() < secondary_) {
     out_ << "secondary window removed\n";
@@ -536,10 +526,10 @@ void HostProgram::Report() {
     std::string which = "a view";
     for (size_t i = 0; i < views_.size(); ++i)
       if (views_[i] == t.viewHandle) which = "view " + std::to_string(i + 1);
-    out_ << which << " titled \"" << Printed(qx::ToUtf8(t.text)) << "\"\n";
+    out_ << which << " titled " << names_.QuotedFile(qx::ToUtf8(t.text)) << '\n';
   }
   for (; status_ < frame.StatusTexts().size(); ++status_)
-    out_ << "status line: \"" << Printed(qx::ToUtf8(frame.StatusTexts()[status_])) << "\"\n";
+    out_ << "status line: " << names_.Shown(qx::ToUtf8(frame.StatusTexts()[status_])) << '\n';
   const auto& calls = host_->GetJournal().Calls();
   for (; journalCalls_ < calls.size(); ++journalCalls_) {
     const auto& c = calls[journalCalls_];
@@ -644,10 +634,10 @@ bool HostProgram::ReadLibraryFile(IProcessViewManager* view, const std::string& 
   char reason[1024] = {};
   const HRESULT hr = read(view, path.empty() ? nullptr : path.c_str(), reason, sizeof reason);
   if (FAILED(hr)) {
-    out_ << prefix << (*reason ? reason : path.c_str()) << '\n';
+    out_ << prefix << (*reason ? Printed(reason) : names_.File(path)) << '\n';
     return false;
   }
-  if (hr == S_FALSE) out_ << "tolerance library: " << reason << '\n';
+  if (hr == S_FALSE) out_ << "tolerance library: " << Printed(reason) << '\n';
   return true;
 }
 
@@ -655,29 +645,31 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
   std::string why;
   CComPtr<IAPDocument> doc = ReadDocument(path, &why);
   if (!doc) {
-    out_ << "error: the document cannot be opened: " << why << '\n';
+    out_ << "error: the document cannot be opened: " << Printed(why) << '\n';
     return false;
   }
+  const std::string recordedInFile = RecordedLibraryFile(doc);
   // The view's tolerance library: checked before the view opens, so a bad
   // file opens nothing.
   CComPtr<IAPDocument> library;
   if (!libraryPath.empty() && IsProcessDocumentForm(libraryPath)) {
     library = ReadDocument(libraryPath, &why);
     if (!library) {
-      out_ << "error: the tolerance library cannot be opened: " << why << '\n';
+      out_ << "error: the tolerance library cannot be opened: " << Printed(why) << '\n';
       return false;
     }
     libraries_.push_back(library);
     // The document follows this library from now on, as it would one the
     // module read.
-    if (!RecordLibraryFile(doc, libraryPath)) out_ << "tolerance library: " << libraryPath << " is not recorded\n";
+    if (!RecordLibraryFile(doc, libraryPath))
+      out_ << "tolerance library: " << names_.File(libraryPath) << " is not recorded\n";
   } else if (const std::string recorded = libraryPath.empty() ? RecordedLibraryFile(doc) : std::string();
              !recorded.empty() && IsProcessDocumentForm(recorded)) {
     // Opened alone, the document's library in the process document's form
     // is read as one; the module reads only the library window's files.
     library = ReadDocument(recorded, &why);
     if (!library) {
-      out_ << "tolerance library: " << why << '\n';
+      out_ << "tolerance library: " << Printed(why) << '\n';
       return OpenView(doc, nullptr);
     }
     libraries_.push_back(library);
@@ -686,7 +678,11 @@ bool HostProgram::OpenDocument(const std::string& path, const std::string& libra
   }
   // Without a library named, the view's library is the file the document
   // names, as the library window would load it.
-  return library ? OpenView(doc, library) : OpenView(doc, nullptr, libraryPath, true);
+  const bool opened = library ? OpenView(doc, library) : OpenView(doc, nullptr, libraryPath, true);
+  // The view takes its document as its file holds it; a library recorded
+  // in place of the file's own is what a save would write beside that.
+  if (opened && RecordedLibraryFile(doc) != recordedInFile) libraryRecordedAtOpen_.insert(views_.back());
+  return opened;
 }
 
 bool HostProgram::NewDocument() {
@@ -745,13 +741,23 @@ bool HostProgram::OpenView(CComPtr<IAPDocument> doc, CComPtr<IAPDocument> librar
 
 ULONG HostProgram::ViewByNumber(const std::string& word) const {
   long n = 0;
-  if (!ParseNumber(word, n) || n < 1 || static_cast<size_t>(n) > views_.size()) return 0;
+  if (!ParseNumber(word, n, 1) || static_cast<size_t>(n) > views_.size()) return 0;
   return views_[static_cast<size_t>(n - 1)];
 }
 
 // The module's answer to whether a save of the view would write anything
 // new (QXUnsavedChanges).
 using UnsavedChangesFn = HRESULT (*)(IUnknown*, ULONG, char*, unsigned long);
+
+namespace {
+// Whether a save has written the document since it was read.
+bool Written(IAPDocument* doc) {
+  CComPtr<IAPDocument3> doc3;
+  unsigned long long written = 0;
+  return doc && SUCCEEDED(doc->QueryInterface(qx::iid_of<IAPDocument3>(), reinterpret_cast<void**>(&doc3))) &&
+         doc3 && doc3->GetWrittenFingerprint(&written) == S_OK;
+}
+}  // namespace
 
 bool HostProgram::Unsaved(ULONG view, std::vector<std::string>* parts) const {
   parts->clear();
@@ -779,6 +785,11 @@ bool HostProgram::CloseView(ULONG view, bool stopping) {
       // closed, the module tells it as the close left it.
       std::vector<std::string> unsaved;
       const bool known = !stopping || Unsaved(view, &unsaved);
+      // The module takes the document as the open left it; a document it
+      // names unsaved holds that name among its changes.
+      if (known && stopping && libraryRecordedAtOpen_.count(view) && !Written(documents_[i]) &&
+          std::find(unsaved.begin(), unsaved.end(), "the process document") == unsaved.end())
+        unsaved.emplace_back("the tolerance library's file name");
       Report();
       // The host that stops takes a view left open with it. Said closed
       // only where a save then would have written nothing new.
@@ -880,7 +891,7 @@ bool HostProgram::DoHelp(const Line& line) {
 }
 
 bool HostProgram::DoEcho(const Line& line) {
-  out_ << line.TextFrom(1) << '\n';
+  out_ << line.Rest() << '\n';
   return true;
 }
 
@@ -935,8 +946,10 @@ bool HostProgram::DoControls(const Line& line) {
   int number = 0;
   if (line.Count() > 1) {
     std::size_t next = 0;
-    if (!line.Caption(1, caption, number, next) || next != line.Count())
-      return Refuse("controls needs nothing or a window caption in quotes (and its number)");
+    std::string why;
+    if (!line.Caption(1, caption, number, next, &why) || next != line.Count())
+      return Refuse("controls needs nothing or a window caption in quotes (and its number)" +
+                    (why.empty() ? std::string() : ": " + why));
   }
   return Controls(caption, number);
 }
@@ -961,7 +974,8 @@ bool HostProgram::DoClick(const Line& line) {
   int number = 0;
   std::size_t next = 1;
   const bool ofWindow = verb != "lclick" && verb != "check" && line.Count() > 1 && line[1].quoted &&
-                        line.Caption(1, caption, number, next) && (verb == "tree" || next < line.Count());
+                        line.Caption(1, caption, number, next, &why) && (verb == "tree" || next < line.Count());
+  if (!why.empty()) return Refuse(why);
   HWND treeWindow = nullptr;
   if (ofWindow) {
     HWND window = qx::afx::FindWindowByCaption(caption, number);
@@ -1013,7 +1027,8 @@ bool HostProgram::DoClick(const Line& line) {
 bool HostProgram::DoCommand(const Line& line) {
   const std::vector<std::string> w = WordsOf(line);
   long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("command needs a command id");
+  if (w.size() != 2 || !ParseNumber(w[1], n, 1, kHighestCommand))
+    return Refuse("command needs a command id (1 to " + std::to_string(kHighestCommand) + ")");
   out_ << "command " << n << '\n';
   if (!ModuleHasCommand(static_cast<UINT>(n))) return Refuse("no such command " + w[1]);
   // A grayed menu item cannot be chosen.
@@ -1045,7 +1060,8 @@ bool HostProgram::ModuleHasCommand(UINT id) const {
 bool HostProgram::DoButton(const Line& line) {
   const std::vector<std::string> w = WordsOf(line);
   long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("button needs a command id");
+  if (w.size() != 2 || !ParseNumber(w[1], n, 1, kHighestCommand))
+    return Refuse("button needs a command id (1 to " + std::to_string(kHighestCommand) + ")");
   out_ << "button " << n << '\n';
   if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); hr == E_ACCESSDENIED)
     return Refuse("toolbar button " + w[1] + " is disabled");
@@ -1057,7 +1073,8 @@ bool HostProgram::DoButton(const Line& line) {
 bool HostProgram::DoState(const Line& line) {
   const std::vector<std::string> w = WordsOf(line);
   long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n) || n <= 0) return Refuse("state needs a command id");
+  if (w.size() != 2 || !ParseNumber(w[1], n, 1, kHighestCommand))
+    return Refuse("state needs a command id (1 to " + std::to_string(kHighestCommand) + ")");
   int flags = 0;
   CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
   if (!provider) return Refuse("the module has no command provider");
@@ -1069,7 +1086,7 @@ bool HostProgram::DoState(const Line& line) {
 
 bool HostProgram::DoStatus(const Line& line) {
   if (!Takes(line, 1, "status takes nothing after it")) return false;
-  out_ << "status line: \"" << qx::ToUtf8(host_->Frame().StatusLine()) << "\"\n";
+  out_ << "status line: " << names_.Shown(qx::ToUtf8(host_->Frame().StatusLine())) << '\n';
   return true;
 }
 
@@ -1079,21 +1096,24 @@ bool HostProgram::DoFields(const Line& line) {
   std::string caption;
   int number = 0;
   std::size_t next = 0;
-  if (!line.Caption(1, caption, number, next)) return Refuse(verb + " needs a window caption in quotes and control ids");
+  std::string why;
+  if (!line.Caption(1, caption, number, next, &why))
+    return Refuse(verb + " needs a window caption in quotes and control ids: " + why);
   HWND window = qx::afx::FindWindowByCaption(caption, number);
   if (!window) return Refuse("no window " + qx::afx::WindowName(caption, number));
   for (std::size_t k = next; k < line.Count(); ++k) {
     const std::string& id = line[k].text;
     long value = 0;
-    HWND control = !line[k].separator && ParseNumber(id, value) ? qx::afx::ShownControl(window, static_cast<int>(value))
-                                                                : nullptr;
+    HWND control = !line[k].separator && ParseNumber(id, value, INT_MIN, INT_MAX)
+                       ? qx::afx::ShownControl(window, static_cast<int>(value))
+                       : nullptr;
     if (!control) {
       std::string ids;
       for (int shown : qx::afx::ShownControlIds(window)) ids += " " + std::to_string(shown);
       return Refuse("no control " + id + (ids.empty() ? std::string("; there are no controls") : "; controls:" + ids));
     }
     if (verb == "fields") {
-      out_ << "  " << id << ": \"" << qx::afx::WindowText(control) << '"';
+      out_ << "  " << id << ": " << qx::afx::NamePrinter::Text(qx::afx::WindowText(control));
       // What a person sees chosen: a check box's or radio's tick, a
       // list's or combo's selected entry.
       const qx::afx::ControlState c = qx::afx::ReadControl(control);
@@ -1102,7 +1122,7 @@ bool HostProgram::DoFields(const Line& line) {
         bool any = false;
         for (size_t i = 0; i < c.entries.size() && i < c.marked.size(); ++i)
           if (c.marked[i]) {
-            out_ << (any ? ", " : " selected ") << i << " \"" << c.entries[i] << '"';
+            out_ << (any ? ", " : " selected ") << i << ' ' << qx::afx::NamePrinter::Text(c.entries[i]);
             any = true;
           }
         if (!any) out_ << " nothing selected";
@@ -1115,7 +1135,7 @@ bool HostProgram::DoFields(const Line& line) {
     }
     std::vector<std::string> items = qx::afx::ListItems(control);
     out_ << "  " << id << ": " << items.size() << (items.size() == 1 ? " item" : " items");
-    for (const std::string& item : items) out_ << " \"" << item << '"';
+    for (const std::string& item : items) out_ << ' ' << qx::afx::NamePrinter::Text(item);
     out_ << '\n';
   }
   return true;
@@ -1220,7 +1240,7 @@ bool HostProgram::DoPick(const Line& line) {
   } else if (line.Is(1, "face") && line.Count() >= 4) {
     // The path is what lies between "face" and the tag.
     long n = 0;
-    if (line[line.Count() - 1].separator || !ParseNumber(line[line.Count() - 1].text, n))
+    if (line[line.Count() - 1].separator || !ParseNumber(line[line.Count() - 1].text, n, INT_MIN, INT_MAX))
       return Refuse("pick face needs a part and a face tag");
     if (!line.Name(2, line.Count() - 1, path, &why)) return Refuse("pick face needs a part and a face tag: " + why);
     CComPtr<IAPElement> part = ElementAt(*pv, path);
@@ -1251,10 +1271,12 @@ bool HostProgram::DoJournal(const Line& line) {
 bool HostProgram::DoFault(const Line& line) {
   const std::vector<std::string> w = WordsOf(line);
   long nth = 0, hr = 0;
-  if (w.size() != 4 || !ParseNumber(w[2], nth) || nth < 1 || nth > INT_MAX || !ParseNumber(w[3], hr))
-    return Refuse("fault needs a method, a call number and a result");
+  // A result is 32 bits, written signed or not (0x80004005).
+  if (w.size() != 4 || !ParseNumber(w[2], nth, 1, INT_MAX) || !ParseNumber(w[3], hr, INT32_MIN, UINT32_MAX))
+    return Refuse("fault needs a method, a call number (1 to " + std::to_string(INT_MAX) +
+                  ") and a 32-bit result");
   if (!qx::host::Journal::Offers(w[1])) return Refuse(NoSuchMethod(w[1]));
-  host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(hr));
+  host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(static_cast<std::uint32_t>(hr)));
   return true;
 }
 
@@ -1294,7 +1316,8 @@ bool HostProgram::Execute(const std::string& text) {
   };
   Line line;
   std::string unread;
-  if (!line.Read(text, &unread)) return fail(unread);
+  // `echo` prints the rest of its line as typed, quotes and all.
+  if (!(line.ReadWords(text, 1) && line.Is(0, "echo")) && !line.Read(text, &unread)) return fail(unread);
   if (line.Count() == 0) return true;
   const Verb& verb = VerbOf(line[0].quoted || line[0].separator ? std::string() : line[0].text);
   const bool command = verb.kind == Verb::Kind::kCommand;
@@ -1385,7 +1408,7 @@ std::string HostProgram::TreePaths::Text(std::size_t path) const {
   std::string text;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) text += '/';
-    text += PathName(entries[*it].second);
+    text += qx::afx::LineReader::PathName(entries[*it].second);
   }
   return text;
 }
@@ -1461,7 +1484,7 @@ void HostProgram::DescribeOpenWindows() {
   for (HWND h : qx::afx::TopLevelWindows()) {
     const std::string caption = qx::afx::WindowText(h);
     const int number = qx::afx::WindowNumber(h);
-    const bool shared = qx::afx::FindWindowByCaption(caption, 2) != nullptr;
+    const bool shared = qx::afx::WindowsOfCaption(caption) > 1;
     out_ << "  " << qx::afx::WindowName(caption, shared ? number : 0)
          << (qx::afx::IsVisible(h) ? "" : " hidden")
          << (shared && qx::afx::FindWindowByCaption(caption) == h ? " (its caption alone names it)" : "") << '\n';

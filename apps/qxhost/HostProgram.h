@@ -8,11 +8,13 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "afx/linereader.h"
+#include "afx/nameprinter.h"
 #include "com/ptr.h"
 #include "hostimpl/host.h"
 
@@ -61,7 +63,8 @@ class HostProgram {
 
  private:
   // A text the module shows, as printed: the files in the current folder
-  // (which dialogs hand over with their full paths) named from there.
+  // (which dialogs hand over with their full paths) named from there, the
+  // folder cut only where it leads a full path.
   std::string Printed(std::string text) const;
   // A session line, read by the one reader of the user agent's lines.
   using Line = qx::afx::LineReader;
@@ -180,13 +183,16 @@ class HostProgram {
   CComPtr<IUnknown> moduleManager_;
   ULONG moduleHandle_ = 0;
   std::vector<ULONG> views_;  // in opening order; closed ones are 0
+  // Views whose open recorded a library other than their document's file
+  // names: a save writes that name.
+  std::set<ULONG> libraryRecordedAtOpen_;
   std::vector<CLSID> served_;
   std::vector<CComPtr<IAPDocument>> documents_;
   // Tolerance libraries, kept apart so documents_ stays one per view.
   std::vector<CComPtr<IAPDocument>> libraries_;
   std::string baseDir_;
-  // The current folder with a '/' after it; empty for the root.
-  std::string currentFolder_;
+  // How names are printed: files from the current folder.
+  qx::afx::NamePrinter names_;
   bool started_ = false;
   // The last popup menu shown, as it read; whether the next one is printed
   // whole (`menu`).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "afx/nameprinter.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "com/ptr.h"
@@ -29,6 +30,9 @@ std::string Name(IUnknown* object) {
   name.resize(std::strlen(name.c_str()));
   return name;
 }
+
+// A name in quotes, as a line writes it.
+std::string Quoted(const std::string& name) { return qx::afx::NamePrinter::Text(name); }
 
 std::string Compound(IAPDocument* document, IUnknown* object) {
   CComPtr<IAPNode> node = As<IAPNode>(object);
@@ -313,9 +317,9 @@ std::string LinkedClass(IAPDocument* library, IAPFeature* feature, int id) {
       continue;
     CComPtr<IAPFeature> asFeature = As<IAPFeature>(libraryClass.p);
     if (!asFeature || FAILED(utilities->GetFeatureType(asFeature, &classType)) || classType != type) continue;
-    std::string text = "\"" + Name(libraryClass) + "\"";
+    std::string text = Quoted(Name(libraryClass));
     CComPtr<IAPNode> node = As<IAPNode>(libraryClass.p), group;
-    if (node && SUCCEEDED(library->GetParent(node, 0, &group)) && group) text += " in \"" + Name(group) + "\"";
+    if (node && SUCCEEDED(library->GetParent(node, 0, &group)) && group) text += " in " + Quoted(Name(group));
     return text;
   }
   return "unresolved: no class of the feature's type has this id in the view's tolerance library";
@@ -351,12 +355,12 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
                           IAPDocument* library) {
   CComPtr<IAPNode> node = FindModelNode(document, path);
   if (!node) return false;
-  out << "  " << KindOf(node) << " \"" << Name(node) << "\" (" << Compound(document, node) << ")\n";
+  out << "  " << KindOf(node) << ' ' << Quoted(Name(node)) << " (" << Compound(document, node) << ")\n";
   int count = 0;
   node->GetNumChildren(&count);
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
-    if (SUCCEEDED(node->GetChild(i, &child))) out << "    child " << KindOf(child) << " \"" << Name(child) << "\"\n";
+    if (SUCCEEDED(node->GetChild(i, &child))) out << "    child " << KindOf(child) << ' ' << Quoted(Name(child)) << '\n';
   }
   if (CComPtr<IAPFeature> feature = As<IAPFeature>(node.p)) {
     DescribeGeometry(out, node);
@@ -390,13 +394,13 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPTolerance> tolerance;
       if (FAILED(feature->GetTolerance(i, &tolerance))) continue;
-      out << "    tolerance \"" << Name(tolerance) << "\"";
+      out << "    tolerance " << Quoted(Name(tolerance));
       if (CComPtr<IAPGdtTolerance> gdt = As<IAPGdtTolerance>(tolerance.p)) {
         CComPtr<IAPDrf> drf;
         gdt->GetDrf(&drf);
         out << " DRF ";
         if (drf)
-          out << '"' << Name(drf) << "\" on " << PrimaryFeature(document, drf);
+          out << Quoted(Name(drf)) << " on " << PrimaryFeature(document, drf);
         else
           out << "none";
         out << '\n';
@@ -413,13 +417,13 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
       }
     }
   }
-  if (std::string note = Note(node); !note.empty()) out << "    note \"" << note << "\"\n";
+  if (std::string note = Note(node); !note.empty()) out << "    note " << Quoted(note) << '\n';
   if (CComPtr<IAPPart> part = As<IAPPart>(node.p)) {
     part->GetNumDatums(&count);
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPDatum> datum;
       if (FAILED(part->GetDatum(i, &datum)) || !datum) continue;
-      out << "    datum \"" << Name(datum) << "\" on ";
+      out << "    datum " << Quoted(Name(datum)) << " on ";
       int features = 0;
       datum->GetNumFeatures(&features);
       for (int k = 0; k < features; ++k) {
@@ -431,7 +435,7 @@ bool DescribeModelElement(std::ostream& out, IAPDocument* document, const std::v
     part->GetNumDrfs(&count);
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPDrf> drf;
-      if (SUCCEEDED(part->GetDrf(i, &drf)) && drf) out << "    DRF \"" << Name(drf) << "\": " << DatumLabels(drf) << '\n';
+      if (SUCCEEDED(part->GetDrf(i, &drf)) && drf) out << "    DRF " << Quoted(Name(drf)) << ": " << DatumLabels(drf) << '\n';
     }
   }
   if (CComPtr<IAPMeasurementOperation> measurement = As<IAPMeasurementOperation>(node.p))
@@ -503,7 +507,7 @@ bool DescribeJtLink(std::ostream& out, IAPDocument* document, const std::vector<
     if (FAILED(hr)) file.clear();
     if (hr != S_FALSE) break;
   }
-  out << "  JT file \"" << file.c_str() << "\"\n";
+  out << "  JT file " << Quoted(file.c_str()) << '\n';
   int count = 0;
   float* m = nullptr;
   if (SUCCEEDED(part->GetInstanceTransforms(&count, &m)) && m) {
@@ -525,7 +529,7 @@ bool DescribeJtLink(std::ostream& out, IAPDocument* document, const std::vector<
     if (!value) continue;
     // Paths under the session's folder are shown from there.
     if (!folder.empty() && value->rfind(folder + "/", 0) == 0) *value = "./" + value->substr(folder.size() + 1);
-    out << "  " << name << " \"" << *value << "\"\n";
+    out << "  " << name << ' ' << Quoted(*value) << '\n';
   }
   return true;
 }

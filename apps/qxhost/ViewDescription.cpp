@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "afx/linereader.h"
+#include "afx/nameprinter.h"
 #include "hostimpl/view.h"
 
 namespace qxhost {
@@ -13,21 +16,25 @@ namespace {
 
 std::string NameOf(IUnknown* object) {
   CComPtr<IAPElement> element;
-  char name[AP_NAME_BUFFER] = "";
-  if (object && SUCCEEDED(object->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element))))
-    element->GetName(name, sizeof name);
+  long size = 0;
+  if (!object || FAILED(object->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element))) ||
+      FAILED(element->GetNameSize(&size)) || size < 0)
+    return {};
+  std::string name(static_cast<size_t>(size) + 1, '\0');
+  if (FAILED(element->GetName(name.data(), size + 1))) return {};
+  name.resize(std::strlen(name.c_str()));
   return name;
 }
 
-// Names from the root down, along first parents.
+// Names from the root down, along first parents, as a path writes them.
 std::string PathOf(IAPElement* element) {
-  std::string path = NameOf(element);
+  std::string path = qx::afx::LineReader::PathName(NameOf(element));
   CComPtr<IAPNode> node;
   element->QueryInterface(IID_IAPNode, reinterpret_cast<void**>(&node));
   for (int depth = 0; node && depth < 256; ++depth) {
     CComPtr<IAPNode> parent;
     if (FAILED(node->GetParent(0, &parent)) || !parent) break;
-    path = NameOf(parent) + "/" + path;
+    path = qx::afx::LineReader::PathName(NameOf(parent)) + "/" + path;
     node = parent;
   }
   return path;
@@ -73,7 +80,7 @@ void DescribeView(std::ostream& out, const qx::host::ProcessView& view) {
   std::sort(lines.begin(), lines.end());
   out << "view shows:\n";
   if (lines.empty()) out << "  nothing\n";
-  for (const auto& [path, what] : lines) out << "  " << path << ": " << what << '\n';
+  for (const auto& [path, what] : lines) out << "  " << qx::afx::NamePrinter::Path(path) << ": " << what << '\n';
 }
 
 }  // namespace qxhost

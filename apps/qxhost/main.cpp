@@ -6,8 +6,8 @@
 // the bundled sample document.
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "afx/linereader.h"
 #include "com/registry.h"
 #include "HostProgram.h"
 #include "hostimpl/journal.h"
@@ -73,26 +74,6 @@ void RequireReadable(const std::string& what, const std::string& path) {
   if (std::string why = Unreadable(path); !why.empty()) Refuse(what + " cannot be read: " + path + " (" + why + ")");
 }
 
-// A name as one session word: in double quotes, its quotes and backslashes
-// escaped.
-std::string Quoted(const std::string& name) {
-  std::string word = "\"";
-  for (char c : name) {
-    if (c == '"' || c == '\\') word += '\\';
-    word += c;
-  }
-  return word + '"';
-}
-
-// A whole decimal (or 0x) number, nothing after it.
-bool WholeNumber(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text.c_str(), &end, 0);
-  return end && *end == '\0' && errno == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,14 +113,17 @@ int main(int argc, char** argv) {
       value(faultArg);
       size_t second = faultArg.rfind(':');
       size_t first = second == std::string::npos || second == 0 ? std::string::npos : faultArg.rfind(':', second - 1);
-      long nth = 0, hr = 0;
+      long long nth = 0, hr = 0;
+      // Whole numbers as a session line reads them: a call number, and a
+      // result of 32 bits written signed or not.
       if (first == std::string::npos || first == 0 ||
-          !WholeNumber(faultArg.substr(first + 1, second - first - 1), nth) || nth < 1 || nth > INT_MAX ||
-          !WholeNumber(faultArg.substr(second + 1), hr))
+          !qx::afx::LineReader::WholeNumber(faultArg.substr(first + 1, second - first - 1), 1, INT_MAX, nth) ||
+          !qx::afx::LineReader::WholeNumber(faultArg.substr(second + 1), INT32_MIN, UINT32_MAX, hr))
         Refuse("--fault needs <Interface::Method>:<n>:<hresult>");
       if (!qx::host::Journal::Offers(faultArg.substr(0, first)))
         Refuse("--fault: no host method " + faultArg.substr(0, first) + " takes a fault (qxhost --help: fault)");
-      options.faults.push_back({faultArg.substr(0, first), static_cast<int>(nth), static_cast<HRESULT>(hr)});
+      options.faults.push_back({faultArg.substr(0, first), static_cast<int>(nth),
+                                static_cast<HRESULT>(static_cast<std::uint32_t>(hr))});
     } else if (a == "--journal") {
       options.journal = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -176,7 +160,7 @@ int main(int argc, char** argv) {
   // (reading the session) does not, but the run then ends saying so, with
   // what it printed.
   try {
-    if (!document.empty() && !program.Execute("open " + Quoted(document))) return 1;
+    if (!document.empty() && !program.Execute("open " + qx::afx::LineReader::Quote(document))) return 1;
     int failures = 0;
     if (session == "-" || session.empty()) {
       failures = program.Play(std::cin, std::string(), qxhost::HostProgram::AfterFailure::kGoOn);

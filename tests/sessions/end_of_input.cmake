@@ -8,7 +8,8 @@
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-foreach(name sample.pdo tollib_process.pdo tollib_library.pdo)
+foreach(name sample.pdo sample_library.pdo tollib_process.pdo tollib_library.pdo ../data/tl_standard.xml
+        ../data/tl_standard.dtd)
   file(COPY "${EXAMPLES}/${name}" DESTINATION "${WORK}")
 endforeach()
 
@@ -31,7 +32,10 @@ set(rows
   "run|open sample.pdo|button 32864\nbutton 32879\nbutton 32864\n|${save}|${unsaved}the process document"
   "run, not saved by the close|open sample.pdo|button 32864\nbutton 32879\nbutton 32864\nanswer message IDNO\n||${unsaved}the simulation results"
   # The library's Save As makes the new file the document's library.
-  "library|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\n|${library_save}|${unsaved}the tolerance library|${unsaved}the process document"
+  # The open records the library it names, which the document's file does not.
+  "library named by the open|open sample.pdo library sample_library.pdo\n||${save}|${unsaved}the tolerance library's file name"
+  "library file named by the open|open sample.pdo library tl_standard.xml\n||${save}|${unsaved}the tolerance library's file name"
+  "library|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\n|${library_save}|${unsaved}the tolerance library, the tolerance library's file name|${unsaved}the process document"
   # Answers left for the close: a save there keeps what it saved.
   "saved by the close|open sample.pdo|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\nanswer message IDYES\nanswer file saved.pdo\n||view 1 closed"
   "library saved by the close|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\nanswer message IDYES\nanswer file saved.xml\n||${unsaved}the process document"

@@ -16,7 +16,16 @@ if(EXISTS "${EXPECTED}")
   file(STRINGS "${EXPECTED}" saved REGEX "^file dialog \"Save As\" -> ")
   foreach(line IN LISTS saved)
     string(REGEX REPLACE "^file dialog \"Save As\" -> " "" name "${line}")
-    if(NOT name MATCHES "^cancel( \\(default\\))?$" AND NOT IS_ABSOLUTE "${name}"
+    # A name in quotes reads without them, \" a quote and \\ a backslash.
+    if(name MATCHES "^\"(.*)\"$")
+      string(ASCII 1 backslash_mark)
+      string(REPLACE "\\\\" "${backslash_mark}" name "${CMAKE_MATCH_1}")
+      string(REPLACE "\\\"" "\"" name "${name}")
+      string(REPLACE "${backslash_mark}" "\\" name "${name}")
+    elseif(name MATCHES "^cancel( \\(default\\))?$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${name}"
        AND NOT name MATCHES "(^|/)\\.\\.(/|$)")
       file(REMOVE_RECURSE "${name}")
     endif()
@@ -69,6 +78,9 @@ if(NOT "$ENV{QOR_INSTALL}" STREQUAL "")
 endif()
 if(session_dir)
   string(REPLACE "${session_dir}/" "<session>/" out "${out}")
+  # A folder with a blank puts the names in it in quotes: those plain but
+  # for the folder read the same as in any other folder.
+  string(REGEX REPLACE "\"<session>/([^\"\\ \t#;]*)\"" "<session>/\\1" out "${out}")
 endif()
 # A full path the module holds (a file dialog hands over full paths), in the
 # folder the session plays in.

@@ -138,6 +138,10 @@ struct Window {
   bool modalEnded = false;
   // When it was last shown, in the order of all shows (0: never shown).
   std::uint64_t shownAt = 0;
+  // A top-level window's number among those of its caption, kept while it
+  // has that caption (0: none yet), and the caption it was given for.
+  int number = 0;
+  std::string numberedAs;
   bool destroying = false;
   ListState list;
   TreeState tree;
@@ -171,6 +175,9 @@ void NotifyCommand(HWND from, WORD code);
 void Attach(HWND h, CWnd* wnd);
 // The window has just become visible: it is the one shown last.
 void NoteShown(HWND h);
+// A top-level window that has just taken its caption (made, renamed or
+// made top-level) takes the next number of that caption no window had.
+void NumberByCaption(HWND h);
 void SetFocusWindow(HWND h);
 void SetCaptureWindow(HWND h);
 HWND CaptureWindow();

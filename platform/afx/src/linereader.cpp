@@ -1,6 +1,6 @@
 #include "afx/linereader.h"
 
-#include <cstdlib>
+#include <limits>
 
 namespace qx::afx {
 
@@ -9,6 +9,22 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
+
+std::string LineReader::RestFrom(std::size_t at) const {
+  // A quote counts only with the quote that closes it: a lone one (5" pipe)
+  // is a character of the text.
+  std::size_t end = at;
+  for (std::size_t i = at; i < line_.size(); ++i) {
+    if (line_[i] == '#' && (i == at || IsBlank(line_[i - 1]))) break;
+    if (line_[i] == '"') {
+      std::size_t close = i + 1;
+      while (close < line_.size() && line_[close] != '"') close += line_[close] == '\\' ? 2 : 1;
+      if (close < line_.size()) i = close;
+    }
+    if (!IsBlank(line_[i])) end = i + 1;
+  }
+  return line_.substr(at, end - at);
+}
 
 std::string LineReader::TypedFrom(std::size_t at) const {
   std::size_t first = at;
@@ -19,8 +35,17 @@ std::string LineReader::TypedFrom(std::size_t at) const {
 }
 
 bool LineReader::Read(std::string_view line, std::string* why) {
+  return ReadUpTo(line, std::string::npos, why);
+}
+
+bool LineReader::ReadWords(std::string_view line, std::size_t words, std::string* why) {
+  return ReadUpTo(line, words, why);
+}
+
+bool LineReader::ReadUpTo(std::string_view line, std::size_t limit, std::string* why) {
   line_.assign(line);
   words_.clear();
+  rest_.clear();
   auto fail = [&](const std::string& reason) {
     words_.clear();
     if (why) *why = reason;
@@ -34,6 +59,10 @@ bool LineReader::Read(std::string_view line, std::string* why) {
       continue;
     }
     if (line_[i] == '#') break;
+    if (words_.size() == limit) {
+      rest_ = RestFrom(i);
+      break;
+    }
     Word word;
     word.begin = i;
     if (line_[i] == ';') {
@@ -104,12 +133,72 @@ bool LineReader::Name(std::size_t from, std::size_t to, std::string& name, std::
   return true;
 }
 
+bool LineReader::IsNumberWord(std::string_view word) {
+  return word.size() >= 3 && word.front() == '(' && word.back() == ')' &&
+         word.substr(1, word.size() - 2).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 int LineReader::CaptionNumber(std::string_view word) {
-  if (word.size() < 3 || word.front() != '(' || word.back() != ')') return 0;
-  const std::string digits(word.substr(1, word.size() - 2));
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return 0;
-  const long value = std::strtol(digits.c_str(), nullptr, 10);
-  return value > 0 ? static_cast<int>(value) : 0;
+  int value = 0;
+  return IsNumberWord(word) && WholeNumber(word.substr(1, word.size() - 2), value, 1) ? value : 0;
+}
+
+bool LineReader::WholeNumber(std::string_view word, long long lowest, long long highest, long long& value) {
+  std::size_t i = 0;
+  const bool negative = !word.empty() && word[0] == '-';
+  if (!word.empty() && (word[0] == '-' || word[0] == '+')) ++i;
+  unsigned base = 10;
+  if (word.size() > i + 2 && word[i] == '0' && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == word.size()) return false;
+  // Counted as far as the range reaches, so nothing wraps on the way.
+  const unsigned long long limit = negative ? 0ULL - static_cast<unsigned long long>(lowest < 0 ? lowest : 0)
+                                            : static_cast<unsigned long long>(highest > 0 ? highest : 0);
+  unsigned long long magnitude = 0;
+  for (; i < word.size(); ++i) {
+    const char c = word[i];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    if (digit > limit || magnitude > (limit - digit) / base) return false;
+    magnitude = magnitude * base + digit;
+  }
+  const long long read = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
+  if (read < lowest || read > highest) return false;
+  value = read;
+  return true;
+}
+
+std::vector<std::string> LineReader::PathNames(std::string_view path) {
+  std::vector<std::string> names(1);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\' && i + 1 < path.size() && (path[i + 1] == '/' || path[i + 1] == '\\')) {
+      names.back() += path[++i];
+    } else if (path[i] == '/') {
+      names.emplace_back();
+    } else {
+      names.back() += path[i];
+    }
+  }
+  return names;
+}
+
+std::string LineReader::PathName(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '/' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 bool LineReader::Caption(std::size_t i, std::string& caption, int& number, std::size_t& next, std::string* why) const {
@@ -120,11 +209,14 @@ bool LineReader::Caption(std::size_t i, std::string& caption, int& number, std::
   caption = words_[i].text;
   number = 0;
   next = i + 1;
-  if (next < words_.size() && !words_[next].quoted && !words_[next].separator) {
-    if (const int n = CaptionNumber(words_[next].text)) {
-      number = n;
-      ++next;
+  if (next < words_.size() && !words_[next].quoted && IsNumberWord(words_[next].text)) {
+    number = CaptionNumber(words_[next].text);
+    if (!number) {
+      if (why) *why = "a window's number is 1 to " + std::to_string(std::numeric_limits<int>::max()) + ": " +
+                      words_[next].text;
+      return false;
     }
+    ++next;
   }
   return true;
 }
@@ -141,7 +233,7 @@ std::string LineReader::Quote(std::string_view text) {
 std::string LineReader::AsTyped(std::string_view text) {
   const bool plain = !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&
                      text.find_first_of("\"#;\r\n") == std::string_view::npos &&
-                     CaptionNumber(text.substr(0, text.find_first_of(" \t"))) == 0;
+                     !IsNumberWord(text.substr(0, text.find_first_of(" \t")));
   return plain ? std::string(text) : Quote(text);
 }
 

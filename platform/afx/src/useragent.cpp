@@ -2,8 +2,8 @@
 #include "afx/useragent.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <new>
 #include <strings.h>
 
@@ -56,19 +56,19 @@ const char* IdName(int v) {
   return nullptr;
 }
 
-bool ParseInt(const std::string& s, int& out) {
-  if (s.empty()) return false;
+// A button's name or a whole number within lowest..highest.
+bool ParseInt(const std::string& s, int& out, int lowest = std::numeric_limits<int>::min(),
+              int highest = std::numeric_limits<int>::max()) {
   for (auto& n : kIds)
     if (strcasecmp(n.name, s.c_str()) == 0) {
       out = n.value;
       return true;
     }
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 0);
-  if (*end != '\0') return false;
-  out = static_cast<int>(v);
-  return true;
+  return LineReader::WholeNumber(s, out, lowest, highest);
 }
+
+// A command id as a menu item or WM_COMMAND carries it.
+constexpr int kHighestCommand = 0xFFFF;
 
 // The default answer of a box: its default button.
 int DefaultBoxAnswer(UINT type) {
@@ -118,10 +118,10 @@ std::string MenuItemText(HMENU menu, UINT command) {
 // An action as the session line gives it.
 std::string ActionText(const DialogAction& a) {
   switch (a.kind) {
-    case DialogAction::SetText: return "set " + std::to_string(a.id) + " \"" + a.text + "\"";
+    case DialogAction::SetText: return "set " + std::to_string(a.id) + " " + NamePrinter::Text(a.text);
     case DialogAction::SetCheck: return "check " + std::to_string(a.id) + " " + std::to_string(a.value);
     case DialogAction::SelectIndex: return "select " + std::to_string(a.id) + " " + std::to_string(a.value);
-    case DialogAction::SelectString: return "choose " + std::to_string(a.id) + " \"" + a.text + "\"";
+    case DialogAction::SelectString: return "choose " + std::to_string(a.id) + " " + NamePrinter::Text(a.text);
     case DialogAction::Press: {
       const char* name = IdName(a.id);
       return "press " + (name ? std::string(name) : std::to_string(a.id));
@@ -192,7 +192,7 @@ bool ParseActions(const LineReader& line, size_t from, std::vector<DialogAction>
     DialogAction a{DialogAction::Press};
     size_t words = 0;
     if (line[i].quoted) {
-      return fail("expected a dialog action, not the text \"" + verb + "\"");
+      return fail("expected a dialog action, not the text " + NamePrinter::Text(verb));
     } else if (verb == "press" || verb == "page") {
       if (!number(1, a.id)) return fail("expected an id after " + verb);
       a.kind = verb == "press" ? DialogAction::Press : DialogAction::Page;
@@ -270,15 +270,15 @@ std::vector<std::string> UserAgent::PendingAnswerTexts() const {
     out.push_back("answer message " + (n ? std::string(n) : std::to_string(v)));
   }
   for (UINT v : m_popupAnswers) out.push_back("answer popup " + (v ? std::to_string(v) : std::string("cancel")));
-  // A name that reads as Cancel, or as more than one word, in quotes.
-  auto name = [](const std::string& n) { return n == "cancel" ? LineReader::Quote(n) : LineReader::AsWord(n); };
-  for (const auto& f : m_fileAnswers) out.push_back("answer file " + (f ? name(*f) : std::string("cancel")));
+  for (const auto& f : m_fileAnswers)
+    out.push_back("answer file " + (f ? NamePrinter::Word(*f) : std::string("cancel")));
   for (const auto& c : m_colourAnswers)
     out.push_back("answer color " + (c ? std::to_string(GetRValue(*c)) + " " + std::to_string(GetGValue(*c)) + " " +
                                              std::to_string(GetBValue(*c))
                                        : std::string("cancel")));
-  for (const auto& p : m_printAnswers) out.push_back("answer print " + (p ? name(*p) : std::string("cancel")));
-  for (const auto& d : m_dialogScripts) out.push_back("dialog \"" + d.caption + "\"");
+  for (const auto& p : m_printAnswers)
+    out.push_back("answer print " + (p ? NamePrinter::Word(*p) : std::string("cancel")));
+  for (const auto& d : m_dialogScripts) out.push_back("dialog " + NamePrinter::Text(d.caption));
   return out;
 }
 
@@ -354,10 +354,10 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
       // Not in the menu, or grayed: a person cannot choose it, and the
       // step the answer stood for does not happen.
       const std::string id = std::to_string(cmd);
-      e.text = "refused " + id + (item.empty() ? std::string(": not in this menu") : " \"" + item + "\": grayed");
+      e.text = "refused " + id + (item.empty() ? std::string(": not in this menu") : " " + NamePrinter::Text(item) + ": grayed");
       if (m_scriptFailure.empty())
         m_scriptFailure = "answer popup " + id + " chose nothing: " +
-                          (item.empty() ? id + " is not in the menu" : "\"" + item + "\" is grayed");
+                          (item.empty() ? id + " is not in the menu" : NamePrinter::Text(item) + " is grayed");
       cmd = 0;
     } else {
       e.choice = item;
@@ -545,7 +545,7 @@ void UserAgent::RunModal(HWND dialog) {
       // A failed action ends the script: the rest is not taken.
       std::string why;
       if (!Apply(dialog, a, &why)) {
-        if (m_scriptFailure.empty()) m_scriptFailure = "\"" + caption + "\": " + why;
+        if (m_scriptFailure.empty()) m_scriptFailure = NamePrinter::Text(caption) + ": " + why;
         break;
       }
     }
@@ -559,40 +559,41 @@ void UserAgent::RunModal(HWND dialog) {
     ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-std::string UserAgent::Describe(const ShownEvent& e) {
+std::string UserAgent::Describe(const ShownEvent& e, const NamePrinter& names) {
   auto answer = [&](int v) {
     const char* n = IdName(v);
     return std::string(n ? n : std::to_string(v).c_str());
   };
   char flags[16];
   std::snprintf(flags, sizeof flags, "0x%04X", e.flags);
+  const std::string caption = NamePrinter::Text(e.caption);
   std::string s;
   switch (e.kind) {
     case ShownKind::MessageBox:
-      s = "message \"" + e.caption + "\" \"" + e.text + "\" " + flags + " -> " + answer(e.result);
+      s = "message " + caption + " " + names.Shown(e.text) + " " + flags + " -> " + answer(e.result);
       break;
     case ShownKind::Dialog:
-      s = "dialog \"" + e.caption + "\"";
+      s = "dialog " + caption;
       break;
     case ShownKind::DialogClosed:
-      s = "dialog \"" + e.caption + "\" closed -> " + answer(e.result);
+      s = "dialog " + caption + " closed -> " + answer(e.result);
       break;
     case ShownKind::Window:
-      s = "window \"" + e.caption + "\"";
+      s = "window " + caption;
       break;
     case ShownKind::PopupMenu:
       s = "popup -> " + (e.result ? std::to_string(e.result) : std::string("none"));
-      if (e.result && !e.choice.empty()) s += " \"" + e.choice + "\"";
+      if (e.result && !e.choice.empty()) s += " " + NamePrinter::Text(e.choice);
       if (!e.text.empty()) s += " (" + e.text + ")";
       break;
     case ShownKind::FileDialog:
-      s = "file dialog \"" + e.caption + "\" -> " + (e.result == IDOK ? e.text : std::string("cancel"));
+      s = "file dialog " + caption + " -> " + (e.result == IDOK ? names.File(e.text) : std::string("cancel"));
       break;
     case ShownKind::ColorDialog:
       s = std::string(e.caption == "Color Well" ? "colour well -> " : "colour dialog -> ") + (e.result == IDOK ? e.text : std::string("cancel"));
       break;
     case ShownKind::PrintDialog:
-      s = "print dialog -> " + (e.result == IDOK ? e.text : std::string("cancel"));
+      s = "print dialog -> " + (e.result == IDOK ? NamePrinter::Word(e.text) : std::string("cancel"));
       break;
     case ShownKind::Controls:
       for (const std::string& line : e.lines) s += (s.empty() ? "" : "\n") + line;
@@ -641,7 +642,8 @@ void DescribeControl(HWND control, const std::string& indent, std::string& out) 
   // without its mnemonic marks, an edit's text as typed.
   const bool caption = c.kind == "button" || c.kind == "check box" || c.kind == "radio" || c.kind == "group box" ||
                        c.kind == "label";
-  out += c.picture.empty() ? " \"" + (caption ? TextAsRead(c.text) : c.text) + '"' : " picture \"" + c.picture + '"';
+  out += c.picture.empty() ? " " + NamePrinter::Text(caption ? TextAsRead(c.text) : c.text)
+                           : " picture " + NamePrinter::Text(c.picture);
   // Hidden by its own style: a page not shown hides none of its controls.
   if (!(WindowStyle(control) & WS_VISIBLE)) out += " hidden";
   if (!c.enabled) out += " disabled";
@@ -650,8 +652,8 @@ void DescribeControl(HWND control, const std::string& indent, std::string& out) 
   if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list" || c.kind == "list view" || c.kind == "tabs") {
     out += ", " + std::to_string(c.entries.size()) + (c.entries.size() == 1 ? " entry" : " entries") + '\n';
     for (size_t i = 0; i < c.entries.size(); ++i)
-      out += indent + (i < c.marked.size() && c.marked[i] ? "  * " : "    ") + std::to_string(i) + " \"" +
-             c.entries[i] + "\"\n";
+      out += indent + (i < c.marked.size() && c.marked[i] ? "  * " : "    ") + std::to_string(i) + " " +
+             NamePrinter::Text(c.entries[i]) + "\n";
     return;
   }
   out += '\n';
@@ -676,14 +678,14 @@ std::vector<int> ShownControlIds(HWND window) {
 
 std::string DescribeControls(HWND window) {
   const std::vector<CPropertyPage*> pages = PagesOf(window);
-  std::string out = "controls of \"" + WindowText(window) + "\":\n";
+  std::string out = "controls of " + NamePrinter::Text(WindowText(window)) + ":\n";
   Below(window, pages, [&](HWND h) { DescribeControl(h, "  ", out); });
   CWnd* w = CWnd::FromHandlePermanent(window);
   for (size_t i = 0; i < pages.size(); ++i) {
     CPropertyPage* page = pages[i];
     if (!page) continue;
     const bool shown = static_cast<int>(i) == static_cast<CPropertySheet*>(w)->GetActiveIndex();
-    out += "  page " + std::to_string(i) + " \"" + static_cast<const char*>(page->GetTitle()) + '"' +
+    out += "  page " + std::to_string(i) + " " + NamePrinter::Text(static_cast<const char*>(page->GetTitle())) +
            (shown ? " (shown)" : "") + (page->m_hWnd ? ":" : " (not opened yet)") + '\n';
     if (page->m_hWnd) Below(page->m_hWnd, {}, [&](HWND h) { DescribeControl(h, "    ", out); });
   }
@@ -702,8 +704,8 @@ std::string UserAgent::SessionHelp() {
          "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
          "                               appears, take these actions in it\n"
          "window \"<caption>\" [(n)] <actions>  take these actions in an open window now:\n"
-         "                               the one of that caption shown last, or the n-th\n"
-         "                               as `windows` numbers them\n"
+         "                               the one of that caption shown last, or the one\n"
+         "                               `windows` numbers n\n"
          "actions, separated by ';':\n"
          "  set <id> \"<text>\"            type text into an edit or combo box\n"
          "  check <id> <0|1|2>           set a check box or radio button\n"
@@ -755,8 +757,8 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
       int v = 0;
       if (cancel)
         v = 0;
-      else if (!ParseInt(w[2].text, v) || v < 0)
-        return fail("expected a command id or cancel");
+      else if (!ParseInt(w[2].text, v, 0, kHighestCommand))
+        return fail("expected a command id (1 to " + std::to_string(kHighestCommand) + ") or cancel");
       if (!only(3, "one command id")) return false;
       ChoosePopupCommand(static_cast<UINT>(v));
     } else if (kind == "file") {
@@ -777,8 +779,8 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
         AnswerColorDialog(std::nullopt);
       } else {
         int r = 0, g = 0, b = 0;
-        if (w.Count() < 5 || !ParseInt(w[2].text, r) || !ParseInt(w[3].text, g) || !ParseInt(w[4].text, b) ||
-            r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+        if (w.Count() < 5 || !ParseInt(w[2].text, r, 0, 255) || !ParseInt(w[3].text, g, 0, 255) ||
+            !ParseInt(w[4].text, b, 0, 255))
           return fail("expected three values 0 to 255");
         if (!only(5, "three values")) return false;
         AnswerColorDialog(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)));
@@ -804,7 +806,7 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
     }
     HWND h = FindWindowByCaption(caption, number);
     if (!h) return fail("no window " + WindowName(caption, number));
-    if (!ActOnWindow(h, actions, &why)) return fail("\"" + caption + "\": " + why);
+    if (!ActOnWindow(h, actions, &why)) return fail(NamePrinter::Text(caption) + ": " + why);
     return true;
   }
   return fail("unknown command '" + w[0].text + "'");

@@ -7,6 +7,7 @@
 
 #include "afx/dialog.h"
 #include "afx/imagelist.h"
+#include "afx/nameprinter.h"
 #include "afx/useragent.h"
 #include "internal.h"
 
@@ -31,6 +32,9 @@ struct Manager {
   // Handles are never reused, so only the record's removal clears it.
   std::uintptr_t lastKey = 0;
   Window* last = nullptr;
+  // The last number given to a top-level window of each caption: a number
+  // is never given twice, so one a line names reaches that window or none.
+  std::map<std::string, int> lastNumbers;
 };
 
 Manager& M() {
@@ -78,7 +82,16 @@ HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, co
   if (style & WS_VISIBLE) w->shownAt = ++m.shows;
   m.windows.emplace(Key(h), std::move(w));
   if (parent) Find(parent)->children.push_back(h);
+  NumberByCaption(h);
   return h;
+}
+
+void NumberByCaption(HWND h) {
+  Window* w = Find(h);
+  if (!w || w->parent) return;
+  if (w->number && w->numberedAs == w->text) return;
+  w->numberedAs = w->text;
+  w->number = ++M().lastNumbers[w->text];
 }
 
 void Attach(HWND h, CWnd* wnd) {
@@ -309,6 +322,7 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       w->shownNumber.reset();
+      NumberByCaption(hWnd);
       return TRUE;
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
@@ -479,9 +493,8 @@ bool SeenBefore(const Window& a, const Window& b) {
 HWND FindWindowByCaption(const std::string& caption, int number) {
   auto& ws = M().windows;
   if (number > 0) {
-    int k = 0;
     for (auto& [key, w] : ws)
-      if (!w->parent && w->text == caption && ++k == number) return w->handle;
+      if (!w->parent && w->text == caption && w->number == number) return w->handle;
     return nullptr;
   }
   const Window* best = nullptr;
@@ -491,19 +504,18 @@ HWND FindWindowByCaption(const std::string& caption, int number) {
 }
 
 int WindowNumber(HWND hWnd) {
-  const Window* target = Find(hWnd);
-  if (!target || target->parent) return 0;
-  int k = 0;
-  for (auto& [key, w] : M().windows)
-    if (!w->parent && w->text == target->text) {
-      ++k;
-      if (w.get() == target) return k;
-    }
-  return 0;
+  const Window* w = Find(hWnd);
+  return w && !w->parent ? w->number : 0;
+}
+
+int WindowsOfCaption(const std::string& caption) {
+  int count = 0;
+  for (auto& [key, w] : M().windows) count += !w->parent && w->text == caption;
+  return count;
 }
 
 std::string WindowName(const std::string& caption, int number) {
-  std::string name = "\"" + caption + "\"";
+  std::string name = NamePrinter::Text(caption);
   if (number > 0) name += " (" + std::to_string(number) + ")";
   return name;
 }
@@ -571,7 +583,7 @@ void DescribeInto(HWND h, int level, std::string& out) {
   out.append(static_cast<size_t>(level) * 2, ' ');
   out += w->cls;
   if (w->id) out += " " + std::to_string(w->id);
-  out += " \"" + w->text + "\"";
+  out += " " + NamePrinter::Text(w->text);
   if (!(w->style & WS_VISIBLE)) out += " hidden";
   if (w->style & WS_DISABLED) out += " disabled";
   if (IsButtonKind(w, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_AUTORADIOBUTTON, BS_3STATE, BS_AUTO3STATE}))
@@ -760,7 +772,7 @@ std::string WhyActionFails(HWND parent, int id, const std::string& action, int v
     if (!IsClass(w, "LISTBOX") && !IsClass(w, "COMBOBOX")) return named + " has no entries to choose";
     for (const ListItem& item : w->list.items)
       if (strcasecmp(item.text.c_str(), text.c_str()) == 0) return {};
-    return named + " has no entry \"" + text + "\"";
+    return named + " has no entry " + NamePrinter::Text(text);
   }
   return {};
 }
@@ -981,6 +993,8 @@ void ClearWindowDrawing(HWND hWnd) {
 void DestroyAllWindows() {
   for (HWND h : TopLevelWindows()) ::DestroyWindow(h);
   M().queue.clear();
+  // With every window gone no number can name one: they start again.
+  if (M().windows.empty()) M().lastNumbers.clear();
 }
 
 }  // namespace qx::afx

@@ -347,6 +347,7 @@ CWnd* CWnd::SetParent(CWnd* parent) {
   if (Window* p = Find(w->parent)) std::erase(p->children, m_hWnd);
   w->parent = np;
   if (Window* p = Find(np)) p->children.push_back(m_hWnd);
+  NumberByCaption(m_hWnd);
   return old;
 }
 

@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {IDYES, IDOK, IDOK, IDNO},
                   {std::string("/nonexistent folder/library.xml")},
-                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> /nonexistent folder/library.xml",
+                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> \"/nonexistent folder/library.xml\"",
                    "message \"ERROR\" \"Unable to Open File\n" + std::string(kNoFolder) + "\" 0x2000 -> IDOK",
                    "message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\n" +
                        std::string(kNoFolder) + "\" 0x2030 -> IDOK",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +97,7 @@ TEST(LineReader, TakesANameWholeAsTypedOrAsOneQuotedWord) {
 TEST(LineReader, ACaptionMayBeFollowedByTheNumberOfItsWindow) {
   struct Case {
     const char* line;
-    const char* caption;  // null: no caption at word 1
+    const char* caption;  // null: refused (no caption at word 1, or a number out of range)
     int number;
     std::size_t next;
   };
@@ -103,7 +105,10 @@ TEST(LineReader, ACaptionMayBeFollowedByTheNumberOfItsWindow) {
       {"controls \"Part Properties\"", "Part Properties", 0, 2},
       {"window \"Part Properties\" (2) press IDOK", "Part Properties", 2, 3},
       {"fields \"Part Properties\" 2 201", "Part Properties", 0, 2},  // 2 is a control id
-      {"window \"W\" (0) press 1", "W", 0, 2},
+      // A number word out of range names no window: refused, not read as a name.
+      {"window \"W\" (0) press 1", nullptr, 0, 0},
+      {"window \"W\" (2147483648) press 1", nullptr, 0, 0},
+      {"window \"W\" (2147483647) press 1", "W", 2147483647, 3},
       {"window \"W\" \"(2)\"", "W", 0, 2},
       {"window W press 1", nullptr, 0, 0},
   };
@@ -119,6 +124,86 @@ TEST(LineReader, ACaptionMayBeFollowedByTheNumberOfItsWindow) {
     EXPECT_EQ(number, c.number) << c.line;
     EXPECT_EQ(next, c.next) << c.line;
   }
+}
+
+// A verb whose text is the rest of its line takes it as typed, quotes and
+// all, up to a comment.
+TEST(LineReader, TheRestOfALineIsItsTextAsTyped) {
+  struct Case {
+    const char* line;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"echo search path \"parts\":", "search path \"parts\":"},
+      {"echo He said \"hi\".", "He said \"hi\"."},
+      {"echo a 5\" pipe # a note", "a 5\" pipe"},
+      {"echo (\"quoted\")", "(\"quoted\")"},
+      {"echo \"a # b\" # c", "\"a # b\""},
+      {"echo \"a \\\" # b\" c", "\"a \\\" # b\" c"},
+      {"echo x#y", "x#y"},
+      {"  echo   a   b  ", "a   b"},
+      {"echo", ""},
+      {"echo # all comment", ""},
+  };
+  for (const Case& c : cases) {
+    LineReader line;
+    ASSERT_TRUE(line.ReadWords(c.line, 1)) << c.line;
+    ASSERT_EQ(line.Count(), 1u) << c.line;
+    EXPECT_TRUE(line.Is(0, "echo")) << c.line;
+    EXPECT_EQ(line.Rest(), c.rest) << c.line;
+  }
+  LineReader line;
+  ASSERT_TRUE(line.Read("echo \"a\" b"));
+  EXPECT_EQ(line.Rest(), "");
+  EXPECT_FALSE(line.ReadWords("\"open", 1));
+}
+
+// One reader for every whole number a line gives: each reader gives its
+// range, and what lies outside is refused, never wrapped into it.
+TEST(LineReader, AWholeNumberOutOfItsRangeIsRefused) {
+  constexpr long long kMin = std::numeric_limits<long long>::min(), kMax = std::numeric_limits<long long>::max();
+  struct Case {
+    const char* word;
+    long long lowest, highest;
+    std::optional<long long> value;
+  };
+  const Case cases[] = {
+      {"33029", 0, 0xFFFF, 33029},
+      {"4295000325", 0, 0xFFFF, std::nullopt},  // 2^32 above 33029
+      {"-4294934267", 0, 0xFFFF, std::nullopt},
+      {"65536", 0, 0xFFFF, std::nullopt},
+      {"0", 1, 0xFFFF, std::nullopt},
+      {"0x80004005", -2147483648LL, 4294967295LL, 0x80004005LL},
+      {"-2147467259", -2147483648LL, 4294967295LL, -2147467259LL},
+      {"0x100000000", -2147483648LL, 4294967295LL, std::nullopt},
+      {"-0x1F", kMin, kMax, -31},
+      {"+7", kMin, kMax, 7},
+      {"010", kMin, kMax, 10},  // decimal: no octal
+      {"9223372036854775807", kMin, kMax, kMax},
+      {"9223372036854775808", kMin, kMax, std::nullopt},
+      {"-9223372036854775808", kMin, kMax, kMin},
+      {"-9223372036854775809", kMin, kMax, std::nullopt},
+      {"99999999999999999999999999", 0, 5, std::nullopt},
+      {"18446744073709551621", 0, 10, std::nullopt},  // 2^64 + 5
+      {"", kMin, kMax, std::nullopt},
+      {"-", kMin, kMax, std::nullopt},
+      {"0x", kMin, kMax, std::nullopt},
+      {"1e3", kMin, kMax, std::nullopt},
+      {" 1", kMin, kMax, std::nullopt},
+      {"12abc", kMin, kMax, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    long long value = 12345;
+    EXPECT_EQ(LineReader::WholeNumber(c.word, c.lowest, c.highest, value), c.value.has_value()) << c.word;
+    EXPECT_EQ(value, c.value.value_or(12345)) << c.word;
+  }
+  unsigned id = 0;
+  EXPECT_FALSE(LineReader::WholeNumber("4295000325", id));
+  EXPECT_TRUE(LineReader::WholeNumber("4294967295", id));
+  EXPECT_EQ(id, 4294967295u);
+  int small = 0;
+  EXPECT_FALSE(LineReader::WholeNumber("2147483648", small));
+  EXPECT_FALSE(LineReader::WholeNumber("-1", id));
 }
 
 // What is printed for a person to type back reads as the same text.

@@ -148,10 +148,52 @@ TEST_F(WindowManagerTest, ACaptionNamesTheWindowShownLastAndANumberEachOne) {
   }
   EXPECT_EQ(FindWindowByCaption("Sheet", 4), nullptr);
   EXPECT_EQ(WindowName("Sheet", 2), "\"Sheet\" (2)");
-  // A window gone leaves the others numbered in the order they were made.
-  first.DestroyWindow();
-  EXPECT_EQ(FindWindowByCaption("Sheet", 1), second.m_hWnd);
-  EXPECT_EQ(WindowNumber(third.m_hWnd), 2);
+  EXPECT_EQ(WindowName("say \"hi\"", 2), "\"say \\\"hi\\\"\" (2)");
+}
+
+// A number listed names the window it was listed for for as long as that
+// window has its caption, and no other window ever: the others keep theirs
+// when one closes, and a window that takes the caption (made, renamed or
+// made top-level) takes a number that caption never gave.
+TEST_F(WindowManagerTest, ANumberListedNamesItsWindowOrNone) {
+  CWnd first, second, third, later, child, holder;
+  ASSERT_TRUE(first.Create(nullptr, "Sheet", WS_VISIBLE, CRect(), nullptr, 0));
+  ASSERT_TRUE(second.Create(nullptr, "Sheet", WS_VISIBLE, CRect(), nullptr, 0));
+  ASSERT_TRUE(third.Create(nullptr, "Sheet", WS_VISIBLE, CRect(), nullptr, 0));
+  ASSERT_TRUE(holder.Create(nullptr, "Holder", WS_VISIBLE, CRect(), nullptr, 0));
+  ASSERT_TRUE(child.Create(nullptr, "Sheet", WS_CHILD, CRect(), &holder, 0));
+  const std::vector<std::pair<int, CWnd*>> listed = {{1, &first}, {2, &second}, {3, &third}};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::pair<CWnd*, int>> numbers;  // the "Sheet" windows open after it
+  };
+  const Step steps[] = {
+      {"as made", [] {}, {{&first, 1}, {&second, 2}, {&third, 3}}},
+      {"the first closed", [&] { first.DestroyWindow(); }, {{&second, 2}, {&third, 3}}},
+      {"another made", [&] { later.Create(nullptr, "Sheet", WS_VISIBLE, CRect(), nullptr, 0); },
+       {{&second, 2}, {&third, 3}, {&later, 4}}},
+      {"the second renamed", [&] { second.SetWindowText("Other"); }, {{&third, 3}, {&later, 4}}},
+      {"the second named so again", [&] { second.SetWindowText("Sheet"); },
+       {{&second, 5}, {&third, 3}, {&later, 4}}},
+      {"a child made top-level", [&] { child.SetParent(nullptr); },
+       {{&second, 5}, {&third, 3}, {&later, 4}, {&child, 6}}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    for (const auto& [window, number] : step.numbers) {
+      EXPECT_EQ(WindowNumber(window->m_hWnd), number) << step.what;
+      EXPECT_EQ(FindWindowByCaption("Sheet", number), window->m_hWnd) << step.what;
+    }
+    EXPECT_EQ(WindowsOfCaption("Sheet"), static_cast<int>(step.numbers.size())) << step.what;
+    // What was listed at first: the same window, or refused.
+    for (const auto& [number, window] : listed) {
+      const HWND found = FindWindowByCaption("Sheet", number);
+      EXPECT_TRUE(found == nullptr || found == window->m_hWnd) << step.what << ": (" << number << ")";
+    }
+  }
+  EXPECT_EQ(FindWindowByCaption("Sheet", 1), nullptr);
+  EXPECT_EQ(FindWindowByCaption("Sheet", 2), nullptr);
 }
 
 TEST_F(WindowManagerTest, FindingWindowsAndActingLikeAPerson) {

@@ -17,7 +17,16 @@
 // taken as typed from its first word to its last, blanks between included,
 // or, as one word in quotes, without them. Quote() and AsTyped() give a
 // text back in a form Read() takes as that same text.
+//
+// A tree path is names separated by '/'; in a name \/ is a '/' and \\ a
+// backslash (any other backslash is itself): PathNames() splits it,
+// PathName() writes one name of it.
+//
+// A whole number is decimal, or hexadecimal after 0x, a sign before either
+// allowed; each reader of one gives its range, and a number outside it is
+// refused rather than wrapped (WholeNumber).
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +46,13 @@ class LineReader {
   // Splits a line. False, with the reason in *why (may be null) and no
   // words, for a quote left open or a quoted word run into the text after it.
   bool Read(std::string_view line, std::string* why = nullptr);
+  // Splits only the first `words` words, as Read does; what follows is one
+  // text as typed, quotes and all, up to a comment (Rest).
+  bool ReadWords(std::string_view line, std::size_t words, std::string* why = nullptr);
+  // The text after the words ReadWords took, without the blanks at either
+  // end: a '#' at its start or after a blank, outside a closed pair of
+  // quotes, starts the comment. Empty after Read.
+  const std::string& Rest() const { return rest_; }
 
   std::size_t Count() const { return words_.size(); }
   const Word& operator[](std::size_t i) const { return words_[i]; }
@@ -56,9 +72,10 @@ class LineReader {
     return Name(from, Count(), name, why);
   }
   // A window named by its caption at word i: a quoted caption, followed
-  // by "(n)" to name the n-th window of that caption (`windows` numbers
-  // them); number 0 when it is not. next is the word after it. False, with
-  // the reason, when word i is no quoted caption.
+  // by "(n)" to name the window of that caption numbered n (`windows`
+  // numbers them); number 0 when it is not. next is the word after it.
+  // False, with the reason, when word i is no quoted caption or the number
+  // is out of range.
   bool Caption(std::size_t i, std::string& caption, int& number, std::size_t& next, std::string* why = nullptr) const;
 
   // The text in double quotes, its quotes and backslashes escaped.
@@ -70,15 +87,44 @@ class LineReader {
   // The text as one word: as it stands when it is one plain word (no
   // blank, quote, ';' or '#' in it, not empty), else quoted.
   static std::string AsWord(std::string_view text);
-  // The number word "(n)" that follows a caption; 0 when it is none.
+  // The number word "(n)" that follows a caption; 0 when it is none or n
+  // is out of range (1 to INT_MAX).
   static int CaptionNumber(std::string_view word);
+  // Whether a word has the shape of one: digits in brackets.
+  static bool IsNumberWord(std::string_view word);
+
+  // A whole number within lowest..highest; false for another word or a
+  // number out of that range.
+  static bool WholeNumber(std::string_view word, long long lowest, long long highest, long long& value);
+  // The same within the range of T (narrowed by lowest and highest).
+  template <class T>
+  static bool WholeNumber(std::string_view word, T& value, long long lowest = std::numeric_limits<T>::min(),
+                          long long highest = static_cast<long long>(std::numeric_limits<T>::max())) {
+    long long read = 0;
+    if (lowest < static_cast<long long>(std::numeric_limits<T>::min())) lowest = std::numeric_limits<T>::min();
+    if (highest > static_cast<long long>(std::numeric_limits<T>::max()))
+      highest = static_cast<long long>(std::numeric_limits<T>::max());
+    if (!WholeNumber(word, lowest, highest, read)) return false;
+    value = static_cast<T>(read);
+    return true;
+  }
+
+  // The names of a tree path, from the top.
+  static std::vector<std::string> PathNames(std::string_view path);
+  // One name as a path writes it: its '/' and backslashes escaped.
+  static std::string PathName(std::string_view name);
 
  private:
   // The line from at to its end, without the blanks at either end.
   std::string TypedFrom(std::size_t at) const;
+  // The line from at to its comment (see Rest), without the blanks after it.
+  std::string RestFrom(std::size_t at) const;
+
+  bool ReadUpTo(std::string_view line, std::size_t words, std::string* why);
 
   std::string line_;
   std::vector<Word> words_;
+  std::string rest_;
 };
 
 }  // namespace qx::afx

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/nameprinter.h"
 #include "win/windef.h"
 
 namespace qx::afx {
@@ -104,8 +105,9 @@ class UserAgent {
   std::string TakeScriptFailure();
   // Forgets script, record and listener.
   void Reset();
-  // One line describing an event, as the host program prints it.
-  static std::string Describe(const ShownEvent& e);
+  // One line describing an event, as the host program prints it: each
+  // name in it printed by names (files from its current folder).
+  static std::string Describe(const ShownEvent& e, const NamePrinter& names = NamePrinter());
 
   // Called by the class library.
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);

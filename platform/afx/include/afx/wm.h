@@ -30,13 +30,19 @@ std::vector<HWND> Children(HWND parent);
 // that names the caption acts on: with number 0, of the visible top-level
 // windows of that caption the one shown last, else the hidden top-level
 // one shown (or made) last, else any window of it; with number n, the
-// n-th top-level window of that caption in the order they were made (see
-// WindowNumber). Null when none.
+// top-level window of that caption numbered n (see WindowNumber). Null
+// when none.
 HWND FindWindowByCaption(const std::string& caption, int number = 0);
-// A top-level window's number among the top-level windows of its caption,
-// in the order they were made (1 for the first); 0 for another window.
+// A top-level window's number among the top-level windows of its caption:
+// taken when it takes the caption, the next that caption has not given
+// (1 for the first), and kept for as long as it has that caption, as a
+// view keeps its number; a number of a window gone names none. 0 for
+// another window.
 int WindowNumber(HWND hWnd);
-// A window as a session line names it: "caption", or "caption" (n).
+// How many top-level windows have this caption.
+int WindowsOfCaption(const std::string& caption);
+// A window as a session line names it: "caption", or "caption" (n), the
+// caption in quotes as a line writes it.
 std::string WindowName(const std::string& caption, int number = 0);
 // Of the visible top-level windows that accept takes, the one shown last;
 // null when none.
