@@ -66,7 +66,8 @@ class PatternTwoSegmentTest : public FrameTest {
   }
 
   // A flange: datum A on its face, D on a second face in the same plane, B
-  // on the bore, C on a dowel hole; a circle of four holes to be framed.
+  // on the bore, C on a dowel hole, and the DRF A|B|C; a circle of four
+  // holes to be framed.
   static CComPtr<IAPDocument> Flange() {
     Builder b;
     CComPtr<IAPNode> part = b.Part(nullptr, "Flange");
@@ -76,10 +77,11 @@ class PatternTwoSegmentTest : public FrameTest {
     CComPtr<IAPNode> dowel = b.Hole(part, "Dowel", {60, 0, 0}, {0, 0, 1}, 4, 10);
     b.SizeTolerance(bore, "Bore Size", 50, 50.03, 3);
     b.SizeTolerance(dowel, "Dowel Size", 8, 8.015, 3);
-    b.Datum(part, "A", {face});
-    b.Datum(part, "B", {bore});
-    b.Datum(part, "C", {dowel});
+    CComPtr<IAPDatum> a = b.Datum(part, "A", {face});
+    CComPtr<IAPDatum> bd = b.Datum(part, "B", {bore});
+    CComPtr<IAPDatum> c = b.Datum(part, "C", {dowel});
     b.Datum(part, "D", {face2});
+    b.Drf(part, "A|B|C", {a}, {bd}, {c});
     CComPtr<IAPNode> circle = b.Pattern(part, "Circle", AP_FEATURE_HOLE);
     const double xs[4] = {40, 0, -40, 0}, ys[4] = {0, 40, 0, -40};
     for (int i = 0; i < 4; ++i)
@@ -157,6 +159,22 @@ class PatternTwoSegmentTest : public FrameTest {
     }
     return "no position";
   }
+  // Each datum modifier of rows 1 and 2 as the frame page shows it: hidden,
+  // or the entry it shows.
+  static std::string ShownModifiers(HWND sheet) {
+    auto* s = static_cast<CPatternDialog*>(CWnd::FromHandlePermanent(sheet));
+    std::string out;
+    for (int row : {1, 2})
+      for (int id : qx::tolerance::kFcfRows[row - 1].datumModifier) {
+        auto* combo = dynamic_cast<CComboBox*>(s->m_fcfPage.GetDlgItem(id));
+        out += std::to_string(id) + " ";
+        if (!combo || !(qx::afx::WindowStyle(combo->m_hWnd) & WS_VISIBLE))
+          out += "hidden; ";
+        else
+          out += std::to_string(combo->GetCurSel()) + "; ";
+      }
+    return out;
+  }
   // Every line of the analysis of the process but those that tell the time.
   std::vector<std::string> Analysis(CQXProcessDefMgr* mgr) {
     report.clear();
@@ -173,6 +191,7 @@ class PatternTwoSegmentTest : public FrameTest {
   // document saved and opened again: what the reopened pattern holds, its
   // analysis, and whether its sheet takes an untouched OK.
   struct Outcome {
+    std::string shown;  // the datum modifiers of both rows before the OK
     std::string stored;
     std::vector<std::string> analysis;
   };
@@ -188,6 +207,7 @@ class PatternTwoSegmentTest : public FrameTest {
     Play(std::string("window \"Pattern\" ") + f.kind);
     Play(std::string("window \"Pattern\" ") + f.row2);
     if (pagesBetween) Play("window \"Pattern\" page 1; page 2");
+    out.shown = ShownModifiers(h);
     Play("window \"Pattern\" press IDOK");
     EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
     EXPECT_FALSE(::IsWindow(h)) << "the OK is refused";
@@ -220,20 +240,24 @@ TEST_F(PatternTwoSegmentTest, TheOkAfterTheAllowableDrfTakesTheFrameAsTheRefresh
   // Position (8), Diameter, (M); row 1's datums in its lists, row 2's the
   // Allowable DRF of so many levels.
   const Frame frames[] = {
-      {"composite, a plane primary: 0.2 (M) A|B over 0.05 (M) A",
-       "select 695 8; set 701 \"0.2\"; select 698 1; select 704 1; choose 707 \"A\"; choose 710 \"B\"",
+      {"composite, a plane primary: 0.2 (M) A|B|C over 0.05 (M) A",
+       "select 695 8; set 701 \"0.2\"; select 698 1; select 704 1; choose 707 \"A\"; choose 710 \"B\"; "
+       "choose 713 \"C\"",
        "check 570 1", "set 702 \"0.05\"; select 699 1; select 705 1; select 720 1",
-       "3 0.2 A| B| / 0.05 A| "},
-      {"composite, a bore primary at MMC and a plane secondary: 0.2 (M) B(M)|A over 0.05 (M) B(M)|A",
+       "3 0.2 A| B| C| / 0.05 A| "},
+      {"composite, a bore primary at MMC and a plane secondary: 0.2 (M) B(M)|A|C over 0.05 (M) B(M)|A",
        "select 695 8; set 701 \"0.2\"; select 698 1; select 704 1; choose 707 \"B\"; select 716 1; "
-       "choose 710 \"A\"",
+       "choose 710 \"A\"; choose 713 \"C\"",
        "check 570 1", "set 702 \"0.05\"; select 699 1; select 705 1; select 720 2",
-       "3 0.2 B(M) | A| / 0.05 B(M) | A| "},
-      {"composite, a co-datum of two faces primary: 0.2 (M) A-D|B over 0.05 (M) A-D",
+       "3 0.2 B(M) | A| C| / 0.05 B(M) | A| "},
+      {"composite, a co-datum of two faces primary: 0.2 (M) A-D|B|C over 0.05 (M) A-D",
        "select 695 8; set 701 \"0.2\"; select 698 1; select 704 1; choose 707 \"A\"; choose 707 \"D\"; "
-       "choose 710 \"B\"",
+       "choose 710 \"B\"; choose 713 \"C\"",
        "check 570 1", "set 702 \"0.05\"; select 699 1; select 705 1; select 720 1",
-       "3 0.2 A- D| B| / 0.05 A- D| "},
+       "3 0.2 A- D| B| C| / 0.05 A- D| "},
+      {"composite, row 1 an existing DRF: 0.2 (M) A|B|C over 0.05 (M) A|B",
+       "select 695 8; set 701 \"0.2\"; select 698 1; select 704 1; select 719 0", "check 570 1",
+       "set 702 \"0.05\"; select 699 1; select 705 1; select 720 2", "3 0.2 A| B| C| / 0.05 A| B| "},
       {"multi-segment: 0.3 (M) A|B|C over 0.1 (M) A|B",
        "select 695 8; set 701 \"0.3\"; select 698 1; select 704 1; choose 707 \"A\"; choose 710 \"B\"; "
        "choose 713 \"C\"",
@@ -246,6 +270,7 @@ TEST_F(PatternTwoSegmentTest, TheOkAfterTheAllowableDrfTakesTheFrameAsTheRefresh
     ++n;
     const Outcome refreshed = TypeSaveReopen(f, true, "refreshed" + std::to_string(n) + ".pdo");
     const Outcome direct = TypeSaveReopen(f, false, "direct" + std::to_string(n) + ".pdo");
+    EXPECT_EQ(refreshed.shown, direct.shown);
     EXPECT_EQ(f.stored, refreshed.stored);
     EXPECT_EQ(f.stored, direct.stored);
     EXPECT_FALSE(refreshed.analysis.empty());
