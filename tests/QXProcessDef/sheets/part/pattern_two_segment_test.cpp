@@ -3,8 +3,6 @@
 // after the choice takes the frame the page shows, just as the OK after the
 // page was shown again does; both store the same frame, which reads back
 // from the saved file and gives the same GD&T analysis.
-#include <unistd.h>
-
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -14,10 +12,9 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "frame_fixture.h"
+#include "gdt_install.h"
 #include "procmodel/builder.h"
-#include "qxtest/paths.h"
 #include "sheets/part/CPatternDialog.h"
-#include "simulation/GdtResultsDialog.h"
 #include "tolerance/CFcfModel.h"
 
 namespace pattern_two_segment_test {
@@ -28,7 +25,6 @@ namespace fs = std::filesystem;
 using qx::procmodel::Builder;
 
 constexpr const char* kResultsCaption = "Results of GD&T Analysis";
-constexpr const char* kMessageFiles[] = {"kc_error.msg", "kc_rules.msg", "kc_rpts.msg"};
 
 struct Frame {
   const char* what;
@@ -44,16 +40,9 @@ class PatternTwoSegmentTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tolerance::AddGdtResultsResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qxtest::RegisterGdtResultsResources();
     StartAndDock();
-    dir = fs::temp_directory_path() / ("pattern_two_segment_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "Program" / "ZurEru");
-    for (const char* name : kMessageFiles)
-      fs::copy_file(qxtest::DataPath(name), dir / "Program" / "ZurEru" / name, fs::copy_options::overwrite_existing);
-    ::setenv("QOR_INSTALL", dir.c_str(), 1);
+    dir = qxtest::MakeGdtInstall("pattern_two_segment");
     qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
       if (e.kind == qx::afx::ShownKind::Dialog && e.caption == kResultsCaption)
         report = qx::afx::ListItems(qx::afx::FindControl(e.hwnd, qx::tolerance::IDC_GDT_RESULTS_LIST));
