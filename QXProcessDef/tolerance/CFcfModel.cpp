@@ -329,9 +329,33 @@ void CFcfModel::ApplyAllowableDrf(int selection, int row) {
     const bool take = level < levels;
     m_rowDatumCounts[to] = take ? m_rowDatumCounts[from] : 0;
     if (take) m_rowDatumLabels[to] = m_rowDatumLabels[from];
-    const int modifier = m_controlValues[kFcfRows[0].datumModifier[level]];
-    m_controlValues[kFcfRows[row - 1].datumModifier[level]] = take && modifier > 0 ? modifier : 0;
+    // As row 1 stands, hidden included: the lower segment shows its datums
+    // as row 1 does.
+    m_controlValues[kFcfRows[row - 1].datumModifier[level]] =
+        take ? m_controlValues[kFcfRows[0].datumModifier[level]] : 0;
   }
+}
+
+void CFcfModel::ShowSegmentDatums(int row, const int* modifiers, const CString* labels) {
+  if (row < 1 || row > kFcfRowCount) return;
+  const FcfRowControls& ids = kFcfRows[row - 1];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    const int slot = DatumSlot(level, row);
+    const CString& datum = labels[2 * level];
+    const CString& co = labels[2 * level + 1];
+    int count = 0;
+    if (!datum.IsEmpty()) m_rowDatumLabels[slot][count++] = datum;
+    // A co-datum without its datum is the level's only datum.
+    if (!co.IsEmpty()) m_rowDatumLabels[slot][count++] = co;
+    m_rowDatumCounts[slot] = count;
+    // Only the level's datum carries the modifier the page shows; nothing
+    // of what the row showed before stays.
+    m_controlValues[ids.datumModifier[level]] = !datum.IsEmpty() && modifiers[2 * level] == kMmc ? 1 : 0;
+  }
+}
+
+bool CFcfModel::IsDatumMmc(int row, int level) {
+  return m_controlValues[kFcfRows[row - 1].datumModifier[level]] == kMmc;
 }
 
 // ---- checks -----------------------------------------------------------------------------------
@@ -420,12 +444,12 @@ int CFcfModel::IsConsistentTwoSegment(int featureKind, int wantedKind, int chara
   TextMap& secondary2 = m_rowDatumLabels[DatumSlot(kSecondary, 2)];
   for (int i = 0; i < RowCount(kSecondary, 2) && i < 2; ++i)
     if (i >= RowCount(kSecondary, 1) || secondary1[i] != secondary2[i]) return 0;
+  // A hidden modifier (a datum not of size) and an unset one are the same
+  // frame: neither shows a symbol and both are stored as none.
+  if (IsDatumMmc(1, kPrimary) != IsDatumMmc(2, kPrimary)) return 0;
+  if (RowCount(kSecondary, 2) >= 1 && IsDatumMmc(1, kSecondary) != IsDatumMmc(2, kSecondary)) return 0;
   const FcfRowControls& r1 = kFcfRows[0];
   const FcfRowControls& r2 = kFcfRows[1];
-  if (m_controlValues[r1.datumModifier[kPrimary]] != m_controlValues[r2.datumModifier[kPrimary]]) return 0;
-  if (RowCount(kSecondary, 2) >= 1 &&
-      m_controlValues[r1.datumModifier[kSecondary]] != m_controlValues[r2.datumModifier[kSecondary]])
-    return 0;
   if (m_controlValues[r1.zoneShape] != m_controlValues[r2.zoneShape]) return 0;
   if (m_controlValues[r1.materialModifier] != m_controlValues[r2.materialModifier]) return 0;
   return 1;

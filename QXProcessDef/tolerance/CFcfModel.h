@@ -106,9 +106,16 @@ class CFcfModel {
   void ApplyExistingDrf(CComboBox* combo, int row);
   // Row 2 or 3 takes the first levels of row 1, as many as the selection of
   // its "Allowable DRFs" list says (0 or none gives no datums, more than 3
-  // all three): their datums and, where row 1 sets one, their modifiers; an
-  // unset modifier of row 1 leaves the row's at 0.
+  // all three): their datums and their modifiers as row 1 has them, hidden
+  // ones hidden. A level not taken has no datums and modifier 0.
   void ApplyAllowableDrf(int selection, int row);
+  // A stored segment's six datum places (datum, co-datum per level) and
+  // their modifiers into the row: its labels and counts, and each level's
+  // modifier, 1 when the level's datum is MMC, else 0.
+  void ShowSegmentDatums(int row, const int* modifiers, const CString* labels);
+  // Whether the row's modifier of a datum level is MMC; hidden and unset
+  // alike are not.
+  bool IsDatumMmc(int row, int level);
 
   // 1 when the row's characteristic suits the feature kind, else 0 with one
   // message in errors. A row outside 1 to 3 gives 0 and leaves errors alone.

@@ -247,7 +247,7 @@ BOOL CFeatFCFPage::OnInitDialog() {
   }
   FillSymbolCombos(*model);
   HideMaterialModifiersForKind(*model);
-  if (m_nMode != 2) UpdateDatumModifiers(*model);
+  UpdateDatumModifiers(*model);
   if (m_nMode == 2) model->ResetDatumControls();
   OnAllowableDrfDropDown();
   PushModel(false);
@@ -261,7 +261,7 @@ void CFeatFCFPage::RefreshDatumLists() {
     existing->ResetContent();
     for (int i = 0; i < model->m_partDrfCount; ++i) existing->AddString(model->m_partDrfTexts[i]);
   }
-  if (m_nMode != 2) UpdateDatumModifiers(*model);
+  UpdateDatumModifiers(*model);
   PushModel(false);
 }
 
@@ -427,19 +427,24 @@ void CFeatFCFPage::PushModel(bool relayoutOwner) {
 }
 
 void CFeatFCFPage::UpdateDatumModifiers(CFcfModel& model) {
+  // The document's default features have no datums: their datum controls
+  // stay hidden.
+  if (m_nMode == 2) return;
   const int segments = SegmentCount(model);
   for (int row = 1; row <= segments; ++row)
-    for (int level = 0; level < kFcfLevels; ++level) {
-      const int slot = CFcfModel::DatumSlot(level, row);
-      std::vector<CString> labels;
-      for (int i = 0; i < model.m_rowDatumCounts[slot]; ++i) labels.push_back(model.m_rowDatumLabels[slot][i]);
-      int& modifier = model.m_controlValues[kFcfRows[row - 1].datumModifier[level]];
-      if (IsSizeDatumSet(labels)) {
-        if (modifier < 0) modifier = 0;
-      } else {
-        modifier = -1;
-      }
-    }
+    for (int level = 0; level < kFcfLevels; ++level) ShowModifierForDatums(model, row, level);
+}
+
+void CFeatFCFPage::ShowModifierForDatums(CFcfModel& model, int row, int level) {
+  const int slot = CFcfModel::DatumSlot(level, row);
+  std::vector<CString> labels;
+  for (int i = 0; i < model.m_rowDatumCounts[slot] && i < 2; ++i) labels.push_back(model.m_rowDatumLabels[slot][i]);
+  int& modifier = model.m_controlValues[kFcfRows[row - 1].datumModifier[level]];
+  if (IsSizeDatumSet(labels)) {
+    if (modifier < 0) modifier = 0;
+  } else {
+    modifier = -1;
+  }
 }
 
 BOOL CFeatFCFPage::OnCommand(WPARAM wParam, LPARAM lParam) {

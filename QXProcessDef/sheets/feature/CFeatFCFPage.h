@@ -160,7 +160,13 @@ class CFeatFCFPage : public CPropertyPage {
   void CommonTail();
   void HideBeyondSegments(CFcfModel& model);
   void HideMaterialModifiersForKind(CFcfModel& model);
+  // Every used row's datum modifiers shown or hidden by their datums (none
+  // in the document's default features): the one rule of every road that
+  // writes a row's datums.
   void UpdateDatumModifiers(CFcfModel& model);
+  // A datum level's modifier hidden unless its datums are of size; a
+  // shown one keeps its value.
+  void ShowModifierForDatums(CFcfModel& model, int row, int level);
   void PushModel(bool relayoutOwner);
   void FillSymbolCombos(CFcfModel& model);
   void FillFrameList(CFcfModel& model);

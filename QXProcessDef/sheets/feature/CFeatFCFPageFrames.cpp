@@ -266,12 +266,7 @@ void CFeatFCFPage::OnDatumSelection(int listId, std::vector<CString> selected, c
   const int slot = CFcfModel::DatumSlot(level, row);
   for (size_t i = 0; i < selected.size(); ++i) model->m_rowDatumLabels[slot][static_cast<int>(i)] = selected[i];
   model->m_rowDatumCounts[slot] = static_cast<int>(selected.size());
-  int& modifier = v[r.datumModifier[level]];
-  if (IsSizeDatumSet(selected)) {
-    if (modifier < 0) modifier = 0;
-  } else {
-    modifier = -1;
-  }
+  ShowModifierForDatums(*model, row, level);
   // The lists have no drop-down notice here: offer the new DRFs at once.
   if (row == 1) OnAllowableDrfDropDown();
   PushModel(true);
@@ -322,6 +317,8 @@ void CFeatFCFPage::OnExistingDrf(int selection) {
   CFcfModel* model = GetFcfModel();
   if (!model || selection < 0) return;
   if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(kFcfRows[0].drfCombo))) model->ApplyExistingDrf(combo, 1);
+  // Shown at once as every later refresh shows it.
+  UpdateDatumModifiers(*model);
   PushModel(true);
 }
 
@@ -357,6 +354,7 @@ void CFeatFCFPage::OnAllowableDrf(int row, int selection) {
   CFcfModel* model = GetFcfModel();
   if (!model || row < 2 || row > 3) return;
   model->ApplyAllowableDrf(selection, row);
+  UpdateDatumModifiers(*model);
   PushModel(true);
 }
 

@@ -189,7 +189,6 @@ class CFeatSheet : public CPropertySheet {
   // What the store of a segment makes of values, on a copy.
   void StoreSegmentValues(int row, QXFcfToleranceValues& values);
   void ResetSegmentControls(int row);
-  void SetSegmentDatums(int row, const int* modifiers, const CString* labels);
   bool SegmentEdited(int row);
   bool CharacteristicAsRead(int row);
   // In use as read and shown by no row.

@@ -31,28 +31,6 @@ void CFeatSheet::ResetSegmentControls(int row) {
   v[ids.drfCombo] = 0;
 }
 
-void CFeatSheet::SetSegmentDatums(int row, const int* modifiers, const CString* labels) {
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  CFcfModel& m = *m_pFcfModel;
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const int slot = CFcfModel::DatumSlot(level, row);
-    int count = 0;
-    const CString& datum = labels[2 * level];
-    const CString& co = labels[2 * level + 1];
-    if (!datum.IsEmpty()) {
-      m.m_rowDatumLabels[slot][0] = datum;
-      count = 1;
-      if (modifiers[2 * level] == 1) m.m_controlValues[ids.datumModifier[level]] = 1;
-    }
-    if (!co.IsEmpty()) {
-      // A co-datum without its datum is the level's only datum.
-      m.m_rowDatumLabels[slot][count] = co;
-      ++count;
-    }
-    m.m_rowDatumCounts[slot] = count;
-  }
-}
-
 void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool materialModifiers) {
   const FcfRowControls& ids = kFcfRows[row - 1];
   auto& v = m_pFcfModel->m_controlValues;
@@ -66,7 +44,7 @@ void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool mate
   v[ids.zoneShape] = t.m_zoneShape == 3 ? 1 : 0;
   m_pFcfModel->m_controlTexts[ids.zoneSize] = qx::FixedText(zone).c_str();
   v[ids.materialModifier] = materialModifiers ? (t.m_materialModifier == 1 ? 1 : 0) : -1;
-  SetSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
+  m_pFcfModel->ShowSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
   RowAsReadRecord& read = m_rows[row - 1];
   read.tolerance = &t;
   read.element = t.m_pModelTol;
@@ -129,7 +107,7 @@ void CFeatSheet::LoadFcfModel() {
       m.m_controlTexts[ids.zoneSize] = qx::FixedText(t->m_lowerZoneSize).c_str();
       v[ids.materialModifier] = -1;
       ResetSegmentControls(2);
-      SetSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
+      m.ShowSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
       m_rows[1].tolerance = t;
       m_rows[1].element = t->m_pModelTol;
       m_rows[1].values = QXFcfToleranceValues::Of(*t);

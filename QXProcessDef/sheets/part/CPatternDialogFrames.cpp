@@ -14,21 +14,6 @@ namespace {
 constexpr int kPatternKind = 58;
 constexpr int kLowerOfLocation = 3;  // m_rowSlots: row 2 shown from the location's second segment
 
-// A segment's labels into the row's lists; a datum's MMC ticks its column.
-void ShowDatums(CFcfModel& m, int row, const int* modifiers, const CString* labels) {
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  for (int level = 0; level < kFcfLevels; ++level) {
-    const int slot = CFcfModel::DatumSlot(level, row);
-    int count = 0;
-    if (!labels[2 * level].IsEmpty()) {
-      m.m_rowDatumLabels[slot][count++] = labels[2 * level];
-      if (modifiers[2 * level] == 1) m.m_controlValues[ids.datumModifier[level]] = 1;
-    }
-    if (!labels[2 * level + 1].IsEmpty()) m.m_rowDatumLabels[slot][count++] = labels[2 * level + 1];
-    m.m_rowDatumCounts[slot] = count;
-  }
-}
-
 void ResetSelections(CFcfModel& m, int row) {
   const FcfRowControls& ids = kFcfRows[row - 1];
   for (int level = 0; level < kFcfLevels; ++level) {
@@ -58,7 +43,7 @@ void CPatternDialog::ShowInRow(int row, const CGdtTolerance& t, bool resetSelect
   m.m_controlTexts[ids.zoneSize] = ZoneText(t.m_zoneSize);
   m.m_controlValues[ids.materialModifier] = t.m_materialModifier == 1 ? 1 : 0;
   if (resetSelections) ResetSelections(m, row);
-  ShowDatums(m, row, t.m_datumModifiers, t.m_datumLabels);
+  m.ShowSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
 }
 
 void CPatternDialog::LoadFcfModel() {
@@ -92,7 +77,7 @@ void CPatternDialog::LoadFcfModel() {
       m.m_controlTexts[r2.zoneSize] = ZoneText(location.m_lowerZoneSize);
       v[r2.materialModifier] = location.m_materialModifier == 1 ? 1 : 0;
       ResetSelections(m, 2);
-      ShowDatums(m, 2, location.m_lowerDatumModifiers, location.m_lowerDatumLabels);
+      m.ShowSegmentDatums(2, location.m_lowerDatumModifiers, location.m_lowerDatumLabels);
       m_rowSlots[1] = kLowerOfLocation;
     }
   }

@@ -1,7 +1,6 @@
 // "Analyze GD&T" on the process tree: the report of every part in the
 // results dialog, the failures that stop a run, and an engine that is
 // always torn down afterwards.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "gdt_install.h"
 #include "kc_core.h"
 #include "kc_errqu.h"
 #include "kc_hostadapter.h"
@@ -116,7 +116,6 @@ using qx::procmodel::Builder;
 
 constexpr const char* kCaption = "Results of GD&T Analysis";
 constexpr const char* kNoProblems = "No Features With Problems Were Found";
-constexpr const char* kMessageFiles[] = {"kc_error.msg", "kc_rules.msg", "kc_rpts.msg"};
 
 std::string Trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
@@ -128,17 +127,10 @@ class GdtCommandTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tolerance::AddGdtResultsResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qxtest::RegisterGdtResultsResources();
     StartAndDock();
     g_faults = Faults{};
-    install_ = fs::temp_directory_path() / ("gdtcmd_install_" + std::to_string(::getpid()));
-    fs::create_directories(Folder());
-    for (const char* name : kMessageFiles)
-      fs::copy_file(qxtest::DataPath(name), Folder() / name, fs::copy_options::overwrite_existing);
-    ::setenv("QOR_INSTALL", install_.c_str(), 1);
+    install_ = qxtest::MakeGdtInstall("gdtcmd_install");
     qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
       if (e.kind != qx::afx::ShownKind::Dialog || e.caption != kCaption) return;
       ++dialogs;
@@ -151,7 +143,7 @@ class GdtCommandTest : public FrameTest {
     fs::remove_all(install_);
     FrameTest::TearDown();
   }
-  fs::path Folder() const { return install_ / "Program" / "ZurEru"; }
+  fs::path Folder() const { return qxtest::GdtProgramFolder(install_); }
 
   void Open(IAPDocument* doc) {
     documents.emplace_back(doc);

@@ -5,7 +5,6 @@
 // left half made, and the documents are as they were. The limit is this
 // program's own operator new (memory_limit.cpp).
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 
 #include "afx/treectrl.h"
 #include "frame_fixture.h"
+#include "gdt_install.h"
 #include "hostimpl/frame.h"
 #include "kc_core.h"
 #include "kc_hostadapter.h"
@@ -65,18 +65,9 @@ class OutOfMemoryTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    qx::afx::ResourceSet set;
-    qx::frame::AddFrameResources(set);
-    qx::tolerance::AddGdtResultsResources(set);
-    qx::tollib::AddTolLibResources(set);
-    qx::afx::RegisterResources(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, set);
+    qxtest::RegisterGdtResultsResources(qx::tollib::AddTolLibResources);
     StartAndDock();
-    install_ = fs::temp_directory_path() / ("oom_install_" + std::to_string(::getpid()));
-    const fs::path folder = install_ / "Program" / "ZurEru";
-    fs::create_directories(folder);
-    for (const char* name : {"kc_error.msg", "kc_rules.msg", "kc_rpts.msg"})
-      fs::copy_file(qxtest::DataPath(name), folder / name, fs::copy_options::overwrite_existing);
-    ::setenv("QOR_INSTALL", install_.c_str(), 1);
+    install_ = qxtest::MakeGdtInstall("oom_install");
     qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
       if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Results of GD&T Analysis")
         lines = qx::afx::ListItems(qx::afx::FindControl(e.hwnd, qx::tolerance::IDC_GDT_RESULTS_LIST));

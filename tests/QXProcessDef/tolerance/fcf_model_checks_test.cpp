@@ -290,6 +290,15 @@ TEST(FcfTwoSegment, BaseFramesAndTheirAllowedVariationsPass) {
          SetLabels(f.m, P, 1, {"A", "D"});
          SetLabels(f.m, P, 2, {"A", "D"});
        }},
+      // A datum not of size hides its modifier; hidden and unset show and
+      // store alike.
+      {"13 primary modifier hidden in one row, unset in the other", kAll,
+       [](Frame& f) {
+         f.m.m_controlValues[716] = -1;
+         f.m.m_controlValues[717] = 0;
+       }},
+      {"14 secondary modifier hidden in one row, unset in the other", kMulti,
+       [](Frame& f) { f.m.m_controlValues[724] = -1; }},
   };
   for (const StepCase& c : cases)
     for (Variant v : c.variants) {
@@ -337,6 +346,7 @@ TEST(FcfTwoSegment, EachStepFailingAloneRejectsTheFrame) {
          SetLabels(f.m, S, 2, {"B"});
        }},
       {"13 primary datum modifiers differ", kAll, [](Frame& f) { f.m.m_controlValues[717] = 0; }},
+      {"13 primary MMC against a hidden modifier", kAll, [](Frame& f) { f.m.m_controlValues[716] = -1; }},
       {"14 secondary datum modifiers differ", kMulti, [](Frame& f) { f.m.m_controlValues[724] = 1; }},
       {"14 secondary datum modifiers differ with row 2 secondary", {kPositionComposite, kProfileComposite},
        [](Frame& f) {

@@ -284,9 +284,10 @@ TEST_F(FcfDatums, AllowableDrfCopiesTheFirstLevelsOfRowOne) {
   }
 }
 
-// A modifier row 1 does not set (a hidden control, -1) is no modifier for
-// the row either.
-TEST_F(FcfDatums, AllowableDrfTakesOnlyTheModifiersRowOneSets) {
+// Row 1's modifiers as they stand: a hidden one (a datum not of size, -1)
+// stays hidden in the row, so the two rows compare equal at OK; a level
+// not taken is shown without a symbol.
+TEST_F(FcfDatums, AllowableDrfCopiesRowOnesModifiersAsTheyStand) {
   SetLabels(m, P, 1, {"A"});
   SetLabels(m, S, 1, {"B"});
   SetLabels(m, T, 1, {"C"});
@@ -295,9 +296,57 @@ TEST_F(FcfDatums, AllowableDrfTakesOnlyTheModifiersRowOneSets) {
   m.m_controlValues[726] = 0;
   m.ApplyAllowableDrf(3, 2);
   EXPECT_EQ(Labels(m, T, 2), (Strings{"C"}));
-  EXPECT_EQ(m.m_controlValues[717], 0);
+  EXPECT_EQ(m.m_controlValues[717], -1);
   EXPECT_EQ(m.m_controlValues[724], 1);
   EXPECT_EQ(m.m_controlValues[727], 0);
+  m.m_controlValues[726] = -1;
+  m.ApplyAllowableDrf(1, 3);
+  EXPECT_EQ(m.m_controlValues[718], -1);
+  EXPECT_EQ(m.m_controlValues[725], 0);
+  EXPECT_EQ(m.m_controlValues[728], 0);
+}
+
+// A stored segment replaces what the row showed, modifiers included: a
+// reload leaves nothing of a hidden or MMC value before it.
+TEST_F(FcfDatums, AStoredSegmentReplacesTheRowsDatumsAndModifiers) {
+  struct Case {
+    const char* what;
+    const char* labels[6];  // datum, co-datum per level
+    int modifiers[6];
+    Strings primary, secondary, tertiary;
+    int shown[3];
+  };
+  const Case cases[] = {
+      {"A(M) | B | C", {"A", "", "B", "", "C", ""}, {1, 4, 4, 4, 3, 4}, {"A"}, {"B"}, {"C"}, {1, 0, 0}},
+      {"co-datums, the co-datum's MMC not shown",
+       {"A", "D", "B", "E", "", ""},
+       {4, 1, 1, 1, 4, 4},
+       {"A", "D"},
+       {"B", "E"},
+       {},
+       {0, 1, 0}},
+      {"a co-datum without its datum", {"", "D", "", "", "", ""}, {1, 1, 4, 4, 4, 4}, {"D"}, {}, {}, {0, 0, 0}},
+      {"no datums", {"", "", "", "", "", ""}, {1, 1, 1, 1, 1, 1}, {}, {}, {}, {0, 0, 0}},
+  };
+  for (int row : {1, 2, 3})
+    for (const Case& k : cases) {
+      CFcfModel fresh;
+      SetLabels(fresh, P, row, {"X", "Y"});
+      SetLabels(fresh, S, row, {"X"});
+      SetLabels(fresh, T, row, {"Y"});
+      const auto& ids = qx::tolerance::kFcfRows[row - 1].datumModifier;
+      fresh.m_controlValues[ids[0]] = -1;
+      fresh.m_controlValues[ids[1]] = 1;
+      fresh.m_controlValues[ids[2]] = -1;
+      CString labels[6];
+      for (int i = 0; i < 6; ++i) labels[i] = k.labels[i];
+      fresh.ShowSegmentDatums(row, k.modifiers, labels);
+      const std::string where = std::string(k.what) + ", row " + std::to_string(row);
+      EXPECT_EQ(Labels(fresh, P, row), k.primary) << where;
+      EXPECT_EQ(Labels(fresh, S, row), k.secondary) << where;
+      EXPECT_EQ(Labels(fresh, T, row), k.tertiary) << where;
+      for (int level : {P, S, T}) EXPECT_EQ(fresh.m_controlValues[ids[level]], k.shown[level]) << where;
+    }
 }
 
 TEST_F(FcfDatums, AllowableDrfChangesNothingForRowOne) {

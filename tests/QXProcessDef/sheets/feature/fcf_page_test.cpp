@@ -456,6 +456,21 @@ TEST_F(FcfPageTest, AllowableDrfsGrowLevelByLevel) {
   EXPECT_EQ(0, model->m_rowDatumCounts[CFcfModel::DatumSlot(1, 2)]);
 }
 
+// The document's default features have no datums: their datum modifiers
+// stay hidden however the page comes to be shown.
+TEST_F(FeatureSheetTest, ADefaultFeatureShowsNoDatumModifiers) {
+  CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 2, part);
+  ASSERT_NE(nullptr, sheet);
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CFcfModel& m = *sheet->GetFcfModel();
+  for (int page : {2, 0, 2}) {
+    sheet->SetActivePage(page);
+    for (int id : {716, 723, 726})
+      EXPECT_EQ(-1, m.m_controlValues[id]) << id << " after page " << page;
+  }
+  sheet->DestroyWindow();
+}
+
 // ---- validation --------------------------------------------------------------
 
 struct RuleCase {
