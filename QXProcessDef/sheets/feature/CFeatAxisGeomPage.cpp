@@ -50,8 +50,9 @@ bool CFeatAxisGeomPage::NumbersReadable() const {
   if (!GetSafeHwnd()) return true;
   for (int id : {IDC_GEOM_X, IDC_GEOM_Y, IDC_GEOM_Z, IDC_GEOM_I, IDC_GEOM_J, IDC_GEOM_K, IDC_AXIS_DIAMETER,
                  IDC_AXIS_HEIGHT, IDC_AXIS_HEIGHT2, IDC_AXIS_DIAMETER2, IDC_AXIS_TAPER_ANGLE, IDC_AXIS_TAPER}) {
+    // A field the person cannot type into shows a value the page derived.
     CWnd* edit = GetDlgItem(id);
-    if (!edit) continue;
+    if (!edit || !edit->IsWindowEnabled()) continue;
     CString text;
     edit->GetWindowText(text);
     if (!qx::TypedNumber(text.str())) return false;

@@ -218,7 +218,11 @@ void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
     w->shownNumber = static_cast<double>(value);
     return;
   }
-  if (w->shownNumber && std::isfinite(*w->shownNumber)) {
+  // A value that is no number is refused where the person could have typed
+  // it; a field the person cannot type into gives back what the program
+  // put there (a derived value), for the program's own checks to judge.
+  const bool typable = !(w->style & (WS_DISABLED | ES_READONLY));
+  if (w->shownNumber && (std::isfinite(*w->shownNumber) || !typable)) {
     value = static_cast<T>(*w->shownNumber);
     return;
   }

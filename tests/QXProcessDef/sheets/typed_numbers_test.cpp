@@ -7,6 +7,7 @@
 // document is compared with the one before, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -168,73 +169,60 @@ TEST_F(TypedNumbers, EveryNumericFieldOfEverySheetStoresOnlyWhatItAccepted) {
     if (!sheetsSeen.insert(kind).second) continue;
     walked += kind.substr(0, kind.find(')') + 1) + (opener.command ? " new" : "") + "\n";
     for (const auto& [page, ids] : byPage) {
-      if (ids.empty()) continue;
       const std::string where = kind.substr(0, kind.find(')') + 1) + (opener.command ? " new" : "") + ", page " +
                                 std::to_string(page);
-      // Texts that are no number whole: every OK refused, nothing stored.
-      std::string before = SavedText();
-      h = Open(opener);
-      ASSERT_TRUE(h) << where;
-      ASSERT_TRUE(ToPage(h, page)) << where;
-      for (int id : ids) {
-        ++fields;
-        const std::string shown = Text(h, id);
-        for (const char* text : {"0,02", "1x", "1e999"}) {
-          SCOPED_TRACE(where + ", field " + std::to_string(id) + " \"" + text + "\"");
-          ++notANumber;
-          qx::afx::Agent().ClearShown();
-          ASSERT_TRUE(Act(h, {DialogAction{DialogAction::SetText, id, text}, DialogAction{DialogAction::Press, IDOK}}));
-          if (::IsWindow(h)) {
-            EXPECT_GT(Messages(), 0u) << "refused without a word";
-            EXPECT_EQ(SheetOf(h) ? SheetOf(h)->GetActiveIndex() : page, page) << "the field's page left";
-            continue;
+      // Each try on a sheet as opened: what one try derived is no start for
+      // the next.
+      auto tryOnce = [&](const std::string& what, const std::vector<DialogAction>& typing, bool refusedWhenLeft) {
+        SCOPED_TRACE(where + ", field " + what);
+        const std::string before = SavedText();
+        HWND sheet = Open(opener);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(ToPage(sheet, page));
+        qx::afx::Agent().ClearShown();
+        ASSERT_TRUE(Act(sheet, typing));
+        const DialogAction& typed =
+            *std::find_if(typing.begin(), typing.end(), [](const DialogAction& a) { return a.kind == DialogAction::SetText; });
+        if (refusedWhenLeft) {
+          // Only a value the field answered with a message and kept.
+          if (Messages() == 0 || Text(sheet, typed.id) != typed.text) {
+            Close(sheet);
+            return;
           }
-          ADD_FAILURE() << "the OK took a text that is no number";
-          EXPECT_EQ(before, SavedText());
-          Remake();
-          before = SavedText();
-          h = Open(opener);
-          ASSERT_TRUE(h);
-          ASSERT_TRUE(ToPage(h, page));
-        }
-        if (::IsWindow(h)) Act(h, {DialogAction{DialogAction::SetText, id, shown}});
-      }
-      Close(h);
-      EXPECT_EQ(before, SavedText()) << where << ": a refused OK stored";
-
-      // Values the field may refuse when it is left: where it says so and
-      // keeps the value, OK is refused and nothing stored.
-      h = Open(opener);
-      ASSERT_TRUE(h) << where;
-      ASSERT_TRUE(ToPage(h, page)) << where;
-      for (size_t f = 0; f < ids.size(); ++f) {
-        const int id = ids[f], next = ids[(f + 1) % ids.size()];
-        const std::string shown = Text(h, id);
-        for (const char* value : {"0", "-1"}) {
-          SCOPED_TRACE(where + ", field " + std::to_string(id) + " left at " + value);
-          qx::afx::Agent().ClearShown();
-          ASSERT_TRUE(Act(h, {DialogAction{DialogAction::Focus, id}, DialogAction{DialogAction::SetText, id, value},
-                              DialogAction{DialogAction::Focus, next == id ? IDOK : next}}));
-          if (Messages() == 0 || Text(h, id) != value) continue;
           ++leftRefused;
-          ASSERT_TRUE(Act(h, {DialogAction{DialogAction::Press, IDOK}}));
-          if (::IsWindow(h)) continue;
-          ADD_FAILURE() << "the OK took a value its field refused";
-          EXPECT_EQ(before, SavedText());
-          Remake();
-          before = SavedText();
-          h = Open(opener);
-          ASSERT_TRUE(h);
-          ASSERT_TRUE(ToPage(h, page));
         }
-        if (::IsWindow(h))
-          Act(h, {DialogAction{DialogAction::Focus, id}, DialogAction{DialogAction::SetText, id, shown},
-                  DialogAction{DialogAction::Focus, next == id ? IDOK : next}});
+        qx::afx::Agent().ClearShown();
+        ASSERT_TRUE(Act(sheet, {DialogAction{DialogAction::Press, IDOK}}));
+        if (::IsWindow(sheet)) {
+          EXPECT_GT(Messages(), 0u) << "refused without a word";
+          EXPECT_EQ(SheetOf(sheet) ? SheetOf(sheet)->GetActiveIndex() : page, page) << "the field's page left";
+          Close(sheet);
+          EXPECT_EQ(before, SavedText()) << "a refused OK stored";
+          return;
+        }
+        ADD_FAILURE() << "the OK took it";
+        Remake();
+      };
+      for (size_t f = 0; f < ids.size(); ++f) {
+        const int id = ids[f], next = ids.size() > 1 ? ids[(f + 1) % ids.size()] : IDOK;
+        ++fields;
+        // Texts that are no number whole: refused by the field or the OK.
+        for (const char* text : {"0,02", "1x", "1e999", " 2,5 "}) {
+          ++notANumber;
+          tryOnce(std::to_string(id) + " \"" + text + "\"", {DialogAction{DialogAction::SetText, id, text}}, false);
+        }
+        // Values the field may refuse when it is left, after it was left
+        // once as shown (what the page takes from it then is its start):
+        // where it says so and keeps the value, the OK is refused.
+        for (const char* value : {"0", "-1"})
+          tryOnce(std::to_string(id) + " left at " + value,
+                  {DialogAction{DialogAction::Focus, id}, DialogAction{DialogAction::Focus, next},
+                   DialogAction{DialogAction::Focus, id}, DialogAction{DialogAction::SetText, id, value},
+                   DialogAction{DialogAction::Focus, next}},
+                  true);
       }
-      Close(h);
-      EXPECT_EQ(before, SavedText()) << where << ": a refused OK stored";
-      qx::afx::Agent().ClearShown();
     }
+    qx::afx::Agent().ClearShown();
   }
   std::printf("walked:\n%sfields %d, texts %d, values refused when left %d\n", walked.c_str(), fields, notANumber,
               leftRefused);

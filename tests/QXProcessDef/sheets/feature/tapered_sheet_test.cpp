@@ -217,4 +217,35 @@ TEST_F(TaperedSheetTest, ARefusedDiameter2InAFileShowsTheConeTheGeometryHas) {
   }
 }
 
+// A height of 0 derives a taper that is no number into the fields the
+// person cannot type into; once the height is put right the page derives
+// again and OK takes the cone, on the hole and on the pin (which reads the
+// taper angle before Diameter 2).
+TEST_F(TaperedSheetTest, AHeightPutRightAfterZeroDerivesTheTaperAgain) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  for (const Kind& kind : {Kind{"hole", true, IDC_HOLE_TAPERED}, Kind{"pin", false, IDC_PIN_TAPERED}}) {
+    SCOPED_TRACE(kind.name);
+    CFeatSheet* sheet = OpenAxis(kind.hole, nullptr, 1);
+    ASSERT_TRUE(sheet);
+    HWND h = sheet->GetSafeHwnd();
+    CFeatAxisGeomPage& page = PageOf(kind.hole, sheet);
+    sheet->GetFcfModel()->m_controlValues[695] = 0;
+    Type(&page, IDC_GEOM_NAME, kind.name);
+    Type(&page, IDC_AXIS_DIAMETER, "10");
+    Type(&page, IDC_AXIS_HEIGHT, "20");
+    ASSERT_TRUE(qx::afx::SetControlCheck(page.GetSafeHwnd(), kind.taperedRadio, 1));
+    Enter(page, IDC_AXIS_DIAMETER2, "8");
+    Enter(page, IDC_AXIS_HEIGHT, "0");
+    EXPECT_FALSE(std::isfinite(ShownNumber(page, IDC_AXIS_TAPER)));
+    Enter(page, IDC_AXIS_HEIGHT, "20");
+    EXPECT_NEAR(5.724810452224941, ShownNumber(page, IDC_AXIS_TAPER_ANGLE), 1e-12);
+    EXPECT_NEAR(0.1, ShownNumber(page, IDC_AXIS_TAPER), 1e-12);
+    sheet->PressButton(PSBTN_OK);
+    EXPECT_FALSE(::IsWindow(h));
+    for (const auto& box : Boxes()) ADD_FAILURE() << box.text;
+    qx::afx::Agent().ClearShown();
+    EXPECT_NEAR(5.724810452224941, GeometryDegrees(Feature(kind.name)), 1e-9);
+  }
+}
+
 }  // namespace
