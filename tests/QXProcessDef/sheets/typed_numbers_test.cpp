@@ -37,8 +37,9 @@ class TypedNumbers : public stored_results_document::StoredResultsDocument {
   }
   void AddCones() {
     CComPtr<IAPNode> plate;
-    for (int i = 0; i < ChildCount(b.root()); ++i)
-      if (qxtest::NameOf(Child(b.root(), i)) == "Plate") plate = Child(b.root(), i);
+    for (HTREEITEM item : Items())
+      if (const QXTreeItemData* d = Tree().ItemData(item); d && qxtest::NameOf(d->element) == "Plate")
+        plate = CComQIPtr<IAPNode>(d->element);
     ASSERT_TRUE(plate);
     const double radians = 5.724810452224941 * 3.141592653589 / 180;
     CComPtr<IAPNode> hole = b.TaperedHole(plate, "Cone Hole", {60, 0, 0}, {0, 0, 1}, 5, 20, radians, 0);
@@ -46,16 +47,6 @@ class TypedNumbers : public stored_results_document::StoredResultsDocument {
     CComPtr<IAPNode> pin = b.TaperedPin(plate, "Cone Pin", {70, 0, 0}, {0, 0, 1}, 5, 20, radians, 0);
     CComQIPtr<IAPTaperedPinFeature>(pin.p)->SetTaperEntry(8, 1);
     qx::afx::Agent().ClearShown();
-  }
-  static int ChildCount(IAPNode* node) {
-    int n = 0;
-    node->GetNumChildren(&n);
-    return n;
-  }
-  static CComPtr<IAPNode> Child(IAPNode* node, int i) {
-    CComPtr<IAPNode> c;
-    node->GetChild(i, &c);
-    return c;
   }
 
   // A way to a sheet: Properties on a tree item, or an "Add" command on it.

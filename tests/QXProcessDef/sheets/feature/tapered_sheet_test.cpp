@@ -18,15 +18,6 @@ constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 class TaperedSheetTest : public FeatureSheetTest {
  protected:
-  void SetUp() override {
-    FeatureSheetTest::SetUp();
-    qx::afx::Agent().Reset();
-  }
-  void TearDown() override {
-    qx::afx::Agent().Reset();
-    FeatureSheetTest::TearDown();
-  }
-
   // The document as its saved file.
   std::string Saved() {
     const std::string path = folder.path() + "/saved.pdo";
