@@ -159,7 +159,9 @@ TEST_F(TypedNumbers, EveryNumericFieldOfEverySheetStoresOnlyWhatItAccepted) {
     Close(h);
     if (!sheetsSeen.insert(kind).second) continue;
     walked += kind.substr(0, kind.find(')') + 1) + (opener.command ? " new" : "") + "\n";
-    for (const auto& [page, ids] : byPage) {
+    for (const auto& entry : byPage) {
+      const int page = entry.first;
+      const std::vector<int>& ids = entry.second;
       const std::string where = kind.substr(0, kind.find(')') + 1) + (opener.command ? " new" : "") + ", page " +
                                 std::to_string(page);
       // Each try on a sheet as opened: what one try derived is no start for
