@@ -1,10 +1,12 @@
 #pragma once
 // The module's number texts: the floor's one form, whatever locale the
-// host process runs in (a point before the decimals, no grouping), and the
-// same decimal form read from the XML parser's texts.
+// host process runs in (a point before the decimals, no grouping), the
+// same decimal form read from the XML parser's texts, and a number a
+// person typed read as the data exchange reads it.
 #include <cstddef>
 #include <string_view>
 
+#include "afx/dialog.h"
 #include "files/c_number.h"
 
 namespace qx {
@@ -16,6 +18,8 @@ using qx::files::GeneralText;
 using qx::files::ReadCNumber;
 using qx::files::ReadDecimal;
 using qx::files::ReadWholeDecimal;
+using qx::afx::TypedInteger;
+using qx::afx::TypedNumber;
 
 // ReadDecimal of a parser's text: a unit outside ASCII ends the number.
 double ReadDecimal(std::u16string_view text, std::size_t* used = nullptr);

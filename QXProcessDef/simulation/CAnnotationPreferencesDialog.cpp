@@ -1,6 +1,7 @@
 #include "simulation/CAnnotationPreferencesDialog.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "afx/commdlg.h"
@@ -107,8 +108,10 @@ void CAnnotationPreferencesDialog::OnChangeMscShown() {
   if (!m_mscEdit.m_hWnd) return;
   CString text;
   m_mscEdit.GetWindowText(text);
-  const long typed = std::strtol(text, nullptr, 10);
-  if (typed >= kMscShown.lo && typed <= kMaxMscShown) return;
+  // The whole part of the number the text is; a text on its way to one
+  // ("-") or no number at all is left for OK's exchange to refuse.
+  const std::optional<double> typed = qx::afx::TypedNumber(text.str());
+  if (!typed || (std::trunc(*typed) >= kMscShown.lo && std::trunc(*typed) <= kMaxMscShown)) return;
   AfxMessageBox("Must choose a number between 1 and 20", MB_OK | MB_TASKMODAL);
   m_mscEdit.SetWindowText("10");
 }

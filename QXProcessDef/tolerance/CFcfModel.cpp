@@ -1,6 +1,7 @@
 #include "tolerance/CFcfModel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/DecimalNumber.h"
 #include "model/CFeatData.h"
@@ -126,7 +127,10 @@ HRESULT LevelEntry(IAPDrf* drf, int level, int index, CString* label, int* modif
 
 }  // namespace
 
-double qx::tolerance::ParseZoneSize(const char* text) { return text ? qx::ReadCNumber(text) : 0.0; }
+double qx::tolerance::ParseZoneSize(const char* text) {
+  if (!text || std::string_view(text).find_first_not_of(" \t") == std::string_view::npos) return 0.0;
+  return qx::TypedNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 CFcfModel::CFcfModel() {
   ResetAll();

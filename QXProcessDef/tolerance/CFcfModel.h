@@ -50,8 +50,9 @@ inline constexpr int kFcfRowCount = 3;
 inline constexpr int kFcfDatumSlots = 9;  // level x row
 inline constexpr int kFcfFrameSlots = 5;
 
-// The C library's atof read in the C locale, whatever the process locale:
-// the leading number of the text, 0 when there is none.
+// A zone size as typed: an empty or blank text is no zone, 0, as the frame
+// has always read it; any other text is its number read whole (TypedNumber),
+// NaN when it is none ("0,02", "1x", "1e999"), which the sheets refuse.
 double ParseZoneSize(const char* text);
 }  // namespace qx::tolerance
 

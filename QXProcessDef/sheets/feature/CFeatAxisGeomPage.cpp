@@ -50,11 +50,12 @@ bool CFeatAxisGeomPage::NumbersReadable() const {
   if (!GetSafeHwnd()) return true;
   for (int id : {IDC_GEOM_X, IDC_GEOM_Y, IDC_GEOM_Z, IDC_GEOM_I, IDC_GEOM_J, IDC_GEOM_K, IDC_AXIS_DIAMETER,
                  IDC_AXIS_HEIGHT, IDC_AXIS_HEIGHT2, IDC_AXIS_DIAMETER2, IDC_AXIS_TAPER_ANGLE, IDC_AXIS_TAPER}) {
+    // A field the person cannot type into shows a value the page derived.
     CWnd* edit = GetDlgItem(id);
-    if (!edit) continue;
+    if (!edit || !edit->IsWindowEnabled()) continue;
     CString text;
     edit->GetWindowText(text);
-    if (!qx::ReadWholeDecimal(text.str(), nullptr)) return false;
+    if (!qx::TypedNumber(text.str())) return false;
   }
   return true;
 }
@@ -138,45 +139,54 @@ void CFeatAxisGeomPage::ComputeLimitAngle() {
 }
 
 bool CFeatAxisGeomPage::RecomputeTaper() {
+  bool taken = true;
   switch (m_nTaperDriver) {
-    case 0: OnKillFocusDiameter2(); break;
-    case 1: OnKillFocusTaperAngle(); break;
-    case 2: OnKillFocusTaper(); break;
+    case 0: taken = TakeDiameter2(); break;
+    case 1: taken = TakeTaperAngle(); break;
+    case 2: taken = TakeTaper(); break;
     default: break;
   }
   // Comparisons with a NaN are false: an undefined angle or limit fails.
-  return -m_dLimitAngle < m_dTaperAngle && m_dTaperAngle < m_dLimitAngle;
+  // The old angle must not pass for a given value the page refused.
+  return taken && -m_dLimitAngle < m_dTaperAngle && m_dTaperAngle < m_dLimitAngle;
 }
 
-void CFeatAxisGeomPage::OnKillFocusDiameter2() {
-  if (!NumbersReadable()) return;
+void CFeatAxisGeomPage::OnKillFocusDiameter2() { TakeDiameter2(); }
+void CFeatAxisGeomPage::OnKillFocusTaperAngle() { TakeTaperAngle(); }
+void CFeatAxisGeomPage::OnKillFocusTaper() { TakeTaper(); }
+
+bool CFeatAxisGeomPage::TakeDiameter2() {
+  if (!NumbersReadable()) return false;
   ReadPage();
-  if (!(m_dDiameter2 > 0)) {
+  if (!Diameter2Taken(m_dDiameter2)) {
     ::MessageBox(nullptr, "Diameter2 must be greater than zero", "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     ShowPage();
-    return;
+    return false;
   }
   DeriveFromDiameter2();
   ComputeLimitAngle();
   ShowPage();
+  return true;
 }
 
-void CFeatAxisGeomPage::OnKillFocusTaperAngle() {
-  if (!NumbersReadable()) return;
+bool CFeatAxisGeomPage::TakeTaperAngle() {
+  if (!NumbersReadable()) return false;
   ReadPage();
   // A zero angle is left to the feature object's validation.
-  if (m_dTaperAngle == 0) return;
+  if (m_dTaperAngle == 0) return true;
   DeriveFromTaperAngle();
   ComputeLimitAngle();
   ShowPage();
+  return true;
 }
 
-void CFeatAxisGeomPage::OnKillFocusTaper() {
-  if (!NumbersReadable()) return;
+bool CFeatAxisGeomPage::TakeTaper() {
+  if (!NumbersReadable()) return false;
   ReadPage();
   DeriveFromTaper();
   ComputeLimitAngle();
   ShowPage();
+  return true;
 }
 
 // The sizes the taper depends on: the step RecomputeTaper runs reads the

@@ -36,8 +36,11 @@ class CFeatAxisGeomPage : public CFeatGeomPage {
 
   // Derives the taper values from the given one, as leaving its edit does
   // (message and early ends included), then tells whether the angle lies
-  // strictly inside the limit angle; false too when a value is not a number.
+  // strictly inside the limit angle; false too when a value is not a number
+  // and when the page refused the given value, which no apply then stores.
   bool RecomputeTaper();
+  // A Diameter 2 the page takes as the given value.
+  static bool Diameter2Taken(double diameter2) { return diameter2 > 0; }
   void OnJtPickResult(int resultType, double* values) override;
 
   // The derivations of the taper values; each computes from the members.
@@ -98,6 +101,11 @@ class CFeatAxisGeomPage : public CFeatGeomPage {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The steps of leaving the three taper edits; false when the value was
+  // refused or the page holds a text that is no number.
+  bool TakeDiameter2();
+  bool TakeTaperAngle();
+  bool TakeTaper();
   // The exchange, when the window exists.
   void ReadPage();
   // Whether every number on the page reads as one, without a message: a

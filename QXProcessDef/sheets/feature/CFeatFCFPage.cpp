@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "afx/commdlg.h"
 #include "afx/controls.h"
 #include "afx/msg.h"
 #include "model/CFeatData.h"
@@ -151,15 +152,22 @@ void CFeatFCFPage::GetFrameTypeOffsets(CFcfModel* model, int* dx, int* dy) const
   *dy = m_nYOffsets[std::clamp(segments, 1, 3) - 1];
 }
 
-bool CFeatFCFPage::ZoneTextsFinite(CFcfModel& model) {
+int CFeatFCFPage::UnreadZoneText(CFcfModel& model) {
   const int segments = SegmentCount(model);
   for (int row = 1; row <= segments && row <= qx::tolerance::kFcfRowCount; ++row) {
-    const CString& text = model.m_controlTexts[qx::tolerance::kFcfRows[row - 1].zoneSize];
-    // Letters alone read as 0 (the frame's rule); a number beyond the
-    // double range, an infinity or a NaN is no zone.
-    if (!std::isfinite(qx::tolerance::ParseZoneSize(text.GetString()))) return false;
+    const int id = qx::tolerance::kFcfRows[row - 1].zoneSize;
+    if (!std::isfinite(qx::tolerance::ParseZoneSize(model.m_controlTexts[id].GetString()))) return id;
   }
-  return true;
+  return 0;
+}
+
+bool CFeatFCFPage::ZoneTextsRead(CFcfModel* model, CPropertySheet* sheet, CFeatFCFPage& page) {
+  const int id = model ? UnreadZoneText(*model) : 0;
+  if (id == 0) return true;
+  AfxMessageBox(qx::afx::kEnterNumber, MB_ICONEXCLAMATION);
+  if (sheet && sheet->GetSafeHwnd()) sheet->SetActivePage(&page);
+  if (CWnd* field = page.GetSafeHwnd() ? page.GetDlgItem(id) : nullptr) field->SetFocus();
+  return false;
 }
 
 int CFeatFCFPage::SegmentCount(CFcfModel& model) {

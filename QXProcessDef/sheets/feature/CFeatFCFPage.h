@@ -55,8 +55,13 @@ class CFeatFCFPage : public CPropertyPage {
   void SelectFrame(int item);
   static bool IsBlankFrame(CFcfModel& model);
   static int SegmentCount(CFcfModel& model);
-  // False when a used segment's zone text reads as no finite number.
-  static bool ZoneTextsFinite(CFcfModel& model);
+  // The zone edit of the first used segment whose text is no number (an
+  // empty one is no zone, 0); 0 when every one reads.
+  static int UnreadZoneText(CFcfModel& model);
+  // The sheet's apply asks this before it copies anything: false, with the
+  // number field's message, this page in front and the field in focus,
+  // when UnreadZoneText finds one.
+  static bool ZoneTextsRead(CFcfModel* model, CPropertySheet* sheet, CFeatFCFPage& page);
 
   // The handlers of the frame's controls (model first, controls after).
   void OnCharacteristic(int row, int selection);

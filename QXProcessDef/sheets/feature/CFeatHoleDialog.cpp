@@ -35,16 +35,10 @@ void CFeatHoleDialog::LoadTypedValues() {
 
 void CFeatHoleDialog::LoadVariation() {
   qx::sheets::LoadSourceAndSigma(*m_pFeatData, m_PrefPage, &m_nDataSource, &m_nSigmaRange);
-  CFeatHoleGeomPage& g = m_GeomPage;
-  switch (m_pFeatData->m_taperEntryCode) {
-    case 1: g.m_nTaperDriver = 0; g.m_dDiameter2 = m_pFeatData->m_taperEntryValue; break;
-    case 2: g.m_nTaperDriver = 1; g.m_dTaperAngle = m_pFeatData->m_taperEntryValue; break;
-    case 3: g.m_nTaperDriver = 2; g.m_dTaper = m_pFeatData->m_taperEntryValue; break;
-    default: break;
-  }
+  qx::sheets::LoadTaperSpecification(*m_pFeatData, m_GeomPage);
 }
 
-bool CFeatHoleDialog::BeforeProperties() { return qx::sheets::TaperAccepted(m_GeomPage); }
+bool CFeatHoleDialog::BeforeProperties() { return qx::sheets::TaperAccepted(*this, m_GeomPage); }
 
 HRESULT CFeatHoleDialog::SetProperties(double r, double g, double b) {
   const CFeatHoleGeomPage& p = m_GeomPage;
@@ -53,12 +47,4 @@ HRESULT CFeatHoleDialog::SetProperties(double r, double g, double b) {
                                     p.m_dTaperAngle, r, g, b);
 }
 
-void CFeatHoleDialog::WriteTaperSpecification() {
-  const CFeatHoleGeomPage& p = m_GeomPage;
-  switch (p.m_nTaperDriver) {
-    case 0: m_pFeatData->m_taperEntryCode = 1; m_pFeatData->m_taperEntryValue = p.m_dDiameter2; break;
-    case 1: m_pFeatData->m_taperEntryCode = 2; m_pFeatData->m_taperEntryValue = p.m_dTaperAngle; break;
-    case 2: m_pFeatData->m_taperEntryCode = 3; m_pFeatData->m_taperEntryValue = p.m_dTaper; break;
-    default: m_pFeatData->m_taperEntryCode = 4; m_pFeatData->m_taperEntryValue = -181.0; break;
-  }
-}
+void CFeatHoleDialog::WriteTaperSpecification() { qx::sheets::WriteTaperSpecification(m_GeomPage, *m_pFeatData); }

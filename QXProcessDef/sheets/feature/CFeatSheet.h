@@ -180,8 +180,6 @@ class CFeatSheet : public CPropertySheet {
   // A new library class can be given an id; else says why. True for
   // anything else.
   bool LibraryClassIdLeft();
-  // Every shown zone text reads as a finite number; else says so once.
-  bool ZoneTextsReadable();
   void FillSizePage();
   void WriteSizeAndDistributions();
   void LoadSegment(int row, CGdtTolerance& tolerance, bool location, bool materialModifiers);

@@ -37,7 +37,9 @@ void CFeatSheet::OnApplyNow() {
   }
   // Numbers the control's apply does not read: nothing is copied while one
   // of them is refused.
-  if (HasFramePages() && (!ZoneTextsReadable() || (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE)))) return;
+  if (HasFramePages() && (!CFeatFCFPage::ZoneTextsRead(m_pFcfModel, this, m_FcfPage) ||
+                          (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE))))
+    return;
   double r = 0, g = 0, b = 0;
   qx::sheets::ShownColour(m_PrefPage, &r, &g, &b);
   CFeatData* feature = Feature();
@@ -97,12 +99,6 @@ HRESULT CFeatSheet::StoreFeature() {
   return Feature()->StoreToModel();
 }
 
-bool CFeatSheet::ZoneTextsReadable() {
-  if (!m_pFcfModel || CFeatFCFPage::ZoneTextsFinite(*m_pFcfModel)) return true;
-  AfxMessageBox("Please enter a number.", MB_ICONEXCLAMATION);
-  if (GetSafeHwnd()) SetActivePage(&m_FcfPage);
-  return false;
-}
 
 void CFeatSheet::WriteSizeAndDistributions() {
   CFeatData* f = Feature();

@@ -2,7 +2,9 @@
 // Steps of the feature sheets that read or write members the typed feature
 // objects name alike.
 #include "afx/msg.h"
+#include "afx/propsheet.h"
 #include "common/WholeNumber.h"
+#include "model/CFeatAxisData.h"
 #include "sheets/feature/CFeatAxisGeomPage.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatPrefPage.h"
@@ -90,12 +92,42 @@ HRESULT ValidateFeature(Data& feature, CString* errors) {
 }
 
 // A tapered hole or pin goes no further while its taper values define no
-// cone; nothing has been copied into the feature object then.
-inline bool TaperAccepted(CFeatAxisGeomPage& page) {
+// cone, or while the page holds a given value it refused; nothing has been
+// copied into the feature object then. The sheet stays on the page.
+inline bool TaperAccepted(CPropertySheet& sheet, CFeatAxisGeomPage& page) {
   if (page.m_nForm != 1 || page.RecomputeTaper()) return true;
   ::MessageBox(nullptr, "Parameters entered do not define a valid tapered feature", "Error",
                MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  if (sheet.GetSafeHwnd()) sheet.SetActivePage(&page);
   return false;
+}
+
+// The taper's given value from the feature's taper entry. An entry that
+// gives a Diameter 2 the page refuses (written by an earlier version from
+// a refused field) would show a cone the feature does not have: the page
+// gives the Diameter 2 of the stored geometry's angle instead.
+inline void LoadTaperSpecification(const CFeatAxisData& feature, CFeatAxisGeomPage& page) {
+  switch (feature.m_taperEntryCode) {
+    case 1:
+      page.m_nTaperDriver = 0;
+      page.m_dDiameter2 = feature.m_taperEntryValue;
+      if (!CFeatAxisGeomPage::Diameter2Taken(page.m_dDiameter2)) page.DeriveFromTaperAngle();
+      break;
+    case 2: page.m_nTaperDriver = 1; page.m_dTaperAngle = feature.m_taperEntryValue; break;
+    case 3: page.m_nTaperDriver = 2; page.m_dTaper = feature.m_taperEntryValue; break;
+    default: break;
+  }
+}
+
+// The given value back into the taper entry: kind 1 to 3 by the driver,
+// kind 4 with -181 when none is given.
+inline void WriteTaperSpecification(const CFeatAxisGeomPage& page, CFeatAxisData& feature) {
+  switch (page.m_nTaperDriver) {
+    case 0: feature.m_taperEntryCode = 1; feature.m_taperEntryValue = page.m_dDiameter2; break;
+    case 1: feature.m_taperEntryCode = 2; feature.m_taperEntryValue = page.m_dTaperAngle; break;
+    case 2: feature.m_taperEntryCode = 3; feature.m_taperEntryValue = page.m_dTaper; break;
+    default: feature.m_taperEntryCode = 4; feature.m_taperEntryValue = -181.0; break;
+  }
 }
 
 }  // namespace qx::sheets

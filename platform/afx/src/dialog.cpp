@@ -1,6 +1,7 @@
 // Dialogs and data exchange.
 #include "afx/dialog.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -196,23 +197,14 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value) {
     ::SendMessage(w->handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.GetString()));
     return;
   }
-  std::string t = Trimmed(w->text);
-  char* end = nullptr;
-  errno = 0;
-  bool ok = !t.empty();
-  T v{};
-  if constexpr (std::is_signed_v<T>) {
-    long long x = std::strtoll(t.c_str(), &end, 10);
-    ok = ok && *end == '\0' && errno == 0 && x >= std::numeric_limits<T>::min() && x <= std::numeric_limits<T>::max();
-    v = static_cast<T>(x);
-  } else {
-    ok = ok && t[0] != '-';
-    unsigned long long x = std::strtoull(t.c_str(), &end, 10);
-    ok = ok && *end == '\0' && errno == 0 && x <= std::numeric_limits<T>::max();
-    v = static_cast<T>(x);
-  }
-  if (!ok) FailWith(dx, "Please enter an integer.");
-  value = v;
+  const std::optional<long long> x = qx::afx::TypedInteger(w->text);
+  bool ok = x.has_value();
+  if constexpr (std::is_signed_v<T>)
+    ok = ok && *x >= std::numeric_limits<T>::min() && *x <= std::numeric_limits<T>::max();
+  else
+    ok = ok && *x >= 0 && static_cast<unsigned long long>(*x) <= std::numeric_limits<T>::max();
+  if (!ok) FailWith(dx, qx::afx::kEnterInteger);
+  value = static_cast<T>(*x);
 }
 
 template <class T>
@@ -226,23 +218,41 @@ void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
     w->shownNumber = static_cast<double>(value);
     return;
   }
-  if (w->shownNumber && std::isfinite(*w->shownNumber)) {
+  // A value that is no number is refused where the person could have typed
+  // it; a field the person cannot type into gives back what the program
+  // put there (a derived value), for the program's own checks to judge.
+  const bool typable = !(w->style & (WS_DISABLED | ES_READONLY));
+  if (w->shownNumber && (std::isfinite(*w->shownNumber) || !typable)) {
     value = static_cast<T>(*w->shownNumber);
     return;
   }
-  // The whole text as a decimal number; one too small for a double to
-  // tell from 0 is refused as well as one too large.
-  double x = 0.0;
-  bool inRange = false;
-  bool ok = qx::files::ReadWholeDecimal(w->text, &x, &inRange) && inRange;
-  if (ok && std::is_same_v<T, float> && std::fabs(x) > std::numeric_limits<float>::max()) ok = false;
-  if (!ok) FailWith(dx, "Please enter a number.");
-  value = static_cast<T>(x);
+  const std::optional<double> x = qx::afx::TypedNumber(w->text);
+  bool ok = x.has_value();
+  if (ok && std::is_same_v<T, float> && std::fabs(*x) > std::numeric_limits<float>::max()) ok = false;
+  if (!ok) FailWith(dx, qx::afx::kEnterNumber);
+  value = static_cast<T>(*x);
 }
 
 std::string Number(double v) { return qx::files::GeneralText(v, 6); }
 
 }  // namespace
+
+std::optional<double> qx::afx::TypedNumber(std::string_view text) {
+  double x = 0.0;
+  bool inRange = false;
+  if (!qx::files::ReadWholeDecimal(text, &x, &inRange) || !inRange) return std::nullopt;
+  return x;
+}
+
+std::optional<long long> qx::afx::TypedInteger(std::string_view text) {
+  const std::string t = Trimmed(std::string(text));
+  if (t.empty() || std::isspace(static_cast<unsigned char>(t.front()))) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long x = std::strtoll(t.c_str(), &end, 10);
+  if (end == t.c_str() || *end != '\0' || errno != 0) return std::nullopt;
+  return x;
+}
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
   Window* w = Control(dx, id, true);

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,9 +282,9 @@ TEST(FcfTwoSegment, BaseFramesAndTheirAllowedVariationsPass) {
        [](Frame& f) { SetLabels(f.m, T, 2, {"C"}); }},
       {"composite: secondary modifiers differ while row 2 has no secondary", {kPositionComposite, kProfileComposite},
        [](Frame& f) { f.m.m_controlValues[724] = 1; }},
-      {"zone sizes read as atof reads them", kAll,
+      {"zone sizes read whole, blanks around them aside", kAll,
        [](Frame& f) {
-         f.m.m_controlTexts[701] = "0.5mm";
+         f.m.m_controlTexts[701] = " 0.5\t";
          f.m.m_controlTexts[702] = "1e-3";
        }},
       {"co-datums equal position by position", kMulti,
@@ -420,17 +422,26 @@ TEST(FcfTwoSegment, CompositeProfileNeedsAPrimaryDatumInTheSegmentWithDatums) {
 
 // ---- zone-size texts ----
 
-TEST(FcfZoneSize, TextsReadLikeAtofInTheCLocale) {
+// A zone text is its number read whole or it is none (NaN, which the
+// sheets refuse); an empty one is no zone, 0.
+TEST(FcfZoneSize, TextsAreReadWholeOrAreNone) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* text;
     double value;
   };
   const Case cases[] = {
-      {"", 0.0},     {"0.5", 0.5},    {"0.5mm", 0.5},  {"1e-3", 0.001}, {"abc", 0.0}, {" 0.25", 0.25},
-      {"0,5", 0.0},  {"-0.1", -0.1},  {"+2", 2.0},     {".5", 0.5},     {"0x10", 16.0}, {nullptr, 0.0},
+      {"", 0.0},       {nullptr, 0.0},  {" \t", 0.0},      {"0.5", 0.5},   {" 0.25\t", 0.25}, {"1e-3", 0.001},
+      {"-0.1", -0.1},  {"+2", 2.0},     {".5", 0.5},       {"0.5mm", none}, {"abc", none},     {"0,5", none},
+      {"0x10", none},  {"1e999", none}, {"inf", none},     {"1 2", none},
   };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(qx::tolerance::ParseZoneSize(c.text), c.value) << (c.text ? c.text : "(null)");
+  for (const Case& c : cases) {
+    const double read = qx::tolerance::ParseZoneSize(c.text);
+    if (std::isnan(c.value))
+      EXPECT_TRUE(std::isnan(read)) << (c.text ? c.text : "(null)") << " read as " << read;
+    else
+      EXPECT_DOUBLE_EQ(read, c.value) << (c.text ? c.text : "(null)");
+  }
 }
 
 // A locale whose decimal point is a comma, built for the test.
@@ -459,7 +470,7 @@ class CommaLocale : public ::testing::Test {
 TEST_F(CommaLocale, ZoneSizesStillReadWithADecimalPoint) {
   ASSERT_DOUBLE_EQ(std::atof("0,5"), 0.5) << "the comma locale is not in use";
   EXPECT_DOUBLE_EQ(qx::tolerance::ParseZoneSize("0.5"), 0.5);
-  EXPECT_DOUBLE_EQ(qx::tolerance::ParseZoneSize("0,5"), 0.0);
+  EXPECT_TRUE(std::isnan(qx::tolerance::ParseZoneSize("0,5"))) << "a comma is no decimal point";
   Frame f(kPositionMulti);
   f.m.m_controlTexts[701] = "0.5";
   f.m.m_controlTexts[702] = "0.2";

@@ -143,6 +143,8 @@ TEST_F(DialogTest, BadInputIsRefusedWithTheMessageAndTheDialogStaysOpen) {
       {IDC_COUNT, "11", "Please enter an integer between 0 and 10.", true},
       {IDC_SCALE, "1.5.2", "Please enter a number.", false},
       {IDC_SCALE, "", "Please enter a number.", false},
+      {IDC_SCALE, "0,02", "Please enter a number.", false},
+      {IDC_SCALE, "1e999", "Please enter a number.", false},
   };
   for (const auto& c : cases) {
     Agent().Reset();
@@ -157,6 +159,40 @@ TEST_F(DialogTest, BadInputIsRefusedWithTheMessageAndTheDialogStaysOpen) {
       EXPECT_EQ(dlg.m_count, 3) << c.text;
     }
     EXPECT_EQ(CWnd::GetFocus(), nullptr) << "the dialog is gone";
+  }
+}
+
+// The one reading of a typed number, which the exchange and every page's
+// own field use: the whole text or nothing.
+TEST(TypedNumber, TakesTheWholeTextOrNothing) {
+  const struct {
+    const char* text;
+    std::optional<double> number;
+    std::optional<long long> integer;
+  } cases[] = {
+      {"0.02", 0.02, std::nullopt},
+      {" 12\t", 12.0, 12},
+      {"+3", 3.0, 3},
+      {"-7", -7.0, -7},
+      {"1e3", 1000.0, std::nullopt},
+      {"0,02", std::nullopt, std::nullopt},  // a decimal comma is no point
+      {"50,030", std::nullopt, std::nullopt},
+      {"1x", std::nullopt, std::nullopt},
+      {"1 2", std::nullopt, std::nullopt},
+      {"1e999", std::nullopt, std::nullopt},  // beyond the double range
+      {"1e-400", std::nullopt, std::nullopt},  // too small to tell from 0
+      {"99999999999999999999", 1e20, std::nullopt},
+      {"0x10", std::nullopt, std::nullopt},
+      {"inf", std::nullopt, std::nullopt},
+      {"nan", std::nullopt, std::nullopt},
+      {"\n5", std::nullopt, std::nullopt},  // only blanks and tabs may stand around it
+      {"", std::nullopt, std::nullopt},
+      {"  ", std::nullopt, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.number, TypedNumber(c.text)) << '"' << c.text << '"';
+    EXPECT_EQ(c.integer, TypedInteger(c.text)) << '"' << c.text << '"';
   }
 }
 

@@ -7,6 +7,9 @@
 // the script leaves the dialog open). It returns the EndDialog value, or
 // -1 when the template is missing. A modeless dialog (Create) stays until
 // DestroyWindow.
+#include <optional>
+#include <string_view>
+
 #include "afx/wnd.h"
 
 class CDataExchange;
@@ -78,8 +81,25 @@ class CDataExchange {
   [[noreturn]] void Fail();
 };
 
-// Text, numbers: on save a text that is not a whole number (or number)
-// shows "Please enter an integer." ("Please enter a number." for reals).
+namespace qx::afx {
+// The one reading of a number a person typed into a field, the data
+// exchange's and every page's own: the whole text, blanks and tabs around
+// it aside, is one decimal number with a point before its decimals. Part
+// of a text ("1x", "0,02" read as 0), hexadecimal, infinity and NaN read
+// as none; so does a number beyond the double range ("1e999") or too small
+// to tell from 0. A field whose empty text means something says so itself.
+std::optional<double> TypedNumber(std::string_view text);
+// The same for a whole number (an optional sign, decimal digits) that a
+// long long holds; the field's own type bounds it further.
+std::optional<long long> TypedInteger(std::string_view text);
+// What a field answers a text that is no such number.
+inline constexpr const char* kEnterNumber = "Please enter a number.";
+inline constexpr const char* kEnterInteger = "Please enter an integer.";
+}  // namespace qx::afx
+
+// Text, numbers: on save a text that TypedInteger (TypedNumber for reals)
+// does not read, or that the member's type cannot hold, shows
+// "Please enter an integer." ("Please enter a number." for reals).
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);

@@ -202,7 +202,7 @@ TEST_F(AxisGeomPageTest, EditsThatCannotDeriveEndEarlyAndKeepTheValues) {
   EXPECT_EQ(5.724810452224941, page.m_dTaperAngle);
   EXPECT_EQ(0.1, page.m_dTaper);
   EXPECT_EQ(28.072486935860045, page.m_dLimitAngle);
-  EXPECT_TRUE(page.RecomputeTaper()) << "the old angle against the old limit";
+  EXPECT_FALSE(page.RecomputeTaper()) << "a refused given value is no taper to store";
 
   // A zero angle as the given value: nothing changes, not even the texts.
   qx::afx::Agent().ClearShown();

@@ -79,15 +79,35 @@ TEST_F(FeatureSheetTest, SegmentsAreFilledInOrderAndStoredBackByPosition) {
   }
 }
 
-TEST_F(FeatureSheetTest, ZoneTextsAreReadAsTheirLeadingNumber) {
-  auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
-  CFeatData* f = sheet->m_pFeatData;
-  Use(f->m_pLocTol, 10, 0.05);
-  sheet->LoadFcfModel();
-  for (auto [text, zone] : {std::pair{"abc", 0.0}, std::pair{"0.25mm", 0.25}}) {
+// A zone text is its number read whole, blanks around it aside, or it is
+// none: the OK refuses it with the number field's message on the frame page
+// and the tolerance in the model stays; an empty text is no zone, 0.
+TEST_F(FeatureSheetTest, ZoneTextsAreReadWholeOrRefusedByTheOk) {
+  for (auto [text, zone] : {std::pair{" 0.25\t", 0.25}, std::pair{"", 0.0}}) {
+    auto sheet = Make<CFeatHoleDialog>(hole, 0, part);
+    CFeatData* f = sheet->m_pFeatData;
+    Use(f->m_pLocTol, 10, 0.05);
+    sheet->LoadFcfModel();
     sheet->GetFcfModel()->m_controlTexts[701] = text;
     sheet->StoreFcfModel();
-    EXPECT_DOUBLE_EQ(zone, f->m_pLocTol->m_zoneSize) << text;
+    EXPECT_DOUBLE_EQ(zone, f->m_pLocTol->m_zoneSize) << '"' << text << '"';
+  }
+  b.GdtTolerance(hole, "Hole Position", 10, 0.05);
+  const std::string stored = sheettest::ToleranceElements(hole);
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  for (const char* text : {"abc", "0.25mm", "0,02", "1e999", "0x1p-2"}) {
+    qx::afx::Agent().ClearShown();
+    CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
+    ASSERT_TRUE(sheet);
+    HWND h = sheet->GetSafeHwnd();
+    sheet->GetFcfModel()->m_controlTexts[701] = text;
+    sheet->PressButton(PSBTN_OK);
+    ASSERT_TRUE(::IsWindow(h)) << text;
+    ASSERT_EQ(1u, Boxes().size()) << text;
+    EXPECT_EQ("Please enter a number.", Boxes()[0].text) << text;
+    EXPECT_EQ(&sheet->m_FcfPage, sheet->GetActivePage()) << text;
+    EXPECT_EQ(stored, sheettest::ToleranceElements(hole)) << text;
+    sheet->DestroyWindow();
   }
 }
 

@@ -282,7 +282,7 @@ TEST_F(PatternFramesTest, DatumsAndModifiersRoundTripThroughTheLists) {
   m.m_rowDatumLabels[CFcfModel::DatumSlot(2, 1)][1] = "D";
   m.m_rowDatumCounts[CFcfModel::DatumSlot(2, 1)] = 2;
   m.m_controlValues[kFcfRows[0].datumModifier[2]] = 1;
-  m.m_controlTexts[kFcfRows[0].zoneSize] = "wide";
+  m.m_controlTexts[kFcfRows[0].zoneSize] = " 0.3 ";
   sheet->SaveFcfModel();
   EXPECT_EQ("", t.m_datumLabels[QX_DATUM_PRIMARY].str());
   EXPECT_EQ(1, t.m_datumModifiers[QX_DATUM_PRIMARY]);
@@ -292,7 +292,7 @@ TEST_F(PatternFramesTest, DatumsAndModifiersRoundTripThroughTheLists) {
   EXPECT_EQ("D", t.m_datumLabels[QX_DATUM_TERTIARY_CO].str());
   EXPECT_EQ(1, t.m_datumModifiers[QX_DATUM_TERTIARY_CO]);
   EXPECT_EQ(1, t.m_datumModifiers[QX_DATUM_TERTIARY]);
-  EXPECT_DOUBLE_EQ(0.0, t.m_zoneSize);
+  EXPECT_DOUBLE_EQ(0.3, t.m_zoneSize);
   EXPECT_EQ(3, t.m_zoneShape);
 }
 
