@@ -72,13 +72,17 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   if (!h) {
     if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
     if (m_tearingDown == 0) {
+      if (size > kLargestBlock) {
+        m_tokenTooLong = true;
+        Refuse();
+      }
       // The blocks kept go before the limit refuses.
       // A limit lowered below what is held leaves no room.
       const auto noRoom = [&] { return m_held > m_limit || size > m_limit - m_held; };
       while (noRoom() && !m_spare.empty()) DropKept();
       if (noRoom()) {
         m_limitReached = true;
-        throw xercesc::OutOfMemoryException();
+        Refuse();
       }
     }
     h = FromSystem(size);
@@ -128,9 +132,22 @@ bool XmlParseMemory::InReserve(const Header* h) const {
   return at >= m_reserve.get() && at < m_reserve.get() + kReserveBytes;
 }
 
+void XmlParseMemory::Refuse() {
+  m_refusedLine = 0;
+  for (const Stream* s = m_streams; s && m_refusedLine == 0; s = s->m_next) m_refusedLine = s->Line();
+  throw xercesc::OutOfMemoryException();
+}
+
 std::string XmlParseMemory::Reason() const {
+  if (m_tokenTooLong)
+    return "a name, value, comment or text longer than " + std::to_string(kLongestToken) + " characters";
   if (!m_limitReached) return "out of memory";
   return "reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
+}
+
+std::string XmlParseMemory::Refusal(const std::string& path) const {
+  if (LimitReached() && m_refusedLine > 0) return path + ":" + std::to_string(m_refusedLine) + ": " + Reason();
+  return path + ": " + Reason();
 }
 
 void XmlParseMemory::deallocate(void* p) {

@@ -758,6 +758,11 @@ class PdoHandler final : public DefaultHandler {
 // to 8 bytes a character).
 constexpr qx::files::XmlRootBounds kRootBounds{4096, std::uint64_t{1} << 20};
 
+// The streamed read keeps nothing of the text but the element it is on:
+// the parser's buffers for its longest token (a million stored numbers
+// take some 150 MB) and little else, whatever the document's size.
+constexpr std::size_t kParseMemoryBytes = std::size_t{256} << 20;
+
 // Keeps the parser's library initialised for as long as it is used.
 struct XercesScope {
   XercesScope() { XMLPlatformUtils::Initialize(); }
@@ -780,7 +785,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   PdoHandler handler(this, ctx);
   {
     XercesScope xerces;
-    qx::files::XmlParseMemory memory;
+    qx::files::XmlParseMemory memory(kParseMemoryBytes);
     qx::files::XmlReadBound bound;
     qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
     try {
@@ -798,8 +803,10 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
         reader.setLexicalHandler(&handler);
         reader.setEntityResolver(&handler);
         if (fd < 0) {
-          // A text in memory is measured already.
+          // A text in memory is measured already; it outlives the parse,
+          // which reads it in place rather than take a copy of it.
           MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo", false, &memory);
+          in.setCopyBufToStream(false);
           reader.parse(in);
           return;
         }
@@ -812,7 +819,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       else if (stopped != qx::files::XmlRootStop::kNone)
         ctx.Fail(boundedLine, qx::files::XmlRootRefusal(stopped, kRootBounds));
       else if (!end.parsed())
-        ctx.Fail(0, end.why);
+        ctx.Fail(static_cast<int>(std::min<std::uint64_t>(end.line, INT_MAX)), end.why);
     } catch (const qx::procmodel::Stop&) {
       // the context holds the reason
     }

@@ -14,6 +14,14 @@
 // past it, allocate throws the library's OutOfMemoryException, as when the
 // system has no more, and LimitReached tells which it was.
 //
+// Whatever the limit, no block is larger than one token of the file takes
+// at kLongestToken characters: the parser holds each name, attribute
+// value, comment and text in one buffer, which it doubles as it grows, so
+// a token past the bound is refused once it is read that far, in memory of
+// a few times the bound, however long the file makes it. TokenTooLong
+// tells that it was the bound that refused. The parser's other blocks stay
+// far below it.
+//
 // A parser's teardown allocates too (the grammar frees each content model
 // through a stack it makes), and an exception out of a destructor ends the
 // program. While a Teardown of it lives the manager refuses nothing: past
@@ -32,6 +40,7 @@
 #include <xercesc/util/BinInputStream.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,6 +52,14 @@ namespace qx::files {
 
 class XmlParseMemory : public xercesc::MemoryManager {
  public:
+  // The longest token read, in characters: a million stored numbers of the
+  // longest text a number is written in, and a third more.
+  static constexpr std::size_t kLongestToken = std::size_t{32} << 20;
+  // The largest block: the buffer the parser doubles a token of
+  // kLongestToken characters into (two bytes a character, one more for its
+  // end). A token it refuses is longer than kLongestToken.
+  static constexpr std::size_t kLargestBlock = (2 * kLongestToken + 1) * 2;
+
   explicit XmlParseMemory(std::size_t limit = std::numeric_limits<std::size_t>::max());
   XmlParseMemory(const XmlParseMemory&) = delete;
   XmlParseMemory& operator=(const XmlParseMemory&) = delete;
@@ -57,13 +74,23 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void SetLimit(std::size_t limit) {
     m_limit = limit;
     m_limitReached = false;
+    m_tokenTooLong = false;
+    m_refusedLine = 0;
   }
-  bool LimitReached() const { return m_limitReached; }
-  // Why a parse that ran out of memory stopped: "reading the file would
-  // take more than <limit> bytes of memory" past the limit, else "out of
-  // memory"; Refusal names the file before it.
+  // The limit or the token bound refused.
+  bool LimitReached() const { return m_limitReached || m_tokenTooLong; }
+  bool TokenTooLong() const { return m_tokenTooLong; }
+  // The line of the file the read had reached when the limit or the bound
+  // refused (that of the stream read last, see Stream::Line); 0 when no
+  // stream tells.
+  std::uint64_t RefusedLine() const { return m_refusedLine; }
+  // Why a parse that ran out of memory stopped: "a name, value, comment or
+  // text longer than <kLongestToken> characters" past the token bound,
+  // "reading the file would take more than <limit> bytes of memory" past
+  // the limit, else "out of memory"; Refusal names the file before it, and
+  // the line where there is one.
   std::string Reason() const;
-  std::string Refusal(const std::string& path) const { return path + ": " + Reason(); }
+  std::string Refusal(const std::string& path) const;
 
   // A stream of the parse, listed with the memory as long as it is open
   // (not listed without a memory).
@@ -72,6 +99,8 @@ class XmlParseMemory : public xercesc::MemoryManager {
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
     ~Stream() override;
+    // The line the last byte read lies on; 0 when the stream does not tell.
+    virtual std::uint64_t Line() const { return 0; }
 
    protected:
     explicit Stream(XmlParseMemory* memory);
@@ -109,6 +138,8 @@ class XmlParseMemory : public xercesc::MemoryManager {
   Header* FromSystem(std::size_t size);
   Header* FromReserve(std::size_t size);
   void DropKept();  // the last block kept goes back to the system
+  // Notes where the read was and throws the parser's OutOfMemoryException.
+  [[noreturn]] void Refuse();
   bool InReserve(const Header* h) const;
   // What a block of that size takes of the reserve, its header included:
   // whole headers, so that the next block is aligned as this one.
@@ -119,6 +150,8 @@ class XmlParseMemory : public xercesc::MemoryManager {
   std::size_t m_limit;
   std::size_t m_held = 0;  // blocks in use and kept, not those of the reserve
   bool m_limitReached = false;
+  bool m_tokenTooLong = false;
+  std::uint64_t m_refusedLine = 0;
   int m_tearingDown = 0;
   Stream* m_streams = nullptr;  // the last made first
   // Handed out from the start on; taken back whole once none of it is in
