@@ -3,6 +3,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -22,8 +23,11 @@ namespace qx::files {
 // The reserve is aligned for headers as any block of operator new[] is.
 static_assert(alignof(std::max_align_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-XmlParseMemory::XmlParseMemory(std::size_t limit)
-    : m_limit(limit), m_reserve(new std::byte[kReserveBytes]) {
+XmlParseMemory::XmlParseMemory(std::size_t limit, std::size_t longestToken)
+    : m_limit(limit),
+      m_longestToken(longestToken),
+      m_largestBlock(longestToken > (SIZE_MAX / 2 - 1) / 2 ? SIZE_MAX : (2 * longestToken + 1) * 2),
+      m_reserve(new std::byte[kReserveBytes]) {
   m_inUse.prev = m_inUse.next = &m_inUse;
   m_spare.reserve(kKeptBlocks);
 }
@@ -72,7 +76,7 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   if (!h) {
     if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
     if (m_tearingDown == 0) {
-      if (size > kLargestBlock) {
+      if (size > m_largestBlock) {
         m_tokenTooLong = true;
         Refuse();
       }
@@ -140,7 +144,7 @@ void XmlParseMemory::Refuse() {
 
 std::string XmlParseMemory::Reason() const {
   if (m_tokenTooLong)
-    return "a name, value, comment or text longer than " + std::to_string(kLongestToken) + " characters";
+    return "a name, value, comment or text longer than " + std::to_string(m_longestToken) + " characters";
   if (!m_limitReached) return "out of memory";
   return "reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
 }

@@ -14,13 +14,13 @@
 // past it, allocate throws the library's OutOfMemoryException, as when the
 // system has no more, and LimitReached tells which it was.
 //
-// Whatever the limit, no block is larger than one token of the file takes
-// at kLongestToken characters: the parser holds each name, attribute
-// value, comment and text in one buffer, which it doubles as it grows, so
-// a token past the bound is refused once it is read that far, in memory of
-// a few times the bound, however long the file makes it. TokenTooLong
-// tells that it was the bound that refused. The parser's other blocks stay
-// far below it.
+// Whatever the limit, no block is larger than the buffer of a token of
+// kLongestToken characters: the parser holds each name, attribute value,
+// comment and text in one buffer, which it doubles as it grows, so every
+// token up to the bound is read, and none of twice its length: the read
+// stops within that, in memory of a few times the bound, however long the
+// file makes the token. TokenTooLong tells that it was the bound that
+// refused. The parser's other blocks stay far below it.
 //
 // A parser's teardown allocates too (the grammar frees each content model
 // through a stack it makes), and an exception out of a destructor ends the
@@ -55,12 +55,11 @@ class XmlParseMemory : public xercesc::MemoryManager {
   // The longest token read, in characters: a million stored numbers of the
   // longest text a number is written in, and a third more.
   static constexpr std::size_t kLongestToken = std::size_t{32} << 20;
-  // The largest block: the buffer the parser doubles a token of
-  // kLongestToken characters into (two bytes a character, one more for its
-  // end). A token it refuses is longer than kLongestToken.
-  static constexpr std::size_t kLargestBlock = (2 * kLongestToken + 1) * 2;
 
-  explicit XmlParseMemory(std::size_t limit = std::numeric_limits<std::size_t>::max());
+  // longestToken other than kLongestToken only where a bound's own working
+  // is looked at.
+  explicit XmlParseMemory(std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                          std::size_t longestToken = kLongestToken);
   XmlParseMemory(const XmlParseMemory&) = delete;
   XmlParseMemory& operator=(const XmlParseMemory&) = delete;
   ~XmlParseMemory() override;
@@ -70,6 +69,7 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void deallocate(void* p) override;
 
   std::size_t Limit() const { return m_limit; }
+  std::size_t LongestToken() const { return m_longestToken; }
   // A new limit for what comes; what is held already stays.
   void SetLimit(std::size_t limit) {
     m_limit = limit;
@@ -85,7 +85,7 @@ class XmlParseMemory : public xercesc::MemoryManager {
   // stream tells.
   std::uint64_t RefusedLine() const { return m_refusedLine; }
   // Why a parse that ran out of memory stopped: "a name, value, comment or
-  // text longer than <kLongestToken> characters" past the token bound,
+  // text longer than <LongestToken> characters" past the token bound,
   // "reading the file would take more than <limit> bytes of memory" past
   // the limit, else "out of memory"; Refusal names the file before it, and
   // the line where there is one.
@@ -148,6 +148,11 @@ class XmlParseMemory : public xercesc::MemoryManager {
   Header m_inUse{};
   std::vector<Header*> m_spare;
   std::size_t m_limit;
+  std::size_t m_longestToken;
+  // The buffer the parser doubles a token of m_longestToken characters
+  // into, two bytes a character and one more for its end: a larger block
+  // is asked for a longer token only.
+  std::size_t m_largestBlock;
   std::size_t m_held = 0;  // blocks in use and kept, not those of the reserve
   bool m_limitReached = false;
   bool m_tokenTooLong = false;
