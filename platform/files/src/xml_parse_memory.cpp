@@ -10,6 +10,10 @@ namespace {
 
 // Blocks from this size on are kept; smaller ones are cheap to get anew.
 constexpr std::size_t kKeptFrom = std::size_t{16} << 10;
+// And up to this one, well above an entity's reader: a token's buffer,
+// outgrown as it doubles, goes back at once rather than stay beside the
+// next.
+constexpr std::size_t kKeptUpTo = std::size_t{1} << 20;
 // Enough for the readers of nested entities alive at one time.
 constexpr std::size_t kKeptBlocks = 16;
 // Enough for the stacks the grammar frees its content models through, for
@@ -65,7 +69,7 @@ xercesc::MemoryManager* XmlParseMemory::getExceptionMemoryManager() {
 
 void* XmlParseMemory::allocate(XMLSize_t size) {
   Header* h = nullptr;
-  if (size >= kKeptFrom) {
+  if (size >= kKeptFrom && size <= kKeptUpTo) {
     for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
       if ((*it)->size != size) continue;
       h = *it;
@@ -166,7 +170,7 @@ void XmlParseMemory::deallocate(void* p) {
       m_reserveTop -= InReserveBytes(h->size);
     return;
   }
-  if (h->size >= kKeptFrom && m_spare.size() < kKeptBlocks) {
+  if (h->size >= kKeptFrom && h->size <= kKeptUpTo && m_spare.size() < kKeptBlocks) {
     m_spare.push_back(h);
     return;
   }

@@ -3,8 +3,9 @@
 // reader of some 160 KB for every entity it expands and frees it at the
 // entity's end; handing each such block back to the system and asking for
 // it again costs far more than the expansion itself (most of all under the
-// address sanitizer), so the last few large blocks freed are kept for the
-// next allocation of the same size. The document keeps using the manager:
+// address sanitizer), so the last few large blocks freed (up to a
+// megabyte) are kept for the next allocation of the same size. The
+// document keeps using the manager:
 // it must outlive every document parsed with it. The parser leaves a few
 // blocks behind on some malformed files; whatever is still allocated when
 // the manager goes is freed with it. The blocks kept go back to the system
