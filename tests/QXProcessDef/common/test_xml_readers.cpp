@@ -591,7 +591,7 @@ TEST_F(XmlReaders, ATokenPastTheRootIsRefusedOrReadInBoundedMemory) {
     } else {
       EXPECT_NE(std::string::npos, error.find(c.error)) << error.substr(0, 300);
     }
-    EXPECT_LT(peak.Taken(), static_cast<long long>(12 * longest)) << error.substr(0, 300);
+    EXPECT_LT(peak.Taken(), static_cast<long long>(6 * longest)) << error.substr(0, 300);
     std::filesystem::remove(path);
     EXPECT_EQ("", ReadFile(c.reader, c.reader == kLibrary ? goodLibrary : good));
   }

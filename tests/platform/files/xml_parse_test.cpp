@@ -237,7 +237,7 @@ TEST_F(XmlParse, ATokenPastTheBoundIsRefusedAtItsLine) {
         qx::files::XmlReadBound bound;
         const qxtest::PeakMark peak;
         const XmlParseEnd end = qx::files::ParseWithin(&memory, [&] { p.parse(memory, path, bound); });
-        EXPECT_LT(peak.Taken(), static_cast<long long>(12 * kBound) + (1 << 20));
+        EXPECT_LT(peak.Taken(), static_cast<long long>(6 * kBound) + (1 << 20));
         if (!refused) {
           EXPECT_TRUE(end.parsed()) << end.why;
           continue;
