@@ -70,7 +70,6 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void deallocate(void* p) override;
 
   std::size_t Limit() const { return m_limit; }
-  std::size_t LongestToken() const { return m_longestToken; }
   // A new limit for what comes; what is held already stays.
   void SetLimit(std::size_t limit) {
     m_limit = limit;
@@ -86,7 +85,7 @@ class XmlParseMemory : public xercesc::MemoryManager {
   // stream tells.
   std::uint64_t RefusedLine() const { return m_refusedLine; }
   // Why a parse that ran out of memory stopped: "a name, value, comment or
-  // text longer than <LongestToken> characters" past the token bound,
+  // text longer than <the bound> characters" past the token bound,
   // "reading the file would take more than <limit> bytes of memory" past
   // the limit, else "out of memory"; Refusal names the file before it, and
   // the line where there is one.
