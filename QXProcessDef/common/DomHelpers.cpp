@@ -105,8 +105,6 @@ const XMLCh* AttributeText(DOMNode* node, const char* name) {
   return a ? a->getValue() : nullptr;
 }
 
-bool IsSeparator(XMLCh c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
-
 // The text of the element's text-node children, joined; false when the
 // element has no child at all. A single text child is used in place.
 bool JoinText(DOMNode* element, std::u16string& buffer, std::u16string_view* text) {
@@ -122,18 +120,6 @@ bool JoinText(DOMNode* element, std::u16string& buffer, std::u16string_view* tex
     if (c->getNodeType() == DOMNode::TEXT_NODE) buffer += c->getNodeValue();
   *text = buffer;
   return true;
-}
-
-template <class OnToken>
-void ForEachToken(std::u16string_view text, OnToken on) {
-  std::size_t i = 0, n = text.size();
-  while (i < n) {
-    while (i < n && IsSeparator(text[i])) ++i;
-    if (i >= n) break;
-    std::size_t b = i;
-    while (i < n && !IsSeparator(text[i])) ++i;
-    on(text.substr(b, i - b));
-  }
 }
 
 bool EqualsNoCase(std::u16string_view a, std::string_view b) {
@@ -366,6 +352,15 @@ void DomNonFiniteWatch::Note(DOMNode* element, const char* attribute, std::strin
   w->written_ = written;
 }
 
+ListNumber ReadListNumber(std::u16string_view token, double* value) {
+  const double v = qx::ReadDecimal(token);
+  *value = 0.0;
+  if (!std::isfinite(v)) return ListNumber::kBeyondRange;
+  if (v == 0.0 && !OnlyUnits(token, "0.")) return ListNumber::kMissing;
+  *value = v;
+  return ListNumber::kNumber;
+}
+
 HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::vector<char>* missing) {
   if (values == nullptr || missing == nullptr) return E_FAIL;
   values->clear();
@@ -374,13 +369,13 @@ HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::ve
   std::u16string_view text;
   if (!JoinText(element, buffer, &text)) return E_FAIL;
   try {
-    ForEachToken(text, [&](std::u16string_view token) {
-      const double v = qx::ReadDecimal(token);
-      const bool bad = (v == 0.0 && !OnlyUnits(token, "0.")) || !std::isfinite(v);
-      if (!std::isfinite(v) && t_watch != nullptr)
+    ForEachListToken(text, [&](std::u16string_view token) {
+      double v = 0.0;
+      const ListNumber read = ReadListNumber(token, &v);
+      if (read == ListNumber::kBeyondRange && t_watch != nullptr)
         DomNonFiniteWatch::Note(element, nullptr, qx::XmlToUtf8(std::u16string(token).c_str()), false);
-      values->push_back(bad ? 0.0 : v);
-      missing->push_back(bad ? 1 : 0);
+      values->push_back(v);
+      missing->push_back(read == ListNumber::kNumber ? 0 : 1);
     });
   } catch (const std::bad_alloc&) {
     // Memory that ran out is said as such, never taken for values that do
@@ -406,7 +401,7 @@ HRESULT DomReadBoolList(DOMNode* element, std::vector<char>* values, std::vector
   static constexpr std::string_view kTrue[] = {"yes", "y", "true", "t", "on", "1"};
   static constexpr std::string_view kFalse[] = {"no", "n", "false", "f", "off", "0"};
   try {
-    ForEachToken(text, [&](std::u16string_view token) {
+    ForEachListToken(text, [&](std::u16string_view token) {
       char verdict = 1, bad = 1;
       for (auto w : kTrue)
         if (EqualsNoCase(token, w)) bad = 0;
@@ -465,7 +460,10 @@ HRESULT DomGetAttributeString(DOMNode* node, const char* name, std::string* out)
 }
 
 HRESULT DomGetAttributeLong(DOMNode* node, const char* name, long* out) {
-  const XMLCh* t = AttributeText(node, name);
+  return DomReadLong(AttributeText(node, name), out);
+}
+
+HRESULT DomReadLong(const XMLCh* t, long* out) {
   if (t == nullptr || out == nullptr) return E_FAIL;
   std::string s;
   Narrow(t, std::char_traits<XMLCh>::length(t), s);

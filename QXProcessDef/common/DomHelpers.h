@@ -9,6 +9,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/hresult.h"
@@ -45,6 +46,27 @@ void DomRemoveAttributes(xercesc::DOMNode* element, std::initializer_list<const 
 // Removes (and releases) every child element of that name.
 void DomRemoveChildElements(xercesc::DOMNode* parent, const char* name);
 
+// The tokens of a number or verdict list's text, in order: the text split
+// at blanks, commas, tabs and line feeds.
+template <class OnToken>
+void ForEachListToken(std::u16string_view text, OnToken on) {
+  const auto separator = [](char16_t c) { return c == u' ' || c == u',' || c == u'\t' || c == u'\n'; };
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    while (i < n && separator(text[i])) ++i;
+    if (i >= n) break;
+    const std::size_t b = i;
+    while (i < n && !separator(text[i])) ++i;
+    on(text.substr(b, i - b));
+  }
+}
+// One token of a number list as DomReadDoubleList reads it into *value (0
+// for a missing value): a number, a missing value, or a number beyond the
+// range of a double (missing too).
+enum class ListNumber { kNumber, kMissing, kBeyondRange };
+ListNumber ReadListNumber(std::u16string_view token, double* value);
+
 // The numbers of the element's text-node children (joined in order; CDATA,
 // comments and elements are skipped), split at blanks, commas, tabs and line
 // feeds. A token is missing (flag 1, value 0) when it reads as 0 but holds a
@@ -72,6 +94,8 @@ HRESULT DomGetAttributeString(xercesc::DOMNode* node, const char* name, std::str
 // character other than '0' (*out 0). The empty text gives 0 and S_OK.
 // Values beyond 32 bits are held at the 32-bit limits.
 HRESULT DomGetAttributeLong(xercesc::DOMNode* node, const char* name, long* out);
+// An attribute's text (null: absent) read as DomGetAttributeLong reads it.
+HRESULT DomReadLong(const XMLCh* text, long* out);
 // The same for a double; a zero may hold '0', '.' and '-'. An infinity or
 // NaN is unreadable (E_FAIL, *out 0).
 HRESULT DomGetAttributeDouble(xercesc::DOMNode* node, const char* name, double* out);

@@ -1,5 +1,8 @@
 #include "common/UnreadableFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 
@@ -9,6 +12,14 @@ std::string UnreadableFileReason(const std::string& path) {
   std::string why;
   const qx::files::FileDescriptor fd(qx::files::OpenRegularFile(path, &why));
   return fd ? std::string() : path + ": " + why;
+}
+
+std::string OversizedFileReason(const std::string& path, std::uintmax_t most, const char* kind) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error || bytes <= most) return {};
+  return path + ": the file holds " + std::to_string(bytes) + " bytes, more than the " + std::to_string(most) +
+         " bytes " + kind + " may hold";
 }
 
 std::string CannotOpenMessage(const char* words, const std::string& path) {

@@ -303,9 +303,10 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
   const auto outOfMemory = [&]() {
     if (!measure.refusal.empty()) return measured();
     bound.expansions = 0;
-    bound.refusal = memory.LimitReached() ? file + ": reading its document type would take more than " +
-                                                std::to_string(kXmlMaxDocumentTypeMemory) + " bytes of memory"
-                                          : memory.Refusal(file);
+    bound.refusal = memory.LimitReached() && !memory.TokenTooLong()
+                        ? file + ": reading its document type would take more than " +
+                              std::to_string(kXmlMaxDocumentTypeMemory) + " bytes of memory"
+                        : memory.Refusal(file);
     return bound;
   };
   const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {

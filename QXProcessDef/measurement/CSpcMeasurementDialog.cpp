@@ -1,5 +1,6 @@
 #include "measurement/CSpcMeasurementDialog.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -158,5 +159,33 @@ void CSpcMeasurementDialog::OnOK() {
     text.Format("%d SPC measurements could not be created.", failed);
     ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
   }
+  SayLeftOut(items);
   EndDialog(IDOK);
+}
+
+void CSpcMeasurementDialog::SayLeftOut(const std::vector<int>& items) {
+  std::vector<int> measurements;
+  for (int item : items) {
+    const int index = static_cast<int>(m_list.GetItemData(item));
+    // Entries of one name carry the same measurement.
+    if (std::find(measurements.begin(), measurements.end(), index) == measurements.end())
+      measurements.push_back(index);
+  }
+  std::sort(measurements.begin(), measurements.end());
+  std::string text;
+  long count = 0;
+  std::size_t named = 0;
+  for (int index : measurements) {
+    const CSpcSaxHandler::LeftOut* left = m_reader.LeftOutOf(index);
+    if (!left) continue;
+    count += left->count;
+    for (const std::string& line : left->first)
+      if (named++ < kShownReports) text += "\n" + line;
+  }
+  if (count == 0) return;
+  text = std::string(m_xmlFileName.GetString()) +
+         ": these lines and values of the imported measurements are left out of their evaluation:" + text;
+  if (count > static_cast<long>(std::min(named, kShownReports)))
+    text += "\n(" + std::to_string(count) + " in all)";
+  ::MessageBox(nullptr, text.c_str(), "SPC Measurement", MB_OK | MB_ICONINFORMATION);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // "SPC Measurement": lists the measurements of a quality-data file that fit
 // the parent (every one under a part, the value measurements under an
-// assembly) and creates a node for each selected one.
+// assembly) and creates a node for each selected one, then says what the
+// file's subgroups give the evaluation of them that it leaves out.
+#include <vector>
+
 #include "afx/controls.h"
 #include "afx/dialog.h"
 #include "com/ptr.h"
@@ -37,6 +40,9 @@ class CSpcMeasurementDialog : public CDialog {
 
  private:
   void EnableSelectionButtons(BOOL enable);
+  // After the import: a notice of what the evaluation leaves out of the
+  // values of the measurements the list items chose, the first few named.
+  void SayLeftOut(const std::vector<int>& items);
 
   CComPtr<IProcessViewManager> m_view;
   CComPtr<IAPElement> m_parent;

@@ -7,15 +7,19 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "common/DecimalNumber.h"
+#include "common/DomHelpers.h"
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
 #include "files/regular_file.h"
+#include "files/unicode_text.h"
 #include "files/xml_file_source.h"
 #include "files/xml_parse.h"
 #include "files/xml_parse_memory.h"
@@ -30,6 +34,42 @@ bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n'
 std::string Attribute(xercesc::AttributeList& attributes, const char* name) {
   return qx::XmlToUtf8(attributes.getValue(qx::XmlText(name)));
 }
+
+// A token of the file as a notice quotes it.
+std::string Quoted(std::u16string_view token) {
+  constexpr std::size_t kShown = 40;
+  const bool cut = token.size() > kShown;
+  std::string quoted(1, '"');
+  quoted += qx::files::Utf8FromUtf16(cut ? token.substr(0, kShown) : token);
+  quoted += cut ? "...\"" : "\"";
+  return quoted;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The first number of the text written with a decimal comma, as "50,014":
+// digits on both sides of a comma; empty when there is none.
+std::u16string_view CommaBetweenDigits(std::u16string_view text) {
+  const auto figure = [](char16_t c) { return IsDigit(c) || c == u'.'; };
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != u',' || !IsDigit(text[i - 1]) || !IsDigit(text[i + 1])) continue;
+    std::size_t b = i, e = i + 1;
+    while (b > 0 && figure(text[b - 1])) --b;
+    while (e < text.size() && figure(text[e])) ++e;
+    return text.substr(b, e - b);
+  }
+  return {};
+}
+
+// The import's parser: a number list is read from text alone, as the
+// evaluation reads it, so a CDATA section reaches no handler.
+class TextOnlyParser : public qx::XmlDefaultLimited<xercesc::SAXParser> {
+ public:
+  using XmlDefaultLimited::XmlDefaultLimited;
+  void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override {
+    if (!cdataSection) XmlDefaultLimited::docCharacters(chars, length, cdataSection);
+  }
+};
 
 }  // namespace
 
@@ -47,6 +87,22 @@ void CSpcSaxHandler::Reset() {
   messages.clear();
   locator = nullptr;  // the next parse hands its own
   hasErrors = false;
+  xyzDepth = valueDepth = subgroupDepth = valuesDepth = 0;
+  valueLine = subgroupLine = 0;
+  valueName.clear();
+  subgroupSize = 0;
+  sized = false;
+  subgroups = 0;
+  subgroupHasValues = false;
+  valuesText.clear();
+  valuesHadChild = false;
+  valuesLine = 0;
+  leftOut.clear();
+}
+
+const CSpcSaxHandler::LeftOut* CSpcSaxHandler::LeftOutOf(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= leftOut.size() || leftOut[index].count == 0) return nullptr;
+  return &leftOut[index];
 }
 
 HRESULT CSpcSaxHandler::GetCount(int* out) const {
@@ -121,6 +177,70 @@ void CSpcSaxHandler::ReadPoint(xercesc::AttributeList& attributes, const char* a
 
 void CSpcSaxHandler::setDocumentLocator(const xercesc::Locator* const locator) { this->locator = locator; }
 
+std::uint64_t CSpcSaxHandler::Line() const { return locator ? locator->getLineNumber() : 0; }
+
+void CSpcSaxHandler::NoteLeftOut(std::uint64_t line, const std::string& what) {
+  const int index = measurementCount - 1;
+  if (index < 0) return;
+  if (leftOut.size() <= static_cast<std::size_t>(index)) leftOut.resize(static_cast<std::size_t>(index) + 1);
+  LeftOut& of = leftOut[static_cast<std::size_t>(index)];
+  if (of.first.size() < kLeftOutKept) of.first.push_back("line " + std::to_string(line) + ": " + what);
+  ++of.count;
+}
+
+void CSpcSaxHandler::BeginValues(xercesc::AttributeList& attributes) {
+  valueDepth = depth;
+  valueName = Attribute(attributes, "name");
+  subgroups = 0;
+  valueLine = Line();
+  sized = SUCCEEDED(DomReadLong(attributes.getValue(qx::XmlText("sgs")), &subgroupSize));
+}
+
+// The rules of the evaluation (CSpcValueMeas::ReadSubgroups): a subgroup of
+// no values, of another number of values than the declared size, or of
+// only missing values is removed; a missing value of a kept one is not
+// taken; a number beyond the range of numbers fails the measurement.
+void CSpcSaxHandler::EndSubgroupValues() {
+  const std::u16string_view text(valuesText);
+  const std::string subgroup = "subgroup " + std::to_string(subgroups) + " of \"" + valueName + "\"";
+  const auto lineOf = [&](std::u16string_view token) {
+    return valuesLine + static_cast<std::uint64_t>(std::count(text.data(), token.data(), u'\n'));
+  };
+  long tokens = 0, missing = 0;
+  std::vector<std::u16string_view> notNumbers;
+  ForEachListToken(text, [&](std::u16string_view token) {
+    ++tokens;
+    double value = 0.0;
+    const ListNumber read = ReadListNumber(token, &value);
+    if (read == ListNumber::kNumber) return;
+    ++missing;
+    if (read == ListNumber::kBeyondRange) {
+      NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " is beyond the range of numbers: \"" + valueName +
+                                     "\" cannot be evaluated");
+    } else if (notNumbers.size() < kLeftOutKept) {
+      notNumbers.push_back(token);
+    }
+  });
+  if (!sized) return;
+  const std::string removed = ": the subgroup is left out";
+  if (tokens == 0 && !valuesHadChild) {
+    NoteLeftOut(valuesLine, subgroup + " has an empty vals element: \"" + valueName + "\" cannot be evaluated");
+  } else if (tokens == 0) {
+    NoteLeftOut(valuesLine, subgroup + " holds no values" + removed);
+  } else if (tokens != subgroupSize) {
+    std::string why = subgroup + " holds " + std::to_string(tokens) + (tokens == 1 ? " value" : " values") +
+                      ", its size is " + std::to_string(subgroupSize);
+    if (const std::u16string_view comma = CommaBetweenDigits(text); !comma.empty())
+      why += " (" + Quoted(comma) + " is read as several values: a comma separates values)";
+    NoteLeftOut(valuesLine, why + removed);
+  } else if (missing == tokens) {
+    NoteLeftOut(valuesLine, subgroup + " holds only missing values" + removed);
+  } else {
+    for (std::u16string_view token : notNumbers)
+      NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " is not a number: the value is left out");
+  }
+}
+
 void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& attributes) {
   if (depth++ == 0 && !qx::XmlNameEquals(name, "zelquality")) {
     RaiseError(qx::XmlToUtf8(name) + " is not a quality-data file's root: zelquality expected");
@@ -151,6 +271,36 @@ void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& att
     ReadPoint(attributes, "xyz", 3 * anchorCount);
     ++anchorCount;
   }
+  // The subgroups the evaluation reads: the sg children of the measurement's
+  // spcvalue, or of an spcxyz's components, each with its first vals.
+  if (xyz) {
+    xyzDepth = depth;
+  } else if (value || (xyzDepth > 0 && depth == xyzDepth + 1 && qx::XmlNameEquals(name, "spcvalue"))) {
+    BeginValues(attributes);
+  } else if (valueDepth > 0 && depth == valueDepth + 1 && qx::XmlNameEquals(name, "sg")) {
+    subgroupDepth = depth;
+    subgroupLine = Line();
+    subgroupHasValues = false;
+    // Without a size no subgroup is taken: said once, where there are some.
+    if (++subgroups == 1 && !sized)
+      NoteLeftOut(valueLine, "\"" + valueName + "\" has no subgroup size (sgs) that reads as a whole number: none " +
+                                 "of its values is taken");
+  } else if (subgroupDepth > 0 && depth == subgroupDepth + 1 && !subgroupHasValues &&
+             qx::XmlNameEquals(name, "vals")) {
+    subgroupHasValues = true;
+    valuesDepth = depth;
+    valuesText.clear();
+    valuesHadChild = false;
+    valuesLine = Line();
+  } else if (valuesDepth > 0 && depth == valuesDepth + 1) {
+    valuesHadChild = true;
+  }
+}
+
+void CSpcSaxHandler::characters(const XMLCh* chars, XMLSize_t length) {
+  if (valuesDepth == 0 || depth != valuesDepth || nested != 0) return;
+  valuesText.append(chars, length);
+  valuesHadChild = true;
 }
 
 void CSpcSaxHandler::EndMeasurement(int anchorKind) {
@@ -161,10 +311,24 @@ void CSpcSaxHandler::EndMeasurement(int anchorKind) {
 }
 
 void CSpcSaxHandler::endElement(const XMLCh* name) {
-  --depth;
+  const int closed = depth--;
   if (nested > 0) {
     --nested;
     return;
+  }
+  if (closed == valuesDepth) {
+    EndSubgroupValues();
+    valuesDepth = 0;
+    valuesText.clear();
+  } else if (closed == subgroupDepth) {
+    if (!subgroupHasValues)
+      NoteLeftOut(subgroupLine, "subgroup " + std::to_string(subgroups) + " of \"" + valueName +
+                                    "\" has no vals element: \"" + valueName + "\" cannot be evaluated");
+    subgroupDepth = 0;
+  } else if (closed == valueDepth) {
+    valueDepth = 0;
+  } else if (closed == xyzDepth) {
+    xyzDepth = 0;
   }
   if (qx::XmlNameEquals(name, "spcxyz")) {
     EndMeasurement(kOneAnchor);
@@ -239,7 +403,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
     xercesc::SecurityManager security;
     security.setEntityExpansionLimit(bound.expansions);
-    qx::files::XmlMemoryParser<qx::XmlDefaultLimited<xercesc::SAXParser>> parser(&memory);
+    qx::files::XmlMemoryParser<TextOnlyParser> parser(&memory);
     // The quality-data document's rule: an internal subset alone is
     // validated against, so that the import takes no file the document
     // refuses.
@@ -262,6 +426,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (!exceeded.empty()) return refuse(exceeded);
   if (stopped != qx::files::XmlRootStop::kNone)
     return refuse(file + ": " + qx::files::XmlRootRefusal(stopped, qx::spc::kQualityRootBounds));
+  if (end.kind == qx::files::XmlParseEnd::Kind::kPastLimit) return refuse(memory.Refusal(file));
   if (!end.parsed()) return refuse(file + ": " + end.why);
   return handler->HasErrors() ? E_FAIL : S_OK;
 }

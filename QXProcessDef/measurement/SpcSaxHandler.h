@@ -7,8 +7,17 @@
 // HasErrors; so do a root other than zelquality, a point that is not three
 // numbers, and a measurement nested in another (the components of an spcxyz
 // aside), which is left out.
+//
+// The handler also reads the subgroups of each measurement (those of a
+// top-level spcvalue, and of the components of an spcxyz) as the
+// evaluation will, to say what the evaluation leaves out of them: a
+// subgroup line that holds no values, another number of values than its
+// size or only missing values, a value that is not a number, and a size
+// that does not read.
 #include <xercesc/sax/HandlerBase.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +44,16 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   HRESULT GetKind(int index, int* out) const;
   HRESULT GetAnchorKind(int index, int* out) const;
   HRESULT GetValues(int index, double out[6]) const;
+  // What the evaluation leaves out of one measurement's values: the first
+  // kLeftOutKept of them, each "line <n>: <what and why>" in file order, and
+  // how many there are.
+  struct LeftOut {
+    std::vector<std::string> first;
+    long count = 0;
+  };
+  static constexpr std::size_t kLeftOutKept = 10;
+  // Of the measurement at index; null when it leaves nothing out.
+  const LeftOut* LeftOutOf(int index) const;
   // Reads a point: exactly three decimal numbers separated by commas,
   // blanks, tabs or line feeds, separators around them ignored. False (out
   // untouched) for anything else.
@@ -43,6 +62,8 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   void setDocumentLocator(const xercesc::Locator* const locator) override;
   void startElement(const XMLCh* name, xercesc::AttributeList& attributes) override;
   void endElement(const XMLCh* name) override;
+  // Only the text of a subgroup's values is kept.
+  void characters(const XMLCh* chars, XMLSize_t length) override;
   void warning(const xercesc::SAXParseException& e) override;
   void error(const xercesc::SAXParseException& e) override;
   void fatalError(const xercesc::SAXParseException& e) override;
@@ -56,6 +77,13 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   // keeps the zeros, a malformed one is an error naming the measurement.
   void ReadPoint(xercesc::AttributeList& attributes, const char* attribute, int slot);
   void RaiseError(const std::string& message);
+  // The line the parser is at; 0 without a locator.
+  std::uint64_t Line() const;
+  // A spcvalue whose subgroups are read begins.
+  void BeginValues(xercesc::AttributeList& attributes);
+  // The values of a subgroup end: what of them is left out is noted.
+  void EndSubgroupValues();
+  void NoteLeftOut(std::uint64_t line, const std::string& what);
 
   int measurementCount = 0;  // names collected
   int anchorCount = 0;       // anchors of the current value measurement, 0 to 2
@@ -71,6 +99,24 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   CIntTupleArray kinds;            // kXyz or kValue
   CStringTupleArray names;
   CIntTupleArray anchorKinds;      // kOneAnchor or kTwoAnchors
+  // The subgroups being read: the depths of the open spcxyz, spcvalue, sg
+  // and vals (0: none open), the spcvalue's name and size, its subgroups so
+  // far, and the text of the values with the line it begins on.
+  int xyzDepth = 0;
+  int valueDepth = 0;
+  int subgroupDepth = 0;
+  int valuesDepth = 0;
+  std::string valueName;
+  long subgroupSize = 0;
+  bool sized = false;
+  int subgroups = 0;
+  std::uint64_t valueLine = 0;
+  std::uint64_t subgroupLine = 0;
+  bool subgroupHasValues = false;
+  std::u16string valuesText;
+  bool valuesHadChild = false;  // text or an element: the evaluation then reads the vals
+  std::uint64_t valuesLine = 0;
+  std::vector<LeftOut> leftOut;  // by measurement index, as far as one leaves something out
 };
 
 // Parses a local file with the handler, loading nothing external (no DTD,

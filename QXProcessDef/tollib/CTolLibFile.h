@@ -38,6 +38,9 @@ class CTolLibFile {
   // bytes: a validated library's DOM takes some twenty bytes for each byte
   // of the file, and a parse that takes far more than that is stopped.
   static std::size_t ParseMemoryLimit(std::uintmax_t fileBytes);
+  // The largest library file read, so that what its parse may take is
+  // bounded whatever file is named.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
 
   explicit CTolLibFile(CTolLibDialog* dialog);
   ~CTolLibFile();

@@ -227,6 +227,11 @@ HRESULT CTolLibFile::Parse(const char* path) {
     m_unopened = true;
     return E_FAIL;
   }
+  if (const std::string large = qx::OversizedFileReason(file, kMaxFileBytes, "a tolerance library");
+      !large.empty()) {
+    m_errors.AddMessage(large.c_str(), 0);
+    return E_FAIL;
+  }
   LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors, &m_memory);
   qx::XmlDocumentPtr document;
   qx::XmlElementLines lines;
@@ -278,6 +283,10 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     if (stopped != qx::files::XmlRootStop::kNone) {
       m_errors.AddMessage(Format("%s: %s", file, qx::files::XmlRootRefusal(stopped, kRootBounds)).c_str(), 0);
+      return E_FAIL;
+    }
+    if (end.kind == qx::files::XmlParseEnd::Kind::kPastLimit) {
+      m_errors.AddMessage(m_memory.Refusal(file).c_str(), 0);
       return E_FAIL;
     }
     if (!end.parsed()) {

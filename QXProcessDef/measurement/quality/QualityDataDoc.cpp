@@ -139,8 +139,10 @@ HRESULT EvaluateChecked(Kind kind, DOMNode* element, const char* path, const qx:
   return hr;
 }
 
-// Why the document of the file is given up when its memory reached the limit.
+// Why the document of the file is given up when its memory reached the
+// limit, or a token of it the memory's bound.
 std::string MemoryRefusal(const char* path, const qx::files::XmlParseMemory& memory) {
+  if (memory.TokenTooLong()) return memory.Refusal(path ? path : "");
   return Format("%s: reading and evaluating the file would take more than %zu bytes of memory", path ? path : "",
                 memory.Limit());
 }

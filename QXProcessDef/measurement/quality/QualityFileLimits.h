@@ -11,10 +11,9 @@
 // to a limit besides, which only such results reach.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "common/UnreadableFile.h"
 #include "files/xml_root_bound.h"
 
 namespace qx::spc {
@@ -28,11 +27,7 @@ inline constexpr qx::files::XmlRootBounds kQualityRootBounds{};
 // Why the file at path is not read for its size; empty when it is, and
 // when its size cannot be told (the parse then says why).
 inline std::string QualityFileRefusal(const char* path) {
-  std::error_code error;
-  const std::uintmax_t bytes = std::filesystem::file_size(path ? path : "", error);
-  if (error || bytes <= kMaxQualityFileBytes) return {};
-  return std::string(path ? path : "") + ": the file holds " + std::to_string(bytes) + " bytes, more than the " +
-         std::to_string(kMaxQualityFileBytes) + " bytes a quality-data file may hold";
+  return qx::OversizedFileReason(path ? path : "", kMaxQualityFileBytes, "a quality-data file");
 }
 
 }  // namespace qx::spc

@@ -12,11 +12,6 @@ std::size_t XmlReadBound::Take(std::size_t wanted) const {
   return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, m_allowed - m_read));
 }
 
-void XmlReadBound::Count(const unsigned char* bytes, std::size_t n) {
-  if (m_allowed != kUnbounded) m_lines += static_cast<std::uint64_t>(std::count(bytes, bytes + n, '\n'));
-  m_read += n;
-}
-
 XmlFileStream::XmlFileStream(int fd, bool owned, const XMLCh* name, XmlParseMemory* memory, XmlReadBound* bound)
     : XmlParseMemory::Stream(memory), m_fd(fd), m_name(name ? name : u""), m_bound(bound) {
   if (owned) m_owned.reset(fd);
@@ -28,7 +23,9 @@ XMLSize_t XmlFileStream::readBytes(XMLByte* const toFill, const XMLSize_t maxToR
   if (n < 0)
     ThrowXML1(xercesc::XMLPlatformUtilsException, xercesc::XMLExcepts::File_CouldNotReadFromFile, m_name.c_str());
   m_position += static_cast<XMLFilePos>(n);
-  if (m_bound) m_bound->Count(toFill, static_cast<std::size_t>(n));
+  const auto lineFeeds = static_cast<std::uint64_t>(std::count(toFill, toFill + n, '\n'));
+  m_lines += lineFeeds;
+  if (m_bound) m_bound->Count(static_cast<std::size_t>(n), lineFeeds);
   return static_cast<XMLSize_t>(n);
 }
 

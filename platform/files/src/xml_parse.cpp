@@ -18,7 +18,8 @@ namespace {
 std::string Utf8(const XMLCh* text) { return text ? Utf8FromUtf16(text) : std::string(); }
 
 XmlParseEnd OutOfMemory(const XmlParseMemory* memory) {
-  if (memory && memory->LimitReached()) return {XmlParseEnd::Kind::kPastLimit, memory->Reason()};
+  if (memory && memory->LimitReached())
+    return {XmlParseEnd::Kind::kPastLimit, memory->Reason(), memory->RefusedLine()};
   return {XmlParseEnd::Kind::kOutOfMemory, "out of memory"};
 }
 

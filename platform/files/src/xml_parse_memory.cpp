@@ -3,12 +3,17 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <cstdint>
 #include <new>
 
 namespace {
 
 // Blocks from this size on are kept; smaller ones are cheap to get anew.
 constexpr std::size_t kKeptFrom = std::size_t{16} << 10;
+// And up to this one, well above an entity's reader: a token's buffer,
+// outgrown as it doubles, goes back at once rather than stay beside the
+// next.
+constexpr std::size_t kKeptUpTo = std::size_t{1} << 20;
 // Enough for the readers of nested entities alive at one time.
 constexpr std::size_t kKeptBlocks = 16;
 // Enough for the stacks the grammar frees its content models through, for
@@ -22,8 +27,11 @@ namespace qx::files {
 // The reserve is aligned for headers as any block of operator new[] is.
 static_assert(alignof(std::max_align_t) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-XmlParseMemory::XmlParseMemory(std::size_t limit)
-    : m_limit(limit), m_reserve(new std::byte[kReserveBytes]) {
+XmlParseMemory::XmlParseMemory(std::size_t limit, std::size_t longestToken)
+    : m_limit(limit),
+      m_longestToken(longestToken),
+      m_largestBlock(longestToken > (SIZE_MAX / 2 - 1) / 2 ? SIZE_MAX : (2 * longestToken + 1) * 2),
+      m_reserve(new std::byte[kReserveBytes]) {
   m_inUse.prev = m_inUse.next = &m_inUse;
   m_spare.reserve(kKeptBlocks);
 }
@@ -61,7 +69,7 @@ xercesc::MemoryManager* XmlParseMemory::getExceptionMemoryManager() {
 
 void* XmlParseMemory::allocate(XMLSize_t size) {
   Header* h = nullptr;
-  if (size >= kKeptFrom) {
+  if (size >= kKeptFrom && size <= kKeptUpTo) {
     for (auto it = m_spare.begin(); it != m_spare.end(); ++it) {
       if ((*it)->size != size) continue;
       h = *it;
@@ -72,13 +80,17 @@ void* XmlParseMemory::allocate(XMLSize_t size) {
   if (!h) {
     if (size > static_cast<XMLSize_t>(-1) - sizeof(Header)) throw xercesc::OutOfMemoryException();
     if (m_tearingDown == 0) {
+      if (size > m_largestBlock) {
+        m_tokenTooLong = true;
+        Refuse();
+      }
       // The blocks kept go before the limit refuses.
       // A limit lowered below what is held leaves no room.
       const auto noRoom = [&] { return m_held > m_limit || size > m_limit - m_held; };
       while (noRoom() && !m_spare.empty()) DropKept();
       if (noRoom()) {
         m_limitReached = true;
-        throw xercesc::OutOfMemoryException();
+        Refuse();
       }
     }
     h = FromSystem(size);
@@ -128,9 +140,22 @@ bool XmlParseMemory::InReserve(const Header* h) const {
   return at >= m_reserve.get() && at < m_reserve.get() + kReserveBytes;
 }
 
+void XmlParseMemory::Refuse() {
+  m_refusedLine = 0;
+  for (const Stream* s = m_streams; s && m_refusedLine == 0; s = s->m_next) m_refusedLine = s->Line();
+  throw xercesc::OutOfMemoryException();
+}
+
 std::string XmlParseMemory::Reason() const {
+  if (m_tokenTooLong)
+    return "a name, value, comment or text longer than " + std::to_string(m_longestToken) + " characters";
   if (!m_limitReached) return "out of memory";
   return "reading the file would take more than " + std::to_string(m_limit) + " bytes of memory";
+}
+
+std::string XmlParseMemory::Refusal(const std::string& path) const {
+  if (LimitReached() && m_refusedLine > 0) return path + ":" + std::to_string(m_refusedLine) + ": " + Reason();
+  return path + ": " + Reason();
 }
 
 void XmlParseMemory::deallocate(void* p) {
@@ -145,7 +170,7 @@ void XmlParseMemory::deallocate(void* p) {
       m_reserveTop -= InReserveBytes(h->size);
     return;
   }
-  if (h->size >= kKeptFrom && m_spare.size() < kKeptBlocks) {
+  if (h->size >= kKeptFrom && h->size <= kKeptUpTo && m_spare.size() < kKeptBlocks) {
     m_spare.push_back(h);
     return;
   }

@@ -262,9 +262,15 @@ bool HoldsNonFinite(std::string_view s) {
   return false;
 }
 
+// A text of the file as a message quotes it: its first characters.
+std::string Shown(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+}
+
 std::string Bad(const char* key, const std::string& value) {
-  std::string v = value.size() > 40 ? value.substr(0, 40) + "..." : value;
-  return std::string("bad value of '") + key + "': \"" + v + "\"" + (HoldsNonFinite(value) ? " (no finite number)" : "");
+  return std::string("bad value of '") + key + "': \"" + Shown(value) + "\"" +
+         (HoldsNonFinite(value) ? " (no finite number)" : "");
 }
 
 }  // namespace
@@ -649,20 +655,20 @@ class PdoHandler final : public DefaultHandler {
     int line = Line();
     Narrow(qname, tag_);
     if (depth_ == 0) {
-      if (tag_ != "pdo") Stop(line, "not a process document (root element <" + tag_ + ">)");
+      if (tag_ != "pdo") Stop(line, "not a process document (root element <" + Shown(tag_) + ">)");
       sawRoot = true;
       rootLine = line;
       Record r;
       Fill(r, attrs, line);
       const std::string* version = r.Find("version");
       if (!version || *version != "1")
-        Stop(line, "unsupported process document version \"" + (version ? *version : std::string()) + "\"");
+        Stop(line, "unsupported process document version \"" + (version ? Shown(*version) : std::string()) + "\"");
       ReadIds(r, "roots", roots);
       ReadIds(r, "defaults", defaults);
       ReadIds(r, "libraryDefaults", libraryDefaults);
       ctx_.Text(r, "assemblyDirectory", assemblyDirectory);
     } else if (depth_ == 1) {
-      if (tag_ != "e") Stop(line, "unexpected element <" + tag_ + ">");
+      if (tag_ != "e") Stop(line, "unexpected element <" + Shown(tag_) + ">");
       record_.tag = tag_;
       record_.subCount = 0;
       Fill(record_, attrs, line);
@@ -673,7 +679,7 @@ class PdoHandler final : public DefaultHandler {
       s.subCount = 0;
       Fill(s, attrs, line);
     } else {
-      Stop(line, "unexpected element <" + tag_ + ">");
+      Stop(line, "unexpected element <" + Shown(tag_) + ">");
     }
     ++depth_;
   }
@@ -731,7 +737,7 @@ class PdoHandler final : public DefaultHandler {
     const std::string* id = record_.Find("id");
     if (!kind) Stop(record_.line, "element without a kind");
     const KindInfo* info = FindKindByTag(*kind);
-    if (!info) Stop(record_.line, "unknown element kind \"" + *kind + "\"");
+    if (!info) Stop(record_.line, "unknown element kind \"" + Shown(*kind) + "\"");
     std::uint32_t fileId = 0;
     if (!id || !ctx_.ParseIds(*id, ids_) || ids_.size() != 1 || ids_[0] == 0)
       Stop(record_.line, "element without a valid id");
@@ -758,6 +764,11 @@ class PdoHandler final : public DefaultHandler {
 // to 8 bytes a character).
 constexpr qx::files::XmlRootBounds kRootBounds{4096, std::uint64_t{1} << 20};
 
+// The streamed read keeps nothing of the text but the element it is on:
+// the parser's buffers for its longest token (a million stored numbers
+// take some 150 MB) and little else, whatever the document's size.
+constexpr std::size_t kParseMemoryBytes = std::size_t{256} << 20;
+
 // Keeps the parser's library initialised for as long as it is used.
 struct XercesScope {
   XercesScope() { XMLPlatformUtils::Initialize(); }
@@ -780,7 +791,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   PdoHandler handler(this, ctx);
   {
     XercesScope xerces;
-    qx::files::XmlParseMemory memory;
+    qx::files::XmlParseMemory memory(kParseMemoryBytes);
     qx::files::XmlReadBound bound;
     qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
     try {
@@ -798,8 +809,10 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
         reader.setLexicalHandler(&handler);
         reader.setEntityResolver(&handler);
         if (fd < 0) {
-          // A text in memory is measured already.
+          // A text in memory is measured already; it outlives the parse,
+          // which reads it in place rather than take a copy of it.
           MemBufInputSource in(reinterpret_cast<const XMLByte*>(data), size, "pdo", false, &memory);
+          in.setCopyBufToStream(false);
           reader.parse(in);
           return;
         }
@@ -812,7 +825,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       else if (stopped != qx::files::XmlRootStop::kNone)
         ctx.Fail(boundedLine, qx::files::XmlRootRefusal(stopped, kRootBounds));
       else if (!end.parsed())
-        ctx.Fail(0, end.why);
+        ctx.Fail(static_cast<int>(std::min<std::uint64_t>(end.line, INT_MAX)), end.why);
     } catch (const qx::procmodel::Stop&) {
       // the context holds the reason
     }

@@ -7,6 +7,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -538,6 +539,91 @@ TEST_F(XmlReaders, AFirstTokenOfAnyLengthIsRefusedInBoundedMemory) {
       }
       EXPECT_LT(peak.Taken(), 32ll << 20) << error.substr(0, 300);
     }
+}
+
+// A token past the root's start tag of twice the longest the parse memory
+// takes, in each reader (the kinds of token, one by one, at the parse
+// memory: xml_parse_test.cpp): the document reader refuses it once it has
+// read that far, naming the line and the bound, in memory of a few times
+// the bound; a library that large is refused for its size, unread, and the
+// longest token its largest file holds is read within its memory. After
+// each, the reader reads a good file.
+TEST_F(XmlReaders, ATokenPastTheRootIsRefusedOrReadInBoundedMemory) {
+  const std::size_t longest = qx::files::XmlParseMemory::kLongestToken;
+  const std::string bound = "a name, value, comment or text longer than " + std::to_string(longest) + " characters";
+  const std::string doc = "<?xml version=\"1.0\"?>\n<pdo version=\"1\" roots=\"1\">\n";
+  const std::string lib =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\n<kyttollib groupcount=\"1\" "
+      "holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\n";
+  const std::string large =
+      "more than the " + std::to_string(CTolLibFile::kMaxFileBytes) + " bytes a tolerance library may hold";
+  const struct {
+    const char* shape;
+    Reader reader;
+    std::string head;
+    std::size_t length;  // of the token, as many more (unwritten) bytes where fill is 0
+    char fill;
+    std::string tail;
+    std::string error;  // part of the reader's error; "" read
+  } cases[] = {
+      {"an assembly's name", kProcessDocument, doc + "<e k=\"assembly\" id=\"1\" name=\"", 2 * longest + 1, 'x',
+       "\"/>\n</pdo>\n", ":3: " + bound},
+      {"a library one byte too large", kLibrary, lib, CTolLibFile::kMaxFileBytes + 1 - lib.size(), 0, "", large},
+      {"a group's name in the largest library", kLibrary, lib + "<featgroup name=\"",
+       CTolLibFile::kMaxFileBytes - lib.size() - 64, 'g', "\"/>\n</kyttollib>\n", ""},
+  };
+  const std::string good = Put("good.pdo", doc + "<e k=\"assembly\" id=\"1\" name=\"A\"/>\n</pdo>\n");
+  const std::string goodLibrary = Put("good.xml", lib + "<featgroup name=\"G\"/>\n</kyttollib>\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    std::string text = c.head;
+    if (c.fill) text.append(c.length, c.fill);
+    text += c.tail;
+    const std::string path = Put(c.reader == kLibrary ? "token.xml" : "token.pdo", text);
+    text = std::string();
+    if (!c.fill) {
+      ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(c.head.size() + c.length)));
+    }
+    const qxtest::PeakMark peak;
+    const std::string error = ReadFile(c.reader, path);
+    if (c.error.empty()) {
+      EXPECT_EQ("", error);
+    } else {
+      EXPECT_NE(std::string::npos, error.find(c.error)) << error.substr(0, 300);
+    }
+    EXPECT_LT(peak.Taken(), static_cast<long long>(6 * longest)) << error.substr(0, 300);
+    std::filesystem::remove(path);
+    EXPECT_EQ("", ReadFile(c.reader, c.reader == kLibrary ? goodLibrary : good));
+  }
+}
+
+// The longest token the system writes: a million stored samples, each of
+// the longest text a number is written in, saved and opened again: all of
+// them come back. (Larger documents of many elements: bench_procmodel.)
+TEST_F(XmlReaders, AMillionStoredSamplesAreSavedAndOpened) {
+  constexpr int kSamples = 1000000;
+  qx::procmodel::Builder b;
+  CComQIPtr<IAPCustomOperation2> op(b.CustomOperation(nullptr, "Gap", 1).p);
+  ASSERT_EQ(S_OK, op->SetNumResultValues(kSamples));
+  double v = -1.2345678901234567e-100;
+  for (int i = 0; i < kSamples; ++i, v = std::nextafter(v, 0.0)) ASSERT_EQ(S_OK, op->SetResultValue(i, v));
+  const double last = std::nextafter(v, -1.0);
+  const std::string path = (folder_ / "samples.pdo").string();
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t{24} * kSamples);
+  CComPtr<IAPDocument> reopened = qx::procmodel::NewDocument();
+  ASSERT_EQ(S_OK, reopened->OpenDocument(path.c_str())) << ReadFile(kProcessDocument, path);
+  CComPtr<IAPNode> gap;
+  ASSERT_EQ(S_OK, reopened->GetNodeWithCompoundName("Process:Gap", &gap));
+  CComQIPtr<IAPCustomOperation2> read(gap.p);
+  int count = 0;
+  double first = 0, end = 0;
+  read->GetNumResultValues(&count);
+  read->GetResultValue(0, &first);
+  read->GetResultValue(kSamples - 1, &end);
+  EXPECT_EQ(kSamples, count);
+  EXPECT_EQ(-1.2345678901234567e-100, first);
+  EXPECT_EQ(last, end);
 }
 
 // Whatever name a save was given, every reader opens that very file: here a

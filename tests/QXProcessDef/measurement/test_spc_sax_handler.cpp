@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/XmlErrorHandler.h"
 #include "common/XmlSupport.h"
 #include "measurement/SpcSaxHandler.h"
+#include "measurement/quality/QualityDataDoc.h"
 
 namespace {
 
@@ -210,6 +214,122 @@ TEST_F(SpcReader, EntitiesThatExpandBeyondReasonAreRefused) {
             E_FAIL);
   EXPECT_TRUE(handler_.HasErrors());
   EXPECT_NE(stderr_.find("entity expansions"), std::string::npos) << stderr_.substr(0, 300);
+}
+
+// The subgroup lines of one measurement, each with what the import says it
+// leaves out of it (nothing: null) and the values the evaluation takes from
+// it. The import names each line and value the evaluation leaves out, with
+// its line, and the evaluation's own figures of the same file agree: the
+// subgroups it removes, the missing values it counts, the mean of what it
+// keeps.
+TEST_F(SpcReader, SaysWhichLinesAndValuesTheEvaluationLeavesOut) {
+  struct Row {
+    const char* line;
+    const char* said;  // after "line <n>: subgroup <k> of "Bore"", or null
+    std::vector<double> kept;
+  } rows[] = {
+      {"<sg><vals>50.010 50.012 50.008 50.011 50.009</vals></sg>", nullptr, {50.010, 50.012, 50.008, 50.011, 50.009}},
+      {"<sg><vals>50.01 50.02 50.03 50.04</vals></sg>", " holds 4 values, its size is 5: the subgroup is left out", {}},
+      {"<sg><vals>1 2 3 4 5 6</vals></sg>", " holds 6 values, its size is 5: the subgroup is left out", {}},
+      {"<sg><vals>50.011, 50.009, 50,014, 50.010, 50.012</vals></sg>",
+       " holds 6 values, its size is 5 (\"50,014\" is read as several values: a comma separates values): the "
+       "subgroup is left out",
+       {}},
+      {"<sg><vals>50.008, ja, 50.010, 50.012, 50.011</vals></sg>", ": \"ja\" is not a number: the value is left out",
+       {50.008, 50.010, 50.012, 50.011}},
+      {"<sg><vals> </vals></sg>", " holds no values: the subgroup is left out", {}},
+      {"<sg><vals>* NA - x *</vals></sg>", " holds only missing values: the subgroup is left out", {}},
+      // Text alone is read: the CDATA section is none of the values.
+      {"<sg><vals><![CDATA[7 7 7 7 7 7]]>50.009 50.011 50.010 50.008 50.012</vals></sg>", nullptr,
+       {50.009, 50.011, 50.010, 50.008, 50.012}},
+      {"<sg><other>1 2</other><vals>50 50 50 <b>9</b>50 50</vals><vals>1</vals></sg>", nullptr, {50, 50, 50, 50, 50}},
+  };
+  std::string xml = "<zelquality>\n<spcvalue name=\"Bore\" sgs=\"5\">\n";
+  for (const Row& r : rows) xml += std::string(r.line) + "\n";
+  // A value on a later line of a subgroup of several lines is named there.
+  xml += "<sg><vals>50.010\n50.011\n?\n50.009\n50.010</vals></sg>\n</spcvalue>\n</zelquality>\n";
+  const int firstLine = 3;
+  const std::string path = ::testing::TempDir() + "/left_out.xml";
+  std::ofstream(path, std::ios::binary) << xml;
+  handler_.Reset();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(SpcParseFile(path.c_str(), &handler_), S_OK);
+  testing::internal::GetCapturedStderr();
+
+  std::vector<std::string> said;
+  long removed = 0, missing = 1, values = 4;
+  double sum = 50.010 + 50.011 + 50.009 + 50.010;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    if (r.said)
+      said.push_back("line " + std::to_string(firstLine + i) + ": subgroup " + std::to_string(i + 1) +
+                     " of \"Bore\"" + r.said);
+    if (r.kept.empty()) ++removed;
+    if (!r.kept.empty()) missing += 5 - static_cast<long>(r.kept.size());
+    for (double v : r.kept) sum += v, ++values;
+  }
+  said.push_back("line " + std::to_string(firstLine + std::size(rows) + 2) + ": subgroup " +
+                 std::to_string(std::size(rows) + 1) + " of \"Bore\": \"?\" is not a number: the value is left out");
+  const CSpcSaxHandler::LeftOut* left = handler_.LeftOutOf(0);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->first, said);
+  EXPECT_EQ(left->count, static_cast<long>(said.size()));
+
+  CQualityDataDoc doc;
+  CXmlErrorHandler errors;
+  ASSERT_EQ(doc.LoadMeasuredData(path.c_str(), &errors), S_OK);
+  qx::XmlDocumentPtr evaluated;
+  doc.GetDocument(&evaluated);
+  auto* bore = static_cast<xercesc::DOMElement*>(evaluated->getElementsByTagName(u"spcvalue")->item(0));
+  auto* histo = static_cast<xercesc::DOMElement*>(bore->getElementsByTagName(u"histo")->item(0));
+  const auto number = [](xercesc::DOMElement* e, const char16_t* name) {
+    return std::stod(qx::XmlToUtf8(e->getAttribute(name)));
+  };
+  EXPECT_EQ(number(bore, u"msg"), removed);
+  EXPECT_EQ(number(bore, u"nsg"), static_cast<double>(std::size(rows)) + 1 - static_cast<double>(removed));
+  EXPECT_EQ(number(histo, u"nm"), missing);
+  EXPECT_EQ(number(histo, u"ns"), values);
+  EXPECT_NEAR(number(histo, u"mn"), sum / static_cast<double>(values), 1e-6);
+  std::remove(path.c_str());
+}
+
+// What leaves a whole measurement unevaluated is said of it, and the
+// components of a coordinate measurement are read as the measurement's
+// own; a clean measurement says nothing. Past the first few, the count.
+TEST_F(SpcReader, SaysWhatLeavesAMeasurementOutAndCountsPastTheFirstFew) {
+  std::string many = "<spcvalue name='Many' sgs='2'>";
+  for (int i = 0; i < 25; ++i) many += "<sg><vals>1</vals></sg>";
+  many += "</spcvalue>";
+  ASSERT_EQ(Parse("<zelquality>\n"
+                  "<spcvalue name='Clean' sgs='2'><sg><vals>1 2</vals></sg></spcvalue>\n"
+                  "<spcvalue name='Unsized' sgs='two'><sg><vals>1 2</vals></sg></spcvalue>\n"
+                  "<spcxyz name='P'><spcvalue name='P x' sgs='2'><sg><vals>1 x</vals></sg></spcvalue>\n"
+                  "<spcvalue name='P y' sgs='2'><sg><vals>1 1e999</vals></sg><sg/><sg><vals/></sg></spcvalue>"
+                  "</spcxyz>\n" +
+                  many + "\n</zelquality>\n"),
+            S_OK);
+  EXPECT_EQ(handler_.LeftOutOf(0), nullptr);
+  const CSpcSaxHandler::LeftOut* unsized = handler_.LeftOutOf(1);
+  ASSERT_NE(unsized, nullptr);
+  EXPECT_EQ(unsized->first, std::vector<std::string>{"line 3: \"Unsized\" has no subgroup size (sgs) that reads as a "
+                                                     "whole number: none of its values is taken"});
+  const CSpcSaxHandler::LeftOut* xyz = handler_.LeftOutOf(2);
+  ASSERT_NE(xyz, nullptr);
+  EXPECT_EQ(xyz->first, (std::vector<std::string>{
+                            "line 4: subgroup 1 of \"P x\": \"x\" is not a number: the value is left out",
+                            "line 5: subgroup 1 of \"P y\": \"1e999\" is beyond the range of numbers: \"P y\" cannot "
+                            "be evaluated",
+                            "line 5: subgroup 2 of \"P y\" has no vals element: \"P y\" cannot be evaluated",
+                            "line 5: subgroup 3 of \"P y\" has an empty vals element: \"P y\" cannot be evaluated",
+                        }));
+  const CSpcSaxHandler::LeftOut* counted = handler_.LeftOutOf(3);
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(counted->count, 25);
+  EXPECT_EQ(counted->first.size(), CSpcSaxHandler::kLeftOutKept);
+  EXPECT_EQ(counted->first.back(), "line 6: subgroup 10 of \"Many\" holds 1 value, its size is 2: the subgroup is "
+                                   "left out");
+  handler_.Reset();
+  EXPECT_EQ(handler_.LeftOutOf(3), nullptr);
 }
 
 }  // namespace

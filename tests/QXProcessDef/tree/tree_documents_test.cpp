@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/xml_parse_memory.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -120,6 +121,30 @@ TEST_F(TreeDocumentsTest, ImportGraftsOnlyTheFirstRoot) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not open the requested PDO document.\n" +
                                                   (dir / "missing.pdo").string() +
                                                   ":0: cannot open the file: No such file or directory"});
+  EXPECT_EQ(Children(asmNode), "Base,Cover,Mount,Asm");
+}
+
+// A document whose later token is past the longest a reader takes is
+// refused by the import, the line and the bound named, once read that far;
+// the tree is as it was and the next import comes in.
+TEST_F(TreeDocumentsTest, AnImportOfATokenPastTheBoundIsRefusedWhereItIs) {
+  const std::size_t longest = qx::files::XmlParseMemory::kLongestToken;
+  const std::string path = (dir / "long.pdo").string();
+  {
+    std::string text = "<?xml version=\"1.0\"?>\n<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" name=\"";
+    text.append(2 * longest + 1, 'x');
+    text += "\"/>\n</pdo>\n";
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  qx::afx::Agent().AnswerFileDialog(path);
+  EXPECT_FALSE(Tree().OnImportDocument(Find("Process/Asm")));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can not open the requested PDO document.\n" + path +
+                                                  ":3: a name, value, comment or text longer than " +
+                                                  std::to_string(longest) + " characters"});
+  EXPECT_EQ(Children(asmNode), "Base,Cover,Mount");
+  fs::remove(path);
+  qx::afx::Agent().AnswerFileDialog(WriteUpdate());
+  EXPECT_TRUE(Tree().OnImportDocument(Find("Process/Asm")));
   EXPECT_EQ(Children(asmNode), "Base,Cover,Mount,Asm");
 }
 

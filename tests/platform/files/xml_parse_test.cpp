@@ -12,11 +12,13 @@
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +178,76 @@ TEST_F(XmlParse, AStreamWithinABoundReadsNoFurther) {
   ::close(folder);
   EXPECT_EQ(Kind::kFailed, end.kind);
   EXPECT_NE(std::string::npos, end.why.find("read")) << end.why;
+}
+
+// A token of each kind after the root's start tag, a few lines down, read
+// by each kind of parser through the readers' one stream: one of the
+// bound's length is read; one of twice it is refused once read that far,
+// the bound and the token's line named, in memory of a few times the bound.
+// (The bound here is one the parser's own blocks, up to the 160 KB of an
+// entity's reader, stay below.)
+TEST_F(XmlParse, ATokenPastTheBoundIsRefusedAtItsLine) {
+  constexpr std::size_t kBound = std::size_t{64} << 10;
+  const struct {
+    const char* token;
+    std::string head, tail;
+    char fill;
+  } tokens[] = {
+      {"an element name", "<", "/>", 'n'},
+      {"an attribute value", "<e a=\"", "\"/>", 'v'},
+      {"a comment", "<!--", "-->", 'c'},
+      {"a text", "", "", 't'},
+      {"a CDATA section", "<![CDATA[", "]]>", 'd'},
+      {"an instruction's data", "<?pi ", "?>", 'i'},
+  };
+  const struct {
+    const char* parser;
+    std::function<void(qx::files::XmlParseMemory&, const std::string&, qx::files::XmlReadBound&)> parse;
+  } parsers[] = {
+      {"SAX2",
+       [](qx::files::XmlParseMemory& memory, const std::string& path, qx::files::XmlReadBound& bound) {
+         qx::files::XmlMemoryParser<xercesc::SAX2XMLReaderImpl> parser(&memory);
+         qx::files::XmlFileSource source(path, &memory, &bound);
+         parser.parse(source);
+       }},
+      {"SAX",
+       [](qx::files::XmlParseMemory& memory, const std::string& path, qx::files::XmlReadBound& bound) {
+         qx::files::XmlMemoryParser<xercesc::SAXParser> parser(&memory);
+         xercesc::HandlerBase handler;
+         parser.setDocumentHandler(&handler);
+         qx::files::XmlFileSource source(path, &memory, &bound);
+         parser.parse(source);
+       }},
+      {"DOM",
+       [](qx::files::XmlParseMemory& memory, const std::string& path, qx::files::XmlReadBound& bound) {
+         qx::files::XmlMemoryParser<xercesc::XercesDOMParser> parser(&memory);
+         qx::files::XmlFileSource source(path, &memory, &bound);
+         parser.parse(source);
+       }},
+  };
+  const ParserLibrary library;
+  for (const auto& t : tokens)
+    for (const std::size_t length : {kBound, 2 * kBound + 1}) {
+      const std::string path = Put("token.xml", "<?xml version=\"1.0\"?>\n<r>\n<e/>" + t.head +
+                                                    std::string(length, t.fill) + t.tail + "\n<e/>\n</r>\n");
+      const bool refused = length > kBound;
+      for (const auto& p : parsers) {
+        SCOPED_TRACE(std::string(t.token) + " of " + std::to_string(length) + ", " + p.parser);
+        qx::files::XmlParseMemory memory(SIZE_MAX, kBound);
+        qx::files::XmlReadBound bound;
+        const qxtest::PeakMark peak;
+        const XmlParseEnd end = qx::files::ParseWithin(&memory, [&] { p.parse(memory, path, bound); });
+        EXPECT_LT(peak.Taken(), static_cast<long long>(6 * kBound) + (1 << 20));
+        if (!refused) {
+          EXPECT_TRUE(end.parsed()) << end.why;
+          continue;
+        }
+        EXPECT_EQ(Kind::kPastLimit, end.kind);
+        EXPECT_TRUE(memory.TokenTooLong());
+        EXPECT_EQ(3u, end.line);
+        EXPECT_EQ(path + ":3: a name, value, comment or text longer than 65536 characters", memory.Refusal(path));
+      }
+    }
 }
 
 }  // namespace

@@ -32,14 +32,18 @@ class XmlReadBound {
   void Lift() { m_allowed = kUnbounded; }
   // The bytes handed to the parser so far.
   std::uint64_t Read() const { return m_read; }
-  // The line the last byte handed while bounded lies on (the parser's own
-  // position is gone once Reached has passed through it).
+  // The line the last byte handed lies on (the parser's own position is
+  // gone once Reached has passed through it).
   std::uint64_t Line() const { return m_lines + 1; }
 
   // What the stream may read of the wanted bytes (at least one); throws
   // Reached when the bound leaves none.
   std::size_t Take(std::size_t wanted) const;
-  void Count(const unsigned char* bytes, std::size_t n);
+  // n bytes more handed, holding that many line feeds.
+  void Count(std::size_t n, std::uint64_t lineFeeds) {
+    m_read += n;
+    m_lines += lineFeeds;
+  }
 
  private:
   static constexpr std::uint64_t kUnbounded = UINT64_MAX;
@@ -60,6 +64,7 @@ class XmlFileStream : public XmlParseMemory::Stream {
   // does; one past the bound throws XmlReadBound::Reached.
   XMLSize_t readBytes(XMLByte* toFill, XMLSize_t maxToRead) override;
   const XMLCh* getContentType() const override { return nullptr; }
+  std::uint64_t Line() const override { return m_lines + 1; }
 
  private:
   int m_fd;
@@ -67,6 +72,7 @@ class XmlFileStream : public XmlParseMemory::Stream {
   std::u16string m_name;  // a source resolved for an entity may go before its stream
   XmlReadBound* m_bound;
   XMLFilePos m_position = 0;
+  std::uint64_t m_lines = 0;  // line feeds handed
 };
 
 }  // namespace qx::files

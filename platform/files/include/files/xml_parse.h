@@ -7,6 +7,7 @@
 // and never the program; so does every other exception of the parser.
 // An exception that is neither (a reader's own, thrown from its handlers
 // or a bounded stream) passes on to the reader, which threw it.
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -18,13 +19,15 @@ struct XmlParseEnd {
   enum class Kind {
     kParsed,
     kOutOfMemory,  // the system had no more
-    kPastLimit,    // the parse memory's limit refused
+    kPastLimit,    // the parse memory's limit or its token bound refused
     kFailed,       // another exception of the parser or the standard library
   };
   Kind kind = Kind::kParsed;
-  // Why it did not parse: "out of memory", "reading the file would take
-  // more than <limit> bytes of memory", or the exception's message.
+  // Why it did not parse: "out of memory", the parse memory's Reason past
+  // its limit or bound, or the exception's message.
   std::string why;
+  // Past the limit or bound: the line the read had reached (0: unknown).
+  std::uint64_t line = 0;
 
   bool parsed() const { return kind == Kind::kParsed; }
   bool outOfMemory() const { return kind == Kind::kOutOfMemory || kind == Kind::kPastLimit; }

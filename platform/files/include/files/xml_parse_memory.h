@@ -3,8 +3,9 @@
 // reader of some 160 KB for every entity it expands and frees it at the
 // entity's end; handing each such block back to the system and asking for
 // it again costs far more than the expansion itself (most of all under the
-// address sanitizer), so the last few large blocks freed are kept for the
-// next allocation of the same size. The document keeps using the manager:
+// address sanitizer), so the last few large blocks freed (up to a
+// megabyte) are kept for the next allocation of the same size. The
+// document keeps using the manager:
 // it must outlive every document parsed with it. The parser leaves a few
 // blocks behind on some malformed files; whatever is still allocated when
 // the manager goes is freed with it. The blocks kept go back to the system
@@ -13,6 +14,14 @@
 // A manager may hold at most a limit of bytes, the blocks kept included:
 // past it, allocate throws the library's OutOfMemoryException, as when the
 // system has no more, and LimitReached tells which it was.
+//
+// Whatever the limit, no block is larger than the buffer of a token of
+// kLongestToken characters: the parser holds each name, attribute value,
+// comment and text in one buffer, which it doubles as it grows, so every
+// token up to the bound is read, and none of twice its length: the read
+// stops within that, in memory of a few times the bound, however long the
+// file makes the token. TokenTooLong tells that it was the bound that
+// refused. The parser's other blocks stay far below it.
 //
 // A parser's teardown allocates too (the grammar frees each content model
 // through a stack it makes), and an exception out of a destructor ends the
@@ -32,6 +41,7 @@
 #include <xercesc/util/BinInputStream.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,7 +53,14 @@ namespace qx::files {
 
 class XmlParseMemory : public xercesc::MemoryManager {
  public:
-  explicit XmlParseMemory(std::size_t limit = std::numeric_limits<std::size_t>::max());
+  // The longest token read, in characters: a million stored numbers of the
+  // longest text a number is written in, and a third more.
+  static constexpr std::size_t kLongestToken = std::size_t{32} << 20;
+
+  // longestToken other than kLongestToken only where a bound's own working
+  // is looked at.
+  explicit XmlParseMemory(std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                          std::size_t longestToken = kLongestToken);
   XmlParseMemory(const XmlParseMemory&) = delete;
   XmlParseMemory& operator=(const XmlParseMemory&) = delete;
   ~XmlParseMemory() override;
@@ -57,13 +74,23 @@ class XmlParseMemory : public xercesc::MemoryManager {
   void SetLimit(std::size_t limit) {
     m_limit = limit;
     m_limitReached = false;
+    m_tokenTooLong = false;
+    m_refusedLine = 0;
   }
-  bool LimitReached() const { return m_limitReached; }
-  // Why a parse that ran out of memory stopped: "reading the file would
-  // take more than <limit> bytes of memory" past the limit, else "out of
-  // memory"; Refusal names the file before it.
+  // The limit or the token bound refused.
+  bool LimitReached() const { return m_limitReached || m_tokenTooLong; }
+  bool TokenTooLong() const { return m_tokenTooLong; }
+  // The line of the file the read had reached when the limit or the bound
+  // refused (that of the stream read last, see Stream::Line); 0 when no
+  // stream tells.
+  std::uint64_t RefusedLine() const { return m_refusedLine; }
+  // Why a parse that ran out of memory stopped: "a name, value, comment or
+  // text longer than <the bound> characters" past the token bound,
+  // "reading the file would take more than <limit> bytes of memory" past
+  // the limit, else "out of memory"; Refusal names the file before it, and
+  // the line where there is one.
   std::string Reason() const;
-  std::string Refusal(const std::string& path) const { return path + ": " + Reason(); }
+  std::string Refusal(const std::string& path) const;
 
   // A stream of the parse, listed with the memory as long as it is open
   // (not listed without a memory).
@@ -72,6 +99,8 @@ class XmlParseMemory : public xercesc::MemoryManager {
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
     ~Stream() override;
+    // The line the last byte read lies on; 0 when the stream does not tell.
+    virtual std::uint64_t Line() const { return 0; }
 
    protected:
     explicit Stream(XmlParseMemory* memory);
@@ -109,6 +138,8 @@ class XmlParseMemory : public xercesc::MemoryManager {
   Header* FromSystem(std::size_t size);
   Header* FromReserve(std::size_t size);
   void DropKept();  // the last block kept goes back to the system
+  // Notes where the read was and throws the parser's OutOfMemoryException.
+  [[noreturn]] void Refuse();
   bool InReserve(const Header* h) const;
   // What a block of that size takes of the reserve, its header included:
   // whole headers, so that the next block is aligned as this one.
@@ -117,8 +148,15 @@ class XmlParseMemory : public xercesc::MemoryManager {
   Header m_inUse{};
   std::vector<Header*> m_spare;
   std::size_t m_limit;
+  std::size_t m_longestToken;
+  // The buffer the parser doubles a token of m_longestToken characters
+  // into, two bytes a character and one more for its end: a larger block
+  // is asked for a longer token only.
+  std::size_t m_largestBlock;
   std::size_t m_held = 0;  // blocks in use and kept, not those of the reserve
   bool m_limitReached = false;
+  bool m_tokenTooLong = false;
+  std::uint64_t m_refusedLine = 0;
   int m_tearingDown = 0;
   Stream* m_streams = nullptr;  // the last made first
   // Handed out from the start on; taken back whole once none of it is in
