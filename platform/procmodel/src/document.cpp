@@ -280,9 +280,8 @@ HRESULT Document::Delete(ElementBase* node) {
   NamesChanged();
   // A deleted feature is no one's default: a new feature of its kind takes
   // the next default listed, or none.
-  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
-    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
-                list->end());
+  defaults_.erase(std::remove_if(defaults_.begin(), defaults_.end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
+                  defaults_.end());
   for (const auto& [d, g] : references)
     if (d->DropReference(g) && d->kind() == Kind::Constraint &&
         std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
@@ -809,34 +808,45 @@ HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
   return S_OK;
 }
 
-bool Document::InTree(ElementBase* node) const {
-  // Up the parents to a root; a node shared by several parents is met once.
-  std::vector<ElementBase*> stack{node};
+std::vector<ElementBase*> Document::LibraryDefaults() const {
+  // Depth first in child order; a class outside the tree (cut and waiting
+  // to be pasted) is no default of the library; placed again, it is.
+  std::vector<ElementBase*> out;
+  std::vector<ElementBase*> stack(roots_.rbegin(), roots_.rend());
   std::unordered_set<ElementBase*> seen;
   while (!stack.empty()) {
     ElementBase* n = stack.back();
     stack.pop_back();
     if (!seen.insert(n).second) continue;
-    if (n->parents().empty()) {
-      if (std::find(roots_.begin(), roots_.end(), n) != roots_.end()) return true;
-      continue;
-    }
-    stack.insert(stack.end(), n->parents().begin(), n->parents().end());
+    if (IsFeatureKind(n->kind()) && static_cast<FeatureElement*>(n)->libraryDefault()) out.push_back(n);
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
   }
-  return false;
+  return out;
+}
+
+void Document::MarkLibraryDefault(ElementBase* feature) {
+  for (const std::unique_ptr<ElementBase>& e : elements_)
+    if (e.get() != feature && e->kind() == feature->kind())
+      static_cast<FeatureElement*>(e.get())->SetLibraryDefaultFlag(false);
+  static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(true);
+}
+
+void Document::OneLibraryDefaultPerKind(const std::vector<ElementBase*>& listed) {
+  // The later of two marks of a kind holds, as in a library file; a class
+  // the header lists holds over both.
+  std::vector<ElementBase*> marked = LibraryDefaults();
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it)
+    if (static_cast<FeatureElement*>(*it)->libraryDefault()) MarkLibraryDefault(*it);
+  for (ElementBase* d : listed) MarkLibraryDefault(d);
 }
 
 HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
   QX_PM_CALL("IAPDocument2::GetLibraryDefaults");
   if (!defaults) return E_POINTER;
-  // A class outside the tree (cut and waiting to be pasted) is no default
-  // of the library; placed again, it is.
-  for (ElementBase* d : libraryDefaults_) {
-    if (!InTree(d)) continue;
+  for (ElementBase* d : LibraryDefaults())
     if (HRESULT hr = defaults->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(d)));
         FAILED(hr))
       return hr;
-  }
   return S_OK;
 }
 
@@ -845,8 +855,8 @@ HRESULT Document::SetLibraryFeatureAsDefault(IAPFeature* feature) {
   ElementBase* f = AsElement(feature);
   if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
   // A process document is handed the classes of its library: the library
-  // that holds the class lists it.
-  f->doc()->SetDefaultIn(f->doc()->libraryDefaults_, f);
+  // that holds the class marks it.
+  f->doc()->MarkLibraryDefault(f);
   return S_OK;
 }
 
@@ -854,11 +864,7 @@ HRESULT Document::SetDefaultLibraryClass(IAPFeature3* feature) {
   QX_PM_CALL("IAPDocument2::SetDefaultLibraryClass", feature);
   ElementBase* f = AsElement(feature);
   if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
-  Document* library = f->doc();
-  for (ElementBase* d : library->libraryDefaults_)
-    if (d->kind() == f->kind() && d != f) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
-  static_cast<FeatureElement*>(f)->SetLibraryDefaultFlag(true);
-  library->SetDefaultIn(library->libraryDefaults_, f);
+  f->doc()->MarkLibraryDefault(f);
   return S_OK;
 }
 
@@ -874,7 +880,7 @@ HRESULT Document::SetLibraryDefaultFeature(IAPFeature* feature) {
   QX_PM_CALL("IAPDocument2::SetLibraryDefaultFeature", feature);
   ElementBase* f = AsElement(feature);
   if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
-  f->doc()->SetDefaultIn(f->doc()->libraryDefaults_, f);
+  f->doc()->MarkLibraryDefault(f);
   return S_OK;
 }
 

@@ -878,7 +878,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       // A file may hold elements that nothing of it reaches: they are kept,
       // and every save writes them again, rather than lost at the next save.
       std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
-      Reach({&roots, &defaults, &libDefaults}, static_cast<std::uint32_t>(first + 1), numbers);
+      Reach({&roots, &defaults}, static_cast<std::uint32_t>(first + 1), numbers);
       for (ElementBase* e : made)
         if (!numbers[e->id()]) kept.push_back(e);
     }
@@ -905,8 +905,8 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     kept_ = std::move(kept);
     roots_ = std::move(roots);
     defaults_ = std::move(defaults);
-    libraryDefaults_ = std::move(libDefaults);
     assemblyDirectory_ = std::move(handler.assemblyDirectory);
+    OneLibraryDefaultPerKind(libDefaults);
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
@@ -997,10 +997,13 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std
   // file gives the same text whatever ids the load handed out; a number
   // also marks an element as seen. Links never leave the document.
   numbers.assign(elements_.size() + 1, 0);
-  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &libraryDefaults_, &extra}, 1, numbers);
+  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &extra}, 1, numbers);
+  // The marks listed again for readers that take the defaults from here.
+  std::vector<ElementBase*> marked = LibraryDefaults();
+  std::erase_if(marked, [&](const ElementBase* d) { return numbers[d->id()] == 0; });
   std::string out;
   out.reserve(order.size() * 200 + 256);
-  Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_, &numbers);
+  Header(out, roots, defaults_, marked, assemblyDirectory_, &numbers);
   WriteSet(out, order, true, &numbers);
   out += "</pdo>\n";
   return out;
