@@ -188,6 +188,42 @@ TEST_F(StoredResultsShown, EachDisplayShowsTheResultsThatHoldOrSaysToRunFirst) {
   }
 }
 
+// Every display of every measurement shows after a save, a reopen and
+// "Update Stored Results" what it showed after the run: its report and
+// figures, or the same word that it has none. A mean shift is held by its
+// values as the HLM by its contributors.
+TEST_F(StoredResultsShown, EveryDisplayShowsAfterAReopenWhatItShowedAfterTheRun) {
+  const std::vector<std::string> paths = {"Process/Height", "Process/Gap", "Process/Checks/Spread",
+                                          "Process/Checks/Reach", "Process/Checks/Skin Gap",
+                                          "Process/Custom Check"};
+  auto everything = [&] {
+    std::vector<std::string> out;
+    for (const std::string& path : paths)
+      for (const Display& d : kDisplays) {
+        if (d.command == kTextReport || (d.command == 33079 && path == "Process/Custom Check")) continue;
+        Agent().ClearShown();
+        View().ClearActions();
+        EXPECT_TRUE(Choose(path, d.command)) << path << ": " << d.name;
+        out.push_back(path + ": " + d.name);
+        for (const std::string& line : View().Actions()) out.push_back("  " + line);
+        for (const auto& e : Agent().Shown())
+          if (e.kind == qx::afx::ShownKind::MessageBox) out.push_back("  box \"" + e.text + "\"");
+      }
+    return out;
+  };
+  Rebuild();
+  Run();
+  const std::vector<std::string> run = everything();
+  Save("shown.pdo");
+  Reopen("shown.pdo");
+  ASSERT_TRUE(Choose("Process", kUpdateStoredResults));
+  const std::vector<std::string> reopened = everything();
+  EXPECT_EQ(reopened, run);
+  for (const char* shown : {"Mean shift report of Gap:", "HLM report of Height:", "Histogram of Spread:"})
+    EXPECT_TRUE(std::any_of(run.begin(), run.end(), [&](const std::string& l) { return l.find(shown) != std::string::npos; }))
+        << shown;
+}
+
 // The limits widened after the results were loaded: the shown and the
 // printed process report count against them, as after a save and reopen.
 TEST_F(StoredResultsShown, ReportsCountAgainstTheLimitsAsTheyStand) {
