@@ -601,14 +601,14 @@ HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement*
     if (kind == ReportKind::MeanShift) return report->shiftSet;
     return !report->values.empty();
   };
-  MeasurementReport other;
+  // What the record holds shows with or without values stored beside it.
+  MeasurementReport held, other;
   if (!shows(r) && (kind == ReportKind::Hlm || kind == ReportKind::MeanShift)) {
-    if (!ShowsStored()) {
-      ReadStoredReport(measurement, other);
+    ReadStoredReport(measurement, held);
+    if (shows(&held))
+      r = &held;
+    else if (ShowsStored() && model_ && ReadModelReport(measurement, other))
       r = &other;
-    } else if (model_ && ReadModelReport(measurement, other)) {
-      r = &other;
-    }
   }
   if (!shows(r)) return E_FAIL;
   for (std::string& line : Lines(kind, FiguresOf(*r))) Act(std::move(line));

@@ -280,8 +280,11 @@ HRESULT Document::Delete(ElementBase* node) {
   NamesChanged();
   // A deleted feature is no one's default: a new feature of its kind takes
   // the next default listed, or none.
-  defaults_.erase(std::remove_if(defaults_.begin(), defaults_.end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
-                  defaults_.end());
+  for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
+    list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
+                list->end());
+  for (ElementBase* d : goneSet)
+    if (IsFeatureKind(d->kind())) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
   for (const auto& [d, g] : references)
     if (d->DropReference(g) && d->kind() == Kind::Constraint &&
         std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
@@ -808,45 +811,77 @@ HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
   return S_OK;
 }
 
-std::vector<ElementBase*> Document::LibraryDefaults() const {
-  // Depth first in child order; a class outside the tree (cut and waiting
-  // to be pasted) is no default of the library; placed again, it is.
-  std::vector<ElementBase*> out;
-  std::vector<ElementBase*> stack(roots_.rbegin(), roots_.rend());
+bool Document::InTree(ElementBase* node) const {
+  // Up the parents to a root; a node shared by several parents is met once.
+  std::vector<ElementBase*> stack{node};
   std::unordered_set<ElementBase*> seen;
   while (!stack.empty()) {
     ElementBase* n = stack.back();
     stack.pop_back();
     if (!seen.insert(n).second) continue;
-    if (IsFeatureKind(n->kind()) && static_cast<FeatureElement*>(n)->libraryDefault()) out.push_back(n);
-    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
+    if (n->parents().empty()) {
+      if (std::find(roots_.begin(), roots_.end(), n) != roots_.end()) return true;
+      continue;
+    }
+    stack.insert(stack.end(), n->parents().begin(), n->parents().end());
   }
-  return out;
+  return false;
 }
 
 void Document::MarkLibraryDefault(ElementBase* feature) {
-  for (const std::unique_ptr<ElementBase>& e : elements_)
-    if (e.get() != feature && e->kind() == feature->kind())
-      static_cast<FeatureElement*>(e.get())->SetLibraryDefaultFlag(false);
+  // The list is the marks' index: the one marked class of each kind.
+  auto it = std::find_if(libraryDefaults_.begin(), libraryDefaults_.end(),
+                         [&](const ElementBase* d) { return d->kind() == feature->kind(); });
+  if (it == libraryDefaults_.end()) {
+    libraryDefaults_.push_back(feature);
+  } else {
+    static_cast<FeatureElement*>(*it)->SetLibraryDefaultFlag(false);
+    *it = feature;
+  }
   static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(true);
 }
 
-void Document::OneLibraryDefaultPerKind(const std::vector<ElementBase*>& listed) {
+void Document::ClearLibraryDefault(ElementBase* feature) {
+  static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(false);
+  std::erase(libraryDefaults_, feature);
+}
+
+std::vector<ElementBase*> Document::DefaultsAfterRead(const std::vector<ElementBase*>& roots,
+                                                      const std::vector<ElementBase*>& listed) {
   // The later of two marks of a kind holds, as in a library file; a class
-  // the header lists holds over both.
-  std::vector<ElementBase*> marked = LibraryDefaults();
-  for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-    if (static_cast<FeatureElement*>(*it)->libraryDefault()) MarkLibraryDefault(*it);
-  for (ElementBase* d : listed) MarkLibraryDefault(d);
+  // the header lists holds over both. Depth first in child order.
+  std::vector<ElementBase*> chosen;
+  auto choose = [&](ElementBase* e) {
+    auto it = std::find_if(chosen.begin(), chosen.end(), [&](const ElementBase* c) { return c->kind() == e->kind(); });
+    if (it == chosen.end())
+      chosen.push_back(e);
+    else
+      *it = e;
+  };
+  std::vector<ElementBase*> stack(roots.rbegin(), roots.rend());
+  std::unordered_set<ElementBase*> seen;
+  while (!stack.empty()) {
+    ElementBase* n = stack.back();
+    stack.pop_back();
+    if (!seen.insert(n).second) continue;
+    if (IsFeatureKind(n->kind()) && static_cast<FeatureElement*>(n)->libraryDefault()) choose(n);
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
+  }
+  for (ElementBase* e : listed) choose(e);
+  return chosen;
 }
 
 HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
   QX_PM_CALL("IAPDocument2::GetLibraryDefaults");
   if (!defaults) return E_POINTER;
-  for (ElementBase* d : LibraryDefaults())
+  // A class outside the tree (cut and waiting to be pasted) is no default
+  // of the library; placed again, it is.
+  for (ElementBase* d : libraryDefaults_) {
+    if (!InTree(d)) continue;
     if (HRESULT hr = defaults->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(d)));
         FAILED(hr))
       return hr;
+  }
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -67,12 +68,16 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::size_t ElementCount() const { return elements_.size(); }
   const std::vector<ElementBase*>& roots() const { return roots_; }
   const std::vector<ElementBase*>& defaults() const { return defaults_; }
-  // The library's default classes: those marked, in the tree, depth first
-  // in child order. A mark makes a class the one default of its kind.
-  std::vector<ElementBase*> LibraryDefaults() const;
+  // The library's default classes: the classes marked, one a kind, in the
+  // order their kinds were first marked. Marking a class takes the mark
+  // from the other of its kind.
+  const std::vector<ElementBase*>& libraryDefaults() const { return libraryDefaults_; }
   void MarkLibraryDefault(ElementBase* feature);
-  // After a read: one mark a kind, the classes listed first taking theirs.
-  void OneLibraryDefaultPerKind(const std::vector<ElementBase*>& listed);
+  void ClearLibraryDefault(ElementBase* feature);
+  // The defaults a read of roots leaves: one a kind, the later mark of a
+  // kind or the class listed for it.
+  static std::vector<ElementBase*> DefaultsAfterRead(const std::vector<ElementBase*>& roots,
+                                                     const std::vector<ElementBase*>& listed);
   bool Owns(const ElementBase* e) const { return e && e->doc() == this; }
 
   // Tree changes without the interface's checks of foreign objects; each
@@ -192,11 +197,14 @@ class Document final : public qx::ComObject<IAPDocument3> {
   friend class LoadContext;
   friend class Utilities;
   static void SetDefaultIn(std::vector<ElementBase*>& list, ElementBase* feature);
+  // Whether a chain of parents leads from node to one of the roots.
+  bool InTree(ElementBase* node) const;
   std::vector<ElementBase*> GoneSet(ElementBase* node) const;
 
   std::vector<std::unique_ptr<ElementBase>> elements_;  // element id - 1
   std::vector<ElementBase*> roots_;
   std::vector<ElementBase*> defaults_;
+  std::vector<ElementBase*> libraryDefaults_;
   // Elements of the file read that none of its roots or defaults reaches,
   // in the file's order: a save writes them too.
   std::vector<ElementBase*> kept_;

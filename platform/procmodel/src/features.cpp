@@ -555,10 +555,10 @@ HRESULT FeatureElement::GetLibraryDefault(long* isDefault) {
 HRESULT FeatureElement::SetLibraryDefault(long isDefault) {
   QX_PM_CALL("IAPFeature3::SetLibraryDefault", isDefault);
   // The default class of its kind: another of the kind is none any more.
-  if (isDefault && doc())
+  if (isDefault)
     doc()->MarkLibraryDefault(this);
   else
-    libraryDefault_ = isDefault ? 1 : 0;
+    doc()->ClearLibraryDefault(this);
   Changed(IID_IAPFeature3);
   return S_OK;
 }
