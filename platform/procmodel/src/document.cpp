@@ -790,25 +790,38 @@ HRESULT Document::ImportDocument(IAPDocument* source, IAPNode* parent) {
 
 // ---- IAPDocument2 --------------------------------------------------------------
 
-HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
-  QX_PM_CALL("IAPDocument2::GetLibraryClasses");
-  if (!classes) return E_POINTER;
-  // Every library feature in the tree, depth first in child order.
-  std::vector<ElementBase*> stack(roots_.rbegin(), roots_.rend());
+namespace {
+
+// Visits the nodes below roots depth first in child order, a shared node
+// once, until visit returns false.
+template <class Visit>
+void DepthFirst(const std::vector<ElementBase*>& roots, Visit visit) {
+  std::vector<ElementBase*> stack(roots.rbegin(), roots.rend());
   std::unordered_set<ElementBase*> seen;
   while (!stack.empty()) {
     ElementBase* n = stack.back();
     stack.pop_back();
     if (!seen.insert(n).second) continue;
+    if (!visit(n)) return;
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
+  }
+}
+
+}  // namespace
+
+HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
+  QX_PM_CALL("IAPDocument2::GetLibraryClasses");
+  if (!classes) return E_POINTER;
+  // Every library feature in the tree, depth first in child order.
+  HRESULT hr = S_OK;
+  DepthFirst(roots_, [&](ElementBase* n) {
     long lib = 0;
     n->GetIsLibraryElement(&lib);
     if (lib && IsFeatureKind(n->kind()))
-      if (HRESULT hr = classes->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(n)));
-          FAILED(hr))
-        return hr;
-    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
-  }
-  return S_OK;
+      hr = classes->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(n)));
+    return SUCCEEDED(hr);
+  });
+  return hr;
 }
 
 bool Document::InTree(ElementBase* node) const {
@@ -858,15 +871,10 @@ std::vector<ElementBase*> Document::DefaultsAfterRead(const std::vector<ElementB
     else
       *it = e;
   };
-  std::vector<ElementBase*> stack(roots.rbegin(), roots.rend());
-  std::unordered_set<ElementBase*> seen;
-  while (!stack.empty()) {
-    ElementBase* n = stack.back();
-    stack.pop_back();
-    if (!seen.insert(n).second) continue;
+  DepthFirst(roots, [&](ElementBase* n) {
     if (IsFeatureKind(n->kind()) && static_cast<FeatureElement*>(n)->libraryDefault()) choose(n);
-    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
-  }
+    return true;
+  });
   for (ElementBase* e : listed) choose(e);
   return chosen;
 }
