@@ -70,16 +70,16 @@ TakenZone ZoneOf(IAPFeature* feature, APTolCategoryType category) {
   return taken;
 }
 
-CComPtr<IAPSizeTolerance> SizeToleranceOf(IAPFeature* feature, CComPtr<IAPFeature>* owner) {
-  owner->Release();
-  if (CComPtr<IAPSizeTolerance> s = OwnSizeTolerance(feature)) {
-    *owner = feature;
-    return s;
+TakenSize SizeToleranceOf(IAPFeature* feature) {
+  TakenSize taken;
+  taken.owner = feature;
+  taken.tolerance = OwnSizeTolerance(feature);
+  if (!taken.tolerance) {
+    taken.owner = PatternOf(feature);
+    taken.tolerance = OwnSizeTolerance(taken.owner);
   }
-  CComPtr<IAPFeature> pattern = PatternOf(feature);
-  CComPtr<IAPSizeTolerance> s = OwnSizeTolerance(pattern);
-  if (s) *owner = pattern;
-  return s;
+  if (!taken.tolerance) taken.owner.Release();
+  return taken;
 }
 
 }  // namespace qx::procmodel

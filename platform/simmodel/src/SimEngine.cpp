@@ -537,8 +537,7 @@ class Reader {
     *size = 2 * r;
     *input = -1;
     UseOf(f).looked.insert(AP_TOL_CAT_SIZE);
-    CComPtr<IAPFeature> owner;
-    if (CComPtr<IAPSizeTolerance> s = qx::procmodel::SizeToleranceOf(f, &owner)) {
+    if (auto [s, owner] = qx::procmodel::SizeToleranceOf(f); s) {
       Take(owner, AP_TOL_CAT_SIZE, s);
       if (IdentityOf(owner) != IdentityOf(f)) UseOf(f).pattern = owner;
       double lo = 0, hi = 0;

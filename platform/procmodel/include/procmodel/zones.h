@@ -31,8 +31,11 @@ struct TakenZone {
 // that has a location tolerance without such a zone takes none.
 TakenZone ZoneOf(IAPFeature* feature, APTolCategoryType category);
 
-// The first size tolerance of a feature, else its pattern's; *owner is the
-// feature that holds it (null with none).
-CComPtr<IAPSizeTolerance> SizeToleranceOf(IAPFeature* feature, CComPtr<IAPFeature>* owner);
+// The first size tolerance of a feature, else its pattern's.
+struct TakenSize {
+  CComPtr<IAPSizeTolerance> tolerance;  // null: the feature takes none
+  CComPtr<IAPFeature> owner;            // the feature, or the pattern it takes the size from
+};
+TakenSize SizeToleranceOf(IAPFeature* feature);
 
 }  // namespace qx::procmodel
