@@ -8,6 +8,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "host/processview.h"
+#include "procmodel/heldresults.h"
 #include "simulation/DocumentPreferences.h"
 #include "simulation/HeldPreferences.h"
 
@@ -37,21 +38,6 @@ int StoredValues(IAPElement* element, bool custom) {
 bool HasBranch(IAPElement* element, bool custom) {
   return custom ? static_cast<bool>(CComQIPtr<IAPCustomOperation2>(element))
                 : static_cast<bool>(CComQIPtr<IAPMeasurementOperation2>(element));
-}
-
-// The last branch read wins, as both counts go into one variable.
-int StoredHlmContributors(IAPElement* element) {
-  int count = 0;
-  if (CComQIPtr<IAPMeasurementOperation2> m(element); m) m->GetNumHlmContributors(&count);
-  if (CComQIPtr<IAPCustomOperation2> c(element); c) c->GetNumHlmContributors(&count);
-  return count;
-}
-
-int StoredMeanShiftContributors(IAPElement* element) {
-  int count = 0;
-  if (CComQIPtr<IAPMeasurementOperation4> m(element); m) m->GetNumMeanShiftContributors(&count);
-  if (CComQIPtr<IAPCustomOperation3> c(element); c) c->GetNumMeanShiftContributors(&count);
-  return count;
 }
 
 }  // namespace
@@ -113,15 +99,16 @@ BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM item) {
   return TRUE;
 }
 
-// Stored contributors are enough for the contributor report, whatever the
-// stored-results flag says.
+// An HLM the record holds is enough for the contributor report, whatever
+// the stored-results flag says: its value or its contributors, as the view
+// reads them.
 BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
+  const bool held = qx::procmodel::HeldResultsOf(data->element).hlm;
   int hasModel = 0, simulations = 0, hlm = 0;
   if (FAILED(CheckSimModelState(&hasModel, &simulations, &hlm))) return FALSE;
-  const int stored = StoredHlmContributors(data->element);
-  if (!hlm && stored == 0) {
+  if (!hlm && !held) {
     Warn("Please run HLM simulations first.");
     return FALSE;
   }
@@ -134,13 +121,15 @@ BOOL CQXProcessTreeCtrl::OnShowContributors(HTREEITEM item) {
   return TRUE;
 }
 
+// As the contributor report: a mean shift the record holds, by its values
+// or its contributors (this model's runs store no contributors for it).
 BOOL CQXProcessTreeCtrl::OnShowMeanShift(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
+  const bool held = qx::procmodel::HeldResultsOf(data->element).meanShift;
   int hasModel = 0, simulations = 0, shifted = 0;
   if (FAILED(CheckSimModelMeanShiftState(&hasModel, &simulations, &shifted))) return FALSE;
-  const int stored = StoredMeanShiftContributors(data->element);
-  if (!shifted && stored == 0) {
+  if (!shifted && !held) {
     Warn("Please run Mean Shift simulations first.");
     return FALSE;
   }

@@ -14,6 +14,7 @@
 #include "files/atomic_file.h"
 #include "hostimpl/resultsdisplay.h"
 #include "hostimpl/view.h"
+#include "procmodel/heldresults.h"
 #include "procmodel/nodes.h"
 
 namespace qx::host {
@@ -337,8 +338,8 @@ HRESULT ProcessView::InitializeMeasurementReports() {
   return S_OK;
 }
 
-// A mean shift is stored with its contributors or as values other than 0;
-// the HLM builds lie around the nominal moved by it.
+// What the record holds is what the tree's displays ask (heldresults.h);
+// the HLM builds lie around the nominal moved by the mean shift.
 bool ProcessView::ReadStoredReport(IAPElement* e, MeasurementReport& r) {
   r = MeasurementReport{};
   r.element = e;
@@ -356,12 +357,11 @@ bool ProcessView::ReadStoredReport(IAPElement* e, MeasurementReport& r) {
     r.nominalSet = set != 0;
     return true;
   };
+  const qx::procmodel::HeldResults held = qx::procmodel::HeldResultsOf(e);
   auto hlm = [&](auto* op) {
-    int contributors = 0;
     op->GetResultStdDeviation(&r.deviation);
     op->GetHlmValue(&r.hlm);
-    op->GetNumHlmContributors(&contributors);
-    r.hlmSet = r.hlm != 0 || contributors > 0;
+    r.hlmSet = held.hlm;
     r.hlmContributors = StoredContributors([&](int* n) { return op->GetNumHlmContributors(n); },
                                            [&](int i, char* name, long size, double* pct, int* drf) {
                                              return op->GetHlmContributor(i, name, size, pct, drf);
@@ -372,12 +372,10 @@ bool ProcessView::ReadStoredReport(IAPElement* e, MeasurementReport& r) {
     stored = values(op.p);
     hlm(op.p);
     if (CComPtr<IAPMeasurementOperation4> op4 = As<IAPMeasurementOperation4>(e)) {
-      int contributors = 0;
       op4->GetResultMean(&r.mean);
       op4->GetMeanShiftValue(&r.shift);
       op4->GetMeanShiftValue2(&r.shift2);
-      op4->GetNumMeanShiftContributors(&contributors);
-      r.shiftSet = r.shift != 0 || r.shift2 != 0 || contributors > 0;
+      r.shiftSet = held.meanShift;
       r.shiftContributors = StoredContributors([&](int* n) { return op4->GetNumMeanShiftContributors(n); },
                                                [&](int i, char* name, long size, double* pct, int* drf) {
                                                  return op4->GetMeanShiftContributor(i, name, size, pct, drf);
@@ -603,14 +601,14 @@ HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement*
     if (kind == ReportKind::MeanShift) return report->shiftSet;
     return !report->values.empty();
   };
-  MeasurementReport other;
+  // What the record holds shows with or without values stored beside it.
+  MeasurementReport held, other;
   if (!shows(r) && (kind == ReportKind::Hlm || kind == ReportKind::MeanShift)) {
-    if (!ShowsStored()) {
-      ReadStoredReport(measurement, other);
+    ReadStoredReport(measurement, held);
+    if (shows(&held))
+      r = &held;
+    else if (ShowsStored() && model_ && ReadModelReport(measurement, other))
       r = &other;
-    } else if (model_ && ReadModelReport(measurement, other)) {
-      r = &other;
-    }
   }
   if (!shows(r)) return E_FAIL;
   for (std::string& line : Lines(kind, FiguresOf(*r))) Act(std::move(line));

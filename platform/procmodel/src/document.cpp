@@ -283,6 +283,8 @@ HRESULT Document::Delete(ElementBase* node) {
   for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
     list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
                 list->end());
+  for (ElementBase* d : goneSet)
+    if (IsFeatureKind(d->kind())) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
   for (const auto& [d, g] : references)
     if (d->DropReference(g) && d->kind() == Kind::Constraint &&
         std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
@@ -788,25 +790,38 @@ HRESULT Document::ImportDocument(IAPDocument* source, IAPNode* parent) {
 
 // ---- IAPDocument2 --------------------------------------------------------------
 
-HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
-  QX_PM_CALL("IAPDocument2::GetLibraryClasses");
-  if (!classes) return E_POINTER;
-  // Every library feature in the tree, depth first in child order.
-  std::vector<ElementBase*> stack(roots_.rbegin(), roots_.rend());
+namespace {
+
+// Visits the nodes below roots depth first in child order, a shared node
+// once, until visit returns false.
+template <class Visit>
+void DepthFirst(const std::vector<ElementBase*>& roots, Visit visit) {
+  std::vector<ElementBase*> stack(roots.rbegin(), roots.rend());
   std::unordered_set<ElementBase*> seen;
   while (!stack.empty()) {
     ElementBase* n = stack.back();
     stack.pop_back();
     if (!seen.insert(n).second) continue;
+    if (!visit(n)) return;
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
+  }
+}
+
+}  // namespace
+
+HRESULT Document::GetLibraryClasses(IAPPointerList* classes) {
+  QX_PM_CALL("IAPDocument2::GetLibraryClasses");
+  if (!classes) return E_POINTER;
+  // Every library feature in the tree, depth first in child order.
+  HRESULT hr = S_OK;
+  DepthFirst(roots_, [&](ElementBase* n) {
     long lib = 0;
     n->GetIsLibraryElement(&lib);
     if (lib && IsFeatureKind(n->kind()))
-      if (HRESULT hr = classes->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(n)));
-          FAILED(hr))
-        return hr;
-    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
-  }
-  return S_OK;
+      hr = classes->AppendElement(static_cast<IAPFeature*>(static_cast<FeatureElement*>(n)));
+    return SUCCEEDED(hr);
+  });
+  return hr;
 }
 
 bool Document::InTree(ElementBase* node) const {
@@ -824,6 +839,44 @@ bool Document::InTree(ElementBase* node) const {
     stack.insert(stack.end(), n->parents().begin(), n->parents().end());
   }
   return false;
+}
+
+void Document::MarkLibraryDefault(ElementBase* feature) {
+  // The list is the marks' index: the one marked class of each kind.
+  auto it = std::find_if(libraryDefaults_.begin(), libraryDefaults_.end(),
+                         [&](const ElementBase* d) { return d->kind() == feature->kind(); });
+  if (it == libraryDefaults_.end()) {
+    libraryDefaults_.push_back(feature);
+  } else {
+    static_cast<FeatureElement*>(*it)->SetLibraryDefaultFlag(false);
+    *it = feature;
+  }
+  static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(true);
+}
+
+void Document::ClearLibraryDefault(ElementBase* feature) {
+  static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(false);
+  std::erase(libraryDefaults_, feature);
+}
+
+std::vector<ElementBase*> Document::DefaultsAfterRead(const std::vector<ElementBase*>& roots,
+                                                      const std::vector<ElementBase*>& listed) {
+  // The later of two marks of a kind holds, as in a library file; a class
+  // the header lists holds over both. Depth first in child order.
+  std::vector<ElementBase*> chosen;
+  auto choose = [&](ElementBase* e) {
+    auto it = std::find_if(chosen.begin(), chosen.end(), [&](const ElementBase* c) { return c->kind() == e->kind(); });
+    if (it == chosen.end())
+      chosen.push_back(e);
+    else
+      *it = e;
+  };
+  DepthFirst(roots, [&](ElementBase* n) {
+    if (IsFeatureKind(n->kind()) && static_cast<FeatureElement*>(n)->libraryDefault()) choose(n);
+    return true;
+  });
+  for (ElementBase* e : listed) choose(e);
+  return chosen;
 }
 
 HRESULT Document::GetLibraryDefaults(IAPPointerList* defaults) {
@@ -845,8 +898,8 @@ HRESULT Document::SetLibraryFeatureAsDefault(IAPFeature* feature) {
   ElementBase* f = AsElement(feature);
   if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
   // A process document is handed the classes of its library: the library
-  // that holds the class lists it.
-  f->doc()->SetDefaultIn(f->doc()->libraryDefaults_, f);
+  // that holds the class marks it.
+  f->doc()->MarkLibraryDefault(f);
   return S_OK;
 }
 
@@ -854,11 +907,7 @@ HRESULT Document::SetDefaultLibraryClass(IAPFeature3* feature) {
   QX_PM_CALL("IAPDocument2::SetDefaultLibraryClass", feature);
   ElementBase* f = AsElement(feature);
   if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
-  Document* library = f->doc();
-  for (ElementBase* d : library->libraryDefaults_)
-    if (d->kind() == f->kind() && d != f) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
-  static_cast<FeatureElement*>(f)->SetLibraryDefaultFlag(true);
-  library->SetDefaultIn(library->libraryDefaults_, f);
+  f->doc()->MarkLibraryDefault(f);
   return S_OK;
 }
 
@@ -874,7 +923,7 @@ HRESULT Document::SetLibraryDefaultFeature(IAPFeature* feature) {
   QX_PM_CALL("IAPDocument2::SetLibraryDefaultFeature", feature);
   ElementBase* f = AsElement(feature);
   if (!f || !f->doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
-  f->doc()->SetDefaultIn(f->doc()->libraryDefaults_, f);
+  f->doc()->MarkLibraryDefault(f);
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -67,7 +68,16 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::size_t ElementCount() const { return elements_.size(); }
   const std::vector<ElementBase*>& roots() const { return roots_; }
   const std::vector<ElementBase*>& defaults() const { return defaults_; }
+  // The library's default classes: the classes marked, one a kind, in the
+  // order their kinds were first marked. Marking a class takes the mark
+  // from the other of its kind.
   const std::vector<ElementBase*>& libraryDefaults() const { return libraryDefaults_; }
+  void MarkLibraryDefault(ElementBase* feature);
+  void ClearLibraryDefault(ElementBase* feature);
+  // The defaults a read of roots leaves: one a kind, the later mark of a
+  // kind or the class listed for it.
+  static std::vector<ElementBase*> DefaultsAfterRead(const std::vector<ElementBase*>& roots,
+                                                     const std::vector<ElementBase*>& listed);
   bool Owns(const ElementBase* e) const { return e && e->doc() == this; }
 
   // Tree changes without the interface's checks of foreign objects; each

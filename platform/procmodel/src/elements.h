@@ -190,6 +190,7 @@ class FeatureElement final
   const std::vector<ElementBase*>& tolerances() const { return tolerances_; }
   void SetPatternKind(int kind) { patternKind_ = kind; }
   void SetLibraryDefaultFlag(bool on) { libraryDefault_ = on ? 1 : 0; }
+  bool libraryDefault() const { return libraryDefault_ != 0; }
   // The in-plane axes of a plane (or a slot's or tab's face frame).
   void PlaneAxes(std::array<double, 3>& u, std::array<double, 3>& v) const;
 

@@ -554,7 +554,11 @@ HRESULT FeatureElement::GetLibraryDefault(long* isDefault) {
 
 HRESULT FeatureElement::SetLibraryDefault(long isDefault) {
   QX_PM_CALL("IAPFeature3::SetLibraryDefault", isDefault);
-  libraryDefault_ = isDefault ? 1 : 0;
+  // The default class of its kind: another of the kind is none any more.
+  if (isDefault)
+    doc()->MarkLibraryDefault(this);
+  else
+    doc()->ClearLibraryDefault(this);
   Changed(IID_IAPFeature3);
   return S_OK;
 }

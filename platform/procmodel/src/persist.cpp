@@ -833,6 +833,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   // What the file makes is checked whole before any of it is taken; memory
   // that runs out on the way fails the load as a fault of the file would.
   std::vector<ElementBase*> made, roots, defaults, libDefaults, kept;
+  std::vector<ElementBase*> libraryDefaults;
   try {
     if (!ctx.failed() && !handler.sawRoot) ctx.Fail(1, "empty document");
     made.reserve(elements_.size() - first);
@@ -891,9 +892,10 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       // A file may hold elements that nothing of it reaches: they are kept,
       // and every save writes them again, rather than lost at the next save.
       std::vector<std::uint32_t> numbers(elements_.size() + 1, 0);
-      Reach({&roots, &defaults, &libDefaults}, static_cast<std::uint32_t>(first + 1), numbers);
+      Reach({&roots, &defaults}, static_cast<std::uint32_t>(first + 1), numbers);
       for (ElementBase* e : made)
         if (!numbers[e->id()]) kept.push_back(e);
+      libraryDefaults = DefaultsAfterRead(roots, libDefaults);
     }
   } catch (const std::bad_alloc&) {
     ctx.Fail(0, "out of memory");
@@ -918,11 +920,16 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     kept_ = std::move(kept);
     roots_ = std::move(roots);
     defaults_ = std::move(defaults);
-    libraryDefaults_ = std::move(libDefaults);
     assemblyDirectory_ = std::move(handler.assemblyDirectory);
+    libraryDefaults_ = std::move(libraryDefaults);
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
+  // A mark is its kind's one default: a class read beside the library's
+  // own (a copy, an import) is none.
+  for (ElementBase* e : made)
+    if (IsFeatureKind(e->kind())) static_cast<FeatureElement*>(e)->SetLibraryDefaultFlag(false);
+  for (ElementBase* e : libraryDefaults_) static_cast<FeatureElement*>(e)->SetLibraryDefaultFlag(true);
   lastError_.clear();
   return S_OK;
 }
@@ -1010,10 +1017,13 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std
   // file gives the same text whatever ids the load handed out; a number
   // also marks an element as seen. Links never leave the document.
   numbers.assign(elements_.size() + 1, 0);
-  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &libraryDefaults_, &extra}, 1, numbers);
+  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &extra}, 1, numbers);
+  // The marks listed again for readers that take the defaults from here.
+  std::vector<ElementBase*> marked = libraryDefaults_;
+  std::erase_if(marked, [&](const ElementBase* d) { return numbers[d->id()] == 0; });
   std::string out;
   out.reserve(order.size() * 200 + 256);
-  Header(out, roots, defaults_, libraryDefaults_, assemblyDirectory_, &numbers);
+  Header(out, roots, defaults_, marked, assemblyDirectory_, &numbers);
   WriteSet(out, order, true, &numbers);
   out += "</pdo>\n";
   return out;

@@ -40,7 +40,6 @@ Process WalkProcess(const Document& doc, const std::vector<IAPNode*>& alsoInside
   auto push = [&](const std::vector<ElementBase*>& list, ElementBase* holder, ElementBase* part) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) stack.push_back({*it, holder, part});
   };
-  push(doc.libraryDefaults(), nullptr, nullptr);
   push(doc.defaults(), nullptr, nullptr);
   push(doc.roots(), nullptr, nullptr);
   // Walked after the process, so the referring elements stay in its order.

@@ -7,6 +7,7 @@
 #include "elements.h"
 #include "objects.h"
 #include "procmodel/measure.h"
+#include "procmodel/zones.h"
 
 namespace qx::procmodel {
 namespace {
@@ -49,24 +50,11 @@ bool DirectionOf(const std::vector<FeatureElement*>& f, MeasureVec* out) {
   return false;
 }
 
-// The largest location-zone of a feature's geometric tolerances; 0 without.
+// The location zone a clearance's nominal takes: the one the run takes.
 double LocationZone(FeatureElement* f) {
-  double zone = 0;
   CComPtr<IAPFeature> feature;
   if (FAILED(f->QueryInterface(IID_IAPFeature, reinterpret_cast<void**>(&feature)))) return 0;
-  int n = 0;
-  if (FAILED(feature->GetNumTolerances(&n))) return 0;
-  for (int i = 0; i < n; ++i) {
-    CComPtr<IAPTolerance> t;
-    APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
-    if (FAILED(feature->GetTolerance(i, &t)) || !t || FAILED(t->GetCategory(&c)) || c != AP_TOL_CAT_LOC) continue;
-    CComPtr<IAPGdtTolerance> g;
-    double z = 0;
-    if (SUCCEEDED(t->QueryInterface(IID_IAPGdtTolerance, reinterpret_cast<void**>(&g))) && g &&
-        SUCCEEDED(g->GetZoneSize(&z)))
-      zone = std::max(zone, z);
-  }
-  return zone;
+  return ZoneOf(feature, AP_TOL_CAT_LOC).zone;
 }
 
 HRESULT PointOf(IUnknown* p, FeatureElement** out) {

@@ -12,6 +12,7 @@
 #include "com/creation.h"
 #include "curvefit/ICurveFit.h"
 #include "procmodel/measure.h"
+#include "procmodel/zones.h"
 
 namespace qx::simmodel {
 
@@ -404,75 +405,19 @@ class Reader {
     }
   }
 
-  // The pattern a feature is a member of, or null.
-  static CComPtr<IAPFeature> PatternOf(IAPFeature* f) {
-    CComPtr<IAPNode> node = As<IAPNode>(f), parent;
-    int parents = 0;
-    if (node && SUCCEEDED(node->GetNumParents(&parents)) && parents > 0 && SUCCEEDED(node->GetParent(0, &parent)) &&
-        As<IAPPatternFeature>(parent))
-      return As<IAPFeature>(parent);
-    return nullptr;
-  }
-
-  static bool HasTolerance(IAPFeature* f, APTolCategoryType category) {
-    int n = 0;
-    if (!f || FAILED(f->GetNumTolerances(&n))) return false;
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPTolerance> t;
-      APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
-      if (SUCCEEDED(f->GetTolerance(i, &t)) && t && SUCCEEDED(t->GetCategory(&c)) && c == category) return true;
-    }
-    return false;
-  }
-
-  // The first tolerance of a category that is a geometric one: its zone and
-  // the zone's shape. A pattern member without a location tolerance of its
-  // own takes its pattern's, as it takes its size.
+  // The zone a feature takes for a category (zones.h), with what the run
+  // looked at and took for the problems it lists.
   bool Zone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape = nullptr) {
-    if (OwnZone(f, category, zone, shape)) return true;
-    if (category != AP_TOL_CAT_LOC || HasTolerance(f, category)) return false;
-    CComPtr<IAPFeature> pattern = PatternOf(f);
-    if (!pattern || !OwnZone(pattern, category, zone, shape)) return false;
-    UseOf(f).pattern = pattern;
-    return true;
-  }
-
-  bool OwnZone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape) {
-    int n = 0;
-    if (!f || FAILED(f->GetNumTolerances(&n))) return false;
+    const qx::procmodel::TakenZone taken = qx::procmodel::ZoneOf(f, category);
+    if (!f) return false;
     UseOf(f).looked.insert(category);
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPTolerance> t;
-      APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
-      if (FAILED(f->GetTolerance(i, &t)) || !t || FAILED(t->GetCategory(&c)) || c != category) continue;
-      CComPtr<IAPGdtTolerance> g = As<IAPGdtTolerance>(t);
-      if (g && SUCCEEDED(g->GetZoneSize(zone)) && *zone >= 0) {
-        if (shape && FAILED(g->GetZoneShape(shape))) *shape = 0;
-        Take(f, category, t);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  CComPtr<IAPSizeTolerance> SizeTolerance(IAPFeature* f) {
-    int n = 0;
-    if (f && SUCCEEDED(f->GetNumTolerances(&n)))
-      for (int i = 0; i < n; ++i) {
-        CComPtr<IAPTolerance> t;
-        if (SUCCEEDED(f->GetTolerance(i, &t)))
-          if (CComPtr<IAPSizeTolerance> s = As<IAPSizeTolerance>(t)) return s;
-      }
-    return nullptr;
-  }
-
-  // The size tolerance of a feature, else that of the pattern it is a member
-  // of; owner is the feature that holds it.
-  CComPtr<IAPSizeTolerance> SizeToleranceOrPattern(IAPFeature* f, CComPtr<IAPFeature>& owner) {
-    owner = f;
-    if (CComPtr<IAPSizeTolerance> s = SizeTolerance(f)) return s;
-    owner = PatternOf(f);
-    return owner ? SizeTolerance(owner) : nullptr;
+    if (taken.patternLooked) UseOf(taken.patternLooked).looked.insert(category);
+    if (!taken.tolerance) return false;
+    Take(taken.owner, category, taken.tolerance);
+    if (IdentityOf(taken.owner) != IdentityOf(f)) UseOf(f).pattern = taken.owner;
+    *zone = taken.zone;
+    if (shape) *shape = taken.shape;
+    return true;
   }
 
   // Index of the input of (feature, source) over [lo, hi] relative to
@@ -592,8 +537,7 @@ class Reader {
     *size = 2 * r;
     *input = -1;
     UseOf(f).looked.insert(AP_TOL_CAT_SIZE);
-    CComPtr<IAPFeature> owner;
-    if (CComPtr<IAPSizeTolerance> s = SizeToleranceOrPattern(f, owner)) {
+    if (auto [s, owner] = qx::procmodel::SizeToleranceOf(f); s) {
       Take(owner, AP_TOL_CAT_SIZE, s);
       if (IdentityOf(owner) != IdentityOf(f)) UseOf(f).pattern = owner;
       double lo = 0, hi = 0;

@@ -170,14 +170,20 @@ struct ContributorCase {
   const char* item;
   BOOL result;
   bool warns;
+  bool valueHeld = false;  // Bare holds an HLM value, or a sampled mean shift, without contributors
 };
 void PrintTo(const ContributorCase& c, std::ostream* os) { *os << c.guards << (c.meanShift ? " (mean shift)" : ""); }
 
 class ContributorsTest : public ResultsCommandsTest, public ::testing::WithParamInterface<ContributorCase> {};
 
-// The stored-results flag plays no part: stored contributors are enough.
+// The stored-results flag plays no part: a held result is enough, its
+// contributors or its values.
 TEST_P(ContributorsTest, NeedARunOrStoredContributors) {
   const ContributorCase& c = GetParam();
+  if (c.valueHeld) {
+    CComQIPtr<IAPMeasurementOperation4> held(bare.p);
+    ASSERT_EQ(c.meanShift ? held->SetMeanShiftValue2(-0.0002) : held->SetHlmValue(0.08), S_OK);
+  }
   if (c.model) {
     MakeModel(4);
     (c.meanShift ? Model()->meanShiftDone : Model()->hlmDone) = 1;
@@ -208,6 +214,8 @@ const ContributorCase kContributorCases[] = {
     {"stored contributors, no model, flag clear", true, false, "Process/Gap", TRUE, false},
     {"neither run nor stored", true, false, "Process/Bare", FALSE, true},
     {"a run suffices", true, true, "Process/Bare", TRUE, false},
+    {"a held value, no contributors", false, false, "Process/Bare", TRUE, false, true},
+    {"a held value, no contributors", true, false, "Process/Bare", TRUE, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ContributorsTest, ::testing::ValuesIn(kContributorCases));
 

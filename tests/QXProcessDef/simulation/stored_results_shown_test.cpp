@@ -145,12 +145,12 @@ TEST_F(StoredResultsShown, EachDisplayShowsTheResultsThatHoldOrSaysToRunFirst) {
     std::vector<Shows> shows;  // in the order of kDisplays
   };
   const Step steps[] = {
-      // Stored contributors are enough for their reports; the mean shifts
-      // of tolerances centred on their nominal store none.
+      // A held HLM or mean shift is enough for its report (this model's
+      // mean shifts store no contributors, but their values).
       {"reopened", [&] { Reopen(run); },
-       {S::kRunFirst, S::kRunFirst, S::kResults, S::kRunFirst, S::kRunFirst, S::kNothing}},
+       {S::kRunFirst, S::kRunFirst, S::kResults, S::kResults, S::kRunFirst, S::kNothing}},
       {"Update Stored Results", [&] { ASSERT_TRUE(Choose("Process", kUpdateStoredResults)); },
-       {S::kResults, S::kResults, S::kResults, S::kRunFirst, S::kResults, S::kResults}},
+       {S::kResults, S::kResults, S::kResults, S::kResults, S::kResults, S::kResults}},
       {"a new run", [&] { Run(); }, {S::kResults, S::kResults, S::kResults, S::kResults, S::kResults, S::kResults}},
       {"the Monte Carlo mode ended", [&] { ASSERT_EQ(mgr->HandleMenuCommand(kMonteCarloMode), S_OK); },
        {S::kResults, S::kResults, S::kResults, S::kResults, S::kResults, S::kResults}},
@@ -162,7 +162,7 @@ TEST_F(StoredResultsShown, EachDisplayShowsTheResultsThatHoldOrSaysToRunFirst) {
          ASSERT_TRUE(Choose("Process", kAddGroupNode));
          ASSERT_FALSE(HasModel());
        },
-       {S::kResults, S::kResults, S::kResults, S::kRunFirst, S::kResults, S::kResults}},
+       {S::kResults, S::kResults, S::kResults, S::kResults, S::kResults, S::kResults}},
   };
   for (bool everyStep : {true, false}) {
     Rebuild();
@@ -186,6 +186,57 @@ TEST_F(StoredResultsShown, EachDisplayShowsTheResultsThatHoldOrSaysToRunFirst) {
           << "the stored results, as loaded";
     }
   }
+}
+
+// Every display of every measurement shows after a save, a reopen and
+// "Update Stored Results" what it showed after the run: its report and
+// figures, or none. A mean shift is held by its values as the HLM by its
+// contributors. The results are the run's alone (those the document held
+// before are taken away first); a measurement the run has no statistics
+// for says so in its own words before and after.
+TEST_F(StoredResultsShown, EveryDisplayShowsAfterAReopenWhatItShowedAfterTheRun) {
+  const std::vector<std::string> paths = {"Process/Height", "Process/Gap", "Process/Checks/Spread",
+                                          "Process/Checks/Reach", "Process/Checks/Skin Gap",
+                                          "Process/Custom Check"};
+  auto everything = [&](std::vector<std::string>* boxes) {
+    std::vector<std::string> out;
+    for (const std::string& path : paths)
+      for (const Display& d : kDisplays) {
+        const bool custom = path == "Process/Custom Check";
+        if (d.command == kTextReport || (custom && d.command == 33079)) continue;
+        Agent().ClearShown();
+        View().ClearActions();
+        // A custom measurement's menu has its own box whisker and no mean shift.
+        EXPECT_TRUE(Choose(path, custom && d.command == 32829 ? 32958 : d.command)) << path << ": " << d.name;
+        out.push_back(path + ": " + d.name);
+        for (const std::string& line : View().Actions()) out.push_back("  " + line);
+        for (const auto& e : Agent().Shown())
+          if (e.kind == qx::afx::ShownKind::MessageBox) boxes->push_back(path + ": " + d.name + ": " + e.text);
+      }
+    return out;
+  };
+  for (IAPNode* m : measurements) ASSERT_EQ(CComQIPtr<IAPMeasurementOperation2>(m)->SetResults(nullptr), S_OK);
+  Run();
+  std::vector<std::string> runBoxes, reopenedBoxes;
+  const std::vector<std::string> run = everything(&runBoxes);
+  Save("shown.pdo");
+  Reopen("shown.pdo");
+  ASSERT_TRUE(Choose("Process", kUpdateStoredResults));
+  const std::vector<std::string> reopened = everything(&reopenedBoxes);
+  for (std::size_t i = 0; i < std::max(run.size(), reopened.size()); ++i)
+    if (i >= run.size() || i >= reopened.size() || run[i] != reopened[i]) {
+      ADD_FAILURE() << "line " << i << " after the run: " << (i < run.size() ? run[i] : "(none)")
+                    << "\nreopened: " << (i < reopened.size() ? reopened[i] : "(none)");
+      break;
+    }
+  for (const auto* boxes : {&runBoxes, &reopenedBoxes})
+    for (const std::string& box : *boxes)
+      EXPECT_TRUE(box.rfind("Process/Height", 0) != 0 && box.rfind("Process/Gap", 0) != 0) << box;
+  for (const char* shown : {"Mean shift report of Gap:", "Mean shift report of Height:", "HLM report of Height:",
+                            "Histogram of Gap:", "Annotation of kind 1 on Height"})
+    EXPECT_NE(std::find_if(run.begin(), run.end(), [&](const std::string& l) { return l.find(shown) != std::string::npos; }),
+              run.end())
+        << shown;
 }
 
 // The limits widened after the results were loaded: the shown and the

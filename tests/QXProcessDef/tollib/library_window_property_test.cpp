@@ -9,7 +9,9 @@
 //     counter stands below an id of its kind;
 //   - every default class of the library is in it, and a new feature of
 //     each kind that takes a library class as its template follows that
-//     class: the library holds a class of its kind, id and name;
+//     class: the library holds a class of its kind, id and name; the class
+//     it takes is the one the window shows bold, and it takes none where the
+//     window shows none of its kind bold;
 //   - every open sheet of the library edits an element the library holds,
 //     or makes a class in a group it holds;
 //   - the process sheet lists the library's groups as they are, and a class
@@ -167,7 +169,17 @@ class TolLibWindowPropertyTest : public TolLibFileTest {
       if (!InLibrary(e)) out += "default class " + qxtest::NameOf(e) + " is not in the library; ";
     }
     CComPtr<IAPElement> parent = qxtest::As<IAPElement>(block.p);
+    // What the window shows bold is what a new feature of its kind takes.
+    std::map<int, std::vector<std::string>> bold;
+    for (const auto& c : classes)
+      if (HTREEITEM item = ItemOf(c); item && (d->Tree()->GetItemState(item, TVIS_BOLD) & TVIS_BOLD))
+        bold[CodeOf(c)].push_back(qxtest::NameOf(c));
     auto follows = [&](const char* kind, int code, const CFeatData& made) {
+      const std::vector<std::string>& shown = bold[code];
+      const std::string taken = made.m_libraryFlag ? std::string(made.m_name) : std::string();
+      if (shown.size() > 1 || (shown.empty() ? !taken.empty() : taken != shown.front()))
+        out += std::string("the window shows ") + std::to_string(shown.size()) + " " + kind + " classes bold (" +
+               (shown.empty() ? std::string() : shown.front()) + "), a new " + kind + " takes \"" + taken + "\"; ";
       if (!made.m_libraryFlag) return;
       bool found = false;
       for (const auto& c : classes)

@@ -600,4 +600,105 @@ TEST(DefaultLists, ALibraryDefaultOutOfTheTreeIsNoneUntilItIsPlacedAgain) {
   EXPECT_EQ(names(), "Pin 1,Taper") << "placed elsewhere";
 }
 
+// The classes marked default, in the tree's order.
+void Marked(IAPDocument* doc, IAPNode* node, std::string& out) {
+  long mark = 0;
+  if (CComPtr<IAPFeature3> c = As<IAPFeature3>(node); c && SUCCEEDED(c->GetLibraryDefault(&mark)) && mark)
+    out += (out.empty() ? "" : ",") + NameOf(c);
+  int n = 0;
+  doc->GetNumChildren(node, &n);
+  for (int i = 0; i < n; ++i) {
+    CComPtr<IAPNode> child;
+    if (SUCCEEDED(doc->GetChild(node, i, &child))) Marked(doc, child, out);
+  }
+}
+std::string MarkedNames(IAPDocument* doc) {
+  CComPtr<IAPPointerList> roots = NewPointerList();
+  EXPECT_EQ(S_OK, doc->GetRoots(roots));
+  int n = 0;
+  roots->GetLength(&n);
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    CComPtr<IAPNode> root;
+    roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&root));
+    Marked(doc, root, out);
+  }
+  return out;
+}
+
+// A library's default classes are the classes it marks, one a kind: what a
+// new feature takes is what the window marks, as read from a file that
+// marks its classes, one that lists them in its header (older saves) or
+// both, and after a save and reopen.
+TEST(DefaultLists, TheLibraryDefaultsAreItsMarkedClassesOneAKind) {
+  struct Case {
+    const char* what;
+    const char* header;     // the root's libraryDefaults
+    const char* marks[4];   // libraryDefault of M6, M8, Dowel, Taper
+    const char* defaults;
+  };
+  const Case cases[] = {
+      {"marked, no header list", "", {"1", "", "1", ""}, "M6,Dowel"},
+      {"listed, not marked", " libraryDefaults=\"4 9\"", {"", "", "", ""}, "M8,Taper"},
+      {"two holes marked: the later", "", {"1", "1", "", ""}, "M8"},
+      {"listed over marked", " libraryDefaults=\"3\"", {"", "1", "1", ""}, "M6,Dowel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto mark = [&](int i) { return *c.marks[i] ? std::string(" libraryDefault=\"1\"") : std::string(); };
+    const std::string text =
+        std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\" roots=\"1\"") + c.header +
+        ">\n<e k=\"tolerance-library\" id=\"1\" name=\"Tolerance Library\" children=\"2 6\"/>\n"
+        "<e k=\"part\" id=\"2\" name=\"Holes\" children=\"3 4\"/>\n"
+        "<e k=\"hole\" id=\"3\" name=\"M6\"" + mark(0) + " loc=\"0 0 0\" dir=\"0 0 1\" radius=\"3.2\" height=\"10\"/>\n"
+        "<e k=\"hole\" id=\"4\" name=\"M8\"" + mark(1) + " loc=\"0 0 0\" dir=\"0 0 1\" radius=\"4.2\" height=\"10\"/>\n"
+        "<e k=\"part\" id=\"6\" name=\"Pins\" children=\"7 9\"/>\n"
+        "<e k=\"pin\" id=\"7\" name=\"Dowel\"" + mark(2) + " loc=\"0 0 0\" dir=\"0 0 1\" radius=\"3\" height=\"12\"/>\n"
+        "<e k=\"tapered-pin\" id=\"9\" name=\"Taper\"" + mark(3) +
+        " loc=\"0 0 0\" dir=\"0 0 1\" radius=\"3\" height=\"12\" taper=\"0.1\" height2=\"4\"/>\n</pdo>\n";
+    const std::string path = pmtest::TempDir() + "/library.pdo";
+    pmtest::WriteFile(path, text);
+    CComPtr<IAPDocument> library = pmtest::Create<IAPDocument>(CLSID_APDocument);
+    ASSERT_EQ(S_OK, library->OpenDocument(path.c_str())) << text;
+    EXPECT_EQ(DefaultNames(library, true), c.defaults);
+    EXPECT_EQ(MarkedNames(library), c.defaults);
+    const std::string saved = pmtest::TempDir() + "/library_saved.pdo";
+    ASSERT_EQ(S_OK, library->Save(saved.c_str()));
+    CComPtr<IAPDocument> reopened = pmtest::Create<IAPDocument>(CLSID_APDocument);
+    ASSERT_EQ(S_OK, reopened->OpenDocument(saved.c_str()));
+    EXPECT_EQ(DefaultNames(reopened, true), c.defaults) << "reopened";
+    EXPECT_EQ(MarkedNames(reopened), c.defaults) << "reopened";
+  }
+}
+
+// Every writer of the mark keeps one default a kind: the dialog's mark,
+// the store of a class sheet and the builder's.
+TEST(DefaultLists, AClassMadeDefaultTakesTheMarkFromTheOtherOfItsKind) {
+  using Make = std::function<HRESULT(IAPDocument2*, IAPNode*)>;
+  const std::pair<const char*, Make> writers[] = {
+      {"IAPFeature3::SetLibraryDefault",
+       [](IAPDocument2*, IAPNode* c) { return As<IAPFeature3>(c)->SetLibraryDefault(1); }},
+      {"IAPDocument2::SetLibraryFeatureAsDefault",
+       [](IAPDocument2* d, IAPNode* c) { return d->SetLibraryFeatureAsDefault(As<IAPFeature>(c)); }},
+      {"IAPDocument2::SetLibraryDefaultFeature",
+       [](IAPDocument2* d, IAPNode* c) { return d->SetLibraryDefaultFeature(As<IAPFeature>(c)); }},
+      {"IAPDocument2::SetDefaultLibraryClass",
+       [](IAPDocument2* d, IAPNode* c) { return d->SetDefaultLibraryClass(As<IAPFeature3>(c)); }},
+  };
+  for (const auto& [what, make] : writers) {
+    SCOPED_TRACE(what);
+    Builder b;
+    CComPtr<IAPNode> group = b.Part(nullptr, "Holes");
+    CComPtr<IAPNode> m6 = b.Hole(group, "M6", {0, 0, 0}, {0, 0, 1}, 3.2, 10);
+    CComPtr<IAPNode> m8 = b.Hole(group, "M8", {0, 0, 0}, {0, 0, 1}, 4.2, 10);
+    CComPtr<IAPNode> dowel = b.Pin(group, "Dowel", {0, 0, 0}, {0, 0, 1}, 3, 12);
+    CComPtr<IAPDocument2> doc = As<IAPDocument2>(b.document());
+    ASSERT_EQ(S_OK, make(doc, m6));
+    ASSERT_EQ(S_OK, make(doc, dowel));
+    ASSERT_EQ(S_OK, make(doc, m8));
+    EXPECT_EQ(DefaultNames(b.document(), true), "M8,Dowel");
+    EXPECT_EQ(MarkedNames(b.document()), "M8,Dowel");
+  }
+}
+
 }  // namespace
