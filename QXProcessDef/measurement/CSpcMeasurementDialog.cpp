@@ -19,7 +19,8 @@ using qx::As;
 
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
 // The file dialog's flags: no read-only box, prompt before overwriting.
-constexpr DWORD kFileFlags = 6;
+// The file is read at once: the dialog takes only one that is there.
+constexpr DWORD kFileFlags = 6 | OFN_FILEMUSTEXIST;
 // Reports beyond these are summed up in one line.
 constexpr std::size_t kShownReports = 10;
 }  // namespace

@@ -28,7 +28,8 @@ void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", qx::tree::kBo
 
 // The path the user chose; empty when cancelled.
 std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
-  CFileDialog dialog(open, defaultExt, fileName, kFileFlags, kFilter, nullptr);
+  // A file to open is read at once: the dialog takes only one that is there.
+  CFileDialog dialog(open, defaultExt, fileName, open ? kFileFlags | OFN_FILEMUSTEXIST : kFileFlags, kFilter, nullptr);
   if (dialog.DoModal() != IDOK) return std::string();
   return static_cast<const char*>(dialog.GetPathName());
 }

@@ -37,7 +37,9 @@ struct ChosenFile {
   std::string title;
 };
 ChosenFile AskJtFile() {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kJtFilter, nullptr);
+  // The file is read at once: the dialog takes only one that is there.
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST, kJtFilter,
+                     nullptr);
   if (dialog.DoModal() != IDOK) return {};
   return {static_cast<const char*>(dialog.GetPathName()), static_cast<const char*>(dialog.GetFileTitle())};
 }

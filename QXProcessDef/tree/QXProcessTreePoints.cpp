@@ -21,7 +21,8 @@
 using qx::tree::As;
 
 namespace {
-constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+// The file is read at once: the dialog takes only one that is there.
+constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST;
 constexpr double kPointSize = 3.0;
 
 std::string AskPath(const char* filter) {

@@ -1365,8 +1365,9 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     for (std::size_t i = 0; i < views_.size(); ++i)
       if (views_[i]) (order += (open++ ? ", then " : "")) += ViewName(i);
     if (open > 1) {
-      out_ << "error: the answers left for the end of the input are refused: the closes ask in turn, " << order
-           << "; a view's answers go before its own close n\n";
+      out_ << "error: the answers left for the end of the input are refused: the views close in turn (" << order
+           << "), each asking \"Do you wish to save the document?\", and the first would take them; a view's "
+              "answers go before its own close n\n";
       std::string list;
       for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) list += (list.empty() ? "" : ", ") + a;
       out_ << "dropped the answers left for the end of the input: " << list << '\n';

@@ -98,7 +98,9 @@ void CFeatPointGeomPage::OnBrowse() {
 
 void CFeatPointGeomPage::Browse() {
   ReadPage();
-  CFileDialog files(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, " (*.xml)|*.xml||");
+  // The file is read at once: the dialog takes only one that is there.
+  CFileDialog files(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST,
+                    " (*.xml)|*.xml||");
   // Cancel keeps the tab as it was: file, list, document and statistics.
   if (files.DoModal() != IDOK) return;
   for (int i = m_cbMeasurementName.GetCount() - 1; i >= 0; --i) m_cbMeasurementName.DeleteString(static_cast<UINT>(i));

@@ -3,11 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <strings.h>
-#include <system_error>
 
 #include "afx/linereader.h"
 #include "afx/menu.h"
@@ -308,6 +306,10 @@ void UserAgent::BeginAsking(const std::string& owner) {
                       "\"";
 }
 
+void UserAgent::OpenChecked(const std::string& path, bool there) {
+  m_openFailure = there ? std::string() : "the file an Open dialog was given is not there: " + path;
+}
+
 void UserAgent::CommandFailed(const std::string& why) {
   if (m_commandFailure.empty()) m_commandFailure = why;
 }
@@ -474,12 +476,6 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
     if (open && m_openLookup) answer = m_openLookup(*answer);
     e.text = *answer;
     path = *answer;
-    // A file to read that is not there: what the command was to read it
-    // for does not happen, unless a later Open finds one.
-    if (open) {
-      std::error_code error;
-      m_openFailure = std::filesystem::exists(*answer, error) ? std::string() : *answer + ": no such file";
-    }
   }
   Record(std::move(e));
   return answer.has_value();

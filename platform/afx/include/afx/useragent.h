@@ -127,11 +127,14 @@ class UserAgent {
   std::string TakeScriptFailure();
   // What the command under way was asked to do and did not, as the person
   // was told (memory that ran out, a folder it needs that is missing), and a
-  // file named in an Open dialog that is not there (the last Open of the
-  // command decides: a file found on a later one is read after all): the
-  // host fails the command's line. Taken once, the first first; empty when
-  // the command did what it was asked.
+  // file that an Open dialog for a file that must be there was given and
+  // did not find (the last such Open of the command decides: a file found
+  // on a later one is read after all): the host fails the command's line.
+  // Taken once, the first first; empty when the command did what it was
+  // asked.
   void CommandFailed(const std::string& why);
+  // The Open dialog (OFN_FILEMUSTEXIST) found the file named, or not.
+  void OpenChecked(const std::string& path, bool there);
   std::string TakeCommandFailure();
   // Forgets script, record and listener.
   void Reset();
