@@ -1,5 +1,6 @@
 #include "common/UnreadableFile.h"
 
+#include "afx/useragent.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 
@@ -14,6 +15,12 @@ std::string UnreadableFileReason(const std::string& path) {
 std::string CannotOpenMessage(const char* words, const std::string& path) {
   const std::string why = UnreadableFileReason(path);
   return std::string(words) + "\n" + (why.empty() ? path : why);
+}
+
+bool NoteChosenFileUnopened(const std::string& path) {
+  const std::string why = UnreadableFileReason(path);
+  if (!why.empty()) qx::afx::Agent().CommandFailed("a file chosen to read could not be opened: " + why);
+  return !why.empty();
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include "afx/commdlg.h"
 #include "com/bstr.h"
 #include "common/ComObjects.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlSupport.h"
 #include "measurement/CSpcMeasSetData.h"
 #include "measurement/SpcResources.h"
@@ -19,8 +20,7 @@ using qx::As;
 
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
 // The file dialog's flags: no read-only box, prompt before overwriting.
-// The file is read at once: the dialog takes only one that is there.
-constexpr DWORD kFileFlags = 6 | OFN_FILEMUSTEXIST;
+constexpr DWORD kFileFlags = 6;
 // Reports beyond these are summed up in one line.
 constexpr std::size_t kShownReports = 10;
 }  // namespace
@@ -73,6 +73,7 @@ int CSpcMeasurementDialog::ParseFile() {
     return 1;
   }
   const HRESULT parsed = SpcParseFile(m_xmlFileName.GetString(), &m_reader);
+  m_unopened = (FAILED(parsed) || m_reader.HasErrors()) && !qx::UnreadableFileReason(m_xmlFileName.GetString()).empty();
   if (FAILED(parsed) || m_reader.HasErrors()) {
     CString text;
     text.Format("%s could not be read.", m_xmlFileName.GetString());
@@ -159,5 +160,6 @@ void CSpcMeasurementDialog::OnOK() {
     text.Format("%d SPC measurements could not be created.", failed);
     ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
   }
+  if (m_unopened) qx::NoteChosenFileUnopened(m_xmlFileName.GetString());
   EndDialog(IDOK);
 }

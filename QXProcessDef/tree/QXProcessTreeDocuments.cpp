@@ -12,6 +12,7 @@
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
+#include "common/UnreadableFile.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
@@ -28,8 +29,7 @@ void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", qx::tree::kBo
 
 // The path the user chose; empty when cancelled.
 std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
-  // A file to open is read at once: the dialog takes only one that is there.
-  CFileDialog dialog(open, defaultExt, fileName, open ? kFileFlags | OFN_FILEMUSTEXIST : kFileFlags, kFilter, nullptr);
+  CFileDialog dialog(open, defaultExt, fileName, kFileFlags, kFilter, nullptr);
   if (dialog.DoModal() != IDOK) return std::string();
   return static_cast<const char*>(dialog.GetPathName());
 }
@@ -48,6 +48,7 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
     if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(second.p))
       qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, why);
     Fail(("Can not open the requested PDO document.\n" + (why.empty() ? path : why)).c_str());
+    qx::NoteChosenFileUnopened(path);
     return nullptr;
   }
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();

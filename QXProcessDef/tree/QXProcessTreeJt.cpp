@@ -37,9 +37,7 @@ struct ChosenFile {
   std::string title;
 };
 ChosenFile AskJtFile() {
-  // The file is read at once: the dialog takes only one that is there.
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST, kJtFilter,
-                     nullptr);
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kJtFilter, nullptr);
   if (dialog.DoModal() != IDOK) return {};
   return {static_cast<const char*>(dialog.GetPathName()), static_cast<const char*>(dialog.GetFileTitle())};
 }
@@ -226,6 +224,7 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
         ::MessageBox(nullptr, ("Could not open requested file.\n" + why).c_str(), "Error", qx::tree::kBoxOk);
     }
     SayRefusal();
+    qx::NoteChosenFileUnopened(chosen.path);
     return FALSE;
   }
   JtHeld<JtPartition> partition(opened);

@@ -21,8 +21,7 @@
 using qx::tree::As;
 
 namespace {
-// The file is read at once: the dialog takes only one that is there.
-constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST;
+constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr double kPointSize = 3.0;
 
 std::string AskPath(const char* filter) {
@@ -34,6 +33,7 @@ std::string AskPath(const char* filter) {
 void CannotOpen(const std::string& path) {
   ::MessageBox(nullptr, qx::CannotOpenMessage("Could not open requested file.", path).c_str(), "Error",
                qx::tree::kBoxOk);
+  qx::NoteChosenFileUnopened(path);
 }
 
 // x, y, z, i, j, k of one point.

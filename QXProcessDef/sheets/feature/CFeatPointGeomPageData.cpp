@@ -16,6 +16,7 @@
 #include "common/DomHelpers.h"
 #include "common/MessageListDialogs.h"
 #include "common/OutOfMemory.h"
+#include "common/UnreadableFile.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "sheets/feature/CFeatPointGeomPage.h"
 #include "sheets/feature/PointGeomResources.h"
@@ -87,6 +88,7 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
   if (lines.empty()) lines.push_back(fallback.c_str());
   CErrorListDialog list(lines.data(), static_cast<int>(lines.size()));
   list.DoModal();
+  qx::NoteChosenFileUnopened(path ? path : "");
   return false;
 }
 
@@ -98,9 +100,7 @@ void CFeatPointGeomPage::OnBrowse() {
 
 void CFeatPointGeomPage::Browse() {
   ReadPage();
-  // The file is read at once: the dialog takes only one that is there.
-  CFileDialog files(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST,
-                    " (*.xml)|*.xml||");
+  CFileDialog files(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, " (*.xml)|*.xml||");
   // Cancel keeps the tab as it was: file, list, document and statistics.
   if (files.DoModal() != IDOK) return;
   for (int i = m_cbMeasurementName.GetCount() - 1; i >= 0; --i) m_cbMeasurementName.DeleteString(static_cast<UINT>(i));

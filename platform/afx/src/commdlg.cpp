@@ -50,17 +50,6 @@ INT_PTR CFileDialog::DoModal() {
     m_path = FullPath(path).c_str();
     // A name without extension gets the default one, as the dialog adds it.
     if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
-    // A file to read now must be there: the dialog says so and asks again.
-    if (m_bOpenFileDialog && (m_dwFlags & OFN_FILEMUSTEXIST)) {
-      std::error_code error;
-      const bool there = std::filesystem::exists(m_path.str(), error);
-      qx::afx::Agent().OpenChecked(m_path.str(), there);
-      if (!there) {
-        qx::afx::Agent().MessageBox(nullptr, m_path.str() + "\nThe file is not there.\nCheck its name and choose again.",
-                                    "Open", MB_OK | MB_ICONEXCLAMATION);
-        continue;
-      }
-    }
     // A save dialog that is to ask before overwriting asks about a file that
     // exists; No goes back to the dialog, where the person may choose again.
     // Only a regular file (or a link to one) can be replaced: whatever else

@@ -306,18 +306,13 @@ void UserAgent::BeginAsking(const std::string& owner) {
                       "\"";
 }
 
-void UserAgent::OpenChecked(const std::string& path, bool there) {
-  m_openFailure = there ? std::string() : "the file an Open dialog was given is not there: " + path;
-}
-
 void UserAgent::CommandFailed(const std::string& why) {
   if (m_commandFailure.empty()) m_commandFailure = why;
 }
 
 std::string UserAgent::TakeCommandFailure() {
-  std::string failure = m_commandFailure.empty() ? std::move(m_openFailure) : std::move(m_commandFailure);
-  m_commandFailure.clear();
-  m_openFailure.clear();
+  std::string failure;
+  failure.swap(m_commandFailure);
   return failure;
 }
 
@@ -389,7 +384,6 @@ void UserAgent::Reset() {
   m_defaulted.clear();
   m_scriptFailure.clear();
   m_commandFailure.clear();
-  m_openFailure.clear();
   m_listener = nullptr;
   m_prompt = nullptr;
   m_openLookup = nullptr;

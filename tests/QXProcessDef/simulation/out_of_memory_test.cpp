@@ -280,7 +280,9 @@ class HeavyCommandsOutOfMemory : public OutOfMemoryTest {
   }
   void CloseSample() {
     qx::afx::Agent().DropAnswers();
+    // No to every question, the library's too.
     for (int i = 0; i < 4; ++i) qx::afx::Agent().AnswerMessageBox(IDNO);
+    for (int i = 0; i < 2; ++i) qx::afx::Agent().AnswerMessageBox(IDNO, qx::afx::UserAgent::kLibraryOwner);
     host->CloseView(view);
     qx::afx::Agent().DropAnswers();
     view = 0;

@@ -11,7 +11,7 @@ namespace {
 
 using qx::afx::Agent;
 using qx::afx::ShownKind;
-constexpr const char* kLibrary = qx::afx::UserAgent::kLibraryOwner;
+constexpr const char* kForLibrary = qx::afx::UserAgent::kLibraryOwner;
 
 class LibraryObjectTest : public TolLibTest {
  protected:
@@ -149,7 +149,7 @@ TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
     Tree().SetTolLibCheck(c.shown);
     d->m_bChanged = 1;
     Agent().ClearShown();
-    Agent().AnswerMessageBox(IDNO, kLibrary);  // the library's changes are not saved
+    Agent().AnswerMessageBox(IDNO, kForLibrary);  // the library's changes are not saved
     Agent().AnswerMessageBox(IDYES);           // the document is
     Agent().AnswerFileDialog(c.file);
     EXPECT_FALSE(host->CloseView(viewHandle));
@@ -167,7 +167,7 @@ TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
   Tree().SetTolLibCheck(1);
   EXPECT_TRUE(qx::afx::IsVisible(d->m_hWnd)) << "Show brings the window back";
   Agent().ClearShown();
-  Agent().AnswerMessageBox(IDNO, kLibrary);
+  Agent().AnswerMessageBox(IDNO, kForLibrary);
   Agent().AnswerMessageBox(IDNO);
   EXPECT_TRUE(host->CloseView(viewHandle));
   const auto boxes = Boxes();
@@ -196,8 +196,8 @@ TEST_P(ClosePaths, AskUntilWrittenOrDeclined) {
   ASSERT_TRUE(d);
   d->m_bChanged = GetParam().changed;
   Agent().ClearShown();
-  for (int a : GetParam().boxAnswers) Agent().AnswerMessageBox(a, kLibrary);
-  for (const auto& f : GetParam().files) Agent().AnswerFileDialog(f, kLibrary);
+  for (int a : GetParam().boxAnswers) Agent().AnswerMessageBox(a, kForLibrary);
+  for (const auto& f : GetParam().files) Agent().AnswerFileDialog(f, kForLibrary);
   EXPECT_EQ(direct->Close(), S_OK);
   EXPECT_EQ(Shown(), GetParam().shown);
   EXPECT_EQ(Window(), nullptr);

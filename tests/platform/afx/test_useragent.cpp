@@ -1,7 +1,6 @@
 #include "afx_fixture.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace {
@@ -236,61 +235,6 @@ TEST_F(AgentTest, AQuestionTakesOnlyTheAnswersMeantForItsOwner) {
     save.DoModal();
   }
   EXPECT_EQ(UserAgent::Describe(Shown().back()), "for library: file dialog \"Save As\" -> cancel (default)");
-}
-
-// An Open dialog for a file read at once (OFN_FILEMUSTEXIST) takes only a
-// file that is there: one that is not it says so and asks again, and the
-// command fails unless a later Open finds one. An Open without the flag
-// names a file (one to link to may be made later), a Save As one to make.
-// What the module says failed is kept, the first first.
-TEST_F(AgentTest, AnOpenOfAFileThatIsNotThereFailsTheCommand) {
-  const std::string here = ::testing::TempDir() + "agent_open";
-  std::filesystem::create_directories(here);
-  const std::string there = here + "/there.xml", missing = here + "/missing.xml";
-  { std::ofstream(there) << "x"; }
-  const std::string failed = "the file an Open dialog was given is not there: " + missing;
-  struct Dialog {
-    BOOL open;
-    DWORD flags;
-    std::vector<std::string> answers;
-    INT_PTR result;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Dialog> dialogs;
-    std::string failure;
-  };
-  const Case cases[] = {
-      {"there", {{TRUE, OFN_FILEMUSTEXIST, {there}, IDOK}}, ""},
-      {"not there", {{TRUE, OFN_FILEMUSTEXIST, {missing}, IDCANCEL}}, failed},
-      {"chosen again in the dialog", {{TRUE, OFN_FILEMUSTEXIST, {missing, there}, IDOK}}, ""},
-      {"a later Open finds one",
-       {{TRUE, OFN_FILEMUSTEXIST, {missing}, IDCANCEL}, {TRUE, OFN_FILEMUSTEXIST, {there}, IDOK}}, ""},
-      {"the last Open finds none",
-       {{TRUE, OFN_FILEMUSTEXIST, {there}, IDOK}, {TRUE, OFN_FILEMUSTEXIST, {missing}, IDCANCEL}}, failed},
-      {"an Open that names a file", {{TRUE, 0, {missing}, IDOK}}, ""},
-      {"a Save As", {{FALSE, OFN_FILEMUSTEXIST, {missing}, IDOK}}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Agent().Reset();
-    for (const Dialog& d : c.dialogs) {
-      for (const std::string& a : d.answers) Agent().AnswerFileDialog(a);
-      CFileDialog dialog(d.open, nullptr, nullptr, d.flags);
-      EXPECT_EQ(dialog.DoModal(), d.result);
-    }
-    EXPECT_EQ(Agent().TakeCommandFailure(), c.failure);
-    EXPECT_EQ(Agent().PendingAnswers(), 0u);
-  }
-  Agent().AnswerFileDialog(missing);
-  EXPECT_EQ(CFileDialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST).DoModal(), IDCANCEL);
-  EXPECT_EQ(UserAgent::Describe(ShownOf(ShownKind::MessageBox).at(0)),
-            "message \"Open\" \"" + missing + "\nThe file is not there.\nCheck its name and choose again.\" 0x0030 -> "
-            "IDOK (default)");
-  Agent().CommandFailed("out of memory");
-  Agent().CommandFailed("a later one");
-  EXPECT_EQ(Agent().TakeCommandFailure(), "out of memory");
-  EXPECT_EQ(Agent().TakeCommandFailure(), "");
 }
 
 TEST_F(AgentTest, TheListenerSeesEveryBoxAndWindowAsItAppears) {

@@ -126,15 +126,11 @@ class UserAgent {
   // every script ran whole.
   std::string TakeScriptFailure();
   // What the command under way was asked to do and did not, as the person
-  // was told (memory that ran out, a folder it needs that is missing), and a
-  // file that an Open dialog for a file that must be there was given and
-  // did not find (the last such Open of the command decides: a file found
-  // on a later one is read after all): the host fails the command's line.
+  // was told (memory that ran out, a file chosen that could not be read, a
+  // folder it needs that is missing): the host fails the command's line.
   // Taken once, the first first; empty when the command did what it was
   // asked.
   void CommandFailed(const std::string& why);
-  // The Open dialog (OFN_FILEMUSTEXIST) found the file named, or not.
-  void OpenChecked(const std::string& path, bool there);
   std::string TakeCommandFailure();
   // Forgets script, record and listener.
   void Reset();
@@ -183,7 +179,6 @@ class UserAgent {
   std::deque<Queued<std::optional<std::string>>> m_printAnswers;
   std::string m_asker;  // the owner of the questions asked now (Asking)
   std::string m_commandFailure;
-  std::string m_openFailure;  // the last Open dialog's file, missing
   std::deque<DialogScript> m_dialogScripts;
   std::vector<ShownEvent> m_shown;
   std::function<void(const ShownEvent&)> m_listener;

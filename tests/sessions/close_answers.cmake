@@ -1,0 +1,104 @@
+# Answers left for the closes reach the question they were meant for, or
+# are refused: two views, and a view whose tolerance library has changed,
+# each with the answers for one save queued before a close or left for the
+# end of the input. After each row every file keeps its kind and its bytes,
+# unless the save the answers were meant for wrote it.
+#   -DQXHOST=... -DEXAMPLES=<the examples folder> -DWORK=<folder to play in>
+# A row: name|session|status|a line the transcript holds|checks; a check is
+# file=same (its bytes as copied), file=document:<part> (a process document
+# holding that part), file=library (a tolerance library) or file=absent,
+# checks separated by ','.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+set(rename "answer popup 32778\nrclick Process/Block\nwindow \"Part Properties\" set 201 \"Renamed\"{sep} press IDOK\n")
+set(two "open a.pdo\nopen b.pdo\n${rename}")
+set(save_b "answer message IDYES\nanswer file b.pdo\nanswer message IDYES\n")
+# M8 made the default hole class changes the library.
+set(library "open work.pdo library lib.pdo\nanswer popup 33029\nrclick Process\nanswer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\n${rename}")
+set(save_work "answer message IDYES\nanswer file work.pdo\nanswer message IDYES\n")
+set(lib_to_xml "answer message IDYES for library\nanswer file lib.xml for library\n")
+set(kept "a.pdo=same,b.pdo=same,work.pdo=same,lib.pdo=same,lib.xml=absent")
+set(rows
+  "two views, left for the end|${two}${save_b}|1|error: the answers left for the end of the input are refused: the views close in turn (view 1, then view 2)|${kept}"
+  "two views, before close 2|${two}${save_b}close 2\n|0|view 2 closed|a.pdo=same,b.pdo=document:Renamed"
+  "the library asks first, the document's before close 1|${library}${save_work}close 1\n|1|error: the library asks first, and none of the answers queued is for it|${kept}"
+  "the library asks first, the document's left for the end|${library}${save_work}|1|error: the library asks first|${kept}"
+  "the library's for library and the document's, before close 1|${library}answer message IDNO for library\n${save_work}close 1\n|0|view 1 closed|work.pdo=document:Renamed,lib.pdo=same,lib.xml=absent"
+  "the library's for library, queued after the document's|${library}${save_work}answer message IDNO for library\nclose 1\n|0|view 1 closed|work.pdo=document:Renamed,lib.pdo=same"
+  "the library's alone, left for the end|${library}${lib_to_xml}|0|for library: file dialog \"Save As\" -> lib.xml|work.pdo=same,lib.pdo=same,lib.xml=library"
+  "both, left for the end|${library}${lib_to_xml}${save_work}|0|view 1 closed|work.pdo=document:Renamed,lib.pdo=same,lib.xml=library"
+  "for the library, which does not ask|open work.pdo library lib.pdo\n${rename}answer message IDNO for library\n${save_work}close 1\n|1|error: answer message IDNO for library was not used by close|work.pdo=document:Renamed,lib.pdo=same")
+
+set(failures "")
+set(index 0)
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" fields "${row}")
+  list(GET fields 0 name)
+  list(GET fields 1 session)
+  list(GET fields 2 status)
+  list(GET fields 3 said)
+  list(GET fields 4 checks)
+  math(EXPR index "${index} + 1")
+  set(dir "${WORK}/${index}")
+  file(MAKE_DIRECTORY "${dir}")
+  configure_file("${EXAMPLES}/sample.pdo" "${dir}/a.pdo" COPYONLY)
+  configure_file("${EXAMPLES}/tollib_process.pdo" "${dir}/b.pdo" COPYONLY)
+  configure_file("${EXAMPLES}/tollib_process.pdo" "${dir}/work.pdo" COPYONLY)
+  configure_file("${EXAMPLES}/tollib_library.pdo" "${dir}/lib.pdo" COPYONLY)
+  set(sources "a.pdo=sample.pdo;b.pdo=tollib_process.pdo;work.pdo=tollib_process.pdo;lib.pdo=tollib_library.pdo")
+  # A ';' of a session line stands as "{sep}" in the rows, a list of CMake's.
+  string(REPLACE "{sep}" ";" session "${session}")
+  file(WRITE "${dir}/row.session" "${session}")
+  execute_process(COMMAND "${QXHOST}" --hive "${dir}/hive" --session "${dir}/row.session"
+    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(WRITE "${dir}/row.out" "${out}")
+  set(wrong "")
+  if(NOT rc EQUAL status)
+    string(APPEND wrong "  status ${rc}, not ${status}\n")
+  endif()
+  string(FIND "\n${out}" "\n${said}" at)
+  if(at EQUAL -1)
+    string(APPEND wrong "  no line \"${said}\"\n")
+  endif()
+  string(REPLACE "," ";" checks "${checks}")
+  foreach(check IN LISTS checks)
+    string(REGEX REPLACE "=.*" "" file "${check}")
+    string(REGEX REPLACE "^[^=]*=" "" want "${check}")
+    set(path "${dir}/${file}")
+    if(want STREQUAL "absent")
+      if(EXISTS "${path}")
+        string(APPEND wrong "  ${file} was written\n")
+      endif()
+      continue()
+    endif()
+    if(NOT EXISTS "${path}")
+      string(APPEND wrong "  ${file} is gone\n")
+      continue()
+    endif()
+    file(READ "${path}" text)
+    if(want STREQUAL "same")
+      string(REGEX MATCH "${file}=([^;]*)" source "${sources}")
+      file(READ "${EXAMPLES}/${CMAKE_MATCH_1}" original)
+      if(NOT text STREQUAL original)
+        string(APPEND wrong "  ${file} changed\n")
+      endif()
+    elseif(want STREQUAL "library")
+      if(NOT text MATCHES "<!DOCTYPE kyttollib")
+        string(APPEND wrong "  ${file} is no tolerance library\n")
+      endif()
+    else()
+      string(REGEX REPLACE "^document:" "" part "${want}")
+      if(NOT text MATCHES "<pdo " OR NOT text MATCHES "k=\"part\" id=\"[0-9]+\" name=\"${part}\"")
+        string(APPEND wrong "  ${file} is no process document holding the part ${part}\n")
+      endif()
+    endif()
+  endforeach()
+  if(wrong)
+    string(APPEND failures "${name} (${dir}/row.out):\n${wrong}")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
