@@ -4,10 +4,10 @@
 # end of the input. After each row every file keeps its kind and its bytes,
 # unless the save the answers were meant for wrote it.
 #   -DQXHOST=... -DEXAMPLES=<the examples folder> -DWORK=<folder to play in>
-# A row: name|session|status|a line the transcript holds|checks; a check is
-# file=same (its bytes as copied), file=document:<part> (a process document
-# holding that part), file=library (a tolerance library) or file=absent,
-# checks separated by ','.
+# A row: name|session|status|a line the transcript holds|checks on the files
+# (session_rows.cmake), separated by ','. The folder holds a.pdo (the
+# sample), b.pdo and work.pdo (the library sample's process) and lib.pdo
+# (its library).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -31,6 +31,7 @@ set(rows
   "both, left for the end|${library}${lib_to_xml}${save_work}|0|view 1 closed|work.pdo=document:Renamed,lib.pdo=same,lib.xml=library"
   "for the library, which does not ask|open work.pdo library lib.pdo\n${rename}answer message IDNO for library\n${save_work}close 1\n|1|error: answer message IDNO for library was not used by close|work.pdo=document:Renamed,lib.pdo=same")
 
+include("${CMAKE_CURRENT_LIST_DIR}/session_rows.cmake")
 set(failures "")
 set(index 0)
 foreach(row IN LISTS rows)
@@ -47,54 +48,11 @@ foreach(row IN LISTS rows)
   configure_file("${EXAMPLES}/tollib_process.pdo" "${dir}/b.pdo" COPYONLY)
   configure_file("${EXAMPLES}/tollib_process.pdo" "${dir}/work.pdo" COPYONLY)
   configure_file("${EXAMPLES}/tollib_library.pdo" "${dir}/lib.pdo" COPYONLY)
-  set(sources "a.pdo=sample.pdo;b.pdo=tollib_process.pdo;work.pdo=tollib_process.pdo;lib.pdo=tollib_library.pdo")
   # A ';' of a session line stands as "{sep}" in the rows, a list of CMake's.
   string(REPLACE "{sep}" ";" session "${session}")
   file(WRITE "${dir}/row.session" "${session}")
-  execute_process(COMMAND "${QXHOST}" --hive "${dir}/hive" --session "${dir}/row.session"
-    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE "${dir}/row.out" "${out}")
-  set(wrong "")
-  if(NOT rc EQUAL status)
-    string(APPEND wrong "  status ${rc}, not ${status}\n")
-  endif()
-  string(FIND "\n${out}" "\n${said}" at)
-  if(at EQUAL -1)
-    string(APPEND wrong "  no line \"${said}\"\n")
-  endif()
-  string(REPLACE "," ";" checks "${checks}")
-  foreach(check IN LISTS checks)
-    string(REGEX REPLACE "=.*" "" file "${check}")
-    string(REGEX REPLACE "^[^=]*=" "" want "${check}")
-    set(path "${dir}/${file}")
-    if(want STREQUAL "absent")
-      if(EXISTS "${path}")
-        string(APPEND wrong "  ${file} was written\n")
-      endif()
-      continue()
-    endif()
-    if(NOT EXISTS "${path}")
-      string(APPEND wrong "  ${file} is gone\n")
-      continue()
-    endif()
-    file(READ "${path}" text)
-    if(want STREQUAL "same")
-      string(REGEX MATCH "${file}=([^;]*)" source "${sources}")
-      file(READ "${EXAMPLES}/${CMAKE_MATCH_1}" original)
-      if(NOT text STREQUAL original)
-        string(APPEND wrong "  ${file} changed\n")
-      endif()
-    elseif(want STREQUAL "library")
-      if(NOT text MATCHES "<!DOCTYPE kyttollib")
-        string(APPEND wrong "  ${file} is no tolerance library\n")
-      endif()
-    else()
-      string(REGEX REPLACE "^document:" "" part "${want}")
-      if(NOT text MATCHES "<pdo " OR NOT text MATCHES "k=\"part\" id=\"[0-9]+\" name=\"${part}\"")
-        string(APPEND wrong "  ${file} is no process document holding the part ${part}\n")
-      endif()
-    endif()
-  endforeach()
+  qx_play_row(wrong DIR "${dir}" COMMAND "${QXHOST}" --hive "${dir}/hive" --session "${dir}/row.session"
+    STATUS ${status} SAID "${said}" CHECKS "${checks}")
   if(wrong)
     string(APPEND failures "${name} (${dir}/row.out):\n${wrong}")
   endif()

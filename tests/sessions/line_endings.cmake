@@ -6,12 +6,12 @@
 # with "echo next", which a session file plays only when every line before
 # it passed (at standard input always).
 #   -DQXHOST=... -DEXAMPLES=<the examples folder> -DWORK=<folder to play in>
-# A row: name|arguments before the session (separated by ',')|session|status|whether "next"
-# was played|a line the transcript holds|checks (file=same: as the row made
-# it; file=document: a process document; file=library; file=absent). The
-# folder holds sample.pdo, tollib_process.pdo, tollib_library.pdo, a decoy
-# out.pdo, bad.pdo and bad.hive (no document, no hive) and afile (a file
-# where the reports folder would go).
+# A row: name|arguments before the session (separated by ',')|session|
+# status|whether "next" was played|a line the transcript holds|checks on the
+# files (session_rows.cmake), separated by ','. The folder holds sample.pdo,
+# tollib_process.pdo, tollib_library.pdo, a decoy out.pdo, bad.pdo and
+# bad.hive (no document, no hive) and afile (a file where the reports folder
+# would go).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -32,6 +32,7 @@ set(rows
   "a named document that is none|bad.pdo||2|no|error: the document cannot be opened: bad.pdo|"
   "a named hive that is none|--hive,bad.hive,sample.pdo||2|no|error: the registry hive cannot be read: bad.hive|")
 
+include("${CMAKE_CURRENT_LIST_DIR}/session_rows.cmake")
 set(failures "")
 set(index 0)
 foreach(row IN LISTS rows)
@@ -60,49 +61,12 @@ foreach(row IN LISTS rows)
   set(input)
   set(play --session "${dir}/row.session")
   if(name MATCHES "at standard input")
-    set(input INPUT_FILE "${dir}/row.session")
+    set(input INPUT "${dir}/row.session")
     set(play --session -)
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${dir}/afile"
-    "${QXHOST}" --hive "${dir}/hive" ${arguments} ${play} ${input}
-    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE "${dir}/row.out" "${out}")
-  set(wrong "")
-  if(NOT rc EQUAL status)
-    string(APPEND wrong "  status ${rc}, not ${status}\n")
-  endif()
-  string(FIND "${out}" "\nnext\n" at)
-  if((at EQUAL -1) STREQUAL (went STREQUAL "yes"))
-    string(APPEND wrong "  \"next\" played: not ${went}\n")
-  endif()
-  string(FIND "\n${out}" "\n${said}" at)
-  if(at EQUAL -1)
-    string(APPEND wrong "  no line \"${said}\"\n")
-  endif()
-  string(REPLACE "," ";" checks "${checks}")
-  foreach(check IN LISTS checks)
-    string(REGEX REPLACE "=.*" "" file "${check}")
-    string(REGEX REPLACE "^[^=]*=" "" want "${check}")
-    set(path "${dir}/${file}")
-    if(want STREQUAL "absent")
-      if(EXISTS "${path}")
-        string(APPEND wrong "  ${file} was made\n")
-      endif()
-      continue()
-    endif()
-    if(NOT EXISTS "${path}")
-      string(APPEND wrong "  ${file} is gone\n")
-      continue()
-    endif()
-    file(READ "${path}" text)
-    if(want STREQUAL "same" AND NOT text STREQUAL "decoy ${file}\n")
-      string(APPEND wrong "  ${file} changed\n")
-    elseif(want STREQUAL "library" AND NOT text MATCHES "<!DOCTYPE kyttollib")
-      string(APPEND wrong "  ${file} is no tolerance library\n")
-    elseif(want STREQUAL "document" AND NOT text MATCHES "<pdo ")
-      string(APPEND wrong "  ${file} is no process document\n")
-    endif()
-  endforeach()
+  qx_play_row(wrong DIR "${dir}" ${input}
+    COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${dir}/afile" "${QXHOST}" --hive "${dir}/hive" ${arguments} ${play}
+    STATUS ${status} SAID "${said}" NEXT ${went} CHECKS "${checks}")
   if(wrong)
     string(APPEND failures "${name} (${dir}/row.out):\n${wrong}")
   endif()
