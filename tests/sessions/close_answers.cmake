@@ -48,14 +48,9 @@ foreach(row IN LISTS rows)
   configure_file("${EXAMPLES}/tollib_process.pdo" "${dir}/b.pdo" COPYONLY)
   configure_file("${EXAMPLES}/tollib_process.pdo" "${dir}/work.pdo" COPYONLY)
   configure_file("${EXAMPLES}/tollib_library.pdo" "${dir}/lib.pdo" COPYONLY)
-  # A ';' of a session line stands as "{sep}" in the rows, a list of CMake's.
-  string(REPLACE "{sep}" ";" session "${session}")
-  file(WRITE "${dir}/row.session" "${session}")
-  qx_play_row(wrong DIR "${dir}" COMMAND "${QXHOST}" --hive "${dir}/hive" --session "${dir}/row.session"
+  qx_play_row(failures NAME "${name}" DIR "${dir}" SESSION "${session}"
+    COMMAND "${QXHOST}" --hive "${dir}/hive" --session "${dir}/row.session"
     STATUS ${status} SAID "${said}" CHECKS "${checks}")
-  if(wrong)
-    string(APPEND failures "${name} (${dir}/row.out):\n${wrong}")
-  endif()
 endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}")

@@ -55,21 +55,15 @@ foreach(row IN LISTS rows)
   file(WRITE "${dir}/bad.pdo" "not a document\n")
   file(WRITE "${dir}/bad.hive" "not a hive\n")
   file(WRITE "${dir}/afile" "")
-  # A ';' of a session line stands as "{sep}" in the rows, a list of CMake's.
-  string(REPLACE "{sep}" ";" session "${session}")
-  file(WRITE "${dir}/row.session" "${session}echo next\n")
   set(input)
   set(play --session "${dir}/row.session")
   if(name MATCHES "at standard input")
     set(input INPUT "${dir}/row.session")
     set(play --session -)
   endif()
-  qx_play_row(wrong DIR "${dir}" ${input}
+  qx_play_row(failures NAME "${name}" DIR "${dir}" SESSION "${session}echo next\n" ${input}
     COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${dir}/afile" "${QXHOST}" --hive "${dir}/hive" ${arguments} ${play}
     STATUS ${status} SAID "${said}" NEXT ${went} CHECKS "${checks}")
-  if(wrong)
-    string(APPEND failures "${name} (${dir}/row.out):\n${wrong}")
-  endif()
 endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}")

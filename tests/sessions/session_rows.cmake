@@ -1,8 +1,10 @@
-# One row of a table of sessions: plays qxhost in a folder of its own and
-# says what differs from what the row wants.
-#   qx_play_row(<variable> DIR <dir> COMMAND <command...> [INPUT <file>]
+# One row of a table of sessions: writes its session to <dir>/row.session
+# (a ';' of a line stands as "{sep}" in the rows, a list of CMake's), plays
+# qxhost in that folder and says what differs from what the row wants.
+#   qx_play_row(<variable> NAME <row> DIR <dir> SESSION <text>
+#     COMMAND <command...> [INPUT <file>]
 #     STATUS <n> SAID <line> [NEXT yes|no] [CHECKS <check,...>])
-# sets <variable> to the lines that differ (empty when none): the status;
+# appends to <variable> the row's name and the lines that differ: the status;
 # a line the transcript holds (from its start); whether "next" was printed
 # (the row's session ends with "echo next"); and each check on a file of
 # the folder: file=same (its bytes as before the run), file=document (a
@@ -10,7 +12,9 @@
 # file=library (a tolerance library) or file=absent. The transcript is left
 # in <dir>/row.out.
 function(qx_play_row result)
-  cmake_parse_arguments(R "" "DIR;INPUT;STATUS;SAID;NEXT;CHECKS" "COMMAND" ${ARGN})
+  cmake_parse_arguments(R "" "NAME;DIR;SESSION;INPUT;STATUS;SAID;NEXT;CHECKS" "COMMAND" ${ARGN})
+  string(REPLACE "{sep}" ";" session "${R_SESSION}")
+  file(WRITE "${R_DIR}/row.session" "${session}")
   string(REPLACE "," ";" checks "${R_CHECKS}")
   foreach(check IN LISTS checks)
     if(check MATCHES "^([^=]*)=same$")
@@ -72,5 +76,7 @@ function(qx_play_row result)
       message(FATAL_ERROR "no such check: ${check}")
     endif()
   endforeach()
-  set(${result} "${wrong}" PARENT_SCOPE)
+  if(wrong)
+    set(${result} "${${result}}${R_NAME} (${R_DIR}/row.out):\n${wrong}" PARENT_SCOPE)
+  endif()
 endfunction()
