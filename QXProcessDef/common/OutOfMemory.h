@@ -8,12 +8,17 @@
 
 #include <new>
 
+#include "afx/useragent.h"
 #include "afx/wnd.h"
 
 namespace qx {
 
-// The box a command that ran out of memory ends with.
-inline void SayOutOfMemory() { ::MessageBox(nullptr, "Out of memory.", "Error", MB_TASKMODAL | MB_ICONEXCLAMATION); }
+// The box a command that ran out of memory ends with; the host hears that
+// the command did not do what it was asked.
+inline void SayOutOfMemory() {
+  ::MessageBox(nullptr, "Out of memory.", "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
+  qx::afx::Agent().CommandFailed("out of memory");
+}
 
 // Runs the command; false when memory ran out (and the box said so).
 template <class Command>

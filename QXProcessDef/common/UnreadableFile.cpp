@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "afx/useragent.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 
@@ -25,6 +26,12 @@ std::string OversizedFileReason(const std::string& path, std::uintmax_t most, co
 std::string CannotOpenMessage(const char* words, const std::string& path) {
   const std::string why = UnreadableFileReason(path);
   return std::string(words) + "\n" + (why.empty() ? path : why);
+}
+
+bool NoteChosenFileUnopened(const std::string& path) {
+  const std::string why = UnreadableFileReason(path);
+  if (!why.empty()) qx::afx::Agent().CommandFailed("a file chosen to read could not be opened: " + why);
+  return !why.empty();
 }
 
 }  // namespace qx

@@ -20,4 +20,11 @@ std::string OversizedFileReason(const std::string& path, std::uintmax_t most, co
 // why (or the path alone, when the file opens by now).
 std::string CannotOpenMessage(const char* words, const std::string& path);
 
+// After a reader refused a file the person chose to read: when the file
+// cannot be opened at all (not there, not readable, no regular file), the
+// command did not do what it was asked, and the host hears so (the reader's
+// box has said why); true then. A file that opens and is refused for what
+// it holds is the reader's to say.
+bool NoteChosenFileUnopened(const std::string& path);
+
 }  // namespace qx

@@ -8,6 +8,7 @@
 #include "afx/commdlg.h"
 #include "com/bstr.h"
 #include "common/ComObjects.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlSupport.h"
 #include "measurement/CSpcMeasSetData.h"
 #include "measurement/SpcResources.h"
@@ -73,6 +74,7 @@ int CSpcMeasurementDialog::ParseFile() {
     return 1;
   }
   const HRESULT parsed = SpcParseFile(m_xmlFileName.GetString(), &m_reader);
+  m_unopened = (FAILED(parsed) || m_reader.HasErrors()) && !qx::UnreadableFileReason(m_xmlFileName.GetString()).empty();
   if (FAILED(parsed) || m_reader.HasErrors()) {
     CString text;
     text.Format("%s could not be read.", m_xmlFileName.GetString());
@@ -160,6 +162,7 @@ void CSpcMeasurementDialog::OnOK() {
     ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
   }
   SayLeftOut(items);
+  if (m_unopened) qx::NoteChosenFileUnopened(m_xmlFileName.GetString());
   EndDialog(IDOK);
 }
 

@@ -48,4 +48,7 @@ class CSpcMeasurementDialog : public CDialog {
   CComPtr<IAPElement> m_parent;
   CComPtr<IQXProcessDefMgr> m_manager;
   CSpcSaxHandler m_reader;
+  // The file last chosen, when it could not be opened at all: an OK then
+  // reads none, and fails the command; a later choice that reads clears it.
+  bool m_unopened = false;
 };

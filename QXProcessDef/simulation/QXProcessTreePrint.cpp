@@ -17,6 +17,7 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
+#include "afx/useragent.h"
 #include "common/SelectionWindowDialog.h"
 #include "files/file_descriptor.h"
 #include "files/unicode_text.h"
@@ -294,6 +295,7 @@ BOOL CQXProcessTreeCtrl::OnPrintReports(HTREEITEM item) {
     std::string shown = folder.empty() ? std::string("report") : folder.substr(0, folder.size() - 1);
     const std::string text = "To print, a " + shown + " directory needs to exist";
     ::MessageBox(nullptr, text.c_str(), "Warning", kWarningBox);
+    qx::afx::Agent().CommandFailed(text);
     m_printOption = m_saveOption = 0;
     return FALSE;
   }

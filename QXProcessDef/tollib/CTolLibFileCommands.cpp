@@ -20,6 +20,7 @@
 #include "com/object.h"
 #include "common/ComObjects.h"
 #include "common/OutOfMemory.h"
+#include "common/UnreadableFile.h"
 #include "core/QXTreeText.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
@@ -533,6 +534,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   CTolLibFile file(this);
   if (FAILED(file.Parse(path->c_str()))) {
     Warn(Refusal(kCannotRead, *path, file));
+    qx::NoteChosenFileUnopened(*path);
     return false;
   }
   if (m_bChanged) {
@@ -588,6 +590,7 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
   CTolLibFile file(this);
   if (FAILED(file.Parse(path->c_str()))) {
     Warn(Refusal(kCannotRead, *path, file));
+    qx::NoteChosenFileUnopened(*path);
     return false;
   }
   const auto take = [&] {

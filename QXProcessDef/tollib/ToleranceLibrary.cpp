@@ -2,8 +2,10 @@
 
 #include "afx/app.h"
 #include "afx/commdlg.h"
+#include "afx/useragent.h"
 #include "common/ComObjects.h"
 #include "core/IQXTreeView.h"
+#include "files/atomic_file.h"
 #include "tollib/CTolLibDialog.h"
 
 namespace {
@@ -65,10 +67,19 @@ HRESULT ToleranceLibrary::SynchronizeWithPDoc(LONG calledFromPDoc, LONG showFeat
 
 // Asked again, with No as the default, until the library is written or the
 // user declines: a cancelled file dialog or a failed write loses nothing
-// unasked.
+// unasked. The questions are the library's own: they take only answers
+// meant for it, never the document's that follow. The close is judged by
+// the last attempt: a save that failed and was asked about again fails it
+// no more, while what failed before the first question still does.
 void ToleranceLibrary::OfferToSave() {
+  const qx::afx::UserAgent::Asking asking(qx::afx::UserAgent::kLibraryOwner);
+  struct Earlier {
+    std::string failure = qx::files::TakeWriteFailure();
+    ~Earlier() { qx::files::RestoreWriteFailure(std::move(failure)); }
+  } earlier;
   UINT defaultButton = 0;
-  for (;;) {
+  for (bool asked = false;; asked = true) {
+    if (asked) qx::files::TakeWriteFailure();
     const int answer = ::MessageBox(nullptr, "The Tolerance Library has changed. \nDo you wish to save the changes?",
                                     "WARNING", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL | defaultButton);
     if (answer != IDYES) return;

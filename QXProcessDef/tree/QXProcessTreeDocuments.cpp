@@ -12,6 +12,7 @@
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
+#include "common/UnreadableFile.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
@@ -47,6 +48,7 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
     if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(second.p))
       qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, why);
     Fail(("Can not open the requested PDO document.\n" + (why.empty() ? path : why)).c_str());
+    qx::NoteChosenFileUnopened(path);
     return nullptr;
   }
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();

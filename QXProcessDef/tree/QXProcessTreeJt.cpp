@@ -224,6 +224,7 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
         ::MessageBox(nullptr, ("Could not open requested file.\n" + why).c_str(), "Error", qx::tree::kBoxOk);
     }
     SayRefusal();
+    qx::NoteChosenFileUnopened(chosen.path);
     return FALSE;
   }
   JtHeld<JtPartition> partition(opened);

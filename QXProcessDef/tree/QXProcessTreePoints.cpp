@@ -33,6 +33,7 @@ std::string AskPath(const char* filter) {
 void CannotOpen(const std::string& path) {
   ::MessageBox(nullptr, qx::CannotOpenMessage("Could not open requested file.", path).c_str(), "Error",
                qx::tree::kBoxOk);
+  qx::NoteChosenFileUnopened(path);
 }
 
 // x, y, z, i, j, k of one point.

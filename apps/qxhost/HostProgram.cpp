@@ -275,17 +275,28 @@ std::string HostProgram::Help() {
          "id 1 to 65535) fails the line, none wraps. A line that fails ends a\n"
          "session file (status 1); at standard input it is reported and the next line\n"
          "read (status 1 at the end); the answers queued before it are dropped, and\n"
-         "named. A save that fails fails its line, with the module's reason; No to\n"
-         "replacing a file is no failure. Answers and dialog scripts are for the\n"
+         "named. A line fails when its command did not do what it asked, judged by\n"
+         "its last attempt: a save that fails (with the module's reason; one asked\n"
+         "again that then writes, or is declined, does not), memory that runs out, a\n"
+         "file chosen to read that cannot be opened (not there, not readable), a\n"
+         "folder the command needs that cannot be made; Cancel, or No to replacing a\n"
+         "file, is no failure. Answers and dialog scripts are for the\n"
          "command that follows them; one it leaves unused is an error; a popup answer\n"
          "that chooses nothing (an id the menu lacks or grays) fails the command. A\n"
          "file an `open` line or an Open dialog's answer names that the current folder\n"
          "lacks is read from beside the session file; a Save As writes in the current\n"
          "folder; file names are printed from the current folder (it is cut where it\n"
-         "leads a full path, and nowhere else). At the end of the input each view is\n"
-         "closed with the default answers: \"view n closed\" when a save then would\n"
-         "write nothing new, else \"closed at the end of the input without saving\" and\n"
-         "what was not saved (a library an `open` line recorded in place of the one\n"
+         "leads a full path, and nowhere else). A close asks first\n"
+         "about the view's tolerance library when its window holds changes: those\n"
+         "questions print \"for library:\" and take only answers written `answer ...\n"
+         "for library`; then whether to save the document, which takes the answers\n"
+         "that name no owner. A question with no answer queued for it takes its\n"
+         "default. At the end of the input the views close in the order they were\n"
+         "opened; answers left for then are for one view: with more than one open\n"
+         "they are refused (status 1), naming the views in that order, and each view\n"
+         "closes with the default answers: \"view n closed\" when a save then would\n"
+         "write nothing new, else \"closed at the end of the input without saving\"\n"
+         "and what was not saved (a library an `open` line recorded in place of the one\n"
          "the document's file names counts until a save writes it).\n"
          "new                            open an empty process document (its \"Process\" root)\n"
          "                               as a new view\n"
@@ -298,7 +309,8 @@ std::string HostProgram::Help() {
          "activate <n|0>                 activate view n (0: none)\n"
          "deactivate <n>                 deactivate view n\n"
          "lose                           the active view is lost\n"
-         "close [n]                      close view n (default: the active one)\n"
+         "close [n]                      close view n (default: the active one): its\n"
+         "                               library's questions first, then the document's\n"
          "command <id>                   a menu or toolbar command (host event 5); refused\n"
          "                               while the module shows it disabled, and for an id\n"
          "                               no menu or toolbar of the module has\n"
@@ -1311,7 +1323,8 @@ bool HostProgram::Execute(const std::string& text) {
            << list << '\n';
     }
     agent.DropAnswers();
-    agent.TakeScriptFailure();
+    // What else went wrong in the line is no later line's.
+    LineFailure();
     return false;
   };
   Line line;
@@ -1332,11 +1345,7 @@ bool HostProgram::Execute(const std::string& text) {
     std::size_t selectedBefore = TreePaths::kTop;
     const std::vector<TreeLine> before = tree ? TreeLines(tree, paths, &selectedBefore) : std::vector<TreeLine>{};
     if (!Run(verb, line)) return fail("");
-    if (std::string failure = agent.TakeScriptFailure(); !failure.empty()) return fail(failure);
-    // A file the command set out to write and could not: the module has
-    // shown why; the line fails as a refused step does.
-    if (std::string failure = qx::files::TakeWriteFailure(); !failure.empty())
-      return fail("a file was not written: " + Printed(failure));
+    if (std::string failure = LineFailure(); !failure.empty()) return fail(failure);
     if (command && agent.PendingAnswers()) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
@@ -1370,11 +1379,27 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     if (afterFailure == AfterFailure::kStop) return failed;
   }
   // Answers after the last command are for the questions of closing the
-  // views as the host stops.
+  // views as the host stops: of one view, as no answer names its view.
+  // With more than one to close, the first to ask would take what may be
+  // meant for a later one: refused, the views closing with the defaults.
   if (qx::afx::Agent().PendingAnswers()) {
+    std::string order;
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < views_.size(); ++i)
+      if (views_[i]) (order += (open++ ? ", then " : "")) += ViewName(i);
+    if (open > 1) {
+      out_ << "error: the answers left for the end of the input are refused: the views close in turn (" << order
+           << "), each asking \"Do you wish to save the document?\", and the first would take them; a view's "
+              "answers go before its own close n\n";
+      std::string list;
+      for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) list += (list.empty() ? "" : ", ") + a;
+      out_ << "dropped the answers left for the end of the input: " << list << '\n';
+      qx::afx::Agent().DropAnswers();
+      ++failed;
+    }
     Stop();
-    if (std::string failure = qx::files::TakeWriteFailure(); !failure.empty()) {
-      out_ << "error: a file was not written: " << Printed(failure) << '\n';
+    if (std::string failure = LineFailure(); !failure.empty()) {
+      out_ << "error: " << failure << '\n';
       ++failed;
     }
   }
@@ -1387,6 +1412,27 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     return failed + 1;
   }
   return failed;
+}
+
+std::string HostProgram::LineFailure() {
+  auto& agent = qx::afx::Agent();
+  std::string script = agent.TakeScriptFailure();
+  // A file the command set out to write and could not: the module has
+  // shown why; the line fails as a refused step does.
+  std::string written = qx::files::TakeWriteFailure();
+  // Memory that ran out, a file to read that is not there, a folder the
+  // command needs: the module has said so in its box.
+  std::string command = agent.TakeCommandFailure();
+  if (!script.empty()) return script;
+  if (!written.empty()) return "a file was not written: " + Printed(written);
+  return Printed(command);
+}
+
+std::string HostProgram::ViewName(std::size_t index) const {
+  std::string title;
+  for (const auto& t : host_->Frame().Titles())
+    if (t.viewHandle == views_[index]) title = qx::ToUtf8(t.text);
+  return "view " + std::to_string(index + 1) + (title.empty() ? "" : " \"" + Printed(title) + "\"");
 }
 
 HWND HostProgram::ShownTree() const {

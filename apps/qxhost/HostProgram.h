@@ -171,6 +171,12 @@ class HostProgram {
   // it); false when the module cannot tell.
   bool Unsaved(ULONG view, std::vector<std::string>* parts) const;
   ULONG ViewByNumber(const std::string& word) const;
+  // The view at views_[index] as the host names it: its number and title.
+  std::string ViewName(std::size_t index) const;
+  // Why the line just run did not do what it asked (a scripted step that
+  // did not happen, a file not written, what the module said failed), and
+  // forgets it all; empty when it did.
+  std::string LineFailure();
   bool ModuleHasCommand(UINT id) const;
   void Report();
   bool FindModuleManager(CLSID* clsid);

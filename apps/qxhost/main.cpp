@@ -45,8 +45,10 @@ void Usage(std::ostream& out) {
          "a failing line is reported and the next one read. Either way a failed line\n"
          "ends qxhost with status 1.\n"
          "With neither, the bundled demo session is played on the bundled sample.\n"
-         "Every argument and named file is checked before the module starts; a bad one\n"
-         "ends qxhost with status 2 and the reason.\n\n"
+         "Every argument and named file is checked before the module starts, and a\n"
+         "named file is read as the module starts (the module, the hive) or the\n"
+         "session begins (the document): a bad one (missing, unreadable, or no module,\n"
+         "hive or process document) ends qxhost with status 2 and the reason.\n\n"
       << qxhost::HostProgram::Help();
 }
 
@@ -155,12 +157,13 @@ int main(int argc, char** argv) {
   if (!session.empty() && session != "-") RequireReadable("the session", session);
 
   qxhost::HostProgram program(options, std::cout);
-  if (!program.Start()) return 1;
+  // What Start refuses is what was named: the module or the hive.
+  if (!program.Start()) return 2;
   // Each command survives memory running out; what lies between them
   // (reading the session) does not, but the run then ends saying so, with
   // what it printed.
   try {
-    if (!document.empty() && !program.Execute("open " + qx::afx::LineReader::Quote(document))) return 1;
+    if (!document.empty() && !program.Execute("open " + qx::afx::LineReader::Quote(document))) return 2;
     int failures = 0;
     if (session == "-" || session.empty()) {
       failures = program.Play(std::cin, std::string(), qxhost::HostProgram::AfterFailure::kGoOn);

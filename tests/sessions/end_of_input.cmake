@@ -38,7 +38,7 @@ set(rows
   "library|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\n|${library_save}|${unsaved}the tolerance library, the tolerance library's file name|${unsaved}the process document"
   # Answers left for the close: a save there keeps what it saved.
   "saved by the close|open sample.pdo|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\nanswer message IDYES\nanswer file saved.pdo\n||view 1 closed"
-  "library saved by the close|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\nanswer message IDYES\nanswer file saved.xml\n||${unsaved}the process document"
+  "library saved by the close|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\nanswer message IDYES for library\nanswer file saved.xml for library\n||${unsaved}the process document"
   "second view|open sample.pdo\nopen sample.pdo\n|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\n|${save}|view 1 closed\nview 2 closed at the end of the input without saving: the process document")
 
 set(failures "")

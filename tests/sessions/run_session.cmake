@@ -10,12 +10,13 @@
 # the folder played in shows as "<here>".
 file(REMOVE "${HIVE}")
 # A save dialog asks before it replaces a file, so what an earlier run saved
-# would change this one: the files the transcript saves through a dialog,
+# would change this one: the files the transcript saves through a dialog
+# (the document's, or a question's of another owner, "for library: "),
 # named relative to the folder the session plays in, are removed first.
 if(EXISTS "${EXPECTED}")
-  file(STRINGS "${EXPECTED}" saved REGEX "^file dialog \"Save As\" -> ")
+  file(STRINGS "${EXPECTED}" saved REGEX "^(for [a-z]+: )?file dialog \"Save As\" -> ")
   foreach(line IN LISTS saved)
-    string(REGEX REPLACE "^file dialog \"Save As\" -> " "" name "${line}")
+    string(REGEX REPLACE "^(for [a-z]+: )?file dialog \"Save As\" -> " "" name "${line}")
     # A name in quotes reads without them, \" a quote and \\ a backslash.
     if(name MATCHES "^\"(.*)\"$")
       string(ASCII 1 backslash_mark)

@@ -16,6 +16,7 @@
 #include "common/DomHelpers.h"
 #include "common/MessageListDialogs.h"
 #include "common/OutOfMemory.h"
+#include "common/UnreadableFile.h"
 #include "measurement/quality/QualityDataDoc.h"
 #include "sheets/feature/CFeatPointGeomPage.h"
 #include "sheets/feature/PointGeomResources.h"
@@ -87,6 +88,7 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
   if (lines.empty()) lines.push_back(fallback.c_str());
   CErrorListDialog list(lines.data(), static_cast<int>(lines.size()));
   list.DoModal();
+  qx::NoteChosenFileUnopened(path ? path : "");
   return false;
 }
 

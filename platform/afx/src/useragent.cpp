@@ -243,13 +243,79 @@ bool ParseActions(const LineReader& line, size_t from, std::vector<DialogAction>
   return true;
 }
 
+// The first answer queued for this owner's questions (the answers of
+// others' stay queued, in their order).
+template <class Queue>
+auto FirstFor(Queue& queue, const std::string& owner) {
+  auto it = queue.begin();
+  while (it != queue.end() && it->owner != owner) ++it;
+  return it;
+}
+
 }  // namespace
 
-void UserAgent::AnswerMessageBox(int result) { m_boxAnswers.push_back(result); }
-void UserAgent::ChoosePopupCommand(UINT command) { m_popupAnswers.push_back(command); }
-void UserAgent::AnswerFileDialog(std::optional<std::string> path) { m_fileAnswers.push_back(std::move(path)); }
-void UserAgent::AnswerColorDialog(std::optional<COLORREF> colour) { m_colourAnswers.push_back(colour); }
-void UserAgent::AnswerPrintDialog(std::optional<std::string> printer) { m_printAnswers.push_back(std::move(printer)); }
+void UserAgent::AnswerMessageBox(int result, std::string owner) {
+  m_boxAnswers.push_back({result, std::move(owner)});
+}
+void UserAgent::ChoosePopupCommand(UINT command, std::string owner) {
+  m_popupAnswers.push_back({command, std::move(owner)});
+}
+void UserAgent::AnswerFileDialog(std::optional<std::string> path, std::string owner) {
+  m_fileAnswers.push_back({std::move(path), std::move(owner)});
+}
+void UserAgent::AnswerColorDialog(std::optional<COLORREF> colour, std::string owner) {
+  m_colourAnswers.push_back({colour, std::move(owner)});
+}
+void UserAgent::AnswerPrintDialog(std::optional<std::string> printer, std::string owner) {
+  m_printAnswers.push_back({std::move(printer), std::move(owner)});
+}
+
+UserAgent::Asking::Asking(std::string owner) : m_previous(std::move(Agent().m_asker)) {
+  Agent().BeginAsking(owner);
+  Agent().m_asker = std::move(owner);
+}
+UserAgent::Asking::~Asking() { Agent().m_asker = std::move(m_previous); }
+
+void UserAgent::BeginAsking(const std::string& owner) {
+  if (owner.empty()) return;
+  std::size_t own = 0, unnamed = 0;
+  auto count = [&](const auto& queue) {
+    for (const auto& a : queue) {
+      if (a.owner == owner) ++own;
+      if (a.owner.empty()) ++unnamed;
+    }
+  };
+  count(m_boxAnswers);
+  count(m_popupAnswers);
+  count(m_fileAnswers);
+  count(m_colourAnswers);
+  count(m_printAnswers);
+  if (own > 0 || unnamed == 0) return;
+  const std::string none;
+  std::string list;
+  for (const std::string& a : AnswerTexts(&none)) list += (list.empty() ? "" : ", ") + a;
+  auto takeOut = [](auto& queue) { std::erase_if(queue, [](const auto& a) { return a.owner.empty(); }); };
+  takeOut(m_boxAnswers);
+  takeOut(m_popupAnswers);
+  takeOut(m_fileAnswers);
+  takeOut(m_colourAnswers);
+  takeOut(m_printAnswers);
+  if (m_scriptFailure.empty())
+    m_scriptFailure = "the " + owner + " asks first, and none of the answers queued is for it (" + list +
+                      "): refused, as they may be meant for it; an answer for its questions ends \"for " + owner +
+                      "\"";
+}
+
+void UserAgent::CommandFailed(const std::string& why) {
+  if (m_commandFailure.empty()) m_commandFailure = why;
+}
+
+std::string UserAgent::TakeCommandFailure() {
+  std::string failure;
+  failure.swap(m_commandFailure);
+  return failure;
+}
+
 void UserAgent::ScriptDialog(DialogScript script) { m_dialogScripts.push_back(std::move(script)); }
 
 void UserAgent::SetListener(std::function<void(const ShownEvent&)> listener) { m_listener = std::move(listener); }
@@ -263,22 +329,32 @@ size_t UserAgent::PendingAnswers() const {
          m_printAnswers.size() + m_dialogScripts.size();
 }
 
-std::vector<std::string> UserAgent::PendingAnswerTexts() const {
+std::vector<std::string> UserAgent::PendingAnswerTexts() const { return AnswerTexts(nullptr); }
+
+std::vector<std::string> UserAgent::AnswerTexts(const std::string* only) const {
   std::vector<std::string> out;
-  for (int v : m_boxAnswers) {
+  // An answer of the owner asked for (null: of any) as its line gives it.
+  auto add = [&](std::string text, const std::string& owner) {
+    if (only && owner != *only) return;
+    out.push_back(owner.empty() ? std::move(text) : std::move(text) + " for " + owner);
+  };
+  for (const auto& [v, owner] : m_boxAnswers) {
     const char* n = IdName(v);
-    out.push_back("answer message " + (n ? std::string(n) : std::to_string(v)));
+    add("answer message " + (n ? std::string(n) : std::to_string(v)), owner);
   }
-  for (UINT v : m_popupAnswers) out.push_back("answer popup " + (v ? std::to_string(v) : std::string("cancel")));
-  for (const auto& f : m_fileAnswers)
-    out.push_back("answer file " + (f ? NamePrinter::Word(*f) : std::string("cancel")));
-  for (const auto& c : m_colourAnswers)
-    out.push_back("answer color " + (c ? std::to_string(GetRValue(*c)) + " " + std::to_string(GetGValue(*c)) + " " +
-                                             std::to_string(GetBValue(*c))
-                                       : std::string("cancel")));
-  for (const auto& p : m_printAnswers)
-    out.push_back("answer print " + (p ? NamePrinter::Word(*p) : std::string("cancel")));
-  for (const auto& d : m_dialogScripts) out.push_back("dialog " + NamePrinter::Text(d.caption));
+  for (const auto& [v, owner] : m_popupAnswers)
+    add("answer popup " + (v ? std::to_string(v) : std::string("cancel")), owner);
+  for (const auto& [f, owner] : m_fileAnswers)
+    add("answer file " + (f ? NamePrinter::Word(*f) : std::string("cancel")), owner);
+  for (const auto& [c, owner] : m_colourAnswers)
+    add("answer color " + (c ? std::to_string(GetRValue(*c)) + " " + std::to_string(GetGValue(*c)) + " " +
+                                   std::to_string(GetBValue(*c))
+                             : std::string("cancel")),
+        owner);
+  for (const auto& [p, owner] : m_printAnswers)
+    add("answer print " + (p ? NamePrinter::Word(*p) : std::string("cancel")), owner);
+  if (!only)
+    for (const auto& d : m_dialogScripts) out.push_back("dialog " + NamePrinter::Text(d.caption));
   return out;
 }
 
@@ -307,6 +383,7 @@ void UserAgent::Reset() {
   m_shown.clear();
   m_defaulted.clear();
   m_scriptFailure.clear();
+  m_commandFailure.clear();
   m_listener = nullptr;
   m_prompt = nullptr;
   m_openLookup = nullptr;
@@ -324,10 +401,11 @@ int UserAgent::MessageBox(HWND owner, const std::string& text, const std::string
   e.caption = caption;
   e.text = text;
   e.flags = type;
+  e.owner = m_asker;
   Prompt(e);
-  if (!m_boxAnswers.empty() && AnswerFits(type, m_boxAnswers.front())) {
-    e.result = m_boxAnswers.front();
-    m_boxAnswers.pop_front();
+  if (const auto it = FirstFor(m_boxAnswers, m_asker); it != m_boxAnswers.end() && AnswerFits(type, it->value)) {
+    e.result = it->value;
+    m_boxAnswers.erase(it);
     e.scripted = true;
   } else {
     // An answer the box does not offer stays queued for a later box.
@@ -344,10 +422,11 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
   e.hwnd = owner;
   e.flags = flags;
   e.lines = SplitLines(DescribeMenu(menu).str());
+  e.owner = m_asker;
   Prompt(e);
-  if (!m_popupAnswers.empty()) {
-    UINT cmd = m_popupAnswers.front();
-    m_popupAnswers.pop_front();
+  if (const auto it = FirstFor(m_popupAnswers, m_asker); it != m_popupAnswers.end()) {
+    UINT cmd = it->value;
+    m_popupAnswers.erase(it);
     e.scripted = true;
     const std::string item = cmd ? MenuItemText(menu, cmd) : std::string();
     if (cmd && !MenuOffersCommand(menu, cmd)) {
@@ -376,11 +455,12 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
   e.caption = open ? "Open" : "Save As";
   e.flags = flags;
   e.lines = {defaultName, filter};
+  e.owner = m_asker;
   Prompt(e);
   std::optional<std::string> answer;
-  if (!m_fileAnswers.empty()) {
-    answer = m_fileAnswers.front();
-    m_fileAnswers.pop_front();
+  if (const auto it = FirstFor(m_fileAnswers, m_asker); it != m_fileAnswers.end()) {
+    answer = std::move(it->value);
+    m_fileAnswers.erase(it);
     e.scripted = true;
   }
   e.result = answer ? IDOK : IDCANCEL;
@@ -400,11 +480,12 @@ bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen, const char* capt
   ShownEvent e{ShownKind::ColorDialog};
   e.caption = caption ? caption : "Color";
   e.flags = initial;
+  e.owner = m_asker;
   Prompt(e);
   std::optional<COLORREF> answer;
-  if (!m_colourAnswers.empty()) {
-    answer = m_colourAnswers.front();
-    m_colourAnswers.pop_front();
+  if (const auto it = FirstFor(m_colourAnswers, m_asker); it != m_colourAnswers.end()) {
+    answer = it->value;
+    m_colourAnswers.erase(it);
     e.scripted = true;
   }
   e.result = answer ? IDOK : IDCANCEL;
@@ -422,11 +503,12 @@ bool UserAgent::PrintDialog(DWORD flags, std::string& printer) {
   ShownEvent e{ShownKind::PrintDialog};
   e.caption = "Print";
   e.flags = flags;
+  e.owner = m_asker;
   Prompt(e);
   std::optional<std::string> answer;
-  if (!m_printAnswers.empty()) {
-    answer = m_printAnswers.front();
-    m_printAnswers.pop_front();
+  if (const auto it = FirstFor(m_printAnswers, m_asker); it != m_printAnswers.end()) {
+    answer = std::move(it->value);
+    m_printAnswers.erase(it);
     e.scripted = true;
   }
   e.result = answer ? IDOK : IDCANCEL;
@@ -600,7 +682,8 @@ std::string UserAgent::Describe(const ShownEvent& e, const NamePrinter& names) {
       return s;
   }
   if (!e.scripted && e.kind != ShownKind::Dialog && e.kind != ShownKind::Window) s += " (default)";
-  return s;
+  // Whose question it was, as an answer for it names the owner.
+  return e.owner.empty() ? s : "for " + e.owner + ": " + s;
 }
 
 HWND ShownControl(HWND window, int id) {
@@ -701,6 +784,10 @@ std::string UserAgent::SessionHelp() {
          "                               is a file of that name)\n"
          "answer color <r> <g> <b>|cancel  answer the next colour dialog or colour well\n"
          "answer print <printer>|cancel  answer the next print dialog\n"
+         "answer ... for library         the same, for the questions of the tolerance library\n"
+         "                               of the view a close closes (printed \"for library: \");\n"
+         "                               they take no other answer, and no other question this\n"
+         "                               one\n"
          "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
          "                               appears, take these actions in it\n"
          "window \"<caption>\" [(n)] <actions>  take these actions in an open window now:\n"
@@ -737,10 +824,21 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
   if (w.Is(0, "answer")) {
     if (w.Count() < 3) return fail("answer needs a kind and a value");
     const std::string& kind = w[1].text;
+    // "for library" after the value: the answer is for the library's
+    // questions alone (Is reads neither a quoted word nor a ';').
+    std::string owner;
+    size_t count = w.Count();
+    if (count >= 5 && w.Is(count - 2, "for")) {
+      if (!w.Is(count - 1, kLibraryOwner))
+        return fail("answer " + kind + " is for the questions of no owner but the library: 'for " +
+                    w[count - 1].text + "' (write: for " + kLibraryOwner + ")");
+      owner = kLibraryOwner;
+      count -= 2;
+    }
     // Each answer is one value (a colour three); a word after it is no
     // part of it, and a name with blanks or ';' is written in quotes.
     auto only = [&](size_t words, const char* what) {
-      if (w.Count() == words) return true;
+      if (count == words) return true;
       std::string extra = w.TextFrom(words);
       return fail("answer " + kind + " takes " + what + ": '" + extra + "' follows it" +
                   (kind == "file" || kind == "print" ? " (a name with blanks or ';' goes in double quotes)" : ""));
@@ -752,7 +850,7 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
       int v = 0;
       if (!ParseInt(w[2].text, v)) return fail("unknown answer '" + w[2].text + "'");
       if (!only(3, "one answer")) return false;
-      AnswerMessageBox(v);
+      AnswerMessageBox(v, owner);
     } else if (kind == "popup") {
       int v = 0;
       if (cancel)
@@ -760,30 +858,30 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
       else if (!ParseInt(w[2].text, v, 0, kHighestCommand))
         return fail("expected a command id (1 to " + std::to_string(kHighestCommand) + ") or cancel");
       if (!only(3, "one command id")) return false;
-      ChoosePopupCommand(static_cast<UINT>(v));
+      ChoosePopupCommand(static_cast<UINT>(v), owner);
     } else if (kind == "file") {
       if (!only(3, "one file name")) return false;
       if (cancel)
-        AnswerFileDialog(std::nullopt);
+        AnswerFileDialog(std::nullopt, owner);
       else
-        AnswerFileDialog(w[2].text);
+        AnswerFileDialog(w[2].text, owner);
     } else if (kind == "print") {
       if (!only(3, "one printer name")) return false;
       if (cancel)
-        AnswerPrintDialog(std::nullopt);
+        AnswerPrintDialog(std::nullopt, owner);
       else
-        AnswerPrintDialog(w[2].text);
+        AnswerPrintDialog(w[2].text, owner);
     } else if (kind == "color" || kind == "colour") {
       if (cancel) {
         if (!only(3, "cancel alone")) return false;
-        AnswerColorDialog(std::nullopt);
+        AnswerColorDialog(std::nullopt, owner);
       } else {
         int r = 0, g = 0, b = 0;
-        if (w.Count() < 5 || !ParseInt(w[2].text, r, 0, 255) || !ParseInt(w[3].text, g, 0, 255) ||
+        if (count < 5 || !ParseInt(w[2].text, r, 0, 255) || !ParseInt(w[3].text, g, 0, 255) ||
             !ParseInt(w[4].text, b, 0, 255))
           return fail("expected three values 0 to 255");
         if (!only(5, "three values")) return false;
-        AnswerColorDialog(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)));
+        AnswerColorDialog(RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)), owner);
       }
     } else {
       return fail("unknown answer kind '" + kind + "'");

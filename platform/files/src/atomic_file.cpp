@@ -603,6 +603,12 @@ std::string TakeWriteFailure() {
   return failure;
 }
 
+void RestoreWriteFailure(std::string failure) noexcept {
+  if (failure.empty()) return;
+  const std::lock_guard<std::mutex> hold(g_failureLock);
+  g_failure = std::move(failure);
+}
+
 int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions& options, std::string* what) {
   std::string why;
   const int error = WriteAll(files, options, &why);

@@ -271,7 +271,9 @@ class HeavyCommandsOutOfMemory : public OutOfMemoryTest {
   }
   void CloseSample() {
     qx::afx::Agent().DropAnswers();
+    // No to every question, the library's too.
     for (int i = 0; i < 4; ++i) qx::afx::Agent().AnswerMessageBox(IDNO);
+    for (int i = 0; i < 2; ++i) qx::afx::Agent().AnswerMessageBox(IDNO, qx::afx::UserAgent::kLibraryOwner);
     host->CloseView(view);
     qx::afx::Agent().DropAnswers();
     view = 0;
@@ -448,18 +450,19 @@ TEST_F(HeavyCommandsOutOfMemory, AnObjectThatCannotBeMadeEndsItsCommandAsOutOfMe
     std::size_t bytes;  // the object's size
     std::function<void()> run;
     std::function<bool()> made;  // what the command makes is there
+    bool command;                // a command, ending with the box (else a read the host asks for)
   } cases[] = {
       {"a feature sheet and its datum sink", sizeof(CDatumEventSink),
        [this] { Rclick(ProcessTree(), "Process/Fixture/Locating Pin 1", 32778); },
-       [] { return qx::afx::FindWindowByCaption("Pin Feature Properties") != nullptr; }},
+       [] { return qx::afx::FindWindowByCaption("Pin Feature Properties") != nullptr; }, true},
       {"the library window and its event forwarder", sizeof(TolLibEventForwarder<ToleranceLibrary>),
-       [this] { Rclick(ProcessTree(), "Process", 33029); }, [] { return LibraryTree() != nullptr; }},
+       [this] { Rclick(ProcessTree(), "Process", 33029); }, [] { return LibraryTree() != nullptr; }, true},
       {"the host's library read and its event forwarder", sizeof(TolLibEventForwarder<CTolLibDialog>),
        [&] {
          why.clear();
          said.push_back(CTolLibDialog::ReadViewLibrary(host->View(view), library.c_str(), &why) ? "read" : why);
        },
-       [this] { return said.size() == 1 && said[0] == "read"; }},
+       [this] { return said.size() == 1 && said[0] == "read"; }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -469,12 +472,16 @@ TEST_F(HeavyCommandsOutOfMemory, AnObjectThatCannotBeMadeEndsItsCommandAsOutOfMe
       OpenSample();
       const std::string before = Saved(), libraryBefore = Library();
       said.clear();
+      qx::afx::Agent().TakeCommandFailure();
       qxtest::WatchNothrow(c.bytes, refused);
       c.run();
       const long long seen = qxtest::NothrowSeen();
       qxtest::UnwatchNothrow();
       EXPECT_LE(1, seen) << "objects of its size the command makes";
       EXPECT_EQ(!refused, c.made());
+      // The host hears that the command did not do what it was asked.
+      const std::string failure = qx::afx::Agent().TakeCommandFailure();
+      EXPECT_EQ(refused && c.command ? "out of memory" : "", failure);
       if (refused) {
         EXPECT_EQ(std::vector<std::string>{"Out of memory."}, said);
         EXPECT_EQ(before, Saved());

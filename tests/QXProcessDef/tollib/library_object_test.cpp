@@ -11,6 +11,7 @@ namespace {
 
 using qx::afx::Agent;
 using qx::afx::ShownKind;
+constexpr const char* kForLibrary = qx::afx::UserAgent::kLibraryOwner;
 
 class LibraryObjectTest : public TolLibTest {
  protected:
@@ -148,8 +149,8 @@ TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
     Tree().SetTolLibCheck(c.shown);
     d->m_bChanged = 1;
     Agent().ClearShown();
-    Agent().AnswerMessageBox(IDNO);   // the library's changes are not saved
-    Agent().AnswerMessageBox(IDYES);  // the document is
+    Agent().AnswerMessageBox(IDNO, kForLibrary);  // the library's changes are not saved
+    Agent().AnswerMessageBox(IDYES);           // the document is
     Agent().AnswerFileDialog(c.file);
     EXPECT_FALSE(host->CloseView(viewHandle));
     EXPECT_EQ(Agent().PendingAnswers(), 0u);
@@ -166,7 +167,7 @@ TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
   Tree().SetTolLibCheck(1);
   EXPECT_TRUE(qx::afx::IsVisible(d->m_hWnd)) << "Show brings the window back";
   Agent().ClearShown();
-  Agent().AnswerMessageBox(IDNO);
+  Agent().AnswerMessageBox(IDNO, kForLibrary);
   Agent().AnswerMessageBox(IDNO);
   EXPECT_TRUE(host->CloseView(viewHandle));
   const auto boxes = Boxes();
@@ -195,15 +196,15 @@ TEST_P(ClosePaths, AskUntilWrittenOrDeclined) {
   ASSERT_TRUE(d);
   d->m_bChanged = GetParam().changed;
   Agent().ClearShown();
-  for (int a : GetParam().boxAnswers) Agent().AnswerMessageBox(a);
-  for (const auto& f : GetParam().files) Agent().AnswerFileDialog(f);
+  for (int a : GetParam().boxAnswers) Agent().AnswerMessageBox(a, kForLibrary);
+  for (const auto& f : GetParam().files) Agent().AnswerFileDialog(f, kForLibrary);
   EXPECT_EQ(direct->Close(), S_OK);
   EXPECT_EQ(Shown(), GetParam().shown);
   EXPECT_EQ(Window(), nullptr);
 }
 
 const char* const kAsk =
-    "message \"WARNING\" \"The Tolerance Library has changed. \nDo you wish to save the changes?\" ";
+    "for library: message \"WARNING\" \"The Tolerance Library has changed. \nDo you wish to save the changes?\" ";
 constexpr const char* kNoFolder =
     "/nonexistent folder/library.xml: cannot create a temporary file: No such file or directory";
 INSTANTIATE_TEST_SUITE_P(
@@ -215,22 +216,22 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {IDYES, IDNO},
                   {std::nullopt},
-                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> cancel",
+                  {std::string(kAsk) + "0x2034 -> IDYES", "for library: file dialog \"Save As\" -> cancel",
                    std::string(kAsk) + "0x2134 -> IDNO"}},
         CloseCase{"YesThenAFailedWriteThenNo",
                   true,
                   {IDYES, IDOK, IDOK, IDNO},
                   {std::string("/nonexistent folder/library.xml")},
-                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> \"/nonexistent folder/library.xml\"",
-                   "message \"ERROR\" \"Unable to Open File\n" + std::string(kNoFolder) + "\" 0x2000 -> IDOK",
-                   "message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\n" +
+                  {std::string(kAsk) + "0x2034 -> IDYES", "for library: file dialog \"Save As\" -> \"/nonexistent folder/library.xml\"",
+                   "for library: message \"ERROR\" \"Unable to Open File\n" + std::string(kNoFolder) + "\" 0x2000 -> IDOK",
+                   "for library: message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\n" +
                        std::string(kNoFolder) + "\" 0x2030 -> IDOK",
                    std::string(kAsk) + "0x2134 -> IDNO"}},
         CloseCase{"UnansweredSecondQuestionIsNo",
                   true,
                   {IDYES},
                   {std::nullopt},
-                  {std::string(kAsk) + "0x2034 -> IDYES", "file dialog \"Save As\" -> cancel",
+                  {std::string(kAsk) + "0x2034 -> IDYES", "for library: file dialog \"Save As\" -> cancel",
                    std::string(kAsk) + "0x2134 -> IDNO (default)"}}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,6 +1,7 @@
 #include "afx_fixture.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -154,6 +155,15 @@ TEST_F(AgentTest, AnAnswerTakesOneValueWholeOrIsRefused) {
       {"answer color cancel 1", nullptr},
       {"answer print Office Laser", nullptr},
       {"answer print \"Office Laser\"", "answer print \"Office Laser\""},
+      // An owner after the value: the library's alone.
+      {"answer message IDNO for library", "answer message IDNO for library"},
+      {"answer file cancel for library", "answer file cancel for library"},
+      {"answer color 1 2 3 for library", "answer color 1 2 3 for library"},
+      {"answer file \"for library\"", "answer file \"for library\""},
+      {"answer file x.pdo for librar", nullptr},
+      {"answer file x.pdo for \"library\"", nullptr},
+      {"answer message IDNO for library now", nullptr},
+      {"answer file for library", nullptr},
   };
   for (const Case& c : cases) {
     Agent().DropAnswers();
@@ -170,6 +180,61 @@ TEST_F(AgentTest, AnAnswerTakesOneValueWholeOrIsRefused) {
   CFileDialog save(FALSE, "pdo");
   ASSERT_EQ(save.DoModal(), IDOK);
   EXPECT_STREQ(save.GetFileName(), "a;b copy.pdo");
+}
+
+// A question takes the first answer queued for its owner, whatever stands
+// before it; answers that name no owner, queued while none names the owner
+// that starts asking, are refused, named, and its questions take their
+// defaults.
+TEST_F(AgentTest, AQuestionTakesOnlyTheAnswersMeantForItsOwner) {
+  struct Ask {
+    bool library;  // asked as the library's, else as no one's
+    int expected;
+    bool scripted;
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<Ask> asks;
+    const char* refused;  // the script failure, or null
+  };
+  const Case cases[] = {
+      {"each its own", {"answer message IDNO for library", "answer message IDYES"},
+       {{true, IDNO, true}, {false, IDYES, true}}, nullptr},
+      {"queued the other way round", {"answer message IDYES", "answer message IDNO for library"},
+       {{true, IDNO, true}, {false, IDYES, true}}, nullptr},
+      {"the library's alone", {"answer message IDNO for library"},
+       {{false, IDYES, false}, {true, IDNO, true}}, nullptr},
+      {"none for the library that asks",
+       {"answer message IDNO", "answer file work.pdo", "answer message IDYES"},
+       {{true, IDYES, false}, {false, IDYES, false}},
+       "the library asks first, and none of the answers queued is for it (answer message IDNO, answer message "
+       "IDYES, answer file work.pdo): refused, as they may be meant for it; an answer for its questions ends \"for "
+       "library\""},
+      {"no owner asks", {"answer message IDNO"}, {{false, IDNO, true}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Agent().Reset();
+    for (const char* line : c.lines) ASSERT_TRUE(Agent().Command(line)) << line;
+    for (const Ask& a : c.asks) {
+      std::optional<UserAgent::Asking> asking;
+      if (a.library) asking.emplace(UserAgent::kLibraryOwner);
+      EXPECT_EQ(::MessageBox(nullptr, "Save?", "WARNING", MB_YESNO), a.expected);
+      EXPECT_EQ(Shown().back().scripted, a.scripted);
+      EXPECT_EQ(Shown().back().owner, a.library ? "library" : "");
+    }
+    EXPECT_EQ(Agent().PendingAnswers(), 0u);
+    EXPECT_EQ(Agent().TakeScriptFailure(), c.refused ? c.refused : "");
+  }
+  // Said with the question, as the answer for it names its owner.
+  Agent().Reset();
+  {
+    const UserAgent::Asking asking(UserAgent::kLibraryOwner);
+    CFileDialog save(FALSE, "xml");
+    save.DoModal();
+  }
+  EXPECT_EQ(UserAgent::Describe(Shown().back()), "for library: file dialog \"Save As\" -> cancel (default)");
 }
 
 TEST_F(AgentTest, TheListenerSeesEveryBoxAndWindowAsItAppears) {

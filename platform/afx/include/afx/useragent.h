@@ -42,6 +42,7 @@ struct ShownEvent {
                                   // closed dialog: the script ended it)
   std::vector<std::string> lines{}; // menu items or the dialog's controls
   std::string choice{};           // a popup's chosen item, as it reads
+  std::string owner{};            // whose question it is (UserAgent::Asking); "" for none named
 };
 
 // One step a person takes in a dialog.
@@ -60,12 +61,34 @@ struct DialogScript {
 
 class UserAgent {
  public:
-  // Scripting: answers are used in the order queued, per kind.
-  void AnswerMessageBox(int result);
-  void ChoosePopupCommand(UINT command);  // 0: dismiss the menu
-  void AnswerFileDialog(std::optional<std::string> path);  // nullopt: Cancel
-  void AnswerColorDialog(std::optional<COLORREF> colour);  // nullopt: Cancel
-  void AnswerPrintDialog(std::optional<std::string> printer);  // nullopt: Cancel
+  // Scripting: answers are used in the order queued, per kind. Each is for
+  // the questions of one owner (owner "": those that name none): a question
+  // takes the first answer queued for its own, so that none meant for
+  // another's is ever taken.
+  void AnswerMessageBox(int result, std::string owner = {});
+  void ChoosePopupCommand(UINT command, std::string owner = {});  // 0: dismiss the menu
+  void AnswerFileDialog(std::optional<std::string> path, std::string owner = {});  // nullopt: Cancel
+  void AnswerColorDialog(std::optional<COLORREF> colour, std::string owner = {});  // nullopt: Cancel
+  void AnswerPrintDialog(std::optional<std::string> printer, std::string owner = {});  // nullopt: Cancel
+  // The one owner a session answer may name (`answer ... for library`):
+  // the questions a view's tolerance library asks as the view closes.
+  static constexpr const char* kLibraryOwner = "library";
+  // While one lives, the boxes and common dialogs shown are that owner's
+  // questions (the innermost one's): they take only answers queued for
+  // it, and say whose they are. An owner that starts asking while the
+  // answers queued name no owner at all, none of them its own, might be
+  // given what was meant for it: those answers are refused, the script
+  // failure says so, and its questions take their defaults.
+  class Asking {
+   public:
+    explicit Asking(std::string owner);
+    ~Asking();
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+   private:
+    std::string m_previous;
+  };
   // Runs when a modal dialog whose caption matches appears.
   void ScriptDialog(DialogScript script);
   // Runs actions on an open window now, up to the first that fails; false
@@ -103,6 +126,13 @@ class UserAgent {
   // popup answer chose nothing (an id the menu lacks or grays); empty when
   // every script ran whole.
   std::string TakeScriptFailure();
+  // What the command under way was asked to do and did not, as the person
+  // was told (memory that ran out, a file chosen that could not be read, a
+  // folder it needs that is missing): the host fails the command's line.
+  // Taken once, the first first; empty when the command did what it was
+  // asked.
+  void CommandFailed(const std::string& why);
+  std::string TakeCommandFailure();
   // Forgets script, record and listener.
   void Reset();
   // One line describing an event, as the host program prints it: each
@@ -127,17 +157,30 @@ class UserAgent {
 
  private:
   void Record(ShownEvent e);
+  // An owner starts asking (Asking): refuses the answers naming no owner
+  // when none is its own.
+  void BeginAsking(const std::string& owner);
+  // The answers queued for one owner (null: all, dialog scripts too), as
+  // PendingAnswerTexts gives them.
+  std::vector<std::string> AnswerTexts(const std::string* only) const;
   void Prompt(const ShownEvent& e) {
     if (m_prompt) m_prompt(e);
   }
   // Takes one action; on failure, why (the action and the reason).
   bool Apply(HWND dialog, const DialogAction& a, std::string* why);
 
-  std::deque<int> m_boxAnswers;
-  std::deque<UINT> m_popupAnswers;
-  std::deque<std::optional<std::string>> m_fileAnswers;
-  std::deque<std::optional<COLORREF>> m_colourAnswers;
-  std::deque<std::optional<std::string>> m_printAnswers;
+  template <class T>
+  struct Queued {
+    T value;
+    std::string owner;
+  };
+  std::deque<Queued<int>> m_boxAnswers;
+  std::deque<Queued<UINT>> m_popupAnswers;
+  std::deque<Queued<std::optional<std::string>>> m_fileAnswers;
+  std::deque<Queued<std::optional<COLORREF>>> m_colourAnswers;
+  std::deque<Queued<std::optional<std::string>>> m_printAnswers;
+  std::string m_asker;  // the owner of the questions asked now (Asking)
+  std::string m_commandFailure;
   std::deque<DialogScript> m_dialogScripts;
   std::vector<ShownEvent> m_shown;
   std::function<void(const ShownEvent&)> m_listener;

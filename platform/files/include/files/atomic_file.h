@@ -154,5 +154,9 @@ int WriteFilesAtomically(const std::vector<FileText>& files, const WriteOptions&
 // A target the caller chose not to replace (ECANCELED) is no failure. The
 // host program asks after each command: a command whose save failed fails.
 std::string TakeWriteFailure();
+// Gives back a failure taken so that a step could be judged on its own (a
+// save asked again after it failed is judged by its last attempt): it is
+// again the first, ahead of any recorded since. Empty gives back nothing.
+void RestoreWriteFailure(std::string failure) noexcept;
 
 }  // namespace qx::files
