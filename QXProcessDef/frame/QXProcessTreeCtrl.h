@@ -257,6 +257,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   const std::string& XmlSearchPath() const;
   void SetXmlSearchPath(const std::string& path);
   void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
+  // As SetJtSearchPath, the old one handed back; never throws.
+  void SwapJtSearchPath(std::string& path) noexcept { m_jtSearchPath.swap(path); }
   // 0 ASME 1994, 1 ISO.
   long GdtStandard() const;
   void SetGdtStandard(long standard);
