@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using qx::afx::Agent;
 
-// What the tree shows and the save writes.
+// What the tree shows and what a save writes.
 struct Held {
   std::string tree;
-  std::string saved;
+  unsigned long long saved;
   bool operator==(const Held&) const = default;
 };
 
@@ -83,19 +82,13 @@ class EveryImportOutOfMemory : public TreeEditTest {
              Items(Tree().GetChildItem(item), depth + 1);
     return out;
   }
+  // The tree as shown, and the text the view's save writes (as the
+  // document's number for it, the JT search path as the save stores it).
   Held Now() {
-    const std::string path = (dir / "saved.pdo").string();
-    fs::remove(path);
-    Agent().AnswerFileDialog(path);
-    Held now{Items(Tree().GetRootItem()), "not saved"};
-    if (Tree().OnSave(FALSE) == S_OK) {
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      now.saved = text.str();
-    }
-    Agent().DropAnswers();
-    return now;
+    unsigned long long text = 0;
+    CComPtr<IAPDocument3> document = As<IAPDocument3>(documents.back().p);
+    EXPECT_EQ(S_OK, document->GetSaveFingerprint(nullptr, nullptr, Tree().JtSearchPath().c_str(), &text));
+    return {Items(Tree().GetRootItem()), text};
   }
   // The import as a person chooses it from the item's context menu; false
   // when memory ran out in the host's part of it. Answers it did not come
@@ -172,7 +165,7 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
     ASSERT_NE(before.tree, whole.tree);
     ASSERT_NE(before.saved, whole.saved);
     int stopped = 0;
-    const long long step = std::max<long long>(1, allocations / 120);
+    const long long step = std::max<long long>(1, allocations / 250);
     for (long long at = 1; at <= allocations + step; at += step) {
       Reopen();
       qxtest::LimitMemoryFrom(at);
