@@ -112,11 +112,12 @@ class EveryImportOutOfMemory : public TreeEditTest {
   std::string start;
 };
 
-// A quality file of three measurements, a JT assembly, a process document
+// A quality file of twenty measurements (past the first growth of the
+// tree's indexes), a JT assembly, a process document
 // and point files: each import, at each allocation.
 TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
   std::string quality = "<?xml version=\"1.0\"?>\n<zelquality>\n";
-  for (int i = 1; i <= 3; ++i)
+  for (int i = 1; i <= 20; ++i)
     quality += "<spcvalue name=\"M" + std::to_string(i) +
                "\" sgs=\"3\" lsl=\"-1\" usl=\"1\"><sg><vals>0.1 0.2 0.3</vals></sg><sg><vals>0.2 0.1 0</vals></sg>"
                "</spcvalue>\n";
@@ -165,7 +166,7 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
     ASSERT_NE(before.tree, whole.tree);
     ASSERT_NE(before.saved, whole.saved);
     int stopped = 0;
-    const long long step = std::max<long long>(1, allocations / 250);
+    const long long step = std::max<long long>(1, allocations / 2000);
     for (long long at = 1; at <= allocations + step; at += step) {
       Reopen();
       qxtest::LimitMemoryFrom(at);
