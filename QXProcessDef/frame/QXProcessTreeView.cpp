@@ -121,6 +121,9 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   // Refused subtrees stay out of the tree but stay in the document: a
   // fill never deletes what the user has not asked to delete.
   m_tree.DeleteRejectedNodes();
+  // A document opens even where its save could not be kept room for; what
+  // would grow it then waits for that room.
+  m_tree.TryKeepRoomToSave();
   if (m_tree.m_hWnd) m_tree.EnableWindow(TRUE);
   return TRUE;
 }
@@ -255,6 +258,9 @@ BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
   // A notification's refusal is announced and the node kept where it is.
   m_tree.DeleteRejectedNodes();
   if (m_tree.m_hWnd) m_tree.Invalidate();
+  // The view can still save what it holds, or what added the node ends
+  // for want of memory (an import is then taken out).
+  m_tree.KeepRoomToSave();
   return TRUE;
 }
 

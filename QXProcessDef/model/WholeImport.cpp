@@ -1,6 +1,5 @@
 #include "model/WholeImport.h"
 
-#include <new>
 #include <utility>
 
 WholeImport::WholeImport(IAPDocument* document, IAPNode* parent)
@@ -14,13 +13,6 @@ WholeImport::~WholeImport() { TakeOut(); }
 void WholeImport::AlsoUndo(std::function<void()> undo) { m_undo.push_back(std::move(undo)); }
 
 void WholeImport::Keep() {
-  // The view must still be able to save what it holds: the text a save
-  // would write is made once, and memory that runs out for it takes the
-  // import out as any other would.
-  unsigned long long text = 0;
-  if (CComQIPtr<IAPDocument3> document(m_document.p);
-      document && document->GetSaveFingerprint(nullptr, nullptr, nullptr, &text) == E_OUTOFMEMORY)
-    throw std::bad_alloc();
   m_done = true;
   m_room.reset();
 }

@@ -6,10 +6,7 @@
 // model call that fails, or memory that runs out, the guard going as the
 // exception passes on to the command's end (RunCommand). What an import
 // changes beside its nodes (a search path it extends) is given back with
-// them through AlsoUndo. An import is kept only while the document can
-// still be saved after it: one that leaves too little memory for a save
-// is taken out too, so the view's earlier work stays savable. The take-out
-// never throws.
+// them through AlsoUndo. The take-out never throws.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -36,9 +33,7 @@ class WholeImport {
   bool Started() const { return m_before >= 0; }
   // Run after the nodes are out, the last given first; it must not throw.
   void AlsoUndo(std::function<void()> undo);
-  // The import is whole: what it made stays. Throws std::bad_alloc (the
-  // import then taken out as the exception passes) when too little memory
-  // would be left to save the document.
+  // The import is whole: what it made stays.
   void Keep();
   // Takes out what the import made so far (once).
   void TakeOut() noexcept;
