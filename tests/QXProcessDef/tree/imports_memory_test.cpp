@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -179,6 +180,58 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
       EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
     }
     EXPECT_GT(stopped, 0);
+  }
+}
+
+// Earlier work the view has not saved, then an import of points under a
+// memory cap (too little for it, just enough, plenty), then all but a
+// little of what is left taken, as later commands may: the host's Save As
+// still writes the earlier work, with all the points or none of them.
+TEST_F(EveryImportOutOfMemory, AnImportUnderACapLeavesTheEarlierWorkSavable) {
+  constexpr int kPoints = 10000;
+  std::string points;
+  for (int i = 0; i < kPoints; ++i) points += "1 2 3 0 0 1\n";
+  const std::vector<std::string> answers{"answer file " + Write("many.pts", points)};
+  const std::string saved = (dir / "after.pdo").string();
+  // The earlier work: a part the view added.
+  const auto earlierWork = [&] {
+    Reopen();
+    Tree().OnNewPart(Find("Process/Asm"));
+    ASSERT_TRUE(Find("Process/Asm/Part0"));
+  };
+  long long needed = 0;
+  {
+    earlierWork();
+    const qxtest::PeakMark peak;
+    ASSERT_TRUE(Run("Process/Asm/Base", 32903, answers));
+    needed = peak.Taken();
+  }
+  std::vector<std::unique_ptr<char[]>> taken;
+  taken.reserve(1 << 20);
+  for (const double share : {0.5, 0.9, 1.0, 1.2, 2.0}) {
+    SCOPED_TRACE(share);
+    earlierWork();
+    fs::remove(saved);
+    qxtest::LimitMemory(static_cast<long long>(needed * share));
+    Run("Process/Asm/Base", 32903, answers);
+    Agent().AnswerFileDialog(saved);
+    // All but a little for the way to the save.
+    for (std::size_t block = 64 * 1024; block > 0; block /= 2)
+      while (char* p = new (std::nothrow) char[block]) taken.emplace_back(p);
+    taken.erase(taken.begin(), taken.begin() + 2);
+    host->SendCommand(handle, 32922);
+    taken.clear();
+    qxtest::UnlimitMemory();
+    Agent().DropAnswers();
+    ASSERT_TRUE(fs::exists(saved));
+    CComPtr<IAPDocument> reread = qx::procmodel::NewDocument();
+    ASSERT_EQ(S_OK, reread->OpenDocument(saved.c_str()));
+    CComPtr<IAPNode> part, base;
+    EXPECT_EQ(S_OK, reread->GetNodeWithCompoundName("Process:Asm:Part0", &part));
+    ASSERT_EQ(S_OK, reread->GetNodeWithCompoundName("Process:Asm:Base", &base));
+    int children = 0;
+    base->GetNumChildren(&children);
+    EXPECT_TRUE(children == 1 || children == 1 + kPoints) << children << " children";
   }
 }
 
