@@ -308,6 +308,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // says so instead.
   void KeepRoomToSave() { m_saveRoom.Keep(GetCount()); }
   bool TryKeepRoomToSave() noexcept { return m_saveRoom.TryKeep(GetCount()); }
+  void FitRoomToSave() noexcept { m_saveRoom.Fit(GetCount()); }
   // While set, an insert leaves its parent's check state alone: a fill
   // refreshes each parent once, after its last child.
   void DeferParentRefresh(bool defer) { m_deferParentRefresh = defer; }

@@ -302,6 +302,7 @@ BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element) {
   if (!item) return FALSE;
   m_tree.RemoveItem(item);
   if (m_tree.m_hWnd) m_tree.Invalidate();
+  m_tree.FitRoomToSave();
   return TRUE;
 }
 

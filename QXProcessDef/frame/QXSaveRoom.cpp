@@ -7,8 +7,10 @@ void QXSaveRoom::Keep(std::size_t items) {
   if (!TryKeep(items)) throw std::bad_alloc();
 }
 
+std::size_t QXSaveRoom::Need(std::size_t items) { return std::max(items * kBytesPerItem, kLeastBytes); }
+
 bool QXSaveRoom::TryKeep(std::size_t items) noexcept {
-  const std::size_t need = std::max(items * kBytesPerItem, kLeastBytes);
+  const std::size_t need = Need(items);
   if (need <= m_held) return true;
   // The old block goes first, so that the new one never needs both; an
   // eighth more than needed spares a tree that grows an item at a time a
@@ -18,6 +20,13 @@ bool QXSaveRoom::TryKeep(std::size_t items) noexcept {
   if (Take(need + need / 8)) return true;
   Take(old);
   return false;
+}
+
+void QXSaveRoom::Fit(std::size_t items) noexcept {
+  const std::size_t need = Need(items);
+  if (m_held / 2 <= need) return;
+  Lend();
+  Take(need + need / 8);
 }
 
 void QXSaveRoom::Lend() noexcept {

@@ -21,11 +21,15 @@ class QXSaveRoom {
   void Keep(std::size_t items);
   // As Keep, false instead of the exception.
   bool TryKeep(std::size_t items) noexcept;
+  // A tree that lost most of its items gives back the room they had: an
+  // import taken out leaves memory for what follows.
+  void Fit(std::size_t items) noexcept;
   // The room is the save's until it is kept again.
   void Lend() noexcept;
   std::size_t Held() const { return m_held; }
 
  private:
+  static std::size_t Need(std::size_t items);
   bool Take(std::size_t bytes) noexcept;
 
   std::unique_ptr<char[]> m_block;
