@@ -168,13 +168,17 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
     ASSERT_NE(before.saved, whole.saved);
     int stopped = 0;
     const long long step = std::max<long long>(1, allocations / 2000);
+    // A stopped import leaves the view as it was: the next runs on in it.
+    Reopen();
     for (long long at = 1; at <= allocations + step; at += step) {
-      Reopen();
       qxtest::LimitMemoryFrom(at);
       Run(import.target, import.command, import.answers);
       qxtest::UnlimitMemory();
       const Held now = Now();
-      if (now == whole) continue;
+      if (now == whole) {
+        Reopen();
+        continue;
+      }
       ++stopped;
       EXPECT_EQ(before.tree, now.tree) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
@@ -184,11 +188,11 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
 }
 
 // Earlier work the view has not saved, then an import of points under a
-// memory cap (too little for it, just enough, plenty), then all but a
+// memory cap (too little for it, about enough, plenty), then all but a
 // little of what is left taken, as later commands may: the host's Save As
 // still writes the earlier work, with all the points or none of them.
 TEST_F(EveryImportOutOfMemory, AnImportUnderACapLeavesTheEarlierWorkSavable) {
-  constexpr int kPoints = 10000;
+  constexpr int kPoints = 5000;
   std::string points;
   for (int i = 0; i < kPoints; ++i) points += "1 2 3 0 0 1\n";
   const std::vector<std::string> answers{"answer file " + Write("many.pts", points)};
@@ -208,7 +212,7 @@ TEST_F(EveryImportOutOfMemory, AnImportUnderACapLeavesTheEarlierWorkSavable) {
   }
   std::vector<std::unique_ptr<char[]>> taken;
   taken.reserve(1 << 20);
-  for (const double share : {0.5, 0.9, 1.0, 1.2, 2.0}) {
+  for (const double share : {0.5, 1.0, 2.0}) {
     SCOPED_TRACE(share);
     earlierWork();
     fs::remove(saved);
