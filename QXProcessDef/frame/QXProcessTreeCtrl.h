@@ -305,7 +305,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // Memory for a save of the tree as it is now is kept aside (QXSaveRoom):
   // std::bad_alloc when it cannot be, so that what would grow the tree
   // past what the view can save ends for want of memory; the Try form
-  // says so instead.
+  // says so instead, and Fit keeps what it can and gives back what a
+  // smaller tree no longer needs.
   void KeepRoomToSave() { m_saveRoom.Keep(GetCount()); }
   bool TryKeepRoomToSave() noexcept { return m_saveRoom.TryKeep(GetCount()); }
   void FitRoomToSave() noexcept { m_saveRoom.Fit(GetCount()); }

@@ -121,9 +121,6 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   // Refused subtrees stay out of the tree but stay in the document: a
   // fill never deletes what the user has not asked to delete.
   m_tree.DeleteRejectedNodes();
-  // A document opens even where its save could not be kept room for; what
-  // would grow it then waits for that room.
-  m_tree.TryKeepRoomToSave();
   if (m_tree.m_hWnd) m_tree.EnableWindow(TRUE);
   return TRUE;
 }
@@ -280,6 +277,8 @@ BOOL CQXProcessTreeView::GetParentElement(IAPElement* element, IAPElement** pare
 
 BOOL CQXProcessTreeView::RefreshElementItem(IAPElement* element, const IID* changed) {
   if (!element) return FALSE;
+  // The view holds work to save from its first change on.
+  m_tree.FitRoomToSave();
   HTREEITEM item = ItemOf(element);
   if (item && changed && *changed == IID_IAPElement) {
     long type = qxitem::kInvalid;

@@ -24,9 +24,12 @@ bool QXSaveRoom::TryKeep(std::size_t items) noexcept {
 
 void QXSaveRoom::Fit(std::size_t items) noexcept {
   const std::size_t need = Need(items);
-  if (m_held / 2 <= need) return;
-  Lend();
-  Take(need + need / 8);
+  if (m_held < need) {
+    TryKeep(items);
+  } else if (m_held / 2 > need) {
+    Lend();
+    Take(need + need / 8);
+  }
 }
 
 void QXSaveRoom::Lend() noexcept {

@@ -1,10 +1,10 @@
 #pragma once
-// Memory kept aside for a view's save, so that the view can save what it
-// holds whatever has taken the memory since: kept for the tree's items as
-// they come, given to the save while it runs, taken again after it. One
-// block, never written: where memory is committed as it is touched it
-// costs address space only, and given back whole it serves the save's
-// one large text.
+// Memory kept aside for a view's save, so that the view can save its work
+// whatever has taken the memory since: kept from the view's first change
+// on, for the tree's items as they come, given to the save while it runs,
+// taken again after it. One block, never written: where memory is
+// committed as it is touched it costs address space only, and given back
+// whole it serves the save's one large text.
 #include <cstddef>
 #include <memory>
 
@@ -21,8 +21,8 @@ class QXSaveRoom {
   void Keep(std::size_t items);
   // As Keep, false instead of the exception.
   bool TryKeep(std::size_t items) noexcept;
-  // A tree that lost most of its items gives back the room they had: an
-  // import taken out leaves memory for what follows.
+  // As TryKeep, and a tree that lost most of its items gives back the
+  // room they had: an import taken out leaves memory for what follows.
   void Fit(std::size_t items) noexcept;
   // The room is the save's until it is kept again.
   void Lend() noexcept;
