@@ -111,17 +111,17 @@ class QXChildNames {
   void Rehash(size_t atLeast) {
     size_t size = 16;
     while (size < atLeast) size *= 2;
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.assign(size, Slot{});
-    taken_ = live_;
+    // Made aside first: memory that runs out leaves the names as they were.
+    std::vector<Slot> fresh(size, Slot{});
     const size_t mask = size - 1;
-    for (const Slot& s : old) {
+    for (const Slot& s : slots_) {
       if (s.count <= 0) continue;
       size_t i = s.hash & mask;
-      while (slots_[i].count != kEmpty) i = (i + 1) & mask;
-      slots_[i] = s;
+      while (fresh[i].count != kEmpty) i = (i + 1) & mask;
+      fresh[i] = s;
     }
+    slots_.swap(fresh);
+    taken_ = live_;
   }
 
   std::vector<Slot> slots_;  // size zero or a power of two

@@ -177,9 +177,27 @@ HTREEITEM CQXProcessTreeCtrl::InsertItem(const char* label, int image, IAPElemen
   // The item holds its element from here: freeing the item releases it,
   // also when what follows runs out of memory.
   if (data && element) element->AddRef();
-  if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label), item);
-  ++m_childChecks[parentKey][0];
-  if (data) m_index[*data] = IndexEntry{item, data};
+  // Each step below changes nothing when it runs out of memory; the item
+  // then goes again, since one the index cannot find would outlive its
+  // node.
+  int indexed = 0;
+  try {
+    ++m_childChecks[parentKey][0];
+    indexed = 1;
+    if (data) m_index[*data] = IndexEntry{item, data};
+    indexed = 2;
+    if (auto names = m_childNames.find(parentKey); names != m_childNames.end()) names->second.Add(NameHash(label), item);
+  } catch (...) {
+    if (indexed > 0) --m_childChecks.find(parentKey)->second[0];
+    if (indexed > 1 && data) m_index.erase(*data);
+    if (data) {
+      SetItemData(item, 0);
+      if (element) element->Release();
+      DeleteItemData(data);
+    }
+    CTreeCtrl::DeleteItem(item);
+    throw;
+  }
   if (realParent && !m_deferParentRefresh) RefreshVisibility(parent, TRUE, TRUE);
   return item;
 }

@@ -34,6 +34,7 @@
 #include "core/QXChildNames.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
+#include "frame/QXSaveRoom.h"
 #include "simulation/QXStoredResults.h"
 #include "tree/QXSheetTrace.h"
 #include "tree/QXTreeLimits.h"
@@ -257,6 +258,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   const std::string& XmlSearchPath() const;
   void SetXmlSearchPath(const std::string& path);
   void SetJtSearchPath(const std::string& path) { m_jtSearchPath = path; }
+  // As SetJtSearchPath, the old one handed back; never throws.
+  void SwapJtSearchPath(std::string& path) noexcept { m_jtSearchPath.swap(path); }
   // 0 ASME 1994, 1 ISO.
   long GdtStandard() const;
   void SetGdtStandard(long standard);
@@ -299,6 +302,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const;
   // A fill is about to add `count` children under parentItem.
   void ExpectChildren(HTREEITEM parentItem, int count);
+  // Memory for a save of the tree as it is now is kept aside (QXSaveRoom):
+  // std::bad_alloc when it cannot be, so that what would grow the tree
+  // past what the view can save ends for want of memory; the Try form
+  // says so instead, and Fit keeps what it can and gives back what a
+  // smaller tree no longer needs.
+  void KeepRoomToSave() { m_saveRoom.Keep(GetCount()); }
+  bool TryKeepRoomToSave() noexcept { return m_saveRoom.TryKeep(GetCount()); }
+  void FitRoomToSave() noexcept { m_saveRoom.Fit(GetCount()); }
   // While set, an insert leaves its parent's check state alone: a fill
   // refreshes each parent once, after its last child.
   void DeferParentRefresh(bool defer) { m_deferParentRefresh = defer; }
@@ -602,6 +613,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   };
   // Item records and index nodes come from one pool: a fill makes two of
   // them per item, and the general heap is slow after a large document.
+  QXSaveRoom m_saveRoom;
   std::pmr::unsynchronized_pool_resource m_itemPool;
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
   QXTreeItemData* NewItemData(long type, IAPElement* element);

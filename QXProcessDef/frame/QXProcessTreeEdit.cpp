@@ -288,6 +288,13 @@ HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXR
 // is changed only after the user has chosen to save: a cancelled dialog
 // leaves every root in place.
 HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
+  // The memory kept for the save is the save's, and kept again after it,
+  // however it ends.
+  m_saveRoom.Lend();
+  struct KeepAgain {
+    CQXProcessTreeCtrl& tree;
+    ~KeepAgain() { tree.TryKeepRoomToSave(); }
+  } keepAgain{*this};
   auto unable = [](const std::string& why = std::string()) {
     const std::string text = "Unable to save the process document." + (why.empty() ? std::string() : "\n" + why);
     ::MessageBox(nullptr, text.c_str(), "Warning", kBoxWarning);

@@ -255,6 +255,9 @@ BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
   // A notification's refusal is announced and the node kept where it is.
   m_tree.DeleteRejectedNodes();
   if (m_tree.m_hWnd) m_tree.Invalidate();
+  // The view can still save what it holds, or what added the node ends
+  // for want of memory (an import is then taken out).
+  m_tree.KeepRoomToSave();
   return TRUE;
 }
 
@@ -274,6 +277,8 @@ BOOL CQXProcessTreeView::GetParentElement(IAPElement* element, IAPElement** pare
 
 BOOL CQXProcessTreeView::RefreshElementItem(IAPElement* element, const IID* changed) {
   if (!element) return FALSE;
+  // The view holds work to save from its first change on.
+  m_tree.FitRoomToSave();
   HTREEITEM item = ItemOf(element);
   if (item && changed && *changed == IID_IAPElement) {
     long type = qxitem::kInvalid;
@@ -296,6 +301,7 @@ BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element) {
   if (!item) return FALSE;
   m_tree.RemoveItem(item);
   if (m_tree.m_hWnd) m_tree.Invalidate();
+  m_tree.FitRoomToSave();
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "measurement/CSpcMeasurementDialog.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/XmlSupport.h"
 #include "measurement/CSpcMeasSetData.h"
 #include "measurement/SpcResources.h"
+#include "model/WholeImport.h"
 #include "procmodel/nodes.h"
 
 using namespace qx::measurement;
@@ -96,7 +98,8 @@ int CSpcMeasurementDialog::ParseFile() {
   for (int i = 0; i < m_measurementCount; ++i) {
     std::string name;
     int kind = 0;
-    if (FAILED(m_reader.GetName(i, &name)) || FAILED(m_reader.GetKind(i, &kind))) continue;
+    // Only memory keeps them from being read: the list is whole or not made.
+    if (FAILED(m_reader.GetName(i, &name)) || FAILED(m_reader.GetKind(i, &kind))) throw std::bad_alloc();
     const int made = first.emplace(name, i).first->second;
     if (!(assembly && kind == CSpcSaxHandler::kValue) && !part) continue;
     const int entry = m_list.AddString(name.c_str());
@@ -130,7 +133,11 @@ void CSpcMeasurementDialog::OnOK() {
   std::vector<int> items(static_cast<std::size_t>(selected > 0 ? selected : 0));
   if (selected > 0) m_list.GetSelItems(selected, items.data());
   CComPtr<IAPPart> part = As<IAPPart>(m_parent.p);
-  int failed = 0;
+  CComPtr<IAPDocument> document;
+  if (m_parent) m_parent->GetDocument(&document);
+  WholeImport import(document, As<IAPNode>(m_parent.p));
+  int failed = import.Started() ? 0 : static_cast<int>(items.size());
+  if (!import.Started()) items.clear();
   for (int item : items) {
     const int index = static_cast<int>(m_list.GetItemData(item));
     CString name;
@@ -156,6 +163,7 @@ void CSpcMeasurementDialog::OnOK() {
     record.SetTypeAndAnchors(values, kind, anchorKind);
     if (FAILED(record.StoreToModel())) ++failed;
   }
+  import.Keep();
   if (failed > 0) {
     CString text;
     text.Format("%d SPC measurements could not be created.", failed);

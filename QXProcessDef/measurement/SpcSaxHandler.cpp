@@ -262,9 +262,10 @@ void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& att
     // A measurement without a name is kept under an empty one, so that the
     // four lists stay parallel.
     const std::string measurement = Attribute(attributes, "name");
-    if (SUCCEEDED(kinds.Append(&kind))) {
-      if (SUCCEEDED(names.Append(&measurement))) ++measurementCount;
-    }
+    // The lists refuse only for want of memory: the file is then not read
+    // at all, never read without a measurement.
+    if (FAILED(kinds.Append(&kind)) || FAILED(names.Append(&measurement))) throw std::bad_alloc();
+    ++measurementCount;
     if (xyz) ReadPoint(attributes, "tarxyz", 0);
   }
   if (inValue == 1 && anchorCount < 2 && qx::XmlNameEquals(name, "anchor")) {
@@ -304,8 +305,7 @@ void CSpcSaxHandler::characters(const XMLCh* chars, XMLSize_t length) {
 }
 
 void CSpcSaxHandler::EndMeasurement(int anchorKind) {
-  if (FAILED(anchorKinds.Append(&anchorKind))) return;
-  if (FAILED(records.Append(values))) return;
+  if (FAILED(anchorKinds.Append(&anchorKind)) || FAILED(records.Append(values))) throw std::bad_alloc();
   for (double& v : values) v = 0.0;
   anchorCount = 0;
 }

@@ -1,5 +1,6 @@
 #include "model/CPartData.h"
 
+#include <new>
 #include <utility>
 
 #include "core/IQXTreeControl.h"
@@ -19,9 +20,17 @@ CString CutJtName(const char* name) {
   return CString(std::move(text));
 }
 
+// A property object that cannot be made for want of memory ends the store
+// as memory that runs out anywhere else does: the record's guard undoes it,
+// and an import that stores the record is taken out whole.
+HRESULT Made(HRESULT hr) {
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  return hr;
+}
+
 HRESULT MakeKey(const char* name, CComPtr<IAPPropertyKey>& key) {
-  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
-                                 reinterpret_cast<void**>(&key))) ||
+  if (FAILED(Made(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                                      reinterpret_cast<void**>(&key)))) ||
       !key || FAILED(key->SetKey(name)))
     return E_FAIL;
   return S_OK;
@@ -45,8 +54,8 @@ HRESULT WriteProperty(IAPElement* element, const char* name, const CString& valu
   CComPtr<IAPPropertyKey> key;
   if (FAILED(MakeKey(name, key))) return E_FAIL;
   CComPtr<IAPStringProperty> text;
-  if (FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
-                                 reinterpret_cast<void**>(&text))) ||
+  if (FAILED(Made(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                                      reinterpret_cast<void**>(&text)))) ||
       !text || FAILED(text->SetValue(value)))
     return E_FAIL;
   CComQIPtr<IAPProperty> property(text.p);

@@ -29,8 +29,8 @@ BOOL CreateThroughRecord(CQXProcessTreeCtrl& tree, const char* name, HTREEITEM p
   if (!tree.Document() || !parent || !tree.TreeView()) return FALSE;
   CComPtr<IProcessViewManager> view;
   if (!tree.TreeView()->GetProcessView(&view) || !view) return FALSE;
-  std::unique_ptr<Record> record(new (std::nothrow) Record(QX_RECORD_CREATE, nullptr, view, parent));
-  if (!record) return FALSE;
+  // Memory that runs out here ends the command, as any other allocation's.
+  auto record = std::make_unique<Record>(QX_RECORD_CREATE, nullptr, view, parent);
   record->SetName(name ? name : "");
   record->StoreToModel();
   if (newElement) *newElement = record->m_pElement;

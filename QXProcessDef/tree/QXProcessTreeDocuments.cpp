@@ -16,6 +16,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
+#include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
 
@@ -144,10 +145,13 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
     return FALSE;
   }
   if (!KeepsTreeLimits(item, growth, "The document cannot be imported there")) return TRUE;
-  if (FAILED(m_document->ImportDocument(second, node))) {
+  WholeImport import(m_document, node);
+  if (!import.Started() || FAILED(m_document->ImportDocument(second, node))) {
+    import.TakeOut();
     Fail("Can not import the requested PDO document.");
     return FALSE;
   }
+  import.Keep();
   return TRUE;
 }
 

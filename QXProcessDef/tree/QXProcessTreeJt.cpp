@@ -17,6 +17,7 @@
 #include "jt/JtPartition.h"
 #include "model/CPartData.h"
 #include "model/QXRecordMode.h"
+#include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 
 namespace {
@@ -104,6 +105,20 @@ QXTreeLimits::Growth ImportGrowth(JtNode* node, bool collapsed) {
   return QXTreeLimits::NewNodes(levels, count);
 }
 
+// An import of JT files under item: what it makes, and the folders it adds
+// to the document's search path, are taken out unless it keeps them.
+struct JtImport {
+  JtImport(CQXProcessTreeCtrl& tree, HTREEITEM item) : whole(tree.Document(), Node(tree, item)) {
+    if (!whole.Started()) return;
+    whole.AlsoUndo([&tree, path = tree.JtSearchPath()]() mutable { tree.SwapJtSearchPath(path); });
+  }
+  static CComPtr<IAPNode> Node(const CQXProcessTreeCtrl& tree, HTREEITEM item) {
+    QXTreeItemData* data = item ? tree.ItemData(item) : nullptr;
+    return data ? qx::tree::As<IAPNode>(data->element) : nullptr;
+  }
+  WholeImport whole;
+};
+
 // The file's material colour, when the file reads and has one.
 bool FileColor(CQXProcessTreeCtrl& tree, const std::string& path, double rgb[3]) {
   JtPartition* opened = nullptr;
@@ -179,9 +194,8 @@ BOOL CQXProcessTreeCtrl::ImportJtNode(JtNode* node, const std::string& prefix, H
     QXTreeItemData* parent = ItemData(parentItem);
     CComPtr<IProcessViewManager> view;
     if (!parent || !parent->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
-    std::unique_ptr<CPartData> record(
-        new (std::nothrow) CPartData(QX_RECORD_CREATE, nullptr, view, parent->element, 0, 0, this, nullptr));
-    if (!record) return FALSE;
+    // Thrown when it cannot be made: the import is whole or nothing.
+    auto record = std::make_unique<CPartData>(QX_RECORD_CREATE, nullptr, view, parent->element, 0, 0, this, nullptr);
     record->SetName(ShortName(name).c_str());
     record->SetLinkFileName(CString(prefix + partitionFile));
     record->SetJtAssemblyFileName(m_jtAssemblyPath.c_str());
@@ -236,7 +250,10 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
     return TRUE;
   const std::string prefix = DirectoryPrefix(partition.get(), chosen.path);
   JtHeld<JtPath> empty(new JtPath);
+  JtImport import(*this, item);
+  if (!import.whole.Started()) return TRUE;
   ImportJtNode(partition.get(), prefix, item, collapsed, *empty);
+  import.whole.Keep();
   return TRUE;
 }
 
@@ -255,7 +272,10 @@ BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM item) {
   record->SetLinkFileName(CString(chosen.path));
   double rgb[3] = {0, 0, 0};
   if (FileColor(*this, chosen.path, rgb)) record->SetColor(rgb[0], rgb[1], rgb[2]);
-  return SUCCEEDED(record->StoreToModel()) ? TRUE : FALSE;
+  JtImport import(*this, item);
+  if (!import.whole.Started() || FAILED(record->StoreToModel())) return FALSE;
+  import.whole.Keep();
+  return TRUE;
 }
 
 BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM item, BOOL link) {

@@ -16,6 +16,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "measurement/PointCloudHeader.h"
 #include "measurement/TextInputStream.h"
+#include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
@@ -41,11 +42,9 @@ struct PointRecord {
   double v[6];
 };
 
-// A new point feature as the last child of parent; *made (may be null)
-// receives it as it goes in, so that one added by a call that then fails
-// (its notification out of memory) is known too.
+// A new point feature as the last child of parent.
 HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name, const char* description,
-                        const PointRecord& p, bool scan, CComPtr<IAPNode>* made) {
+                        const PointRecord& p, bool scan) {
   CComPtr<IAPNode> node;
   if (FAILED(document->CreateProcessElement(CLSID_APPointFeature, IID_IAPNode, reinterpret_cast<void**>(&node))) ||
       !node)
@@ -61,7 +60,6 @@ HRESULT AddPointFeature(IAPDocument* document, IAPNode* parent, const char* name
     CComPtr<IAPPointFeature2> point2 = As<IAPPointFeature2>(node.p);
     if (!point2 || FAILED(point2->SetScanPoint())) return E_FAIL;
   }
-  if (made) *made = node;
   return FAILED(document->AddChild(parent, node)) ? E_FAIL : S_OK;
 }
 
@@ -112,52 +110,6 @@ struct FileRecords {
   void Drop() { std::vector<Point>().swap(points); }
 };
 
-// The points an import has added so far, taken out again unless it keeps
-// them: however the import ends otherwise (a model call that fails, memory
-// that runs out), the node is left as it was, and the view can go on and
-// save. The last added goes first, which costs the document nothing to
-// find; one that cannot go yet (memory) is tried again once the others
-// have given theirs back.
-class AddedPoints {
- public:
-  AddedPoints(IAPDocument* document, IAPNode* parent, std::size_t count) : m_document(document), m_parent(parent) {
-    m_added.reserve(count);
-  }
-  AddedPoints(const AddedPoints&) = delete;
-  AddedPoints& operator=(const AddedPoints&) = delete;
-  ~AddedPoints() { TakeOut(); }
-
-  CComPtr<IAPNode>* Next() { return std::addressof(m_next); }
-  // The point made last is one of the import's.
-  void Made() { m_added.push_back(std::move(m_next)); }
-  void Keep() { m_added.clear(); }
-  void TakeOut() {
-    if (m_next) m_added.push_back(std::move(m_next));
-    for (int round = 0; round < 3 && !m_added.empty(); ++round) {
-      std::vector<CComPtr<IAPNode>> left;
-      while (!m_added.empty()) {
-        try {
-          m_document->RemoveChild(m_parent, m_added.back());
-        } catch (const std::bad_alloc&) {
-          try {
-            left.push_back(m_added.back());
-          } catch (const std::bad_alloc&) {
-          }
-        }
-        m_added.pop_back();
-      }
-      m_added.swap(left);
-    }
-    m_added.clear();
-  }
-
- private:
-  IAPDocument* m_document;
-  IAPNode* m_parent;
-  std::vector<CComPtr<IAPNode>> m_added;
-  CComPtr<IAPNode> m_next;
-};
-
 // Says why a file is refused: a field past the stream's bound, with its
 // line, after what a reading of that file is called.
 void RefuseField(const CTextInputStream& in, const char* refused, const std::string& path) {
@@ -186,23 +138,21 @@ Imported ImportRecords(CQXProcessTreeCtrl& tree, HTREEITEM item, IAPDocument* do
   }
   if (!tree.KeepsTreeLimits(item, QXTreeLimits::NewNodes(1, records.count), (std::string(refused) + " there").c_str()))
     return Imported::kDeclined;
+  WholeImport import(document, node);
+  if (!import.Started()) return Imported::kFailed;
   tree.ExpectChildren(item, static_cast<int>(records.count));
-  AddedPoints added(document, node, records.count);
   try {
-    for (const Point& p : records.points) {
-      if (FAILED(add(p, added.Next()))) {
+    for (const Point& p : records.points)
+      if (FAILED(add(p))) {
         records.Drop();
-        added.TakeOut();
         return Imported::kFailed;
       }
-      added.Made();
-    }
   } catch (...) {
+    // Its memory back before the points go.
     records.Drop();
-    added.TakeOut();
     throw;
   }
-  added.Keep();
+  import.Keep();
   return Imported::kAdded;
 }
 
@@ -223,9 +173,7 @@ BOOL CQXProcessTreeCtrl::OnImportPointFile(HTREEITEM item) {
   constexpr const char* kRefused = "The points cannot be imported";
   FileRecords<PointRecord> records;
   for (PointRecord p; ReadPoint(in, p);) records.Add(std::move(p));
-  const auto add = [&](const PointRecord& p, CComPtr<IAPNode>* made) {
-    return AddPointFeature(m_document, node, "Point", "", p, false, made);
-  };
+  const auto add = [&](const PointRecord& p) { return AddPointFeature(m_document, node, "Point", "", p, false); };
   return ImportRecords(*this, item, m_document, node, in, records, kRefused, path, "points", add) != Imported::kFailed;
 }
 
@@ -257,8 +205,8 @@ BOOL CQXProcessTreeCtrl::OnOpenPointCloudFile(HTREEITEM item) {
     for (long long k = 0; k < numbers && ReadFinite(in, skipped); ++k) {
     }
   }
-  const auto add = [&](const std::pair<std::string, PointRecord>& point, CComPtr<IAPNode>* made) {
-    return AddPointFeature(m_document, node, point.first.c_str(), " ", point.second, true, made);
+  const auto add = [&](const std::pair<std::string, PointRecord>& point) {
+    return AddPointFeature(m_document, node, point.first.c_str(), " ", point.second, true);
   };
   const Imported imported =
       ImportRecords(*this, item, m_document, node, in, records, kRefused, m_pointCloudFile, "scan points", add);

@@ -1343,7 +1343,21 @@ bool HostProgram::Execute(const std::string& text) {
     HWND tree = sameTree ? ShownTree() : nullptr;
     TreePaths paths;
     std::size_t selectedBefore = TreePaths::kTop;
-    const std::vector<TreeLine> before = tree ? TreeLines(tree, paths, &selectedBefore) : std::vector<TreeLine>{};
+    std::vector<TreeLine> before;
+    // The listing is the host's, for its transcript: memory that runs out
+    // for it leaves the changes unlisted, never the command unrun (a save
+    // that the view keeps memory for among them).
+    const auto unlisted = [&] {
+      tree = nullptr;
+      std::vector<TreeLine>().swap(before);
+      paths = TreePaths();
+      out_ << "tree: changes not listed: out of memory\n";
+    };
+    try {
+      if (tree) before = TreeLines(tree, paths, &selectedBefore);
+    } catch (const std::bad_alloc&) {
+      unlisted();
+    }
     if (!Run(verb, line)) return fail("");
     if (std::string failure = LineFailure(); !failure.empty()) return fail(failure);
     if (command && agent.PendingAnswers()) {
@@ -1354,9 +1368,13 @@ bool HostProgram::Execute(const std::string& text) {
       return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text);
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
-      std::size_t selectedAfter = TreePaths::kTop;
-      const std::vector<TreeLine> after = TreeLines(tree, paths, &selectedAfter);
-      PrintTreeChanges(paths, before, selectedBefore, after, selectedAfter);
+      try {
+        std::size_t selectedAfter = TreePaths::kTop;
+        const std::vector<TreeLine> after = TreeLines(tree, paths, &selectedAfter);
+        PrintTreeChanges(paths, before, selectedBefore, after, selectedAfter);
+      } catch (const std::bad_alloc&) {
+        unlisted();
+      }
     }
   } catch (const std::bad_alloc&) {
     return fail("out of memory: " + line.Text());

@@ -496,8 +496,16 @@ int AddSurfaceFace(JtBrep& b, const ParsedFace& f) {
 
 // A part's B-rep, its faces in the file's order (tags 1, 2, ...), each
 // labelled with its name; one reference, the caller's.
-JtBrep* MakeBrep(const std::vector<ParsedFace>& faces) {
-  auto* brep = new JtBrep;
+// An object's first reference, given up however the step that hands it on
+// ends: memory that runs out part way through a read leaks nothing.
+struct Unref {
+  void operator()(JtRefCounted* object) const { object->unref(); }
+};
+template <class T>
+using Made = std::unique_ptr<T, Unref>;
+
+Made<JtBrep> MakeBrep(const std::vector<ParsedFace>& faces) {
+  Made<JtBrep> brep(new JtBrep);
   for (const ParsedFace& f : faces) {
     int tag = 0;
     if (f.kind == ParsedFace::kPlane)
@@ -523,29 +531,23 @@ class JtPartitionReader {
     if (parsed.name) node->setName(*parsed.name);
     if (parsed.transform) node->setTransform(JtMatrix4<float>(parsed.transform->data()));
     for (const auto& rgba : parsed.materials) {
-      JtMaterial* material = new JtMaterial(rgba.data());
-      node->addAttribute(material);
-      material->unref();
+      const Made<JtMaterial> material(new JtMaterial(rgba.data()));
+      node->addAttribute(material.get());
     }
     for (const Parsed& c : parsed.children) {
-      JtNode* child = nullptr;
+      Made<JtNode> child;
       if (c.partition) {
-        child = new JtPartition(JtString(Resolve(file, c.file).c_str()));
+        child.reset(new JtPartition(JtString(Resolve(file, c.file).c_str())));
       } else if (c.part) {
-        auto* part = new ZelPartNode;
-        if (!c.faces.empty()) {
-          JtBrep* brep = MakeBrep(c.faces);
-          part->setStoredBrep(brep);
-          brep->unref();
-        }
-        Fill(part, c, file);
-        child = part;
+        Made<ZelPartNode> part(new ZelPartNode);
+        if (!c.faces.empty()) part->setStoredBrep(MakeBrep(c.faces).get());
+        Fill(part.get(), c, file);
+        child.reset(part.release());
       } else {
-        child = new JtGroupNode;
-        Fill(child, c, file);
+        child.reset(new JtGroupNode);
+        Fill(child.get(), c, file);
       }
-      node->addChild(child);
-      child->unref();
+      node->addChild(child.get());
     }
   }
 
@@ -608,12 +610,9 @@ int JtPartition::openPartition(const JtString& file, const JtString*, JtPartitio
   partition = nullptr;
   Refusal().clear();
   if (jt::Faults::Fails("JtPartition::openPartition")) return 0;
-  auto* made = new JtPartition(file);
-  if (!JtPartitionReader::LoadOne(made)) {
-    made->unref();
-    return 0;
-  }
-  partition = made;
+  Made<JtPartition> made(new JtPartition(file));
+  if (!JtPartitionReader::LoadOne(made.get())) return 0;
+  partition = made.release();
   return 1;
 }
 

@@ -67,9 +67,24 @@ ElementBase* Document::NewElement(Kind kind) {
 }
 
 void Document::Notify(unsigned short event, ElementBase* element, const IID* changed) {
-  if (sinks_.empty()) return;
-  std::vector<CComPtr<IAPDocEventSink>> sinks = sinks_;  // a sink may unregister while told
-  for (const auto& s : sinks) {
+  // Told without a copy of the list: memory that runs out can come
+  // between no change and its telling. The sinks there when it starts are
+  // told; one that unregisters meanwhile leaves a null in its place (not
+  // told), and the nulls go once the outermost telling ends, however it
+  // ends.
+  struct Telling {
+    Document& doc;
+    explicit Telling(Document& d) : doc(d) { ++doc.telling_; }
+    ~Telling() {
+      if (--doc.telling_ == 0)
+        doc.sinks_.erase(std::remove_if(doc.sinks_.begin(), doc.sinks_.end(), [](const auto& s) { return !s; }),
+                         doc.sinks_.end());
+    }
+  } telling(*this);
+  const std::size_t count = sinks_.size();
+  for (std::size_t i = 0; i < count && i < sinks_.size(); ++i) {
+    const CComPtr<IAPDocEventSink> s = sinks_[i];  // held while told
+    if (!s) continue;
     if (changed)
       s->Notify(event, ElementItf(element), sizeof(IID), reinterpret_cast<const unsigned char*>(changed));
     else
@@ -690,7 +705,11 @@ HRESULT Document::UnregisterEventSink(IAPDocEventSink* sink) {
   for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
     if (it->p == sink) {
       CComPtr<IAPDocEventSink> keep = *it;  // released after the list is consistent
-      sinks_.erase(it);
+      // While the sinks are told, their places stay where they are.
+      if (telling_)
+        it->Release();
+      else
+        sinks_.erase(it);
       return S_OK;
     }
   return E_FAIL;

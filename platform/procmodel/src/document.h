@@ -220,6 +220,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // The text the last save to the document's file wrote, as its number.
   std::optional<std::uint64_t> writtenFingerprint_;
   std::vector<CComPtr<IAPDocEventSink>> sinks_;
+  // How deep the sinks are being told (Notify within Notify).
+  int telling_ = 0;
   // Each node by its parent (null for a root), its name and its ordinal
   // among equal-named siblings, built once lookups outnumber changes;
   // until then a lookup walks the tree by names. One entry a link, so a

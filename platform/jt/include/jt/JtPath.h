@@ -46,11 +46,11 @@ class JtNode : public JtRefCounted {
   virtual JtNode* child(int index) const {
     return index >= 0 && index < numChildren() ? m_children[static_cast<size_t>(index)] : nullptr;
   }
-  // Takes a reference.
+  // Takes a reference, once listed: a list that cannot grow takes none.
   void addChild(JtNode* node) {
     if (!node) return;
-    node->ref();
     m_children.push_back(node);
+    node->ref();
   }
 
   int numAttributes() const { return static_cast<int>(m_attributes.size()); }
@@ -61,8 +61,8 @@ class JtNode : public JtRefCounted {
   // Takes a reference.
   void addAttribute(JtAttribute* attribute) {
     if (!attribute) return;
-    attribute->ref();
     m_attributes.push_back(attribute);
+    attribute->ref();
   }
 
  protected:
@@ -115,14 +115,16 @@ class JtPath final : public JtRefCounted {
   JtPath() = default;
   // A new path of the same nodes (with a reference each).
   JtPath(const JtPath& other) : JtRefCounted() {
+    // Room first: a copy that cannot be made takes no reference.
+    m_nodes.reserve(other.m_nodes.size());
     for (JtNode* n : other.m_nodes) append(n);
   }
   JtPath& operator=(const JtPath&) = delete;
   // Holds a reference on every node.
   void append(JtNode* node) {
     if (!node) return;
-    node->ref();
     m_nodes.push_back(node);
+    node->ref();
   }
   int length() const { return static_cast<int>(m_nodes.size()); }
   JtNode* node(int index) const {

@@ -1,0 +1,45 @@
+#include "frame/QXSaveRoom.h"
+
+#include <algorithm>
+#include <new>
+
+void QXSaveRoom::Keep(std::size_t items) {
+  if (!TryKeep(items)) throw std::bad_alloc();
+}
+
+std::size_t QXSaveRoom::Need(std::size_t items) { return std::max(items * kBytesPerItem, kLeastBytes); }
+
+bool QXSaveRoom::TryKeep(std::size_t items) noexcept {
+  const std::size_t need = Need(items);
+  if (need <= m_held) return true;
+  // The old block goes first, so that the new one never needs both; an
+  // eighth more than needed spares a tree that grows an item at a time a
+  // new block each time.
+  const std::size_t old = m_held;
+  Lend();
+  if (Take(need + need / 8)) return true;
+  Take(old);
+  return false;
+}
+
+void QXSaveRoom::Fit(std::size_t items) noexcept {
+  const std::size_t need = Need(items);
+  if (m_held < need) {
+    TryKeep(items);
+  } else if (m_held / 2 > need) {
+    Lend();
+    Take(need + need / 8);
+  }
+}
+
+void QXSaveRoom::Lend() noexcept {
+  m_block.reset();
+  m_held = 0;
+}
+
+bool QXSaveRoom::Take(std::size_t bytes) noexcept {
+  if (bytes == 0) return true;
+  m_block.reset(new (std::nothrow) char[bytes]);
+  m_held = m_block ? bytes : 0;
+  return m_block != nullptr;
+}
