@@ -46,11 +46,15 @@ qx_cmake() { (cd -P . && exec cmake "$@"); }
 
 qx_jobs() { nproc 2>/dev/null || echo 2; }
 
-# qx_build DIR [cmake options...]: configure (quick when nothing changed),
-# then build incrementally. The build's output goes to standard error, so
-# that standard output carries only what the command itself is run for.
+# qx_build DIR [cmake options...] [-- targets...]: configure (quick when
+# nothing changed), then build incrementally, everything or the targets
+# named. The build's output goes to standard error, so that standard output
+# carries only what the command itself is run for.
 qx_build() {
-  local dir="$1"; shift
-  qx_cmake -S "$QX_ROOT" -B "$dir" "$@" >/dev/null
-  qx_cmake --build "$dir" -j "$(qx_jobs)" >&2
+  local dir="$1" options=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -eq 0 ] || shift
+  qx_cmake -S "$QX_ROOT" -B "$dir" "${options[@]}" >/dev/null
+  qx_cmake --build "$dir" -j "$(qx_jobs)" ${1:+--target "$@"} >&2
 }
