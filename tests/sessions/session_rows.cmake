@@ -1,3 +1,20 @@
+# qx_row_fields(<row> <variable>...): sets each variable to its field of the
+# row, '|' between the fields; a row of another number of fields is a slip
+# of its table (a '|' too many or too few), which stops the test.
+function(qx_row_fields row)
+  string(REPLACE "|" ";" fields "${row}")
+  list(LENGTH fields count)
+  list(LENGTH ARGN wanted)
+  if(NOT count EQUAL wanted)
+    list(JOIN ARGN "|" names)
+    message(FATAL_ERROR "a row of ${count} fields, not ${wanted} (${names}): ${row}")
+  endif()
+  foreach(variable IN LISTS ARGN)
+    list(POP_FRONT fields value)
+    set(${variable} "${value}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # One row of a table of sessions: writes its session to <dir>/row.session
 # (a ';' of a line stands as "{sep}" in the rows, a list of CMake's), plays
 # qxhost in that folder and says what differs from what the row wants.
