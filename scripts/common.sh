@@ -55,6 +55,7 @@ qx_build() {
   shift
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
   [ $# -eq 0 ] || shift
-  qx_cmake -S "$QX_ROOT" -B "$dir" "${options[@]}" >/dev/null
-  qx_cmake --build "$dir" -j "$(qx_jobs)" ${1:+--target "$@"} >&2
+  # Never a build after a failed configure, even where errexit is off.
+  qx_cmake -S "$QX_ROOT" -B "$dir" "${options[@]}" >/dev/null &&
+    qx_cmake --build "$dir" -j "$(qx_jobs)" ${1:+--target "$@"} >&2
 }

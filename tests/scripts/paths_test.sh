@@ -58,12 +58,14 @@ $(cat "$work/out")"
   built "$label" "$clone/build/reach" "$clone/build/reach/build.log" "$first"
 }
 
-# demo_build LABEL FOLDER [first]: what scripts/demo and scripts/test build,
+# demo_build LABEL FOLDER [first|""] [targets...]: what scripts/demo,
+# scripts/test and bench/run build (everything, or the targets named),
 # typed in FOLDER.
 demo_build() {
   local label="qx_build $1" folder=$2 first=${3:-} status=0
-  (cd "$folder" && source scripts/common.sh && qx_build "$QX_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release) \
-    >/dev/null 2>"$work/err" || status=$?
+  shift $(($# < 3 ? $# : 3))
+  (cd "$folder" && source scripts/common.sh &&
+    qx_build "$QX_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release ${1:+-- "$@"}) >/dev/null 2>"$work/err" || status=$?
   [ "$status" -eq 0 ] || { fail "$label" "status $status: $(tail -n 5 "$work/err")"; return; }
   built "$label" "$clone/build/release" "$work/err" "$first"
 }
@@ -81,7 +83,7 @@ grep -q 'nothing counted' "$work/err" || fail "nm lines not read" "no reason giv
 
 demo_build "in the clone" "$clone" first
 demo_build "inside the clone through a link" "$work/link to qx"
-demo_build "in the clone again" "$clone"
+demo_build "in the clone again, its module named" "$clone" "" QXProcessDef
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all cases hold"
