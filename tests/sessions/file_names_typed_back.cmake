@@ -8,6 +8,7 @@
 # first printed and finds the mark of that save. Beside them lies Bolt.pdo,
 # another document whose name begins the others': it stays as it was.
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/quoting.cmake")
 file(REMOVE_RECURSE "${WORK}")
 set(here "${WORK}/work")
 set(far "${WORK}/var${here}")
@@ -24,13 +25,6 @@ foreach(leaf IN LISTS leaves)
   list(APPEND files "${leaf}" "${far}/${leaf}")
 endforeach()
 
-# A name as one word in quotes.
-function(quote out text)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  set(${out} "\"${text}\"" PARENT_SCOPE)
-endfunction()
-
 function(play name input_variable)
   string(REPLACE "${semicolon_mark}" ";" input "${${input_variable}}")
   file(WRITE "${WORK}/${name}.session" "${input}")
@@ -46,7 +40,7 @@ set(saves "open sample.pdo\n")
 set(mark "Cover")
 set(i 0)
 foreach(file IN LISTS files)
-  quote(word "${file}")
+  qx_quote(word "${file}")
   string(APPEND saves "answer popup 32778\nrclick Process/${mark}\n"
     "window \"Part Properties\" set 201 \"Mark ${i}\"; press IDOK\nanswer file ${word}\ncommand 32922\n")
   set(mark "Mark ${i}")

@@ -14,18 +14,14 @@ file(REMOVE "${HIVE}")
 # (the document's, or a question's of another owner, "for library: "),
 # named relative to the folder the session plays in, are removed first.
 if(EXISTS "${EXPECTED}")
+  include("${CMAKE_CURRENT_LIST_DIR}/quoting.cmake")
   file(STRINGS "${EXPECTED}" saved REGEX "^(for [a-z]+: )?file dialog \"Save As\" -> ")
   foreach(line IN LISTS saved)
     string(REGEX REPLACE "^(for [a-z]+: )?file dialog \"Save As\" -> " "" name "${line}")
-    # A name in quotes reads without them, \" a quote and \\ a backslash.
-    if(name MATCHES "^\"(.*)\"$")
-      string(ASCII 1 backslash_mark)
-      string(REPLACE "\\\\" "${backslash_mark}" name "${CMAKE_MATCH_1}")
-      string(REPLACE "\\\"" "\"" name "${name}")
-      string(REPLACE "${backslash_mark}" "\\" name "${name}")
-    elseif(name MATCHES "^cancel( \\(default\\))?$")
+    if(name MATCHES "^cancel( \\(default\\))?$")
       continue()
     endif()
+    qx_unquote(name "${name}")
     if(NOT IS_ABSOLUTE "${name}"
        AND NOT name MATCHES "(^|/)\\.\\.(/|$)")
       file(REMOVE_RECURSE "${name}")
