@@ -1,17 +1,27 @@
-# qx_row_fields(<row> <variable>...): sets each variable to its field of the
-# row, '|' between the fields; a row of another number of fields is a slip
-# of its table (a '|' too many or too few), which stops the test.
+# qx_row_fields(<row> <variable>... [OPTIONAL <variable>...]): sets each
+# variable to its field of the row, '|' between the fields, those after
+# OPTIONAL empty where the row ends before them; a row of another number of
+# fields is a slip of its table (a '|' too many or too few), which stops
+# the test.
 function(qx_row_fields row)
+  cmake_parse_arguments(F "" "" "OPTIONAL" ${ARGN})
+  set(variables ${F_UNPARSED_ARGUMENTS} ${F_OPTIONAL})
   string(REPLACE "|" ";" fields "${row}")
   list(LENGTH fields count)
-  list(LENGTH ARGN wanted)
-  if(NOT count EQUAL wanted)
-    list(JOIN ARGN "|" names)
-    message(FATAL_ERROR "a row of ${count} fields, not ${wanted} (${names}): ${row}")
+  list(LENGTH F_UNPARSED_ARGUMENTS least)
+  list(LENGTH variables most)
+  if(count LESS least OR count GREATER most)
+    list(JOIN variables "|" names)
+    message(FATAL_ERROR "a row of ${count} fields for ${names}: ${row}")
   endif()
-  foreach(variable IN LISTS ARGN)
-    list(POP_FRONT fields value)
+  set(i 0)
+  foreach(variable IN LISTS variables)
+    set(value "")
+    if(i LESS count)
+      list(GET fields ${i} value)
+    endif()
     set(${variable} "${value}" PARENT_SCOPE)
+    math(EXPR i "${i} + 1")
   endforeach()
 endfunction()
 
