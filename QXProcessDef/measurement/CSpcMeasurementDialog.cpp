@@ -176,13 +176,11 @@ void CSpcMeasurementDialog::OnOK() {
 
 void CSpcMeasurementDialog::SayLeftOut(const std::vector<int>& items) {
   std::vector<int> measurements;
-  for (int item : items) {
-    const int index = static_cast<int>(m_list.GetItemData(item));
-    // Entries of one name carry the same measurement.
-    if (std::find(measurements.begin(), measurements.end(), index) == measurements.end())
-      measurements.push_back(index);
-  }
+  measurements.reserve(items.size());
+  for (int item : items) measurements.push_back(static_cast<int>(m_list.GetItemData(item)));
+  // Entries of one name carry the same measurement.
   std::sort(measurements.begin(), measurements.end());
+  measurements.erase(std::unique(measurements.begin(), measurements.end()), measurements.end());
   std::string text;
   long count = 0;
   std::size_t named = 0;

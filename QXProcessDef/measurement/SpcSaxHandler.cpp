@@ -25,6 +25,7 @@
 #include "files/xml_parse_memory.h"
 #include "files/xml_root_bound.h"
 #include "measurement/quality/QualityFileLimits.h"
+#include "measurement/quality/SpcSubgroupFate.h"
 #include "common/XmlSupport.h"
 
 namespace {
@@ -196,10 +197,9 @@ void CSpcSaxHandler::BeginValues(xercesc::AttributeList& attributes) {
   sized = SUCCEEDED(DomReadLong(attributes.getValue(qx::XmlText("sgs")), &subgroupSize));
 }
 
-// The rules of the evaluation (CSpcValueMeas::ReadSubgroups): a subgroup of
-// no values, of another number of values than the declared size, or of
-// only missing values is removed; a missing value of a kept one is not
-// taken; a number beyond the range of numbers fails the measurement.
+// As the evaluation reads them (CSpcValueMeas::ReadSubgroups): a subgroup
+// is removed or kept by its fate, a missing value of a kept one is not
+// taken, and a number beyond the range of numbers fails the measurement.
 void CSpcSaxHandler::EndSubgroupValues() {
   const std::u16string_view text(valuesText);
   const std::string subgroup = "subgroup " + std::to_string(subgroups) + " of \"" + valueName + "\"";
@@ -223,21 +223,30 @@ void CSpcSaxHandler::EndSubgroupValues() {
   });
   if (!sized) return;
   const std::string removed = ": the subgroup is left out";
+  // A vals element of no child at all is no list to read.
   if (tokens == 0 && !valuesHadChild) {
     NoteLeftOut(valuesLine, subgroup + " has an empty vals element: \"" + valueName + "\" cannot be evaluated");
-  } else if (tokens == 0) {
-    NoteLeftOut(valuesLine, subgroup + " holds no values" + removed);
-  } else if (tokens != subgroupSize) {
-    std::string why = subgroup + " holds " + std::to_string(tokens) + (tokens == 1 ? " value" : " values") +
-                      ", its size is " + std::to_string(subgroupSize);
-    if (const std::u16string_view comma = CommaBetweenDigits(text); !comma.empty())
-      why += " (" + Quoted(comma) + " is read as several values: a comma separates values)";
-    NoteLeftOut(valuesLine, why + removed);
-  } else if (missing == tokens) {
-    NoteLeftOut(valuesLine, subgroup + " holds only missing values" + removed);
-  } else {
-    for (std::u16string_view token : notNumbers)
-      NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " is not a number: the value is left out");
+    return;
+  }
+  switch (qx::spc::FateOfSubgroup(tokens, missing, subgroupSize)) {
+    case qx::spc::SubgroupFate::kNoValues:
+      NoteLeftOut(valuesLine, subgroup + " holds no values" + removed);
+      break;
+    case qx::spc::SubgroupFate::kOtherSize: {
+      std::string why = subgroup + " holds " + std::to_string(tokens) + (tokens == 1 ? " value" : " values") +
+                        ", its size is " + std::to_string(subgroupSize);
+      if (const std::u16string_view comma = CommaBetweenDigits(text); !comma.empty())
+        why += " (" + Quoted(comma) + " is read as several values: a comma separates values)";
+      NoteLeftOut(valuesLine, why + removed);
+      break;
+    }
+    case qx::spc::SubgroupFate::kOnlyMissing:
+      NoteLeftOut(valuesLine, subgroup + " holds only missing values" + removed);
+      break;
+    case qx::spc::SubgroupFate::kKept:
+      for (std::u16string_view token : notNumbers)
+        NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " is not a number: the value is left out");
+      break;
   }
 }
 

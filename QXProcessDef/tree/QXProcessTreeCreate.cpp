@@ -3,7 +3,6 @@
 // every other kind through its creation sheet. Items appear through the
 // document's notifications only.
 #include <memory>
-#include <new>
 #include <string>
 
 #include "afx/app.h"
@@ -52,9 +51,9 @@ HTREEITEM CQXProcessTreeCtrl::CreatePartNode(const char* name, HTREEITEM parentI
   if (!m_document || !parent || !m_ownerView) return nullptr;
   CComPtr<IProcessViewManager> view;
   if (!m_ownerView->GetProcessView(&view) || !view) return nullptr;
-  std::unique_ptr<CPartData> record(new (std::nothrow) CPartData(
-      QX_RECORD_CREATE, nullptr, view, parent, static_cast<BYTE>(fixture ? 1 : 0), 0, this, nullptr));
-  if (!record) return nullptr;
+  // Memory that runs out here ends the command, as any other allocation's.
+  auto record = std::make_unique<CPartData>(QX_RECORD_CREATE, nullptr, view, parent,
+                                            static_cast<BYTE>(fixture ? 1 : 0), 0, this, nullptr);
   record->SetName(fixture ? "Fixture" : (name ? name : ""));
   record->StoreToModel();
   IAPElement* made = record->m_pElement;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "afx/commdlg.h"
@@ -265,9 +264,8 @@ BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   CComPtr<IProcessViewManager> view;
   if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return FALSE;
-  std::unique_ptr<CPartData> record(
-      new (std::nothrow) CPartData(QX_RECORD_CREATE, nullptr, view, data->element, 0, 0, this, nullptr));
-  if (!record) return FALSE;
+  // Thrown when it cannot be made, as the assembly's parts.
+  auto record = std::make_unique<CPartData>(QX_RECORD_CREATE, nullptr, view, data->element, 0, 0, this, nullptr);
   record->SetName(chosen.title.c_str());
   record->SetLinkFileName(CString(chosen.path));
   double rgb[3] = {0, 0, 0};
@@ -294,9 +292,7 @@ BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM item, BOOL link) {
   if (!data || !data->element || !m_ownerView || !m_ownerView->GetProcessView(&view) || !view || !parent ||
       !parent->element)
     return FALSE;
-  std::unique_ptr<CPartData> record(
-      new (std::nothrow) CPartData(QX_RECORD_EDIT, data->element, view, parent->element, 0, 0, this, nullptr));
-  if (!record) return FALSE;
+  auto record = std::make_unique<CPartData>(QX_RECORD_EDIT, data->element, view, parent->element, 0, 0, this, nullptr);
   record->SetLinkFileName(CString(path));
   double rgb[3] = {0, 0, 0};
   if (FileColor(*this, path, rgb)) record->SetColor(rgb[0], rgb[1], rgb[2]);

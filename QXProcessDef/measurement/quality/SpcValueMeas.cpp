@@ -8,6 +8,7 @@
 #include "common/DomHelpers.h"
 #include "measurement/quality/SpcFactors.h"
 #include "measurement/quality/SpcNumbers.h"
+#include "measurement/quality/SpcSubgroupFate.h"
 #include "measurement/quality/SpcSupport.h"
 #include "measurement/quality/SpcTables.h"
 
@@ -133,17 +134,20 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
     // Summaries a file may carry from an earlier evaluation never survive.
     DomRemoveAttributes(sg, {"mn", "r", "sd", "nm"});
     const long tokens = static_cast<long>(values.size());
-    if (tokens == 0) {
-      Report(errors, Format("%s, subgroup %d: No values in subgroup. Subgroup removed.", name_.c_str(), number),
-             kNotice);
-      if (FAILED(removed.Append(&sg))) return E_FAIL;
-      continue;
-    }
-    if (tokens != declaredSize_) {
-      Report(errors,
-             Format("%s, subgroup %d: %ld values, subgroup size is %ld. Subgroup removed.", name_.c_str(), number,
-                    tokens, declaredSize_),
-             kNotice);
+    const long absent = static_cast<long>(std::count(missing.begin(), missing.end(), 1));
+    if (const SubgroupFate fate = FateOfSubgroup(tokens, absent, declaredSize_); fate != SubgroupFate::kKept) {
+      if (fate == SubgroupFate::kNoValues)
+        Report(errors, Format("%s, subgroup %d: No values in subgroup. Subgroup removed.", name_.c_str(), number),
+               kNotice);
+      else if (fate == SubgroupFate::kOtherSize)
+        Report(errors,
+               Format("%s, subgroup %d: %ld values, subgroup size is %ld. Subgroup removed.", name_.c_str(), number,
+                      tokens, declaredSize_),
+               kNotice);
+      else
+        Report(errors,
+               Format("%s, subgroup %d: Contains only missing values. Subgroup removed.", name_.c_str(), number),
+               kNotice);
       if (FAILED(removed.Append(&sg))) return E_FAIL;
       continue;
     }
@@ -161,13 +165,6 @@ HRESULT CSpcValueMeas::ReadSubgroups(CXmlErrorHandler* errors) {
       }
       sum += v;
       ++n;
-    }
-    if (n == 0) {
-      Report(errors,
-             Format("%s, subgroup %d: Contains only missing values. Subgroup removed.", name_.c_str(), number),
-             kNotice);
-      if (FAILED(removed.Append(&sg))) return E_FAIL;
-      continue;
     }
     const double mean = sum / static_cast<double>(n);
     double sd = 0.0;

@@ -234,6 +234,24 @@ TEST_F(SpcImportTest, AChosenNameMakesItsFirstMeasurement) {
   EXPECT_EQ(Children(part), std::vector<std::string>{"V"});
 }
 
+// Both entries of one name carry its first measurement: what the
+// evaluation leaves out of it is said once, and the second's not at all.
+TEST_F(SpcImportTest, WhatAChosenNameLeavesOutIsSaidOnce) {
+  ProbeDialog dialog(nullptr, 1, pview, mgr, El(part));
+  dialog.select = {0, 1};
+  EXPECT_EQ(Run(dialog, "<zelquality>\n<spcvalue name='V' sgs='2'><sg><vals>1</vals></sg></spcvalue>\n"
+                        "<spcvalue name='V' sgs='2'><sg><vals>1 2 3</vals></sg></spcvalue>\n</zelquality>\n"),
+            IDOK);
+  EXPECT_EQ(dialog.entries, (std::vector<std::string>{"V", "V"}));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "SPC Measurement");
+  EXPECT_EQ(boxes[0].text, std::string(dialog.m_xmlFileName.GetString()) +
+                               ": these lines and values of the imported measurements are left out of their "
+                               "evaluation:\nline 2: subgroup 1 of \"V\" holds 1 value, its size is 2: the subgroup "
+                               "is left out");
+}
+
 TEST_F(SpcImportTest, NothingSelectedCreatesNothing) {
   ProbeDialog dialog(nullptr, 1, pview, mgr, El(part));
   dialog.select = {};

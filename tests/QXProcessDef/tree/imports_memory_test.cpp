@@ -4,20 +4,17 @@
 // either what they did before the import or what a whole import gives;
 // never part of it. The system's memory is this program's own operator new
 // (memory_limit.cpp).
-#include <unistd.h>
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "memory_limit.h"
+#include "import_files_fixture.h"
 #include "procmodel/component.h"
-#include "tree_fixture.h"
 
 namespace {
 
@@ -31,12 +28,10 @@ struct Held {
   bool operator==(const Held&) const = default;
 };
 
-class EveryImportOutOfMemory : public TreeEditTest {
+class EveryImportOutOfMemory : public ImportFilesTest {
  protected:
   void SetUp() override {
-    TreeEditTest::SetUp();
-    dir = fs::temp_directory_path() / ("qx_imports_memory_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ImportFilesTest::SetUp();
     CComPtr<IAPNode> assembly = b.Assembly(nullptr, "Asm");
     b.Hole(b.Part(assembly, "Base"), "Bore", {0, 0, 0}, {0, 0, 1}, 1, 5);
     start = (dir / "start.pdo").string();
@@ -45,13 +40,7 @@ class EveryImportOutOfMemory : public TreeEditTest {
   void TearDown() override {
     qxtest::UnlimitMemory();
     Close();
-    TreeEditTest::TearDown();
-    fs::remove_all(dir);
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    ImportFilesTest::TearDown();
   }
   // A fresh view of the start document.
   void Reopen() {
@@ -109,7 +98,6 @@ class EveryImportOutOfMemory : public TreeEditTest {
     return ran;
   }
 
-  fs::path dir;
   std::string start;
 };
 

@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "memory_limit.h"
+#include "import_files_fixture.h"
 #include "procmodel/component.h"
-#include "tree_fixture.h"
 
 namespace {
 
@@ -26,25 +25,13 @@ using qx::afx::Agent;
 
 enum class Import { kPoints, kCloud };
 
-class PointImportsMemory : public TreeEditTest {
+class PointImportsMemory : public ImportFilesTest {
  protected:
   void SetUp() override {
-    TreeEditTest::SetUp();
-    dir = fs::temp_directory_path() / ("qx_point_imports_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ImportFilesTest::SetUp();
     part = b.Part(b.Assembly(nullptr, "Asm"), "Base");
     b.Hole(part, "Bore", {0, 0, 0}, {0, 0, 1}, 1, 5);
     Open();
-  }
-  void TearDown() override {
-    qxtest::UnlimitMemory();
-    TreeEditTest::TearDown();
-    fs::remove_all(dir);
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
   }
   BOOL Run(Import kind, const std::string& path) {
     Agent().AnswerFileDialog(path);
@@ -64,7 +51,6 @@ class PointImportsMemory : public TreeEditTest {
     return Children(base);
   }
 
-  fs::path dir;
   CComPtr<IAPNode> part;
 };
 
