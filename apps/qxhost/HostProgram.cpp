@@ -128,8 +128,7 @@ bool ParseNumber(const std::string& s, long& v, long lowest = LONG_MIN, long hig
   return qx::afx::LineReader::WholeNumber(s, v, lowest, highest);
 }
 
-// A command id as a menu item carries it.
-constexpr long kHighestCommand = 0xFFFF;
+constexpr long kHighestCommand = qx::afx::UserAgent::kHighestCommand;
 
 // One line per window of the subtree: caption, control id, place and
 // visibility (no class names: they carry addresses).
