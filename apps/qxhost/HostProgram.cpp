@@ -1457,7 +1457,7 @@ std::string HostProgram::ViewName(std::size_t index) const {
   std::string title;
   for (const auto& t : host_->Frame().Titles())
     if (t.viewHandle == views_[index]) title = qx::ToUtf8(t.text);
-  return "view " + std::to_string(index + 1) + (title.empty() ? "" : " \"" + Printed(title) + "\"");
+  return "view " + std::to_string(index + 1) + (title.empty() ? "" : " " + names_.QuotedFile(title));
 }
 
 HWND HostProgram::ShownTree() const {
