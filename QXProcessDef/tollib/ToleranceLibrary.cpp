@@ -78,8 +78,9 @@ void ToleranceLibrary::OfferToSave() {
     ~Earlier() { qx::files::RestoreWriteFailure(std::move(failure)); }
   } earlier;
   UINT defaultButton = 0;
-  for (bool asked = false;; asked = true) {
-    if (asked) qx::files::TakeWriteFailure();
+  for (;;) {
+    // The attempt before this question, if any, is judged by what follows.
+    qx::files::TakeWriteFailure();
     const int answer = ::MessageBox(nullptr, "The Tolerance Library has changed. \nDo you wish to save the changes?",
                                     "WARNING", MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL | defaultButton);
     if (answer != IDYES) return;

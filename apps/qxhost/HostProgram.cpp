@@ -128,8 +128,7 @@ bool ParseNumber(const std::string& s, long& v, long lowest = LONG_MIN, long hig
   return qx::afx::LineReader::WholeNumber(s, v, lowest, highest);
 }
 
-// A command id as a menu item carries it.
-constexpr long kHighestCommand = 0xFFFF;
+constexpr long kHighestCommand = qx::afx::UserAgent::kHighestCommand;
 
 // One line per window of the subtree: caption, control id, place and
 // visibility (no class names: they carry addresses).
@@ -1280,15 +1279,23 @@ bool HostProgram::DoJournal(const Line& line) {
   return true;
 }
 
+bool Options::Fault::Read(std::string method, const std::string& nth, const std::string& result, Fault& fault) {
+  long long n = 0, hr = 0;
+  if (!qx::afx::LineReader::WholeNumber(nth, 1, INT_MAX, n) ||
+      !qx::afx::LineReader::WholeNumber(result, INT32_MIN, UINT32_MAX, hr))
+    return false;
+  fault = {std::move(method), static_cast<int>(n), static_cast<HRESULT>(static_cast<std::uint32_t>(hr))};
+  return true;
+}
+
 bool HostProgram::DoFault(const Line& line) {
   const std::vector<std::string> w = WordsOf(line);
-  long nth = 0, hr = 0;
-  // A result is 32 bits, written signed or not (0x80004005).
-  if (w.size() != 4 || !ParseNumber(w[2], nth, 1, INT_MAX) || !ParseNumber(w[3], hr, INT32_MIN, UINT32_MAX))
+  Options::Fault fault{};
+  if (w.size() != 4 || !Options::Fault::Read(w[1], w[2], w[3], fault))
     return Refuse("fault needs a method, a call number (1 to " + std::to_string(INT_MAX) +
                   ") and a 32-bit result");
-  if (!qx::host::Journal::Offers(w[1])) return Refuse(NoSuchMethod(w[1]));
-  host_->GetJournal().InjectFault(w[1], static_cast<int>(nth), static_cast<HRESULT>(static_cast<std::uint32_t>(hr)));
+  if (!qx::host::Journal::Offers(fault.method)) return Refuse(NoSuchMethod(fault.method));
+  host_->GetJournal().InjectFault(fault.method, fault.nth, fault.hr);
   return true;
 }
 
@@ -1450,7 +1457,7 @@ std::string HostProgram::ViewName(std::size_t index) const {
   std::string title;
   for (const auto& t : host_->Frame().Titles())
     if (t.viewHandle == views_[index]) title = qx::ToUtf8(t.text);
-  return "view " + std::to_string(index + 1) + (title.empty() ? "" : " \"" + Printed(title) + "\"");
+  return "view " + std::to_string(index + 1) + (title.empty() ? "" : " " + names_.QuotedFile(title));
 }
 
 HWND HostProgram::ShownTree() const {

@@ -30,6 +30,11 @@ struct Options {
     std::string method;
     int nth;
     HRESULT hr;
+
+    // A fault as a `fault` line and --fault write it: the call number 1 to
+    // INT_MAX, the result 32 bits written signed or not (0x80004005);
+    // false when either is no such whole number. The method is not checked.
+    static bool Read(std::string method, const std::string& nth, const std::string& result, Fault& fault);
   };
   std::vector<Fault> faults;
 };

@@ -6,8 +6,6 @@
 // the bundled sample document.
 #include <unistd.h>
 
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "afx/linereader.h"
 #include "com/registry.h"
@@ -115,17 +114,14 @@ int main(int argc, char** argv) {
       value(faultArg);
       size_t second = faultArg.rfind(':');
       size_t first = second == std::string::npos || second == 0 ? std::string::npos : faultArg.rfind(':', second - 1);
-      long long nth = 0, hr = 0;
-      // Whole numbers as a session line reads them: a call number, and a
-      // result of 32 bits written signed or not.
+      qxhost::Options::Fault fault{};
       if (first == std::string::npos || first == 0 ||
-          !qx::afx::LineReader::WholeNumber(faultArg.substr(first + 1, second - first - 1), 1, INT_MAX, nth) ||
-          !qx::afx::LineReader::WholeNumber(faultArg.substr(second + 1), INT32_MIN, UINT32_MAX, hr))
+          !qxhost::Options::Fault::Read(faultArg.substr(0, first), faultArg.substr(first + 1, second - first - 1),
+                                        faultArg.substr(second + 1), fault))
         Refuse("--fault needs <Interface::Method>:<n>:<hresult>");
-      if (!qx::host::Journal::Offers(faultArg.substr(0, first)))
-        Refuse("--fault: no host method " + faultArg.substr(0, first) + " takes a fault (qxhost --help: fault)");
-      options.faults.push_back({faultArg.substr(0, first), static_cast<int>(nth),
-                                static_cast<HRESULT>(static_cast<std::uint32_t>(hr))});
+      if (!qx::host::Journal::Offers(fault.method))
+        Refuse("--fault: no host method " + fault.method + " takes a fault (qxhost --help: fault)");
+      options.faults.push_back(std::move(fault));
     } else if (a == "--journal") {
       options.journal = true;
     } else if (!a.empty() && a[0] == '-') {

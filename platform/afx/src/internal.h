@@ -139,9 +139,8 @@ struct Window {
   // When it was last shown, in the order of all shows (0: never shown).
   std::uint64_t shownAt = 0;
   // A top-level window's number among those of its caption, kept while it
-  // has that caption (0: none yet), and the caption it was given for.
+  // has that caption (0: none yet; a new caption clears it).
   int number = 0;
-  std::string numberedAs;
   bool destroying = false;
   ListState list;
   TreeState tree;

@@ -67,9 +67,6 @@ bool ParseInt(const std::string& s, int& out, int lowest = std::numeric_limits<i
   return LineReader::WholeNumber(s, out, lowest, highest);
 }
 
-// A command id as a menu item or WM_COMMAND carries it.
-constexpr int kHighestCommand = 0xFFFF;
-
 // The default answer of a box: its default button.
 int DefaultBoxAnswer(UINT type) {
   static const int buttons[][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDOK},
@@ -252,6 +249,16 @@ auto FirstFor(Queue& queue, const std::string& owner) {
   return it;
 }
 
+// Takes that answer into value; false, value as it was, when there is none.
+template <class Queue, class T>
+bool TakeFirstFor(Queue& queue, const std::string& owner, T& value) {
+  const auto it = FirstFor(queue, owner);
+  if (it == queue.end()) return false;
+  value = std::move(it->value);
+  queue.erase(it);
+  return true;
+}
+
 }  // namespace
 
 void UserAgent::AnswerMessageBox(int result, std::string owner) {
@@ -424,9 +431,7 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
   e.lines = SplitLines(DescribeMenu(menu).str());
   e.owner = m_asker;
   Prompt(e);
-  if (const auto it = FirstFor(m_popupAnswers, m_asker); it != m_popupAnswers.end()) {
-    UINT cmd = it->value;
-    m_popupAnswers.erase(it);
+  if (UINT cmd = 0; TakeFirstFor(m_popupAnswers, m_asker, cmd)) {
     e.scripted = true;
     const std::string item = cmd ? MenuItemText(menu, cmd) : std::string();
     if (cmd && !MenuOffersCommand(menu, cmd)) {
@@ -458,11 +463,7 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
   e.owner = m_asker;
   Prompt(e);
   std::optional<std::string> answer;
-  if (const auto it = FirstFor(m_fileAnswers, m_asker); it != m_fileAnswers.end()) {
-    answer = std::move(it->value);
-    m_fileAnswers.erase(it);
-    e.scripted = true;
-  }
+  e.scripted = TakeFirstFor(m_fileAnswers, m_asker, answer);
   e.result = answer ? IDOK : IDCANCEL;
   if (answer) {
     // Where the file named is found is decided here, by the kind of
@@ -483,11 +484,7 @@ bool UserAgent::ColorDialog(COLORREF initial, COLORREF& chosen, const char* capt
   e.owner = m_asker;
   Prompt(e);
   std::optional<COLORREF> answer;
-  if (const auto it = FirstFor(m_colourAnswers, m_asker); it != m_colourAnswers.end()) {
-    answer = it->value;
-    m_colourAnswers.erase(it);
-    e.scripted = true;
-  }
+  e.scripted = TakeFirstFor(m_colourAnswers, m_asker, answer);
   e.result = answer ? IDOK : IDCANCEL;
   if (answer) {
     chosen = *answer;
@@ -506,11 +503,7 @@ bool UserAgent::PrintDialog(DWORD flags, std::string& printer) {
   e.owner = m_asker;
   Prompt(e);
   std::optional<std::string> answer;
-  if (const auto it = FirstFor(m_printAnswers, m_asker); it != m_printAnswers.end()) {
-    answer = std::move(it->value);
-    m_printAnswers.erase(it);
-    e.scripted = true;
-  }
+  e.scripted = TakeFirstFor(m_printAnswers, m_asker, answer);
   e.result = answer ? IDOK : IDCANCEL;
   if (answer) {
     e.text = *answer;
@@ -855,8 +848,8 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
       int v = 0;
       if (cancel)
         v = 0;
-      else if (!ParseInt(w[2].text, v, 0, kHighestCommand))
-        return fail("expected a command id (1 to " + std::to_string(kHighestCommand) + ") or cancel");
+      else if (!ParseInt(w[2].text, v, 0, UserAgent::kHighestCommand))
+        return fail("expected a command id (1 to " + std::to_string(UserAgent::kHighestCommand) + ") or cancel");
       if (!only(3, "one command id")) return false;
       ChoosePopupCommand(static_cast<UINT>(v), owner);
     } else if (kind == "file") {

@@ -88,9 +88,7 @@ HWND NewWindow(const char* cls, const char* text, DWORD style, DWORD exStyle, co
 
 void NumberByCaption(HWND h) {
   Window* w = Find(h);
-  if (!w || w->parent) return;
-  if (w->number && w->numberedAs == w->text) return;
-  w->numberedAs = w->text;
+  if (!w || w->parent || w->number) return;
   w->number = ++M().lastNumbers[w->text];
 }
 
@@ -319,11 +317,14 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (!w) return 0;
   if (LRESULT r = 0; IsClass(w, "SysHeader32") && HeaderProc(hWnd, message, wParam, lParam, &r)) return r;
   switch (message) {
-    case WM_SETTEXT:
-      w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    case WM_SETTEXT: {
+      std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      if (text != w->text) w->number = 0;
+      w->text = std::move(text);
       w->shownNumber.reset();
       NumberByCaption(hWnd);
       return TRUE;
+    }
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
       size_t n = std::min<size_t>(w->text.size(), wParam - 1);

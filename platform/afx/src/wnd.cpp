@@ -1,12 +1,15 @@
 // Command targets, message maps and CWnd.
 #include "afx/wnd.h"
 
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 #include "afx/app.h"
 #include "afx/commctrl.h"
 #include "afx/controls.h"
+#include "afx/dialog.h"
 #include "afx/treectrl.h"
 #include "afx/dc.h"
 #include "afx/useragent.h"
@@ -423,12 +426,12 @@ void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
   CString s;
   GetDlgItemText(id, s);
-  s.Trim();
-  char* end = nullptr;
-  long long v = isSigned ? std::strtoll(s, &end, 10) : static_cast<long long>(std::strtoull(s, &end, 10));
-  bool ok = !s.IsEmpty() && end && *end == '\0';
+  // Read as every typed field is; one its type cannot hold is refused, not
+  // wrapped into it.
+  const std::optional<long long> v = qx::afx::TypedInteger(s.GetString());
+  const bool ok = v && (isSigned ? *v >= INT_MIN && *v <= INT_MAX : *v >= 0 && *v <= UINT_MAX);
   if (translated) *translated = ok;
-  return ok ? static_cast<UINT>(v) : 0;
+  return ok ? static_cast<UINT>(*v) : 0;
 }
 void CWnd::CheckDlgButton(int id, UINT check) { ::SendMessage(::GetDlgItem(m_hWnd, id), BM_SETCHECK, check, 0); }
 UINT CWnd::IsDlgButtonChecked(int id) const {

@@ -196,6 +196,40 @@ TEST(TypedNumber, TakesTheWholeTextOrNothing) {
   }
 }
 
+// A control's text read as a whole number reads as a typed field does, and
+// one outside the int (signed) or UINT range is no number, never wrapped.
+TEST_F(DialogTest, ADialogItemReadsAsAWholeNumberOfItsRange) {
+  CWnd window;
+  ASSERT_TRUE(window.Create(nullptr, "W", WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 10), &window, 201));
+  const struct {
+    const char* text;
+    BOOL isSigned;
+    std::optional<UINT> value;
+  } cases[] = {
+      {" 12\t", TRUE, 12u},
+      {"-7", TRUE, static_cast<UINT>(-7)},
+      {"2147483647", TRUE, 2147483647u},
+      {"2147483648", TRUE, std::nullopt},
+      {"-2147483649", TRUE, std::nullopt},
+      {"4294967295", FALSE, 4294967295u},
+      {"4294967296", FALSE, std::nullopt},
+      {"-1", FALSE, std::nullopt},
+      {"18446744073709551615", FALSE, std::nullopt},
+      {"12x", TRUE, std::nullopt},
+      {"0x10", FALSE, std::nullopt},
+      {"", TRUE, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    window.SetDlgItemText(201, c.text);
+    BOOL translated = -1;
+    const UINT value = window.GetDlgItemInt(201, &translated, c.isSigned);
+    EXPECT_EQ(translated, c.value ? TRUE : FALSE) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.value.value_or(0)) << '"' << c.text << '"';
+  }
+}
+
 TEST_F(DialogTest, UnscriptedDialogIsCancelledAndRecorded) {
   EntryDialog dlg;
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);

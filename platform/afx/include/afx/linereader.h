@@ -100,6 +100,10 @@ class LineReader {
   template <class T>
   static bool WholeNumber(std::string_view word, T& value, long long lowest = std::numeric_limits<T>::min(),
                           long long highest = static_cast<long long>(std::numeric_limits<T>::max())) {
+    // Its highest would turn negative as a long long, and refuse them all.
+    static_assert(static_cast<unsigned long long>(std::numeric_limits<T>::max()) <=
+                      static_cast<unsigned long long>(std::numeric_limits<long long>::max()),
+                  "a whole number of a line is read as a long long");
     long long read = 0;
     if (lowest < static_cast<long long>(std::numeric_limits<T>::min())) lowest = std::numeric_limits<T>::min();
     if (highest > static_cast<long long>(std::numeric_limits<T>::max()))

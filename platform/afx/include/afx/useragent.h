@@ -73,6 +73,9 @@ class UserAgent {
   // The one owner a session answer may name (`answer ... for library`):
   // the questions a view's tolerance library asks as the view closes.
   static constexpr const char* kLibraryOwner = "library";
+  // The highest command id a line names: one a menu item or WM_COMMAND
+  // carries.
+  static constexpr int kHighestCommand = 0xFFFF;
   // While one lives, the boxes and common dialogs shown are that owner's
   // questions (the innermost one's): they take only answers queued for
   // it, and say whose they are. An owner that starts asking while the
