@@ -702,6 +702,8 @@ HRESULT Document::RegisterEventSink(IAPDocEventSink* sink) {
 
 HRESULT Document::UnregisterEventSink(IAPDocEventSink* sink) {
   QX_PM_CALL("IAPDocument::UnregisterEventSink", sink);
+  // Not a place a sink left while the sinks are told.
+  if (!sink) return E_FAIL;
   for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
     if (it->p == sink) {
       CComPtr<IAPDocEventSink> keep = *it;  // released after the list is consistent
