@@ -23,18 +23,6 @@ constexpr const char* kNoMeasurementResults = "Results do not exist for this mea
 void Warn(const char* text) { ::MessageBox(nullptr, text, "Warning", kWarningBox); }
 void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", kWarningBox); }
 
-// Stored-values counts of the element's two branches; read results are not
-// tested (a count left at 0 means none).
-int StoredValues(IAPElement* element, bool custom) {
-  int stored = 0;
-  if (!custom) {
-    if (CComQIPtr<IAPMeasurementOperation2> m(element); m) m->GetResults(&stored);
-  } else if (CComQIPtr<IAPCustomOperation2> c(element); c) {
-    c->GetResults(&stored);
-  }
-  return stored;
-}
-
 bool HasBranch(IAPElement* element, bool custom) {
   return custom ? static_cast<bool>(CComQIPtr<IAPCustomOperation2>(element))
                 : static_cast<bool>(CComQIPtr<IAPMeasurementOperation2>(element));
@@ -63,8 +51,8 @@ BOOL CQXProcessTreeCtrl::ShowMeasurementResult(HTREEITEM item, ResultDraw draw) 
   IAPElement* element = data->element;
   for (bool custom : {false, true}) {
     if (!HasBranch(element, custom)) continue;
-    const int stored = StoredValues(element, custom);
-    if (simulations >= 1 || (stored != 0 && StoredResultsLoaded())) {
+    const bool stored = qx::procmodel::HeldResultsOf(element).values;
+    if (simulations >= 1 || (stored && StoredResultsLoaded())) {
       HRESULT hr = draw == ResultDraw::kHistogram ? view->DrawHistogramRpt(element)
                    : draw == ResultDraw::kProcess ? view->DrawProcessRpt(element)
                                                   : view->CreateAMeasurementAnnotation(element, kBoxWhisker);
@@ -92,8 +80,8 @@ BOOL CQXProcessTreeCtrl::OnRemoveBoxWhisker(HTREEITEM item) {
   if (!data || !data->element) return FALSE;
   for (bool custom : {false, true}) {
     if (!HasBranch(data->element, custom)) continue;
-    const int stored = StoredValues(data->element, custom);
-    if ((stored != 0 && StoredResultsLoaded()) || hasModel)
+    const bool stored = qx::procmodel::HeldResultsOf(data->element).values;
+    if ((stored && StoredResultsLoaded()) || hasModel)
       if (FAILED(view->RemoveAMeasurementAnnotation(data->element, kBoxWhisker))) return FALSE;
   }
   return TRUE;

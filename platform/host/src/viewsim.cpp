@@ -344,9 +344,10 @@ bool ProcessView::ReadStoredReport(IAPElement* e, MeasurementReport& r) {
   r = MeasurementReport{};
   r.element = e;
   r.name = NameOf(e);
+  const qx::procmodel::HeldResults held = qx::procmodel::HeldResultsOf(e);
   auto values = [&](auto* op) {
-    int stored = 0, count = 0;
-    if (FAILED(op->GetResults(&stored)) || !stored || FAILED(op->GetNumResultValues(&count))) return false;
+    int count = 0;
+    if (!held.values || FAILED(op->GetNumResultValues(&count))) return false;
     for (int i = 0; i < count; ++i) {
       double v = 0;
       op->GetResultValue(i, &v);
@@ -357,7 +358,6 @@ bool ProcessView::ReadStoredReport(IAPElement* e, MeasurementReport& r) {
     r.nominalSet = set != 0;
     return true;
   };
-  const qx::procmodel::HeldResults held = qx::procmodel::HeldResultsOf(e);
   auto hlm = [&](auto* op) {
     op->GetResultStdDeviation(&r.deviation);
     op->GetHlmValue(&r.hlm);

@@ -298,8 +298,6 @@ HRESULT Document::Delete(ElementBase* node) {
   for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
     list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
                 list->end());
-  for (ElementBase* d : goneSet)
-    if (IsFeatureKind(d->kind())) static_cast<FeatureElement*>(d)->SetLibraryDefaultFlag(false);
   for (const auto& [d, g] : references)
     if (d->DropReference(g) && d->kind() == Kind::Constraint &&
         std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
@@ -702,6 +700,8 @@ HRESULT Document::RegisterEventSink(IAPDocEventSink* sink) {
 
 HRESULT Document::UnregisterEventSink(IAPDocEventSink* sink) {
   QX_PM_CALL("IAPDocument::UnregisterEventSink", sink);
+  // Not a place a sink left while the sinks are told.
+  if (!sink) return E_FAIL;
   for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
     if (it->p == sink) {
       CComPtr<IAPDocEventSink> keep = *it;  // released after the list is consistent
@@ -860,41 +860,19 @@ bool Document::InTree(ElementBase* node) const {
   return false;
 }
 
-void Document::MarkLibraryDefault(ElementBase* feature) {
-  // The list is the marks' index: the one marked class of each kind.
-  auto it = std::find_if(libraryDefaults_.begin(), libraryDefaults_.end(),
-                         [&](const ElementBase* d) { return d->kind() == feature->kind(); });
-  if (it == libraryDefaults_.end()) {
-    libraryDefaults_.push_back(feature);
-  } else {
-    static_cast<FeatureElement*>(*it)->SetLibraryDefaultFlag(false);
-    *it = feature;
-  }
-  static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(true);
-}
-
-void Document::ClearLibraryDefault(ElementBase* feature) {
-  static_cast<FeatureElement*>(feature)->SetLibraryDefaultFlag(false);
-  std::erase(libraryDefaults_, feature);
-}
-
 std::vector<ElementBase*> Document::DefaultsAfterRead(const std::vector<ElementBase*>& roots,
+                                                      const std::unordered_set<const ElementBase*>& marked,
                                                       const std::vector<ElementBase*>& listed) {
   // The later of two marks of a kind holds, as in a library file; a class
-  // the header lists holds over both. Depth first in child order.
+  // the header lists holds over both. Depth first in child order; a file
+  // that marks nothing (a process document's) is not walked.
   std::vector<ElementBase*> chosen;
-  auto choose = [&](ElementBase* e) {
-    auto it = std::find_if(chosen.begin(), chosen.end(), [&](const ElementBase* c) { return c->kind() == e->kind(); });
-    if (it == chosen.end())
-      chosen.push_back(e);
-    else
-      *it = e;
-  };
-  DepthFirst(roots, [&](ElementBase* n) {
-    if (IsFeatureKind(n->kind()) && static_cast<FeatureElement*>(n)->libraryDefault()) choose(n);
-    return true;
-  });
-  for (ElementBase* e : listed) choose(e);
+  if (!marked.empty())
+    DepthFirst(roots, [&](ElementBase* n) {
+      if (marked.count(n)) SetDefaultIn(chosen, n);
+      return true;
+    });
+  for (ElementBase* e : listed) SetDefaultIn(chosen, e);
   return chosen;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The process document: owner of its elements, the roots, default features,
 // event sinks and persistence.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,14 +72,13 @@ class Document final : public qx::ComObject<IAPDocument3> {
   const std::vector<ElementBase*>& defaults() const { return defaults_; }
   // The library's default classes: the classes marked, one a kind, in the
   // order their kinds were first marked. Marking a class takes the mark
-  // from the other of its kind.
+  // from the other of its kind. A class's mark is its place here.
   const std::vector<ElementBase*>& libraryDefaults() const { return libraryDefaults_; }
-  void MarkLibraryDefault(ElementBase* feature);
-  void ClearLibraryDefault(ElementBase* feature);
-  // The defaults a read of roots leaves: one a kind, the later mark of a
-  // kind or the class listed for it.
-  static std::vector<ElementBase*> DefaultsAfterRead(const std::vector<ElementBase*>& roots,
-                                                     const std::vector<ElementBase*>& listed);
+  bool IsLibraryDefault(const ElementBase* feature) const {
+    return std::find(libraryDefaults_.begin(), libraryDefaults_.end(), feature) != libraryDefaults_.end();
+  }
+  void MarkLibraryDefault(ElementBase* feature) { SetDefaultIn(libraryDefaults_, feature); }
+  void ClearLibraryDefault(ElementBase* feature) { std::erase(libraryDefaults_, feature); }
   bool Owns(const ElementBase* e) const { return e && e->doc() == this; }
 
   // Tree changes without the interface's checks of foreign objects; each
@@ -197,6 +198,11 @@ class Document final : public qx::ComObject<IAPDocument3> {
   friend class LoadContext;
   friend class Utilities;
   static void SetDefaultIn(std::vector<ElementBase*>& list, ElementBase* feature);
+  // The library defaults a read of roots leaves: one a kind, the later of
+  // the classes marked in the file or the class listed for it.
+  static std::vector<ElementBase*> DefaultsAfterRead(const std::vector<ElementBase*>& roots,
+                                                     const std::unordered_set<const ElementBase*>& marked,
+                                                     const std::vector<ElementBase*>& listed);
   // Whether a chain of parents leads from node to one of the roots.
   bool InTree(ElementBase* node) const;
   std::vector<ElementBase*> GoneSet(ElementBase* node) const;

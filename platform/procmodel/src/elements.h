@@ -189,8 +189,6 @@ class FeatureElement final
   double height() const { return height_; }
   const std::vector<ElementBase*>& tolerances() const { return tolerances_; }
   void SetPatternKind(int kind) { patternKind_ = kind; }
-  void SetLibraryDefaultFlag(bool on) { libraryDefault_ = on ? 1 : 0; }
-  bool libraryDefault() const { return libraryDefault_ != 0; }
   // The in-plane axes of a plane (or a slot's or tab's face frame).
   void PlaneAxes(std::array<double, 3>& u, std::array<double, 3>& v) const;
 
@@ -313,7 +311,6 @@ class FeatureElement final
   int sigmaRange_ = 3;
   long libraryLinked_ = 0;
   int libraryId_ = 0;
-  long libraryDefault_ = 0;
   std::array<double, 3> loc_{0, 0, 0};
   std::array<double, 3> dir_{0, 0, 1};  // axis, normal, or the length direction of a slot or tab
   std::array<double, 3> up_{0, 1, 0};

@@ -153,7 +153,7 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
     double l[2] = {double(libraryLinked_), double(libraryId_)};
     w.Numbers("libraryLink", l, 2);
   }
-  if (libraryDefault_) w.Number("libraryDefault", 1LL);
+  if (doc()->IsLibraryDefault(this)) w.Number("libraryDefault", 1LL);
   switch (kind()) {
     case Kind::TaperedPin:
     case Kind::TaperedHole: {
@@ -258,7 +258,10 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
     ctx.Doubles(r, "libraryLink", l, 2);
     if (!ctx.failed() && ctx.Whole(r, "libraryLink", l[0], libraryLinked_)) ctx.Whole(r, "libraryLink", l[1], libraryId_);
   }
-  ctx.Long(r, "libraryDefault", libraryDefault_);
+  // The document takes its marks once the file is read whole.
+  long libraryDefault = 0;
+  ctx.Long(r, "libraryDefault", libraryDefault);
+  if (libraryDefault) ctx.NoteLibraryMark(this);
   ctx.Doubles(r, "loc", loc_.data(), 3);
   ctx.Doubles(r, "dir", dir_.data(), 3);
   ctx.Doubles(r, "up", up_.data(), 3);
@@ -541,14 +544,14 @@ HRESULT FeatureElement::SetLibraryLink(long linked, int libraryId) {
 HRESULT FeatureElement::GetIsLibraryDefault(long* isDefault) {
   QX_PM_CALL("IAPFeature3::GetIsLibraryDefault");
   if (!isDefault) return E_POINTER;
-  *isDefault = libraryDefault_;
+  *isDefault = doc()->IsLibraryDefault(this) ? 1 : 0;
   return S_OK;
 }
 
 HRESULT FeatureElement::GetLibraryDefault(long* isDefault) {
   QX_PM_CALL("IAPFeature3::GetLibraryDefault");
   if (!isDefault) return E_POINTER;
-  *isDefault = libraryDefault_;
+  *isDefault = doc()->IsLibraryDefault(this) ? 1 : 0;
   return S_OK;
 }
 

@@ -895,7 +895,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       Reach({&roots, &defaults}, static_cast<std::uint32_t>(first + 1), numbers);
       for (ElementBase* e : made)
         if (!numbers[e->id()]) kept.push_back(e);
-      libraryDefaults = DefaultsAfterRead(roots, libDefaults);
+      libraryDefaults = DefaultsAfterRead(roots, ctx.libraryMarks(), libDefaults);
     }
   } catch (const std::bad_alloc&) {
     ctx.Fail(0, "out of memory");
@@ -921,15 +921,12 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     roots_ = std::move(roots);
     defaults_ = std::move(defaults);
     assemblyDirectory_ = std::move(handler.assemblyDirectory);
+    // Only the document's own read takes the file's marks: a class read
+    // beside the library's own (a copy, an import) carries none.
     libraryDefaults_ = std::move(libraryDefaults);
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
-  // A mark is its kind's one default: a class read beside the library's
-  // own (a copy, an import) is none.
-  for (ElementBase* e : made)
-    if (IsFeatureKind(e->kind())) static_cast<FeatureElement*>(e)->SetLibraryDefaultFlag(false);
-  for (ElementBase* e : libraryDefaults_) static_cast<FeatureElement*>(e)->SetLibraryDefaultFlag(true);
   lastError_.clear();
   return S_OK;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,10 @@ class LoadContext {
   std::vector<ElementBase*> ResolveIds(const std::vector<std::uint32_t>& ids, int line, Accept accept,
                                        const char* what);
   bool ParseIds(std::string_view text, std::vector<std::uint32_t>& out);
+  // The classes the file marks as library defaults, taken as the
+  // document's once it is read whole.
+  void NoteLibraryMark(const ElementBase* e) { libraryMarks_.insert(e); }
+  const std::unordered_set<const ElementBase*>& libraryMarks() const { return libraryMarks_; }
 
  private:
   struct Pending {
@@ -167,6 +172,7 @@ class LoadContext {
   std::vector<Made> made_;
   std::vector<Pending> pending_;
   std::vector<std::uint32_t> ids_;
+  std::unordered_set<const ElementBase*> libraryMarks_;
 };
 
 // What a save writes of a document: every element the lists reach through

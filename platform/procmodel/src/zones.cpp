@@ -3,49 +3,50 @@
 namespace qx::procmodel {
 namespace {
 
-// The first own tolerance of the category that is a geometric one with a
-// zone; false without.
-bool OwnZone(IAPFeature* f, APTolCategoryType category, TakenZone* out) {
+// Visits a feature's tolerances that can be read, in order, until visit
+// returns true.
+template <class Visit>
+void EachTolerance(IAPFeature* f, Visit visit) {
   int n = 0;
-  if (!f || FAILED(f->GetNumTolerances(&n))) return false;
+  if (!f || FAILED(f->GetNumTolerances(&n))) return;
   for (int i = 0; i < n; ++i) {
     CComPtr<IAPTolerance> t;
+    if (SUCCEEDED(f->GetTolerance(i, &t)) && t && visit(t)) return;
+  }
+}
+
+// The first own tolerance of the category that is a geometric one with a
+// zone; false without. *any tells whether the feature has a tolerance of
+// the category at all.
+bool OwnZone(IAPFeature* f, APTolCategoryType category, TakenZone* out, bool* any) {
+  bool found = false;
+  EachTolerance(f, [&](IAPTolerance* t) {
     APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
-    if (FAILED(f->GetTolerance(i, &t)) || !t || FAILED(t->GetCategory(&c)) || c != category) continue;
-    CComQIPtr<IAPGdtTolerance> g(t.p);
+    if (FAILED(t->GetCategory(&c)) || c != category) return false;
+    *any = true;
+    CComQIPtr<IAPGdtTolerance> g(t);
     double zone = 0;
-    if (!g || FAILED(g->GetZoneSize(&zone)) || !(zone >= 0)) continue;
+    if (!g || FAILED(g->GetZoneSize(&zone)) || !(zone >= 0)) return false;
     int shape = 0;
     if (FAILED(g->GetZoneShape(&shape))) shape = 0;
     out->tolerance = t;
     out->owner = f;
     out->zone = zone;
     out->shape = shape;
+    found = true;
     return true;
-  }
-  return false;
-}
-
-bool HasTolerance(IAPFeature* f, APTolCategoryType category) {
-  int n = 0;
-  if (!f || FAILED(f->GetNumTolerances(&n))) return false;
-  for (int i = 0; i < n; ++i) {
-    CComPtr<IAPTolerance> t;
-    APTolCategoryType c = AP_TOL_CAT_UNKNOWN;
-    if (SUCCEEDED(f->GetTolerance(i, &t)) && t && SUCCEEDED(t->GetCategory(&c)) && c == category) return true;
-  }
-  return false;
+  });
+  return found;
 }
 
 CComPtr<IAPSizeTolerance> OwnSizeTolerance(IAPFeature* f) {
-  int n = 0;
-  if (f && SUCCEEDED(f->GetNumTolerances(&n)))
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPTolerance> t;
-      if (SUCCEEDED(f->GetTolerance(i, &t)) && t)
-        if (CComQIPtr<IAPSizeTolerance> s(t.p); s) return CComPtr<IAPSizeTolerance>(s.p);
-    }
-  return nullptr;
+  CComPtr<IAPSizeTolerance> size;
+  EachTolerance(f, [&](IAPTolerance* t) {
+    CComQIPtr<IAPSizeTolerance> s(t);
+    size = s.p;
+    return size.p != nullptr;
+  });
+  return size;
 }
 
 }  // namespace
@@ -63,10 +64,10 @@ CComPtr<IAPFeature> PatternOf(IAPFeature* feature) {
 
 TakenZone ZoneOf(IAPFeature* feature, APTolCategoryType category) {
   TakenZone taken;
-  if (OwnZone(feature, category, &taken) || category != AP_TOL_CAT_LOC || HasTolerance(feature, category))
-    return taken;
+  bool any = false;
+  if (OwnZone(feature, category, &taken, &any) || category != AP_TOL_CAT_LOC || any) return taken;
   taken.patternLooked = PatternOf(feature);
-  if (taken.patternLooked) OwnZone(taken.patternLooked, category, &taken);
+  if (taken.patternLooked) OwnZone(taken.patternLooked, category, &taken, &any);
   return taken;
 }
 

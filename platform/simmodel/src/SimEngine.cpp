@@ -408,8 +408,8 @@ class Reader {
   // The zone a feature takes for a category (zones.h), with what the run
   // looked at and took for the problems it lists.
   bool Zone(IAPFeature* f, APTolCategoryType category, double* zone, int* shape = nullptr) {
-    const qx::procmodel::TakenZone taken = qx::procmodel::ZoneOf(f, category);
     if (!f) return false;
+    const qx::procmodel::TakenZone taken = qx::procmodel::ZoneOf(f, category);
     UseOf(f).looked.insert(category);
     if (taken.patternLooked) UseOf(taken.patternLooked).looked.insert(category);
     if (!taken.tolerance) return false;

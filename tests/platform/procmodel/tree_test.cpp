@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -238,6 +239,58 @@ TEST_F(TreeTest, SettersTellWhatChangedButConstraintSettersDoNot) {
   constraint->SetConstraintType(3);
   constraint->SetValue(1.5);
   EXPECT_EQ("1 Hole A IAPElement; 1 Hole A IAPHoleFeature; 1 Hole A IAPNode", log->Text());
+}
+
+// A sink that runs a step the first time it is told.
+class StepSink final : public qx::ComObject<IAPDocEventSink> {
+ public:
+  QX_BEGIN_INTERFACE_MAP(StepSink)
+  QX_INTERFACE_ENTRY(IAPDocEventSink)
+  QX_END_INTERFACE_MAP()
+  std::function<void()> step;
+  int told = 0;
+  HRESULT Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) override {
+    ++told;
+    if (std::function<void()> once = std::exchange(step, nullptr)) once();
+    return S_OK;
+  }
+};
+
+// Sinks that come and go while the sinks are told: one that leaves is
+// told no more, one that comes is told from the next event on, and each
+// of the others is told every event once.
+TEST_F(TreeTest, SinksThatComeAndGoWhileToldLeaveTheOthersToldOnce) {
+  IAPDocument* doc = b.document();
+  CComPtr<StepSink> first = qx::MakeObject<StepSink>(), second = qx::MakeObject<StepSink>(),
+                    third = qx::MakeObject<StepSink>(), late = qx::MakeObject<StepSink>();
+  for (StepSink* s : {first.p, second.p, third.p}) ASSERT_EQ(S_OK, doc->RegisterEventSink(s));
+  StepSink* firstSink = first.p;
+  StepSink* secondSink = second.p;
+  StepSink* lateSink = late.p;
+  first->step = [doc, firstSink, secondSink, lateSink] {
+    EXPECT_EQ(S_OK, doc->UnregisterEventSink(secondSink));
+    EXPECT_EQ(S_OK, doc->UnregisterEventSink(firstSink));
+    EXPECT_EQ(E_FAIL, doc->UnregisterEventSink(secondSink)) << "gone already";
+    EXPECT_EQ(E_FAIL, doc->UnregisterEventSink(nullptr)) << "no sink";
+    EXPECT_EQ(S_OK, doc->RegisterEventSink(lateSink));
+    EXPECT_EQ(S_FALSE, doc->RegisterEventSink(lateSink)) << "registered once";
+  };
+  As<IAPElement>(hole.p)->SetName("Hole A");
+  ASSERT_EQ(log->events.size(), 1u);
+  EXPECT_EQ(first->told, 1);
+  EXPECT_EQ(second->told, 0) << "left before its turn";
+  EXPECT_EQ(third->told, 1);
+  EXPECT_EQ(late->told, 0) << "came after the event";
+  As<IAPElement>(hole.p)->SetName("Hole B");
+  ASSERT_EQ(log->events.size(), 2u);
+  EXPECT_EQ(first->told, 1);
+  EXPECT_EQ(second->told, 0);
+  EXPECT_EQ(third->told, 2);
+  EXPECT_EQ(late->told, 1);
+  EXPECT_EQ(E_FAIL, doc->UnregisterEventSink(nullptr));
+  EXPECT_EQ(E_FAIL, doc->UnregisterEventSink(first));
+  EXPECT_EQ(S_OK, doc->UnregisterEventSink(third));
+  EXPECT_EQ(S_OK, doc->UnregisterEventSink(late));
 }
 
 TEST_F(TreeTest, DeletingAFeatureDropsItFromConstraintsAndTellsTheirChange) {
