@@ -13,6 +13,7 @@
 #include "com/creation.h"
 #include "common/ComObjects.h"
 #include "host/processview.h"
+#include "procmodel/heldresults.h"
 #include "simmodel/IKytSimModel.h"
 #include "simulation/DocumentPreferences.h"
 #include "tree/TreeModel.h"
@@ -22,45 +23,30 @@ using qx::As;
 
 constexpr int kAllIcons = 5;
 
-template <class Op>
-bool HoldsCommonItems(Op* op) {
-  int values = 0, contributors = 0, nominalSet = 0;
-  double nominal = 0;
-  op->GetNumResultValues(&values);
-  op->GetNumHlmContributors(&contributors);
-  op->GetResultNominal(&nominalSet, &nominal);
-  return values > 0 || contributors > 0 || nominalSet != 0;
-}
-
-template <class Op3>
-bool HoldsFigures(Op3* op) {
-  double deviation = 0, hlm = 0;
-  op->GetResultStdDeviation(&deviation);
-  op->GetHlmValue(&hlm);
-  return deviation != 0 || hlm != 0;
-}
-
-// Any stored item of the operation, whatever kind of node it is.
+// Any stored item of the operation, whatever kind of node it is: what
+// every display asks of it, or the figures the record keeps beside them.
 bool HoldsResults(IAPNode* node) {
+  const qx::procmodel::HeldResults held = qx::procmodel::HeldResultsOf(node);
+  if (held.hlm || held.meanShift) return true;
+  auto common = [](auto* op) {
+    int values = 0, nominalSet = 0;
+    double nominal = 0;
+    op->GetNumResultValues(&values);
+    op->GetResultNominal(&nominalSet, &nominal);
+    return values > 0 || nominalSet != 0;
+  };
+  double deviation = 0, mean = 0;
   if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(node)) {
-    if (HoldsCommonItems(m.p)) return true;
-    if (CComPtr<IAPMeasurementOperation3> m3 = As<IAPMeasurementOperation3>(node); m3 && HoldsFigures(m3.p))
-      return true;
-    if (CComPtr<IAPMeasurementOperation4> m4 = As<IAPMeasurementOperation4>(node)) {
-      double mean = 0, shift = 0, shift2 = 0;
-      int contributors = 0;
-      m4->GetResultMean(&mean);
-      m4->GetMeanShiftValue(&shift);
-      m4->GetMeanShiftValue2(&shift2);
-      m4->GetNumMeanShiftContributors(&contributors);
-      return mean != 0 || shift != 0 || shift2 != 0 || contributors > 0;
-    }
-    return false;
+    if (common(m.p)) return true;
+    if (CComPtr<IAPMeasurementOperation3> m3 = As<IAPMeasurementOperation3>(node))
+      m3->GetResultStdDeviation(&deviation);
+    if (CComPtr<IAPMeasurementOperation4> m4 = As<IAPMeasurementOperation4>(node)) m4->GetResultMean(&mean);
+    return deviation != 0 || mean != 0;
   }
   if (CComPtr<IAPCustomOperation2> c = As<IAPCustomOperation2>(node)) {
-    if (HoldsCommonItems(c.p)) return true;
-    CComPtr<IAPCustomOperation3> c3 = As<IAPCustomOperation3>(node);
-    return c3 && HoldsFigures(c3.p);
+    if (common(c.p)) return true;
+    if (CComPtr<IAPCustomOperation3> c3 = As<IAPCustomOperation3>(node)) c3->GetResultStdDeviation(&deviation);
+    return deviation != 0;
   }
   return false;
 }
