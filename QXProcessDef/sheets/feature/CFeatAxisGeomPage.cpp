@@ -1,9 +1,6 @@
 #include "sheets/feature/CFeatAxisGeomPage.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "afx/msg.h"
 #include "common/DecimalNumber.h"
