@@ -1,6 +1,5 @@
 #include "simulation/CAnnotationPreferencesDialog.h"
 
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -108,10 +107,10 @@ void CAnnotationPreferencesDialog::OnChangeMscShown() {
   if (!m_mscEdit.m_hWnd) return;
   CString text;
   m_mscEdit.GetWindowText(text);
-  // The whole part of the number the text is; a text on its way to one
+  // The range bounds the number's whole part; a text on its way to one
   // ("-") or no number at all is left for OK's exchange to refuse.
   const std::optional<double> typed = qx::afx::TypedNumber(text.str());
-  if (!typed || (std::trunc(*typed) >= kMscShown.lo && std::trunc(*typed) <= kMaxMscShown)) return;
+  if (!typed || MscShownInRange(*typed)) return;
   AfxMessageBox("Must choose a number between 1 and 20", MB_OK | MB_TASKMODAL);
   m_mscEdit.SetWindowText("10");
 }

@@ -162,11 +162,7 @@ void CFcfModel::ResetAll() {
     m_controlValues[c.characteristic] = value;
     m_controlValues[c.zoneShape] = value;
     m_controlValues[c.materialModifier] = value;
-    for (int level = 0; level < kFcfLevels; ++level) {
-      m_controlValues[c.datumList[level]] = value;
-      m_controlValues[c.datumModifier[level]] = value;
-    }
-    m_controlValues[c.drfCombo] = value;
+    SetDatumControls(row, value);
     m_controlTexts[c.zoneSize].Empty();
     ClearRowCounts(row);
   }
@@ -183,11 +179,7 @@ void CFcfModel::ResetRow(int row) {
   const FcfRowControls& c = kFcfRows[row - 1];
   m_controlValues[c.zoneShape] = 0;
   m_controlValues[c.materialModifier] = 0;
-  for (int level = 0; level < kFcfLevels; ++level) {
-    m_controlValues[c.datumList[level]] = 0;
-    m_controlValues[c.datumModifier[level]] = 0;
-  }
-  m_controlValues[c.drfCombo] = 0;
+  ClearDatumSelections(row);
   ClearRowCounts(row);
 }
 
@@ -202,14 +194,20 @@ void CFcfModel::ResetAdditionalSegment() { ResetRow(3); }
 
 void CFcfModel::ResetDatumControls() {
   for (int row = 1; row <= kFcfRowCount; ++row) {
-    const FcfRowControls& c = kFcfRows[row - 1];
-    for (int level = 0; level < kFcfLevels; ++level) {
-      m_controlValues[c.datumList[level]] = -1;
-      m_controlValues[c.datumModifier[level]] = -1;
-    }
-    m_controlValues[c.drfCombo] = -1;
+    SetDatumControls(row, -1);
     ClearRowCounts(row);
   }
+}
+
+void CFcfModel::ClearDatumSelections(int row) { SetDatumControls(row, 0); }
+
+void CFcfModel::SetDatumControls(int row, int value) {
+  const FcfRowControls& c = kFcfRows[row - 1];
+  for (int level = 0; level < kFcfLevels; ++level) {
+    m_controlValues[c.datumList[level]] = value;
+    m_controlValues[c.datumModifier[level]] = value;
+  }
+  m_controlValues[c.drfCombo] = value;
 }
 
 // ---- characteristic combo ---------------------------------------------------------------------

@@ -81,6 +81,9 @@ class CFcfModel {
   void ResetAdditionalSegment();
   // Hides the datum controls and DRF combos of all rows, with no labels.
   void ResetDatumControls();
+  // The row's datum lists, datum modifiers and DRF combo shown with nothing
+  // chosen; its datums stay.
+  void ClearDatumSelections(int row);
 
   // Characteristic combo: index 1 to 9 <-> codes 11, 6, 5, 12, 1, 9, 8, 10,
   // 13. Plus/minus (16) shows as Position; other codes show as the blank
@@ -179,6 +182,8 @@ class CFcfModel {
  private:
   void ReadPartLists();
   void ResetRow(int row);
+  // The row's datum lists, datum modifiers and DRF combo at value.
+  void SetDatumControls(int row, int value);
   void ClearRowCounts(int row);
   int RowCharacteristic(int row);
   double RowZoneSize(int row);

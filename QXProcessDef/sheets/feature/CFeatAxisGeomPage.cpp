@@ -1,12 +1,9 @@
 #include "sheets/feature/CFeatAxisGeomPage.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
+#include "afx/dialog.h"
 #include "afx/msg.h"
-#include "common/DecimalNumber.h"
 #include "model/CFeatAxisData.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FeaturePageResources.h"
@@ -50,12 +47,8 @@ bool CFeatAxisGeomPage::NumbersReadable() const {
   if (!GetSafeHwnd()) return true;
   for (int id : {IDC_GEOM_X, IDC_GEOM_Y, IDC_GEOM_Z, IDC_GEOM_I, IDC_GEOM_J, IDC_GEOM_K, IDC_AXIS_DIAMETER,
                  IDC_AXIS_HEIGHT, IDC_AXIS_HEIGHT2, IDC_AXIS_DIAMETER2, IDC_AXIS_TAPER_ANGLE, IDC_AXIS_TAPER}) {
-    // A field the person cannot type into shows a value the page derived.
     CWnd* edit = GetDlgItem(id);
-    if (!edit || !edit->IsWindowEnabled()) continue;
-    CString text;
-    edit->GetWindowText(text);
-    if (!qx::TypedNumber(text.str())) return false;
+    if (edit && !qx::afx::ExchangedNumber(edit->m_hWnd)) return false;
   }
   return true;
 }

@@ -108,8 +108,8 @@ class CFeatAxisGeomPage : public CFeatGeomPage {
   bool TakeTaper();
   // The exchange, when the window exists.
   void ReadPage();
-  // Whether every number on the page reads as one, without a message: a
-  // focus change leaves a bad number as typed for OK to refuse.
+  // Whether the exchange takes every number on the page, without a
+  // message: a focus change leaves a bad number as typed for OK to refuse.
   bool NumbersReadable() const;
   void ShowPage();
   void Show(int id, bool shown);

@@ -161,12 +161,12 @@ int CFeatFCFPage::UnreadZoneText(CFcfModel& model) {
   return 0;
 }
 
-bool CFeatFCFPage::ZoneTextsRead(CFcfModel* model, CPropertySheet* sheet, CFeatFCFPage& page) {
+bool CFeatFCFPage::ZoneTextsRead(CFcfModel* model, CPropertySheet* sheet) {
   const int id = model ? UnreadZoneText(*model) : 0;
   if (id == 0) return true;
   AfxMessageBox(qx::afx::kEnterNumber, MB_ICONEXCLAMATION);
-  if (sheet && sheet->GetSafeHwnd()) sheet->SetActivePage(&page);
-  if (CWnd* field = page.GetSafeHwnd() ? page.GetDlgItem(id) : nullptr) field->SetFocus();
+  if (sheet && sheet->GetSafeHwnd()) sheet->SetActivePage(this);
+  if (CWnd* field = GetSafeHwnd() ? GetDlgItem(id) : nullptr) field->SetFocus();
   return false;
 }
 

@@ -61,7 +61,7 @@ class CFeatFCFPage : public CPropertyPage {
   // The sheet's apply asks this before it copies anything: false, with the
   // number field's message, this page in front and the field in focus,
   // when UnreadZoneText finds one.
-  static bool ZoneTextsRead(CFcfModel* model, CPropertySheet* sheet, CFeatFCFPage& page);
+  bool ZoneTextsRead(CFcfModel* model, CPropertySheet* sheet);
 
   // The handlers of the frame's controls (model first, controls after).
   void OnCharacteristic(int row, int selection);

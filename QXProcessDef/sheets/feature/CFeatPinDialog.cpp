@@ -25,10 +25,8 @@ bool CFeatPinDialog::HasFramePages() const {
 }
 
 void CFeatPinDialog::LoadTypedValues() {
-  CFeatPinGeomPage& g = m_GeomPage;
-  m_pFeatData->GetTaperedGeometry(&g.m_dX, &g.m_dY, &g.m_dZ, &g.m_dI, &g.m_dJ, &g.m_dK, &g.m_dDiameter, &g.m_dHeight,
-                                  &g.m_dHeight2, &g.m_dTaperAngle);
-  qx::sheets::LoadLibraryTexts(*m_pFeatData, g);
+  qx::sheets::LoadAxisGeometry(*m_pFeatData, m_GeomPage);
+  qx::sheets::LoadLibraryTexts(*m_pFeatData, m_GeomPage);
   qx::sheets::LoadColour(*m_pFeatData, m_PrefPage);
   qx::sheets::LoadColourChoice(*m_pFeatData, m_PrefPage);
 }
@@ -41,10 +39,7 @@ void CFeatPinDialog::LoadVariation() {
 bool CFeatPinDialog::BeforeProperties() { return qx::sheets::TaperAccepted(*this, m_GeomPage); }
 
 HRESULT CFeatPinDialog::SetProperties(double r, double g, double b) {
-  const CFeatPinGeomPage& p = m_GeomPage;
-  return m_pFeatData->SetProperties(p.m_strName, p.m_strDescription, m_NotesPage.m_strNotes, p.m_dX, p.m_dY, p.m_dZ,
-                                    p.m_dI, p.m_dJ, p.m_dK, p.m_dDiameter, p.m_dHeight, p.m_dHeight2,
-                                    p.m_dTaperAngle, r, g, b);
+  return qx::sheets::SetAxisProperties(*m_pFeatData, m_GeomPage, m_NotesPage.m_strNotes, r, g, b);
 }
 
 void CFeatPinDialog::WriteTaperSpecification() { qx::sheets::WriteTaperSpecification(m_GeomPage, *m_pFeatData); }

@@ -186,7 +186,6 @@ class CFeatSheet : public CPropertySheet {
   void StoreSegment(int row, CGdtTolerance& target);
   // What the store of a segment makes of values, on a copy.
   void StoreSegmentValues(int row, QXFcfToleranceValues& values);
-  void ResetSegmentControls(int row);
   bool SegmentEdited(int row);
   bool CharacteristicAsRead(int row);
   // In use as read and shown by no row.

@@ -37,8 +37,8 @@ void CFeatSheet::OnApplyNow() {
   }
   // Numbers the control's apply does not read: nothing is copied while one
   // of them is refused.
-  if (HasFramePages() && (!CFeatFCFPage::ZoneTextsRead(m_pFcfModel, this, m_FcfPage) ||
-                          (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE))))
+  if (HasFramePages() &&
+      (!m_FcfPage.ZoneTextsRead(m_pFcfModel, this) || (m_SizePage.m_hWnd && !m_SizePage.UpdateData(TRUE))))
     return;
   double r = 0, g = 0, b = 0;
   qx::sheets::ShownColour(m_PrefPage, &r, &g, &b);
@@ -98,7 +98,6 @@ HRESULT CFeatSheet::StoreFeature() {
   } storing(m_bStoring);
   return Feature()->StoreToModel();
 }
-
 
 void CFeatSheet::WriteSizeAndDistributions() {
   CFeatData* f = Feature();

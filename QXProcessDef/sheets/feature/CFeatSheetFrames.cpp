@@ -21,16 +21,6 @@ namespace {
 constexpr int kSurface = 57;
 }  // namespace
 
-void CFeatSheet::ResetSegmentControls(int row) {
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  auto& v = m_pFcfModel->m_controlValues;
-  for (int level = 0; level < kFcfLevels; ++level) {
-    v[ids.datumList[level]] = 0;
-    v[ids.datumModifier[level]] = 0;
-  }
-  v[ids.drfCombo] = 0;
-}
-
 void CFeatSheet::LoadSegment(int row, CGdtTolerance& t, bool location, bool materialModifiers) {
   const FcfRowControls& ids = kFcfRows[row - 1];
   auto& v = m_pFcfModel->m_controlValues;
@@ -88,7 +78,7 @@ void CFeatSheet::LoadFcfModel() {
     } else {
       break;  // not shown; the store leaves it as it is
     }
-    if (t != f->m_pLocTol) ResetSegmentControls(row);
+    if (t != f->m_pLocTol) m.ClearDatumSelections(row);
     LoadSegment(row, *t, t == f->m_pLocTol, modifiers);
     ++used;
     // The general surface's location may carry its own second segment.
@@ -106,7 +96,7 @@ void CFeatSheet::LoadFcfModel() {
       v[ids.zoneShape] = t->m_zoneShape == 3 ? 1 : 0;
       m.m_controlTexts[ids.zoneSize] = qx::FixedText(t->m_lowerZoneSize).c_str();
       v[ids.materialModifier] = -1;
-      ResetSegmentControls(2);
+      m.ClearDatumSelections(2);
       m.ShowSegmentDatums(2, t->m_lowerDatumModifiers, t->m_lowerDatumLabels);
       m_rows[1].tolerance = t;
       m_rows[1].element = t->m_pModelTol;
@@ -201,7 +191,7 @@ void CFeatSheet::ReadAgainUntouched() {
       if (read.fromLowerSegment || !read.element || SegmentEdited(row)) continue;
       for (CGdtTolerance* t : {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol}) {
         if (t->m_pModelTol != read.element || !t->m_present) continue;
-        if (t != f->m_pLocTol) ResetSegmentControls(row);
+        if (t != f->m_pLocTol) m_pFcfModel->ClearDatumSelections(row);
         LoadSegment(row, *t, t == f->m_pLocTol, modifiers);
         read.shown = m_pFcfModel->CaptureRow(row);
       }

@@ -91,6 +91,19 @@ HRESULT ValidateFeature(Data& feature, CString* errors) {
   return E_FAIL;
 }
 
+// A hole's or pin's geometry, cylinder or cone, into its page.
+inline void LoadAxisGeometry(const CFeatAxisData& feature, CFeatAxisGeomPage& g) {
+  feature.GetTaperedGeometry(&g.m_dX, &g.m_dY, &g.m_dZ, &g.m_dI, &g.m_dJ, &g.m_dK, &g.m_dDiameter, &g.m_dHeight,
+                             &g.m_dHeight2, &g.m_dTaperAngle);
+}
+
+// The page's texts and geometry, the notes and the colour into the feature.
+inline HRESULT SetAxisProperties(CFeatAxisData& feature, const CFeatAxisGeomPage& p, const CString& notes, double r,
+                                 double g, double b) {
+  return feature.SetProperties(p.m_strName, p.m_strDescription, notes, p.m_dX, p.m_dY, p.m_dZ, p.m_dI, p.m_dJ, p.m_dK,
+                               p.m_dDiameter, p.m_dHeight, p.m_dHeight2, p.m_dTaperAngle, r, g, b);
+}
+
 // A tapered hole or pin goes no further while its taper values define no
 // cone, or while the page holds a given value it refused; nothing has been
 // copied into the feature object then. The sheet stays on the page.

@@ -179,7 +179,7 @@ void CPatternDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!DefaultApply()) return;
   // A zone that is no number stores nothing and keeps the sheet open.
-  if (!CFeatFCFPage::ZoneTextsRead(m_pFcfModel.get(), this, m_fcfPage)) return;
+  if (!m_fcfPage.ZoneTextsRead(m_pFcfModel.get(), this)) return;
   if (FAILED(m_pData->SetTexts(m_patternPage.m_strName, m_patternPage.m_strDescription,
                                m_patternPage.m_nMemberType, m_notesPage.m_strNotes))) {
     ErrorBox("Unable to store the pattern.");

@@ -14,15 +14,6 @@ namespace {
 constexpr int kPatternKind = 58;
 constexpr int kLowerOfLocation = 3;  // m_rowSlots: row 2 shown from the location's second segment
 
-void ResetSelections(CFcfModel& m, int row) {
-  const FcfRowControls& ids = kFcfRows[row - 1];
-  for (int level = 0; level < kFcfLevels; ++level) {
-    m.m_controlValues[ids.datumList[level]] = 0;
-    m.m_controlValues[ids.datumModifier[level]] = 0;
-  }
-  m.m_controlValues[ids.drfCombo] = 0;
-}
-
 CString ZoneText(double zone) { return CString(qx::FixedText(zone).c_str()); }
 }  // namespace
 
@@ -42,7 +33,7 @@ void CPatternDialog::ShowInRow(int row, const CGdtTolerance& t, bool resetSelect
   m.m_controlValues[ids.zoneShape] = t.m_zoneShape == 3 ? 1 : 0;
   m.m_controlTexts[ids.zoneSize] = ZoneText(t.m_zoneSize);
   m.m_controlValues[ids.materialModifier] = t.m_materialModifier == 1 ? 1 : 0;
-  if (resetSelections) ResetSelections(m, row);
+  if (resetSelections) m.ClearDatumSelections(row);
   m.ShowSegmentDatums(row, t.m_datumModifiers, t.m_datumLabels);
 }
 
@@ -76,7 +67,7 @@ void CPatternDialog::LoadFcfModel() {
       v[r2.zoneShape] = location.m_zoneShape == 3 ? 1 : 0;
       m.m_controlTexts[r2.zoneSize] = ZoneText(location.m_lowerZoneSize);
       v[r2.materialModifier] = location.m_materialModifier == 1 ? 1 : 0;
-      ResetSelections(m, 2);
+      m.ClearDatumSelections(2);
       m.ShowSegmentDatums(2, location.m_lowerDatumModifiers, location.m_lowerDatumLabels);
       m_rowSlots[1] = kLowerOfLocation;
     }

@@ -207,6 +207,15 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value) {
   value = static_cast<T>(*x);
 }
 
+std::optional<double> FieldNumber(const Window& w) {
+  // A value that is no number is refused where the person could have typed
+  // it; a field the person cannot type into gives back what the program
+  // put there (a derived value), for the program's own checks to judge.
+  const bool typable = !(w.style & (WS_DISABLED | ES_READONLY));
+  if (w.shownNumber && (std::isfinite(*w.shownNumber) || !typable)) return w.shownNumber;
+  return qx::afx::TypedNumber(w.text);
+}
+
 template <class T>
 void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
   Window* w = Control(dx, id, true);
@@ -218,17 +227,11 @@ void ExchangeReal(CDataExchange* dx, int id, T& value, int digits) {
     w->shownNumber = static_cast<double>(value);
     return;
   }
-  // A value that is no number is refused where the person could have typed
-  // it; a field the person cannot type into gives back what the program
-  // put there (a derived value), for the program's own checks to judge.
-  const bool typable = !(w->style & (WS_DISABLED | ES_READONLY));
-  if (w->shownNumber && (std::isfinite(*w->shownNumber) || !typable)) {
-    value = static_cast<T>(*w->shownNumber);
-    return;
-  }
-  const std::optional<double> x = qx::afx::TypedNumber(w->text);
+  const std::optional<double> x = FieldNumber(*w);
   bool ok = x.has_value();
-  if (ok && std::is_same_v<T, float> && std::fabs(*x) > std::numeric_limits<float>::max()) ok = false;
+  // A typed number may be beyond the type; a shown value came from it.
+  if (ok && std::is_same_v<T, float> && std::isfinite(*x) && std::fabs(*x) > std::numeric_limits<float>::max())
+    ok = false;
   if (!ok) FailWith(dx, qx::afx::kEnterNumber);
   value = static_cast<T>(*x);
 }
@@ -242,6 +245,12 @@ std::optional<double> qx::afx::TypedNumber(std::string_view text) {
   bool inRange = false;
   if (!qx::files::ReadWholeDecimal(text, &x, &inRange) || !inRange) return std::nullopt;
   return x;
+}
+
+std::optional<double> qx::afx::ExchangedNumber(HWND edit) {
+  const Window* w = Find(edit);
+  if (!w) return std::nullopt;
+  return FieldNumber(*w);
 }
 
 std::optional<long long> qx::afx::TypedInteger(std::string_view text) {

@@ -1,5 +1,5 @@
 // The frame model's control state: what a fresh model holds, what each of
-// the five resets changes and keeps, and the characteristic combo mapping.
+// the resets changes and keeps, and the characteristic combo mapping.
 #include <functional>
 #include <string>
 
@@ -13,45 +13,46 @@ constexpr int kDirty = 7;    // what every control holds before a reset
 struct ResetRow {
   int id;
   int all, first, second, additional, datums;  // after ResetAll, ...First, ...Second, ...Additional, ...DatumControls
+  int selections2;  // after ClearDatumSelections(2)
 };
 
 // The reset table, control by control.
 const ResetRow kResets[] = {
-    {568, 1, 0, 0, 0, kSame},  // the frame-type buttons start hidden (-1) here
-    {569, 0, 0, 0, 0, kSame},
-    {570, 0, kSame, kSame, kSame, kSame},  // starts at kDirty: only -1 becomes 0
-    {676, 0, 0, kSame, kSame, kSame},
-    {722, -1, kSame, kSame, kSame, kSame},
-    {695, 0, kSame, kSame, kSame, kSame},
-    {696, -1, kSame, kSame, kSame, kSame},
-    {697, -1, kSame, kSame, kSame, kSame},
-    {698, 0, 0, kSame, kSame, kSame},
-    {704, 0, 0, kSame, kSame, kSame},
-    {707, 0, 0, kSame, kSame, -1},
-    {716, 0, 0, kSame, kSame, -1},
-    {710, 0, 0, kSame, kSame, -1},
-    {723, 0, 0, kSame, kSame, -1},
-    {713, 0, 0, kSame, kSame, -1},
-    {726, 0, 0, kSame, kSame, -1},
-    {719, 0, 0, kSame, kSame, -1},
-    {699, -1, kSame, 0, kSame, kSame},
-    {705, -1, kSame, 0, kSame, kSame},
-    {708, -1, kSame, 0, kSame, -1},
-    {717, -1, kSame, 0, kSame, -1},
-    {711, -1, kSame, 0, kSame, -1},
-    {724, -1, kSame, 0, kSame, -1},
-    {714, -1, kSame, 0, kSame, -1},
-    {727, -1, kSame, 0, kSame, -1},
-    {720, -1, kSame, 0, kSame, -1},
-    {700, -1, kSame, kSame, 0, kSame},
-    {706, -1, kSame, kSame, 0, kSame},
-    {709, -1, kSame, kSame, 0, -1},
-    {718, -1, kSame, kSame, 0, -1},
-    {712, -1, kSame, kSame, 0, -1},
-    {725, -1, kSame, kSame, 0, -1},
-    {715, -1, kSame, kSame, 0, -1},
-    {728, -1, kSame, kSame, 0, -1},
-    {721, -1, kSame, kSame, 0, -1},
+    {568, 1, 0, 0, 0, kSame, kSame},  // the frame-type buttons start hidden (-1) here
+    {569, 0, 0, 0, 0, kSame, kSame},
+    {570, 0, kSame, kSame, kSame, kSame, kSame},  // starts at kDirty: only -1 becomes 0
+    {676, 0, 0, kSame, kSame, kSame, kSame},
+    {722, -1, kSame, kSame, kSame, kSame, kSame},
+    {695, 0, kSame, kSame, kSame, kSame, kSame},
+    {696, -1, kSame, kSame, kSame, kSame, kSame},
+    {697, -1, kSame, kSame, kSame, kSame, kSame},
+    {698, 0, 0, kSame, kSame, kSame, kSame},
+    {704, 0, 0, kSame, kSame, kSame, kSame},
+    {707, 0, 0, kSame, kSame, -1, kSame},
+    {716, 0, 0, kSame, kSame, -1, kSame},
+    {710, 0, 0, kSame, kSame, -1, kSame},
+    {723, 0, 0, kSame, kSame, -1, kSame},
+    {713, 0, 0, kSame, kSame, -1, kSame},
+    {726, 0, 0, kSame, kSame, -1, kSame},
+    {719, 0, 0, kSame, kSame, -1, kSame},
+    {699, -1, kSame, 0, kSame, kSame, kSame},
+    {705, -1, kSame, 0, kSame, kSame, kSame},
+    {708, -1, kSame, 0, kSame, -1, 0},
+    {717, -1, kSame, 0, kSame, -1, 0},
+    {711, -1, kSame, 0, kSame, -1, 0},
+    {724, -1, kSame, 0, kSame, -1, 0},
+    {714, -1, kSame, 0, kSame, -1, 0},
+    {727, -1, kSame, 0, kSame, -1, 0},
+    {720, -1, kSame, 0, kSame, -1, 0},
+    {700, -1, kSame, kSame, 0, kSame, kSame},
+    {706, -1, kSame, kSame, 0, kSame, kSame},
+    {709, -1, kSame, kSame, 0, -1, kSame},
+    {718, -1, kSame, kSame, 0, -1, kSame},
+    {712, -1, kSame, kSame, 0, -1, kSame},
+    {725, -1, kSame, kSame, 0, -1, kSame},
+    {715, -1, kSame, kSame, 0, -1, kSame},
+    {728, -1, kSame, kSame, 0, -1, kSame},
+    {721, -1, kSame, kSame, 0, -1, kSame},
 };
 
 struct Reset {
@@ -71,6 +72,8 @@ const Reset kResetKinds[] = {
      {false, false, true}, false},
     {"ResetDatumControls", [](CFcfModel& m) { m.ResetDatumControls(); }, &ResetRow::datums, {true, true, true},
      false},
+    {"ClearDatumSelections(2)", [](CFcfModel& m) { m.ClearDatumSelections(2); }, &ResetRow::selections2,
+     {false, false, false}, false},
 };
 
 // A model in which every control, count and text differs from any reset

@@ -1,3 +1,8 @@
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
 #include "afx_fixture.h"
 
 namespace {
@@ -227,6 +232,49 @@ TEST_F(DialogTest, ADialogItemReadsAsAWholeNumberOfItsRange) {
     const UINT value = window.GetDlgItemInt(201, &translated, c.isSigned);
     EXPECT_EQ(translated, c.value ? TRUE : FALSE) << '"' << c.text << '"';
     EXPECT_EQ(value, c.value.value_or(0)) << '"' << c.text << '"';
+  }
+}
+
+// What a page may ask without a message is what the exchange then takes:
+// the value shown while the text stands (a derived one in a field the
+// person cannot type into, even when it is no number), else the text.
+TEST_F(DialogTest, TheExchangedNumberIsWhatTheExchangeTakes) {
+  const double computed = 0.1 + 0.2;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double member;
+    bool disabled;
+    const char* text;  // null: as shown
+    std::optional<double> taken;
+  } cases[] = {
+      {computed, false, nullptr, computed},
+      {nan, false, nullptr, std::nullopt},
+      {nan, true, nullptr, nan},
+      {computed, false, "2.5", 2.5},
+      {computed, false, "1x", std::nullopt},
+      {computed, true, "1x", std::nullopt},  // put there by the program, no longer what was shown
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.member) + (c.disabled ? " disabled " : " ") + (c.text ? c.text : "as shown"));
+    Agent().Reset();
+    EntryDialog dlg;
+    dlg.m_scale = c.member;
+    ASSERT_TRUE(dlg.Create(IDD_ENTRY));
+    CWnd* field = dlg.GetDlgItem(IDC_SCALE);
+    ASSERT_TRUE(field);
+    if (c.disabled) field->EnableWindow(FALSE);
+    if (c.text) field->SetWindowText(c.text);
+    const std::optional<double> asked = ExchangedNumber(field->m_hWnd);
+    ASSERT_EQ(c.taken.has_value(), asked.has_value());
+    EXPECT_EQ(c.taken.has_value(), dlg.UpdateData(TRUE) == TRUE);
+    if (c.taken && std::isnan(*c.taken)) {
+      EXPECT_TRUE(std::isnan(*asked));
+      EXPECT_TRUE(std::isnan(dlg.m_scale));
+    } else if (c.taken) {
+      EXPECT_EQ(*c.taken, *asked);
+      EXPECT_EQ(*c.taken, dlg.m_scale);
+    }
+    dlg.DestroyWindow();
   }
 }
 

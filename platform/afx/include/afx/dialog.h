@@ -92,6 +92,11 @@ std::optional<double> TypedNumber(std::string_view text);
 // The same for a whole number (an optional sign, decimal digits) that a
 // long long holds; the field's own type bounds it further.
 std::optional<long long> TypedInteger(std::string_view text);
+// The number the data exchange takes from an edit, without a message:
+// while the edit shows what the exchange put there, that value (in a field
+// the person cannot type into even when it is no number: a derived value
+// for the program's own checks to judge); else TypedNumber of its text.
+std::optional<double> ExchangedNumber(HWND edit);
 // What a field answers a text that is no such number.
 inline constexpr const char* kEnterNumber = "Please enter a number.";
 inline constexpr const char* kEnterInteger = "Please enter an integer.";
