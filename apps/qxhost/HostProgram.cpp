@@ -1405,8 +1405,10 @@ bool HostProgram::Execute(const std::string& text) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
       const size_t count = agent.PendingAnswers();
+      const std::string note = agent.WhyScriptsWait();
       agent.DropAnswers();  // named in the reason
-      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text);
+      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text +
+                  (note.empty() ? "" : ": " + note));
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       try {
@@ -1441,6 +1443,9 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
   // views as the host stops: of one view, as no answer names its view.
   // With more than one to close, the first to ask would take what may be
   // meant for a later one: refused, the views closing with the defaults.
+  // A script waiting for a window that is open and no modal dialog is said
+  // so while that window is there.
+  const std::string note = qx::afx::Agent().WhyScriptsWait();
   if (qx::afx::Agent().PendingAnswers()) {
     std::string order;
     std::size_t open = 0;
@@ -1466,7 +1471,7 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     std::string unused;
     for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
     out_ << "error: " << unused << (qx::afx::Agent().PendingAnswers() == 1 ? " was" : " were")
-         << " not used by the end of the session\n";
+         << " not used by the end of the session" << (note.empty() ? "" : ": " + note) << '\n';
     qx::afx::Agent().DropAnswers();
     return failed + 1;
   }
