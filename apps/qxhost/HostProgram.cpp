@@ -254,12 +254,13 @@ std::string HostProgram::Help() {
          "tree item: the names from the top item separated by '/', as typed (the rest\n"
          "of the line, whole) or as one word in quotes; in a name \\/ is a '/' and \\\\ a backslash\n"
          "(model Process/Cover A\\/B). Every name the host prints (a path, a file, a\n"
-         "caption, a text) can be typed back where a line takes that kind of name and\n"
-         "reads as that same name: a path and a file are printed in quotes where, typed\n"
-         "as they stand, they would read otherwise (a '#', a quote, a ';', a blank at\n"
-         "either end), a caption or text always, its quotes and backslashes escaped; a\n"
-         "path that names no item fails the line. A \"<caption>\" names the open window of\n"
-         "that caption shown last (the one `controls` shows); \"<caption>\" (n) names the\n"
+         "caption, a text, a command's name) can be typed back where a line takes that\n"
+         "kind of name and reads as that same name: a path and a file are printed in\n"
+         "quotes where, typed as they stand, they would read otherwise (a '#', a quote,\n"
+         "a ';', a blank at either end), a caption, text or command's name always, its\n"
+         "quotes and backslashes escaped; a path that names no item fails the line. A\n"
+         "\"<caption>\" names the open window of that caption shown last (the one\n"
+         "`controls` shows); \"<caption>\" (n) names the\n"
          "one numbered n, as `windows` numbers them: a window keeps the number it took\n"
          "with its caption (the next that caption had not given) for as long as it has\n"
          "that caption, and a number no open window has fails the line. A whole number\n"
@@ -498,7 +499,6 @@ bool HostProgram::Start() {
   return true;
 }
 
-// Prints what the frame recorded since the last report.
 HINSTANCE HostProgram::ModuleResources() const {
   HINSTANCE resources = nullptr;
   if (CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_))
@@ -516,6 +516,7 @@ qx::afx::CommandNames HostProgram::Commands() const {
   return qx::afx::CommandNames(ModuleResources(), menus, toolbars, more);
 }
 
+// Prints what the frame recorded since the last report.
 void HostProgram::Report() {
   if (!host_) return;
   auto& frame = host_->Frame();
