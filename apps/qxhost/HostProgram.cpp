@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <cstdlib>
 #include <istream>
@@ -21,6 +22,7 @@
 #include <string_view>
 
 #include "afx/afx.h"
+#include "afx/commandnames.h"
 #include "afx/imagelist.h"
 #include "afx/nameprinter.h"
 #include "afx/propsheet.h"
@@ -91,15 +93,6 @@ std::string Hex(HRESULT hr) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
   return text;
-}
-
-std::string Ids(const std::vector<UINT>& ids) {
-  std::string s;
-  for (UINT id : ids) {
-    if (!s.empty()) s += ' ';
-    s += id ? std::to_string(id) : std::string("|");
-  }
-  return s;
 }
 
 void DescribeMenu(std::ostream& out, const std::vector<qx::afx::MenuItemTemplate>& items, const std::string& indent) {
@@ -261,12 +254,13 @@ std::string HostProgram::Help() {
          "tree item: the names from the top item separated by '/', as typed (the rest\n"
          "of the line, whole) or as one word in quotes; in a name \\/ is a '/' and \\\\ a backslash\n"
          "(model Process/Cover A\\/B). Every name the host prints (a path, a file, a\n"
-         "caption, a text) can be typed back where a line takes that kind of name and\n"
-         "reads as that same name: a path and a file are printed in quotes where, typed\n"
-         "as they stand, they would read otherwise (a '#', a quote, a ';', a blank at\n"
-         "either end), a caption or text always, its quotes and backslashes escaped; a\n"
-         "path that names no item fails the line. A \"<caption>\" names the open window of\n"
-         "that caption shown last (the one `controls` shows); \"<caption>\" (n) names the\n"
+         "caption, a text, a command's name) can be typed back where a line takes that\n"
+         "kind of name and reads as that same name: a path and a file are printed in\n"
+         "quotes where, typed as they stand, they would read otherwise (a '#', a quote,\n"
+         "a ';', a blank at either end), a caption, text or command's name always, its\n"
+         "quotes and backslashes escaped; a path that names no item fails the line. A\n"
+         "\"<caption>\" names the open window of that caption shown last (the one\n"
+         "`controls` shows); \"<caption>\" (n) names the\n"
          "one numbered n, as `windows` numbers them: a window keeps the number it took\n"
          "with its caption (the next that caption had not given) for as long as it has\n"
          "that caption, and a number no open window has fails the line. A whole number\n"
@@ -310,11 +304,18 @@ std::string HostProgram::Help() {
          "lose                           the active view is lost\n"
          "close [n]                      close view n (default: the active one): its\n"
          "                               library's questions first, then the document's\n"
-         "command <id>                   a menu or toolbar command (host event 5); refused\n"
+         "command <id|\"<name>\" [(n)]>  a menu or toolbar command (host event 5); refused\n"
          "                               while the module shows it disabled, and for an id\n"
          "                               no menu or toolbar of the module has\n"
-         "button <id>                    press a dynamic toolbar button; refused while disabled\n"
-         "state <id>                     print a button's state (enabled, checked)\n"
+         "button <id|\"<name>\" [(n)]>   press a dynamic toolbar button; refused while disabled\n"
+         "state <id|\"<name>\" [(n)]>    print a button's state (enabled, checked)\n"
+         "                               A command is named by its id or by its name in\n"
+         "                               quotes, as the toolbar, toolbar set, menu, command,\n"
+         "                               button and state lines print it: its tooltip (else\n"
+         "                               its status-line prompt, or its menu text); commands\n"
+         "                               that share a name are numbered in the order of\n"
+         "                               their ids (\"Preferences\" (2)). A command without\n"
+         "                               a text prints its id alone.\n"
          "status                         print the status line\n"
          "windows                        print every open window, numbered where several\n"
          "                               share a caption, then the module's docking pane\n"
@@ -498,13 +499,34 @@ bool HostProgram::Start() {
   return true;
 }
 
+HINSTANCE HostProgram::ModuleResources() const {
+  HINSTANCE resources = nullptr;
+  if (CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_))
+    provider->GetResourceInstance(&resources);
+  return resources;
+}
+
+qx::afx::CommandNames HostProgram::Commands() const {
+  auto& frame = host_->Frame();
+  std::vector<UINT> menus, toolbars, more;
+  for (const auto& m : frame.Menus()) menus.push_back(m.menuId);
+  for (const auto& t : frame.ToolBars()) toolbars.push_back(t.resourceId);
+  for (const auto& d : frame.DynamicToolBars()) toolbars.push_back(d.resourceId);
+  for (const auto& s : frame.ButtonSets()) more.insert(more.end(), s.ids.begin(), s.ids.end());
+  return qx::afx::CommandNames(ModuleResources(), menus, toolbars, more);
+}
+
 // Prints what the frame recorded since the last report.
 void HostProgram::Report() {
   if (!host_) return;
   auto& frame = host_->Frame();
-  HINSTANCE resources = nullptr;
-  if (CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_))
-    provider->GetResourceInstance(&resources);
+  const HINSTANCE resources = ModuleResources();
+  // Commands are listed with their names, once there are new ones to list.
+  std::optional<qx::afx::CommandNames> names;
+  auto commands = [&]() -> const qx::afx::CommandNames& {
+    if (!names) names = Commands();
+    return *names;
+  };
   for (; menus_ < frame.Menus().size(); ++menus_) {
     const auto& m = frame.Menus()[menus_];
     out_ << "menu " << m.menuId << " added to the 3-D module menu page\n";
@@ -514,14 +536,20 @@ void HostProgram::Report() {
     const auto& t = frame.ToolBars()[toolbars_];
     out_ << "toolbar " << qx::afx::NamePrinter::Text(qx::ToUtf8(t.name)) << " added (resource " << t.resourceId << ")";
     if (const qx::afx::ToolBarTemplate* bar = qx::afx::FindToolBar(resources, t.resourceId))
-      out_ << ": " << Ids(bar->buttons);
+      out_ << ": " << commands().List(bar->buttons);
     out_ << '\n';
   }
-  for (; dynamic_ < frame.DynamicToolBars().size(); ++dynamic_)
-    out_ << "dynamic toolbar added (resource " << frame.DynamicToolBars()[dynamic_].resourceId << ")\n";
+  for (; dynamic_ < frame.DynamicToolBars().size(); ++dynamic_) {
+    const UINT resource = frame.DynamicToolBars()[dynamic_].resourceId;
+    out_ << "dynamic toolbar added (resource " << resource << ")";
+    // The buttons its sets may show.
+    if (const qx::afx::ToolBarTemplate* bar = qx::afx::FindToolBar(resources, resource))
+      out_ << ": " << commands().List(bar->buttons);
+    out_ << '\n';
+  }
   for (; sets_ < frame.ButtonSets().size(); ++sets_) {
     const auto& s = frame.ButtonSets()[sets_];
-    out_ << "toolbar set " << qx::afx::NamePrinter::Text(qx::ToUtf8(s.name)) << ": " << Ids(s.ids) << '\n';
+    out_ << "toolbar set " << qx::afx::NamePrinter::Text(qx::ToUtf8(s.name)) << ": " << commands().List(s.ids) << '\n';
   }
   const auto& windows = frame.SecondaryWindows();
   if (windows.size() > secondary_) {
@@ -1035,25 +1063,34 @@ bool HostProgram::DoClick(const Line& line) {
   return true;
 }
 
+bool HostProgram::CommandOf(const Line& line, const qx::afx::CommandNames& names, UINT& id) {
+  const std::string& verb = line[0].text;
+  std::size_t next = 0;
+  std::string why;
+  if (!names.Read(line, 1, id, next, &why))
+    return Refuse(line.Count() > 1 && line[1].quoted
+                      ? why
+                      : verb + " needs a command: its id (1 to " + std::to_string(kHighestCommand) +
+                            ") or its name in double quotes");
+  return Takes(line, next, verb + " takes one command");
+}
+
 bool HostProgram::DoCommand(const Line& line) {
-  const std::vector<std::string> w = WordsOf(line);
-  long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n, 1, kHighestCommand))
-    return Refuse("command needs a command id (1 to " + std::to_string(kHighestCommand) + ")");
-  out_ << "command " << n << '\n';
-  if (!ModuleHasCommand(static_cast<UINT>(n))) return Refuse("no such command " + w[1]);
+  const qx::afx::CommandNames names = Commands();
+  UINT id = 0;
+  if (!CommandOf(line, names, id)) return false;
+  out_ << "command " << names.Printed(id) << '\n';
+  if (!ModuleHasCommand(id)) return Refuse("no such command " + names.Printed(id));
   // A grayed menu item cannot be chosen.
-  if (host_->ChooseCommand(moduleHandle_, static_cast<UINT>(n)) == E_ACCESSDENIED)
-    return Refuse("command " + w[1] + " is disabled");
+  if (host_->ChooseCommand(moduleHandle_, id) == E_ACCESSDENIED)
+    return Refuse("command " + names.Printed(id) + " is disabled");
   return true;
 }
 
 // An id of the module's menus or toolbars, which a person can choose.
 bool HostProgram::ModuleHasCommand(UINT id) const {
   auto& frame = host_->Frame();
-  HINSTANCE resources = nullptr;
-  if (CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_))
-    provider->GetResourceInstance(&resources);
+  const HINSTANCE resources = ModuleResources();
   std::function<bool(const std::vector<qx::afx::MenuItemTemplate>&)> inMenu = [&](const auto& items) {
     for (const auto& item : items)
       if ((item.popup.empty() && !item.text.empty() && item.id == id) || inMenu(item.popup)) return true;
@@ -1069,29 +1106,27 @@ bool HostProgram::ModuleHasCommand(UINT id) const {
 }
 
 bool HostProgram::DoButton(const Line& line) {
-  const std::vector<std::string> w = WordsOf(line);
-  long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n, 1, kHighestCommand))
-    return Refuse("button needs a command id (1 to " + std::to_string(kHighestCommand) + ")");
-  out_ << "button " << n << '\n';
-  if (HRESULT hr = host_->Frame().PressButton(static_cast<UINT>(n)); hr == E_ACCESSDENIED)
-    return Refuse("toolbar button " + w[1] + " is disabled");
+  const qx::afx::CommandNames names = Commands();
+  UINT id = 0;
+  if (!CommandOf(line, names, id)) return false;
+  out_ << "button " << names.Printed(id) << '\n';
+  if (HRESULT hr = host_->Frame().PressButton(id); hr == E_ACCESSDENIED)
+    return Refuse("toolbar button " + names.Printed(id) + " is disabled");
   else if (FAILED(hr))
-    return Refuse("no toolbar button " + w[1]);
+    return Refuse("no toolbar button " + names.Printed(id));
   return true;
 }
 
 bool HostProgram::DoState(const Line& line) {
-  const std::vector<std::string> w = WordsOf(line);
-  long n = 0;
-  if (w.size() != 2 || !ParseNumber(w[1], n, 1, kHighestCommand))
-    return Refuse("state needs a command id (1 to " + std::to_string(kHighestCommand) + ")");
+  const qx::afx::CommandNames names = Commands();
+  UINT id = 0;
+  if (!CommandOf(line, names, id)) return false;
   int flags = 0;
   CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
   if (!provider) return Refuse("the module has no command provider");
-  provider->UpdateCommandUI(static_cast<int>(n), &flags);
-  out_ << "state " << n << ": " << ((flags & 0x01) ? "enabled" : "disabled") << ((flags & 0x10) ? ", checked" : "")
-       << '\n';
+  provider->UpdateCommandUI(static_cast<int>(id), &flags);
+  out_ << "state " << names.Printed(id) << ": " << ((flags & 0x01) ? "enabled" : "disabled")
+       << ((flags & 0x10) ? ", checked" : "") << '\n';
   return true;
 }
 
@@ -1371,8 +1406,10 @@ bool HostProgram::Execute(const std::string& text) {
       std::string unused;
       for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
       const size_t count = agent.PendingAnswers();
+      const std::string note = agent.WhyScriptsWait();
       agent.DropAnswers();  // named in the reason
-      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text);
+      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text +
+                  (note.empty() ? "" : ": " + note));
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       try {
@@ -1407,6 +1444,9 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
   // views as the host stops: of one view, as no answer names its view.
   // With more than one to close, the first to ask would take what may be
   // meant for a later one: refused, the views closing with the defaults.
+  // A script waiting for a window that is open and no modal dialog is said
+  // so while that window is there.
+  const std::string note = qx::afx::Agent().WhyScriptsWait();
   if (qx::afx::Agent().PendingAnswers()) {
     std::string order;
     std::size_t open = 0;
@@ -1432,7 +1472,7 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     std::string unused;
     for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
     out_ << "error: " << unused << (qx::afx::Agent().PendingAnswers() == 1 ? " was" : " were")
-         << " not used by the end of the session\n";
+         << " not used by the end of the session" << (note.empty() ? "" : ": " + note) << '\n';
     qx::afx::Agent().DropAnswers();
     return failed + 1;
   }

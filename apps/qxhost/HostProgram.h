@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "afx/commandnames.h"
 #include "afx/linereader.h"
 #include "afx/nameprinter.h"
 #include "com/ptr.h"
@@ -106,6 +107,9 @@ class HostProgram {
   bool DoMenu(const Line& line);
   // tree, rclick, lclick, check and menu.
   bool DoClick(const Line& line);
+  // The command a command, button or state line names after its verb, by
+  // its id or its name; refused with the reason when it names none.
+  bool CommandOf(const Line& line, const qx::afx::CommandNames& names, UINT& id);
   bool DoCommand(const Line& line);
   bool DoButton(const Line& line);
   bool DoState(const Line& line);
@@ -183,6 +187,11 @@ class HostProgram {
   // forgets it all; empty when it did.
   std::string LineFailure();
   bool ModuleHasCommand(UINT id) const;
+  // The resources the module shows its menus and toolbars from.
+  HINSTANCE ModuleResources() const;
+  // The module's commands by name: those of the menus and toolbars it has
+  // added, as they stand.
+  qx::afx::CommandNames Commands() const;
   void Report();
   bool FindModuleManager(CLSID* clsid);
   bool ServeModuleClasses();

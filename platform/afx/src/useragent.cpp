@@ -198,11 +198,11 @@ bool ParseActions(const LineReader& line, size_t from, std::vector<DialogAction>
     } else if (verb == "set" || verb == "choose") {
       if (!number(1, a.id)) return fail("expected a control id after " + verb);
       a.kind = verb == "set" ? DialogAction::SetText : DialogAction::SelectString;
-      words = 2;
-      if (has(2)) {
-        a.text = line[i + 2].text;
-        words = 3;
-      }
+      // A text forgotten is a slip, not an empty text: that one is typed "".
+      if (!has(2))
+        return fail(verb + " " + std::to_string(a.id) + " needs its text after the id (an empty text is written \"\")");
+      a.text = line[i + 2].text;
+      words = 3;
     } else if (verb == "controls") {
       a.kind = DialogAction::ListControls;
       words = 1;
@@ -224,6 +224,9 @@ bool ParseActions(const LineReader& line, size_t from, std::vector<DialogAction>
       if (!number(1, a.id)) return fail("expected a control id after " + verb);
       if (!number(2, a.value)) return fail("expected a number after " + verb);
       a.kind = verb == "check" ? DialogAction::SetCheck : DialogAction::SelectIndex;
+      if (a.kind == DialogAction::SetCheck && (a.value < 0 || a.value > 2))
+        return fail("check " + std::to_string(a.id) + " " + line[i + 2].text +
+                    ": a check is 0 (unchecked), 1 (checked) or 2 (indeterminate)");
       words = 3;
     } else {
       return fail("unknown dialog action '" + verb + "'");
@@ -372,6 +375,18 @@ void UserAgent::DropAnswers() {
   m_colourAnswers.clear();
   m_printAnswers.clear();
   m_dialogScripts.clear();
+}
+
+std::string UserAgent::WhyScriptsWait() const {
+  std::string why;
+  std::set<std::string> said;
+  for (const DialogScript& d : m_dialogScripts) {
+    if (d.caption == "*" || !FindWindowByCaption(d.caption) || !said.insert(d.caption).second) continue;
+    const std::string caption = NamePrinter::Text(d.caption);
+    why += (why.empty() ? "" : "; ") + caption +
+           " is not modal (a dialog line waits for a modal dialog): act on it with window " + caption + " <actions>";
+  }
+  return why;
 }
 
 std::string UserAgent::TakeScriptFailure() {
@@ -781,18 +796,23 @@ std::string UserAgent::SessionHelp() {
          "                               of the view a close closes (printed \"for library: \");\n"
          "                               they take no other answer, and no other question this\n"
          "                               one\n"
-         "dialog \"<caption>\" <actions>   when a dialog with this caption (\"*\": any)\n"
-         "                               appears, take these actions in it\n"
+         "dialog \"<caption>\" <actions>   when a modal dialog with this caption (\"*\": any)\n"
+         "                               appears, take these actions in it (a property\n"
+         "                               sheet or another window that stays open is acted\n"
+         "                               on with window)\n"
          "window \"<caption>\" [(n)] <actions>  take these actions in an open window now:\n"
          "                               the one of that caption shown last, or the one\n"
          "                               `windows` numbers n\n"
          "actions, separated by ';':\n"
-         "  set <id> \"<text>\"            type text into an edit or combo box\n"
-         "  check <id> <0|1|2>           set a check box or radio button\n"
+         "  set <id> \"<text>\"            type text into an edit or combo box (the text\n"
+         "                               is needed: an empty one is written \"\")\n"
+         "  check <id> <0|1|2>           set a check box or radio button: 0 unchecked, 1\n"
+         "                               checked, 2 indeterminate (a three-state box only);\n"
+         "                               a radio button only 1\n"
          "  select <id> <n>              select entry n of a list, combo box or list\n"
          "                               view (in a multiple-selection list: toggle\n"
          "                               it), or move a slider or spin to n\n"
-         "  choose <id> \"<text>\"         select the entry with this text\n"
+         "  choose <id> \"<text>\"         select the entry with this text (the text is needed)\n"
          "  page <index>                 switch a property sheet's page\n"
          "  focus <id>                   give a control the keyboard focus\n"
          "  key <id> enter               press Enter in an edit\n"

@@ -742,7 +742,11 @@ std::string WhyActionFails(HWND parent, int id, const std::string& action, int v
   }
   if (action == "check") {
     if (!kindIs({"check box", "radio"})) return named + " is not a check box or radio button";
+    if (value < 0 || value > 2) return named + " takes 0, 1 or 2, not " + std::to_string(value);
     if (kind == "radio" && value == 0) return named + ": a click never clears a radio button";
+    if (kind == "radio" && value == 2) return named + ": a radio button is never indeterminate";
+    if (value == 2 && !IsButtonKind(w, {BS_3STATE, BS_AUTO3STATE}))
+      return named + " has two states: only a three-state box is indeterminate";
     return {};
   }
   if (action == "focus") return {};
@@ -809,7 +813,11 @@ bool SetControlCheck(HWND parent, int id, int check) {
   if (!w || !IsButtonKind(w, {BS_CHECKBOX, BS_AUTOCHECKBOX, BS_RADIOBUTTON, BS_AUTORADIOBUTTON, BS_3STATE,
                               BS_AUTO3STATE}))
     return false;
-  if (IsRadio(w) && check == 0) return false;  // a click never clears a radio button
+  // What a click can leave: unchecked, checked, or the third state of a
+  // three-state box; a click never clears a radio button.
+  if (check < 0 || check > 2) return false;
+  if (IsRadio(w) && check != 1) return false;
+  if (check == 2 && !IsButtonKind(w, {BS_3STATE, BS_AUTO3STATE})) return false;
   if (w->check == check) return true;
   DWORD kind = w->style & BS_TYPEMASK;
   if (kind == BS_AUTORADIOBUTTON) {

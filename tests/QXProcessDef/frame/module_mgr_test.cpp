@@ -1,8 +1,11 @@
 // The module manager: start, toolbar sets, the host-event switch, the view
 // flows and the routing of commands.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "afx/commandnames.h"
+#include "afx/linereader.h"
 #include "frame_fixture.h"
 
 namespace {
@@ -52,6 +55,41 @@ TEST_F(FrameTest, StartAddsMenuStaticToolbarAndTheFiveSetsInOrder) {
   ASSERT_EQ(menu->items[0].popup.size(), 1u);
   EXPECT_EQ(menu->items[0].popup[0].text, "Save Process Doc&ument...");
   EXPECT_EQ(menu->items[0].popup[0].id, 32922u);
+}
+
+// What the host prints of the module's commands: every command of its
+// menu, its toolbars and their sets has a name a person sees on it (but the
+// dynamic toolbar's four places that have no text), each printed name is
+// another, and each typed back names its command.
+TEST_F(FrameTest, EveryCommandOfTheMenuAndToolbarsIsNamedAndItsNameReadsBack) {
+  StartAndDock();
+  auto& frame = host->Frame();
+  HINSTANCE resources = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(moduleMgr->GetResourceInstance(&resources));
+  std::vector<UINT> menus, toolbars, more;
+  for (const auto& m : frame.Menus()) menus.push_back(m.menuId);
+  for (const auto& t : frame.ToolBars()) toolbars.push_back(t.resourceId);
+  for (const auto& d : frame.DynamicToolBars()) toolbars.push_back(d.resourceId);
+  for (const auto& set : frame.ButtonSets()) more.insert(more.end(), set.ids.begin(), set.ids.end());
+  const qx::afx::CommandNames names(resources, menus, toolbars, more);
+  const std::set<UINT> noText = {32862, 32869, 32878, 32881};
+  std::set<std::string> printed;
+  ASSERT_GE(names.Ids().size(), 50u);
+  for (UINT id : names.Ids()) {
+    const std::string name = names.Name(id);
+    EXPECT_EQ(name.empty(), noText.count(id) == 1) << names.Printed(id);
+    if (name.empty()) continue;
+    EXPECT_TRUE(printed.insert(name).second) << names.Printed(id);
+    qx::afx::LineReader line;
+    ASSERT_TRUE(line.Read("button " + name)) << name;
+    UINT read = 0;
+    std::size_t next = 0;
+    EXPECT_TRUE(names.Read(line, 1, read, next)) << name;
+    EXPECT_EQ(read, id) << name;
+  }
+  EXPECT_EQ(names.Printed(32864), "32864 \"Run Simulations\"");
+  EXPECT_EQ(names.Printed(32972), "32972 \"Preferences\" (2)");
+  EXPECT_EQ(names.Printed(32922), "32922 \"Save Process Document...\"");
 }
 
 TEST_F(FrameTest, SixthToolbarSetCallWritesOnlyTheCountAndARestartHandsTheSetsOutAgain) {

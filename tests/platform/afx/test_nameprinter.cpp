@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "afx_fixture.h"
+#include "afx/commandnames.h"
 #include "afx/linereader.h"
 #include "afx/nameprinter.h"
 #include "afx/useragent.h"
@@ -248,7 +249,42 @@ TEST_F(NamePrinterTest, EveryPrintedNameReadsBackAsThatName) {
          return LastName(TypedPath(Between(l, "tree: + ", " (part, shown)")), 2, "Process");
        }},
   };
+  // A command named as its tooltip, alone or shared with another command
+  // (then numbered), printed by a state line and typed back after button.
+  auto command = [&](const std::string& tooltip, bool shared) {
+    qx::afx::ResourceSet set;
+    set.strings[100] = "Prompt\n" + tooltip;
+    set.strings[101] = "Prompt\n" + (shared ? tooltip : "other");
+    set.toolbars[1].buttons = {100, 101};
+    UseResources(std::move(set));
+    return qx::afx::CommandNames(AfxGetInstanceHandle(), {}, {1});
+  };
+  // The name as a button line reads it, and that line naming the command
+  // among those of the resources that name was printed from.
+  auto typedCommand = [&](const std::string& line, bool shared) -> std::optional<std::string> {
+    auto printed = Between(line, "state 100 ", ": enabled");
+    LineReader read;
+    UINT id = 0;
+    std::size_t next = 0;
+    if (!printed || !read.Read("button " + *printed) || read.Count() < 2) return std::nullopt;
+    const std::string tooltip = read[1].text;
+    if (!command(tooltip, shared).Read(read, 1, id, next) || next != read.Count() || id != 100) return std::nullopt;
+    return tooltip;
+  };
+  const Kind commandKinds[] = {
+      {"state <id> \"<name>\": (a command's name)", Of::kName,
+       [&](const std::string& n) { return "state " + command(n, false).Printed(100) + ": enabled"; },
+       [&](const std::string& l) { return typedCommand(l, false); }},
+      {"state <id> \"<name>\" (1): (a name two commands share)", Of::kName,
+       [&](const std::string& n) { return "state " + command(n, true).Printed(100) + ": enabled"; },
+       [&](const std::string& l) { return typedCommand(l, true); }},
+  };
   const std::vector<std::string> texts = GeneratedNames(false), items = GeneratedNames(true);
+  for (const Kind& kind : commandKinds)
+    for (const std::string& name : texts) {
+      const std::string line = kind.print(name);
+      EXPECT_EQ(kind.read(line), name) << kind.line << "\n  printed: " << line;
+    }
   for (const Kind& kind : kinds) {
     for (const std::string& name : kind.of == Of::kItem ? items : texts) {
       if (kind.of != Of::kFile) {

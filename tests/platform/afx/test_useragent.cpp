@@ -289,4 +289,64 @@ TEST_F(AgentTest, AWaitingAnswerIsAModalLoop) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Inner waits", "Outer waits", "Open waits"}));
 }
 
+// What a window shows: each control's text and check.
+std::vector<std::string> WindowState(HWND window) {
+  std::vector<std::string> state;
+  for (HWND child : Children(window)) {
+    const ControlState c = ReadControl(child);
+    state.push_back(std::to_string(c.id) + " " + c.text + " " + std::to_string(c.check));
+  }
+  return state;
+}
+
+// A check that is no check, and a text forgotten, are slips: the line is
+// refused with the reason and the window is as it was; an empty text is
+// typed as "". A state the control cannot take is refused at the control.
+TEST_F(AgentTest, ASlipInAWindowLineIsRefusedAndTheWindowKeptAsItWas) {
+  CWnd window;
+  ASSERT_TRUE(window.Create(nullptr, "Sheet", WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  CEdit name;
+  ASSERT_TRUE(name.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 10), &window, 201));
+  name.SetWindowText("Fixture");
+  CButton link, first, three;
+  ASSERT_TRUE(link.Create("Link", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(), &window, 458));
+  ASSERT_TRUE(first.Create("First", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, CRect(), &window, 570));
+  ASSERT_TRUE(three.Create("Some", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, CRect(), &window, 460));
+  link.SetCheck(1);
+  struct Case {
+    const char* line;
+    const char* reason;  // a part of it
+  };
+  const Case slips[] = {
+      {"window \"Sheet\" check 458 3", "check 458 3: a check is 0 (unchecked), 1 (checked) or 2 (indeterminate)"},
+      {"window \"Sheet\" check 458 -1", "a check is 0 (unchecked), 1 (checked) or 2"},
+      {"window \"Sheet\" check 458 0x10", "a check is 0 (unchecked), 1 (checked) or 2"},
+      {"window \"Sheet\" set 201 \"Base\"; check 458 7", "a check is 0 (unchecked), 1 (checked) or 2"},
+      {"window \"Sheet\" set 201", "set 201 needs its text after the id (an empty text is written \"\")"},
+      {"window \"Sheet\" set 201; check 458 0", "set 201 needs its text"},
+      {"window \"Sheet\" check 458 0; set 201", "set 201 needs its text"},
+      {"window \"Sheet\" choose 201", "choose 201 needs its text"},
+      {"window \"Sheet\" check 458 2", "check box 458 has two states: only a three-state box is indeterminate"},
+      {"window \"Sheet\" check 570 2", "radio 570: a radio button is never indeterminate"},
+      {"window \"Sheet\" check 570 0", "radio 570: a click never clears a radio button"},
+  };
+  const std::vector<std::string> before = WindowState(window.m_hWnd);
+  for (const Case& c : slips) {
+    std::string error;
+    EXPECT_FALSE(Agent().Command(c.line, &error)) << c.line;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+    EXPECT_EQ(WindowState(window.m_hWnd), before) << c.line;
+  }
+  // A dialog line with such a slip queues nothing.
+  for (const char* line : {"dialog \"Sheet\" check 458 3", "dialog \"Sheet\" set 201; press IDOK"})
+    EXPECT_FALSE(Agent().Command(line)) << line;
+  EXPECT_EQ(Agent().PendingAnswers(), 0u);
+  // What a person can do: an empty text typed, the third state of a
+  // three-state box.
+  EXPECT_TRUE(Agent().Command("window \"Sheet\" set 201 \"\"; check 460 2; check 458 0"));
+  EXPECT_EQ(WindowText(name.m_hWnd), "");
+  EXPECT_EQ(three.GetCheck(), 2);
+  EXPECT_EQ(link.GetCheck(), 0);
+}
+
 }  // namespace

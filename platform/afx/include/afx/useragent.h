@@ -122,6 +122,11 @@ class UserAgent {
   std::vector<std::string> PendingAnswerTexts() const;
   // Forgets every queued answer and dialog script.
   void DropAnswers();
+  // Why dialog scripts still queued were not used, where an open window has
+  // their caption: a script waits for a modal dialog, and that window is
+  // none (a property sheet, a modeless dialog), which a window line acts
+  // on. Empty when no open window has such a caption.
+  std::string WhyScriptsWait() const;
   // A box, menu, common dialog or modal dialog is waiting for its answer.
   bool Waiting() const { return m_waiting > 0; }
   // Why a scripted step did not happen, once: the actions of a dialog

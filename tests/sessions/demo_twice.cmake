@@ -1,0 +1,47 @@
+# The demo played twice in one folder: in the empty folder no save asks to
+# replace a file; played again, each save that would replace one asks and
+# takes the default No, and every file the first run wrote keeps its bytes.
+#   -DQXHOST=... -DWORK=<folder to play in>
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(files demo_saved.pdo demo_tree_export.pdo my_library.xml my_library_2.xml tl_standard.dtd demo_new.pdo)
+
+function(play name)
+  execute_process(COMMAND "${QXHOST}" --hive "${WORK}/${name}.hive" WORKING_DIRECTORY "${WORK}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(WRITE "${WORK}/${name}.out" "${out}")
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "the ${name} run ended with ${rc}:\n${err}\n(its transcript: ${WORK}/${name}.out)")
+  endif()
+  string(REGEX MATCHALL "Do you want to replace it\\?\" 0x[0-9A-F]+ -> [A-Z]+( \\(default\\))?" asked "${out}")
+  set(asked "${asked}" PARENT_SCOPE)
+endfunction()
+
+play(first)
+if(NOT asked STREQUAL "")
+  message(FATAL_ERROR "in an empty folder the demo was asked to replace a file: ${asked}")
+endif()
+foreach(name IN LISTS files)
+  if(NOT EXISTS "${WORK}/${name}")
+    message(FATAL_ERROR "the demo wrote no ${name}")
+  endif()
+  file(SHA256 "${WORK}/${name}" first_${name})
+endforeach()
+play(second)
+list(LENGTH asked count)
+# Each file a save names: all of them but the DTD, which goes with a library.
+if(NOT count EQUAL 5)
+  message(FATAL_ERROR "the second run was asked ${count} times to replace a file, not 5: ${asked}")
+endif()
+foreach(answer IN LISTS asked)
+  if(NOT answer MATCHES "-> IDNO \\(default\\)$")
+    message(FATAL_ERROR "the second run replaced a file: ${answer} (${WORK}/second.out)")
+  endif()
+endforeach()
+foreach(name IN LISTS files)
+  file(SHA256 "${WORK}/${name}" second)
+  if(NOT second STREQUAL first_${name})
+    message(FATAL_ERROR "the second run changed ${name}")
+  endif()
+endforeach()

@@ -1,0 +1,46 @@
+# Plays a job as the README walks it: the indented block after the line
+# "<!-- session: NAME -->", on the sample, in a folder that reaches the
+# examples as the clone's folder does; the transcript is compared with
+# NAME.expected, and holds the figures the job gives.
+#   -DQXHOST=... -DREADME=... -DEXAMPLES=... -DNAME=... -DEXPECTED=... -DWORK=<folder>
+#   -DFIGURES=<regex>@@<regex>: each matches a whole line of the transcript
+#   [-DFILE_FIGURES=<file>@@<regex>...: each matches a whole line of that file, which the walk wrote]
+cmake_minimum_required(VERSION 3.25)
+file(READ "${README}" readme)
+string(FIND "${readme}" "<!-- session: ${NAME} -->\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the README walks no session ${NAME}")
+endif()
+string(SUBSTRING "${readme}" ${at} -1 rest)
+string(REGEX MATCH "^<!-- session: [^\n]* -->\n\n*((    [^\n]*\n)+)" block "${rest}")
+if(block STREQUAL "")
+  message(FATAL_ERROR "no indented block follows <!-- session: ${NAME} --> in the README")
+endif()
+string(REGEX REPLACE "(^|\n)    " "\\1" session "${CMAKE_MATCH_1}")
+file(MAKE_DIRECTORY "${WORK}")
+if(NOT EXISTS "${WORK}/examples")
+  file(CREATE_LINK "${EXAMPLES}" "${WORK}/examples" SYMBOLIC)
+endif()
+file(WRITE "${WORK}/${NAME}.session" "${session}")
+set(SESSION "${WORK}/${NAME}.session")
+set(DOCUMENT examples/sample.pdo)
+set(HIVE "${WORK}/${NAME}.hive")
+set(ACTUAL "${WORK}/${NAME}.actual")
+include("${CMAKE_CURRENT_LIST_DIR}/run_session.cmake")
+string(REPLACE "@@" ";" FIGURES "${FIGURES}")
+foreach(figure IN LISTS FIGURES)
+  if(NOT out MATCHES "(^|\n)${figure}(\n|$)")
+    message(FATAL_ERROR "the ${NAME} walk gave no line ${figure}:\n${out}")
+  endif()
+endforeach()
+# -DFILE_FIGURES=<file>@@<regex>...: lines of a file the walk wrote.
+if(FILE_FIGURES)
+  string(REPLACE "@@" ";" FILE_FIGURES "${FILE_FIGURES}")
+  list(POP_FRONT FILE_FIGURES written)
+  file(READ "${WORK}/${written}" text)
+  foreach(figure IN LISTS FILE_FIGURES)
+    if(NOT text MATCHES "(^|\n)${figure}(\n|$)")
+      message(FATAL_ERROR "the ${NAME} walk wrote no line ${figure} to ${written}:\n${text}")
+    endif()
+  endforeach()
+endif()
