@@ -130,7 +130,8 @@ class DistributionsKept : public FrameTest {
     CComPtr<IAPNode> root;
     QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
                         reinterpret_cast<void**>(&roots));
-    if (roots && SUCCEEDED(document->GetRoots(roots))) roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root));
+    if (roots && SUCCEEDED(document->GetRoots(roots)))
+      roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root));
     return root;
   }
   CComPtr<IAPNode> NodeAt(const std::vector<int>& place) {
@@ -355,7 +356,8 @@ TEST_F(DistributionsKept, EveryChoiceThePageOffersComesBackAndNoOtherIsOffered) 
         const int id = kFirstRadio[g] + choice.radio[g];
         const bool radioBack = qx::afx::ReadControl(Control(page, id)).check == 1;
         std::string what = std::to_string(id);
-        EXPECT_EQ(offered[g][choice.radio[g]], radioBack) << what << (radioBack ? " came back disabled" : " offered, lost");
+        EXPECT_EQ(offered[g][choice.radio[g]], radioBack)
+            << what << (radioBack ? " came back disabled" : " offered, lost");
         (offered[g][choice.radio[g]] ? kept : notOffered) += 1;
         if (!offered[g][choice.radio[g]]) disabledSeen.insert(what);
         for (int p = 0; p < 2; ++p) {
