@@ -1,9 +1,8 @@
 #include "sheets/operation/CCustomDialog.h"
 
-#include <vector>
-
 #include "afx/app.h"
 #include "afx/msg.h"
+#include "sheets/SheetChangeMarks.h"
 
 IMPLEMENT_DYNAMIC(CCustomDialog, CPropertySheet)
 
@@ -15,29 +14,6 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr UINT kBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
-
-// The pages' marks of change as they were: the standard apply clears them
-// before the sheet stores, so what was not stored gets them back and Apply
-// stays enabled for it.
-class ChangeMarks {
- public:
-  explicit ChangeMarks(CPropertySheet& sheet) {
-    for (int i = 0; i < sheet.GetPageCount(); ++i)
-      if (CPropertyPage* page = sheet.GetPage(i); page && page->IsModified()) m_marked.push_back(page);
-  }
-  ~ChangeMarks() {
-    if (m_stored) return;
-    for (CPropertyPage* page : m_marked) page->SetModified(TRUE);
-  }
-  ChangeMarks(const ChangeMarks&) = delete;
-  ChangeMarks& operator=(const ChangeMarks&) = delete;
-  // Stored: the marks stay cleared (and the sheet may be gone).
-  void Stored() { m_stored = true; }
-
- private:
-  std::vector<CPropertyPage*> m_marked;
-  bool m_stored = false;
-};
 }  // namespace
 
 CCustomDialog::CCustomDialog(IAPElement* element, int insertAfter, int mode, IProcessViewManager* view,
@@ -76,7 +52,7 @@ BOOL CCustomDialog::IsExtensionSelected() {
 
 BOOL CCustomDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  ChangeMarks marks(*this);
+  QXSheetChangeMarks marks(*this);
   if (!ApplyAll()) return FALSE;
   if (m_customPage.m_strName.Find(':') >= 0) {
     ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error", kBox);
@@ -99,7 +75,7 @@ void CCustomDialog::OnApplyCommand() { OnApplyNow(); }
 
 void CCustomDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  ChangeMarks marks(*this);
+  QXSheetChangeMarks marks(*this);
   if (!ApplyAll()) return;
   if (m_customPage.CommitFocusedEdit()) return;
   if (m_customPage.m_strName.Find(':') >= 0) {
