@@ -255,7 +255,7 @@ class DistributionsKept : public FrameTest {
 // One choice on the page: the radio of each group, and what a Pearson
 // group's parameters were given.
 struct Choice {
-  int radio[3];
+  int radio[3] = {0, 0, 0};
   std::string parameter[3][2];
 };
 
@@ -299,7 +299,7 @@ TEST_F(DistributionsKept, EveryChoiceThePageOffersComesBackAndNoOtherIsOffered) 
       ASSERT_TRUE(h);
       CTolDistPage* page = ShowDistributions(h);
       ASSERT_TRUE(page);
-      Choice choice{};
+      Choice choice;
       bool offered[3][6] = {};  // per group: the four radios, then the two parameters
       for (int g = 0; g < 3; ++g) {
         const int radio = (trial + g) % 4;
