@@ -22,6 +22,10 @@ class CFeatData : public CNodeData {
   virtual HRESULT LoadFromModel() = 0;
   virtual HRESULT StoreToModel() = 0;
 
+  // The distributions the store writes: a sheet offers no other.
+  enum Distribution { kSizeDistribution, kLocOrtDistribution, kFormDistribution };
+  virtual bool StoresDistribution(Distribution) const { return true; }
+
   // The colour the feature shares with its part: -1, -1, -1 for a default
   // feature; the parent part's colour when it has a JT file and a colour of
   // its own; else the caller's colour stays. E_FAIL only when the part's JT

@@ -22,6 +22,7 @@ class CPatternData : public CFeatData {
   // distributions and unset tolerances.
   HRESULT LoadFromModel() override;
   HRESULT StoreToModel() override;
+  bool StoresDistribution(Distribution which) const override { return which != kFormDistribution; }
 
   // Member kind as the page's radio index and as the model's code.
   static int MemberTypeOfCode(int code);

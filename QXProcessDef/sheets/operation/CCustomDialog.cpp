@@ -2,6 +2,7 @@
 
 #include "afx/app.h"
 #include "afx/msg.h"
+#include "sheets/SheetChangeMarks.h"
 
 IMPLEMENT_DYNAMIC(CCustomDialog, CPropertySheet)
 
@@ -51,6 +52,7 @@ BOOL CCustomDialog::IsExtensionSelected() {
 
 BOOL CCustomDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  QXSheetChangeMarks marks(*this);
   if (!ApplyAll()) return FALSE;
   if (m_customPage.m_strName.Find(':') >= 0) {
     ::MessageBox(nullptr, "Invalid character (:) found in name.", "Error", kBox);
@@ -65,6 +67,7 @@ BOOL CCustomDialog::OnApplyNow() {
     return FALSE;
   }
   m_pData->m_nMode = 0;
+  marks.Stored();
   return TRUE;
 }
 
@@ -72,6 +75,7 @@ void CCustomDialog::OnApplyCommand() { OnApplyNow(); }
 
 void CCustomDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  QXSheetChangeMarks marks(*this);
   if (!ApplyAll()) return;
   if (m_customPage.CommitFocusedEdit()) return;
   if (m_customPage.m_strName.Find(':') >= 0) {
@@ -83,7 +87,9 @@ void CCustomDialog::OnOK() {
     return;
   }
   // A failed store keeps the sheet open with what the user entered.
-  if (OnApplyNow()) DestroyWindow();
+  if (!OnApplyNow()) return;
+  marks.Stored();
+  DestroyWindow();
 }
 
 void CCustomDialog::OnCancel() {

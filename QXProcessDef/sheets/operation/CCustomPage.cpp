@@ -30,6 +30,11 @@ ON_EN_SETFOCUS(IDC_NAME, OnSetFocusName)
 ON_EN_SETFOCUS(IDC_DESCRIPTION, OnSetFocusDescription)
 ON_EN_KILLFOCUS(IDC_NAME, OnKillFocusName)
 ON_EN_KILLFOCUS(IDC_DESCRIPTION, OnKillFocusDescription)
+ON_EN_CHANGE(IDC_NAME, OnChange)
+ON_EN_CHANGE(IDC_DESCRIPTION, OnChange)
+ON_EN_CHANGE(IDC_EXTENSION_SET, OnChange)
+ON_EN_CHANGE(IDC_LSL, OnChange)
+ON_EN_CHANGE(IDC_USL, OnChange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -195,6 +200,7 @@ HRESULT CCustomPage::ShowExtensionEntries() {
   m_nValueCount = static_cast<int>(values.size());
   m_strExtension = CString(qx::ToUtf8(qx::View(m_bstrExtension)));
   // Choosing again, the same extension too, starts every entry afresh.
+  SetModified(TRUE);
   m_pData->ClearReferenceEntries();
   for (int i = 0; i < m_nReferenceCount; ++i) {
     const CString& label = references[static_cast<size_t>(i)];
@@ -257,6 +263,7 @@ int CCustomPage::EditedRow(HRESULT* hr) {
 
 HRESULT CCustomPage::PutRow(int row, const CString& label, const CString& text) {
   CListBox* entries = List(IDC_ENTRIES);
+  SetModified(TRUE);
   entries->DeleteString(static_cast<UINT>(row));
   if (entries->InsertString(row, EntryRow(label, text)) < 0) return S_FALSE;
   if (row < m_nReferenceCount)
@@ -336,7 +343,7 @@ HRESULT CCustomPage::TakeTreeSelection() {
   UpdateData(TRUE);
   CComPtr<IAPElement> selected;
   if (!m_pManager || FAILED(m_pManager->GetSelectedElement(&selected)) || !selected) return S_OK;
-  if (m_pData->m_pOpenedElement && selected.p == m_pData->m_pOpenedElement.p) {
+  if (IsOperationItself(selected)) {
     m_strValue.Empty();
     UpdateData(FALSE);
     ::MessageBox(nullptr, "Custom operation can not refer to itself. \n", "Error", kBox);
@@ -360,6 +367,10 @@ HRESULT CCustomPage::TakeTreeSelection() {
   CoTaskMemFree(name);
   UpdateData(FALSE);
   return S_OK;
+}
+
+bool CCustomPage::IsOperationItself(IAPElement* element) const {
+  return element && (element == m_pData->m_pOpenedElement.p || element == m_pData->m_pElement.p);
 }
 
 void CCustomPage::OnTakeTreeSelection() { TakeTreeSelection(); }
@@ -411,3 +422,5 @@ void CCustomPage::OnKillFocusDescription() {
   UpdateData(TRUE);
   m_bFocusDescription = 0;
 }
+
+void CCustomPage::OnChange() { SetModified(TRUE); }

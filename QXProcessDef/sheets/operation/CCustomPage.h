@@ -3,7 +3,8 @@
 // extension set (a server's programmatic id) and its extensions, the chosen
 // extension's references (picked or taken from the tree) and values
 // (typed), and for a measurement its limits. Entries reach the record as
-// they are edited; the rest when the sheet applies.
+// they are edited; the rest when the sheet applies. A change typed or made
+// to the entries marks the page changed, which enables the sheet's Apply.
 #include "afx/controls.h"
 #include "afx/dc.h"
 #include "afx/propsheet.h"
@@ -86,6 +87,7 @@ class CCustomPage : public CPropertyPage, public CPickListener {
   void OnSetFocusDescription();
   void OnKillFocusName();
   void OnKillFocusDescription();
+  void OnChange();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -98,6 +100,9 @@ class CCustomPage : public CPropertyPage, public CPickListener {
   // Back to normal display for the element a reference row's Value names.
   HRESULT Unhighlight();
   int EditedRow(HRESULT* hr);
+  // The operation itself: the element the sheet was opened on, or the one
+  // an Apply of a new operation made.
+  bool IsOperationItself(IAPElement* element) const;
   // Replaces a row and its record entry.
   HRESULT PutRow(int row, const CString& label, const CString& text);
   void AfterEdit();

@@ -4,6 +4,10 @@
 
 IMPLEMENT_DYNCREATE(COperationNotesPage, CPropertyPage)
 
+BEGIN_MESSAGE_MAP(COperationNotesPage, CPropertyPage)
+ON_EN_CHANGE(qx::sheets::IDC_NOTES, OnChangeNotes)
+END_MESSAGE_MAP()
+
 COperationNotesPage::COperationNotesPage() : CPropertyPage(qx::sheets::IDD_OPERATION_NOTES) {}
 
 COperationNotesPage::~COperationNotesPage() = default;
@@ -17,3 +21,5 @@ BOOL COperationNotesPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   return TRUE;
 }
+
+void COperationNotesPage::OnChangeNotes() { SetModified(TRUE); }

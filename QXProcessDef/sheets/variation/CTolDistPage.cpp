@@ -28,14 +28,17 @@ namespace {
 constexpr int kPearson = 3;
 constexpr int kPearsonType = 4;
 constexpr int kUnsetType = 5;
-// The groups in the order size, location/orientation, form: their skewness
-// and kurtosis edits.
+// The groups in the order size, location/orientation, form: the first of
+// their four radios, their skewness and kurtosis edits, and the box and
+// labels that have ids (-1 none).
 struct Group {
-  int skew, kurt;
+  int first, skew, kurt;
+  int frame[3];
 };
-constexpr Group kGroups[] = {{IDC_DIST_SIZE_SKEW, IDC_DIST_SIZE_KURT},
-                             {IDC_DIST_LOCORT_SKEW, IDC_DIST_LOCORT_KURT},
-                             {IDC_DIST_FORM_SKEW, IDC_DIST_FORM_KURT}};
+constexpr Group kGroups[] = {{IDC_DIST_SIZE, IDC_DIST_SIZE_SKEW, IDC_DIST_SIZE_KURT, {-1, -1, -1}},
+                             {IDC_DIST_LOCORT, IDC_DIST_LOCORT_SKEW, IDC_DIST_LOCORT_KURT, {-1, -1, -1}},
+                             {IDC_DIST_FORM, IDC_DIST_FORM_SKEW, IDC_DIST_FORM_KURT,
+                              {IDC_DIST_FORM_BOX, IDC_DIST_FORM_SKEW_LABEL, IDC_DIST_FORM_KURT_LABEL}}};
 }  // namespace
 
 CTolDistPage::CTolDistPage() : CPropertyPage(IDD_TOL_DIST) {}
@@ -54,6 +57,7 @@ void CTolDistPage::LoadFrom(const CFeatData& f) {
   m_nFormDist = ChoiceOfType(f.m_formDistrib);
   m_dFormSkewness = f.m_formSkewness;
   m_dFormKurtosis = f.m_formKurtosis;
+  for (int g = 0; g < 3; ++g) m_offered[g] = f.StoresDistribution(static_cast<CFeatData::Distribution>(g));
 }
 
 void CTolDistPage::DoDataExchange(CDataExchange* dx) {
@@ -69,27 +73,33 @@ void CTolDistPage::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_DIST_FORM_KURT, m_dFormKurtosis);
 }
 
-void CTolDistPage::EnableParameters(int group) {
+void CTolDistPage::EnableGroup(int group) {
   const int choice[] = {m_nSizeDist, m_nLocOrtDist, m_nFormDist};
-  const BOOL pearson = choice[group] == kPearson ? TRUE : FALSE;
-  for (int id : {kGroups[group].skew, kGroups[group].kurt})
+  const Group& g = kGroups[group];
+  const BOOL offered = m_offered[group] ? TRUE : FALSE;
+  for (int id : g.frame)
+    if (CWnd* w = id >= 0 ? GetDlgItem(id) : nullptr) w->EnableWindow(offered);
+  for (int i = 0; i < 4; ++i)
+    if (CWnd* radio = GetDlgItem(g.first + i)) radio->EnableWindow(offered);
+  const BOOL pearson = offered && choice[group] == kPearson ? TRUE : FALSE;
+  for (int id : {g.skew, g.kurt})
     if (CWnd* edit = GetDlgItem(id)) edit->EnableWindow(pearson);
 }
 
 BOOL CTolDistPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  for (int g = 0; g < 3; ++g) EnableParameters(g);
+  for (int g = 0; g < 3; ++g) EnableGroup(g);
   return TRUE;
 }
 
 void CTolDistPage::OnSizeDistribution() {
-  if (UpdateData(TRUE)) EnableParameters(0);
+  if (UpdateData(TRUE)) EnableGroup(0);
 }
 void CTolDistPage::OnLocOrtDistribution() {
-  if (UpdateData(TRUE)) EnableParameters(1);
+  if (UpdateData(TRUE)) EnableGroup(1);
 }
 void CTolDistPage::OnFormDistribution() {
-  if (UpdateData(TRUE)) EnableParameters(2);
+  if (UpdateData(TRUE)) EnableGroup(2);
 }
 
 void CTolDistPage::ReloadFromFeature() {
@@ -112,7 +122,7 @@ void CTolDistPage::ReloadFromFeature() {
     *t.toKurt = pearson ? t.kurt : 0.0;
   }
   if (!GetSafeHwnd()) return;
-  for (int g = 0; g < 3; ++g) EnableParameters(g);
+  for (int g = 0; g < 3; ++g) EnableGroup(g);
   UpdateData(FALSE);
 }
 

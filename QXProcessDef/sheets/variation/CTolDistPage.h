@@ -3,7 +3,11 @@
 // location and orientation, and of its form, each with Pearson skewness
 // and kurtosis. The owning sheet fills the members before the window
 // exists and reads them back on OK. A locked page shows the feature
-// object's current distributions and takes no input.
+// object's current distributions and takes no input. A distribution the
+// feature object does not store is shown disabled: a choice there would be
+// lost.
+#include <array>
+
 #include "afx/propsheet.h"
 
 class CFeatData;
@@ -27,7 +31,8 @@ class CTolDistPage : public CPropertyPage {
   static int TypeOfChoice(int choice);
 
   // The feature's three distributions with all six parameters, whatever
-  // the distribution: how an owner fills the page.
+  // the distribution, and which of them it stores: how an owner fills the
+  // page.
   void LoadFrom(const CFeatData& feature);
   // Locked: the feature object's distributions, with the parameters of
   // every group that is not Pearson zeroed, into the members and, with a
@@ -45,6 +50,8 @@ class CTolDistPage : public CPropertyPage {
   double m_dFormKurtosis = 0.0;
   CFeatData* m_pFeatData = nullptr;  // not owned; read only while locked
   BYTE m_bReadOnly = 0;
+  // Size, location/orientation, form: offered (the feature stores it).
+  std::array<bool, 3> m_offered{true, true, true};
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -54,5 +61,6 @@ class CTolDistPage : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void EnableParameters(int group);
+  // A group's radios and box as offered; its parameters for Pearson only.
+  void EnableGroup(int group);
 };

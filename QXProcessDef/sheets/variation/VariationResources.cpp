@@ -53,8 +53,8 @@ DialogTemplate DistributionsPage() {
   DistributionGroup(t, "Size", -1, IDC_DIST_SIZE, IDC_DIST_SIZE_SKEW, IDC_DIST_SIZE_KURT, -1, -1, 5);
   DistributionGroup(t, "Location/Orientation", -1, IDC_DIST_LOCORT, IDC_DIST_LOCORT_SKEW, IDC_DIST_LOCORT_KURT, -1,
                     -1, 97);
-  DistributionGroup(t, "Form", IDC_DIST_FORM_BOX, IDC_DIST_FORM, IDC_DIST_FORM_SKEW, IDC_DIST_FORM_KURT, 596, 597,
-                    189);
+  DistributionGroup(t, "Form", IDC_DIST_FORM_BOX, IDC_DIST_FORM, IDC_DIST_FORM_SKEW, IDC_DIST_FORM_KURT,
+                    IDC_DIST_FORM_SKEW_LABEL, IDC_DIST_FORM_KURT_LABEL, 189);
   return t;
 }
 DialogTemplate FormPage() {

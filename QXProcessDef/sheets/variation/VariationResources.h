@@ -24,6 +24,8 @@ inline constexpr int IDC_DIST_FORM = 499;
 inline constexpr int IDC_DIST_FORM_SKEW = 503;
 inline constexpr int IDC_DIST_FORM_KURT = 504;
 inline constexpr int IDC_DIST_FORM_BOX = 595;
+inline constexpr int IDC_DIST_FORM_SKEW_LABEL = 596;
+inline constexpr int IDC_DIST_FORM_KURT_LABEL = 597;
 
 // Form page.
 inline constexpr UINT IDD_TOL_FORM = 266;

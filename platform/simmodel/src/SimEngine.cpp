@@ -94,8 +94,9 @@ std::string ElementName(IUnknown* p) {
   return buffer;
 }
 
-// A feature as the problems name it: its parent, a colon, its name.
-std::string FeatureName(IUnknown* f) {
+// A feature by its parent, a colon and its name: how the problems name one
+// the document gives no compound name.
+std::string ParentAndName(IUnknown* f) {
   CComPtr<IAPNode> node = As<IAPNode>(f), parent;
   int parents = 0;
   std::string name;
@@ -204,7 +205,7 @@ class Reader {
       if (meas.valid)
         meas.statistics->SetNominal(meas.nominal);
       else
-        e_.problems.push_back("\"" + ElementName(m) + "\" measurement " + meas.why + ": no statistics");
+        e_.problems.push_back("\"" + CompoundName(m) + "\" measurement " + meas.why + ": no statistics");
       e_.measurements.push_back(std::move(meas));
     }
     if (failed_) return E_FAIL;
@@ -316,9 +317,9 @@ class Reader {
         // An inactive operation does not act until the user makes it active;
         // a custom one is the extension's, which the model cannot run.
         if (!Active(child))
-          e_.problems.push_back("\"" + ElementName(child) + "\" " + kind + " is inactive: left out");
+          e_.problems.push_back("\"" + CompoundName(child) + "\" " + kind + " is inactive: left out");
         else if (As<IAPCustomOperation>(child))
-          e_.problems.push_back("\"" + ElementName(child) + "\" " + kind +
+          e_.problems.push_back("\"" + CompoundName(child) + "\" " + kind +
                                 " is active, but the model runs no custom operations: left out");
         else
           operationNodes_.push_back(child);
@@ -570,7 +571,7 @@ class Reader {
   // two features with their parents.
   std::string ConstraintName(IAPNode* operation, int index, IAPFeature* object, IAPFeature* target) {
     std::string text = "\"";
-    text += ElementName(operation);
+    text += CompoundName(operation);
     text += "\" constraint " + std::to_string(index + 1);
     text += " (" + FeatureName(object);
     text += " -> " + FeatureName(target);
@@ -666,7 +667,7 @@ class Reader {
     IUnknown* part = PartOf(object);
     if (!part) return false;
     if (auto it = seats_.find(part); it != seats_.end()) {
-      e_.problems.push_back(constraint + " seats " + ElementName(part) + " again, which moves by its first seat (" +
+      e_.problems.push_back(constraint + " seats " + CompoundName(part) + " again, which moves by its first seat (" +
                             it->second.constraint + ") only: left out");
       return false;
     }
@@ -884,9 +885,14 @@ class Reader {
   std::uint64_t Fingerprint(HRESULT built) const;
 
  private:
-  // An element as the results name it (their contributors, the reports):
-  // its compound name, or its own name where the document gives none.
+  // An element as the results name it (their contributors, the reports)
+  // and so the problems: its compound name, or its own name where the
+  // document gives none.
   std::string CompoundName(IUnknown* element) const;
+  // A feature so named, or by its parent and its name where the document
+  // gives no compound name.
+  std::string FeatureName(IUnknown* feature) const;
+  bool HasCompoundName(IUnknown* element, std::string* name) const;
 };
 
 // FNV-1a over the values in the order they are added.
@@ -911,15 +917,24 @@ class Hasher {
   std::uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
-std::string Reader::CompoundName(IUnknown* element) const {
+bool Reader::HasCompoundName(IUnknown* element, std::string* out) const {
   CComPtr<IAPNode> node = As<IAPNode>(element);
   char* name = nullptr;
-  if (node && SUCCEEDED(doc_->GetCompoundNameForNode2(node, &name)) && name) {
-    std::string out = name;
-    CoTaskMemFree(name);
-    return out;
-  }
+  if (!node || FAILED(doc_->GetCompoundNameForNode2(node, &name)) || !name) return false;
+  *out = name;
+  CoTaskMemFree(name);
+  return true;
+}
+
+std::string Reader::CompoundName(IUnknown* element) const {
+  std::string name;
+  if (HasCompoundName(element, &name)) return name;
   return element ? ElementName(element) : std::string();
+}
+
+std::string Reader::FeatureName(IUnknown* feature) const {
+  std::string name;
+  return HasCompoundName(feature, &name) ? name : ParentAndName(feature);
 }
 
 // Only what the run computes with goes in: the inputs in the order they

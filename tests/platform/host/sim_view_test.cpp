@@ -404,8 +404,8 @@ TEST_F(SimViewTest, TextReportNamesEveryMeasurementAndWhatTheRunLeftOut) {
         std::string("  HLM: 0.1600\n  HLM Low Build: 2.9200\n  HLM High Build: 3.0800\n"),
         "\nMeasurement: Face Angle\n  No statistics: the measurement " + angle + "\n",
         std::string("\nMeasurement: Check\n  No statistics: the model computes none for custom operations\n"),
-        "\nProblems:\n  \"Check\" custom operation is active, but the model runs no custom operations: left "
-        "out\n  \"Face Angle\" measurement " + angle + ": no statistics\n"}) {
+        "\nProblems:\n  \"Process:Check\" custom operation is active, but the model runs no custom "
+        "operations: left out\n  \"Process:Face Angle\" measurement " + angle + ": no statistics\n"}) {
     const std::size_t found = report.find(part, at);
     ASSERT_NE(found, std::string::npos) << part << " after " << at << " in\n" << report;
     at = found + part.size();

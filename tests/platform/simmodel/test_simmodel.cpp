@@ -396,7 +396,7 @@ TEST_F(SimModelTest, MeasurementsWithoutUsableFeaturesHaveNoStatistics) {
       {b.Measurement(nullptr, "no to", AP_MEASURE_GAPFLUSH, {p}, {}, 0, 1), "needs a second point"},
       {b.Measurement(nullptr, "no features", AP_MEASURE_ZCOORD, {}, {}, 0, 1), "has no features"},
       {b.Measurement(nullptr, "plane as point", AP_MEASURE_GAPFLUSH, {plane}, {q}, 0, 1),
-       "measures from Part:Face, which is not a point"},
+       "measures from Process:Part:Face, which is not a point"},
       {b.Measurement(nullptr, "point as plane", AP_MEASURE_PT2PLANE, {p}, {q}, 0, 1), "needs a point and a plane"},
       {b.Measurement(nullptr, "clearance of points", AP_MEASURE_MIN_VIRTCLEARANCE, {p}, {q}, 0, 1),
        "needs a pin and a hole or slot"},
@@ -417,9 +417,10 @@ TEST_F(SimModelTest, MeasurementsWithoutUsableFeaturesHaveNoStatistics) {
   }
   // Each is named in the problems with its reason, in document order (the
   // zero direction was made first).
-  std::vector<std::string> named{"\"zero direction\" measurement has a zero direction: no statistics"};
+  std::vector<std::string> named{"\"Process:zero direction\" measurement has a zero direction: no statistics"};
   for (std::size_t i = 0; i + 1 < std::size(cases); ++i)
-    named.push_back("\"" + NameOf(cases[i].measurement) + "\" measurement " + cases[i].why + ": no statistics");
+    named.push_back("\"Process:" + NameOf(cases[i].measurement) + "\" measurement " + cases[i].why +
+                    ": no statistics");
   EXPECT_EQ(Problems(model), named);
   EXPECT_EQ(Values(model, good), (std::vector<double>{2, 2, 2}));
 }
@@ -473,17 +474,17 @@ TEST_F(SimModelTest, UnsampledTolerancesOfContributingFeaturesAreListed) {
   const std::string location = " is a location tolerance, sampled only on measured points and planes: not sampled";
   EXPECT_EQ(Problems(extraModel),
             (std::vector<std::string>{
-                "Fixture:Top tolerance \"Top Profile\" (Surface Profile 0.2)" + location,
-                "Fixture:Top tolerance Flatness 0.01 is a further form tolerance, and the model takes only a "
-                "feature's first: not sampled",
-                "Fixture:Holes tolerance Position 0.2" + location,
-                "Part:P tolerance Position 0.05 is a further location tolerance, and the model takes only a "
-                "feature's first: not sampled",
-                "Part:P tolerance Surface Profile 0.12 is a form tolerance, sampled only on the planes that seat a "
-                "part: not sampled",
-                "Part:P tolerance Perpendicularity 0.02 is an orientation tolerance, which the model leaves out: "
-                "not sampled",
-                "Part:Pin tolerance \"Pin Position\" (Position 0.05)" + location,
+                "Process:Fixture:Top tolerance \"Top Profile\" (Surface Profile 0.2)" + location,
+                "Process:Fixture:Top tolerance Flatness 0.01 is a further form tolerance, and the model takes "
+                "only a feature's first: not sampled",
+                "Process:Fixture:Holes tolerance Position 0.2" + location,
+                "Process:Part:P tolerance Position 0.05 is a further location tolerance, and the model takes only "
+                "a feature's first: not sampled",
+                "Process:Part:P tolerance Surface Profile 0.12 is a form tolerance, sampled only on the planes "
+                "that seat a part: not sampled",
+                "Process:Part:P tolerance Perpendicularity 0.02 is an orientation tolerance, which the model "
+                "leaves out: not sampled",
+                "Process:Part:Pin tolerance \"Pin Position\" (Position 0.05)" + location,
             }));
   for (CKytSimModel* m : {plainModel.p, extraModel.p}) {
     ASSERT_EQ(m->RunSimulations(500), S_OK);
@@ -584,8 +585,8 @@ double SampleSd(const std::vector<double>& v) {
 TEST_F(SimModelTest, ConstraintTypesSayFloatingOrFixedOnly) {
   const double seatSd = std::sqrt(2.0) * 0.03 / 6;
   const std::string parallel =
-      "\"Kinematic\" constraint 1 (Part:Bottom -> Fixture:Top) is Parallel (3), which sets orientation only, and the "
-      "model samples no orientation: left out";
+      "\"Process:Kinematic\" constraint 1 (Process:Part:Bottom -> Process:Fixture:Top) is Parallel (3), which sets "
+      "orientation only, and the model samples no orientation: left out";
   struct Case {
     int type;
     bool seats;
@@ -604,10 +605,11 @@ TEST_F(SimModelTest, ConstraintTypesSayFloatingOrFixedOnly) {
       EXPECT_EQ(Problems(model), std::vector<std::string>{parallel}) << c.type;
     } else {
       EXPECT_EQ(SampleSd(values), 0) << c.type;
-      EXPECT_EQ(Problems(model), (std::vector<std::string>{"\"Seat Part\" constraint 1 (Part:Bottom -> Fixture:Top) has type " +
-                                                           std::to_string(c.type) +
-                                                           ", neither floating (1) nor fixed (2): refused",
-                                                           parallel}));
+      EXPECT_EQ(Problems(model),
+                (std::vector<std::string>{"\"Process:Seat Part\" constraint 1 (Process:Part:Bottom -> "
+                                          "Process:Fixture:Top) has type " +
+                                              std::to_string(c.type) + ", neither floating (1) nor fixed (2): refused",
+                                          parallel}));
     }
   }
   const char* text = "kept";
@@ -766,8 +768,8 @@ TEST_F(SimModelTest, RunsFollowTheDocumentsOperationsAndPreferences) {
   constexpr int kSamples = 4000;
   const double stack = std::sqrt(0.02 * 0.02 + 0.04 * 0.04 + 0.06 * 0.06);
   const std::string parallel =
-      "\"Kinematic\" constraint 1 (Part:Bottom -> Fixture:Top) is Parallel (3), which sets orientation only, and the "
-      "model samples no orientation: left out";
+      "\"Process:Kinematic\" constraint 1 (Process:Part:Bottom -> Process:Fixture:Top) is Parallel (3), which sets "
+      "orientation only, and the model samples no orientation: left out";
   struct Case {
     const char* what;
     SeatBy by;
@@ -856,14 +858,14 @@ TEST_F(SimModelTest, InactiveOperationsAreLeftOutAndNamed) {
   const Case cases[] = {
       {"active assembly", SeatBy::Assembly, true, Custom::None, 0.12, seated, {}},
       {"inactive assembly", SeatBy::Assembly, false, Custom::None, 0.06, alone,
-       {"\"Seat\" assembly operation is inactive: left out"}},
+       {"\"Process:Seat\" assembly operation is inactive: left out"}},
       {"active kinematic", SeatBy::Coincident, true, Custom::None, 0.12, seated, {}},
       {"inactive kinematic", SeatBy::Coincident, false, Custom::None, 0.06, alone,
-       {"\"Kinematic\" kinematic operation is inactive: left out"}},
+       {"\"Process:Kinematic\" kinematic operation is inactive: left out"}},
       {"active custom", SeatBy::Assembly, true, Custom::Active, 0.12, seated,
-       {"\"Press\" custom operation is active, but the model runs no custom operations: left out"}},
+       {"\"Process:Press\" custom operation is active, but the model runs no custom operations: left out"}},
       {"inactive custom", SeatBy::Assembly, true, Custom::Inactive, 0.12, seated,
-       {"\"Press\" custom operation is inactive: left out"}},
+       {"\"Process:Press\" custom operation is inactive: left out"}},
   };
   for (const Case& c : cases) {
     Builder b;
@@ -919,7 +921,8 @@ TEST_F(SimModelTest, KinematicFitsInterfereAsAssemblyFitsDo) {
   ASSERT_EQ(model->GetInterferenceAssemblyOperations(list, &ops), S_OK);
   EXPECT_EQ(ops, 0);
   EXPECT_EQ(Problems(model),
-            (std::vector<std::string>{"\"Pin Part\" constraint 1 (Part:Hole -> Fixture:Pin) fits a pin in its hole: "
+            (std::vector<std::string>{"\"Process:Pin Part\" constraint 1 (Process:Part:Hole -> Process:Fixture:Pin) "
+                                      "fits a pin in its hole: "
                                       "the samples it interferes in are rejected, but no assembly operation is named "
                                       "for them"}));
 }
@@ -943,27 +946,65 @@ TEST_F(SimModelTest, KinematicConstraintsTheModelDoesNotTakeAreNamed) {
   CComPtr<IAPNode> spacer = b.Part(nullptr, "Spacer");
   CComPtr<IAPNode> under = b.Plane(spacer, "Under", {0, 0, 0}, {0, 0, -1}, 10, 10);
   b.KinematicConstraint(k, 4, 2.5, 100, under, top);
-  const std::string c = "\"K\" constraint ";
+  // Each element by its compound name, as the contributors name it.
+  const std::string c = "\"Process:K\" constraint ";
+  const std::string seat = "(Process:Part:Bottom -> Process:Fixture:Top)";
+  const std::string fromPoint = "(Process:Part:P -> Process:Fixture:Top)";
   CComPtr<CKytSimModel> model = Model(b);
   EXPECT_EQ(Problems(model),
             (std::vector<std::string>{
-                c + "1 (Part:Bottom -> Fixture:Top) seats Part again, which moves by its first seat (\"Seat\" "
-                    "constraint 1 (Part:Bottom -> Fixture:Top)) only: left out",
-                c + "2 (Part:Bottom -> Fixture:Top) is Tangent (1), a contact the model does not place: left out",
-                c + "3 (Part:Bottom -> Fixture:Top) is Perpendicular (2), which sets orientation only, and the model "
+                c + "1 " + seat + " seats Process:Part again, which moves by its first seat (\"Process:Seat\" " +
+                    "constraint 1 " + seat + ") only: left out",
+                c + "2 " + seat + " is Tangent (1), a contact the model does not place: left out",
+                c + "3 " + seat + " is Perpendicular (2), which sets orientation only, and the model " +
                     "samples no orientation: left out",
-                c + "4 (Part:P -> Fixture:Top) is Coincident (0) other than a plane on a plane or a pin in a hole or "
+                c + "4 " + fromPoint + " is Coincident (0) other than a plane on a plane or a pin in a hole or " +
                     "slot, which the model does not place: left out",
-                c + "5 (Part:P -> Fixture:Top) is a Dimension (4), which the model places only between two planes: "
+                c + "5 " + fromPoint + " is a Dimension (4), which the model places only between two planes: " +
                     "left out",
-                c + "6 (Part:Bottom -> Fixture:Top) has kinematic type 9, which the model does not know: refused",
-                c + "7 (Spacer:Under -> Fixture:Top) is a Dimension of 2.5, where the document places its planes 0 "
-                    "apart: the nominal build is the document's",
+                c + "6 " + seat + " has kinematic type 9, which the model does not know: refused",
+                c + "7 (Process:Spacer:Under -> Process:Fixture:Top) is a Dimension of 2.5, where the document " +
+                    "places its planes 0 apart: the nominal build is the document's",
             }));
   ASSERT_EQ(model->RunHlmAnalysis(), S_OK);
   double hlm = 0;
   model->GetMeasurementHlmValue(Meas(height), &hlm);
   EXPECT_NEAR(hlm, 0.12, 1e-12) << "one seat, not two";
+}
+
+// Two copies of one assembly: every problem line names the copy its
+// elements are in, by their compound names as the contributors give them,
+// and the copies' lines differ in that alone.
+TEST_F(SimModelTest, TheProblemsOfTwoCopiesOfAnAssemblyNameTheirCopy) {
+  constexpr int kSurfaceProfile = 12, kTangent = 1;
+  Builder b;
+  for (const char* copy : {"Cell", "Cell_1"}) {
+    CComPtr<IAPNode> cell = b.Assembly(nullptr, copy);
+    CComPtr<IAPNode> part = b.Part(cell, "Part0");
+    CComPtr<IAPNode> top = b.Plane(part, "Top", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    b.GdtTolerance(top, "Top Flat", kFlatness, 0.02);
+    CComPtr<IAPNode> p = b.Point(part, "P", {0, 0, 5}, {0, 0, 1});
+    b.GdtTolerance(p, "P Profile", kSurfaceProfile, 0.1);
+    b.Measurement(cell, "Gap", AP_MEASURE_PT2PLANE, {p}, {top}, -0.1, 0.1);
+    b.Measurement(cell, "Angle", AP_MEASURE_ANGLE, {p}, {top}, 0, 1);
+    b.KinematicConstraint(b.KinematicOperation(cell, "K"), kTangent, 0, 100, p, top);
+    ASSERT_EQ(As<IAPOperation2>(b.AssemblyOperation(cell, "Seat"))->SetActive(0), S_OK);
+  }
+  CComPtr<CKytSimModel> model = Model(b);
+  const std::vector<std::string> problems = Problems(model);
+  std::vector<std::string> first, second;
+  for (const std::string& line : problems) {
+    const bool inFirst = line.find("Process:Cell:") != std::string::npos;
+    const bool inSecond = line.find("Process:Cell_1:") != std::string::npos;
+    EXPECT_NE(inFirst, inSecond) << line;
+    (inFirst ? first : second).push_back(line);
+  }
+  // An operation, a constraint, a measurement and a tolerance not sampled.
+  EXPECT_EQ(first.size(), 4u) << ::testing::PrintToString(problems);
+  for (std::string& line : second)
+    for (std::size_t at = line.find("Process:Cell_1:"); at != std::string::npos; at = line.find("Process:Cell_1:"))
+      line.replace(at, 15, "Process:Cell:");
+  EXPECT_EQ(first, second);
 }
 
 }  // namespace

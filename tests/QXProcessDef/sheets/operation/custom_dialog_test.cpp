@@ -2,6 +2,8 @@
 // extension, the entry rows, and what OK and Apply store or refuse.
 #include "sheets/operation/CCustomDialog.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "afx/wm.h"
 #include "custom_fixture.h"
 #include "sheets/operation/CustomOpServer.h"
+#include "sheets/SheetResources.h"
 #include "sheets/operation/CustomPageResources.h"
 
 namespace {
@@ -87,6 +90,33 @@ class CustomDialogTest : public CustomTest {
     return found;
   }
   bool SheetOpen() { return sheetWnd && ::IsWindow(sheetWnd); }
+  bool ApplyEnabled() { return qx::afx::IsEnabled(sheet->GetDlgItem(ID_APPLY_NOW)->m_hWnd); }
+  // The sheet's buttons as a person presses them: a disabled one does nothing.
+  bool Press(int id) { return qx::afx::PressButton(sheetWnd, id); }
+  void TypeNotes(const char* text) {
+    ASSERT_TRUE(sheet->ClickTab(1));
+    ASSERT_TRUE(qx::afx::SetControlText(sheet->m_notesPage.m_hWnd, qx::sheets::IDC_NOTES, text));
+    ASSERT_TRUE(sheet->ClickTab(0));
+  }
+  // The custom operations under the root by name, with their notes.
+  std::vector<std::string> CustomOps() {
+    std::vector<std::string> out;
+    int count = 0;
+    b.root()->GetNumChildren(&count);
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPNode> c;
+      b.root()->GetChild(i, &c);
+      if (!CComQIPtr<IAPCustomOperation>(c.p)) continue;
+      char name[256] = "";
+      CComQIPtr<IAPElement>(c.p)->GetName(name, sizeof name);
+      long size = 0;
+      c->GetNoteSize(&size);
+      std::string note(static_cast<size_t>(size) + 1, '\0');
+      c->GetNote(note.data(), size + 1);
+      out.push_back(std::string(name) + "|" + note.c_str());
+    }
+    return out;
+  }
   std::string LastBox() { return Boxes().empty() ? std::string() : Boxes().back().text; }
 
   CComPtr<IAPNode> plate, top, existing;
@@ -240,6 +270,129 @@ TEST_F(CustomDialogTest, ApplyThenOkStoresOneOperationAndAFailedStoreKeepsTheShe
   sheet->PressButton(PSBTN_OK);
   EXPECT_FALSE(SheetOpen());
   EXPECT_EQ(2, CustomOpsUnderRoot());
+}
+
+// Apply is enabled by what the person changes, on either page, and by
+// nothing else; a new operation and an edited one alike.
+TEST_F(CustomDialogTest, EveryChangeEnablesApplyAndNothingElseDoes) {
+  struct Case {
+    const char* what;
+    bool change;
+    std::function<void()> act;
+  } cases[] = {
+      {"name", true, [this] { ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_NAME, "Renamed")); }},
+      {"description", true,
+       [this] { ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_DESCRIPTION, "typed")); }},
+      {"LSL", true, [this] { ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_LSL, "-0.2")); }},
+      {"USL", true, [this] { ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_USL, "0.2")); }},
+      {"notes", true, [this] { TypeNotes("a note"); }},
+      {"extension chosen", true,
+       [this] { ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0)); }},
+      {"value added", true,
+       [this] {
+         ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0));
+         sheet->m_customPage.SetModified(FALSE);
+         ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_ENTRIES, 2));
+         ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_VALUE, "0.5"));
+         ASSERT_FALSE(ApplyEnabled()) << "a value typed is no entry until added";
+         ASSERT_TRUE(qx::afx::PressButton(Page(), IDC_ADD));
+       }},
+      {"entry cleared", true,
+       [this] {
+         ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0));
+         sheet->m_customPage.SetModified(FALSE);
+         ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_ENTRIES, 2));
+         ASSERT_TRUE(qx::afx::PressButton(Page(), IDC_CLEAR));
+       }},
+      {"an entry selected, a page shown", false,
+       [this] {
+         ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0));
+         sheet->m_customPage.SetModified(FALSE);
+         ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_ENTRIES, 0));
+         ASSERT_TRUE(sheet->ClickTab(1));
+         ASSERT_TRUE(sheet->ClickTab(0));
+       }},
+  };
+  for (bool edit : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (edit ? ", edited" : ", new"));
+      ASSERT_TRUE(Open(1, edit));
+      EXPECT_FALSE(ApplyEnabled()) << "as opened";
+      // A new operation's extensions come from its set.
+      if (!edit) LookUp("Test.Set");
+      EXPECT_EQ(!edit, ApplyEnabled()) << "the set typed is a change";
+      sheet->m_customPage.SetModified(FALSE);
+      c.act();
+      EXPECT_EQ(c.change, ApplyEnabled());
+      sheet->PressButton(PSBTN_CANCEL);
+      EXPECT_FALSE(SheetOpen());
+    }
+  }
+}
+
+// Apply stores and disables itself; OK after it rewrites the same node; a
+// Cancel after it keeps what Apply stored. New and edited alike.
+TEST_F(CustomDialogTest, ApplyThenOkMakesOneOperationAndApplyThenCancelKeepsIt) {
+  for (bool edit : {false, true}) {
+    for (bool ok : {true, false}) {
+      const std::string name = std::string(edit ? "Edited " : "New ") + (ok ? "then OK" : "then Cancel");
+      SCOPED_TRACE(name);
+      const size_t before = CustomOps().size();
+      ASSERT_TRUE(Open(1, edit));
+      ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_NAME, name.c_str()));
+      TypeNotes("first");
+      ASSERT_TRUE(Press(ID_APPLY_NOW));
+      EXPECT_FALSE(ApplyEnabled()) << "all of it stored";
+      std::vector<std::string> now = CustomOps();
+      EXPECT_EQ(before + (edit ? 0 : 1), now.size());
+      EXPECT_EQ(1, std::count(now.begin(), now.end(), name + "|first"));
+      TypeNotes("second");
+      EXPECT_TRUE(ApplyEnabled());
+      ASSERT_TRUE(Press(ok ? IDOK : IDCANCEL));
+      EXPECT_FALSE(SheetOpen());
+      now = CustomOps();
+      EXPECT_EQ(before + (edit ? 0 : 1), now.size()) << "one operation";
+      EXPECT_EQ(1, std::count(now.begin(), now.end(), name + (ok ? "|second" : "|first")));
+    }
+  }
+}
+
+// What Apply could not store stays marked: Apply stays enabled for it.
+TEST_F(CustomDialogTest, AnApplyThatStoresNothingKeepsApplyEnabled) {
+  ASSERT_TRUE(Open(1));
+  ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_NAME, "a:b"));
+  ASSERT_TRUE(Press(ID_APPLY_NOW));
+  EXPECT_EQ("Invalid character (:) found in name.", LastBox());
+  EXPECT_TRUE(ApplyEnabled());
+  ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_NAME, "Fine"));
+  qx::procmodel::InjectFault("IAPDocument::InsertChild", 1, E_FAIL);
+  ASSERT_TRUE(Press(ID_APPLY_NOW));
+  EXPECT_EQ("Failure to write the Custom Operation to the document.", LastBox());
+  EXPECT_TRUE(ApplyEnabled());
+  // Enter in the name moves on: OK stores nothing yet.
+  ASSERT_TRUE(qx::afx::FocusControl(Page(), IDC_NAME));
+  ASSERT_TRUE(qx::afx::PressEnter(Page(), IDC_NAME));
+  EXPECT_TRUE(SheetOpen());
+  EXPECT_TRUE(ApplyEnabled());
+  ASSERT_TRUE(Press(ID_APPLY_NOW));
+  EXPECT_FALSE(ApplyEnabled());
+  EXPECT_EQ(2, CustomOpsUnderRoot());
+}
+
+// Once Apply made the new operation, it is the operation itself.
+TEST_F(CustomDialogTest, AnAppliedNewOperationCannotBeItsOwnReference) {
+  ASSERT_TRUE(Open(1));
+  LookUp("Test.Set");
+  ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_EXTENSIONS, 0));
+  ASSERT_TRUE(qx::afx::SetControlText(Page(), IDC_NAME, "Made"));
+  ASSERT_TRUE(Press(ID_APPLY_NOW));
+  auto* impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p));
+  HWND tree = impl->TreeView()->Tree().m_hWnd;
+  ASSERT_TRUE(qx::afx::SelectControlIndex(Page(), IDC_ENTRIES, 0));
+  ASSERT_TRUE(qx::afx::ClickTreeItem(tree, qx::afx::FindTreeItem(tree, {"Process", "Made"}), false));
+  ASSERT_TRUE(qx::afx::PressButton(Page(), IDC_TREE));
+  EXPECT_EQ("Custom operation can not refer to itself. \n", LastBox());
+  EXPECT_EQ("", qx::afx::WindowText(P().GetDlgItem(IDC_VALUE)->m_hWnd));
 }
 
 TEST_F(CustomDialogTest, AnExistingOperationKeepsItsSetAndItsExtension) {
