@@ -317,8 +317,8 @@ TEST_F(SpcReader, SaysWhatLeavesAMeasurementOutAndCountsPastTheFirstFew) {
   ASSERT_NE(xyz, nullptr);
   EXPECT_EQ(xyz->first, (std::vector<std::string>{
                             "line 4: subgroup 1 of \"P x\": \"x\" is not a number: the value is left out",
-                            "line 5: subgroup 1 of \"P y\": \"1e999\" is beyond the range of numbers: \"P y\" cannot "
-                            "be evaluated",
+                            "line 5: subgroup 1 of \"P y\": \"1e999\" is beyond the range of numbers: the value is "
+                            "left out",
                             "line 5: subgroup 2 of \"P y\" has no vals element: \"P y\" cannot be evaluated",
                             "line 5: subgroup 3 of \"P y\" has an empty vals element: \"P y\" cannot be evaluated",
                         }));
