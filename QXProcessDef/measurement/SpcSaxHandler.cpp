@@ -119,7 +119,7 @@ void CSpcSaxHandler::Reset() {
   valueName.clear();
   subgroupSize = 0;
   sized = false;
-  subgroups = 0;
+  subgroups = keptSubgroups = wholeSubgroups = 0;
   subgroupHasValues = false;
   valuesText.Clear();
   valuesPieces.clear();
@@ -216,7 +216,7 @@ void CSpcSaxHandler::NoteLeftOut(std::uint64_t line, const std::string& what) {
 void CSpcSaxHandler::BeginValues(xercesc::AttributeList& attributes) {
   valueDepth = depth;
   valueName = Attribute(attributes, "name");
-  subgroups = 0;
+  subgroups = keptSubgroups = wholeSubgroups = 0;
   valueLine = Line();
   sized = SUCCEEDED(DomReadLong(attributes.getValue(qx::XmlText("sgs")), &subgroupSize));
   // The numbers the evaluation reads of the measurement beside its values.
@@ -286,6 +286,8 @@ void CSpcSaxHandler::EndSubgroupValues() {
       NoteLeftOut(valuesLine, subgroup + " holds only missing values" + removed);
       break;
     case qx::spc::SubgroupFate::kKept:
+      ++keptSubgroups;
+      if (missing == 0) ++wholeSubgroups;
       for (const auto& [token, read] : notNumbers)
         NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " " +
                                        qx::NumberFieldFault(read == ListNumber::kBeyondRange
@@ -394,6 +396,10 @@ void CSpcSaxHandler::endElement(const XMLCh* name) {
                                     "\" has no vals element: \"" + valueName + "\" cannot be evaluated");
     subgroupDepth = 0;
   } else if (closed == valueDepth) {
+    // The control charts take the subgroups without a missing value.
+    if (sized && keptSubgroups > 0 && wholeSubgroups == 0)
+      NoteLeftOut(valueLine, "every subgroup of \"" + valueName + "\" that is kept misses a value: \"" + valueName +
+                                 "\" cannot be evaluated");
     valueDepth = 0;
   } else if (closed == xyzDepth) {
     xyzDepth = 0;

@@ -13,8 +13,8 @@
 // evaluation will, to say what the evaluation leaves out of them: a
 // subgroup line that holds no values, another number of values than its
 // size or only missing values, a value that is not a number whole, a size
-// that does not read, and a limit, target or other number of the
-// measurement that does not read.
+// that does not read, a limit, target or other number of the measurement
+// that does not read, and kept subgroups that all miss a value.
 #include <xercesc/sax/HandlerBase.hpp>
 
 #include <cstddef>
@@ -118,6 +118,8 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   long subgroupSize = 0;
   bool sized = false;
   int subgroups = 0;
+  int keptSubgroups = 0;   // of them, those the evaluation keeps
+  int wholeSubgroups = 0;  // and of those, the ones without a missing value
   std::uint64_t valueLine = 0;
   std::uint64_t subgroupLine = 0;
   bool subgroupHasValues = false;
