@@ -92,7 +92,7 @@ class TextOnlyParser : public qx::XmlDefaultLimited<xercesc::SAXParser> {
 // other text counts as absent.
 std::string UnreadAttribute(const char* attribute, std::u16string_view text, qx::NumberField read, bool whole,
                             const std::string& measurement) {
-  std::string said = std::string(attribute) + " " + Quoted(text) + " of \"" + measurement + "\" " +
+  std::string said = std::string(attribute) + " of \"" + measurement + "\": " + Quoted(text) + " " +
                      qx::NumberFieldFault(read, whole);
   if (read == qx::NumberField::kOutOfRange && !whole) return said + ": \"" + measurement + "\" cannot be evaluated";
   return said + ": no " + attribute + " is taken";

@@ -506,12 +506,12 @@ TEST_F(SpcReader, NumbersOfAMeasurementThatDoNotReadAreNamed) {
   const CSpcSaxHandler::LeftOut* left = handler_.LeftOutOf(0);
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->first, (std::vector<std::string>{
-                             "line 2: lsl \"49.98x\" of \"V\" is not a number: no lsl is taken",
-                             "line 2: usl \"\" of \"V\" is empty: no usl is taken",
-                             "line 2: tipmin \"1e999\" of \"V\" is beyond the range of numbers: \"V\" cannot be "
+                             "line 2: lsl of \"V\": \"49.98x\" is not a number: no lsl is taken",
+                             "line 2: usl of \"V\": \"\" is empty: no usl is taken",
+                             "line 2: tipmin of \"V\": \"1e999\" is beyond the range of numbers: \"V\" cannot be "
                              "evaluated",
-                             "line 2: mu \"0,001\" of \"V\" is not a number: no mu is taken",
-                             "line 2: clsig \"2.5\" of \"V\" is not a whole number: no clsig is taken",
+                             "line 2: mu of \"V\": \"0,001\" is not a number: no mu is taken",
+                             "line 2: clsig of \"V\": \"2.5\" is not a whole number: no clsig is taken",
                          }));
   EXPECT_EQ(handler_.LeftOutOf(1), nullptr);
 }
