@@ -5,7 +5,9 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +115,26 @@ TEST_F(Dom, TypedAttributesReadWholeOrNotAtAll) {
     double v = 77;
     EXPECT_EQ(DomGetAttributeDouble(e, c.name, &v), c.hr) << c.name;
     EXPECT_EQ(v, c.value) << c.name;
+  }
+}
+
+// What the evaluations write a later step reads back: each figure as its
+// "%.6f", each count whole.
+TEST_F(Dom, WrittenFiguresReadBackWhole) {
+  DOMNode* e = Parse("<e/>");
+  for (double v : {0.0, -0.0, -1e-7, 2.5, -50.0101818, 123456789.1234565, 1e300, -1.7976931348623157e308}) {
+    ASSERT_EQ(DomSetAttributeDouble(e, "x", v), S_OK) << v;
+    double back = 77;
+    std::string text;
+    DomGetAttributeString(e, "x", &text);
+    EXPECT_EQ(DomGetAttributeDouble(e, "x", &back), S_OK) << text;
+    EXPECT_EQ(back, std::strtod(text.c_str(), nullptr)) << text;
+  }
+  for (long v : {0L, -3L, 25L, static_cast<long>(INT32_MAX), static_cast<long>(INT32_MIN)}) {
+    ASSERT_EQ(DomSetAttributeLong(e, "n", v), S_OK);
+    long back = 77;
+    EXPECT_EQ(DomGetAttributeLong(e, "n", &back), S_OK) << v;
+    EXPECT_EQ(back, v);
   }
 }
 
