@@ -8,7 +8,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <new>
