@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "common/DecimalNumber.h"
+#include "common/ListText.h"
 #include "common/XmlSupport.h"
 
 using xercesc::DOMElement;
@@ -75,24 +76,6 @@ class Wide {
   const XMLCh* p_;
 };
 
-// The numeric converters read 8-bit text; a unit outside ASCII can never be
-// part of a number and ends the conversion.
-void Narrow(const XMLCh* s, std::size_t n, std::string& out) {
-  out.resize(n);
-  for (std::size_t i = 0; i < n; ++i) out[i] = (s[i] > 0 && s[i] < 0x80) ? static_cast<char>(s[i]) : '?';
-}
-
-bool OnlyChars(std::string_view s, std::string_view allowed) {
-  return s.find_first_not_of(allowed) == std::string_view::npos;
-}
-
-// True when every unit of the text is one of the ASCII characters allowed.
-bool OnlyUnits(std::u16string_view s, std::string_view allowed) {
-  for (XMLCh c : s)
-    if (c >= 0x80 || allowed.find(static_cast<char>(c)) == std::string_view::npos) return false;
-  return true;
-}
-
 DOMElement* AsElement(DOMNode* node) {
   if (node == nullptr || node->getNodeType() != DOMNode::ELEMENT_NODE) return nullptr;
   return static_cast<DOMElement*>(node);
@@ -105,22 +88,22 @@ const XMLCh* AttributeText(DOMNode* node, const char* name) {
   return a ? a->getValue() : nullptr;
 }
 
-// The text of the element's text-node children, joined; false when the
-// element has no child at all. A single text child is used in place.
-bool JoinText(DOMNode* element, std::u16string& buffer, std::u16string_view* text) {
+}  // namespace
+
+bool ReadListText(DOMNode* element, ListText* list) {
+  list->Clear();
   if (element == nullptr) return false;
-  DOMNode* first = element->getFirstChild();
-  if (first == nullptr) return false;
-  if (first->getNextSibling() == nullptr) {
-    *text = first->getNodeType() == DOMNode::TEXT_NODE ? std::u16string_view(first->getNodeValue())
-                                                        : std::u16string_view();
-    return true;
+  for (DOMNode* c = element->getFirstChild(); c != nullptr; c = c->getNextSibling()) {
+    if (c->getNodeType() == DOMNode::TEXT_NODE) {
+      list->AddText(c->getNodeValue(), true);
+    } else {
+      list->AddOther();
+    }
   }
-  for (DOMNode* c = first; c != nullptr; c = c->getNextSibling())
-    if (c->getNodeType() == DOMNode::TEXT_NODE) buffer += c->getNodeValue();
-  *text = buffer;
-  return true;
+  return list->HasChild();
 }
+
+namespace {
 
 bool EqualsNoCase(std::u16string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -353,27 +336,24 @@ void DomNonFiniteWatch::Note(DOMNode* element, const char* attribute, std::strin
 }
 
 ListNumber ReadListNumber(std::u16string_view token, double* value) {
-  const double v = qx::ReadDecimal(token);
   *value = 0.0;
-  if (!std::isfinite(v)) return ListNumber::kBeyondRange;
-  if (v == 0.0 && !OnlyUnits(token, "0.")) return ListNumber::kMissing;
-  *value = v;
-  return ListNumber::kNumber;
+  switch (qx::ReadNumberField(token, value)) {
+    case qx::NumberField::kNumber: return ListNumber::kNumber;
+    case qx::NumberField::kOutOfRange: return ListNumber::kBeyondRange;
+    default: return ListNumber::kMissing;
+  }
 }
 
 HRESULT DomReadDoubleList(DOMNode* element, std::vector<double>* values, std::vector<char>* missing) {
   if (values == nullptr || missing == nullptr) return E_FAIL;
   values->clear();
   missing->clear();
-  std::u16string buffer;
-  std::u16string_view text;
-  if (!JoinText(element, buffer, &text)) return E_FAIL;
+  ListText list;
+  if (!ReadListText(element, &list)) return E_FAIL;
   try {
-    ForEachListToken(text, [&](std::u16string_view token) {
+    ForEachListToken(list.Text(), [&](std::u16string_view token) {
       double v = 0.0;
       const ListNumber read = ReadListNumber(token, &v);
-      if (read == ListNumber::kBeyondRange && t_watch != nullptr)
-        DomNonFiniteWatch::Note(element, nullptr, qx::XmlToUtf8(std::u16string(token).c_str()), false);
       values->push_back(v);
       missing->push_back(read == ListNumber::kNumber ? 0 : 1);
     });
@@ -395,13 +375,12 @@ HRESULT DomReadBoolList(DOMNode* element, std::vector<char>* values, std::vector
   if (values == nullptr || missing == nullptr) return E_FAIL;
   values->clear();
   missing->clear();
-  std::u16string buffer;
-  std::u16string_view text;
-  if (!JoinText(element, buffer, &text)) return E_FAIL;
+  ListText list;
+  if (!ReadListText(element, &list)) return E_FAIL;
   static constexpr std::string_view kTrue[] = {"yes", "y", "true", "t", "on", "1"};
   static constexpr std::string_view kFalse[] = {"no", "n", "false", "f", "off", "0"};
   try {
-    ForEachListToken(text, [&](std::u16string_view token) {
+    ForEachListToken(list.Text(), [&](std::u16string_view token) {
       char verdict = 1, bad = 1;
       for (auto w : kTrue)
         if (EqualsNoCase(token, w)) bad = 0;
@@ -465,30 +444,22 @@ HRESULT DomGetAttributeLong(DOMNode* node, const char* name, long* out) {
 
 HRESULT DomReadLong(const XMLCh* t, long* out) {
   if (t == nullptr || out == nullptr) return E_FAIL;
-  std::string s;
-  Narrow(t, std::char_traits<XMLCh>::length(t), s);
-  long v = std::strtol(s.c_str(), nullptr, 10);
   // Whole numbers of the files are 32-bit.
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  *out = v;
-  if (v == 0 && !OnlyChars(s, "0")) return E_FAIL;
-  return S_OK;
+  std::int32_t v = 0;
+  const bool read = qx::ReadWholeNumberField(std::u16string_view(t), &v) == qx::NumberField::kNumber;
+  *out = read ? v : 0;
+  return read ? S_OK : E_FAIL;
 }
 
 HRESULT DomGetAttributeDouble(DOMNode* node, const char* name, double* out) {
   const XMLCh* t = AttributeText(node, name);
   if (t == nullptr || out == nullptr) return E_FAIL;
-  const std::u16string_view text(t);
-  const double v = qx::ReadDecimal(text);
-  if (!std::isfinite(v)) {
-    if (t_watch != nullptr) DomNonFiniteWatch::Note(node, name, qx::XmlToUtf8(t), false);
-    *out = 0.0;
-    return E_FAIL;
-  }
-  *out = v;
-  if (v == 0.0 && !OnlyUnits(text, "0.-")) return E_FAIL;
-  return S_OK;
+  double v = 0.0;
+  const qx::NumberField read = qx::ReadNumberField(std::u16string_view(t), &v);
+  if (read == qx::NumberField::kOutOfRange && t_watch != nullptr)
+    DomNonFiniteWatch::Note(node, name, qx::XmlToUtf8(t), false);
+  *out = read == qx::NumberField::kNumber ? v : 0.0;
+  return read == qx::NumberField::kNumber ? S_OK : E_FAIL;
 }
 
 HRESULT DomGetAttributeBool(DOMNode* node, const char* name, bool* out) {

@@ -15,6 +15,8 @@
 #include "com/hresult.h"
 #include "geometry/TupleArray.h"
 
+class ListText;
+
 // New children and result attributes are linked the way the library's own
 // parser links them, through its node classes, when the build found the
 // release that code was written for; otherwise, or once told not to, through
@@ -62,17 +64,20 @@ void ForEachListToken(std::u16string_view text, OnToken on) {
   }
 }
 // One token of a number list as DomReadDoubleList reads it into *value (0
-// for a missing value): a number, a missing value, or a number beyond the
-// range of a double (missing too).
+// for a missing value): a number, the token whole, or a missing value; a
+// number beyond the range of a double is missing too.
 enum class ListNumber { kNumber, kMissing, kBeyondRange };
 ListNumber ReadListNumber(std::u16string_view token, double* value);
 
-// The numbers of the element's text-node children (joined in order; CDATA,
-// comments and elements are skipped), split at blanks, commas, tabs and line
-// feeds. A token is missing (flag 1, value 0) when it reads as 0 but holds a
-// character other than '0' and '.', or when it reads as an infinity or NaN.
-// E_FAIL (lists emptied) when the element has no child node at all; memory
-// that runs out throws std::bad_alloc (lists emptied).
+// The element's children gathered into *list (ListText.h); false when it
+// has none.
+bool ReadListText(xercesc::DOMNode* element, ListText* list);
+
+// The numbers of the element's list text (ReadListText), split at blanks,
+// commas, tabs and line feeds. A token that is not one number whole
+// ("5O.009", "50.01x", "1e999") is missing (flag 1, value 0). E_FAIL (lists
+// emptied) when the element has no child node at all; memory that runs out
+// throws std::bad_alloc (lists emptied).
 HRESULT DomReadDoubleList(xercesc::DOMNode* element, std::vector<double>* values, std::vector<char>* missing);
 // The verdicts of the same kind of list: true for yes, y, true, t, on, 1;
 // false for no, n, false, f, off, 0 (any case); any other token is missing
@@ -89,25 +94,25 @@ HRESULT DomSetAttributeBool(xercesc::DOMNode* element, const char* name, bool va
 // The attribute's text; E_FAIL when the node is not an element or has no
 // such attribute (*out untouched).
 HRESULT DomGetAttributeString(xercesc::DOMNode* node, const char* name, std::string* out);
-// The attribute as a whole number (leading digits; trailing text ignored).
-// E_FAIL when absent (*out untouched), or when it reads as 0 but holds a
-// character other than '0' (*out 0). The empty text gives 0 and S_OK.
-// Values beyond 32 bits are held at the 32-bit limits.
+// The attribute as a whole number of 32 bits, its whole text (blanks and
+// tabs around it aside). E_FAIL when absent (*out untouched), and when it
+// is anything else, the empty text included (*out 0).
 HRESULT DomGetAttributeLong(xercesc::DOMNode* node, const char* name, long* out);
 // An attribute's text (null: absent) read as DomGetAttributeLong reads it.
 HRESULT DomReadLong(const XMLCh* text, long* out);
-// The same for a double; a zero may hold '0', '.' and '-'. An infinity or
-// NaN is unreadable (E_FAIL, *out 0).
+// The same for a double: one finite decimal number, the whole text; E_FAIL
+// (*out 0) for anything else.
 HRESULT DomGetAttributeDouble(xercesc::DOMNode* node, const char* name, double* out);
 // *out = true for yes, y, true, t, on, 1 (any case), false otherwise and
 // when absent. Always S_OK.
 HRESULT DomGetAttributeBool(xercesc::DOMNode* node, const char* name, bool* out);
 
 // While a watch lives, the number helpers above note on its thread the first
-// number beyond the range of a double: a token or attribute that reads as an
-// infinity, or a double asked to be written that is one or NaN. Readers stay
-// as they are (such a number is missing or unreadable); the code that set the
-// watch decides what the note means. Watches nest: the innermost notes.
+// number beyond the range of a double: an attribute that reads as one, or a
+// double asked to be written that is an infinity or NaN (a list's token
+// beyond the range is a missing value like any other that does not read).
+// Readers stay as they are (such a number is unreadable); the code that set
+// the watch decides what the note means. Watches nest: the innermost notes.
 class DomNonFiniteWatch {
  public:
   DomNonFiniteWatch();

@@ -43,14 +43,8 @@ struct CloudSampleReader::Impl {
   CTextInputStream in;
   std::string path;
   explicit Impl(const std::string& file) : in(file.c_str(), std::ios_base::in, ','), path(file) {}
-  bool Number(double& out) {
-    in.ReadDouble(out);
-    if (in.fail() || !std::isfinite(out)) {
-      in.setstate(std::ios_base::failbit);
-      return false;
-    }
-    return true;
-  }
+  // A field that is no number (one past the range too) fails the stream.
+  bool Number(double& out) { return !in.ReadDouble(out).fail(); }
 };
 
 bool CloudSampleReader::Open(const std::string& path) {

@@ -1,31 +1,19 @@
 #include "measurement/PointCloudHeader.h"
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
+#include "files/c_number.h"
 #include "measurement/TextInputStream.h"
 
 namespace {
 
-// The whole field, an optional sign before it.
-std::string_view Unsigned(std::string_view field) {
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  return field;
-}
-
+// The fields whole, as every number of a file is read.
 bool Whole(std::string_view field, int& out) {
-  field = Unsigned(field);
-  if (field.empty() || field.front() == '+') return false;
-  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), out);
-  return ec == std::errc() && end == field.data() + field.size();
+  return qx::files::ReadWholeNumberField(field, &out) == qx::files::NumberField::kNumber;
 }
 
 bool Number(std::string_view field, double& out) {
-  field = Unsigned(field);
-  if (field.empty() || field.front() == '+') return false;
-  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), out);
-  return ec == std::errc() && end == field.data() + field.size() && std::isfinite(out);
+  return qx::files::ReadNumberField(field, &out) == qx::files::NumberField::kNumber;
 }
 
 }  // namespace

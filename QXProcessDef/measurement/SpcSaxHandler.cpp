@@ -8,10 +8,11 @@
 #include <xercesc/util/SecurityManager.hpp>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "common/DecimalNumber.h"
 #include "common/DomHelpers.h"
@@ -62,15 +63,39 @@ std::u16string_view CommaBetweenDigits(std::u16string_view text) {
   return {};
 }
 
-// The import's parser: a number list is read from text alone, as the
-// evaluation reads it, so a CDATA section reaches no handler.
+// The import's parser: a number list is read from its text alone, as the
+// evaluation reads it, so a CDATA section reaches the handler as text no
+// more; it and a comment are children of the list all the same.
 class TextOnlyParser : public qx::XmlDefaultLimited<xercesc::SAXParser> {
  public:
   using XmlDefaultLimited::XmlDefaultLimited;
+  void SetListReader(CSpcSaxHandler* handler) { handler_ = handler; }
   void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override {
-    if (!cdataSection) XmlDefaultLimited::docCharacters(chars, length, cdataSection);
+    if (!cdataSection) {
+      XmlDefaultLimited::docCharacters(chars, length, cdataSection);
+    } else if (handler_ != nullptr) {
+      handler_->OtherChild();
+    }
   }
+  void docComment(const XMLCh* const comment) override {
+    XmlDefaultLimited::docComment(comment);
+    if (handler_ != nullptr) handler_->OtherChild();
+  }
+
+ private:
+  CSpcSaxHandler* handler_ = nullptr;
 };
+
+// What the evaluation makes of a number attribute of a measurement that
+// does not read: a number beyond the range fails the measurement, any
+// other text counts as absent.
+std::string UnreadAttribute(const char* attribute, std::u16string_view text, qx::NumberField read, bool whole,
+                            const std::string& measurement) {
+  std::string said = std::string(attribute) + " of \"" + measurement + "\": " + Quoted(text) + " " +
+                     qx::NumberFieldFault(read, whole);
+  if (read == qx::NumberField::kOutOfRange && !whole) return said + ": \"" + measurement + "\" cannot be evaluated";
+  return said + ": no " + attribute + " is taken";
+}
 
 }  // namespace
 
@@ -93,10 +118,10 @@ void CSpcSaxHandler::Reset() {
   valueName.clear();
   subgroupSize = 0;
   sized = false;
-  subgroups = 0;
+  subgroups = keptSubgroups = wholeSubgroups = 0;
   subgroupHasValues = false;
-  valuesText.clear();
-  valuesHadChild = false;
+  valuesText.Clear();
+  valuesPieces.clear();
   valuesLine = 0;
   leftOut.clear();
 }
@@ -134,9 +159,8 @@ bool CSpcSaxHandler::ParseTriple(const std::string& text, double out[3]) {
     std::size_t b = i;
     while (i < n && !IsSeparator(text[i])) ++i;
     const std::string_view piece = std::string_view(text).substr(b, i - b);
-    std::size_t used = 0;
-    const double v = qx::ReadDecimal(piece, &used);
-    if (used != piece.size() || count == 3 || !std::isfinite(v)) return false;
+    double v = 0.0;
+    if (count == 3 || qx::ReadNumberField(piece, &v) != qx::NumberField::kNumber) return false;
     read[count++] = v;
   }
   if (count != 3) return false;
@@ -167,8 +191,7 @@ void CSpcSaxHandler::ReadPoint(xercesc::AttributeList& attributes, const char* a
     std::size_t b = i;
     while (i < text.size() && !IsSeparator(text[i])) ++i;
     const std::string_view piece = std::string_view(text).substr(b, i - b);
-    std::size_t used = 0;
-    if (!piece.empty() && !std::isfinite(qx::ReadDecimal(piece, &used)) && used == piece.size()) {
+    if (!piece.empty() && qx::ReadNumberField(piece, static_cast<double*>(nullptr)) == qx::NumberField::kOutOfRange) {
       why = "holds " + std::string(piece) + ", beyond the range of numbers";
       break;
     }
@@ -192,39 +215,57 @@ void CSpcSaxHandler::NoteLeftOut(std::uint64_t line, const std::string& what) {
 void CSpcSaxHandler::BeginValues(xercesc::AttributeList& attributes) {
   valueDepth = depth;
   valueName = Attribute(attributes, "name");
-  subgroups = 0;
+  subgroups = keptSubgroups = wholeSubgroups = 0;
   valueLine = Line();
   sized = SUCCEEDED(DomReadLong(attributes.getValue(qx::XmlText("sgs")), &subgroupSize));
+  // The numbers the evaluation reads of the measurement beside its values.
+  static constexpr struct {
+    const char* name;
+    bool whole;
+  } kNumbers[] = {{"lsl", false}, {"usl", false},    {"tar", false}, {"tipmin", false},
+                  {"tipmax", false}, {"mu", false}, {"clsig", true}};
+  for (const auto& n : kNumbers) {
+    const XMLCh* given = attributes.getValue(qx::XmlText(n.name));
+    if (given == nullptr) continue;
+    std::int32_t whole = 0;
+    double number = 0.0;
+    const std::u16string_view text(given);
+    const qx::NumberField read = n.whole ? qx::ReadWholeNumberField(text, &whole) : qx::ReadNumberField(text, &number);
+    if (read != qx::NumberField::kNumber)
+      NoteLeftOut(valueLine, UnreadAttribute(n.name, text, read, n.whole, valueName));
+  }
 }
 
 // As the evaluation reads them (CSpcValueMeas::ReadSubgroups): a subgroup
-// is removed or kept by its fate, a missing value of a kept one is not
-// taken, and a number beyond the range of numbers fails the measurement.
+// is removed or kept by its fate, and a missing value of a kept one is not
+// taken.
 void CSpcSaxHandler::EndSubgroupValues() {
-  const std::u16string_view text(valuesText);
+  const std::u16string_view text = valuesText.Text();
   const std::string subgroup = "subgroup " + std::to_string(subgroups) + " of \"" + valueName + "\"";
+  // The line of a token: that of the text it begins in, and the line feeds
+  // before it there.
   const auto lineOf = [&](std::u16string_view token) {
-    return valuesLine + static_cast<std::uint64_t>(std::count(text.data(), token.data(), u'\n'));
+    const auto at = static_cast<std::size_t>(token.data() - text.data());
+    auto piece = std::upper_bound(valuesPieces.begin(), valuesPieces.end(), at,
+                                  [](std::size_t offset, const TextPiece& p) { return offset < p.offset; });
+    if (piece == valuesPieces.begin()) return valuesLine;
+    --piece;
+    return piece->line + static_cast<std::uint64_t>(std::count(text.data() + piece->offset, token.data(), u'\n'));
   };
   long tokens = 0, missing = 0;
-  std::vector<std::u16string_view> notNumbers;
+  std::vector<std::pair<std::u16string_view, ListNumber>> notNumbers;
   ForEachListToken(text, [&](std::u16string_view token) {
     ++tokens;
     double value = 0.0;
     const ListNumber read = ReadListNumber(token, &value);
     if (read == ListNumber::kNumber) return;
     ++missing;
-    if (read == ListNumber::kBeyondRange) {
-      NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " is beyond the range of numbers: \"" + valueName +
-                                     "\" cannot be evaluated");
-    } else if (notNumbers.size() < kLeftOutKept) {
-      notNumbers.push_back(token);
-    }
+    if (notNumbers.size() < kLeftOutKept) notNumbers.emplace_back(token, read);
   });
   if (!sized) return;
   const std::string removed = ": the subgroup is left out";
   // A vals element of no child at all is no list to read.
-  if (tokens == 0 && !valuesHadChild) {
+  if (!valuesText.HasChild()) {
     NoteLeftOut(valuesLine, subgroup + " has an empty vals element: \"" + valueName + "\" cannot be evaluated");
     return;
   }
@@ -244,11 +285,23 @@ void CSpcSaxHandler::EndSubgroupValues() {
       NoteLeftOut(valuesLine, subgroup + " holds only missing values" + removed);
       break;
     case qx::spc::SubgroupFate::kKept:
-      for (std::u16string_view token : notNumbers)
-        NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " is not a number: the value is left out");
+      ++keptSubgroups;
+      if (missing == 0) ++wholeSubgroups;
+      for (const auto& [token, read] : notNumbers)
+        NoteLeftOut(lineOf(token), subgroup + ": " + Quoted(token) + " " +
+                                       qx::NumberFieldFault(read == ListNumber::kBeyondRange
+                                                                ? qx::NumberField::kOutOfRange
+                                                                : qx::NumberField::kNotANumber) +
+                                       ": the value is left out");
       break;
   }
 }
+
+void CSpcSaxHandler::OtherChild() {
+  if (valuesDepth != 0 && depth == valuesDepth && nested == 0) valuesText.AddOther();
+}
+
+void CSpcSaxHandler::processingInstruction(const XMLCh* const, const XMLCh* const) { OtherChild(); }
 
 void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& attributes) {
   if (depth++ == 0 && !qx::XmlNameEquals(name, "zelquality")) {
@@ -299,19 +352,25 @@ void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& att
              qx::XmlNameEquals(name, "vals")) {
     subgroupHasValues = true;
     valuesDepth = depth;
-    valuesText.clear();
-    valuesHadChild = false;
+    valuesText.Clear();
+    valuesPieces.clear();
     valuesLine = Line();
   } else if (valuesDepth > 0 && depth == valuesDepth + 1) {
-    valuesHadChild = true;
+    valuesText.AddOther();
   }
 }
 
 void CSpcSaxHandler::characters(const XMLCh* chars, XMLSize_t length) {
   if (valuesDepth == 0 || depth != valuesDepth || nested != 0) return;
-  valuesText.append(chars, length);
-  valuesHadChild = true;
+  const std::u16string_view text(chars, length);
+  // The parser stands at the end of the text it hands over.
+  const auto breaks = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), u'\n'));
+  const std::uint64_t end = Line();
+  valuesPieces.push_back({valuesText.Text().size(), end >= breaks ? end - breaks : 0});
+  valuesText.AddText(text);
 }
+
+void CSpcSaxHandler::ignorableWhitespace(const XMLCh* chars, XMLSize_t length) { characters(chars, length); }
 
 void CSpcSaxHandler::EndMeasurement(int anchorKind) {
   if (FAILED(anchorKinds.Append(&anchorKind)) || FAILED(records.Append(values))) throw std::bad_alloc();
@@ -328,13 +387,18 @@ void CSpcSaxHandler::endElement(const XMLCh* name) {
   if (closed == valuesDepth) {
     EndSubgroupValues();
     valuesDepth = 0;
-    valuesText.clear();
+    valuesText.Clear();
+    valuesPieces.clear();
   } else if (closed == subgroupDepth) {
     if (!subgroupHasValues)
       NoteLeftOut(subgroupLine, "subgroup " + std::to_string(subgroups) + " of \"" + valueName +
                                     "\" has no vals element: \"" + valueName + "\" cannot be evaluated");
     subgroupDepth = 0;
   } else if (closed == valueDepth) {
+    // The control charts take the subgroups without a missing value.
+    if (sized && keptSubgroups > 0 && wholeSubgroups == 0)
+      NoteLeftOut(valueLine, "every subgroup of \"" + valueName + "\" that is kept misses a value: \"" + valueName +
+                                 "\" cannot be evaluated");
     valueDepth = 0;
   } else if (closed == xyzDepth) {
     xyzDepth = 0;
@@ -424,6 +488,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
     parser.setSecurityManager(&security);
     parser.setDocumentHandler(handler);
     parser.setErrorHandler(handler);
+    parser.SetListReader(handler);
     try {
       qx::files::XmlReadBound bound;
       qx::files::XmlFileSource source(file, &memory, &bound);

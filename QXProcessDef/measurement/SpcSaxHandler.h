@@ -12,8 +12,9 @@
 // top-level spcvalue, and of the components of an spcxyz) as the
 // evaluation will, to say what the evaluation leaves out of them: a
 // subgroup line that holds no values, another number of values than its
-// size or only missing values, a value that is not a number, and a size
-// that does not read.
+// size or only missing values, a value that is not a number whole, a size
+// that does not read, a limit, target or other number of the measurement
+// that does not read, and kept subgroups that all miss a value.
 #include <xercesc/sax/HandlerBase.hpp>
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "com/hresult.h"
+#include "common/ListText.h"
 #include "geometry/TupleArray.h"
 
 class CSpcSaxHandler : public xercesc::HandlerBase {
@@ -62,8 +64,14 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   void setDocumentLocator(const xercesc::Locator* const locator) override;
   void startElement(const XMLCh* name, xercesc::AttributeList& attributes) override;
   void endElement(const XMLCh* name) override;
-  // Only the text of a subgroup's values is kept.
+  // Only the text of a subgroup's values is kept; any other child of its
+  // vals (an element, a CDATA section, a comment, a processing
+  // instruction) counts as one all the same, as the evaluation counts it.
   void characters(const XMLCh* chars, XMLSize_t length) override;
+  void ignorableWhitespace(const XMLCh* chars, XMLSize_t length) override;
+  void processingInstruction(const XMLCh* const target, const XMLCh* const data) override;
+  // A CDATA section or a comment, which the parser hands over apart.
+  void OtherChild();
   void warning(const xercesc::SAXParseException& e) override;
   void error(const xercesc::SAXParseException& e) override;
   void fatalError(const xercesc::SAXParseException& e) override;
@@ -110,11 +118,18 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   long subgroupSize = 0;
   bool sized = false;
   int subgroups = 0;
+  int keptSubgroups = 0;   // of them, those the evaluation keeps
+  int wholeSubgroups = 0;  // and of those, the ones without a missing value
   std::uint64_t valueLine = 0;
   std::uint64_t subgroupLine = 0;
   bool subgroupHasValues = false;
-  std::u16string valuesText;
-  bool valuesHadChild = false;  // text or an element: the evaluation then reads the vals
+  ListText valuesText;
+  // Where each text of the vals begins in valuesText, and on which line.
+  struct TextPiece {
+    std::size_t offset;
+    std::uint64_t line;
+  };
+  std::vector<TextPiece> valuesPieces;
   std::uint64_t valuesLine = 0;
   std::vector<LeftOut> leftOut;  // by measurement index, as far as one leaves something out
 };

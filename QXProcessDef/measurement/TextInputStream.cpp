@@ -1,10 +1,10 @@
 #include "measurement/TextInputStream.h"
 
 #include <cctype>
-#include <charconv>
 #include <locale>
-#include <string_view>
-#include <system_error>
+#include <type_traits>
+
+#include "files/c_number.h"
 
 CTextInputStream::CTextInputStream() { imbue(std::locale::classic()); }
 
@@ -49,6 +49,7 @@ CTextInputStream& CTextInputStream::ReadToken(std::string& out, std::size_t limi
     setstate(std::ios_base::failbit);
     return *this;
   }
+  fieldLine_ = line_;
   for (int c = Next(); c != traits_type::eof() && !IsSeparator(c); c = Next()) {
     if (out.size() == limit) {
       tooLong_ = true;
@@ -65,14 +66,18 @@ CTextInputStream& CTextInputStream::ReadToken(std::string& out, std::size_t limi
 template <class T>
 CTextInputStream& CTextInputStream::ReadNumber(T& out) {
   if (ReadToken(field_).fail()) return *this;
-  std::string_view text(field_);
-  // A sign may lead, as in a formatted read; from_chars takes only '-'.
-  const bool plus = !text.empty() && text.front() == '+';
-  if (plus) text.remove_prefix(1);
-  const bool signedTwice = plus && !text.empty() && (text.front() == '+' || text.front() == '-');
+  // The field whole, as every number of a file is read.
   T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || signedTwice || ec != std::errc() || end != text.data() + text.size()) {
+  qx::files::NumberField read;
+  if constexpr (std::is_floating_point_v<T>) {
+    read = qx::files::ReadNumberField(field_, &value);
+  } else {
+    read = qx::files::ReadWholeNumberField(field_, &value);
+  }
+  if (read != qx::files::NumberField::kNumber) {
+    notNumber_ = field_;
+    notNumberRead_ = true;
+    notNumberWhy_ = qx::files::NumberFieldFault(read, std::is_integral_v<T>);
     setstate(std::ios_base::failbit);
     return *this;
   }
@@ -85,5 +90,7 @@ CTextInputStream& CTextInputStream::ReadFloat(float& out) { return ReadNumber(ou
 CTextInputStream& CTextInputStream::ReadDouble(double& out) { return ReadNumber(out); }
 
 std::string CTextInputStream::Refusal(const std::string& path) const {
+  if (!tooLong_ && notNumberRead_)
+    return path + ":" + std::to_string(fieldLine_) + ": \"" + notNumber_ + "\" " + notNumberWhy_;
   return path + ":" + std::to_string(line_) + ": a field is longer than " + std::to_string(limit_) + " characters";
 }

@@ -38,7 +38,7 @@ class CTextInputStream : public qx::files::RegularFileStream {
   CTextInputStream& ReadToken(std::string& out, std::size_t limit = kMaxField);
   // The next field, read as ReadToken reads a name, as a number in the C
   // locale's form (a sign may lead); a field that is not wholly one, or
-  // lies beyond the type's range, fails the stream.
+  // lies beyond the type's range, fails the stream, and NotANumber says so.
   CTextInputStream& ReadInt(int& out);
   CTextInputStream& ReadFloat(float& out);
   CTextInputStream& ReadDouble(double& out);
@@ -47,8 +47,11 @@ class CTextInputStream : public qx::files::RegularFileStream {
   long long Line() const { return line_; }
   // The read that failed the stream met a field longer than its bound.
   bool TooLong() const { return tooLong_; }
+  // The read that failed the stream met a field that is no number.
+  bool NotANumber() const { return notNumberRead_; }
   // Why the field that failed the stream is refused:
-  // "<path>:<line>: a field is longer than <limit> characters".
+  // "<path>:<line>: a field is longer than <limit> characters", or
+  // "<path>:<line>: "<field>" is not a number" (or another reason).
   std::string Refusal(const std::string& path) const;
 
  private:
@@ -62,7 +65,11 @@ class CTextInputStream : public qx::files::RegularFileStream {
 
   char delimiter_ = ',';
   long long line_ = 1;
+  long long fieldLine_ = 1;  // where the last field began
   bool tooLong_ = false;
+  bool notNumberRead_ = false;
+  std::string notNumber_;  // the field that is no number, and why
+  const char* notNumberWhy_ = "";
   std::size_t limit_ = kMaxField;  // of the field too long
   std::string field_;  // a number's text
 };

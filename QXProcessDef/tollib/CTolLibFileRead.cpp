@@ -140,7 +140,17 @@ bool HasAll(DOMElement* element, std::initializer_list<const char*> names) {
 }
 
 std::string Text(DOMElement* element, const char* name) { return Attribute(element, name).value_or(std::string()); }
-double Real(DOMElement* element, const char* name) { return TolLibReadReal(Text(element, name)); }
+// A real of the element; one that does not read leaves its element unread
+// (HasReals), as one that is missing does.
+double Real(DOMElement* element, const char* name) { return TolLibReadReal(Text(element, name)).value_or(0.0); }
+
+bool HasReals(DOMElement* element, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    const std::optional<std::string> text = Attribute(element, n);
+    if (!text || !TolLibReadReal(*text)) return false;
+  }
+  return true;
+}
 
 std::string Format(const char* format, const std::string& a, const std::string& b) {
   const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
@@ -440,31 +450,31 @@ bool CTolLibFile::ReadGeometry(CFeatData* object, int itemType, DOMElement* g) {
   switch (itemType) {
     case 50:
     case 51:
-      if (!HasAll(g, {"x", "y", "z", "i", "j", "k", "radius", "height"})) return false;
+      if (!HasReals(g, {"x", "y", "z", "i", "j", "k", "radius", "height"})) return false;
       static_cast<CFeatAxisData*>(object)->SetGeometry(r("x"), r("y"), r("z"), r("i"), r("j"), r("k"),
                                                        2 * r("radius"), r("height"));
       return true;
     case 52:
-      if (!HasAll(g, {"x", "y", "z", "ilen", "jlen", "klen", "iup", "jup", "kup", "length", "width", "depth"}))
+      if (!HasReals(g, {"x", "y", "z", "ilen", "jlen", "klen", "iup", "jup", "kup", "length", "width", "depth"}))
         return false;
       static_cast<CFeatElongatedData*>(object)->SetGeometry(r("x"), r("y"), r("z"), r("iup"), r("jup"), r("kup"),
                                                             r("ilen"), r("jlen"), r("klen"), r("length"),
                                                             r("width"), r("depth"));
       return true;
     case 53:
-      if (!HasAll(g, {"x", "y", "z", "ilen", "jlen", "klen", "iup", "jup", "kup", "length", "cornerrad", "depth"}))
+      if (!HasReals(g, {"x", "y", "z", "ilen", "jlen", "klen", "iup", "jup", "kup", "length", "cornerrad", "depth"}))
         return false;
       static_cast<CFeatElongatedData*>(object)->SetGeometry(
           r("x"), r("y"), r("z"), r("iup"), r("jup"), r("kup"), r("ilen"), r("jlen"), r("klen"),
           r("length") + 2 * r("cornerrad"), 2 * r("cornerrad"), r("depth"));
       return true;
     case 54:
-      if (!HasAll(g, {"x", "y", "z", "i", "j", "k", "length", "width"})) return false;
+      if (!HasReals(g, {"x", "y", "z", "i", "j", "k", "length", "width"})) return false;
       static_cast<CFeatPlaneData*>(object)->SetGeometry(r("x"), r("y"), r("z"), r("i"), r("j"), r("k"),
                                                         r("length"), r("width"));
       return true;
     case 55: {
-      if (!HasAll(g, {"x", "y", "z", "i", "j", "k"})) return false;
+      if (!HasReals(g, {"x", "y", "z", "i", "j", "k"})) return false;
       auto* point = static_cast<CFeatPointData*>(object);
       point->SetAnchor(r("x"), r("y"), r("z"));
       point->SetDirection(r("i"), r("j"), r("k"));
@@ -488,7 +498,7 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
   if (category == 4) {
     DOMElement* size = FirstChild(tol, "sizetol");
     if (!size) return false;
-    if (!HasAll(size, {"min", "max", "type"})) return ++m_abandoned, false;
+    if (!HasAll(size, {"min", "max", "type"}) || !HasReals(size, {"min", "max"})) return ++m_abandoned, false;
     auto* sizeTol = static_cast<CSizeTolerance*>(target);
     sizeTol->SetLimits(Real(size, "min"), Real(size, "max"));
     sizeTol->m_sizeType = TolLibCode(TolLibVocabulary::kSizeForm, Text(size, "type"));
@@ -497,7 +507,7 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
   auto* gdt = static_cast<CGdtTolerance*>(target);
   DOMElement* g = FirstChild(tol, "gdttol");
   if (!g) return false;
-  if (!HasAll(g, {"size", "shape", "modifier", "type"})) return ++m_abandoned, false;
+  if (!HasAll(g, {"size", "shape", "modifier", "type"}) || !HasReals(g, {"size"})) return ++m_abandoned, false;
   // The frame is the file's alone: nothing of the template the new object
   // started from stays in it.
   for (int place = 0; place < QX_DATUM_PLACES; ++place) {
@@ -515,7 +525,7 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
   if (DOMElement* drf = FirstChild(g, "drf")) ReadDrf(gdt, drf, false);
   DOMElement* composite = FirstChild(g, "composite");
   if (!composite) return true;
-  if (!HasAll(composite, {"type", "size"})) return ++m_abandoned, false;
+  if (!HasAll(composite, {"type", "size"}) || !HasReals(composite, {"size"})) return ++m_abandoned, false;
   gdt->m_compositeFrame = 1;
   gdt->SetCompositeType(TolLibCode(TolLibVocabulary::kFrameKind, Text(composite, "type")));
   gdt->m_lowerZoneSize = Real(composite, "size");
@@ -553,8 +563,13 @@ bool CTolLibFile::ReadDistributions(CFeatData* object, DOMElement* distinfo) {
       ++m_abandoned;
       continue;
     }
-    *types[i] = TolLibCode(TolLibVocabulary::kDistribution, Text(distinfo, kNames[i][0]));
-    if (*types[i] == AP_DISTRIB_TYPE_PEARSON) {
+    const int type = TolLibCode(TolLibVocabulary::kDistribution, Text(distinfo, kNames[i][0]));
+    if (type == AP_DISTRIB_TYPE_PEARSON && !HasReals(distinfo, {kNames[i][1], kNames[i][2]})) {
+      ++m_abandoned;
+      continue;
+    }
+    *types[i] = type;
+    if (type == AP_DISTRIB_TYPE_PEARSON) {
       *skews[i] = Real(distinfo, kNames[i][1]);
       *kurts[i] = Real(distinfo, kNames[i][2]);
     }

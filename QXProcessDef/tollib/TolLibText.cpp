@@ -1,13 +1,9 @@
 #include "tollib/TolLibText.h"
 
-#include <cmath>
-
 #include "common/DecimalNumber.h"
 #include "files/unicode_text.h"
 
 namespace {
-
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool XmlCarries(char32_t cp) {
   if (cp < 0x20) return cp == 0x9 || cp == 0xA || cp == 0xD;
@@ -46,23 +42,14 @@ std::string TolLibAttributeText(std::string_view text) {
   return out;
 }
 
-double TolLibReadReal(std::string_view text) {
-  const std::string copy(text);
-  const double v = qx::ReadCNumber(copy.c_str());
-  return std::isfinite(v) ? v : 0.0;
+std::optional<double> TolLibReadReal(std::string_view text) {
+  double v = 0.0;
+  if (qx::ReadNumberField(text, &v) != qx::NumberField::kNumber) return std::nullopt;
+  return v;
 }
 
 std::optional<std::uint32_t> TolLibReadCount(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::uint64_t value = 0;
-  std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  if (digits == 0 || (negative && value != 0)) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
+  std::uint32_t v = 0;
+  if (qx::ReadWholeNumberField(text, &v) != qx::NumberField::kNumber) return std::nullopt;
+  return v;
 }

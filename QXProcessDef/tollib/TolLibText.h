@@ -1,7 +1,7 @@
 #pragma once
 // Text of tolerance library files: numbers written as "%f" and "%u" of the C
 // locale whatever the user's locale, texts made safe for an attribute, and
-// numbers read as atol/atof of the C locale read them.
+// numbers read whole, as every number of a file is read.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +16,10 @@ std::string TolLibCount(std::uint32_t value);
 // blanks. Nothing else changes.
 std::string TolLibAttributeText(std::string_view text);
 
-// atof in the C locale; a value that is not finite reads 0.
-double TolLibReadReal(std::string_view text);
-// A count or id as atol reads it, kept only when it is a whole number from
-// 0 to 4294967295; empty for anything else (no digits, a sign making it
-// negative, past 32 bits).
+// A real: one finite decimal number, the whole text (blanks and tabs around
+// it aside); empty for anything else.
+std::optional<double> TolLibReadReal(std::string_view text);
+// A count or id: a whole number from 0 to 4294967295, the whole text; empty
+// for anything else (no digits, a fraction, a sign making it negative, past
+// 32 bits).
 std::optional<std::uint32_t> TolLibReadCount(std::string_view text);

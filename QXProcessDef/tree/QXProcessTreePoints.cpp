@@ -69,12 +69,9 @@ bool IsScanPoint(IUnknown* child) {
   return point && SUCCEEDED(point->IsScanPoint(&scan)) && scan == 1;
 }
 
-// A number that is not finite ends the reading as text does.
-bool ReadFinite(CTextInputStream& in, double& out) {
-  if (in.ReadDouble(out).fail()) return false;
-  if (!std::isfinite(out)) in.setstate(std::ios_base::failbit);
-  return !in.fail();
-}
+// A field that is no number (one past the range, "nan" or "inf" too) ends
+// the reading.
+bool ReadFinite(CTextInputStream& in, double& out) { return !in.ReadDouble(out).fail(); }
 
 // The tree has its document, owner and a process view, and the item an
 // element.
@@ -153,6 +150,11 @@ Imported ImportRecords(CQXProcessTreeCtrl& tree, HTREEITEM item, IAPDocument* do
     throw;
   }
   import.Keep();
+  // Reading ends at a field that is no number: what follows it is said
+  // not to be read, never left unsaid.
+  if (in.NotANumber())
+    ::MessageBox(nullptr, (in.Refusal(path) + ": the " + what + " from there on are not read").c_str(), "Warning",
+                 qx::tree::kBoxOk);
   return Imported::kAdded;
 }
 

@@ -198,7 +198,7 @@ void BM_ReadSameNames(benchmark::State& state) {
 }
 
 std::string Attr(xercesc::DOMElement* e, const char* name) { return qx::XmlToUtf8(e->getAttribute(qx::XmlText(name))); }
-double Real(xercesc::DOMElement* e, const char* name) { return TolLibReadReal(Attr(e, name)); }
+double Real(xercesc::DOMElement* e, const char* name) { return TolLibReadReal(Attr(e, name)).value_or(0.0); }
 xercesc::DOMElement* Child(xercesc::DOMElement* e, const char* tag) {
   for (xercesc::DOMNode* n = e->getFirstChild(); n; n = n->getNextSibling())
     if (n->getNodeType() == xercesc::DOMNode::ELEMENT_NODE && qx::XmlNameEquals(n->getNodeName(), tag))

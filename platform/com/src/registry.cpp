@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/c_number.h"
 #include "files/file_descriptor.h"
 
 namespace {
@@ -346,15 +347,14 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& wh
   return true;
 }
 
-std::optional<DWORD> ParseDword(std::string_view s) {
-  if (s.empty() || s.size() > 10) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return std::nullopt;
-  return static_cast<DWORD>(v);
+// A value's number, read whole as every number of a file is; why not,
+// when it does not read.
+std::optional<DWORD> ParseDword(std::string_view s, std::string* why) {
+  DWORD v = 0;
+  const qx::files::NumberField read = qx::files::ReadWholeNumberField(s, &v);
+  if (read == qx::files::NumberField::kNumber) return v;
+  *why = qx::files::NumberFieldFault(read, true);
+  return std::nullopt;
 }
 
 struct ParseError {
@@ -432,8 +432,9 @@ bool Parse(std::string_view text, KeyPtr roots[2], ParseError& err) {
         v.type = REG_SZ;
         v.data = tok[2].text;
       } else if (w.text == "dword") {
-        auto d = tok[2].quoted ? std::nullopt : ParseDword(tok[2].text);
-        if (!d) return fail("bad number \"" + tok[2].text + "\"");
+        std::string why = "is quoted";
+        auto d = tok[2].quoted ? std::nullopt : ParseDword(tok[2].text, &why);
+        if (!d) return fail("bad number: \"" + tok[2].text + "\" " + why);
         v.type = REG_DWORD;
         v.data.assign(reinterpret_cast<const char*>(&*d), sizeof(DWORD));
       } else {

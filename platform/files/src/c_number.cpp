@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace qx::files {
@@ -63,19 +64,103 @@ double ReadDecimal(std::string_view text, std::size_t* used, bool* inRange) {
   return ReadCNumber(std::string(from, p).c_str());
 }
 
-bool ReadWholeDecimal(std::string_view text, double* value, bool* inRange) {
-  if (inRange != nullptr) *inRange = true;
+namespace {
+
+// The field without the blanks and tabs around it.
+std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+NumberField ReadField(std::string_view text, double* value, bool* inRange) {
+  if (inRange != nullptr) *inRange = true;
+  const std::string_view field = Trimmed(text);
+  if (field.empty()) return NumberField::kEmpty;
   // Other white space is no blank: before the number as after it, it is
   // more than the number.
-  if (IsSpace(text.front())) return false;
+  if (IsSpace(field.front())) return NumberField::kNotANumber;
   std::size_t used = 0;
-  const double v = ReadDecimal(text, &used, inRange);
-  if (used != text.size() || !std::isfinite(v)) return false;
+  bool within = true;
+  const double v = ReadDecimal(field, &used, &within);
+  if (used != field.size()) return NumberField::kNotANumber;
+  if (inRange != nullptr) *inRange = within;
+  if (!std::isfinite(v)) return NumberField::kOutOfRange;
   if (value != nullptr) *value = v;
-  return true;
+  return NumberField::kNumber;
+}
+
+}  // namespace
+
+NumberField ReadNumberField(std::string_view text, double* value) { return ReadField(text, value, nullptr); }
+
+NumberField ReadNumberField(std::string_view text, float* value) {
+  double wide = 0.0;
+  const NumberField read = ReadField(text, &wide, nullptr);
+  if (read != NumberField::kNumber) return read;
+  // Rounded once, from the text: a float through a double may round twice.
+  const std::string_view field = Trimmed(text);
+  const char* const from = field.front() == '+' ? field.data() + 1 : field.data();
+  const char* const end = field.data() + field.size();
+  float narrow = 0.0f;
+  const auto [last, ec] = std::from_chars(from, end, narrow);
+  if (ec != std::errc() || last != end) {
+    // Past the float range, or too small for it: the C library's result.
+    const locale_t c = CLocale();
+    const std::string copy(from, end);
+    narrow = c ? strtof_l(copy.c_str(), nullptr, c) : std::strtof(copy.c_str(), nullptr);
+    if (!std::isfinite(narrow)) return NumberField::kOutOfRange;
+  }
+  if (value != nullptr) *value = narrow;
+  return NumberField::kNumber;
+}
+
+NumberField ReadWholeNumberField(std::string_view text, long long lowest, unsigned long long highest,
+                                 long long* negative, unsigned long long* positive) {
+  const std::string_view field = Trimmed(text);
+  if (field.empty()) return NumberField::kEmpty;
+  std::size_t i = 0;
+  const bool minus = field.front() == '-';
+  if (minus || field.front() == '+') ++i;
+  if (i == field.size()) return NumberField::kNotANumber;
+  constexpr unsigned long long kMost = std::numeric_limits<unsigned long long>::max();
+  unsigned long long magnitude = 0;
+  bool past = false;
+  for (; i < field.size(); ++i) {
+    if (!IsDigit(field[i])) return NumberField::kNotANumber;
+    const auto digit = static_cast<unsigned long long>(field[i] - '0');
+    if (past || magnitude > (kMost - digit) / 10) {
+      past = true;  // read on: a later letter makes it no number at all
+      continue;
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (past) return NumberField::kOutOfRange;
+  if (minus && magnitude != 0) {
+    const unsigned long long limit = lowest < 0 ? 0ULL - static_cast<unsigned long long>(lowest) : 0ULL;
+    if (magnitude > limit) return NumberField::kOutOfRange;
+    if (negative != nullptr) *negative = static_cast<long long>(0ULL - magnitude);
+    if (positive != nullptr) *positive = 0;
+    return NumberField::kNumber;
+  }
+  if (magnitude > highest) return NumberField::kOutOfRange;
+  if (negative != nullptr) *negative = 0;
+  if (positive != nullptr) *positive = magnitude;
+  return NumberField::kNumber;
+}
+
+const char* NumberFieldFault(NumberField read, bool whole) {
+  switch (read) {
+    case NumberField::kNumber: return "";
+    case NumberField::kEmpty: return "is empty";
+    case NumberField::kNotANumber: return whole ? "is not a whole number" : "is not a number";
+    case NumberField::kOutOfRange: return whole ? "is out of range" : "is beyond the range of numbers";
+  }
+  return "";
+}
+
+bool ReadWholeDecimal(std::string_view text, double* value, bool* inRange) {
+  return ReadField(text, value, inRange) == NumberField::kNumber;
 }
 
 double ReadCNumber(const char* text, char** end) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -13,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "files/c_number.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "jt/JtBrepBuild.h"
@@ -149,22 +149,32 @@ class Parser {
     return false;
   }
 
-  // A broken rule of a face: told with its line and the face.
+  // A broken rule of a face: told with its line and the face, after the
+  // word that was to be a number and is none.
   bool Bad(const std::string& what) {
-    m_reason = "line " + std::to_string(m_lexer.line()) + ": " + (m_face.empty() ? "" : m_face + ": ") + what;
+    m_reason = "line " + std::to_string(m_lexer.line()) + ": " + (m_face.empty() ? "" : m_face + ": ") +
+               (m_notNumber.empty() ? what : m_notNumber + ": " + what);
     return false;
   }
 
-  // A number whole to the end of its word; floating ones finite.
+  // A number whole to the end of its word, as every number of a file is
+  // read; floating ones finite. A word that is none is said so.
   template <class T>
   bool Number(T& value) {
+    m_notNumber.clear();
     Token t;
     if (!m_lexer.Next(t) || t.kind != Token::kWord) return false;
-    const char* end = t.text.data() + t.text.size();
-    auto [at, ec] = std::from_chars(t.text.data(), end, value);
-    if (ec != std::errc() || at != end) return false;
-    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
-    return true;
+    qx::files::NumberField read;
+    if constexpr (std::is_floating_point_v<T>) {
+      read = qx::files::ReadNumberField(t.text, &value);
+    } else {
+      read = qx::files::ReadWholeNumberField(t.text, &value);
+    }
+    if (read == qx::files::NumberField::kNumber) return true;
+    m_notNumber = "\"" + t.text.substr(0, 40) + "\" " + qx::files::NumberFieldFault(read, std::is_integral_v<T>);
+    // Said so where no broken rule of a face says more.
+    m_reason = "line " + std::to_string(m_lexer.line()) + ": " + m_notNumber;
+    return false;
   }
   bool Word(const char* word) {
     Token t;
@@ -372,6 +382,7 @@ class Parser {
   Lexer m_lexer;
   int& m_budget;
   std::string m_reason;
+  std::string m_notNumber;  // the word a number was read from, and why it is none
   std::string m_face;
 };
 

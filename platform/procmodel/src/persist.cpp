@@ -24,6 +24,7 @@
 #include "document.h"
 #include "elements.h"
 #include "files/atomic_file.h"
+#include "files/c_number.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "files/unicode_text.h"
@@ -213,17 +214,15 @@ void LoadContext::Fail(int line, const std::string& what) {
 
 namespace {
 
+// A field read whole, as every number of a file is read; no stored value
+// is an infinity or NaN.
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (s.empty()) return false;
-  if (s.front() == '+') s.remove_prefix(1);
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
-  // "nan" and "inf" read as numbers, but no stored value is one.
-  if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
-  return true;
+  if constexpr (std::is_floating_point_v<T>) {
+    return qx::files::ReadNumberField(s, &out) == qx::files::NumberField::kNumber;
+  } else {
+    return qx::files::ReadWholeNumberField(s, &out) == qx::files::NumberField::kNumber;
+  }
 }
 
 template <class T>
@@ -243,34 +242,41 @@ bool ParseList(std::string_view s, std::vector<T>& out) {
   return true;
 }
 
-// Whether a text holds a word that reads as a number but no finite one.
-bool HoldsNonFinite(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ') ++i;
-    std::size_t j = s.find(' ', i);
-    if (j == std::string_view::npos) j = s.size();
-    std::string_view word = s.substr(i, j - i);
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    double v = 0;
-    auto r = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (!word.empty() && r.ptr == word.data() + word.size() &&
-        (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(v))))
-      return true;
-    i = j;
-  }
-  return false;
-}
-
 // A text of the file as a message quotes it: its first characters.
 std::string Shown(const std::string& text) {
   constexpr std::size_t kShown = 40;
   return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
 }
 
+// Why a field is refused: its first word that is no number of the field's
+// type, and why, as the one reading of a number says it.
+template <class T>
 std::string Bad(const char* key, const std::string& value) {
-  return std::string("bad value of '") + key + "': \"" + Shown(value) + "\"" +
-         (HoldsNonFinite(value) ? " (no finite number)" : "");
+  std::string text = std::string("bad value of '") + key + "': \"" + Shown(value) + "\"";
+  const std::string_view s(value);
+  std::size_t words = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size()) break;
+    std::size_t j = s.find(' ', i);
+    if (j == std::string_view::npos) j = s.size();
+    const std::string_view word = s.substr(i, j - i);
+    ++words;
+    T v{};
+    qx::files::NumberField read;
+    if constexpr (std::is_floating_point_v<T>) {
+      read = qx::files::ReadNumberField(word, &v);
+    } else {
+      read = qx::files::ReadWholeNumberField(word, &v);
+    }
+    if (read != qx::files::NumberField::kNumber) {
+      const char* why = qx::files::NumberFieldFault(read, std::is_integral_v<T>);
+      if (i == 0 && j == s.size()) return text + " " + why;
+      return text + " (\"" + Shown(std::string(word)) + "\" " + why + ")";
+    }
+    i = j;
+  }
+  return words == 0 ? text + " " + qx::files::NumberFieldFault(qx::files::NumberField::kEmpty) : text;
 }
 
 }  // namespace
@@ -281,29 +287,29 @@ void LoadContext::Text(const Record& r, const char* key, std::string& out) {
 
 void LoadContext::Double(const Record& r, const char* key, double& out) {
   if (const std::string* v = r.Find(key))
-    if (!ParseNumber(*v, out)) Fail(r.line, Bad(key, *v));
+    if (!ParseNumber(*v, out)) Fail(r.line, Bad<double>(key, *v));
 }
 
 void LoadContext::Float(const Record& r, const char* key, float& out) {
   const std::string* v = r.Find(key);
   if (!v) return;
-  double d = 0;
-  // A double beyond the float's range is as bad as no number.
-  if (!ParseNumber(*v, d) || !std::isfinite(static_cast<float>(d))) {
-    Fail(r.line, Bad(key, *v));
+  // A number beyond the float's range is as bad as no number.
+  float read = 0;
+  if (!ParseNumber(*v, read)) {
+    Fail(r.line, Bad<float>(key, *v));
     return;
   }
-  out = static_cast<float>(d);
+  out = read;
 }
 
 void LoadContext::Int(const Record& r, const char* key, int& out) {
   if (const std::string* v = r.Find(key))
-    if (!ParseNumber(*v, out)) Fail(r.line, Bad(key, *v));
+    if (!ParseNumber(*v, out)) Fail(r.line, Bad<int>(key, *v));
 }
 
 void LoadContext::Long(const Record& r, const char* key, long& out) {
   if (const std::string* v = r.Find(key))
-    if (!ParseNumber(*v, out)) Fail(r.line, Bad(key, *v));
+    if (!ParseNumber(*v, out)) Fail(r.line, Bad<long>(key, *v));
 }
 
 void LoadContext::Flag(const Record& r, const char* key, bool& out) {
@@ -317,7 +323,7 @@ void LoadContext::Doubles(const Record& r, const char* key, double* out, std::si
   if (!v) return;
   std::vector<double> list;
   if (!ParseList(*v, list) || list.size() != n) {
-    Fail(r.line, Bad(key, *v));
+    Fail(r.line, Bad<double>(key, *v));
     return;
   }
   std::copy(list.begin(), list.end(), out);
@@ -328,24 +334,24 @@ bool LoadContext::WholeWithin(const Record& r, const char* key, double v, long l
   if (std::isfinite(v) && v == std::trunc(v) && v >= static_cast<double>(lowest) && v < -static_cast<double>(lowest))
     return true;
   const std::string* text = r.Find(key);
-  Fail(r.line, Bad(key, text ? *text : std::string()) + " (not a whole number from " + std::to_string(lowest) +
+  Fail(r.line, Bad<double>(key, text ? *text : std::string()) + " (not a whole number from " + std::to_string(lowest) +
                    " to " + std::to_string(highest) + ")");
   return false;
 }
 
 void LoadContext::IntList(const Record& r, const char* key, std::vector<int>& out) {
   if (const std::string* v = r.Find(key))
-    if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
+    if (!ParseList(*v, out)) Fail(r.line, Bad<int>(key, *v));
 }
 
 void LoadContext::FloatList(const Record& r, const char* key, std::vector<float>& out) {
   if (const std::string* v = r.Find(key))
-    if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
+    if (!ParseList(*v, out)) Fail(r.line, Bad<float>(key, *v));
 }
 
 void LoadContext::DoubleList(const Record& r, const char* key, std::vector<double>& out) {
   if (const std::string* v = r.Find(key))
-    if (!ParseList(*v, out)) Fail(r.line, Bad(key, *v));
+    if (!ParseList(*v, out)) Fail(r.line, Bad<double>(key, *v));
 }
 
 bool LoadContext::ParseIds(std::string_view text, std::vector<std::uint32_t>& out) { return ParseList(text, out); }
@@ -378,7 +384,7 @@ void LoadContext::NoteLinks(ElementBase* e, std::uint8_t field, const Record& r,
   auto begin = static_cast<std::uint32_t>(ids_.size());
   std::vector<std::uint32_t> list;
   if (!ParseList(*v, list)) {
-    Fail(r.line, Bad(key, *v));
+    Fail(r.line, Bad<std::uint32_t>(key, *v));
     return;
   }
   ids_.insert(ids_.end(), list.begin(), list.end());

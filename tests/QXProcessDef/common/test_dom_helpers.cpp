@@ -5,7 +5,9 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,10 +53,12 @@ TEST_F(Dom, DoubleListFlagsTokensThatAreNotNumbers) {
   } cases[] = {
       {"<v>1.5, 2,,3\n0 abc</v>", {1.5, 2, 3, 0, 0}, {0, 0, 0, 0, 1}},
       {"<v>1,5 1.5e2 - NA 0.0</v>", {1, 5, 150, 0, 0, 0}, {0, 0, 0, 1, 1, 0}},
-      {"<v>-0 +0 0e1 12abc . 00.0</v>", {0, 0, 0, 12, 0, 0}, {1, 1, 1, 0, 0, 0}},
+      // A token is a number whole or none: never its first digits.
+      {"<v>-0 +0 0e1 12abc . 00.0</v>", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 1, 0}},
+      {"<v>50.009 5O.009 50.01x 1e-400</v>", {50.009, 0, 0, 0}, {0, 1, 1, 0}},
       // Non-finite readings are missing values, never values.
       {"<v>inf nan -infinity 1e999 4</v>", {0, 0, 0, 0, 4}, {1, 1, 1, 1, 0}},
-      // Decimal only: a hexadecimal token reads as its leading 0, a missing value.
+      // Decimal only: a hexadecimal token is a missing value.
       {"<v>0x10 0X1p3 7</v>", {0, 0, 7}, {1, 1, 0}},
       // Only direct text children count; CDATA and comments are skipped.
       {"<v>1 2<![CDATA[ 9 ]]><!-- 8 --> 3</v>", {1, 2, 3}, {0, 0, 0}},
@@ -83,17 +87,18 @@ TEST_F(Dom, BoolListReadsVerdictWordsInAnyCase) {
   EXPECT_EQ(m, (std::vector<char>{0, 0, 1, 0, 0, 0, 1}));
 }
 
-TEST_F(Dom, TypedAttributesReadByTheZeroRules) {
+TEST_F(Dom, TypedAttributesReadWholeOrNotAtAll) {
   DOMNode* e = Parse(
-      "<e z='0' zz='000' empty='' abc='abc' neg0='-0' sp0=' 0' n='12abc' big='99999999999'"
-      " d0='-0.0' d1='0.000' de='0e0' dinf='inf' d2='2.5x' hex='0x10'/>");
+      "<e z='0' zz='000' empty='' abc='abc' neg0='-0' sp0=' 0' n='12abc' big='2147483648' top='2147483647'"
+      " plus='+7' frac='2.5' d0='-0.0' d1='0.000' de='0e0' dinf='inf' d2='2.5x' hex='0x10' dbig='1e999'"
+      " dsp=' 2.5	'/>");
   struct LongCase {
     const char* name;
     HRESULT hr;
     long value;
-  } longs[] = {{"z", S_OK, 0},      {"zz", S_OK, 0},       {"empty", S_OK, 0},
-               {"abc", E_FAIL, 0},  {"neg0", E_FAIL, 0},   {"sp0", E_FAIL, 0},
-               {"n", S_OK, 12},     {"big", S_OK, INT32_MAX}, {"none", E_FAIL, 77}};
+  } longs[] = {{"z", S_OK, 0},         {"zz", S_OK, 0},          {"empty", E_FAIL, 0}, {"abc", E_FAIL, 0},
+               {"neg0", S_OK, 0},      {"sp0", S_OK, 0},         {"n", E_FAIL, 0},     {"big", E_FAIL, 0},
+               {"top", S_OK, INT32_MAX}, {"plus", S_OK, 7},      {"frac", E_FAIL, 0},  {"none", E_FAIL, 77}};
   for (const auto& c : longs) {
     long v = 77;
     EXPECT_EQ(DomGetAttributeLong(e, c.name, &v), c.hr) << c.name;
@@ -103,12 +108,33 @@ TEST_F(Dom, TypedAttributesReadByTheZeroRules) {
     const char* name;
     HRESULT hr;
     double value;
-  } doubles[] = {{"d0", S_OK, 0.0},   {"d1", S_OK, 0.0},     {"empty", S_OK, 0.0}, {"abc", E_FAIL, 0.0},
-                 {"de", E_FAIL, 0.0}, {"dinf", E_FAIL, 0.0}, {"d2", S_OK, 2.5},  {"hex", E_FAIL, 0.0}};
+  } doubles[] = {{"d0", S_OK, 0.0},     {"d1", S_OK, 0.0},      {"empty", E_FAIL, 0.0}, {"abc", E_FAIL, 0.0},
+                 {"de", S_OK, 0.0},     {"dinf", E_FAIL, 0.0},  {"d2", E_FAIL, 0.0},    {"hex", E_FAIL, 0.0},
+                 {"dbig", E_FAIL, 0.0}, {"dsp", S_OK, 2.5},     {"frac", S_OK, 2.5},    {"none", E_FAIL, 77}};
   for (const auto& c : doubles) {
     double v = 77;
     EXPECT_EQ(DomGetAttributeDouble(e, c.name, &v), c.hr) << c.name;
     EXPECT_EQ(v, c.value) << c.name;
+  }
+}
+
+// What the evaluations write a later step reads back: each figure as its
+// "%.6f", each count whole.
+TEST_F(Dom, WrittenFiguresReadBackWhole) {
+  DOMNode* e = Parse("<e/>");
+  for (double v : {0.0, -0.0, -1e-7, 2.5, -50.0101818, 123456789.1234565, 1e300, -1.7976931348623157e308}) {
+    ASSERT_EQ(DomSetAttributeDouble(e, "x", v), S_OK) << v;
+    double back = 77;
+    std::string text;
+    DomGetAttributeString(e, "x", &text);
+    EXPECT_EQ(DomGetAttributeDouble(e, "x", &back), S_OK) << text;
+    EXPECT_EQ(back, std::strtod(text.c_str(), nullptr)) << text;
+  }
+  for (long v : {0L, -3L, 25L, static_cast<long>(INT32_MAX), static_cast<long>(INT32_MIN)}) {
+    ASSERT_EQ(DomSetAttributeLong(e, "n", v), S_OK);
+    long back = 77;
+    EXPECT_EQ(DomGetAttributeLong(e, "n", &back), S_OK) << v;
+    EXPECT_EQ(back, v);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "common/XmlErrorHandler.h"
+#include "curvefit/CurveFit.h"
 #include "common/XmlSupport.h"
 #include "measurement/SpcSaxHandler.h"
 #include "measurement/quality/QualityDataDoc.h"
@@ -17,8 +19,13 @@ namespace {
 
 class SpcReader : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { platform_ = new qx::XmlPlatform; }
+  static void SetUpTestSuite() {
+    platform_ = new qx::XmlPlatform;
+    // The whole evaluation fits the histogram's curve.
+    ASSERT_EQ(RegisterCurveFit(), S_OK);
+  }
   static void TearDownTestSuite() {
+    RevokeCurveFit();
     delete platform_;
     platform_ = nullptr;
   }
@@ -317,10 +324,14 @@ TEST_F(SpcReader, SaysWhatLeavesAMeasurementOutAndCountsPastTheFirstFew) {
   ASSERT_NE(xyz, nullptr);
   EXPECT_EQ(xyz->first, (std::vector<std::string>{
                             "line 4: subgroup 1 of \"P x\": \"x\" is not a number: the value is left out",
-                            "line 5: subgroup 1 of \"P y\": \"1e999\" is beyond the range of numbers: \"P y\" cannot "
-                            "be evaluated",
+                            "line 4: every subgroup of \"P x\" that is kept misses a value: \"P x\" cannot be "
+                            "evaluated",
+                            "line 5: subgroup 1 of \"P y\": \"1e999\" is beyond the range of numbers: the value is "
+                            "left out",
                             "line 5: subgroup 2 of \"P y\" has no vals element: \"P y\" cannot be evaluated",
                             "line 5: subgroup 3 of \"P y\" has an empty vals element: \"P y\" cannot be evaluated",
+                            "line 5: every subgroup of \"P y\" that is kept misses a value: \"P y\" cannot be "
+                            "evaluated",
                         }));
   const CSpcSaxHandler::LeftOut* counted = handler_.LeftOutOf(3);
   ASSERT_NE(counted, nullptr);
@@ -330,6 +341,179 @@ TEST_F(SpcReader, SaysWhatLeavesAMeasurementOutAndCountsPastTheFirstFew) {
                                    "left out");
   handler_.Reset();
   EXPECT_EQ(handler_.LeftOutOf(3), nullptr);
+}
+
+// The file at path evaluated whole, as the display evaluates it.
+struct Evaluated {
+  HRESULT hr = E_FAIL;
+  CQualityDataDoc doc;
+  xercesc::DOMElement* measurement = nullptr;
+  std::vector<std::string> errors;
+};
+void Evaluate(const std::string& path, const char* name, Evaluated* out) {
+  CXmlErrorHandler opened;
+  if (FAILED(out->doc.Open(path.c_str(), &opened))) return;
+  CXmlErrorHandler errors;
+  xercesc::DOMNode* node = nullptr;
+  out->hr = out->doc.AnalyzeMeasurement(name, &errors, &node);
+  out->measurement = static_cast<xercesc::DOMElement*>(node);
+  for (long i = 0; i < errors.GetCount(); ++i) {
+    const char* text = nullptr;
+    long flag = 0;
+    if (SUCCEEDED(errors.GetMessage(i, &text, &flag)) && text) out->errors.push_back(text);
+  }
+}
+
+double NumberOf(xercesc::DOMElement* e, const char16_t* attribute) {
+  return std::stod(qx::XmlToUtf8(e->getAttribute(attribute)));
+}
+
+xercesc::DOMElement* Child(xercesc::DOMElement* e, const char16_t* name) {
+  return static_cast<xercesc::DOMElement*>(e->getElementsByTagName(name)->item(0));
+}
+
+// Mistyped values, one past the range and subgroups that hold no text:
+// the notice names each with its line, and the statistics are those of the
+// values kept.
+TEST_F(SpcReader, ValuesThatAreNoNumbersWholeAreNamedAndTheRestEvaluated) {
+  const std::string xml =
+      "<?xml version='1.0'?>\n"
+      "<zelquality>\n"
+      "<spcvalue name='Bore' sgs='5' lsl='49.98' usl='50.03' tar='50.005'>\n"
+      "<sg><vals>50.010, 50.012, 50.008, 50.011, 50.009</vals></sg>\n"
+      "<sg><vals>50.011, 5O.009, 50.010, 50.012, 50.010</vals></sg>\n"
+      "<sg><vals>50.008, 50.01x, 50.010, 50.012, 50.011</vals></sg>\n"
+      "<sg><vals>50.009, 50.011,\n1e999, 50.008, 50.012</vals></sg>\n"
+      "<sg><vals> </vals></sg>\n"
+      "<sg><vals><!-- not measured --></vals></sg>\n"
+      "<sg><vals><![CDATA[60.011 60.009 60.010 60.012 60.010]]></vals></sg>\n"
+      "<sg><vals>50.010 <!-- two\nlines --> 50.011 50.0l0 50.009 50.012</vals></sg>\n"
+      "<sg><vals>50.012 50.010 50.011 50.009 50.010</vals></sg>\n"
+      "</spcvalue>\n</zelquality>\n";
+  const std::vector<std::vector<double>> kept = {
+      {50.010, 50.012, 50.008, 50.011, 50.009}, {50.011, 50.010, 50.012, 50.010},
+      {50.008, 50.010, 50.012, 50.011},         {50.009, 50.011, 50.008, 50.012},
+      {50.010, 50.011, 50.009, 50.012},         {50.012, 50.010, 50.011, 50.009, 50.010}};
+  const std::string path = ::testing::TempDir() + "/typed.xml";
+  std::ofstream(path, std::ios::binary) << xml;
+  handler_.Reset();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(SpcParseFile(path.c_str(), &handler_), S_OK);
+  testing::internal::GetCapturedStderr();
+  const CSpcSaxHandler::LeftOut* left = handler_.LeftOutOf(0);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->first,
+            (std::vector<std::string>{
+                "line 5: subgroup 2 of \"Bore\": \"5O.009\" is not a number: the value is left out",
+                "line 6: subgroup 3 of \"Bore\": \"50.01x\" is not a number: the value is left out",
+                "line 8: subgroup 4 of \"Bore\": \"1e999\" is beyond the range of numbers: the value is left out",
+                "line 9: subgroup 5 of \"Bore\" holds no values: the subgroup is left out",
+                "line 10: subgroup 6 of \"Bore\" holds no values: the subgroup is left out",
+                "line 11: subgroup 7 of \"Bore\" holds no values: the subgroup is left out",
+                "line 13: subgroup 8 of \"Bore\": \"50.0l0\" is not a number: the value is left out",
+            }));
+
+  Evaluated e;
+  Evaluate(path, "Bore", &e);
+  ASSERT_EQ(e.hr, S_OK);
+  double sum = 0, n = 0, missing = 0, means = 0, whole = 0;
+  for (const auto& subgroup : kept) {
+    double inside = 0;
+    for (double v : subgroup) sum += v, inside += v, ++n;
+    missing += 5 - static_cast<double>(subgroup.size());
+    // The X-bar chart takes only the subgroups that miss nothing.
+    if (subgroup.size() == 5) means += inside / 5, ++whole;
+  }
+  const double mean = sum / n;
+  double squares = 0;
+  for (const auto& subgroup : kept)
+    for (double v : subgroup) squares += (v - mean) * (v - mean);
+  xercesc::DOMElement* histo = Child(e.measurement, u"histo");
+  ASSERT_NE(histo, nullptr);
+  EXPECT_EQ(NumberOf(e.measurement, u"nsg"), static_cast<double>(kept.size()));
+  EXPECT_EQ(NumberOf(e.measurement, u"msg"), 3);
+  EXPECT_EQ(NumberOf(histo, u"ns"), n);
+  EXPECT_EQ(NumberOf(histo, u"nm"), missing);
+  EXPECT_NEAR(NumberOf(histo, u"mn"), mean, 1e-6);
+  EXPECT_NEAR(NumberOf(histo, u"sd"), std::sqrt(squares / (n - 1)), 1e-6);
+  EXPECT_NEAR(NumberOf(Child(e.measurement, u"xbarr"), u"xbb"), means / whole, 1e-6);
+  EXPECT_EQ(qx::XmlToUtf8(Child(e.measurement, u"boxwhisker")->getAttribute(u"col")), "G");
+  std::remove(path.c_str());
+}
+
+// What the notice says of a measurement is what its evaluation does: a
+// measurement it says cannot be evaluated fails, one it does not fails
+// not, and the subgroups and values it leaves out are those the
+// evaluation removes and misses.
+TEST_F(SpcReader, TheNoticeSaysWhatTheEvaluationDoes) {
+  const char* const cases[] = {
+      "<sg><vals>1 2</vals></sg><sg><vals>2 3</vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals><!-- none --></vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals><![CDATA[5 6]]></vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals><?pi 5 6?></vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals><b>5 6</b></vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals>3<!-- c -->4</vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals>3 <![CDATA[9]]>4</vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals></vals></sg>",
+      "<sg><vals>1 2</vals></sg><sg><vals/></sg>",
+      "<sg><vals>1 2</vals></sg><sg/>",
+      "<sg><vals>1 2</vals></sg><sg><vals>2 5O.009</vals></sg>",
+      "<sg><vals>1 50.01x</vals></sg>",
+      "<sg><vals>1 1e999</vals></sg><sg><vals>1 3</vals></sg>",
+      "<sg><vals>1 1e999</vals></sg><sg><vals>- 3</vals></sg>",
+      "<sg><vals>1 2 3</vals></sg><sg><vals>1 2</vals></sg>",
+      "<sg><vals>* NA</vals></sg><sg><vals>1 2</vals></sg>",
+      "<sg><vals>-0 +0</vals></sg><sg><vals>0e1 .5</vals></sg>",
+  };
+  for (const char* subgroups : cases) {
+    SCOPED_TRACE(subgroups);
+    const std::string path = ::testing::TempDir() + "/said.xml";
+    std::ofstream(path, std::ios::binary) << "<zelquality>\n<spcvalue name='V' sgs='2'>" << subgroups
+                                          << "</spcvalue>\n</zelquality>\n";
+    handler_.Reset();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(SpcParseFile(path.c_str(), &handler_), S_OK);
+    testing::internal::GetCapturedStderr();
+    bool unevaluated = false;
+    int subgroupsOut = 0, valuesOut = 0;
+    if (const CSpcSaxHandler::LeftOut* left = handler_.LeftOutOf(0))
+      for (const std::string& said : left->first) {
+        unevaluated = unevaluated || said.find("cannot be evaluated") != std::string::npos;
+        subgroupsOut += said.find("the subgroup is left out") != std::string::npos;
+        valuesOut += said.find("the value is left out") != std::string::npos;
+      }
+    Evaluated e;
+    Evaluate(path, "V", &e);
+    EXPECT_EQ(unevaluated, FAILED(e.hr)) << (e.errors.empty() ? "" : e.errors.back());
+    if (SUCCEEDED(e.hr)) {
+      EXPECT_EQ(NumberOf(e.measurement, u"msg"), subgroupsOut);
+      xercesc::DOMElement* histo = Child(e.measurement, u"histo");
+      EXPECT_EQ(histo ? NumberOf(histo, u"nm") : 0.0, valuesOut);
+    }
+    std::remove(path.c_str());
+  }
+}
+
+// The limits and other numbers of a measurement that do not read are named
+// as the evaluation takes them: as absent, or past the range as its end.
+TEST_F(SpcReader, NumbersOfAMeasurementThatDoNotReadAreNamed) {
+  ASSERT_EQ(Parse("<zelquality>\n"
+                  "<spcvalue name='V' sgs='2' lsl='49.98x' usl='' tar='50' tipmin='1e999' mu='0,001' clsig='2.5'>"
+                  "<sg><vals>1 2</vals></sg></spcvalue>\n"
+                  "<spcvalue name='W' sgs=' 2 ' lsl='-1' usl='+1e1' clsig='3'><sg><vals>1 2</vals></sg></spcvalue>\n"
+                  "</zelquality>\n"),
+            S_OK);
+  const CSpcSaxHandler::LeftOut* left = handler_.LeftOutOf(0);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->first, (std::vector<std::string>{
+                             "line 2: lsl of \"V\": \"49.98x\" is not a number: no lsl is taken",
+                             "line 2: usl of \"V\": \"\" is empty: no usl is taken",
+                             "line 2: tipmin of \"V\": \"1e999\" is beyond the range of numbers: \"V\" cannot be "
+                             "evaluated",
+                             "line 2: mu of \"V\": \"0,001\" is not a number: no mu is taken",
+                             "line 2: clsig of \"V\": \"2.5\" is not a whole number: no clsig is taken",
+                         }));
+  EXPECT_EQ(handler_.LeftOutOf(1), nullptr);
 }
 
 }  // namespace

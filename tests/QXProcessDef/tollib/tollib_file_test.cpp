@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         ReadCase{"OneDatumInTwoLevelsIsRead", LibraryText(Group(HoleClass(kA, kTwoLevels)), Counts(1)),
                  LibraryText(Group(HoleClass(kA, kTwoLevels)), Counts(1)), 0},
-        ReadCase{"UnusableNumbersReadZeroAndUnusableIdsAreDrawnAnew",
+        // A number is its attribute's whole text or none: an element with
+        // one that does not read is not read, as one lacking it.
+        ReadCase{"UnusableNumbersLeaveTheirElementUnreadAndUnusableIdsAreDrawnAnew",
                  LibraryText(Group(HoleClass("name=\"A\" featid=\"abc\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"",
                                              "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1e400\" "
@@ -175,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                              kHoleCounts),
                  LibraryText(Group(HoleClass("name=\"A\" featid=\"6\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"",
-                                             "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"0.000000\" "
-                                             "max=\"0.000000\" type=\"limits\"/>\r\n</tol>\r\n") +
+                                             "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"-0.050000\" "
+                                             "max=\"0.050000\" type=\"plusminus\"/>\r\n</tol>\r\n") +
                                    HoleClass("name=\"B\" featid=\"7\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"") +
                                    HoleClass("name=\"C\" featid=\"8\" desc=\"\" notes=\"\" type=\"hole\" "
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    HoleClass("name=\"D\" featid=\"9\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"")),
                              Counts(9)),
-                 0},
+                 1},
         // A link holds an id as int: one past that is drawn anew, and a
         // counter at the end draws none (the class is left out).
         ReadCase{"IdsPastWhatALinkHoldsAreDrawnAnewOrNotAtAll",

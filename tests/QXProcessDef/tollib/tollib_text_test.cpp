@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tollib/TolLibPaths.h"
@@ -56,14 +57,20 @@ TEST(TolLibText, AttributeTextEscapesThreeCharactersAndKeepsTheFileReadable) {
   for (const Case& c : cases) EXPECT_EQ(c.out, TolLibAttributeText(c.in)) << c.in;
 }
 
-TEST(TolLibText, NumbersReadAsTheCLibraryReadsThemWithUnusableValuesRefused) {
+// A number of a library file is its attribute's whole text, in the C
+// locale's form whatever the user's, or none; every number the writer
+// writes reads back as it.
+TEST(TolLibText, NumbersReadWholeOrNotAtAll) {
   struct Real {
     const char* in;
-    double out;
-  } reals[] = {{"abc", 0}, {"", 0}, {" 2.5xyz", 2.5}, {"-0.5", -0.5}, {"1e400", 0},
-               {"-1e400", 0}, {"nan", 0}, {"inf", 0}, {"+4", 4}, {"1,5", 1}};
+    std::optional<double> out;
+  } reals[] = {{"abc", std::nullopt},   {"", std::nullopt},     {" 2.5xyz", std::nullopt}, {"-0.5", -0.5},
+               {"1e400", std::nullopt}, {"-1e400", std::nullopt}, {"nan", std::nullopt},   {"inf", std::nullopt},
+               {"+4", 4},               {"1,5", std::nullopt},  {" 0.020000 ", 0.02},      {"-0.000000", 0}};
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   for (const Real& r : reals) EXPECT_EQ(r.out, TolLibReadReal(r.in)) << r.in;
+  for (double v : {0.0, -0.0, 0.02, -12.5, 1e-7, 123456789.123456, 1.7976931348623157e308})
+    EXPECT_EQ(TolLibReadReal(TolLibReal(v)), std::stod(TolLibReal(v))) << TolLibReal(v);
   std::setlocale(LC_NUMERIC, "C");
 
   struct Count {
@@ -72,8 +79,8 @@ TEST(TolLibText, NumbersReadAsTheCLibraryReadsThemWithUnusableValuesRefused) {
     std::uint32_t out;
   } counts[] = {{"abc", false, 0},         {"-5", false, 0},       {"4294967296", false, 0},
                 {"4294967295", true, 4294967295u}, {" 7", true, 7}, {"+3", true, 3},
-                {"12abc", true, 12},       {"-0", true, 0},        {"", false, 0},
-                {"99999999999999999999", false, 0}};
+                {"12abc", false, 0},       {"-0", true, 0},        {"", false, 0},
+                {"99999999999999999999", false, 0}, {"7.0", false, 0}};
   for (const Count& c : counts) {
     const auto v = TolLibReadCount(c.in);
     EXPECT_EQ(c.valid, v.has_value()) << c.in;
@@ -81,6 +88,7 @@ TEST(TolLibText, NumbersReadAsTheCLibraryReadsThemWithUnusableValuesRefused) {
       EXPECT_EQ(c.out, *v) << c.in;
     }
   }
+  for (std::uint32_t v : {0u, 7u, 4294967295u}) EXPECT_EQ(TolLibReadCount(TolLibCount(v)), v);
 }
 
 TEST(TolLibWords, EveryWordReadsBackToItsCodeInAnyCase) {

@@ -78,27 +78,37 @@ TEST_F(TreePointsTest, PointFileGivesAPointPerSixNumbersUpToTheFirstNonNumber) {
   struct Case {
     const char* text;
     const char* points;
+    const char* said;  // after "<path>:", when the reading ends at a field that is no number
   } cases[] = {
       // 13 numbers: two points, the last number ignored (the tree keeps
       // sibling names apart).
-      {"1 2 3 0 0 1 4 5 6 1 0 0 9", "Point@1,2,3/0,0,1 s3 d'';Point_1@4,5,6/1,0,0 s3 d'';"},
+      {"1 2 3 0 0 1 4 5 6 1 0 0 9", "Point@1,2,3/0,0,1 s3 d'';Point_1@4,5,6/1,0,0 s3 d'';", nullptr},
       // Lines mean nothing.
-      {"1\n2\n3\n0\n1\n0\n", "Point@1,2,3/0,1,0 s3 d'';"},
-      {"1\t2 3\n0 0 1 4 5 6 0 1 x 0 0 1", "Point@1,2,3/0,0,1 s3 d'';"},
+      {"1\n2\n3\n0\n1\n0\n", "Point@1,2,3/0,1,0 s3 d'';", nullptr},
+      {"1\t2 3\n0 0 1 4 5 6 0 1 x 0 0 1", "Point@1,2,3/0,0,1 s3 d'';", "2: \"x\" is not a number"},
+      // A field is a number whole or none, never its first digits.
+      {"1 2 3 0 0 1 4 5 6 0 1 1x", "Point@1,2,3/0,0,1 s3 d'';", "1: \"1x\" is not a number"},
       // Numbers that are not finite end the reading as text does.
-      {"1 2 3 0 0 1 nan 5 6 0 0 1", "Point@1,2,3/0,0,1 s3 d'';"},
-      {"1 2 3 0 0 1 4 1e999 6 0 0 1", "Point@1,2,3/0,0,1 s3 d'';"},
-      {"", ""},
+      {"1 2 3 0 0 1 nan 5 6 0 0 1", "Point@1,2,3/0,0,1 s3 d'';", "1: \"nan\" is not a number"},
+      {"1 2 3 0 0 1 4 1e999 6 0 0 1", "Point@1,2,3/0,0,1 s3 d'';",
+       "1: \"1e999\" is beyond the range of numbers"},
+      {"", "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    qx::afx::Agent().ClearShown();
     EXPECT_EQ(TRUE, Import(c.text));
     EXPECT_EQ(c.points, Points());
+    if (c.said) {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{(dir / "points.pts").string() + ":" + c.said +
+                                                     ": the points from there on are not read"});
+    } else {
+      EXPECT_TRUE(BoxTexts().empty());
+    }
     // Start again from the hole alone.
     for (const char* name : {"Point", "Point_1"})
       if (CComPtr<IAPNode> p = Child(part, name)) b.document()->RemoveChild(part, p);
   }
-  EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(TreePointsTest, PointFileOutcomesBesideTheReading) {
@@ -142,6 +152,7 @@ TEST_F(TreePointsTest, CloudFileGivesScanPointsAndSkipsTheSamples) {
     const char* text;
     const char* points;
     int b;
+    const char* said = nullptr;
   } cases[] = {
       {"2, 2, 0.5\nP1, 1, 2, 3, 0, 0, 1, 9, 9, 9, 8, 8, 8\nP2, 4, 5, 6, 1, 0, 0, 7, 7, 7, 6, 6, 6\n",
        "P1*@1,2,3/0,0,1 s3 d' ';P2*@4,5,6/1,0,0 s3 d' ';", 2},
@@ -149,22 +160,31 @@ TEST_F(TreePointsTest, CloudFileGivesScanPointsAndSkipsTheSamples) {
       {"2,0,0.5\nP1,1,2,3,0,0,1\nP2,4,5,6,1,0,0", "P1*@1,2,3/0,0,1 s3 d' ';P2*@4,5,6/1,0,0 s3 d' ';", 0},
       // A negative count skips nothing.
       {"2 -3 0.5 P1 1 2 3 0 0 1 P2 4 5 6 1 0 0", "P1*@1,2,3/0,0,1 s3 d' ';P2*@4,5,6/1,0,0 s3 d' ';", -3},
-      // A record cut short counts no more than the ones before it.
-      {"2,1,0.5\nP1,1,2,3,0,0,1,9,9,9\nP2,4,5,nan,1,0,0", "P1*@1,2,3/0,0,1 s3 d' ';", 1},
-      {"2,1,0.5\nP1,1,2,3,0,0,1,9,9\nP2,4,5,6,1,0,0,1,1,1", "P1*@1,2,3/0,0,1 s3 d' ';", 1},
+      // A record cut short counts no more than the ones before it; where
+      // the reading ends at a field that is no number, that is said.
+      {"2,1,0.5\nP1,1,2,3,0,0,1,9,9,9\nP2,4,5,nan,1,0,0", "P1*@1,2,3/0,0,1 s3 d' ';", 1, "3: \"nan\" is not a number"},
+      {"2,1,0.5\nP1,1,2,3,0,0,1,9,9\nP2,4,5,6,1,0,0,1,1,1", "P1*@1,2,3/0,0,1 s3 d' ';", 1,
+       "3: \"P2\" is not a number"},
+      {"2,0,0.5\nP1,1,2,3,0,0,1\nP2,4,5,6.x,1,0,0", "P1*@1,2,3/0,0,1 s3 d' ';", 0, "3: \"6.x\" is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    qx::afx::Agent().ClearShown();
     EXPECT_EQ(TRUE, OpenCloud(c.text));
     EXPECT_EQ(c.points, Points());
     EXPECT_EQ(c.b, Tree().PointCloudHeaderB());
     EXPECT_EQ(Tree().PointCloudNode(), El(part));
+    if (c.said) {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{(dir / "cloud.pcf").string() + ":" + c.said +
+                                                     ": the scan points from there on are not read"});
+    } else {
+      EXPECT_TRUE(BoxTexts().empty());
+    }
     for (const char* name : {"P1", "P2"})
       if (CComPtr<IAPNode> p = Child(part, name)) b.document()->RemoveChild(part, p);
   }
   EXPECT_EQ(2, Tree().PointCloudHeaderA());
   EXPECT_EQ(0.5, Tree().PointCloudHeaderC());
-  EXPECT_TRUE(BoxTexts().empty());
 }
 
 // The header is two whole numbers within an int and a number; a count of
@@ -205,7 +225,13 @@ TEST_F(TreePointsTest, CloudHeaderLimits) {
     if (c.points) {
       EXPECT_EQ(c.points, Points());
       EXPECT_EQ(c.b, Tree().PointCloudHeaderB());
-      EXPECT_TRUE(BoxTexts().empty());
+      // More samples than Scan1 holds: the reading meets the next name.
+      if (c.points == first.c_str()) {
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{path + ":3: \"Scan2\" is not a number: the scan points from "
+                                                              "there on are not read"});
+      } else {
+        EXPECT_TRUE(BoxTexts().empty());
+      }
     } else {
       EXPECT_EQ(Points(), "");
       EXPECT_EQ(BoxTexts(), std::vector<std::string>{path + ": the header is not two whole numbers and a number"});

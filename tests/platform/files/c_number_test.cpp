@@ -4,7 +4,11 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "files/c_number.h"
@@ -74,6 +78,98 @@ TEST(CNumber, ReadsTheWholeTextAsOneDecimalAndSaysWhetherItWasInRange) {
     }
     EXPECT_EQ(c.inRange, inRange) << '"' << c.text << '"';
   }
+}
+
+// Every form in which the system writes a number reads back whole as the
+// number written: the shortest form of a double or float, "%.6f" and
+// "%.6g", "%.17g", and whole numbers in their digits.
+TEST(CNumber, EveryFormWrittenReadsBackAsWritten) {
+  const double doubles[] = {0.0,     -0.0,    0.1,     -2.5,    1.0 / 3,  6.012,   1e-5,  123456789.125,
+                            1e300,   -1e300,  1e-300,  4.9e-324, 2.2250738585072014e-308,
+                            std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min()};
+  for (double v : doubles) {
+    char shortest[64];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, v).ptr;
+    for (const std::string& text : {std::string(shortest, end), qx::files::FixedText(v), qx::files::GeneralText(v),
+                                    qx::files::FormatC("%.17g", v)}) {
+      double back = -1;
+      ASSERT_EQ(qx::files::NumberField::kNumber, qx::files::ReadNumberField(text, &back)) << text;
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), back) << text;
+    }
+    double exact = -1;
+    qx::files::ReadNumberField(std::string(shortest, end), &exact);
+    EXPECT_EQ(v, exact) << shortest;
+  }
+  for (float v : {0.0f, -0.0f, 0.1f, 3e38f, -1.5e-45f, std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::denorm_min()}) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    float back = -1;
+    ASSERT_EQ(qx::files::NumberField::kNumber, qx::files::ReadNumberField(std::string_view(text, end - text), &back))
+        << std::string(text, end);
+    EXPECT_EQ(v, back) << std::string(text, end);
+  }
+  for (long long v : {0LL, -1LL, 42LL, static_cast<long long>(INT32_MIN), static_cast<long long>(UINT32_MAX),
+                      std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()}) {
+    long long back = -7;
+    ASSERT_EQ(qx::files::NumberField::kNumber, qx::files::ReadWholeNumberField(std::to_string(v), &back)) << v;
+    EXPECT_EQ(v, back);
+  }
+  std::uint32_t most = 0;
+  EXPECT_EQ(qx::files::NumberField::kNumber, qx::files::ReadWholeNumberField(std::to_string(UINT32_MAX), &most));
+  EXPECT_EQ(UINT32_MAX, most);
+}
+
+TEST(CNumber, AFieldIsOneNumberWholeOrNoneAndSaysWhy) {
+  using qx::files::NumberField;
+  struct Case {
+    const char* text;
+    NumberField real, whole;
+  } cases[] = {
+      {"25", NumberField::kNumber, NumberField::kNumber},
+      {" +25\t", NumberField::kNumber, NumberField::kNumber},
+      {"-0", NumberField::kNumber, NumberField::kNumber},
+      {"2.5", NumberField::kNumber, NumberField::kNotANumber},
+      {"1e3", NumberField::kNumber, NumberField::kNotANumber},
+      {"", NumberField::kEmpty, NumberField::kEmpty},
+      {" \t ", NumberField::kEmpty, NumberField::kEmpty},
+      {"1x", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"5O.009", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"50.01x", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"0x10", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"nan", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"-", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"1 2", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"1e999", NumberField::kOutOfRange, NumberField::kNotANumber},
+      {"99999999999999999999", NumberField::kNumber, NumberField::kOutOfRange},
+      {"99999999999999999999x", NumberField::kNotANumber, NumberField::kNotANumber},
+      {"2147483648", NumberField::kNumber, NumberField::kOutOfRange},
+      {"-2147483649", NumberField::kNumber, NumberField::kOutOfRange},
+  };
+  for (const Case& c : cases) {
+    double real = -1;
+    std::int32_t whole = -1;
+    EXPECT_EQ(c.real, qx::files::ReadNumberField(c.text, &real)) << '"' << c.text << '"';
+    EXPECT_EQ(c.whole, qx::files::ReadWholeNumberField(c.text, &whole)) << '"' << c.text << '"';
+    if (c.real != NumberField::kNumber) {
+      EXPECT_EQ(-1, real) << "untouched";
+    }
+    if (c.whole != NumberField::kNumber) {
+      EXPECT_EQ(-1, whole) << "untouched";
+    }
+  }
+  float f = 0;
+  EXPECT_EQ(NumberField::kOutOfRange, qx::files::ReadNumberField("3.5e38", &f));
+  EXPECT_EQ(NumberField::kNumber, qx::files::ReadNumberField("1e-50", &f));
+  EXPECT_EQ(0.0f, f);
+  std::uint32_t u = 0;
+  EXPECT_EQ(NumberField::kOutOfRange, qx::files::ReadWholeNumberField("-5", &u));
+  EXPECT_EQ(NumberField::kNumber, qx::files::ReadWholeNumberField("-0", &u));
+  EXPECT_STREQ("is not a number", qx::files::NumberFieldFault(NumberField::kNotANumber));
+  EXPECT_STREQ("is not a whole number", qx::files::NumberFieldFault(NumberField::kNotANumber, true));
+  EXPECT_STREQ("is beyond the range of numbers", qx::files::NumberFieldFault(NumberField::kOutOfRange));
+  EXPECT_STREQ("is empty", qx::files::NumberFieldFault(NumberField::kEmpty));
 }
 
 }  // namespace

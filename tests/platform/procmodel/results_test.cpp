@@ -194,10 +194,12 @@ TEST(StoredResults, DamagedResultsFailTheWholeLoadWithFileAndLine) {
       {"count above the values", "<results count=\"3\" values=\"1 2\"/>", "count 3 differs from their 2 values"},
       {"count without values", "<results count=\"1\"/>", "count 1 differs from their 0 values"},
       {"percent no number", "<results count=\"0\"/>\n<hlm name=\"a\" percent=\"nan\" drf=\"-500\"/>",
-       "no finite number"},
+       "\"nan\" is not a number"},
       {"percent a word", "<shift name=\"a\" percent=\"half\" drf=\"-500\"/>", "bad value of 'percent'"},
       {"percent missing", "<hlm name=\"a\" drf=\"-500\"/>", "without percent"},
-      {"value infinite", "<results count=\"1\" values=\"inf\"/>", "no finite number"},
+      {"value infinite", "<results count=\"1\" values=\"inf\"/>", "\"inf\" is not a number"},
+      {"value past the range", "<results count=\"2\" values=\"1 1e999\"/>",
+       "(\"1e999\" is beyond the range of numbers)"},
   };
   Stored keep;
   keep.Fill();

@@ -12,8 +12,10 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace qx::files {
 
@@ -43,6 +45,33 @@ double ReadDecimal(std::string_view text, std::size_t* used = nullptr, bool* inR
 // number; its value into *value (may be null). *inRange as ReadDecimal's.
 bool ReadWholeDecimal(std::string_view text, double* value, bool* inRange = nullptr);
 
+// The one reading of a number that a file gives: the field's whole text,
+// blanks and tabs around it aside, is one number, or the field holds none.
+// Every reader of a file's numbers goes through these, so that "5O.009"
+// or "50.01x" is never read as its first digits.
+//
+// kNumber: *value (may be null) holds it; a decimal too small to tell
+// from 0 reads as 0 or the nearest subnormal, as the C library's. Anything
+// else leaves *value untouched: kEmpty for a field of nothing but blanks
+// and tabs, kNotANumber for any other text (hexadecimal, the names of
+// infinity and NaN, a decimal comma, a fraction where a whole number is
+// asked for, other white space), kOutOfRange for a number the type cannot
+// hold (past the double or float range, past the whole number's bounds).
+enum class NumberField { kNumber, kEmpty, kNotANumber, kOutOfRange };
+NumberField ReadNumberField(std::string_view text, double* value);
+NumberField ReadNumberField(std::string_view text, float* value);
+// A whole number: an optional sign and decimal digits, from lowest to
+// highest.
+NumberField ReadWholeNumberField(std::string_view text, long long lowest, unsigned long long highest,
+                                 long long* negative, unsigned long long* positive);
+template <class T>
+NumberField ReadWholeNumberField(std::string_view text, T* value);
+// Why a field that does not read is refused, to follow its text in a
+// message: "is empty", "is not a number" ("is not a whole number" when a
+// whole number was asked for), "is beyond the range of numbers" ("is out
+// of range"); empty for kNumber.
+const char* NumberFieldFault(NumberField read, bool whole = false);
+
 // strtod of the C locale: what the C library reads (hexadecimal, infinity
 // and NaN included), with a point for the decimals.
 double ReadCNumber(const char* text, char** end = nullptr);
@@ -55,5 +84,18 @@ std::string GeneralText(double value, int digits = 6);
 // widths or mix numbers with words.
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatCV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+template <class T>
+NumberField ReadWholeNumberField(std::string_view text, T* value) {
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+  long long negative = 0;
+  unsigned long long positive = 0;
+  const NumberField read =
+      ReadWholeNumberField(text, static_cast<long long>(std::numeric_limits<T>::min()),
+                           static_cast<unsigned long long>(std::numeric_limits<T>::max()), &negative, &positive);
+  if (read == NumberField::kNumber && value != nullptr)
+    *value = negative < 0 ? static_cast<T>(negative) : static_cast<T>(positive);
+  return read;
+}
 
 }  // namespace qx::files

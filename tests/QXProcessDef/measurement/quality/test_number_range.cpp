@@ -1,6 +1,7 @@
-// Numbers at the edge of the double range: read up to the largest double,
-// refused past it with the file, the measurement's line and the number, and
-// a figure computed beyond the range refused the same way, never written.
+// Numbers at the edge of the double range: read up to the largest double; a
+// value past it missing, a limit past it refused with the file, the
+// measurement's line and the number, and a figure computed beyond the range
+// refused the same way, never written.
 #include "quality_fixture.h"
 
 namespace {
@@ -22,20 +23,19 @@ TEST_F(NumberRange, ReadUpToTheLargestDoubleRefusedPastItWithFileLineAndNumber) 
        ValueXml("name='A' sgs='2' tipmin='-1.7e308' tipmax='1.7e308'", {"1 2", "2 4"}), ""},
       {"large values whose figures stay in range", ValueXml("name='A' sgs='2'", {"1e150 2e150", "3e150 1e150"}), ""},
       {"nan and inf are missing values", ValueXml("name='A' sgs='3'", {"1 nan 2", "2 inf 3", "1 2 4"}), ""},
-      {"a value past the range", ValueXml("name='A' sgs='2'", {"1 2", "1e400 3", "2 4"}),
-       "A: The number 1e400 in vals is beyond the range of numbers."},
-      {"a negative value past the range", ValueXml("name='A' sgs='2'", {"1 2", "2 -1.8e308"}),
-       "A: The number -1.8e308 in vals is beyond the range of numbers."},
+      // A value past the range is no number: missing, as any other.
+      {"a value past the range", ValueXml("name='A' sgs='2'", {"1 2", "1e400 3", "2 4"}), ""},
+      {"a negative value past the range", ValueXml("name='A' sgs='2'", {"1 2", "2 -1.8e308"}), ""},
       {"a limit past the range", ValueXml("name='A' sgs='2' lsl='-1e400'", {"1 2", "2 4"}),
        "A: The number -1e400 in lsl is beyond the range of numbers."},
       {"a range beyond the range", ValueXml("name='A' sgs='2'", {"1 2", "1.7e308 -1.7e308"}),
        "A: The computed r of sg is inf: the values are too large to evaluate."},
       {"a mean beyond the range", ValueXml("name='A' sgs='2'", {"1.7e308 1.7e308", "1 2"}),
        "A: The computed mn of sg is inf: the values are too large to evaluate."},
-      {"a coordinate component past the range",
+      {"a coordinate component's limit past the range",
        "<spcxyz name='P'>" + ValueXml("name='X' sgs='2'", {"1 2"}) + ValueXml("name='Y' sgs='2'", {"1 2"}) +
-           ValueXml("name='Z' sgs='2'", {"1 1e999"}) + "</spcxyz>",
-       "Z: The number 1e999 in vals is beyond the range of numbers."},
+           ValueXml("name='Z' sgs='2' usl='1e999'", {"1 2"}) + "</spcxyz>",
+       "Z: The number 1e999 in usl is beyond the range of numbers."},
   };
   for (const Case& c : cases) {
     const HRESULT hr = Load(Lines(c.measurement));

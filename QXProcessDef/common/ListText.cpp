@@ -1,0 +1,23 @@
+#include "common/ListText.h"
+
+void ListText::Clear() {
+  hasChild_ = hasText_ = inPlace_ = false;
+  inPlaceText_ = {};
+  joined_.clear();
+}
+
+void ListText::AddText(std::u16string_view text, bool lasting) {
+  hasChild_ = true;
+  // The one text of a list, its usual form, needs no copy.
+  if (!hasText_ && lasting) {
+    hasText_ = inPlace_ = true;
+    inPlaceText_ = text;
+    return;
+  }
+  if (inPlace_) {
+    joined_.assign(inPlaceText_);
+    inPlace_ = false;
+  }
+  hasText_ = true;
+  joined_.append(text);
+}
