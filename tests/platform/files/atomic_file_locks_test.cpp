@@ -256,16 +256,21 @@ TEST_F(AtomicFileLocks, TwoSavesToOneNewNameAreNeverBothMadeUnasked) {
   int bothSaved = 0;
   for (int round = 0; round < kRounds; ++round) {
     fs::remove(path);
-    int go[2];
+    int go[2], ready[2];
     ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(ready), 0);
     std::vector<pid_t> children;
     for (int saver = 0; saver < 2; ++saver) {
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
         ::close(go[1]);
+        ::close(ready[0]);
         const qx::files::FileIdentity chosen = qx::files::TargetAsKnown({}, path);
-        char c = 0;
+        // Both have chosen before either saves: a saver scheduled late would
+        // otherwise choose the other's file, known, and rightly replace it.
+        char c = 'c';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(9);
         if (::read(go[0], &c, 1) != 0) ::_exit(9);  // released together when the pipe closes
         int asked = 0;
         qx::files::WriteOptions options;
@@ -277,7 +282,13 @@ TEST_F(AtomicFileLocks, TwoSavesToOneNewNameAreNeverBothMadeUnasked) {
       children.push_back(child);
     }
     ::close(go[0]);
+    ::close(ready[1]);
+    char c = 0;
+    int chosen = 0;
+    for (int i = 0; i < 2; ++i) chosen += ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
     ::close(go[1]);
+    ASSERT_EQ(2, chosen) << "both savers have chosen";
     int saved = 0, kept = 0;
     for (pid_t child : children) {
       int status = 0;
