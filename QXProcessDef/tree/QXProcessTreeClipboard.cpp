@@ -61,16 +61,27 @@ HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOpera
 }
 }  // namespace qx::tree
 
-bool CQXProcessTreeCtrl::ConfirmLosingCutNode(QXReferenceMap* affected) {
+HRESULT CQXProcessTreeCtrl::ConfirmLosingCutNode(QXReferenceMap* affected, std::string* why) {
   // Only a cut node is referred to from the document; a copy is not.
-  if (!m_clipboardNode || m_clipboardState || !affected) return true;
+  if (!m_clipboardNode || m_clipboardState || !affected) return S_OK;
   CComPtr<IAPElement> element = As<IAPElement>(m_clipboardNode.p);
   bool nothingAffected = false;
-  if (!element || !FindAffectedElements(element, affected, &nothingAffected)) {
-    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", qx::tree::kBoxOk);
-    return false;
+  if (!element) {
+    if (why) *why = "The cut item is no element.";
+    return E_FAIL;
   }
-  return nothingAffected || ConfirmAffectedElements(*affected);
+  if (!FindAffectedElements(element, affected, &nothingAffected, why)) return E_FAIL;
+  return nothingAffected ? S_OK : ConfirmAffectedElements(*affected, why);
+}
+
+// Asked before a cut node is replaced: OK and the references confirmed (or
+// none) go on; a failed search is told as a delete's and stops too.
+bool CQXProcessTreeCtrl::MayLoseCutNode(const char* caption, QXReferenceMap* losing) {
+  if (::MessageBox(nullptr, kLosesCutItem, caption, qx::tree::kBoxOkCancel) == IDCANCEL) return false;
+  std::string why;
+  const HRESULT confirmed = ConfirmLosingCutNode(losing, &why);
+  if (FAILED(confirmed)) TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
+  return confirmed == S_OK;
 }
 
 bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
@@ -89,10 +100,7 @@ bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
 BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM item) {
   if (!m_document) return FALSE;
   QXReferenceMap losing;
-  if (m_clipboardNode &&
-      (::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
-       !ConfirmLosingCutNode(&losing)))
-    return TRUE;
+  if (m_clipboardNode && !MayLoseCutNode("Second Cut Before Paste", &losing)) return TRUE;
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   if (!node) return FALSE;
@@ -114,10 +122,7 @@ BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
   if (!item || !m_document) return FALSE;
   // Replacing a cut node loses it: asked as Cut asks.
   QXReferenceMap losing;
-  if (m_clipboardNode && !m_clipboardState &&
-      (::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
-       !ConfirmLosingCutNode(&losing)))
-    return TRUE;
+  if (m_clipboardNode && !m_clipboardState && !MayLoseCutNode("Second Cut Before Paste", &losing)) return TRUE;
   if (!ReleaseClipboardNode(losing)) return FALSE;
   m_clipboardState = 0;
   QXTreeItemData* data = ItemData(item);

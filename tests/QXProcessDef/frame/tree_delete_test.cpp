@@ -207,7 +207,9 @@ TEST_F(TreeDeleteTest, FailedSearchWarnsAndDeletesNothing) {
   qx::procmodel::InjectFault("IAPElement::GetNumDependents", 1, E_FAIL);
   EXPECT_EQ(Tree().OnDelete(Find("Process/Cover/Free Point")), 0);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Validation failure on data to be deleted.");
+  EXPECT_EQ(Boxes()[0].text,
+            "Validation failure on data to be deleted.\nThe dependents of \"Free Point\" cannot be read (error "
+            "0x80004005).");
   EXPECT_TRUE(InDocument(freePoint));
 }
 
