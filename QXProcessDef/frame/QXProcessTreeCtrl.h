@@ -369,8 +369,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // ConfirmLosingCutNode; true to go on. A failed search is told.
   bool MayLoseCutNode(const char* caption, QXReferenceMap* losing);
   // Empties the slot; a cut node leaves the process as a deleted node does,
-  // the confirmed DRF references cleared first. false (slot kept) on a
-  // failure.
+  // the confirmed DRF references cleared first; a copy lets go of the
+  // constraints and references that name the document's elements. false
+  // (slot kept) on a failure.
   bool ReleaseClipboardNode(const QXReferenceMap& affected);
 
   // Paste and insert; reference is the sibling the node goes next to, null

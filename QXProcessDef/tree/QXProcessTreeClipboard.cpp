@@ -25,6 +25,31 @@ CComPtr<IAPFeature> FirstFeature(IAPConstraint* constraint, bool object) {
     return nullptr;
   return feature;
 }
+
+// A copy let go of before it is placed still names the document's features
+// through the constraints and references its fix-ups gave it: it lets go of
+// them, so that none stands against a later delete, paste or save. false
+// when one could not be taken off.
+bool LetGoOfOutsideNames(IAPNode* copy) {
+  bool whole = true;
+  auto letGo = [&whole](IAPNode* node) {
+    if (CComPtr<IAPOperation> op = As<IAPOperation>(node)) {
+      int count = 0;
+      if (FAILED(op->GetNumConstraints(&count))) whole = false;
+      while (count-- > 0)
+        if (FAILED(op->RemoveConstraintByIndex(count))) whole = false;
+    }
+    if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(node)) {
+      int count = 0;
+      if (FAILED(custom->GetNumReferences(&count))) whole = false;
+      while (count-- > 0)
+        if (FAILED(custom->RemoveReference(count))) whole = false;
+    }
+  };
+  letGo(copy);
+  qx::tree::ForEachDescendant(copy, letGo);
+  return whole;
+}
 }  // namespace
 
 namespace qx::tree {
@@ -90,6 +115,8 @@ bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
     // delete does: left alone they would name elements of no part.
     if (!m_document || !ClearDrfReferences(affected) || FAILED(m_document->DeleteNodeFromProcess(m_clipboardNode)))
       return false;
+  } else if (m_clipboardNode && !LetGoOfOutsideNames(m_clipboardNode)) {
+    return false;
   }
   m_clipboardNode = nullptr;
   m_clipboardParent = nullptr;
