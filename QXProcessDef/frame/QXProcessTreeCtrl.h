@@ -366,8 +366,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // read; the caller tells it); a copy is never asked about.
   HRESULT ConfirmLosingCutNode(QXReferenceMap* affected, std::string* why);
   // The question before a cut node is lost (caption as the command's), then
-  // ConfirmLosingCutNode; true to go on. A failed search is told.
-  bool MayLoseCutNode(const char* caption, QXReferenceMap* losing);
+  // ConfirmLosingCutNode: S_OK to go on, S_FALSE when the user keeps it,
+  // E_FAIL when the search failed (told).
+  HRESULT MayLoseCutNode(const char* caption, QXReferenceMap* losing);
   // Empties the slot; a cut node leaves the process as a deleted node does,
   // the confirmed DRF references cleared first; a copy lets go of the
   // constraints and references that name the document's elements. false

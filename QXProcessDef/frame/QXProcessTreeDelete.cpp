@@ -225,8 +225,10 @@ bool CQXProcessTreeCtrl::CollectDrfReferences(IAPElement* element, QXReferenceMa
   CComPtr<IAPPointerList> roots = NewPointerList();
   if (!roots) return fail("No pointer list could be made.");
   int length = 0;
-  if (HRESULT hr = m_document->GetRoots(roots); FAILED(hr)) return fail(CannotRead("The roots of the document", nullptr, hr));
-  if (HRESULT hr = roots->GetLength(&length); FAILED(hr)) return fail(CannotRead("The roots of the document", nullptr, hr));
+  if (HRESULT hr = m_document->GetRoots(roots); FAILED(hr))
+    return fail(CannotRead("The roots of the document", nullptr, hr));
+  if (HRESULT hr = roots->GetLength(&length); FAILED(hr))
+    return fail(CannotRead("The roots of the document", nullptr, hr));
   const CComPtr<IUnknown> self = Identity(element);
   for (int r = 0; r < length; ++r) {
     CComPtr<IAPNode> root;

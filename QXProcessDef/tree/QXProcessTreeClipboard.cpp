@@ -101,12 +101,12 @@ HRESULT CQXProcessTreeCtrl::ConfirmLosingCutNode(QXReferenceMap* affected, std::
 
 // Asked before a cut node is replaced: OK and the references confirmed (or
 // none) go on; a failed search is told as a delete's and stops too.
-bool CQXProcessTreeCtrl::MayLoseCutNode(const char* caption, QXReferenceMap* losing) {
-  if (::MessageBox(nullptr, kLosesCutItem, caption, qx::tree::kBoxOkCancel) == IDCANCEL) return false;
+HRESULT CQXProcessTreeCtrl::MayLoseCutNode(const char* caption, QXReferenceMap* losing) {
+  if (::MessageBox(nullptr, kLosesCutItem, caption, qx::tree::kBoxOkCancel) == IDCANCEL) return S_FALSE;
   std::string why;
   const HRESULT confirmed = ConfirmLosingCutNode(losing, &why);
   if (FAILED(confirmed)) TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
-  return confirmed == S_OK;
+  return confirmed;
 }
 
 bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
@@ -127,7 +127,8 @@ bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
 BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM item) {
   if (!m_document) return FALSE;
   QXReferenceMap losing;
-  if (m_clipboardNode && !MayLoseCutNode("Second Cut Before Paste", &losing)) return TRUE;
+  if (m_clipboardNode)
+    if (const HRESULT may = MayLoseCutNode("Second Cut Before Paste", &losing); may != S_OK) return SUCCEEDED(may);
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   if (!node) return FALSE;
@@ -149,7 +150,8 @@ BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
   if (!item || !m_document) return FALSE;
   // Replacing a cut node loses it: asked as Cut asks.
   QXReferenceMap losing;
-  if (m_clipboardNode && !m_clipboardState && !MayLoseCutNode("Second Cut Before Paste", &losing)) return TRUE;
+  if (m_clipboardNode && !m_clipboardState)
+    if (const HRESULT may = MayLoseCutNode("Second Cut Before Paste", &losing); may != S_OK) return SUCCEEDED(may);
   if (!ReleaseClipboardNode(losing)) return FALSE;
   m_clipboardState = 0;
   QXTreeItemData* data = ItemData(item);

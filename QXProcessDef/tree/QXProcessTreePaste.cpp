@@ -103,7 +103,8 @@ BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElemen
   std::vector<IUnknown*> travellingIds;
   {
     int length = 0;
-    if (HRESULT hr = travelling->GetLength(&length); FAILED(hr)) return fail(CannotRead("The operations below", pasted, hr));
+    if (HRESULT hr = travelling->GetLength(&length); FAILED(hr))
+      return fail(CannotRead("The operations below", pasted, hr));
     for (int i = 0; i < length; ++i) {
       CComPtr<IUnknown> member;
       if (HRESULT hr = travelling->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member)); FAILED(hr))

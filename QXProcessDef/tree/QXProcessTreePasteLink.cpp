@@ -53,7 +53,9 @@ int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (!source) return 0;
   // A cut part is released afterwards and so lost: asked as Cut asks.
   QXReferenceMap losing;
-  if (!m_clipboardState && !MayLoseCutNode("Paste Link Before Paste", &losing)) return 1;
+  if (!m_clipboardState)
+    if (const HRESULT may = MayLoseCutNode("Paste Link Before Paste", &losing); may != S_OK)
+      return SUCCEEDED(may) ? 1 : 0;
   DeleteItemAnnotation(item);
 
   CString jtFile;

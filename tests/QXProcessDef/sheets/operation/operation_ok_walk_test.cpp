@@ -48,7 +48,8 @@ std::vector<Kind> Kinds() {
   kinds.push_back({"measurement", [](qx::procmodel::Builder& b, IAPNode* foot, IAPNode*, IAPNode* top, IAPNode*) {
                      b.Measurement(nullptr, "Op", AP_MEASURE_ABSDISTANCE, {foot}, {top}, 9, 11);
                    }});
-  kinds.push_back({"custom measurement", [](qx::procmodel::Builder& b, IAPNode* foot, IAPNode*, IAPNode* top, IAPNode*) {
+  kinds.push_back({"custom measurement",
+                   [](qx::procmodel::Builder& b, IAPNode* foot, IAPNode*, IAPNode* top, IAPNode*) {
                      CComQIPtr<IAPCustomOperation> op(b.CustomOperation(nullptr, "Op", 1, "Test.Set", "M1").p);
                      op->SetReference("A", CComQIPtr<IAPElement>(foot));
                      op->SetReference("B", CComQIPtr<IAPElement>(top));
