@@ -1,7 +1,10 @@
 #include "core/QXTreeText.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "com/ptr.h"
 
 namespace qx::frame {
 
@@ -28,6 +31,26 @@ bool ReadCompoundName(IAPDocument* document, IAPNode* node, std::string& name) {
       return true;
     }
   }
+}
+
+std::string CannotRead(const char* what, IUnknown* element, HRESULT hr) {
+  std::string text = what;
+  if (element) {
+    CComPtr<IAPElement> named;
+    std::string name;
+    if (SUCCEEDED(element->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&named))) && named &&
+        ReadElementName(named, name))
+      text += " \"" + name + "\"";
+    else
+      text += " an element";
+  }
+  text += " cannot be read";
+  if (FAILED(hr)) {
+    char code[32];
+    std::snprintf(code, sizeof code, " (error 0x%08X)", static_cast<unsigned>(hr));
+    text += code;
+  }
+  return text + ".";
 }
 
 }  // namespace qx::frame

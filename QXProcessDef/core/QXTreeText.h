@@ -10,5 +10,10 @@ namespace qx::frame {
 bool ReadElementName(IAPElement* element, std::string& name);
 // The node's compound (path) name; false when the model refuses it.
 bool ReadCompoundName(IAPDocument* document, IAPNode* node, std::string& name);
+// Why a walk over the model stopped: "<what> "<name>" cannot be read."
+// ("The children of", a part: 'The children of "Base" cannot be read.'),
+// with the model's error code when it gave one; without an element, the
+// text as it is.
+std::string CannotRead(const char* what, IUnknown* element, HRESULT hr);
 
 }  // namespace qx::frame

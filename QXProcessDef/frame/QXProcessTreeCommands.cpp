@@ -387,16 +387,6 @@ HRESULT CQXProcessTreeCtrl::SetElementReference(IUnknown* scope, IAPCustomOperat
   return S_OK;
 }
 
-void CQXProcessTreeCtrl::ClearConstraintFeatures(IAPConstraint* constraint) {
-  if (!constraint) return;
-  int count = 0;
-  if (SUCCEEDED(constraint->GetNumObjectFeatures(&count)))
-    for (int i = count - 1; i >= 0; --i) constraint->RemoveObjectFeatureByIndex(i);
-  count = 0;
-  if (SUCCEEDED(constraint->GetNumTargetFeatures(&count)))
-    for (int i = count - 1; i >= 0; --i) constraint->RemoveTargetFeatureByIndex(i);
-}
-
 BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() {
   m_individualSelectionMode = !m_individualSelectionMode;
   if (m_individualSelectionMode) m_multipleSelectionMode = FALSE;

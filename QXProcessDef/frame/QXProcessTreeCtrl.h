@@ -171,7 +171,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL HideNormal(IAPElement* element);
   BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show) override;
   HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key, IAPElement* target);
-  void ClearConstraintFeatures(IAPConstraint* constraint);
 
   // --- Check states and annotations ---
   BOOL IsDisplayable(long type) const;
@@ -362,12 +361,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   int CopyFlag() const { return m_clipboardState; }
   const std::vector<CComPtr<IAPNode>>& SourceOperations() const { return m_sourceOperations; }
   // Before a held cut node is lost: the references into it, found and
-  // confirmed as a delete's are. false when the user keeps the node or the
-  // search failed (told as a delete's failure); a copy is never asked about.
-  bool ConfirmLosingCutNode(QXReferenceMap* affected);
+  // confirmed as a delete's are. S_OK to go on, S_FALSE when the user keeps
+  // the node, E_FAIL when the search failed (why says what could not be
+  // read; the caller tells it); a copy is never asked about.
+  HRESULT ConfirmLosingCutNode(QXReferenceMap* affected, std::string* why);
+  // The question before a cut node is lost (caption as the command's), then
+  // ConfirmLosingCutNode: S_OK to go on, S_FALSE when the user keeps it,
+  // E_FAIL when the search failed (told).
+  HRESULT MayLoseCutNode(const char* caption, QXReferenceMap* losing);
   // Empties the slot; a cut node leaves the process as a deleted node does,
-  // the confirmed DRF references cleared first. false (slot kept) on a
-  // failure.
+  // the confirmed DRF references cleared first; a copy lets go of the
+  // constraints and references that name the document's elements. false
+  // (slot kept) on a failure.
   bool ReleaseClipboardNode(const QXReferenceMap& affected);
 
   // Paste and insert; reference is the sibling the node goes next to, null
@@ -382,7 +387,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // reference sibling (after it, or before it), or inside the reference when
   // it is the empty parent (inside).
   BOOL FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, bool inside, bool after,
-                                 QXReferenceMap* affected, bool* nothingAffected);
+                                 QXReferenceMap* affected, bool* nothingAffected, std::string* why = nullptr);
   // The operations of a pasted assembly copy onto the copy's own features.
   void RelinkCopiedOperations(IAPNode* copy, int* index);
   bool RelinkCopiedOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
@@ -392,22 +397,28 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // result of the deletion.
   HRESULT OnDelete(HTREEITEM item);
   // The pairs that stand against deleting element; FALSE when the search
-  // failed.
-  BOOL FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected);
+  // failed, why saying what could not be read. A constraint that no
+  // operation holds is no reference.
+  BOOL FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
+                            std::string* why = nullptr);
   // category: 1 assembly, 4 feature (references into the subtree), 5
   // operation (the features its constraints name).
-  bool CollectReferences(IAPElement* element, long category, QXReferenceMap* out);
+  bool CollectReferences(IAPElement* element, long category, QXReferenceMap* out, std::string* why = nullptr);
   bool RemoveReferences(QXReferenceMap pairs);
   // (tolerance, DRF) pairs: geometric tolerances outside element's subtree
   // whose DRF or lower DRF belongs to a part of it.
-  bool CollectDrfReferences(IAPElement* element, QXReferenceMap* out);
+  bool CollectDrfReferences(IAPElement* element, QXReferenceMap* out, std::string* why = nullptr);
   // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
   // own part; other pairs are left alone. The pairs are of document's
   // elements (the tree's document when not given).
   bool ClearDrfReferences(const QXReferenceMap& pairs) { return ClearDrfReferences(m_document, pairs); }
   bool ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs);
-  // Lists the referring elements and asks; true when the action may go on.
-  bool ConfirmAffectedElements(QXReferenceMap pairs);
+  // Lists the referring elements and asks: S_OK when the action may go on,
+  // S_FALSE when the user declines, E_FAIL (why saying what could not be
+  // read) when the list cannot be made: never taken as the user's answer.
+  HRESULT ConfirmAffectedElements(QXReferenceMap pairs, std::string* why = nullptr);
+  // A search's failure told: the command's own text, then why.
+  static void TellSearchFailure(const char* failure, const char* caption, const std::string& why);
   BOOL OnNewAssembly(HTREEITEM parent);
   BOOL OnNewPart(HTREEITEM parent);
   BOOL OnNewFixture(HTREEITEM parent);

@@ -19,9 +19,11 @@ constexpr UINT kBoxOk = 0x2030;
 constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
+constexpr const char* kDeleteSearchFailed = "Validation failure on data to be deleted.";
 
 using qx::As;
 using qx::Identity;
+using qx::frame::CannotRead;
 
 void AddPair(QXReferenceMap* map, IUnknown* key, IUnknown* value) {
   map->emplace_back(Identity(key), Identity(value));
@@ -106,28 +108,43 @@ std::unordered_map<IUnknown*, std::size_t> DocumentOrder(IAPDocument* document) 
 
 // --- Search and confirmation ---
 
-bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, QXReferenceMap* out) {
-  if (!m_document || !element || !out) return false;
+bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, QXReferenceMap* out, std::string* why) {
+  auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (!m_document) return fail("The tree has no document.");
+  if (!element || !out) return fail("Nothing was given to search.");
   CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return false;
+  if (!node) return fail(CannotRead("The node interface of", element, E_NOINTERFACE));
   int count = 0;
-  if (FAILED(m_document->GetNumChildren(node, &count))) return false;
+  if (HRESULT hr = m_document->GetNumChildren(node, &count); FAILED(hr))
+    return fail(CannotRead("The children of", element, hr));
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
-    if (FAILED(m_document->GetChild(node, i, &child)) || !child) return false;
+    if (HRESULT hr = m_document->GetChild(node, i, &child); FAILED(hr) || !child)
+      return fail(CannotRead("A child of", element, hr));
     CComPtr<IAPElement> childElement = As<IAPElement>(child.p);
-    if (!childElement) return false;
-    if (!CollectReferences(childElement, category, out)) return false;
+    if (!childElement) return fail(CannotRead("A child of", element, E_NOINTERFACE));
+    if (!CollectReferences(childElement, category, out, why)) return false;
   }
   if (category == kCategoryAssembly || category == kCategoryFeature) {
     const bool isFeature = As<IAPFeature>(element) != nullptr;
     int dependents = 0;
-    if (FAILED(element->GetNumDependents(&dependents))) return false;
+    if (HRESULT hr = element->GetNumDependents(&dependents); FAILED(hr))
+      return fail(CannotRead("The dependents of", element, hr));
     for (int i = 0; i < dependents; ++i) {
       CComPtr<IAPElement> dependent;
-      if (FAILED(element->GetDependent(i, &dependent)) || !dependent) return false;
+      if (HRESULT hr = element->GetDependent(i, &dependent); FAILED(hr) || !dependent)
+        return fail(CannotRead("A dependent of", element, hr));
       if (isFeature) {
-        if (CComPtr<IAPConstraint> c = As<IAPConstraint>(dependent.p)) AddPair(out, c, element);
+        if (CComPtr<IAPConstraint> c = As<IAPConstraint>(dependent.p)) {
+          // A constraint no operation holds refers to nothing.
+          CComPtr<IAPOperation> operation;
+          if (HRESULT hr = c->GetOperation(&operation); FAILED(hr))
+            return fail(CannotRead("The operation of a constraint on", element, hr));
+          if (operation) AddPair(out, c, element);
+        }
         if (CComPtr<IAPCustomOperation> c = As<IAPCustomOperation>(dependent.p)) AddPair(out, c, element);
         if (category == kCategoryFeature)
           if (CComPtr<IAPDatum> d = As<IAPDatum>(dependent.p)) AddPair(out, d, element);
@@ -141,8 +158,9 @@ bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, Q
       if (FAILED(operation->GetNumConstraints(&constraints))) constraints = 0;
       for (int i = 0; i < constraints; ++i) {
         CComPtr<IAPConstraint> constraint;
-        if (FAILED(operation->GetConstraint(i, &constraint)) || !constraint) return false;
-        if (!As<IAPElement>(constraint.p)) return false;
+        if (HRESULT hr = operation->GetConstraint(i, &constraint); FAILED(hr) || !constraint)
+          return fail(CannotRead("A constraint of", element, hr));
+        if (!As<IAPElement>(constraint.p)) return fail(CannotRead("A constraint of", element, E_NOINTERFACE));
         for (bool objects : {true, false}) {
           int features = 0;
           if (FAILED(objects ? constraint->GetNumObjectFeatures(&features) : constraint->GetNumTargetFeatures(&features)))
@@ -150,7 +168,8 @@ bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, Q
           for (int f = 0; f < features; ++f) {
             CComPtr<IAPFeature> feature;
             HRESULT hr = objects ? constraint->GetObjectFeature(f, &feature) : constraint->GetTargetFeature(f, &feature);
-            if (FAILED(hr) || !feature || !As<IAPElement>(feature.p)) return false;
+            if (FAILED(hr) || !feature || !As<IAPElement>(feature.p))
+              return fail(CannotRead("A feature of a constraint of", element, FAILED(hr) ? hr : E_NOINTERFACE));
             AddPair(out, feature, constraint);
           }
         }
@@ -160,44 +179,61 @@ bool CQXProcessTreeCtrl::CollectReferences(IAPElement* element, long category, Q
   return true;
 }
 
-bool CQXProcessTreeCtrl::CollectDrfReferences(IAPElement* element, QXReferenceMap* out) {
-  if (!m_document || !element || !out) return false;
+bool CQXProcessTreeCtrl::CollectDrfReferences(IAPElement* element, QXReferenceMap* out, std::string* why) {
+  auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (!m_document) return fail("The tree has no document.");
+  if (!element || !out) return fail("Nothing was given to search.");
   CComPtr<IAPNode> node = As<IAPNode>(element);
-  if (!node) return false;
+  if (!node) return fail(CannotRead("The node interface of", element, E_NOINTERFACE));
   // The DRFs of every part of the subtree, the element itself included.
   std::set<IUnknown*> drfs;
   std::vector<CComPtr<IUnknown>> held;
   std::vector<CComPtr<IAPNode>> stack{node};
+  auto readChildren = [&](IAPNode* at, bool reversed) {
+    int count = 0;
+    if (HRESULT hr = m_document->GetNumChildren(at, &count); FAILED(hr))
+      return fail(CannotRead("The children of", at, hr));
+    for (int n = 0; n < count; ++n) {
+      const int i = reversed ? count - 1 - n : n;
+      CComPtr<IAPNode> child;
+      if (HRESULT hr = m_document->GetChild(at, i, &child); FAILED(hr) || !child)
+        return fail(CannotRead("A child of", at, hr));
+      stack.push_back(child);
+    }
+    return true;
+  };
   while (!stack.empty()) {
     CComPtr<IAPNode> at = stack.back();
     stack.pop_back();
     if (CComPtr<IAPPart> part = As<IAPPart>(at.p)) {
       int count = 0;
-      if (FAILED(part->GetNumDrfs(&count))) return false;
+      if (HRESULT hr = part->GetNumDrfs(&count); FAILED(hr)) return fail(CannotRead("The DRFs of", at, hr));
       for (int i = 0; i < count; ++i) {
         CComPtr<IAPDrf> drf;
-        if (FAILED(part->GetDrf(i, &drf)) || !drf) return false;
+        if (HRESULT hr = part->GetDrf(i, &drf); FAILED(hr) || !drf) return fail(CannotRead("A DRF of", at, hr));
         held.push_back(Identity(drf.p));
         drfs.insert(held.back().p);
       }
     }
-    int count = 0;
-    if (FAILED(m_document->GetNumChildren(at, &count))) return false;
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPNode> child;
-      if (FAILED(m_document->GetChild(at, i, &child)) || !child) return false;
-      stack.push_back(child);
-    }
+    if (!readChildren(at, false)) return false;
   }
   if (drfs.empty()) return true;
   // Tolerances outside the subtree that cite one of them.
   CComPtr<IAPPointerList> roots = NewPointerList();
+  if (!roots) return fail("No pointer list could be made.");
   int length = 0;
-  if (!roots || FAILED(m_document->GetRoots(roots)) || FAILED(roots->GetLength(&length))) return false;
+  if (HRESULT hr = m_document->GetRoots(roots); FAILED(hr))
+    return fail(CannotRead("The roots of the document", nullptr, hr));
+  if (HRESULT hr = roots->GetLength(&length); FAILED(hr))
+    return fail(CannotRead("The roots of the document", nullptr, hr));
   const CComPtr<IUnknown> self = Identity(element);
   for (int r = 0; r < length; ++r) {
     CComPtr<IAPNode> root;
-    if (FAILED(roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root) return false;
+    if (HRESULT hr = roots->GetElement(r, IID_IAPNode, reinterpret_cast<void**>(&root)); FAILED(hr) || !root)
+      return fail(CannotRead("A root of the document", nullptr, hr));
     stack.push_back(root);
   }
   while (!stack.empty()) {
@@ -206,27 +242,24 @@ bool CQXProcessTreeCtrl::CollectDrfReferences(IAPElement* element, QXReferenceMa
     if (Identity(at.p) == self) continue;
     if (CComPtr<IAPFeature> feature = As<IAPFeature>(at.p)) {
       int count = 0;
-      if (FAILED(feature->GetNumTolerances(&count))) return false;
+      if (HRESULT hr = feature->GetNumTolerances(&count); FAILED(hr))
+        return fail(CannotRead("The tolerances of", at, hr));
       for (int i = 0; i < count; ++i) {
         CComPtr<IAPTolerance> tolerance;
-        if (FAILED(feature->GetTolerance(i, &tolerance)) || !tolerance) return false;
+        if (HRESULT hr = feature->GetTolerance(i, &tolerance); FAILED(hr) || !tolerance)
+          return fail(CannotRead("A tolerance of", at, hr));
         CComPtr<IAPGdtTolerance> gdt = As<IAPGdtTolerance>(tolerance.p);
         if (!gdt) continue;
         CComPtr<IAPDrf> drf, lower;
-        if (FAILED(gdt->GetDrf(&drf))) return false;
+        if (HRESULT hr = gdt->GetDrf(&drf); FAILED(hr)) return fail(CannotRead("The DRF of", tolerance, hr));
         if (CComPtr<IAPGdtTolerance2> gdt2 = As<IAPGdtTolerance2>(tolerance.p))
-          if (FAILED(gdt2->GetLowerDrf(&lower))) return false;
+          if (HRESULT hr = gdt2->GetLowerDrf(&lower); FAILED(hr))
+            return fail(CannotRead("The lower DRF of", tolerance, hr));
         for (IAPDrf* cited : {drf.p, lower.p})
           if (cited && drfs.count(Identity(cited).p)) AddPair(out, gdt, cited);
       }
     }
-    int count = 0;
-    if (FAILED(m_document->GetNumChildren(at, &count))) return false;
-    for (int i = count - 1; i >= 0; --i) {
-      CComPtr<IAPNode> child;
-      if (FAILED(m_document->GetChild(at, i, &child)) || !child) return false;
-      stack.push_back(child);
-    }
+    if (!readChildren(at, true)) return false;
   }
   return true;
 }
@@ -270,19 +303,25 @@ bool CQXProcessTreeCtrl::ClearDrfReferences(IAPDocument* document, const QXRefer
   return true;
 }
 
-BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected) {
+BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
+                                               std::string* why) {
+  auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return FALSE;
+  };
   if (nothingAffected) *nothingAffected = false;
-  if (!m_document || !element || !affected || !nothingAffected) return FALSE;
+  if (!m_document) return fail("The tree has no document.");
+  if (!element || !affected || !nothingAffected) return fail("Nothing was given to search.");
   bool none = true;
   QXReferenceMap found;
   // A collection that failed part-way would let the delete go on without
   // showing what it breaks: it counts as a failed search.
-  if (!CollectReferences(element, As<IAPFeature>(element) ? kCategoryFeature : kCategoryAssembly, &found))
+  if (!CollectReferences(element, As<IAPFeature>(element) ? kCategoryFeature : kCategoryAssembly, &found, why))
     return FALSE;
   // Tolerances elsewhere that cite a DRF of a part that goes.
   if (!As<IAPFeature>(element)) {
     QXReferenceMap drfs;
-    if (!CollectDrfReferences(element, &drfs)) return FALSE;
+    if (!CollectDrfReferences(element, &drfs, why)) return FALSE;
     affected->insert(affected->end(), drfs.begin(), drfs.end());
     if (!drfs.empty()) none = false;
   }
@@ -291,20 +330,25 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
     CComPtr<IAPNode> node = As<IAPNode>(element);
     CComPtr<IAPUtilities> utilities = qx::NewUtilities();
     CComPtr<IAPPointerList> inside = NewPointerList();
-    if (!node || !utilities || !inside || FAILED(utilities->GetElementsByInterface(node, IID_IAPOperation, inside)))
-      return FALSE;
+    if (!node || !utilities || !inside) return fail("No utilities object or pointer list could be made.");
+    if (HRESULT hr = utilities->GetElementsByInterface(node, IID_IAPOperation, inside); FAILED(hr))
+      return fail(CannotRead("The operations below", element, hr));
     for (const auto& [key, value] : found) {
       CComPtr<IUnknown> holder;
       if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
         CComPtr<IAPOperation> operation;
-        if (FAILED(constraint->GetOperation(&operation))) return FALSE;
+        if (HRESULT hr = constraint->GetOperation(&operation); FAILED(hr))
+          return fail(CannotRead("The operation of a constraint on", value, hr));
         holder = Identity(operation.p);
       } else if (As<IAPCustomOperation>(key.p)) {
         holder = key;
       }
       long isInside = 0;
       int index = -1;
-      if (holder && FAILED(utilities->FindElementInList(inside, holder, &isInside, &index))) return FALSE;
+      if (holder) {
+        if (HRESULT hr = utilities->FindElementInList(inside, holder, &isInside, &index); FAILED(hr))
+          return fail(CannotRead("The operations below", element, hr));
+      }
       if (!holder || !isInside) {
         affected->emplace_back(key, value);
         none = false;
@@ -320,7 +364,9 @@ BOOL CQXProcessTreeCtrl::FindAffectedElements(IAPElement* element, QXReferenceMa
 
 bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
   // A constraint is removed as a whole, once, however many of its features
-  // are listed; one whose operation cannot be read stops the removal.
+  // are listed; one whose operation cannot be read stops the removal, one
+  // that no operation holds is no reference. Off its operation, the model
+  // takes it off its features too.
   std::set<IUnknown*> removed;
   auto removeConstraint = [&](IAPConstraint* constraint) {
     const CComPtr<IUnknown> id = Identity(constraint);
@@ -328,9 +374,6 @@ bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
     CComPtr<IAPOperation> operation;
     if (FAILED(constraint->GetOperation(&operation))) return false;
     if (operation && FAILED(operation->RemoveConstraint(constraint))) return false;
-    // Left naming the features, it would stand against every later search
-    // as a constraint without an operation.
-    ClearConstraintFeatures(constraint);
     removed.insert(id.p);  // the map keeps it alive
     return true;
   };
@@ -348,24 +391,31 @@ bool CQXProcessTreeCtrl::RemoveReferences(QXReferenceMap pairs) {
   return true;
 }
 
-bool CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs) {
-  if (!m_document) return false;
-  if (pairs.empty()) return true;
-  // A constraint is shown as its operation, and every referring element
-  // once however many pairs it has, in the order of the document.
+HRESULT CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs, std::string* why) {
+  auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return E_FAIL;
+  };
+  if (!m_document) return fail("The tree has no document.");
+  // A constraint is shown as its operation (one no operation holds refers
+  // to nothing), and every referring element once however many pairs it
+  // has, in the order of the document.
   std::vector<CComPtr<IUnknown>> shown;
   std::set<IUnknown*> listed;
   for (const auto& [key, value] : pairs) {
     CComPtr<IUnknown> referrer = key;
     if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
       CComPtr<IAPOperation> operation;
-      if (FAILED(constraint->GetOperation(&operation)) || !operation) return false;
+      if (HRESULT hr = constraint->GetOperation(&operation); FAILED(hr))
+        return fail(CannotRead("The operation of a constraint on", value, hr));
+      if (!operation) continue;
       CComPtr<IAPElement> element = As<IAPElement>(operation.p);
-      if (!element) return false;
+      if (!element) return fail(CannotRead("The operation of a constraint on", value, E_NOINTERFACE));
       referrer = Identity(element.p);
     }
     if (listed.insert(referrer.p).second) shown.push_back(referrer);
   }
+  if (shown.empty()) return S_OK;
   const std::unordered_map<IUnknown*, std::size_t> places = DocumentOrder(m_document);
   auto place = [&](const CComPtr<IUnknown>& e) {
     auto found = places.find(e.p);
@@ -391,7 +441,12 @@ bool CQXProcessTreeCtrl::ConfirmAffectedElements(QXReferenceMap pairs) {
   CConfirmDialog dialog(fourButtons ? 1 : 0, texts.data(), static_cast<int>(texts.size()), nullptr);
   dialog.DoModal();
   if (fourButtons) m_multipleDeleteConfirmation = dialog.GetChoice();
-  return dialog.m_bAccepted != FALSE;
+  return dialog.m_bAccepted != FALSE ? S_OK : S_FALSE;
+}
+
+void CQXProcessTreeCtrl::TellSearchFailure(const char* failure, const char* caption, const std::string& why) {
+  const std::string text = why.empty() ? std::string(failure) : std::string(failure) + "\n" + why;
+  ::MessageBox(nullptr, text.c_str(), caption, MB_TASKMODAL | MB_ICONEXCLAMATION);
 }
 
 // --- The delete command ---
@@ -421,11 +476,19 @@ HRESULT CQXProcessTreeCtrl::OnDelete(HTREEITEM item) {
   CComPtr<IAPElement> element = data->element;
   QXReferenceMap affected;
   bool nothingAffected = false;
-  if (!FindAffectedElements(element, &affected, &nothingAffected)) {
-    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", kBoxOk);
+  std::string why;
+  if (!FindAffectedElements(element, &affected, &nothingAffected, &why)) {
+    TellSearchFailure(kDeleteSearchFailed, "Warning", why);
     return 0;
   }
-  if (!nothingAffected && !ConfirmAffectedElements(affected)) return 1;
+  if (!nothingAffected) {
+    const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
+    if (FAILED(confirmed)) {
+      TellSearchFailure(kDeleteSearchFailed, "Warning", why);
+      return 0;
+    }
+    if (confirmed != S_OK) return 1;
+  }
   if (!ClearDrfReferences(affected)) return E_FAIL;
   affected.clear();
 
@@ -484,8 +547,9 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
   if (!node) return 1;
   QXReferenceMap affected;
   bool nothingAffected = false;
-  if (!FindAffectedElements(element, &affected, &nothingAffected)) {
-    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", kBoxOk);
+  std::string why;
+  if (!FindAffectedElements(element, &affected, &nothingAffected, &why)) {
+    TellSearchFailure(kDeleteSearchFailed, "Warning", why);
     return 0;
   }
   if (!nothingAffected) {
@@ -493,7 +557,13 @@ HRESULT CQXProcessTreeCtrl::DeleteSelectedElement(IAPElement* element) {
     SelectItem(item);
     m_skipNextSelectionChange = 1;
     if (m_multipleDeleteConfirmation != CConfirmDialog::kYesToAll) {
-      const bool accepted = ConfirmAffectedElements(affected);
+      const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
+      // Not the user's answer: this element stays, and the run goes on.
+      if (FAILED(confirmed)) {
+        TellSearchFailure(kDeleteSearchFailed, "Warning", why);
+        return 0;
+      }
+      const bool accepted = confirmed == S_OK;
       // Without a selection mode the dialog has its two buttons only and
       // leaves the answer alone: take its acceptance as the answer.
       if (!m_individualSelectionMode && !m_multipleSelectionMode)

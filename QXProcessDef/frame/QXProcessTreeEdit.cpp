@@ -320,8 +320,13 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
                      "Save Before Paste", 0x2031) == IDCANCEL)
       return S_FALSE;
     // A copy stays in the slot, and with it what kind of node it is; a cut
-    // node is lost once the file is written.
-    if (!ConfirmLosingCutNode(&losing)) return S_FALSE;
+    // node is lost once the file is written. A search that fails is no
+    // answer of the user's: the save says why it stops.
+    std::string why;
+    const HRESULT confirmed = ConfirmLosingCutNode(&losing, &why);
+    if (FAILED(confirmed))
+      return unable("What refers to the cut item cannot be found: " + why);
+    if (confirmed != S_OK) return S_FALSE;
   }
   if (!m_ownerView) return unable();
   HRESULT ended = closing ? m_ownerView->NotifyAnimationFreeSim() : m_ownerView->NotifyAnimationCleanUp(0);

@@ -25,6 +25,31 @@ CComPtr<IAPFeature> FirstFeature(IAPConstraint* constraint, bool object) {
     return nullptr;
   return feature;
 }
+
+// A copy let go of before it is placed still names the document's features
+// through the constraints and references its fix-ups gave it: it lets go of
+// them, so that none stands against a later delete, paste or save. false
+// when one could not be taken off.
+bool LetGoOfOutsideNames(IAPNode* copy) {
+  bool whole = true;
+  auto letGo = [&whole](IAPNode* node) {
+    if (CComPtr<IAPOperation> op = As<IAPOperation>(node)) {
+      int count = 0;
+      if (FAILED(op->GetNumConstraints(&count))) whole = false;
+      while (count-- > 0)
+        if (FAILED(op->RemoveConstraintByIndex(count))) whole = false;
+    }
+    if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(node)) {
+      int count = 0;
+      if (FAILED(custom->GetNumReferences(&count))) whole = false;
+      while (count-- > 0)
+        if (FAILED(custom->RemoveReference(count))) whole = false;
+    }
+  };
+  letGo(copy);
+  qx::tree::ForEachDescendant(copy, letGo);
+  return whole;
+}
 }  // namespace
 
 namespace qx::tree {
@@ -61,16 +86,27 @@ HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOpera
 }
 }  // namespace qx::tree
 
-bool CQXProcessTreeCtrl::ConfirmLosingCutNode(QXReferenceMap* affected) {
+HRESULT CQXProcessTreeCtrl::ConfirmLosingCutNode(QXReferenceMap* affected, std::string* why) {
   // Only a cut node is referred to from the document; a copy is not.
-  if (!m_clipboardNode || m_clipboardState || !affected) return true;
+  if (!m_clipboardNode || m_clipboardState || !affected) return S_OK;
   CComPtr<IAPElement> element = As<IAPElement>(m_clipboardNode.p);
   bool nothingAffected = false;
-  if (!element || !FindAffectedElements(element, affected, &nothingAffected)) {
-    ::MessageBox(nullptr, "Validation failure on data to be deleted.", "Warning", qx::tree::kBoxOk);
-    return false;
+  if (!element) {
+    if (why) *why = "The cut item is no element.";
+    return E_FAIL;
   }
-  return nothingAffected || ConfirmAffectedElements(*affected);
+  if (!FindAffectedElements(element, affected, &nothingAffected, why)) return E_FAIL;
+  return nothingAffected ? S_OK : ConfirmAffectedElements(*affected, why);
+}
+
+// Asked before a cut node is replaced: OK and the references confirmed (or
+// none) go on; a failed search is told as a delete's and stops too.
+HRESULT CQXProcessTreeCtrl::MayLoseCutNode(const char* caption, QXReferenceMap* losing) {
+  if (::MessageBox(nullptr, kLosesCutItem, caption, qx::tree::kBoxOkCancel) == IDCANCEL) return S_FALSE;
+  std::string why;
+  const HRESULT confirmed = ConfirmLosingCutNode(losing, &why);
+  if (FAILED(confirmed)) TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
+  return confirmed;
 }
 
 bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
@@ -79,6 +115,8 @@ bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
     // delete does: left alone they would name elements of no part.
     if (!m_document || !ClearDrfReferences(affected) || FAILED(m_document->DeleteNodeFromProcess(m_clipboardNode)))
       return false;
+  } else if (m_clipboardNode && !LetGoOfOutsideNames(m_clipboardNode)) {
+    return false;
   }
   m_clipboardNode = nullptr;
   m_clipboardParent = nullptr;
@@ -89,10 +127,8 @@ bool CQXProcessTreeCtrl::ReleaseClipboardNode(const QXReferenceMap& affected) {
 BOOL CQXProcessTreeCtrl::OnCut(HTREEITEM item) {
   if (!m_document) return FALSE;
   QXReferenceMap losing;
-  if (m_clipboardNode &&
-      (::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
-       !ConfirmLosingCutNode(&losing)))
-    return TRUE;
+  if (m_clipboardNode)
+    if (const HRESULT may = MayLoseCutNode("Second Cut Before Paste", &losing); may != S_OK) return SUCCEEDED(may);
   QXTreeItemData* data = ItemData(item);
   CComPtr<IAPNode> node = data ? As<IAPNode>(data->element) : nullptr;
   if (!node) return FALSE;
@@ -114,10 +150,8 @@ BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
   if (!item || !m_document) return FALSE;
   // Replacing a cut node loses it: asked as Cut asks.
   QXReferenceMap losing;
-  if (m_clipboardNode && !m_clipboardState &&
-      (::MessageBox(nullptr, kLosesCutItem, "Second Cut Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
-       !ConfirmLosingCutNode(&losing)))
-    return TRUE;
+  if (m_clipboardNode && !m_clipboardState)
+    if (const HRESULT may = MayLoseCutNode("Second Cut Before Paste", &losing); may != S_OK) return SUCCEEDED(may);
   if (!ReleaseClipboardNode(losing)) return FALSE;
   m_clipboardState = 0;
   QXTreeItemData* data = ItemData(item);

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "tree/QXDocumentOrder.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
 using qx::tree::FirstParent;
+using qx::frame::CannotRead;
 using qx::tree::Identity;
 using qx::tree::NewPointerList;
 using qx::tree::NewUtilities;
@@ -19,6 +21,7 @@ namespace {
 constexpr long kCategoryAssembly = 1;
 constexpr long kCategoryFeature = 4;
 constexpr long kCategoryOperation = 5;
+constexpr const char* kPasteSearchFailed = "Validation failured on paste/insert information.";
 }  // namespace
 
 BOOL CQXProcessTreeCtrl::OnPaste(HTREEITEM item) {
@@ -50,26 +53,34 @@ BOOL CQXProcessTreeCtrl::OnInsert(HTREEITEM item, BOOL after) {
 }
 
 BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, bool inside,
-                                                   bool after, QXReferenceMap* affected, bool* nothingAffected) {
+                                                   bool after, QXReferenceMap* affected, bool* nothingAffected,
+                                                   std::string* why) {
+  auto fail = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return FALSE;
+  };
   if (nothingAffected) *nothingAffected = false;
   IAPDocument* document = m_document;
-  if (!document || !pasted || !reference || !affected || !nothingAffected) return FALSE;
+  if (!document) return fail("The tree has no document.");
+  if (!pasted || !reference || !affected || !nothingAffected) return fail("Nothing was given to search.");
   QXReferenceMap found;
   if (As<IAPOperation>(pasted)) {
-    if (!CollectReferences(pasted, kCategoryOperation, &found)) return FALSE;
+    if (!CollectReferences(pasted, kCategoryOperation, &found, why)) return FALSE;
   } else if (As<IAPFeature>(pasted)) {
-    if (!CollectReferences(pasted, kCategoryFeature, &found)) return FALSE;
+    if (!CollectReferences(pasted, kCategoryFeature, &found, why)) return FALSE;
   } else if (CComPtr<IAPNode> group = As<IAPGroupNode>(pasted) ? As<IAPNode>(pasted) : nullptr) {
     int count = 0;
-    if (FAILED(group->GetNumChildren(&count))) return FALSE;
+    if (HRESULT hr = group->GetNumChildren(&count); FAILED(hr)) return fail(CannotRead("The children of", pasted, hr));
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPNode> child;
-      if (FAILED(group->GetChild(i, &child)) || !child) return FALSE;
+      if (HRESULT hr = group->GetChild(i, &child); FAILED(hr) || !child)
+        return fail(CannotRead("A child of", pasted, hr));
       CComPtr<IAPElement> element = As<IAPElement>(child.p);
-      if (As<IAPMeasurementOperation>(child.p) && element && !CollectReferences(element, kCategoryOperation, &found))
+      if (As<IAPMeasurementOperation>(child.p) && element &&
+          !CollectReferences(element, kCategoryOperation, &found, why))
         return FALSE;
     }
-  } else if (!CollectReferences(pasted, kCategoryAssembly, &found)) {
+  } else if (!CollectReferences(pasted, kCategoryAssembly, &found, why)) {
     return FALSE;
   }
   if (found.empty()) {
@@ -79,30 +90,32 @@ BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElemen
 
   // What every pair is judged against, worked out once.
   QXDocumentOrder order;
-  if (!order.Build(document)) return FALSE;
+  if (!order.Build(document)) return fail("The order of the process tree cannot be read.");
   CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
-  if (!referenceNode) return FALSE;
+  if (!referenceNode) return fail(CannotRead("The node interface of", reference, E_NOINTERFACE));
   // The operations that travel with the pasted node.
   CComPtr<IAPNode> pastedNode = As<IAPNode>(pasted);
   CComPtr<IAPUtilities> utilities = NewUtilities();
   CComPtr<IAPPointerList> travelling = NewPointerList();
-  if (!pastedNode || !utilities || !travelling ||
-      FAILED(utilities->GetElementsByInterface(pastedNode, IID_IAPOperation, travelling)))
-    return FALSE;
+  if (!pastedNode || !utilities || !travelling) return fail("No utilities object or pointer list could be made.");
+  if (HRESULT hr = utilities->GetElementsByInterface(pastedNode, IID_IAPOperation, travelling); FAILED(hr))
+    return fail(CannotRead("The operations below", pasted, hr));
   std::vector<IUnknown*> travellingIds;
   {
     int length = 0;
-    if (FAILED(travelling->GetLength(&length))) return FALSE;
+    if (HRESULT hr = travelling->GetLength(&length); FAILED(hr))
+      return fail(CannotRead("The operations below", pasted, hr));
     for (int i = 0; i < length; ++i) {
       CComPtr<IUnknown> member;
-      if (FAILED(travelling->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member)))) return FALSE;
+      if (HRESULT hr = travelling->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member)); FAILED(hr))
+        return fail(CannotRead("The operations below", pasted, hr));
       travellingIds.push_back(member.p);  // the list keeps them alive
     }
     std::sort(travellingIds.begin(), travellingIds.end());
   }
   // The new parent, for the datum rule.
   CComPtr<IUnknown> newParent = inside ? Identity(reference) : Identity(FirstParent(referenceNode).p);
-  if (!newParent) return FALSE;
+  if (!newParent) return fail(CannotRead("The parent of", reference, E_FAIL));
   const CComPtr<IUnknown> oldParent = Identity(m_clipboardParent.p);
 
   bool none = true;
@@ -110,7 +123,10 @@ BOOL CQXProcessTreeCtrl::FindPasteAffectedElements(IAPElement* pasted, IAPElemen
     bool broken = false;
     if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
       CComPtr<IAPOperation> operation;
-      if (FAILED(constraint->GetOperation(&operation))) return FALSE;
+      if (HRESULT hr = constraint->GetOperation(&operation); FAILED(hr))
+        return fail(CannotRead("The operation of a constraint on", value, hr));
+      // A constraint no operation holds refers to nothing.
+      if (!operation) continue;
       const CComPtr<IUnknown> op = Identity(operation.p);
       // Broken when the operation would come before the node it uses:
       // after a sibling (or inside an empty parent) the sibling's subtree
@@ -159,14 +175,19 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
   // An empty parent stands for the new position itself.
   QXReferenceMap affected;
   bool nothingAffected = false;
+  std::string why;
   if (!FindPasteAffectedElements(heldElement, reference ? reference : parentElement.p, reference == nullptr,
-                                 after != FALSE, &affected, &nothingAffected)) {
-    ::MessageBox(nullptr, "Validation failured on paste/insert information.", "Error",
-                 MB_TASKMODAL | MB_ICONEXCLAMATION);
+                                 after != FALSE, &affected, &nothingAffected, &why)) {
+    TellSearchFailure(kPasteSearchFailed, "Error", why);
     return FALSE;
   }
   if (!nothingAffected) {
-    if (!ConfirmAffectedElements(affected)) return TRUE;
+    const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
+    if (FAILED(confirmed)) {
+      TellSearchFailure(kPasteSearchFailed, "Error", why);
+      return FALSE;
+    }
+    if (confirmed != S_OK) return TRUE;
     if (!RemoveReferences(affected)) return FALSE;
   }
   CComPtr<IAPNode> parentNode = As<IAPNode>(parentElement.p);

@@ -11,8 +11,6 @@
 using qx::tree::As;
 
 namespace {
-constexpr const char* kLosesCutItem = "Continuing with this operation will cause \nloss of the previously cut item.";
-
 // Copies one string property by key name; S_OK also when the source has
 // none (the target keeps its own).
 HRESULT CopyStringProperty(IAPPart* source, IAPPart* target, const char* name) {
@@ -55,10 +53,9 @@ int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (!source) return 0;
   // A cut part is released afterwards and so lost: asked as Cut asks.
   QXReferenceMap losing;
-  if (!m_clipboardState &&
-      (::MessageBox(nullptr, kLosesCutItem, "Paste Link Before Paste", qx::tree::kBoxOkCancel) == IDCANCEL ||
-       !ConfirmLosingCutNode(&losing)))
-    return 1;
+  if (!m_clipboardState)
+    if (const HRESULT may = MayLoseCutNode("Paste Link Before Paste", &losing); may != S_OK)
+      return SUCCEEDED(may) ? 1 : 0;
   DeleteItemAnnotation(item);
 
   CString jtFile;

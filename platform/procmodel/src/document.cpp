@@ -282,6 +282,21 @@ HRESULT Document::Delete(ElementBase* node) {
       ElementBase* owner = OwnerNode(d.first);
       if (!owner || !goneSet.count(owner)) references.emplace_back(d.first, g);
     }
+  // What leaves refers to nothing that stays: its operations let go of
+  // their constraints, and every other element leaving drops what it
+  // names outside, so that nothing staying lists a deleted dependent.
+  std::vector<ElementBase*> owned = gone;
+  for (ElementBase* g : gone) g->CollectOwned(owned);
+  const std::unordered_set<ElementBase*> ownedSet(owned.begin(), owned.end());
+  std::vector<std::pair<ElementBase*, ElementBase*>> outward;
+  std::vector<ElementBase*> links;
+  for (ElementBase* e : owned) {
+    if (e->kind() == Kind::Constraint) continue;
+    links.clear();
+    e->CollectLinks(links);
+    for (ElementBase* l : links)
+      if (!ownedSet.count(l)) outward.emplace_back(e, l);
+  }
   std::vector<ElementBase*> changedConstraints;
   changedConstraints.reserve(references.size());
 
@@ -298,6 +313,9 @@ HRESULT Document::Delete(ElementBase* node) {
   for (std::vector<ElementBase*>* list : {&defaults_, &libraryDefaults_})
     list->erase(std::remove_if(list->begin(), list->end(), [&](ElementBase* d) { return goneSet.count(d) > 0; }),
                 list->end());
+  for (ElementBase* g : gone)
+    if (auto* op = dynamic_cast<OperationElement*>(g)) op->LetGoOfConstraints();
+  for (const auto& [e, l] : outward) e->DropReference(l);
   for (const auto& [d, g] : references)
     if (d->DropReference(g) && d->kind() == Kind::Constraint &&
         std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())

@@ -516,6 +516,8 @@ class OperationElement final
   bool DropReference(ElementBase* gone) override;
 
   const std::vector<ElementBase*>& constraints() const { return constraints_; }
+  // Lets go of every constraint (the operation leaves the document).
+  void LetGoOfConstraints();
   void CollectOwned(std::vector<ElementBase*>& out) const override;
 
   // Measurement data; the builder sets it without document events.
@@ -717,7 +719,12 @@ class ConstraintElement final : public Element<IAPConstraint2> {
   bool DropReference(ElementBase* gone) override;
 
   ElementBase* operation() const { return operation_; }
-  void SetOperationElement(ElementBase* op) { operation_ = op; }
+  // The operation whose list holds the constraint, null when none does.
+  // Only while one holds it is the constraint among its features'
+  // dependents: taken off, it stands against no delete, paste or save.
+  ElementBase* holder() const { return holder_; }
+  void AttachTo(ElementBase* op);
+  void Detach();
 
   HRESULT GetOperation(IAPOperation** operation) override;
   HRESULT SetOperation(IAPOperation* operation) override;
@@ -746,6 +753,7 @@ class ConstraintElement final : public Element<IAPConstraint2> {
   HRESULT RemoveFeatureAt(std::vector<ElementBase*>& list, int index);
 
   ElementBase* operation_ = nullptr;
+  ElementBase* holder_ = nullptr;
   std::vector<ElementBase*> objects_;
   std::vector<ElementBase*> targets_;
   int type_ = 0;

@@ -165,9 +165,11 @@ void OperationElement::ResolveLinks(LoadContext& ctx) {
   constraints_ = ctx.Links(this, kConstraints, IsConstraint, "a constraint");
   for (ElementBase* c : constraints_) {
     auto* con = static_cast<ConstraintElement*>(c);
-    if (con->operation())
+    if (con->holder()) {
       ctx.Fail(ctx.LineOf(this), "constraint " + std::to_string(c->id()) + " belongs to two operations");
-    con->SetOperationElement(this);
+      continue;
+    }
+    con->AttachTo(this);
   }
 }
 
@@ -197,13 +199,14 @@ HRESULT OperationElement::AddConstraint(IAPConstraint* constraint) {
   ElementBase* c = AsElement(constraint);
   if (!c || c->doc() != doc() || c->kind() != Kind::Constraint) return E_INVALIDARG;
   auto* con = static_cast<ConstraintElement*>(c);
-  if (std::find(constraints_.begin(), constraints_.end(), c) != constraints_.end()) return E_FAIL;
-  if (ElementBase* other = con->operation(); other && other != this) {
-    const auto& list = static_cast<OperationElement*>(other)->constraints();
-    if (std::find(list.begin(), list.end(), c) != list.end()) return E_FAIL;  // held by another operation
-  }
+  if (con->holder()) return E_FAIL;  // held already, by this operation or another
   constraints_.push_back(c);
-  con->SetOperationElement(this);
+  try {
+    con->AttachTo(this);
+  } catch (...) {
+    constraints_.pop_back();
+    throw;
+  }
   return S_OK;
 }
 
@@ -213,16 +216,21 @@ HRESULT OperationElement::RemoveConstraint(IAPConstraint* constraint) {
   auto it = std::find(constraints_.begin(), constraints_.end(), c);
   if (!c || it == constraints_.end()) return E_FAIL;
   constraints_.erase(it);
-  static_cast<ConstraintElement*>(c)->SetOperationElement(nullptr);
+  static_cast<ConstraintElement*>(c)->Detach();
   return S_OK;
 }
 
 HRESULT OperationElement::RemoveConstraintByIndex(int index) {
   QX_PM_CALL("IAPOperation::RemoveConstraintByIndex", index);
   if (index < 0 || index >= static_cast<int>(constraints_.size())) return E_INVALIDARG;
-  static_cast<ConstraintElement*>(constraints_[index])->SetOperationElement(nullptr);
+  static_cast<ConstraintElement*>(constraints_[index])->Detach();
   constraints_.erase(constraints_.begin() + index);
   return S_OK;
+}
+
+void OperationElement::LetGoOfConstraints() {
+  for (ElementBase* c : constraints_) static_cast<ConstraintElement*>(c)->Detach();
+  constraints_.clear();
 }
 
 HRESULT OperationElement::GetActive(long* active) {
@@ -453,6 +461,8 @@ bool ConstraintElement::ReadFields(const Record& r, LoadContext& ctx) {
 void ConstraintElement::ResolveLinks(LoadContext& ctx) {
   objects_ = ctx.Links(this, kObjects, IsFeature, "a feature");
   targets_ = ctx.Links(this, kTargets, IsFeature, "a feature");
+  // A constraint no operation of the file holds refers to nothing.
+  if (!holder_) return;
   for (ElementBase* f : objects_) f->AddDependent(this);
   for (ElementBase* f : targets_) f->AddDependent(this);
 }
@@ -467,7 +477,7 @@ bool ConstraintElement::DropReference(ElementBase* gone) {
   for (auto* list : {&objects_, &targets_}) {
     for (auto it = list->begin(); it != list->end();) {
       if (*it == gone) {
-        gone->RemoveDependent(this);
+        if (holder_) gone->RemoveDependent(this);
         it = list->erase(it);
         dropped = true;
       } else {
@@ -478,9 +488,42 @@ bool ConstraintElement::DropReference(ElementBase* gone) {
   return dropped;
 }
 
+void ConstraintElement::AttachTo(ElementBase* op) {
+  // Every feature lists it, or (memory run out) none does.
+  std::vector<ElementBase*>* const lists[] = {&objects_, &targets_};
+  std::size_t done = 0;
+  try {
+    for (auto* list : lists)
+      for (ElementBase* f : *list) {
+        f->AddDependent(this);
+        ++done;
+      }
+  } catch (...) {
+    for (auto* list : lists)
+      for (ElementBase* f : *list)
+        if (done > 0) {
+          f->RemoveDependent(this);
+          --done;
+        }
+    throw;
+  }
+  holder_ = op;
+  operation_ = op;
+}
+
+void ConstraintElement::Detach() {
+  if (holder_)
+    for (auto* list : {&objects_, &targets_})
+      for (ElementBase* f : *list) f->RemoveDependent(this);
+  holder_ = nullptr;
+  operation_ = nullptr;
+}
+
 HRESULT ConstraintElement::GetOperation(IAPOperation** operation) {
   if (HRESULT hr = ClearOut(operation); FAILED(hr)) return hr;
   QX_PM_CALL("IAPConstraint::GetOperation");
+  // No operation is an answer, not a failure.
+  if (!operation_) return S_FALSE;
   return HandOut(operation_, operation);
 }
 
@@ -496,13 +539,20 @@ HRESULT ConstraintElement::AddFeature(std::vector<ElementBase*>& list, IAPFeatur
   ElementBase* f = AsElement(feature);
   if (!f || f->doc() != doc() || !IsFeatureKind(f->kind())) return E_INVALIDARG;
   list.push_back(f);
-  f->AddDependent(this);
+  if (holder_) {
+    try {
+      f->AddDependent(this);
+    } catch (...) {
+      list.pop_back();
+      throw;
+    }
+  }
   return S_OK;
 }
 
 HRESULT ConstraintElement::RemoveFeatureAt(std::vector<ElementBase*>& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return E_INVALIDARG;
-  list[index]->RemoveDependent(this);
+  if (holder_) list[index]->RemoveDependent(this);
   list.erase(list.begin() + index);
   return S_OK;
 }

@@ -2,7 +2,10 @@
 // list and what a delete leaves behind; multiple deletion; the reset of the
 // tolerance simulation mode; normals and datum annotations.
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,8 +210,94 @@ TEST_F(TreeDeleteTest, FailedSearchWarnsAndDeletesNothing) {
   qx::procmodel::InjectFault("IAPElement::GetNumDependents", 1, E_FAIL);
   EXPECT_EQ(Tree().OnDelete(Find("Process/Cover/Free Point")), 0);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Validation failure on data to be deleted.");
+  EXPECT_EQ(Boxes()[0].text,
+            "Validation failure on data to be deleted.\nThe dependents of \"Free Point\" cannot be read (error "
+            "0x80004005).");
   EXPECT_TRUE(InDocument(freePoint));
+}
+
+// Each model call a Delete makes up to its question, failing in turn: the
+// delete says why, asks nothing and changes nothing; a failure is never
+// taken for the user's Cancel. (The names the list shows, and their order,
+// are read for display only: one that fails shows the list all the same.)
+TEST_F(TreeDeleteTest, EveryFailingCallOfTheSearchIsToldAndChangesNothing) {
+  Open();
+  const std::string path = testing::TempDir() + "delete_search_faults.pdo";
+  auto saved = [&] {
+    qx::procmodel::UnobservedCalls quiet;
+    EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string before = saved();
+  for (const char* target : {"Process/Base/Bottom", "Process/Base", "Process/Sub"}) {
+    // The search's calls, asked of the search itself ...
+    qx::procmodel::Journal::Enable(true);
+    qx::procmodel::Journal::Clear();
+    {
+      QXReferenceMap found;
+      bool none = false;
+      CComPtr<IAPElement> element = Tree().ItemData(Find(target))->element;
+      ASSERT_TRUE(Tree().FindAffectedElements(element, &found, &none)) << target;
+    }
+    const size_t searched = qx::procmodel::Journal::Entries().size();
+    // ... and the delete's, up to its question: the search's first.
+    size_t asked = 0;
+    qx::procmodel::Journal::Clear();
+    qx::afx::Agent().SetPrompt([&](const qx::afx::ShownEvent& e) {
+      if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Are you sure?")
+        asked = qx::procmodel::Journal::Entries().size();
+    });
+    AnswerConfirmation(IDCANCEL);
+    const HRESULT declined = Tree().OnDelete(Find(target));
+    std::vector<qx::procmodel::JournalEntry> calls = qx::procmodel::Journal::Entries();
+    qx::procmodel::Journal::Enable(false);
+    qx::afx::Agent().SetPrompt(nullptr);
+    if (std::string(target) == "Process/Sub") {
+      // Nothing refers into it: deleted at once, and put back for the faults.
+      ASSERT_EQ(declined, S_OK);
+      asked = searched;
+      ASSERT_EQ(S_OK, b.document()->InsertChild(b.root(), sub, 1));
+      ASSERT_EQ(saved(), before);
+    } else {
+      ASSERT_EQ(declined, 1) << target;
+      ASSERT_GE(asked, searched) << target;
+    }
+    ASSERT_GT(asked, 0u) << target;
+    calls.resize(asked);
+    std::map<std::string, int> nth;
+    int told = 0;
+    for (const auto& call : calls) {
+      const int n = ++nth[call.method];
+      const std::string what = std::string(target) + ", " + call.method + " #" + std::to_string(n);
+      qx::afx::Agent().ClearShown();
+      AnswerConfirmation(IDCANCEL);
+      qx::procmodel::InjectFault(call.method, n, E_FAIL);
+      const HRESULT hr = Tree().OnDelete(Find(target));
+      qx::procmodel::ClearFaults();
+      const bool shownList = std::any_of(qx::afx::Agent().Shown().begin(), qx::afx::Agent().Shown().end(),
+                                         [](const auto& e) { return e.caption == "Are you sure?"; });
+      qx::afx::Agent().DropAnswers();
+      // Either the search failed, and said so, or the call was one of the
+      // list's display reads, and the list was shown: never silence.
+      if (shownList) {
+        EXPECT_EQ(hr, 1) << what;
+        EXPECT_TRUE(Boxes().empty()) << what;
+      } else {
+        ++told;
+        EXPECT_EQ(hr, 0) << what;
+        ASSERT_EQ(Boxes().size(), 1u) << what;
+        EXPECT_EQ(Boxes()[0].text.rfind("Validation failure on data to be deleted.\n", 0), 0u) << what;
+        EXPECT_NE(Boxes()[0].text.find("cannot be read"), std::string::npos) << what << ": " << Boxes()[0].text;
+        EXPECT_EQ(Boxes()[0].caption, "Warning") << what;
+      }
+      EXPECT_EQ(saved(), before) << what;
+      EXPECT_TRUE(Find(target)) << what;
+    }
+    EXPECT_GT(told, 3) << target;
+  }
 }
 
 // --- Multiple deletion ---

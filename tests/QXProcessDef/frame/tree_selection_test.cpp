@@ -262,7 +262,8 @@ TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
   qx::procmodel::ClearFaults();
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Validation failure on data to be deleted.");
+  EXPECT_EQ(boxes[0].text,
+            "Validation failure on data to be deleted.\nThe dependents of \"Jig\" cannot be read (error 0x80004005).");
   EXPECT_EQ(Image("Process/Jig"), 2);
   EXPECT_EQ(Find("Process/Body"), nullptr);
 }

@@ -1,6 +1,7 @@
 // The measurement operation record: kinds and model types both ways, load
 // and store against the document, and what a failing store leaves.
 #include "measurement_fixture.h"
+#include "qxtest/constraints.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ TEST_F(MeasurementRecordTest, AFaultAtAnyStoreStepLeavesTheDocumentAsItWas) {
       qx::procmodel::ClearFaults();
       EXPECT_EQ(hr, E_FAIL) << step << (edit ? " (edit)" : " (create)");
       EXPECT_EQ(Saved(), before) << step << (edit ? " (edit)" : " (create)");
+      // The constraint it made and no operation took refers to nothing.
+      EXPECT_EQ(qxtest::LooseConstraints(b.document()), "") << step << (edit ? " (edit)" : " (create)");
     }
   }
   // The annotation calls fail the store as well.

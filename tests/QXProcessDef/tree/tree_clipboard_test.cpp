@@ -1,9 +1,11 @@
 // Cut and copy: the slot's states, the questions before a held node is
 // lost, and what the fix-ups of a copy rebuild.
 #include <filesystem>
+#include <cstdio>
 #include <functional>
 
 #include "procmodel/references.h"
+#include "qxtest/constraints.h"
 #include "tree_fixture.h"
 
 namespace tree_clipboard_test {
@@ -170,6 +172,68 @@ TEST_F(TreeClipboardTest, LosingACutNodeTakesTheReferencesToItAlong) {
   ASSERT_EQ(S_OK, back->OpenDocument(saved.c_str()));
   EXPECT_TRUE(qx::procmodel::FindOutsideReferences(back).empty());
   std::filesystem::remove_all(dir);
+}
+
+// A search for what refers to the cut node that meets a failing model call
+// is no answer of the user's: each command that would lose the node says
+// why, does nothing, and keeps the node; the save writes nothing.
+TEST_F(TreeClipboardTest, AFailedSearchBeforeLosingACutNodeIsToldAndStopsTheCommand) {
+  const std::string saved = testing::TempDir() + "search_failed.pdo";
+  std::remove(saved.c_str());
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    const char* first;  // the box's first line
+  } cases[] = {
+      {"second cut", [&] { Tree().OnCut(Find("Process/Asm/Sub")); }, "Validation failure on data to be deleted."},
+      {"copy", [&] { Tree().OnCopy(Find("Process/Asm/Sub")); }, "Validation failure on data to be deleted."},
+      {"paste link", [&] { Tree().OnPasteLink(Find("Process/Asm/Base")); },
+       "Validation failure on data to be deleted."},
+      {"save",
+       [&] {
+         qx::afx::Agent().AnswerFileDialog(saved);
+         EXPECT_EQ(Tree().OnSave(FALSE), E_FAIL);
+       },
+       "Unable to save the process document."},
+  };
+  ASSERT_TRUE(Tree().OnCut(Find("Process/Cover")));
+  for (const Case& c : cases) {
+    qx::afx::Agent().ClearShown();
+    qx::afx::Agent().AnswerMessageBox(IDOK);
+    qx::procmodel::InjectFault("IAPElement::GetNumDependents", 1, E_FAIL);
+    c.command();
+    qx::procmodel::ClearFaults();
+    qx::afx::Agent().DropAnswers();
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 2u) << c.what << ": the loss question, then why it stopped";
+    EXPECT_EQ(texts[1].substr(0, texts[1].find('\n')), c.first) << c.what;
+    EXPECT_NE(texts[1].find("The dependents of \"Pin\" cannot be read"), std::string::npos) << c.what << ": "
+                                                                                               << texts[1];
+    EXPECT_EQ(Tree().ClipboardNode(), cover.p) << c.what << ": kept";
+    EXPECT_TRUE(Find("Process/Asm/Sub")) << c.what;
+    EXPECT_EQ(Tree().CopyFlag(), 0) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(saved));
+}
+
+// A copy let go of from the slot before it is placed takes its constraints
+// and references on the document's features along: none is left naming
+// them from nowhere.
+TEST_F(TreeClipboardTest, ACopyLetGoOfNamesNothing) {
+  for (const char* source : {"Process/Asm/Mount", "Process/Asm/Checks", "Process/Asm/Custom"}) {
+    ASSERT_EQ(S_OK, As<IAPCustomOperation>(custom.p)->SetReference("R", El(hole))) << source;
+    ASSERT_TRUE(Tree().OnCopy(Find(source))) << source;
+    EXPECT_EQ(qxtest::LooseConstraints(b.document(), {Tree().ClipboardNode()}), "") << source;
+    int before = 0;
+    As<IAPElement>(hole.p)->GetNumDependents(&before);
+    ASSERT_TRUE(Tree().OnCopy(Find("Process/Cover"))) << source;
+    EXPECT_EQ(qxtest::LooseConstraints(b.document()), "") << source;
+    int after = 0;
+    As<IAPElement>(hole.p)->GetNumDependents(&after);
+    // Mount's, Check's, Custom's and datum B's stay; the copy's went.
+    EXPECT_EQ(after, 4) << source;
+    EXPECT_LT(after, before) << source;
+  }
 }
 
 TEST_F(TreeClipboardTest, FailedDetachLeavesTheSlotAsItWas) {

@@ -1,7 +1,8 @@
 // Seeded sequences of tree edits on the sample document (cut, copy, paste,
 // insert, paste link, delete, save), the person answering every question at
 // random: after each step every reference in the document names an element
-// of the process, and the saved document reopens as itself.
+// of the process, no feature depends on a constraint that no operation
+// holds, and the saved document reopens as itself.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 #include "frame_fixture.h"
 #include "procmodel/references.h"
 #include "frame/QXProcessTreeView.h"
+#include "qxtest/constraints.h"
 #include "sample_document.h"
 
 namespace {
@@ -75,6 +77,7 @@ class TreeEditSequencesTest : public FrameTest {
     };
     if (auto found = qx::procmodel::FindOutsideReferences(doc, held); !found.empty())
       wrong += "names outside the process:" + describe(found) + ";";
+    wrong += qxtest::LooseConstraints(doc, {Tree().ClipboardNode()});
     const std::filesystem::path first = dir / "first.pdo", second = dir / "second.pdo";
     if (FAILED(doc->Save(first.string().c_str()))) return wrong + " not saved";
     CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
@@ -148,6 +151,65 @@ TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopens
     impl = nullptr;
     qx::afx::Agent().ClearShown();
   }
+}
+
+// The sample, as a person finds it: Top Face deleted (Mount Cover's
+// constraint on it goes), then Cover cut and pasted back under the root,
+// then saved and reopened. Each command asks what it asks of a document
+// saved and reopened right after the delete.
+TEST_F(TreeEditSequencesTest, TopFaceDeletedThenCoverCutPastedSavedAndReopened) {
+  const std::string savedAs = (dir / "sample_after.pdo").string();
+  std::vector<std::string> shown;
+  int answer = IDOK;
+  qx::afx::Agent().SetPrompt([&](const qx::afx::ShownEvent& e) {
+    if (e.kind == qx::afx::ShownKind::FileDialog) qx::afx::Agent().AnswerFileDialog(savedAs);
+    if (e.kind != qx::afx::ShownKind::Dialog || e.caption != "Are you sure?") return;
+    auto* box = static_cast<CListBox*>(CWnd::FromHandle(qx::afx::FindControl(e.hwnd, 412)));
+    std::string lines;
+    CString text;
+    for (int i = 0; i < box->GetCount(); ++i) {
+      box->GetText(i, text);
+      lines += std::string(i ? ", " : "") + text.GetString();
+    }
+    shown.push_back(lines);
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, answer}}});
+  });
+  qx::procmodel::Builder b;
+  qx::sample::BuildSampleDocument(b);
+  CComPtr<IAPDocument> doc = b.document();
+  const ULONG view = host->OpenView(doc);
+  host->ActivateView(view);
+  mgr = ManagerOf(view);
+  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+  auto find = [&](const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); };
+
+  EXPECT_EQ(Tree().OnDelete(find("Process/Base Plate/Top Face")), S_OK);
+  EXPECT_EQ(Check(doc), "");
+  EXPECT_FALSE(find("Process/Base Plate/Top Face"));
+  answer = IDCANCEL;
+  EXPECT_EQ(Tree().OnDelete(find("Process/Cover")), 1) << "asked, and declined";
+  answer = IDOK;
+  EXPECT_TRUE(Tree().OnCut(find("Process/Cover")));
+  EXPECT_EQ(Check(doc), "");
+  EXPECT_TRUE(Tree().OnPaste(find("Process")));
+  EXPECT_EQ(Check(doc), "");
+  EXPECT_FALSE(Tree().ClipboardNode());
+  EXPECT_TRUE(find("Process/Cover/Mating Face"));
+  EXPECT_EQ(Tree().OnSave(FALSE), S_OK);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+  CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+  ASSERT_EQ(back->OpenDocument(savedAs.c_str()), S_OK);
+  const std::string again = (dir / "sample_again.pdo").string();
+  ASSERT_EQ(back->Save(again.c_str()), S_OK);
+  EXPECT_EQ(ReadWhole(again), ReadWhole(savedAs));
+  EXPECT_EQ(qxtest::LooseConstraints(back), "");
+  // The delete's list, Cover's (declined), the paste's.
+  EXPECT_EQ(shown, (std::vector<std::string>{"Process:Mount Cover",
+                                             "Process:Mount Cover, Process:Cover Gap, Process:Cover Height",
+                                             "Process:Mount Cover, Process:Cover Gap, Process:Cover Height"}));
+  qx::afx::Agent().SetPrompt(nullptr);
+  qx::afx::Agent().AnswerMessageBox(IDNO);
+  host->CloseView(view);
 }
 
 }  // namespace

@@ -232,11 +232,22 @@ TEST_F(TreePasteTest, FaultsLeaveTheNodeInTheSlot) {
     BOOL result;
     const char* box;  // "" for none
   } cases[] = {
-      {"IAPElement::GetNumDependents", 1, FALSE, "Validation failured on paste/insert information."},
-      {"IAPConstraint::GetOperation", 1, FALSE, "Validation failured on paste/insert information."},
+      {"IAPElement::GetNumDependents", 1, FALSE,
+       "Validation failured on paste/insert information.\nThe dependents of \"Pin\" cannot be read (error "
+       "0x80004005)."},
+      // Read by the collection, the judging, the list, then the removal:
+      // a list that cannot be made is no answer of the user's.
+      {"IAPConstraint::GetOperation", 1, FALSE,
+       "Validation failured on paste/insert information.\nThe operation of a constraint on \"Pin\" cannot be read "
+       "(error 0x80004005)."},
+      {"IAPConstraint::GetOperation", 2, FALSE,
+       "Validation failured on paste/insert information.\nThe operation of a constraint on \"Pin\" cannot be read "
+       "(error 0x80004005)."},
+      {"IAPConstraint::GetOperation", 3, FALSE,
+       "Validation failured on paste/insert information.\nThe operation of a constraint on \"Pin\" cannot be read "
+       "(error 0x80004005)."},
       {"IAPOperation::RemoveConstraint", 1, FALSE, ""},
-      // Read by the search, then the list, then the removal.
-      {"IAPConstraint::GetOperation", 3, FALSE, ""},
+      {"IAPConstraint::GetOperation", 4, FALSE, ""},
       {"IAPNode::FindChild", 1, FALSE, ""},
       {"IAPDocument::InsertChild", 1, FALSE, ""},
   };
