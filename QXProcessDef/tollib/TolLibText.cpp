@@ -1,6 +1,7 @@
 #include "tollib/TolLibText.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/DecimalNumber.h"
 #include "files/unicode_text.h"
@@ -44,6 +45,39 @@ std::string TolLibAttributeText(std::string_view text) {
     i += c.length;
   }
   return out;
+}
+
+namespace {
+
+// The characters one character of the text reads back as, and the bytes it takes.
+std::pair<std::size_t, std::size_t> ReadBack(std::string_view text, std::size_t at) {
+  const qx::files::Utf8Character c = qx::files::ReadUtf8Character(text, at);
+  // A byte that is no UTF-8 goes as one Latin-1 character.
+  if (!c.valid) return {1, 1};
+  return {c.code > 0xFFFF ? 2 : 1, c.length};
+}
+
+}  // namespace
+
+std::size_t TolLibTextLength(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [units, bytes] = ReadBack(text, i);
+    characters += units;
+    i += bytes;
+  }
+  return characters;
+}
+
+std::string_view TolLibTextStart(std::string_view text, std::size_t characters) {
+  std::size_t taken = 0, i = 0;
+  while (i < text.size()) {
+    const auto [units, bytes] = ReadBack(text, i);
+    if (taken + units > characters) break;
+    taken += units;
+    i += bytes;
+  }
+  return text.substr(0, i);
 }
 
 double TolLibReadReal(std::string_view text) {
