@@ -212,6 +212,18 @@ struct TextTooLong {};
 // parsed file; a value longer than a text of a library stops the parse
 // there, before it is kept.
 class ElementKeeper : public xercesc::DocumentHandler {
+  // The text as UTF-8 after out: ASCII as it is, the rest (from the first
+  // other unit on) as the conversions of every layer take it.
+  static void AppendUtf8(std::string& out, const XMLCh* text) {
+    const XMLCh* at = text;
+    while (*at && *at < 0x80) ++at;
+    const std::size_t ascii = static_cast<std::size_t>(at - text), from = out.size();
+    out.resize(from + ascii);
+    char* to = out.data() + from;
+    for (std::size_t i = 0; i < ascii; ++i) to[i] = static_cast<char>(text[i]);
+    if (*at) out += qx::XmlToUtf8(at);
+  }
+
  public:
   ElementKeeper(TolLibParsedFile* file, const std::string* path) : m_file(file), m_path(path) {}
 
@@ -230,9 +242,12 @@ class ElementKeeper : public xercesc::DocumentHandler {
       throw TextTooLong{};
     }
     TolLibElement& element = m_file->Open(qx::XmlToUtf8(name), line);
-    for (XMLSize_t i = 0; i < count; ++i)
-      TolLibParsedFile::AddAttribute(element, qx::XmlToUtf8(attributes.getName(i)),
-                                     qx::XmlToUtf8(attributes.getValue(i)));
+    for (XMLSize_t i = 0; i < count; ++i) {
+      AppendUtf8(element.attributes, attributes.getName(i));
+      element.attributes += '\0';
+      AppendUtf8(element.attributes, attributes.getValue(i));
+      element.attributes += '\0';
+    }
   }
   void endElement(const XMLCh* const /*name*/) override { m_file->Close(); }
   void characters(const XMLCh* const, const XMLSize_t) override {}

@@ -30,13 +30,6 @@ TolLibElement& TolLibParsedFile::Open(std::string tag, std::uint64_t line) {
   return element;
 }
 
-void TolLibParsedFile::AddAttribute(TolLibElement& element, std::string_view name, std::string_view value) {
-  element.attributes.append(name);
-  element.attributes += '\0';
-  element.attributes.append(value);
-  element.attributes += '\0';
-}
-
 void TolLibParsedFile::Close() {
   if (!m_open.empty()) m_open.pop_back();
 }

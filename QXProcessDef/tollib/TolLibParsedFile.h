@@ -35,10 +35,8 @@ class TolLibParsedFile {
   TolLibParsedFile& operator=(const TolLibParsedFile&) = delete;
 
   // A new element, the last child of the one open (the first of the file
-  // when none is), and open until Close.
+  // when none is), and open until Close; its attributes are then appended.
   TolLibElement& Open(std::string tag, std::uint64_t line);
-  // Adds an attribute to the element Open made last.
-  static void AddAttribute(TolLibElement& element, std::string_view name, std::string_view value);
   // The element open last is closed.
   void Close();
 
