@@ -203,10 +203,10 @@ class CTolLibDialog : public CDialog {
   bool ClearLibrary();
 
   // Whether the library differs from its file: whether a save now would
-  // write other than what the file held when the window last read it or
-  // wrote it. A library whose file could not be read, and one whose text
-  // cannot be had now (memory, a model read, a bound of the reader),
-  // differs.
+  // write other than it would have as the window last read the file or
+  // wrote it (an edit undone, an OK that changed nothing, is no change). A
+  // library whose file could not be read, and one whose text cannot be had
+  // now (memory, a model read, a bound of the reader), differs.
   bool LibraryDiffers();
 
  protected:
@@ -226,7 +226,7 @@ class CTolLibDialog : public CDialog {
   void RecordLibraryFileRead(const std::string& path, const std::string& why);
   // Builds the parsed file under item (Open's groups in place of the
   // library's), whole or not at all: memory that runs out on the way
-  // leaves the library, its defaults, id counters and changed flag as they
+  // leaves the library, its defaults and id counters as they
   // were, and false. take makes the new library the window's (false: it
   // cannot, and the build goes as a failed one).
   bool BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, const std::function<bool()>& take);
