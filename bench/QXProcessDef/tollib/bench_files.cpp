@@ -1,6 +1,6 @@
-// Tolerance library files of --size classes (default 10,000; times the
-// argument: 1 or 2) in groups of 50, the six kinds in turn, each with three
-// framed tolerances. BM_Read reads the file into a fresh library, beside
+// Tolerance library files of --size classes (default 10,000, some 10 MiB;
+// times the argument: 1 or 2) in groups of 50, the six kinds in turn, each
+// with three framed tolerances. BM_Read reads the file into a fresh library, beside
 // BM_ReadFloor, which parses it and makes the same groups, classes,
 // tolerances, datums and links through the feature objects, with no
 // library window listening. BM_Write writes the library, beside

@@ -12,7 +12,7 @@
 #include "tollib/TolLibResources.h"
 #include "tollib_file_fixture.h"
 
-namespace {
+namespace library_differs {
 
 using qx::afx::Agent;
 using qx::afx::ShownKind;
@@ -184,4 +184,4 @@ std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, LibraryDiffersRoads, ::testing::ValuesIn(Roads()), RoadName);
 
-}  // namespace
+}  // namespace library_differs
