@@ -79,7 +79,7 @@ std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
       return std::nullopt;
     if (hasModel && meanShiftModel) parts.emplace_back("the simulation results");
     if (auto* library = dynamic_cast<ToleranceLibrary*>(m_toleranceLibrary.p);
-        library && library->Dialog() && library->Dialog()->m_bChanged)
+        library && library->Dialog() && library->Dialog()->LibraryDiffers())
       parts.emplace_back("the tolerance library");
     return parts;
   } catch (const std::bad_alloc&) {

@@ -16,6 +16,7 @@
 #include "core/QXTreeText.h"
 #include "model/CPartData.h"
 #include "tollib/TolLibResources.h"
+#include "tollib/TolLibText.h"
 
 namespace {
 
@@ -219,7 +220,6 @@ bool CTolLibDialog::AddNodeItems(IAPNode* node, HTREEITEM parent) {
       }
     }
   }
-  m_bChanged = 1;
   return true;
 }
 
@@ -260,7 +260,6 @@ HTREEITEM CTolLibDialog::AddElementItem(IAPElement* element, HTREEITEM parent, i
       if (type >= 50 && type <= 58) m_defaults[type - 50] = feature;
     }
   }
-  m_bChanged = 1;
   return item;
 }
 
@@ -274,7 +273,6 @@ bool CTolLibDialog::AddToleranceItems(IAPFeature* feature, HTREEITEM featureItem
     CComPtr<IAPElement> element = As<IAPElement>(tolerance.p);
     AddElementItem(element, featureItem, i - 1);
   }
-  m_bChanged = 1;
   return true;
 }
 
@@ -388,7 +386,10 @@ bool CTolLibDialog::MakeUniqueName(HTREEITEM parent, std::string* name) {
   if (name->empty() || IsNameFree(parent, *name)) return true;
   QXChildNames& names = ChildNames(parent);
   for (long n = names.TakenSuffixes(*name) + 1;; ++n) {
-    std::string candidate = *name + "_" + std::to_string(n);
+    std::string suffix(1, '_');
+    suffix += std::to_string(n);
+    // With its suffix the name stays a text a library file holds.
+    std::string candidate = std::string(TolLibTextStart(*name, kTolLibMaxText - suffix.size())) + suffix;
     if (IsNameFree(parent, candidate)) {
       *name = candidate;
       return true;
@@ -548,7 +549,6 @@ HTREEITEM CTolLibDialog::CreateGroup(const char* name, HTREEITEM parent, IAPElem
 bool CTolLibDialog::OnAddGroup(HTREEITEM item) {
   CComPtr<IAPElement> group;
   CreateGroup("Feature Group", item, &group, 0);
-  m_bChanged = 1;
   return true;
 }
 

@@ -184,8 +184,8 @@ class CTolLibDialog : public CDialog {
   // the library is then left as it was.
   static bool ReadViewLibrary(IProcessViewManager* view, const char* path, std::string* why);
   // Writes the library to path; on success records it, copies the DTD
-  // beside it and clears m_bChanged. A failed write shows its warning,
-  // records nothing and leaves m_bChanged.
+  // beside it and takes the library as its file holds it. A failed write
+  // shows its warning and records nothing.
   bool SaveLibraryTo(const char* path);
   // The library file as this window last read or wrote it (unknown when it
   // has read none): a save replaces a file changed since only when the
@@ -202,8 +202,12 @@ class CTolLibDialog : public CDialog {
   bool OnExport(HTREEITEM item);
   bool ClearLibrary();
 
-  // The library differs from its file.
-  BYTE m_bChanged = 0;
+  // Whether the library differs from its file: whether a save now would
+  // write other than it would have as the window last read the file or
+  // wrote it (an edit undone, an OK that changed nothing, is no change). A
+  // library whose file could not be read, and one whose text cannot be had
+  // now (memory, a model read, a bound of the reader), differs.
+  bool LibraryDiffers();
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -212,6 +216,9 @@ class CTolLibDialog : public CDialog {
 
  private:
   void TakeDocuments();
+  // The library as it stands is what its file holds: just read from it, or
+  // found with no file to read.
+  void TakeLibraryAsFile();
   // Keeps the identity of the library file read or written.
   void RecordLibraryFileIdentity(const qx::files::FileIdentity& identity);
   // Keeps whether the library was read whole from the file at path: why
@@ -219,7 +226,7 @@ class CTolLibDialog : public CDialog {
   void RecordLibraryFileRead(const std::string& path, const std::string& why);
   // Builds the parsed file under item (Open's groups in place of the
   // library's), whole or not at all: memory that runs out on the way
-  // leaves the library, its defaults, id counters and changed flag as they
+  // leaves the library, its defaults and id counters as they
   // were, and false. take makes the new library the window's (false: it
   // cannot, and the build goes as a failed one).
   bool BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, const std::function<bool()>& take);
@@ -289,4 +296,8 @@ class CTolLibDialog : public CDialog {
   };
   std::vector<OpenSheet> m_openSheets;
   bool m_windowless = false;  // made by ReadViewLibrary
+  // The text a save would have written when the library was last what its
+  // file holds, as one number (CTolLibFile::Fingerprint); none when it has
+  // not been since the window opened.
+  std::optional<std::uint64_t> m_fileFingerprint;
 };

@@ -48,6 +48,15 @@ bool ForEachClass(IAPDocument* document, IAPNode* node, IAPUtilities* utilities,
   return true;
 }
 
+// Takes the default mark off a copied subtree's classes: a copy held is
+// no default, and takes none from its original when it is placed.
+bool ClearDefaultMarks(IAPDocument* document, IAPNode* node) {
+  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  if (!utilities) return false;
+  return ForEachClass(document, node, utilities,
+                      [&](IAPFeature3* feature, int) { return SUCCEEDED(feature->SetLibraryDefault(0)); });
+}
+
 // Gives a copied subtree's classes ids of their own and no default mark,
 // so Update never takes a copy for its original.
 bool RenumberCopy(CTolLibDialog& dialog, IAPDocument* document, IAPNode* node) {
@@ -192,7 +201,6 @@ bool CTolLibDialog::SetDefaultClass(HTREEITEM item) {
     if (!m_libraryDocument2 || FAILED(m_libraryDocument2->SetDefaultFeature(feature))) return false;
     if (!m_processDocument2 || FAILED(m_processDocument2->SetLibraryDefaultFeature(feature))) return false;
   }
-  m_bChanged = 1;
   return true;
 }
 
@@ -207,7 +215,6 @@ bool CTolLibDialog::OnProperties(HTREEITEM item, BOOL datumsPage) {
     if (!parentData || !parentData->element) return false;
     OpenElementSheet(data->element, data->type, parentData->element, 0, datumsPage);
   }
-  m_bChanged = 1;
   return true;
 }
 
@@ -217,7 +224,6 @@ bool CTolLibDialog::OnDelete(HTREEITEM item) {
   if (!data || !data->element) return false;
   CComPtr<IAPElement> element = data->element;  // the removal frees the record
   DeleteNode(element);
-  m_bChanged = 1;
   return true;
 }
 
@@ -259,12 +265,12 @@ bool CTolLibDialog::OnCut(HTREEITEM item) {
   DropClipboard();
   m_clipboard = node;
   m_clipboardIsCut = true;
-  m_bChanged = 1;
   return true;
 }
 
-// A held cut node is not dropped unasked; the copy's classes get ids of
-// their own and no default mark.
+// A held cut node is not dropped unasked; the copy's classes have no
+// default mark, and draw ids of their own as they are placed: until then
+// the library, its id counters too, is as it was.
 bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (!item || !m_libraryDocument) return false;
   if (m_clipboard && m_clipboardIsCut && ::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
@@ -278,15 +284,13 @@ bool CTolLibDialog::OnCopy(HTREEITEM item) {
   if (FAILED(m_libraryDocument->GetParent(node, 0, &parent)) || !parent) return false;
   CComPtr<IAPNode> copy;
   if (FAILED(m_libraryDocument->CopyNode(node, &copy, 1)) || !copy) return false;
-  const IdDraws draws(*this);
-  if (!RenumberCopy(*this, m_libraryDocument, copy)) return false;
+  if (!ClearDefaultMarks(m_libraryDocument, copy)) return false;
   DropClipboard();
   m_clipboard = copy;
   m_clipboardIsCut = false;
   CComPtr<IAPPart> sourceGroup = As<IAPPart>(node.p);
   CComPtr<IAPPart> copiedGroup = As<IAPPart>(copy.p);
   if (sourceGroup && copiedGroup) RelinkCopiedDrfs(sourceGroup, copiedGroup);
-  m_bChanged = 1;
   return true;
 }
 
@@ -345,7 +349,6 @@ bool CTolLibDialog::OnPaste(HTREEITEM item) {
     if (!reference) return false;
   }
   PlaceClipboard(item, reference, TRUE);
-  m_bChanged = 1;
   return true;
 }
 
@@ -356,7 +359,6 @@ bool CTolLibDialog::OnInsert(HTREEITEM item, BOOL after) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return false;
   PlaceClipboard(m_pTree ? m_pTree->GetParentItem(item) : nullptr, data->element, after);
-  m_bChanged = 1;
   return true;
 }
 
@@ -375,8 +377,15 @@ bool CTolLibDialog::PlaceClipboard(HTREEITEM parent, IAPElement* reference, BOOL
   CComPtr<IAPNode> parentNode = As<IAPNode>(data->element);
   if (!parentNode) return false;
   CComPtr<IAPNode> held = m_clipboard;
-  // A node held across an Open meets the classes of another library.
-  if (!RenumberClashingIds(held)) return false;
+  // A copy takes ids of its own; a cut node keeps its ids unless a class
+  // of the library has them (one held across an Open meets the classes of
+  // another library).
+  if (m_clipboardIsCut) {
+    if (!RenumberClashingIds(held)) return false;
+  } else {
+    const IdDraws draws(*this);
+    if (!RenumberCopy(*this, m_libraryDocument, held)) return false;
+  }
   if (reference) {
     CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
     if (!referenceNode) return false;

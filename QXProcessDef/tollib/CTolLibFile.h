@@ -9,38 +9,44 @@
 // classes, going on past elements it cannot read and counting them.
 // Writing forms the whole text first and replaces the file atomically, so
 // a failed write leaves the old file as it was.
-#include <xercesc/dom/DOMElement.hpp>
-
+//
+// Reader and writer keep one set of bounds, so that whatever library the
+// window writes its reader reads back: no text longer than kTolLibMaxText
+// characters (TolLibText.h), no class nested deeper than kMaxNesting. The
+// parse takes memory of a bound whatever the file's size; the file itself
+// is held as its elements (TolLibParsedFile.h), in memory of the order of
+// its size, as the library it makes is.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "afx/treectrl.h"
 #include "com/ptr.h"
 #include "common/XmlErrorHandler.h"
-#include "files/xml_parse_memory.h"
-#include "common/XmlSupport.h"
 #include "files/atomic_file.h"
 #include "procmodel/procmodel.h"
 
 class CTolLibDialog;
 class CFeatData;
 class CGdtTolerance;
+struct TolLibElement;
+class TolLibParsedFile;
 
 
 class CTolLibFile {
  public:
-  // Classes nest no deeper than this in what the reader builds.
+  // Classes nest no deeper than this in what the reader builds (a class
+  // nested deeper is left out, with all it holds), and in what the writer
+  // writes.
   static constexpr int kMaxNesting = 64;
-  // The memory the parse and its document may take, for a file of so many
-  // bytes: a validated library's DOM takes some twenty bytes for each byte
-  // of the file, and a parse that takes far more than that is stopped.
-  static std::size_t ParseMemoryLimit(std::uintmax_t fileBytes);
-  // The largest library file read, so that what its parse may take is
-  // bounded whatever file is named.
-  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+  // The memory a parse may take: the parser's buffers for the longest
+  // value a file may give, the start tag's attributes and the DTD, with
+  // room to spare; a parse that takes more is stopped.
+  static constexpr std::size_t kParseMemoryBytes = std::size_t{256} << 20;
 
   explicit CTolLibFile(CTolLibDialog* dialog);
   ~CTolLibFile();
@@ -55,8 +61,8 @@ class CTolLibFile {
   HRESULT Parse(const char* path);
   // Builds the parsed document under parent; false without one.
   bool Build(HTREEITEM parent, bool renumber);
-  // Lets the parsed document go (and the memory it took).
-  void ReleaseDocument() { m_document.reset(); }
+  // Lets the parsed file go (and the memory it took).
+  void ReleaseDocument();
   // Raises the dialog's id counters to those of the parsed file, building
   // nothing; false without a parsed file.
   bool TakeCounters();
@@ -81,32 +87,48 @@ class CTolLibFile {
   // The last WriteFile found its file changed and the person kept it.
   bool Declined() const { return m_declined; }
   // Why the last WriteFile could not write its files ("<path>: cannot
-  // <step>: <the system's reason>"); empty when it did, or when a model
-  // read failed before.
+  // <step>: <the system's reason>"), or why the library is not one the
+  // reader reads back (the bound it passes); empty when it wrote, or when a
+  // model read failed before.
   const std::string& WriteFailure() const { return m_writeFailure; }
+  // The fingerprint of the text the last WriteFile wrote (TextFingerprint).
+  std::uint64_t WrittenFingerprint() const { return m_writtenFingerprint; }
   // True when path names a file whose text is not a library file's (its
   // first element is another than the library's): a process document, or
   // any other file. False for a library file, an empty file and a file
   // that is not there.
   static bool HoldsOtherForm(const std::string& path);
-  // The text WriteFile writes; false when a model read fails.
+  // The text WriteFile writes; false when a model read fails or the
+  // library passes a bound of the reader (BoundRefusal says which).
   bool FormatLibrary(std::string* text);
+  // The text WriteFile would write now as one number, formed piece by
+  // piece without holding the text; false as FormatLibrary.
+  bool Fingerprint(std::uint64_t* fingerprint);
+  // The number a text is known by: equal texts, equal numbers, within a run.
+  static std::uint64_t TextFingerprint(std::string_view text);
+  // Why the last FormatLibrary or Fingerprint stopped at a bound of the
+  // reader ("the notes of class "H1" hold ... characters, more than the
+  // ..."); empty when it did not.
+  const std::string& BoundRefusal() const { return m_boundRefusal; }
 
  private:
   // Reader.
-  bool ReadGroup(xercesc::DOMElement* group, HTREEITEM parent, bool renumber);
-  bool ReadFeatureClass(xercesc::DOMElement* node, HTREEITEM parent, bool renumber, int depth);
-  bool ReadGeometry(CFeatData* object, int itemType, xercesc::DOMElement* geometry);
-  bool ReadTolerance(CFeatData* object, xercesc::DOMElement* tol, const std::string& category);
-  bool ReadDrf(CGdtTolerance* tolerance, xercesc::DOMElement* drf, bool lowerSegment);
-  bool ReadDistributions(CFeatData* object, xercesc::DOMElement* distinfo);
-  void SetCountersFrom(xercesc::DOMElement* root);
+  bool ReadGroup(const TolLibElement* group, HTREEITEM parent, bool renumber);
+  bool ReadFeatureClass(const TolLibElement* node, HTREEITEM parent, bool renumber, int depth);
+  bool ReadGeometry(CFeatData* object, int itemType, const TolLibElement* geometry);
+  bool ReadTolerance(CFeatData* object, const TolLibElement* tol, const std::string& category);
+  bool ReadDrf(CGdtTolerance* tolerance, const TolLibElement* drf, bool lowerSegment);
+  bool ReadDistributions(CFeatData* object, const TolLibElement* distinfo);
+  void SetCountersFrom(const TolLibElement* root);
   void RaiseCounter(int kind, std::uint32_t id);
 
   // Writer: each appends its element to m_out, or nothing and false.
   bool WriteLibrary(IAPElement* root);
   bool WriteGroup(IAPElement* group);
-  bool WriteFeatureClass(IAPElement* featureClass, int depth);
+  bool WriteFeatureClass(IAPElement* featureClass, const CString& group, int depth);
+  // The text as the attribute name="..."; past kTolLibMaxText characters
+  // nothing, with the refusal naming what holds it.
+  std::string TextAttribute(const char* name, const CString& value, const std::string& holder);
   bool WriteGeometry(IAPElement* featureClass, int kind);
   bool WriteTolerance(IAPTolerance* tolerance, bool inPattern);
   bool WriteSizeTolerance(IAPTolerance* tolerance);
@@ -114,17 +136,24 @@ class CTolLibFile {
   bool WriteDrf(IAPDrf* drf);
   bool WriteDistributions(IAPElement* featureClass);
   void Line(const std::string& text);
+  // Forms the library into m_out (folded into m_hash as it grows when
+  // m_hashing).
+  bool FormLibrary();
+  void Fold();
 
   CTolLibDialog* m_pDialog;
   bool m_xmlStarted = false;
   CXmlErrorHandler m_errors;
-  // Before the document, which allocates from it.
-  qx::files::XmlParseMemory m_memory;
-  qx::XmlDocumentPtr m_document;
+  std::unique_ptr<TolLibParsedFile> m_parsed;
   CComPtr<IAPUtilities> m_pUtilities;
   std::string m_out;
+  bool m_hashing = false;
+  std::uint64_t m_hash = 0;
   bool m_writeFailed = false;
+  std::string m_boundRefusal;
+  std::string m_classHolder;  // " of class ... in group ...": the class being written
   std::string m_writeFailure;
+  std::uint64_t m_writtenFingerprint = 0;
   bool m_declined = false;
   int m_abandoned = 0;
   std::vector<std::pair<CComPtr<IAPElement>, std::string>> m_groupsBuilt;

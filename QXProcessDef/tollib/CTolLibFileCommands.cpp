@@ -186,7 +186,7 @@ void WarnDtdNotLocated() {
 // write was asked for, are replaced only when the person says so: a No
 // writes nothing, says nothing more, and is false.
 bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::optional<std::string>& firstSource,
-                    qx::files::FileIdentity* written = nullptr) {
+                    qx::files::FileIdentity* written = nullptr, std::uint64_t* fingerprint = nullptr) {
   const qx::files::FileIdentity since = qx::files::TargetAsKnown(dialog->LibraryFileIdentity(), path);
   if (const std::string why = dialog->LibraryFileNotReadWhole(path); !why.empty() && since.known) {
     const std::string question = path + "\n" + why + ".\nDo you want to replace the file with the library shown?";
@@ -208,6 +208,7 @@ bool WriteBesideDtd(CTolLibDialog* dialog, const std::string& path, const std::o
     Warn("Unable to write Tolerance Library file:\n" + path + (why.empty() ? std::string() : "\n" + why));
     return false;
   }
+  if (fingerprint) *fingerprint = file.WrittenFingerprint();
   if (!dtd.located) WarnDtdNotLocated();
   return true;
 }
@@ -400,19 +401,21 @@ bool CTolLibDialog::LoadLibraryFile() {
       CTolLibFile file(this);
       if (SUCCEEDED(file.Parse(recorded->c_str()))) file.TakeCounters();
     }
-    m_bChanged = 0;
+    TakeLibraryAsFile();
     return true;
   }
   CString name;
   if (!GetLibraryFileName(&name) || name.IsEmpty()) {
-    m_bChanged = 0;
+    TakeLibraryAsFile();
     return true;
   }
   const std::string path(name.GetString());
   const qx::files::FileIdentity read = qx::files::IdentityOf(path);
   CTolLibFile file(this);
   if (!file.ReadFile(path.c_str(), root, false)) {
-    // The window starts empty; a save over the file is asked about.
+    // The window starts empty; a save over the file is asked about, and so
+    // is its close.
+    m_fileFingerprint.reset();
     RecordLibraryFileRead(path, NotRead(file));
     Warn(Refusal(kCannotFindRead, path, file));
     return false;
@@ -421,7 +424,7 @@ bool CTolLibDialog::LoadLibraryFile() {
   SetLibraryFileName(path.c_str());
   RecordLibraryFileIdentity(read);
   RecordLibraryFileRead(path, ReadInPart(file));
-  m_bChanged = 0;
+  TakeLibraryAsFile();
   return true;
 }
 
@@ -431,12 +434,37 @@ bool CTolLibDialog::SaveLibraryTo(const char* path) {
   std::optional<std::string> previous;
   if (GetLibraryFolder(&folder)) previous = std::string(folder.GetString());
   qx::files::FileIdentity written;
-  if (!WriteBesideDtd(this, path, previous, &written)) return false;
+  std::uint64_t text = 0;
+  if (!WriteBesideDtd(this, path, previous, &written, &text)) return false;
   SetLibraryFileName(path);
   RecordLibraryFileIdentity(written);
   RecordLibraryFileRead(path, std::string());
-  m_bChanged = 0;
+  m_fileFingerprint = text;
   return true;
+}
+
+bool CTolLibDialog::LibraryDiffers() {
+  if (!m_fileFingerprint) return true;
+  try {
+    CTolLibFile file(this);
+    std::uint64_t now = 0;
+    return !file.Fingerprint(&now) || now != *m_fileFingerprint;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const xercesc::OutOfMemoryException&) {
+    return true;
+  }
+}
+
+void CTolLibDialog::TakeLibraryAsFile() {
+  m_fileFingerprint.reset();
+  try {
+    CTolLibFile file(this);
+    std::uint64_t now = 0;
+    if (file.Fingerprint(&now)) m_fileFingerprint = now;
+  } catch (const std::bad_alloc&) {
+  } catch (const xercesc::OutOfMemoryException&) {
+  }
 }
 
 bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, const std::function<bool()>& take) {
@@ -460,7 +488,6 @@ bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, 
   const CTolLibCounters counters = m_counters;
   std::array<CComPtr<IAPFeature>, 9> defaults;
   for (std::size_t k = 0; k < defaults.size(); ++k) defaults[k] = m_defaults[k];
-  const BYTE changed = m_bChanged;
   // The file's groups are built beside the library's, which stay whole
   // until the new ones are all there: a build that fails only takes away
   // what it made, which gives back the memory it took.
@@ -520,7 +547,6 @@ bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, 
       m_defaults[k] = defaults[k];
     }
   }
-  m_bChanged = changed;
   return false;
 }
 
@@ -537,7 +563,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     qx::NoteChosenFileUnopened(*path);
     return false;
   }
-  if (m_bChanged) {
+  if (LibraryDiffers()) {
     if (::MessageBox(nullptr, "The Tolerance Library has changed. \nDo you wish to save the changes?", "WARNING",
                      MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES) {
       const std::optional<std::string> target = ChooseFile(false, current.GetString());
@@ -565,10 +591,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     try {
       RecordLibraryFileIdentity(read);
       RecordLibraryFileRead(*path, ReadInPart(file));
-      if (SetLibraryFileName(path->c_str())) {
-        m_bChanged = 1;
-        return true;
-      }
+      if (SetLibraryFileName(path->c_str())) return true;
     } catch (const std::bad_alloc&) {
       restore();
       throw;
@@ -580,6 +603,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     Warn(std::string(kCannotRead) + "\n" + *path + "\nOut of memory: nothing was opened, the library is as it was.");
     return false;
   }
+  TakeLibraryAsFile();
   WarnIfIncomplete(file, *path);
   return true;
 }
@@ -593,11 +617,7 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
     qx::NoteChosenFileUnopened(*path);
     return false;
   }
-  const auto take = [&] {
-    m_bChanged = 1;
-    return true;
-  };
-  if (!BuildWhole(file, item, false, take)) {
+  if (!BuildWhole(file, item, false, [] { return true; })) {
     Warn(std::string(kCannotRead) + "\n" + *path +
          "\nOut of memory: nothing was imported, the library is as it was.");
     return false;
@@ -679,6 +699,5 @@ bool CTolLibDialog::ClearLibrary() {
     CComQIPtr<IAPNode> node(group.p);
     if (node && FAILED(library->DeleteNodeFromProcess(node))) return false;
   }
-  m_bChanged = 1;
   return true;
 }

@@ -1,9 +1,12 @@
 // The reading half of CTolLibFile: a library file into the library
 // document, one group and one class after the other.
-#include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/sax/AttributeList.hpp>
+#include <xercesc/sax/DocumentHandler.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -12,20 +15,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "com/creation.h"
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
+#include "common/XmlSupport.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "files/xml_file_source.h"
@@ -43,12 +44,10 @@
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibDatumCheck.h"
+#include "tollib/TolLibParsedFile.h"
 #include "tollib/TolLibPaths.h"
 #include "tollib/TolLibText.h"
 #include "tollib/TolLibWords.h"
-
-using xercesc::DOMElement;
-using xercesc::DOMNode;
 
 namespace {
 
@@ -90,63 +89,63 @@ class LibraryEntityResolver : public xercesc::XMLEntityResolver {
   qx::files::XmlParseMemory* m_memory;
 };
 
-bool IsElement(const DOMNode* node, const char* tag) {
-  return node->getNodeType() == DOMNode::ELEMENT_NODE && qx::XmlNameEquals(node->getNodeName(), tag);
-}
-
 // The element children of parent with that tag, in document order.
 template <class Fn>
-void ForEachChild(DOMElement* parent, const char* tag, Fn fn) {
-  for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
-    if (IsElement(n, tag)) fn(static_cast<DOMElement*>(n));
+void ForEachChild(const TolLibElement* parent, const char* tag, Fn fn) {
+  for (const TolLibElement* n = parent->firstChild; n; n = n->nextSibling)
+    if (n->Is(tag)) fn(n);
 }
 
-DOMElement* FirstChild(DOMElement* parent, const char* tag) {
-  for (DOMNode* n = parent->getFirstChild(); n; n = n->getNextSibling())
-    if (IsElement(n, tag)) return static_cast<DOMElement*>(n);
+const TolLibElement* FirstChild(const TolLibElement* parent, const char* tag) {
+  for (const TolLibElement* n = parent->firstChild; n; n = n->nextSibling)
+    if (n->Is(tag)) return n;
   return nullptr;
 }
 
 // The classes nested in parent at any depth: what is lost with it when it
 // is not read. Walked without recursion, as deep as the file nests them.
-int CountNestedClasses(DOMElement* parent) {
+int CountNestedClasses(const TolLibElement* parent) {
   int n = 0;
-  std::vector<DOMNode*> open{parent->getFirstChild()};
+  std::vector<const TolLibElement*> open{parent->firstChild};
   while (!open.empty()) {
-    DOMNode* node = open.back();
+    const TolLibElement* node = open.back();
     if (!node) {
       open.pop_back();
       continue;
     }
-    open.back() = node->getNextSibling();
-    if (IsElement(node, "featclass")) {
+    open.back() = node->nextSibling;
+    if (node->Is("featclass")) {
       ++n;
-      open.push_back(node->getFirstChild());
+      open.push_back(node->firstChild);
     }
   }
   return n;
 }
 
-std::optional<std::string> Attribute(DOMElement* element, const char* name) {
-  const xercesc::DOMAttr* attr = element->getAttributeNode(qx::XmlText(name));
-  if (!attr) return std::nullopt;
-  return qx::XmlToUtf8(attr->getValue());
+std::optional<std::string> Attribute(const TolLibElement* element, const char* name) {
+  const std::optional<std::string_view> value = element->Attribute(name);
+  if (!value) return std::nullopt;
+  return std::string(*value);
 }
 
-bool HasAll(DOMElement* element, std::initializer_list<const char*> names) {
+bool HasAll(const TolLibElement* element, std::initializer_list<const char*> names) {
   for (const char* n : names)
-    if (!element->getAttributeNode(qx::XmlText(n))) return false;
+    if (!element->Attribute(n)) return false;
   return true;
 }
 
-std::string Text(DOMElement* element, const char* name) { return Attribute(element, name).value_or(std::string()); }
+std::string Text(const TolLibElement* element, const char* name) {
+  return std::string(element->Attribute(name).value_or(std::string_view()));
+}
 // A real of the element; one that does not read leaves its element unread
 // (HasReals), as one that is missing does.
-double Real(DOMElement* element, const char* name) { return TolLibReadReal(Text(element, name)).value_or(0.0); }
+double Real(const TolLibElement* element, const char* name) {
+  return TolLibReadReal(element->Attribute(name).value_or(std::string_view())).value_or(0.0);
+}
 
-bool HasReals(DOMElement* element, std::initializer_list<const char*> names) {
+bool HasReals(const TolLibElement* element, std::initializer_list<const char*> names) {
   for (const char* n : names) {
-    const std::optional<std::string> text = Attribute(element, n);
+    const std::optional<std::string_view> text = element->Attribute(n);
     if (!text || !TolLibReadReal(*text)) return false;
   }
   return true;
@@ -162,7 +161,7 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 // The element's description and note from desc and notes, where present.
 // A text the element holds already is not set again: each set tells the
 // window, which then has to look at the names of the siblings anew.
-void SetTexts(IAPElement* element, DOMElement* node) {
+void SetTexts(IAPElement* element, const TolLibElement* node) {
   CString current;
   if (const auto desc = Attribute(node, "desc")) {
     if (FAILED(ReadElementDescription(element, &current)) || std::string(current.GetString()) != *desc)
@@ -202,18 +201,10 @@ CTolLibFile::CTolLibFile(CTolLibDialog* dialog) : m_pDialog(dialog) {
 }
 
 CTolLibFile::~CTolLibFile() {
-  // The document belongs to the XML library: it goes before the library stops.
-  m_document.reset();
   if (m_xmlStarted) xercesc::XMLPlatformUtils::Terminate();
 }
 
-std::size_t CTolLibFile::ParseMemoryLimit(std::uintmax_t fileBytes) {
-  constexpr std::uintmax_t kBytesPerFileByte = 64;
-  constexpr std::uintmax_t kFloor = std::uintmax_t{64} << 20;  // the DTD beside it, the parser's own
-  constexpr std::uintmax_t kMost = std::numeric_limits<std::size_t>::max();
-  return static_cast<std::size_t>(
-      fileBytes > (kMost - kFloor) / kBytesPerFileByte ? kMost : fileBytes * kBytesPerFileByte + kFloor);
-}
+void CTolLibFile::ReleaseDocument() { m_parsed.reset(); }
 
 bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
   if (FAILED(Parse(path))) return false;
@@ -222,8 +213,71 @@ bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
   return true;
 }
 
+namespace {
+
+// Thrown out of the parse at a value longer than a library's text.
+struct TextTooLong {};
+
+// Keeps every element the parse reports, with its attributes, in the
+// parsed file; a value longer than a text of a library stops the parse
+// there, before it is kept.
+class ElementKeeper : public xercesc::DocumentHandler {
+  // The text as UTF-8 after out: ASCII as it is, the rest (from the first
+  // other unit on) as the conversions of every layer take it.
+  static void AppendUtf8(std::string& out, const XMLCh* text) {
+    const XMLCh* at = text;
+    while (*at && *at < 0x80) ++at;
+    const std::size_t ascii = static_cast<std::size_t>(at - text), from = out.size();
+    out.resize(from + ascii);
+    char* to = out.data() + from;
+    for (std::size_t i = 0; i < ascii; ++i) to[i] = static_cast<char>(text[i]);
+    if (*at) out += qx::XmlToUtf8(at);
+  }
+
+ public:
+  ElementKeeper(TolLibParsedFile* file, const std::string* path) : m_file(file), m_path(path) {}
+
+  const std::string& Refusal() const { return m_refusal; }
+
+  void setDocumentLocator(const xercesc::Locator* const locator) override { m_locator = locator; }
+  void startElement(const XMLCh* const name, xercesc::AttributeList& attributes) override {
+    const std::uint64_t line = m_locator ? m_locator->getLineNumber() : 0;
+    const XMLSize_t count = attributes.getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
+      const std::size_t length = xercesc::XMLString::stringLen(attributes.getValue(i));
+      if (length <= kTolLibMaxText) continue;
+      m_refusal = *m_path + ":" + std::to_string(line) + ": the value of " + qx::XmlToUtf8(attributes.getName(i)) +
+                  " in " + qx::XmlToUtf8(name) + " holds " + std::to_string(length) + " characters, more than the " +
+                  std::to_string(kTolLibMaxText) + " a text of a tolerance library may hold";
+      throw TextTooLong{};
+    }
+    TolLibElement& element = m_file->Open(qx::XmlToUtf8(name), line);
+    for (XMLSize_t i = 0; i < count; ++i) {
+      AppendUtf8(element.attributes, attributes.getName(i));
+      element.attributes += '\0';
+      AppendUtf8(element.attributes, attributes.getValue(i));
+      element.attributes += '\0';
+    }
+  }
+  void endElement(const XMLCh* const /*name*/) override { m_file->Close(); }
+  void characters(const XMLCh* const, const XMLSize_t) override {}
+  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override {}
+  void processingInstruction(const XMLCh* const, const XMLCh* const) override {}
+  void startDocument() override {}
+  void endDocument() override {}
+  void resetDocument() override {}
+
+ private:
+  TolLibParsedFile* m_file;
+  const std::string* m_path;
+  const xercesc::Locator* m_locator = nullptr;
+  std::string m_refusal;
+};
+
+}  // namespace
+
 HRESULT CTolLibFile::Parse(const char* path) {
-  m_document.reset();
+  m_parsed.reset();
   m_errors.Clear();
   m_unopened = false;
   if (!m_xmlStarted || !path) return E_FAIL;
@@ -237,55 +291,49 @@ HRESULT CTolLibFile::Parse(const char* path) {
     m_unopened = true;
     return E_FAIL;
   }
-  if (const std::string large = qx::OversizedFileReason(file, kMaxFileBytes, "a tolerance library");
-      !large.empty()) {
-    m_errors.AddMessage(large.c_str(), 0);
-    return E_FAIL;
-  }
-  LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors, &m_memory);
-  qx::XmlDocumentPtr document;
-  qx::XmlElementLines lines;
+  // The parse keeps nothing of the text but the element it is on: its
+  // memory holds the parser's buffers for the longest token a file may
+  // give and the DTD, whatever the file's size.
+  qx::files::XmlParseMemory memory(kParseMemoryBytes);
+  LibraryEntityResolver resolver(TolLibFolderOf(file), &m_errors, &memory);
+  auto parsed = std::make_unique<TolLibParsedFile>();
   {
     // The bound counts the entities of the DTD beside the file too; what
     // the look-ahead finds wrong with the DTD the parse reports.
     CXmlErrorHandler unheard;
-    LibraryEntityResolver lookAhead(TolLibFolderOf(file), &unheard, &m_memory);
+    LibraryEntityResolver lookAhead(TolLibFolderOf(file), &unheard, &memory);
     const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path, &lookAhead);
     if (!bound.refusal.empty()) {
       m_errors.AddMessage(bound.refusal.c_str(), 0);
       return E_FAIL;
     }
-    std::error_code sizeUnknown;
-    const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
-    m_memory.SetLimit(ParseMemoryLimit(sizeUnknown ? 0 : bytes));
     std::string exceeded;
+    ElementKeeper keeper(parsed.get(), &file);
     qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
-    const qx::files::XmlParseEnd end = qx::files::ParseWithin(&m_memory, [&] {
+    const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
       xercesc::SecurityManager security;
       security.setEntityExpansionLimit(bound.expansions);
-      qx::files::XmlMemoryParser<qx::XmlDefaultLimited<TolLibLinedParser>> parser(&m_memory);
+      qx::files::XmlMemoryParser<qx::XmlDefaultLimited<xercesc::SAXParser>> parser(&memory);
       // The DTD-only scanner: the general one leaks a declaration for every
       // external DTD it reads.
       parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
-      parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+      parser.setValidationScheme(xercesc::SAXParser::Val_Auto);
       parser.setDoNamespaces(false);
       parser.setDisableDefaultEntityResolution(true);
       parser.setXMLEntityResolver(&resolver);
-      parser.setCreateEntityReferenceNodes(false);
       parser.setSecurityManager(&security);
+      parser.setDocumentHandler(&keeper);
       parser.setErrorHandler(&m_errors);
       try {
         // A local file only, by its exact name: the path is never taken for a URL.
         qx::files::XmlReadBound bound;
-        qx::files::XmlFileSource source{file, &m_memory, &bound};
+        qx::files::XmlFileSource source{file, &memory, &bound};
         stopped = qx::files::ParseFromTheRoot(parser, source, bound, kRootBounds);
       } catch (const qx::XmlElementsExceeded&) {
         exceeded = parser.Defaults().Refusal(file);
-        return;
+      } catch (const TextTooLong&) {
+        exceeded = keeper.Refusal();
       }
-      if (stopped != qx::files::XmlRootStop::kNone || m_errors.HasErrors()) return;
-      document = qx::AdoptDocument(parser.adoptDocument());
-      lines = std::move(parser.lines);
     });
     if (!exceeded.empty()) {
       m_errors.AddMessage(exceeded.c_str(), 0);
@@ -296,7 +344,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
       return E_FAIL;
     }
     if (end.kind == qx::files::XmlParseEnd::Kind::kPastLimit) {
-      m_errors.AddMessage(m_memory.Refusal(file).c_str(), 0);
+      m_errors.AddMessage(memory.Refusal(file).c_str(), 0);
       return E_FAIL;
     }
     if (!end.parsed()) {
@@ -305,40 +353,34 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     if (m_errors.HasErrors()) return E_FAIL;
   }
-  if (!document) return E_FAIL;
-  xercesc::DOMNodeList* roots = document->getElementsByTagName(qx::XmlText("kyttollib"));
-  if (!roots || roots->getLength() == 0) {
+  if (!parsed->Root()) {
     m_errors.AddMessage(Format("%s: %s", file, "no kyttollib element").c_str(), 0);
     return E_FAIL;
   }
-  if (const std::string repeat = TolLibRepeatedDatum(document.get(), lines, file); !repeat.empty()) {
+  if (const std::string repeat = TolLibRepeatedDatum(*parsed, file); !repeat.empty()) {
     m_errors.AddMessage(repeat.c_str(), 0);
     return E_FAIL;
   }
-  m_document = std::move(document);
+  m_parsed = std::move(parsed);
   return S_OK;
 }
 
 bool CTolLibFile::Build(HTREEITEM parent, bool renumber) {
   m_abandoned = 0;
   m_groupsBuilt.clear();
-  if (!m_document || !m_pDialog) return false;
-  xercesc::DOMNodeList* roots = m_document->getElementsByTagName(qx::XmlText("kyttollib"));
-  SetCountersFrom(static_cast<DOMElement*>(roots->item(0)));
-  xercesc::DOMNodeList* groups = m_document->getElementsByTagName(qx::XmlText("featgroup"));
-  const XMLSize_t count = groups ? groups->getLength() : 0;
-  for (XMLSize_t i = 0; i < count; ++i) ReadGroup(static_cast<DOMElement*>(groups->item(i)), parent, renumber);
+  if (!m_parsed || !m_pDialog) return false;
+  SetCountersFrom(m_parsed->Root());
+  for (const TolLibElement* group : m_parsed->Groups()) ReadGroup(group, parent, renumber);
   return true;
 }
 
 bool CTolLibFile::TakeCounters() {
-  if (!m_document || !m_pDialog) return false;
-  xercesc::DOMNodeList* roots = m_document->getElementsByTagName(qx::XmlText("kyttollib"));
-  SetCountersFrom(static_cast<DOMElement*>(roots->item(0)));
+  if (!m_parsed || !m_pDialog) return false;
+  SetCountersFrom(m_parsed->Root());
   return true;
 }
 
-void CTolLibFile::SetCountersFrom(DOMElement* root) {
+void CTolLibFile::SetCountersFrom(const TolLibElement* root) {
   static constexpr struct {
     const char* name;
     int kind;
@@ -353,7 +395,7 @@ void CTolLibFile::RaiseCounter(int kind, std::uint32_t id) {
   if (m_pDialog->GetClassCounter(kind, &current) && id > current) m_pDialog->SetClassCounter(kind, id);
 }
 
-bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
+bool CTolLibFile::ReadGroup(const TolLibElement* node, HTREEITEM parent, bool renumber) {
   const std::optional<std::string> name = Attribute(node, "name");
   if (!name) return m_abandoned += 1 + CountNestedClasses(node), false;
   CComPtr<IAPElement> group;
@@ -365,11 +407,11 @@ bool CTolLibFile::ReadGroup(DOMElement* node, HTREEITEM parent, bool renumber) {
     m_abandoned += CountNestedClasses(node);
     return true;
   }
-  ForEachChild(node, "featclass", [&](DOMElement* c) { ReadFeatureClass(c, item, renumber, 1); });
+  ForEachChild(node, "featclass", [&](const TolLibElement* c) { ReadFeatureClass(c, item, renumber, 1); });
   return true;
 }
 
-bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renumber, int depth) {
+bool CTolLibFile::ReadFeatureClass(const TolLibElement* node, HTREEITEM parent, bool renumber, int depth) {
   // A class not read takes the classes nested in it along.
   const auto abandon = [&] {
     m_abandoned += 1 + CountNestedClasses(node);
@@ -383,13 +425,13 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
 
   std::unique_ptr<CFeatData> object = MakeFeature(kind, m_pDialog->ProcessView(), data->element, m_pDialog);
   if (!object) return abandon();
-  ForEachChild(node, TolLibGeometryElement(kind), [&](DOMElement* g) {
+  ForEachChild(node, TolLibGeometryElement(kind), [&](const TolLibElement* g) {
     if (!ReadGeometry(object.get(), kind, g)) ++m_abandoned;
   });
   for (CTolerance* t : {static_cast<CTolerance*>(object->m_pSizeTol), static_cast<CTolerance*>(object->m_pLocTol),
                         static_cast<CTolerance*>(object->m_pOrtTol), static_cast<CTolerance*>(object->m_pFormTol)})
     if (t) t->m_present = 0;
-  ForEachChild(node, "tol", [&](DOMElement* tol) {
+  ForEachChild(node, "tol", [&](const TolLibElement* tol) {
     if (const auto category = Attribute(tol, "category")) {
       ReadTolerance(object.get(), tol, *category);
     } else {
@@ -397,7 +439,7 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
     }
   });
   object->SetName(CString(name));
-  if (DOMElement* distinfo = FirstChild(node, "distinfo")) ReadDistributions(object.get(), distinfo);
+  if (const TolLibElement* distinfo = FirstChild(node, "distinfo")) ReadDistributions(object.get(), distinfo);
 
   const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
@@ -441,11 +483,11 @@ bool CTolLibFile::ReadFeatureClass(DOMElement* node, HTREEITEM parent, bool renu
     m_abandoned += CountNestedClasses(node);
     return true;
   }
-  ForEachChild(node, "featclass", [&](DOMElement* c) { ReadFeatureClass(c, item, renumber, depth + 1); });
+  ForEachChild(node, "featclass", [&](const TolLibElement* c) { ReadFeatureClass(c, item, renumber, depth + 1); });
   return true;
 }
 
-bool CTolLibFile::ReadGeometry(CFeatData* object, int itemType, DOMElement* g) {
+bool CTolLibFile::ReadGeometry(CFeatData* object, int itemType, const TolLibElement* g) {
   const auto r = [&](const char* n) { return Real(g, n); };
   switch (itemType) {
     case 50:
@@ -485,7 +527,7 @@ bool CTolLibFile::ReadGeometry(CFeatData* object, int itemType, DOMElement* g) {
   }
 }
 
-bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::string& categoryWord) {
+bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, const std::string& categoryWord) {
   const int category = TolLibCode(TolLibVocabulary::kCategory, categoryWord);
   CTolerance* target = category == 4   ? static_cast<CTolerance*>(object->m_pSizeTol)
                        : category == 1 ? object->m_pLocTol
@@ -496,7 +538,7 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
   target->m_present = 1;
   target->m_category = category;
   if (category == 4) {
-    DOMElement* size = FirstChild(tol, "sizetol");
+    const TolLibElement* size = FirstChild(tol, "sizetol");
     if (!size) return false;
     if (!HasAll(size, {"min", "max", "type"}) || !HasReals(size, {"min", "max"})) return ++m_abandoned, false;
     auto* sizeTol = static_cast<CSizeTolerance*>(target);
@@ -505,7 +547,7 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
     return true;
   }
   auto* gdt = static_cast<CGdtTolerance*>(target);
-  DOMElement* g = FirstChild(tol, "gdttol");
+  const TolLibElement* g = FirstChild(tol, "gdttol");
   if (!g) return false;
   if (!HasAll(g, {"size", "shape", "modifier", "type"}) || !HasReals(g, {"size"})) return ++m_abandoned, false;
   // The frame is the file's alone: nothing of the template the new object
@@ -522,22 +564,22 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, DOMElement* tol, const std::s
   gdt->m_zoneSize = Real(g, "size");
   gdt->m_zoneShape = TolLibCode(TolLibVocabulary::kZoneShape, Text(g, "shape"));
   gdt->m_materialModifier = TolLibCode(TolLibVocabulary::kModifier, Text(g, "modifier"));
-  if (DOMElement* drf = FirstChild(g, "drf")) ReadDrf(gdt, drf, false);
-  DOMElement* composite = FirstChild(g, "composite");
+  if (const TolLibElement* drf = FirstChild(g, "drf")) ReadDrf(gdt, drf, false);
+  const TolLibElement* composite = FirstChild(g, "composite");
   if (!composite) return true;
   if (!HasAll(composite, {"type", "size"}) || !HasReals(composite, {"size"})) return ++m_abandoned, false;
   gdt->m_compositeFrame = 1;
   gdt->SetCompositeType(TolLibCode(TolLibVocabulary::kFrameKind, Text(composite, "type")));
   gdt->m_lowerZoneSize = Real(composite, "size");
-  if (DOMElement* drf = FirstChild(composite, "drf")) ReadDrf(gdt, drf, true);
+  if (const TolLibElement* drf = FirstChild(composite, "drf")) ReadDrf(gdt, drf, true);
   return true;
 }
 
-bool CTolLibFile::ReadDrf(CGdtTolerance* tolerance, DOMElement* drf, bool lowerSegment) {
+bool CTolLibFile::ReadDrf(CGdtTolerance* tolerance, const TolLibElement* drf, bool lowerSegment) {
   CString* labels = lowerSegment ? tolerance->m_lowerDatumLabels : tolerance->m_datumLabels;
   int* modifiers = lowerSegment ? tolerance->m_lowerDatumModifiers : tolerance->m_datumModifiers;
   int filled[3] = {0, 0, 0};
-  ForEachChild(drf, "datum", [&](DOMElement* datum) {
+  ForEachChild(drf, "datum", [&](const TolLibElement* datum) {
     if (!HasAll(datum, {"label", "type", "modifier"})) {
       ++m_abandoned;
       return;
@@ -551,7 +593,7 @@ bool CTolLibFile::ReadDrf(CGdtTolerance* tolerance, DOMElement* drf, bool lowerS
   return true;
 }
 
-bool CTolLibFile::ReadDistributions(CFeatData* object, DOMElement* distinfo) {
+bool CTolLibFile::ReadDistributions(CFeatData* object, const TolLibElement* distinfo) {
   static constexpr const char* kNames[3][3] = {{"sizetype", "sizeskew", "sizekurt"},
                                                {"ortloctype", "ortlocskew", "ortlockurt"},
                                                {"formtype", "formskew", "formkurt"}};

@@ -17,9 +17,6 @@
 namespace {
 
 std::string Quoted(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\""; }
-std::string Text(const char* name, const CString& value) {
-  return Quoted(name, TolLibAttributeText(std::string_view(value.GetString(), value.GetLength())));
-}
 std::string Real(const char* name, double value) { return Quoted(name, TolLibReal(value)); }
 std::string Word(const char* name, const char* word) { return Quoted(name, word); }
 
@@ -35,11 +32,55 @@ CComPtr<IAPPointerList> MakeList() {
   return list;
 }
 
+// A name as a refusal shows it: in quotes, its first characters only.
+std::string Shown(const CString& name) {
+  constexpr std::size_t kShown = 64;
+  const std::string_view text(name.GetString(), name.GetLength());
+  const std::string_view start = TolLibTextStart(text, kShown);
+  std::string shown(1, '"');
+  shown.append(start);
+  shown += start.size() < text.size() ? "...\"" : "\"";
+  return shown;
+}
+
+// The text is folded into the fingerprint in pieces of about this size.
+constexpr std::size_t kFoldBytes = std::size_t{64} << 10;
+constexpr std::uint64_t kFingerprintStart = 0xcbf29ce484222325ull;
+
+// FNV-1a over the bytes: the same number whatever the pieces.
+std::uint64_t FoldBytes(std::uint64_t hash, std::string_view bytes) {
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
 }  // namespace
 
 void CTolLibFile::Line(const std::string& text) {
   m_out += text;
   m_out += "\r\n";
+  if (m_hashing && m_out.size() >= kFoldBytes) Fold();
+}
+
+void CTolLibFile::Fold() {
+  m_hash = FoldBytes(m_hash, m_out);
+  m_out.clear();
+}
+
+std::uint64_t CTolLibFile::TextFingerprint(std::string_view text) { return FoldBytes(kFingerprintStart, text); }
+
+std::string CTolLibFile::TextAttribute(const char* name, const CString& value, const std::string& holder) {
+  const std::string_view text(value.GetString(), value.GetLength());
+  if (const std::size_t length = TolLibTextLength(text); length > kTolLibMaxText) {
+    if (m_boundRefusal.empty())
+      m_boundRefusal = holder + " holds " + std::to_string(length) + " characters, more than the " +
+                       std::to_string(kTolLibMaxText) + " a text of a tolerance library may hold";
+    m_writeFailed = true;
+    return std::string();
+  }
+  return Quoted(name, TolLibAttributeText(text));
 }
 
 bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileText>& besides,
@@ -47,7 +88,12 @@ bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileT
   m_writeFailure.clear();
   m_declined = false;
   std::string text;
-  if (!path || !FormatLibrary(&text)) return false;
+  if (!path) return false;
+  if (!FormatLibrary(&text)) {
+    // A library the reader would not read back is not written.
+    m_writeFailure = m_boundRefusal;
+    return false;
+  }
   std::vector<qx::files::FileText> files = besides;
   files.push_back({path, text, since, written});
   qx::files::WriteOptions options;
@@ -67,12 +113,14 @@ bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileT
     ::MessageBox(nullptr, message.c_str(), "ERROR", MB_OK | MB_TASKMODAL);
     return false;
   }
+  m_writtenFingerprint = TextFingerprint(text);
   return true;
 }
 
-bool CTolLibFile::FormatLibrary(std::string* text) {
+bool CTolLibFile::FormLibrary() {
   m_out.clear();
   m_writeFailed = false;
+  m_boundRefusal.clear();
   IAPDocument* library = m_pDialog ? m_pDialog->LibraryDocument() : nullptr;
   CComPtr<IAPPointerList> roots = MakeList();
   int count = 0;
@@ -81,10 +129,26 @@ bool CTolLibFile::FormatLibrary(std::string* text) {
       count < 1 || FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&rootNode))) || !rootNode)
     return false;
   CComQIPtr<IAPElement> root(rootNode.p);
-  if (!root || !WriteLibrary(root) || m_writeFailed) return false;
-  *text = std::move(m_out);
+  return root && WriteLibrary(root) && !m_writeFailed;
+}
+
+bool CTolLibFile::FormatLibrary(std::string* text) {
+  m_hashing = false;
+  const bool formed = FormLibrary();
+  if (formed) *text = std::move(m_out);
   m_out.clear();
-  return true;
+  return formed;
+}
+
+bool CTolLibFile::Fingerprint(std::uint64_t* fingerprint) {
+  m_hashing = true;
+  m_hash = kFingerprintStart;
+  const bool formed = FormLibrary();
+  if (formed) Fold();
+  m_hashing = false;
+  m_out.clear();
+  if (formed && fingerprint) *fingerprint = m_hash;
+  return formed;
 }
 
 bool CTolLibFile::WriteLibrary(IAPElement* root) {
@@ -104,7 +168,7 @@ bool CTolLibFile::WriteLibrary(IAPElement* root) {
 
   Line("<?xml version=\"1.0\"?>");
   Line("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">");
-  Line("<kyttollib " + Text("name", name) + " version=\"1.0\"");
+  Line("<kyttollib " + TextAttribute("name", name, "the name of the library") + " version=\"1.0\"");
   static constexpr const char* kNames[] = {"groupcount", "holecount", "pincount",  "planecount",
                                            "tabcount",   "slotcount", "pointcount"};
   std::string counts;
@@ -132,18 +196,20 @@ bool CTolLibFile::WriteGroup(IAPElement* group) {
       FAILED(ReadNodeNote(node, &note)) || !classes || FAILED(m_pUtilities->GetChildFeatures(node, classes)) ||
       FAILED(classes->GetLength(&count)))
     return m_writeFailed = true, false;
-  Line("<featgroup " + Text("name", name) + " " + Text("desc", description) + " " + Text("notes", note) + ">");
-  for (int i = 0; i < count; ++i) {
+  const std::string of = " of group " + Shown(name);
+  Line("<featgroup " + TextAttribute("name", name, "the name" + of) + " " + TextAttribute("desc", description, "the description" + of) +
+       " " + TextAttribute("notes", note, "the notes" + of) + ">");
+  for (int i = 0; i < count && !m_writeFailed; ++i) {
     CComPtr<IAPElement> featureClass;
     if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&featureClass))) || !featureClass ||
-        !WriteFeatureClass(featureClass, 1))
+        !WriteFeatureClass(featureClass, name, 1))
       return m_writeFailed = true, false;
   }
   Line("</featgroup>");
   return true;
 }
 
-bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, int depth) {
+bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, const CString& group, int depth) {
   CString name, description, note;
   CComQIPtr<IAPNode> node(featureClass);
   CComQIPtr<IAPFeature> feature(featureClass);
@@ -157,11 +223,21 @@ bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, int depth) {
       FAILED(feature3->GetLibraryLink(&linked, &id)) || FAILED(feature->GetNumTolerances(&tolerances)) ||
       FAILED(m_pUtilities->GetChildFeatures(node, nested)) || FAILED(nested->GetLength(&children)))
     return m_writeFailed = true, false;
+  const std::string of = " of class " + Shown(name) + " in group " + Shown(group);
+  if (depth > kMaxNesting) {
+    if (m_boundRefusal.empty())
+      m_boundRefusal = "class " + Shown(name) + " in group " + Shown(group) + " stands " + std::to_string(depth) +
+                       " classes deep, deeper than the " + std::to_string(kMaxNesting) +
+                       " a tolerance library may nest";
+    return m_writeFailed = true, false;
+  }
   const bool pattern = kind == AP_FEATURE_PATTERN;
+  m_classHolder = of;
   // Ids pass through the model's int bit for bit.
-  Line("<featclass " + Text("name", name) + " " + Quoted("featid", TolLibCount(static_cast<std::uint32_t>(id))) +
-       " " + Text("desc", description) + " " + Text("notes", note) + " " + Word("type", TolLibKindWord(kind)) +
-       " " + Word("default", isDefault ? "true" : "false") + ">");
+  Line("<featclass " + TextAttribute("name", name, "the name" + of) + " " +
+       Quoted("featid", TolLibCount(static_cast<std::uint32_t>(id))) + " " +
+       TextAttribute("desc", description, "the description" + of) + " " + TextAttribute("notes", note, "the notes" + of) + " " +
+       Word("type", TolLibKindWord(kind)) + " " + Word("default", isDefault ? "true" : "false") + ">");
   if (!WriteGeometry(featureClass, kind)) return m_writeFailed = true, false;
   for (int i = 0; i < tolerances; ++i) {
     CComPtr<IAPTolerance> tolerance;
@@ -169,10 +245,10 @@ bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, int depth) {
       return m_writeFailed = true, false;
   }
   if (!WriteDistributions(featureClass)) return m_writeFailed = true, false;
-  for (int i = 0; i < children; ++i) {
+  for (int i = 0; i < children && !m_writeFailed; ++i) {
     CComPtr<IAPElement> child;
     if (FAILED(nested->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&child))) || !child ||
-        !WriteFeatureClass(child, depth + 1))
+        !WriteFeatureClass(child, group, depth + 1))
       return m_writeFailed = true, false;
   }
   Line("</featclass>");
@@ -337,7 +413,8 @@ bool CTolLibFile::WriteDrf(IAPDrf* drf) {
       if (!datum) continue;  // a reference without its datum names nothing
       CString label;
       if (FAILED(ReadDatumLabel(datum, &label))) return false;
-      Line("<datum " + Text("label", label) + " " + Word("type", TolLibWord(TolLibVocabulary::kLevel, level)) + " " +
+      Line("<datum " + TextAttribute("label", label, "the label of a datum" + m_classHolder) + " " +
+           Word("type", TolLibWord(TolLibVocabulary::kLevel, level)) + " " +
            Word("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " />");
     }
   }

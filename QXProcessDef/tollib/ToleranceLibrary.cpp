@@ -126,7 +126,7 @@ void ToleranceLibrary::OfferToSaveChanges() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_dialog) return;
   m_dialog->CancelOpenSheets();
-  if (m_dialog->m_bChanged) OfferToSave();
+  if (m_dialog->LibraryDiffers()) OfferToSave();
 }
 
 void ToleranceLibrary::CloseUnasked() {

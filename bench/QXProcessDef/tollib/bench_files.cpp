@@ -1,6 +1,6 @@
-// Tolerance library files of --size classes (default 10,000; times the
-// argument: 1 or 2) in groups of 50, the six kinds in turn, each with three
-// framed tolerances. BM_Read reads the file into a fresh library, beside
+// Tolerance library files of --size classes (default 10,000, some 10 MiB;
+// times the argument: 1 or 2) in groups of 50, the six kinds in turn, each
+// with three framed tolerances. BM_Read reads the file into a fresh library, beside
 // BM_ReadFloor, which parses it and makes the same groups, classes,
 // tolerances, datums and links through the feature objects, with no
 // library window listening. BM_Write writes the library, beside
@@ -16,8 +16,9 @@
 #include <memory>
 #include <string>
 
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/sax/AttributeList.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "afx/afx.h"
@@ -42,6 +43,7 @@
 #include "tolerance/CSizeTolerance.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
+#include "tollib/TolLibParsedFile.h"
 #include "tollib/TolLibResources.h"
 #include "tollib/TolLibText.h"
 #include "tollib/ToleranceLibrary.h"
@@ -197,34 +199,49 @@ void BM_ReadSameNames(benchmark::State& state) {
   ReadEach(state, session, path, classes);
 }
 
-std::string Attr(xercesc::DOMElement* e, const char* name) { return qx::XmlToUtf8(e->getAttribute(qx::XmlText(name))); }
-double Real(xercesc::DOMElement* e, const char* name) { return TolLibReadReal(Attr(e, name)).value_or(0.0); }
-xercesc::DOMElement* Child(xercesc::DOMElement* e, const char* tag) {
-  for (xercesc::DOMNode* n = e->getFirstChild(); n; n = n->getNextSibling())
-    if (n->getNodeType() == xercesc::DOMNode::ELEMENT_NODE && qx::XmlNameEquals(n->getNodeName(), tag))
-      return static_cast<xercesc::DOMElement*>(n);
+std::string Attr(const TolLibElement* e, const char* name) {
+  return std::string(e->Attribute(name).value_or(std::string_view()));
+}
+double Real(const TolLibElement* e, const char* name) { return TolLibReadReal(Attr(e, name)).value_or(0.0); }
+const TolLibElement* Child(const TolLibElement* e, const char* tag) {
+  for (const TolLibElement* n = e->firstChild; n; n = n->nextSibling)
+    if (n->Is(tag)) return n;
   return nullptr;
 }
 
+// The elements of the parse, kept as the reader keeps them.
+class Keeper : public xercesc::HandlerBase {
+ public:
+  explicit Keeper(TolLibParsedFile* file) : file_(file) {}
+  void startElement(const XMLCh* const name, xercesc::AttributeList& attributes) override {
+    TolLibElement& e = file_->Open(qx::XmlToUtf8(name), 0);
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+      e.attributes += qx::XmlToUtf8(attributes.getName(i));
+      e.attributes += '\0';
+      e.attributes += qx::XmlToUtf8(attributes.getValue(i));
+      e.attributes += '\0';
+    }
+  }
+  void endElement(const XMLCh* const) override { file_->Close(); }
+
+ private:
+  TolLibParsedFile* file_;
+};
+
 // The floor of a read: the same parse, then the groups and the classes made
 // straight from the elements, without a window to tell.
-void ReadFloor(const Session& session, xercesc::DOMDocument* doc) {
-  xercesc::DOMNodeList* groups = doc->getElementsByTagName(qx::XmlText("featgroup"));
-  const XMLSize_t count = groups->getLength();
-  for (XMLSize_t g = 0; g < count; ++g) {
-    auto* ge = static_cast<xercesc::DOMElement*>(groups->item(g));
+void ReadFloor(const Session& session, const TolLibParsedFile& file) {
+  for (const TolLibElement* ge : file.Groups()) {
     CComPtr<IAPNode> group;
     session.Library()->CreateProcessElement(CLSID_APPart, IID_IAPNode, reinterpret_cast<void**>(&group));
     As<IAPElement>(group.p)->SetName(Attr(ge, "name").c_str());
     session.Library()->AddChild(session.Root(), group);
     CComPtr<IAPElement> groupElement = As<IAPElement>(group.p);
-    for (xercesc::DOMNode* n = ge->getFirstChild(); n; n = n->getNextSibling()) {
-      if (n->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
-      auto* ce = static_cast<xercesc::DOMElement*>(n);
+    for (const TolLibElement* ce = ge->firstChild; ce; ce = ce->nextSibling) {
       const std::string kind = Attr(ce, "type");
       std::unique_ptr<CFeatData> object;
       IProcessViewManager* view = session.View();
-      xercesc::DOMElement* geo = Child(ce, (kind + "feat").c_str());
+      const TolLibElement* geo = Child(ce, (kind + "feat").c_str());
       const auto r = [&](const char* a) { return Real(geo, a); };
       if (kind == "pin" || kind == "hole") {
         auto* axis = kind == "pin" ? static_cast<CFeatAxisData*>(new CFeatPinData(1, nullptr, view, groupElement, 1))
@@ -252,17 +269,16 @@ void ReadFloor(const Session& session, xercesc::DOMDocument* doc) {
       object->m_pSizeTol->m_present = 0;
       CGdtTolerance* gdts[3] = {object->m_pLocTol, object->m_pOrtTol, object->m_pFormTol};
       int index = 0;
-      for (xercesc::DOMNode* t = ce->getFirstChild(); t; t = t->getNextSibling()) {
-        if (t->getNodeType() != xercesc::DOMNode::ELEMENT_NODE || !qx::XmlNameEquals(t->getNodeName(), "tol")) continue;
+      for (const TolLibElement* t = ce->firstChild; t; t = t->nextSibling) {
+        if (!t->Is("tol")) continue;
         CGdtTolerance* gdt = gdts[index++ % 3];
-        xercesc::DOMElement* g = Child(static_cast<xercesc::DOMElement*>(t), "gdttol");
+        const TolLibElement* g = Child(t, "gdttol");
         gdt->m_present = 1;
         gdt->m_zoneSize = Real(g, "size");
-        if (xercesc::DOMElement* drf = Child(g, "drf")) {
+        if (const TolLibElement* drf = Child(g, "drf")) {
           int place = 0;
-          for (xercesc::DOMNode* d = drf->getFirstChild(); d; d = d->getNextSibling())
-            if (d->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
-              gdt->m_datumLabels[2 * place++] = CString(Attr(static_cast<xercesc::DOMElement*>(d), "label"));
+          for (const TolLibElement* d = drf->firstChild; d; d = d->nextSibling)
+            gdt->m_datumLabels[2 * place++] = CString(Attr(d, "label"));
         }
       }
       object->SetName(CString(Attr(ce, "name")));
@@ -285,13 +301,15 @@ void BM_ReadFloor(benchmark::State& state) {
     // The same parse as the reader's, through its own step.
     xercesc::XMLPlatformUtils::Initialize();
     {
-      xercesc::XercesDOMParser parser;
+      TolLibParsedFile file;
+      Keeper keeper(&file);
+      xercesc::SAXParser parser;
       parser.useScanner(xercesc::XMLUni::fgDGXMLScanner);
-      parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+      parser.setValidationScheme(xercesc::SAXParser::Val_Auto);
       parser.setDoNamespaces(false);
+      parser.setDocumentHandler(&keeper);
       parser.parse(path.c_str());
-      qx::XmlDocumentPtr doc = qx::AdoptDocument(parser.adoptDocument());
-      ReadFloor(session, doc.get());
+      ReadFloor(session, file);
     }
     xercesc::XMLPlatformUtils::Terminate();
   }

@@ -34,6 +34,7 @@
 #include "procmodel/document.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibPaths.h"
+#include "tollib/TolLibText.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST_F(XmlReaders, AChainOfEntitiesIsReadOrRefusedAtAnyLength) {
     std::string given;
     std::array<std::string, 3> error;  // part of the library's and the quality readers' first error; "" read
   } cases[] = {
-      {1000, e0, {memory, "", ""}},
+      {1000, e0, {"", "", ""}},
       {60000, "", {"", "", ""}},
       {60000, e0, {memory, memory, memory}},
       {150000, "", {type, type, type}},
@@ -543,11 +544,11 @@ TEST_F(XmlReaders, AFirstTokenOfAnyLengthIsRefusedInBoundedMemory) {
 
 // A token past the root's start tag of twice the longest the parse memory
 // takes, in each reader (the kinds of token, one by one, at the parse
-// memory: xml_parse_test.cpp): the document reader refuses it once it has
-// read that far, naming the line and the bound, in memory of a few times
-// the bound; a library that large is refused for its size, unread, and the
-// longest token its largest file holds is read within its memory. After
-// each, the reader reads a good file.
+// memory: xml_parse_test.cpp): the document reader and the library reader
+// refuse it once they have read that far, naming the line and the bound,
+// in memory of a few times the bound. A library's text past its own bound
+// is refused, named, and its longest text is read. After each, the reader
+// reads a good file.
 TEST_F(XmlReaders, ATokenPastTheRootIsRefusedOrReadInBoundedMemory) {
   const std::size_t longest = qx::files::XmlParseMemory::kLongestToken;
   const std::string bound = "a name, value, comment or text longer than " + std::to_string(longest) + " characters";
@@ -555,8 +556,8 @@ TEST_F(XmlReaders, ATokenPastTheRootIsRefusedOrReadInBoundedMemory) {
   const std::string lib =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\n<kyttollib groupcount=\"1\" "
       "holecount=\"0\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\n";
-  const std::string large =
-      "more than the " + std::to_string(CTolLibFile::kMaxFileBytes) + " bytes a tolerance library may hold";
+  const std::string text = " characters, more than the " + std::to_string(kTolLibMaxText) +
+                           " a text of a tolerance library may hold";
   const struct {
     const char* shape;
     Reader reader;
@@ -568,9 +569,12 @@ TEST_F(XmlReaders, ATokenPastTheRootIsRefusedOrReadInBoundedMemory) {
   } cases[] = {
       {"an assembly's name", kProcessDocument, doc + "<e k=\"assembly\" id=\"1\" name=\"", 2 * longest + 1, 'x',
        "\"/>\n</pdo>\n", ":3: " + bound},
-      {"a library one byte too large", kLibrary, lib, CTolLibFile::kMaxFileBytes + 1 - lib.size(), 0, "", large},
-      {"a group's name in the largest library", kLibrary, lib + "<featgroup name=\"",
-       CTolLibFile::kMaxFileBytes - lib.size() - 64, 'g', "\"/>\n</kyttollib>\n", ""},
+      {"a library group's name", kLibrary, lib + "<featgroup name=\"", 2 * longest + 1, 'g', "\"/>\n</kyttollib>\n",
+       ":4: " + bound},
+      {"a library group's name past its texts' bound", kLibrary, lib + "<featgroup name=\"", kTolLibMaxText + 1, 'g',
+       "\"/>\n</kyttollib>\n", ":4: the value of name in featgroup holds " + std::to_string(kTolLibMaxText + 1) + text},
+      {"a library group's name of its longest text", kLibrary, lib + "<featgroup name=\"", kTolLibMaxText, 'g',
+       "\"/>\n</kyttollib>\n", ""},
   };
   const std::string good = Put("good.pdo", doc + "<e k=\"assembly\" id=\"1\" name=\"A\"/>\n</pdo>\n");
   const std::string goodLibrary = Put("good.xml", lib + "<featgroup name=\"G\"/>\n</kyttollib>\n");

@@ -289,23 +289,25 @@ TEST_F(TolLibDialogTest, RemovalEventsTakeTheSubtreeWithItsRecordsAndReferences)
   EXPECT_NE(Item(d, "Tolerance Library/Holes/M6/Position"), nullptr);
 }
 
-TEST_F(TolLibDialogTest, ChangedFlagFollowsWhatChangesTheLibrary) {
+// The library differs from its file when what a save writes does: an edit
+// made through the document as one made by a command, and an edit undone
+// no longer. Opening a sheet, and a paste of nothing, change nothing.
+TEST_F(TolLibDialogTest, TheLibraryDiffersWhenWhatASaveWritesDoes) {
   BuildLibrary();
   Open();
   CTolLibDialog* d = Show();
-  d->m_bChanged = 0;
+  EXPECT_FALSE(d->LibraryDiffers()) << "the library the window opened on is its file's";
   qxtest::As<IAPElement>(m8.p)->SetName("Renamed");
-  library->RemoveChild(pins, pattern);
-  EXPECT_FALSE(d->m_bChanged) << "changed and removed events leave it";
+  EXPECT_TRUE(d->LibraryDiffers());
+  qxtest::As<IAPElement>(m8.p)->SetName("M8");
+  EXPECT_FALSE(d->LibraryDiffers()) << "an edit undone";
   Command(d, "Tolerance Library", 33045);  // paste of nothing
-  EXPECT_FALSE(d->m_bChanged);
-  lib->Part(lib->root(), "New");
-  EXPECT_TRUE(d->m_bChanged);
-  d->m_bChanged = 0;
   SetTolLibSheetOpener([](const TolLibSheetRequest&) { return nullptr; });
   Command(d, "Tolerance Library/Holes/M6", 33061);
   SetTolLibSheetOpener(nullptr);
-  EXPECT_TRUE(d->m_bChanged) << "Properties counts as a change as the sheet opens";
+  EXPECT_FALSE(d->LibraryDiffers()) << "a sheet opened changes nothing";
+  library->RemoveChild(pins, pattern);
+  EXPECT_TRUE(d->LibraryDiffers());
 }
 
 TEST_F(TolLibDialogTest, PasteAndInsertAreGrayedWithAnEmptyClipboard) {

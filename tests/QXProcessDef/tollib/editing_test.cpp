@@ -245,7 +245,7 @@ TEST_F(TolLibEditTest, DeleteTakesTheGroupWithItsItems) {
   Command(d, "Tolerance Library/Holes", 33057);
   EXPECT_EQ(ChildNames(lib->root()), (std::vector<std::string>{"Pins"}));
   EXPECT_EQ(d->FindItem(51, qxtest::As<IAPElement>(m6.p)), nullptr);
-  EXPECT_TRUE(d->m_bChanged);
+  EXPECT_TRUE(d->LibraryDiffers());
 }
 
 TEST_F(TolLibEditTest, SheetsOpenByTheKindTheyEdit) {

@@ -56,20 +56,22 @@ TEST_F(LibraryObjectTest, ShowMakesOneObjectThenOnlyShowsAndHidesItsWindow) {
   EXPECT_EQ(TreeText(d), "Tolerance Library\n  Holes\n");
 }
 
-TEST_F(LibraryObjectTest, HidingKeepsTheTreeSelectionAndChangedFlag) {
+TEST_F(LibraryObjectTest, HidingKeepsTheTreeSelectionAndChanges) {
   CTolLibDialog* d = Show();
   d->Tree()->SelectItem(Item(d, "Tolerance Library/Holes"));
-  d->m_bChanged = 0;
   Tree().OnHideToleranceLibrary();
   Tree().OnShowToleranceLibrary();
   EXPECT_EQ(d->Tree()->GetSelectedItem(), Item(d, "Tolerance Library/Holes"));
-  EXPECT_FALSE(d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers()) << "hidden and shown, the library is its file's";
+  ChangeLibrary(d);
+  Tree().OnHideToleranceLibrary();
+  Tree().OnShowToleranceLibrary();
+  EXPECT_TRUE(d->LibraryDiffers()) << "and a change stays one";
 }
 
 TEST_F(LibraryObjectTest, AClosedObjectStaysClosed) {
   CTolLibDialog* d = InitDirect();
   ASSERT_TRUE(d);
-  d->m_bChanged = 0;
   EXPECT_EQ(direct->Init(reinterpret_cast<unsigned long*>(static_cast<IQXTreeView*>(View())),
                          reinterpret_cast<unsigned long*>(static_cast<IQXTreeControl*>(&Tree()))), E_FAIL);
   EXPECT_EQ(direct->Dialog(), d) << "a second Init changes nothing";
@@ -90,7 +92,6 @@ TEST_F(LibraryObjectTest, AClosedObjectStaysClosed) {
 TEST_F(LibraryObjectTest, TheTreesCloseKeepsTheObjectUntilAShowMakesTheLibraryAnew) {
   CTolLibDialog* d = Show();
   ASSERT_TRUE(d);
-  d->m_bChanged = 0;
   Tree().CloseToleranceLibrary();
   EXPECT_EQ(Window(), nullptr);
   EXPECT_FALSE(UpdateOffered());
@@ -144,10 +145,10 @@ TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
   const std::string askDocument = "Do you wish to save the document?";
   CTolLibDialog* d = Show();
   ASSERT_TRUE(d);
+  ChangeLibrary(d);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tree().SetTolLibCheck(c.shown);
-    d->m_bChanged = 1;
     Agent().ClearShown();
     Agent().AnswerMessageBox(IDNO, kForLibrary);  // the library's changes are not saved
     Agent().AnswerMessageBox(IDYES);           // the document is
@@ -161,7 +162,7 @@ TEST_F(LibraryObjectTest, AViewsCloseThatDoesNotHappenLeavesTheLibraryAsItWas) {
     EXPECT_EQ(Window(), d);
     EXPECT_EQ(qx::afx::IsVisible(d->m_hWnd), c.shown);
     EXPECT_EQ(Tree().IsTolLibChecked(), c.shown);
-    EXPECT_TRUE(d->m_bChanged) << "the changes went with a close that did not happen";
+    EXPECT_TRUE(d->LibraryDiffers()) << "the changes went with a close that did not happen";
     EXPECT_EQ(d->Tree()->GetCount(), 2u);
   }
   Tree().SetTolLibCheck(1);
@@ -194,7 +195,7 @@ class ClosePaths : public LibraryObjectTest, public ::testing::WithParamInterfac
 TEST_P(ClosePaths, AskUntilWrittenOrDeclined) {
   CTolLibDialog* d = InitDirect();
   ASSERT_TRUE(d);
-  d->m_bChanged = GetParam().changed;
+  if (GetParam().changed) ChangeLibrary(d);
   Agent().ClearShown();
   for (int a : GetParam().boxAnswers) Agent().AnswerMessageBox(a, kForLibrary);
   for (const auto& f : GetParam().files) Agent().AnswerFileDialog(f, kForLibrary);
@@ -238,7 +239,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LibraryObjectTest, CloseEndsTheSheetsOpenedFromTheLibraryFirst) {
   CTolLibDialog* d = InitDirect();
   ASSERT_TRUE(d);
-  d->m_bChanged = 0;
   CDialog* sheet = new CDialog(qx::tollib::IDD_TOLLIB_SEVERANCE, nullptr);
   SetTolLibSheetOpener([&](const TolLibSheetRequest&) {
     sheet->Create(qx::tollib::IDD_TOLLIB_SEVERANCE, nullptr);
@@ -257,7 +257,7 @@ TEST_F(LibraryObjectTest, CloseEndsTheSheetsOpenedFromTheLibraryFirst) {
 TEST_F(LibraryObjectTest, TheLastReleaseEndsAWindowStillThereAndDeletesTheRoot) {
   CTolLibDialog* d = InitDirect();
   ASSERT_TRUE(d);
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Agent().ClearShown();
   direct = nullptr;
   EXPECT_EQ(Window(), nullptr);

@@ -40,14 +40,14 @@ class LibraryOpenMemoryTest : public TolLibFileTest {
   // What a person sees and what a Save would write.
   struct State {
     std::string tree, text, recorded;
-    int changed;
+    bool differs;
     bool operator==(const State&) const = default;
     friend void PrintTo(const State& s, std::ostream* out) {
-      *out << "recorded " << s.recorded << ", changed " << s.changed << ", " << s.text.size() << " bytes to save, "
+      *out << "recorded " << s.recorded << ", differs " << s.differs << ", " << s.text.size() << " bytes to save, "
            << std::count(s.tree.begin(), s.tree.end(), '\n') << " items";
     }
   };
-  static State Now(CTolLibDialog* d) { return {TreeText(d), Written(d), Recorded(d), d->m_bChanged}; }
+  static State Now(CTolLibDialog* d) { return {TreeText(d), Written(d), Recorded(d), d->LibraryDiffers()}; }
 };
 
 TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryAsItWas) {
@@ -78,10 +78,9 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
     };
     // Back to the current file alone, unchanged.
     const auto reset = [&] {
-      d->m_bChanged = 0;
       Agent().AnswerFileDialog(current);
+      if (d->LibraryDiffers()) Agent().AnswerMessageBox(IDNO);  // its changes are not saved
       d->OnOpen(d->RootItem());
-      d->m_bChanged = 0;
     };
     const State start = Now(d);
     long long allocations = 0;
@@ -92,6 +91,7 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
     }
     const State whole = Now(d);
     ASSERT_NE(start.tree, whole.tree);
+    EXPECT_EQ(!open, whole.differs);
     reset();
     // Sixty places spread over the command.
     const long long step = std::max<long long>(1, allocations / 60);
@@ -108,7 +108,12 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
       const State after = Now(d);
       if (after.tree == whole.tree) {
         EXPECT_EQ(whole.recorded, after.recorded) << "from allocation " << at;
-        EXPECT_EQ(1, after.changed) << "from allocation " << at;
+        // Imported, the library differs from its file. Opened, it is the
+        // other file's, unless memory ran out before that could be known:
+        // then it differs, and a close asks rather than loses it.
+        if (!open) {
+          EXPECT_TRUE(after.differs) << "from allocation " << at;
+        }
         reset();
       } else {
         EXPECT_EQ(before, after) << "from allocation " << at;

@@ -145,7 +145,7 @@ TEST_F(SaveLastLookTest, ADocumentAndALibraryReplacedByAnotherAreAskedAboutAtEve
         d = ShowWith(library);
         ASSERT_TRUE(d);
       } else {
-        d->m_bChanged = 0;
+        if (d->LibraryDiffers()) Agent().AnswerMessageBox(IDNO);  // its changes are not saved
         Write(library, Read(LibraryFile("lib.xml", "Shared")));
         Agent().AnswerFileDialog(library);
         d->OnOpen(d->RootItem());
@@ -170,7 +170,7 @@ TEST_F(SaveLastLookTest, ADocumentAndALibraryReplacedByAnotherAreAskedAboutAtEve
     Agent().ClearShown();
     int asked = 0;
     if (row.library) {
-      d->m_bChanged = 1;
+      ChangeLibrary(d);
       Agent().AnswerMessageBox(row.yes ? IDYES : IDNO);
       d->OnSave(d->RootItem());
       for (const auto& e : Agent().Shown())
@@ -201,7 +201,7 @@ TEST_F(SaveLastLookTest, ADocumentAndALibraryReplacedByAnotherAreAskedAboutAtEve
       EXPECT_NE(std::string::npos, now.find(row.library ? "Shared" : "Process"));
     }
     if (row.library) {
-      EXPECT_EQ(holdsOthers && !otherLast ? 1 : 0, d->m_bChanged) << "the library's own changes kept";
+      EXPECT_EQ(holdsOthers && !otherLast, d->LibraryDiffers()) << "the library's own changes kept";
     }
     EXPECT_TRUE(Temporaries().empty());
   }
@@ -265,7 +265,7 @@ TEST_F(SaveLastLookTest, ASaveRefusedForALockAnotherHoldsSaysSoAndKeepsTheFile) 
     std::string failure;
     bool saved = false;
     if (row.library) {
-      d->m_bChanged = 1;
+      ChangeLibrary(d);
       if (row.saveAs) Agent().AnswerFileDialog(fresh);
       saved = row.saveAs ? d->OnSaveAs(d->RootItem()) : d->OnSave(d->RootItem());
       for (const auto& e : Agent().Shown())
@@ -296,7 +296,7 @@ TEST_F(SaveLastLookTest, ASaveRefusedForALockAnotherHoldsSaysSoAndKeepsTheFile) 
       EXPECT_EQ("ERROR: Unable to Open File\n" + shown + "|Warning: Unable to write Tolerance Library file:\n" +
                     target + "\n" + shown + "|",
                 failure);
-      EXPECT_EQ(1, d->m_bChanged);
+      EXPECT_TRUE(d->LibraryDiffers());
       EXPECT_EQ(library, Recorded(d));
     } else {
       EXPECT_EQ(what, failure);

@@ -69,7 +69,6 @@ TEST_F(SaveUnreadTest, ASaveOverAFileTheWindowCouldNotReadWholeAsksFirst) {
     const std::string path = LibraryFile("lib" + std::to_string(n++) + ".xml", row.bare, row.part);
     const std::string before = Read(path);
     d->ClearLibrary();
-    d->m_bChanged = 0;
     std::string why;
     switch (row.road) {
       case kStartUp:
@@ -77,6 +76,7 @@ TEST_F(SaveUnreadTest, ASaveOverAFileTheWindowCouldNotReadWholeAsksFirst) {
         d->LoadLibraryFile();
         break;
       case kOpen:
+        if (d->LibraryDiffers()) Agent().AnswerMessageBox(IDNO);  // what it held is not saved
         Agent().AnswerFileDialog(path);
         ASSERT_TRUE(d->OnOpen(d->RootItem()));
         break;
@@ -84,7 +84,7 @@ TEST_F(SaveUnreadTest, ASaveOverAFileTheWindowCouldNotReadWholeAsksFirst) {
         ASSERT_TRUE(CTolLibDialog::ReadViewLibrary(view, path.c_str(), &why));
         break;
     }
-    d->m_bChanged = 1;
+    ChangeLibrary(d);
     Agent().ClearShown();
     // The file dialog asks before it names a file that is there.
     if (row.command != kSave) Agent().AnswerMessageBox(IDYES);
@@ -98,7 +98,7 @@ TEST_F(SaveUnreadTest, ASaveOverAFileTheWindowCouldNotReadWholeAsksFirst) {
     const std::vector<qx::afx::ShownEvent> asked = Questions(path);
     if (!row.asked) {
       EXPECT_TRUE(asked.empty());
-      EXPECT_EQ(0, d->m_bChanged);
+      EXPECT_FALSE(d->LibraryDiffers());
       continue;
     }
     ASSERT_EQ(1u, asked.size());
@@ -107,7 +107,7 @@ TEST_F(SaveUnreadTest, ASaveOverAFileTheWindowCouldNotReadWholeAsksFirst) {
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_DEFBUTTON2), asked[0].flags);
     const bool replaced = row.answer == IDYES;
     EXPECT_EQ(replaced, Read(path) != before);
-    EXPECT_EQ(replaced ? 0 : 1, d->m_bChanged);
+    EXPECT_EQ(!replaced, d->LibraryDiffers());
     if (replaced) {
       // The file now holds the library shown: the next Save asks nothing.
       Agent().ClearShown();

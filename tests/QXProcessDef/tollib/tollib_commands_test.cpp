@@ -71,7 +71,7 @@ TEST_F(TolLibCommandTest, StartUpLoadsTheInstalledDefaultAndRecordsIt) {
   CTolLibDialog* d = ShowWith();
   ASSERT_TRUE(d);
   EXPECT_EQ("Clearance Holes;Dowel Holes;Dowel Pins;Planes;Slots;Tabs;Surface Points;", Groups(d));
-  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers());
   EXPECT_EQ(zur + "tl_standard.xml", Recorded(d));
   CString folderName;
   ASSERT_TRUE(d->GetLibraryFolder(&folderName));
@@ -88,7 +88,7 @@ TEST_F(TolLibCommandTest, StartUpWithoutTheDefaultFileSaysSoAndRecordsNothing) {
   EXPECT_EQ(std::vector<std::string>{"Warning: Unable to find/read Tolerance Library file:\n" + zur +
                                      "tl_standard.xml: No such file or directory"},
             Shown(ShownKind::MessageBox));
-  EXPECT_NE(0, d->m_bChanged);
+  EXPECT_TRUE(d->LibraryDiffers());
   EXPECT_EQ("", Groups(d));
 }
 
@@ -97,7 +97,7 @@ TEST_F(TolLibCommandTest, WithoutAnInstallationNothingIsLoadedOrShown) {
   CTolLibDialog* d = Show();
   ASSERT_TRUE(d);
   EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
-  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers());
   EXPECT_EQ("<none>", Recorded(d));
   CString folderName;
   EXPECT_FALSE(d->GetLibraryFolder(&folderName));
@@ -138,17 +138,18 @@ TEST_F(TolLibCommandTest, OpenReadsTheFileOnlyOnceItIsKnownGood) {
     std::optional<std::string> chosen;
     std::string groups, recorded;
     std::vector<std::string> boxes;
-    int changed;
+    bool differs;
   } steps[] = {
-      {std::nullopt, "First;", first, {}, 0},
+      {std::nullopt, "First;", first, {}, false},
       // The refusal gives the reader's reason: file and line.
       {Path("broken.xml"),
        "First;",
        first,
        {"Warning: Unable to read Tolerance Library file:\n" + Path("broken.xml") + "\nXML Parsing Error in " +
         Path("broken.xml") + " (line 2, char 11): unexpected end of input"},
-       0},
-      {LibraryFile("second.xml", "Second"), "Second;", Path("second.xml"), {}, 1},
+       false},
+      // The library is then the other file's.
+      {LibraryFile("second.xml", "Second"), "Second;", Path("second.xml"), {}, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.chosen.value_or("cancel"));
@@ -158,7 +159,7 @@ TEST_F(TolLibCommandTest, OpenReadsTheFileOnlyOnceItIsKnownGood) {
     EXPECT_EQ(s.groups, Groups(d));
     EXPECT_EQ(s.recorded, Recorded(d));
     EXPECT_EQ(s.boxes, Shown(ShownKind::MessageBox));
-    EXPECT_EQ(s.changed, d->m_bChanged);
+    EXPECT_EQ(s.differs, d->LibraryDiffers());
   }
 }
 
@@ -196,7 +197,7 @@ TEST_F(TolLibCommandTest, OpenOfAChangedLibraryOffersToSaveItFirst) {
   const std::string question = "WARNING: The Tolerance Library has changed. \nDo you wish to save the changes?";
 
   // Yes, then the save dialog cancelled: nothing happens.
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Agent().AnswerFileDialog(next);
   Agent().AnswerMessageBox(IDYES);
   Agent().AnswerFileDialog(std::nullopt);
@@ -215,7 +216,7 @@ TEST_F(TolLibCommandTest, OpenOfAChangedLibraryOffersToSaveItFirst) {
 
   // No: opened without saving.
   Agent().ClearShown();
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Agent().AnswerFileDialog(current);
   Agent().AnswerMessageBox(IDNO);
   d->OnOpen(d->RootItem());
@@ -323,7 +324,7 @@ TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {
   d->OnImport(d->RootItem());
   EXPECT_EQ("Current;Current_1;", Groups(d));
   EXPECT_EQ(current, Recorded(d));
-  EXPECT_EQ(1, d->m_bChanged);
+  EXPECT_TRUE(d->LibraryDiffers());
   const std::string text = Written(d);
   EXPECT_NE(std::string::npos, text.find("featid=\"2\""));
   EXPECT_NE(std::string::npos, text.find("holecount=\"2\""));
@@ -339,10 +340,10 @@ TEST_F(TolLibCommandTest, ImportAddsGroupsWithNewIdsAndKeepsTheFileName) {
 TEST_F(TolLibCommandTest, SaveWritesTheCurrentFileAndWithoutOneAsksForIt) {
   const std::string current = LibraryFile("lib.xml", "Current");
   CTolLibDialog* d = ShowWith(current);
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Write(Path("tl_standard.dtd"), "<!-- ours -->");
   EXPECT_TRUE(d->OnSave(d->RootItem()));
-  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers());
   EXPECT_EQ(Written(d), Read(current));
   EXPECT_EQ("<!-- ours -->", Read(Path("tl_standard.dtd")));
   EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
@@ -351,14 +352,14 @@ TEST_F(TolLibCommandTest, SaveWritesTheCurrentFileAndWithoutOneAsksForIt) {
 // No installation and nothing recorded: no name at all.
 TEST_F(TolLibCommandTest, SaveWithoutAFileNameRunsAsSaveAs) {
   CTolLibDialog* d = ShowWith();
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Agent().AnswerFileDialog(std::nullopt);
   d->OnSave(d->RootItem());
   EXPECT_EQ(1u, Shown(ShownKind::FileDialog).size());
-  EXPECT_EQ(1, d->m_bChanged);  // cancelled: nothing written, still changed
+  EXPECT_TRUE(d->LibraryDiffers());  // cancelled: nothing written, still changed
   Agent().AnswerFileDialog(Path("new.xml"));
   d->OnSave(d->RootItem());
-  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers());
   EXPECT_EQ(Path("new.xml"), Recorded(d));
   EXPECT_EQ(Written(d), Read(Path("new.xml")));
 }
@@ -366,7 +367,7 @@ TEST_F(TolLibCommandTest, SaveWithoutAFileNameRunsAsSaveAs) {
 TEST_F(TolLibCommandTest, AFailedWriteKeepsNameFlagAndOldFile) {
   const std::string current = LibraryFile("lib.xml", "Current");
   CTolLibDialog* d = ShowWith(current);
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Agent().AnswerFileDialog(Path("missing/new.xml"));
   EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
   const std::string reason =
@@ -375,14 +376,14 @@ TEST_F(TolLibCommandTest, AFailedWriteKeepsNameFlagAndOldFile) {
                                       "Warning: Unable to write Tolerance Library file:\n" + Path("missing/new.xml") +
                                           "\n" + reason}),
             Shown(ShownKind::MessageBox));
-  EXPECT_EQ(1, d->m_bChanged);
+  EXPECT_TRUE(d->LibraryDiffers());
   EXPECT_EQ(current, Recorded(d));
 
   const std::string before = Read(current);
   qx::procmodel::InjectFault("IAPElement::GetName", 1, E_FAIL);
   EXPECT_FALSE(d->OnSave(d->RootItem()));
   EXPECT_EQ(before, Read(current));
-  EXPECT_EQ(1, d->m_bChanged);
+  EXPECT_TRUE(d->LibraryDiffers());
 }
 
 TEST_F(TolLibCommandTest, SaveAsAndExportPutTheDtdBesideTheNewFile) {
@@ -395,19 +396,19 @@ TEST_F(TolLibCommandTest, SaveAsAndExportPutTheDtdBesideTheNewFile) {
   std::filesystem::create_directories(folder / "c");
 
   // Export: from the current library's folder; name and flag stay.
-  d->m_bChanged = 1;
+  ChangeLibrary(d);
   Agent().AnswerFileDialog(Path("a/export.xml"));
   EXPECT_TRUE(d->OnExport(d->RootItem()));
   EXPECT_EQ(Read(Path("tl_standard.dtd")), Read(Path("a/tl_standard.dtd")));
   EXPECT_EQ(current, Recorded(d));
-  EXPECT_EQ(1, d->m_bChanged);
+  EXPECT_TRUE(d->LibraryDiffers());
 
   // Save As: the same, and the new file becomes current.
   Agent().AnswerFileDialog(Path("b/saved.xml"));
   EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
   EXPECT_EQ(Read(Path("tl_standard.dtd")), Read(Path("b/tl_standard.dtd")));
   EXPECT_EQ(Path("b/saved.xml"), Recorded(d));
-  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers());
 
   // The current folder has none now: the installation's copy.
   std::filesystem::remove(Path("b/tl_standard.dtd"));
@@ -437,7 +438,7 @@ TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
   std::filesystem::create_directories(folder / "full" / "tl_standard.dtd");  // no room for the DTD
   for (bool exporting : {false, true}) {
     SCOPED_TRACE(exporting ? "Export" : "Save As");
-    d->m_bChanged = 1;
+    ChangeLibrary(d);
     Agent().ClearShown();
     Agent().AnswerFileDialog(Path("full/saved.xml"));
     EXPECT_FALSE(exporting ? d->OnExport(d->RootItem()) : d->OnSaveAs(d->RootItem()));
@@ -448,7 +449,7 @@ TEST_F(TolLibCommandTest, ADtdThatCannotBeWrittenStopsTheWriteWithItsReason) {
                                             "\n" + reason}),
               Shown(ShownKind::MessageBox));
     EXPECT_FALSE(std::filesystem::exists(Path("full/saved.xml")));
-    EXPECT_EQ(1, d->m_bChanged);
+    EXPECT_TRUE(d->LibraryDiffers());
     EXPECT_EQ(current, Recorded(d));
   }
 }
@@ -503,7 +504,6 @@ TEST_P(TolLibSave, ReplacesOnlyALibraryFileAndAsksBeforeTheInstalledDefault) {
   ASSERT_EQ(current, Recorded(d));
   const std::string before = Read(current);
   ReadInto(d, LibraryFile("added.xml", "Added"), true);  // a change to save
-  d->m_bChanged = 1;
   for (int answer : c.boxAnswers) Agent().AnswerMessageBox(answer);
   if (c.chosen) Agent().AnswerFileDialog(*c.chosen ? std::optional<std::string>(Path(*c.chosen)) : std::nullopt);
   Agent().ClearShown();
@@ -533,10 +533,10 @@ TEST_P(TolLibSave, ReplacesOnlyALibraryFileAndAsksBeforeTheInstalledDefault) {
   if (*c.writtenTo) {
     EXPECT_EQ(Written(d), Read(Path(c.writtenTo)));
     EXPECT_EQ(Path(c.writtenTo), Recorded(d));
-    EXPECT_EQ(0, d->m_bChanged);
+    EXPECT_FALSE(d->LibraryDiffers());
   } else {
     EXPECT_EQ(current, Recorded(d));
-    EXPECT_EQ(1, d->m_bChanged);
+    EXPECT_TRUE(d->LibraryDiffers());
   }
   if (Path(c.writtenTo) != current) {
     EXPECT_EQ(before, Read(current)) << "the current file is as it was";
@@ -585,7 +585,7 @@ TEST_F(TolLibCommandTest, AWriteThatFailsSaysTheSystemsReason) {
     Write(Path("tl_standard.dtd"), c.sourceDtd ? c.sourceDtd : dtd);
     const std::string beside = Read(Path(sub + "/tl_standard.dtd"));
     const std::string target = Path(sub + "/lib.xml");
-    d->m_bChanged = 1;
+    ChangeLibrary(d);
     Agent().ClearShown();
     Agent().AnswerFileDialog(target);
     rlimit before{};
@@ -603,7 +603,7 @@ TEST_F(TolLibCommandTest, AWriteThatFailsSaysTheSystemsReason) {
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(beside, Read(Path(sub + "/tl_standard.dtd")));
     EXPECT_EQ(std::filesystem::exists(Path(sub + "/tl_standard.dtd")), c.besideBefore != nullptr);
-    EXPECT_EQ(1, d->m_bChanged);
+    EXPECT_TRUE(d->LibraryDiffers());
     EXPECT_EQ(current, Recorded(d));
   }
 }
@@ -653,7 +653,7 @@ TEST_F(TolLibViewReadTest, TheLibraryWindowShowsTheFileReadBeforeItOnceAndWrites
   EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
   EXPECT_EQ("Clearance Holes;Dowel Holes;Dowel Pins;Planes;Slots;Tabs;Surface Points;", Groups(d));
   EXPECT_EQ(path, Recorded(d));
-  EXPECT_EQ(0, d->m_bChanged);
+  EXPECT_FALSE(d->LibraryDiffers());
   EXPECT_EQ(Read(path), Written(d));
 }
 

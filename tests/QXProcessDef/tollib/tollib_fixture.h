@@ -136,6 +136,29 @@ class TolLibTest : public FrameTest {
     walk(t->GetRootItem(), 0);
     return out;
   }
+  // Changes what a save of the library writes, and nothing of its tree:
+  // the description of the root's first group, new each time (a group is
+  // made when there is none).
+  static void ChangeLibrary(CTolLibDialog* d) {
+    static int changes = 0;
+    IAPDocument* doc = d->LibraryDocument();
+    CComPtr<IAPPointerList> roots;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&roots));
+    doc->GetRoots(roots);
+    CComPtr<IAPNode> root, group;
+    roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root));
+    int children = 0;
+    doc->GetNumChildren(root, &children);
+    if (children > 0) {
+      doc->GetChild(root, 0, &group);
+    } else {
+      doc->CreateProcessElement(CLSID_APPart, IID_IAPNode, reinterpret_cast<void**>(&group));
+      qxtest::As<IAPElement>(group.p)->SetName("Changed");
+      doc->AddChild(root, group);
+    }
+    qxtest::As<IAPElement>(group.p)->SetDescription(("change " + std::to_string(++changes)).c_str());
+  }
   // Runs a context command on an item as the menu would.
   static void Command(CTolLibDialog* d, const std::string& path, UINT command) {
     HTREEITEM item = Item(d, path);

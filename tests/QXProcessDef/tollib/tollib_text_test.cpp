@@ -57,6 +57,31 @@ TEST(TolLibText, AttributeTextEscapesThreeCharactersAndKeepsTheFileReadable) {
   for (const Case& c : cases) EXPECT_EQ(c.out, TolLibAttributeText(c.in)) << c.in;
 }
 
+// A text is measured in the characters the reader takes back for it (as
+// the parser counts them): one for each character of the plane most texts
+// use, and for each byte that is no UTF-8; two past it. A start is cut
+// between characters.
+TEST(TolLibText, ATextIsMeasuredAsItReadsBack) {
+  struct Case {
+    std::string text;
+    std::size_t length;
+    std::size_t cut;  // the start of at most 3 characters, in bytes
+  } cases[] = {
+      {"", 0, 0},
+      {"A&B<\"", 5, 3},
+      {"\xC3\xA9t\xC3\xA9", 3, 5},              // two-byte characters
+      {"\xE2\x82\xAC\xE2\x82\xAC", 2, 6},          // three-byte
+      {"a\xF0\x9F\x98\x80" "b", 4, 5},             // four-byte: two characters read back
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 4, 4},  // the second does not fit in three
+      {"caf\xE9!", 5, 3},                          // a byte that is no UTF-8: one Latin-1 character
+      {"line\r\n", 6, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.length, TolLibTextLength(c.text)) << c.text;
+    EXPECT_EQ(c.text.substr(0, c.cut), TolLibTextStart(c.text, 3)) << c.text;
+  }
+}
+
 // A number of a library file is its attribute's whole text, in the C
 // locale's form whatever the user's, or none; every number the writer
 // writes reads back as it.
