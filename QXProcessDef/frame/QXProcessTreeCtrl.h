@@ -21,6 +21,7 @@
 #include <memory>
 #include <memory_resource>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -385,6 +386,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
                                  QXReferenceMap* affected, bool* nothingAffected);
   // The operations of a pasted assembly copy onto the copy's own features.
   void RelinkCopiedOperations(IAPNode* copy, int* index);
+  // What the relinking of the copy will add to its operations (constraints,
+  // keyed references, values) taken away again: the copy as it is now.
+  std::function<void()> RelinkTakeBack(IAPNode* copy);
   bool RelinkCopiedOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
   bool RelinkCopiedCustomOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
   // 1 refused or cancelled (or no node), 0 nothing to delete or the search

@@ -1,0 +1,210 @@
+// Paste and insert run out of memory at each of their allocations in turn
+// (a fixed stride over them when there are many): a paste is whole or
+// leaves none of itself. The tree shows, and the view's save writes, what
+// they did before it; the slot holds the node as it did, and the paste
+// that follows gives what a paste that never ran out gives. The system's
+// memory is this program's own operator new (memory_limit.cpp).
+#include <xercesc/util/OutOfMemoryException.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "common/OutOfMemory.h"
+#include "import_files_fixture.h"
+#include "procmodel/component.h"
+
+namespace {
+
+using qx::afx::Agent;
+
+// What the tree shows and what a save writes.
+struct Shown {
+  std::string tree;
+  unsigned long long saved;
+  bool operator==(const Shown&) const = default;
+};
+
+class EveryPasteOutOfMemory : public ImportFilesTest {
+ protected:
+  void SetUp() override {
+    ImportFilesTest::SetUp();
+    // Process: Asm (Base (Face, Bore), Mount: Pin on Bore, Check: custom,
+    //   a reference to Bore and a value), Cover (Pin, Tip: a point with a
+    //   size), Empty
+    CComPtr<IAPNode> assembly = b.Assembly(nullptr, "Asm");
+    CComPtr<IAPNode> base = b.Part(assembly, "Base");
+    b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    CComPtr<IAPNode> bore = b.Hole(base, "Bore", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+    CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+    b.Constraint(b.AssemblyOperation(assembly, "Mount"), 2, {pin}, {bore});
+    CComPtr<IAPCustomOperation> check = As<IAPCustomOperation>(b.CustomOperation(assembly, "Check", 2).p);
+    check->SetReference("bore", El(bore));
+    check->AddValue("k", "Label", "Value");
+    b.SizeTolerance(b.Point(cover, "Tip", {0, 0, 9}, {0, 0, 1}), "Tip Size", 0.1, 0.2);
+    b.Assembly(nullptr, "Empty");
+    start = (dir / "start.pdo").string();
+    ASSERT_EQ(S_OK, b.document()->Save(start.c_str()));
+  }
+  void TearDown() override {
+    qxtest::UnlimitMemory();
+    Close();
+    ImportFilesTest::TearDown();
+  }
+  void Reopen() {
+    Close();
+    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+    ASSERT_EQ(S_OK, doc->OpenDocument(start.c_str()));
+    documents.emplace_back(doc);
+    view = host->OpenView(doc);
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    Agent().ClearShown();
+  }
+  void Close() {
+    if (!view) return;
+    Agent().DropAnswers();
+    // The slot's "Save Before Paste" and the close's question.
+    Agent().AnswerMessageBox(IDNO);
+    host->CloseView(view);
+    Agent().DropAnswers();
+    view = 0;
+    mgr = nullptr;
+    impl = nullptr;
+  }
+  std::string Items(HTREEITEM item, int depth = 0) {
+    std::string out;
+    for (; item; item = Tree().GetNextSiblingItem(item))
+      out += std::string(depth, ' ') + static_cast<const char*>(Tree().GetItemText(item)) + "\n" +
+             Items(Tree().GetChildItem(item), depth + 1);
+    return out;
+  }
+  Shown Now() {
+    unsigned long long text = 0;
+    CComPtr<IAPDocument3> document = As<IAPDocument3>(documents.back().p);
+    EXPECT_EQ(S_OK, document->GetSaveFingerprint(nullptr, nullptr, Tree().JtSearchPath().c_str(), &text));
+    return {Items(Tree().GetRootItem()), text};
+  }
+  // The node in the slot with all it holds: for each node below it, its
+  // name, its tolerances, its constraints, its references and values.
+  std::string Slot() {
+    std::string out;
+    std::function<void(IAPNode*, int)> describe = [&](IAPNode* node, int depth) {
+      out += std::string(depth, ' ') + NameOf(node);
+      int count = 0;
+      if (CComPtr<IAPFeature> feature = As<IAPFeature>(node); feature && SUCCEEDED(feature->GetNumTolerances(&count)))
+        out += " tolerances " + std::to_string(count);
+      if (CComPtr<IAPOperation> operation = As<IAPOperation>(node))
+        out += " constraints " + Constraints(node);
+      if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(node)) {
+        int references = 0, values = 0;
+        custom->GetNumReferences(&references);
+        custom->GetNumValues(&values);
+        out += " references " + std::to_string(references) + " values " + std::to_string(values);
+      }
+      out += "\n";
+      node->GetNumChildren(&count);
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> child;
+        node->GetChild(i, &child);
+        describe(child, depth + 1);
+      }
+    };
+    if (IAPNode* held = Tree().ClipboardNode()) describe(held, 0);
+    return out + "copy flag " + std::to_string(Tree().CopyFlag());
+  }
+  // A command as the menus run it: memory that runs out ends it with the
+  // box, and no exception comes back.
+  void Run(const std::function<void()>& command) {
+    try {
+      qx::RunCommand(command);
+    } catch (const std::bad_alloc&) {
+    } catch (const xercesc::OutOfMemoryException&) {
+    }
+  }
+
+  std::string start;
+};
+
+TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
+  const struct {
+    const char* name;
+    std::function<BOOL(CQXProcessTreeCtrl&, HTREEITEM)> fill;
+    const char* source;
+    std::function<BOOL(CQXProcessTreeCtrl&, HTREEITEM)> place;
+    const char* target;
+  } cases[] = {
+      {"a copied part pasted into an empty node", &CQXProcessTreeCtrl::OnCopy, "Process/Asm/Base",
+       &CQXProcessTreeCtrl::OnPaste, "Process/Empty"},
+      {"a copied assembly with its operations inserted after a part", &CQXProcessTreeCtrl::OnCopy, "Process/Asm",
+       [](CQXProcessTreeCtrl& tree, HTREEITEM item) { return tree.OnInsert(item, TRUE); }, "Process/Cover"},
+      {"a cut part inserted back before the assembly", &CQXProcessTreeCtrl::OnCut, "Process/Cover",
+       [](CQXProcessTreeCtrl& tree, HTREEITEM item) { return tree.OnInsert(item, FALSE); }, "Process/Asm"},
+      {"a copied point with its tolerance pasted under a plane", &CQXProcessTreeCtrl::OnCopy, "Process/Cover/Tip",
+       &CQXProcessTreeCtrl::OnPaste, "Process/Asm/Base/Face"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fill = [&] {
+      Reopen();
+      ASSERT_TRUE(c.fill(Tree(), Find(c.source)));
+      ASSERT_TRUE(Tree().ClipboardNode());
+    };
+    fill();
+    const Shown before = Now();
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      Run([&] { c.place(Tree(), Find(c.target)); });
+      allocations = mark.Taken();
+    }
+    ASSERT_EQ(std::vector<std::string>{}, BoxTexts());
+    ASSERT_FALSE(Tree().ClipboardNode());
+    const Shown whole = Now();
+    ASSERT_NE(before.tree, whole.tree);
+    ASSERT_NE(before.saved, whole.saved);
+    int stopped = 0;
+    bool stoppedHere = false, pastedAfterStop = false;
+    const long long step = std::max<long long>(1, allocations / 400);
+    // A paste that stops leaves the view and the slot as they were: the
+    // next runs on in them, and the first that does not stop is the paste
+    // of a slot that went through every stop before it.
+    fill();
+    CComPtr<IAPNode> held = Tree().ClipboardNode();
+    const std::string slot = Slot();
+    for (long long at = 1; at <= allocations + step; at += step) {
+      qxtest::LimitMemoryFrom(at);
+      Run([&] { c.place(Tree(), Find(c.target)); });
+      qxtest::UnlimitMemory();
+      const Shown now = Now();
+      if (!Tree().ClipboardNode()) {
+        EXPECT_EQ(whole, now) << "from allocation " << at << " of " << allocations;
+        pastedAfterStop = pastedAfterStop || stoppedHere;
+        stoppedHere = false;
+        fill();
+        held = Tree().ClipboardNode();
+        continue;
+      }
+      ++stopped;
+      stoppedHere = true;
+      EXPECT_EQ(before.tree, now.tree) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(held, Tree().ClipboardNode()) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(slot, Slot()) << "from allocation " << at << " of " << allocations;
+    }
+    // The stops may leave the paste a few allocations more to make.
+    if (Tree().ClipboardNode()) {
+      Run([&] { c.place(Tree(), Find(c.target)); });
+      EXPECT_FALSE(Tree().ClipboardNode());
+      EXPECT_EQ(whole, Now());
+      pastedAfterStop = pastedAfterStop || stoppedHere;
+    }
+    EXPECT_GT(stopped, 0);
+    EXPECT_TRUE(pastedAfterStop);
+  }
+}
+
+}  // namespace
