@@ -77,6 +77,7 @@ int CSpcMeasurementDialog::ParseFile() {
   }
   const HRESULT parsed = SpcParseFile(m_xmlFileName.GetString(), &m_reader);
   m_unopened = (FAILED(parsed) || m_reader.HasErrors()) && !qx::UnreadableFileReason(m_xmlFileName.GetString()).empty();
+  m_outOfMemory = parsed == E_OUTOFMEMORY;
   if (FAILED(parsed) || m_reader.HasErrors()) {
     CString text;
     text.Format("%s could not be read.", m_xmlFileName.GetString());
@@ -170,7 +171,7 @@ void CSpcMeasurementDialog::OnOK() {
     ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
   }
   SayLeftOut(items);
-  if (m_unopened) qx::NoteChosenFileUnopened(m_xmlFileName.GetString());
+  if (m_unopened || m_outOfMemory) qx::NoteChosenFileUnread(m_xmlFileName.GetString(), m_outOfMemory);
   EndDialog(IDOK);
 }
 

@@ -532,9 +532,9 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   // The file is known good before anything of the library goes.
   const qx::files::FileIdentity read = qx::files::IdentityOf(*path);
   CTolLibFile file(this);
-  if (FAILED(file.Parse(path->c_str()))) {
+  if (const HRESULT parsed = file.Parse(path->c_str()); FAILED(parsed)) {
     Warn(Refusal(kCannotRead, *path, file));
-    qx::NoteChosenFileUnopened(*path);
+    qx::NoteChosenFileUnread(*path, parsed == E_OUTOFMEMORY);
     return false;
   }
   if (m_bChanged) {
@@ -578,6 +578,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   };
   if (!BuildWhole(file, item, true, take)) {
     Warn(std::string(kCannotRead) + "\n" + *path + "\nOut of memory: nothing was opened, the library is as it was.");
+    qx::NoteOutOfMemory();
     return false;
   }
   WarnIfIncomplete(file, *path);
@@ -588,9 +589,9 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
   const std::optional<std::string> path = ChooseFile(true, std::string());
   if (!path) return true;
   CTolLibFile file(this);
-  if (FAILED(file.Parse(path->c_str()))) {
+  if (const HRESULT parsed = file.Parse(path->c_str()); FAILED(parsed)) {
     Warn(Refusal(kCannotRead, *path, file));
-    qx::NoteChosenFileUnopened(*path);
+    qx::NoteChosenFileUnread(*path, parsed == E_OUTOFMEMORY);
     return false;
   }
   const auto take = [&] {
@@ -600,6 +601,7 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
   if (!BuildWhole(file, item, false, take)) {
     Warn(std::string(kCannotRead) + "\n" + *path +
          "\nOut of memory: nothing was imported, the library is as it was.");
+    qx::NoteOutOfMemory();
     return false;
   }
   WarnIfIncomplete(file, *path);

@@ -243,7 +243,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path, &lookAhead);
     if (!bound.refusal.empty()) {
       m_errors.AddMessage(bound.refusal.c_str(), 0);
-      return E_FAIL;
+      return bound.outOfMemory ? E_OUTOFMEMORY : E_FAIL;
     }
     std::error_code sizeUnknown;
     const std::uintmax_t bytes = std::filesystem::file_size(file, sizeUnknown);
@@ -291,7 +291,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     if (!end.parsed()) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, end.why).c_str(), 0);
-      return E_FAIL;
+      return end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory ? E_OUTOFMEMORY : E_FAIL;
     }
     if (m_errors.HasErrors()) return E_FAIL;
   }

@@ -12,6 +12,7 @@
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
+#include "common/OutOfMemory.h"
 #include "common/UnreadableFile.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
@@ -28,6 +29,15 @@ constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
 void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", qx::tree::kBoxOk); }
 
+// The document read could not be brought in: memory that ran out for it is
+// said, and the command fails for it.
+void CannotImport(const std::string& path, HRESULT why) {
+  const bool memory = why == E_OUTOFMEMORY;
+  Fail(("Can not import the requested PDO document." + (memory ? "\n" + path + ": out of memory" : std::string()))
+           .c_str());
+  if (memory) qx::NoteOutOfMemory();
+}
+
 // The path the user chose; empty when cancelled.
 std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
   CFileDialog dialog(open, defaultExt, fileName, kFileFlags, kFilter, nullptr);
@@ -43,13 +53,13 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
                                  reinterpret_cast<void**>(&second))) ||
       !second)
     return nullptr;
-  if (FAILED(second->OpenDocument(path.c_str()))) {
+  if (const HRESULT opened = second->OpenDocument(path.c_str()); FAILED(opened)) {
     // The reader's reason names the file and the line; without one, the path.
     std::string why;
     if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(second.p))
       qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, why);
     Fail(("Can not open the requested PDO document.\n" + (why.empty() ? path : why)).c_str());
-    qx::NoteChosenFileUnopened(path);
+    qx::NoteChosenFileUnread(path, opened == E_OUTOFMEMORY);
     return nullptr;
   }
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
@@ -146,9 +156,10 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
   }
   if (!KeepsTreeLimits(item, growth, "The document cannot be imported there")) return TRUE;
   WholeImport import(m_document, node);
-  if (!import.Started() || FAILED(m_document->ImportDocument(second, node))) {
+  const HRESULT imported = import.Started() ? m_document->ImportDocument(second, node) : E_FAIL;
+  if (FAILED(imported)) {
     import.TakeOut();
-    Fail("Can not import the requested PDO document.");
+    CannotImport(path, imported);
     return FALSE;
   }
   import.Keep();
@@ -286,7 +297,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   int count = 0;
   if (FAILED(applied) || FAILED(imported->GetLength(&count))) {
     undo();
-    Fail("Can not import the requested PDO document.");
+    CannotImport(path, applied);
     return cancel();
   }
   // Everything brought in is inactive and marked, or none of it stays.

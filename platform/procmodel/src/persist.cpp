@@ -208,7 +208,14 @@ void LoadContext::Fail(int line, const std::string& what) {
   } catch (const std::bad_alloc&) {
     // Short enough to need no memory of its own.
     error_ = "out of memory";
+    outOfMemory_ = true;
   }
+}
+
+void LoadContext::FailOutOfMemory(int line) {
+  if (failed()) return;
+  Fail(line, "out of memory");
+  outOfMemory_ = true;
 }
 
 namespace {
@@ -824,6 +831,8 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
         ctx.Fail(boundedLine, "not a process document (" + qx::files::XmlRootRefusal(stopped, kRootBounds) + ")");
       else if (stopped != qx::files::XmlRootStop::kNone)
         ctx.Fail(boundedLine, qx::files::XmlRootRefusal(stopped, kRootBounds));
+      else if (end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory)
+        ctx.FailOutOfMemory(static_cast<int>(std::min<std::uint64_t>(end.line, INT_MAX)));
       else if (!end.parsed())
         ctx.Fail(static_cast<int>(std::min<std::uint64_t>(end.line, INT_MAX)), end.why);
     } catch (const qx::procmodel::Stop&) {
@@ -898,7 +907,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       libraryDefaults = DefaultsAfterRead(roots, ctx.libraryMarks(), libDefaults);
     }
   } catch (const std::bad_alloc&) {
-    ctx.Fail(0, "out of memory");
+    ctx.FailOutOfMemory(0);
   }
 
   if (ctx.failed()) {
@@ -913,7 +922,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     }
     elements_.resize(first);
     lastError_ = ctx.TakeError();
-    return E_FAIL;
+    return ctx.outOfMemory() ? E_OUTOFMEMORY : E_FAIL;
   }
   NamesChanged();
   if (replace) {
