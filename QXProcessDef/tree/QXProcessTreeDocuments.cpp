@@ -162,6 +162,7 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
     CannotImport(path, imported);
     return FALSE;
   }
+  KeepRoomToSave();
   import.Keep();
   return TRUE;
 }
@@ -313,6 +314,12 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
       Fail("Can not import the requested PDO document.");
       return FALSE;
     }
+  }
+  try {
+    KeepRoomToSave();
+  } catch (...) {
+    undo();
+    throw;
   }
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPElement> element;

@@ -184,9 +184,10 @@ class LoadContext {
 // links, owned elements and children, each once and parents first, in the
 // order written. numbers (indexed by element id, zero where not reached)
 // receives each element's place from 1; elements with ids below minId are
-// not entered.
+// not entered. held, when given, receives the most bytes its own lists
+// held at once.
 std::vector<ElementBase*> Reach(std::initializer_list<const std::vector<ElementBase*>*> lists, std::uint32_t minId,
-                                std::vector<std::uint32_t>& numbers);
+                                std::vector<std::uint32_t>& numbers, std::size_t* held = nullptr);
 
 // Kind tests for links.
 bool IsNodeKind(Kind k);

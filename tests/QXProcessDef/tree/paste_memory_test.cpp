@@ -7,9 +7,12 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/OutOfMemory.h"
 #include "import_files_fixture.h"
@@ -204,6 +207,74 @@ TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
     }
     EXPECT_GT(stopped, 0);
     EXPECT_TRUE(pastedAfterStop);
+  }
+}
+
+// Earlier work the view has not saved (a JT assembly of many parts
+// imported), then a paste of a copy of it under a memory cap (too little
+// for it, about enough, plenty), then all but a little of what is left
+// taken, as later commands may: the host's Save As still writes the
+// earlier work, with the pasted copy whole or none of it.
+TEST_F(EveryPasteOutOfMemory, APasteUnderACapLeavesTheEarlierWorkSavable) {
+  constexpr int kParts = 1000;
+  std::string jt = "jt-text 1\nname \"Many\"\n";
+  for (int k = 1; k <= kParts; ++k)
+    jt += "node \"p.part;" + std::to_string(k) + "\" {\n  transform 1 0 0 0  0 1 0 0  0 0 1 0  " + std::to_string(k) +
+          " 0 0 1\n  partition \"p.part.jt\"\n}\n";
+  // In a folder of a long name, which each part's links carry: a part
+  // saves some hundreds of bytes.
+  const std::string folder = std::string(200, 'f') + "/" + std::string(200, 'g');
+  std::filesystem::create_directories(dir / folder);
+  const std::string assembly = Write(folder + "/many.jt", jt);
+  Write(folder + "/p.part.jt", "jt-text 1\nname \"p\"\n");
+  const std::string saved = (dir / "after.pdo").string();
+  const auto earlierWork = [&] {
+    Reopen();
+    Agent().AnswerFileDialog(assembly);
+    Run([&] { Tree().OnImportJtAssembly(Find("Process"), FALSE); });
+    ASSERT_TRUE(Find("Process/Many"));
+    ASSERT_TRUE(Tree().OnCopy(Find("Process/Many")));
+  };
+  const auto paste = [&] { Run([&] { Tree().OnPaste(Find("Process")); }); };
+  long long needed = 0;
+  {
+    earlierWork();
+    const qxtest::PeakMark peak;
+    paste();
+    needed = peak.Taken();
+    ASSERT_TRUE(Find("Process/Many_1"));
+  }
+  std::vector<std::unique_ptr<char[]>> taken;
+  taken.reserve(1 << 20);
+  for (const double share : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(share);
+    earlierWork();
+    std::filesystem::remove(saved);
+    qxtest::LimitMemory(static_cast<long long>(needed * share));
+    paste();
+    // "Save Before Paste", when the copy is still in the slot.
+    Agent().AnswerMessageBox(IDOK);
+    Agent().AnswerFileDialog(saved);
+    // All but a little for the way to the save.
+    for (std::size_t block = 64 * 1024; block > 0; block /= 2)
+      while (char* p = new (std::nothrow) char[block]) taken.emplace_back(p);
+    taken.erase(taken.begin(), taken.begin() + 2);
+    host->SendCommand(handle, 32922);
+    taken.clear();
+    qxtest::UnlimitMemory();
+    Agent().DropAnswers();
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    CComPtr<IAPDocument> reread = qx::procmodel::NewDocument();
+    ASSERT_EQ(S_OK, reread->OpenDocument(saved.c_str()));
+    CComPtr<IAPNode> many, copy;
+    ASSERT_EQ(S_OK, reread->GetNodeWithCompoundName("Process:Many", &many));
+    int parts = 0;
+    many->GetNumChildren(&parts);
+    EXPECT_EQ(kParts, parts);
+    if (SUCCEEDED(reread->GetNodeWithCompoundName("Process:Many_1", &copy)) && copy) {
+      copy->GetNumChildren(&parts);
+      EXPECT_EQ(kParts, parts);
+    }
   }
 }
 
