@@ -18,10 +18,11 @@ namespace qx {
 // own, or SayOutOfMemory's).
 inline void NoteOutOfMemory() { qx::afx::Agent().CommandFailed("out of memory"); }
 
-// The box a command that ran out of memory ends with.
+// The box a command that ran out of memory ends with; the host hears it
+// first, as the box may want memory too.
 inline void SayOutOfMemory() {
-  ::MessageBox(nullptr, "Out of memory.", "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
   NoteOutOfMemory();
+  ::MessageBox(nullptr, "Out of memory.", "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
 }
 
 // Runs the command; false when memory ran out (and the box said so).

@@ -164,13 +164,15 @@ void CSpcMeasurementDialog::OnOK() {
     record.SetTypeAndAnchors(values, kind, anchorKind);
     if (FAILED(record.StoreToModel())) ++failed;
   }
-  import.Keep();
   if (failed > 0) {
     CString text;
     text.Format("%d SPC measurements could not be created.", failed);
     ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
   }
   SayLeftOut(items);
+  // Whole once it is told: memory that runs out in the telling takes the
+  // import out, rather than leave it in while the command fails.
+  import.Keep();
   if (m_unopened || m_outOfMemory) qx::NoteChosenFileUnread(m_xmlFileName.GetString(), m_outOfMemory);
   EndDialog(IDOK);
 }

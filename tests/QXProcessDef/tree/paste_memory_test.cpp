@@ -120,13 +120,16 @@ class EveryPasteOutOfMemory : public ImportFilesTest {
     return out + "copy flag " + std::to_string(Tree().CopyFlag());
   }
   // A command as the menus run it: memory that runs out ends it with the
-  // box, and no exception comes back.
-  void Run(const std::function<void()>& command) {
+  // box; false when it ran out even for the box (the host fails the line
+  // for what comes back to it).
+  bool Run(const std::function<void()>& command) {
     try {
       qx::RunCommand(command);
+      return true;
     } catch (const std::bad_alloc&) {
     } catch (const xercesc::OutOfMemoryException&) {
     }
+    return false;
   }
 
   std::string start;
@@ -180,11 +183,14 @@ TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
     const std::string slot = Slot();
     for (long long at = 1; at <= allocations + step; at += step) {
       qxtest::LimitMemoryFrom(at);
-      Run([&] { c.place(Tree(), Find(c.target)); });
+      const bool ran = Run([&] { c.place(Tree(), Find(c.target)); });
       qxtest::UnlimitMemory();
+      // What the host hears of it: its line fails for a paste that stopped.
+      const std::string failure = Agent().TakeCommandFailure();
       const Shown now = Now();
       if (!Tree().ClipboardNode()) {
         EXPECT_EQ(whole, now) << "from allocation " << at << " of " << allocations;
+        EXPECT_EQ("", failure) << "from allocation " << at << " of " << allocations;
         pastedAfterStop = pastedAfterStop || stoppedHere;
         stoppedHere = false;
         fill();
@@ -193,6 +199,9 @@ TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
       }
       ++stopped;
       stoppedHere = true;
+      if (ran) {
+        EXPECT_EQ("out of memory", failure) << "from allocation " << at << " of " << allocations;
+      }
       EXPECT_EQ(before.tree, now.tree) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(held, Tree().ClipboardNode()) << "from allocation " << at << " of " << allocations;
