@@ -311,7 +311,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // longer needs. The document is measured whole the first time and when
   // a command that grew it ends (no node given); a node added or removed
   // adds or takes away its own share, and the measure is taken whole again
-  // once the tree has doubled or halved since.
+  // once the tree has halved since.
   void KeepRoomToSave(IAPNode* added = nullptr);
   bool TryKeepRoomToSave() noexcept;
   void FitRoomToSave(IAPNode* removed = nullptr) noexcept;
@@ -630,8 +630,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // The model's measure of the whole save, or of a node's share of it;
   // std::bad_alloc when memory runs out for it.
   std::optional<std::size_t> MeasureSave(IAPNode* node);
-  // The measure whole again when it is unknown or the tree has doubled or
-  // halved since.
+  // The measure whole again when it is unknown or the tree has halved
+  // since.
   void MeasureSaveIfStale();
   std::pmr::unsynchronized_pool_resource m_itemPool;
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};

@@ -101,7 +101,7 @@ std::optional<std::size_t> CQXProcessTreeCtrl::MeasureSave(IAPNode* node) {
 
 void CQXProcessTreeCtrl::MeasureSaveIfStale() {
   const std::size_t items = GetCount();
-  if (m_saveNeed && items <= 2 * m_saveNeedItems && 2 * items >= m_saveNeedItems) return;
+  if (m_saveNeed && 2 * items >= m_saveNeedItems) return;
   m_saveNeed = MeasureSave(nullptr);
   m_saveNeedItems = items;
 }

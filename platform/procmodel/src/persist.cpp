@@ -1078,22 +1078,29 @@ std::size_t Document::SaveRoom(const std::vector<ElementBase*>& roots, const std
 
 std::size_t Document::SubtreeSaveRoom(ElementBase* node) const {
   // Each element once, as the save reaches it from the node: its share of
-  // the text and of the save's lists.
-  std::unordered_set<const ElementBase*> seen;
-  std::vector<ElementBase*> stack{node};
-  std::vector<ElementBase*> more;
+  // the text and of the save's lists. A node alone (a point imported) is
+  // measured without the walk's lists.
   std::string piece;
   XmlWriter w(piece);
+  const auto share = [&](ElementBase* e) {
+    w.BeginElement(*e);
+    e->WriteFields(w);
+    w.EndElement();
+    const std::size_t bytes = piece.size() + kSaveListBytes;
+    piece.clear();
+    return bytes;
+  };
+  std::vector<ElementBase*> more;
+  node->CollectOwned(more);
+  if (more.empty() && node->children().empty()) return share(node);
+  std::unordered_set<const ElementBase*> seen;
+  std::vector<ElementBase*> stack{node};
   std::size_t bytes = 0;
   while (!stack.empty()) {
     ElementBase* e = stack.back();
     stack.pop_back();
     if (!seen.insert(e).second) continue;
-    w.BeginElement(*e);
-    e->WriteFields(w);
-    w.EndElement();
-    bytes += piece.size() + kSaveListBytes;
-    piece.clear();
+    bytes += share(e);
     more.clear();
     e->CollectOwned(more);
     stack.insert(stack.end(), more.begin(), more.end());
