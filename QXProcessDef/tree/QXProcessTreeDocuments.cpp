@@ -39,7 +39,6 @@ HRESULT Made(HRESULT hr) {
   return hr;
 }
 
-
 // The document read could not be brought in: memory that ran out for it is
 // said, and the command fails for it.
 void CannotImport(const std::string& path, HRESULT why) {
