@@ -13,11 +13,16 @@
 
 namespace qx {
 
-// The box a command that ran out of memory ends with; the host hears that
-// the command did not do what it was asked.
+// The host hears that the command under way ran out of memory and did not
+// do what it was asked; the person has been told in a box (the command's
+// own, or SayOutOfMemory's).
+inline void NoteOutOfMemory() { qx::afx::Agent().CommandFailed("out of memory"); }
+
+// The box a command that ran out of memory ends with; the host hears it
+// first, as the box may want memory too.
 inline void SayOutOfMemory() {
+  NoteOutOfMemory();
   ::MessageBox(nullptr, "Out of memory.", "Error", MB_TASKMODAL | MB_ICONEXCLAMATION);
-  qx::afx::Agent().CommandFailed("out of memory");
 }
 
 // Runs the command; false when memory ran out (and the box said so).

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "afx/useragent.h"
+#include "common/OutOfMemory.h"
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 
@@ -32,6 +33,12 @@ bool NoteChosenFileUnopened(const std::string& path) {
   const std::string why = UnreadableFileReason(path);
   if (!why.empty()) qx::afx::Agent().CommandFailed("a file chosen to read could not be opened: " + why);
   return !why.empty();
+}
+
+bool NoteChosenFileUnread(const std::string& path, bool outOfMemory) {
+  if (!outOfMemory) return NoteChosenFileUnopened(path);
+  NoteOutOfMemory();
+  return true;
 }
 
 }  // namespace qx

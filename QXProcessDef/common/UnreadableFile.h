@@ -27,4 +27,10 @@ std::string CannotOpenMessage(const char* words, const std::string& path);
 // it holds is the reader's to say.
 bool NoteChosenFileUnopened(const std::string& path);
 
+// The same for every reader, whatever calls it: a read that ran out of
+// memory (outOfMemory) did not do what it was asked either, and the host
+// hears so; the reader's box has said "out of memory". True when the host
+// was told.
+bool NoteChosenFileUnread(const std::string& path, bool outOfMemory);
+
 }  // namespace qx

@@ -300,9 +300,10 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
     bound.refusal = measure.refusal;
     return bound;
   };
-  const auto outOfMemory = [&]() {
+  const auto outOfMemory = [&](const qx::files::XmlParseEnd& end) {
     if (!measure.refusal.empty()) return measured();
     bound.expansions = 0;
+    bound.outOfMemory = end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory && !memory.LimitReached();
     bound.refusal = memory.LimitReached() && !memory.TokenTooLong()
                         ? file + ": reading its document type would take more than " +
                               std::to_string(kXmlMaxDocumentTypeMemory) + " bytes of memory"
@@ -344,7 +345,7 @@ XmlEntityBound XmlEntityExpansionLimit(const char* path, xercesc::XMLEntityResol
       if (measure.refusal.empty()) measure.Refuse(scan.refusal, scan.refusedExternal ? measure.external : file);
     }
   });
-  if (end.outOfMemory()) return outOfMemory();
+  if (end.outOfMemory()) return outOfMemory(end);
   if (!measure.refusal.empty()) return measured();
   // A scan that ended otherwise read what it could: the real parse says
   // what is wrong with the file.

@@ -42,6 +42,8 @@ struct XmlEntityBound {
   // enumeration is past a bound of XmlDeclarationLimit.h, or reading the
   // document type would take more than kXmlMaxDocumentTypeMemory bytes.
   std::string refusal;
+  // The refusal is for want of memory, not for what the file holds.
+  bool outOfMemory = false;
   // The document type the prolog declares: none, an internal subset alone,
   // or one naming an external DTD (with a subset or without).
   enum class DocumentType { kNone, kInternalSubset, kExternal };

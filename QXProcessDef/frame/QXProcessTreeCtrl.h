@@ -21,6 +21,7 @@
 #include <memory>
 #include <memory_resource>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -301,14 +302,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL IsChildNameUnique(HTREEITEM parentItem, const std::string& name) const;
   // A fill is about to add `count` children under parentItem.
   void ExpectChildren(HTREEITEM parentItem, int count);
-  // Memory for a save of the tree as it is now is kept aside (QXSaveRoom):
-  // std::bad_alloc when it cannot be, so that what would grow the tree
-  // past what the view can save ends for want of memory; the Try form
-  // says so instead, and Fit keeps what it can and gives back what a
-  // smaller tree no longer needs.
-  void KeepRoomToSave() { m_saveRoom.Keep(GetCount()); }
-  bool TryKeepRoomToSave() noexcept { return m_saveRoom.TryKeep(GetCount()); }
-  void FitRoomToSave() noexcept { m_saveRoom.Fit(GetCount()); }
+  // Memory for a save of the view as it is now is kept aside (QXSaveRoom),
+  // as much as the process model measures its save to take: std::bad_alloc
+  // when it cannot be, so that what would grow the document past what the
+  // view can save ends for want of memory; the Try form says so instead,
+  // and Fit keeps what it can and gives back what a smaller document no
+  // longer needs. The document is measured whole the first time and when
+  // a command that grew it ends (no node given); a node added or removed
+  // adds or takes away its own share, and the measure is taken whole again
+  // once the tree has halved since.
+  void KeepRoomToSave(IAPNode* added = nullptr);
+  bool TryKeepRoomToSave() noexcept;
+  void FitRoomToSave(IAPNode* removed = nullptr) noexcept;
   // While set, an insert leaves its parent's check state alone: a fill
   // refreshes each parent once, after its last child.
   void DeferParentRefresh(bool defer) { m_deferParentRefresh = defer; }
@@ -390,6 +395,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
                                  QXReferenceMap* affected, bool* nothingAffected, std::string* why = nullptr);
   // The operations of a pasted assembly copy onto the copy's own features.
   void RelinkCopiedOperations(IAPNode* copy, int* index);
+  // What the relinking of the copy will add to its operations (constraints,
+  // keyed references, values) taken away again: the copy as it is now.
+  std::function<void()> RelinkTakeBack(IAPNode* copy);
   bool RelinkCopiedOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
   bool RelinkCopiedCustomOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
   // 1 refused or cancelled (or no node), 0 nothing to delete or the search
@@ -625,6 +633,17 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // Item records and index nodes come from one pool: a fill makes two of
   // them per item, and the general heap is slow after a large document.
   QXSaveRoom m_saveRoom;
+  // What the document's save takes as last measured, with the shares of
+  // the nodes added and removed since; the tree's items when measured
+  // whole.
+  std::optional<std::size_t> m_saveNeed;
+  std::size_t m_saveNeedItems = 0;
+  // The model's measure of the whole save, or of a node's share of it;
+  // std::bad_alloc when memory runs out for it.
+  std::optional<std::size_t> MeasureSave(IAPNode* node);
+  // The measure whole again when it is unknown or the tree has halved
+  // since.
+  void MeasureSaveIfStale();
   std::pmr::unsynchronized_pool_resource m_itemPool;
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
   QXTreeItemData* NewItemData(long type, IAPElement* element);

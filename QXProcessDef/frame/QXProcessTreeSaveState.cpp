@@ -12,6 +12,7 @@
 // to lose nothing.
 #include <xercesc/util/OutOfMemoryException.hpp>
 
+#include <algorithm>
 #include <new>
 
 #include "common/ComObjects.h"
@@ -87,4 +88,57 @@ std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
   } catch (const xercesc::OutOfMemoryException&) {
     return std::nullopt;
   }
+}
+
+std::optional<std::size_t> CQXProcessTreeCtrl::MeasureSave(IAPNode* node) {
+  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+  unsigned long long bytes = 0;
+  const HRESULT measured = document ? document->GetSaveRoom(node, &bytes) : E_FAIL;
+  if (measured == E_OUTOFMEMORY) throw std::bad_alloc();
+  if (FAILED(measured)) return std::nullopt;
+  return static_cast<std::size_t>(bytes);
+}
+
+void CQXProcessTreeCtrl::MeasureSaveIfStale() {
+  const std::size_t items = GetCount();
+  if (m_saveNeed && 2 * items >= m_saveNeedItems) return;
+  m_saveNeed = MeasureSave(nullptr);
+  m_saveNeedItems = items;
+}
+
+void CQXProcessTreeCtrl::KeepRoomToSave(IAPNode* added) {
+  if (!added || !m_saveNeed) {
+    m_saveNeed = MeasureSave(nullptr);
+    m_saveNeedItems = GetCount();
+  } else if (const std::optional<std::size_t> share = MeasureSave(added)) {
+    *m_saveNeed += *share;
+    MeasureSaveIfStale();
+  } else {
+    m_saveNeed.reset();
+    MeasureSaveIfStale();
+  }
+  m_saveRoom.Keep(m_saveNeed.value_or(0));
+}
+
+bool CQXProcessTreeCtrl::TryKeepRoomToSave() noexcept {
+  try {
+    m_saveNeed = MeasureSave(nullptr);
+    m_saveNeedItems = GetCount();
+  } catch (...) {
+    // Kept as last measured.
+  }
+  return m_saveRoom.TryKeep(m_saveNeed.value_or(0));
+}
+
+void CQXProcessTreeCtrl::FitRoomToSave(IAPNode* removed) noexcept {
+  try {
+    if (removed && m_saveNeed) {
+      const std::optional<std::size_t> share = MeasureSave(removed);
+      *m_saveNeed -= std::min(*m_saveNeed, share.value_or(0));
+    }
+    MeasureSaveIfStale();
+  } catch (...) {
+    // Kept as last measured.
+  }
+  m_saveRoom.Fit(m_saveNeed.value_or(0));
 }

@@ -251,13 +251,14 @@ BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
   if (!parentItem) return FALSE;
   CComPtr<IAPNode> node = As<IAPNode>(element);
   if (!node) return FALSE;
+  // The view can still save what it holds with the node, or what added the
+  // node ends for want of memory before the node shows (an import or a
+  // paste is then taken out).
+  m_tree.KeepRoomToSave(node);
   FillNode(node, parentItem);
   // A notification's refusal is announced and the node kept where it is.
   m_tree.DeleteRejectedNodes();
   if (m_tree.m_hWnd) m_tree.Invalidate();
-  // The view can still save what it holds, or what added the node ends
-  // for want of memory (an import is then taken out).
-  m_tree.KeepRoomToSave();
   return TRUE;
 }
 
@@ -301,7 +302,7 @@ BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element) {
   if (!item) return FALSE;
   m_tree.RemoveItem(item);
   if (m_tree.m_hWnd) m_tree.Invalidate();
-  m_tree.FitRoomToSave();
+  m_tree.FitRoomToSave(As<IAPNode>(element));
   return TRUE;
 }
 

@@ -1,19 +1,18 @@
 #include "frame/QXSaveRoom.h"
 
-#include <algorithm>
 #include <new>
 
-void QXSaveRoom::Keep(std::size_t items) {
-  if (!TryKeep(items)) throw std::bad_alloc();
+void QXSaveRoom::Keep(std::size_t bytes) {
+  if (!TryKeep(bytes)) throw std::bad_alloc();
 }
 
-std::size_t QXSaveRoom::Need(std::size_t items) { return std::max(items * kBytesPerItem, kLeastBytes); }
+std::size_t QXSaveRoom::Need(std::size_t bytes) { return bytes + kLeastBytes; }
 
-bool QXSaveRoom::TryKeep(std::size_t items) noexcept {
-  const std::size_t need = Need(items);
+bool QXSaveRoom::TryKeep(std::size_t bytes) noexcept {
+  const std::size_t need = Need(bytes);
   if (need <= m_held) return true;
   // The old block goes first, so that the new one never needs both; an
-  // eighth more than needed spares a tree that grows an item at a time a
+  // eighth more than needed spares a view that grows a node at a time a
   // new block each time.
   const std::size_t old = m_held;
   Lend();
@@ -22,10 +21,10 @@ bool QXSaveRoom::TryKeep(std::size_t items) noexcept {
   return false;
 }
 
-void QXSaveRoom::Fit(std::size_t items) noexcept {
-  const std::size_t need = Need(items);
+void QXSaveRoom::Fit(std::size_t bytes) noexcept {
+  const std::size_t need = Need(bytes);
   if (m_held < need) {
-    TryKeep(items);
+    TryKeep(bytes);
   } else if (m_held / 2 > need) {
     Lend();
     Take(need + need / 8);

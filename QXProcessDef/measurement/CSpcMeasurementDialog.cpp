@@ -77,6 +77,7 @@ int CSpcMeasurementDialog::ParseFile() {
   }
   const HRESULT parsed = SpcParseFile(m_xmlFileName.GetString(), &m_reader);
   m_unopened = (FAILED(parsed) || m_reader.HasErrors()) && !qx::UnreadableFileReason(m_xmlFileName.GetString()).empty();
+  m_outOfMemory = parsed == E_OUTOFMEMORY;
   if (FAILED(parsed) || m_reader.HasErrors()) {
     CString text;
     text.Format("%s could not be read.", m_xmlFileName.GetString());
@@ -163,14 +164,16 @@ void CSpcMeasurementDialog::OnOK() {
     record.SetTypeAndAnchors(values, kind, anchorKind);
     if (FAILED(record.StoreToModel())) ++failed;
   }
-  import.Keep();
   if (failed > 0) {
     CString text;
     text.Format("%d SPC measurements could not be created.", failed);
     ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
   }
   SayLeftOut(items);
-  if (m_unopened) qx::NoteChosenFileUnopened(m_xmlFileName.GetString());
+  // Whole once it is told: memory that runs out in the telling takes the
+  // import out, rather than leave it in while the command fails.
+  import.Keep();
+  if (m_unopened || m_outOfMemory) qx::NoteChosenFileUnread(m_xmlFileName.GetString(), m_outOfMemory);
   EndDialog(IDOK);
 }
 

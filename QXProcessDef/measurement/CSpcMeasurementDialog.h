@@ -51,4 +51,6 @@ class CSpcMeasurementDialog : public CDialog {
   // The file last chosen, when it could not be opened at all: an OK then
   // reads none, and fails the command; a later choice that reads clears it.
   bool m_unopened = false;
+  // The same for the file last chosen when memory ran out reading it.
+  bool m_outOfMemory = false;
 };

@@ -462,7 +462,7 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);
   if (!bound.refusal.empty()) {
     handler->error(xercesc::SAXParseException(qx::XmlText(bound.refusal), nullptr, nullptr, 0, 0));
-    return E_FAIL;
+    return bound.outOfMemory ? E_OUTOFMEMORY : E_FAIL;
   }
   const auto refuse = [&](const std::string& why) {
     handler->error(xercesc::SAXParseException(qx::XmlText(why), nullptr, nullptr, 0, 0));
@@ -501,6 +501,9 @@ HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler) {
   if (stopped != qx::files::XmlRootStop::kNone)
     return refuse(file + ": " + qx::files::XmlRootRefusal(stopped, qx::spc::kQualityRootBounds));
   if (end.kind == qx::files::XmlParseEnd::Kind::kPastLimit) return refuse(memory.Refusal(file));
-  if (!end.parsed()) return refuse(file + ": " + end.why);
+  if (!end.parsed()) {
+    refuse(file + ": " + end.why);
+    return end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory ? E_OUTOFMEMORY : E_FAIL;
+  }
   return handler->HasErrors() ? E_FAIL : S_OK;
 }

@@ -140,5 +140,6 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
 // qx::XmlDefaultLimit. As the quality-data document does, it refuses a file
 // larger than qx::spc::kMaxQualityFileBytes, and validates a file against
 // its document type when that is an internal subset alone; no other file
-// is validated. E_FAIL when the parse reported an error.
+// is validated. E_FAIL when the parse reported an error, E_OUTOFMEMORY
+// when memory ran out for it (reported as well).
 HRESULT SpcParseFile(const char* path, CSpcSaxHandler* handler);

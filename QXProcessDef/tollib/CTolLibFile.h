@@ -57,7 +57,8 @@ class CTolLibFile {
   // changed).
   bool ReadFile(const char* path, HTREEITEM parent, bool renumber);
   // Parses and validates the file; S_OK holds the document for Build,
-  // E_FAIL records why in the error handler.
+  // E_FAIL records why in the error handler (E_OUTOFMEMORY when memory ran
+  // out for the read).
   HRESULT Parse(const char* path);
   // Builds the parsed document under parent; false without one.
   bool Build(HTREEITEM parent, bool renumber);

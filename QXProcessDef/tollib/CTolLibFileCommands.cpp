@@ -558,9 +558,9 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   // The file is known good before anything of the library goes.
   const qx::files::FileIdentity read = qx::files::IdentityOf(*path);
   CTolLibFile file(this);
-  if (FAILED(file.Parse(path->c_str()))) {
+  if (const HRESULT parsed = file.Parse(path->c_str()); FAILED(parsed)) {
     Warn(Refusal(kCannotRead, *path, file));
-    qx::NoteChosenFileUnopened(*path);
+    qx::NoteChosenFileUnread(*path, parsed == E_OUTOFMEMORY);
     return false;
   }
   if (LibraryDiffers()) {
@@ -601,6 +601,7 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
   };
   if (!BuildWhole(file, item, true, take)) {
     Warn(std::string(kCannotRead) + "\n" + *path + "\nOut of memory: nothing was opened, the library is as it was.");
+    qx::NoteOutOfMemory();
     return false;
   }
   TakeLibraryAsFile();
@@ -612,14 +613,15 @@ bool CTolLibDialog::OnImport(HTREEITEM item) {
   const std::optional<std::string> path = ChooseFile(true, std::string());
   if (!path) return true;
   CTolLibFile file(this);
-  if (FAILED(file.Parse(path->c_str()))) {
+  if (const HRESULT parsed = file.Parse(path->c_str()); FAILED(parsed)) {
     Warn(Refusal(kCannotRead, *path, file));
-    qx::NoteChosenFileUnopened(*path);
+    qx::NoteChosenFileUnread(*path, parsed == E_OUTOFMEMORY);
     return false;
   }
   if (!BuildWhole(file, item, false, [] { return true; })) {
     Warn(std::string(kCannotRead) + "\n" + *path +
          "\nOut of memory: nothing was imported, the library is as it was.");
+    qx::NoteOutOfMemory();
     return false;
   }
   WarnIfIncomplete(file, *path);

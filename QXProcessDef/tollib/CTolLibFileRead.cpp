@@ -305,7 +305,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path, &lookAhead);
     if (!bound.refusal.empty()) {
       m_errors.AddMessage(bound.refusal.c_str(), 0);
-      return E_FAIL;
+      return bound.outOfMemory ? E_OUTOFMEMORY : E_FAIL;
     }
     std::string exceeded;
     ElementKeeper keeper(parsed.get(), &file);
@@ -349,7 +349,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
     }
     if (!end.parsed()) {
       m_errors.AddMessage(Format("Exception parsing '%s': %s", file, end.why).c_str(), 0);
-      return E_FAIL;
+      return end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory ? E_OUTOFMEMORY : E_FAIL;
     }
     if (m_errors.HasErrors()) return E_FAIL;
   }

@@ -3,6 +3,8 @@
 // selected node's subtree, and update compares a second document with the
 // subtree, lists the differences and brings the new operations in,
 // inactive and marked.
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
 #include "common/MessageListDialogs.h"
+#include "common/OutOfMemory.h"
 #include "common/UnreadableFile.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
@@ -28,6 +31,23 @@ constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
 void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", qx::tree::kBoxOk); }
 
+// A model call that failed for want of memory ends the command as memory
+// running out anywhere does (the command's runner says so, and the host
+// hears it); any other result is the caller's to read.
+HRESULT Made(HRESULT hr) {
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  return hr;
+}
+
+// The document read could not be brought in: memory that ran out for it is
+// said, and the command fails for it.
+void CannotImport(const std::string& path, HRESULT why) {
+  const bool memory = why == E_OUTOFMEMORY;
+  Fail(("Can not import the requested PDO document." + (memory ? "\n" + path + ": out of memory" : std::string()))
+           .c_str());
+  if (memory) qx::NoteOutOfMemory();
+}
+
 // The path the user chose; empty when cancelled.
 std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
   CFileDialog dialog(open, defaultExt, fileName, kFileFlags, kFilter, nullptr);
@@ -39,22 +59,22 @@ std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
 // null (after saying so when the file would not open) on failure.
 CComPtr<IAPDocument> OpenSecond(const std::string& path) {
   CComPtr<IAPDocument> second;
-  if (FAILED(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
-                                 reinterpret_cast<void**>(&second))) ||
+  if (FAILED(Made(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
+                                      reinterpret_cast<void**>(&second)))) ||
       !second)
     return nullptr;
-  if (FAILED(second->OpenDocument(path.c_str()))) {
+  if (const HRESULT opened = second->OpenDocument(path.c_str()); FAILED(opened)) {
     // The reader's reason names the file and the line; without one, the path.
     std::string why;
     if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(second.p))
       qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, why);
     Fail(("Can not open the requested PDO document.\n" + (why.empty() ? path : why)).c_str());
-    qx::NoteChosenFileUnopened(path);
+    qx::NoteChosenFileUnread(path, opened == E_OUTOFMEMORY);
     return nullptr;
   }
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
   int count = 0;
-  if (!roots || FAILED(second->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return nullptr;
+  if (!roots || FAILED(Made(second->GetRoots(roots))) || FAILED(roots->GetLength(&count))) return nullptr;
   for (int i = 1; i < count; ++i) {
     CComPtr<IAPNode> extra;
     if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) && extra)
@@ -69,8 +89,8 @@ bool ListingText(IAPDocument2* document, IAPElement* element, const char* prefix
   CComPtr<IAPNode> node = As<IAPNode>(element);
   if (!node) return qx::frame::ReadElementName(element, out);
   std::string label;
-  if (FAILED(qx::tree::ReadWholeText(
-          [&](char* buffer, long size) { return document->GetNodeLabel(node, buffer, size); }, label, 4100)))
+  if (FAILED(Made(qx::tree::ReadWholeText(
+          [&](char* buffer, long size) { return document->GetNodeLabel(node, buffer, size); }, label, 4100))))
     return false;
   out = prefix ? std::string(prefix) + " " + label : label;
   return true;
@@ -84,7 +104,7 @@ bool MeasureUpdate(IAPDocument* document, IAPNode* node, IAPDocument* second,
   CComPtr<IAPDocument3> planner = As<IAPDocument3>(document);
   CComPtr<IAPPointerList> incoming = qx::tree::NewPointerList(), places = qx::tree::NewPointerList();
   int count = 0, placed = 0;
-  if (!planner || !incoming || !places || FAILED(planner->PlanUpdate(second, node, incoming, places)) ||
+  if (!planner || !incoming || !places || FAILED(Made(planner->PlanUpdate(second, node, incoming, places))) ||
       FAILED(incoming->GetLength(&count)) || FAILED(places->GetLength(&placed)) || count != placed)
     return false;
   for (int i = 0; i < count; ++i) {
@@ -138,7 +158,7 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
   CComPtr<IAPNode> root;
   QXTreeLimits::Growth growth;
-  if (!roots || FAILED(second->GetRoots(roots)) ||
+  if (!roots || FAILED(Made(second->GetRoots(roots))) ||
       FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root ||
       !QXTreeLimits::Measure(root, false, &growth)) {
     Fail("Can not import the requested PDO document.");
@@ -146,11 +166,13 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
   }
   if (!KeepsTreeLimits(item, growth, "The document cannot be imported there")) return TRUE;
   WholeImport import(m_document, node);
-  if (!import.Started() || FAILED(m_document->ImportDocument(second, node))) {
+  const HRESULT imported = import.Started() ? m_document->ImportDocument(second, node) : E_FAIL;
+  if (FAILED(imported)) {
     import.TakeOut();
-    Fail("Can not import the requested PDO document.");
+    CannotImport(path, imported);
     return FALSE;
   }
+  KeepRoomToSave();
   import.Keep();
   return TRUE;
 }
@@ -192,7 +214,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   if (!node || !document2) return FALSE;
   CComPtr<IAPPointerList> first = qx::tree::NewPointerList(), other = qx::tree::NewPointerList();
   if (!first || !other) return FALSE;
-  document2->CompareForUpdate(second, node, first, other);
+  Made(document2->CompareForUpdate(second, node, first, other));
   // From here every way out that applies nothing drops the comparison.
   auto cancel = [&] {
     document2->CancelUpdate();
@@ -254,7 +276,11 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
     }
     held.emplace_back(placement.parent, std::move(children));
   }
+  // Memory kept for the take-out, given back before it, as an import keeps
+  // it: what fails for want of memory may have left none.
+  std::unique_ptr<char[]> room(new char[WholeImport::kTakeOutRoom]);
   auto undo = [&] {
+    room.reset();
     std::vector<CComPtr<IAPNode>> brought;
     std::unordered_set<IUnknown*> seen;
     auto take = [&](IAPNode* node) {
@@ -286,42 +312,49 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   int count = 0;
   if (FAILED(applied) || FAILED(imported->GetLength(&count))) {
     undo();
-    Fail("Can not import the requested PDO document.");
+    CannotImport(path, applied);
     return cancel();
   }
-  // Everything brought in is inactive and marked, or none of it stays.
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPElement> element;
-    if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
-    CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
-    CComPtr<IAPOperation3> marked = As<IAPOperation3>(element.p);
-    CComPtr<IAPCustomOperation2> custom2 = As<IAPCustomOperation2>(element.p);
-    if ((operation && FAILED(operation->SetActive(FALSE))) || (marked && FAILED(marked->SetUpdateMark(TRUE))) ||
-        (custom2 && FAILED(custom2->SetActive(FALSE)))) {
-      undo();
-      Fail("Can not import the requested PDO document.");
-      return FALSE;
+  // Everything brought in is inactive and marked, or none of it stays;
+  // memory that runs out on the way takes it out as well.
+  try {
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPElement> element;
+      if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
+      CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
+      CComPtr<IAPOperation3> marked = As<IAPOperation3>(element.p);
+      CComPtr<IAPCustomOperation2> custom2 = As<IAPCustomOperation2>(element.p);
+      if ((operation && FAILED(operation->SetActive(FALSE))) || (marked && FAILED(marked->SetUpdateMark(TRUE))) ||
+          (custom2 && FAILED(custom2->SetActive(FALSE)))) {
+        undo();
+        Fail("Can not import the requested PDO document.");
+        return FALSE;
+      }
     }
-  }
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPElement> element;
-    if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
-    CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(element.p);
-    CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
-    if (!custom && !operation) continue;
-    long type = qxitem::kInvalid;
-    CQXProcessTreeView::GetItemType(element, &type);
-    HTREEITEM found = FindItem(type, element);
-    if (!found) continue;
-    int image = -1;
-    if (custom) {
-      int kind = 3;
-      custom->GetKind(&kind);
-      image = kind == 2 ? 33 : kind == 1 ? 35 : -1;
-    } else {
-      image = As<IAPMeasurementOperation>(element.p) ? 32 : 34;
+    for (int i = 0; i < count; ++i) {
+      CComPtr<IAPElement> element;
+      if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
+      CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(element.p);
+      CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
+      if (!custom && !operation) continue;
+      long type = qxitem::kInvalid;
+      CQXProcessTreeView::GetItemType(element, &type);
+      HTREEITEM found = FindItem(type, element);
+      if (!found) continue;
+      int image = -1;
+      if (custom) {
+        int kind = 3;
+        custom->GetKind(&kind);
+        image = kind == 2 ? 33 : kind == 1 ? 35 : -1;
+      } else {
+        image = As<IAPMeasurementOperation>(element.p) ? 32 : 34;
+      }
+      if (image >= 0) SetItemImage(found, image, image);
     }
-    if (image >= 0) SetItemImage(found, image, image);
+    KeepRoomToSave();
+  } catch (...) {
+    undo();
+    throw;
   }
   return TRUE;
 }

@@ -252,6 +252,7 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
   JtImport import(*this, item);
   if (!import.whole.Started()) return TRUE;
   ImportJtNode(partition.get(), prefix, item, collapsed, *empty);
+  KeepRoomToSave();
   import.whole.Keep();
   return TRUE;
 }
@@ -272,6 +273,7 @@ BOOL CQXProcessTreeCtrl::OnImportJtPart(HTREEITEM item) {
   if (FileColor(*this, chosen.path, rgb)) record->SetColor(rgb[0], rgb[1], rgb[2]);
   JtImport import(*this, item);
   if (!import.whole.Started() || FAILED(record->StoreToModel())) return FALSE;
+  KeepRoomToSave();
   import.whole.Keep();
   return TRUE;
 }

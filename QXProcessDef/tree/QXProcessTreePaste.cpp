@@ -2,11 +2,13 @@
 // search for references the new position would break, their confirmation
 // and removal, the placing, and the re-linking of a pasted assembly copy.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
+#include "model/WholeImport.h"
 #include "tree/QXDocumentOrder.h"
 #include "tree/TreeModel.h"
 
@@ -155,6 +157,23 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
   CComPtr<IAPNode> held = m_clipboardNode;
   CComPtr<IAPElement> heldElement = As<IAPElement>(held.p);
   if (!heldElement) return FALSE;
+  // The name the child rule may give the node is its own again unless the
+  // paste ends whole: the slot holds the node as it did.
+  std::string name;
+  if (!qx::frame::ReadElementName(heldElement, name)) return FALSE;
+  struct NameBack {
+    IAPElement* element;
+    const std::string& name;
+    bool kept = false;
+    ~NameBack() {
+      if (kept) return;
+      try {
+        std::string now;
+        if (qx::frame::ReadElementName(element, now) && now != name) element->SetName(name.c_str());
+      } catch (...) {
+      }
+    }
+  } nameBack{heldElement, name};
   std::string message;
   const size_t refusedBefore = m_rejectedNodes.size();
   if (!CheckChildRule(parentItem, heldElement, message)) {
@@ -192,11 +211,31 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
   }
   CComPtr<IAPNode> parentNode = As<IAPNode>(parentElement.p);
   if (!parentNode) return FALSE;
+  // From here the paste is whole or leaves none of itself, however it ends
+  // (a model call that fails, memory that runs out, in the tree's handling
+  // of the node as well): the node placed is detached again, what was done
+  // to it is given back, and the slot holds it as it did.
+  WholeImport paste(m_document, parentNode, held);
   if (As<IAPFeature>(parentElement.p)) {
     if (CComPtr<IAPPointFeature> point = As<IAPPointFeature>(held.p)) {
       CComPtr<IAPFeature> feature = As<IAPFeature>(held.p);
       int count = 0;
       if (!feature || FAILED(feature->GetNumTolerances(&count))) return FALSE;
+      // A point under a feature carries no tolerances; its own come back,
+      // in their order, with the point to the slot.
+      auto had = std::make_shared<std::vector<CComPtr<IAPTolerance>>>();
+      had->reserve(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPTolerance> tolerance;
+        if (FAILED(feature->GetTolerance(i, &tolerance)) || !tolerance) return FALSE;
+        had->push_back(tolerance);
+      }
+      paste.AlsoUndo([feature, had] {
+        int left = 0;
+        if (FAILED(feature->GetNumTolerances(&left))) return;
+        for (int i = 0; i < left; ++i) feature->RemoveToleranceByIndex(0);
+        for (const CComPtr<IAPTolerance>& tolerance : *had) feature->AddTolerance(tolerance);
+      });
       for (int i = 0; i < count; ++i)
         if (FAILED(feature->RemoveToleranceByIndex(0))) return FALSE;
     }
@@ -211,9 +250,15 @@ BOOL CQXProcessTreeCtrl::PasteInto(HTREEITEM parentItem, IAPElement* reference, 
     return FALSE;
   }
   if (m_clipboardState && As<IAPAssembly>(held.p)) {
+    paste.AlsoUndo(RelinkTakeBack(held));
     int index = 0;
     RelinkCopiedOperations(held, &index);
   }
+  // What the relinking added is in the save too: the view can still save
+  // once the paste is whole, or the paste goes.
+  KeepRoomToSave();
+  paste.Keep();
+  nameBack.kept = true;
   m_clipboardNode = nullptr;
   m_clipboardParent = nullptr;
   m_clipboardState = 0;

@@ -2,7 +2,9 @@
 // in the copy is paired with the source operation recorded at copy time,
 // and the features it uses inside its scope are mapped to their copies by
 // compound name. What cannot be mapped stays as the source has it.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/QXProcessTreeCtrl.h"
 #include "core/QXTreeText.h"
@@ -87,6 +89,42 @@ void CQXProcessTreeCtrl::RelinkCopiedOperations(IAPNode* copy, int* index) {
       ++*index;
     }
   });
+}
+
+std::function<void()> CQXProcessTreeCtrl::RelinkTakeBack(IAPNode* copy) {
+  struct Counts {
+    CComPtr<IAPOperation> operation;
+    CComPtr<IAPCustomOperation> custom;
+    int constraints = 0, references = 0, values = 0;
+  };
+  auto held = std::make_shared<std::vector<Counts>>();
+  qx::tree::ForEachDescendant(copy, [&](IAPNode* child) {
+    Counts counts{As<IAPOperation>(child), As<IAPCustomOperation>(child)};
+    if (counts.operation) counts.operation->GetNumConstraints(&counts.constraints);
+    if (counts.custom) {
+      counts.custom->GetNumReferences(&counts.references);
+      counts.custom->GetNumValues(&counts.values);
+    }
+    if (counts.operation || counts.custom) held->push_back(std::move(counts));
+  });
+  // What came last goes first; a constraint taken away names no features,
+  // so that no later search finds it standing against anything.
+  return [this, held] {
+    for (const Counts& counts : *held) {
+      int now = 0;
+      if (counts.operation && SUCCEEDED(counts.operation->GetNumConstraints(&now)))
+        for (int i = now - 1; i >= counts.constraints; --i) {
+          CComPtr<IAPConstraint> constraint;
+          counts.operation->GetConstraint(i, &constraint);
+          counts.operation->RemoveConstraintByIndex(i);
+          ClearConstraintFeatures(constraint);
+        }
+      if (counts.custom && SUCCEEDED(counts.custom->GetNumValues(&now)))
+        for (int i = now - 1; i >= counts.values; --i) counts.custom->RemoveValue(i);
+      if (counts.custom && SUCCEEDED(counts.custom->GetNumReferences(&now)))
+        for (int i = now - 1; i >= counts.references; --i) counts.custom->RemoveReference(i);
+    }
+  };
 }
 
 // Every constraint is rebuilt; a feature outside the scope, or one whose

@@ -165,7 +165,7 @@ HRESULT EvaluateNamed(Kind kind, DOMNode* element, const char* path, const qx::X
 // the memory given. The document keeps the memory for as long as it lives.
 qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
                          const std::shared_ptr<qx::files::XmlParseMemory>& memory, qx::XmlElementLines* lines,
-                         CXmlErrorHandler* errors) {
+                         CXmlErrorHandler* errors, bool* outOfMemory) {
   const std::string file(path ? path : "");
   std::string exceeded;
   qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
@@ -209,6 +209,7 @@ qx::XmlDocumentPtr Parse(const char* path, bool validate, XMLSize_t expansions,
     return nullptr;
   }
   if (!end.parsed()) {
+    *outOfMemory = end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory;
     Report(errors, Format("XML Parsing Error in %s (line 0, char 0): %s", file.c_str(), end.why.c_str()), kError);
     return nullptr;
   }
@@ -237,14 +238,14 @@ HRESULT WithinMemory(const char* path, const qx::files::XmlParseMemory* memory, 
   try {
     return evaluate();
   } catch (const xercesc::OutOfMemoryException&) {
-    Report(errors,
-           memory != nullptr && memory->LimitReached() ? MemoryRefusal(path, *memory)
-                                                       : Format("%s: out of memory", path ? path : ""),
-           kError);
+    if (memory != nullptr && memory->LimitReached()) {
+      Report(errors, MemoryRefusal(path, *memory), kError);
+      return E_FAIL;
+    }
   } catch (const std::bad_alloc&) {
-    Report(errors, Format("%s: out of memory", path ? path : ""), kError);
   }
-  return E_FAIL;
+  Report(errors, Format("%s: out of memory", path ? path : ""), kError);
+  return E_OUTOFMEMORY;
 }
 
 }  // namespace
@@ -302,10 +303,13 @@ HRESULT CQualityDataDoc::Load(const char* path, Evaluation evaluation, CXmlError
   const qx::XmlEntityBound bound = qx::XmlEntityExpansionLimit(path);
   if (!bound.refusal.empty()) {
     Report(errors, "XML Parsing Error in " + bound.refusal, kError);
-    return E_FAIL;
+    return bound.outOfMemory ? E_OUTOFMEMORY : E_FAIL;
   }
   const auto memory = std::make_shared<qx::files::XmlParseMemory>(kMaxQualityMemoryBytes);
-  qx::XmlDocumentPtr doc = Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, memory, &lines_, errors);
+  bool outOfMemory = false;
+  qx::XmlDocumentPtr doc =
+      Parse(path, bound.ValidatesAgainstSubset(), bound.expansions, memory, &lines_, errors, &outOfMemory);
+  if (outOfMemory) return E_OUTOFMEMORY;
   if (errors->HasErrors() || !doc) return E_FAIL;
   if (xercesc::DOMDocumentType* type = doc->getDoctype()) {
     const std::string system = qx::XmlToUtf8(type->getSystemId());

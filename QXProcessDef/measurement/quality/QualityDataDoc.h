@@ -34,7 +34,8 @@ class CQualityDataDoc {
   // Parses and evaluates the file; every message goes to errors. E_FAIL when
   // the parse reports any error or warning (the document keeps its earlier
   // value) or when a measurement's evaluation fails (the document keeps
-  // what was written up to it).
+  // what was written up to it); E_OUTOFMEMORY, said as well, when memory
+  // ran out for either.
   HRESULT LoadAndAnalyze(const char* path, CXmlErrorHandler* errors);
   // Parses the file as LoadAndAnalyze does and evaluates what the measured
   // data of a point reads (the point page): every variables measurement's

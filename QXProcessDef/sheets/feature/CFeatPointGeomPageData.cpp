@@ -70,7 +70,8 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
   qx::XmlDocumentPtr doc;
   // Only what the page reads is evaluated: the whole evaluation's results
   // would take hundreds of bytes for each byte of a large file.
-  if (SUCCEEDED(reader.LoadMeasuredData(path ? path : "", &errors)) && SUCCEEDED(reader.GetDocument(&doc)) && doc) {
+  const HRESULT loaded = reader.LoadMeasuredData(path ? path : "", &errors);
+  if (SUCCEEDED(loaded) && SUCCEEDED(reader.GetDocument(&doc)) && doc) {
     (m_nCurrentTab == 1 ? m_domSize : m_domLoc) = doc;
     (m_nCurrentTab == 1 ? m_bSizeDomLoaded : m_bLocDomLoaded) = TRUE;
     return true;
@@ -88,7 +89,7 @@ bool CFeatPointGeomPage::LoadQualityDocument(const char* path) {
   if (lines.empty()) lines.push_back(fallback.c_str());
   CErrorListDialog list(lines.data(), static_cast<int>(lines.size()));
   list.DoModal();
-  qx::NoteChosenFileUnopened(path ? path : "");
+  qx::NoteChosenFileUnread(path ? path : "", loaded == E_OUTOFMEMORY);
   return false;
 }
 

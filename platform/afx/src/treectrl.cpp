@@ -298,8 +298,10 @@ HTREEITEM CTreeCtrl::InsertItem(const TVITEM& item, HTREEITEM parent, HTREEITEM 
     prev = after;
   }
   t.live = true;
-  HTREEITEM h = reinterpret_cast<HTREEITEM>(w->tree.next++ << 4);
+  // The handle is numbered once its item is in: a push that runs out of
+  // memory leaves the numbers in step with the items.
   w->tree.items.push_back(std::move(t));
+  HTREEITEM h = reinterpret_cast<HTREEITEM>(w->tree.next++ << 4);
   ++w->tree.live;
   Link(w, *sib, h, prev);
   ++w->repaints;

@@ -1197,6 +1197,20 @@ HRESULT Document::GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const 
   }
 }
 
+HRESULT Document::GetSaveRoom(IAPNode* node, unsigned long long* bytes) {
+  if (!bytes) return E_POINTER;
+  *bytes = 0;
+  QX_PM_CALL("IAPDocument3::GetSaveRoom", node);
+  ElementBase* n = node ? AsElement(node) : nullptr;
+  if (node && (!Owns(n) || !n->isNode())) return E_INVALIDARG;
+  try {
+    *bytes = n ? SubtreeSaveRoom(n) : SaveRoom(roots_, kept_);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 std::uint64_t Document::TextFingerprint(const std::string& text) {
   // Compared only within one run of the program: the library's hash of the
   // bytes, eight at a time, serves.

@@ -128,6 +128,25 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // in it.
   std::string SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
                        std::vector<std::uint32_t>& numbers) const;
+  // What the text of such a save comes to, and the most the making of it
+  // holds beside the text: the pieces it is written in and its lists.
+  struct SaveShape {
+    std::size_t text = 0;
+    std::size_t pieces = 0;
+    std::size_t lists = 0;
+  };
+  // The save's text a piece at a time (an element, the header, the end)
+  // through put; none of it is held past its piece.
+  SaveShape WriteSave(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
+                      std::vector<std::uint32_t>& numbers, const std::function<void(std::string_view)>& put) const;
+  // The most memory such a save takes while it makes its text and writes
+  // it: the text at its size, its pieces, its lists.
+  std::size_t SaveRoom(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra) const;
+  // The share of that of node with what is below it and what they own.
+  std::size_t SubtreeSaveRoom(ElementBase* node) const;
+  // What a save's lists hold for each element it writes: its number, its
+  // place in the order, and its entry on the walk's stack as it grows.
+  static constexpr std::size_t kSaveListBytes = sizeof(std::uint32_t) + sizeof(void*) * 5 / 2;
   // A node (with its subtree when deep) and what it owns, for a copy; links
   // to other elements stay links into this document.
   // A copy (bare) gives operations no constraints and custom operations no
@@ -191,6 +210,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
                              unsigned long long* fingerprint) override;
   HRESULT GetWrittenFingerprint(unsigned long long* fingerprint) override;
   HRESULT CopyPreferences(IAPNode* from, IAPNode* to) override;
+  HRESULT GetSaveRoom(IAPNode* node, unsigned long long* bytes) override;
   // The number a save's text is known by (GetSaveFingerprint).
   static std::uint64_t TextFingerprint(const std::string& text);
 

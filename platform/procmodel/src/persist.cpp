@@ -209,7 +209,14 @@ void LoadContext::Fail(int line, const std::string& what) {
   } catch (const std::bad_alloc&) {
     // Short enough to need no memory of its own.
     error_ = "out of memory";
+    outOfMemory_ = true;
   }
+}
+
+void LoadContext::FailOutOfMemory(int line) {
+  if (failed()) return;
+  Fail(line, "out of memory");
+  outOfMemory_ = true;
 }
 
 namespace {
@@ -830,6 +837,8 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
         ctx.Fail(boundedLine, "not a process document (" + qx::files::XmlRootRefusal(stopped, kRootBounds) + ")");
       else if (stopped != qx::files::XmlRootStop::kNone)
         ctx.Fail(boundedLine, qx::files::XmlRootRefusal(stopped, kRootBounds));
+      else if (end.kind == qx::files::XmlParseEnd::Kind::kOutOfMemory)
+        ctx.FailOutOfMemory(static_cast<int>(std::min<std::uint64_t>(end.line, INT_MAX)));
       else if (!end.parsed())
         ctx.Fail(static_cast<int>(std::min<std::uint64_t>(end.line, INT_MAX)), end.why);
     } catch (const qx::procmodel::Stop&) {
@@ -904,7 +913,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       libraryDefaults = DefaultsAfterRead(roots, ctx.libraryMarks(), libDefaults);
     }
   } catch (const std::bad_alloc&) {
-    ctx.Fail(0, "out of memory");
+    ctx.FailOutOfMemory(0);
   }
 
   if (ctx.failed()) {
@@ -919,7 +928,7 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
     }
     elements_.resize(first);
     lastError_ = ctx.TakeError();
-    return E_FAIL;
+    return ctx.outOfMemory() ? E_OUTOFMEMORY : E_FAIL;
   }
   NamesChanged();
   if (replace) {
@@ -983,8 +992,10 @@ void Header(std::string& out, const std::vector<ElementBase*>& roots, const std:
 }  // namespace
 
 std::vector<ElementBase*> Reach(std::initializer_list<const std::vector<ElementBase*>*> lists, std::uint32_t minId,
-                                std::vector<std::uint32_t>& numbers) {
+                                std::vector<std::uint32_t>& numbers, std::size_t* held) {
   std::vector<ElementBase*> order;
+  // No element is written twice: the order takes its memory once.
+  order.reserve(numbers.size() > minId ? numbers.size() - minId : 0);
   std::vector<ElementBase*> stack;
   auto push = [&](const std::vector<ElementBase*>& list) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -1006,6 +1017,9 @@ std::vector<ElementBase*> Reach(std::initializer_list<const std::vector<ElementB
     push(more);
     push(e->children());
   }
+  // A list that grows holds its old block and its new one for a moment.
+  if (held)
+    *held = sizeof(ElementBase*) * (order.capacity() + (stack.capacity() + more.capacity()) * 3 / 2);
   return order;
 }
 
@@ -1014,22 +1028,91 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   return SaveText(roots, {}, numbers);
 }
 
-std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
-                               std::vector<std::uint32_t>& numbers) const {
+Document::SaveShape Document::WriteSave(const std::vector<ElementBase*>& roots,
+                                        const std::vector<ElementBase*>& extra, std::vector<std::uint32_t>& numbers,
+                                        const std::function<void(std::string_view)>& put) const {
+  SaveShape shape;
   // Elements are numbered in the order they are written, so saving a loaded
   // file gives the same text whatever ids the load handed out; a number
   // also marks an element as seen. Links never leave the document.
   numbers.assign(elements_.size() + 1, 0);
-  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &extra}, 1, numbers);
+  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &extra}, 1, numbers, &shape.lists);
+  shape.lists += sizeof(std::uint32_t) * numbers.capacity();
   // The marks listed again for readers that take the defaults from here.
   std::vector<ElementBase*> marked = libraryDefaults_;
   std::erase_if(marked, [&](const ElementBase* d) { return numbers[d->id()] == 0; });
+  shape.lists += sizeof(ElementBase*) * marked.capacity();
+  // One element at a time: the piece, and what the writer gathers of its
+  // child elements, are the most the writing holds beside the lists.
+  std::string piece;
+  const auto give = [&] {
+    shape.text += piece.size();
+    shape.pieces = std::max(shape.pieces, 2 * piece.capacity());
+    put(piece);
+    piece.clear();
+  };
+  Header(piece, roots, defaults_, marked, assemblyDirectory_, &numbers);
+  give();
+  XmlWriter w(piece);
+  w.numbers = &numbers;
+  for (ElementBase* e : order) {
+    w.BeginElement(*e);
+    e->WriteFields(w);
+    w.EndElement();
+    give();
+  }
+  piece = "</pdo>\n";
+  give();
+  return shape;
+}
+
+std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
+                               std::vector<std::uint32_t>& numbers) const {
+  // Measured first, so that the text takes its memory once, at its size.
+  const SaveShape shape = WriteSave(roots, extra, numbers, [](std::string_view) {});
   std::string out;
-  out.reserve(order.size() * 200 + 256);
-  Header(out, roots, defaults_, marked, assemblyDirectory_, &numbers);
-  WriteSet(out, order, true, &numbers);
-  out += "</pdo>\n";
+  out.reserve(shape.text);
+  WriteSave(roots, extra, numbers, [&](std::string_view piece) { out += piece; });
   return out;
+}
+
+std::size_t Document::SaveRoom(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra) const {
+  std::vector<std::uint32_t> numbers;
+  const SaveShape shape = WriteSave(roots, extra, numbers, [](std::string_view) {});
+  return shape.text + shape.pieces + shape.lists;
+}
+
+std::size_t Document::SubtreeSaveRoom(ElementBase* node) const {
+  // Each element once, as the save reaches it from the node: its share of
+  // the text and of the save's lists. A node alone (a point imported) is
+  // measured without the walk's lists.
+  std::string piece;
+  XmlWriter w(piece);
+  const auto share = [&](ElementBase* e) {
+    w.BeginElement(*e);
+    e->WriteFields(w);
+    w.EndElement();
+    const std::size_t bytes = piece.size() + kSaveListBytes;
+    piece.clear();
+    return bytes;
+  };
+  std::vector<ElementBase*> more;
+  node->CollectOwned(more);
+  if (more.empty() && node->children().empty()) return share(node);
+  std::unordered_set<const ElementBase*> seen;
+  std::vector<ElementBase*> stack{node};
+  std::size_t bytes = 0;
+  while (!stack.empty()) {
+    ElementBase* e = stack.back();
+    stack.pop_back();
+    if (!seen.insert(e).second) continue;
+    bytes += share(e);
+    more.clear();
+    e->CollectOwned(more);
+    stack.insert(stack.end(), more.begin(), more.end());
+    stack.insert(stack.end(), e->children().begin(), e->children().end());
+  }
+  return bytes;
 }
 
 std::string Document::SubtreeText(ElementBase* node, bool deep, bool bare) const {

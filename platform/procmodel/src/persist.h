@@ -95,7 +95,11 @@ class LoadContext {
   // The first failure wins; it carries source and line (only "out of
   // memory" when there is no memory for them).
   void Fail(int line, const std::string& what);
+  // A failure for want of memory: "out of memory" at the line.
+  void FailOutOfMemory(int line);
   bool failed() const { return !error_.empty(); }
+  // The first failure was memory running out, not the file.
+  bool outOfMemory() const { return outOfMemory_; }
   const std::string& error() const { return error_; }
   std::string TakeError() { return std::move(error_); }
   const std::string& source() const { return source_; }
@@ -167,6 +171,7 @@ class LoadContext {
   bool linksIntoDocument_;
   const std::unordered_map<std::uint32_t, ElementBase*>* external_;
   std::string error_;
+  bool outOfMemory_ = false;
   std::uint32_t firstId_;
   std::unordered_map<std::uint32_t, ElementBase*> byFileId_;
   std::vector<Made> made_;
@@ -179,9 +184,10 @@ class LoadContext {
 // links, owned elements and children, each once and parents first, in the
 // order written. numbers (indexed by element id, zero where not reached)
 // receives each element's place from 1; elements with ids below minId are
-// not entered.
+// not entered. held, when given, receives the most bytes its own lists
+// held at once.
 std::vector<ElementBase*> Reach(std::initializer_list<const std::vector<ElementBase*>*> lists, std::uint32_t minId,
-                                std::vector<std::uint32_t>& numbers);
+                                std::vector<std::uint32_t>& numbers, std::size_t* held = nullptr);
 
 // Kind tests for links.
 bool IsNodeKind(Kind k);

@@ -1,7 +1,7 @@
 // A library Open or Import that runs out of memory anywhere on its way
 // does all it says or nothing: the window, its file name, its changed flag
 // and its file are as they were, or the new library is there whole under
-// its own name.
+// its own name. One that did nothing tells the host it ran out of memory.
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/OutOfMemory.h"
 #include "memory_limit.h"
 #include "tollib_file_fixture.h"
 
@@ -71,10 +72,14 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
       struct Lift {
         ~Lift() { qxtest::UnlimitMemory(); }
       } lift;
-      if (open)
-        d->OnOpen(d->RootItem());
-      else
-        d->OnImport(d->RootItem());
+      // As the window's menu runs it: memory that runs out ends it with
+      // the box.
+      qx::RunCommand([&] {
+        if (open)
+          d->OnOpen(d->RootItem());
+        else
+          d->OnImport(d->RootItem());
+      });
     };
     // Back to the current file alone, unchanged.
     const auto reset = [&] {
@@ -105,6 +110,8 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
       }
       // An answer the command did not come to ask for.
       Agent().DropAnswers();
+      // What the host hears: a command that did nothing ran out of memory.
+      const std::string failure = Agent().TakeCommandFailure();
       const State after = Now(d);
       if (after.tree == whole.tree) {
         EXPECT_EQ(whole.recorded, after.recorded) << "from allocation " << at;
@@ -114,9 +121,11 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
         if (!open) {
           EXPECT_TRUE(after.differs) << "from allocation " << at;
         }
+        EXPECT_EQ("", failure) << "from allocation " << at;
         reset();
       } else {
         EXPECT_EQ(before, after) << "from allocation " << at;
+        EXPECT_EQ("out of memory", failure) << "from allocation " << at;
       }
       EXPECT_EQ(file, Read(current)) << "from allocation " << at;
     }

@@ -2,8 +2,10 @@
 // allocations in turn (a fixed stride over them when there are many): it
 // comes in whole or not at all. The tree shows, and the view's save writes,
 // either what they did before the import or what a whole import gives;
-// never part of it. The system's memory is this program's own operator new
-// (memory_limit.cpp).
+// never part of it. One that stops tells the host it ran out of memory,
+// whichever of its readers ran out, so that the host fails its line; one
+// that comes in whole tells it nothing. The system's memory is this
+// program's own operator new (memory_limit.cpp).
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <algorithm>
@@ -133,6 +135,7 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
       {"Collapsed Assembly", "Process/Asm", 32821, {"answer file " + jt}},
       {"Part", "Process/Asm", 32787, {"answer file " + jt}},
       {"Process Document", "Process/Asm", 32818, {"answer file " + pdo}},
+      {"Update from a Process Document", "Process/Asm", 33023, {"answer file " + pdo}},
       {"Points", "Process/Asm/Base", 32903,
        {"answer file " + Write("three.pts", "1 2 3 0 0 1\n4 5 6 0 0 1\n7 8 9 0 0 1\n")}},
       {"Point Cloud", "Process/Asm/Base", 32998,
@@ -159,15 +162,24 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
     // A stopped import leaves the view as it was: the next runs on in it.
     Reopen();
     for (long long at = 1; at <= allocations + step; at += step) {
+      Agent().ClearShown();
       qxtest::LimitMemoryFrom(at);
-      Run(import.target, import.command, import.answers);
+      const bool ran = Run(import.target, import.command, import.answers);
       qxtest::UnlimitMemory();
+      // What the host hears: the command did not do what it was asked.
+      const std::string failure = Agent().TakeCommandFailure();
       const Held now = Now();
       if (now == whole) {
+        EXPECT_EQ("", failure) << "from allocation " << at << " of " << allocations;
         Reopen();
         continue;
       }
       ++stopped;
+      // Memory that runs out in the host's own part of it the host hears
+      // for itself.
+      if (ran) {
+        EXPECT_EQ("out of memory", failure) << "from allocation " << at << " of " << allocations;
+      }
       EXPECT_EQ(before.tree, now.tree) << "from allocation " << at << " of " << allocations;
       EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
     }

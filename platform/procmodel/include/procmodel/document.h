@@ -64,6 +64,7 @@ struct IAPDocument : IUnknown {
   // Copies a node (with its subtree when deep is non-zero) into a new,
   // unattached node of this document. Copied operations have no
   // constraints and copied custom operations no references or values.
+  // E_OUTOFMEMORY, no copy made, when memory ran out for it.
   virtual HRESULT CopyNode(IAPNode* node, IAPNode** copy, long deep) = 0;
 
   // The node's path of names from its root through first parents, joined by
@@ -88,13 +89,15 @@ struct IAPDocument : IUnknown {
 
   // Replaces the content with a *.pdo file. On failure the document is
   // untouched and IAPDocument2::GetLastError tells file, line and what is
-  // wrong. Elements of the replaced content stay valid but leave the tree.
+  // wrong; E_OUTOFMEMORY when memory ran out for the read. Elements of the
+  // replaced content stay valid but leave the tree.
   virtual HRESULT OpenDocument(const char* path) = 0;
   // Writes the document to a *.pdo file (temporary file, then rename).
   virtual HRESULT Save(const char* path) = 0;
   // Copies the roots of another document, with their subtrees and the
   // elements they refer to, under a node of this one (the other document
-  // keeps its own elements).
+  // keeps its own elements); E_OUTOFMEMORY, nothing copied, when memory
+  // ran out for the copy (GetLastError says so too).
   virtual HRESULT ImportDocument(IAPDocument* source, IAPNode* parent) = 0;
 
   // The compound name whole, in task memory the caller frees with
@@ -208,6 +211,13 @@ struct IAPDocument3 : IAPDocument2 {
   // holds none); either may be of another document. Nothing is told to the
   // sinks: for an element a caller fills to stand for another's.
   virtual HRESULT CopyPreferences(IAPNode* from, IAPNode* to) = 0;
+  // The most memory a save of the document takes as it stands (node null),
+  // beyond what the document holds: its text at its size, and what the
+  // save holds beside it while it makes and writes it. With a node of the
+  // document: the share of that of the node, the nodes below it and what
+  // they own (what adding it to the tree adds to a save). Nothing changes;
+  // E_OUTOFMEMORY when memory runs out for the measure.
+  virtual HRESULT GetSaveRoom(IAPNode* node, unsigned long long* bytes) = 0;
 
  protected:
   ~IAPDocument3() = default;

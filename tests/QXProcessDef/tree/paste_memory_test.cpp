@@ -1,0 +1,290 @@
+// Paste and insert run out of memory at each of their allocations in turn
+// (a fixed stride over them when there are many): a paste is whole or
+// leaves none of itself. The tree shows, and the view's save writes, what
+// they did before it; the slot holds the node as it did, and the paste
+// that follows gives what a paste that never ran out gives. The system's
+// memory is this program's own operator new (memory_limit.cpp).
+#include <xercesc/util/OutOfMemoryException.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/OutOfMemory.h"
+#include "import_files_fixture.h"
+#include "procmodel/component.h"
+
+namespace {
+
+using qx::afx::Agent;
+
+// What the tree shows and what a save writes.
+struct Shown {
+  std::string tree;
+  unsigned long long saved;
+  bool operator==(const Shown&) const = default;
+};
+
+class EveryPasteOutOfMemory : public ImportFilesTest {
+ protected:
+  void SetUp() override {
+    ImportFilesTest::SetUp();
+    // Process: Asm (Base (Face, Bore), Mount: Pin on Bore, Check: custom,
+    //   a reference to Bore and a value), Cover (Pin, Tip: a point with a
+    //   size), Empty
+    CComPtr<IAPNode> assembly = b.Assembly(nullptr, "Asm");
+    CComPtr<IAPNode> base = b.Part(assembly, "Base");
+    b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    CComPtr<IAPNode> bore = b.Hole(base, "Bore", {1, 1, 0}, {0, 0, -1}, 1, 5);
+    CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+    CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+    b.Constraint(b.AssemblyOperation(assembly, "Mount"), 2, {pin}, {bore});
+    CComPtr<IAPCustomOperation> check = As<IAPCustomOperation>(b.CustomOperation(assembly, "Check", 2).p);
+    check->SetReference("bore", El(bore));
+    check->AddValue("k", "Label", "Value");
+    b.SizeTolerance(b.Point(cover, "Tip", {0, 0, 9}, {0, 0, 1}), "Tip Size", 0.1, 0.2);
+    b.Assembly(nullptr, "Empty");
+    start = (dir / "start.pdo").string();
+    ASSERT_EQ(S_OK, b.document()->Save(start.c_str()));
+  }
+  void TearDown() override {
+    qxtest::UnlimitMemory();
+    Close();
+    ImportFilesTest::TearDown();
+  }
+  void Reopen() {
+    Close();
+    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+    ASSERT_EQ(S_OK, doc->OpenDocument(start.c_str()));
+    documents.emplace_back(doc);
+    view = host->OpenView(doc);
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    Agent().ClearShown();
+  }
+  void Close() {
+    if (!view) return;
+    Agent().DropAnswers();
+    // The slot's "Save Before Paste" and the close's question.
+    Agent().AnswerMessageBox(IDNO);
+    host->CloseView(view);
+    Agent().DropAnswers();
+    view = 0;
+    mgr = nullptr;
+    impl = nullptr;
+  }
+  std::string Items(HTREEITEM item, int depth = 0) {
+    std::string out;
+    for (; item; item = Tree().GetNextSiblingItem(item))
+      out += std::string(depth, ' ') + static_cast<const char*>(Tree().GetItemText(item)) + "\n" +
+             Items(Tree().GetChildItem(item), depth + 1);
+    return out;
+  }
+  Shown Now() {
+    unsigned long long text = 0;
+    CComPtr<IAPDocument3> document = As<IAPDocument3>(documents.back().p);
+    EXPECT_EQ(S_OK, document->GetSaveFingerprint(nullptr, nullptr, Tree().JtSearchPath().c_str(), &text));
+    return {Items(Tree().GetRootItem()), text};
+  }
+  // The node in the slot with all it holds: for each node below it, its
+  // name, its tolerances, its constraints, its references and values.
+  std::string Slot() {
+    std::string out;
+    std::function<void(IAPNode*, int)> describe = [&](IAPNode* node, int depth) {
+      out += std::string(depth, ' ') + NameOf(node);
+      int count = 0;
+      if (CComPtr<IAPFeature> feature = As<IAPFeature>(node); feature && SUCCEEDED(feature->GetNumTolerances(&count)))
+        out += " tolerances " + std::to_string(count);
+      if (CComPtr<IAPOperation> operation = As<IAPOperation>(node))
+        out += " constraints " + Constraints(node);
+      if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(node)) {
+        int references = 0, values = 0;
+        custom->GetNumReferences(&references);
+        custom->GetNumValues(&values);
+        out += " references " + std::to_string(references) + " values " + std::to_string(values);
+      }
+      out += "\n";
+      node->GetNumChildren(&count);
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPNode> child;
+        node->GetChild(i, &child);
+        describe(child, depth + 1);
+      }
+    };
+    if (IAPNode* held = Tree().ClipboardNode()) describe(held, 0);
+    return out + "copy flag " + std::to_string(Tree().CopyFlag());
+  }
+  // A command as the menus run it: memory that runs out ends it with the
+  // box; false when it ran out even for the box (the host fails the line
+  // for what comes back to it).
+  bool Run(const std::function<void()>& command) {
+    try {
+      qx::RunCommand(command);
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const xercesc::OutOfMemoryException&) {
+    }
+    return false;
+  }
+
+  std::string start;
+};
+
+TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
+  const struct {
+    const char* name;
+    std::function<BOOL(CQXProcessTreeCtrl&, HTREEITEM)> fill;
+    const char* source;
+    std::function<BOOL(CQXProcessTreeCtrl&, HTREEITEM)> place;
+    const char* target;
+  } cases[] = {
+      {"a copied part pasted into an empty node", &CQXProcessTreeCtrl::OnCopy, "Process/Asm/Base",
+       &CQXProcessTreeCtrl::OnPaste, "Process/Empty"},
+      {"a copied assembly with its operations inserted after a part", &CQXProcessTreeCtrl::OnCopy, "Process/Asm",
+       [](CQXProcessTreeCtrl& tree, HTREEITEM item) { return tree.OnInsert(item, TRUE); }, "Process/Cover"},
+      {"a cut part inserted back before the assembly", &CQXProcessTreeCtrl::OnCut, "Process/Cover",
+       [](CQXProcessTreeCtrl& tree, HTREEITEM item) { return tree.OnInsert(item, FALSE); }, "Process/Asm"},
+      {"a copied point with its tolerance pasted under a plane", &CQXProcessTreeCtrl::OnCopy, "Process/Cover/Tip",
+       &CQXProcessTreeCtrl::OnPaste, "Process/Asm/Base/Face"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fill = [&] {
+      Reopen();
+      ASSERT_TRUE(c.fill(Tree(), Find(c.source)));
+      ASSERT_TRUE(Tree().ClipboardNode());
+    };
+    fill();
+    const Shown before = Now();
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      Run([&] { c.place(Tree(), Find(c.target)); });
+      allocations = mark.Taken();
+    }
+    ASSERT_EQ(std::vector<std::string>{}, BoxTexts());
+    ASSERT_FALSE(Tree().ClipboardNode());
+    const Shown whole = Now();
+    ASSERT_NE(before.tree, whole.tree);
+    ASSERT_NE(before.saved, whole.saved);
+    int stopped = 0;
+    bool stoppedHere = false, pastedAfterStop = false;
+    const long long step = std::max<long long>(1, allocations / 400);
+    // A paste that stops leaves the view and the slot as they were: the
+    // next runs on in them, and the first that does not stop is the paste
+    // of a slot that went through every stop before it.
+    fill();
+    CComPtr<IAPNode> held = Tree().ClipboardNode();
+    const std::string slot = Slot();
+    for (long long at = 1; at <= allocations + step; at += step) {
+      qxtest::LimitMemoryFrom(at);
+      const bool ran = Run([&] { c.place(Tree(), Find(c.target)); });
+      qxtest::UnlimitMemory();
+      // What the host hears of it: its line fails for a paste that stopped.
+      const std::string failure = Agent().TakeCommandFailure();
+      const Shown now = Now();
+      if (!Tree().ClipboardNode()) {
+        EXPECT_EQ(whole, now) << "from allocation " << at << " of " << allocations;
+        EXPECT_EQ("", failure) << "from allocation " << at << " of " << allocations;
+        pastedAfterStop = pastedAfterStop || stoppedHere;
+        stoppedHere = false;
+        fill();
+        held = Tree().ClipboardNode();
+        continue;
+      }
+      ++stopped;
+      stoppedHere = true;
+      if (ran) {
+        EXPECT_EQ("out of memory", failure) << "from allocation " << at << " of " << allocations;
+      }
+      EXPECT_EQ(before.tree, now.tree) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(held, Tree().ClipboardNode()) << "from allocation " << at << " of " << allocations;
+      EXPECT_EQ(slot, Slot()) << "from allocation " << at << " of " << allocations;
+    }
+    // The stops may leave the paste a few allocations more to make.
+    if (Tree().ClipboardNode()) {
+      Run([&] { c.place(Tree(), Find(c.target)); });
+      EXPECT_FALSE(Tree().ClipboardNode());
+      EXPECT_EQ(whole, Now());
+      pastedAfterStop = pastedAfterStop || stoppedHere;
+    }
+    EXPECT_GT(stopped, 0);
+    EXPECT_TRUE(pastedAfterStop);
+  }
+}
+
+// Earlier work the view has not saved (a JT assembly of many parts
+// imported), then a paste of a copy of it under a memory cap (too little
+// for it, about enough, plenty), then all but a little of what is left
+// taken, as later commands may: the host's Save As still writes the
+// earlier work, with the pasted copy whole or none of it.
+TEST_F(EveryPasteOutOfMemory, APasteUnderACapLeavesTheEarlierWorkSavable) {
+  constexpr int kParts = 1000;
+  std::string jt = "jt-text 1\nname \"Many\"\n";
+  for (int k = 1; k <= kParts; ++k)
+    jt += "node \"p.part;" + std::to_string(k) + "\" {\n  transform 1 0 0 0  0 1 0 0  0 0 1 0  " + std::to_string(k) +
+          " 0 0 1\n  partition \"p.part.jt\"\n}\n";
+  // In a folder of a long name, which each part's links carry: a part
+  // saves some hundreds of bytes.
+  const std::string folder = std::string(200, 'f') + "/" + std::string(200, 'g');
+  std::filesystem::create_directories(dir / folder);
+  const std::string assembly = Write(folder + "/many.jt", jt);
+  Write(folder + "/p.part.jt", "jt-text 1\nname \"p\"\n");
+  const std::string saved = (dir / "after.pdo").string();
+  const auto earlierWork = [&] {
+    Reopen();
+    Agent().AnswerFileDialog(assembly);
+    Run([&] { Tree().OnImportJtAssembly(Find("Process"), FALSE); });
+    ASSERT_TRUE(Find("Process/Many"));
+    ASSERT_TRUE(Tree().OnCopy(Find("Process/Many")));
+  };
+  const auto paste = [&] { Run([&] { Tree().OnPaste(Find("Process")); }); };
+  long long needed = 0;
+  {
+    earlierWork();
+    const qxtest::PeakMark peak;
+    paste();
+    needed = peak.Taken();
+    ASSERT_TRUE(Find("Process/Many_1"));
+  }
+  std::vector<std::unique_ptr<char[]>> taken;
+  taken.reserve(1 << 20);
+  for (const double share : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(share);
+    earlierWork();
+    std::filesystem::remove(saved);
+    qxtest::LimitMemory(static_cast<long long>(needed * share));
+    paste();
+    // "Save Before Paste", when the copy is still in the slot.
+    Agent().AnswerMessageBox(IDOK);
+    Agent().AnswerFileDialog(saved);
+    // All but a little for the way to the save.
+    for (std::size_t block = 64 * 1024; block > 0; block /= 2)
+      while (char* p = new (std::nothrow) char[block]) taken.emplace_back(p);
+    taken.erase(taken.begin(), taken.begin() + 2);
+    host->SendCommand(handle, 32922);
+    taken.clear();
+    qxtest::UnlimitMemory();
+    Agent().DropAnswers();
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    CComPtr<IAPDocument> reread = qx::procmodel::NewDocument();
+    ASSERT_EQ(S_OK, reread->OpenDocument(saved.c_str()));
+    CComPtr<IAPNode> many, copy;
+    ASSERT_EQ(S_OK, reread->GetNodeWithCompoundName("Process:Many", &many));
+    int parts = 0;
+    many->GetNumChildren(&parts);
+    EXPECT_EQ(kParts, parts);
+    if (SUCCEEDED(reread->GetNodeWithCompoundName("Process:Many_1", &copy)) && copy) {
+      copy->GetNumChildren(&parts);
+      EXPECT_EQ(kParts, parts);
+    }
+  }
+}
+
+}  // namespace
