@@ -107,18 +107,12 @@ std::function<void()> CQXProcessTreeCtrl::RelinkTakeBack(IAPNode* copy) {
     }
     if (counts.operation || counts.custom) held->push_back(std::move(counts));
   });
-  // What came last goes first; a constraint taken away names no features,
-  // so that no later search finds it standing against anything.
-  return [this, held] {
+  // What came last goes first.
+  return [held] {
     for (const Counts& counts : *held) {
       int now = 0;
       if (counts.operation && SUCCEEDED(counts.operation->GetNumConstraints(&now)))
-        for (int i = now - 1; i >= counts.constraints; --i) {
-          CComPtr<IAPConstraint> constraint;
-          counts.operation->GetConstraint(i, &constraint);
-          counts.operation->RemoveConstraintByIndex(i);
-          ClearConstraintFeatures(constraint);
-        }
+        for (int i = now - 1; i >= counts.constraints; --i) counts.operation->RemoveConstraintByIndex(i);
       if (counts.custom && SUCCEEDED(counts.custom->GetNumValues(&now)))
         for (int i = now - 1; i >= counts.values; --i) counts.custom->RemoveValue(i);
       if (counts.custom && SUCCEEDED(counts.custom->GetNumReferences(&now)))
