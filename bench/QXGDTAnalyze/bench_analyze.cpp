@@ -45,7 +45,7 @@ void ProvideMessageFiles() {
   const char* given = std::getenv("QOR_INSTALL");
   if (given && *given) return;
   static const fs::path install = fs::temp_directory_path() / ("bench_analyze_" + std::to_string(::getpid()));
-  const fs::path data = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+  const fs::path data = QX_DATA_DIR;
   fs::create_directories(install / "Program" / "ZurEru");
   for (const char* name : {KC_ERROR_MSG_FILE, KC_RULES_MSG_FILE, KC_REPORT_MSG_FILE})
     fs::copy_file(data / name, install / "Program" / "ZurEru" / name, fs::copy_options::overwrite_existing);
