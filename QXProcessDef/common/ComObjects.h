@@ -1,7 +1,10 @@
 #pragma once
 // Asking an object for one of its interfaces, and making the in-process
 // objects of the process model that code makes for one use (pointer lists,
-// utilities). Each answers null when it cannot.
+// utilities). Each answers null when it cannot; MakeOrThrow throws when
+// memory runs out.
+#include <new>
+
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
@@ -34,6 +37,25 @@ CComPtr<Itf> MakeInstance(REFCLSID clsid) {
   CComPtr<Itf> made;
   if (FAILED(QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<Itf>(),
                                  reinterpret_cast<void**>(&made))))
+    return nullptr;
+  return made;
+}
+
+// A model call that failed for want of memory ends the command as an
+// allocation that fails does, rather than reading as an answer: the
+// command's own undo runs as the exception passes, and the host hears why.
+inline HRESULT ThrowIfOutOfMemory(HRESULT hr) {
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+  return hr;
+}
+
+// An in-process object of the class, null when it cannot be made for
+// another reason than memory.
+template <class Itf>
+CComPtr<Itf> MakeOrThrow(REFCLSID clsid) {
+  CComPtr<Itf> made;
+  if (FAILED(ThrowIfOutOfMemory(QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<Itf>(),
+                                                    reinterpret_cast<void**>(&made)))))
     return nullptr;
   return made;
 }

@@ -215,6 +215,8 @@ class CTolLibDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // LibraryDiffers, but memory that runs out before it is known throws.
+  bool FingerprintDiffers();
   void TakeDocuments();
   // The library as it stands is what its file holds: just read from it, or
   // found with no file to read.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "common/OutOfMemory.h"
 #include "common/UnreadableFile.h"
 #include "core/QXTreeText.h"
+#include "model/WholeImport.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibEventForwarder.h"
@@ -443,12 +445,16 @@ bool CTolLibDialog::SaveLibraryTo(const char* path) {
   return true;
 }
 
-bool CTolLibDialog::LibraryDiffers() {
+bool CTolLibDialog::FingerprintDiffers() {
   if (!m_fileFingerprint) return true;
+  CTolLibFile file(this);
+  std::uint64_t now = 0;
+  return !file.Fingerprint(&now) || now != *m_fileFingerprint;
+}
+
+bool CTolLibDialog::LibraryDiffers() {
   try {
-    CTolLibFile file(this);
-    std::uint64_t now = 0;
-    return !file.Fingerprint(&now) || now != *m_fileFingerprint;
+    return FingerprintDiffers();
   } catch (const std::bad_alloc&) {
     return true;
   } catch (const xercesc::OutOfMemoryException&) {
@@ -485,6 +491,33 @@ bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, 
   const auto wasThere = [&](IAPNode* node) {
     return std::any_of(before.begin(), before.end(), [&](const CComPtr<IAPNode>& b) { return b.p == node; });
   };
+  // What the command does once the new library is taken (or once its
+  // build has failed) must not stop half way: memory is kept for it, given
+  // back when a step first runs out, and that step tried again. Each
+  // deletion works out what leaves before it changes anything, and the
+  // build may have left no memory for that.
+  std::unique_ptr<char[]> room;
+  std::vector<CComPtr<IAPNode>> old, left;
+  try {
+    room.reset(new char[WholeImport::kTakeOutRoom]);
+    if (replace)
+      for (const CComPtr<IAPNode>& node : before)
+        if (As<IAPPart>(node.p)) old.push_back(node);
+    left.reserve(before.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto withRoom = [&](const auto& step) {
+    for (;;) {
+      try {
+        step();
+        return;
+      } catch (const std::bad_alloc&) {
+        if (!room) throw;
+        room.reset();
+      }
+    }
+  };
   const CTolLibCounters counters = m_counters;
   std::array<CComPtr<IAPFeature>, 9> defaults;
   for (std::size_t k = 0; k < defaults.size(); ++k) defaults[k] = m_defaults[k];
@@ -501,49 +534,53 @@ bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, 
   }
   // The parsed file, the largest thing the command holds, goes first: the
   // deletions that follow take memory before they give any back. Each node
-  // gone gives memory back for the next; one that cannot go yet is tried
-  // again after the others.
+  // gone gives memory back for the next; one that cannot go yet, even with
+  // the room kept, is tried again after the others.
   file.ReleaseDocument();
-  const auto deleteAll = [&](std::vector<CComPtr<IAPNode>> nodes) {
+  const auto deleteAll = [&](std::vector<CComPtr<IAPNode>>& nodes) {
     for (int round = 0; round < 3 && !nodes.empty(); ++round) {
-      std::vector<CComPtr<IAPNode>> left;
+      left.clear();
       for (const CComPtr<IAPNode>& node : nodes) {
         try {
-          DeleteNode(As<IAPElement>(node.p));
+          withRoom([&] { DeleteNode(As<IAPElement>(node.p)); });
         } catch (const std::bad_alloc&) {
           if (round == 2) throw;
           left.push_back(node);
         }
       }
-      nodes = std::move(left);
+      nodes.swap(left);
     }
   };
   if (built) {
     if (!replace) return true;
-    std::vector<CComPtr<IAPNode>> old;
-    for (const CComPtr<IAPNode>& node : before)
-      if (As<IAPPart>(node.p)) old.push_back(node);
-    CancelOpenSheets();
-    deleteAll(std::move(old));
+    withRoom([&] { CancelOpenSheets(); });
+    deleteAll(old);
     // A group that met a namesake of the old library takes its own name
     // back once that one is gone.
-    for (const auto& [group, name] : file.GroupsBuilt()) {
-      std::string now;
-      if (item && qx::frame::ReadElementName(group, now) && now != name && IsNameFree(item, name))
-        group->SetName(name.c_str());
-    }
+    for (const auto& [group, name] : file.GroupsBuilt())
+      withRoom([&] {
+        std::string now;
+        if (item && qx::frame::ReadElementName(group, now) && now != name && IsNameFree(item, name))
+          group->SetName(name.c_str());
+      });
     return true;
   }
   std::vector<CComPtr<IAPNode>> made;
-  for (const CComPtr<IAPNode>& node : children())
-    if (!wasThere(node)) made.push_back(node);
-  deleteAll(std::move(made));
+  withRoom([&] {
+    made.clear();
+    for (const CComPtr<IAPNode>& node : children())
+      if (!wasThere(node)) made.push_back(node);
+    left.reserve(made.size());
+  });
+  deleteAll(made);
   m_counters = counters;
   for (std::size_t k = 0; k < defaults.size(); ++k) {
     if (!defaults[k]) {
       m_defaults[k].Release();
     } else if (!m_defaults[k] || As<IUnknown>(m_defaults[k].p).p != As<IUnknown>(defaults[k].p).p) {
-      if (HTREEITEM was = FindItem(static_cast<long>(50 + k), As<IAPElement>(defaults[k].p))) SetDefaultClass(was);
+      withRoom([&] {
+        if (HTREEITEM was = FindItem(static_cast<long>(50 + k), As<IAPElement>(defaults[k].p))) SetDefaultClass(was);
+      });
       m_defaults[k] = defaults[k];
     }
   }
@@ -563,7 +600,9 @@ bool CTolLibDialog::OnOpen(HTREEITEM item) {
     qx::NoteChosenFileUnread(*path, parsed == E_OUTOFMEMORY);
     return false;
   }
-  if (LibraryDiffers()) {
+  // Memory that runs out before the library is known to differ ends the
+  // command, rather than asking about changes that may not be there.
+  if (FingerprintDiffers()) {
     if (::MessageBox(nullptr, "The Tolerance Library has changed. \nDo you wish to save the changes?", "WARNING",
                      MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES) {
       const std::optional<std::string> target = ChooseFile(false, current.GetString());

@@ -7,6 +7,7 @@
 
 #include "afx/wnd.h"
 #include "com/creation.h"
+#include "common/ComObjects.h"
 #include "files/atomic_file.h"
 #include "model/ModelLookup.h"
 #include "tollib/CTolLibDialog.h"
@@ -24,13 +25,7 @@ std::string Triple(const char* a, const char* b, const char* c, const double* v)
   return Real(a, v[0]) + " " + Real(b, v[1]) + " " + Real(c, v[2]);
 }
 
-CComPtr<IAPPointerList> MakeList() {
-  CComPtr<IAPPointerList> list;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&list))))
-    return nullptr;
-  return list;
-}
+CComPtr<IAPPointerList> MakeList() { return qx::MakeOrThrow<IAPPointerList>(CLSID_APPointerList); }
 
 // A name as a refusal shows it: in quotes, its first characters only.
 std::string Shown(const CString& name) {

@@ -30,7 +30,7 @@ using qx::As;
 // The first root of a document into *root; true with none when it has no
 // roots.
 bool FirstRoot(IAPDocument* document, IAPNode** root) {
-  CComPtr<IAPPointerList> roots = qx::NewPointerList();
+  CComPtr<IAPPointerList> roots = qx::MakeOrThrow<IAPPointerList>(CLSID_APPointerList);
   if (!roots) return false;
   int count = 0;
   if (FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&count))) return false;
@@ -40,8 +40,11 @@ bool FirstRoot(IAPDocument* document, IAPNode** root) {
 
 // Every element answering IAPFeature under a node, in the model's order.
 bool FeaturesUnder(IAPNode* root, IAPUtilities* utilities, IAPPointerList** list) {
-  if (FAILED(qx::NewPointerList(list))) return false;
-  utilities->GetElementsByInterface(root, IID_IAPFeature, *list);
+  CComPtr<IAPPointerList> made = qx::MakeOrThrow<IAPPointerList>(CLSID_APPointerList);
+  if (!made) return false;
+  // A list cut short would leave features out of what follows.
+  if (FAILED(qx::ThrowIfOutOfMemory(utilities->GetElementsByInterface(root, IID_IAPFeature, made)))) return false;
+  *list = made.Detach();
   return true;
 }
 
@@ -82,7 +85,7 @@ bool WalkFeatures(IAPDocument* document, IAPUtilities* utilities,
 // The library's classes in library order; false when the walk cannot start.
 bool WalkLibrary(IAPDocument* library, std::vector<LibraryClass>* classes) {
   if (!library) return false;
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   // Ids pass bit for bit through the model's int.
   return WalkFeatures(library, utilities, [classes](int code, long, int id, IAPFeature* feature) {
@@ -203,7 +206,7 @@ bool CTolLibDialog::GatherIdsInUse(std::array<std::uint32_t, CTolLibCounters::kC
   std::vector<LibraryClass> classes;
   if (!WalkLibrary(m_libraryDocument, &classes)) return false;
   for (const LibraryClass& c : classes) RaiseHighest(c.code, static_cast<std::uint32_t>(c.id), highest);
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   for (const CComPtr<IAPDocument>& document : OpenProcessDocuments(m_processDocument, m_manager))
     if (!GatherLinkedIds(document, utilities, highest)) return false;
@@ -235,7 +238,7 @@ bool CTolLibDialog::CollectLinks(std::vector<CFeatData*>* toSever, std::vector<P
   CComPtr<IAPNode> root;
   if (!FirstRoot(m_processDocument, &root)) return false;
   if (!root) return true;
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   CComPtr<IAPPointerList> list;
   if (!FeaturesUnder(root, utilities, &list)) return false;
@@ -280,7 +283,7 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
   if (showFeaturesToSever && !lists.toSever.empty()) approved = Approved(NamesOf(lists.toSever));
   if (approved && !Sever(lists.toSever)) return false;
   if (!calledFromPDoc || pending.empty()) return true;
-  CComPtr<IAPUtilities> utilities = qx::NewUtilities();
+  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   std::vector<LibraryClass> walked;
   WalkLibrary(m_libraryDocument, &walked);
