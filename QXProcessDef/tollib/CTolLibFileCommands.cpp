@@ -557,8 +557,9 @@ bool CTolLibDialog::BuildWhole(CTolLibFile& file, HTREEITEM item, bool replace, 
     deleteAll(old);
     // A group that met a namesake of the old library takes its own name
     // back once that one is gone.
-    for (const auto& [group, name] : file.GroupsBuilt())
+    for (const auto& entry : file.GroupsBuilt())
       withRoom([&] {
+        const auto& [group, name] = entry;
         std::string now;
         if (item && qx::frame::ReadElementName(group, now) && now != name && IsNameFree(item, name))
           group->SetName(name.c_str());
