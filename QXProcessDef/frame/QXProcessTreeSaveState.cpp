@@ -93,9 +93,7 @@ std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
 std::optional<std::size_t> CQXProcessTreeCtrl::MeasureSave(IAPNode* node) {
   CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
   unsigned long long bytes = 0;
-  const HRESULT measured = document ? document->GetSaveRoom(node, &bytes) : E_FAIL;
-  if (measured == E_OUTOFMEMORY) throw std::bad_alloc();
-  if (FAILED(measured)) return std::nullopt;
+  if (!document || FAILED(qx::ThrowIfOutOfMemory(document->GetSaveRoom(node, &bytes)))) return std::nullopt;
   return static_cast<std::size_t>(bytes);
 }
 

@@ -2,7 +2,6 @@
 // copy whole: its parts' tolerances on the copy's own DRFs, its operations'
 // constraints, its custom operations' references and values. The copy flag
 // says whether the slot holds a copy, and so follows the slot.
-#include <new>
 #include <string>
 
 #include "frame/QXProcessTreeCtrl.h"
@@ -63,25 +62,6 @@ HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOpera
   if (FAILED(document->CreateProcessElement(CLSID_APConstraint, IID_IAPConstraint, reinterpret_cast<void**>(&made))) ||
       !made)
     return E_FAIL;
-  // One that does not come to be appended names no features: left naming
-  // them, it would stand against every later search as a constraint
-  // without an operation.
-  struct Unappended {
-    IAPConstraint* made;
-    bool appended = false;
-    ~Unappended() {
-      if (appended) return;
-      try {
-        int count = 0;
-        if (SUCCEEDED(made->GetNumObjectFeatures(&count)))
-          for (int i = count - 1; i >= 0; --i) made->RemoveObjectFeatureByIndex(i);
-        count = 0;
-        if (SUCCEEDED(made->GetNumTargetFeatures(&count)))
-          for (int i = count - 1; i >= 0; --i) made->RemoveTargetFeatureByIndex(i);
-      } catch (...) {
-      }
-    }
-  } unappended{made};
   made->SetOperation(copy);
   if (object) made->AddObjectFeature(object);
   if (target) made->AddTargetFeature(target);
@@ -102,9 +82,9 @@ HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOpera
         FAILED(from->GetWeight(&weight)) || FAILED(to->SetWeight(weight)))
       return E_FAIL;
   }
-  const HRESULT added = copy->AddConstraint(made);
-  unappended.appended = SUCCEEDED(added);
-  return added;
+  // One left unappended is no dependent of its features (the model lists
+  // only a held constraint there): it stands against no later search.
+  return copy->AddConstraint(made);
 }
 }  // namespace qx::tree
 
@@ -184,10 +164,7 @@ BOOL CQXProcessTreeCtrl::OnCopy(HTREEITEM item) {
   CComPtr<IAPNode> copy;
   // A copy the model could not make for want of memory is the command's
   // failure, not a quiet one.
-  if (const HRESULT copied = m_document->CopyNode(source, &copy, 1); copied == E_OUTOFMEMORY)
-    throw std::bad_alloc();
-  else if (FAILED(copied) || !copy)
-    return FALSE;
+  if (FAILED(qx::ThrowIfOutOfMemory(m_document->CopyNode(source, &copy, 1))) || !copy) return FALSE;
   m_clipboardNode = copy;
   m_clipboardParent = parent;
   m_clipboardState = 1;

@@ -4,7 +4,6 @@
 // subtree, lists the differences and brings the new operations in,
 // inactive and marked.
 #include <memory>
-#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -31,14 +30,6 @@ constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
 void Fail(const char* text) { ::MessageBox(nullptr, text, "Error", qx::tree::kBoxOk); }
 
-// A model call that failed for want of memory ends the command as memory
-// running out anywhere does (the command's runner says so, and the host
-// hears it); any other result is the caller's to read.
-HRESULT Made(HRESULT hr) {
-  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
-  return hr;
-}
-
 // The document read could not be brought in: memory that ran out for it is
 // said, and the command fails for it.
 void CannotImport(const std::string& path, HRESULT why) {
@@ -58,11 +49,8 @@ std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
 // A second document opened from the file with only its first root left;
 // null (after saying so when the file would not open) on failure.
 CComPtr<IAPDocument> OpenSecond(const std::string& path) {
-  CComPtr<IAPDocument> second;
-  if (FAILED(Made(QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
-                                      reinterpret_cast<void**>(&second)))) ||
-      !second)
-    return nullptr;
+  CComPtr<IAPDocument> second = qx::MakeOrThrow<IAPDocument>(CLSID_APDocument);
+  if (!second) return nullptr;
   if (const HRESULT opened = second->OpenDocument(path.c_str()); FAILED(opened)) {
     // The reader's reason names the file and the line; without one, the path.
     std::string why;
@@ -74,7 +62,8 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
   }
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
   int count = 0;
-  if (!roots || FAILED(Made(second->GetRoots(roots))) || FAILED(roots->GetLength(&count))) return nullptr;
+  if (!roots || FAILED(qx::ThrowIfOutOfMemory(second->GetRoots(roots))) || FAILED(roots->GetLength(&count)))
+    return nullptr;
   for (int i = 1; i < count; ++i) {
     CComPtr<IAPNode> extra;
     if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&extra))) && extra)
@@ -89,7 +78,7 @@ bool ListingText(IAPDocument2* document, IAPElement* element, const char* prefix
   CComPtr<IAPNode> node = As<IAPNode>(element);
   if (!node) return qx::frame::ReadElementName(element, out);
   std::string label;
-  if (FAILED(Made(qx::tree::ReadWholeText(
+  if (FAILED(qx::ThrowIfOutOfMemory(qx::tree::ReadWholeText(
           [&](char* buffer, long size) { return document->GetNodeLabel(node, buffer, size); }, label, 4100))))
     return false;
   out = prefix ? std::string(prefix) + " " + label : label;
@@ -104,7 +93,8 @@ bool MeasureUpdate(IAPDocument* document, IAPNode* node, IAPDocument* second,
   CComPtr<IAPDocument3> planner = As<IAPDocument3>(document);
   CComPtr<IAPPointerList> incoming = qx::tree::NewPointerList(), places = qx::tree::NewPointerList();
   int count = 0, placed = 0;
-  if (!planner || !incoming || !places || FAILED(Made(planner->PlanUpdate(second, node, incoming, places))) ||
+  if (!planner || !incoming || !places ||
+      FAILED(qx::ThrowIfOutOfMemory(planner->PlanUpdate(second, node, incoming, places))) ||
       FAILED(incoming->GetLength(&count)) || FAILED(places->GetLength(&placed)) || count != placed)
     return false;
   for (int i = 0; i < count; ++i) {
@@ -158,7 +148,7 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
   CComPtr<IAPNode> root;
   QXTreeLimits::Growth growth;
-  if (!roots || FAILED(Made(second->GetRoots(roots))) ||
+  if (!roots || FAILED(qx::ThrowIfOutOfMemory(second->GetRoots(roots))) ||
       FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root ||
       !QXTreeLimits::Measure(root, false, &growth)) {
     Fail("Can not import the requested PDO document.");
@@ -214,7 +204,7 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   if (!node || !document2) return FALSE;
   CComPtr<IAPPointerList> first = qx::tree::NewPointerList(), other = qx::tree::NewPointerList();
   if (!first || !other) return FALSE;
-  Made(document2->CompareForUpdate(second, node, first, other));
+  qx::ThrowIfOutOfMemory(document2->CompareForUpdate(second, node, first, other));
   // From here every way out that applies nothing drops the comparison.
   auto cancel = [&] {
     document2->CancelUpdate();

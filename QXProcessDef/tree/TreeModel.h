@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers the tree-editing members share: interface queries that
 // answer null, and the utility and list objects made for one use.
-#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -13,20 +12,12 @@ namespace qx::tree {
 using qx::As;
 using qx::Identity;
 
-// An in-process object of the class, made for a command: one that cannot
-// be made for want of memory ends the command as memory that runs out
-// anywhere does (std::bad_alloc, said by the command's runner), so that
-// no command reads it as a failure of its own; null for any other failure.
-template <class Itf>
-CComPtr<Itf> MakeForCommand(REFCLSID clsid) {
-  CComPtr<Itf> made;
-  const HRESULT hr =
-      QORCoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, qx::iid_of<Itf>(), reinterpret_cast<void**>(&made));
-  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
-  return SUCCEEDED(hr) ? made : nullptr;
-}
-inline CComPtr<IAPPointerList> NewPointerList() { return MakeForCommand<IAPPointerList>(CLSID_APPointerList); }
-inline CComPtr<IAPUtilities> NewUtilities() { return MakeForCommand<IAPUtilities>(CLSID_APUtilities); }
+// The objects a command makes: one that cannot be made for want of memory
+// ends the command as memory that runs out anywhere does (std::bad_alloc,
+// said by the command's runner), so that no command reads it as a failure
+// of its own; null for any other failure.
+inline CComPtr<IAPPointerList> NewPointerList() { return qx::MakeOrThrow<IAPPointerList>(CLSID_APPointerList); }
+inline CComPtr<IAPUtilities> NewUtilities() { return qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities); }
 
 // The first parent of a node, or null.
 inline CComPtr<IAPNode> FirstParent(IAPNode* node) {
