@@ -2,16 +2,15 @@
 // list and what a delete leaves behind; multiple deletion; the reset of the
 // tolerance simulation mode; normals and datum annotations.
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame_fixture.h"
 #include "procmodel/journal.h"
 #include "procmodel/references.h"
+#include "qxtest/file_text.h"
 
 namespace {
 
@@ -226,10 +225,7 @@ TEST_F(TreeDeleteTest, EveryFailingCallOfTheSearchIsToldAndChangesNothing) {
   auto saved = [&] {
     qx::procmodel::UnobservedCalls quiet;
     EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return qxtest::ReadFile(path);
   };
   const std::string before = saved();
   for (const char* target : {"Process/Base/Bottom", "Process/Base", "Process/Sub"}) {

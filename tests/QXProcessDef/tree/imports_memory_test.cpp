@@ -23,64 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using qx::afx::Agent;
 
-// What the tree shows and what a save writes.
-struct Held {
-  std::string tree;
-  unsigned long long saved;
-  bool operator==(const Held&) const = default;
-};
-
-class EveryImportOutOfMemory : public ImportFilesTest {
+class EveryImportOutOfMemory : public StartDocumentTest {
  protected:
   void SetUp() override {
-    ImportFilesTest::SetUp();
+    StartDocumentTest::SetUp();
     CComPtr<IAPNode> assembly = b.Assembly(nullptr, "Asm");
     b.Hole(b.Part(assembly, "Base"), "Bore", {0, 0, 0}, {0, 0, 1}, 1, 5);
-    start = (dir / "start.pdo").string();
-    ASSERT_EQ(S_OK, b.document()->Save(start.c_str()));
-  }
-  void TearDown() override {
-    qxtest::UnlimitMemory();
-    Close();
-    ImportFilesTest::TearDown();
-  }
-  // A fresh view of the start document.
-  void Reopen() {
-    Close();
-    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
-    ASSERT_EQ(S_OK, doc->OpenDocument(start.c_str()));
-    documents.emplace_back(doc);
-    view = host->OpenView(doc);
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    Agent().ClearShown();
-  }
-  void Close() {
-    if (!view) return;
-    Agent().DropAnswers();
-    Agent().AnswerMessageBox(IDNO);
-    host->CloseView(view);
-    Agent().DropAnswers();
-    view = 0;
-    mgr = nullptr;
-    impl = nullptr;
-  }
-  // The items below item, indented a level a step.
-  std::string Items(HTREEITEM item, int depth = 0) {
-    std::string out;
-    for (; item; item = Tree().GetNextSiblingItem(item))
-      out += std::string(depth, ' ') + static_cast<const char*>(Tree().GetItemText(item)) + "\n" +
-             Items(Tree().GetChildItem(item), depth + 1);
-    return out;
-  }
-  // The tree as shown, and the text the view's save writes (as the
-  // document's number for it, the JT search path as the save stores it).
-  Held Now() {
-    unsigned long long text = 0;
-    CComPtr<IAPDocument3> document = As<IAPDocument3>(documents.back().p);
-    EXPECT_EQ(S_OK, document->GetSaveFingerprint(nullptr, nullptr, Tree().JtSearchPath().c_str(), &text));
-    return {Items(Tree().GetRootItem()), text};
+    SaveStart();
   }
   // The import as a person chooses it from the item's context menu; false
   // when memory ran out in the host's part of it. Answers it did not come
@@ -99,8 +48,6 @@ class EveryImportOutOfMemory : public ImportFilesTest {
     Agent().DropAnswers();
     return ran;
   }
-
-  std::string start;
 };
 
 // A quality file of twenty measurements (past the first growth of the
@@ -145,7 +92,7 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
   for (const auto& import : imports) {
     SCOPED_TRACE(import.name);
     Reopen();
-    const Held before = Now();
+    const Shown before = Now();
     Reopen();
     long long allocations = 0;
     {
@@ -154,7 +101,7 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
       allocations = mark.Taken();
     }
     ASSERT_EQ(std::vector<std::string>{}, BoxTexts());
-    const Held whole = Now();
+    const Shown whole = Now();
     ASSERT_NE(before.tree, whole.tree);
     ASSERT_NE(before.saved, whole.saved);
     int stopped = 0;
@@ -168,7 +115,7 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
       qxtest::UnlimitMemory();
       // What the host hears: the command did not do what it was asked.
       const std::string failure = Agent().TakeCommandFailure();
-      const Held now = Now();
+      const Shown now = Now();
       if (now == whole) {
         EXPECT_EQ("", failure) << "from allocation " << at << " of " << allocations;
         Reopen();

@@ -22,17 +22,10 @@ namespace {
 
 using qx::afx::Agent;
 
-// What the tree shows and what a save writes.
-struct Shown {
-  std::string tree;
-  unsigned long long saved;
-  bool operator==(const Shown&) const = default;
-};
-
-class EveryPasteOutOfMemory : public ImportFilesTest {
+class EveryPasteOutOfMemory : public StartDocumentTest {
  protected:
   void SetUp() override {
-    ImportFilesTest::SetUp();
+    StartDocumentTest::SetUp();
     // Process: Asm (Base (Face, Bore), Mount: Pin on Bore, Check: custom,
     //   a reference to Bore and a value), Cover (Pin, Tip: a point with a
     //   size), Empty
@@ -48,48 +41,7 @@ class EveryPasteOutOfMemory : public ImportFilesTest {
     check->AddValue("k", "Label", "Value");
     b.SizeTolerance(b.Point(cover, "Tip", {0, 0, 9}, {0, 0, 1}), "Tip Size", 0.1, 0.2);
     b.Assembly(nullptr, "Empty");
-    start = (dir / "start.pdo").string();
-    ASSERT_EQ(S_OK, b.document()->Save(start.c_str()));
-  }
-  void TearDown() override {
-    qxtest::UnlimitMemory();
-    Close();
-    ImportFilesTest::TearDown();
-  }
-  void Reopen() {
-    Close();
-    CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
-    ASSERT_EQ(S_OK, doc->OpenDocument(start.c_str()));
-    documents.emplace_back(doc);
-    view = host->OpenView(doc);
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
-    Agent().ClearShown();
-  }
-  void Close() {
-    if (!view) return;
-    Agent().DropAnswers();
-    // The slot's "Save Before Paste" and the close's question.
-    Agent().AnswerMessageBox(IDNO);
-    host->CloseView(view);
-    Agent().DropAnswers();
-    view = 0;
-    mgr = nullptr;
-    impl = nullptr;
-  }
-  std::string Items(HTREEITEM item, int depth = 0) {
-    std::string out;
-    for (; item; item = Tree().GetNextSiblingItem(item))
-      out += std::string(depth, ' ') + static_cast<const char*>(Tree().GetItemText(item)) + "\n" +
-             Items(Tree().GetChildItem(item), depth + 1);
-    return out;
-  }
-  Shown Now() {
-    unsigned long long text = 0;
-    CComPtr<IAPDocument3> document = As<IAPDocument3>(documents.back().p);
-    EXPECT_EQ(S_OK, document->GetSaveFingerprint(nullptr, nullptr, Tree().JtSearchPath().c_str(), &text));
-    return {Items(Tree().GetRootItem()), text};
+    SaveStart();
   }
   // The node in the slot with all it holds: for each node below it, its
   // name, its tolerances, its constraints, its references and values.
@@ -131,8 +83,6 @@ class EveryPasteOutOfMemory : public ImportFilesTest {
     }
     return false;
   }
-
-  std::string start;
 };
 
 TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {

@@ -45,6 +45,14 @@ class TreeEditSequencesTest : public FrameTest {
     std::filesystem::remove_all(dir);
   }
   CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  // A view of doc, active, its tree the one the test drives.
+  ULONG OpenActiveView(IAPDocument* doc) {
+    const ULONG view = host->OpenView(doc);
+    host->ActivateView(view);
+    mgr = ManagerOf(view);
+    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    return view;
+  }
   // Every item below the root, in walk order.
   std::vector<HTREEITEM> Items() {
     std::vector<HTREEITEM> out;
@@ -121,10 +129,7 @@ TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopens
     qx::procmodel::Builder b;
     qx::sample::BuildSampleDocument(b);
     CComPtr<IAPDocument> doc = b.document();
-    const ULONG view = host->OpenView(doc);
-    host->ActivateView(view);
-    mgr = ManagerOf(view);
-    impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+    const ULONG view = OpenActiveView(doc);
     std::string steps;
     for (int step = 0; step < kSteps; ++step) {
       const std::vector<HTREEITEM> items = Items();
@@ -177,10 +182,7 @@ TEST_F(TreeEditSequencesTest, TopFaceDeletedThenCoverCutPastedSavedAndReopened) 
   qx::procmodel::Builder b;
   qx::sample::BuildSampleDocument(b);
   CComPtr<IAPDocument> doc = b.document();
-  const ULONG view = host->OpenView(doc);
-  host->ActivateView(view);
-  mgr = ManagerOf(view);
-  impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(mgr.p));
+  const ULONG view = OpenActiveView(doc);
   auto find = [&](const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); };
 
   EXPECT_EQ(Tree().OnDelete(find("Process/Base Plate/Top Face")), S_OK);

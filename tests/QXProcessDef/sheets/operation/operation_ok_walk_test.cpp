@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "custom_fixture.h"
 #include "frame/QXProcessTreeView.h"
 #include "qxtest/constraints.h"
+#include "qxtest/file_text.h"
 #include "qxtest/procmodel.h"
 
 namespace {
@@ -22,6 +22,7 @@ namespace {
 using qx::afx::DialogAction;
 using qxtest::As;
 using qxtest::NameOf;
+using qxtest::ReadFile;
 
 struct Kind {
   std::string name;
@@ -74,13 +75,6 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.kind.name << (c.ok == Ok::None ? ", no OK" : c.ok == Ok::Unchanged ? ", OK unchanged" : ", OK changed");
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class OperationOkWalk : public customtest::CustomTest {
