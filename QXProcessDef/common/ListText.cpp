@@ -1,7 +1,7 @@
 #include "common/ListText.h"
 
 void ListText::Clear() {
-  hasChild_ = hasText_ = inPlace_ = false;
+  hasChild_ = inPlace_ = false;
   inPlaceText_ = {};
   joined_.clear();
 }
@@ -9,8 +9,8 @@ void ListText::Clear() {
 void ListText::AddText(std::u16string_view text, bool lasting) {
   hasChild_ = true;
   // The one text of a list, its usual form, needs no copy.
-  if (!hasText_ && lasting) {
-    hasText_ = inPlace_ = true;
+  if (!inPlace_ && joined_.empty() && lasting) {
+    inPlace_ = true;
     inPlaceText_ = text;
     return;
   }
@@ -18,6 +18,5 @@ void ListText::AddText(std::u16string_view text, bool lasting) {
     joined_.assign(inPlaceText_);
     inPlace_ = false;
   }
-  hasText_ = true;
   joined_.append(text);
 }

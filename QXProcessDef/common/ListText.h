@@ -23,7 +23,6 @@ class ListText {
 
  private:
   bool hasChild_ = false;
-  bool hasText_ = false;
   bool inPlace_ = false;
   std::u16string_view inPlaceText_;
   std::u16string joined_;

@@ -76,7 +76,6 @@ CTextInputStream& CTextInputStream::ReadNumber(T& out) {
   }
   if (read != qx::files::NumberField::kNumber) {
     notNumber_ = field_;
-    notNumberRead_ = true;
     notNumberWhy_ = qx::files::NumberFieldFault(read, std::is_integral_v<T>);
     setstate(std::ios_base::failbit);
     return *this;
@@ -90,7 +89,7 @@ CTextInputStream& CTextInputStream::ReadFloat(float& out) { return ReadNumber(ou
 CTextInputStream& CTextInputStream::ReadDouble(double& out) { return ReadNumber(out); }
 
 std::string CTextInputStream::Refusal(const std::string& path) const {
-  if (!tooLong_ && notNumberRead_)
+  if (!tooLong_ && NotANumber())
     return path + ":" + std::to_string(fieldLine_) + ": \"" + notNumber_ + "\" " + notNumberWhy_;
   return path + ":" + std::to_string(line_) + ": a field is longer than " + std::to_string(limit_) + " characters";
 }

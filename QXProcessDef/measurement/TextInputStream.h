@@ -48,7 +48,7 @@ class CTextInputStream : public qx::files::RegularFileStream {
   // The read that failed the stream met a field longer than its bound.
   bool TooLong() const { return tooLong_; }
   // The read that failed the stream met a field that is no number.
-  bool NotANumber() const { return notNumberRead_; }
+  bool NotANumber() const { return *notNumberWhy_ != '\0'; }
   // Why the field that failed the stream is refused:
   // "<path>:<line>: a field is longer than <limit> characters", or
   // "<path>:<line>: "<field>" is not a number" (or another reason).
@@ -67,8 +67,7 @@ class CTextInputStream : public qx::files::RegularFileStream {
   long long line_ = 1;
   long long fieldLine_ = 1;  // where the last field began
   bool tooLong_ = false;
-  bool notNumberRead_ = false;
-  std::string notNumber_;  // the field that is no number, and why
+  std::string notNumber_;  // the field that is no number, and why (empty: none was)
   const char* notNumberWhy_ = "";
   std::size_t limit_ = kMaxField;  // of the field too long
   std::string field_;  // a number's text

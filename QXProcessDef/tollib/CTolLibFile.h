@@ -128,8 +128,8 @@ class CTolLibFile {
   bool WriteGroup(IAPElement* group);
   bool WriteFeatureClass(IAPElement* featureClass, const CString& group, int depth);
   // The text as the attribute name="..."; past kTolLibMaxText characters
-  // nothing, with the refusal naming what holds it.
-  std::string TextAttribute(const char* name, const CString& value, const std::string& holder);
+  // nothing, with the refusal naming it as what, of m_holder.
+  std::string TextAttribute(const char* name, const CString& value, const char* what);
   bool WriteGeometry(IAPElement* featureClass, int kind);
   bool WriteTolerance(IAPTolerance* tolerance, bool inPattern);
   bool WriteSizeTolerance(IAPTolerance* tolerance);
@@ -152,7 +152,9 @@ class CTolLibFile {
   std::uint64_t m_hash = 0;
   bool m_writeFailed = false;
   std::string m_boundRefusal;
-  std::string m_classHolder;  // " of class ... in group ...": the class being written
+  // " of group ...", " of class ... in group ...": what is being written,
+  // for a refusal; formed once for each, never for each text.
+  std::string m_holder;
   std::string m_writeFailure;
   std::uint64_t m_writtenFingerprint = 0;
   bool m_declined = false;

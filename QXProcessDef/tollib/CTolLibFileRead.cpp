@@ -96,12 +96,6 @@ void ForEachChild(const TolLibElement* parent, const char* tag, Fn fn) {
     if (n->Is(tag)) fn(n);
 }
 
-const TolLibElement* FirstChild(const TolLibElement* parent, const char* tag) {
-  for (const TolLibElement* n = parent->firstChild; n; n = n->nextSibling)
-    if (n->Is(tag)) return n;
-  return nullptr;
-}
-
 // The classes nested in parent at any depth: what is lost with it when it
 // is not read. Walked without recursion, as deep as the file nests them.
 int CountNestedClasses(const TolLibElement* parent) {
@@ -126,12 +120,6 @@ std::optional<std::string> Attribute(const TolLibElement* element, const char* n
   const std::optional<std::string_view> value = element->Attribute(name);
   if (!value) return std::nullopt;
   return std::string(*value);
-}
-
-bool HasAll(const TolLibElement* element, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (!element->Attribute(n)) return false;
-  return true;
 }
 
 std::string Text(const TolLibElement* element, const char* name) {
@@ -417,7 +405,7 @@ bool CTolLibFile::ReadFeatureClass(const TolLibElement* node, HTREEITEM parent, 
     m_abandoned += 1 + CountNestedClasses(node);
     return false;
   };
-  if (depth > kMaxNesting || !HasAll(node, {"name", "type", "default"})) return abandon();
+  if (depth > kMaxNesting || !node->HasAll({"name", "type", "default"})) return abandon();
   const std::string name = Text(node, "name");
   const int kind = TolLibKindItemType(Text(node, "type"));
   QXTreeItemData* data = kind ? m_pDialog->ItemData(parent) : nullptr;
@@ -439,7 +427,7 @@ bool CTolLibFile::ReadFeatureClass(const TolLibElement* node, HTREEITEM parent, 
     }
   });
   object->SetName(CString(name));
-  if (const TolLibElement* distinfo = FirstChild(node, "distinfo")) ReadDistributions(object.get(), distinfo);
+  if (const TolLibElement* distinfo = node->FirstChild("distinfo")) ReadDistributions(object.get(), distinfo);
 
   const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
@@ -538,18 +526,18 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
   target->m_present = 1;
   target->m_category = category;
   if (category == 4) {
-    const TolLibElement* size = FirstChild(tol, "sizetol");
+    const TolLibElement* size = tol->FirstChild("sizetol");
     if (!size) return false;
-    if (!HasAll(size, {"min", "max", "type"}) || !HasReals(size, {"min", "max"})) return ++m_abandoned, false;
+    if (!size->HasAll({"min", "max", "type"}) || !HasReals(size, {"min", "max"})) return ++m_abandoned, false;
     auto* sizeTol = static_cast<CSizeTolerance*>(target);
     sizeTol->SetLimits(Real(size, "min"), Real(size, "max"));
     sizeTol->m_sizeType = TolLibCode(TolLibVocabulary::kSizeForm, Text(size, "type"));
     return true;
   }
   auto* gdt = static_cast<CGdtTolerance*>(target);
-  const TolLibElement* g = FirstChild(tol, "gdttol");
+  const TolLibElement* g = tol->FirstChild("gdttol");
   if (!g) return false;
-  if (!HasAll(g, {"size", "shape", "modifier", "type"}) || !HasReals(g, {"size"})) return ++m_abandoned, false;
+  if (!g->HasAll({"size", "shape", "modifier", "type"}) || !HasReals(g, {"size"})) return ++m_abandoned, false;
   // The frame is the file's alone: nothing of the template the new object
   // started from stays in it.
   for (int place = 0; place < QX_DATUM_PLACES; ++place) {
@@ -564,14 +552,14 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
   gdt->m_zoneSize = Real(g, "size");
   gdt->m_zoneShape = TolLibCode(TolLibVocabulary::kZoneShape, Text(g, "shape"));
   gdt->m_materialModifier = TolLibCode(TolLibVocabulary::kModifier, Text(g, "modifier"));
-  if (const TolLibElement* drf = FirstChild(g, "drf")) ReadDrf(gdt, drf, false);
-  const TolLibElement* composite = FirstChild(g, "composite");
+  if (const TolLibElement* drf = g->FirstChild("drf")) ReadDrf(gdt, drf, false);
+  const TolLibElement* composite = g->FirstChild("composite");
   if (!composite) return true;
-  if (!HasAll(composite, {"type", "size"}) || !HasReals(composite, {"size"})) return ++m_abandoned, false;
+  if (!composite->HasAll({"type", "size"}) || !HasReals(composite, {"size"})) return ++m_abandoned, false;
   gdt->m_compositeFrame = 1;
   gdt->SetCompositeType(TolLibCode(TolLibVocabulary::kFrameKind, Text(composite, "type")));
   gdt->m_lowerZoneSize = Real(composite, "size");
-  if (const TolLibElement* drf = FirstChild(composite, "drf")) ReadDrf(gdt, drf, true);
+  if (const TolLibElement* drf = composite->FirstChild("drf")) ReadDrf(gdt, drf, true);
   return true;
 }
 
@@ -580,7 +568,7 @@ bool CTolLibFile::ReadDrf(CGdtTolerance* tolerance, const TolLibElement* drf, bo
   int* modifiers = lowerSegment ? tolerance->m_lowerDatumModifiers : tolerance->m_datumModifiers;
   int filled[3] = {0, 0, 0};
   ForEachChild(drf, "datum", [&](const TolLibElement* datum) {
-    if (!HasAll(datum, {"label", "type", "modifier"})) {
+    if (!datum->HasAll({"label", "type", "modifier"})) {
       ++m_abandoned;
       return;
     }
@@ -601,7 +589,7 @@ bool CTolLibFile::ReadDistributions(CFeatData* object, const TolLibElement* dist
   double* skews[3] = {&object->m_sizeSkewness, &object->m_locOrtSkewness, &object->m_formSkewness};
   double* kurts[3] = {&object->m_sizeKurtosis, &object->m_locOrtKurtosis, &object->m_formKurtosis};
   for (int i = 0; i < 3; ++i) {
-    if (!HasAll(distinfo, {kNames[i][0], kNames[i][1], kNames[i][2]})) {
+    if (!distinfo->HasAll({kNames[i][0], kNames[i][1], kNames[i][2]})) {
       ++m_abandoned;
       continue;
     }

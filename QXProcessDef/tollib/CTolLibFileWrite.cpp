@@ -66,11 +66,11 @@ void CTolLibFile::Fold() {
 
 std::uint64_t CTolLibFile::TextFingerprint(std::string_view text) { return FoldBytes(kFingerprintStart, text); }
 
-std::string CTolLibFile::TextAttribute(const char* name, const CString& value, const std::string& holder) {
+std::string CTolLibFile::TextAttribute(const char* name, const CString& value, const char* what) {
   const std::string_view text(value.GetString(), value.GetLength());
   if (const std::size_t length = TolLibTextLength(text); length > kTolLibMaxText) {
     if (m_boundRefusal.empty())
-      m_boundRefusal = holder + " holds " + std::to_string(length) + " characters, more than the " +
+      m_boundRefusal = what + m_holder + " holds " + std::to_string(length) + " characters, more than the " +
                        std::to_string(kTolLibMaxText) + " a text of a tolerance library may hold";
     m_writeFailed = true;
     return std::string();
@@ -163,7 +163,8 @@ bool CTolLibFile::WriteLibrary(IAPElement* root) {
 
   Line("<?xml version=\"1.0\"?>");
   Line("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">");
-  Line("<kyttollib " + TextAttribute("name", name, "the name of the library") + " version=\"1.0\"");
+  m_holder = " of the library";
+  Line("<kyttollib " + TextAttribute("name", name, "the name") + " version=\"1.0\"");
   static constexpr const char* kNames[] = {"groupcount", "holecount", "pincount",  "planecount",
                                            "tabcount",   "slotcount", "pointcount"};
   std::string counts;
@@ -191,9 +192,9 @@ bool CTolLibFile::WriteGroup(IAPElement* group) {
       FAILED(ReadNodeNote(node, &note)) || !classes || FAILED(m_pUtilities->GetChildFeatures(node, classes)) ||
       FAILED(classes->GetLength(&count)))
     return m_writeFailed = true, false;
-  const std::string of = " of group " + Shown(name);
-  Line("<featgroup " + TextAttribute("name", name, "the name" + of) + " " + TextAttribute("desc", description, "the description" + of) +
-       " " + TextAttribute("notes", note, "the notes" + of) + ">");
+  m_holder = " of group " + Shown(name);
+  Line("<featgroup " + TextAttribute("name", name, "the name") + " " +
+       TextAttribute("desc", description, "the description") + " " + TextAttribute("notes", note, "the notes") + ">");
   for (int i = 0; i < count && !m_writeFailed; ++i) {
     CComPtr<IAPElement> featureClass;
     if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&featureClass))) || !featureClass ||
@@ -218,21 +219,22 @@ bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, const CString& gro
       FAILED(feature3->GetLibraryLink(&linked, &id)) || FAILED(feature->GetNumTolerances(&tolerances)) ||
       FAILED(m_pUtilities->GetChildFeatures(node, nested)) || FAILED(nested->GetLength(&children)))
     return m_writeFailed = true, false;
-  const std::string of = " of class " + Shown(name) + " in group " + Shown(group);
+  const std::string where = "class " + Shown(name) + " in group " + Shown(group);
   if (depth > kMaxNesting) {
     if (m_boundRefusal.empty())
-      m_boundRefusal = "class " + Shown(name) + " in group " + Shown(group) + " stands " + std::to_string(depth) +
-                       " classes deep, deeper than the " + std::to_string(kMaxNesting) +
-                       " a tolerance library may nest";
+      m_boundRefusal = where + " stands " + std::to_string(depth) + " classes deep, deeper than the " +
+                       std::to_string(kMaxNesting) + " a tolerance library may nest";
     return m_writeFailed = true, false;
   }
   const bool pattern = kind == AP_FEATURE_PATTERN;
-  m_classHolder = of;
+  // The class's own texts and its datums' labels; a nested class sets its
+  // own once these are written.
+  m_holder = " of " + where;
   // Ids pass through the model's int bit for bit.
-  Line("<featclass " + TextAttribute("name", name, "the name" + of) + " " +
+  Line("<featclass " + TextAttribute("name", name, "the name") + " " +
        Quoted("featid", TolLibCount(static_cast<std::uint32_t>(id))) + " " +
-       TextAttribute("desc", description, "the description" + of) + " " + TextAttribute("notes", note, "the notes" + of) + " " +
-       Word("type", TolLibKindWord(kind)) + " " + Word("default", isDefault ? "true" : "false") + ">");
+       TextAttribute("desc", description, "the description") + " " + TextAttribute("notes", note, "the notes") +
+       " " + Word("type", TolLibKindWord(kind)) + " " + Word("default", isDefault ? "true" : "false") + ">");
   if (!WriteGeometry(featureClass, kind)) return m_writeFailed = true, false;
   for (int i = 0; i < tolerances; ++i) {
     CComPtr<IAPTolerance> tolerance;
@@ -408,7 +410,7 @@ bool CTolLibFile::WriteDrf(IAPDrf* drf) {
       if (!datum) continue;  // a reference without its datum names nothing
       CString label;
       if (FAILED(ReadDatumLabel(datum, &label))) return false;
-      Line("<datum " + TextAttribute("label", label, "the label of a datum" + m_classHolder) + " " +
+      Line("<datum " + TextAttribute("label", label, "the label of a datum") + " " +
            Word("type", TolLibWord(TolLibVocabulary::kLevel, level)) + " " +
            Word("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " />");
     }

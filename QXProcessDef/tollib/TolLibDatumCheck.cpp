@@ -1,26 +1,13 @@
 #include "tollib/TolLibDatumCheck.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "tollib/TolLibWords.h"
 
 namespace {
 
-const TolLibElement* FirstChild(const TolLibElement* parent, std::string_view tag) {
-  for (const TolLibElement* n = parent ? parent->firstChild : nullptr; n; n = n->nextSibling)
-    if (n->Is(tag)) return n;
-  return nullptr;
-}
-
 std::string Attribute(const TolLibElement* element, std::string_view name) {
   return std::string(element->Attribute(name).value_or(std::string_view()));
-}
-
-bool HasAll(const TolLibElement* element, std::initializer_list<std::string_view> names) {
-  for (std::string_view n : names)
-    if (!element->Attribute(n)) return false;
-  return true;
 }
 
 // The datums of a frame as the reader keeps them: per level the first two
@@ -30,7 +17,7 @@ std::string RepeatIn(const TolLibElement* drf, const TolLibElement* featureClass
   std::string kept[3];
   int filled[3] = {0, 0, 0};
   for (const TolLibElement* datum = drf->firstChild; datum; datum = datum->nextSibling) {
-    if (!datum->Is("datum") || !HasAll(datum, {"label", "type", "modifier"})) continue;
+    if (!datum->Is("datum") || !datum->HasAll({"label", "type", "modifier"})) continue;
     const int level = TolLibCode(TolLibVocabulary::kLevel, Attribute(datum, "type"));
     if (level < 1 || filled[level - 1] >= 2) continue;
     const std::string label = Attribute(datum, "label");
@@ -53,9 +40,11 @@ std::string TolLibRepeatedDatum(const TolLibParsedFile& file, const std::string&
       if (!tol->Is("tol")) continue;
       const int category = TolLibCode(TolLibVocabulary::kCategory, Attribute(tol, "category"));
       if (category < 1 || category > 3) continue;
-      const TolLibElement* gdt = FirstChild(tol, "gdttol");
-      std::string repeat = RepeatIn(FirstChild(gdt, "drf"), featureClass, path);
-      if (repeat.empty()) repeat = RepeatIn(FirstChild(FirstChild(gdt, "composite"), "drf"), featureClass, path);
+      const TolLibElement* gdt = tol->FirstChild("gdttol");
+      if (!gdt) continue;
+      std::string repeat = RepeatIn(gdt->FirstChild("drf"), featureClass, path);
+      const TolLibElement* composite = gdt->FirstChild("composite");
+      if (repeat.empty() && composite) repeat = RepeatIn(composite->FirstChild("drf"), featureClass, path);
       if (!repeat.empty()) return repeat;
     }
   }

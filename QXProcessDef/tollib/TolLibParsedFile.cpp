@@ -11,6 +11,18 @@ std::optional<std::string_view> TolLibElement::Attribute(std::string_view name) 
   return std::nullopt;
 }
 
+bool TolLibElement::HasAll(std::initializer_list<std::string_view> names) const {
+  for (std::string_view n : names)
+    if (!Attribute(n)) return false;
+  return true;
+}
+
+const TolLibElement* TolLibElement::FirstChild(std::string_view name) const {
+  for (const TolLibElement* n = firstChild; n; n = n->nextSibling)
+    if (n->Is(name)) return n;
+  return nullptr;
+}
+
 TolLibElement& TolLibParsedFile::Open(std::string tag, std::uint64_t line) {
   TolLibElement& element = m_elements.emplace_back();
   element.tag = std::move(tag);

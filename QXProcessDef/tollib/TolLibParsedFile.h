@@ -8,6 +8,7 @@
 // for as long as the file does.
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,11 @@ struct TolLibElement {
 
   // The value of the attribute of that name; none when the element has none.
   std::optional<std::string_view> Attribute(std::string_view name) const;
+  // The element has an attribute of each of the names.
+  bool HasAll(std::initializer_list<std::string_view> names) const;
   bool Is(std::string_view name) const { return tag == name; }
+  // The first child of that tag; null for none.
+  const TolLibElement* FirstChild(std::string_view tag) const;
 };
 
 class TolLibParsedFile {

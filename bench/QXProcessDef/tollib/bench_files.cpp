@@ -203,11 +203,6 @@ std::string Attr(const TolLibElement* e, const char* name) {
   return std::string(e->Attribute(name).value_or(std::string_view()));
 }
 double Real(const TolLibElement* e, const char* name) { return TolLibReadReal(Attr(e, name)).value_or(0.0); }
-const TolLibElement* Child(const TolLibElement* e, const char* tag) {
-  for (const TolLibElement* n = e->firstChild; n; n = n->nextSibling)
-    if (n->Is(tag)) return n;
-  return nullptr;
-}
 
 // The elements of the parse, kept as the reader keeps them.
 class Keeper : public xercesc::HandlerBase {
@@ -241,7 +236,7 @@ void ReadFloor(const Session& session, const TolLibParsedFile& file) {
       const std::string kind = Attr(ce, "type");
       std::unique_ptr<CFeatData> object;
       IProcessViewManager* view = session.View();
-      const TolLibElement* geo = Child(ce, (kind + "feat").c_str());
+      const TolLibElement* geo = ce->FirstChild(kind + "feat");
       const auto r = [&](const char* a) { return Real(geo, a); };
       if (kind == "pin" || kind == "hole") {
         auto* axis = kind == "pin" ? static_cast<CFeatAxisData*>(new CFeatPinData(1, nullptr, view, groupElement, 1))
@@ -272,10 +267,10 @@ void ReadFloor(const Session& session, const TolLibParsedFile& file) {
       for (const TolLibElement* t = ce->firstChild; t; t = t->nextSibling) {
         if (!t->Is("tol")) continue;
         CGdtTolerance* gdt = gdts[index++ % 3];
-        const TolLibElement* g = Child(t, "gdttol");
+        const TolLibElement* g = t->FirstChild("gdttol");
         gdt->m_present = 1;
         gdt->m_zoneSize = Real(g, "size");
-        if (const TolLibElement* drf = Child(g, "drf")) {
+        if (const TolLibElement* drf = g->FirstChild("drf")) {
           int place = 0;
           for (const TolLibElement* d = drf->firstChild; d; d = d->nextSibling)
             gdt->m_datumLabels[2 * place++] = CString(Attr(d, "label"));

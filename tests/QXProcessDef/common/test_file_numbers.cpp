@@ -38,11 +38,6 @@ struct Outcome {
 
 class FileNumbers : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { platform_ = new qx::XmlPlatform; }
-  static void TearDownTestSuite() {
-    delete platform_;
-    platform_ = nullptr;
-  }
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("qx_file_numbers_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
@@ -191,10 +186,9 @@ class FileNumbers : public ::testing::Test {
 
 
  protected:
-  static qx::XmlPlatform* platform_;
+  qx::XmlPlatform platform_;
   fs::path dir_;
 };
-qx::XmlPlatform* FileNumbers::platform_ = nullptr;
 
 TEST_F(FileNumbers, EveryReaderReadsAFieldWholeOrSaysWhy) {
   struct Reader {
