@@ -108,6 +108,20 @@ void DescribeMenu(std::ostream& out, const std::vector<qx::afx::MenuItemTemplate
   }
 }
 
+// The answers and dialog scripts still queued, as typed, ", " between.
+std::string QueuedAnswers() {
+  std::string list;
+  for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) list += (list.empty() ? "" : ", ") + a;
+  return list;
+}
+
+// Why the queued answers fail what was to use them ("by <by>"), with why
+// scripts among them waited where that is known (note).
+std::string NotUsedBy(const std::string& by, const std::string& note) {
+  return QueuedAnswers() + (qx::afx::Agent().PendingAnswers() == 1 ? " was" : " were") + " not used by " + by +
+         (note.empty() ? "" : ": " + note);
+}
+
 // Why a fault cannot be armed for a name: the methods that take one.
 std::string NoSuchMethod(const std::string& name) {
   std::string text = "no host method " + name + " takes a fault; those that do:";
@@ -1367,12 +1381,9 @@ bool HostProgram::Execute(const std::string& text) {
   // the answers it drops are named.
   auto fail = [&](const std::string& why) {
     if (!why.empty()) out_ << "error: " << why << '\n';
-    if (const std::vector<std::string> dropped = agent.PendingAnswerTexts(); !dropped.empty()) {
-      std::string list;
-      for (const std::string& a : dropped) list += (list.empty() ? "" : ", ") + a;
-      out_ << (dropped.size() == 1 ? "dropped the answer queued before it: " : "dropped the answers queued before it: ")
-           << list << '\n';
-    }
+    if (const std::size_t dropped = agent.PendingAnswerTexts().size())
+      out_ << (dropped == 1 ? "dropped the answer queued before it: " : "dropped the answers queued before it: ")
+           << QueuedAnswers() << '\n';
     agent.DropAnswers();
     // What else went wrong in the line is no later line's.
     LineFailure();
@@ -1412,13 +1423,9 @@ bool HostProgram::Execute(const std::string& text) {
     if (!Run(verb, line)) return fail("");
     if (std::string failure = LineFailure(); !failure.empty()) return fail(failure);
     if (command && agent.PendingAnswers()) {
-      std::string unused;
-      for (const std::string& a : agent.PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
-      const size_t count = agent.PendingAnswers();
-      const std::string note = agent.WhyScriptsWait();
+      const std::string unused = NotUsedBy(line[0].text, agent.WhyScriptsWait());
       agent.DropAnswers();  // named in the reason
-      return fail(unused + (count == 1 ? " was" : " were") + " not used by " + line[0].text +
-                  (note.empty() ? "" : ": " + note));
+      return fail(unused);
     }
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       try {
@@ -1465,9 +1472,7 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
       out_ << "error: the answers left for the end of the input are refused: the views close in turn (" << order
            << "), each asking \"Do you wish to save the document?\", and the first would take them; a view's "
               "answers go before its own close n\n";
-      std::string list;
-      for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) list += (list.empty() ? "" : ", ") + a;
-      out_ << "dropped the answers left for the end of the input: " << list << '\n';
+      out_ << "dropped the answers left for the end of the input: " << QueuedAnswers() << '\n';
       qx::afx::Agent().DropAnswers();
       ++failed;
     }
@@ -1478,10 +1483,7 @@ int HostProgram::Play(std::istream& in, const std::string& baseDir, AfterFailure
     }
   }
   if (qx::afx::Agent().PendingAnswers()) {
-    std::string unused;
-    for (const std::string& a : qx::afx::Agent().PendingAnswerTexts()) unused += (unused.empty() ? "" : ", ") + a;
-    out_ << "error: " << unused << (qx::afx::Agent().PendingAnswers() == 1 ? " was" : " were")
-         << " not used by the end of the session" << (note.empty() ? "" : ": " + note) << '\n';
+    out_ << "error: " << NotUsedBy("the end of the session", note) << '\n';
     qx::afx::Agent().DropAnswers();
     return failed + 1;
   }

@@ -1,11 +1,11 @@
 # The demo played twice in one folder: in the empty folder no save asks to
 # replace a file; played again, each save that would replace one asks and
 # takes the default No, and every file the first run wrote keeps its bytes.
-#   -DQXHOST=... -DWORK=<folder to play in>
+#   -DQXHOST=... -DWORK=<folder to play in> -DWRITTEN=a|b: the files the demo writes
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(files demo_saved.pdo demo_tree_export.pdo my_library.xml my_library_2.xml tl_standard.dtd demo_new.pdo)
+string(REPLACE "|" ";" files "${WRITTEN}")
 
 function(play name)
   execute_process(COMMAND "${QXHOST}" --hive "${WORK}/${name}.hive" WORKING_DIRECTORY "${WORK}"

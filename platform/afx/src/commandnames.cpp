@@ -1,6 +1,7 @@
 #include "afx/commandnames.h"
 
 #include <functional>
+#include <limits>
 
 #include "afx/linereader.h"
 #include "afx/nameprinter.h"
@@ -99,13 +100,12 @@ bool CommandNames::Read(const LineReader& line, std::size_t i, UINT& id, std::si
     id = static_cast<UINT>(n);
     return true;
   }
-  const std::string& text = line[i].text;
+  // A name and its number read as a window's caption and its number.
+  std::string text;
   int number = 0;
-  if (next < line.Count() && !line[next].quoted && LineReader::IsNumberWord(line[next].text)) {
-    number = LineReader::CaptionNumber(line[next].text);
-    if (!number) return fail("a command's number is 1 to 2147483647: " + line[next].text);
-    ++next;
-  }
+  if (!line.Caption(i, text, number, next))
+    return fail("a command's number is 1 to " + std::to_string(std::numeric_limits<int>::max()) + ": " +
+                line[i + 1].text);
   const auto it = byText_.find(text);
   if (it == byText_.end()) return fail("no command is named " + NamePrinter::Text(text));
   const std::vector<UINT>& shared = it->second;

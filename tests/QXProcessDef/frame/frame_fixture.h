@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "afx/afx.h"
+#include "afx/dialog.h"
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "com/creation.h"
@@ -80,6 +81,29 @@ class FrameTest : public ::testing::Test {
     std::vector<qx::afx::ShownEvent> out;
     for (const auto& e : qx::afx::Agent().Shown())
       if (e.kind == qx::afx::ShownKind::MessageBox) out.push_back(e);
+    return out;
+  }
+
+  // The commands of the "Add" menus that a right click on a tree's item
+  // offers (not grayed); the menu is closed choosing nothing.
+  static std::vector<UINT> OfferedAddCommands(HWND tree, HTREEITEM item) {
+    qx::afx::Agent().ClearShown();
+    qx::afx::Agent().ChoosePopupCommand(0);
+    std::vector<UINT> out;
+    if (!qx::afx::ClickTreeItem(tree, item, true)) return out;
+    for (const auto& e : qx::afx::Agent().Shown()) {
+      if (e.kind != qx::afx::ShownKind::PopupMenu) continue;
+      bool inAdd = false;
+      for (const std::string& line : e.lines) {
+        const bool top = line.empty() || line[0] != ' ';
+        if (top) inAdd = line.rfind("Add", 0) == 0 && line.find('[') == std::string::npos;
+        const size_t open = line.find('['), close = line.find(']');
+        if (!inAdd || top || close == std::string::npos || line.find("(grayed)") != std::string::npos) continue;
+        if (auto id = qx::afx::TypedInteger(line.substr(open + 1, close - open - 1)))
+          out.push_back(static_cast<UINT>(*id));
+      }
+    }
+    qx::afx::Agent().ClearShown();
     return out;
   }
 

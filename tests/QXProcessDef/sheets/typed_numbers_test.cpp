@@ -68,27 +68,6 @@ class TypedNumbers : public stored_results_document::StoredResultsDocument {
       if (std::find(before.begin(), before.end(), h) == before.end()) return h;
     return nullptr;
   }
-  // The commands of the item's "Add" menus that are offered.
-  std::vector<UINT> AddCommands(size_t place) {
-    qx::afx::Agent().ClearShown();
-    qx::afx::Agent().ChoosePopupCommand(0);
-    std::vector<UINT> out;
-    if (!qx::afx::ClickTreeItem(Tree().m_hWnd, Items()[place], true)) return out;
-    for (const auto& e : qx::afx::Agent().Shown()) {
-      if (e.kind != qx::afx::ShownKind::PopupMenu) continue;
-      bool inAdd = false;
-      for (const std::string& line : e.lines) {
-        const bool top = line.empty() || line[0] != ' ';
-        if (top) inAdd = line.rfind("Add", 0) == 0 && line.find('[') == std::string::npos;
-        const size_t open = line.find('['), close = line.find(']');
-        if (!inAdd || top || close == std::string::npos || line.find("(grayed)") != std::string::npos) continue;
-        if (auto id = qx::afx::TypedInteger(line.substr(open + 1, close - open - 1)))
-          out.push_back(static_cast<UINT>(*id));
-      }
-    }
-    qx::afx::Agent().ClearShown();
-    return out;
-  }
   static CPropertySheet* SheetOf(HWND h) { return dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h)); }
   static int PageCount(HWND h) {
     CPropertySheet* sheet = SheetOf(h);
@@ -135,7 +114,7 @@ TEST_F(TypedNumbers, EveryNumericFieldOfEverySheetStoresOnlyWhatItAccepted) {
       if (!d || !d->element) continue;
       if (seen.insert(d->element).second) openers.push_back({i, 0});
       // A node's "Add" menus: the kinds of node it takes, each once.
-      for (UINT command : AddCommands(i)) openers.push_back({i, command});
+      for (UINT command : OfferedAddCommands(Tree().m_hWnd, Items()[i])) openers.push_back({i, command});
     }
   }
   std::set<std::string> sheetsSeen, addsSeen;

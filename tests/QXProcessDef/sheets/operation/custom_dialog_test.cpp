@@ -11,6 +11,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "afx/wm.h"
 #include "custom_fixture.h"
+#include "qxtest/procmodel.h"
 #include "sheets/operation/CustomOpServer.h"
 #include "sheets/SheetResources.h"
 #include "sheets/operation/CustomPageResources.h"
@@ -79,16 +80,7 @@ class CustomDialogTest : public CustomTest {
   }
   bool Enabled(int id) { return qx::afx::IsEnabled(P().GetDlgItem(id)->m_hWnd); }
   bool ReadOnly(int id) { return (qx::afx::WindowStyle(P().GetDlgItem(id)->m_hWnd) & ES_READONLY) != 0; }
-  int CustomOpsUnderRoot() {
-    int count = 0, found = 0;
-    b.root()->GetNumChildren(&count);
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPNode> c;
-      b.root()->GetChild(i, &c);
-      found += CComQIPtr<IAPCustomOperation>(c.p) ? 1 : 0;
-    }
-    return found;
-  }
+  int CustomOpsUnderRoot() { return static_cast<int>(CustomOps().size()); }
   bool SheetOpen() { return sheetWnd && ::IsWindow(sheetWnd); }
   bool ApplyEnabled() { return qx::afx::IsEnabled(sheet->GetDlgItem(ID_APPLY_NOW)->m_hWnd); }
   // The sheet's buttons as a person presses them: a disabled one does nothing.
@@ -107,13 +99,11 @@ class CustomDialogTest : public CustomTest {
       CComPtr<IAPNode> c;
       b.root()->GetChild(i, &c);
       if (!CComQIPtr<IAPCustomOperation>(c.p)) continue;
-      char name[256] = "";
-      CComQIPtr<IAPElement>(c.p)->GetName(name, sizeof name);
       long size = 0;
       c->GetNoteSize(&size);
       std::string note(static_cast<size_t>(size) + 1, '\0');
       c->GetNote(note.data(), size + 1);
-      out.push_back(std::string(name) + "|" + note.c_str());
+      out.push_back(qxtest::NameOf(c) + "|" + note.c_str());
     }
     return out;
   }

@@ -178,26 +178,6 @@ class DistributionsKept : public FrameTest {
     }
     return nullptr;
   }
-  // The commands of the node's "Add" menus that are offered.
-  std::vector<UINT> AddCommands(HTREEITEM item) {
-    Agent().ClearShown();
-    Agent().ChoosePopupCommand(0);
-    std::vector<UINT> out;
-    if (!qx::afx::ClickTreeItem(Tree().m_hWnd, item, true)) return out;
-    for (const auto& e : Agent().Shown()) {
-      if (e.kind != qx::afx::ShownKind::PopupMenu) continue;
-      bool inAdd = false;
-      for (const std::string& line : e.lines) {
-        const bool top = line.empty() || line[0] != ' ';
-        if (top) inAdd = line.rfind("Add", 0) == 0 && line.find('[') == std::string::npos;
-        const size_t open = line.find('['), close = line.find(']');
-        if (!inAdd || top || close == std::string::npos || line.find("(grayed)") != std::string::npos) continue;
-        out.push_back(static_cast<UINT>(std::atoi(line.substr(open + 1, close - open - 1).c_str())));
-      }
-    }
-    Agent().ClearShown();
-    return out;
-  }
   // The sheet a way opens in the view now open, or null.
   HWND OpenSheet(const Road& road) {
     const std::vector<HWND> before = qx::afx::TopLevelWindows();
@@ -277,7 +257,7 @@ TEST_F(DistributionsKept, EveryChoiceThePageOffersComesBackAndNoOtherIsOffered) 
     };
     for (const Placed& p : AllPlaces()) {
       consider({p.place, 0, 0, ""});
-      for (UINT command : AddCommands(ItemOf(p.node))) consider({p.place, command, 0, ""});
+      for (UINT command : OfferedAddCommands(Tree().m_hWnd, ItemOf(p.node))) consider({p.place, command, 0, ""});
     }
     for (long type : {50L, 51L, 52L, 53L, 54L, 55L, 57L}) consider({{}, 0, type, ""});
   }
