@@ -44,6 +44,29 @@ const char* StartingPrompt(int command) {
   }
 }
 
+// Said when the view takes a type's pick away: the mode is off, and the
+// person turns it on and chooses the type again.
+const char* EndedPrompt(int command) {
+  switch (command) {
+    case CMeasurementTool::kPointXyz:
+      return "Point XYZ measurement ended. Choose KYT Measurement, then Point XYZ, to pick again.";
+    case CMeasurementTool::kAbsoluteDistance:
+      return "Absolute Distance measurement ended. Choose KYT Measurement, then Absolute Distance, to pick again.";
+    case CMeasurementTool::kGapFlush:
+      return "Gap/Flush measurement ended. Choose KYT Measurement, then Gap/Flush, to pick again.";
+    case CMeasurementTool::kAngle:
+      return "Angle measurement ended. Choose KYT Measurement, then Angle, to pick again.";
+    case CMeasurementTool::kPointToLine:
+      return "Point to Line measurement ended. Choose KYT Measurement, then Point to Line, to pick again.";
+    case CMeasurementTool::kPointToPlane:
+      return "Point to Plane measurement ended. Choose KYT Measurement, then Point to Plane, to pick again.";
+    case CMeasurementTool::kVirtualClearance:
+      return "Virtual Clearance measurement ended. Choose KYT Measurement, then Virtual Clearance, to pick again.";
+    default:
+      return " ";
+  }
+}
+
 int KindOfCommand(int command) {
   switch (command) {
     case CMeasurementTool::kPointXyz: return QX_MEAS_POINT;
@@ -260,16 +283,13 @@ void CMeasurementTool::OnJtPickResult(int resultType, double* values) {
 }
 
 void CMeasurementTool::OnFeaturePickEnded() {
+  const char* ended = EndedPrompt(m_currentCommand);
   m_currentCommand = kMeasurementMode;
   m_active = 0;
-  Prompt(" ");
+  Prompt(ended);
 }
 
-void CMeasurementTool::OnJtPickEnded() {
-  m_currentCommand = kMeasurementMode;
-  m_active = 0;
-  Prompt(" ");
-}
+void CMeasurementTool::OnJtPickEnded() { OnFeaturePickEnded(); }
 
 bool CMeasurementTool::IsFeatureNameUsed(const char* name, int* used) const {
   *used = 0;

@@ -26,18 +26,26 @@ struct CreateRow {
   int command;
   int derivePickType;
   const char* derivePrompt;
+  // Said when the view takes the run's pick away: the button that starts it again.
+  const char* endedPrompt;
 };
 
 constexpr CreateRow kCreates[] = {
-    {CFeatureCreateTool::kCreatePin, 10, "Select a cylindrical surface or a slot feature from which to derive the pin"},
+    {CFeatureCreateTool::kCreatePin, 10, "Select a cylindrical surface or a slot feature from which to derive the pin",
+     "Pin creation ended. Choose Pin to pick again."},
     {CFeatureCreateTool::kCreateHole, 11,
-     "Select a cylindrical surface or a slot feature from which to derive the hole"},
-    {CFeatureCreateTool::kCreatePlane, 12, "Select a planar surface from which to derive the plane"},
-    {CFeatureCreateTool::kCreatePoint, 15, "Select a point"},
+     "Select a cylindrical surface or a slot feature from which to derive the hole",
+     "Hole creation ended. Choose Hole to pick again."},
+    {CFeatureCreateTool::kCreatePlane, 12, "Select a planar surface from which to derive the plane",
+     "Plane creation ended. Choose Plane to pick again."},
+    {CFeatureCreateTool::kCreatePoint, 15, "Select a point", "Point creation ended. Choose Point to pick again."},
     {CFeatureCreateTool::kCreateSlot, 13,
-     "Select a cylindrical surface or a slot/tab feature from which to derive the slot"},
-    {CFeatureCreateTool::kCreateTab, 14, "Select a slot/tab feature from which to derive the tab"},
+     "Select a cylindrical surface or a slot/tab feature from which to derive the slot",
+     "Slot creation ended. Choose Slot to pick again."},
+    {CFeatureCreateTool::kCreateTab, 14, "Select a slot/tab feature from which to derive the tab",
+     "Tab creation ended. Choose Tab to pick again."},
 };
+constexpr const char* kEditEndedPrompt = "Edit Feature ended. Choose Edit Feature to pick again.";
 
 const CreateRow* RowOf(int command) {
   for (const CreateRow& r : kCreates)
@@ -362,11 +370,15 @@ void CFeatureCreateTool::OnFeaturePicked(IAPElement* element) {
   ::MessageBox(nullptr, "The selected element cannot be edited.", "Warning", kBox);
 }
 
+// The view took the pick away (another window asked for it): the run ends,
+// and only the person's command starts it again; the status line says so.
 void CFeatureCreateTool::OnFeaturePickEnded() {
+  const CreateRow* row = RowOf(m_nActiveCommand);
+  const char* ended = m_nActiveCommand == kEditFeature ? kEditEndedPrompt : row ? row->endedPrompt : " ";
   m_nActiveCommand = m_nPickCommand = kElementMode;
   m_spEditedElement.Release();
   DiscardPending();
-  SetStatus(" ");
+  SetStatus(ended);
 }
 
 void CFeatureCreateTool::OnJtPickEnded() { OnFeaturePickEnded(); }

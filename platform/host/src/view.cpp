@@ -199,9 +199,44 @@ HRESULT ProcessView::GetProcessDoc(IProcessDocManager** manager) {
   return docs_->QueryInterface(manager);
 }
 
+// The pick belongs to one window at a time: the one whose sink, of either
+// kind, registered last. A new claim ends those before it, each told and
+// dropped, so a pick never reaches a window that no longer asks for it. The
+// view's tree (its session sink) only shows what was picked: it holds no
+// claim and keeps hearing picked elements.
+bool ProcessView::IsTree(IUnknown* sink) const {
+  return std::any_of(session_.begin(), session_.end(), [&](const auto& s) { return qx::SameObject(s, sink); });
+}
+
+void ProcessView::EndClaimsBefore(IUnknown* claim) {
+  std::vector<CComPtr<IAPPViewPickSink>> picks;
+  std::erase_if(pick_, [&](const CComPtr<IAPPViewPickSink>& s) {
+    if (qx::SameObject(s, claim) || IsTree(s)) return false;
+    picks.push_back(s);
+    return true;
+  });
+  std::vector<CComPtr<IAPPViewJtPickSink>> jtPicks;
+  std::erase_if(jtPick_, [&](const CComPtr<IAPPViewJtPickSink>& s) {
+    if (qx::SameObject(s, claim)) return false;
+    jtPicks.push_back(s);
+    return true;
+  });
+  for (const auto& s : picks) {
+    context_->journal.Record("IAPPViewPickSink::NotifyForcedUnregisterPick", FormatArgs(Name(s)));
+    s->NotifyForcedUnregisterPick();
+  }
+  for (const auto& s : jtPicks) {
+    context_->journal.Record("IAPPViewJtPickSink::NotifyForcedUnregisterJtPick", FormatArgs(Name(s)));
+    s->NotifyForcedUnregisterJtPick();
+  }
+}
+
 HRESULT ProcessView::RegisterPViewPickSink(IAPPViewPickSink* sink) {
   HRESULT hr = Enter("IProcessViewManager::RegisterPViewPickSink", FormatArgs(Name(sink)));
-  return FAILED(hr) ? hr : AddSink(pick_, sink);
+  if (FAILED(hr)) return hr;
+  hr = AddSink(pick_, sink);
+  if (hr == S_OK && !IsTree(sink)) EndClaimsBefore(sink);
+  return hr;
 }
 HRESULT ProcessView::UnregisterPViewPickSink(IAPPViewPickSink* sink) {
   HRESULT hr = Enter("IProcessViewManager::UnregisterPViewPickSink", FormatArgs(Name(sink)));
@@ -209,7 +244,10 @@ HRESULT ProcessView::UnregisterPViewPickSink(IAPPViewPickSink* sink) {
 }
 HRESULT ProcessView::RegisterPViewJtPickSink(IAPPViewJtPickSink* sink) {
   HRESULT hr = Enter("IProcessViewManager::RegisterPViewJtPickSink", FormatArgs(Name(sink)));
-  return FAILED(hr) ? hr : AddSink(jtPick_, sink);
+  if (FAILED(hr)) return hr;
+  hr = AddSink(jtPick_, sink);
+  if (hr == S_OK) EndClaimsBefore(sink);
+  return hr;
 }
 HRESULT ProcessView::UnregisterPViewJtPickSink(IAPPViewJtPickSink* sink) {
   HRESULT hr = Enter("IProcessViewManager::UnregisterPViewJtPickSink", FormatArgs(Name(sink)));

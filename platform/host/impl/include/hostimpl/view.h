@@ -345,7 +345,11 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
 
   // Host side: the user acts in the view. Notifications go to every sink of
   // their kind (S_FALSE when there is none; otherwise the first failure or
-  // S_OK); questions go to the first session sink (E_FAIL without one).
+  // S_OK); questions go to the first session sink (E_FAIL without one). Of
+  // the pick sinks of both kinds only the one registered last holds the
+  // pick: a registration drops the others, each told as by a forced
+  // unregistration, but for the tree's (a session sink's) pick sink, which
+  // hears every picked element.
   HRESULT Pick(IAPElement* element);
   // Tells the pick sinks, then drops them.
   HRESULT ForceUnregisterPick();
@@ -382,6 +386,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
 
  private:
   ElementDisplay* Existing(IAPElement* element);
+  bool IsTree(IUnknown* sink) const;
+  // Tells the pick and JT pick sinks other than claim (and the tree's) that
+  // they lost the pick, and drops them.
+  void EndClaimsBefore(IUnknown* claim);
   HRESULT Enter(const char* name, std::string args) { return context_->journal.Enter(name, std::move(args)); }
   Verbatim Name(IUnknown* object) { return Verbatim{context_->journal.Describe(object)}; }
 
