@@ -294,7 +294,8 @@ TEST_F(MeasurementToolTest, OtherCommandsAndForcedEndsStopThePicks) {
   pv->ForceUnregisterPick();
   EXPECT_EQ(tool->Active(), 0);
   EXPECT_EQ(tool->CurrentCommand(), CMeasurementTool::kMeasurementMode);
-  EXPECT_EQ(Status(), " ");
+  EXPECT_EQ(Status(),
+            "Absolute Distance measurement ended. Choose KYT Measurement, then Absolute Distance, to pick again.");
 
   Command(CMeasurementTool::kMeasurementMode);
   Command(CMeasurementTool::kPointXyz);

@@ -369,12 +369,34 @@ TEST_F(FeatureCreateToolTest, AnotherManagersCommandMakesTheToolIdle) {
   EXPECT_EQ(sinks, pv->PickSinks().size());
 }
 
+// Dropped, the run ends, and the status line says so and how it comes back.
 TEST_F(FeatureCreateToolTest, TheViewDroppingThePickMakesTheToolIdle) {
+  const struct {
+    int command;
+    const char* name;
+  } rows[] = {{CFeatureCreateTool::kCreatePin, "Pin"},     {CFeatureCreateTool::kCreateHole, "Hole"},
+              {CFeatureCreateTool::kCreatePlane, "Plane"}, {CFeatureCreateTool::kCreatePoint, "Point"},
+              {CFeatureCreateTool::kCreateSlot, "Slot"},   {CFeatureCreateTool::kCreateTab, "Tab"}};
   Select(part);
-  Command(CFeatureCreateTool::kCreateHole);
-  pv->ForceUnregisterJtPick();
-  EXPECT_EQ(CFeatureCreateTool::kElementMode, tool->ActiveCommand());
-  EXPECT_EQ(" ", Status());
+  for (const auto& r : rows) {
+    Command(r.command);
+    pv->ForceUnregisterJtPick();
+    EXPECT_EQ(CFeatureCreateTool::kElementMode, tool->ActiveCommand()) << r.name;
+    EXPECT_EQ(std::string(r.name) + " creation ended. Choose " + r.name + " to pick again.", Status());
+  }
+  // Choosing the feature to edit, and re-deriving it.
+  for (bool chosen : {false, true}) {
+    Command(CFeatureCreateTool::kEditFeature);
+    if (chosen) {
+      pv->PickDisplay(As<IAPElement>(hole));
+      pv->ForceUnregisterJtPick();
+    } else {
+      pv->ForceUnregisterPick();
+    }
+    EXPECT_EQ(CFeatureCreateTool::kElementMode, tool->ActiveCommand());
+    EXPECT_FALSE(tool->EditedElement());
+    EXPECT_EQ("Edit Feature ended. Choose Edit Feature to pick again.", Status());
+  }
 }
 
 // Update flags: a table of command sequences and the flags they leave.

@@ -21,19 +21,23 @@ TEST_F(PickTest, AStartEndsTheRunningPickOfItsKindFirst) {
   EXPECT_EQ("8", listener.Types());
 }
 
+// A view gives its pick to one window at a time, so both kinds run side by
+// side in two views.
 TEST_F(PickTest, AListenerGoingAwayEndsBothPicks) {
+  qx::host::ProcessView* other = host.View(host.OpenView(b.document()));
   {
     RecordingListener listener;
     int types[] = {51};
-    ASSERT_EQ(1, listener.StartJtPick(11, view));
+    ASSERT_EQ(1, listener.StartJtPick(11, other));
     ASSERT_EQ(1, listener.StartFeaturePick(types, 1, view));
-    EXPECT_EQ(1u, pv->JtPickSinks().size());
+    EXPECT_EQ(1u, other->JtPickSinks().size());
     EXPECT_EQ(1u, pv->PickSinks().size());
   }
-  EXPECT_TRUE(pv->JtPickSinks().empty());
+  EXPECT_TRUE(other->JtPickSinks().empty());
   EXPECT_TRUE(pv->PickSinks().empty());
   // Picks after it left reach nobody.
   pv->PickDisplay(picktest::E(hole));
+  other->PickDisplay(picktest::E(hole));
 }
 
 TEST_F(PickTest, AListenerThatOverridesNothingIgnoresEveryReport) {

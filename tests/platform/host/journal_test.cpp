@@ -92,11 +92,11 @@ TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
   CComPtr<IAPElement> e1 = hosttest::MakeElement("Hole 1");
   CComPtr<hosttest::RecordingSinks> s1 = qx::MakeObject<hosttest::RecordingSinks>();
   CComPtr<hosttest::RecordingSinks> s2 = qx::MakeObject<hosttest::RecordingSinks>();
-  view->RegisterPViewPickSink(s2);  // before the journal is on: numbers nothing
+  view->RegisterPViewVisibilitySink(s2);  // before the journal is on: numbers nothing
   host.GetJournal().Enable(true);
-  view->RegisterPViewPickSink(s1);
-  view->RegisterPViewPickSink(s2);
-  view->UnregisterPViewPickSink(s1);
+  view->RegisterPViewVisibilitySink(s1);
+  view->RegisterPViewVisibilitySink(s2);
+  view->UnregisterPViewVisibilitySink(s1);
   view->CreatePDocElementAnn(e1);
   // Asked through another of its interfaces, an element keeps its name.
   view->AnimateStepByStepInit(CComQIPtr<IAPGeometryNode>(e1.p));
@@ -105,9 +105,9 @@ TEST(Journal, ObjectArgumentsAreDescribedWithoutAddresses) {
   view->CreatePDocElementAnn(nullptr);
 
   EXPECT_EQ(host.GetJournal().Text(),
-            "IProcessViewManager::RegisterPViewPickSink(#1)\n"
-            "IProcessViewManager::RegisterPViewPickSink(#2)\n"
-            "IProcessViewManager::UnregisterPViewPickSink(#1)\n"
+            "IProcessViewManager::RegisterPViewVisibilitySink(#1)\n"
+            "IProcessViewManager::RegisterPViewVisibilitySink(#2)\n"
+            "IProcessViewManager::UnregisterPViewVisibilitySink(#1)\n"
             "IProcessViewManager::CreatePDocElementAnn(\"Hole 1\")\n"
             "IProcessViewManager::AnimateStepByStepInit(\"Hole 1\")\n"
             "IProcessViewManager::ShowPDocElementAnn(x)\n"

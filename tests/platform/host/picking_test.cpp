@@ -1,7 +1,8 @@
 // The view's JT picking services: the shapes it recognises on a part's
 // faces under each filter state, faces read from a part's JT file or made
-// from its features as they are now, the element a path shows, and sinks
-// that come and go while they are told of a pick.
+// from its features as they are now, the element a path shows, sinks that
+// come and go while they are told of a pick, and the one window a pick
+// belongs to.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "com/creation.h"
+#include "fakes.h"
 #include "hostimpl/host.h"
 #include "jt/JtPath.h"
 #include "procmodel/builder.h"
@@ -245,6 +247,63 @@ TEST_F(PickingTest, SinksMayComeAndGoWhileTheyAreTold) {
   pv->ForceUnregisterJtPick();
   EXPECT_EQ(1, b2->dropped);
   EXPECT_TRUE(pv->JtPickSinks().empty());
+}
+
+// A window's pick of either kind: what it heard, in order.
+class Claim : public qx::ComObject<IAPPViewPickSink, IAPPViewJtPickSink> {
+  QX_BEGIN_INTERFACE_MAP(Claim)
+  QX_INTERFACE_ENTRY(IAPPViewPickSink)
+  QX_INTERFACE_ENTRY(IAPPViewJtPickSink)
+  QX_END_INTERFACE_MAP()
+
+ public:
+  HRESULT NotifyPick(IAPElement*) override { return Got("pick"); }
+  HRESULT NotifyForcedUnregisterPick() override { return Got("dropped"); }
+  HRESULT NotifyJtPick(IPickResult*) override { return Got("jt pick"); }
+  HRESULT NotifyForcedUnregisterJtPick() override { return Got("jt dropped"); }
+  std::string got;
+
+ private:
+  HRESULT Got(const char* what) {
+    got += (got.empty() ? "" : ", ") + std::string(what);
+    return S_OK;
+  }
+};
+
+// The newest claim of either kind holds the pick: those before it are told
+// once and dropped, so each pick reaches it alone. The tree (the view's
+// session sink) holds no claim and hears every picked element.
+TEST_F(PickingTest, APickGoesToTheWindowThatAskedLast) {
+  enum Kind { kPick, kJt };
+  const struct {
+    Kind first, second;
+    const char* firstHeard;
+    const char* secondHeard;
+  } rows[] = {
+      {kPick, kPick, "dropped", "pick"},
+      {kPick, kJt, "dropped", "jt pick"},
+      {kJt, kPick, "jt dropped", "pick"},
+      {kJt, kJt, "jt dropped", "jt pick"},
+  };
+  auto claim = [&](Claim* c, Kind kind) {
+    return kind == kPick ? pv->RegisterPViewPickSink(c) : pv->RegisterPViewJtPickSink(c);
+  };
+  for (const auto& r : rows) {
+    CComPtr<hosttest::RecordingSinks> tree = qx::MakeObject<hosttest::RecordingSinks>();
+    pv->RegisterPViewPickSink(tree);
+    pv->RegisterPViewSessionSink(static_cast<IAPPViewSessionSink2*>(tree.p));
+    CComPtr<Claim> first = qx::MakeObject<Claim>(), second = qx::MakeObject<Claim>();
+    ASSERT_EQ(S_OK, claim(first, r.first));
+    ASSERT_EQ(S_OK, claim(second, r.second));
+    EXPECT_EQ(S_FALSE, claim(second, r.second)) << "asked again, it keeps the pick";
+    pv->PickDisplay(Element(hole));
+    const std::string label = std::to_string(r.first) + " then " + std::to_string(r.second);
+    EXPECT_EQ(r.firstHeard, first->got) << label;
+    EXPECT_EQ(r.secondHeard, second->got) << label;
+    EXPECT_EQ(1u, tree->got.size()) << label;
+    EXPECT_EQ(1u, pv->PickSinks().size() + pv->JtPickSinks().size() - 1) << label;
+    pv->ClearSinks();
+  }
 }
 
 }  // namespace
