@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "afx/wnd.h"
 #include "com/bstr.h"
@@ -44,26 +45,17 @@ const char* StartingPrompt(int command) {
   }
 }
 
-// Said when the view takes a type's pick away: the mode is off, and the
-// person turns it on and chooses the type again.
-const char* EndedPrompt(int command) {
+// A type's button, named when the view takes its pick away; null for none.
+const char* TypeName(int command) {
   switch (command) {
-    case CMeasurementTool::kPointXyz:
-      return "Point XYZ measurement ended. Choose KYT Measurement, then Point XYZ, to pick again.";
-    case CMeasurementTool::kAbsoluteDistance:
-      return "Absolute Distance measurement ended. Choose KYT Measurement, then Absolute Distance, to pick again.";
-    case CMeasurementTool::kGapFlush:
-      return "Gap/Flush measurement ended. Choose KYT Measurement, then Gap/Flush, to pick again.";
-    case CMeasurementTool::kAngle:
-      return "Angle measurement ended. Choose KYT Measurement, then Angle, to pick again.";
-    case CMeasurementTool::kPointToLine:
-      return "Point to Line measurement ended. Choose KYT Measurement, then Point to Line, to pick again.";
-    case CMeasurementTool::kPointToPlane:
-      return "Point to Plane measurement ended. Choose KYT Measurement, then Point to Plane, to pick again.";
-    case CMeasurementTool::kVirtualClearance:
-      return "Virtual Clearance measurement ended. Choose KYT Measurement, then Virtual Clearance, to pick again.";
-    default:
-      return " ";
+    case CMeasurementTool::kPointXyz: return "Point XYZ";
+    case CMeasurementTool::kAbsoluteDistance: return "Absolute Distance";
+    case CMeasurementTool::kGapFlush: return "Gap/Flush";
+    case CMeasurementTool::kAngle: return "Angle";
+    case CMeasurementTool::kPointToLine: return "Point to Line";
+    case CMeasurementTool::kPointToPlane: return "Point to Plane";
+    case CMeasurementTool::kVirtualClearance: return "Virtual Clearance";
+    default: return nullptr;
   }
 }
 
@@ -282,11 +274,18 @@ void CMeasurementTool::OnJtPickResult(int resultType, double* values) {
   Ready();
 }
 
+// The view took the pick away (another window asked for it): the mode goes
+// off, and the status line says how the type comes back.
 void CMeasurementTool::OnFeaturePickEnded() {
-  const char* ended = EndedPrompt(m_currentCommand);
+  const char* type = TypeName(m_currentCommand);
   m_currentCommand = kMeasurementMode;
   m_active = 0;
-  Prompt(ended);
+  if (!type) {
+    Prompt(" ");
+    return;
+  }
+  const std::string name(type);
+  Prompt((name + " measurement ended. Choose KYT Measurement, then " + name + ", to pick again.").c_str());
 }
 
 void CMeasurementTool::OnJtPickEnded() { OnFeaturePickEnded(); }
