@@ -31,9 +31,7 @@ bool ModeOf(int pickType, PickMode& mode) {
 }  // namespace
 
 CJtPickActor::~CJtPickActor() {
-  // An actor ended inside its own notification goes only afterwards, when
-  // a newer actor may own the view's pick state.
-  if (!m_ended) EndPick();
+  EndPick();
   m_spView.Release();
 }
 
@@ -78,23 +76,24 @@ HRESULT CJtPickActor::DoPick(int typeFromPick) {
     if (!sink || FAILED(m_spView->RegisterPViewJtPickSink(sink))) return E_FAIL;
     m_registered = 1;
   }
-  m_ended = false;
   m_pickType = typeFromPick;
   SetPickMode(typeFromPick);
   SetSingleSelection(false);
   return S_OK;
 }
 
+// The view's pick mode and selection are reset only by the pick that holds
+// them: one the view dropped, or one ended already, leaves them to the
+// window that asked for the pick since (an actor ended inside its own
+// notification goes only afterwards, when a newer pick may run).
 HRESULT CJtPickActor::EndPick() {
   if (!m_spView) return E_FAIL;
   ++m_pickRun;
-  m_ended = true;
-  if (m_registered) {
-    CComPtr<IAPPViewJtPickSink> sink;
-    QueryInterface(IID_IAPPViewJtPickSink, reinterpret_cast<void**>(&sink));
-    m_spView->UnregisterPViewJtPickSink(sink);
-    m_registered = 0;
-  }
+  if (!m_registered) return S_OK;
+  CComPtr<IAPPViewJtPickSink> sink;
+  QueryInterface(IID_IAPPViewJtPickSink, reinterpret_cast<void**>(&sink));
+  m_spView->UnregisterPViewJtPickSink(sink);
+  m_registered = 0;
   SetPickMode(9);
   SetSingleSelection(true);
   return S_OK;

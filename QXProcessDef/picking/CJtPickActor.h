@@ -114,8 +114,6 @@ class CJtPickActor final : public qx::ComObject<IJtPickActor2, IAPPViewJtPickSin
   CPickListener* m_pListener = nullptr;
   int m_pickType = 0;
   int m_registered = 0;
-  // Set by EndPick: the view's pick state is no longer this actor's to reset.
-  bool m_ended = false;
   CComPtr<IProcessViewManager> m_spView;
   LONG m_taperFlag = 0;
   double m_taperAngle = -181.0;

@@ -76,6 +76,20 @@ TEST_F(PickTest, TheViewDroppingTheSinkTellsTheListenerOnce) {
   EXPECT_TRUE(host.GetJournal().Names("IProcessViewManager::UnregisterPViewJtPickSink").empty());
 }
 
+// A pick another window took over is no longer its to end: the view keeps
+// the newer pick's mode and selection.
+TEST_F(PickTest, EndingAPickTheViewDroppedLeavesTheNewerPicksMode) {
+  RecordingListener tool, sheet;
+  ASSERT_EQ(1, tool.StartJtPick(12, view));
+  ASSERT_EQ(1, sheet.StartJtPick(1, view));
+  EXPECT_EQ(1, tool.jtEnded);
+  tool.JtActor()->EndPick();
+  EXPECT_EQ(1, *pv->Picking().filter);
+  EXPECT_EQ((std::array<int, 5>{1, 1, 0, 0, 0}), pv->Picking().switches);
+  EXPECT_FALSE(host.View3DOf(handle)->Selection().SingleSelection());
+  EXPECT_EQ(1u, pv->JtPickSinks().size());
+}
+
 TEST_F(PickTest, NothingHitReachesNoListener) {
   RecordingListener listener;
   ASSERT_EQ(1, listener.StartJtPick(11, view));
