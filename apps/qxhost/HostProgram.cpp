@@ -2,6 +2,7 @@
 
 #include "QualityDisplay.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "afx/afx.h"
 #include "afx/commandnames.h"
@@ -282,13 +284,15 @@ std::string HostProgram::Help() {
          "id 1 to 65535) fails the line, none wraps. A line that fails ends a\n"
          "session file (status 1); at standard input it is reported and the next line\n"
          "read (status 1 at the end); the answers queued before it are dropped, and\n"
-         "named. A line fails when its command did not do what it asked, judged by\n"
+         "named, after what its command did to the tree. A line fails when its\n"
+         "command did not do what it asked, judged by\n"
          "its last attempt: a save that fails (with the module's reason; one asked\n"
          "again that then writes, or is declined, does not), memory that runs out, a\n"
          "file chosen to read that cannot be opened (not there, not readable), a\n"
          "folder the command needs that cannot be made; Cancel, or No to replacing a\n"
          "file, is no failure. Answers and dialog scripts are for the\n"
-         "command that follows them; one it leaves unused is an error; a popup answer\n"
+         "command that follows them; one it leaves unused is an error, whatever the\n"
+         "command (echo and help too); a popup answer\n"
          "that chooses nothing (an id the menu lacks or grays) fails the command. A\n"
          "file an `open` line or an Open dialog's answer names that the current folder\n"
          "lacks is read from beside the session file; a Save As writes in the current\n"
@@ -348,7 +352,9 @@ std::string HostProgram::Help() {
          "                               a list view's rows)\n"
          "items \"<caption>\" <id>...     print the items of a window's lists and combo boxes\n"
          "controls [\"<caption>\"]         print every control of the topmost dialog (or of that\n"
-         "                               one): id, kind, text, state, entries; a sheet page by page\n"
+         "                               one): id, kind, text, state (read-only, hidden,\n"
+         "                               disabled, checked), entries (each as choose takes\n"
+         "                               it); a sheet page by page\n"
          "menu <name/name/...>           print a tree item's context menu, choosing nothing\n"
          "menu \"<caption>\" <name/...>    the same in that window's tree\n"
          "menu                           print the last popup menu shown\n"
@@ -422,9 +428,18 @@ bool HostProgram::Start() {
     out_ << "error: the registry hive cannot be read: " << message << '\n';
     return false;
   }
-  library_ = ::dlopen(options_.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name without a folder is the file in the current folder, as it was
+  // checked, not one the loader would look for along its own path.
+  const std::string module =
+      options_.modulePath.find('/') == std::string::npos ? "./" + options_.modulePath : options_.modulePath;
+  library_ = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library_) {
-    out_ << "error: the module cannot be loaded: " << names_.File(options_.modulePath) << '\n';
+    // The loader's reason, after the file it names.
+    const char* error = ::dlerror();
+    std::string why = error ? error : "";
+    if (why.rfind(module + ": ", 0) == 0) why.erase(0, module.size() + 2);
+    out_ << "error: the module cannot be loaded: " << names_.File(options_.modulePath)
+         << (why.empty() ? std::string() : ": " + why) << '\n';
     return false;
   }
   auto registerServer = reinterpret_cast<HRESULT (*)()>(::dlsym(library_, "DllRegisterServer"));
@@ -874,8 +889,8 @@ bool HostProgram::CloseView(ULONG view, bool stopping) {
 const HostProgram::Verb& HostProgram::VerbOf(const std::string& word) {
   using K = Verb::Kind;
   static const std::map<std::string, Verb, std::less<>> kVerbs = {
-      {"help", {&HostProgram::DoHelp, K::kNote, false}},
-      {"echo", {&HostProgram::DoEcho, K::kNote, false}},
+      {"help", {&HostProgram::DoHelp, K::kCommand, false}},
+      {"echo", {&HostProgram::DoEcho, K::kCommand, false}},
       {"open", {&HostProgram::DoOpen, K::kCommand, false}},
       {"new", {&HostProgram::DoNew, K::kCommand, false}},
       {"activate", {&HostProgram::DoActivate, K::kCommand, false}},
@@ -915,8 +930,17 @@ const HostProgram::Verb& HostProgram::VerbOf(const std::string& word) {
 }
 
 bool HostProgram::Refuse(const std::string& why) {
-  out_ << "error: " << why << '\n';
+  if (refusal_.empty()) refusal_ = why;
   return false;
+}
+
+bool HostProgram::Chosen(HRESULT hr, const std::string& what) {
+  if (hr == E_ACCESSDENIED) return Refuse(what + " is disabled");
+  if (SUCCEEDED(hr)) return true;
+  // The module has said why in its box and told the host; memory that ran
+  // out before it could is said too.
+  if (std::string why = LineFailure(); !why.empty()) return Refuse(why);
+  return Refuse(hr == E_OUTOFMEMORY ? std::string("out of memory") : what + " failed (" + Hex(hr) + ")");
 }
 
 // A view that could not be opened may have shown and gone: what the frame
@@ -1105,9 +1129,7 @@ bool HostProgram::DoCommand(const Line& line) {
   out_ << "command " << names.Printed(id) << '\n';
   if (!ModuleHasCommand(id)) return Refuse("no such command " + names.Printed(id));
   // A grayed menu item cannot be chosen.
-  if (host_->ChooseCommand(moduleHandle_, id) == E_ACCESSDENIED)
-    return Refuse("command " + names.Printed(id) + " is disabled");
-  return true;
+  return Chosen(host_->ChooseCommand(moduleHandle_, id), "command " + names.Printed(id));
 }
 
 // An id of the module's menus or toolbars, which a person can choose.
@@ -1133,11 +1155,8 @@ bool HostProgram::DoButton(const Line& line) {
   UINT id = 0;
   if (!CommandOf(line, names, id)) return false;
   out_ << "button " << names.Printed(id) << '\n';
-  if (HRESULT hr = host_->Frame().PressButton(id); hr == E_ACCESSDENIED)
-    return Refuse("toolbar button " + names.Printed(id) + " is disabled");
-  else if (FAILED(hr))
-    return Refuse("no toolbar button " + names.Printed(id));
-  return true;
+  if (!host_->Frame().HasButton(id)) return Refuse("no toolbar button " + names.Printed(id));
+  return Chosen(host_->Frame().PressButton(id), "toolbar button " + names.Printed(id));
 }
 
 bool HostProgram::DoState(const Line& line) {
@@ -1399,6 +1418,7 @@ bool HostProgram::Execute(const std::string& text) {
   // Commands print what they changed in the tree; `tree` prints it whole,
   // and a view opened, closed or switched shows another tree.
   const bool sameTree = command && verb.printsTreeChanges && started_;
+  refusal_.clear();
   // Memory that runs out ends the command, not the program: the views and
   // their documents stay open.
   try {
@@ -1420,13 +1440,14 @@ bool HostProgram::Execute(const std::string& text) {
     } catch (const std::bad_alloc&) {
       unlisted();
     }
-    if (!Run(verb, line)) return fail("");
-    if (std::string failure = LineFailure(); !failure.empty()) return fail(failure);
-    if (command && agent.PendingAnswers()) {
-      const std::string unused = NotUsedBy(line[0].text, agent.WhyScriptsWait());
+    const bool ran = Run(verb, line);
+    std::string why = ran ? LineFailure() : std::exchange(refusal_, std::string());
+    if (ran && why.empty() && command && agent.PendingAnswers()) {
+      why = NotUsedBy(line[0].text, agent.WhyScriptsWait());
       agent.DropAnswers();  // named in the reason
-      return fail(unused);
     }
+    // What the command did to the tree is said whether or not the line
+    // then fails, before why it failed.
     if (tree && tree == ShownTree() && ::IsWindow(tree)) {
       try {
         std::size_t selectedAfter = TreePaths::kTop;
@@ -1436,6 +1457,7 @@ bool HostProgram::Execute(const std::string& text) {
         unlisted();
       }
     }
+    if (!ran || !why.empty()) return fail(why);
   } catch (const std::bad_alloc&) {
     return fail("out of memory: " + line.Text());
   }

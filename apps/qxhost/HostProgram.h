@@ -76,12 +76,12 @@ class HostProgram {
   using Line = qx::afx::LineReader;
   // What a line's first word does, and how the host takes it.
   struct Verb {
-    // Prints what went wrong (Refuse) and answers false when the line fails.
+    // Says why (Refuse) and answers false when the line fails.
     bool (HostProgram::*run)(const Line&);
     // A command uses the answers queued before it (an answer it leaves is
-    // an error); an answer or a dialog script waits for the command after
-    // it; echo and help are neither.
-    enum class Kind { kCommand, kAnswer, kNote } kind;
+    // an error, whatever the command, echo and help too); an answer or a
+    // dialog script waits for the command after it.
+    enum class Kind { kCommand, kAnswer } kind;
     // What the command changed in the shown tree is printed (not for one
     // that prints the tree whole or shows another: a view opened, closed or
     // switched).
@@ -90,8 +90,13 @@ class HostProgram {
   static const Verb& VerbOf(const std::string& word);
   // One line, without the checks that follow every command.
   bool Run(const Verb& verb, const Line& line);
-  // Prints "error: why"; false.
+  // Keeps why the line fails, said once what the command did to the tree
+  // is printed; false.
   bool Refuse(const std::string& why);
+  // A menu command or toolbar button chosen (`what` names it): true when
+  // its command ran; else refused as grayed, or with the command's own
+  // reason (memory that ran out among them).
+  bool Chosen(HRESULT hr, const std::string& what);
   // opened; what the frame recorded is printed when the view did not open
   // (it may have shown and gone).
   bool Reported(bool opened);
@@ -219,6 +224,8 @@ class HostProgram {
   std::vector<std::string> lastPopup_;
   bool printPopup_ = false;
   bool stopped_ = false;
+  // Why the line under way fails, as its command first refused it.
+  std::string refusal_;
   // What has been printed of the frame's records.
   size_t menus_ = 0, toolbars_ = 0, dynamic_ = 0, sets_ = 0, status_ = 0, titles_ = 0, secondary_ = 0,
          journalCalls_ = 0;

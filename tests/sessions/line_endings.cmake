@@ -2,7 +2,8 @@
 # its last attempt, and the status qxhost ends with says so: a save written,
 # written on the second try, refused, cancelled or declined; a file to read
 # that is not there; a folder the command needs that cannot be made; a
-# named document or hive that is none (status 2). Each row ends its session
+# named document, hive or module that is none (status 2, the module with
+# the loader's reason). Each row ends its session
 # with "echo next", which a session file plays only when every line before
 # it passed (at standard input always).
 #   -DQXHOST=... -DEXAMPLES=<the examples folder> -DWORK=<folder to play in>
@@ -30,7 +31,8 @@ set(rows
   "a file to read that is not there|sample.pdo|${spc}|1|no|error: a file chosen to read could not be opened: nosuch.xml: |"
   "no reports folder|sample.pdo|${print}|1|no|error: To print, a|"
   "a named document that is none|bad.pdo||2|no|error: the document cannot be opened: bad.pdo|"
-  "a named hive that is none|--hive,bad.hive,sample.pdo||2|no|error: the registry hive cannot be read: bad.hive|")
+  "a named hive that is none|--hive,bad.hive,sample.pdo||2|no|error: the registry hive cannot be read: bad.hive|"
+  "a named module that does not load|--module,sample.pdo,sample.pdo||2|no|error: the module cannot be loaded: sample.pdo: invalid ELF header|")
 
 include("${CMAKE_CURRENT_LIST_DIR}/session_rows.cmake")
 set(failures "")

@@ -2,7 +2,8 @@
 # readers_out_of_memory.sh QXHOST SOURCE_DIR WORK_DIR SANITIZED: the readers
 # a person runs from the menus (a process document imported, a library
 # opened and imported in the library window, an SPC import) on files large
-# enough to need memory, each played at standard input under a ladder of
+# enough to need memory, and a toolbar's Monte Carlo run of 300,000
+# samples, each played at standard input under a ladder of
 # caps on qxhost's address space (ulimit -v), from where qxhost starts up to
 # where the read comes in whole. At every cap where memory ran out for the
 # command, its line fails ("error: out of memory") and qxhost ends with
@@ -63,15 +64,17 @@ declare -A lines=(
   [library-open]="${window}answer file big-lib.xml\nanswer popup 33073\n${library}"
   [library-import]="${window}answer file std.xml\nanswer popup 33073\n${library}answer file big-lib.xml\nanswer popup 33074\n${library}"
   [spc-import]='answer popup 32969\nanswer file many.xml\ndialog "SPC Measurement" press 370; press IDOK\nrclick Process/Base Plate\n'
+  [mc-run]='button 32873\nwindow "Process Document Preferences" set 454 "300000"; press IDOK\nbutton 32864\nbutton 32879\n'
 )
 # The reader's own words when it refuses what it could not read.
 declare -A words=([import-pdo]='requested PDO document' [library-open]='Unable to read Tolerance Library file'
-  [library-import]='Unable to read Tolerance Library file' [spc-import]='could not be read')
+  [library-import]='Unable to read Tolerance Library file' [spc-import]='could not be read'
+  [mc-run]='"Out of memory."')
 # The command that reads, as the popup answers it.
 declare -A chosen=([import-pdo]='popup -> 32818' [library-open]='popup -> 33073' [library-import]='popup -> 33074'
-  [spc-import]='popup -> 32969')
+  [spc-import]='popup -> 32969' [mc-run]='> button 32879')
 failed=0
-for row in import-pdo library-open library-import spc-import; do
+for row in import-pdo library-open library-import spc-import mc-run; do
   printf "${lines[$row]}echo done\n" >"$row.in"
   ranOut=0 reader=0 passed=0 whole=0
   for cap in $(seq 50000 2000 600000); do

@@ -6,6 +6,9 @@
 #   [-DPIPES=a|b, -DFOLDERS=a|b: named pipes and folders, made afresh, where the session saves]
 #   [-DSOURCE_DIR=...: qxhost alone plays the bundled demo of that source folder (SESSION and
 #   DOCUMENT unused)]
+#   [ARGUMENTS (a list, set by a script that includes this one): qxhost's arguments in place of the
+#   session's and the document's, the session typed at standard input (with STDIN); LAUNCH: what
+#   qxhost is started through (a command and its arguments before qxhost's own)]
 # A file found beside the session shows with its folder, here "<session>";
 # the folder played in shows as "<here>".
 file(REMOVE "${HIVE}")
@@ -50,6 +53,10 @@ if(SOURCE_DIR)
   set(extra --source-dir "${SOURCE_DIR}")
   set(DOCUMENT)
   set(session_dir "${SOURCE_DIR}/examples")
+elseif(DEFINED ARGUMENTS)
+  list(APPEND extra ${ARGUMENTS})
+  set(input INPUT_FILE "${SESSION}")
+  set(DOCUMENT)
 elseif(STDIN)
   list(APPEND extra --session -)
   set(input INPUT_FILE "${SESSION}")
@@ -61,7 +68,7 @@ if(NOT "${DOCUMENT}" STREQUAL "")
   list(APPEND extra "${DOCUMENT}")
 endif()
 execute_process(
-  COMMAND "${QXHOST}" --hive "${HIVE}" ${extra}
+  COMMAND ${LAUNCH} "${QXHOST}" --hive "${HIVE}" ${extra}
   ${input}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err

@@ -42,14 +42,14 @@ std::string FullPath(const std::string& name) {
 INT_PTR CFileDialog::DoModal() {
   for (;;) {
     std::string path;
-    if (!qx::afx::Agent().FileDialog(m_bOpenFileDialog, m_strFileName.str(), m_strFilter.str(), m_dwFlags, path))
+    // A name without extension comes back with the default one.
+    if (!qx::afx::Agent().FileDialog(m_bOpenFileDialog, m_strFileName.str(), m_strDefExt.str(), m_strFilter.str(),
+                                     m_dwFlags, path))
       return IDCANCEL;
     // The dialog hands back the chosen file's full path: a name typed
     // relative to the current folder names that folder's file, wherever
     // the program that asked for it is later run from.
     m_path = FullPath(path).c_str();
-    // A name without extension gets the default one, as the dialog adds it.
-    if (!m_strDefExt.IsEmpty() && GetFileExt().IsEmpty()) m_path += "." + m_strDefExt;
     // A save dialog that is to ask before overwriting asks about a file that
     // exists; No goes back to the dialog, where the person may choose again.
     // Only a regular file (or a link to one) can be replaced: whatever else

@@ -468,8 +468,21 @@ UINT UserAgent::TrackPopup(HMENU menu, UINT flags, HWND owner) {
   return result;
 }
 
-bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
-                           std::string& path) {
+namespace {
+// A file name without an extension takes the default one, as a file
+// dialog adds it.
+std::string WithExtension(std::string name, const std::string& extension) {
+  if (extension.empty()) return name;
+  const std::size_t slash = name.rfind('/');
+  const std::string file = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || dot + 1 == file.size()) name += "." + extension;
+  return name;
+}
+}  // namespace
+
+bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std::string& defaultExt,
+                           const std::string& filter, DWORD flags, std::string& path) {
   const WaitingForAnswer waiting(m_waiting);
   ShownEvent e{ShownKind::FileDialog};
   e.caption = open ? "Open" : "Save As";
@@ -481,6 +494,7 @@ bool UserAgent::FileDialog(bool open, const std::string& defaultName, const std:
   e.scripted = TakeFirstFor(m_fileAnswers, m_asker, answer);
   e.result = answer ? IDOK : IDCANCEL;
   if (answer) {
+    answer = WithExtension(std::move(*answer), defaultExt);
     // Where the file named is found is decided here, by the kind of
     // dialog: only an Open looks beyond the name as typed.
     if (open && m_openLookup) answer = m_openLookup(*answer);
@@ -735,12 +749,13 @@ void DescribeControl(HWND control, const std::string& indent, std::string& out) 
                        c.kind == "label";
   out += c.picture.empty() ? " " + NamePrinter::Text(caption ? TextAsRead(c.text) : c.text)
                            : " picture " + NamePrinter::Text(c.picture);
+  if (c.readOnly) out += " read-only";
   // Hidden by its own style: a page not shown hides none of its controls.
   if (!(WindowStyle(control) & WS_VISIBLE)) out += " hidden";
   if (!c.enabled) out += " disabled";
   if (c.check >= 0) out += c.check == 1 ? " checked" : c.check == 2 ? " indeterminate" : " unchecked";
   if (c.kind == "slider" || c.kind == "spin") out += " at " + std::to_string(c.selected);
-  if (c.kind == "combo" || c.kind == "image combo" || c.kind == "list" || c.kind == "list view" || c.kind == "tabs") {
+  if (c.hasEntries) {
     out += ", " + std::to_string(c.entries.size()) + (c.entries.size() == 1 ? " entry" : " entries") + '\n';
     for (size_t i = 0; i < c.entries.size(); ++i)
       out += indent + (i < c.marked.size() && c.marked[i] ? "  * " : "    ") + std::to_string(i) + " " +
@@ -788,8 +803,10 @@ std::string UserAgent::SessionHelp() {
          "                               answer the next message box\n"
          "answer popup <command id|cancel>  choose in the next popup menu\n"
          "answer file <path|cancel>      answer the next file dialog (the dialog hands the\n"
-         "                               module the file's full path; \"cancel\" in quotes\n"
-         "                               is a file of that name)\n"
+         "                               module the file's full path, with its default\n"
+         "                               extension added to a name without one, and its\n"
+         "                               line prints that name; \"cancel\" in quotes is a\n"
+         "                               file of that name)\n"
          "answer color <r> <g> <b>|cancel  answer the next colour dialog or colour well\n"
          "answer print <printer>|cancel  answer the next print dialog\n"
          "answer ... for library         the same, for the questions of the tolerance library\n"
@@ -812,7 +829,9 @@ std::string UserAgent::SessionHelp() {
          "  select <id> <n>              select entry n of a list, combo box or list\n"
          "                               view (in a multiple-selection list: toggle\n"
          "                               it), or move a slider or spin to n\n"
-         "  choose <id> \"<text>\"         select the entry with this text (the text is needed)\n"
+         "  choose <id> \"<text>\"         select the entry with this text, as `controls` and\n"
+         "                               `items` print it (an image entry by its name; the\n"
+         "                               text is needed)\n"
          "  page <index>                 switch a property sheet's page\n"
          "  focus <id>                   give a control the keyboard focus\n"
          "  key <id> enter               press Enter in an edit\n"
@@ -868,7 +887,7 @@ bool UserAgent::Command(const LineReader& w, std::string* error) {
       int v = 0;
       if (cancel)
         v = 0;
-      else if (!ParseInt(w[2].text, v, 0, UserAgent::kHighestCommand))
+      else if (!ParseInt(w[2].text, v, 1, UserAgent::kHighestCommand))
         return fail("expected a command id (1 to " + std::to_string(UserAgent::kHighestCommand) + ") or cancel");
       if (!only(3, "one command id")) return false;
       ChoosePopupCommand(static_cast<UINT>(v), owner);

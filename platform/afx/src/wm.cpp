@@ -605,27 +605,47 @@ std::string DescribeWindow(HWND hWnd) {
 
 namespace {
 std::string ImageEntry(const Window* w, int image);
-}  // namespace
 
-std::vector<std::string> ListItems(HWND control) {
-  std::vector<std::string> items;
-  Window* w = Find(control);
-  if (w && IsClass(w, "SysListView32")) {
+// Whether a person picks among entries in the control: lists, combos,
+// list views and tabs.
+bool HasEntries(const Window* w) {
+  return IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX") || IsClass(w, "SysListView32") ||
+         IsClass(w, "SysTabControl32");
+}
+
+// The text of each entry as a person reads it: an image entry without text
+// by its image's meaning, a list view's row with its columns joined by
+// " | ". What is listed is what `choose` takes.
+std::vector<std::string> EntryTexts(const Window* w) {
+  std::vector<std::string> texts;
+  if (IsClass(w, "SysListView32")) {
     // A list without columns shows each item's own text, as in list mode.
     const size_t shown = std::max<size_t>(w->listView.columns.size(), 1);
     for (const auto& row : w->listView.rows) {
       std::string line;
       for (size_t c = 0; c < shown; ++c)
         line += (c ? " | " : "") + (c < row.texts.size() ? row.texts[c] : std::string());
-      items.push_back(line);
+      texts.push_back(line);
     }
-    return items;
+  } else if (HasEntries(w)) {
+    for (const auto& item : w->list.items)
+      texts.push_back(item.text.empty() && item.image >= 0 ? ImageEntry(w, item.image) : item.text);
   }
-  if (!w || !(IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX"))) return items;
-  // An image item without text reads as its image.
-  for (const auto& item : w->list.items)
-    items.push_back(item.text.empty() && item.image >= 0 ? ImageEntry(w, item.image) : item.text);
-  return items;
+  return texts;
+}
+
+// The first entry that reads as `text` (letter case aside), or -1.
+int EntryIndex(const Window* w, const std::string& text) {
+  const std::vector<std::string> texts = EntryTexts(w);
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (strcasecmp(texts[i].c_str(), text.c_str()) == 0) return static_cast<int>(i);
+  return -1;
+}
+}  // namespace
+
+std::vector<std::string> ListItems(HWND control) {
+  Window* w = Find(control);
+  return w ? EntryTexts(w) : std::vector<std::string>{};
 }
 
 namespace {
@@ -692,22 +712,16 @@ ControlState ReadControl(HWND control) {
   c.visible = IsVisible(control);
   if (c.kind == "check box" || c.kind == "radio") c.check = w->check;
   if (IsClass(w, "BUTTON") && (w->style & BS_BITMAP) && w->image) c.picture = w->imageName;
-  if (IsClass(w, "LISTBOX") || IsClass(w, "COMBOBOX")) {
-    const bool images = c.kind == "image combo";
-    for (const ListItem& item : w->list.items) {
-      c.entries.push_back(images && item.text.empty() && item.image >= 0 ? ImageEntry(w, item.image) : item.text);
-      c.marked.push_back(item.selected);
-    }
-    c.selected = w->list.current;
-    if (!(IsClass(w, "LISTBOX") && (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))))
-      for (size_t i = 0; i < c.marked.size(); ++i) c.marked[i] = static_cast<int>(i) == c.selected;
-  } else if (IsClass(w, "SysListView32")) {
-    c.entries = ListItems(control);
+  c.readOnly = IsClass(w, "EDIT") && (w->style & ES_READONLY);
+  c.hasEntries = HasEntries(w);
+  c.entries = EntryTexts(w);
+  if (IsClass(w, "SysListView32")) {
     for (const ListViewRow& row : w->listView.rows) c.marked.push_back((row.state & 0x0002u) != 0);
-  } else if (IsClass(w, "SysTabControl32")) {
-    for (const ListItem& item : w->list.items) c.entries.push_back(item.text);
+  } else if (c.hasEntries) {
     c.selected = w->list.current;
-    for (size_t i = 0; i < c.entries.size(); ++i) c.marked.push_back(static_cast<int>(i) == c.selected);
+    const bool several = IsClass(w, "LISTBOX") && (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+    for (size_t i = 0; i < w->list.items.size(); ++i)
+      c.marked.push_back(several ? w->list.items[i].selected : static_cast<int>(i) == c.selected);
   } else if (IsClass(w, "msctls_trackbar32") || IsClass(w, "msctls_updown32")) {
     c.selected = w->range.pos;
   }
@@ -774,10 +788,10 @@ std::string WhyActionFails(HWND parent, int id, const std::string& action, int v
     return {};
   }
   if (action == "choose") {
-    if (!IsClass(w, "LISTBOX") && !IsClass(w, "COMBOBOX")) return named + " has no entries to choose";
-    for (const ListItem& item : w->list.items)
-      if (strcasecmp(item.text.c_str(), text.c_str()) == 0) return {};
-    return named + " has no entry " + NamePrinter::Text(text);
+    if (!HasEntries(w)) return named + " has no entries to choose";
+    const int index = EntryIndex(w, text);
+    if (index < 0) return named + " has no entry " + NamePrinter::Text(text);
+    return WhyActionFails(parent, id, "select", index, {});
   }
   return {};
 }
@@ -887,10 +901,8 @@ bool SelectControlString(HWND parent, int id, const std::string& text) {
   HWND h = nullptr;
   Window* w = Usable(parent, id, &h);
   if (!w) return false;
-  for (size_t i = 0; i < w->list.items.size(); ++i)
-    if (strcasecmp(w->list.items[i].text.c_str(), text.c_str()) == 0)
-      return SelectControlIndex(parent, id, static_cast<int>(i));
-  return false;
+  const int index = EntryIndex(w, text);
+  return index >= 0 && SelectControlIndex(parent, id, index);
 }
 
 bool PressButton(HWND parent, int id) {

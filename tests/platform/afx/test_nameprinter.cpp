@@ -61,7 +61,7 @@ std::optional<std::string> AnsweredFile(const std::string& word, bool print) {
   Agent().DropAnswers();
   if (!Agent().Command((print ? "answer print " : "answer file ") + word)) return std::nullopt;
   std::string answered;
-  const bool given = print ? Agent().PrintDialog(0, answered) : Agent().FileDialog(false, "", "", 0, answered);
+  const bool given = print ? Agent().PrintDialog(0, answered) : Agent().FileDialog(false, "", "", "", 0, answered);
   return given ? std::optional<std::string>(answered) : std::nullopt;
 }
 

@@ -150,8 +150,10 @@ class UserAgent {
   // Called by the class library.
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
   UINT TrackPopup(HMENU menu, UINT flags, HWND owner);
-  bool FileDialog(bool open, const std::string& defaultName, const std::string& filter, DWORD flags,
-                  std::string& path);
+  // The name answered, with the default extension where it has none, as
+  // the dialog hands it back: the one its line prints.
+  bool FileDialog(bool open, const std::string& defaultName, const std::string& defaultExt,
+                  const std::string& filter, DWORD flags, std::string& path);
   // The common colour dialog, or (caption "Color Well") the colour grid a
   // well button drops: the answer is the colour the person picks there.
   bool ColorDialog(COLORREF initial, COLORREF& chosen, const char* caption = "Color");

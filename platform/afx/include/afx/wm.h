@@ -64,8 +64,10 @@ RECT WindowRect(HWND hWnd);  // relative to the parent's client area
 int ControlId(HWND hWnd);
 // One line per window of the subtree, indented, for printing.
 std::string DescribeWindow(HWND hWnd);
-// The entries of a list box or combo box, in order; a list view's rows
-// with their column texts joined by " | "; empty for any other window.
+// The entries of a list box, combo box or tab control, in order (an image
+// entry without text by the meaning of its image); a list view's rows with
+// their column texts joined by " | "; empty for any other window. Each is
+// a text SelectControlString takes.
 std::vector<std::string> ListItems(HWND control);
 
 // What a person sees of one control: its kind ("button", "check box",
@@ -80,6 +82,8 @@ struct ControlState {
   bool enabled = true;  // itself and every window up to its top-level one
   bool visible = true;
   int check = -1;       // check boxes and radios; -1 for others
+  bool readOnly = false;  // an edit that takes no typing
+  bool hasEntries = false;  // lists, combos, list views, tabs
   std::string picture;  // what a picture button shows in place of its text, else empty
   int selected = -1;    // lists, combos, list views, tabs; slider and spin position
   std::vector<std::string> entries;
@@ -105,7 +109,8 @@ bool SelectControlIndex(HWND parent, int id, int index);
 // A combo's selection moved with the arrow keys while its list stays
 // closed: CBN_SELCHANGE only.
 bool KeySelectControlIndex(HWND parent, int id, int index);
-bool SelectControlString(HWND parent, int id, const std::string& text); // list, combo (exact, no case)
+// The entry whose text, as ListItems reads it, is `text` (letter case aside).
+bool SelectControlString(HWND parent, int id, const std::string& text);
 // Presses a push button (or check box / radio, toggling as a click does).
 // IDOK and IDCANCEL work on a dialog without such buttons, as Enter and
 // Escape would.

@@ -113,6 +113,10 @@ class HostFrame final : public qx::ComObject<IJWFrameBroker2, IJWToolBarHost> {
   // E_INVALIDARG when no set holds the button; E_ACCESSDENIED, with nothing
   // sent, for a disabled one.
   HRESULT PressButton(UINT command);
+  // Whether a set of a dynamic toolbar holds the button: PressButton's
+  // E_INVALIDARG, asked before the press, so that a command's own
+  // failure is not read as no such button.
+  bool HasButton(UINT command) const { return SinkOf(command) != nullptr; }
   // The button's state from its sink's UpdateCommandUI, starting from flags 0.
   HRESULT QueryButtonState(UINT command, int* flags);
 
