@@ -942,8 +942,17 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
-  lastError_.clear();
-  return S_OK;
+  lastError_ = KeptText(ctx);
+  return lastError_.empty() ? S_OK : S_FALSE;
+}
+
+std::string Document::KeptText(const LoadContext& ctx) const {
+  std::string text;
+  for (const LoadContext::Kept& k : ctx.kept()) {
+    if (!text.empty()) text += '\n';
+    text += ctx.source() + ":" + std::to_string(k.line) + ": " + CompoundName(k.element) + ": " + k.what;
+  }
+  return text;
 }
 
 HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots) {

@@ -146,6 +146,16 @@ class LoadContext {
   std::vector<ElementBase*> ResolveIds(const std::vector<std::uint32_t>& ids, int line, Accept accept,
                                        const char* what);
   bool ParseIds(std::string_view text, std::vector<std::uint32_t>& out);
+  // What the file holds that the read keeps as it stands without making it
+  // (a feature's face it cannot make again): the load goes on, and says so
+  // once the file is read whole.
+  struct Kept {
+    const ElementBase* element;
+    int line;
+    std::string what;
+  };
+  void Keep(const ElementBase* e, int line, std::string what) { kept_.push_back({e, line, std::move(what)}); }
+  const std::vector<Kept>& kept() const { return kept_; }
   // The classes the file marks as library defaults, taken as the
   // document's once it is read whole.
   void NoteLibraryMark(const ElementBase* e) { libraryMarks_.insert(e); }
@@ -178,6 +188,7 @@ class LoadContext {
   std::vector<Pending> pending_;
   std::vector<std::uint32_t> ids_;
   std::unordered_set<const ElementBase*> libraryMarks_;
+  std::vector<Kept> kept_;
 };
 
 // What a save writes of a document: every element the lists reach through
