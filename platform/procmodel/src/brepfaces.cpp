@@ -12,11 +12,7 @@ namespace qx::procmodel {
 
 bool BrepFaces::Take(IUnknown* brep) {
   std::vector<jt::FaceData> faces;
-  if (CComQIPtr<JtBrep> b(brep); b) {
-    faces.resize(static_cast<std::size_t>(b->numFaces()));
-    for (int f = 0; f < b->numFaces(); ++f)
-      if (!jt::ReadFace(*b, b->faceAt(f), faces[static_cast<std::size_t>(f)])) return false;
-  }
+  if (CComQIPtr<JtBrep> b(brep); b && !jt::ReadFaces(*b, faces)) return false;
   faces_ = std::move(faces);
   return true;
 }

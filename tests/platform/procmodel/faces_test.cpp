@@ -21,10 +21,8 @@ std::vector<jt::FaceData> FacesOf(IUnknown* feature) {
   CComPtr<IUnknown> held;
   As<IAPFeature>(feature)->GetJtBrep(&held);
   std::vector<jt::FaceData> out;
-  CComQIPtr<JtBrep> b(held.p);
-  for (int f = 0; b && f < b->numFaces(); ++f) {
-    jt::FaceData& d = out.emplace_back();
-    EXPECT_TRUE(jt::ReadFace(*b, b->faceAt(f), d));
+  if (CComQIPtr<JtBrep> b(held.p); b) {
+    EXPECT_TRUE(jt::ReadFaces(*b, out));
   }
   return out;
 }

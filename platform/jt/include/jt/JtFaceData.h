@@ -121,9 +121,18 @@ inline bool ReadFace(const JtBrep& b, JtBrepFace* face, FaceData& out) {
   return true;
 }
 
+// What every face of b holds, in the B-rep's order: false when the
+// toolkit refused a read.
+inline bool ReadFaces(const JtBrep& b, std::vector<FaceData>& out) {
+  out.assign(static_cast<std::size_t>(b.numFaces()), FaceData{});
+  for (int f = 0; f < b.numFaces(); ++f)
+    if (!ReadFace(b, b.faceAt(f), out[static_cast<std::size_t>(f)])) return false;
+  return true;
+}
+
 // Gives face, a new face of b without surface or loops, the geometry of
-// data: each coedge with an edge of its own. False when the toolkit
-// refused a step (the face then holds what was made before it).
+// data: each coedge with an edge curve on an edge of its own. False when
+// the toolkit refused a step (the face then holds what was made before it).
 inline bool FillFace(JtBrep& b, JtBrepFace* face, const FaceData& data) {
   face->setNormalReverseFlag(data.reversed);
   if (data.surface.order[0] > 0) {
