@@ -274,7 +274,7 @@ CComPtr<IUnknown> BrepFaces::MakeBrep(const ElementBase* owner, LoadContext& ctx
   }
   for (UnreadFace& u : unread_) {
     u.why = "B-rep face " + std::to_string(u.place) + " of " + std::to_string(records_) + ": " + u.why;
-    ctx.Keep(owner, u.line, u.why);
+    ctx.KeepUnread(owner, u.line, u.why);
   }
   places_.clear();
   lines_.clear();

@@ -124,7 +124,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
                std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false,
                const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
   // What a load kept without making it, a line each ("file:line: node: what").
-  std::string KeptText(const LoadContext& ctx) const;
+  std::string UnreadText(const LoadContext& ctx) const;
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
   // The text of a save that also holds the nodes of extra with what they
   // reach; numbers (by element id) receives the number each element has

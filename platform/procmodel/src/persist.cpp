@@ -942,13 +942,13 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
-  lastError_ = KeptText(ctx);
+  lastError_ = UnreadText(ctx);
   return lastError_.empty() ? S_OK : S_FALSE;
 }
 
-std::string Document::KeptText(const LoadContext& ctx) const {
+std::string Document::UnreadText(const LoadContext& ctx) const {
   std::string text;
-  for (const LoadContext::Kept& k : ctx.kept()) {
+  for (const LoadContext::Unread& k : ctx.unread()) {
     if (!text.empty()) text += '\n';
     text += ctx.source() + ":" + std::to_string(k.line) + ": " + CompoundName(k.element) + ": " + k.what;
   }
