@@ -254,7 +254,8 @@ TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
   }
 }
 
-// A copy carries the faces, its own, and the faces kept unread.
+// A copy, and an import, carries the faces, its own, and the faces kept
+// unread.
 TEST(PickedFaces, ACopyCarriesItsOwnFacesAndThoseKeptUnread) {
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
@@ -280,6 +281,13 @@ TEST(PickedFaces, ACopyCarriesItsOwnFacesAndThoseKeptUnread) {
   EXPECT_NE(a.p, c.p);
   EXPECT_EQ(Unread(original), Unread(copied));
   EXPECT_NE("", Unread(copied));
+
+  // Imported into another document, the same.
+  qx::procmodel::Builder into;
+  ASSERT_EQ(S_OK, into.document()->ImportDocument(doc, into.root()));
+  CComPtr<IAPNode> imported = Find<IAPNode>(into.document(), "Process:Process:Plate:Surface");
+  EXPECT_EQ(FacesOf(original), FacesOf(imported));
+  EXPECT_EQ(Unread(original), Unread(imported));
 }
 
 // A file of before faces were kept opens as it did: a plane based on real
