@@ -204,8 +204,8 @@ DialogTemplate PlaneGeometry() {
 }  // namespace
 
 void ShowUnreadFaces(CWnd& page, const CString& faces) {
-  page.SetDlgItemText(IDC_GEOM_UNREAD_FACES,
-                      faces.IsEmpty() ? "" : ("Not read from the document, kept there as they stand:\n" + faces).GetString());
+  const CString text = faces.IsEmpty() ? CString() : "Not read from the document, kept there as they stand:\n" + faces;
+  page.SetDlgItemText(IDC_GEOM_UNREAD_FACES, text.GetString());
 }
 
 void AddFeaturePageResources(qx::afx::ResourceSet& set) {

@@ -942,8 +942,16 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
-  lastError_ = UnreadText(ctx);
-  return lastError_.empty() ? S_OK : S_FALSE;
+  if (ctx.unread().empty()) {
+    lastError_.clear();
+    return S_OK;
+  }
+  try {
+    lastError_ = UnreadText(ctx);
+  } catch (const std::bad_alloc&) {
+    lastError_ = "out of memory";  // the document is read: only the account of it is short
+  }
+  return S_FALSE;
 }
 
 std::string Document::UnreadText(const LoadContext& ctx) const {

@@ -20,8 +20,9 @@ struct IAPFeature : IUnknown {
 
   // The picked JT B-rep: a toolkit handle the feature holds a reference on.
   // A feature with one is based on real geometry. A document keeps its
-  // features' faces; SetJtBrep fails (E_FAIL, nothing changed) when the
-  // toolkit will not read a face of the B-rep.
+  // features' faces; SetJtBrep fails, nothing changed, when the toolkit
+  // will not read a face of the B-rep (E_FAIL) or memory runs out for them
+  // (E_OUTOFMEMORY).
   virtual HRESULT GetJtBrep(IUnknown** brep) = 0;
   virtual HRESULT SetJtBrep(IUnknown* brep) = 0;
   virtual HRESULT GetBasedOnRealGeometry(long* real) = 0;
