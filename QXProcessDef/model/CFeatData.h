@@ -61,6 +61,9 @@ class CFeatData : public CNodeData {
   int m_dataSource = QX_SOURCE_GLOBAL_PREFERENCES;
   int m_libraryFlag = 0;
   int m_libraryId = 0;
+  // Edited: faces of the element that its document held and could not
+  // read, a line each (empty for none).
+  CString m_unreadFaces;
 
  protected:
   // The view's process document and its tolerance library; E_FAIL when

@@ -29,6 +29,7 @@ CFeatGSData::~CFeatGSData() {
 
 HRESULT CFeatGSData::LoadFromModel() {
   m_jtBrep.Release();
+  m_unreadFaces.Empty();
   m_useCommonPartColor = 0;
   m_isDefault = 0;
   switch (m_mode) {
@@ -52,6 +53,7 @@ HRESULT CFeatGSData::LoadEdit() {
     if (FAILED(feature->GetJtBrep(&brep))) return E_FAIL;
     m_jtBrep = brep;
   }
+  m_unreadFaces = featsteps::ReadUnreadFaces(feature);
   if (FAILED(feature->GetFeatureColor(&m_color[0], &m_color[1], &m_color[2]))) return E_FAIL;
   if (m_color[0] < 0.0) m_useCommonPartColor = 1;
   if (FAILED(featsteps::ReadNotes(feature, &m_notes))) return E_FAIL;

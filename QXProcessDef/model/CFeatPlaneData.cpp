@@ -65,6 +65,7 @@ CFeatPlaneData::~CFeatPlaneData() {
 HRESULT CFeatPlaneData::LoadFromModel() {
   // Only the constructor loads, so no reference is held yet.
   m_pJtBrep = nullptr;
+  m_unreadFaces.Empty();
   m_useCommonPartColor = 0;
   m_isDefault = 0;
   switch (m_mode) {
@@ -93,6 +94,7 @@ HRESULT CFeatPlaneData::LoadEdit() {
       m_pJtBrep->ref();
     }
   }
+  m_unreadFaces = featsteps::ReadUnreadFaces(feature);
   if (FAILED(plane->GetLocation(m_anchor)) || FAILED(plane->GetDirection(m_normal)) ||
       FAILED(plane->GetSize(&m_length, &m_width)) || FAILED(plane->GetOrientation(&m_orientation)))
     return E_FAIL;

@@ -1,5 +1,6 @@
 #pragma once
-// A feature template's colour and a feature element's notes, read.
+// A feature template's colour, a feature element's notes and the faces its
+// document held that the read could not make again.
 #include "afx/cstring.h"
 #include "com/ptr.h"
 #include "model/ModelLookup.h"
@@ -26,6 +27,14 @@ inline HRESULT ReadNotes(IAPFeature* f, CString* notes) {
   CComQIPtr<IAPNode> node(f);
   if (!node || FAILED(ReadNodeNote(node, notes))) return E_FAIL;
   return S_OK;
+}
+
+// The feature's faces its document could not read, a line each; empty for
+// none, and where they cannot be asked.
+inline CString ReadUnreadFaces(IAPFeature* f) {
+  char text[2048] = {};
+  if (!f || FAILED(f->GetUnreadJtFaces(text, static_cast<long>(sizeof text)))) return CString();
+  return CString(text);
 }
 
 }  // namespace featsteps

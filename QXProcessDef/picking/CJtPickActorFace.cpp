@@ -296,16 +296,24 @@ Outcome CopyFace(Pick& p) {
                                                                                          : Outcome::Message;
 }
 
+// The faces a feature holds, for the pick as a copy of its own: whoever
+// takes them (a page that adds a face to the faces it holds) leaves the
+// feature as it is. False when the feature holds none or the copy fails.
+bool TakeFeatureFaces(Pick& p, IAPFeature* feature) {
+  CComPtr<IUnknown> held;
+  if (!feature || FAILED(feature->GetJtBrep(&held))) return false;
+  CComPtr<JtBrep> b = AsBrep(held);
+  JtBrep* copy = nullptr;
+  if (!b || FAILED(CJtPickActor::CopyBrep(b, &copy))) return false;
+  p.brep.Take(copy);
+  return true;
+}
+
 Outcome PlaneFromFeature(Pick& p, IAPPlaneFeature* plane, bool withBrep) {
   if (withBrep) {
     CComQIPtr<IAPFeature> feature(plane);
     if (!feature) return Outcome::Message;
-    CComPtr<IUnknown> held;
-    feature->GetJtBrep(&held);
-    if (CComPtr<JtBrep> b = AsBrep(held)) {
-      b->ref();
-      p.brep.Take(b);
-    }
+    TakeFeatureFaces(p, feature);
   }
   QX_QUIET(plane->GetSize(&p.v.L, &p.v.W));
   QX_QUIET(plane->GetDirection(p.v.direction));
@@ -357,25 +365,11 @@ Outcome Evaluate(Pick& p, S s) {
       }
       if (t == 12) return PlaneFromFeature(p, f, true);
       // 16: only its B-rep.
-      CComQIPtr<IAPFeature> feature(f.p);
-      CComPtr<IUnknown> held;
-      if (!feature || FAILED(feature->GetJtBrep(&held))) return Outcome::Message;
-      CComPtr<JtBrep> b = AsBrep(held);
-      if (!b) return Outcome::Message;
-      b->ref();
-      p.brep.Take(b);
-      return Outcome::Ok;
+      return TakeFeatureFaces(p, CComQIPtr<IAPFeature>(f.p)) ? Outcome::Ok : Outcome::Message;
     }
     case S::GeneralSurfaceFeature: {
       CComPtr<IAPGeneralSurfaceFeature> f = Feature(p, &CJtPickActor::GetPickedGeneralSurfaceFeature);
-      CComQIPtr<IAPFeature> feature(f.p);
-      CComPtr<IUnknown> held;
-      if (!feature || FAILED(feature->GetJtBrep(&held))) return Outcome::Message;
-      CComPtr<JtBrep> b = AsBrep(held);
-      if (!b) return Outcome::Message;
-      b->ref();
-      p.brep.Take(b);
-      return Outcome::Ok;
+      return TakeFeatureFaces(p, CComQIPtr<IAPFeature>(f.p)) ? Outcome::Ok : Outcome::Message;
     }
     case S::HoleFeature:
     case S::PinFeature: {

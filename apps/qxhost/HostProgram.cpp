@@ -617,15 +617,25 @@ void HostProgram::Report() {
 }
 
 namespace {
-// The document at path, or null with the reason.
-CComPtr<IAPDocument> ReadDocument(const std::string& path, std::string* why) {
-  CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
-  if (doc && SUCCEEDED(doc->OpenDocument(path.c_str()))) return doc;
+// The document's last error, whole.
+std::string LastError(IAPDocument* doc) {
   CComPtr<IAPDocument2> doc2;
-  if (doc && SUCCEEDED(doc->QueryInterface(IID_IAPDocument2, reinterpret_cast<void**>(&doc2)))) {
-    char buffer[1024] = {};
-    if (SUCCEEDED(doc2->GetLastError(buffer, sizeof buffer))) *why = buffer;
+  if (!doc || FAILED(doc->QueryInterface(IID_IAPDocument2, reinterpret_cast<void**>(&doc2)))) return std::string();
+  std::string text(1024, '\0');
+  while (doc2->GetLastError(text.data(), static_cast<long>(text.size())) == S_FALSE) text.resize(2 * text.size());
+  return text.c_str();
+}
+
+// The document at path, or null with the reason; kept, when given, says
+// what the document holds that it could not read and keeps as it stands.
+CComPtr<IAPDocument> ReadDocument(const std::string& path, std::string* why, std::string* kept = nullptr) {
+  CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+  const HRESULT hr = doc ? doc->OpenDocument(path.c_str()) : E_FAIL;
+  if (SUCCEEDED(hr)) {
+    if (hr == S_FALSE && kept) *kept = LastError(doc);
+    return doc;
   }
+  *why = LastError(doc);
   if (why->empty()) *why = path;
   return nullptr;
 }
@@ -719,11 +729,16 @@ bool HostProgram::ReadLibraryFile(IProcessViewManager* view, const std::string& 
 }
 
 bool HostProgram::OpenDocument(const std::string& path, const std::string& libraryPath) {
-  std::string why;
-  CComPtr<IAPDocument> doc = ReadDocument(path, &why);
+  std::string why, kept;
+  CComPtr<IAPDocument> doc = ReadDocument(path, &why, &kept);
   if (!doc) {
     out_ << "error: the document cannot be opened: " << Printed(why) << '\n';
     return false;
+  }
+  for (std::size_t at = 0; at < kept.size();) {
+    const std::size_t end = std::min(kept.find('\n', at), kept.size());
+    out_ << "document: not read, kept as it stands: " << Printed(kept.substr(at, end - at)) << '\n';
+    at = end + 1;
   }
   const std::string recordedInFile = RecordedLibraryFile(doc);
   // The view's tolerance library: checked before the view opens, so a bad

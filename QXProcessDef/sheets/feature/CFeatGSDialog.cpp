@@ -38,6 +38,7 @@ void CFeatGSDialog::LoadTypedValues() {
     brep->ref();  // the page's own reference
     m_GeomPage.m_pPickedBrep = brep;
   }
+  m_GeomPage.m_strUnreadFaces = m_pFeatData->m_unreadFaces;
   qx::sheets::LoadColour(*m_pFeatData, m_PrefPage);
   qx::sheets::LoadColourChoice(*m_pFeatData, m_PrefPage);
 }

@@ -35,6 +35,7 @@ BOOL CFeatGSGeomPage::OnInitDialog() {
   if (m_bmpPick.LoadBitmap(IDB_GEOM_PICK))
     if (auto* button = static_cast<CButton*>(GetDlgItem(IDC_GEOM_PICK_FEATURE)))
       button->SetBitmap(reinterpret_cast<HBITMAP>(m_bmpPick.GetSafeHandle()));
+  ShowUnreadFaces(*this, m_strUnreadFaces);
   return TRUE;
 }
 

@@ -27,6 +27,7 @@ class CFeatGSGeomPage : public CPropertyPage, public CPickListener {
   int m_bAddBrep = 0;           // check 388
   int m_bRemoveBrep = 0;        // check 389
   JtBrep* m_pPickedBrep = nullptr;  // one reference held while set
+  CString m_strUnreadFaces;         // static 397: faces the document could not read
   // The held B-rep came from a pick on this page; one the sheet gave is
   // the stored feature's own and is copied before a face is added to it.
   bool m_bOwnsBrep = false;

@@ -116,6 +116,7 @@ BOOL CFeatPlanarGeomPage::OnInitDialog() {
   } else {
     m_bDeriveFromSelection = 0;
   }
+  ShowUnreadFaces(*this, m_strUnreadFaces);
   ShowPage();
   OnDeriveFromSelection();
   InitLibraryChoice();

@@ -35,6 +35,7 @@ class CFeatPlanarGeomPage : public CFeatGeomPage {
   double m_dPickedPoint[3] = {0, 0, 0};  // full precision while a B-rep is held
   double m_dPickedNormal[3] = {0, 0, 0};
   JtBrep* m_pPickedBrep = nullptr;       // one reference held while set
+  CString m_strUnreadFaces;              // static 397: faces the document could not read
   int m_nOrientationSense = 1;           // negated by every flip
   BOOL m_bOrientationFlipped = 0;        // toggled by every flip
   CBitmap m_bmpPick;                     // 286

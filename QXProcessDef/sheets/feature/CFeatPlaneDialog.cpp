@@ -38,6 +38,7 @@ void CFeatPlaneDialog::LoadTypedValues() {
   JtBrep* brep = nullptr;
   m_pFeatData->GetJtBrep(&brep);
   g.m_pPickedBrep = brep;  // the page holds the reference taken for it
+  g.m_strUnreadFaces = m_pFeatData->m_unreadFaces;
   qx::sheets::LoadLibraryTexts(*m_pFeatData, g);
   qx::sheets::LoadColour(*m_pFeatData, m_PrefPage);
   qx::sheets::LoadColourChoice(*m_pFeatData, m_PrefPage);

@@ -1,6 +1,7 @@
 #include "sheets/feature/FeaturePageResources.h"
 
 #include "afx/msg.h"
+#include "afx/wnd.h"
 #include "sheets/feature/PointGeomResources.h"
 
 namespace qx::sheets {
@@ -101,7 +102,7 @@ DialogTemplate SlotGeometry(int width, int height, int depthId) {
 }
 
 DialogTemplate SurfaceGeometry() {
-  DialogTemplate t{"Geometry", RECT{0, 0, 250, 151}, kPageStyle, true, {}};
+  DialogTemplate t{"Geometry", RECT{0, 0, 250, 156}, kPageStyle, true, {}};
   auto& c = t.controls;
   c.push_back(At("STATIC", -1, "Name:", 0, 7, 10, 45, 10));
   c.push_back(At("EDIT", IDC_GS_NAME, "", kEditStyle, 55, 7, 188, 14));
@@ -113,6 +114,7 @@ DialogTemplate SurfaceGeometry() {
   c.push_back(At("BUTTON", IDC_GEOM_PICK_FEATURE, "-->", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP, 70, 72, 16, 14));
   c.push_back(At("BUTTON", -1, "Remove  Brep", BS_GROUPBOX, 7, 96, 236, 30));
   c.push_back(At("BUTTON", IDC_GS_REMOVE, "Remove Brep", BS_AUTOCHECKBOX | WS_TABSTOP, 16, 108, 60, 10));
+  c.push_back(At("STATIC", IDC_GEOM_UNREAD_FACES, "", 0, 7, 130, 236, 22));
   return t;
 }
 
@@ -178,7 +180,7 @@ DialogTemplate AxisGeometry(bool pin) {
 
 // The plane page (dialog 290); its check box 391 is never shown.
 DialogTemplate PlaneGeometry() {
-  DialogTemplate t = GeometryFrame(250, 250);
+  DialogTemplate t = GeometryFrame(250, 272);
   auto& c = t.controls;
   c.push_back(At("BUTTON", -1, " Feature Data", BS_GROUPBOX | WS_GROUP, 7, 108, 236, 82));
   ControlTemplate derive = At("BUTTON", IDC_PLANE_DERIVE, "Derive From Selection", BS_AUTOCHECKBOX | WS_TABSTOP, 150,
@@ -195,10 +197,16 @@ DialogTemplate PlaneGeometry() {
   c.push_back(At("STATIC", -1, "Width:", 0, 14, 224, 40, 10));
   c.push_back(At("EDIT", IDC_PLANE_WIDTH, "", kEditStyle, 56, 222, 60, 12));
   c.push_back(At("BUTTON", IDC_PLANE_PICK_WIDTH, "-->", kBitmapButton, 120, 222, 16, 12));
+  c.push_back(At("STATIC", IDC_GEOM_UNREAD_FACES, "", 0, 7, 246, 236, 22));
   return t;
 }
 
 }  // namespace
+
+void ShowUnreadFaces(CWnd& page, const CString& faces) {
+  const CString text = faces.IsEmpty() ? CString() : "Not read from the document, kept there as they stand:\n" + faces;
+  page.SetDlgItemText(IDC_GEOM_UNREAD_FACES, text.GetString());
+}
 
 void AddFeaturePageResources(qx::afx::ResourceSet& set) {
   set.dialogs[IDD_FEAT_PREF] = PreferencesPage();

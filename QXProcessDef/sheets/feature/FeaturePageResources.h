@@ -1,7 +1,10 @@
 #pragma once
 // Dialog templates and control ids of the feature preferences page and
 // the geometry pages' frame.
+#include "afx/cstring.h"
 #include "afx/resources.h"
+
+class CWnd;
 
 namespace qx::sheets {
 inline constexpr UINT IDD_FEAT_PREF = 255;
@@ -103,6 +106,11 @@ inline constexpr int IDC_PLANE_PICK_LENGTH = 231;
 inline constexpr int IDC_PLANE_DERIVE = 391;
 inline constexpr int IDC_GS_ADD = 388;
 inline constexpr int IDC_GS_REMOVE = 389;
+// The faces the document held for the feature and could not read.
+inline constexpr int IDC_GEOM_UNREAD_FACES = 397;
+
+// What that control says of the faces, a line each: nothing for none.
+void ShowUnreadFaces(CWnd& page, const CString& faces);
 
 void AddFeaturePageResources(qx::afx::ResourceSet& set);
 }  // namespace qx::sheets

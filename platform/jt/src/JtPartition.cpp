@@ -16,37 +16,20 @@
 #include "files/file_descriptor.h"
 #include "files/regular_file.h"
 #include "jt/JtBrepBuild.h"
+#include "jt/JtFaceData.h"
 
 namespace {
 
-// A NURBS curve or surface as written: orders, counts, knots and control
-// points of `values` numbers each.
-struct ParsedNurbs {
-  int order[2] = {1, 1};
-  int count[2] = {0, 0};
-  int values = 3;
-  std::vector<double> knots[2];
-  std::vector<double> points;
-};
-
-struct ParsedCoedge {
-  bool reversed = false;
-  ParsedNurbs xyz, uv;
-};
-
-struct ParsedLoop {
-  bool antiHole = false;
-  std::vector<ParsedCoedge> coedges;
-};
+using ParsedNurbs = jt::NurbsData;
+using ParsedCoedge = jt::CoedgeData;
+using ParsedLoop = jt::LoopData;
 
 struct ParsedFace {
   enum Kind { kPlane, kCylinder, kSurface } kind = kPlane;
   std::string name;
   std::array<double, 3> origin{}, direction{};  // the plane's normal, the cylinder's axis
   double first = 0, second = 0;                 // length and width; radius and length
-  bool reversed = false;
-  ParsedNurbs surface;
-  std::vector<ParsedLoop> loops;
+  jt::FaceData surface;                         // any other face
 };
 
 // A file's statements as read, checked whole before any node is made.
@@ -275,17 +258,17 @@ class Parser {
     if (!m_lexer.Next(t) || t.kind != Token::kOpen) return Bad("expected {");
     if (!m_lexer.Next(t) || t.kind != Token::kWord) return Bad("expected nurbs");
     if (t.text == "reversed") {
-      face.reversed = true;
+      face.surface.reversed = true;
       if (!m_lexer.Next(t) || t.kind != Token::kWord) return Bad("expected nurbs");
     }
     if (t.text != "nurbs") return Bad("expected nurbs");
-    if (!Nurbs(face.surface, 2, 3, "surface")) return false;
+    if (!Nurbs(face.surface.surface, 2, 3, "surface")) return false;
     for (;;) {
       if (!m_lexer.Next(t)) return Bad("expected loop or }");
       if (t.kind == Token::kClose) return true;
       if (t.kind != Token::kWord || t.text != "loop") return Bad("expected loop or }");
-      face.loops.emplace_back();
-      if (!Loop(face.loops.back())) return false;
+      face.surface.loops.emplace_back();
+      if (!Loop(face.surface.loops.back())) return false;
     }
   }
 
@@ -473,36 +456,8 @@ struct ReadSession {
 // A face bounded by the loops as written; its tag, or 0 when the toolkit
 // refused a step.
 int AddSurfaceFace(JtBrep& b, const ParsedFace& f) {
-  JtBrepNURBSSurface* surface = nullptr;
-  JtBrepFace* face = jt::NewFace(b, surface);
-  const ParsedNurbs& s = f.surface;
-  if (!face || !surface->setInternals(s.order[0], s.order[1], s.count[0], s.count[1], s.knots[0].data(),
-                                      s.knots[1].data(), s.points.data(), s.values))
-    return 0;
-  face->setNormalReverseFlag(f.reversed);
-  for (const ParsedLoop& l : f.loops) {
-    JtBrepLoop* loop = nullptr;
-    if (!b.newLoopOnFace(face, loop)) return 0;
-    loop->setAntiHoleLoopFlag(l.antiHole);
-    for (const ParsedCoedge& c : l.coedges) {
-      JtBrepCoedge* coedge = nullptr;
-      JtBrepEdge* edge = nullptr;
-      JtBrepXYZCurve* xyz = nullptr;
-      JtBrepUVCurve* uv = nullptr;
-      if (!b.newCoedgeOnLoop(loop, coedge) || !b.newEdge(edge) || !b.setEdgeOnCoedge(coedge, edge) ||
-          !b.newXYZCurve(JtBrepNURBSXYZCurve::classTypeID(), xyz) || !b.setXYZCurveOnEdge(edge, xyz) ||
-          !b.newUVCurve(JtBrepNURBSUVCurve::classTypeID(), uv) || !b.setUVCurveOnCoedge(coedge, uv))
-        return 0;
-      coedge->setXYZReversed(c.reversed);
-      if (!static_cast<JtBrepNURBSXYZCurve*>(xyz)->setInternals(c.xyz.order[0], c.xyz.count[0],
-                                                                c.xyz.knots[0].data(), c.xyz.points.data(),
-                                                                c.xyz.values) ||
-          !static_cast<JtBrepNURBSUVCurve*>(uv)->setInternals(c.uv.order[0], c.uv.count[0], c.uv.knots[0].data(),
-                                                              c.uv.points.data(), c.uv.values))
-        return 0;
-    }
-  }
-  return face->tag();
+  JtBrepFace* face = jt::NewShellFace(b);
+  return face && jt::FillFace(b, face, f.surface) ? face->tag() : 0;
 }
 
 // A part's B-rep, its faces in the file's order (tags 1, 2, ...), each

@@ -24,6 +24,7 @@ namespace qx::procmodel {
 class Document;
 class XmlWriter;
 class LoadContext;
+class BrepFaces;
 struct Record;
 
 enum class Kind : std::uint8_t {

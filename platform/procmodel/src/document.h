@@ -112,7 +112,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // Links to ids the text does not hold go to this document's elements of
   // those ids when linksIntoDocument (a copy), else they are an error.
   // With external, ids the text does not hold are looked up there instead,
-  // and links it does not know are left out.
+  // and links it does not know are left out. S_FALSE: read, keeping as it
+  // stands what it could not make (lastError says what, a line each).
   HRESULT LoadText(const std::string& source, const char* data, std::size_t size, bool replace,
                    std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false,
                    const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
@@ -122,6 +123,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT Load(const std::string& source, const char* data, std::size_t size, int fd, bool replace,
                std::vector<ElementBase*>* madeRoots, bool linksIntoDocument = false,
                const std::unordered_map<std::uint32_t, ElementBase*>* external = nullptr);
+  // What a load kept without making it, a line each ("file:line: node: what").
+  std::string UnreadText(const LoadContext& ctx) const;
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
   // The text of a save that also holds the nodes of extra with what they
   // reach; numbers (by element id) receives the number each element has

@@ -2,6 +2,7 @@
 // The element classes. Kinds that differ only in what they answer share a
 // class; the interface map answers by kind.
 #include <array>
+#include <memory>
 
 #include "core.h"
 #include "results.h"
@@ -174,7 +175,8 @@ class FeatureElement final
   QX_PM_ENTRY_IF(IAPPatternFeature, kind() == Kind::Pattern)
   QX_END_INTERFACE_MAP()
 
-  FeatureElement(Document* doc, Kind kind, std::uint32_t id) : Element(doc, kind, id) {}
+  FeatureElement(Document* doc, Kind kind, std::uint32_t id);
+  ~FeatureElement() override;
   void CollectOwned(std::vector<ElementBase*>& out) const override;
   void WriteFields(XmlWriter& w) const override;
   bool ReadFields(const Record& r, LoadContext& ctx) override;
@@ -201,6 +203,7 @@ class FeatureElement final
   HRESULT GetJtBrep(IUnknown** brep) override;
   HRESULT SetJtBrep(IUnknown* brep) override;
   HRESULT GetBasedOnRealGeometry(long* real) override;
+  HRESULT GetUnreadJtFaces(char* buffer, long size) override;
   HRESULT IsFeatureColorSet(long* set) override;
   HRESULT GetFeatureColor(double* r, double* g, double* b) override;
   HRESULT SetFeatureColor(double r, double g, double b) override;
@@ -302,6 +305,7 @@ class FeatureElement final
 
   std::vector<ElementBase*> tolerances_;
   CComPtr<IUnknown> brep_;
+  std::unique_ptr<BrepFaces> faces_;  // made with the first B-rep
   long realGeometry_ = 0;
   bool colorSet_ = false;
   std::array<double, 3> color_{-1, -1, -1};

@@ -1,7 +1,9 @@
 // Features: common data, typed geometry, sample points, measured data.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "brepfaces.h"
 #include "com/bstr.h"
 #include "document.h"
 #include "elements.h"
@@ -115,6 +117,10 @@ const IID& KindIid(Kind k) {
 }
 }  // namespace
 
+FeatureElement::FeatureElement(Document* doc, Kind kind, std::uint32_t id) : Element(doc, kind, id) {}
+
+FeatureElement::~FeatureElement() = default;
+
 PointMeasurements& FeatureElement::measurements() {
   if (!measured_) measured_ = std::make_unique<PointMeasurements>();
   return *measured_;
@@ -226,6 +232,7 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
     w.Number("locDate", static_cast<long long>(m.locDate));
     w.EndSub();
   }
+  if (faces_) faces_->Write(w, brep_.p);
 }
 
 bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
@@ -305,6 +312,9 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
       ctx.Text(s, "locFile", m.locFile);
       ctx.Text(s, "locName", m.locName);
       ctx.Int(s, "locDate", m.locDate);
+    } else if (s.tag == BrepFaces::kTag) {
+      if (!faces_) faces_ = std::make_unique<BrepFaces>();
+      faces_->Read(s, ctx, doc());
     }
     if (st) {
       double v[4] = {0, 0, 0, 0};
@@ -324,6 +334,9 @@ bool FeatureElement::ReadFields(const Record& r, LoadContext& ctx) {
       }
     }
   }
+  // The location and normal of a plane read with its faces are those the
+  // file gives, as fitted (and perhaps reversed) when it was saved.
+  if (faces_ && !ctx.failed()) brep_ = faces_->MakeBrep(this, ctx);
   return !ctx.failed();
 }
 
@@ -403,9 +416,17 @@ HRESULT FeatureElement::SetJtBrep(IUnknown* brep) {
   // A plane fits its place, normal and size to a picked face; a face it
   // cannot fit is refused and nothing changes.
   CComQIPtr<JtBrep> face(brep);
-  if (face && kind() == Kind::Plane) {
-    PlaneFit fit;
-    if (!FitPlane(*face, fit)) return E_INVALIDARG;
+  PlaneFit fit;
+  const bool fitted = face && kind() == Kind::Plane;
+  if (fitted && !FitPlane(*face, fit)) return E_INVALIDARG;
+  // The faces as the document keeps them, read before anything changes.
+  try {
+    if (!faces_ && brep) faces_ = std::make_unique<BrepFaces>();
+    if (faces_ && !faces_->Take(brep)) return E_FAIL;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  if (fitted) {
     loc_ = fit.location;
     dir_ = fit.normal;
     length_ = fit.length;
@@ -422,6 +443,11 @@ HRESULT FeatureElement::GetBasedOnRealGeometry(long* real) {
   if (!real) return E_POINTER;
   *real = realGeometry_;
   return S_OK;
+}
+
+HRESULT FeatureElement::GetUnreadJtFaces(char* buffer, long size) {
+  QX_PM_CALL("IAPFeature::GetUnreadJtFaces");
+  return CopyText(faces_ ? faces_->Unread(brep_.p) : std::string(), buffer, size);
 }
 
 HRESULT FeatureElement::IsFeatureColorSet(long* set) {

@@ -942,8 +942,25 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
   } else if (madeRoots) {
     *madeRoots = std::move(roots);
   }
-  lastError_.clear();
-  return S_OK;
+  if (ctx.unread().empty()) {
+    lastError_.clear();
+    return S_OK;
+  }
+  try {
+    lastError_ = UnreadText(ctx);
+  } catch (const std::bad_alloc&) {
+    lastError_ = "out of memory";  // the document is read: only the account of it is short
+  }
+  return S_FALSE;
+}
+
+std::string Document::UnreadText(const LoadContext& ctx) const {
+  std::string text;
+  for (const LoadContext::Unread& k : ctx.unread()) {
+    if (!text.empty()) text += '\n';
+    text += ctx.source() + ":" + std::to_string(k.line) + ": " + CompoundName(k.element) + ": " + k.what;
+  }
+  return text;
 }
 
 HRESULT Document::LoadFile(const std::string& path, bool replace, std::vector<ElementBase*>* madeRoots) {

@@ -13,9 +13,10 @@
 // Every element is one <e> with its kind, its id and its fields as
 // attributes; lists and links hold ids (a saved file numbers its elements
 // 1, 2, ... in the order it writes them); repeated parts (properties,
-// preferences, references, values, results) are child elements. Texts are
-// bytes: the file is Latin-1, so every byte maps to one character; control
-// bytes that XML cannot carry travel as U+E000 + byte.
+// preferences, references, values, results, a feature's faces: see
+// brepfaces.h) are child elements. Texts are bytes: the file is Latin-1,
+// so every byte maps to one character; control bytes that XML cannot carry
+// travel as U+E000 + byte.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -146,6 +147,16 @@ class LoadContext {
   std::vector<ElementBase*> ResolveIds(const std::vector<std::uint32_t>& ids, int line, Accept accept,
                                        const char* what);
   bool ParseIds(std::string_view text, std::vector<std::uint32_t>& out);
+  // What the file holds that the read keeps as it stands without making it
+  // (a feature's face it cannot make again): the load goes on, and says so
+  // once the file is read whole.
+  struct Unread {
+    const ElementBase* element;
+    int line;
+    std::string what;
+  };
+  void KeepUnread(const ElementBase* e, int line, std::string what) { unread_.push_back({e, line, std::move(what)}); }
+  const std::vector<Unread>& unread() const { return unread_; }
   // The classes the file marks as library defaults, taken as the
   // document's once it is read whole.
   void NoteLibraryMark(const ElementBase* e) { libraryMarks_.insert(e); }
@@ -178,6 +189,7 @@ class LoadContext {
   std::vector<Pending> pending_;
   std::vector<std::uint32_t> ids_;
   std::unordered_set<const ElementBase*> libraryMarks_;
+  std::vector<Unread> unread_;
 };
 
 // What a save writes of a document: every element the lists reach through

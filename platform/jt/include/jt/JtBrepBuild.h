@@ -55,18 +55,22 @@ inline int AddCoedge(JtBrep& b, JtBrepLoop* loop, const double* xyzA, const doub
   return ok && LineCurve(*static_cast<JtBrepNURBSUVCurve*>(uv), uvA, uvB, 2);
 }
 
-// A new face in the B-rep's first shell (made when missing) with a NURBS
-// surface.
-inline JtBrepFace* NewFace(JtBrep& b, JtBrepNURBSSurface*& surface) {
+// A new face in the B-rep's first shell (made when missing), without
+// geometry.
+inline JtBrepFace* NewShellFace(JtBrep& b) {
   JtBrepRegion* region = b.region(0);
   JtBrepShell* shell = region ? b.shell(region, 0) : nullptr;
   if (!region && !b.newRegionOnBrep(region)) return nullptr;
   if (!shell && !b.newShellOnRegion(region, shell)) return nullptr;
   JtBrepFace* face = nullptr;
+  return b.newFaceOnShell(shell, face) ? face : nullptr;
+}
+
+// A new face in the B-rep's first shell with a NURBS surface.
+inline JtBrepFace* NewFace(JtBrep& b, JtBrepNURBSSurface*& surface) {
+  JtBrepFace* face = NewShellFace(b);
   JtBrepSurface* s = nullptr;
-  if (!b.newFaceOnShell(shell, face) || !b.newSurface(JtBrepNURBSSurface::classTypeID(), s) ||
-      !b.setSurfaceOnFace(face, s))
-    return nullptr;
+  if (!face || !b.newSurface(JtBrepNURBSSurface::classTypeID(), s) || !b.setSurfaceOnFace(face, s)) return nullptr;
   surface = static_cast<JtBrepNURBSSurface*>(s);
   return face;
 }

@@ -90,7 +90,9 @@ struct IAPDocument : IUnknown {
   // Replaces the content with a *.pdo file. On failure the document is
   // untouched and IAPDocument2::GetLastError tells file, line and what is
   // wrong; E_OUTOFMEMORY when memory ran out for the read. Elements of the
-  // replaced content stay valid but leave the tree.
+  // replaced content stay valid but leave the tree. S_FALSE: read, with
+  // parts the read could not make kept as they stand (a feature's face);
+  // GetLastError names each ("file:line: node: what"), a line each.
   virtual HRESULT OpenDocument(const char* path) = 0;
   // Writes the document to a *.pdo file (temporary file, then rename).
   virtual HRESULT Save(const char* path) = 0;
@@ -144,7 +146,8 @@ struct IAPDocument2 : IAPDocument {
   virtual HRESULT GetNodeLabel(IAPNode* node, char* buffer, long size) = 0;
 
   // The message of the last failed OpenDocument ("file:line: what") or
-  // Save ("file: cannot <step>: <reason>").
+  // Save ("file: cannot <step>: <reason>"), or what the last OpenDocument
+  // that answered S_FALSE kept unread.
   virtual HRESULT GetLastError(char* buffer, long size) = 0;
 
  protected:

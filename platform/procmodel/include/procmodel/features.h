@@ -19,10 +19,19 @@ struct IAPFeature : IUnknown {
   virtual HRESULT RemoveToleranceByIndex(int index) = 0;
 
   // The picked JT B-rep: a toolkit handle the feature holds a reference on.
-  // A feature with one is based on real geometry.
+  // A feature with one is based on real geometry. A document keeps its
+  // features' faces; SetJtBrep fails, nothing changed, when the toolkit
+  // will not read a face of the B-rep (E_FAIL) or memory runs out for them
+  // (E_OUTOFMEMORY).
   virtual HRESULT GetJtBrep(IUnknown** brep) = 0;
   virtual HRESULT SetJtBrep(IUnknown* brep) = 0;
   virtual HRESULT GetBasedOnRealGeometry(long* real) = 0;
+  // Faces of the feature that the document it was read from held and the
+  // read could not make again, a line each ("B-rep face 2 of 3: why");
+  // empty when there are none. They stay in the document as they stand, in
+  // their places among the faces, while the feature holds the B-rep it was
+  // read with (or, read without one, none).
+  virtual HRESULT GetUnreadJtFaces(char* buffer, long size) = 0;
 
   // Colour components 0 to 1; a negative red means the part's colour.
   virtual HRESULT IsFeatureColorSet(long* set) = 0;
