@@ -3,6 +3,7 @@
 #include <string>
 
 #include "com/ptr.h"
+#include "com/bstr.h"
 
 namespace {
 
@@ -70,4 +71,22 @@ HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part
     if (!next) return E_FAIL;
     current = next;
   }
+}
+
+bool IsNodeInDocument(IAPDocument* document, IAPNode* node) {
+  if (!document || !node) return false;
+  char* name = nullptr;
+  if (FAILED(document->GetCompoundNameForNode2(node, &name)) || !name) return false;
+  CComPtr<IAPNode> found;
+  const HRESULT hr = document->GetNodeWithCompoundName(name, &found);
+  CoTaskMemFree(name);
+  return SUCCEEDED(hr) && found && CComPtr<IUnknown>(found.p).IsEqualObject(node);
+}
+
+bool IsElementInDocument(IAPElement* element) {
+  if (!element) return false;
+  CComQIPtr<IAPNode> node(element);
+  if (!node) return true;
+  CComPtr<IAPDocument> document;
+  return SUCCEEDED(element->GetDocument(&document)) && IsNodeInDocument(document, node);
 }

@@ -78,13 +78,6 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out) {
   return TRUE;
 }
 
-bool IsInDocument(IAPDocument* doc, IAPNode* node) {
-  CString compound;
-  CComPtr<IAPNode> found;
-  return LongName(doc, node, &compound) && SUCCEEDED(doc->GetNodeWithCompoundName(compound, &found)) && found &&
-         As<IUnknown>(found).p == As<IUnknown>(node).p;
-}
-
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside) {
   *inside = FALSE;
   CComPtr<IAPUtilities> utilities = MakeInstance<IAPUtilities>(CLSID_APUtilities);
@@ -146,6 +139,13 @@ void ReportStoreFailure() {
   ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
 }
 
+void ReportRowFeatureLeft(int row, const CString& name, bool object) {
+  CString text;
+  text.Format("Constraint %d uses %s as its %s feature, which is no longer in the document. Remove the "
+              "constraint or pick another feature.",
+              row + 1, name.GetString(), object ? "object" : "target");
+  ::MessageBox(nullptr, text, "Error", kBox);
+}
 
 BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
                             IAPNode* target, CString* objectName, CString* targetName) {

@@ -36,9 +36,6 @@ BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out);
 BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
 // What a constraint row shows after the name of a feature that is gone.
 inline constexpr const char* kMissingMark = " (missing)";
-// Whether the node still stands in the document's tree (not deleted, not
-// inside a deleted node): its compound name leads back to it.
-bool IsInDocument(IAPDocument* doc, IAPNode* node);
 // TRUE when the test ran; *inside tells whether element is among the
 // elements a constraint placed by refNode may use.
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);
@@ -60,6 +57,9 @@ BOOL StoreAppliedOperation(bool pagesApplied, CKinematicAsmOpData& record, const
 BOOL CheckOperationName(const CString& name);
 // The store's failure box.
 void ReportStoreFailure();
+// The box of a row whose object (or target) feature, known by name, is no
+// longer in the document.
+void ReportRowFeatureLeft(int row, const CString& name, bool object);
 // A constraint's two features as a row load shows them: each made visible
 // in the tree (not its subtree) and highlighted, both normals shown, each
 // named in the format (0 long, else short) into its name. Stops at the

@@ -284,11 +284,7 @@ BOOL CAsmOpConstraintPage::OnApply() {
     // nothing is stored.
     for (const bool object : {true, false}) {
       if (!IsStale(doc, row, object)) continue;
-      CString text;
-      text.Format("Constraint %d uses %s as its %s feature, which is no longer in the document. Remove the "
-                  "constraint or pick another feature.",
-                  row + 1, static_cast<const char*>(StaleName(doc, row, object)), object ? "object" : "target");
-      ::MessageBox(nullptr, text, "Error", kBox);
+      ReportRowFeatureLeft(row, StaleName(doc, row, object), object);
       return FALSE;
     }
     Entry e{};

@@ -22,4 +22,5 @@ class CAsmOpDialog : public CAsmOpSheet {
  protected:
   BOOL ApplyAndStore() override;
   const CString& OperationName() const override { return m_constraintPage.m_strName; }
+  const CNodeData& Record() const override { return *m_pData; }
 };

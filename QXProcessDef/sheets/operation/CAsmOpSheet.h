@@ -6,6 +6,8 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "sheets/operation/COperationNotesPage.h"
 
+class CNodeData;
+
 class CAsmOpSheet : public CPropertySheet {
  public:
   ~CAsmOpSheet() override;
@@ -23,6 +25,8 @@ class CAsmOpSheet : public CPropertySheet {
   virtual BOOL ApplyAndStore() = 0;
   // The name OK checks before the store.
   virtual const CString& OperationName() const = 0;
+  // The record the sheet stores.
+  virtual const CNodeData& Record() const = 0;
 
   void PostNcDestroy() override;
   void OnClose();

@@ -7,6 +7,7 @@
 
 #include "afx/msg.h"
 #include "common/DecimalNumber.h"
+#include "model/ModelLookup.h"
 #include "sheets/operation/AsmOpSupport.h"
 #include "sheets/operation/KinematicOpResources.h"
 
@@ -34,6 +35,8 @@ ON_BN_CLICKED(IDC_SWAP, OnSwapObjectTarget)
 ON_BN_CLICKED(IDC_SHOW_NORMALS, OnShowNormals)
 ON_BN_CLICKED(IDC_HIDE_NORMALS, OnHideNormals)
 ON_BN_CLICKED(IDC_VALIDATE, OnValidate)
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -63,7 +66,60 @@ void Enable(CWnd* page, int id, BOOL on) {
 
 CKinematicAsmOpConstraintPage::CKinematicAsmOpConstraintPage() : CPropertyPage(IDD_KINOP_CONSTRAINT) {}
 
-CKinematicAsmOpConstraintPage::~CKinematicAsmOpConstraintPage() = default;
+CKinematicAsmOpConstraintPage::~CKinematicAsmOpConstraintPage() {
+  if (m_watch) m_watch->Stop();
+}
+
+void CKinematicAsmOpConstraintPage::OnDestroy() {
+  if (m_watch) m_watch->Stop();
+  CPropertyPage::OnDestroy();
+}
+
+LRESULT CKinematicAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
+  if (m_watch) m_watch->Taken();
+  ShowRowNames();
+  return 0;
+}
+
+void CKinematicAsmOpConstraintPage::ShowRowNames() {
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return;
+  // Long and short name of a feature held; false leaves the texts as they
+  // are (a row whose stored name found nothing keeps it).
+  auto names = [&](IAPNode* node, CString* longName, CString* shortName) {
+    if (!node) return false;
+    if (!IsNodeInDocument(doc, node)) {
+      if (!ReadName(As<IAPElement>(node), longName)) return false;
+      *longName += kMissingMark;
+      *shortName = *longName;
+      return true;
+    }
+    return LongName(doc, node, longName) && ShortName(doc, node, shortName);
+  };
+  const bool longNames = m_nNameFormat == 0;
+  const int n = m_constraintList.GetItemCount();
+  for (int r = 0; r < n && r < static_cast<int>(m_rowObjects.size()); ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    CString longName, shortName;
+    if (names(m_rowObjects[i], &longName, &shortName)) {
+      m_constraintList.SetItemText(r, kObjectShort, shortName);
+      m_constraintList.SetItemText(r, kObjectLong, longName);
+      m_constraintList.SetItemText(r, 0, longNames ? longName : shortName);
+    }
+    if (names(m_rowTargets[i], &longName, &shortName)) {
+      m_constraintList.SetItemText(r, kTargetShort, shortName);
+      m_constraintList.SetItemText(r, kTargetLong, longName);
+      m_constraintList.SetItemText(r, 1, longNames ? longName : shortName);
+    }
+  }
+  const std::pair<IAPNode*, CString*> current[] = {{m_pObjectNode, &m_strObject}, {m_pTargetNode, &m_strTarget}};
+  for (const auto& [node, text] : current) {
+    CString longName, shortName;
+    if (text->IsEmpty() || !names(node, &longName, &shortName)) continue;
+    *text = longNames ? longName : shortName;
+    SetDlgItemText(text == &m_strObject ? IDC_OBJECT : IDC_TARGET, *text);
+  }
+}
 
 void CKinematicAsmOpConstraintPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -136,6 +192,8 @@ BOOL CKinematicAsmOpConstraintPage::OnInitDialog() {
     else
       m_pTargetNode.Release();
     const int row = m_constraintList.InsertItem(i, "");
+    m_rowObjects.push_back(m_pObjectNode);
+    m_rowTargets.push_back(m_pTargetNode);
     m_constraintList.SetItemText(row, kObjectShort, objectShort);
     m_constraintList.SetItemText(row, kObjectLong, object);
     m_constraintList.SetItemText(row, kTargetShort, targetShort);
@@ -155,6 +213,12 @@ BOOL CKinematicAsmOpConstraintPage::OnInitDialog() {
   for (CListCtrl* list : {&m_dynamicPartsList, &m_staticPartsList})
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   ApplyNameFormat();
+  // Without the watch the rows still hold their features; only their texts
+  // would wait for the next store.
+  if (doc) {
+    CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
+    if (watch && SUCCEEDED(watch->Watch(doc, m_hWnd, QX_WM_DOCUMENT_CHANGED))) m_watch = watch;
+  }
   UpdateData(FALSE);
   return TRUE;
 }
@@ -312,6 +376,8 @@ void CKinematicAsmOpConstraintPage::OnAdd() {
   if (!ComposeRow(&texts)) return;
   const int row = m_constraintList.InsertItem(m_constraintList.GetItemCount(), "");
   if (row < 0) return;
+  m_rowObjects.insert(m_rowObjects.begin() + row, m_pObjectNode);
+  m_rowTargets.insert(m_rowTargets.begin() + row, m_pTargetNode);
   WriteRow(row, texts);
   m_strObject = m_strTarget = "";
   m_nConstraintType = 0;
@@ -330,6 +396,8 @@ void CKinematicAsmOpConstraintPage::OnModify() {
   if (row < 0 || !(m_constraintList.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) return;
   RowTexts texts;
   if (!ComposeRow(&texts)) return;
+  m_rowObjects[static_cast<std::size_t>(row)] = m_pObjectNode;
+  m_rowTargets[static_cast<std::size_t>(row)] = m_pTargetNode;
   WriteRow(row, texts);
   ResetCurrentConstraint();
   m_strStatus = CString(' ', 27);
@@ -344,14 +412,35 @@ BOOL CKinematicAsmOpConstraintPage::OnApply() {
   if (!m_hWnd) return TRUE;
   if (!m_pData) return FALSE;
   // Without the document nothing could be stored: the record stays whole.
-  if (!Document(m_pView)) return FALSE;
-  m_pData->ClearConstraints();
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return FALSE;
+  // Each row hands over the features it holds, by the names the document
+  // gives them now (the record finds them by these at once). A row whose
+  // feature is gone is named, with the end that lacks it, and nothing is
+  // stored.
   const int n = m_constraintList.GetItemCount();
+  std::vector<std::pair<CString, CString>> ends;
+  for (int r = 0; r < n; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    CString names[2];
+    for (const bool object : {true, false}) {
+      IAPNode* node = i < m_rowObjects.size() ? (object ? m_rowObjects[i] : m_rowTargets[i]).p : nullptr;
+      CString& name = names[object ? 0 : 1];
+      if (node && IsNodeInDocument(doc, node)) {
+        if (!LongName(doc, node, &name)) return FALSE;
+        continue;
+      }
+      if (!node || !ReadName(As<IAPElement>(node), &name)) name = m_constraintList.GetItemText(r, object ? kObjectLong : kTargetLong);
+      ReportRowFeatureLeft(r, name, object);
+      return FALSE;
+    }
+    ends.emplace_back(names[0], names[1]);
+  }
+  m_pData->ClearConstraints();
   for (int r = 0; r < n; ++r) {
     const CString dimension = m_constraintList.GetItemText(r, 3);
-    m_pData->InsertConstraint(r, m_constraintList.GetItemText(r, kObjectLong),
-                              m_constraintList.GetItemText(r, kTargetLong),
-                              ConstraintTypeFromName(m_constraintList.GetItemText(r, 2)),
+    const auto& [object, target] = ends[static_cast<std::size_t>(r)];
+    m_pData->InsertConstraint(r, object, target, ConstraintTypeFromName(m_constraintList.GetItemText(r, 2)),
                               qx::ReadDecimal(static_cast<const char*>(dimension)),
                               LeadingInt(m_constraintList.GetItemText(r, 4)));
   }

@@ -24,4 +24,5 @@ class CKinematicAsmOpDialog : public CAsmOpSheet {
  protected:
   BOOL ApplyAndStore() override;
   const CString& OperationName() const override { return m_constraintPage.m_strName; }
+  const CNodeData& Record() const override { return m_pData->NodeRecord(); }
 };

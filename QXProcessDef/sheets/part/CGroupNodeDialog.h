@@ -21,4 +21,5 @@ class CGroupNodeDialog : public CNodePropertySheet {
 
  protected:
   bool StoreRecord() override;
+  const CNodeData& Record() const override { return *m_pData; }
 };

@@ -1,0 +1,29 @@
+#include "sheets/CDocumentWatch.h"
+
+HRESULT CDocumentWatch::Watch(IAPDocument* document, HWND window, UINT message) {
+  Stop();
+  if (!document || !window) return E_POINTER;
+  if (FAILED(document->RegisterEventSink(this))) return E_FAIL;
+  m_document = document;
+  m_window = window;
+  m_message = message;
+  m_posted = false;
+  return S_OK;
+}
+
+void CDocumentWatch::Stop() {
+  m_window = nullptr;
+  // A window's destruction stops it: a document that throws (out of memory)
+  // keeps a sink that posts nothing.
+  try {
+    if (m_document) m_document->UnregisterEventSink(this);
+  } catch (...) {
+  }
+  m_document.Release();
+}
+
+HRESULT CDocumentWatch::Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) {
+  if (!m_window || m_posted) return S_OK;
+  m_posted = ::PostMessage(m_window, m_message, 0, 0) != FALSE;
+  return S_OK;
+}

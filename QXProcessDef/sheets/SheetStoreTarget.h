@@ -1,0 +1,24 @@
+#pragma once
+// What a sheet's OK and Apply store into: the element it edits, or for a new
+// element the node it goes under. Either may leave the document while the
+// sheet is open (deleted, cut, or below a node that was); the sheet then
+// stores nothing and says so, naming it.
+#include "afx/afx.h"
+#include "procmodel/procmodel.h"
+
+class CNodeData;
+
+namespace qx::sheets {
+
+// The caption and text of the box for an element that left.
+inline constexpr const char* kLeftCaption = "Error";
+CString LeftDocumentText(IAPElement* element);
+
+// TRUE when element and parent (either may be null: not asked) still stand
+// in their document; otherwise FALSE after the box that names the element,
+// or the parent when the element is still there or there is none.
+BOOL StoreTargetPresent(IAPElement* element, IAPElement* parent);
+// The same for a record's element and parent.
+BOOL StoreTargetPresent(const CNodeData& record);
+
+}  // namespace qx::sheets
