@@ -3,6 +3,7 @@
 #include "afx/msg.h"
 #include "model/CNodeData.h"
 #include "model/ModelLookup.h"
+#include "model/QXRecordMode.h"
 
 namespace qx::sheets {
 
@@ -23,6 +24,9 @@ BOOL StoreTargetPresent(IAPElement* element, IAPElement* parent) {
   return FALSE;
 }
 
-BOOL StoreTargetPresent(const CNodeData& record) { return StoreTargetPresent(record.m_pElement, record.m_pParent); }
+BOOL StoreTargetPresent(const CNodeData& record, int mode) {
+  if (mode == QX_RECORD_DEFAULT_FEATURE) return TRUE;
+  return StoreTargetPresent(mode == QX_RECORD_EDIT ? record.m_pElement.p : nullptr, record.m_pParent);
+}
 
 }  // namespace qx::sheets

@@ -18,7 +18,10 @@ CString LeftDocumentText(IAPElement* element);
 // in their document; otherwise FALSE after the box that names the element,
 // or the parent when the element is still there or there is none.
 BOOL StoreTargetPresent(IAPElement* element, IAPElement* parent);
-// The same for a record's element and parent.
-BOOL StoreTargetPresent(const CNodeData& record);
+// The same for a record in its mode (QXRecordMode): an edit stores into its
+// element under its parent, a creation under its parent only (the element
+// a new feature holds is the template it was filled from), a default
+// feature under nothing.
+BOOL StoreTargetPresent(const CNodeData& record, int mode);
 
 }  // namespace qx::sheets

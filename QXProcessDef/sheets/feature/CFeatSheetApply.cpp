@@ -23,9 +23,10 @@ int DistributionType(int choice) { return choice >= 0 && choice <= 3 ? choice + 
 }  // namespace
 
 bool CFeatSheet::StoreTargetPresent() {
-  // A default feature stands in no tree.
+  // After its first store a new feature's sheet edits what it made.
   const CFeatData* feature = Feature();
-  return m_nMode == QX_RECORD_DEFAULT_FEATURE || !feature || qx::sheets::StoreTargetPresent(*feature);
+  const int mode = m_nMode == QX_RECORD_CREATE && m_bStored ? QX_RECORD_EDIT : m_nMode;
+  return !feature || qx::sheets::StoreTargetPresent(*feature, mode);
 }
 
 void CFeatSheet::OnApplyNow() {

@@ -26,6 +26,9 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void OnOK() override;
 
   BOOL FillConstraintList(CListBox* list);
+  // Every row's features still stand in the document; else the box that
+  // names the first gone one, with its end. TRUE for a page never opened.
+  BOOL RowsPresent();
   BOOL GetShortName(IAPNode* feature, CString* out);
   BOOL IsFloatFastenerApplicable();
   BOOL IsInParentAssembly(IAPElement* element, BOOL* inside);

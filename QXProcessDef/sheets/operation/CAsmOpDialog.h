@@ -23,4 +23,6 @@ class CAsmOpDialog : public CAsmOpSheet {
   BOOL ApplyAndStore() override;
   const CString& OperationName() const override { return m_constraintPage.m_strName; }
   const CNodeData& Record() const override { return *m_pData; }
+  int RecordMode() const override { return m_pData->m_nMode; }
+  BOOL RowsPresent() override { return m_constraintPage.RowsPresent(); }
 };

@@ -32,13 +32,13 @@ BOOL CAsmOpSheet::OnInitDialog() {
 
 void CAsmOpSheet::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!qx::sheets::StoreTargetPresent(Record())) return;
+  if (!qx::sheets::StoreTargetPresent(Record(), RecordMode()) || !RowsPresent()) return;
   ApplyAndStore();
 }
 
 void CAsmOpSheet::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!qx::sheets::StoreTargetPresent(Record())) return;
+  if (!qx::sheets::StoreTargetPresent(Record(), RecordMode()) || !RowsPresent()) return;
   if (!DefaultOK()) {
     ReportStoreFailure();
     return;

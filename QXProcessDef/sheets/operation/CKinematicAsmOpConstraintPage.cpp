@@ -81,6 +81,28 @@ LRESULT CKinematicAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
   return 0;
 }
 
+BOOL CKinematicAsmOpConstraintPage::RowsPresent() {
+  if (!m_hWnd) return TRUE;
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return TRUE;
+  // A row whose feature is gone is named, with the end that lacks it: by
+  // the feature's own name, or by the stored name that found none.
+  const int n = m_constraintList.GetItemCount();
+  for (int r = 0; r < n; ++r) {
+    for (const bool object : {true, false}) {
+      CComPtr<IAPNode> node;
+      if ((object ? GetRowObjectFeature(r, &node) : GetRowTargetFeature(r, &node)) && IsNodeInDocument(doc, node))
+        continue;
+      CString name;
+      if (!node || !ReadName(As<IAPElement>(node), &name))
+        name = m_constraintList.GetItemText(r, object ? kObjectLong : kTargetLong);
+      ReportRowFeatureLeft(r, name, object);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 void CKinematicAsmOpConstraintPage::ShowRowNames() {
   CComPtr<IAPDocument> doc = Document(m_pView);
   if (!doc) return;
@@ -414,27 +436,18 @@ BOOL CKinematicAsmOpConstraintPage::OnApply() {
   // Without the document nothing could be stored: the record stays whole.
   CComPtr<IAPDocument> doc = Document(m_pView);
   if (!doc) return FALSE;
+  if (!RowsPresent()) return FALSE;
   // Each row hands over the features it holds, by the names the document
-  // gives them now (the record finds them by these at once). A row whose
-  // feature is gone is named, with the end that lacks it, and nothing is
-  // stored.
+  // gives them now: the record finds them by these at once.
   const int n = m_constraintList.GetItemCount();
   std::vector<std::pair<CString, CString>> ends;
   for (int r = 0; r < n; ++r) {
-    const auto i = static_cast<std::size_t>(r);
-    CString names[2];
-    for (const bool object : {true, false}) {
-      IAPNode* node = i < m_rowObjects.size() ? (object ? m_rowObjects[i] : m_rowTargets[i]).p : nullptr;
-      CString& name = names[object ? 0 : 1];
-      if (node && IsNodeInDocument(doc, node)) {
-        if (!LongName(doc, node, &name)) return FALSE;
-        continue;
-      }
-      if (!node || !ReadName(As<IAPElement>(node), &name)) name = m_constraintList.GetItemText(r, object ? kObjectLong : kTargetLong);
-      ReportRowFeatureLeft(r, name, object);
+    CComPtr<IAPNode> object, target;
+    CString objectName, targetName;
+    if (!GetRowObjectFeature(r, &object) || !GetRowTargetFeature(r, &target) ||
+        !LongName(doc, object, &objectName) || !LongName(doc, target, &targetName))
       return FALSE;
-    }
-    ends.emplace_back(names[0], names[1]);
+    ends.emplace_back(objectName, targetName);
   }
   m_pData->ClearConstraints();
   for (int r = 0; r < n; ++r) {

@@ -48,6 +48,9 @@ class CKinematicAsmOpConstraintPage : public CPropertyPage, public CPickListener
   // the features held as the document names them now; a feature that left
   // shows its own name marked missing. Exchanges no data.
   void ShowRowNames();
+  // Every row's features still stand in the document; else the box that
+  // names the first gone one, with its end. TRUE for a page never opened.
+  BOOL RowsPresent();
 
   // Handlers, public so that tests and the host drive them as clicks do.
   void OnPickObject();

@@ -122,7 +122,7 @@ bool CPt2PtMeasurementDialog::SlotsPresent() {
 BOOL CPt2PtMeasurementDialog::OnApply() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CPt2PtMeasurementPage& page = m_measurementPage;
-  if (!qx::sheets::StoreTargetPresent(*m_record) || !SlotsPresent()) return FALSE;
+  if (!qx::sheets::StoreTargetPresent(*m_record, m_record->m_mode) || !SlotsPresent()) return FALSE;
   if (page.Validate(TRUE) != 1) return FALSE;
   if (!DefaultApply()) return FALSE;
   if (FAILED(m_record->SetTexts(page.m_name, page.m_description, m_notesPage.m_strNotes))) return FALSE;
@@ -161,7 +161,7 @@ void CPt2PtMeasurementDialog::OnApplyCommand() { OnApply(); }
 
 void CPt2PtMeasurementDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (!qx::sheets::StoreTargetPresent(*m_record) || !SlotsPresent()) return;
+  if (!qx::sheets::StoreTargetPresent(*m_record, m_record->m_mode) || !SlotsPresent()) return;
   if (m_measurementPage.m_hWnd && !m_measurementPage.UpdateData(TRUE)) return;
   if (OnApply()) EndDialog(IDOK);
 }

@@ -36,7 +36,7 @@ BOOL CNodePropertySheet::OnInitDialog() {
 CNodePropertySheet::ApplyResult CNodePropertySheet::ApplyAndStore() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // Said so already: a page that would store on its own is not reached.
-  if (!qx::sheets::StoreTargetPresent(Record())) return ApplyResult::kPageRefused;
+  if (!qx::sheets::StoreTargetPresent(Record(), RecordMode())) return ApplyResult::kPageRefused;
   if (!ApplyAll()) return ApplyResult::kPageRefused;
   if (!StoreRecord()) return ApplyResult::kStoreFailed;
   return ApplyResult::kStored;

@@ -28,8 +28,9 @@ class CNodePropertySheet : public CPropertySheet {
   // The pages' fields into the record, then the store; false when either
   // failed.
   virtual bool StoreRecord() = 0;
-  // The record the sheet stores.
+  // The record the sheet stores, and its mode.
   virtual const CNodeData& Record() const = 0;
+  virtual int RecordMode() const = 0;
 
   void PostNcDestroy() override;
   void OnClose();
