@@ -10,6 +10,9 @@ class CNodeData;
 
 namespace qx::sheets {
 
+// What a row or field shows after the name of an element it holds that left.
+inline constexpr const char* kMissingMark = " (missing)";
+
 // The caption and text of the box for an element that left.
 inline constexpr const char* kLeftCaption = "Error";
 CString LeftDocumentText(IAPElement* element);

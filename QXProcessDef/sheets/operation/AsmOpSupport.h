@@ -13,12 +13,14 @@
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
 #include "procmodel/procmodel.h"
+#include "sheets/SheetStoreTarget.h"
 
 struct IValidationError;
 
 namespace qx::sheets::asmop {
 
 using qx::Answers;
+using qx::sheets::kMissingMark;
 using qx::As;
 using qx::MakeInstance;
 
@@ -34,8 +36,6 @@ BOOL ReadName(IAPElement* element, CString* out);
 BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out);
 // "Parent:Feature" from the feature's first parent; out unchanged on failure.
 BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
-// What a constraint row shows after the name of a feature that is gone.
-inline constexpr const char* kMissingMark = " (missing)";
 // TRUE when the test ran; *inside tells whether element is among the
 // elements a constraint placed by refNode may use.
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);

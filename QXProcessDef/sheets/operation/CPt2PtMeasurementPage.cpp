@@ -149,7 +149,7 @@ void CPt2PtMeasurementPage::ShowSlotNames() {
     if (IsNodeInDocument(document, feature)) {
       if (!qx::sheets::asmop::LongName(document, feature, &name)) continue;
     } else if (ReadElementName(As<IAPElement>(feature), &name) == S_OK) {
-      name += qx::sheets::asmop::kMissingMark;
+      name += qx::sheets::kMissingMark;
     }
     Slot(s) = name;
     if (m_hWnd) SetDlgItemText(kSlotEdits[s], name);

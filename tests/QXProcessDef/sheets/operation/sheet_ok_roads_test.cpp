@@ -58,7 +58,8 @@ std::vector<Kind> Kinds() {
        "pick another feature."},
       {"measurement", "Process/Gap", "", "Process/Cover/Spot",
        "The FROM feature Spot is no longer in the document. Pick another feature."},
-      {"custom operation", "Process/Check", "", "", ""},
+      {"custom operation", "Process/Check", "", "Process/Cover/Spot",
+       "The reference A uses Spot, which is no longer in the document. Pick another element."},
   };
 }
 
