@@ -1,10 +1,12 @@
 #include "sheets/operation/AsmOpSupport.h"
 
+#include <tuple>
 #include <vector>
 
 #include "afx/msg.h"
 #include "com/bstr.h"
 #include "com/creation.h"
+#include "model/ModelLookup.h"
 #include "validator/IProcessValidator.h"
 
 namespace qx::sheets::asmop {
@@ -145,6 +147,19 @@ void ReportRowFeatureLeft(int row, const CString& name, bool object) {
               "constraint or pick another feature.",
               row + 1, name.GetString(), object ? "object" : "target");
   ::MessageBox(nullptr, text, "Error", kBox);
+}
+
+void FollowCurrentNames(CWnd* page, IAPDocument* doc, int nameFormat, IAPNode* object, IAPNode* target,
+                        CString* objectText, CString* targetText) {
+  const std::tuple<IAPNode*, CString*, int> fields[] = {{object, objectText, 203}, {target, targetText, 204}};
+  for (const auto& [node, text, id] : fields) {
+    CString name;
+    if (text->IsEmpty() || !doc || !node || !IsNodeInDocument(doc, node) ||
+        !(nameFormat == 0 ? LongName(doc, node, &name) : ShortName(doc, node, &name)))
+      continue;
+    *text = name;
+    page->SetDlgItemText(id, name);
+  }
 }
 
 BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,

@@ -66,6 +66,11 @@ void ReportRowFeatureLeft(int row, const CString& name, bool object);
 // first failure; a name already set stays. TRUE when all was done.
 BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
                             IAPNode* target, CString* objectName, CString* targetName);
+// The current constraint's fields (203, 204) of a page, a field that shows
+// a feature: its text and control follow the feature's name in the format
+// (0 long, else short). One whose feature left the document stays.
+void FollowCurrentNames(CWnd* page, IAPDocument* doc, int nameFormat, IAPNode* object, IAPNode* target,
+                        CString* objectText, CString* targetText);
 // Appends each item's text and a line break; FALSE when the count cannot be
 // read. *unfetchable is set when an item could not be had (its line says
 // so and the report ends there).

@@ -13,6 +13,7 @@
 #include "model/CAsmOpData.h"
 #include "model/CConstraintData.h"
 #include "picking/CPickListener.h"
+#include "sheets/CDocumentWatch.h"
 
 class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   DECLARE_DYNCREATE(CAsmOpConstraintPage)
@@ -106,6 +107,10 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnShowWindow(BOOL show, UINT status);
+  // The document told of a change: the rows and the current constraint's
+  // fields show their features as the document names them now.
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -136,4 +141,5 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void EnableDiameter(BOOL on);
 
   BOOL m_bSetUpComplete = TRUE;
+  CComPtr<CDocumentWatch> m_watch;
 };

@@ -134,13 +134,7 @@ void CKinematicAsmOpConstraintPage::ShowRowNames() {
       m_constraintList.SetItemText(r, 1, longNames ? longName : shortName);
     }
   }
-  const std::pair<IAPNode*, CString*> current[] = {{m_pObjectNode, &m_strObject}, {m_pTargetNode, &m_strTarget}};
-  for (const auto& [node, text] : current) {
-    CString longName, shortName;
-    if (text->IsEmpty() || !names(node, &longName, &shortName)) continue;
-    *text = longNames ? longName : shortName;
-    SetDlgItemText(text == &m_strObject ? IDC_OBJECT : IDC_TARGET, *text);
-  }
+  FollowCurrentNames(this, doc, m_nNameFormat, m_pObjectNode, m_pTargetNode, &m_strObject, &m_strTarget);
 }
 
 void CKinematicAsmOpConstraintPage::DoDataExchange(CDataExchange* dx) {

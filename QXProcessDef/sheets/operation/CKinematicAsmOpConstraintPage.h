@@ -45,8 +45,8 @@ class CKinematicAsmOpConstraintPage : public CPropertyPage, public CPickListener
   void FillDynamicPartsList();
   void FillStaticPartsList();
   // Every row's name columns, and the current constraint's fields, from
-  // the features held as the document names them now; a feature that left
-  // shows its own name marked missing. Exchanges no data.
+  // the features held as the document names them now; a row's feature that
+  // left shows its own name marked missing. Exchanges no data.
   void ShowRowNames();
   // Every row's features still stand in the document; else the box that
   // names the first gone one, with its end. TRUE for a page never opened.
