@@ -1,12 +1,22 @@
 #include "sheets/CDocumentWatch.h"
 
-HRESULT CDocumentWatch::Watch(IAPDocument* document, HWND window, UINT message) {
+void CDocumentWatch::Holder::Start(IAPDocument* document, HWND window) {
+  Stop();
+  CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
+  if (document && watch && SUCCEEDED(watch->Watch(document, window))) m_watch = watch;
+}
+
+void CDocumentWatch::Holder::Stop() {
+  if (m_watch) m_watch->Stop();
+  m_watch.Release();
+}
+
+HRESULT CDocumentWatch::Watch(IAPDocument* document, HWND window) {
   Stop();
   if (!document || !window) return E_POINTER;
   if (FAILED(document->RegisterEventSink(this))) return E_FAIL;
   m_document = document;
   m_window = window;
-  m_message = message;
   m_posted = false;
   return S_OK;
 }
@@ -24,6 +34,6 @@ void CDocumentWatch::Stop() {
 
 HRESULT CDocumentWatch::Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) {
   if (!m_window || m_posted) return S_OK;
-  m_posted = ::PostMessage(m_window, m_message, 0, 0) != FALSE;
+  m_posted = ::PostMessage(m_window, QX_WM_DOCUMENT_CHANGED, 0, 0) != FALSE;
   return S_OK;
 }

@@ -9,7 +9,7 @@
 #include "com/ptr.h"
 #include "procmodel/procmodel.h"
 
-// The message a sheet's page takes it by.
+// The message a window takes it by.
 inline constexpr UINT QX_WM_DOCUMENT_CHANGED = 0x472;
 
 class CDocumentWatch final : public qx::ComObject<IAPDocEventSink> {
@@ -18,8 +18,28 @@ class CDocumentWatch final : public qx::ComObject<IAPDocEventSink> {
   QX_END_INTERFACE_MAP()
 
  public:
-  // Registers with the document; message goes to window.
-  HRESULT Watch(IAPDocument* document, HWND window, UINT message);
+  // What a window keeps: the watch it started, stopped when it goes.
+  class Holder {
+   public:
+    Holder() = default;
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    ~Holder() { Stop(); }
+    // Without a watch (no document, or it could not register) the window
+    // hears of no change.
+    void Start(IAPDocument* document, HWND window);
+    // The window handled the message.
+    void Taken() {
+      if (m_watch) m_watch->Taken();
+    }
+    void Stop();
+
+   private:
+    CComPtr<CDocumentWatch> m_watch;
+  };
+
+  // Registers with the document; QX_WM_DOCUMENT_CHANGED goes to window.
+  HRESULT Watch(IAPDocument* document, HWND window);
   // The window handled the message: the next change posts again.
   void Taken() { m_posted = false; }
   // Unregisters; nothing is posted again. Never throws.
@@ -31,6 +51,5 @@ class CDocumentWatch final : public qx::ComObject<IAPDocEventSink> {
  private:
   CComPtr<IAPDocument> m_document;
   HWND m_window = nullptr;
-  UINT m_message = 0;
   bool m_posted = false;
 };

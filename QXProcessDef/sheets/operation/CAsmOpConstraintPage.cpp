@@ -18,7 +18,6 @@ IMPLEMENT_DYNCREATE(CAsmOpConstraintPage, CPropertyPage)
 BEGIN_MESSAGE_MAP(CAsmOpConstraintPage, CPropertyPage)
 ON_WM_SHOWWINDOW()
 ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
-ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_PICK_OBJECT, OnPickObject)
 ON_BN_CLICKED(IDC_PICK_TARGET, OnPickTarget)
 ON_BN_CLICKED(IDC_FASTENER, OnFastener)
@@ -43,17 +42,11 @@ END_MESSAGE_MAP()
 
 CAsmOpConstraintPage::CAsmOpConstraintPage() : CPropertyPage(IDD_ASMOP_CONSTRAINTS) {}
 
-CAsmOpConstraintPage::~CAsmOpConstraintPage() {
-  if (m_watch) m_watch->Stop();
-}
+CAsmOpConstraintPage::~CAsmOpConstraintPage() = default;
 
-void CAsmOpConstraintPage::OnDestroy() {
-  if (m_watch) m_watch->Stop();
-  CPropertyPage::OnDestroy();
-}
 
 LRESULT CAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
-  if (m_watch) m_watch->Taken();
+  m_watch.Taken();
   auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSTRAINTS));
   const int selected = list ? list->GetCurSel() : LB_ERR;
   FillConstraintList(list);
@@ -172,12 +165,7 @@ BOOL CAsmOpConstraintPage::OnInitDialog() {
   IAPElement* element = m_pData ? m_pData->m_pElement.p : nullptr;
   if (element && !(node = As<IAPNode>(element))) m_bSetUpComplete = FALSE;
   UpdateData(FALSE);
-  // Without the watch the rows still hold their features; only their texts
-  // would wait for the next refill.
-  if (doc) {
-    CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
-    if (watch && SUCCEEDED(watch->Watch(doc, m_hWnd, QX_WM_DOCUMENT_CHANGED))) m_watch = watch;
-  }
+  m_watch.Start(doc, m_hWnd);
   CString compound;
   if (node && doc && LongName(doc, node, &compound)) {
     CComPtr<IAPUtilities> utilities;

@@ -110,7 +110,6 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   // The document told of a change: the rows and the current constraint's
   // fields show their features as the document names them now.
   LRESULT OnDocumentChanged(WPARAM, LPARAM);
-  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -141,5 +140,5 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void EnableDiameter(BOOL on);
 
   BOOL m_bSetUpComplete = TRUE;
-  CComPtr<CDocumentWatch> m_watch;
+  CDocumentWatch::Holder m_watch;
 };

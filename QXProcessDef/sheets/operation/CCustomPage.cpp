@@ -13,7 +13,6 @@ IMPLEMENT_DYNCREATE(CCustomPage, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CCustomPage, CPropertyPage)
 ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
-ON_WM_DESTROY()
 ON_EN_SETFOCUS(IDC_EXTENSION_SET, OnSetFocusExtensionSet)
 ON_EN_KILLFOCUS(IDC_EXTENSION_SET, OnKillFocusExtensionSet)
 ON_LBN_SELCHANGE(IDC_EXTENSIONS, OnSelChangeExtension)
@@ -49,17 +48,11 @@ constexpr UINT kTreeBitmap = 371;
 
 CCustomPage::CCustomPage() : CPropertyPage(IDD_CUSTOM_PAGE) {}
 
-CCustomPage::~CCustomPage() {
-  if (m_watch) m_watch->Stop();
-}
+CCustomPage::~CCustomPage() = default;
 
-void CCustomPage::OnDestroy() {
-  if (m_watch) m_watch->Stop();
-  CPropertyPage::OnDestroy();
-}
 
 LRESULT CCustomPage::OnDocumentChanged(WPARAM, LPARAM) {
-  if (m_watch) m_watch->Taken();
+  m_watch.Taken();
   ShowReferenceNames();
   return 0;
 }
@@ -210,12 +203,7 @@ BOOL CCustomPage::OnInitDialog() {
         entries->InsertString(references + j, EntryRow(label, text)) < 0)
       return TRUE;
   WidenExtent(entries);
-  // Without the watch the references still hold their targets; only their
-  // texts would wait.
-  if (CComPtr<IAPDocument> document = Document()) {
-    CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
-    if (watch && SUCCEEDED(watch->Watch(document, m_hWnd, QX_WM_DOCUMENT_CHANGED))) m_watch = watch;
-  }
+  m_watch.Start(Document(), m_hWnd);
   UpdateData(FALSE);
   return TRUE;
 }

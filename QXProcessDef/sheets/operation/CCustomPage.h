@@ -114,13 +114,12 @@ class CCustomPage : public CPropertyPage, public CPickListener {
   // document shows its own name marked missing.
   void ShowReferenceNames();
   LRESULT OnDocumentChanged(WPARAM, LPARAM);
-  void OnDestroy();
   void AfterEdit();
   CComPtr<IAPDocument> Document();
   // The Value's target while a reference row is edited: picked, taken
   // from the tree, or the row's own.
   CComPtr<IAPElement> m_pValueTarget;
-  CComPtr<CDocumentWatch> m_watch;
+  CDocumentWatch::Holder m_watch;
   void EnableReferenceButtons(BOOL enable);
   CListBox* List(int id);
   int Kind();

@@ -36,7 +36,6 @@ ON_BN_CLICKED(IDC_SHOW_NORMALS, OnShowNormals)
 ON_BN_CLICKED(IDC_HIDE_NORMALS, OnHideNormals)
 ON_BN_CLICKED(IDC_VALIDATE, OnValidate)
 ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
-ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -66,17 +65,11 @@ void Enable(CWnd* page, int id, BOOL on) {
 
 CKinematicAsmOpConstraintPage::CKinematicAsmOpConstraintPage() : CPropertyPage(IDD_KINOP_CONSTRAINT) {}
 
-CKinematicAsmOpConstraintPage::~CKinematicAsmOpConstraintPage() {
-  if (m_watch) m_watch->Stop();
-}
+CKinematicAsmOpConstraintPage::~CKinematicAsmOpConstraintPage() = default;
 
-void CKinematicAsmOpConstraintPage::OnDestroy() {
-  if (m_watch) m_watch->Stop();
-  CPropertyPage::OnDestroy();
-}
 
 LRESULT CKinematicAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
-  if (m_watch) m_watch->Taken();
+  m_watch.Taken();
   ShowRowNames();
   return 0;
 }
@@ -229,12 +222,7 @@ BOOL CKinematicAsmOpConstraintPage::OnInitDialog() {
   for (CListCtrl* list : {&m_dynamicPartsList, &m_staticPartsList})
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   ApplyNameFormat();
-  // Without the watch the rows still hold their features; only their texts
-  // would wait for the next store.
-  if (doc) {
-    CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
-    if (watch && SUCCEEDED(watch->Watch(doc, m_hWnd, QX_WM_DOCUMENT_CHANGED))) m_watch = watch;
-  }
+  m_watch.Start(doc, m_hWnd);
   UpdateData(FALSE);
   return TRUE;
 }

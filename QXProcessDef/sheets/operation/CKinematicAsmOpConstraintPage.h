@@ -118,9 +118,8 @@ class CKinematicAsmOpConstraintPage : public CPropertyPage, public CPickListener
   void MoveSelected(bool up);
   BOOL GetRowFeature(int row, bool object, IAPNode** feature);
   LRESULT OnDocumentChanged(WPARAM, LPARAM);
-  void OnDestroy();
   // The features of each row, in row order: null for one whose stored name
   // found no feature when the page opened (its row keeps that name).
   std::vector<CComPtr<IAPNode>> m_rowObjects, m_rowTargets;
-  CComPtr<CDocumentWatch> m_watch;
+  CDocumentWatch::Holder m_watch;
 };

@@ -45,7 +45,6 @@ ON_BN_CLICKED(IDC_REVERSE, OnReverse)
 ON_BN_CLICKED(IDC_SPECIFY_LIMITS, OnSpecifyLimits)
 ON_BN_CLICKED(IDC_CLEAR, OnClear)
 ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
-ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -64,7 +63,6 @@ using qx::As;
 CPt2PtMeasurementPage::CPt2PtMeasurementPage() : CPropertyPage(IDD_MEASUREMENT_PAGE) {}
 
 CPt2PtMeasurementPage::~CPt2PtMeasurementPage() {
-  if (m_watch) m_watch->Stop();
   if (m_manager) m_manager->SetStatusLineText("");
 }
 
@@ -109,24 +107,15 @@ BOOL CPt2PtMeasurementPage::OnInitDialog() {
   setBitmap(IDC_PICK_DIRECTION, m_arrowBitmap);
   setBitmap(IDC_REVERSE, m_reverseBitmap);
   UpdateControls();
-  // Without the watch the slots still hold their features; only their
-  // texts would wait for the next exchange.
-  if (CComPtr<IAPDocument> document = Document()) {
-    CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
-    if (watch && SUCCEEDED(watch->Watch(document, m_hWnd, QX_WM_DOCUMENT_CHANGED))) m_watch = watch;
-  }
+  m_watch.Start(Document(), m_hWnd);
   if (!m_manager || FAILED(m_manager->SetStatusLineText(""))) return FALSE;
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CPt2PtMeasurementPage::OnDestroy() {
-  if (m_watch) m_watch->Stop();
-  CPropertyPage::OnDestroy();
-}
 
 LRESULT CPt2PtMeasurementPage::OnDocumentChanged(WPARAM, LPARAM) {
-  if (m_watch) m_watch->Taken();
+  m_watch.Taken();
   ShowSlotNames();
   return 0;
 }

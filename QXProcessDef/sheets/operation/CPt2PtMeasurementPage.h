@@ -132,9 +132,8 @@ class CPt2PtMeasurementPage : public CPropertyPage, public CPickListener {
   void ApplyLimits();
   // The document told of a change: the slot texts follow once it is over.
   LRESULT OnDocumentChanged(WPARAM, LPARAM);
-  void OnDestroy();
 
   CBitmap m_arrowBitmap, m_reverseBitmap, m_treeBitmap;
   CComPtr<IAPNode> m_slotFeatures[6];
-  CComPtr<CDocumentWatch> m_watch;
+  CDocumentWatch::Holder m_watch;
 };

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "custom_fixture.h"
-#include "frame/QXProcessTreeView.h"
 #include "qxtest/file_text.h"
 #include "qxtest/procmodel.h"
+#include "tree_walk_fixture.h"
 
 // Named: the program is built as one unit with the other operation tests.
 namespace sheet_ok_roads {
@@ -82,16 +81,8 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.kind.name << ", " << (c.row ? "held feature " : "") << RoadName(c.road);
 }
 
-class SheetOkRoads : public customtest::CustomTest, public ::testing::WithParamInterface<Case> {
+class SheetOkRoads : public customtest::TreeWalkTest, public ::testing::WithParamInterface<Case> {
  protected:
-  void TearDown() override {
-    qx::afx::Agent().SetPrompt(nullptr);
-    CustomTest::TearDown();
-  }
-  CQXProcessTreeCtrl& Tree() {
-    return static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p))->TreeView()->Tree();
-  }
-  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   CComPtr<IAPNode> Node(const std::string& path) {
     HTREEITEM item = Find(path);
     QXTreeItemData* data = item ? Tree().ItemData(item) : nullptr;
@@ -147,14 +138,6 @@ class SheetOkRoads : public customtest::CustomTest, public ::testing::WithParamI
     check->SetUpperLimit(1);
   }
 
-  // Opens the element's sheet as the tree's Properties does.
-  HWND OpenSheet(const std::string& path) {
-    const std::vector<HWND> before = qx::afx::TopLevelWindows();
-    EXPECT_TRUE(Tree().OnProperties(Find(path), FALSE)) << path;
-    for (HWND h : qx::afx::TopLevelWindows())
-      if (std::find(before.begin(), before.end(), h) == before.end()) return h;
-    return nullptr;
-  }
   // A new node next to the renamed one takes its old name.
   void TakeName(IAPNode* renamed, const std::string& name) {
     CComPtr<IAPNode> parent;
@@ -162,8 +145,8 @@ class SheetOkRoads : public customtest::CustomTest, public ::testing::WithParamI
     taker = b.Point(parent, name.c_str(), {9, 9, 9}, {0, 0, 1});
   }
 
-  // The elements an element holds, each name followed by '|': the features
-  // of its constraints, its members, its references.
+  // The elements an operation holds, each name followed by '|': the
+  // features of its constraints, its references.
   static std::string Holds(IAPNode* element) {
     std::string out;
     if (CComQIPtr<IAPOperation> operation{element}) {
@@ -175,25 +158,11 @@ class SheetOkRoads : public customtest::CustomTest, public ::testing::WithParamI
         int objects = 0, targets = 0;
         c->GetNumObjectFeatures(&objects);
         c->GetNumTargetFeatures(&targets);
-        for (int o = 0; o < objects; ++o) {
-          CComPtr<IAPFeature> f;
-          c->GetObjectFeature(o, &f);
-          out += NameOf(f) + "|";
+        for (int f = 0; f < objects + targets; ++f) {
+          CComPtr<IAPFeature> feature;
+          f < objects ? c->GetObjectFeature(f, &feature) : c->GetTargetFeature(f - objects, &feature);
+          out += NameOf(feature) + "|";
         }
-        for (int t = 0; t < targets; ++t) {
-          CComPtr<IAPFeature> f;
-          c->GetTargetFeature(t, &f);
-          out += NameOf(f) + "|";
-        }
-      }
-    }
-    if (CComQIPtr<IAPMeasurementGroup> group{element}) {
-      int members = 0;
-      group->GetNumMeasurements(&members);
-      for (int i = 0; i < members; ++i) {
-        CComPtr<IAPMeasurementOperation> member;
-        group->GetMeasurement(i, &member);
-        out += NameOf(member) + "|";
       }
     }
     if (CComQIPtr<IAPCustomOperation> custom{element}) {
