@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "com/ptr.h"
 #include "com/bstr.h"
+#include "com/ptr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "model/QXRecordMode.h"
 
 namespace qx::sheets {
-
+namespace {
 CString LeftDocumentText(IAPElement* element) {
   CString name;
   if (FAILED(ReadElementName(element, &name))) name.Empty();
@@ -14,13 +14,14 @@ CString LeftDocumentText(IAPElement* element) {
   text.Format("%s is no longer in the document. Nothing was stored.", name.GetString());
   return text;
 }
+}  // namespace
 
 BOOL StoreTargetPresent(IAPElement* element, IAPElement* parent) {
   IAPElement* left = nullptr;
   if (element && !IsElementInDocument(element)) left = element;
   else if (parent && !IsElementInDocument(parent)) left = parent;
   if (!left) return TRUE;
-  ::MessageBox(nullptr, LeftDocumentText(left), kLeftCaption, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  ::MessageBox(nullptr, LeftDocumentText(left), "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
   return FALSE;
 }
 

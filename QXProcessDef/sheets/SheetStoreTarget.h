@@ -13,10 +13,6 @@ namespace qx::sheets {
 // What a row or field shows after the name of an element it holds that left.
 inline constexpr const char* kMissingMark = " (missing)";
 
-// The caption and text of the box for an element that left.
-inline constexpr const char* kLeftCaption = "Error";
-CString LeftDocumentText(IAPElement* element);
-
 // TRUE when element and parent (either may be null: not asked) still stand
 // in their document; otherwise FALSE after the box that names the element,
 // or the parent when the element is still there or there is none.

@@ -44,7 +44,6 @@ CAsmOpConstraintPage::CAsmOpConstraintPage() : CPropertyPage(IDD_ASMOP_CONSTRAIN
 
 CAsmOpConstraintPage::~CAsmOpConstraintPage() = default;
 
-
 LRESULT CAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
   m_watch.Taken();
   auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSTRAINTS));

@@ -50,7 +50,6 @@ CCustomPage::CCustomPage() : CPropertyPage(IDD_CUSTOM_PAGE) {}
 
 CCustomPage::~CCustomPage() = default;
 
-
 LRESULT CCustomPage::OnDocumentChanged(WPARAM, LPARAM) {
   m_watch.Taken();
   ShowReferenceNames();

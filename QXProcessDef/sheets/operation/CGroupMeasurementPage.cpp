@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "com/bstr.h"
 #include "afx/msg.h"
+#include "com/bstr.h"
 #include "common/ComObjects.h"
 #include "model/ModelLookup.h"
 #include "sheets/SheetResources.h"
@@ -16,7 +16,6 @@ ON_BN_CLICKED(qx::sheets::IDC_GROUP_REMOVE, OnRemove)
 END_MESSAGE_MAP()
 
 namespace {
-
 
 IAPMeasurementOperation* OperationOf(CListBox* list, int index) {
   return reinterpret_cast<IAPMeasurementOperation*>(list->GetItemData(index));

@@ -67,7 +67,6 @@ CKinematicAsmOpConstraintPage::CKinematicAsmOpConstraintPage() : CPropertyPage(I
 
 CKinematicAsmOpConstraintPage::~CKinematicAsmOpConstraintPage() = default;
 
-
 LRESULT CKinematicAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
   m_watch.Taken();
   ShowRowNames();

@@ -113,7 +113,6 @@ BOOL CPt2PtMeasurementPage::OnInitDialog() {
   return TRUE;
 }
 
-
 LRESULT CPt2PtMeasurementPage::OnDocumentChanged(WPARAM, LPARAM) {
   m_watch.Taken();
   ShowSlotNames();
