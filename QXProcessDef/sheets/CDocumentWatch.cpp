@@ -1,5 +1,7 @@
 #include "sheets/CDocumentWatch.h"
 
+#include <new>
+
 void CDocumentWatch::Holder::Start(IAPDocument* document, HWND window) {
   Stop();
   CComPtr<CDocumentWatch> watch = qx::MakeObject<CDocumentWatch>();
@@ -34,6 +36,12 @@ void CDocumentWatch::Stop() {
 
 HRESULT CDocumentWatch::Notify(unsigned short, IAPElement*, unsigned long, const unsigned char*) {
   if (!m_window || m_posted) return S_OK;
-  m_posted = ::PostMessage(m_window, QX_WM_DOCUMENT_CHANGED, 0, 0) != FALSE;
+  // Inside the model's call nothing may escape: memory that runs out for
+  // the message costs only the texts, which the next change or OK renews.
+  try {
+    m_posted = ::PostMessage(m_window, QX_WM_DOCUMENT_CHANGED, 0, 0) != FALSE;
+  } catch (const std::bad_alloc&) {
+    m_posted = false;
+  }
   return S_OK;
 }
