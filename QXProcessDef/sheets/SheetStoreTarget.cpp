@@ -18,8 +18,9 @@ CString LeftDocumentText(IAPElement* element) {
 
 BOOL StoreTargetPresent(IAPElement* element, IAPElement* parent) {
   IAPElement* left = nullptr;
-  if (element && !IsElementInDocument(element)) left = element;
-  else if (parent && !IsElementInDocument(parent)) left = parent;
+  // A model that cannot tell is left to the store, which says so.
+  if (element && HasElementLeftDocument(element)) left = element;
+  else if (parent && HasElementLeftDocument(parent)) left = parent;
   if (!left) return TRUE;
   ::MessageBox(nullptr, LeftDocumentText(left), "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
   return FALSE;

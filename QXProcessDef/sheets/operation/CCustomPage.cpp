@@ -63,7 +63,7 @@ void CCustomPage::ShowReferenceNames() {
   auto nameOf = [&](IAPElement* target, CString* name) {
     CComQIPtr<IAPNode> node(target);
     if (!node) return false;
-    if (!IsNodeInDocument(document, node)) {
+    if (HasLeftDocument(document, node)) {
       if (FAILED(ReadElementName(target, name))) return false;
       *name += qx::sheets::kMissingMark;
       return true;
@@ -100,7 +100,7 @@ BOOL CCustomPage::ReferencesPresent() {
   m_pData->GetNumReferenceEntries(&references);
   for (int i = 0; i < references; ++i) {
     CComPtr<IAPElement> target = m_pData->GetReferenceTarget(i);
-    if (!target || IsElementInDocument(target)) continue;
+    if (!target || !HasElementLeftDocument(target)) continue;
     CString label, text, name;
     m_pData->GetReferenceEntry(i, &label, &text);
     if (FAILED(ReadElementName(target, &name))) name.Empty();

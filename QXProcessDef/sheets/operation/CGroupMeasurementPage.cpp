@@ -121,7 +121,7 @@ BOOL CGroupMeasurementPage::MembersPresent() {
   const int count = list ? list->GetCount() : 0;
   for (int i = 0; i < count; ++i) {
     CComQIPtr<IAPElement> member(OperationOf(list, i));
-    if (!member || IsElementInDocument(member)) continue;
+    if (!member || !HasElementLeftDocument(member)) continue;
     CString name, text;
     if (FAILED(ReadElementName(member, &name))) name.Empty();
     text.Format("The member %s is no longer in the document. Remove it from the group.", name.GetString());

@@ -83,7 +83,7 @@ BOOL CKinematicAsmOpConstraintPage::RowsPresent() {
   for (int r = 0; r < n; ++r) {
     for (const bool object : {true, false}) {
       CComPtr<IAPNode> node;
-      if ((object ? GetRowObjectFeature(r, &node) : GetRowTargetFeature(r, &node)) && IsNodeInDocument(doc, node))
+      if ((object ? GetRowObjectFeature(r, &node) : GetRowTargetFeature(r, &node)) && !HasLeftDocument(doc, node))
         continue;
       CString name;
       if (!node || !ReadName(As<IAPElement>(node), &name))
@@ -102,7 +102,7 @@ void CKinematicAsmOpConstraintPage::ShowRowNames() {
   // are (a row whose stored name found nothing keeps it).
   auto names = [&](IAPNode* node, CString* longName, CString* shortName) {
     if (!node) return false;
-    if (!IsNodeInDocument(doc, node)) {
+    if (HasLeftDocument(doc, node)) {
       if (!ReadName(As<IAPElement>(node), longName)) return false;
       *longName += kMissingMark;
       *shortName = *longName;

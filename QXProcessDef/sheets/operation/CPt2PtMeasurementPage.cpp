@@ -134,10 +134,11 @@ void CPt2PtMeasurementPage::ShowSlotNames() {
     IAPNode* feature = m_slotFeatures[s];
     if (!feature) continue;
     CString name;
-    if (IsNodeInDocument(document, feature)) {
-      if (!qx::sheets::asmop::LongName(document, feature, &name)) continue;
-    } else if (ReadElementName(As<IAPElement>(feature), &name) == S_OK) {
+    if (HasLeftDocument(document, feature)) {
+      if (FAILED(ReadElementName(As<IAPElement>(feature), &name))) continue;
       name += qx::sheets::kMissingMark;
+    } else if (!qx::sheets::asmop::LongName(document, feature, &name)) {
+      continue;
     }
     Slot(s) = name;
     if (m_hWnd) SetDlgItemText(kSlotEdits[s], name);
@@ -147,7 +148,7 @@ void CPt2PtMeasurementPage::ShowSlotNames() {
 int CPt2PtMeasurementPage::LeftSlot() const {
   CComPtr<IAPDocument> document = Document();
   for (int s = 0; s < 6; ++s)
-    if (m_slotFeatures[s] && !IsNodeInDocument(document, m_slotFeatures[s])) return s;
+    if (m_slotFeatures[s] && HasLeftDocument(document, m_slotFeatures[s])) return s;
   return -1;
 }
 
