@@ -282,6 +282,10 @@ HRESULT CMeasurementOpData::StoreToModel() {
     return E_FAIL;
   CComPtr<IAPNode> container = As<IAPNode>(InGroup() ? m_group.p : m_pParent.p);
   if (!container) return E_FAIL;
+  // Nothing is written into a subtree that left the document.
+  if (!IsNodeInDocument(document, container) ||
+      (m_mode == QX_RECORD_EDIT && !IsNodeInDocument(document, As<IAPNode>(m_pElement.p))))
+    return E_FAIL;
   CComPtr<IAPConstraint> constraint;
   if (FAILED(document->CreateProcessElement(CLSID_APConstraint, IID_IAPConstraint,
                                             reinterpret_cast<void**>(&constraint))) ||

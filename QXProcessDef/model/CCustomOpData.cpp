@@ -162,8 +162,15 @@ HRESULT CCustomOpData::GetValueEntry(int index, CString* label, CString* text) c
   return S_OK;
 }
 
-HRESULT CCustomOpData::SetReferenceEntry(int index, CString label, CString text) {
-  return SetEntry(m_references, index, std::move(label), std::move(text));
+HRESULT CCustomOpData::SetReferenceEntry(int index, CString label, CString text, IAPElement* target) {
+  if (FAILED(SetEntry(m_references, index, std::move(label), std::move(text)))) return E_FAIL;
+  m_references[static_cast<size_t>(index)]->m_target = target;
+  return S_OK;
+}
+
+CComPtr<IAPElement> CCustomOpData::GetReferenceTarget(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_references.size())) return nullptr;
+  return m_references[static_cast<size_t>(index)]->m_target;
 }
 
 HRESULT CCustomOpData::SetValueEntry(int index, CString label, CString text) {
@@ -222,7 +229,7 @@ HRESULT CCustomOpData::LoadFromModel() {
       name = CString(compound);
       CoTaskMemFree(compound);
     }
-    SetReferenceEntry(i, label, name);
+    SetReferenceEntry(i, label, name, target);
   }
   if (FAILED(op->GetNumValues(&count))) return S_FALSE;
   for (int i = 0; i < count; ++i) {
@@ -294,10 +301,16 @@ HRESULT CCustomOpData::StoreToModel() {
     return E_FAIL;
   for (size_t i = 0; i < m_references.size(); ++i) {
     const CString& name = m_references[i]->m_strTarget;
-    if (name.IsEmpty()) continue;
-    CComPtr<IAPNode> node;
-    if (FAILED(document->GetNodeWithCompoundName(name, &node)) || !node) return E_FAIL;
-    resolved[i].target = CComQIPtr<IAPElement>(node.p);
+    if (IAPElement* target = m_references[i]->m_target) {
+      if (!IsElementInDocument(target)) return E_FAIL;
+      resolved[i].target = target;
+    } else if (!name.IsEmpty()) {
+      CComPtr<IAPNode> node;
+      if (FAILED(document->GetNodeWithCompoundName(name, &node)) || !node) return E_FAIL;
+      resolved[i].target = CComQIPtr<IAPElement>(node.p);
+    } else {
+      continue;
+    }
     if (!resolved[i].target || FAILED(IsParentOrAbove(resolved[i].target, &resolved[i].above))) return E_FAIL;
   }
 

@@ -27,8 +27,12 @@ class CCustomOpData : public CNodeData {
   // Both outputs emptied first; E_FAIL outside 0 to count - 1.
   HRESULT GetReferenceEntry(int index, CString* label, CString* text) const;
   HRESULT GetValueEntry(int index, CString* label, CString* text) const;
-  // index equal to the count appends, below it replaces; E_FAIL beyond.
-  HRESULT SetReferenceEntry(int index, CString label, CString text);
+  // index equal to the count appends, below it replaces; E_FAIL beyond. A
+  // reference given its target is stored with that target, whatever its
+  // name has become; one given a name only, with what the name finds then.
+  HRESULT SetReferenceEntry(int index, CString label, CString text, IAPElement* target = nullptr);
+  // The target a reference entry holds (null: none, or a name only).
+  CComPtr<IAPElement> GetReferenceTarget(int index) const;
   HRESULT SetValueEntry(int index, CString label, CString text);
   HRESULT ClearReferenceEntries();
   HRESULT ClearValueEntries();
@@ -37,7 +41,8 @@ class CCustomOpData : public CNodeData {
   // or no custom operation, or whose extension server changed (after the
   // "Dll has been modified." box).
   HRESULT LoadFromModel();
-  // Every reference is resolved before the model changes; a failure after
+  // Every reference is resolved before the model changes (a target held
+  // must still stand in the document); a failure after
   // that puts back the old references, values and place (or deletes the new
   // node) and answers E_FAIL.
   HRESULT StoreToModel();

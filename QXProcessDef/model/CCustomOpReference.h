@@ -1,10 +1,13 @@
 #pragma once
 // One labelled reference of a custom operation: the label the extension
-// gives it and the compound name of its target (empty while unset).
+// gives it, the compound name of its target (empty while unset) and, once
+// known, the target itself, which the name then shows.
 #include <utility>
 
 #include "afx/cstring.h"
 #include "com/hresult.h"
+#include "com/ptr.h"
+#include "procmodel/procmodel.h"
 
 class CCustomOpReference {
  public:
@@ -29,4 +32,6 @@ class CCustomOpReference {
 
   CString m_strLabel;
   CString m_strTarget;
+  // A store takes it rather than what its name finds now.
+  CComPtr<IAPElement> m_target;
 };

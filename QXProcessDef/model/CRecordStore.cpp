@@ -1,5 +1,7 @@
 #include "model/CRecordStore.h"
 
+#include "model/ModelLookup.h"
+
 CRecordStore::CRecordStore(CNodeData& record, int mode, REFCLSID elementClass)
     : m_record(record), m_mode(mode), m_class(elementClass) {}
 
@@ -30,6 +32,9 @@ HRESULT CRecordStore::Begin() {
     m_parentNode = CComQIPtr<IAPNode>(m_record.m_pParent.p);
     m_node = CComQIPtr<IAPNode>(m_record.m_pElement.p);
     if (!m_parentNode || !m_node) return E_FAIL;
+    // An element that left the document (or whose part did) is not written
+    // into the subtree it left with.
+    if (!IsNodeInDocument(m_document, m_node) || !IsNodeInDocument(m_document, m_parentNode)) return E_FAIL;
     int index = -1;
     if (FAILED(m_parentNode->FindChild(m_node, &index)) || index < 0) return E_FAIL;
     m_index = index;
@@ -40,6 +45,12 @@ HRESULT CRecordStore::Begin() {
     if (FAILED(m_document->RemoveChild(m_parentNode, m_node))) m_detached = false;
     element = m_record.m_pElement;
   } else {
+    // Nothing new goes under a node that left the document; a default
+    // feature goes under none.
+    if (m_mode != QX_RECORD_DEFAULT_FEATURE) {
+      CComQIPtr<IAPNode> parent(m_record.m_pParent.p);
+      if (parent && !IsNodeInDocument(m_document, parent)) return E_FAIL;
+    }
     if (FAILED(m_document->CreateProcessElement(m_class, IID_IAPNode, reinterpret_cast<void**>(&m_node))) ||
         !m_node)
       return E_FAIL;

@@ -19,6 +19,20 @@ HRESULT ReadDatumLabel(IAPDatum* datum, CString* label);
 // an element on the way has no parent (or a call fails).
 HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part);
 
+// Whether the node stands in the document's tree: a way up through its
+// parents reaches one of the document's roots. A node deleted, cut, or below
+// one that was, does not; nor does one never placed. E_FAIL when the model
+// could not tell.
+HRESULT NodeInDocument(IAPDocument* document, IAPNode* node, bool* in);
+// Told so by the model: in the tree, or surely not (a failing model gives
+// false to both).
+bool IsNodeInDocument(IAPDocument* document, IAPNode* node);
+bool HasLeftDocument(IAPDocument* document, IAPNode* node);
+// The same for an element in its own document. An element that is no node
+// (it has no place in the tree) counts as in it.
+bool IsElementInDocument(IAPElement* element);
+bool HasElementLeftDocument(IAPElement* element);
+
 // A text from a getter into a caller's buffer that answers S_FALSE when it
 // had to cut: read again into larger buffers until it fits.
 template <class GetFn>

@@ -278,6 +278,7 @@ BOOL CFeatSheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 void CFeatSheet::OnOK() {
+  if (!StoreTargetPresent()) return;
   // A page that refuses its values has said so once; apply would ask again.
   if (!DefaultOK()) return;
   const CString& name = GeomName();

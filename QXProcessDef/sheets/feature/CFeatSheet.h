@@ -212,6 +212,9 @@ class CFeatSheet : public CPropertySheet {
   // The feature object's store, during which the sheet's own writes are
   // not taken for changes from outside.
   HRESULT StoreFeature();
+  // The feature (or, for a new one, its parent) still stands in the
+  // document; else says so.
+  bool StoreTargetPresent();
   bool SizeTouched() const;
   // The feature changed in the document while the sheet is open (the
   // tolerance library's update, an Open of another library): what the

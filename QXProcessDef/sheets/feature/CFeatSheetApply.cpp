@@ -6,7 +6,9 @@
 #include "afx/msg.h"
 #include "common/CFeatureListHelper.h"
 #include "model/CFeatData.h"
+#include "model/QXRecordMode.h"
 #include "procmodel/procmodel.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/feature/CFeatGeomPage.h"
 #include "sheets/feature/CFeatSheet.h"
 #include "sheets/feature/FeatSheetSteps.h"
@@ -20,7 +22,15 @@ constexpr UINT kBox = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL;
 int DistributionType(int choice) { return choice >= 0 && choice <= 3 ? choice + 1 : 5; }
 }  // namespace
 
+bool CFeatSheet::StoreTargetPresent() {
+  // After its first store a new feature's sheet edits what it made.
+  const CFeatData* feature = Feature();
+  const int mode = m_nMode == QX_RECORD_CREATE && m_bStored ? QX_RECORD_EDIT : m_nMode;
+  return !feature || qx::sheets::StoreTargetPresent(*feature, mode);
+}
+
 void CFeatSheet::OnApplyNow() {
+  if (!StoreTargetPresent()) return;
   // A change of the feature that came in while the sheet was open is read
   // first, so what the person did not touch is not written back over it.
   ReadAgainUntouched();

@@ -1,10 +1,12 @@
 #include "sheets/operation/AsmOpSupport.h"
 
+#include <tuple>
 #include <vector>
 
 #include "afx/msg.h"
 #include "com/bstr.h"
 #include "com/creation.h"
+#include "model/ModelLookup.h"
 #include "validator/IProcessValidator.h"
 
 namespace qx::sheets::asmop {
@@ -78,13 +80,6 @@ BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out) {
   return TRUE;
 }
 
-bool IsInDocument(IAPDocument* doc, IAPNode* node) {
-  CString compound;
-  CComPtr<IAPNode> found;
-  return LongName(doc, node, &compound) && SUCCEEDED(doc->GetNodeWithCompoundName(compound, &found)) && found &&
-         As<IUnknown>(found).p == As<IUnknown>(node).p;
-}
-
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside) {
   *inside = FALSE;
   CComPtr<IAPUtilities> utilities = MakeInstance<IAPUtilities>(CLSID_APUtilities);
@@ -146,6 +141,26 @@ void ReportStoreFailure() {
   ::MessageBox(nullptr, "Failure to write the Assembly Operation to the document.", "Error", kBox);
 }
 
+void ReportRowFeatureLeft(int row, const CString& name, bool object) {
+  CString text;
+  text.Format("Constraint %d uses %s as its %s feature, which is no longer in the document. Remove the "
+              "constraint or pick another feature.",
+              row + 1, name.GetString(), object ? "object" : "target");
+  ::MessageBox(nullptr, text, "Error", kBox);
+}
+
+void FollowCurrentNames(CWnd* page, IAPDocument* doc, int nameFormat, IAPNode* object, IAPNode* target,
+                        CString* objectText, CString* targetText) {
+  const std::tuple<IAPNode*, CString*, int> fields[] = {{object, objectText, 203}, {target, targetText, 204}};
+  for (const auto& [node, text, id] : fields) {
+    CString name;
+    if (text->IsEmpty() || !doc || !node || !IsNodeInDocument(doc, node) ||
+        !(nameFormat == 0 ? LongName(doc, node, &name) : ShortName(doc, node, &name)))
+      continue;
+    *text = name;
+    page->SetDlgItemText(id, name);
+  }
+}
 
 BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
                             IAPNode* target, CString* objectName, CString* targetName) {

@@ -13,12 +13,14 @@
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
 #include "procmodel/procmodel.h"
+#include "sheets/SheetStoreTarget.h"
 
 struct IValidationError;
 
 namespace qx::sheets::asmop {
 
 using qx::Answers;
+using qx::sheets::kMissingMark;
 using qx::As;
 using qx::MakeInstance;
 
@@ -34,11 +36,6 @@ BOOL ReadName(IAPElement* element, CString* out);
 BOOL LongName(IAPDocument* doc, IAPNode* node, CString* out);
 // "Parent:Feature" from the feature's first parent; out unchanged on failure.
 BOOL ShortName(IAPDocument* doc, IAPNode* node, CString* out);
-// What a constraint row shows after the name of a feature that is gone.
-inline constexpr const char* kMissingMark = " (missing)";
-// Whether the node still stands in the document's tree (not deleted, not
-// inside a deleted node): its compound name leads back to it.
-bool IsInDocument(IAPDocument* doc, IAPNode* node);
 // TRUE when the test ran; *inside tells whether element is among the
 // elements a constraint placed by refNode may use.
 BOOL IsInScope(IAPNode* refNode, IAPElement* element, BOOL* inside);
@@ -60,12 +57,20 @@ BOOL StoreAppliedOperation(bool pagesApplied, CKinematicAsmOpData& record, const
 BOOL CheckOperationName(const CString& name);
 // The store's failure box.
 void ReportStoreFailure();
+// The box of a row whose object (or target) feature, known by name, is no
+// longer in the document.
+void ReportRowFeatureLeft(int row, const CString& name, bool object);
 // A constraint's two features as a row load shows them: each made visible
 // in the tree (not its subtree) and highlighted, both normals shown, each
 // named in the format (0 long, else short) into its name. Stops at the
 // first failure; a name already set stays. TRUE when all was done.
 BOOL ShowConstraintFeatures(IQXProcessDefMgr* manager, IProcessViewManager* view, int nameFormat, IAPNode* object,
                             IAPNode* target, CString* objectName, CString* targetName);
+// The current constraint's fields (203, 204) of a page, a field that shows
+// a feature: its text and control follow the feature's name in the format
+// (0 long, else short). One whose feature left the document stays.
+void FollowCurrentNames(CWnd* page, IAPDocument* doc, int nameFormat, IAPNode* object, IAPNode* target,
+                        CString* objectText, CString* targetText);
 // Appends each item's text and a line break; FALSE when the count cannot be
 // read. *unfetchable is set when an item could not be had (its line says
 // so and the report ends there).

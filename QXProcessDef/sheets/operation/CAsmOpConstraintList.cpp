@@ -269,6 +269,7 @@ BOOL CAsmOpConstraintPage::OnApply() {
   if (!m_bSetUpComplete || !m_pData) return FALSE;
   CComPtr<IAPDocument> doc = Document(m_pView);
   if (!doc) return FALSE;
+  if (!RowsPresent()) return FALSE;
   // Rows are checked before the record changes, so a refusal keeps it whole.
   struct Entry {
     CString object, target;
@@ -278,19 +279,7 @@ BOOL CAsmOpConstraintPage::OnApply() {
   };
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < m_constraintTexts.size(); ++i) {
-    const int row = static_cast<int>(i);
     const RowAsRead& read = m_rowsAsRead[i];
-    // A row whose feature is gone is named, with the end that lacks it, and
-    // nothing is stored.
-    for (const bool object : {true, false}) {
-      if (!IsStale(doc, row, object)) continue;
-      CString text;
-      text.Format("Constraint %d uses %s as its %s feature, which is no longer in the document. Remove the "
-                  "constraint or pick another feature.",
-                  row + 1, static_cast<const char*>(StaleName(doc, row, object)), object ? "object" : "target");
-      ::MessageBox(nullptr, text, "Error", kBox);
-      return FALSE;
-    }
     Entry e{};
     // An end the record gave no one feature goes back as it was read.
     if (m_objectNodes[i] && !LongName(doc, m_objectNodes[i], &e.object)) return FALSE;
@@ -311,6 +300,22 @@ BOOL CAsmOpConstraintPage::OnApply() {
     m_pData->SetFeaturesAsRead(at, false, e.targetsAsRead);
   }
   CPropertyPage::OnApply();
+  return TRUE;
+}
+
+BOOL CAsmOpConstraintPage::RowsPresent() {
+  if (!GetDlgItem(IDC_CONSTRAINTS)) return TRUE;
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return TRUE;
+  // A row whose feature is gone is named, with the end that lacks it.
+  for (std::size_t i = 0; i < m_constraintTexts.size(); ++i) {
+    const int row = static_cast<int>(i);
+    for (const bool object : {true, false}) {
+      if (!IsStale(doc, row, object)) continue;
+      ReportRowFeatureLeft(row, StaleName(doc, row, object), object);
+      return FALSE;
+    }
+  }
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "afx/msg.h"
+#include "model/ModelLookup.h"
 #include "sheets/operation/AsmOpResources.h"
 #include "sheets/operation/AsmOpSupport.h"
 #include "sheets/operation/CAsmOpConstraintPage.h"
@@ -19,7 +20,7 @@ namespace {
 bool FeatureAsReadGone(IAPDocument* doc, const CConstraintData::Features& features, CComPtr<IAPNode>* gone) {
   for (IAPFeature* feature : features) {
     CComPtr<IAPNode> node = As<IAPNode>(feature);
-    if (node && IsInDocument(doc, node)) continue;
+    if (node && !HasLeftDocument(doc, node)) continue;
     if (gone) *gone = node;
     return true;
   }
@@ -30,7 +31,7 @@ bool FeatureAsReadGone(IAPDocument* doc, const CConstraintData::Features& featur
 bool CAsmOpConstraintPage::IsStale(IAPDocument* doc, int row, bool object) const {
   const auto i = static_cast<std::size_t>(row);
   IAPNode* node = object ? m_objectNodes[i].p : m_targetNodes[i].p;
-  if (node) return !IsInDocument(doc, node);
+  if (node) return HasLeftDocument(doc, node);
   const EndAsRead& read = m_rowsAsRead[i].ends[object ? 0 : 1];
   return !read.name.IsEmpty() || FeatureAsReadGone(doc, read.features, nullptr);
 }

@@ -17,6 +17,7 @@ IMPLEMENT_DYNCREATE(CAsmOpConstraintPage, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CAsmOpConstraintPage, CPropertyPage)
 ON_WM_SHOWWINDOW()
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
 ON_BN_CLICKED(IDC_PICK_OBJECT, OnPickObject)
 ON_BN_CLICKED(IDC_PICK_TARGET, OnPickTarget)
 ON_BN_CLICKED(IDC_FASTENER, OnFastener)
@@ -42,6 +43,17 @@ END_MESSAGE_MAP()
 CAsmOpConstraintPage::CAsmOpConstraintPage() : CPropertyPage(IDD_ASMOP_CONSTRAINTS) {}
 
 CAsmOpConstraintPage::~CAsmOpConstraintPage() = default;
+
+LRESULT CAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
+  m_watch.Taken();
+  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CONSTRAINTS));
+  const int selected = list ? list->GetCurSel() : LB_ERR;
+  FillConstraintList(list);
+  if (list && selected != LB_ERR) list->SetCurSel(selected);
+  FollowCurrentNames(this, Document(m_pView), m_nNameFormat, m_pObjectNode, m_pTargetNode, &m_strObject,
+                     &m_strTarget);
+  return 0;
+}
 
 void CAsmOpConstraintPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -152,6 +164,7 @@ BOOL CAsmOpConstraintPage::OnInitDialog() {
   IAPElement* element = m_pData ? m_pData->m_pElement.p : nullptr;
   if (element && !(node = As<IAPNode>(element))) m_bSetUpComplete = FALSE;
   UpdateData(FALSE);
+  m_watch.Start(doc, m_hWnd);
   CString compound;
   if (node && doc && LongName(doc, node, &compound)) {
     CComPtr<IAPUtilities> utilities;

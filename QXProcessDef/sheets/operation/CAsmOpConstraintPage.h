@@ -13,6 +13,7 @@
 #include "model/CAsmOpData.h"
 #include "model/CConstraintData.h"
 #include "picking/CPickListener.h"
+#include "sheets/CDocumentWatch.h"
 
 class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   DECLARE_DYNCREATE(CAsmOpConstraintPage)
@@ -26,6 +27,9 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void OnOK() override;
 
   BOOL FillConstraintList(CListBox* list);
+  // Every row's features still stand in the document; else the box that
+  // names the first gone one, with its end. TRUE for a page never opened.
+  BOOL RowsPresent();
   BOOL GetShortName(IAPNode* feature, CString* out);
   BOOL IsFloatFastenerApplicable();
   BOOL IsInParentAssembly(IAPElement* element, BOOL* inside);
@@ -103,6 +107,9 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnShowWindow(BOOL show, UINT status);
+  // The document told of a change: the rows and the current constraint's
+  // fields show their features as the document names them now.
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -133,4 +140,5 @@ class CAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   void EnableDiameter(BOOL on);
 
   BOOL m_bSetUpComplete = TRUE;
+  CDocumentWatch::Holder m_watch;
 };

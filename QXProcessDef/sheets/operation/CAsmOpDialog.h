@@ -22,4 +22,7 @@ class CAsmOpDialog : public CAsmOpSheet {
  protected:
   BOOL ApplyAndStore() override;
   const CString& OperationName() const override { return m_constraintPage.m_strName; }
+  const CNodeData& Record() const override { return *m_pData; }
+  int RecordMode() const override { return m_pData->m_nMode; }
+  BOOL RowsPresent() override { return m_constraintPage.RowsPresent(); }
 };

@@ -1,6 +1,7 @@
 #include "sheets/operation/CAsmOpSheet.h"
 
 #include "afx/msg.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/operation/AsmOpSupport.h"
 
 BEGIN_MESSAGE_MAP(CAsmOpSheet, CPropertySheet)
@@ -31,11 +32,13 @@ BOOL CAsmOpSheet::OnInitDialog() {
 
 void CAsmOpSheet::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(Record(), RecordMode()) || !RowsPresent()) return;
   ApplyAndStore();
 }
 
 void CAsmOpSheet::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(Record(), RecordMode()) || !RowsPresent()) return;
   if (!DefaultOK()) {
     ReportStoreFailure();
     return;

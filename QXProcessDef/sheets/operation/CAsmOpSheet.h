@@ -6,6 +6,8 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "sheets/operation/COperationNotesPage.h"
 
+class CNodeData;
+
 class CAsmOpSheet : public CPropertySheet {
  public:
   ~CAsmOpSheet() override;
@@ -23,6 +25,12 @@ class CAsmOpSheet : public CPropertySheet {
   virtual BOOL ApplyAndStore() = 0;
   // The name OK checks before the store.
   virtual const CString& OperationName() const = 0;
+  // The record the sheet stores, and its mode.
+  virtual const CNodeData& Record() const = 0;
+  virtual int RecordMode() const = 0;
+  // Every constraint row's features still stand in the document; else the
+  // box that names the first gone one.
+  virtual BOOL RowsPresent() = 0;
 
   void PostNcDestroy() override;
   void OnClose();

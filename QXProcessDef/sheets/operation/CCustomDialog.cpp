@@ -3,6 +3,7 @@
 #include "afx/app.h"
 #include "afx/msg.h"
 #include "sheets/SheetChangeMarks.h"
+#include "sheets/SheetStoreTarget.h"
 
 IMPLEMENT_DYNAMIC(CCustomDialog, CPropertySheet)
 
@@ -52,6 +53,7 @@ BOOL CCustomDialog::IsExtensionSelected() {
 
 BOOL CCustomDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(*m_pData, m_pData->m_nMode) || !m_customPage.ReferencesPresent()) return FALSE;
   QXSheetChangeMarks marks(*this);
   if (!ApplyAll()) return FALSE;
   if (m_customPage.m_strName.Find(':') >= 0) {
@@ -75,6 +77,7 @@ void CCustomDialog::OnApplyCommand() { OnApplyNow(); }
 
 void CCustomDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(*m_pData, m_pData->m_nMode) || !m_customPage.ReferencesPresent()) return;
   QXSheetChangeMarks marks(*this);
   if (!ApplyAll()) return;
   if (m_customPage.CommitFocusedEdit()) return;

@@ -1,6 +1,8 @@
 #include "sheets/operation/CCustomPage.h"
 
 #include "afx/msg.h"
+#include "model/ModelLookup.h"
+#include "sheets/SheetStoreTarget.h"
 #include "procmodel/procmodel.h"
 #include "sheets/operation/CustomOpServer.h"
 #include "sheets/operation/CustomPageResources.h"
@@ -10,6 +12,7 @@ using namespace qx::sheets::custom;
 IMPLEMENT_DYNCREATE(CCustomPage, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CCustomPage, CPropertyPage)
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
 ON_EN_SETFOCUS(IDC_EXTENSION_SET, OnSetFocusExtensionSet)
 ON_EN_KILLFOCUS(IDC_EXTENSION_SET, OnKillFocusExtensionSet)
 ON_LBN_SELCHANGE(IDC_EXTENSIONS, OnSelChangeExtension)
@@ -46,6 +49,68 @@ constexpr UINT kTreeBitmap = 371;
 CCustomPage::CCustomPage() : CPropertyPage(IDD_CUSTOM_PAGE) {}
 
 CCustomPage::~CCustomPage() = default;
+
+LRESULT CCustomPage::OnDocumentChanged(WPARAM, LPARAM) {
+  m_watch.Taken();
+  ShowReferenceNames();
+  return 0;
+}
+
+void CCustomPage::ShowReferenceNames() {
+  CComPtr<IAPDocument> document = Document();
+  CListBox* entries = List(IDC_ENTRIES);
+  if (!document || !entries || !m_pData) return;
+  auto nameOf = [&](IAPElement* target, CString* name) {
+    CComQIPtr<IAPNode> node(target);
+    if (!node) return false;
+    if (HasLeftDocument(document, node)) {
+      if (FAILED(ReadElementName(target, name))) return false;
+      *name += qx::sheets::kMissingMark;
+      return true;
+    }
+    char* compound = nullptr;
+    if (FAILED(document->GetCompoundNameForNode2(node, &compound)) || !compound) return false;
+    *name = CString(compound);
+    CoTaskMemFree(compound);
+    return true;
+  };
+  int references = 0;
+  m_pData->GetNumReferenceEntries(&references);
+  const int selected = entries->GetCurSel();
+  for (int i = 0; i < references && i < entries->GetCount(); ++i) {
+    CComPtr<IAPElement> target = m_pData->GetReferenceTarget(i);
+    CString label, text, name;
+    if (!target || FAILED(m_pData->GetReferenceEntry(i, &label, &text)) || !nameOf(target, &name) || name == text)
+      continue;
+    m_pData->SetReferenceEntry(i, label, name, target);
+    entries->DeleteString(static_cast<UINT>(i));
+    entries->InsertString(i, EntryRow(label, name));
+  }
+  if (selected >= 0) entries->SetCurSel(selected);
+  CString name;
+  if (m_pValueTarget && nameOf(m_pValueTarget, &name)) {
+    m_strValue = name;
+    SetDlgItemText(IDC_VALUE, name);
+  }
+}
+
+BOOL CCustomPage::ReferencesPresent() {
+  int references = 0;
+  if (!m_pData) return TRUE;
+  m_pData->GetNumReferenceEntries(&references);
+  for (int i = 0; i < references; ++i) {
+    CComPtr<IAPElement> target = m_pData->GetReferenceTarget(i);
+    if (!target || !HasElementLeftDocument(target)) continue;
+    CString label, text, name;
+    m_pData->GetReferenceEntry(i, &label, &text);
+    if (FAILED(ReadElementName(target, &name))) name.Empty();
+    text.Format("The reference %s uses %s, which is no longer in the document. Pick another element.",
+                label.GetString(), name.GetString());
+    ::MessageBox(nullptr, text, "Error", kBox);
+    return FALSE;
+  }
+  return TRUE;
+}
 
 void CCustomPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -98,16 +163,6 @@ CComPtr<IAPDocument> CCustomPage::Document() {
   return document;
 }
 
-CComPtr<IAPElement> CCustomPage::ElementNamed(const CString& compoundName) {
-  CComPtr<IAPDocument> document = Document();
-  CComPtr<IAPNode> node;
-  CComPtr<IAPElement> element;
-  if (!document || FAILED(document->GetNodeWithCompoundName(compoundName, &node)) || !node ||
-      FAILED(node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element))))
-    element.Release();
-  return element;
-}
-
 BOOL CCustomPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   UpdateData(TRUE);
@@ -147,6 +202,7 @@ BOOL CCustomPage::OnInitDialog() {
         entries->InsertString(references + j, EntryRow(label, text)) < 0)
       return TRUE;
   WidenExtent(entries);
+  m_watch.Start(Document(), m_hWnd);
   UpdateData(FALSE);
   return TRUE;
 }
@@ -230,18 +286,20 @@ HRESULT CCustomPage::LoadSelectedEntry() {
   CString row;
   entries->GetText(m_nSelEntry, row);
   SplitEntryRow(row, &m_strLabel, &m_strValue);
+  m_pValueTarget = reference ? m_pData->GetReferenceTarget(m_nSelEntry) : nullptr;
   UpdateData(FALSE);
   if (!reference && value) GotoDlgCtrl(value);
+  // A target that left the document is not shown again.
   if (reference && !m_strValue.IsEmpty()) {
-    CComPtr<IAPElement> element = ElementNamed(m_strValue);
-    if (!element || FAILED(m_pView->HighlightPDocElementAnn(element, 1))) return E_FAIL;
+    if (!m_pValueTarget || !IsElementInDocument(m_pValueTarget) ||
+        FAILED(m_pView->HighlightPDocElementAnn(m_pValueTarget, 1)))
+      return E_FAIL;
   }
   return S_OK;
 }
 
 HRESULT CCustomPage::Unhighlight() {
-  CComPtr<IAPElement> element = ElementNamed(m_strValue);
-  if (!element || FAILED(m_pView->HighlightPDocElementAnn(element, 0))) return E_FAIL;
+  if (!m_pValueTarget || FAILED(m_pView->HighlightPDocElementAnn(m_pValueTarget, 0))) return E_FAIL;
   return S_OK;
 }
 
@@ -261,13 +319,13 @@ int CCustomPage::EditedRow(HRESULT* hr) {
   return row;
 }
 
-HRESULT CCustomPage::PutRow(int row, const CString& label, const CString& text) {
+HRESULT CCustomPage::PutRow(int row, const CString& label, const CString& text, IAPElement* target) {
   CListBox* entries = List(IDC_ENTRIES);
   SetModified(TRUE);
   entries->DeleteString(static_cast<UINT>(row));
   if (entries->InsertString(row, EntryRow(label, text)) < 0) return S_FALSE;
   if (row < m_nReferenceCount)
-    m_pData->SetReferenceEntry(row, label, text);
+    m_pData->SetReferenceEntry(row, label, text, target);
   else
     m_pData->SetValueEntry(row - m_nReferenceCount, label, text);
   return S_OK;
@@ -277,7 +335,8 @@ HRESULT CCustomPage::StoreEditedEntry() {
   HRESULT hr = S_OK;
   const int row = EditedRow(&hr);
   if (row < 0) return hr;
-  if ((hr = PutRow(row, m_strLabel, m_strValue)) != S_OK) return hr;
+  if ((hr = PutRow(row, m_strLabel, m_strValue, m_strValue.IsEmpty() ? nullptr : m_pValueTarget.p)) != S_OK)
+    return hr;
   if (row < m_nReferenceCount) {
     EnableReferenceButtons(FALSE);
     if (auto* value = static_cast<CEdit*>(GetDlgItem(IDC_VALUE))) value->SetReadOnly(FALSE);
@@ -297,6 +356,7 @@ HRESULT CCustomPage::ClearSelectedEntry() {
 
 void CCustomPage::AfterEdit() {
   m_strValue.Empty();
+  m_pValueTarget.Release();
   m_strLabel.Empty();
   UpdateData(FALSE);
   if (CListBox* entries = List(IDC_ENTRIES)) GotoDlgCtrl(entries);
@@ -331,6 +391,7 @@ void CCustomPage::OnFeaturePicked(IAPElement* picked) {
       FAILED(document->GetCompoundNameForNode2(node, &name)) || !name)
     return;
   m_strValue = CString(name);
+  m_pValueTarget = picked;
   CoTaskMemFree(name);
   UpdateData(FALSE);
   if (m_spFeaturePickActor) {
@@ -345,6 +406,7 @@ HRESULT CCustomPage::TakeTreeSelection() {
   if (!m_pManager || FAILED(m_pManager->GetSelectedElement(&selected)) || !selected) return S_OK;
   if (IsOperationItself(selected)) {
     m_strValue.Empty();
+    m_pValueTarget.Release();
     UpdateData(FALSE);
     ::MessageBox(nullptr, "Custom operation can not refer to itself. \n", "Error", kBox);
     CListBox* entries = List(IDC_ENTRIES);
@@ -364,6 +426,7 @@ HRESULT CCustomPage::TakeTreeSelection() {
       FAILED(document->GetCompoundNameForNode2(node, &name)) || !name)
     return E_FAIL;
   m_strValue = CString(name);
+  m_pValueTarget = selected;
   CoTaskMemFree(name);
   UpdateData(FALSE);
   return S_OK;

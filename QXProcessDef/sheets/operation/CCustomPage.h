@@ -14,6 +14,7 @@
 #include "host/processview.h"
 #include "model/CCustomOpData.h"
 #include "picking/CPickListener.h"
+#include "sheets/CDocumentWatch.h"
 
 class CCustomPage : public CPropertyPage, public CPickListener {
   DECLARE_DYNCREATE(CCustomPage)
@@ -30,6 +31,9 @@ class CCustomPage : public CPropertyPage, public CPickListener {
   // Rows of the extension list (529) and of the entry list (1022).
   int ExtensionRowCount();
   int EntryRowCount();
+  // Every reference's target still stands in the document; else the box
+  // that names the first gone one, with its label.
+  BOOL ReferencesPresent();
 
   CString m_strDescription;
   CString m_strName;
@@ -103,11 +107,19 @@ class CCustomPage : public CPropertyPage, public CPickListener {
   // The operation itself: the element the sheet was opened on, or the one
   // an Apply of a new operation made.
   bool IsOperationItself(IAPElement* element) const;
-  // Replaces a row and its record entry.
-  HRESULT PutRow(int row, const CString& label, const CString& text);
+  // Replaces a row and its record entry (a reference's with its target).
+  HRESULT PutRow(int row, const CString& label, const CString& text, IAPElement* target = nullptr);
+  // The reference rows' texts, and the Value of the one being edited, from
+  // their targets as the document names them now; a target that left the
+  // document shows its own name marked missing.
+  void ShowReferenceNames();
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
   void AfterEdit();
   CComPtr<IAPDocument> Document();
-  CComPtr<IAPElement> ElementNamed(const CString& compoundName);
+  // The Value's target while a reference row is edited: picked, taken
+  // from the tree, or the row's own.
+  CComPtr<IAPElement> m_pValueTarget;
+  CDocumentWatch::Holder m_watch;
   void EnableReferenceButtons(BOOL enable);
   CListBox* List(int id);
   int Kind();

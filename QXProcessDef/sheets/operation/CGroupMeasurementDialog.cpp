@@ -3,6 +3,7 @@
 #include "afx/app.h"
 #include "afx/msg.h"
 #include "common/ComObjects.h"
+#include "sheets/SheetStoreTarget.h"
 
 IMPLEMENT_DYNAMIC(CGroupMeasurementDialog, CPropertySheet)
 
@@ -47,6 +48,7 @@ BOOL CGroupMeasurementDialog::OnInitDialog() {
 
 BOOL CGroupMeasurementDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(*m_record, m_record->m_nMode) || !m_groupPage.MembersPresent()) return FALSE;
   if (!m_groupPage.IsGroupValid()) return FALSE;
   if (!ApplyAll()) return FALSE;
   if (FAILED(m_record->SetTexts(m_groupPage.m_strName, m_groupPage.m_strDescription, m_notesPage.m_strNotes)))

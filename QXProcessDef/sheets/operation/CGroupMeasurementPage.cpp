@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "afx/msg.h"
 #include "com/bstr.h"
 #include "common/ComObjects.h"
+#include "model/ModelLookup.h"
 #include "sheets/SheetResources.h"
 
 IMPLEMENT_DYNCREATE(CGroupMeasurementPage, CPropertyPage)
@@ -14,7 +16,6 @@ ON_BN_CLICKED(qx::sheets::IDC_GROUP_REMOVE, OnRemove)
 END_MESSAGE_MAP()
 
 namespace {
-
 
 IAPMeasurementOperation* OperationOf(CListBox* list, int index) {
   return reinterpret_cast<IAPMeasurementOperation*>(list->GetItemData(index));
@@ -106,10 +107,27 @@ BOOL CGroupMeasurementPage::OnInitDialog() {
     CoTaskMemFree(name);
     return AddEntry(list, text, operation);
   };
+  m_listed.assign(candidates.begin(), candidates.end());
+  m_listed.insert(m_listed.end(), m_members.begin(), m_members.end());
   for (const auto& operation : candidates)
     if (!add(choice, operation)) return FALSE;
   for (IAPMeasurementOperation* operation : m_members)
     if (!add(members, operation)) return FALSE;
+  return TRUE;
+}
+
+BOOL CGroupMeasurementPage::MembersPresent() {
+  CListBox* list = List(qx::sheets::IDC_GROUP_MEMBERS);
+  const int count = list ? list->GetCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    CComQIPtr<IAPElement> member(OperationOf(list, i));
+    if (!member || !HasElementLeftDocument(member)) continue;
+    CString name, text;
+    if (FAILED(ReadElementName(member, &name))) name.Empty();
+    text.Format("The member %s is no longer in the document. Remove it from the group.", name.GetString());
+    ::MessageBox(nullptr, text, "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    return FALSE;
+  }
   return TRUE;
 }
 

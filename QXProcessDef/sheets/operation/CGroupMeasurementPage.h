@@ -24,6 +24,9 @@ class CGroupMeasurementPage : public CPropertyPage {
   BOOL GetMembers(IAPPointerList* out);
   // Two or more members.
   BOOL IsGroupValid();
+  // Every member still stands in the document; else the box that names
+  // the first that left.
+  BOOL MembersPresent();
 
   CString m_strDescription;
   CString m_strName;
@@ -44,4 +47,7 @@ class CGroupMeasurementPage : public CPropertyPage {
   void Move(int from, int to);
   // Adds an entry with its operation attached where the sort placed it.
   static bool AddEntry(CListBox* list, const CString& text, IAPMeasurementOperation* operation);
+  // Every operation an entry carries, held while the page lives: one
+  // deleted meanwhile is still there to be named.
+  std::vector<CComPtr<IAPMeasurementOperation>> m_listed;
 };

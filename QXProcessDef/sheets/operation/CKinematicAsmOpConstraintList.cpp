@@ -4,6 +4,7 @@
 
 #include "afx/msg.h"
 #include "common/DecimalNumber.h"
+#include "model/ModelLookup.h"
 #include "sheets/operation/AsmOpSupport.h"
 #include "sheets/operation/CKinematicAsmOpConstraintPage.h"
 #include "sheets/operation/KinematicOpResources.h"
@@ -26,19 +27,15 @@ int CKinematicAsmOpConstraintPage::ConstraintTypeFromName(const CString& name) {
 }
 
 void CKinematicAsmOpConstraintPage::LoadConstraintFromRow(int row) {
-  const CString objectLong = m_constraintList.GetItemText(row, 6);
-  const CString targetLong = m_constraintList.GetItemText(row, 8);
   m_pObjectNode.Release();
   m_pTargetNode.Release();
+  // A row whose feature is gone loads neither end.
   CComPtr<IAPDocument> doc = Document(m_pView);
-  if (!doc || FAILED(doc->GetNodeWithCompoundName(objectLong, &m_pObjectNode)) || !m_pObjectNode) {
-    m_pObjectNode.Release();
-    return;
-  }
-  if (FAILED(doc->GetNodeWithCompoundName(targetLong, &m_pTargetNode)) || !m_pTargetNode) {
-    m_pTargetNode.Release();
-    return;
-  }
+  CComPtr<IAPNode> object, target;
+  if (!doc || !GetRowObjectFeature(row, &object) || !IsNodeInDocument(doc, object)) return;
+  m_pObjectNode = object;
+  if (!GetRowTargetFeature(row, &target) || !IsNodeInDocument(doc, target)) return;
+  m_pTargetNode = target;
   if (!ShowConstraintFeatures(m_pManager, m_pView, m_nNameFormat, m_pObjectNode, m_pTargetNode, &m_strObject,
                               &m_strTarget))
     return;
@@ -65,13 +62,20 @@ BOOL CKinematicAsmOpConstraintPage::CopyRow(int from, int to) {
   if (m_constraintList.InsertItem(to, m_constraintList.GetItemText(from, 0)) < 0) return FALSE;
   const int source = from > to ? from + 1 : from;
   for (int c = 1; c < 9; ++c) m_constraintList.SetItemText(to, c, m_constraintList.GetItemText(source, c));
+  for (auto* features : {&m_rowObjects, &m_rowTargets}) {
+    const CComPtr<IAPNode> feature = (*features)[static_cast<std::size_t>(from)];
+    features->insert(features->begin() + to, feature);
+  }
   return TRUE;
 }
 
 BOOL CKinematicAsmOpConstraintPage::MoveRow(int from, int to) {
   if (from == to || from < 0 || to < 0) return FALSE;
   if (!CopyRow(from, to)) return FALSE;
-  m_constraintList.DeleteItem(from > to ? from + 1 : from);
+  const int copied = from > to ? from + 1 : from;
+  m_constraintList.DeleteItem(copied);
+  m_rowObjects.erase(m_rowObjects.begin() + copied);
+  m_rowTargets.erase(m_rowTargets.begin() + copied);
   return TRUE;
 }
 
@@ -105,6 +109,8 @@ void CKinematicAsmOpConstraintPage::OnRemove() {
   const int s = m_constraintList.GetSelectionMark();
   if (n == 0 || s < 0 || s >= n) return;
   m_constraintList.DeleteItem(s);
+  m_rowObjects.erase(m_rowObjects.begin() + s);
+  m_rowTargets.erase(m_rowTargets.begin() + s);
   m_constraintList.SetSelectionMark(-1);
   OnClear();
   SetModified(TRUE);
@@ -141,19 +147,21 @@ void CKinematicAsmOpConstraintPage::OnSwapObjectTarget() {
   UpdateData(FALSE);
 }
 
-BOOL CKinematicAsmOpConstraintPage::GetRowFeature(int row, int column, IAPNode** feature) {
+BOOL CKinematicAsmOpConstraintPage::GetRowFeature(int row, bool object, IAPNode** feature) {
   *feature = nullptr;
-  CComPtr<IAPDocument> doc = Document(m_pView);
-  return doc && SUCCEEDED(doc->GetNodeWithCompoundName(m_constraintList.GetItemText(row, column), feature)) &&
-         *feature;
+  const auto& features = object ? m_rowObjects : m_rowTargets;
+  if (row < 0 || row >= static_cast<int>(features.size()) || !features[static_cast<std::size_t>(row)]) return FALSE;
+  *feature = features[static_cast<std::size_t>(row)];
+  (*feature)->AddRef();
+  return TRUE;
 }
 
 BOOL CKinematicAsmOpConstraintPage::GetRowObjectFeature(int row, IAPNode** feature) {
-  return GetRowFeature(row, 6, feature);
+  return GetRowFeature(row, true, feature);
 }
 
 BOOL CKinematicAsmOpConstraintPage::GetRowTargetFeature(int row, IAPNode** feature) {
-  return GetRowFeature(row, 8, feature);
+  return GetRowFeature(row, false, feature);
 }
 
 void CKinematicAsmOpConstraintPage::ShowRowNormals(BOOL show) {

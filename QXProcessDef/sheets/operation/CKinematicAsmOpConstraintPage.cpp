@@ -7,6 +7,7 @@
 
 #include "afx/msg.h"
 #include "common/DecimalNumber.h"
+#include "model/ModelLookup.h"
 #include "sheets/operation/AsmOpSupport.h"
 #include "sheets/operation/KinematicOpResources.h"
 
@@ -34,6 +35,7 @@ ON_BN_CLICKED(IDC_SWAP, OnSwapObjectTarget)
 ON_BN_CLICKED(IDC_SHOW_NORMALS, OnShowNormals)
 ON_BN_CLICKED(IDC_HIDE_NORMALS, OnHideNormals)
 ON_BN_CLICKED(IDC_VALIDATE, OnValidate)
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -64,6 +66,68 @@ void Enable(CWnd* page, int id, BOOL on) {
 CKinematicAsmOpConstraintPage::CKinematicAsmOpConstraintPage() : CPropertyPage(IDD_KINOP_CONSTRAINT) {}
 
 CKinematicAsmOpConstraintPage::~CKinematicAsmOpConstraintPage() = default;
+
+LRESULT CKinematicAsmOpConstraintPage::OnDocumentChanged(WPARAM, LPARAM) {
+  m_watch.Taken();
+  ShowRowNames();
+  return 0;
+}
+
+BOOL CKinematicAsmOpConstraintPage::RowsPresent() {
+  if (!m_hWnd) return TRUE;
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return TRUE;
+  // A row whose feature is gone is named, with the end that lacks it: by
+  // the feature's own name, or by the stored name that found none.
+  const int n = m_constraintList.GetItemCount();
+  for (int r = 0; r < n; ++r) {
+    for (const bool object : {true, false}) {
+      CComPtr<IAPNode> node;
+      if ((object ? GetRowObjectFeature(r, &node) : GetRowTargetFeature(r, &node)) && !HasLeftDocument(doc, node))
+        continue;
+      CString name;
+      if (!node || !ReadName(As<IAPElement>(node), &name))
+        name = m_constraintList.GetItemText(r, object ? kObjectLong : kTargetLong);
+      ReportRowFeatureLeft(r, name, object);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+void CKinematicAsmOpConstraintPage::ShowRowNames() {
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return;
+  // Long and short name of a feature held; false leaves the texts as they
+  // are (a row whose stored name found nothing keeps it).
+  auto names = [&](IAPNode* node, CString* longName, CString* shortName) {
+    if (!node) return false;
+    if (HasLeftDocument(doc, node)) {
+      if (!ReadName(As<IAPElement>(node), longName)) return false;
+      *longName += kMissingMark;
+      *shortName = *longName;
+      return true;
+    }
+    return LongName(doc, node, longName) && ShortName(doc, node, shortName);
+  };
+  const bool longNames = m_nNameFormat == 0;
+  const int n = m_constraintList.GetItemCount();
+  for (int r = 0; r < n && r < static_cast<int>(m_rowObjects.size()); ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    CString longName, shortName;
+    if (names(m_rowObjects[i], &longName, &shortName)) {
+      m_constraintList.SetItemText(r, kObjectShort, shortName);
+      m_constraintList.SetItemText(r, kObjectLong, longName);
+      m_constraintList.SetItemText(r, 0, longNames ? longName : shortName);
+    }
+    if (names(m_rowTargets[i], &longName, &shortName)) {
+      m_constraintList.SetItemText(r, kTargetShort, shortName);
+      m_constraintList.SetItemText(r, kTargetLong, longName);
+      m_constraintList.SetItemText(r, 1, longNames ? longName : shortName);
+    }
+  }
+  FollowCurrentNames(this, doc, m_nNameFormat, m_pObjectNode, m_pTargetNode, &m_strObject, &m_strTarget);
+}
 
 void CKinematicAsmOpConstraintPage::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -136,6 +200,8 @@ BOOL CKinematicAsmOpConstraintPage::OnInitDialog() {
     else
       m_pTargetNode.Release();
     const int row = m_constraintList.InsertItem(i, "");
+    m_rowObjects.push_back(m_pObjectNode);
+    m_rowTargets.push_back(m_pTargetNode);
     m_constraintList.SetItemText(row, kObjectShort, objectShort);
     m_constraintList.SetItemText(row, kObjectLong, object);
     m_constraintList.SetItemText(row, kTargetShort, targetShort);
@@ -155,6 +221,7 @@ BOOL CKinematicAsmOpConstraintPage::OnInitDialog() {
   for (CListCtrl* list : {&m_dynamicPartsList, &m_staticPartsList})
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   ApplyNameFormat();
+  m_watch.Start(doc, m_hWnd);
   UpdateData(FALSE);
   return TRUE;
 }
@@ -312,6 +379,8 @@ void CKinematicAsmOpConstraintPage::OnAdd() {
   if (!ComposeRow(&texts)) return;
   const int row = m_constraintList.InsertItem(m_constraintList.GetItemCount(), "");
   if (row < 0) return;
+  m_rowObjects.insert(m_rowObjects.begin() + row, m_pObjectNode);
+  m_rowTargets.insert(m_rowTargets.begin() + row, m_pTargetNode);
   WriteRow(row, texts);
   m_strObject = m_strTarget = "";
   m_nConstraintType = 0;
@@ -330,6 +399,8 @@ void CKinematicAsmOpConstraintPage::OnModify() {
   if (row < 0 || !(m_constraintList.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) return;
   RowTexts texts;
   if (!ComposeRow(&texts)) return;
+  m_rowObjects[static_cast<std::size_t>(row)] = m_pObjectNode;
+  m_rowTargets[static_cast<std::size_t>(row)] = m_pTargetNode;
   WriteRow(row, texts);
   ResetCurrentConstraint();
   m_strStatus = CString(' ', 27);
@@ -344,14 +415,26 @@ BOOL CKinematicAsmOpConstraintPage::OnApply() {
   if (!m_hWnd) return TRUE;
   if (!m_pData) return FALSE;
   // Without the document nothing could be stored: the record stays whole.
-  if (!Document(m_pView)) return FALSE;
-  m_pData->ClearConstraints();
+  CComPtr<IAPDocument> doc = Document(m_pView);
+  if (!doc) return FALSE;
+  if (!RowsPresent()) return FALSE;
+  // Each row hands over the features it holds, by the names the document
+  // gives them now: the record finds them by these at once.
   const int n = m_constraintList.GetItemCount();
+  std::vector<std::pair<CString, CString>> ends;
+  for (int r = 0; r < n; ++r) {
+    CComPtr<IAPNode> object, target;
+    CString objectName, targetName;
+    if (!GetRowObjectFeature(r, &object) || !GetRowTargetFeature(r, &target) ||
+        !LongName(doc, object, &objectName) || !LongName(doc, target, &targetName))
+      return FALSE;
+    ends.emplace_back(objectName, targetName);
+  }
+  m_pData->ClearConstraints();
   for (int r = 0; r < n; ++r) {
     const CString dimension = m_constraintList.GetItemText(r, 3);
-    m_pData->InsertConstraint(r, m_constraintList.GetItemText(r, kObjectLong),
-                              m_constraintList.GetItemText(r, kTargetLong),
-                              ConstraintTypeFromName(m_constraintList.GetItemText(r, 2)),
+    const auto& [object, target] = ends[static_cast<std::size_t>(r)];
+    m_pData->InsertConstraint(r, object, target, ConstraintTypeFromName(m_constraintList.GetItemText(r, 2)),
                               qx::ReadDecimal(static_cast<const char*>(dimension)),
                               LeadingInt(m_constraintList.GetItemText(r, 4)));
   }

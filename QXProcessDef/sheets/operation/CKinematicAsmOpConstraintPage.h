@@ -3,7 +3,11 @@
 // constraint being composed (object and target by pick or from the tree,
 // type, dimension, weight), the list of constraints with their short and
 // long names in hidden columns, the dynamic and static parts, validation
-// and normals.
+// and normals. Each row holds its two features; its name columns show them
+// as the document names them now, so a rename while the page is open
+// changes the texts, not the features.
+#include <vector>
+
 #include "afx/commctrl.h"
 #include "afx/dc.h"
 #include "afx/propsheet.h"
@@ -13,6 +17,7 @@
 #include "host/processview.h"
 #include "model/CKinematicAsmOpData.h"
 #include "picking/CPickListener.h"
+#include "sheets/CDocumentWatch.h"
 
 class CKinematicAsmOpConstraintPage : public CPropertyPage, public CPickListener {
   DECLARE_DYNCREATE(CKinematicAsmOpConstraintPage)
@@ -39,6 +44,13 @@ class CKinematicAsmOpConstraintPage : public CPropertyPage, public CPickListener
   BOOL GetRowTargetFeature(int row, IAPNode** feature);
   void FillDynamicPartsList();
   void FillStaticPartsList();
+  // Every row's name columns, and the current constraint's fields, from
+  // the features held as the document names them now; a row's feature that
+  // left shows its own name marked missing. Exchanges no data.
+  void ShowRowNames();
+  // Every row's features still stand in the document; else the box that
+  // names the first gone one, with its end. TRUE for a page never opened.
+  BOOL RowsPresent();
 
   // Handlers, public so that tests and the host drive them as clicks do.
   void OnPickObject();
@@ -104,5 +116,10 @@ class CKinematicAsmOpConstraintPage : public CPropertyPage, public CPickListener
   void FillPartsList(CListCtrl& list, bool dynamicParts);
   void RefreshParts(IAPNode* operationNode);
   void MoveSelected(bool up);
-  BOOL GetRowFeature(int row, int column, IAPNode** feature);
+  BOOL GetRowFeature(int row, bool object, IAPNode** feature);
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
+  // The features of each row, in row order: null for one whose stored name
+  // found no feature when the page opened (its row keeps that name).
+  std::vector<CComPtr<IAPNode>> m_rowObjects, m_rowTargets;
+  CDocumentWatch::Holder m_watch;
 };

@@ -24,4 +24,7 @@ class CKinematicAsmOpDialog : public CAsmOpSheet {
  protected:
   BOOL ApplyAndStore() override;
   const CString& OperationName() const override { return m_constraintPage.m_strName; }
+  const CNodeData& Record() const override { return m_pData->NodeRecord(); }
+  int RecordMode() const override { return m_pData->m_nMode; }
+  BOOL RowsPresent() override { return m_constraintPage.RowsPresent(); }
 };

@@ -3,6 +3,8 @@
 #include "afx/app.h"
 #include "afx/msg.h"
 #include "common/ComObjects.h"
+#include "model/ModelLookup.h"
+#include "sheets/SheetStoreTarget.h"
 
 IMPLEMENT_DYNAMIC(CPt2PtMeasurementDialog, CPropertySheet)
 
@@ -15,6 +17,8 @@ END_MESSAGE_MAP()
 
 namespace {
 using qx::As;
+
+constexpr UINT kBox = MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK;
 
 // Features may be picked anywhere in the assembly the measurement belongs
 // to: the parent when it is one, else the nearest assembly above it.
@@ -66,16 +70,18 @@ void CPt2PtMeasurementDialog::Build(int decimalPlaces, IProcessViewManager* view
                                  &page.m_heldHighLimit, &page.m_kind, &page.m_axis)))
     return;
   page.m_limitsSpecified = limitsSpecified ? TRUE : FALSE;
-  page.m_from1 = from[0];
-  page.m_from2 = from[1];
-  page.m_from3 = from[2];
-  page.m_to1 = to[0];
-  page.m_to2 = to[1];
-  page.m_to3 = to[2];
   page.m_element = element;
   page.m_parent = parent;
   CComPtr<IAPDocument> document;
   if (FAILED(m_record->GetProcessDocument(&document))) return;
+  // The names were read from the features a moment ago: they find them.
+  // From here on each slot holds its feature, whatever it is named later.
+  const CString* names[6] = {&from[0], &from[1], &from[2], &to[0], &to[1], &to[2]};
+  for (int s = 0; s < 6; ++s) {
+    CComPtr<IAPNode> feature;
+    if (!names[s]->IsEmpty() && SUCCEEDED(document->GetNodeWithCompoundName(*names[s], &feature)) && feature)
+      page.SetSlot(s, feature);
+  }
   CComPtr<IAPNode> parentNode = As<IAPNode>(parent);
   if (!parentNode) return;
   page.m_pickAssembly = AssemblyAt(document, parentNode);
@@ -100,9 +106,23 @@ BOOL CPt2PtMeasurementDialog::OnInitDialog() {
   return result;
 }
 
+bool CPt2PtMeasurementDialog::SlotsPresent() {
+  CPt2PtMeasurementPage& page = m_measurementPage;
+  const int left = page.LeftSlot();
+  if (left < 0) return true;
+  page.ShowSlotNames();
+  CString name, text;
+  if (FAILED(ReadElementName(As<IAPElement>(page.SlotFeature(left)), &name))) name.Empty();
+  text.Format("The %s feature %s is no longer in the document. Pick another feature.", left < 3 ? "FROM" : "TO",
+              name.GetString());
+  ::MessageBox(nullptr, text, "Error", kBox);
+  return false;
+}
+
 BOOL CPt2PtMeasurementDialog::OnApply() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CPt2PtMeasurementPage& page = m_measurementPage;
+  if (!qx::sheets::StoreTargetPresent(*m_record, m_record->m_mode) || !SlotsPresent()) return FALSE;
   if (page.Validate(TRUE) != 1) return FALSE;
   if (!DefaultApply()) return FALSE;
   if (FAILED(m_record->SetTexts(page.m_name, page.m_description, m_notesPage.m_strNotes))) return FALSE;
@@ -115,6 +135,9 @@ BOOL CPt2PtMeasurementDialog::OnApply() {
   }
   // Neither kind chosen: the record keeps the flag it had.
   const int isRelative = limitKind == 0 ? 1 : limitKind == 1 ? 0 : m_record->m_isRelative;
+  // The features held, by the names the document gives them now: the store
+  // finds them by these at once.
+  page.ShowSlotNames();
   CString from[CMeasurementOpData::kMaxNames], to[CMeasurementOpData::kMaxNames];
   from[0] = page.m_from1;
   from[1] = page.m_from2;
@@ -126,13 +149,19 @@ BOOL CPt2PtMeasurementDialog::OnApply() {
                                  page.m_direction[0], page.m_direction[1], page.m_direction[2], low, high,
                                  page.m_kind, page.m_axis)))
     return FALSE;
-  return SUCCEEDED(m_record->StoreToModel()) ? TRUE : FALSE;
+  if (FAILED(m_record->StoreToModel())) {
+    // Kept open with the input; the store put back what it had written.
+    ::MessageBox(nullptr, "Failure to write the Measurement Operation to the document.", "Error", kBox);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void CPt2PtMeasurementDialog::OnApplyCommand() { OnApply(); }
 
 void CPt2PtMeasurementDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(*m_record, m_record->m_mode) || !SlotsPresent()) return;
   if (m_measurementPage.m_hWnd && !m_measurementPage.UpdateData(TRUE)) return;
   if (OnApply()) EndDialog(IDOK);
 }

@@ -2,7 +2,7 @@
 // "Measurement Operation Properties": the measurement page and the notes
 // page over a measurement operation's record. Runs modeless with OK and
 // Cancel (no Apply); OK validates, stores and closes, and a failed check or
-// store keeps the sheet open with the input. Deletes itself when its window
+// store keeps the sheet open with the input (a failed store says so). Deletes itself when its window
 // is gone.
 #include <memory>
 
@@ -42,6 +42,9 @@ class CPt2PtMeasurementDialog : public CPropertySheet {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Every slot's feature still stands in the document; else says which
+  // left.
+  bool SlotsPresent();
   void Build(int decimalPlaces, IProcessViewManager* view, IQXProcessDefMgr* manager, IAPElement* element,
              IAPElement* parent, int insertAfter);
   HWND m_registered = nullptr;

@@ -5,6 +5,8 @@
 #include "afx/msg.h"
 #include "common/ComObjects.h"
 #include "measurement/CMeasurementOpData.h"
+#include "model/ModelLookup.h"
+#include "sheets/operation/AsmOpSupport.h"
 #include "sheets/operation/MeasurementPageResources.h"
 
 using namespace qx::sheets::measurement;
@@ -42,6 +44,7 @@ ON_BN_CLICKED(IDC_PICK_DIRECTION, OnPickDirection)
 ON_BN_CLICKED(IDC_REVERSE, OnReverse)
 ON_BN_CLICKED(IDC_SPECIFY_LIMITS, OnSpecifyLimits)
 ON_BN_CLICKED(IDC_CLEAR, OnClear)
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -104,9 +107,49 @@ BOOL CPt2PtMeasurementPage::OnInitDialog() {
   setBitmap(IDC_PICK_DIRECTION, m_arrowBitmap);
   setBitmap(IDC_REVERSE, m_reverseBitmap);
   UpdateControls();
+  m_watch.Start(Document(), m_hWnd);
   if (!m_manager || FAILED(m_manager->SetStatusLineText(""))) return FALSE;
   UpdateData(FALSE);
   return TRUE;
+}
+
+LRESULT CPt2PtMeasurementPage::OnDocumentChanged(WPARAM, LPARAM) {
+  m_watch.Taken();
+  ShowSlotNames();
+  return 0;
+}
+
+void CPt2PtMeasurementPage::SetSlot(int slot, IAPNode* feature) {
+  m_slotFeatures[slot] = feature;
+  CString name;
+  CComPtr<IAPDocument> document = Document();
+  if (feature && !(document && qx::sheets::asmop::LongName(document, feature, &name))) name.Empty();
+  Slot(slot) = name;
+}
+
+void CPt2PtMeasurementPage::ShowSlotNames() {
+  CComPtr<IAPDocument> document = Document();
+  if (!document) return;
+  for (int s = 0; s < 6; ++s) {
+    IAPNode* feature = m_slotFeatures[s];
+    if (!feature) continue;
+    CString name;
+    if (HasLeftDocument(document, feature)) {
+      if (FAILED(ReadElementName(As<IAPElement>(feature), &name))) continue;
+      name += qx::sheets::kMissingMark;
+    } else if (!qx::sheets::asmop::LongName(document, feature, &name)) {
+      continue;
+    }
+    Slot(s) = name;
+    if (m_hWnd) SetDlgItemText(kSlotEdits[s], name);
+  }
+}
+
+int CPt2PtMeasurementPage::LeftSlot() const {
+  CComPtr<IAPDocument> document = Document();
+  for (int s = 0; s < 6; ++s)
+    if (m_slotFeatures[s] && HasLeftDocument(document, m_slotFeatures[s])) return s;
+  return -1;
 }
 
 void CPt2PtMeasurementPage::OnOK() { CPropertyPage::OnOK(); }
@@ -177,18 +220,8 @@ int CPt2PtMeasurementPage::UpdateControls() {
       Enable(kSlotPicks[3], true);
       Enable(kSlotTrees[3], true);
     }
-    CComPtr<IAPDocument> document = Document();
-    if (!document) return 0;
-    auto isPoint = [&](const CString& name, bool* point) {
-      *point = false;
-      if (name.IsEmpty()) return true;
-      CComPtr<IAPNode> node;
-      if (FAILED(document->GetNodeWithCompoundName(name, &node)) || !node) return false;
-      *point = As<IAPPointFeature>(node.p) != nullptr;
-      return true;
-    };
-    bool fromPoint = false, toPoint = false;
-    if (!isPoint(m_from1, &fromPoint) || !isPoint(m_to1, &toPoint)) return 0;
+    const bool fromPoint = As<IAPPointFeature>(SlotFeature(0)) != nullptr;
+    const bool toPoint = As<IAPPointFeature>(SlotFeature(3)) != nullptr;
     auto enableSlot = [&](int slot) {
       Enable(kSlotPicks[slot], true);
       Enable(kSlotTrees[slot], true);
@@ -198,8 +231,8 @@ int CPt2PtMeasurementPage::UpdateControls() {
         enableSlot(4);
         if (third) enableSlot(5);
       } else {
-        m_to2.Empty();
-        m_to3.Empty();
+        SetSlot(4, nullptr);
+        SetSlot(5, nullptr);
       }
     };
     switch (kind) {
@@ -213,8 +246,8 @@ int CPt2PtMeasurementPage::UpdateControls() {
         if (fromPoint) {
           enableSlot(1);
         } else {
-          m_from2.Empty();
-          m_from3.Empty();
+          SetSlot(1, nullptr);
+          SetSlot(2, nullptr);
         }
         secondTo(false);
         break;
@@ -249,7 +282,7 @@ int CPt2PtMeasurementPage::Validate(BOOL showMessages) {
   }
   const int kind = m_kind >= QX_MEAS_POINT && m_kind <= QX_MEAS_VIRTUAL_SIZE ? m_kind : -1;
   if (ok && kind == -1) ok = false;
-  if (ok && m_from1.IsEmpty()) ok = false;
+  if (ok && !SlotFeature(0)) ok = false;
   if (ok) {
     const std::string name = m_name.GetString();
     if (name.find_first_of(kForbidden) != std::string::npos) {
@@ -269,25 +302,17 @@ int CPt2PtMeasurementPage::Validate(BOOL showMessages) {
     }
   }
   if (ok && kind != QX_MEAS_POINT) {
-    if (m_to1.IsEmpty()) {
+    if (!SlotFeature(3)) {
       ok = false;
     } else {
-      CComPtr<IAPDocument> document = Document();
-      auto isPoint = [&](const CString& name, bool* point) {
-        CComPtr<IAPNode> node;
-        if (!document || FAILED(document->GetNodeWithCompoundName(name, &node)) || !node) return false;
-        *point = As<IAPPointFeature>(node.p) != nullptr;
-        return true;
-      };
-      bool point = false;
-      if (!isPoint(m_from1, &point)) return 0;
-      const bool fromComplete = !(point && kind == QX_MEAS_ANGLE) || !m_from2.IsEmpty();
+      auto isPoint = [&](int slot) { return As<IAPPointFeature>(SlotFeature(slot)) != nullptr; };
+      const bool fromComplete = !(isPoint(0) && kind == QX_MEAS_ANGLE) || SlotFeature(1);
       bool toComplete = false;
       if (fromComplete) {
-        if (!isPoint(m_to1, &point)) return 0;
+        const bool point = isPoint(3);
         toComplete = true;
-        if (point && (kind == QX_MEAS_ANGLE || kind == QX_MEAS_POINT_TO_LINE)) toComplete = !m_to2.IsEmpty();
-        if (point && kind == QX_MEAS_POINT_TO_PLANE) toComplete = !m_to2.IsEmpty() && !m_to3.IsEmpty();
+        if (point && (kind == QX_MEAS_ANGLE || kind == QX_MEAS_POINT_TO_LINE)) toComplete = SlotFeature(4);
+        if (point && kind == QX_MEAS_POINT_TO_PLANE) toComplete = SlotFeature(4) && SlotFeature(5);
       }
       ok = fromComplete && toComplete;
     }
@@ -304,11 +329,10 @@ int CPt2PtMeasurementPage::Validate(BOOL showMessages) {
 
 BOOL CPt2PtMeasurementPage::CheckFeaturesUnique(int* unique) {
   *unique = 1;
-  const CString* names[6] = {&m_from1, &m_from2, &m_from3, &m_to1, &m_to2, &m_to3};
   for (int i = 0; i < 6 && *unique; ++i) {
-    if (names[i]->IsEmpty()) continue;
+    if (!m_slotFeatures[i]) continue;
     for (int j = i + 1; j < 6; ++j)
-      if (!names[j]->IsEmpty() && *names[i] == *names[j]) {
+      if (m_slotFeatures[j] && m_slotFeatures[i].IsEqualObject(m_slotFeatures[j])) {
         *unique = 0;
         break;
       }
@@ -382,7 +406,7 @@ void CPt2PtMeasurementPage::OnSpecifyLimits() {
 
 void CPt2PtMeasurementPage::OnClear() {
   // Writes only: what was typed since the last exchange is replaced.
-  for (int s = 0; s < 6; ++s) Slot(s).Empty();
+  for (int s = 0; s < 6; ++s) SetSlot(s, nullptr);
   m_direction[0] = m_direction[1] = m_direction[2] = 0;
   m_limitsSpecified = FALSE;
   m_lowLimit = m_highLimit = m_nominal = 0;

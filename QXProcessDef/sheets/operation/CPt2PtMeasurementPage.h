@@ -3,7 +3,10 @@
 // its type, the FROM and TO features (picked in the view or taken from the
 // tree selection, under the type's rules), the computed nominal, the
 // limits, the coordinate of a point and the direction of a gap/flush. The
-// sheet fills the fields from the record and reads them back on OK.
+// sheet fills the fields from the record and reads them back on OK. Each
+// feature slot holds the feature itself; its text shows the feature's
+// compound name as the document gives it now, so a rename while the page is
+// open changes the text, not the feature.
 #include <vector>
 
 #include "afx/controls.h"
@@ -13,6 +16,7 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "host/processview.h"
 #include "picking/CPickListener.h"
+#include "sheets/CDocumentWatch.h"
 
 class CMeasurementOpData;
 
@@ -35,8 +39,18 @@ class CPt2PtMeasurementPage : public CPropertyPage, public CPickListener {
   int Validate(BOOL showMessages);
   // *unique 0 when two of the six names are equal.
   BOOL CheckFeaturesUnique(int* unique);
-  // The nominal of the features named, rounded to m_decimalPlaces.
+  // The nominal of the features held, rounded to m_decimalPlaces.
   void ComputeNominal();
+  // Slot 0 From 1 to 5 To 3: the feature it holds (null when empty), and
+  // holding one (null empties it), its text following.
+  IAPNode* SlotFeature(int slot) const { return m_slotFeatures[slot]; }
+  void SetSlot(int slot, IAPNode* feature);
+  // Every slot's text from its feature as the document names it now; a
+  // feature that left the document shows its own name marked missing.
+  // Writes the slot controls only.
+  void ShowSlotNames();
+  // The first slot whose feature left the document, -1 when none has.
+  int LeftSlot() const;
   // 1 when the test was made (*inside then tells), 0 when it failed.
   int IsInPickAssembly(IAPElement* picked, int* inside);
 
@@ -84,7 +98,6 @@ class CPt2PtMeasurementPage : public CPropertyPage, public CPickListener {
   CComPtr<IQXProcessDefMgr> m_manager;
   int m_decimalPlaces = 4;
   CComPtr<IAPNode> m_pickAssembly;
-  CComPtr<IAPFeature> m_from1Feature, m_to1Feature;
   CMeasurementOpData* m_record = nullptr;
   CComPtr<IAPElement> m_element, m_parent;
   // The slot (0 From 1 to 5 To 3) the running feature pick fills.
@@ -98,9 +111,8 @@ class CPt2PtMeasurementPage : public CPropertyPage, public CPickListener {
 
  private:
   // What a slot takes under the current type: the codes accepted, the pick
-  // prompt, or a refusal; fails when a lookup of the other slot fails.
+  // prompt, or a refusal.
   struct SlotRule {
-    bool lookupFailed = false;
     const char* refusal = nullptr;  // nothing taken: the box text
     const char* caption = "";       // and its caption
     std::vector<int> codes;
@@ -108,8 +120,8 @@ class CPt2PtMeasurementPage : public CPropertyPage, public CPickListener {
     const char* treeLine = "";  // the tree refusal of a wrong kind
   };
   SlotRule RuleFor(int slot);
-  // 0 empty, 1 pin, 2 hole, 3 neither; -1 when the lookup failed.
-  int ClassifySlot(const CString& name);
+  // 0 empty, 1 pin, 2 hole, 3 neither.
+  int ClassifySlot(int slot) const;
   void OnPickSlot(int slot);
   void OnSelectSlot(int slot);
   CString& Slot(int slot);
@@ -118,6 +130,10 @@ class CPt2PtMeasurementPage : public CPropertyPage, public CPickListener {
   void WriteControls();
   void Enable(int id, bool on);
   void ApplyLimits();
+  // The document told of a change: the slot texts follow once it is over.
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
 
   CBitmap m_arrowBitmap, m_reverseBitmap, m_treeBitmap;
+  CComPtr<IAPNode> m_slotFeatures[6];
+  CDocumentWatch::Holder m_watch;
 };

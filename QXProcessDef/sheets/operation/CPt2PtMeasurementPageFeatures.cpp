@@ -1,7 +1,6 @@
 // Choosing the page's features: the per-type rules of each slot, the pick
 // buttons, the tree-selection buttons and the picked element itself.
 #include "afx/msg.h"
-#include "com/bstr.h"
 #include "common/ComObjects.h"
 #include "measurement/CMeasurementOpData.h"
 #include "picking/CFeaturePickActor.h"
@@ -32,13 +31,11 @@ constexpr const char* kNotPinOrHole = "The object feature must be a pin or a hol
 constexpr const char* kPointPrompt = "Pick measurement point";
 }  // namespace
 
-int CPt2PtMeasurementPage::ClassifySlot(const CString& name) {
-  if (name.IsEmpty()) return 0;
-  CComPtr<IAPDocument> document = Document();
-  CComPtr<IAPNode> node;
-  if (!document || FAILED(document->GetNodeWithCompoundName(name, &node)) || !node) return -1;
-  if (As<IAPPinFeature>(node.p)) return 1;
-  if (As<IAPHoleFeature>(node.p)) return 2;
+int CPt2PtMeasurementPage::ClassifySlot(int slot) const {
+  IAPNode* feature = SlotFeature(slot);
+  if (!feature) return 0;
+  if (As<IAPPinFeature>(feature)) return 1;
+  if (As<IAPHoleFeature>(feature)) return 2;
   return 3;
 }
 
@@ -57,8 +54,7 @@ CPt2PtMeasurementPage::SlotRule CPt2PtMeasurementPage::RuleFor(int slot) {
   const char* caption = from ? "Warning" : "Error";
   const int kind = m_kind >= QX_MEAS_POINT && m_kind <= QX_MEAS_MAX_VIRT_CLEAR ? m_kind : -1;
   auto clearance = [&]() {
-    switch (ClassifySlot(from ? m_to1 : m_from1)) {
-      case -1: r.lookupFailed = true; break;
+    switch (ClassifySlot(from ? 3 : 0)) {
       case 0: take(kPinOrHole, "Pick a pin or hole feature (not tapered)", kLineE); break;
       case 1: take(kHole, "Pick a hole feature (not tapered)", kLineF); break;
       case 2: take(kPin, "Pick a pin feature (not tapered)", kLineG); break;
@@ -116,7 +112,6 @@ void CPt2PtMeasurementPage::OnPickSlot(int slot) {
     m_spFeaturePickActor.Release();
   }
   const SlotRule rule = RuleFor(slot);
-  if (rule.lookupFailed) return;
   if (rule.refusal) {
     ::MessageBox(nullptr, rule.refusal, rule.caption, kBox);
     return;
@@ -132,7 +127,6 @@ void CPt2PtMeasurementPage::OnSelectSlot(int slot) {
   if (!m_manager || FAILED(m_manager->GetSelectedElement(&selected)) || !selected || !As<IAPNode>(selected.p))
     return;
   const SlotRule rule = RuleFor(slot);
-  if (rule.lookupFailed) return;
   if (rule.refusal) {
     ::MessageBox(nullptr, rule.refusal, rule.caption, kBox);
     return;
@@ -155,19 +149,10 @@ void CPt2PtMeasurementPage::OnFeaturePicked(IAPElement* picked) {
     ::MessageBox(nullptr, "Pick a feature within parent assembly - Select Arrow before picking.", "Error", kBox);
     return;
   }
-  CComPtr<IAPDocument> document;
   CComPtr<IAPNode> node = As<IAPNode>(picked);
-  if (FAILED(picked->GetDocument(&document)) || !document || !node) return;
-  char* text = nullptr;
-  if (FAILED(document->GetCompoundNameForNode2(node, &text)) || !text) return;
-  const CString name(text);
-  CoTaskMemFree(text);
-  CComPtr<IAPFeature> feature = As<IAPFeature>(picked);
-  if (!feature) return;
+  if (!node || !As<IAPFeature>(picked)) return;
   const int slot = m_pickSlot >= 0 && m_pickSlot < 6 ? m_pickSlot : 0;
-  Slot(slot) = name;
-  if (slot == 0) m_from1Feature = feature;
-  if (slot == 3) m_to1Feature = feature;
+  SetSlot(slot, node);
   ComputeNominal();
   UpdateControls();
   WriteControls();

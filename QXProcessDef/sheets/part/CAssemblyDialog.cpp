@@ -1,6 +1,7 @@
 #include "sheets/part/CAssemblyDialog.h"
 
 #include "afx/msg.h"
+#include "sheets/SheetStoreTarget.h"
 
 IMPLEMENT_DYNAMIC(CAssemblyDialog, CPropertySheet)
 
@@ -41,6 +42,7 @@ BOOL CAssemblyDialog::OnInitDialog() {
 }
 
 CAssemblyDialog::ApplyResult CAssemblyDialog::ApplyAndStore() {
+  if (!qx::sheets::StoreTargetPresent(*m_record, m_record->m_nMode)) return ApplyResult::kPageRefused;
   if (!ApplyAll()) return ApplyResult::kPageRefused;
   if (FAILED(m_record->SetTexts(m_infoPage.m_strName, m_infoPage.m_strDescription, m_notesPage.m_strNotes)) ||
       FAILED(m_record->StoreToModel()))

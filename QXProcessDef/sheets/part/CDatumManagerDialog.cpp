@@ -9,6 +9,7 @@
 #include "com/creation.h"
 #include "core/IQXTreeControl.h"
 #include "core/QXTreeItemTypes.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/part/DatumGeometry.h"
 #include "sheets/part/DatumResources.h"
 #include "sheets/variation/CTolDialog.h"
@@ -178,6 +179,8 @@ bool CDatumManagerDialog::RemoveSelectedDatum() {
 HRESULT CDatumManagerDialog::ApplyDatum() {
   UpdateData(TRUE);
   if (!m_pPart || !m_pDocument) return E_FAIL;
+  // Datums go to a part that still stands in the document.
+  if (!qx::sheets::StoreTargetPresent(m_pPartElement, nullptr)) return E_FAIL;
   if (m_nAction == kCreate) {
     // Enter applies without leaving the edit: the same check as on leaving.
     if (LabelRefused(m_strLabel)) m_strLabel.Empty();

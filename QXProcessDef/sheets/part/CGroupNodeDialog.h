@@ -21,4 +21,6 @@ class CGroupNodeDialog : public CNodePropertySheet {
 
  protected:
   bool StoreRecord() override;
+  const CNodeData& Record() const override { return *m_pData; }
+  int RecordMode() const override { return m_pData->m_nMode; }
 };

@@ -2,6 +2,7 @@
 
 #include "afx/app.h"
 #include "afx/msg.h"
+#include "sheets/SheetStoreTarget.h"
 
 BEGIN_MESSAGE_MAP(CNodePropertySheet, CPropertySheet)
 ON_WM_CLOSE()
@@ -34,6 +35,8 @@ BOOL CNodePropertySheet::OnInitDialog() {
 
 CNodePropertySheet::ApplyResult CNodePropertySheet::ApplyAndStore() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // Said so already: a page that would store on its own is not reached.
+  if (!qx::sheets::StoreTargetPresent(Record(), RecordMode())) return ApplyResult::kPageRefused;
   if (!ApplyAll()) return ApplyResult::kPageRefused;
   if (!StoreRecord()) return ApplyResult::kStoreFailed;
   return ApplyResult::kStored;

@@ -6,6 +6,8 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "sheets/feature/CFeatNotesPage.h"
 
+class CNodeData;
+
 class CNodePropertySheet : public CPropertySheet {
  public:
   ~CNodePropertySheet() override;
@@ -26,6 +28,9 @@ class CNodePropertySheet : public CPropertySheet {
   // The pages' fields into the record, then the store; false when either
   // failed.
   virtual bool StoreRecord() = 0;
+  // The record the sheet stores, and its mode.
+  virtual const CNodeData& Record() const = 0;
+  virtual int RecordMode() const = 0;
 
   void PostNcDestroy() override;
   void OnClose();

@@ -28,4 +28,6 @@ class CPartDialog : public CNodePropertySheet {
  protected:
   int StartPage() const override { return m_bShowDatumsPage ? 1 : 0; }
   bool StoreRecord() override;
+  const CNodeData& Record() const override { return *m_pData; }
+  int RecordMode() const override { return m_pData->m_nMode; }
 };

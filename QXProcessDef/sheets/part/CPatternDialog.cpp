@@ -4,6 +4,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "afx/msg.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/feature/FeatSheetResources.h"
 #include "tolerance/CFcfModel.h"
 #include "tolerance/CSizeTolerance.h"
@@ -158,6 +159,7 @@ void CPatternDialog::PostNcDestroy() {
 
 void CPatternDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(*m_pData, m_pData->m_nMode)) return;
   if (m_patternPage.GetSafeHwnd() && !m_patternPage.UpdateData(TRUE)) return;
   const CString& name = m_patternPage.m_strName;
   if (name.Find(':') >= 0) {
@@ -177,6 +179,7 @@ void CPatternDialog::OnOK() {
 
 void CPatternDialog::OnApplyNow() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!qx::sheets::StoreTargetPresent(*m_pData, m_pData->m_nMode)) return;
   if (!DefaultApply()) return;
   // A zone that is no number stores nothing and keeps the sheet open.
   if (!m_fcfPage.ZoneTextsRead(m_pFcfModel.get(), this)) return;

@@ -3,6 +3,7 @@
 #include "afx/app.h"
 #include "afx/msg.h"
 #include "model/CFeatPointData.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/variation/VariationModel.h"
 
 IMPLEMENT_DYNAMIC(CPointTolDialog, CPropertySheet)
@@ -63,6 +64,7 @@ BOOL CPointTolDialog::OnInitDialog() {
 
 void CPointTolDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (m_pFeature && !qx::sheets::StoreTargetPresent(*m_pFeature, m_pFeature->m_mode)) return;
   if (ApplyPage()) DestroyWindow();
 }
 

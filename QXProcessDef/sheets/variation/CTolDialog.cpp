@@ -10,6 +10,7 @@
 #include "model/CFeatPointData.h"
 #include "model/CFeatSlotData.h"
 #include "model/CFeatTabData.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/part/CDatumManagerDialog.h"
 #include "sheets/variation/CFeatTolsPage.h"
 #include "sheets/variation/VariationModel.h"
@@ -106,6 +107,7 @@ CTolDialog::CTolDialog(int mode, IProcessViewManager* view, IQXProcessDefMgr* ma
                        const char* caption, CWnd* parent, UINT selectPage)
     : CPropertySheet(caption, parent, selectPage) {
   m_bCallerOwnsFeature = 0;
+  m_nOwnMode = mode;
   m_spMgr = manager;
   CComPtr<IAPElement> parentElement;
   int type = 0;
@@ -310,6 +312,8 @@ HRESULT CTolDialog::ApplyChanges() {
 
 void CTolDialog::OnOK() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // A feature object the caller owns is stored by the caller's sheet.
+  if (!m_bCallerOwnsFeature && m_pFeature && !qx::sheets::StoreTargetPresent(*m_pFeature, m_nOwnMode)) return;
   if (SUCCEEDED(ApplyChanges())) DestroyWindow();
 }
 

@@ -66,6 +66,7 @@ class CTolDialog : public CPropertySheet {
   CFeatTolsPage* m_pOpenerPage = nullptr;  // not owned
   CString m_strErrors;
   int m_bCallerOwnsFeature = 0;
+  int m_nOwnMode = 0;  // the mode of a feature object the sheet built
 
  protected:
   void PostNcDestroy() override;

@@ -138,8 +138,10 @@ TEST_F(CustomOpTest, StoresInOrderAndKeepsItsPlace) {
   record.SetValueEntry(0, CString("Offset"), CString("0.75"));
   record.SetValueEntry(1, CString("Count"), CString("3"));
   EXPECT_EQ(
-      "IAPDocument::GetNodeWithCompoundName(\"Process:Part A:H1\")\n"
+      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPCustomOperation::RemoveReference(0)\n"
+      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
+      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPDocument::RemoveChild(\"Sub\", \"Gap check\")\n"
       "IAPNode::SetNote(\"\")\n"
       "IAPCustomOperation::SetExtensionSetName(\"Ext.Gauges\")\n"

@@ -149,6 +149,38 @@ TEST_F(RecordStoreTest, MissingDocumentOrParentEndsTheStore) {
   EXPECT_EQ("H1 H2 H3", ChildNames(part));
 }
 
+// What left the document is not written into: an edit of an element taken
+// out of the process, or one whose part was; a creation under such a part.
+TEST_F(RecordStoreTest, NothingIsStoredIntoWhatLeftTheDocument) {
+  struct Case {
+    const char* what;
+    int mode;
+    bool partLeaves;  // else the element itself
+  };
+  const Case cases[] = {
+      {"element deleted", QX_RECORD_EDIT, false},
+      {"its part deleted", QX_RECORD_EDIT, true},
+      {"created under a deleted part", QX_RECORD_CREATE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CComPtr<IAPNode> feature = b.Hole(part, "Kept", {3, 0, 0}, {0, 0, 1}, 1, 5);
+    GroupRecord record(c.mode, c.mode == QX_RECORD_EDIT ? As<IAPElement>(feature.p) : nullptr, view, partElement);
+    record.SetName(CString("Stored"));
+    ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(c.partLeaves ? part.p : feature.p));
+    const std::string before = ChildNames(part);
+    StartJournal();
+    EXPECT_EQ(E_FAIL, record.StoreToModel());
+    EXPECT_EQ("", Calls({"IAPDocument::RemoveChild", "IAPDocument::InsertChild", "IAPDocument::AddChild",
+                         "IAPDocument::CreateProcessElement", "IAPElement::SetName"}));
+    EXPECT_EQ(before, ChildNames(part));
+    EXPECT_EQ("Kept", modeltest::NameOf(feature));
+    if (c.partLeaves) {
+      ASSERT_HRESULT_SUCCEEDED(b.document()->AddChild(b.root(), part));
+    }
+  }
+}
+
 TEST_F(RecordStoreTest, ADefaultFeatureIsPlacedNowhere) {
   GroupRecord record(QX_RECORD_DEFAULT_FEATURE, nullptr, view, nullptr);
   record.SetName(CString("Default"));

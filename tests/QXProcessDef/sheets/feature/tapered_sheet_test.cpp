@@ -29,8 +29,14 @@ class TaperedSheetTest : public FeatureSheetTest {
     const std::string path = folder.path() + "/reopened.pdo";
     ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
     ASSERT_EQ(S_OK, b.document()->OpenDocument(path.c_str()));
+    // The builder's root left the tree with the content the file replaced.
     part = nullptr;
-    CComPtr<IAPNode> root = b.root();
+    CComPtr<IAPPointerList> roots;
+    ASSERT_EQ(S_OK, QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                        reinterpret_cast<void**>(&roots)));
+    ASSERT_EQ(S_OK, b.document()->GetRoots(roots));
+    CComPtr<IAPNode> root;
+    ASSERT_EQ(S_OK, roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)));
     for (int i = 0; i < ChildCount(root); ++i)
       if (NameOf(Child(root, i)) == "Base Plate") part = Child(root, i);
     ASSERT_TRUE(part);

@@ -457,8 +457,7 @@ TEST_F(AsmOpDialogTest, AFeatureGoneKeepsItsRowAndTheStoreChangesNothing) {
   sheet->PressButton(PSBTN_APPLYNOW);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 2 uses Process:Base:Slot1 as its target feature, "
                                                   "which is no longer in the document. Remove the constraint or pick "
-                                                  "another feature.",
-                                                  "Error: Failure to write the Assembly Operation to the document."}));
+                                                  "another feature."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ("Pin1>Hole2 F Hole1>Renamed - 2.5", Model(op));
 }
@@ -511,8 +510,7 @@ TEST_F(AsmOpDialogTest, OkNamesAFeatureDeletedWhileOpenAndStoresNothing) {
                                               "Bracket:Plane1|Base:Point1|No|No|0.000000"}));
   sheet->PressButton(PSBTN_OK);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Pin1 as its object feature, which is no "
-                                                  "longer in the document. Remove the constraint or pick another feature.",
-                                                  "Error: Failure to write the Assembly Operation to the document."}));
+                                                  "longer in the document. Remove the constraint or pick another feature."}));
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ(before, Model(op));
   EXPECT_EQ(3u, Rows().size());

@@ -185,4 +185,32 @@ TEST_F(GroupMeasurementDialogTest, CancelAndAFailedStoreChangeNothing) {
   EXPECT_EQ("e d", Members(group));
 }
 
+// A member deleted while the sheet is open is named and nothing is stored;
+// one that could join, deleted and then added, is named as well (the entry
+// still holds it).
+TEST_F(GroupMeasurementDialogTest, AMemberThatLeftTheDocumentIsNamedAndNothingStored) {
+  for (bool joined : {false, true}) {
+    SCOPED_TRACE(joined ? "added after its Delete" : "a member");
+    HWND h = Open(0, group, IndexOf(group) - 1);
+    ASSERT_TRUE(h);
+    CComPtr<IAPNode>& gone = ops[joined ? 3 : 0];  // a, d
+    ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(gone));
+    // Only what holds it keeps it now.
+    gone.Release();
+    const std::string before = Members(group);
+    if (joined) {
+      Select(IDC_GROUP_CHOICE, {0});
+      ASSERT_TRUE(qx::afx::PressButton(Page(), IDC_GROUP_ADD));
+    }
+    qx::afx::Agent().ClearShown();
+    sheet->PressButton(PSBTN_OK);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, std::string("The member ") + (joined ? "a" : "d") +
+                                   " is no longer in the document. Remove it from the group.");
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(before, Members(group));
+    sheet->PressButton(PSBTN_CANCEL);
+  }
+}
+
 }  // namespace

@@ -326,9 +326,9 @@ TEST_F(KinematicOpTest, ARowLoadReadsWhatItCanOfItsTexts) {
     EXPECT_EQ(c.typeLoaded == 4, Enabled(IDC_DIMENSION));
     sheet->PressButton(PSBTN_CANCEL);
   }
-  // A row whose object no longer names a node loads nothing.
+  // A row whose object left the document loads nothing.
   ASSERT_TRUE(OpenSlide());
-  page->m_constraintList.SetItemText(1, 6, "Process:Nowhere");
+  ASSERT_HRESULT_SUCCEEDED(b.document()->RemoveChild(cover, pin));
   ASSERT_TRUE(Select(1));
   EXPECT_FALSE(page->m_pObjectNode);
   EXPECT_FALSE(page->m_pTargetNode);
@@ -469,7 +469,9 @@ TEST_F(KinematicOpTest, AStaleNameKeepsItsRowAndTheStoreRefusesBeforeChangingAny
   EXPECT_EQ(Rows(IDC_DYNAMIC_PARTS), (std::vector<std::string>{"Cover | Process:Cover"}));
   const std::string model = Model(stale);
   ASSERT_TRUE(sheet->PressButton(PSBTN_APPLYNOW));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Failure to write the Assembly Operation to the document."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error: Constraint 1 uses Gone as its target feature, "
+                                                  "which is no longer in the document. Remove the constraint or pick "
+                                                  "another feature."}));
   EXPECT_EQ(model, Model(stale));
   qx::afx::Agent().ClearShown();
   ASSERT_TRUE(sheet->PressButton(PSBTN_OK));
@@ -482,7 +484,8 @@ TEST_F(KinematicOpTest, ApplyWithoutTheDocumentKeepsTheRecordAndTheSheet) {
   const std::string model = Model(op);
   int before = 0;
   page->m_pData->GetNumConstraints(&before);
-  host->GetJournal().InjectFault("IProcessViewManager::GetProcessDoc", 1, E_FAIL);
+  // The first look is the rows' check; the page's apply makes the second.
+  host->GetJournal().InjectFault("IProcessViewManager::GetProcessDoc", 2, E_FAIL);
   ASSERT_TRUE(sheet->PressButton(PSBTN_APPLYNOW));
   int after = 0;
   page->m_pData->GetNumConstraints(&after);

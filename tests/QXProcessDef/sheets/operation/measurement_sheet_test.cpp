@@ -48,18 +48,13 @@ class MeasurementSheetTest : public MeasurementTest {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     qx::afx::PressButton(sheet->m_hWnd, id);
   }
-  // Fields as the controls would give them.
+  // The type and the features the slots hold.
   void Fill(int kind, IAPNode* from1, IAPNode* to1 = nullptr, IAPNode* from2 = nullptr, IAPNode* to2 = nullptr,
             IAPNode* to3 = nullptr) {
     page->m_kind = kind;
     page->m_axis = kind == 0 ? 0 : -1;
-    page->m_from1 = from1 ? Name(from1).c_str() : "";
-    page->m_to1 = to1 ? Name(to1).c_str() : "";
-    page->m_from2 = from2 ? Name(from2).c_str() : "";
-    page->m_to2 = to2 ? Name(to2).c_str() : "";
-    page->m_to3 = to3 ? Name(to3).c_str() : "";
-    page->m_from1Feature.Release();
-    page->m_to1Feature.Release();
+    IAPNode* slots[6] = {from1, from2, nullptr, to1, to2, to3};
+    for (int s = 0; s < 6; ++s) page->SetSlot(s, slots[s]);
   }
   CFeaturePickActor* Actor() {
     return static_cast<CFeaturePickActor*>(
@@ -116,8 +111,8 @@ TEST_F(MeasurementSheetTest, UpdateControlsEnablesWhatEachTypeAndItsFeaturesNeed
   };
   for (const Row& r : rows) {
     Fill(r.kind, r.from1, r.to1);
-    page->m_from2 = "kept?";
-    page->m_to3 = "kept?";
+    page->SetSlot(1, basePoint);
+    page->SetSlot(5, baseEdge);
     EXPECT_EQ(page->UpdateControls(), 1) << r.kind;
     std::string expected = r.enabled;
     if (r.kind == 0) expected = "366 226 468 469 470";
@@ -126,15 +121,12 @@ TEST_F(MeasurementSheetTest, UpdateControlsEnablesWhatEachTypeAndItsFeaturesNeed
               expected)
         << "kind " << r.kind << " from " << ElementName(r.from1);
     if (r.kind == 3 && r.from1 == pin) {
-      EXPECT_TRUE(page->m_from2.IsEmpty()) << "a FROM axis needs no second point";
+      EXPECT_TRUE(page->m_from2.IsEmpty() && !page->SlotFeature(1)) << "a FROM axis needs no second point";
     }
     if ((r.kind == 4 || r.kind == 5 || r.kind == 3) && r.to1 != corner) {
-      EXPECT_TRUE(page->m_to3.IsEmpty()) << r.kind;
+      EXPECT_TRUE(page->m_to3.IsEmpty() && !page->SlotFeature(5)) << r.kind;
     }
   }
-  // A name no node carries stops the enabling half-way.
-  page->m_from1 = "Process:Nowhere";
-  EXPECT_EQ(page->UpdateControls(), 0);
 }
 
 TEST_F(MeasurementSheetTest, ValidateChecksInItsOrderWithItsMessages) {
@@ -228,9 +220,9 @@ TEST_F(MeasurementSheetTest, TheNominalFollowsTheFeaturesAndIsRounded) {
     page->ComputeNominal();
     EXPECT_NEAR(page->m_nominal, r.expected, 1e-9) << r.what;
   }
-  // A name no node carries leaves the nominal as it was.
+  // A slot holding no feature leaves the nominal as it was.
   Fill(3, top, face);
-  page->m_from2 = "Process:Cover:Gone";
+  page->SetSlot(1, cover);
   page->m_nominal = 3;
   page->ComputeNominal();
   EXPECT_EQ(page->m_nominal, 3);
@@ -326,7 +318,7 @@ TEST_F(MeasurementSheetTest, TreeSelectionTakesOnlyWhatTheSlotAllows) {
   for (const Row& r : rows) {
     const bool from = r.slot < 3;
     Fill(r.kind, from ? nullptr : r.other, from ? r.other : nullptr);
-    if (r.slot == 5) page->m_to1 = Name(corner).c_str();
+    if (r.slot == 5) page->SetSlot(3, corner);
     page->UpdateData(FALSE);
     select(r.selected);
     qx::afx::Agent().ClearShown();
@@ -415,8 +407,10 @@ TEST_F(MeasurementSheetTest, ARefusedOrFailedStoreKeepsTheSheetOpenAndTheDocumen
 
   qx::afx::SetControlText(page->m_hWnd, IDC_NAME, "Renamed");
   qx::procmodel::InjectFault("IAPDocument::InsertChild", 1, E_FAIL);
+  qx::afx::Agent().ClearShown();
   PressSheet(IDOK);
   qx::procmodel::ClearFaults();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Failure to write the Measurement Operation to the document."});
   EXPECT_TRUE(::IsWindow(sheet->m_hWnd));
   EXPECT_EQ(Saved(), before);
 

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "custom_fixture.h"
-#include "frame/QXProcessTreeView.h"
 #include "qxtest/constraints.h"
 #include "qxtest/file_text.h"
 #include "qxtest/procmodel.h"
+#include "tree_walk_fixture.h"
 
 namespace {
 
@@ -77,16 +76,8 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.kind.name << (c.ok == Ok::None ? ", no OK" : c.ok == Ok::Unchanged ? ", OK unchanged" : ", OK changed");
 }
 
-class OperationOkWalk : public customtest::CustomTest {
+class OperationOkWalk : public customtest::TreeWalkTest {
  protected:
-  void TearDown() override {
-    qx::afx::Agent().SetPrompt(nullptr);
-    CustomTest::TearDown();
-  }
-  CQXProcessTreeCtrl& Tree() {
-    return static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(manager.p))->TreeView()->Tree();
-  }
-  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   // What a step showed: each confirmation's lines and each box, in order.
   // Every confirmation is answered OK.
   void Watch() {
@@ -187,11 +178,7 @@ class OperationOkWalk : public customtest::CustomTest {
     Watch();
     std::string out = Step("opened") + State();
     if (c.ok != Ok::None) {
-      const std::vector<HWND> before = qx::afx::TopLevelWindows();
-      EXPECT_TRUE(Tree().OnProperties(Find("Process/Op"), FALSE));
-      HWND sheet = nullptr;
-      for (HWND h : qx::afx::TopLevelWindows())
-        if (std::find(before.begin(), before.end(), h) == before.end()) sheet = h;
+      HWND sheet = OpenSheet("Process/Op");
       EXPECT_TRUE(sheet) << "no sheet";
       if (!sheet) return out;
       std::vector<DialogAction> actions;
