@@ -249,6 +249,35 @@ TEST_F(TreeSelectionTest, InactiveAndActivationWalksLeaveTheMarkShown) {
   }
 }
 
+// An operation an update brought in keeps its update mark: made inactive
+// by "Inactive" or a walk it shows the mark, as a reopen shows it.
+TEST_F(TreeSelectionTest, AnUpdateMarkedOperationShowsItsMarkWhateverMadeItInactive) {
+  struct Case {
+    const char* path;
+    int active, inactive;
+  } cases[] = {{"Process/Mount", 4, 34}, {"Process/Swing", 39, 40}};
+  Builder b;
+  for (IAPNode* op : {b.AssemblyOperation(nullptr, "Mount").p, b.KinematicOperation(nullptr, "Swing").p})
+    CComQIPtr<IAPOperation3>(op)->SetUpdateMark(TRUE);
+  Open(b.document());
+  HTREEITEM root = Find("Process");
+  struct Change {
+    const char* what;
+    std::function<void()> run;
+    bool active;  // the operations' state afterwards
+  };
+  const Change changes[] = {
+      {"Inactive", [&] { for (const Case& c : cases) Tree().OnToggleInactive(Find(c.path)); }, false},
+      {"Inactive again", [&] { for (const Case& c : cases) Tree().OnToggleInactive(Find(c.path)); }, true},
+      {"deactivate all", [&] { Tree().DeactivateAllOperations(root); }, false},
+      {"activate all", [&] { Tree().ActivateAllOperations(root); }, true},
+  };
+  for (const auto& [what, change, active] : changes) {
+    change();
+    for (const Case& c : cases) EXPECT_EQ(Image(c.path), active ? c.active : c.inactive) << what << " " << c.path;
+  }
+}
+
 TEST_F(TreeSelectionTest, WhatADeletionRunKeepsIsNoLongerMarked) {
   Builder b;
   b.Fixture(nullptr, "Jig", "jig.jt");
