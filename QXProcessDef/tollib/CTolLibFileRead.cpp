@@ -140,8 +140,10 @@ double Real(const TolLibElement* element, const char* name) {
 // A value as a fault quotes it: its start, when it is long.
 std::string Quoted(std::string_view value) {
   constexpr std::size_t kShown = 40;
-  if (value.size() <= kShown) return "\"" + std::string(value) + "\"";
-  return "\"" + std::string(value.substr(0, kShown)) + "...\"";
+  std::string quoted(1, '"');
+  quoted.append(value.substr(0, kShown));
+  quoted += value.size() > kShown ? "...\"" : "\"";
+  return quoted;
 }
 
 std::string Format(const char* format, const std::string& a, const std::string& b) {
