@@ -338,14 +338,13 @@ void CQXProcessTreeCtrl::DispatchCommand(HTREEITEM item, UINT id) {
   }
 }
 
+// The item then shows the operation's state (and update mark) by the tree's
+// one rule, as a reopen shows it; a marked item keeps its mark.
 BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return FALSE;
   IAPElement* e = data->element;
   CComPtr<IAPOperation3> op3 = As<IAPOperation3>(e);
-  auto image = [&](int i) {
-    if (!IsMarkedForDeletion(e)) SetItemImage(item, i, i);
-  };
   if (data->type == qxitem::kCustomAssemblyOp) {
     CComPtr<IAPCustomOperation2> op = As<IAPCustomOperation2>(e);
     long active = 1;
@@ -353,30 +352,29 @@ BOOL CQXProcessTreeCtrl::OnToggleInactive(HTREEITEM item) {
     if (!active) {
       if (op) op->SetActive(TRUE);
       if (op3) op3->SetInactiveMark(FALSE);
-      image(27);
-    } else {
-      if (op) op->SetActive(FALSE);
-      image(30);
+    } else if (op) {
+      op->SetActive(FALSE);
     }
   } else if (data->type == qxitem::kAssemblyOp || data->type == qxitem::kKinematicAssemblyOp) {
-    const bool kinematic = data->type == qxitem::kKinematicAssemblyOp;
     CComPtr<IAPOperation2> op = As<IAPOperation2>(e);
     long active = 1;
     if (op) op->GetActive(&active);
     if (!active) {
       if (op3) op3->SetInactiveMark(FALSE);
       if (op) op->SetActive(TRUE);
-      image(kinematic ? 39 : 4);
-    } else {
-      if (op) op->SetActive(FALSE);
-      image(kinematic ? 38 : 29);
+    } else if (op) {
+      op->SetActive(FALSE);
     }
+  } else {
+    return TRUE;
   }
+  if (!IsMarkedForDeletion(e)) Unmark(item);
   return TRUE;
 }
 
 namespace {
-// One of the six subtree walks: children first, then the item itself.
+// One of the six subtree walks: children first, then the item itself,
+// which then shows its state as OnToggleInactive leaves it.
 bool WalkOperations(CQXProcessTreeCtrl& tree, HTREEITEM item, long kind, bool activate) {
   if (!item) return false;
   for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
@@ -385,34 +383,18 @@ bool WalkOperations(CQXProcessTreeCtrl& tree, HTREEITEM item, long kind, bool ac
   if (!data || !data->element) return false;
   if (data->type != kind) return true;
   CComPtr<IAPOperation3> op3 = As<IAPOperation3>(data->element);
-  // A marked item keeps its mark; unmarking shows the new state.
-  auto image = [&](int i) {
-    if (!tree.IsMarkedForDeletion(data->element)) tree.SetItemImage(item, i, i);
-  };
   if (kind == qxitem::kCustomAssemblyOp) {
     CComPtr<IAPCustomOperation2> op = As<IAPCustomOperation2>(data->element);
     if (!op) return true;
-    if (activate) {
-      image(27);
-      op->SetActive(TRUE);
-      if (op3) op3->SetInactiveMark(FALSE);
-    } else {
-      image(30);
-      op->SetActive(FALSE);
-    }
+    op->SetActive(activate ? TRUE : FALSE);
+    if (activate && op3) op3->SetInactiveMark(FALSE);
   } else {
     CComPtr<IAPOperation2> op = As<IAPOperation2>(data->element);
     if (!op) return true;
-    const bool kinematic = kind == qxitem::kKinematicAssemblyOp;
-    if (activate) {
-      image(kinematic ? 39 : 4);
-      op->SetActive(TRUE);
-      if (op3) op3->SetInactiveMark(FALSE);
-    } else {
-      op->SetActive(FALSE);
-      image(kinematic ? 38 : 29);
-    }
+    op->SetActive(activate ? TRUE : FALSE);
+    if (activate && op3) op3->SetInactiveMark(FALSE);
   }
+  if (!tree.IsMarkedForDeletion(data->element)) tree.Unmark(item);
   return true;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/UnreadableFile.h"
 #include "common/XmlSupport.h"
 #include "measurement/CSpcMeasSetData.h"
+#include "measurement/QualityFileFrame.h"
 #include "measurement/SpcResources.h"
 #include "model/WholeImport.h"
 #include "procmodel/nodes.h"
@@ -120,20 +121,11 @@ void CSpcMeasurementDialog::OnSelectAll() { m_list.SetSel(-1, TRUE); }
 
 void CSpcMeasurementDialog::OnDeselectAll() { m_list.SetSel(-1, FALSE); }
 
-void CSpcMeasurementDialog::MapThroughPlacement(const float placement[16], double point[3]) {
-  double m[4][4];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m[r][c] = placement[4 * r + c];
-  const double x = point[0], y = point[1], z = point[2];
-  for (int c = 0; c < 3; ++c) point[c] = x * m[0][c] + y * m[1][c] + z * m[2][c] + m[3][c];
-}
-
 void CSpcMeasurementDialog::OnOK() {
   UpdateData(TRUE);
   const int selected = m_list.GetSelCount();
   std::vector<int> items(static_cast<std::size_t>(selected > 0 ? selected : 0));
   if (selected > 0) m_list.GetSelItems(selected, items.data());
-  CComPtr<IAPPart> part = As<IAPPart>(m_parent.p);
   CComPtr<IAPDocument> document;
   if (m_parent) m_parent->GetDocument(&document);
   WholeImport import(document, As<IAPNode>(m_parent.p));
@@ -148,17 +140,15 @@ void CSpcMeasurementDialog::OnOK() {
     if (FAILED(m_reader.GetAnchorKind(index, &anchorKind)) || FAILED(m_reader.GetKind(index, &kind)) ||
         FAILED(m_reader.GetValues(index, values)))
       continue;
-    if (part && kind == CSpcSaxHandler::kXyz) {
-      int count = 0;
-      float* placements = nullptr;
-      if (FAILED(part->GetInstanceTransforms(&count, &placements))) {
-        CoTaskMemFree(placements);
-        ::MessageBox(nullptr, "The placement of the part could not be read.", "Error", kErrorBox);
+    // The target in the frame every reader of the file takes its
+    // coordinates in; under an assembly, as the file gives it.
+    if (kind == CSpcSaxHandler::kXyz) {
+      QualityFileFrame frame;
+      if (FAILED(frame.Read(m_parent))) {
+        ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", kErrorBox);
         return;
       }
-      // A part never placed sits at the identity.
-      if (count > 0 && placements) MapThroughPlacement(placements, values);
-      CoTaskMemFree(placements);
+      frame.MapPoint(values);
     }
     CSpcMeasSetData record(nullptr, m_view, m_parent, m_xmlFileName, name);
     record.SetTypeAndAnchors(values, kind, anchorKind);

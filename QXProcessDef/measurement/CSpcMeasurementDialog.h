@@ -21,9 +21,6 @@ class CSpcMeasurementDialog : public CDialog {
   // Reads xmlFileName into the list; 1 when it could not be read (the
   // reasons shown in an "Error" box, the list left empty), else 0.
   int ParseFile();
-  // Maps a target point as a row vector through a placement of 16 floats,
-  // row by row, the translation in the last row.
-  static void MapThroughPlacement(const float placement[16], double point[3]);
 
   CString m_xmlFileName;
   CListBox m_list;

@@ -79,6 +79,7 @@ BOOL CTransparencyDialog::OnInitDialog() {
     return FALSE;
   }
   m_tree->GetRememberedTransparency(&m_partsValue, &m_featuresValue);
+  TakeHeld();
   m_lastPartsValue = m_partsValue;
   m_lastFeaturesValue = m_featuresValue;
   UpdateData(FALSE);
@@ -122,6 +123,7 @@ BOOL CTransparencyDialog::Apply() {
   ApplyTransparency(m_partsValue != m_lastPartsValue, m_featuresValue != m_lastFeaturesValue);
   m_lastPartsValue = m_partsValue;
   m_lastFeaturesValue = m_featuresValue;
+  TakeHeld();
   return TRUE;
 }
 
@@ -133,13 +135,13 @@ void CTransparencyDialog::OnOK() {
   DestroyWindow();
 }
 
+// Each element gets back its own transparency, not the last applied value:
+// a preview of the features alone leaves every part as it was.
 void CTransparencyDialog::OnCancel() {
   UpdateData(TRUE);
-  if (m_partsValue != m_lastPartsValue || m_featuresValue != m_lastFeaturesValue) {
-    m_partsValue = m_lastPartsValue;
-    m_featuresValue = m_lastFeaturesValue;
-    ApplyTransparency(TRUE, TRUE);
-  }
+  m_partsValue = m_lastPartsValue;
+  m_featuresValue = m_lastFeaturesValue;
+  GiveBackHeld();
   EndDialog(IDCANCEL);
   DestroyWindow();
 }
@@ -153,45 +155,109 @@ void CTransparencyDialog::PostNcDestroy() {
   delete this;
 }
 
+namespace {
+// The feature the dialog sets: any but a point feature.
+CComPtr<IAPFeature> ShadedFeature(IAPNode* node) {
+  CComQIPtr<IAPFeature> feature(node);
+  if (!feature || CComQIPtr<IAPPointFeature>(node)) return nullptr;
+  return CComPtr<IAPFeature>(feature.p);
+}
+}  // namespace
+
+bool CTransparencyDialog::Root(CComPtr<IAPNode>& root) {
+  root.Release();
+  CComPtr<IAPPointerList> roots;
+  int length = 0;
+  if (!m_document ||
+      FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                                 reinterpret_cast<void**>(&roots))) ||
+      !roots || FAILED(m_document->GetRoots(roots)) || FAILED(roots->GetLength(&length)))
+    return false;
+  if (length < 1) return true;
+  CComPtr<IAPNode> first;
+  if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&first))) || !first) return false;
+  root = first;
+  return true;
+}
+
+void CTransparencyDialog::Walk(IAPNode* node, const std::function<void(IAPNode*)>& visit) {
+  visit(node);
+  int count = 0;
+  if (FAILED(m_document->GetNumChildren(node, &count))) return;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(m_document->GetChild(node, i, &child)) || !child) continue;
+    Walk(child, visit);
+  }
+}
+
 BOOL CTransparencyDialog::ApplyTransparency(BOOL parts, BOOL features) {
   if (!m_document) return FALSE;
   [[maybe_unused]] CWaitCursor wait;
-  CComPtr<IAPPointerList> roots;
-  int length = 0;
-  if (FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                 reinterpret_cast<void**>(&roots))) ||
-      !roots || FAILED(m_document->GetRoots(roots)) || FAILED(roots->GetLength(&length)))
-    return FALSE;
-  if (length < 1) return TRUE;
   CComPtr<IAPNode> root;
-  if (FAILED(roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root))) || !root) return FALSE;
-  ApplyTransparencyToNode(root, parts, features);
+  if (!Root(root)) return FALSE;
+  if (root) ApplyTransparencyToNode(root, parts, features);
   return TRUE;
 }
 
 BOOL CTransparencyDialog::ApplyTransparencyToNode(IAPNode* node, BOOL parts, BOOL features) {
   if (!m_document || !m_view || !node) return FALSE;
-  if (features) {
-    CComQIPtr<IAPFeature> feature(node);
-    if (feature && !CComQIPtr<IAPPointFeature>(node)) {
+  Walk(node, [&](IAPNode* n) {
+    if (CComPtr<IAPFeature> feature = features ? ShadedFeature(n) : nullptr) {
       feature->SetFeatureTransparency(ModelTransparency(m_featuresValue));
-      if (CComQIPtr<IAPElement> element(node); element) m_view->ChangeFeatureMaterial(element);
+      if (CComQIPtr<IAPElement> element(n); element) m_view->ChangeFeatureMaterial(element);
     }
-  }
-  if (parts) {
-    if (CComQIPtr<IAPPart> part(node); part) {
+    if (CComQIPtr<IAPPart> part(n); parts && part) {
       part->SetTransparency(ModelTransparency(m_partsValue));
-      if (CComQIPtr<IAPElement> element(node); element) m_view->ChangePartMaterial(element);
+      if (CComQIPtr<IAPElement> element(n); element) m_view->ChangePartMaterial(element);
     }
-  }
-  int count = 0;
-  if (FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(m_document->GetChild(node, i, &child)) || !child) continue;
-    ApplyTransparencyToNode(child, parts, features);
-  }
+  });
   return TRUE;
+}
+
+void CTransparencyDialog::TakeHeld() {
+  m_heldParts.clear();
+  m_heldFeatures.clear();
+  CComPtr<IAPNode> root;
+  if (!Root(root) || !root) return;
+  Walk(root, [&](IAPNode* n) {
+    CComPtr<IUnknown> identity;
+    if (FAILED(n->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return;
+    double value = 0;
+    if (CComPtr<IAPFeature> feature = ShadedFeature(n); feature && SUCCEEDED(feature->GetFeatureTransparency(&value)))
+      m_heldFeatures[identity.p] = {identity, value};
+    if (CComQIPtr<IAPPart> part(n); part && SUCCEEDED(part->GetTransparency(&value)))
+      m_heldParts[identity.p] = {identity, value};
+  });
+}
+
+// Elements the document holds no more, and those it took in since, are
+// left as they are.
+void CTransparencyDialog::GiveBackHeld() {
+  CComPtr<IAPNode> root;
+  if (!m_view || !Root(root) || !root) return;
+  [[maybe_unused]] CWaitCursor wait;
+  Walk(root, [&](IAPNode* n) {
+    CComPtr<IUnknown> identity;
+    if (FAILED(n->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return;
+    CComQIPtr<IAPElement> element(n);
+    double now = 0;
+    if (CComPtr<IAPFeature> feature = ShadedFeature(n)) {
+      const auto held = m_heldFeatures.find(identity.p);
+      if (held != m_heldFeatures.end() && SUCCEEDED(feature->GetFeatureTransparency(&now)) &&
+          now != held->second.transparency) {
+        feature->SetFeatureTransparency(held->second.transparency);
+        if (element) m_view->ChangeFeatureMaterial(element);
+      }
+    }
+    if (CComQIPtr<IAPPart> part(n); part) {
+      const auto held = m_heldParts.find(identity.p);
+      if (held != m_heldParts.end() && SUCCEEDED(part->GetTransparency(&now)) && now != held->second.transparency) {
+        part->SetTransparency(held->second.transparency);
+        if (element) m_view->ChangePartMaterial(element);
+      }
+    }
+  });
 }
 
 // Messages come from the host's loop: the module's resources and name

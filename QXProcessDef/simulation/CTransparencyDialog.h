@@ -2,9 +2,13 @@
 // "Transparency": one transparency for every part (fixtures too) and one
 // for every feature of the document. A slider move previews at once;
 // Apply or OK makes the values the applied ones (remembered by the process
-// tree control for the next dialog, not stored), Cancel puts the last
-// applied values back, closing from the title bar keeps what is shown.
+// tree control for the next dialog, not stored), Cancel gives every element
+// back the transparency it held when the dialog opened or last applied,
+// closing from the title bar keeps what is shown.
 // Modeless; deletes itself when its window is gone.
+#include <functional>
+#include <unordered_map>
+
 #include "afx/commctrl.h"
 #include "afx/dialog.h"
 #include "com/ptr.h"
@@ -62,6 +66,15 @@ class CTransparencyDialog : public CDialog {
  private:
   // FALSE when a value was refused: nothing is applied then.
   BOOL Apply();
+  // The document's first root, null when it has none; false when the
+  // roots cannot be read.
+  bool Root(CComPtr<IAPNode>& root);
+  // The node, then its children in document order, depth first.
+  void Walk(IAPNode* node, const std::function<void(IAPNode*)>& visit);
+  // What every part and feature the dialog sets holds now, and each given
+  // back what it held then (the view told of each that changes).
+  void TakeHeld();
+  void GiveBackHeld();
 
   CComPtr<IProcessViewManager> m_view;
   CComPtr<IAPDocument> m_document;
@@ -69,5 +82,12 @@ class CTransparencyDialog : public CDialog {
   CComPtr<IQXProcessDefMgr> m_manager;
   float m_lastPartsValue = 0.0f;
   float m_lastFeaturesValue = 0.0f;
+  // By element identity, the element held so that no other takes its
+  // address while the dialog is open.
+  struct Held {
+    CComPtr<IUnknown> element;
+    double transparency;
+  };
+  std::unordered_map<IUnknown*, Held> m_heldParts, m_heldFeatures;
   bool* m_deleted = nullptr;  // set while Open waits on the creation
 };

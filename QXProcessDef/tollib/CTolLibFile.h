@@ -18,6 +18,7 @@
 // its size, as the library it makes is.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,12 @@ class CTolLibFile {
   const std::vector<std::pair<CComPtr<IAPElement>, std::string>>& GroupsBuilt() const { return m_groupsBuilt; }
   // Elements the last Build could not read (skipped or abandoned).
   int Abandoned() const { return m_abandoned; }
+  // What of the file the last Build could not read, and why, as
+  // "<path>:<line>: max "6.6x" of sizetol is not a number: the class "M6"
+  // is not read": the first kKeptFaults of FaultCount.
+  static constexpr std::size_t kKeptFaults = 10;
+  const std::vector<std::string>& Faults() const { return m_faults; }
+  long FaultCount() const { return m_faultCount; }
   const CXmlErrorHandler& Errors() const { return m_errors; }
   // The last Parse could not open the file at all (missing, unreadable);
   // its reason is then "<path>: <why>".
@@ -122,6 +129,14 @@ class CTolLibFile {
   bool ReadDistributions(CFeatData* object, const TolLibElement* distinfo);
   void SetCountersFrom(const TolLibElement* root);
   void RaiseCounter(int kind, std::uint32_t id);
+  // The attributes of the names are there (HasAll), and read as numbers
+  // (HasReals); each that is not is a fault of the element, pending until
+  // the class it belongs to is refused for it (KeepPending).
+  bool HasAll(const TolLibElement* element, std::initializer_list<const char*> names);
+  bool HasReals(const TolLibElement* element, std::initializer_list<const char*> names);
+  void Fault(const TolLibElement* element, const std::string& what);
+  void KeepPending(const std::string& consequence);
+  void KeepFault(std::string fault);
 
   // Writer: each appends its element to m_out, or nothing and false.
   bool WriteLibrary(IAPElement* root);
@@ -159,6 +174,9 @@ class CTolLibFile {
   std::uint64_t m_writtenFingerprint = 0;
   bool m_declined = false;
   int m_abandoned = 0;
+  std::string m_path;  // of the last Parse
+  std::vector<std::string> m_faults, m_pending;
+  long m_faultCount = 0;
   std::vector<std::pair<CComPtr<IAPElement>, std::string>> m_groupsBuilt;
   bool m_unopened = false;
 };

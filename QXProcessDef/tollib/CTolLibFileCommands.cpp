@@ -229,8 +229,19 @@ bool IsInstalledDefault(const std::string& path) {
   return installed && (TolLibAbsolute(path) == TolLibAbsolute(*installed) || TolLibSameFile(path, *installed));
 }
 
+// What the reader named of what it could not read, separated by separator.
+std::string FaultsOf(const CTolLibFile& file, const char* separator) {
+  std::string text;
+  for (const std::string& fault : file.Faults()) text += (text.empty() ? "" : separator) + fault;
+  if (file.FaultCount() > static_cast<long>(file.Faults().size()))
+    text += std::string(separator) + "(" + std::to_string(file.FaultCount()) + " in all)";
+  return text;
+}
+
 void WarnIfIncomplete(const CTolLibFile& file, const std::string& path) {
-  if (file.Abandoned() > 0) Warn("Unable to read all of Tolerance Library file:\n" + path);
+  if (file.Abandoned() <= 0) return;
+  const std::string faults = FaultsOf(file, "\n");
+  Warn("Unable to read all of Tolerance Library file:\n" + path + (faults.empty() ? "" : "\n" + faults));
 }
 
 // Why a library built from the file does not hold all the file holds, in
@@ -320,8 +331,11 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   file.Build(dialog.RootItem(), false);
   events->m_target = nullptr;
   dialog.LibraryDocument()->UnregisterEventSink(events);
-  if (file.Abandoned() > 0)
-    *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read";
+  if (file.Abandoned() > 0) {
+    const std::string faults = FaultsOf(file, "; ");
+    *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read" +
+           (faults.empty() ? "" : ": " + faults);
+  }
   if (!recorded) dialog.SetLibraryFileName(path);
   dialog.RecordLibraryFileIdentity(read);
   dialog.RecordLibraryFileRead(name, ReadInPart(file));

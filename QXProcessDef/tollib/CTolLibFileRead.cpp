@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "com/creation.h"
+#include "common/DecimalNumber.h"
 #include "common/UnreadableFile.h"
 #include "common/XmlDefaultLimit.h"
 #include "common/XmlEntityLimit.h"
@@ -116,6 +117,12 @@ int CountNestedClasses(const TolLibElement* parent) {
   return n;
 }
 
+// What goes with an element that is not read: the classes nested in it.
+std::string NotReadWithIt(int nested) {
+  if (nested <= 0) return {};
+  return " (nor the " + (nested == 1 ? std::string("class") : std::to_string(nested) + " classes") + " in it)";
+}
+
 std::optional<std::string> Attribute(const TolLibElement* element, const char* name) {
   const std::optional<std::string_view> value = element->Attribute(name);
   if (!value) return std::nullopt;
@@ -125,18 +132,18 @@ std::optional<std::string> Attribute(const TolLibElement* element, const char* n
 std::string Text(const TolLibElement* element, const char* name) {
   return std::string(element->Attribute(name).value_or(std::string_view()));
 }
-// A real of the element; one that does not read leaves its element unread
-// (HasReals), as one that is missing does.
+// A real the element holds, once HasReals found it there and a number.
 double Real(const TolLibElement* element, const char* name) {
   return TolLibReadReal(element->Attribute(name).value_or(std::string_view())).value_or(0.0);
 }
 
-bool HasReals(const TolLibElement* element, std::initializer_list<const char*> names) {
-  for (const char* n : names) {
-    const std::optional<std::string_view> text = element->Attribute(n);
-    if (!text || !TolLibReadReal(*text)) return false;
-  }
-  return true;
+// A value as a fault quotes it: its start, when it is long.
+std::string Quoted(std::string_view value) {
+  constexpr std::size_t kShown = 40;
+  std::string quoted(1, '"');
+  quoted.append(value.substr(0, kShown));
+  quoted += value.size() > kShown ? "...\"" : "\"";
+  return quoted;
 }
 
 std::string Format(const char* format, const std::string& a, const std::string& b) {
@@ -270,6 +277,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
   m_unopened = false;
   if (!m_xmlStarted || !path) return E_FAIL;
   const std::string file(path);
+  m_path = file;
   if (std::string irregular; qx::files::IsNotRegularFile(file, &irregular)) {
     m_errors.AddMessage(irregular.c_str(), 0);
     return E_FAIL;
@@ -355,6 +363,9 @@ HRESULT CTolLibFile::Parse(const char* path) {
 
 bool CTolLibFile::Build(HTREEITEM parent, bool renumber) {
   m_abandoned = 0;
+  m_faults.clear();
+  m_faultCount = 0;
+  m_pending.clear();
   m_groupsBuilt.clear();
   if (!m_parsed || !m_pDialog) return false;
   SetCountersFrom(m_parsed->Root());
@@ -383,9 +394,54 @@ void CTolLibFile::RaiseCounter(int kind, std::uint32_t id) {
   if (m_pDialog->GetClassCounter(kind, &current) && id > current) m_pDialog->SetClassCounter(kind, id);
 }
 
+void CTolLibFile::Fault(const TolLibElement* element, const std::string& what) {
+  m_pending.push_back(m_path + ":" + std::to_string(element->line) + ": " + what);
+}
+
+void CTolLibFile::KeepFault(std::string fault) {
+  if (m_faults.size() < kKeptFaults) m_faults.push_back(std::move(fault));
+  ++m_faultCount;
+}
+
+void CTolLibFile::KeepPending(const std::string& consequence) {
+  for (const std::string& fault : m_pending) KeepFault(fault + consequence);
+  m_pending.clear();
+}
+
+bool CTolLibFile::HasAll(const TolLibElement* element, std::initializer_list<const char*> names) {
+  bool all = true;
+  for (const char* n : names)
+    if (!element->Attribute(n)) {
+      Fault(element, element->tag + " has no " + n);
+      all = false;
+    }
+  return all;
+}
+
+bool CTolLibFile::HasReals(const TolLibElement* element, std::initializer_list<const char*> names) {
+  bool all = true;
+  for (const char* n : names) {
+    const std::optional<std::string_view> text = element->Attribute(n);
+    if (!text) {
+      Fault(element, element->tag + " has no " + n);
+      all = false;
+    } else if (const qx::NumberField read = qx::ReadNumberField(*text, static_cast<double*>(nullptr));
+               read != qx::NumberField::kNumber) {
+      Fault(element, std::string(n) + " " + Quoted(*text) + " of " + element->tag + " " + qx::NumberFieldFault(read));
+      all = false;
+    }
+  }
+  return all;
+}
+
 bool CTolLibFile::ReadGroup(const TolLibElement* node, HTREEITEM parent, bool renumber) {
   const std::optional<std::string> name = Attribute(node, "name");
-  if (!name) return m_abandoned += 1 + CountNestedClasses(node), false;
+  if (!name) {
+    const int nested = CountNestedClasses(node);
+    HasAll(node, {"name"});
+    KeepPending(": the group is not read" + NotReadWithIt(nested));
+    return m_abandoned += 1 + nested, false;
+  }
   CComPtr<IAPElement> group;
   HTREEITEM item = m_pDialog->CreateGroup(name->c_str(), parent, &group, 0);
   if (!group) return m_abandoned += 1 + CountNestedClasses(node), false;
@@ -405,29 +461,38 @@ bool CTolLibFile::ReadFeatureClass(const TolLibElement* node, HTREEITEM parent, 
     m_abandoned += 1 + CountNestedClasses(node);
     return false;
   };
-  if (depth > kMaxNesting || !node->HasAll({"name", "type", "default"})) return abandon();
+  // A class with a value the file does not give whole is not built: no
+  // default stands in for it, in the class or in the features linked to
+  // the class.
+  const auto refuse = [&] {
+    const std::optional<std::string> named = Attribute(node, "name");
+    KeepPending(": the class " + (named ? Quoted(*named) + " " : std::string()) + "is not read" +
+                NotReadWithIt(CountNestedClasses(node)));
+    return abandon();
+  };
+  if (depth > kMaxNesting) return abandon();
+  if (!HasAll(node, {"name", "type", "default"})) return refuse();
   const std::string name = Text(node, "name");
   const int kind = TolLibKindItemType(Text(node, "type"));
-  QXTreeItemData* data = kind ? m_pDialog->ItemData(parent) : nullptr;
+  if (!kind) {
+    Fault(node, "type " + Quoted(Text(node, "type")) + " of featclass is no kind of class a library holds");
+    return refuse();
+  }
+  QXTreeItemData* data = m_pDialog->ItemData(parent);
   if (!data || !data->element) return abandon();
 
   std::unique_ptr<CFeatData> object = MakeFeature(kind, m_pDialog->ProcessView(), data->element, m_pDialog);
   if (!object) return abandon();
-  ForEachChild(node, TolLibGeometryElement(kind), [&](const TolLibElement* g) {
-    if (!ReadGeometry(object.get(), kind, g)) ++m_abandoned;
-  });
+  ForEachChild(node, TolLibGeometryElement(kind), [&](const TolLibElement* g) { ReadGeometry(object.get(), kind, g); });
   for (CTolerance* t : {static_cast<CTolerance*>(object->m_pSizeTol), static_cast<CTolerance*>(object->m_pLocTol),
                         static_cast<CTolerance*>(object->m_pOrtTol), static_cast<CTolerance*>(object->m_pFormTol)})
     if (t) t->m_present = 0;
   ForEachChild(node, "tol", [&](const TolLibElement* tol) {
-    if (const auto category = Attribute(tol, "category")) {
-      ReadTolerance(object.get(), tol, *category);
-    } else {
-      ++m_abandoned;
-    }
+    if (HasAll(tol, {"category"})) ReadTolerance(object.get(), tol, Text(tol, "category"));
   });
   object->SetName(CString(name));
   if (const TolLibElement* distinfo = node->FirstChild("distinfo")) ReadDistributions(object.get(), distinfo);
+  if (!m_pending.empty()) return refuse();
 
   const HRESULT stored = object->StoreToModel();
   CComPtr<IAPElement> element = object->m_pElement;
@@ -528,7 +593,8 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
   if (category == 4) {
     const TolLibElement* size = tol->FirstChild("sizetol");
     if (!size) return false;
-    if (!size->HasAll({"min", "max", "type"}) || !HasReals(size, {"min", "max"})) return ++m_abandoned, false;
+    const bool typed = HasAll(size, {"type"});
+    if (!HasReals(size, {"min", "max"}) || !typed) return false;
     auto* sizeTol = static_cast<CSizeTolerance*>(target);
     sizeTol->SetLimits(Real(size, "min"), Real(size, "max"));
     sizeTol->m_sizeType = TolLibCode(TolLibVocabulary::kSizeForm, Text(size, "type"));
@@ -537,7 +603,8 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
   auto* gdt = static_cast<CGdtTolerance*>(target);
   const TolLibElement* g = tol->FirstChild("gdttol");
   if (!g) return false;
-  if (!g->HasAll({"size", "shape", "modifier", "type"}) || !HasReals(g, {"size"})) return ++m_abandoned, false;
+  const bool worded = HasAll(g, {"shape", "modifier", "type"});
+  if (!HasReals(g, {"size"}) || !worded) return false;
   // The frame is the file's alone: nothing of the template the new object
   // started from stays in it.
   for (int place = 0; place < QX_DATUM_PLACES; ++place) {
@@ -555,7 +622,8 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
   if (const TolLibElement* drf = g->FirstChild("drf")) ReadDrf(gdt, drf, false);
   const TolLibElement* composite = g->FirstChild("composite");
   if (!composite) return true;
-  if (!composite->HasAll({"type", "size"}) || !HasReals(composite, {"size"})) return ++m_abandoned, false;
+  const bool kind = HasAll(composite, {"type"});
+  if (!HasReals(composite, {"size"}) || !kind) return false;
   gdt->m_compositeFrame = 1;
   gdt->SetCompositeType(TolLibCode(TolLibVocabulary::kFrameKind, Text(composite, "type")));
   gdt->m_lowerZoneSize = Real(composite, "size");
@@ -568,10 +636,7 @@ bool CTolLibFile::ReadDrf(CGdtTolerance* tolerance, const TolLibElement* drf, bo
   int* modifiers = lowerSegment ? tolerance->m_lowerDatumModifiers : tolerance->m_datumModifiers;
   int filled[3] = {0, 0, 0};
   ForEachChild(drf, "datum", [&](const TolLibElement* datum) {
-    if (!datum->HasAll({"label", "type", "modifier"})) {
-      ++m_abandoned;
-      return;
-    }
+    if (!HasAll(datum, {"label", "type", "modifier"})) return;
     const int level = TolLibCode(TolLibVocabulary::kLevel, Text(datum, "type"));
     if (level < 1 || filled[level - 1] >= 2) return;  // another level word, or a third datum of a level
     const int place = 2 * (level - 1) + filled[level - 1]++;
@@ -589,15 +654,9 @@ bool CTolLibFile::ReadDistributions(CFeatData* object, const TolLibElement* dist
   double* skews[3] = {&object->m_sizeSkewness, &object->m_locOrtSkewness, &object->m_formSkewness};
   double* kurts[3] = {&object->m_sizeKurtosis, &object->m_locOrtKurtosis, &object->m_formKurtosis};
   for (int i = 0; i < 3; ++i) {
-    if (!distinfo->HasAll({kNames[i][0], kNames[i][1], kNames[i][2]})) {
-      ++m_abandoned;
-      continue;
-    }
+    if (!HasAll(distinfo, {kNames[i][0], kNames[i][1], kNames[i][2]})) continue;
     const int type = TolLibCode(TolLibVocabulary::kDistribution, Text(distinfo, kNames[i][0]));
-    if (type == AP_DISTRIB_TYPE_PEARSON && !HasReals(distinfo, {kNames[i][1], kNames[i][2]})) {
-      ++m_abandoned;
-      continue;
-    }
+    if (type == AP_DISTRIB_TYPE_PEARSON && !HasReals(distinfo, {kNames[i][1], kNames[i][2]})) continue;
     *types[i] = type;
     if (type == AP_DISTRIB_TYPE_PEARSON) {
       *skews[i] = Real(distinfo, kNames[i][1]);

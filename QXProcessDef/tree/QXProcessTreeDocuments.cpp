@@ -321,25 +321,17 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
         return FALSE;
       }
     }
+    // The items came in before the marks: each now shows them, as the tree
+    // shows them after a reopen.
     for (int i = 0; i < count; ++i) {
       CComPtr<IAPElement> element;
       if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
-      CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(element.p);
-      CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
-      if (!custom && !operation) continue;
       long type = qxitem::kInvalid;
       CQXProcessTreeView::GetItemType(element, &type);
-      HTREEITEM found = FindItem(type, element);
-      if (!found) continue;
-      int image = -1;
-      if (custom) {
-        int kind = 3;
-        custom->GetKind(&kind);
-        image = kind == 2 ? 33 : kind == 1 ? 35 : -1;
-      } else {
-        image = As<IAPMeasurementOperation>(element.p) ? 32 : 34;
+      if (HTREEITEM found = FindItem(type, element)) {
+        const int image = NormalImage(found);
+        SetItemImage(found, image, image);
       }
-      if (image >= 0) SetItemImage(found, image, image);
     }
     KeepRoomToSave();
   } catch (...) {

@@ -306,11 +306,12 @@ BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM item, BOOL link) {
 BOOL CQXProcessTreeCtrl::SetPartItemLinked(HTREEITEM item, BOOL linked) {
   QXTreeItemData* data = item ? ItemData(item) : nullptr;
   if (!data) return FALSE;
-  const int image = linked ? 25 : 3;
-  SetItemImage(item, image, image);
   m_index.erase(*data);
   data->type = static_cast<QXTreeItemType>(linked ? qxitem::kPartWithJt : qxitem::kPartWithoutJt);
   m_index[*data] = IndexEntry{item, data};
+  // A fixture keeps its own image, as the fill gives it.
+  const int image = NormalImage(item);
+  SetItemImage(item, image, image);
   if (linked) {
     // State image 1 is the unchecked box: a hidden part stays hidden.
     if ((GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) != 1) {

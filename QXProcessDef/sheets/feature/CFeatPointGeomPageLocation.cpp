@@ -15,6 +15,7 @@
 #include "common/DomHelpers.h"
 #include "geometry/KYTPoint.h"
 #include "geometry/KYTVector.h"
+#include "measurement/QualityFileFrame.h"
 #include "procmodel/procmodel.h"
 #include "sheets/feature/CFeatPointGeomPage.h"
 
@@ -164,9 +165,17 @@ bool CFeatPointGeomPage::AnalyzeRadialLocation(int n, const double* x, const dou
   return true;
 }
 
+// The file's points and directions are read in the frame of the part that
+// holds the point, as the SPC import reads them, into the document's frame
+// the point's own coordinates are in.
 bool CFeatPointGeomPage::ReadLocationMeasurement(DOMNode* measurement) {
   m_bHasTargetPoint = TRUE;
   m_bHasTargetVector = TRUE;
+  QualityFileFrame frame;
+  if (FAILED(frame.Read(m_spParent))) {
+    ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    return false;
+  }
   switch (ReadTriple(measurement, "tarxyz", m_dTargetPoint)) {
     case ListRead::Absent: m_bHasTargetPoint = FALSE; break;
     case ListRead::Failed: return false;
@@ -196,6 +205,13 @@ bool CFeatPointGeomPage::ReadLocationMeasurement(DOMNode* measurement) {
   }
   if (found < 3 || counts[0] != counts[1] || counts[1] != counts[2]) return false;
   const int n = counts[0];
+  if (m_bHasTargetPoint) frame.MapPoint(m_dTargetPoint);
+  if (m_bHasTargetVector) frame.MapDirection(m_dTargetVector);
+  for (std::size_t t = 0; t < static_cast<std::size_t>(n); ++t) {
+    double p[3] = {components[0][t], components[1][t], components[2][t]};
+    frame.MapPoint(p);
+    for (int c = 0; c < 3; ++c) components[c][t] = p[c];
+  }
   const double *x = components[0].data(), *y = components[1].data(), *z = components[2].data();
 
   if (m_bAxialParent) {

@@ -589,28 +589,33 @@ std::vector<std::string> Lines(ProcessView::ReportKind kind, const ResultsDispla
 
 }  // namespace
 
-HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement* measurement) {
-  HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
-  if (FAILED(hr)) return hr;
-  MeasurementReport* r = CurrentReport(measurement);
-  // A contributor report needs its analysis, not samples: the bound
-  // model's analysis where it ran one, else what the document stores.
-  auto shows = [kind](const MeasurementReport* report) {
+// A contributor report needs its analysis, not samples: the bound model's
+// analysis where it ran one, else what the document stores (with or without
+// values stored beside it).
+ProcessView::MeasurementReport* ProcessView::ComputedReport(ReportKind kind, IAPElement* measurement,
+                                                            MeasurementReport& scratch) {
+  auto computed = [kind](const MeasurementReport* report) {
     if (!report) return false;
     if (kind == ReportKind::Hlm) return report->hlmSet;
     if (kind == ReportKind::MeanShift) return report->shiftSet;
     return !report->values.empty();
   };
-  // What the record holds shows with or without values stored beside it.
-  MeasurementReport held, other;
-  if (!shows(r) && (kind == ReportKind::Hlm || kind == ReportKind::MeanShift)) {
-    ReadStoredReport(measurement, held);
-    if (shows(&held))
-      r = &held;
-    else if (ShowsStored() && model_ && ReadModelReport(measurement, other))
-      r = &other;
-  }
-  if (!shows(r)) return E_FAIL;
+  MeasurementReport* r = CurrentReport(measurement);
+  if (computed(r)) return r;
+  if (kind != ReportKind::Hlm && kind != ReportKind::MeanShift) return nullptr;
+  ReadStoredReport(measurement, scratch);
+  if (computed(&scratch)) return &scratch;
+  scratch = MeasurementReport{};
+  if (ShowsStored() && model_ && ReadModelReport(measurement, scratch) && computed(&scratch)) return &scratch;
+  return nullptr;
+}
+
+HRESULT ProcessView::DrawReport(const char* method, ReportKind kind, IAPElement* measurement) {
+  HRESULT hr = Enter(method, FormatArgs(Name(measurement)));
+  if (FAILED(hr)) return hr;
+  MeasurementReport scratch;
+  const MeasurementReport* r = ComputedReport(kind, measurement, scratch);
+  if (!r) return E_FAIL;
   for (std::string& line : Lines(kind, FiguresOf(*r))) Act(std::move(line));
   return S_OK;
 }
@@ -660,8 +665,9 @@ HRESULT ProcessView::DrawMeanShiftRpt(IAPElement* m) {
   return DrawReport("IProcessViewManager8::DrawMeanShiftRpt", ReportKind::MeanShift, m);
 }
 
-// A printed report holds what its display shows. An HLM report of a
-// measurement no HLM run reached shows its value as 0 and no contributors.
+// A printed report holds what its display shows, and is written only where
+// the display has something to show: an HLM report of a measurement no HLM
+// analysis reached is no report.
 HRESULT ProcessView::PrintReport(const char* method, ReportKind kind, IAPElement* measurement, LONG print,
                                  const char* device, const char* file) {
   HRESULT hr = Enter(method, FormatArgs(Name(measurement), print, device, file));
@@ -670,9 +676,14 @@ HRESULT ProcessView::PrintReport(const char* method, ReportKind kind, IAPElement
   // The file as it is when the report is asked for: one another program
   // makes or changes there before the write is not replaced.
   const qx::files::FileIdentity asked = qx::files::TargetAsKnown({}, file);
-  MeasurementReport* r = CurrentReport(measurement);
-  if (!r || r->values.empty()) return E_FAIL;
   const char* name = KindName(kind);
+  MeasurementReport scratch;
+  const MeasurementReport* r = ComputedReport(kind, measurement, scratch);
+  if (!r) {
+    Act(ResultsDisplay::Format("%s of %s not written: nothing was computed for it", name,
+                               NameOf(measurement).c_str()));
+    return E_FAIL;
+  }
   const std::string text = ResultsDisplay::PostScript(std::string(name) + " of " + r->name, Lines(kind, FiguresOf(*r)));
   if (qx::files::WriteFilesAtomically({{file, text, &asked}}) != 0) return E_FAIL;
   if (print == 1) printed_.push_back({device, file});

@@ -207,6 +207,7 @@ class FeatureElement final
   HRESULT IsFeatureColorSet(long* set) override;
   HRESULT GetFeatureColor(double* r, double* g, double* b) override;
   HRESULT SetFeatureColor(double r, double g, double b) override;
+  HRESULT GetFeatureTransparency(double* value) override;
   HRESULT SetFeatureTransparency(double value) override;
   HRESULT GetSizeDistributionType(APDistribType* type) override;
   HRESULT SetSizeDistributionType(APDistribType type) override;

@@ -476,6 +476,13 @@ HRESULT FeatureElement::SetFeatureColor(double r, double g, double b) {
   return S_OK;
 }
 
+HRESULT FeatureElement::GetFeatureTransparency(double* value) {
+  QX_PM_CALL("IAPFeature::GetFeatureTransparency");
+  if (!value) return E_POINTER;
+  *value = transparency_;
+  return S_OK;
+}
+
 HRESULT FeatureElement::SetFeatureTransparency(double value) {
   QX_PM_CALL("IAPFeature::SetFeatureTransparency", value);
   transparency_ = value;

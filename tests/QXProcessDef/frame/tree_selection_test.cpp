@@ -218,15 +218,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeclinedDeletion, ::testing::Values(kNo, IDCAN
 // so loses its mark: here a fixture whose references could not be checked.
 // While an operation waits on the deletion list its item keeps the mark,
 // whatever "Inactive" or an activation walk does to the operation; taken
-// off the list it shows the state it was left in.
+// off the list it shows the state it was left in, as it does unmarked. One
+// an update brought in keeps its update mark: made inactive it shows it, as
+// a reopen does.
 TEST_F(TreeSelectionTest, InactiveAndActivationWalksLeaveTheMarkShown) {
   struct Case {
     const char* path;
     int active, inactive;
-  } cases[] = {{"Process/Mount", 4, 29}, {"Process/Swing", 39, 38}};
+  } cases[] = {{"Process/Mount", 4, 29}, {"Process/Swing", 39, 38}, {"Process/Fitted", 4, 34},
+               {"Process/Turned", 39, 40}};
   Builder b;
   b.AssemblyOperation(nullptr, "Mount");
   b.KinematicOperation(nullptr, "Swing");
+  for (IAPNode* op : {b.AssemblyOperation(nullptr, "Fitted").p, b.KinematicOperation(nullptr, "Turned").p})
+    CComQIPtr<IAPOperation3>(op)->SetUpdateMark(TRUE);
   Open(b.document());
   HTREEITEM root = Find("Process");
   struct Change {
@@ -239,6 +244,11 @@ TEST_F(TreeSelectionTest, InactiveAndActivationWalksLeaveTheMarkShown) {
       {"activate all", [&] { Tree().ActivateAllOperations(root); }, true},
       {"deactivate all", [&] { Tree().DeactivateAllOperations(root); }, false},
   };
+  for (const auto& [what, change, active] : changes) {
+    change();
+    for (const Case& c : cases) EXPECT_EQ(Image(c.path), active ? c.active : c.inactive) << what << " " << c.path;
+  }
+  Tree().ActivateAllOperations(root);
   for (const auto& [what, change, active] : changes) {
     Command(kSelectIndividual);
     for (const Case& c : cases) Click(c.path);

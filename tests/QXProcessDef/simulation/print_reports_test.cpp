@@ -142,6 +142,33 @@ TEST_F(PrintReportsTest, PrintOnlyDeletesEachFileAndCountsFailures) {
   EXPECT_EQ(fs::path(View().PrintedReports()[0].file).filename(), "Good_hst.ps");
 }
 
+// Every kind ticked: a report is written only where its run computed
+// something for it; one no run reached counts among the errors.
+TEST_F(PrintReportsTest, OnlyReportsARunComputedAreWritten) {
+  struct Case {
+    const char* path;
+    bool hlmRun;
+    BOOL result;
+    std::set<std::string> files;
+    std::vector<std::string> boxes;
+  } const cases[] = {
+      {"Process/Pair/A", false, FALSE, {"Gap1_hst.ps", "Gap1_prc.ps"},
+       {" 2 selected reports were saved.", "Number of errors in printing: 1"}},
+      {"Process/Mixed/Good", true, TRUE, {"Good_hst.ps", "Good_prc.ps", "Good_hlm.ps"},
+       {" 3 selected reports were saved."}},
+      {"Process/Mixed/Broken", true, FALSE, {}, {"Number of errors in printing: 3"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Model()->hlmDone = c.hlmRun;
+    Choose(true, true, true, true, false);
+    EXPECT_EQ(Print(c.path), c.result) << c.path;
+    EXPECT_EQ(Files(), c.files) << c.path;
+    EXPECT_EQ(BoxTexts(), c.boxes) << c.path;
+  }
+}
+
 TEST_F(PrintReportsTest, PrintOnlyLeavesAFileThatWasThereBefore) {
   { std::ofstream(folder / "Good_hst.ps") << "mine"; }
   Choose(true, false, false, false, true);

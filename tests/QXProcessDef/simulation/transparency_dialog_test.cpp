@@ -86,20 +86,65 @@ TEST_F(TransparencyDialog, PartSliderReachesPartsAndFixtures) {
   EXPECT_DOUBLE_EQ(PartValue(fixture), 1.0 - static_cast<double>(0.6f));
 }
 
-TEST_F(TransparencyDialog, CancelPutsBothBackAndClosingKeepsThePreview) {
+// Each element as the dialog found it, whatever the dialog's values: parts
+// at 0.7 and 0.5, features at 0.9, 0.2 and 0.4, the point at 0.6. Cancel
+// after each slider gives every element back its own; after an Apply, what
+// it held then. Closing from the title bar keeps the preview.
+TEST_F(TransparencyDialog, CancelGivesEveryElementBackWhatItHeld) {
+  const std::vector<std::pair<IAPNode*, double>> held = {{part, 0.7}, {fixture, 0.5}, {hole, 0.9},
+                                                         {plane, 0.2}, {pin, 0.4},    {point, 0.6}};
+  const auto value = [&](IAPNode* node) {
+    double v = -1;
+    if (CComQIPtr<IAPPart> p(node); p) {
+      p->GetTransparency(&v);
+    } else {
+      CComQIPtr<IAPFeature>(node)->GetFeatureTransparency(&v);
+    }
+    return v;
+  };
+  const auto hold = [&] {
+    for (const auto& [node, v] : held) {
+      if (CComQIPtr<IAPPart> p(node); p) {
+        p->SetTransparency(v);
+      } else {
+        CComQIPtr<IAPFeature>(node)->SetFeatureTransparency(v);
+      }
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<qx::afx::DialogAction> before;  // then Cancel
+  } const cases[] = {
+      {"the parts slider", {act::Select(IDC_PARTS_SLIDER, 4)}},
+      {"the features slider", {act::Select(IDC_FEATURES_SLIDER, 8)}},
+      {"both sliders", {act::Select(IDC_FEATURES_SLIDER, 8), act::Select(IDC_PARTS_SLIDER, 2)}},
+      {"a slider moved and moved back", {act::Select(IDC_PARTS_SLIDER, 6), act::Select(IDC_PARTS_SLIDER, 0)}},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) {
+    hold();
+    HWND h = Open();
+    ASSERT_TRUE(h) << c.what;
+    ASSERT_TRUE(Act(h, c.before)) << c.what;
+    ASSERT_TRUE(Act(h, {act::Press(IDCANCEL)})) << c.what;
+    EXPECT_FALSE(::IsWindow(h)) << c.what;
+    for (const auto& [node, v] : held) EXPECT_DOUBLE_EQ(value(node), v) << c.what;
+  }
+  // After an Apply of the parts, Cancel goes back to the Apply (the parts
+  // come first in held, the features after).
+  hold();
   HWND h = Open();
   ASSERT_TRUE(h);
   ASSERT_TRUE(Act(h, {act::Select(IDC_PARTS_SLIDER, 4), act::Press(IDC_TRANSPARENCY_APPLY),
-                      act::Select(IDC_FEATURES_SLIDER, 8)}));
+                      act::Select(IDC_FEATURES_SLIDER, 8), act::Select(IDC_PARTS_SLIDER, 9)}));
   StartJournals(*host);
   ASSERT_TRUE(Act(h, {act::Press(IDCANCEL)}));
-  EXPECT_FALSE(::IsWindow(h));
-  // Both back to the last applied values: 0.4 for parts, 0 for features.
-  EXPECT_DOUBLE_EQ(PartValue(part), 1.0 - static_cast<double>(0.4f));
-  EXPECT_EQ(ModelCalls("IAPPart::SetTransparency").size(), 2u);
-  const std::vector<std::string> features = ModelCalls("IAPFeature::SetFeatureTransparency");
-  ASSERT_EQ(features.size(), 3u);
-  EXPECT_EQ(features[0], "IAPFeature::SetFeatureTransparency(1)");
+  EXPECT_DOUBLE_EQ(value(part), 1.0 - static_cast<double>(0.4f));
+  EXPECT_DOUBLE_EQ(value(fixture), 1.0 - static_cast<double>(0.4f));
+  for (std::size_t i = 2; i < held.size(); ++i) EXPECT_DOUBLE_EQ(value(held[i].first), held[i].second);
+  // Each element given back is redrawn.
+  EXPECT_EQ(ViewCalls("IProcessViewManager::ChangePartMaterial").size(), 2u);
+  EXPECT_EQ(ViewCalls("IProcessViewManager::ChangeFeatureMaterial").size(), 3u);
 
   HWND closing = Open();
   ASSERT_TRUE(closing);
@@ -150,6 +195,6 @@ TEST_F(TransparencyDialog, ClosesWithItsView) {
   EXPECT_TRUE(host->CloseView(view));
   mgr = nullptr;
   EXPECT_FALSE(::IsWindow(h));
-  EXPECT_DOUBLE_EQ(PartValue(part), 1.0) << "the preview was put back";
+  EXPECT_DOUBLE_EQ(PartValue(part), 0.0) << "the preview was put back";
 }
 }  // namespace

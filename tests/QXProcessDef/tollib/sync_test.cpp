@@ -38,43 +38,7 @@ class TolLibSyncTest : public TolLibTest {
     LinkFeature(h, flag, id);
     return h;
   }
-  // The size limits the feature carries now.
-  static std::pair<double, double> SizeOf(IAPNode* feature) {
-    CComPtr<IAPFeature> f = qxtest::As<IAPFeature>(feature);
-    int n = 0;
-    f->GetNumTolerances(&n);
-    for (int i = 0; i < n; ++i) {
-      CComPtr<IAPTolerance> t;
-      f->GetTolerance(i, &t);
-      if (CComPtr<IAPSizeTolerance> s = qxtest::As<IAPSizeTolerance>(t.p)) {
-        double lo = 0, hi = 0;
-        s->GetMinValue(&lo);
-        s->GetMaxValue(&hi);
-        return {lo, hi};
-      }
-    }
-    return {-1, -1};
-  }
-  // The names the severance dialog lists; answers it.
-  std::vector<std::string> AnswerSeverance(int answer) {
-    std::vector<std::string>* seen = &listed;
-    Agent().SetPrompt([seen](const qx::afx::ShownEvent& e) {
-      if (e.kind == ShownKind::Dialog && e.caption == "Tolerance Library Feature Severance Notification")
-        *seen = qx::afx::ListItems(qx::afx::FindControl(e.hwnd, 666));
-    });
-    Agent().ScriptDialog({"Tolerance Library Feature Severance Notification",
-                          {qx::afx::DialogAction{qx::afx::DialogAction::Press, answer, "", 0}}});
-    return listed;
-  }
-  int SeveranceShown() const {
-    int n = 0;
-    for (const auto& e : Agent().Shown())
-      if (e.kind == ShownKind::Dialog && e.caption == "Tolerance Library Feature Severance Notification") ++n;
-    return n;
-  }
-
   CComPtr<IAPNode> hole1, hole2, pin1, block;
-  std::vector<std::string> listed;
 };
 
 TEST_F(TolLibSyncTest, UpdateCopiesEachLinkedFeaturesClassAndAsksNothingWhenAllArePresent) {

@@ -112,11 +112,112 @@ TEST_F(TolLibCommandTest, AFileReadInPartIsKeptRecordedAndSaidSo) {
   Agent().ClearShown();
   d->SetLibraryFileName(path.c_str());
   EXPECT_TRUE(d->LoadLibraryFile());
-  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to read all of Tolerance Library file:\n" + path},
+  EXPECT_EQ(std::vector<std::string>{"Warning: Unable to read all of Tolerance Library file:\n" + path + "\n" + path +
+                                     ":6: type \"pattern\" of featclass is no kind of class a library holds: the "
+                                     "class \"Hole 1\" is not read"},
             Shown(ShownKind::MessageBox));
   EXPECT_EQ("Holes;", Groups(d));
   EXPECT_EQ(path, Recorded(d));
 }
+
+// A class of M6 (Bore A's) and M8 (Bore B's), each value on a line of its
+// own; a case makes one value of M6 one the reader cannot take.
+const std::string kFaultyLibrary =
+    "<?xml version=\"1.0\"?>\n"
+    "<kyttollib name=\"Tolerance Library\" version=\"1.0\" groupcount=\"1\" holecount=\"2\" pincount=\"0\" "
+    "planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\n"
+    "<featgroup name=\"Holes\" desc=\"\" notes=\"\">\n"
+    "<featclass name=\"M6\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" default=\"false\">\n"
+    "<holefeat x=\"0\" y=\"0\" z=\"0\" i=\"0\" j=\"0\" k=\"1\" radius=\"3.2\" height=\"10\"/>\n"
+    "<tol type=\"size\" category=\"size\">\n"
+    "<sizetol min=\"6.4\" max=\"6.6\" type=\"limits\"/>\n"
+    "</tol>\n"
+    "<tol type=\"gdt\" category=\"location\">\n"
+    "<gdttol shape=\"circular\" modifier=\"none\" size=\"0.1\" type=\"pos\">\n"
+    "<drf>\n"
+    "<datum label=\"A\" type=\"pri\" modifier=\"none\"/>\n"
+    "</drf>\n"
+    "</gdttol>\n"
+    "</tol>\n"
+    "<distinfo sizetype=\"pearson\" sizeskew=\"0\" sizekurt=\"3\" ortloctype=\"normal\" ortlocskew=\"0\" "
+    "ortlockurt=\"0\" formtype=\"normal\" formskew=\"0\" formkurt=\"0\"/>\n"
+    "</featclass>\n"
+    "<featclass name=\"M8\" featid=\"2\" desc=\"\" notes=\"\" type=\"hole\" default=\"false\">\n"
+    "<holefeat x=\"0\" y=\"0\" z=\"0\" i=\"0\" j=\"0\" k=\"1\" radius=\"4.2\" height=\"10\"/>\n"
+    "<tol type=\"size\" category=\"size\">\n"
+    "<sizetol min=\"8.4\" max=\"8.6\" type=\"limits\"/>\n"
+    "</tol>\n"
+    "</featclass>\n"
+    "</featgroup>\n"
+    "</kyttollib>\n";
+struct FaultCase {
+  const char* what;
+  std::string from, to;  // in M6
+  std::string fault;     // empty: read whole
+};
+
+class LibraryFaultTest : public TolLibCommandTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// A class value the file does not give whole, or at all: the fault named
+// with the file, its line and the field, and the class left out of the
+// library whole. Update then writes nothing of it into the features linked
+// to it (asked whether to sever them, Cancel keeps them as they were), and
+// the other classes still reach theirs.
+TEST_P(LibraryFaultTest, AClassWithAValueThatDoesNotReadIsLeftOutAndUpdateWritesNothingOfIt) {
+  const FaultCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  std::string text = kFaultyLibrary;
+  std::size_t at = 0;
+  if (!c.from.empty()) {
+    at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.from.size(), c.to);
+  }
+  const std::string line = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1);
+  const std::string path = File("faulty.xml", text);
+  CComPtr<IAPNode> block = process->Part(process->root(), "Block");
+  CComPtr<IAPNode> a = process->Hole(block, "Bore A", {0, 0, 0}, {0, 0, 1}, 3, 10);
+  process->SizeTolerance(a, "Own size", 1.0, 2.0);
+  LinkFeature(a, 1, 1);
+  CComPtr<IAPNode> b = process->Hole(block, "Bore B", {0, 0, 0}, {0, 0, 1}, 4, 10);
+  process->SizeTolerance(b, "Own size", 1.0, 2.0);
+  LinkFeature(b, 1, 2);
+  CTolLibDialog* d = ShowWith();
+  ASSERT_TRUE(d);
+  d->SetLibraryFileName(path.c_str());
+  EXPECT_TRUE(d->LoadLibraryFile());
+  if (c.fault.empty()) {
+    EXPECT_TRUE(Shown(ShownKind::MessageBox).empty());
+    EXPECT_EQ(TreeText(d), "Tolerance Library\n  Holes\n    M6\n      Size\n      Position\n    M8\n      Size\n");
+  } else {
+    EXPECT_EQ(Shown(ShownKind::MessageBox),
+              std::vector<std::string>{"Warning: Unable to read all of Tolerance Library file:\n" + path + "\n" +
+                                       path + ":" + line + ": " + c.fault + ": the class \"M6\" is not read"});
+    EXPECT_EQ(TreeText(d), "Tolerance Library\n  Holes\n    M8\n      Size\n");
+  }
+  AnswerSeverance(IDCANCEL);
+  Tree().OnUpdateFromToleranceLibrary();
+  EXPECT_EQ(listed, c.fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Bore A"});
+  EXPECT_EQ(SizeOf(a), c.fault.empty() ? std::make_pair(6.4, 6.6) : std::make_pair(1.0, 2.0));
+  EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
+  EXPECT_EQ(SizeOf(b), (std::pair<double, double>{8.4, 8.6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LibraryFaultTest,
+    ::testing::Values(
+        FaultCase{"intact", "", "", ""},
+        FaultCase{"a decimal comma in the geometry", "height=\"10\"", "height=\"10,5\"",
+                  "height \"10,5\" of holefeat is not a number"},
+        FaultCase{"letters after a limit", "max=\"6.6\"", "max=\"6.6x\"", "max \"6.6x\" of sizetol is not a number"},
+        FaultCase{"a limit missing", " max=\"6.6\"", "", "sizetol has no max"},
+        FaultCase{"an empty zone", "size=\"0.1\"", "size=\"\"", "size \"\" of gdttol is empty"},
+        FaultCase{"a datum without its modifier", "type=\"pri\" modifier=\"none\"", "type=\"pri\"",
+                  "datum has no modifier"},
+        FaultCase{"a skewness past the range", "sizeskew=\"0\"", "sizeskew=\"1e400\"",
+                  "sizeskew \"1e400\" of distinfo is beyond the range of numbers"},
+        FaultCase{"a tol without its category", "type=\"size\" category=\"size\"", "type=\"size\"",
+                  "tol has no category"}));
 
 TEST_F(TolLibCommandTest, NamesAreRecordedAbsoluteAndWhole) {
   CTolLibDialog* d = ShowWith();

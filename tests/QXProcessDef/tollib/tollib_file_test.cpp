@@ -161,10 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         ReadCase{"OneDatumInTwoLevelsIsRead", LibraryText(Group(HoleClass(kA, kTwoLevels)), Counts(1)),
                  LibraryText(Group(HoleClass(kA, kTwoLevels)), Counts(1)), 0},
-        // A number is its attribute's whole text or none: an element with
-        // one that does not read is not read, as one lacking it.
-        ReadCase{"UnusableNumbersLeaveTheirElementUnreadAndUnusableIdsAreDrawnAnew",
-                 LibraryText(Group(HoleClass("name=\"A\" featid=\"abc\" desc=\"\" notes=\"\" type=\"hole\" "
+        // A number is its attribute's whole text or none: a class with one
+        // that does not read is not read, as one lacking it; no default
+        // stands in for it.
+        ReadCase{"UnusableNumbersLeaveTheirClassUnreadAndUnusableIdsAreDrawnAnew",
+                 LibraryText(Group(HoleClass("name=\"A\" featid=\"1\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"",
                                              "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1e400\" "
                                              "max=\"nan\" type=\"limits\"/>\r\n</tol>\r\n") +
@@ -175,13 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    HoleClass("name=\"D\" featid=\"9\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"")),
                              kHoleCounts),
-                 LibraryText(Group(HoleClass("name=\"A\" featid=\"6\" desc=\"\" notes=\"\" type=\"hole\" "
-                                             "default=\"false\"",
-                                             "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"-0.050000\" "
-                                             "max=\"0.050000\" type=\"plusminus\"/>\r\n</tol>\r\n") +
-                                   HoleClass("name=\"B\" featid=\"7\" desc=\"\" notes=\"\" type=\"hole\" "
+                 LibraryText(Group(HoleClass("name=\"B\" featid=\"6\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"") +
-                                   HoleClass("name=\"C\" featid=\"8\" desc=\"\" notes=\"\" type=\"hole\" "
+                                   HoleClass("name=\"C\" featid=\"7\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"") +
                                    HoleClass("name=\"D\" featid=\"9\" desc=\"\" notes=\"\" type=\"hole\" "
                                              "default=\"false\"")),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afx/menu.h"
+#include "afx/wm.h"
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "qxtest/procmodel.h"
@@ -159,6 +160,42 @@ class TolLibTest : public FrameTest {
     }
     qxtest::As<IAPElement>(group.p)->SetDescription(("change " + std::to_string(++changes)).c_str());
   }
+  // The size limits the feature carries now.
+  static std::pair<double, double> SizeOf(IAPNode* feature) {
+    CComPtr<IAPFeature> f = qxtest::As<IAPFeature>(feature);
+    int n = 0;
+    f->GetNumTolerances(&n);
+    for (int i = 0; i < n; ++i) {
+      CComPtr<IAPTolerance> t;
+      f->GetTolerance(i, &t);
+      if (CComPtr<IAPSizeTolerance> s = qxtest::As<IAPSizeTolerance>(t.p)) {
+        double lo = 0, hi = 0;
+        s->GetMinValue(&lo);
+        s->GetMaxValue(&hi);
+        return {lo, hi};
+      }
+    }
+    return {-1, -1};
+  }
+  // The names the severance dialog lists; answers it.
+  std::vector<std::string> AnswerSeverance(int answer) {
+    std::vector<std::string>* seen = &listed;
+    qx::afx::Agent().SetPrompt([seen](const qx::afx::ShownEvent& e) {
+      if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Tolerance Library Feature Severance Notification")
+        *seen = qx::afx::ListItems(qx::afx::FindControl(e.hwnd, 666));
+    });
+    qx::afx::Agent().ScriptDialog({"Tolerance Library Feature Severance Notification",
+                                   {qx::afx::DialogAction{qx::afx::DialogAction::Press, answer, "", 0}}});
+    return listed;
+  }
+  int SeveranceShown() const {
+    int n = 0;
+    for (const auto& e : qx::afx::Agent().Shown())
+      if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Tolerance Library Feature Severance Notification")
+        ++n;
+    return n;
+  }
+
   // Runs a context command on an item as the menu would.
   static void Command(CTolLibDialog* d, const std::string& path, UINT command) {
     HTREEITEM item = Item(d, path);
@@ -173,4 +210,5 @@ class TolLibTest : public FrameTest {
   CComPtr<IQXProcessDefMgr> mgr;
   CQXProcessDefMgr* impl = nullptr;
   CComPtr<ToleranceLibrary> direct;
+  std::vector<std::string> listed;  // what the severance dialog listed
 };

@@ -45,6 +45,8 @@ class TreeDocumentsTest : public TreeEditTest {
     other.Constraint(om, 3, {op}, {oh});
     other.Measurement(nullptr, "Gap", AP_MEASURE_GAPFLUSH, {op}, {oh}, 0, 1);
     other.CustomOperation(nullptr, "Probe", 1);
+    other.KinematicOperation(nullptr, "Swing");
+    other.AssemblyOperation(nullptr, "Fasten");
     AddRoot(other, "Second Root");
     AddRoot(other, "Third Root");
     const std::string path = (dir / "update.pdo").string();
@@ -191,10 +193,26 @@ TEST_F(TreeDocumentsTest, UpdateListsEachPairAndMarksWhatItBringsIn) {
   EXPECT_EQ(lines[1].rfind("      ", 0), 0u) << lines[1];
   EXPECT_NE(lines[1][6], ' ');
   EXPECT_EQ(lines[2], std::string(50, '*'));
+  // Each shows its state as a tree filled from the saved document does (a
+  // custom operation carries no update mark).
+  const std::string saved = (dir / "updated.pdo").string();
+  ASSERT_EQ(S_OK, b.document()->Save(saved.c_str()));
+  CComPtr<IAPDocument> again = qx::procmodel::NewDocument();
+  ASSERT_EQ(S_OK, again->OpenDocument(saved.c_str()));
+  documents.emplace_back(again);
+  CComPtr<IQXProcessDefMgr> reopenedMgr = ManagerOf(host->OpenView(again));
+  ASSERT_TRUE(reopenedMgr);
+  CQXProcessTreeCtrl& reopened =
+      static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(reopenedMgr.p))->TreeView()->Tree();
+  const auto image = [](CQXProcessTreeCtrl& tree, const std::string& path) {
+    int shown = -1, selected = -1;
+    if (HTREEITEM item = qx::afx::FindTreeItem(tree.m_hWnd, TreePath(path))) tree.GetItemImage(item, shown, selected);
+    return shown;
+  };
   struct Expect {
     const char* name;
     int image;
-  } expected[] = {{"Gap", 32}, {"Probe", 35}};
+  } expected[] = {{"Gap", 32}, {"Probe", 26}, {"Swing", 40}, {"Fasten", 34}};
   for (const Expect& e : expected) {
     CComPtr<IAPNode> node = Child(asmNode, e.name);
     ASSERT_TRUE(node) << e.name;
@@ -207,11 +225,9 @@ TEST_F(TreeDocumentsTest, UpdateListsEachPairAndMarksWhatItBringsIn) {
       As<IAPCustomOperation2>(node.p)->GetActive(&active);
     }
     EXPECT_EQ(active, 0) << e.name;
-    HTREEITEM item = Find(std::string("Process/Asm/") + e.name);
-    ASSERT_TRUE(item) << e.name;
-    int image = -1, selected = -1;
-    Tree().GetItemImage(item, image, selected);
-    EXPECT_EQ(image, e.image) << e.name;
+    const std::string path = std::string("Process/Asm/") + e.name;
+    EXPECT_EQ(image(Tree(), path), e.image) << e.name;
+    EXPECT_EQ(image(Tree(), path), image(reopened, path)) << e.name << ": another icon after a reopen";
   }
 }
 

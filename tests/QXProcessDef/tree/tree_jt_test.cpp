@@ -280,6 +280,12 @@ TEST_F(TreeJtImportTest, ItemSwitchesBetweenLinkedAndWithoutGeometry) {
   view->IsCreatedPDocElementAnn(El(base), &created);
   EXPECT_FALSE(created);
   EXPECT_EQ(Tree().FindItem(90, El(base)), baseItem);
+  // A fixture shows a fixture's image either way, as after a reopen.
+  b.Fixture(asmNode, "Jig", "");
+  for (BOOL linked : {TRUE, FALSE}) {
+    ASSERT_TRUE(Tree().SetPartItemLinked(Find("Process/Asm/Jig"), linked));
+    EXPECT_EQ(Image("Process/Asm/Jig"), 2) << linked;
+  }
 }
 
 TEST_F(TreeJtImportTest, ItemLinkStateNeedsAnItem) {

@@ -473,31 +473,59 @@ TEST_F(SimViewTest, ReportsShowTheMeasurementsLimitsMadeAbsolute) {
 }
 
 // Each printed report file holds the lines its display shows.
-TEST_F(SimViewTest, PrintedReportsCarryWhatTheirDisplaysShow) {
-  view->BindIKytSimModel(model);
-  view->AnimateMonteCarloSims(30);
-  view->PerformHlmAnalysisWithStatus(0);
-  ASSERT_EQ(view->InitializeMeasurementReports(), S_OK);
-  struct Case {
+// Over every kind, with and without each run: a report is printed exactly
+// where its display shows one, and holds what the display shows; where
+// nothing was computed for it no file is written.
+TEST_F(SimViewTest, PrintedReportsCarryWhatTheirDisplaysShowAndNothingElse) {
+  struct Kind {
     const char* title;
     HRESULT (qx::host::ProcessView::*draw)(IAPElement*);
     HRESULT (qx::host::ProcessView::*print)(IAPElement*, LONG, const char*, const char*);
-  } cases[] = {
+  } const kinds[] = {
       {"Histogram of Height", &qx::host::ProcessView::DrawHistogramRpt, &qx::host::ProcessView::PrintHistogramReport},
       {"Process report of Height", &qx::host::ProcessView::DrawProcessRpt,
        &qx::host::ProcessView::PrintProcessReport},
       {"HLM report of Height", &qx::host::ProcessView::DrawHLMRpt, &qx::host::ProcessView::PrintHlmReport},
   };
+  struct Run {
+    const char* what;
+    int samples;
+    bool hlm;
+    bool hlmStored;
+    bool printed[3];  // histogram, process, HLM
+  } const runs[] = {
+      {"nothing run", 0, false, false, {false, false, false}},
+      {"Monte Carlo alone", 30, false, false, {true, true, false}},
+      {"Monte Carlo and HLM", 30, true, false, {true, true, true}},
+      {"HLM alone", 0, true, false, {false, false, true}},
+      {"an HLM the document stores, no run", 0, false, true, {false, false, true}},
+  };
   const std::string file = ::testing::TempDir() + "height_report.ps";
-  for (const Case& c : cases) {
-    view->ClearActions();
-    ASSERT_EQ((view->*c.draw)(Height()), S_OK) << c.title;
-    const std::vector<std::string> shown = view->Actions();
-    ASSERT_GT(shown.size(), 3u) << c.title;
-    ASSERT_EQ((view->*c.print)(Height(), 0, nullptr, file.c_str()), S_OK) << c.title;
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    EXPECT_EQ(text.str(), qx::host::ResultsDisplay::PostScript(c.title, shown)) << c.title;
+  for (const Run& run : runs) {
+    CComPtr<CKytSimModel> fresh = qx::MakeObject<CKytSimModel>();
+    ASSERT_EQ(fresh->Init(b.document(), b.root()), S_OK);
+    view->BindIKytSimModel(fresh);
+    if (run.samples) view->AnimateMonteCarloSims(run.samples);
+    if (run.hlm) view->PerformHlmAnalysisWithStatus(0);
+    As<IAPMeasurementOperation4>(height)->SetHlmValue(run.hlmStored ? 0.5 : 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Kind& c = kinds[k];
+      std::remove(file.c_str());
+      view->ClearActions();
+      const HRESULT drawn = (view->*c.draw)(Height());
+      const std::vector<std::string> shown = view->Actions();
+      const HRESULT printed = (view->*c.print)(Height(), 0, nullptr, file.c_str());
+      EXPECT_EQ(printed == S_OK, run.printed[k]) << run.what << ": " << c.title;
+      EXPECT_EQ(drawn, printed) << run.what << ": " << c.title << " printed where it is not shown, or not where it is";
+      std::ifstream in(file);
+      if (printed != S_OK) {
+        EXPECT_FALSE(in.is_open()) << run.what << ": " << c.title;
+        continue;
+      }
+      std::stringstream text;
+      text << in.rdbuf();
+      EXPECT_EQ(text.str(), qx::host::ResultsDisplay::PostScript(c.title, shown)) << run.what;
+    }
   }
   std::remove(file.c_str());
 }

@@ -39,6 +39,7 @@ struct IAPFeature : IUnknown {
   virtual HRESULT SetFeatureColor(double r, double g, double b) = 0;
   // 1 opaque to 0 fully transparent, as a part's transparency. A display
   // property: it notifies no sink.
+  virtual HRESULT GetFeatureTransparency(double* value) = 0;
   virtual HRESULT SetFeatureTransparency(double value) = 0;
 
   // Distributions of the three variations; the values (skewness, kurtosis)

@@ -19,6 +19,9 @@
 #include "afx/wm.h"
 #include "common/DomHelpers.h"
 #include "feature_sheet_fixture.h"
+#include "measurement/CSpcMeasurementDialog.h"
+#include "measurement/SpcResources.h"
+#include "procmodel/journal.h"
 #include "sheets/feature/PointGeomResources.h"
 #include "curvefit/CurveFit.h"
 #include "stats/CMeasureStatistics.h"
@@ -306,6 +309,63 @@ TEST_F(PointPageTest, UpdateCoordinatesTakesOnlyTheMeasurementsOwnPoint) {
     ASSERT_TRUE(g.ReadMeasurement(path.c_str(), name)) << name << BoxTexts(Boxes());
     // "Alpha"'s point was computed by the reader (xyz_en): not its own.
     EXPECT_EQ(std::string(name) == "Zeta" ? 3.0 : 9.0, g.m_dZ) << name;
+  }
+}
+
+// One quality file through both of its point readers, the part placed in
+// several ways: the SPC import's target and the point sheet's "Update
+// Coordinates From XML File" land on the one point the part's own
+// coordinates map to, and the sheet measures the points around it in the
+// same frame.
+TEST_F(PointPageTest, OneQualityFileReadsInOneFrameThroughTheImportAndThePointSheet) {
+  const std::string path = File("frames.xml", R"(<zelquality><spcxyz name="Top" tarxyz="70, 7.5, 20">
+    <spcvalue name="X" sgs="2"><sg><vals>70 70</vals></sg><sg><vals>70 70</vals></sg></spcvalue>
+    <spcvalue name="Y" sgs="2"><sg><vals>7.5 7.5</vals></sg><sg><vals>7.5 7.5</vals></sg></spcvalue>
+    <spcvalue name="Z" sgs="2"><sg><vals>19.9 20.1</vals></sg><sg><vals>20 20</vals></sg></spcvalue>
+  </spcxyz></zelquality>)");
+  struct Case {
+    const char* what;
+    std::vector<float> placement;  // empty: never placed
+    double point[3];
+  } const cases[] = {
+      {"never placed", {}, {70, 7.5, 20}},
+      {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {70, 7.5, 20}},
+      {"placed 20 down", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -20, 1}, {70, 7.5, 0}},
+      // A row vector: x goes through row 0, so a quarter turn sends x to y.
+      {"a quarter turn and moved along x", {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1}, {-2.5, 70, 20}},
+  };
+  CComQIPtr<IAPPart> placed(part.p);
+  for (const Case& c : cases) {
+    placed->SetInstanceTransforms(c.placement.empty() ? 0 : 1, c.placement.empty() ? nullptr : c.placement.data());
+    qx::procmodel::Journal::Clear();
+    qx::procmodel::Journal::Enable(true);
+    {
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      qx::afx::Agent().AnswerFileDialog(path);
+      qx::afx::Agent().ScriptDialog({"SPC Measurement", {Press(qx::measurement::IDC_SPC_BROWSE), Press(IDOK)}});
+      CSpcMeasurementDialog import(nullptr, 1, viewMgr, mgr, El(part));
+      ASSERT_EQ(import.DoModal(), IDOK) << c.what;
+    }
+    double imported[3] = {0, 0, 0};
+    int kind = 0, anchors = 0;
+    for (const auto& e : qx::procmodel::Journal::Entries())
+      if (e.method == "IAPSPCMeasurement::SetAnchors")
+        anchors += std::sscanf(e.args.c_str(), "%d, %lf, %lf, %lf", &kind, &imported[0], &imported[1],
+                               &imported[2]) == 4;
+    qx::procmodel::Journal::Enable(false);
+    ASSERT_EQ(anchors, 1) << c.what;
+
+    auto sheet = Make<CFeatPointDialog>(nullptr, 1, part);
+    CFeatPointGeomPage& g = sheet->m_GeomPage;
+    g.m_dK = 1;
+    g.m_bUpdateCoordinates = TRUE;
+    ASSERT_TRUE(g.ReadMeasurement(path.c_str(), "Top")) << c.what << BoxTexts(Boxes());
+    const double sheetPoint[3] = {g.m_dX, g.m_dY, g.m_dZ};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(imported[k], c.point[k], 1e-9) << c.what << ": the import, coordinate " << k;
+      EXPECT_NEAR(sheetPoint[k], c.point[k], 1e-9) << c.what << ": the point sheet, coordinate " << k;
+    }
+    EXPECT_NEAR(g.m_dMeanShift, 0, 1e-9) << c.what << ": the measured points lie around the target";
   }
 }
 

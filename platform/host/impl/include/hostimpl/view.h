@@ -426,6 +426,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   // Every stored report read again from the document.
   void RefreshStoredReports();
   HRESULT RunnableModel(CComPtr<IKytSimModelRun>& run);
+  // The report of the kind a display or a printed report shows, or null
+  // when nothing was computed for it: the samples of a histogram or process
+  // report, the analysis of a contributor report. scratch may hold it.
+  MeasurementReport* ComputedReport(ReportKind kind, IAPElement* measurement, MeasurementReport& scratch);
   HRESULT DrawReport(const char* method, ReportKind kind, IAPElement* measurement);
   HRESULT PrintReport(const char* method, ReportKind kind, IAPElement* measurement, LONG print,
                       const char* device, const char* file);
