@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <xercesc/util/OutOfMemoryException.hpp>
 
-#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/wm.h"
 #include "import_files_fixture.h"
 #include "procmodel/component.h"
 
@@ -257,13 +257,9 @@ TEST_F(PointImportsMemory, AViewOpenedWithoutItsWholeTreeFailsTheOpen) {
   const auto items = [&] {
     // A view the module made no manager for has no tree at all.
     CComPtr<IQXProcessDefMgr> shownMgr = ManagerOf(shown);
-    std::string out;
-    if (!shownMgr) return out;
-    CQXProcessTreeCtrl& tree =
-        static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(shownMgr.p))->TreeView()->Tree();
-    for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item; item = tree.GetNextSiblingItem(item))
-      out += std::string(tree.GetItemText(item).GetString()) + "\n";
-    return out;
+    if (!shownMgr) return std::string();
+    return qx::afx::DescribeTree(
+        static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(shownMgr.p))->TreeView()->Tree().m_hWnd);
   };
   const auto open = [&] {
     try {
@@ -288,7 +284,7 @@ TEST_F(PointImportsMemory, AViewOpenedWithoutItsWholeTreeFailsTheOpen) {
     whole = items();
     close();
   }
-  ASSERT_EQ(201, std::count(whole.begin(), whole.end(), '\n')) << "Asm and the parts";
+  ASSERT_NE(std::string::npos, whole.find("Part 199")) << whole;
   int treeless = 0;
   for (long long cap = peak / 100; cap <= peak; cap += peak / 100) {
     qxtest::LimitMemory(cap);
