@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "afx/commdlg.h"
 #include "afx/wnd.h"
@@ -308,9 +309,16 @@ BOOL CQXProcessTreeCtrl::SetPartItemLinked(HTREEITEM item, BOOL linked) {
   if (!data) return FALSE;
   const int image = linked ? 25 : 3;
   SetItemImage(item, image, image);
-  m_index.erase(*data);
+  // Known again under its new type in place: memory that runs out leaves
+  // no item out of the index.
+  auto entry = m_index.extract(*data);
   data->type = static_cast<QXTreeItemType>(linked ? qxitem::kPartWithJt : qxitem::kPartWithoutJt);
-  m_index[*data] = IndexEntry{item, data};
+  if (entry) {
+    entry.key() = *data;
+    m_index.insert(std::move(entry));
+  } else {
+    m_index[*data] = IndexEntry{item, data};
+  }
   if (linked) {
     // State image 1 is the unchecked box: a hidden part stays hidden.
     if ((GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) != 1) {
