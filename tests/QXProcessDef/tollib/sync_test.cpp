@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,7 @@ struct FailedWrite {
   const char* name;
   const char* method;
   int call;
+  friend void PrintTo(const FailedWrite& w, std::ostream* out) { *out << w.name; }
 };
 class UpdateFailsPartWay : public TolLibSyncTest, public ::testing::WithParamInterface<FailedWrite> {};
 
@@ -315,6 +317,22 @@ TEST_F(TolLibSyncTest, SeverAllListsEveryLinkedFeatureAndSeversOnlyOnOk) {
   EXPECT_EQ(LinkOf(present), (std::pair<long, int>{0, 0}));
   EXPECT_EQ(LinkOf(gone), (std::pair<long, int>{0, 0}));
   EXPECT_EQ(SizeOf(present), (std::pair<double, double>{1.0, 2.0})) << "severing copies nothing";
+}
+
+// The severing before another library's Open is whole too: a write that
+// fails leaves every link as it was.
+TEST_F(TolLibSyncTest, SeverAllThatFailsPartWayKeepsEveryLink) {
+  CComPtr<IAPNode> present = Hole("Present", 1, 1), gone = Hole("Gone", 1, 7);
+  Open();
+  CTolLibDialog* d = Show();
+  int approved = 5;
+  AnswerSeverance(IDOK);
+  qx::procmodel::InjectFault("IAPFeature3::SetLibraryLink", 2, E_FAIL);
+  EXPECT_FALSE(d->SeverAllLibraryLinks(&approved));
+  qx::procmodel::ClearFaults();
+  EXPECT_EQ(approved, 1);
+  EXPECT_EQ(LinkOf(present), (std::pair<long, int>{1, 1}));
+  EXPECT_EQ(LinkOf(gone), (std::pair<long, int>{1, 7}));
 }
 
 }  // namespace
