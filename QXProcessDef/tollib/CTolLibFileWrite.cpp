@@ -31,6 +31,15 @@ std::string Shown(const CString& name) {
   return shown;
 }
 
+// A tab's or a slot's place, directions and dimensions; false when one
+// cannot be read.
+template <class Elongated>
+bool ReadElongated(IAPElement* element, double* at, double* length, double* up, double* a, double* b, double* c) {
+  CComQIPtr<Elongated> feature(element);
+  return feature && SUCCEEDED(feature->GetLocation(at)) && SUCCEEDED(feature->GetLengthDirection(length)) &&
+         SUCCEEDED(feature->GetUpDirection(up)) && SUCCEEDED(feature->GetDimensions(a, b, c));
+}
+
 // The text is folded into the fingerprint in pieces of about this size.
 constexpr std::size_t kFoldBytes = std::size_t{64} << 10;
 constexpr std::uint64_t kFingerprintStart = 0xcbf29ce484222325ull;
@@ -309,33 +318,20 @@ bool CTolLibFile::WriteGeometry(IAPElement* featureClass, int kind) {
       Line(RealAttribute("height", b));
       break;
     }
-    case AP_FEATURE_TAB: {
-      CComQIPtr<IAPTabFeature> tab(featureClass);
-      if (!tab || FAILED(tab->GetLocation(at)) || FAILED(tab->GetLengthDirection(first)) ||
-          FAILED(tab->GetUpDirection(second)) || FAILED(tab->GetDimensions(&a, &b, &c)))
-        return false;
-      tag = "tabfeat";
-      Line(std::string("<") + tag);
-      Line(RealTriple("x", "y", "z", at));
-      Line(RealTriple("ilen", "jlen", "klen", first));
-      Line(RealTriple("iup", "jup", "kup", second));
-      Line(RealAttribute("length", a));
-      Line(RealAttribute("width", b));
-      Line(RealAttribute("depth", c));
-      break;
-    }
+    case AP_FEATURE_TAB:
     case AP_FEATURE_SLOT: {
-      CComQIPtr<IAPSlotFeature> slot(featureClass);
-      if (!slot || FAILED(slot->GetLocation(at)) || FAILED(slot->GetLengthDirection(first)) ||
-          FAILED(slot->GetUpDirection(second)) || FAILED(slot->GetDimensions(&a, &b, &c)))
+      // Their second dimension is the tab's width, the slot's corner radius.
+      const bool isTab = kind == AP_FEATURE_TAB;
+      if (!(isTab ? ReadElongated<IAPTabFeature>(featureClass, at, first, second, &a, &b, &c)
+                  : ReadElongated<IAPSlotFeature>(featureClass, at, first, second, &a, &b, &c)))
         return false;
-      tag = "slotfeat";
+      tag = isTab ? "tabfeat" : "slotfeat";
       Line(std::string("<") + tag);
       Line(RealTriple("x", "y", "z", at));
       Line(RealTriple("ilen", "jlen", "klen", first));
       Line(RealTriple("iup", "jup", "kup", second));
       Line(RealAttribute("length", a));
-      Line(RealAttribute("cornerrad", b));
+      Line(RealAttribute(isTab ? "width" : "cornerrad", b));
       Line(RealAttribute("depth", c));
       break;
     }

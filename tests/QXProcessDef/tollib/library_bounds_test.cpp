@@ -32,6 +32,19 @@ class LibraryBoundsTest : public TolLibFileTest {
     return out;
   }
   IAPNode* Root() { return lib->root(); }
+  // The window's library saved as path and opened again, each saying
+  // nothing; the text saved.
+  std::string SavedAndOpened(CTolLibDialog* d, const std::string& path) {
+    Agent().ClearShown();
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    std::string saved = Read(path);
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    return saved;
+  }
 };
 
 // Where two texts of megabytes part, with a little of each from there
@@ -222,15 +235,7 @@ TEST_F(LibraryBoundsTest, ALibraryAtTheBoundsIsWrittenAndReadBackWhole) {
   qxtest::As<IAPNode>(b.hole.p)->SetNote(text.c_str());
   qxtest::As<IAPElement>(b.hole.p)->SetDescription(text.c_str());
   NestTo(*lib, d, b.point, CTolLibFile::kMaxNesting);
-  const std::string path = Path("bounds.xml");
-  Agent().ClearShown();
-  Agent().AnswerFileDialog(path);
-  ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  const std::string saved = Read(path);
-  Agent().AnswerFileDialog(path);
-  ASSERT_TRUE(d->OnOpen(d->RootItem()));
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  const std::string saved = SavedAndOpened(d, Path("bounds.xml"));
   EXPECT_EQ("", Parting(saved, Written(d)));
   EXPECT_FALSE(d->LibraryDiffers());
 }
@@ -314,13 +319,7 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
                             std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
 
   const std::string path = Path("bound.xml");
-  Agent().AnswerFileDialog(path);
-  ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  const std::string saved = Read(path);
-  Agent().AnswerFileDialog(path);
-  ASSERT_TRUE(d->OnOpen(d->RootItem()));
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  const std::string saved = SavedAndOpened(d, path);
   Tree().CloseToleranceLibrary();
   std::string why = "?";
   EXPECT_TRUE(CTolLibDialog::ReadViewLibrary(host->View(host->ActiveView()), path.c_str(), &why)) << why;

@@ -4,16 +4,12 @@
 // save writes, what they did before it; the host hears that it ran out.
 // The system's memory is this program's own operator new
 // (memory_limit.cpp).
-#include <xercesc/util/OutOfMemoryException.hpp>
-
 #include <algorithm>
-#include <new>
 #include <ostream>
 #include <string>
 
 #include "afx/wm.h"
-#include "common/OutOfMemory.h"
-#include "memory_limit.h"
+#include "command_memory.h"
 #include "procmodel/component.h"
 #include "tollib_file_fixture.h"
 
@@ -97,19 +93,12 @@ class UpdateMemoryTest : public TolLibFileTest {
     return {qx::afx::DescribeTree(Tree().m_hWnd), text};
   }
   // The Update as the menu runs it, its severance answered OK, with memory
-  // running out from that allocation on (0: it does not); memory that runs
-  // out ends it with the box, or, out even for the box, comes back here.
+  // running out from that allocation on (0: it does not).
   void Update(long long at = 0) {
     Agent().ScriptDialog({"Tolerance Library Feature Severance Notification",
                           {qx::afx::DialogAction{qx::afx::DialogAction::Press, IDOK, "", 0}}});
     [[maybe_unused]] const qxtest::LeaksUnchecked unchecked;
-    if (at > 0) qxtest::LimitMemoryFrom(at);
-    try {
-      qx::RunCommand([&] { Tree().OnUpdateFromToleranceLibrary(); });
-    } catch (const std::bad_alloc&) {
-    } catch (const xercesc::OutOfMemoryException&) {
-    }
-    qxtest::UnlimitMemory();
+    qxtest::RunOutOfMemoryFrom(at, [&] { Tree().OnUpdateFromToleranceLibrary(); });
     Agent().DropAnswers();
   }
 

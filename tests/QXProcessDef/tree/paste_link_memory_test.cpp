@@ -1,15 +1,12 @@
 // Paste Link run out of memory at each of its allocations in turn: the part
 // takes the whole link of the part in the slot (copied or cut) or keeps its
-// own. Kept, the tree
-// shows, and the view's save writes, what they did before it, the slot
-// still holds the copy, and the host hears that it ran out. The system's memory is
-// this program's own operator new (memory_limit.cpp).
-#include <xercesc/util/OutOfMemoryException.hpp>
-
-#include <new>
+// own. Kept, the tree shows, and the view's save writes, what they did
+// before it, the slot still holds its part, and the host hears that it ran
+// out. The system's memory is this program's own operator new
+// (memory_limit.cpp).
 #include <string>
 
-#include "common/OutOfMemory.h"
+#include "command_memory.h"
 #include "import_files_fixture.h"
 #include "qxtest/procmodel.h"
 
@@ -42,17 +39,10 @@ class PasteLinkOutOfMemory : public StartDocumentTest {
     ASSERT_TRUE(cut ? Tree().OnCut(Find("Process/Base")) : Tree().OnCopy(Find("Process/Base")));
   }
   // The Paste Link as the menu runs it (a cut part's loss agreed to), with
-  // memory running out from that allocation on (0: it does not); out even
-  // for the box, it comes back here.
+  // memory running out from that allocation on (0: it does not).
   void PasteLink(long long at = 0) {
     Agent().AnswerMessageBox(IDOK);
-    if (at > 0) qxtest::LimitMemoryFrom(at);
-    try {
-      qx::RunCommand([&] { Tree().OnPasteLink(Find("Process/Fixture")); });
-    } catch (const std::bad_alloc&) {
-    } catch (const xercesc::OutOfMemoryException&) {
-    }
-    qxtest::UnlimitMemory();
+    qxtest::RunOutOfMemoryFrom(at, [&] { Tree().OnPasteLink(Find("Process/Fixture")); });
     Agent().DropAnswers();
   }
 
