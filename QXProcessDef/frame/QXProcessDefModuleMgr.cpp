@@ -192,28 +192,37 @@ void CQXProcessDefModuleMgr::OnStop(ULONG handle) {
 }
 
 void CQXProcessDefModuleMgr::OnViewCreated(ULONG viewHandle) {
+  // A view left without its whole tree for want of memory is an open that
+  // did not give what was asked: the host hears it before the box, which
+  // may want memory too.
+  const auto treeless = [](HRESULT hr) {
+    if (hr != E_OUTOFMEMORY) return;
+    qx::NoteOutOfMemory();
+    ErrorBox("Out of memory: the process tree of the view could not be filled. The document is open as it was.");
+  };
   if (m_viewManagers.empty()) {
     if (!m_frameBroker) return;
     std::u16string title = qx::ToWide("ZurERU");
-    if (FAILED(m_frameBroker->CreateSecondaryWindow(m_ownHandle, m_ownHandle, kSecondaryFrameType, title.c_str(),
-                                                    IDI_SECONDARY_WINDOW, &m_secondaryWindowKey, title.c_str(), 0)))
-      return;
+    if (const HRESULT made =
+            m_frameBroker->CreateSecondaryWindow(m_ownHandle, m_ownHandle, kSecondaryFrameType, title.c_str(),
+                                                 IDI_SECONDARY_WINDOW, &m_secondaryWindowKey, title.c_str(), 0);
+        FAILED(made))
+      return treeless(made);
   }
   CComPtr<IQXProcessDefMgr> mgr;
-  if (FAILED(QORCoCreateInstance(CLSID_QXProcessDefMgr, nullptr, CLSCTX_INPROC_SERVER, IID_IQXProcessDefMgr,
-                                 reinterpret_cast<void**>(&mgr))) ||
-      !mgr) {
+  if (const HRESULT made = QORCoCreateInstance(CLSID_QXProcessDefMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                               IID_IQXProcessDefMgr, reinterpret_cast<void**>(&mgr));
+      FAILED(made) || !mgr) {
     // The secondary window stays only while some view holds it.
     if (m_viewManagers.empty() && m_frameBroker)
       m_frameBroker->RemoveSecondaryWindow(kSecondaryFrameType, m_secondaryWindowKey);
-    return;
+    return treeless(made);
   }
   mgr->BindQXProcessDefModuleMgr(this);
   mgr->BindViewHandle(viewHandle);
   mgr->CreateTreeControl(&m_container);
   ++m_viewCounter;
-  if (mgr->PopulateTreeControl(m_viewCounter) == E_OUTOFMEMORY)
-    ErrorBox("Out of memory: the process tree of the view could not be filled. The document is open as it was.");
+  treeless(mgr->PopulateTreeControl(m_viewCounter));
   ShowPlaceholder(false);
   mgr->ShowTreeControl(1);
   mgr->MoveViewWindow(m_paneRect.left, m_paneRect.top, m_paneRect.right - m_paneRect.left,

@@ -1,6 +1,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -274,9 +275,15 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
   }
   QXTreeItemData* data = ItemData(item);
   if (!data) return FALSE;
-  if (IsDisplayable(data->type)) DeleteItemAnnotation(item);
-  if (data->element && (m_shownNormals.count(data->element) || m_datumAnnotations.count(data->element)))
-    RemoveFeatureDisplays(data->element, true);
+  // The item goes with its element whatever the view can do for its
+  // displays: memory that runs out there leaves what the view shows, never
+  // an item for an element the document no longer holds there.
+  try {
+    if (IsDisplayable(data->type)) DeleteItemAnnotation(item);
+    if (data->element && (m_shownNormals.count(data->element) || m_datumAnnotations.count(data->element)))
+      RemoveFeatureDisplays(data->element, true);
+  } catch (const std::bad_alloc&) {
+  }
   m_index.erase(*data);
   if (data->element) data->element->Release();
   DeleteItemData(data);
@@ -287,9 +294,12 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
 
 bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
   if (!item || !IsItem(item)) return false;
+  // Read before anything goes: memory that runs out for it leaves the item
+  // as it was.
+  const size_t textHash = NameHash(GetItemText(item));
   if (!FreeItemData(item, TRUE)) return false;
   HTREEITEM parent = GetParentItem(item);
-  ForgetSubtree(item);
+  ForgetSubtree(item, textHash);
   DeleteItem(item);
   if (parent) RefreshVisibility(parent, TRUE, TRUE);
   return true;
@@ -308,20 +318,23 @@ BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
   return TRUE;
 }
 
-// The item and its subtree leave the sibling-name and check indexes.
-void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item) {
+void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item, size_t textHash) noexcept {
   HTREEITEM parent = GetParentItem(item);
-  if (auto names = m_childNames.find(parent); names != m_childNames.end())
-    names->second.Remove(NameHash(GetItemText(item)), item);
-  int& checks = m_childChecks[parent][static_cast<size_t>(CheckValue(*this, item))];
-  if (checks > 0) --checks;
-  std::vector<HTREEITEM> todo{item};
-  while (!todo.empty()) {
-    HTREEITEM h = todo.back();
-    todo.pop_back();
+  if (auto names = m_childNames.find(parent); names != m_childNames.end()) names->second.Remove(textHash, item);
+  if (auto checks = m_childChecks.find(parent); checks != m_childChecks.end()) {
+    int& count = checks->second[static_cast<size_t>(CheckValue(*this, item))];
+    if (count > 0) --count;
+  }
+  // Walked by the tree's own links, down first, then along and up.
+  for (HTREEITEM h = item; h;) {
     m_childNames.erase(h);
     m_childChecks.erase(h);
-    for (HTREEITEM c = GetChildItem(h); c; c = GetNextSiblingItem(c)) todo.push_back(c);
+    if (HTREEITEM child = GetChildItem(h)) {
+      h = child;
+      continue;
+    }
+    while (h != item && !GetNextSiblingItem(h)) h = GetParentItem(h);
+    h = h == item ? nullptr : GetNextSiblingItem(h);
   }
 }
 

@@ -577,7 +577,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);
   void ApplyVisibility(HTREEITEM item, int value, int direction);
-  void ForgetSubtree(HTREEITEM item);
+  // The item (its text's hash given) and its subtree leave the
+  // sibling-name and check indexes; takes no memory, so an item the
+  // document let go of never stays half known.
+  void ForgetSubtree(HTREEITEM item, size_t textHash) noexcept;
 
   // Filters of "Display All Includes".
   int m_toleranceFilter = 0;

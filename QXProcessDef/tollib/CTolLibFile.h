@@ -12,10 +12,11 @@
 //
 // Reader and writer keep one set of bounds, so that whatever library the
 // window writes its reader reads back: no text longer than kTolLibMaxText
-// characters (TolLibText.h), no class nested deeper than kMaxNesting. The
-// parse takes memory of a bound whatever the file's size; the file itself
-// is held as its elements (TolLibParsedFile.h), in memory of the order of
-// its size, as the library it makes is.
+// characters (TolLibText.h), no class nested deeper than kMaxNesting, no
+// library that takes more memory once read than TolLibHeldMemory's budget.
+// The parse takes memory of a bound whatever the file's size; the file
+// itself is held as its elements (TolLibParsedFile.h) and the library it
+// makes within that budget, counted as the parse goes.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include "common/XmlErrorHandler.h"
 #include "files/atomic_file.h"
 #include "procmodel/procmodel.h"
+#include "tollib/TolLibHeldMemory.h"
 
 class CTolLibDialog;
 class CFeatData;
@@ -82,6 +84,11 @@ class CTolLibFile {
   // The last Parse could not open the file at all (missing, unreadable);
   // its reason is then "<path>: <why>".
   bool Unopened() const { return m_unopened; }
+  // What the library of the last Parse (or of the text the last
+  // FormatLibrary or Fingerprint formed) takes in memory once read, as
+  // TolLibHeldMemory counts it; as far as it was counted when either
+  // stopped.
+  std::uint64_t HeldBytes() const { return m_held.Bytes(); }
 
   // Writes the library document whole, and the files besides (written
   // first) in the same step; false, every file kept as it was, when any of
@@ -145,6 +152,16 @@ class CTolLibFile {
   // The text as the attribute name="..."; past kTolLibMaxText characters
   // nothing, with the refusal naming it as what, of m_holder.
   std::string TextAttribute(const char* name, const CString& value, const char* what);
+  // A word or number (ASCII, nothing to escape) as the attribute
+  // name="...". Each attribute formed, these and the texts, is counted as
+  // the reader keeps it, for the element it goes into (Hold).
+  std::string PlainAttribute(const char* name, const std::string& value);
+  std::string RealAttribute(const char* name, double value);
+  std::string RealTriple(const char* a, const char* b, const char* c, const double* v);
+  // The element of that tag, its attributes formed, counted against what a
+  // library may take once read; past it, the refusal names where, and
+  // nothing is written.
+  void Hold(const char* tag);
   bool WriteGeometry(IAPElement* featureClass, int kind);
   bool WriteTolerance(IAPTolerance* tolerance, bool inPattern);
   bool WriteSizeTolerance(IAPTolerance* tolerance);
@@ -167,6 +184,11 @@ class CTolLibFile {
   std::uint64_t m_hash = 0;
   bool m_writeFailed = false;
   std::string m_boundRefusal;
+  TolLibHeldMemory m_held;
+  // What the element being formed keeps of its texts and of its other
+  // attributes.
+  std::size_t m_textBytes = 0;
+  std::size_t m_otherBytes = 0;
   // " of group ...", " of class ... in group ...": what is being written,
   // for a refusal; formed once for each, never for each text.
   std::string m_holder;

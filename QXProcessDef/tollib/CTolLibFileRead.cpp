@@ -45,6 +45,7 @@
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibDatumCheck.h"
+#include "tollib/TolLibHeldMemory.h"
 #include "tollib/TolLibParsedFile.h"
 #include "tollib/TolLibPaths.h"
 #include "tollib/TolLibText.h"
@@ -210,12 +211,15 @@ bool CTolLibFile::ReadFile(const char* path, HTREEITEM parent, bool renumber) {
 
 namespace {
 
-// Thrown out of the parse at a value longer than a library's text.
-struct TextTooLong {};
+// Thrown out of the parse at an element the library may not hold: a
+// value longer than a library's text, or one past what a library may take
+// in memory.
+struct PastABound {};
 
 // Keeps every element the parse reports, with its attributes, in the
-// parsed file; a value longer than a text of a library stops the parse
-// there, before it is kept.
+// parsed file; a value longer than a text of a library, or an element that
+// takes the library past its memory, stops the parse there, before it is
+// kept.
 class ElementKeeper : public xercesc::DocumentHandler {
   // The text as UTF-8 after out: ASCII as it is, the rest (from the first
   // other unit on) as the conversions of every layer take it.
@@ -230,7 +234,8 @@ class ElementKeeper : public xercesc::DocumentHandler {
   }
 
  public:
-  ElementKeeper(TolLibParsedFile* file, const std::string* path) : m_file(file), m_path(path) {}
+  ElementKeeper(TolLibParsedFile* file, const std::string* path, TolLibHeldMemory* held)
+      : m_file(file), m_path(path), m_held(held) {}
 
   const std::string& Refusal() const { return m_refusal; }
 
@@ -238,21 +243,34 @@ class ElementKeeper : public xercesc::DocumentHandler {
   void startElement(const XMLCh* const name, xercesc::AttributeList& attributes) override {
     const std::uint64_t line = m_locator ? m_locator->getLineNumber() : 0;
     const XMLSize_t count = attributes.getLength();
+    // Room for them all when they are ASCII, as a library's are mostly.
+    std::size_t units = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
       const std::size_t length = xercesc::XMLString::stringLen(attributes.getValue(i));
+      units += xercesc::XMLString::stringLen(attributes.getName(i)) + length + 2;
       if (length <= kTolLibMaxText) continue;
       m_refusal = *m_path + ":" + std::to_string(line) + ": the value of " + qx::XmlToUtf8(attributes.getName(i)) +
                   " in " + qx::XmlToUtf8(name) + " holds " + std::to_string(length) + " characters, more than the " +
                   std::to_string(kTolLibMaxText) + " a text of a tolerance library may hold";
-      throw TextTooLong{};
+      throw PastABound{};
     }
-    TolLibElement& element = m_file->Open(qx::XmlToUtf8(name), line);
+    std::string tag = qx::XmlToUtf8(name), kept;
+    kept.reserve(units);
+    std::size_t texts = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
-      AppendUtf8(element.attributes, attributes.getName(i));
-      element.attributes += '\0';
-      AppendUtf8(element.attributes, attributes.getValue(i));
-      element.attributes += '\0';
+      const std::size_t from = kept.size();
+      AppendUtf8(kept, attributes.getName(i));
+      const bool text = TolLibHeldMemory::IsText(std::string_view(kept).substr(from));
+      kept += '\0';
+      AppendUtf8(kept, attributes.getValue(i));
+      kept += '\0';
+      if (text) texts += kept.size() - from;
     }
+    if (!m_held->Add(tag, texts, kept.size() - texts)) {
+      m_refusal = *m_path + ":" + std::to_string(line) + ": the library to this element " + m_held->Excess();
+      throw PastABound{};
+    }
+    m_file->Open(std::move(tag), line).attributes = std::move(kept);
   }
   void endElement(const XMLCh* const /*name*/) override { m_file->Close(); }
   void characters(const XMLCh* const, const XMLSize_t) override {}
@@ -265,6 +283,7 @@ class ElementKeeper : public xercesc::DocumentHandler {
  private:
   TolLibParsedFile* m_file;
   const std::string* m_path;
+  TolLibHeldMemory* m_held;
   const xercesc::Locator* m_locator = nullptr;
   std::string m_refusal;
 };
@@ -273,6 +292,7 @@ class ElementKeeper : public xercesc::DocumentHandler {
 
 HRESULT CTolLibFile::Parse(const char* path) {
   m_parsed.reset();
+  m_held = TolLibHeldMemory();
   m_errors.Clear();
   m_unopened = false;
   if (!m_xmlStarted || !path) return E_FAIL;
@@ -304,7 +324,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
       return bound.outOfMemory ? E_OUTOFMEMORY : E_FAIL;
     }
     std::string exceeded;
-    ElementKeeper keeper(parsed.get(), &file);
+    ElementKeeper keeper(parsed.get(), &file, &m_held);
     qx::files::XmlRootStop stopped = qx::files::XmlRootStop::kNone;
     const qx::files::XmlParseEnd end = qx::files::ParseWithin(&memory, [&] {
       xercesc::SecurityManager security;
@@ -327,7 +347,7 @@ HRESULT CTolLibFile::Parse(const char* path) {
         stopped = qx::files::ParseFromTheRoot(parser, source, bound, kRootBounds);
       } catch (const qx::XmlElementsExceeded&) {
         exceeded = parser.Defaults().Refusal(file);
-      } catch (const TextTooLong&) {
+      } catch (const PastABound&) {
         exceeded = keeper.Refusal();
       }
     });

@@ -3,6 +3,7 @@
 // that fails fails the write, so a file is either complete or untouched.
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/wnd.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-std::string Quoted(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\""; }
-std::string Real(const char* name, double value) { return Quoted(name, TolLibReal(value)); }
-std::string Word(const char* name, const char* word) { return Quoted(name, word); }
-
-std::string Triple(const char* a, const char* b, const char* c, const double* v) {
-  return Real(a, v[0]) + " " + Real(b, v[1]) + " " + Real(c, v[2]);
-}
-
 CComPtr<IAPPointerList> MakeList() { return qx::MakeOrThrow<IAPPointerList>(CLSID_APPointerList); }
 
 // A name as a refusal shows it: in quotes, its first characters only.
@@ -36,6 +29,15 @@ std::string Shown(const CString& name) {
   shown.append(start);
   shown += start.size() < text.size() ? "...\"" : "\"";
   return shown;
+}
+
+// A tab's or a slot's place, directions and dimensions; false when one
+// cannot be read.
+template <class Elongated>
+bool ReadElongated(IAPElement* element, double* at, double* length, double* up, double* a, double* b, double* c) {
+  CComQIPtr<Elongated> feature(element);
+  return feature && SUCCEEDED(feature->GetLocation(at)) && SUCCEEDED(feature->GetLengthDirection(length)) &&
+         SUCCEEDED(feature->GetUpDirection(up)) && SUCCEEDED(feature->GetDimensions(a, b, c));
 }
 
 // The text is folded into the fingerprint in pieces of about this size.
@@ -75,7 +77,35 @@ std::string CTolLibFile::TextAttribute(const char* name, const CString& value, c
     m_writeFailed = true;
     return std::string();
   }
-  return Quoted(name, TolLibAttributeText(text));
+  m_textBytes += std::char_traits<char>::length(name) + TolLibHeldLength(text) + 2;
+  return std::string(name) + "=\"" + TolLibAttributeText(text) + "\"";
+}
+
+std::string CTolLibFile::PlainAttribute(const char* name, const std::string& value) {
+  const std::size_t length = std::char_traits<char>::length(name);
+  m_otherBytes += length + value.size() + 2;
+  std::string out;
+  out.reserve(length + value.size() + 3);
+  return out.append(name).append("=\"").append(value).append("\"");
+}
+
+std::string CTolLibFile::RealAttribute(const char* name, double value) {
+  return PlainAttribute(name, TolLibReal(value));
+}
+
+std::string CTolLibFile::RealTriple(const char* a, const char* b, const char* c, const double* v) {
+  return RealAttribute(a, v[0]) + " " + RealAttribute(b, v[1]) + " " + RealAttribute(c, v[2]);
+}
+
+void CTolLibFile::Hold(const char* tag) {
+  const bool within = m_held.Add(tag, m_textBytes, m_otherBytes);
+  m_textBytes = m_otherBytes = 0;
+  if (within || m_writeFailed) return;
+  // Named as the holder of the texts being written: the library, a group,
+  // a class in its group.
+  if (m_boundRefusal.empty())
+    m_boundRefusal = "the library to " + m_holder.substr(std::string_view(" of ").size()) + " " + m_held.Excess();
+  m_writeFailed = true;
 }
 
 bool CTolLibFile::WriteFile(const char* path, const std::vector<qx::files::FileText>& besides,
@@ -116,6 +146,8 @@ bool CTolLibFile::FormLibrary() {
   m_out.clear();
   m_writeFailed = false;
   m_boundRefusal.clear();
+  m_held = TolLibHeldMemory();
+  m_textBytes = m_otherBytes = 0;
   IAPDocument* library = m_pDialog ? m_pDialog->LibraryDocument() : nullptr;
   CComPtr<IAPPointerList> roots = MakeList();
   int count = 0;
@@ -164,15 +196,16 @@ bool CTolLibFile::WriteLibrary(IAPElement* root) {
   Line("<?xml version=\"1.0\"?>");
   Line("<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">");
   m_holder = " of the library";
-  Line("<kyttollib " + TextAttribute("name", name, "the name") + " version=\"1.0\"");
+  Line("<kyttollib " + TextAttribute("name", name, "the name") + " " + PlainAttribute("version", "1.0"));
   static constexpr const char* kNames[] = {"groupcount", "holecount", "pincount",  "planecount",
                                            "tabcount",   "slotcount", "pointcount"};
   std::string counts;
   for (int i = 0; i < 7; ++i) {
     counts += ' ';
-    counts += Quoted(kNames[i], TolLibCount(counters[i]));
+    counts += PlainAttribute(kNames[i], TolLibCount(counters[i]));
   }
   Line(counts + ">");
+  Hold("kyttollib");
   for (int i = 0; i < count && !m_writeFailed; ++i) {
     CComPtr<IAPElement> group;
     if (FAILED(groups->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&group))) || !group) return false;
@@ -195,6 +228,7 @@ bool CTolLibFile::WriteGroup(IAPElement* group) {
   m_holder = " of group " + Shown(name);
   Line("<featgroup " + TextAttribute("name", name, "the name") + " " +
        TextAttribute("desc", description, "the description") + " " + TextAttribute("notes", note, "the notes") + ">");
+  Hold("featgroup");
   for (int i = 0; i < count && !m_writeFailed; ++i) {
     CComPtr<IAPElement> featureClass;
     if (FAILED(classes->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&featureClass))) || !featureClass ||
@@ -232,9 +266,10 @@ bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, const CString& gro
   m_holder = " of " + where;
   // Ids pass through the model's int bit for bit.
   Line("<featclass " + TextAttribute("name", name, "the name") + " " +
-       Quoted("featid", TolLibCount(static_cast<std::uint32_t>(id))) + " " +
+       PlainAttribute("featid", TolLibCount(static_cast<std::uint32_t>(id))) + " " +
        TextAttribute("desc", description, "the description") + " " + TextAttribute("notes", note, "the notes") +
-       " " + Word("type", TolLibKindWord(kind)) + " " + Word("default", isDefault ? "true" : "false") + ">");
+       " " + PlainAttribute("type", TolLibKindWord(kind)) + " " + PlainAttribute("default", isDefault ? "true" : "false") + ">");
+  Hold("featclass");
   if (!WriteGeometry(featureClass, kind)) return m_writeFailed = true, false;
   for (int i = 0; i < tolerances; ++i) {
     CComPtr<IAPTolerance> tolerance;
@@ -254,6 +289,7 @@ bool CTolLibFile::WriteFeatureClass(IAPElement* featureClass, const CString& gro
 
 bool CTolLibFile::WriteGeometry(IAPElement* featureClass, int kind) {
   double at[3] = {}, first[3] = {}, second[3] = {}, a = 0, b = 0, c = 0;
+  const char* tag = "";
   switch (kind) {
     case AP_FEATURE_PIN:
     case AP_FEATURE_HOLE: {
@@ -274,39 +310,29 @@ bool CTolLibFile::WriteGeometry(IAPElement* featureClass, int kind) {
                  : S_OK;
       }
       if (FAILED(hr)) return false;
-      Line(kind == AP_FEATURE_PIN ? "<pinfeat" : "<holefeat");
-      Line(Triple("x", "y", "z", at));
-      Line(Triple("i", "j", "k", first));
-      Line(Real("radius", a));
-      Line(Real("height", b));
+      tag = kind == AP_FEATURE_PIN ? "pinfeat" : "holefeat";
+      Line(std::string("<") + tag);
+      Line(RealTriple("x", "y", "z", at));
+      Line(RealTriple("i", "j", "k", first));
+      Line(RealAttribute("radius", a));
+      Line(RealAttribute("height", b));
       break;
     }
-    case AP_FEATURE_TAB: {
-      CComQIPtr<IAPTabFeature> tab(featureClass);
-      if (!tab || FAILED(tab->GetLocation(at)) || FAILED(tab->GetLengthDirection(first)) ||
-          FAILED(tab->GetUpDirection(second)) || FAILED(tab->GetDimensions(&a, &b, &c)))
-        return false;
-      Line("<tabfeat");
-      Line(Triple("x", "y", "z", at));
-      Line(Triple("ilen", "jlen", "klen", first));
-      Line(Triple("iup", "jup", "kup", second));
-      Line(Real("length", a));
-      Line(Real("width", b));
-      Line(Real("depth", c));
-      break;
-    }
+    case AP_FEATURE_TAB:
     case AP_FEATURE_SLOT: {
-      CComQIPtr<IAPSlotFeature> slot(featureClass);
-      if (!slot || FAILED(slot->GetLocation(at)) || FAILED(slot->GetLengthDirection(first)) ||
-          FAILED(slot->GetUpDirection(second)) || FAILED(slot->GetDimensions(&a, &b, &c)))
+      // Their second dimension is the tab's width, the slot's corner radius.
+      const bool isTab = kind == AP_FEATURE_TAB;
+      if (!(isTab ? ReadElongated<IAPTabFeature>(featureClass, at, first, second, &a, &b, &c)
+                  : ReadElongated<IAPSlotFeature>(featureClass, at, first, second, &a, &b, &c)))
         return false;
-      Line("<slotfeat");
-      Line(Triple("x", "y", "z", at));
-      Line(Triple("ilen", "jlen", "klen", first));
-      Line(Triple("iup", "jup", "kup", second));
-      Line(Real("length", a));
-      Line(Real("cornerrad", b));
-      Line(Real("depth", c));
+      tag = isTab ? "tabfeat" : "slotfeat";
+      Line(std::string("<") + tag);
+      Line(RealTriple("x", "y", "z", at));
+      Line(RealTriple("ilen", "jlen", "klen", first));
+      Line(RealTriple("iup", "jup", "kup", second));
+      Line(RealAttribute("length", a));
+      Line(RealAttribute(isTab ? "width" : "cornerrad", b));
+      Line(RealAttribute("depth", c));
       break;
     }
     case AP_FEATURE_PLANE: {
@@ -314,25 +340,28 @@ bool CTolLibFile::WriteGeometry(IAPElement* featureClass, int kind) {
       if (!plane || FAILED(plane->GetLocation(at)) || FAILED(plane->GetDirection(first)) ||
           FAILED(plane->GetSize(&a, &b)))
         return false;
-      Line("<planefeat");
-      Line(Triple("x", "y", "z", at));
-      Line(Triple("i", "j", "k", first));
-      Line(Real("length", a));
-      Line(Real("width", b));
+      tag = "planefeat";
+      Line(std::string("<") + tag);
+      Line(RealTriple("x", "y", "z", at));
+      Line(RealTriple("i", "j", "k", first));
+      Line(RealAttribute("length", a));
+      Line(RealAttribute("width", b));
       break;
     }
     case AP_FEATURE_POINT: {
       CComQIPtr<IAPPointFeature> point(featureClass);
       if (!point || FAILED(point->GetLocation(at)) || FAILED(point->GetDirection(first))) return false;
-      Line("<pointfeat");
-      Line(Triple("x", "y", "z", at));
-      Line(Triple("i", "j", "k", first));
+      tag = "pointfeat";
+      Line(std::string("<") + tag);
+      Line(RealTriple("x", "y", "z", at));
+      Line(RealTriple("i", "j", "k", first));
       break;
     }
     default:
       return true;  // no geometry element for the other kinds
   }
   Line("/>");
+  Hold(tag);
   return true;
 }
 
@@ -340,8 +369,9 @@ bool CTolLibFile::WriteTolerance(IAPTolerance* tolerance, bool inPattern) {
   APTolCategoryType category = AP_TOL_CAT_UNKNOWN;
   if (FAILED(tolerance->GetCategory(&category))) return false;
   const int code = static_cast<int>(category);
-  Line("<tol " + Word("type", TolLibToleranceTypeWord(code)) + " " +
-       Word("category", TolLibWord(TolLibVocabulary::kCategory, code)) + ">");
+  Line("<tol " + PlainAttribute("type", TolLibToleranceTypeWord(code)) + " " +
+       PlainAttribute("category", TolLibWord(TolLibVocabulary::kCategory, code)) + ">");
+  Hold("tol");
   if (code >= 1 && code <= 3) {
     if (!WriteGdtTolerance(tolerance, inPattern)) return false;
   } else if (code == 4) {
@@ -358,8 +388,9 @@ bool CTolLibFile::WriteSizeTolerance(IAPTolerance* tolerance) {
   if (!size || FAILED(size->GetSizeType(&form)) || FAILED(size->GetMinValue(&low)) ||
       FAILED(size->GetMaxValue(&high)))
     return false;
-  Line("<sizetol " + Real("min", low) + " " + Real("max", high) + " " +
-       Word("type", TolLibWord(TolLibVocabulary::kSizeForm, form)) + "/>");
+  Line("<sizetol " + RealAttribute("min", low) + " " + RealAttribute("max", high) + " " +
+       PlainAttribute("type", TolLibWord(TolLibVocabulary::kSizeForm, form)) + "/>");
+  Hold("sizetol");
   return true;
 }
 
@@ -377,13 +408,15 @@ bool CTolLibFile::WriteGdtTolerance(IAPTolerance* tolerance, bool inPattern) {
         FAILED(gdt2->GetCompositeDrf(&lowerDrf)))
       return false;
   }
-  Line("<gdttol " + Word("shape", TolLibWord(TolLibVocabulary::kZoneShape, shape)) + " " +
-       Word("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " " + Real("size", zone) + " " +
-       Word("type", TolLibWord(TolLibVocabulary::kCharacteristic, characteristic)) + ">");
+  Line("<gdttol " + PlainAttribute("shape", TolLibWord(TolLibVocabulary::kZoneShape, shape)) + " " +
+       PlainAttribute("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " " + RealAttribute("size", zone) + " " +
+       PlainAttribute("type", TolLibWord(TolLibVocabulary::kCharacteristic, characteristic)) + ">");
+  Hold("gdttol");
   if (!WriteDrf(drf)) return false;
   if (inPattern) {
-    Line("<composite " + Word("type", TolLibWord(TolLibVocabulary::kFrameKind, frameKind)) + " " +
-         Real("size", lowerZone) + " >");
+    Line("<composite " + PlainAttribute("type", TolLibWord(TolLibVocabulary::kFrameKind, frameKind)) + " " +
+         RealAttribute("size", lowerZone) + " >");
+    Hold("composite");
     if (!WriteDrf(lowerDrf)) return false;
     Line("</composite>");
   }
@@ -399,6 +432,7 @@ bool CTolLibFile::WriteDrf(IAPDrf* drf) {
     return false;
   if (counts[0] + counts[1] + counts[2] < 1) return true;
   Line("<drf>");
+  Hold("drf");
   for (int level = 1; level <= 3; ++level) {
     for (int i = 0; i < counts[level - 1]; ++i) {
       CComPtr<IAPDatum> datum;
@@ -411,8 +445,9 @@ bool CTolLibFile::WriteDrf(IAPDrf* drf) {
       CString label;
       if (FAILED(ReadDatumLabel(datum, &label))) return false;
       Line("<datum " + TextAttribute("label", label, "the label of a datum") + " " +
-           Word("type", TolLibWord(TolLibVocabulary::kLevel, level)) + " " +
-           Word("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " />");
+           PlainAttribute("type", TolLibWord(TolLibVocabulary::kLevel, level)) + " " +
+           PlainAttribute("modifier", TolLibWord(TolLibVocabulary::kModifier, modifier)) + " />");
+      Hold("datum");
     }
   }
   Line("</drf>");
@@ -437,8 +472,9 @@ bool CTolLibFile::WriteDistributions(IAPElement* featureClass) {
                                                {"formtype", "formskew", "formkurt"}};
   Line("<distinfo");
   for (int i = 0; i < 3; ++i)
-    Line(Word(kNames[i][0], TolLibWord(TolLibVocabulary::kDistribution, types[i])) + " " +
-         Real(kNames[i][1], values[i][0]) + " " + Real(kNames[i][2], values[i][1]));
+    Line(PlainAttribute(kNames[i][0], TolLibWord(TolLibVocabulary::kDistribution, types[i])) + " " +
+         RealAttribute(kNames[i][1], values[i][0]) + " " + RealAttribute(kNames[i][2], values[i][1]));
   Line("/>");
+  Hold("distinfo");
   return true;
 }

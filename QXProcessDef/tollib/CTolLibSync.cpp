@@ -20,6 +20,7 @@
 #include "model/CFeatPointData.h"
 #include "model/CFeatSlotData.h"
 #include "model/CFeatTabData.h"
+#include "model/WholeFeatureEdit.h"
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibSeveranceDialog.h"
 
@@ -126,11 +127,14 @@ std::vector<std::string> NamesOf(const std::vector<CFeatData*>& features) {
   return names;
 }
 
-// Severs from the last to the first; false at the first failing write.
-bool Sever(const std::vector<CFeatData*>& features) {
+// Severs from the last to the first, each touched in whole first; false at
+// the first failing write.
+bool Sever(const std::vector<CFeatData*>& features, WholeFeatureEdit* whole) {
   for (auto it = features.rbegin(); it != features.rend(); ++it) {
     CComPtr<IAPFeature3> feature3 = As<IAPFeature3>((*it)->m_pElement.p);
-    if (!feature3 || FAILED(feature3->SetLibraryLink(0, 0))) return false;
+    if (!feature3 || FAILED(whole->Touch((*it)->m_pElement, (*it)->m_pParent)) ||
+        FAILED(feature3->SetLibraryLink(0, 0)))
+      return false;
   }
   return true;
 }
@@ -281,15 +285,17 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
   if (!CollectLinks(&lists.toSever, &pending)) return false;
   bool approved = true;
   if (showFeaturesToSever && !lists.toSever.empty()) approved = Approved(NamesOf(lists.toSever));
-  if (approved && !Sever(lists.toSever)) return false;
-  if (!calledFromPDoc || pending.empty()) return true;
+  // Whole or none of it: a write that fails, or memory that runs out on the
+  // way, puts back every feature severed or updated before.
+  WholeFeatureEdit whole(m_processDocument);
+  if (approved && !Sever(lists.toSever, &whole)) return false;
+  if (!calledFromPDoc || pending.empty()) return whole.Keep(), true;
   CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   if (!utilities) return false;
   std::vector<LibraryClass> walked;
   WalkLibrary(m_libraryDocument, &walked);
   LibraryClassIndex classes;
   for (LibraryClass& c : walked) classes.emplace(std::make_pair(c.code, c.id), std::move(c.feature));
-  bool ok = true;
   for (const PendingFeature& p : pending) {
     // Made, stored and dropped one by one: all of them alive at once cost
     // more than their work as the process grows.
@@ -304,14 +310,14 @@ bool CTolLibDialog::SynchronizeWithPDoc(BOOL calledFromPDoc, BOOL showFeaturesTo
     if (FAILED(utilities->GetFeatureType(feature, &code)) || FAILED(feature3->GetLibraryLink(&flag, &id))) continue;
     CComPtr<IAPFeature> libraryClass;
     if (!FindLibraryClass(classes, code, IdOf(id), &libraryClass)) continue;
-    // A copy that stopped part-way is not stored.
-    if (FAILED(object->CopyLibraryTolerances(libraryClass))) {
-      ok = false;
-      continue;
-    }
-    if (FAILED(object->StoreToModel())) ok = false;
+    // A copy that stopped part-way is not stored; a store that stopped
+    // part-way has put its feature back, and the guard puts back the rest.
+    if (FAILED(whole.Touch(p.element, p.parent)) || FAILED(object->CopyLibraryTolerances(libraryClass)) ||
+        FAILED(qx::ThrowIfOutOfMemory(object->StoreToModel())))
+      return false;
   }
-  return ok;
+  whole.Keep();
+  return true;
 }
 
 bool CTolLibDialog::SeverAllLibraryLinks(int* approved) {
@@ -329,7 +335,9 @@ bool CTolLibDialog::SeverAllLibraryLinks(int* approved) {
     names.insert(names.end(), more.begin(), more.end());
     if (Approved(names)) {
       *approved = 1;
-      ok = Sever(lists.toSever) && Sever(lists.toUpdate);
+      WholeFeatureEdit whole(m_processDocument);
+      ok = Sever(lists.toSever, &whole) && Sever(lists.toUpdate, &whole);
+      if (ok) whole.Keep();
     }
   }
   return ok;

@@ -92,6 +92,27 @@ std::size_t TolLibTextLength(std::string_view text) {
   return characters;
 }
 
+std::size_t TolLibHeldLength(std::string_view text) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      i += b == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+      ++bytes;
+      continue;
+    }
+    const qx::files::Utf8Character c = qx::files::ReadUtf8Character(text, i);
+    if (!c.valid) {
+      bytes += 2;
+      ++i;
+      continue;
+    }
+    bytes += XmlCarries(c.code) ? c.length : 1;
+    i += c.length;
+  }
+  return bytes;
+}
+
 std::string_view TolLibTextStart(std::string_view text, std::size_t characters) {
   std::size_t taken = 0, i = 0;
   while (i < text.size()) {

@@ -26,6 +26,11 @@ inline constexpr std::size_t kTolLibMaxText = std::size_t{1} << 22;
 // The characters the reader takes back for a text TolLibAttributeText
 // writes (UTF-16 units, as the parser counts them).
 std::size_t TolLibTextLength(std::string_view text);
+// The bytes of UTF-8 the reader keeps of a text TolLibAttributeText writes:
+// a byte taken as Latin-1 keeps two, a character XML cannot carry one (its
+// blank), and a return and line feed together one, as the parser joins
+// them.
+std::size_t TolLibHeldLength(std::string_view text);
 // The longest start of the text, cut between characters, that reads back
 // as at most that many characters.
 std::string_view TolLibTextStart(std::string_view text, std::size_t characters);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "afx/commdlg.h"
 #include "afx/wnd.h"
@@ -306,9 +307,16 @@ BOOL CQXProcessTreeCtrl::OnLinkJt(HTREEITEM item, BOOL link) {
 BOOL CQXProcessTreeCtrl::SetPartItemLinked(HTREEITEM item, BOOL linked) {
   QXTreeItemData* data = item ? ItemData(item) : nullptr;
   if (!data) return FALSE;
-  m_index.erase(*data);
+  // Known again under its new type in place: memory that runs out leaves
+  // no item out of the index.
+  auto entry = m_index.extract(*data);
   data->type = static_cast<QXTreeItemType>(linked ? qxitem::kPartWithJt : qxitem::kPartWithoutJt);
-  m_index[*data] = IndexEntry{item, data};
+  if (entry) {
+    entry.key() = *data;
+    m_index.insert(std::move(entry));
+  } else {
+    m_index[*data] = IndexEntry{item, data};
+  }
   // A fixture keeps its own image, as the fill gives it.
   const int image = NormalImage(item);
   SetItemImage(item, image, image);

@@ -1,47 +1,12 @@
 // Paste Link: the selected part takes over the JT link of the part in the
 // clipboard slot (file, placements, the JT assembly and instance names,
 // colour and transparency) and keeps everything else; the slot is emptied.
-#include <string>
-#include <vector>
-
 #include "frame/QXProcessTreeCtrl.h"
-#include "model/ModelLookup.h"
+#include "model/PartLink.h"
+#include "model/WholePartLink.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
-
-namespace {
-// Copies one string property by key name; S_OK also when the source has
-// none (the target keeps its own).
-HRESULT CopyStringProperty(IAPPart* source, IAPPart* target, const char* name) {
-  CComPtr<IAPPropertyKey> key;
-  if (FAILED(QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
-                                 reinterpret_cast<void**>(&key))) ||
-      !key || FAILED(key->SetKey(name)))
-    return E_FAIL;
-  CComPtr<IAPElement> from = As<IAPElement>(source);
-  if (!from) return E_FAIL;
-  CComPtr<IAPProperty> property;
-  if (FAILED(from->GetProperty(key, &property)) || !property) return S_OK;
-  CComPtr<IAPStringProperty> text = As<IAPStringProperty>(property.p);
-  long size = 0;
-  if (!text || FAILED(text->GetValueSize(&size)) || size < 0) return E_FAIL;
-  std::string value(static_cast<size_t>(size) + 1, '\0');
-  if (FAILED(text->GetValue(value.data(), size + 1))) return E_FAIL;
-  value.resize(std::char_traits<char>::length(value.c_str()));
-
-  CComPtr<IAPStringProperty> copy;
-  if (FAILED(QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
-                                 reinterpret_cast<void**>(&copy))) ||
-      !copy || FAILED(copy->SetValue(value.c_str())))
-    return E_FAIL;
-  CComPtr<IAPProperty> persistent = As<IAPProperty>(copy.p);
-  CComPtr<IAPElement> to = As<IAPElement>(target);
-  if (!persistent || FAILED(persistent->SetPersistanceFlag(1)) || !to || FAILED(to->SetProperty(key, persistent)))
-    return E_FAIL;
-  return S_OK;
-}
-}  // namespace
 
 int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (!item) return 0;
@@ -56,36 +21,18 @@ int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (!m_clipboardState)
     if (const HRESULT may = MayLoseCutNode("Paste Link Before Paste", &losing); may != S_OK)
       return SUCCEEDED(may) ? 1 : 0;
-  DeleteItemAnnotation(item);
-
-  CString jtFile;
-  if (FAILED(ReadWhole([&](char* b, long n) { return source->GetJtFileName(b, n); }, &jtFile))) return 0;
   CComPtr<IAPPart> target = As<IAPPart>(data->element);
   if (!target) return 0;
-  target->SetJtFileName(jtFile);
-
-  int count = 0;
-  float* matrices = nullptr;
-  if (FAILED(source->GetInstanceTransforms(&count, &matrices))) return 0;
-  std::vector<float> placements;
-  if (matrices && count > 0) placements.assign(matrices, matrices + static_cast<size_t>(count) * 16);
-  CoTaskMemFree(matrices);
-  target->SetInstanceTransforms(placements.empty() ? 0 : count, placements.data());
-
-  for (const char* name : {"JtAssemblyFileName", "JtInstanceName"})
-    if (FAILED(CopyStringProperty(source, target, name))) return E_FAIL;
-
-  double red = 0, green = 0, blue = 0;
-  if (FAILED(source->GetColor(&red, &green, &blue))) return 0;
-  target->SetColor(red, green, blue);
-  double transparency = 0;
-  if (FAILED(source->GetTransparency(&transparency))) return 0;
-  target->SetTransparency(transparency);
-
+  PartLink link;
+  if (FAILED(link.Read(source, true))) return 0;
+  // The part takes the whole link or keeps its own.
+  WholePartLink whole;
+  if (FAILED(whole.Give(target, link))) return 0;
   // A failed release keeps the node in the slot; the link is made all the
   // same.
-  ReleaseClipboardNode(losing);
+  if (FAILED(whole.Finish([&] { ReleaseClipboardNode(losing); }))) return 0;
+  DeleteItemAnnotation(item);
   // A link without a file leaves a part without geometry, and its item
   // says so.
-  return SetPartItemLinked(item, jtFile.IsEmpty() ? FALSE : TRUE);
+  return SetPartItemLinked(item, link.JtFile().IsEmpty() ? FALSE : TRUE);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tollib/TolLibHeldMemory.h"
 #include "tollib/TolLibText.h"
 #include "tollib_file_fixture.h"
 
@@ -31,6 +32,19 @@ class LibraryBoundsTest : public TolLibFileTest {
     return out;
   }
   IAPNode* Root() { return lib->root(); }
+  // The window's library saved as path and opened again, each saying
+  // nothing; the text saved.
+  std::string SavedAndOpened(CTolLibDialog* d, const std::string& path) {
+    Agent().ClearShown();
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    std::string saved = Read(path);
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    return saved;
+  }
 };
 
 // Where two texts of megabytes part, with a little of each from there
@@ -221,17 +235,127 @@ TEST_F(LibraryBoundsTest, ALibraryAtTheBoundsIsWrittenAndReadBackWhole) {
   qxtest::As<IAPNode>(b.hole.p)->SetNote(text.c_str());
   qxtest::As<IAPElement>(b.hole.p)->SetDescription(text.c_str());
   NestTo(*lib, d, b.point, CTolLibFile::kMaxNesting);
-  const std::string path = Path("bounds.xml");
-  Agent().ClearShown();
-  Agent().AnswerFileDialog(path);
-  ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  const std::string saved = Read(path);
-  Agent().AnswerFileDialog(path);
-  ASSERT_TRUE(d->OnOpen(d->RootItem()));
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  const std::string saved = SavedAndOpened(d, Path("bounds.xml"));
   EXPECT_EQ("", Parting(saved, Written(d)));
   EXPECT_FALSE(d->LibraryDiffers());
+}
+
+// What the writer counts of a library, the reader counts of the file it
+// writes, to the byte: the installed library (classes of every kind, size
+// and geometric tolerances, datums) with a pattern of composite frames and
+// a group, a class and a datum whose texts are each of the rows.
+TEST_F(LibraryBoundsTest, TheWriterCountsALibraryAsItsReaderCountsItsFile) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"plain", "Holes"},
+      {"escaped", "a & b < c \"d\" &amp;"},
+      {"line ends a return and a feed join", "one\r\ntwo\rthree\nfour\tfive\r\n\r\n"},
+      {"characters of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"bytes that are no UTF-8", "\xFF\xC3(\xE2\x82 \xED\xA0\x80"},
+      {"characters XML cannot carry", std::string("a\x01b\x1F", 4) + "\xEF\xBF\xBE\xEF\xBF\xBF"},
+      {"empty", ""},
+  };
+  Install();
+  CTolLibDialog* d = ShowEmpty();
+  ASSERT_TRUE(d);
+  CComPtr<IAPNode> pins = lib->Part(Root(), "Pins");
+  CComPtr<IAPDrf> frame = lib->Drf(pins, "F", {lib->Datum(pins, "A", {})});
+  CComPtr<IAPNode> row = lib->Pattern(pins, "Row", 1);
+  lib->GdtTolerance(row, "Pos", 10, 0.2, frame, 1, 3);
+  MakeClass(row, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Built b = BuildGroup(*lib, d);
+    for (IAPNode* node : {b.group.p, b.hole.p}) {
+      qxtest::As<IAPElement>(node)->SetDescription(c.text.c_str());
+      qxtest::As<IAPNode>(node)->SetNote(c.text.c_str());
+    }
+    qxtest::As<IAPElement>(b.point.p)->SetName(("P " + c.text).c_str());
+    CComPtr<IAPDatum> datum = lib->Datum(b.group, ("D " + c.text).c_str(), {});
+    lib->GdtTolerance(b.hole, "Pos", 10, 0.1, lib->Drf(b.group, "E", {datum}));
+    CTolLibFile writer(d);
+    std::string text;
+    ASSERT_TRUE(writer.FormatLibrary(&text)) << writer.BoundRefusal();
+    CTolLibFile reader(d);
+    ASSERT_EQ(S_OK, reader.Parse(File("counted.xml", text).c_str()));
+    EXPECT_EQ(writer.HeldBytes(), reader.HeldBytes());
+    library->DeleteNodeFromProcess(b.group);
+  }
+}
+
+// The library's memory at its bound: groups of notes as long as a text
+// may be, the last one's as long as brings the library to the most it may
+// take once read. The window writes it, and its Open and the host's read
+// take it back whole; a character more, and the window's Save As refuses
+// it before anything is written, and its Open and the host's read refuse
+// the file, each naming the bound.
+TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefused) {
+  Install();
+  CTolLibDialog* d = ShowEmpty();
+  ASSERT_TRUE(d);
+  constexpr int kGroups = 9;
+  constexpr std::size_t kNotes = TolLibHeldMemory::kBudget / TolLibHeldMemory::kPerTextByte / kGroups - 16384;
+  std::vector<CComPtr<IAPNode>> groups;
+  for (int g = 0; g < kGroups; ++g) {
+    groups.push_back(lib->Part(Root(), ("G" + std::to_string(g + 1)).c_str()));
+    qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(kNotes, 'n').c_str());
+  }
+  // Each byte more of a text takes the library that much further.
+  std::uint64_t reckoned = 0;
+  {
+    CTolLibFile file(d);
+    std::string text;
+    ASSERT_TRUE(file.FormatLibrary(&text)) << file.BoundRefusal();
+    reckoned = file.HeldBytes();
+  }
+  ASSERT_LE(reckoned, TolLibHeldMemory::kBudget);
+  const std::size_t notes = kNotes + (TolLibHeldMemory::kBudget - reckoned) / TolLibHeldMemory::kPerTextByte;
+  ASSERT_LE(notes, kTolLibMaxText);
+  qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(notes, 'n').c_str());
+  const std::string bound = "the library to group \"G9\" takes " + std::to_string(TolLibHeldMemory::kBudget + 4) +
+                            " bytes in memory once read, more than the " +
+                            std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
+
+  const std::string path = Path("bound.xml");
+  const std::string saved = SavedAndOpened(d, path);
+  Tree().CloseToleranceLibrary();
+  std::string why = "?";
+  EXPECT_TRUE(CTolLibDialog::ReadViewLibrary(host->View(host->ActiveView()), path.c_str(), &why)) << why;
+
+  d = Show();
+  ASSERT_TRUE(d);
+  Agent().ClearShown();
+  CComPtr<IAPNode> last;
+  ASSERT_EQ(S_OK, library->GetNodeWithCompoundName("Tolerance Library:G9", &last));
+  qxtest::As<IAPNode>(last.p)->SetNote(std::string(notes + 1, 'n').c_str());
+  Agent().AnswerMessageBox(IDYES);  // to replace the file there
+  Agent().AnswerFileDialog(path);
+  EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
+  EXPECT_EQ((std::vector<std::string>{"Confirm Save As: " + path + " already exists.\nDo you want to replace it?",
+                                      "Warning: Unable to write Tolerance Library file:\n" + path + "\n" + bound}),
+            Boxes());
+  EXPECT_EQ(saved.size(), Read(path).size()) << "the file keeps what it held";
+
+  // The file with that character more, as another writer could make it.
+  std::string more = saved;
+  more.insert(more.rfind("notes=\"n") + 8, 1, 'n');
+  const std::string over = File("over.xml", more);
+  const std::string line = std::to_string(std::count(more.begin(), more.begin() + more.rfind("<featgroup"), '\n') + 1);
+  const std::string refusal = over + ":" + line + ": the library to this element takes " +
+                              std::to_string(TolLibHeldMemory::kBudget + 4) + " bytes in memory once read, more than the " +
+                              std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
+  Agent().ClearShown();
+  Agent().AnswerMessageBox(IDNO);  // the changed library is not saved
+  Agent().AnswerFileDialog(over);
+  EXPECT_FALSE(d->OnOpen(d->RootItem()));
+  EXPECT_EQ((std::vector<std::string>{"Warning: Unable to read Tolerance Library file:\n" + over + "\n" + refusal}),
+            Boxes());
+  Agent().DropAnswers();
+  Tree().CloseToleranceLibrary();
+  EXPECT_FALSE(CTolLibDialog::ReadViewLibrary(host->View(host->ActiveView()), over.c_str(), &why));
+  EXPECT_EQ(refusal, why);
 }
 
 // A name made unique under its parent keeps within the bound: the name

@@ -13,22 +13,7 @@
 #include "memory_limit.h"
 #include "tollib_file_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// A feature object whose making runs out of memory part way leaves what it
-// had made of itself (the model's constructors are not yet safe there):
-// what the commands under test leave is checked by their state, not by
-// the leak checker.
-struct LeaksUnchecked {
-#if defined(__SANITIZE_ADDRESS__)
-  LeaksUnchecked() { __lsan_disable(); }
-  ~LeaksUnchecked() { __lsan_enable(); }
-#endif
-};
 
 using qx::afx::Agent;
 
@@ -67,7 +52,7 @@ TEST_F(LibraryOpenMemoryTest, AnOpenOrImportThatRunsOutOfMemoryLeavesTheLibraryA
     // With memory running out from that allocation on (0: it does not).
     const auto run = [&](long long at) {
       Agent().AnswerFileDialog(other);
-      [[maybe_unused]] const LeaksUnchecked unchecked;
+      [[maybe_unused]] const qxtest::LeaksUnchecked unchecked;
       if (at > 0) qxtest::LimitMemoryFrom(at);
       struct Lift {
         ~Lift() { qxtest::UnlimitMemory(); }

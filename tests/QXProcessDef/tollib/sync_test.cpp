@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -195,32 +196,39 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClassGone,
                          ::testing::Values(GoneCase{"Ok", IDOK, true}, GoneCase{"Cancel", IDCANCEL, false}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(TolLibSyncTest, SeveringRunsFromTheLastAndStopsAtTheFirstFailure) {
-  CComPtr<IAPNode> first = Hole("First", 1, 7), second = Hole("Second", 1, 8), third = Hole("Third", 1, 9);
-  Open();
-  CTolLibDialog* d = Show();
-  AnswerSeverance(IDOK);
-  qx::procmodel::InjectFault("IAPFeature3::SetLibraryLink", 2, E_FAIL);
-  EXPECT_FALSE(d->SynchronizeWithPDoc(TRUE, TRUE));
-  qx::procmodel::ClearFaults();
-  EXPECT_EQ(LinkOf(third), (std::pair<long, int>{0, 0}));
-  EXPECT_EQ(LinkOf(second), (std::pair<long, int>{1, 8}));
-  EXPECT_EQ(LinkOf(first), (std::pair<long, int>{1, 7}));
-}
+// A write that fails part-way through the Update (the second severing, the
+// second feature's store) leaves every feature as it was: the severed
+// keep their links, the stored their own tolerances, and the call answers
+// false.
+struct FailedWrite {
+  const char* name;
+  const char* method;
+  int call;
+  friend void PrintTo(const FailedWrite& w, std::ostream* out) { *out << w.name; }
+};
+class UpdateFailsPartWay : public TolLibSyncTest, public ::testing::WithParamInterface<FailedWrite> {};
 
-// A class whose tolerances cannot all be read is not half copied into the
-// feature: it is left as it was and the call answers false.
-TEST_F(TolLibSyncTest, AFailedCopyStoresNothingAndTheRestGoOn) {
+TEST_P(UpdateFailsPartWay, LeavesEveryFeatureAsItWas) {
+  CComPtr<IAPNode> first = Hole("First", 1, 7), second = Hole("Second", 1, 8);
   CComPtr<IAPNode> a = Hole("A", 1, 1), b = Hole("B", 1, 2);
   Open();
   CTolLibDialog* d = Show();
-  // A's object is made (one read of its size), then A's class is read.
-  qx::procmodel::InjectFault("IAPSizeTolerance::GetMaxValue", 2, E_FAIL);
-  EXPECT_FALSE(d->SynchronizeWithPDoc(TRUE, FALSE));
+  AnswerSeverance(IDOK);
+  qx::procmodel::InjectFault(GetParam().method, GetParam().call, E_FAIL);
+  EXPECT_FALSE(d->SynchronizeWithPDoc(TRUE, TRUE));
   qx::procmodel::ClearFaults();
-  EXPECT_EQ(SizeOf(a), (std::pair<double, double>{1.0, 2.0}));
-  EXPECT_EQ(SizeOf(b), (std::pair<double, double>{8.4, 8.6}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(LinkOf(first), (std::pair<long, int>{1, 7}));
+  EXPECT_EQ(LinkOf(second), (std::pair<long, int>{1, 8}));
+  EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
+  for (IAPNode* feature : {first.p, second.p, a.p, b.p})
+    EXPECT_EQ(SizeOf(feature), (std::pair<double, double>{1.0, 2.0})) << qxtest::NameOf(qxtest::As<IAPElement>(feature));
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, UpdateFailsPartWay,
+                         ::testing::Values(FailedWrite{"SecondSevering", "IAPFeature3::SetLibraryLink", 2},
+                                           FailedWrite{"SecondStore", "IAPSizeTolerance::SetMaxValue", 2}),
+                         [](const auto& info) { return info.param.name; });
 
 // The model keeps ids in an int: the highest ids match bit for bit.
 TEST_F(TolLibSyncTest, IdsBeyondTheIntRangeMatchBitForBit) {
@@ -273,6 +281,22 @@ TEST_F(TolLibSyncTest, SeverAllListsEveryLinkedFeatureAndSeversOnlyOnOk) {
   EXPECT_EQ(LinkOf(present), (std::pair<long, int>{0, 0}));
   EXPECT_EQ(LinkOf(gone), (std::pair<long, int>{0, 0}));
   EXPECT_EQ(SizeOf(present), (std::pair<double, double>{1.0, 2.0})) << "severing copies nothing";
+}
+
+// The severing before another library's Open is whole too: a write that
+// fails leaves every link as it was.
+TEST_F(TolLibSyncTest, SeverAllThatFailsPartWayKeepsEveryLink) {
+  CComPtr<IAPNode> present = Hole("Present", 1, 1), gone = Hole("Gone", 1, 7);
+  Open();
+  CTolLibDialog* d = Show();
+  int approved = 5;
+  AnswerSeverance(IDOK);
+  qx::procmodel::InjectFault("IAPFeature3::SetLibraryLink", 2, E_FAIL);
+  EXPECT_FALSE(d->SeverAllLibraryLinks(&approved));
+  qx::procmodel::ClearFaults();
+  EXPECT_EQ(approved, 1);
+  EXPECT_EQ(LinkOf(present), (std::pair<long, int>{1, 1}));
+  EXPECT_EQ(LinkOf(gone), (std::pair<long, int>{1, 7}));
 }
 
 }  // namespace

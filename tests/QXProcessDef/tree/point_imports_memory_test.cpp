@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/wm.h"
 #include "import_files_fixture.h"
 #include "procmodel/component.h"
 
@@ -238,6 +239,67 @@ TEST_F(PointImportsMemory, AnOpenThatRunsOutOfMemoryIsRefusedOrDone) {
   Agent().AnswerMessageBox(IDNO);
   EXPECT_EQ(Opened::kDone, open());
   close();
+}
+
+// Views opened under caps on the memory in bytes, as a cap on the address
+// space meets them: what a tree fill that ran out gives back lets the rest
+// of the open go on. A view that opened without its whole tree tells the
+// host it ran out of memory, and the host fails the open; one with it
+// tells nothing.
+TEST_F(PointImportsMemory, AViewOpenedWithoutItsWholeTreeFailsTheOpen) {
+  for (int i = 0; i < 200; ++i) b.Part(nullptr, ("Part " + std::to_string(i)).c_str());
+  const std::string path = (dir / "parts.pdo").string();
+  ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
+  CComPtr<IAPDocument> doc = qx::procmodel::NewDocument();
+  ASSERT_EQ(S_OK, doc->OpenDocument(path.c_str()));
+  documents.emplace_back(doc);
+  ULONG shown = 0;
+  const auto items = [&] {
+    // A view the module made no manager for has no tree at all.
+    CComPtr<IQXProcessDefMgr> shownMgr = ManagerOf(shown);
+    if (!shownMgr) return std::string();
+    return qx::afx::DescribeTree(
+        static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(shownMgr.p))->TreeView()->Tree().m_hWnd);
+  };
+  const auto open = [&] {
+    try {
+      shown = host->OpenView(doc);
+    } catch (const std::bad_alloc&) {
+      shown = 0;
+    }
+  };
+  const auto close = [&] {
+    Agent().DropAnswers();
+    Agent().AnswerMessageBox(IDNO);
+    if (shown) host->CloseView(shown);
+    shown = 0;
+    Agent().DropAnswers();
+  };
+  long long peak = 0;
+  std::string whole;
+  {
+    const qxtest::PeakMark mark;
+    open();
+    peak = mark.Taken();
+    whole = items();
+    close();
+  }
+  ASSERT_NE(std::string::npos, whole.find("Part 199")) << whole;
+  int treeless = 0;
+  for (long long cap = peak / 100; cap <= peak; cap += peak / 100) {
+    qxtest::LimitMemory(cap);
+    open();
+    qxtest::UnlimitMemory();
+    const std::string failure = Agent().TakeCommandFailure();
+    if (shown && items() != whole) {
+      ++treeless;
+      EXPECT_EQ("out of memory", failure) << "under " << cap << " bytes: a view without its whole tree";
+    } else if (shown) {
+      EXPECT_EQ("", failure) << "under " << cap << " bytes";
+    }
+    close();
+  }
+  EXPECT_GT(treeless, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/creation.h"
+#include "qxtest/procmodel.h"
 #include "tree_fixture.h"
 
 class TreeJtTest : public TreeEditTest {
@@ -35,17 +36,7 @@ class TreeJtTest : public TreeEditTest {
     return value.c_str();
   }
   static void SetProperty(IAPNode* part, const char* name, const char* value) {
-    CComPtr<IAPPropertyKey> key;
-    CComPtr<IAPStringProperty> text;
-    QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
-                        reinterpret_cast<void**>(&key));
-    QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
-                        reinterpret_cast<void**>(&text));
-    key->SetKey(name);
-    text->SetValue(value);
-    CComPtr<IAPProperty> property = As<IAPProperty>(text.p);
-    property->SetPersistanceFlag(1);
-    As<IAPElement>(part)->SetProperty(key, property);
+    qxtest::SetStringProperty(part, name, value);
   }
   static std::string JtFile(IAPNode* part) {
     char name[1024] = {};

@@ -133,50 +133,60 @@ TEST_F(TreePasteLinkTest, CutPartIsOnlyLostWhenTheUserSaysSo) {
   EXPECT_FALSE(Tree().ClipboardNode());
 }
 
-// One failing model call of a paste link onto the shown Cover: the result
-// and what changed before it. A property that cannot be had counts as one
-// the source does not have; the model reads a property's value once more
-// when it is set.
+// One failing model call of a paste link onto the shown Cover: the result,
+// and whether Cover took the link, all of it or none. A property that
+// cannot be had counts as one the source does not have; the model reads a
+// property's value once more when it is set. A colour that cannot be
+// written comes after the slot is let go: Cover keeps its own link, and
+// the slot is empty.
 struct FailingStep {
   const char* method;
   int nth;
   int result;
-  bool jtFile, placements, assemblyName, instanceName, colour, transparency;
+  bool linked;        // file, placements, instance name, colour, transparency
+  bool assemblyName;  // taken over
   bool slotKept;
 };
 
 class TreePasteLinkFailureTest : public TreePasteLinkTest, public ::testing::WithParamInterface<FailingStep> {};
 
-TEST_P(TreePasteLinkFailureTest, LeavesWhatWasChangedBefore) {
+TEST_P(TreePasteLinkFailureTest, TakesTheWholeLinkOrNoneOfIt) {
   const FailingStep& s = GetParam();
   ASSERT_TRUE(Tree().OnCopy(Find("Process/Source")));
   HTREEITEM item = Find("Process/Asm/Cover");
   qx::procmodel::InjectFault(s.method, s.nth, E_FAIL);
   EXPECT_EQ(Tree().OnPasteLink(item), s.result);
   qx::procmodel::ClearFaults();
-  // The annotation goes first, and comes back only with a complete link.
-  EXPECT_EQ(Annotated(cover), !s.slotKept);
-  EXPECT_EQ(JtFile(cover) == "source.jt", s.jtFile);
-  EXPECT_EQ(Placements(cover) == 2, s.placements);
+  // The annotation is made anew for a link made, and stays for none.
+  EXPECT_TRUE(Annotated(cover));
+  EXPECT_EQ(JtFile(cover) == "source.jt", s.linked);
+  EXPECT_EQ(Placements(cover) == 2, s.linked);
+  EXPECT_EQ(Property(cover, "JtInstanceName") == "source.part;1", s.linked);
+  EXPECT_EQ(Colour(cover) == "0.5 0.5 0.5", s.linked);
+  EXPECT_EQ(Transparency(cover) == 0.25, s.linked);
   EXPECT_EQ(Property(cover, "JtAssemblyFileName") == "/parts/asm.jt", s.assemblyName);
-  EXPECT_EQ(Property(cover, "JtInstanceName") == "source.part;1", s.instanceName);
-  EXPECT_EQ(Colour(cover) == "0.5 0.5 0.5", s.colour);
-  EXPECT_EQ(Transparency(cover) == 0.25, s.transparency);
   EXPECT_EQ(Tree().ClipboardNode() != nullptr, s.slotKept);
   EXPECT_EQ(Tree().FindItem(90, El(cover)), item);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, TreePasteLinkFailureTest,
-    ::testing::Values(
-        FailingStep{"IAPPart::GetJtFileName", 1, 0, false, false, false, false, false, false, true},
-        FailingStep{"IAPPart::GetInstanceTransforms", 1, 0, true, false, false, false, false, false, true},
-        FailingStep{"IAPPropertyKey::SetKey", 1, E_FAIL, true, true, false, false, false, false, true},
-        FailingStep{"IAPElement::GetProperty", 1, 1, true, true, false, true, true, true, false},
-        FailingStep{"IAPStringProperty::GetValue", 3, E_FAIL, true, true, true, false, false, false, true},
-        FailingStep{"IAPElement::SetProperty", 1, E_FAIL, true, true, false, false, false, false, true},
-        FailingStep{"IAPPart::GetColor", 1, 0, true, true, true, true, false, false, true},
-        FailingStep{"IAPPart::GetTransparency", 1, 0, true, true, true, true, true, false, true}));
+    ::testing::Values(FailingStep{"IAPPart::GetJtFileName", 1, 0, false, false, true},
+                      FailingStep{"IAPPart::GetInstanceTransforms", 1, 0, false, false, true},
+                      FailingStep{"IAPPropertyKey::SetKey", 1, 0, false, false, true},
+                      FailingStep{"IAPElement::GetProperty", 1, 1, true, false, false},
+                      FailingStep{"IAPPart::GetColor", 1, 0, false, false, true},
+                      FailingStep{"IAPPart::GetTransparency", 1, 0, false, false, true},
+                      // Cover's own link, read before anything is written.
+                      FailingStep{"IAPPart::GetJtFileName", 2, 0, false, false, true},
+                      FailingStep{"IAPPart::GetColor", 2, 0, false, false, true},
+                      // The writes.
+                      FailingStep{"IAPPart::SetJtFileName", 1, 0, false, false, true},
+                      FailingStep{"IAPPart::SetInstanceTransforms", 1, 0, false, false, true},
+                      FailingStep{"IAPElement::SetProperty", 2, 0, false, false, true},
+                      FailingStep{"IAPStringProperty::GetValue", 3, 0, false, false, true},
+                      FailingStep{"IAPPart::SetTransparency", 1, 0, false, false, true},
+                      FailingStep{"IAPPart::SetColor", 1, 0, false, false, false}));
 
 }  // namespace
 

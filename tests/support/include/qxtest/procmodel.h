@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "com/creation.h"
 #include "com/ptr.h"
 #include "procmodel/journal.h"
 #include "procmodel/procmodel.h"
@@ -27,6 +28,21 @@ inline std::string NameOf(IUnknown* element) {
   e->GetName(name.data(), size + 1);
   name.resize(static_cast<size_t>(size));
   return name;
+}
+
+// Sets the element's string property of that key, saved with the document.
+inline void SetStringProperty(IUnknown* element, const char* key, const char* value) {
+  CComPtr<IAPPropertyKey> k;
+  CComPtr<IAPStringProperty> text;
+  QORCoCreateInstance(CLSID_APPropertyKey, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPropertyKey,
+                      reinterpret_cast<void**>(&k));
+  QORCoCreateInstance(CLSID_APStringProperty, nullptr, CLSCTX_INPROC_SERVER, IID_IAPStringProperty,
+                      reinterpret_cast<void**>(&text));
+  k->SetKey(key);
+  text->SetValue(value);
+  CComPtr<IAPProperty> property = As<IAPProperty>(text.p);
+  property->SetPersistanceFlag(1);
+  As<IAPElement>(element)->SetProperty(k, property);
 }
 
 // The journal lines whose method starts with one of the prefixes.

@@ -1,0 +1,95 @@
+// What a library takes in memory once the window's Open has read it stays
+// within what its reader reckons against the library's budget
+// (TolLibHeldMemory), for libraries of each shape: many groups, long
+// texts, classes of every kind with their tolerances and datums, classes
+// nested in classes. (The parse's own memory has a bound of its own.) The
+// memory is this program's own operator new (memory_limit.cpp).
+#include <functional>
+#include <string>
+
+#include "memory_limit.h"
+#include "tollib_file_fixture.h"
+
+namespace {
+
+using qx::afx::Agent;
+
+class LibraryHeldMemoryTest : public TolLibFileTest {};
+
+TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
+  using Make = std::function<void(qx::procmodel::Builder&, IAPNode* group, int i)>;
+  const std::string text(2000, 't');
+  const std::string euros = [] {
+    std::string out;
+    for (int i = 0; i < 500; ++i) out += "\xE2\x82\xAC";
+    return out;
+  }();
+  const struct {
+    const char* name;
+    Make make;  // into each of the groups
+  } cases[] = {
+      {"empty groups", [](qx::procmodel::Builder&, IAPNode*, int) {}},
+      {"groups of long texts",
+       [&](qx::procmodel::Builder&, IAPNode* group, int) {
+         qxtest::As<IAPElement>(group)->SetDescription(text.c_str());
+         qxtest::As<IAPNode>(group)->SetNote(euros.c_str());
+       }},
+      {"classes of every kind",
+       [](qx::procmodel::Builder& lib, IAPNode* group, int i) {
+         const std::string n = std::to_string(i);
+         CComPtr<IAPDrf> frame = lib.Drf(group, "F", {lib.Datum(group, "A", {}), lib.Datum(group, "B", {})});
+         CComPtr<IAPNode> made[] = {
+             lib.Hole(group, ("H" + n).c_str(), {0, 0, 0}, {0, 0, 1}, 2, 5),
+             lib.Pin(group, ("P" + n).c_str(), {0, 0, 0}, {0, 0, 1}, 2, 5),
+             lib.Slot(group, ("S" + n).c_str(), {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10, 2, 3),
+             lib.Tab(group, ("T" + n).c_str(), {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10, 2, 3),
+             lib.Plane(group, ("F" + n).c_str(), {0, 0, 0}, {0, 0, 1}, 10, 10),
+             lib.Point(group, ("X" + n).c_str(), {0, 0, 0}, {0, 0, 1})};
+         for (IAPNode* c : made) {
+           lib.SizeTolerance(c, "Size", 1, 2);
+           lib.GdtTolerance(c, "Pos", 10, 0.1, frame);
+           MakeClass(c, 0);
+         }
+       }},
+      {"classes nested in classes",
+       [](qx::procmodel::Builder& lib, IAPNode* group, int i) {
+         CComPtr<IAPNode> under = group;
+         for (int deep = 0; deep < 6; ++deep) {
+           under = lib.Point(under, ("X" + std::to_string(i) + "." + std::to_string(deep)).c_str(), {0, 0, 0},
+                             {0, 0, 1});
+           MakeClass(under, 0);
+         }
+       }},
+  };
+  Install();
+  Open();
+  CTolLibDialog* d = Show();
+  ASSERT_TRUE(d);
+  const std::string empty = File("empty.xml",
+                                 "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
+                                 "<kyttollib name=\"Tolerance Library\" groupcount=\"0\" holecount=\"0\" "
+                                 "pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" "
+                                 "pointcount=\"0\">\r\n</kyttollib>\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 100; ++i) c.make(*lib, lib->Part(lib->root(), ("G" + std::to_string(i)).c_str()), i);
+    const std::string path = Path(std::string(c.name) + ".xml");
+    Agent().AnswerFileDialog(path);
+    ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
+    // Each read into the window holding the empty library.
+    Agent().AnswerFileDialog(empty);
+    ASSERT_TRUE(d->OnOpen(d->RootItem()));
+    const long long before = qxtest::MemoryInUse();
+    Agent().AnswerFileDialog(path);
+    ASSERT_TRUE(d->OnOpen(d->RootItem()));
+    const long long held = qxtest::MemoryInUse() - before;
+    ASSERT_TRUE(Boxes().empty()) << Boxes().front().text;
+    CTolLibFile file(d);
+    ASSERT_EQ(S_OK, file.Parse(path.c_str()));
+    EXPECT_LE(held, static_cast<long long>(file.HeldBytes()));
+    Agent().AnswerFileDialog(empty);
+    ASSERT_TRUE(d->OnOpen(d->RootItem()));
+  }
+}
+
+}  // namespace
