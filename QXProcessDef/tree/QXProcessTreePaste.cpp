@@ -9,7 +9,7 @@
 #include "core/QXTreeText.h"
 #include "frame/QXProcessTreeCtrl.h"
 #include "model/WholeImport.h"
-#include "tree/QXDocumentOrder.h"
+#include "model/QXDocumentOrder.h"
 #include "tree/TreeModel.h"
 
 using qx::tree::As;
