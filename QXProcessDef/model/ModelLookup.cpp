@@ -1,8 +1,11 @@
 #include "model/ModelLookup.h"
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "com/ptr.h"
+#include "common/ComObjects.h"
 
 namespace {
 
@@ -70,4 +73,63 @@ HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part
     if (!next) return E_FAIL;
     current = next;
   }
+}
+
+HRESULT IsInProcess(IAPDocument* document, IUnknown* element) {
+  if (!document || !element) return E_INVALIDARG;
+  CComQIPtr<IAPNode> node(element);
+  if (CComQIPtr<IAPTolerance> tolerance{element}; !node && tolerance) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(tolerance->GetToleranceFeature(&feature))) return E_FAIL;
+    if (!feature) return S_FALSE;
+    node = CComQIPtr<IAPNode>(feature.p);
+  } else if (CComQIPtr<IAPConstraint> constraint{element}; !node && constraint) {
+    CComPtr<IAPOperation> operation;
+    if (FAILED(constraint->GetOperation(&operation))) return E_FAIL;
+    int count = 0;
+    if (!operation) return S_FALSE;
+    if (FAILED(operation->GetNumConstraints(&count))) return E_FAIL;
+    const CComQIPtr<IUnknown> self(element);
+    bool held = false;
+    for (int i = 0; i < count && !held; ++i) {
+      CComPtr<IAPConstraint> listed;
+      if (FAILED(operation->GetConstraint(i, &listed))) return E_FAIL;
+      held = CComQIPtr<IUnknown>(listed.p) == self;
+    }
+    if (!held) return S_FALSE;
+    node = CComQIPtr<IAPNode>(operation.p);
+  }
+  if (!node) return E_NOINTERFACE;
+  CComPtr<IAPPointerList> roots = qx::NewPointerList();
+  if (!roots || FAILED(document->GetRoots(roots))) return E_FAIL;
+  int length = 0;
+  if (FAILED(roots->GetLength(&length))) return E_FAIL;
+  std::unordered_set<IUnknown*> rootSet;
+  std::vector<CComPtr<IUnknown>> held;
+  for (int i = 0; i < length; ++i) {
+    CComPtr<IUnknown> root;
+    if (FAILED(roots->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&root)))) return E_FAIL;
+    rootSet.insert(root.p);
+    held.push_back(root);
+  }
+  // Up every parent: a node shared by several parents is in the process
+  // through any of them.
+  std::unordered_set<IUnknown*> seen;
+  std::vector<CComPtr<IAPNode>> open{node};
+  while (!open.empty()) {
+    CComPtr<IAPNode> at = open.back();
+    open.pop_back();
+    const CComQIPtr<IUnknown> id(at.p);
+    if (rootSet.count(id.p)) return S_OK;
+    if (!seen.insert(id.p).second) continue;
+    held.push_back(id);
+    int parents = 0;
+    if (FAILED(at->GetNumParents(&parents))) return E_FAIL;
+    for (int i = 0; i < parents; ++i) {
+      CComPtr<IAPNode> parent;
+      if (FAILED(at->GetParent(i, &parent)) || !parent) return E_FAIL;
+      open.push_back(parent);
+    }
+  }
+  return S_FALSE;
 }

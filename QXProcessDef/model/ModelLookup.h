@@ -19,6 +19,15 @@ HRESULT ReadDatumLabel(IAPDatum* datum, CString* label);
 // an element on the way has no parent (or a call fails).
 HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part);
 
+// Whether an element is in the document's process: a node that a chain of
+// parents leads down to from one of the document's roots, a tolerance of
+// such a feature, a constraint that such an operation holds. S_OK in it,
+// S_FALSE not (deleted, cut out and waiting in a clipboard, a copy not yet
+// placed, a tolerance or constraint taken off), a failure when the model
+// could not be read. A holder of an element (an open sheet, a tool) asks
+// this before it writes to the element, and says so when it has left.
+HRESULT IsInProcess(IAPDocument* document, IUnknown* element);
+
 // A text from a getter into a caller's buffer that answers S_FALSE when it
 // had to cut: read again into larger buffers until it fits.
 template <class GetFn>

@@ -152,7 +152,7 @@ void BM_CutPasteFloor(benchmark::State& state) {
   bool inHolder = false;
   for (auto _ : state) {
     QXReferenceMap found;
-    tree.CollectReferences(element, 1, &found);
+    tree.Search().CollectReferences(element, CReferenceSearch::kAssembly, &found);
     benchmark::DoNotOptimize(found.size());
     doc->RemoveChild(inHolder ? layout.holder.p : layout.b.root(), layout.asmNode);
     doc->AddChild(inHolder ? layout.b.root() : layout.holder.p, layout.asmNode);

@@ -373,9 +373,11 @@ HRESULT Document::Delete(ElementBase* node) {
   }
 
   roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
+  // Sought from the end, as an unlink seeks it: nodes deleted last to
+  // first (a part's points) cost nothing to find.
   for (ElementBase* p : node->parents()) {
     auto& cs = p->children();
-    cs.erase(std::find(cs.begin(), cs.end(), node));
+    cs.erase(std::next(std::find(cs.rbegin(), cs.rend(), node)).base());
     p->InvalidateChildIndex();
   }
   node->parents().clear();
