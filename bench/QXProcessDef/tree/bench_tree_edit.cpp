@@ -1,7 +1,7 @@
 // Copy, cut, paste and delete of a large assembly in the process tree: N
-// parts of five toleranced features each (a datum and a DRF its second
-// hole's position cites) and N/2 two-constraint operations inside the
-// assembly, N/10 operations after it using its features. Each copy and
+// parts of five toleranced features each (for the delete also a datum and a
+// DRF its second hole's position cites) and N/2 two-constraint operations
+// inside the assembly, N/10 operations after it using its features. Each copy and
 // paste is set beside its floor: for a copy and paste the model's copy and
 // the attach of the copy; for a cut and paste the reference collection and
 // the detach and attach. The delete (its search, the question, the model's
@@ -33,7 +33,7 @@ using qx::procmodel::Builder;
 struct Layout {
   Builder b;
   CComPtr<IAPNode> holder, asmNode;
-  explicit Layout(std::int64_t n) {
+  explicit Layout(std::int64_t n, bool frames = false) {
     holder = b.Assembly(nullptr, "Holder");
     asmNode = b.Assembly(nullptr, "Asm");
     std::vector<CComPtr<IAPNode>> features;
@@ -43,8 +43,8 @@ struct Layout {
       for (int f = 0; f < 5; ++f) {
         CComPtr<IAPNode> hole = b.Hole(part, ("Hole " + std::to_string(f)).c_str(), {double(f), 0, 0}, {0, 0, 1}, 1, 5);
         b.SizeTolerance(hole, "Size", 1.9, 2.0);
-        if (f == 0) frame = b.Drf(part, "A", {b.Datum(part, "A", {hole})});
-        if (f == 1) b.GdtTolerance(hole, "Position", 3, 0.1, frame);
+        if (frames && f == 0) frame = b.Drf(part, "A", {b.Datum(part, "A", {hole})});
+        if (frames && f == 1) b.GdtTolerance(hole, "Position", 3, 0.1, frame);
         features.push_back(hole);
       }
     }
@@ -172,7 +172,7 @@ void BM_DeleteAssembly(benchmark::State& state) {
   const std::int64_t n = qxbench::Size(1000);
   for (auto _ : state) {
     state.PauseTiming();
-    auto layout = std::make_unique<Layout>(n);
+    auto layout = std::make_unique<Layout>(n, true);
     auto session = std::make_unique<Session>(layout->b.document());
     qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
     state.ResumeTiming();
