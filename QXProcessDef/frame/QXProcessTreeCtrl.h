@@ -557,7 +557,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);
   void ApplyVisibility(HTREEITEM item, int value, int direction);
-  void ForgetSubtree(HTREEITEM item);
+  void ForgetSubtree(const std::vector<HTREEITEM>& subtree, size_t name) noexcept;
+  // An item's annotation and the displays this tree made for its element
+  // leave the view (asked again, none is left to remove); then its record
+  // and its index entry go.
+  void RemoveItemDisplays(HTREEITEM item);
+  void ForgetItemData(HTREEITEM item) noexcept;
 
   // Filters of "Display All Includes".
   int m_toleranceFilter = 0;

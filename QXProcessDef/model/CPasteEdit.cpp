@@ -32,10 +32,12 @@ bool CPasteEdit::Place(IAPNode* parent, IAPNode* reference, bool after, const QX
                        const CReferenceSearch& search) {
   if (!m_started || !parent || m_guard) return false;
   m_guard = std::make_unique<WholeImport>(m_document, parent, m_node);
-  std::function<void()> references;
-  const bool removed = search.RemoveReferences(confirmed, &references);
-  m_guard->AlsoUndo(std::move(references));
-  if (!removed) return false;
+  // The take-back of the references is in the guard before the first goes.
+  auto references = std::make_shared<std::function<void()>>();
+  m_guard->AlsoUndo([references] {
+    if (*references) (*references)();
+  });
+  if (!search.RemoveReferences(confirmed, references.get())) return false;
   if (As<IAPFeature>(parent)) {
     if (CComPtr<IAPPointFeature> point = As<IAPPointFeature>(m_node.p)) {
       CComPtr<IAPFeature> feature = As<IAPFeature>(m_node.p);

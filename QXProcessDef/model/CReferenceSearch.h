@@ -48,8 +48,9 @@ class CReferenceSearch {
   // after the rest.
   bool ReferrerLines(const QXReferenceMap& pairs, std::vector<std::string>* lines, std::string* why = nullptr) const;
   // Removes the confirmed constraint and datum references from the model (a
-  // constraint as a whole, once); takeBack receives what puts them back as
-  // they were, in their order. false at the first removal refused.
+  // constraint as a whole, once); takeBack receives, before the first goes,
+  // what puts back those that went as they were, in their order, however
+  // the removal ends. false at the first removal refused.
   bool RemoveReferences(const QXReferenceMap& pairs, std::function<void()>* takeBack) const;
   // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
   // own part; other pairs are left alone. The pairs are of document's

@@ -73,7 +73,7 @@ ElementBase* Document::NewElement(Kind kind) {
   return elements_.back().get();
 }
 
-void Document::Notify(unsigned short event, ElementBase* element, const IID* changed) {
+void Document::Notify(unsigned short event, ElementBase* element, const IID* changed, bool kept) {
   // Told without a copy of the list: memory that runs out can come
   // between no change and its telling. The sinks there when it starts are
   // told; one that unregisters meanwhile leaves a null in its place (not
@@ -92,10 +92,19 @@ void Document::Notify(unsigned short event, ElementBase* element, const IID* cha
   for (std::size_t i = 0; i < count && i < sinks_.size(); ++i) {
     const CComPtr<IAPDocEventSink> s = sinks_[i];  // held while told
     if (!s) continue;
-    if (changed)
-      s->Notify(event, ElementItf(element), sizeof(IID), reinterpret_cast<const unsigned char*>(changed));
-    else
-      s->Notify(event, ElementItf(element), 0, nullptr);
+    auto tell = [&] {
+      if (changed)
+        s->Notify(event, ElementItf(element), sizeof(IID), reinterpret_cast<const unsigned char*>(changed));
+      else
+        s->Notify(event, ElementItf(element), 0, nullptr);
+    };
+    try {
+      tell();
+    } catch (const std::bad_alloc&) {
+      if (!kept || !tellingRoom_) throw;
+      tellingRoom_.reset();
+      tell();
+    }
   }
 }
 
@@ -338,15 +347,17 @@ HRESULT Document::Delete(ElementBase* node) {
   if (!goneDrfs.empty()) {
     const std::unordered_set<ElementBase*> goneDrfSet(goneDrfs.begin(), goneDrfs.end());
     std::unordered_map<ElementBase*, ElementBase*> emptyOf;
-    for (const auto& element : elements_) {
-      if (element->kind() != Kind::GdtTolerance || ownedSet.count(element.get())) continue;
-      auto* t = static_cast<ToleranceElement*>(element.get());
+    // By index: the DRFs made on the way join the list.
+    for (std::size_t i = 0, count = elements_.size(); i < count; ++i) {
+      ElementBase* element = elements_[i].get();
+      if (element->kind() != Kind::GdtTolerance || ownedSet.count(element)) continue;
+      auto* t = static_cast<ToleranceElement*>(element);
       if (!t->owner()) continue;  // held by no feature
       ElementBase* const cites[2] = {t->drf(), t->lowerDrf()};
-      for (int i = 0; i < 2; ++i) {
-        ElementBase* cited = cites[i];
+      for (int field = 0; field < 2; ++field) {
+        ElementBase* cited = cites[field];
         // One DRF in both fields is replaced in both at once.
-        if (!cited || !goneDrfSet.count(cited) || (i == 1 && cited == cites[0])) continue;
+        if (!cited || !goneDrfSet.count(cited) || (field == 1 && cited == cites[0])) continue;
         ElementBase* part = PartOf(t->owner());
         if (part && goneSet.count(part)) part = nullptr;
         if (!part) {
@@ -372,6 +383,9 @@ HRESULT Document::Delete(ElementBase* node) {
     }
   }
 
+  // Memory for the sinks to hear the delete (see Notify), kept before it.
+  if (!tellingRoom_) tellingRoom_.reset(new char[kTellingRoom]);
+
   roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
   // Sought from the end, as an unlink seeks it: nodes deleted last to
   // first (a part's points) cost nothing to find.
@@ -396,12 +410,12 @@ HRESULT Document::Delete(ElementBase* node) {
   for (const auto& [part, drf] : givenDrfs) part->AdoptDrf(drf);
   for (const Recited& r : recited) r.tolerance->CiteInstead(r.drf, r.instead, r.made);
 
-  Notify(AP_EVENT_DELETED, node, nullptr);
-  for (ElementBase* op : losing) Notify(AP_EVENT_CHANGED, op, &IID_IAPOperation);
-  for (const auto& [part, drf] : givenDrfs) Notify(AP_EVENT_CHANGED, part, &IID_IAPPart);
+  Notify(AP_EVENT_DELETED, node, nullptr, true);
+  for (ElementBase* op : losing) Notify(AP_EVENT_CHANGED, op, &IID_IAPOperation, true);
+  for (const auto& [part, drf] : givenDrfs) Notify(AP_EVENT_CHANGED, part, &IID_IAPPart, true);
   for (std::size_t i = 0; i < recited.size(); ++i)
     if (i == 0 || recited[i - 1].tolerance != recited[i].tolerance)
-      Notify(AP_EVENT_CHANGED, recited[i].tolerance, &IID_IAPGdtTolerance);
+      Notify(AP_EVENT_CHANGED, recited[i].tolerance, &IID_IAPGdtTolerance, true);
   return S_OK;
 }
 
