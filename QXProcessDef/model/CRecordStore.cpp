@@ -1,5 +1,7 @@
 #include "model/CRecordStore.h"
 
+#include "model/ModelLookup.h"
+
 CRecordStore::CRecordStore(CNodeData& record, int mode, REFCLSID elementClass)
     : m_record(record), m_mode(mode), m_class(elementClass) {}
 
@@ -25,6 +27,10 @@ void CRecordStore::Undo() {
 
 HRESULT CRecordStore::Begin() {
   if (!m_document && FAILED(m_record.GetProcessDocument(&m_document))) return E_FAIL;
+  // The element goes back under its parent, or a new one under it, only
+  // while the parent is still in the process: one deleted (or cut out)
+  // meanwhile would take it out of the process with it.
+  if (m_mode != QX_RECORD_DEFAULT_FEATURE && IsInProcess(m_document, m_record.m_pParent) != S_OK) return E_FAIL;
   CComPtr<IAPElement> element;
   if (m_mode == QX_RECORD_EDIT) {
     m_parentNode = CComQIPtr<IAPNode>(m_record.m_pParent.p);

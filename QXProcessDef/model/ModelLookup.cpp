@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "com/bstr.h"
 #include "com/ptr.h"
-#include "common/ComObjects.h"
 
 namespace {
 
@@ -100,29 +100,16 @@ HRESULT IsInProcess(IAPDocument* document, IUnknown* element) {
     node = CComQIPtr<IAPNode>(operation.p);
   }
   if (!node) return E_NOINTERFACE;
-  CComPtr<IAPPointerList> roots = qx::NewPointerList();
-  if (!roots || FAILED(document->GetRoots(roots))) return E_FAIL;
-  int length = 0;
-  if (FAILED(roots->GetLength(&length))) return E_FAIL;
-  std::unordered_set<IUnknown*> rootSet;
-  std::vector<CComPtr<IUnknown>> held;
-  for (int i = 0; i < length; ++i) {
-    CComPtr<IUnknown> root;
-    if (FAILED(roots->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&root)))) return E_FAIL;
-    rootSet.insert(root.p);
-    held.push_back(root);
-  }
-  // Up every parent: a node shared by several parents is in the process
-  // through any of them.
+  // Up every parent (a node shared by several parents is in the process
+  // through any of them) to the nodes without one: such a node is a root
+  // when the document's node of its name is that node.
   std::unordered_set<IUnknown*> seen;
   std::vector<CComPtr<IAPNode>> open{node};
   while (!open.empty()) {
     CComPtr<IAPNode> at = open.back();
     open.pop_back();
     const CComQIPtr<IUnknown> id(at.p);
-    if (rootSet.count(id.p)) return S_OK;
     if (!seen.insert(id.p).second) continue;
-    held.push_back(id);
     int parents = 0;
     if (FAILED(at->GetNumParents(&parents))) return E_FAIL;
     for (int i = 0; i < parents; ++i) {
@@ -130,6 +117,13 @@ HRESULT IsInProcess(IAPDocument* document, IUnknown* element) {
       if (FAILED(at->GetParent(i, &parent)) || !parent) return E_FAIL;
       open.push_back(parent);
     }
+    if (parents > 0) continue;
+    char* name = nullptr;
+    if (FAILED(document->GetCompoundNameForNode2(at, &name)) || !name) return E_FAIL;
+    CComPtr<IAPNode> named;
+    const HRESULT found = document->GetNodeWithCompoundName(name, &named);
+    CoTaskMemFree(name);
+    if (SUCCEEDED(found) && CComQIPtr<IUnknown>(named.p) == id) return S_OK;
   }
   return S_FALSE;
 }

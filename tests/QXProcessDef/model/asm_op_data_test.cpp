@@ -166,6 +166,7 @@ TEST_F(AsmOpTest, StoresInOrderInEachMode) {
   edit.AddConstraint(CString("Process:Part B:P1"), CString(""), 0, 0, 1.5);
   EXPECT_EQ(
       "IAPDocument::GetNodeWithCompoundName(\"Process:Part B:P1\")\n"
+      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPDocument::RemoveChild(\"Process\", \"Mount\")\n"
       "IAPOperation::RemoveConstraintByIndex(2)\n"
       "IAPOperation::RemoveConstraintByIndex(1)\n"

@@ -140,6 +140,7 @@ TEST_F(CustomOpTest, StoresInOrderAndKeepsItsPlace) {
   EXPECT_EQ(
       "IAPDocument::GetNodeWithCompoundName(\"Process:Part A:H1\")\n"
       "IAPCustomOperation::RemoveReference(0)\n"
+      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPDocument::RemoveChild(\"Sub\", \"Gap check\")\n"
       "IAPNode::SetNote(\"\")\n"
       "IAPCustomOperation::SetExtensionSetName(\"Ext.Gauges\")\n"

@@ -30,7 +30,11 @@ class TaperedSheetTest : public FeatureSheetTest {
     ASSERT_EQ(S_OK, b.document()->Save(path.c_str()));
     ASSERT_EQ(S_OK, b.document()->OpenDocument(path.c_str()));
     part = nullptr;
-    CComPtr<IAPNode> root = b.root();
+    // The document's root now, read from the file.
+    CComPtr<IAPPointerList> roots = qx::procmodel::NewPointerList();
+    ASSERT_EQ(S_OK, b.document()->GetRoots(roots));
+    CComPtr<IAPNode> root;
+    ASSERT_EQ(S_OK, roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)));
     for (int i = 0; i < ChildCount(root); ++i)
       if (NameOf(Child(root, i)) == "Base Plate") part = Child(root, i);
     ASSERT_TRUE(part);
