@@ -9,12 +9,14 @@
 // QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
 // deletion in QXProcessTreeDelete.cpp), QXProcessTreePrefs.cpp (the
 // settings kept on the process root), tree/ (node creation, the element
-// dispatch, cut, copy, paste, re-linking, paste link, JT links and imports,
-// document import, export and update), QXProcessTreeSim.cpp (simulation
+// dispatch, cut, copy, paste, paste link, JT links and imports, document
+// import, export and update), QXProcessTreeSim.cpp (simulation
 // state queries) and ../simulation/ (results, printing, new nodes,
 // validation, and the openers of the preference sheet and the transparency
 // dialog). The stored results' state is a record of its own the control
-// holds (simulation/QXStoredResults).
+// holds (simulation/QXStoredResults), and so is the clipboard slot
+// (model/CClipboardSlot); the document edits the commands ask for are the
+// model's (model/: the reference search, the paste).
 #include <array>
 #include <list>
 #include <map>
