@@ -49,17 +49,25 @@ bool IsEmptyDrf(IAPDrf* drf, bool* empty) {
   return true;
 }
 
-// The identities of the elements of a list, kept alive by the list.
-bool IdentitiesOf(IAPPointerList* list, std::unordered_set<IUnknown*>* out) {
+// The identities of the operations below element (the document keeps
+// them alive), for a look-up each; false (why said) when they cannot be
+// read.
+bool OperationsBelow(IAPElement* element, std::unordered_set<IUnknown*>* out, std::string* why) {
+  auto fail = Failing(why);
+  CComPtr<IAPNode> node = As<IAPNode>(element);
+  CComPtr<IAPUtilities> utilities = NewUtilities();
+  CComPtr<IAPPointerList> list = NewPointerList();
+  if (!node || !utilities || !list) return fail("No utilities object or pointer list could be made.");
   int length = 0;
-  if (FAILED(list->GetLength(&length))) return false;
-  out->reserve(static_cast<std::size_t>(length));
-  for (int i = 0; i < length; ++i) {
+  HRESULT hr = utilities->GetElementsByInterface(node, IID_IAPOperation, list);
+  if (SUCCEEDED(hr)) hr = list->GetLength(&length);
+  out->reserve(static_cast<std::size_t>(std::max(length, 0)));
+  for (int i = 0; SUCCEEDED(hr) && i < length; ++i) {
     CComPtr<IUnknown> member;
-    if (FAILED(list->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member))) || !member) return false;
-    out->insert(member.p);
+    hr = list->GetElement(i, IID_IUnknown, reinterpret_cast<void**>(&member));
+    if (SUCCEEDED(hr) && member) out->insert(member.p);
   }
-  return true;
+  return SUCCEEDED(hr) || fail(CannotRead("The operations below", element, hr));
 }
 
 // The place of every element in the document read top down: a node, its
@@ -309,14 +317,8 @@ bool CReferenceSearch::FindAffectedElements(IAPElement* element, QXReferenceMap*
   if (As<IAPAssembly>(element)) {
     // References held by operations inside the assembly go with it: the
     // operations below it, looked up in a set, each pair once.
-    CComPtr<IAPNode> node = As<IAPNode>(element);
-    CComPtr<IAPUtilities> utilities = NewUtilities();
-    CComPtr<IAPPointerList> inside = NewPointerList();
-    if (!node || !utilities || !inside) return fail("No utilities object or pointer list could be made.");
     std::unordered_set<IUnknown*> operations;
-    if (HRESULT hr = utilities->GetElementsByInterface(node, IID_IAPOperation, inside);
-        FAILED(hr) || !IdentitiesOf(inside, &operations))
-      return fail(CannotRead("The operations below", element, FAILED(hr) ? hr : E_FAIL));
+    if (!OperationsBelow(element, &operations, why)) return false;
     for (const auto& [key, value] : found) {
       CComPtr<IUnknown> holder;
       if (CComPtr<IAPConstraint> constraint = As<IAPConstraint>(key.p)) {
@@ -377,14 +379,8 @@ bool CReferenceSearch::FindPasteAffectedElements(IAPElement* pasted, IAPElement*
   CComPtr<IAPNode> referenceNode = As<IAPNode>(reference);
   if (!referenceNode) return fail(CannotRead("The node interface of", reference, E_NOINTERFACE));
   // The operations that travel with the pasted node.
-  CComPtr<IAPNode> pastedNode = As<IAPNode>(pasted);
-  CComPtr<IAPUtilities> utilities = NewUtilities();
-  CComPtr<IAPPointerList> travelling = NewPointerList();
-  if (!pastedNode || !utilities || !travelling) return fail("No utilities object or pointer list could be made.");
   std::unordered_set<IUnknown*> travellingIds;
-  if (HRESULT hr = utilities->GetElementsByInterface(pastedNode, IID_IAPOperation, travelling);
-      FAILED(hr) || !IdentitiesOf(travelling, &travellingIds))
-    return fail(CannotRead("The operations below", pasted, FAILED(hr) ? hr : E_FAIL));
+  if (!OperationsBelow(pasted, &travellingIds, why)) return false;
   // The new parent, for the datum rule.
   CComPtr<IUnknown> newParent = inside ? Identity(reference) : Identity(FirstParent(referenceNode).p);
   if (!newParent) return fail(CannotRead("The parent of", reference, E_FAIL));
