@@ -34,6 +34,12 @@ void FillList(CListBox& list, const char* const* lines, int count) {
 void FitExtent(CListBox& list) {
   CDC* dc = list.GetDC();
   if (!dc) return;
+  // Given back however the measuring ends (memory may run out in it).
+  struct Released {
+    CListBox& list;
+    CDC* dc;
+    ~Released() { list.ReleaseDC(dc); }
+  } released{list, dc};
   int widest = 0;
   CString text;
   for (int i = 0, n = list.GetCount(); i < n; ++i) {
@@ -41,7 +47,6 @@ void FitExtent(CListBox& list) {
     CSize size = dc->GetTextExtent(text);
     if (size.cx > widest) widest = size.cx;
   }
-  list.ReleaseDC(dc);
   if (list.GetHorizontalExtent() < widest) list.SetHorizontalExtent(widest);
 }
 

@@ -361,30 +361,7 @@ BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM item, BOOL show) {
 
 HRESULT CQXProcessTreeCtrl::SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key,
                                                 IAPElement* target) {
-  if (!holder) return E_POINTER;
-  if (!target) {
-    holder->SetReference(key, nullptr);
-    return S_OK;
-  }
-  CComPtr<IAPNode> node = As<IAPNode>(scope);
-  if (!node) return E_FAIL;
-  bool ancestor = false;
-  for (CComPtr<IAPNode> at = node; !ancestor;) {
-    CComPtr<IAPNode> parent;
-    if (FAILED(at->GetParent(0, &parent)) || !parent) break;
-    CComPtr<IAPElement> element = As<IAPElement>(parent.p);
-    if (!element) return E_FAIL;
-    ancestor = element.p == target;
-    at = parent;
-  }
-  if (!ancestor) {
-    holder->SetReference(key, target);
-    return S_OK;
-  }
-  CComPtr<IAPCustomOperation4> holder4 = As<IAPCustomOperation4>(holder);
-  if (!holder4) return E_FAIL;
-  holder4->SetReference(key, target);
-  return S_OK;
+  return CClipboardSlot::SetElementReference(scope, holder, key, target);
 }
 
 BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() {

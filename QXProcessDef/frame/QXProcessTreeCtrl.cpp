@@ -273,8 +273,15 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
   if (recursive) {
     for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) FreeItemData(child, TRUE);
   }
+  if (!ItemData(item)) return FALSE;
+  RemoveItemDisplays(item);
+  ForgetItemData(item);
+  return TRUE;
+}
+
+void CQXProcessTreeCtrl::RemoveItemDisplays(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
-  if (!data) return FALSE;
+  if (!data) return;
   // The item goes with its element whatever the view can do for its
   // displays: memory that runs out there leaves what the view shows, never
   // an item for an element the document no longer holds there.
@@ -284,22 +291,31 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
       RemoveFeatureDisplays(data->element, true);
   } catch (const std::bad_alloc&) {
   }
+}
+
+void CQXProcessTreeCtrl::ForgetItemData(HTREEITEM item) noexcept {
+  QXTreeItemData* data = ItemData(item);
+  if (!data) return;
   m_index.erase(*data);
   if (data->element) data->element->Release();
   DeleteItemData(data);
   SetItemData(item, 0);
   m_selectedItem = nullptr;
-  return TRUE;
 }
 
 bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
-  if (!item || !IsItem(item)) return false;
-  // Read before anything goes: memory that runs out for it leaves the item
-  // as it was.
-  const size_t textHash = NameHash(GetItemText(item));
-  if (!FreeItemData(item, TRUE)) return false;
+  if (!item || !IsItem(item) || !ItemData(item)) return false;
+  // What may want memory comes first (the items below, their displays, the
+  // name's key): memory that runs out there leaves the items, their records
+  // and the indexes as they were, for a removal tried again to find.
+  std::vector<HTREEITEM> subtree{item};
+  for (std::size_t i = 0; i < subtree.size(); ++i)
+    for (HTREEITEM c = GetChildItem(subtree[i]); c; c = GetNextSiblingItem(c)) subtree.push_back(c);
+  for (auto h = subtree.rbegin(); h != subtree.rend(); ++h) RemoveItemDisplays(*h);
+  const size_t name = NameHash(GetItemText(item));
   HTREEITEM parent = GetParentItem(item);
-  ForgetSubtree(item, textHash);
+  ForgetSubtree(subtree, name);
+  for (HTREEITEM h : subtree) ForgetItemData(h);
   DeleteItem(item);
   if (parent) RefreshVisibility(parent, TRUE, TRUE);
   return true;
@@ -318,23 +334,19 @@ BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
   return TRUE;
 }
 
-void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item, size_t textHash) noexcept {
+// The item (the first of its subtree, its name's key given) and what is
+// below it leave the sibling-name and check indexes.
+void CQXProcessTreeCtrl::ForgetSubtree(const std::vector<HTREEITEM>& subtree, size_t name) noexcept {
+  HTREEITEM item = subtree.front();
   HTREEITEM parent = GetParentItem(item);
-  if (auto names = m_childNames.find(parent); names != m_childNames.end()) names->second.Remove(textHash, item);
+  if (auto names = m_childNames.find(parent); names != m_childNames.end()) names->second.Remove(name, item);
   if (auto checks = m_childChecks.find(parent); checks != m_childChecks.end()) {
     int& count = checks->second[static_cast<size_t>(CheckValue(*this, item))];
     if (count > 0) --count;
   }
-  // Walked by the tree's own links, down first, then along and up.
-  for (HTREEITEM h = item; h;) {
+  for (HTREEITEM h : subtree) {
     m_childNames.erase(h);
     m_childChecks.erase(h);
-    if (HTREEITEM child = GetChildItem(h)) {
-      h = child;
-      continue;
-    }
-    while (h != item && !GetNextSiblingItem(h)) h = GetParentItem(h);
-    h = h == item ? nullptr : GetNextSiblingItem(h);
   }
 }
 

@@ -9,12 +9,14 @@
 // QXProcessTreeEdit.cpp (the parent/child rule, save and preferences;
 // deletion in QXProcessTreeDelete.cpp), QXProcessTreePrefs.cpp (the
 // settings kept on the process root), tree/ (node creation, the element
-// dispatch, cut, copy, paste, re-linking, paste link, JT links and imports,
-// document import, export and update), QXProcessTreeSim.cpp (simulation
+// dispatch, cut, copy, paste, paste link, JT links and imports, document
+// import, export and update), QXProcessTreeSim.cpp (simulation
 // state queries) and ../simulation/ (results, printing, new nodes,
 // validation, and the openers of the preference sheet and the transparency
 // dialog). The stored results' state is a record of its own the control
-// holds (simulation/QXStoredResults).
+// holds (simulation/QXStoredResults), and so is the clipboard slot
+// (model/CClipboardSlot); the document edits the commands ask for are the
+// model's (model/: the reference search, the paste).
 #include <array>
 #include <list>
 #include <map>
@@ -36,6 +38,9 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
 #include "frame/QXSaveRoom.h"
+#include "model/CClipboardSlot.h"
+#include "model/CReferenceSearch.h"
+#include "model/QXReferenceMap.h"
 #include "simulation/QXStoredResults.h"
 #include "tree/QXSheetTrace.h"
 #include "tree/QXTreeLimits.h"
@@ -48,11 +53,6 @@ class JtPath;
 template <class T>
 class JtMatrix4;
 
-// Pairs (referring object, referred object) that stand against a delete or
-// a paste, both counted and held as IUnknown identities, in the order the
-// search found them (never by address: what is shown and done must not
-// depend on where objects happen to lie); a key may come more than once.
-using QXReferenceMap = std::vector<std::pair<CComPtr<IUnknown>, CComPtr<IUnknown>>>;
 
 namespace qx::simulation {
 class HeldPreferences;
@@ -352,19 +352,15 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   HTREEITEM CreatePartNode(const char* name, HTREEITEM parentItem, IAPElement** newElement, BOOL fixture);
   int PartCounter() const { return m_newPartCounter; }
 
-  // Cut, copy and the fix-ups of a copy.
+  // Cut and copy into the clipboard slot (model/CClipboardSlot), which
+  // makes a copy whole and links a pasted assembly copy's operations.
   BOOL OnCut(HTREEITEM item);
   BOOL OnCopy(HTREEITEM item);
-  HRESULT FixupCopiedAssembly(IAPNode* source, IAPNode* copy);
-  BOOL FixupCopiedPartDrfs(IAPPart* source, IAPPart* copy);
-  HRESULT CopyOperationConstraints(IAPNode* source, IAPNode* copy);
-  HRESULT CopyCustomOperationData(IAPNode* source, IAPNode* copy);
-  void CollectSourceOperations(IAPNode* node);
   // The clipboard slot.
-  IAPNode* ClipboardNode() const { return m_clipboardNode; }
-  IAPNode* ClipboardParent() const { return m_clipboardParent; }
-  int CopyFlag() const { return m_clipboardState; }
-  const std::vector<CComPtr<IAPNode>>& SourceOperations() const { return m_sourceOperations; }
+  IAPNode* ClipboardNode() const { return m_slot.Node(); }
+  IAPNode* ClipboardParent() const { return m_slot.Parent(); }
+  int CopyFlag() const { return m_slot.CopyFlag(); }
+  const std::vector<CComPtr<IAPNode>>& SourceOperations() const { return m_slot.SourceOperations(); }
   // Before a held cut node is lost: the references into it, found and
   // confirmed as a delete's are. S_OK to go on, S_FALSE when the user keeps
   // the node, E_FAIL when the search failed (why says what could not be
@@ -374,53 +370,39 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // ConfirmLosingCutNode: S_OK to go on, S_FALSE when the user keeps it,
   // E_FAIL when the search failed (told).
   HRESULT MayLoseCutNode(const char* caption, QXReferenceMap* losing);
-  // Empties the slot; a cut node leaves the process as a deleted node does,
-  // the confirmed DRF references cleared first; a copy lets go of the
-  // constraints and references that name the document's elements. false
-  // (slot kept) on a failure.
-  bool ReleaseClipboardNode(const QXReferenceMap& affected);
+  // Empties the slot; a cut node leaves the process as a deleted node does
+  // (whatever names it hears it), a copy lets go of the constraints and
+  // references that name the document's elements. false (slot kept) on a
+  // failure.
+  bool ReleaseClipboardNode();
 
   // Paste and insert; reference is the sibling the node goes next to, null
-  // for a parent without children.
+  // for a parent without children. The paste itself is the model's
+  // (model/CPasteEdit): whole or none of itself.
   BOOL OnPaste(HTREEITEM item);
   // 1 with an empty slot or when the user keeps a cut node, 0 or E_FAIL on
   // a failure, else the result of SetPartItemLinked.
   int OnPasteLink(HTREEITEM item);
   BOOL OnInsert(HTREEITEM item, BOOL after);
   BOOL PasteInto(HTREEITEM parentItem, IAPElement* reference, BOOL after);
-  // The references the pasted node's new position would break: next to the
-  // reference sibling (after it, or before it), or inside the reference when
-  // it is the empty parent (inside).
-  BOOL FindPasteAffectedElements(IAPElement* pasted, IAPElement* reference, bool inside, bool after,
-                                 QXReferenceMap* affected, bool* nothingAffected, std::string* why = nullptr);
-  // The operations of a pasted assembly copy onto the copy's own features.
-  void RelinkCopiedOperations(IAPNode* copy, int* index);
-  // What the relinking of the copy will add to its operations (constraints,
-  // keyed references, values) taken away again: the copy as it is now.
-  std::function<void()> RelinkTakeBack(IAPNode* copy);
-  bool RelinkCopiedOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
-  bool RelinkCopiedCustomOperation(IAPNode* sourceOperation, IAPNode* copyOperation);
   // 1 refused or cancelled (or no node), 0 nothing to delete or the search
   // failed, E_FAIL when a part's children cannot be counted, else the
   // result of the deletion.
   HRESULT OnDelete(HTREEITEM item);
+  // The search for what stands against a delete or a paste, over the
+  // document and the slot (model/CReferenceSearch).
+  CReferenceSearch Search() const { return CReferenceSearch(m_document, &m_slot); }
   // The pairs that stand against deleting element; FALSE when the search
   // failed, why saying what could not be read. A constraint that no
   // operation holds is no reference.
   BOOL FindAffectedElements(IAPElement* element, QXReferenceMap* affected, bool* nothingAffected,
                             std::string* why = nullptr);
-  // category: 1 assembly, 4 feature (references into the subtree), 5
-  // operation (the features its constraints name).
-  bool CollectReferences(IAPElement* element, long category, QXReferenceMap* out, std::string* why = nullptr);
-  bool RemoveReferences(QXReferenceMap pairs);
-  // (tolerance, DRF) pairs: geometric tolerances outside element's subtree
-  // whose DRF or lower DRF belongs to a part of it.
-  bool CollectDrfReferences(IAPElement* element, QXReferenceMap* out, std::string* why = nullptr);
   // Points each listed tolerance's DRF (or lower DRF) at an empty DRF of its
   // own part; other pairs are left alone. The pairs are of document's
-  // elements (the tree's document when not given).
-  bool ClearDrfReferences(const QXReferenceMap& pairs) { return ClearDrfReferences(m_document, pairs); }
-  bool ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs);
+  // elements.
+  static bool ClearDrfReferences(IAPDocument* document, const QXReferenceMap& pairs) {
+    return CReferenceSearch::ClearDrfReferences(document, pairs);
+  }
   // Lists the referring elements and asks: S_OK when the action may go on,
   // S_FALSE when the user declines, E_FAIL (why saying what could not be
   // read) when the list cannot be made: never taken as the user's answer.
@@ -577,10 +559,12 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);
   void ApplyVisibility(HTREEITEM item, int value, int direction);
-  // The item (its text's hash given) and its subtree leave the
-  // sibling-name and check indexes; takes no memory, so an item the
-  // document let go of never stays half known.
-  void ForgetSubtree(HTREEITEM item, size_t textHash) noexcept;
+  void ForgetSubtree(const std::vector<HTREEITEM>& subtree, size_t name) noexcept;
+  // An item's annotation and the displays this tree made for its element
+  // leave the view (asked again, none is left to remove); then its record
+  // and its index entry go.
+  void RemoveItemDisplays(HTREEITEM item);
+  void ForgetItemData(HTREEITEM item) noexcept;
 
   // Filters of "Display All Includes".
   int m_toleranceFilter = 0;
@@ -608,15 +592,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   int m_pointCloudHeaderCount = 0;
   double m_pointCloudHeaderC = 0;
   HTREEITEM m_selectedItem = nullptr;
-  int m_clipboardState = 0;
   int m_measAnnotationState = 0;
   CImageList m_normalImages;
   CImageList m_stateImages;
   CQXProcessTreeView* m_ownerView = nullptr;
-  CComPtr<IAPNode> m_clipboardNode;
-  CComPtr<IAPNode> m_clipboardParent;
-  // The operations of a copied assembly in walk order.
-  std::vector<CComPtr<IAPNode>> m_sourceOperations;
+  CClipboardSlot m_slot;
   qx::tree::SheetTrace m_sheetTrace;
   std::vector<CComPtr<IAPNode>> m_rejectedNodes;
   int m_newAssemblyCounter = 0;

@@ -256,7 +256,7 @@ HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXR
   CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
   CComPtr<IAPPointerList> also = qx::NewPointerList();
   CComPtr<IAPDocument3> copy;
-  if (!document || !also || FAILED(also->AppendElement(m_clipboardNode)) ||
+  if (!document || !also || FAILED(also->AppendElement(ClipboardNode())) ||
       FAILED(document->CopyDocument(also, &copy)) || !copy) {
     *why = SaveFailure(m_document);
     return E_FAIL;
@@ -272,7 +272,7 @@ HRESULT CQXProcessTreeCtrl::SaveLosingCutNode(const std::string& path, const QXR
     CComPtr<IUnknown> k = counterpart(key), v = counterpart(value);
     if (k && v) mapped.emplace_back(k, v);
   }
-  CComPtr<IAPNode> node = As<IAPNode>(counterpart(m_clipboardNode).p);
+  CComPtr<IAPNode> node = As<IAPNode>(counterpart(ClipboardNode()).p);
   if (!node || !ClearDrfReferences(copy, mapped) || FAILED(copy->DeleteNodeFromProcess(node))) return E_FAIL;
   ReplaceQuestion question;
   if (const HRESULT hr = copy->SaveAsking(path.c_str(), &question); FAILED(hr)) {
@@ -315,7 +315,7 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
   // the process as it stands, with its preferences.
   if (ofThisProcess) TakeStoredResultsAsHolding();
   QXReferenceMap losing;
-  if (m_clipboardNode) {
+  if (ClipboardNode()) {
     if (::MessageBox(nullptr, "Continuing with this operation will cause \nloss of the previously cut item.",
                      "Save Before Paste", 0x2031) == IDCANCEL)
       return S_FALSE;
@@ -366,11 +366,11 @@ HRESULT CQXProcessTreeCtrl::OnSave(BOOL closing) {
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", kBoxWarning);
   // A cut node is lost only once a file without it is written; what the
   // document's listeners make of the loss goes into the file after that.
-  if (m_clipboardNode && !m_clipboardState) {
+  if (ClipboardNode() && !CopyFlag()) {
     std::string why;
     if (const HRESULT hr = SaveLosingCutNode(path, losing, &why); FAILED(hr))
       return hr == E_ABORT ? S_FALSE : unable(why);
-    if (!ReleaseClipboardNode(losing)) return E_FAIL;
+    if (!ReleaseClipboardNode()) return E_FAIL;
   }
   ReplaceQuestion question;
   if (const HRESULT hr = document3 ? document3->SaveAsking(path.c_str(), &question) : m_document->Save(path.c_str());

@@ -77,16 +77,16 @@ void CQXProcessTreeCtrl::AdjustContextMenu(HTREEITEM item, HMENU handle) {
   const Rules r{menu};
   r.Check(33066, m_individualSelectionMode);
   r.Check(33062, m_multipleSelectionMode);
-  if (!m_clipboardNode) {
+  if (!m_slot.Node()) {
     for (UINT id : {32796u, 32793u, 32794u, 32824u}) r.Gray(id);
   }
   QXTreeItemData* data = ItemData(item);
   if (!data) return;
   const long type = data->type;
   IAPElement* element = data->element;
-  if (m_clipboardNode) {
-    if (!As<IAPPart>(m_clipboardNode.p)) r.Gray(32824);
-    if (As<IAPMeasurementOperation>(m_clipboardNode.p) && type == qxitem::kGroupNode) r.Enable(32796);
+  if (IAPNode* held = m_slot.Node()) {
+    if (!As<IAPPart>(held)) r.Gray(32824);
+    if (As<IAPMeasurementOperation>(held) && type == qxitem::kGroupNode) r.Enable(32796);
   }
   // A library closed while the view stays has nothing to update from.
   if (!ToleranceLibraryOpen()) r.Gray(33077);

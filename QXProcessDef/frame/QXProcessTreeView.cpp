@@ -286,13 +286,6 @@ BOOL CQXProcessTreeView::RefreshElementItem(IAPElement* element, const IID* chan
     GetItemType(element, &type);
     m_tree.SetItemText(item, LabelOf(NameOf(element), type).c_str());
     if (m_tree.m_hWnd) m_tree.Invalidate();
-  } else if (!item && changed && *changed == IID_IAPConstraint) {
-    CComPtr<IAPConstraint> constraint = As<IAPConstraint>(element);
-    CComPtr<IAPOperation> operation;
-    if (constraint && SUCCEEDED(constraint->GetOperation(&operation)) && operation) {
-      CComPtr<IAPElement> opElement = As<IAPElement>(operation.p);
-      if (opElement && ItemOf(opElement) && !m_tree.m_updateInProgress) operation->RemoveConstraint(constraint);
-    }
   }
   return TRUE;
 }

@@ -27,14 +27,16 @@ void CRecordStore::Undo() {
 
 HRESULT CRecordStore::Begin() {
   if (!m_document && FAILED(m_record.GetProcessDocument(&m_document))) return E_FAIL;
+  // The element goes back under its parent, or a new one under it, only
+  // while the parent is still in the process: one deleted (or cut out)
+  // meanwhile would take it out of the process with it.
+  if (m_mode != QX_RECORD_DEFAULT_FEATURE && IsInProcess(m_document, m_record.m_pParent) != S_OK) return E_FAIL;
   CComPtr<IAPElement> element;
   if (m_mode == QX_RECORD_EDIT) {
     m_parentNode = CComQIPtr<IAPNode>(m_record.m_pParent.p);
     m_node = CComQIPtr<IAPNode>(m_record.m_pElement.p);
     if (!m_parentNode || !m_node) return E_FAIL;
-    // An element that left the document (or whose part did) is not written
-    // into the subtree it left with.
-    if (!IsNodeInDocument(m_document, m_node) || !IsNodeInDocument(m_document, m_parentNode)) return E_FAIL;
+    // Still its parent's child: with the parent in the process, so is it.
     int index = -1;
     if (FAILED(m_parentNode->FindChild(m_node, &index)) || index < 0) return E_FAIL;
     m_index = index;
@@ -45,12 +47,6 @@ HRESULT CRecordStore::Begin() {
     if (FAILED(m_document->RemoveChild(m_parentNode, m_node))) m_detached = false;
     element = m_record.m_pElement;
   } else {
-    // Nothing new goes under a node that left the document; a default
-    // feature goes under none.
-    if (m_mode != QX_RECORD_DEFAULT_FEATURE) {
-      CComQIPtr<IAPNode> parent(m_record.m_pParent.p);
-      if (parent && !IsNodeInDocument(m_document, parent)) return E_FAIL;
-    }
     if (FAILED(m_document->CreateProcessElement(m_class, IID_IAPNode, reinterpret_cast<void**>(&m_node))) ||
         !m_node)
       return E_FAIL;

@@ -1,8 +1,9 @@
 #pragma once
 // The steps of a record's store that every record type shares, with the
 // guards that keep the model whole when a store fails part-way:
-//   Begin      the document; an edit finds the element's place and detaches
-//              it, a creation makes the element (the record points at it);
+//   Begin      the document, and the parent still in its process; an edit
+//              finds the element's place and detaches it, a creation makes
+//              the element (the record points at it);
 //   WriteTexts name and description (results ignored), then the note;
 //   Place      an edit goes back to its old place, a creation under the
 //              parent; a default feature is placed nowhere;

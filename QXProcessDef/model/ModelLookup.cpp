@@ -75,73 +75,79 @@ HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part
   }
 }
 
-namespace {
-// Of a node without parents: S_OK with *root when it is a root of the
-// document (its name, a path of one, finds it); one that left the tree finds
-// nothing, or another. E_FAIL when the model could not tell.
-HRESULT TopIsRoot(IAPDocument* document, IAPNode* node, bool* root) {
-  *root = false;
-  char* name = nullptr;
-  if (FAILED(document->GetCompoundNameForNode2(node, &name)) || !name) return E_FAIL;
-  CComPtr<IAPNode> found;
-  const HRESULT hr = document->GetNodeWithCompoundName(name, &found);
-  CoTaskMemFree(name);
-  *root = SUCCEEDED(hr) && found && CComPtr<IUnknown>(found.p).IsEqualObject(node);
-  return S_OK;
-}
-}  // namespace
-
-HRESULT NodeInDocument(IAPDocument* document, IAPNode* node, bool* in) {
-  *in = false;
-  if (!document || !node) return E_FAIL;
-  // Up through every parent: one way up to a root is enough (a linked node
-  // stays while one of its parents does). The document keeps what it hands
-  // out alive, so the nodes are told apart by identity.
-  std::vector<CComPtr<IAPNode>> todo{CComPtr<IAPNode>(node)};
+HRESULT IsInProcess(IAPDocument* document, IUnknown* element) {
+  if (!document || !element) return E_INVALIDARG;
+  CComQIPtr<IAPNode> node(element);
+  if (CComQIPtr<IAPTolerance> tolerance{element}; !node && tolerance) {
+    CComPtr<IAPFeature> feature;
+    if (FAILED(tolerance->GetToleranceFeature(&feature))) return E_FAIL;
+    if (!feature) return S_FALSE;
+    node = CComQIPtr<IAPNode>(feature.p);
+  } else if (CComQIPtr<IAPConstraint> constraint{element}; !node && constraint) {
+    CComPtr<IAPOperation> operation;
+    if (FAILED(constraint->GetOperation(&operation))) return E_FAIL;
+    int count = 0;
+    if (!operation) return S_FALSE;
+    if (FAILED(operation->GetNumConstraints(&count))) return E_FAIL;
+    const CComQIPtr<IUnknown> self(element);
+    bool held = false;
+    for (int i = 0; i < count && !held; ++i) {
+      CComPtr<IAPConstraint> listed;
+      if (FAILED(operation->GetConstraint(i, &listed))) return E_FAIL;
+      held = CComQIPtr<IUnknown>(listed.p) == self;
+    }
+    if (!held) return S_FALSE;
+    node = CComQIPtr<IAPNode>(operation.p);
+  }
+  if (!node) return E_NOINTERFACE;
+  // Up every parent (a node shared by several parents is in the process
+  // through any of them) to the nodes without one: such a node is a root
+  // when the document's node of its name is that node.
   std::unordered_set<IUnknown*> seen;
-  while (!todo.empty()) {
-    CComPtr<IAPNode> at = todo.back();
-    todo.pop_back();
-    CComPtr<IUnknown> identity;
-    if (FAILED(at->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return E_FAIL;
-    if (!seen.insert(identity.p).second) continue;
+  std::vector<CComPtr<IAPNode>> open{node};
+  while (!open.empty()) {
+    CComPtr<IAPNode> at = open.back();
+    open.pop_back();
+    const CComQIPtr<IUnknown> id(at.p);
+    if (!seen.insert(id.p).second) continue;
     int parents = 0;
     if (FAILED(at->GetNumParents(&parents))) return E_FAIL;
     for (int i = 0; i < parents; ++i) {
       CComPtr<IAPNode> parent;
       if (FAILED(at->GetParent(i, &parent)) || !parent) return E_FAIL;
-      todo.push_back(parent);
+      open.push_back(parent);
     }
-    if (parents != 0) continue;
-    bool root = false;
-    if (FAILED(TopIsRoot(document, at, &root))) return E_FAIL;
-    if (root) {
-      *in = true;
-      return S_OK;
-    }
+    if (parents > 0) continue;
+    char* name = nullptr;
+    if (FAILED(document->GetCompoundNameForNode2(at, &name)) || !name) return E_FAIL;
+    CComPtr<IAPNode> named;
+    const HRESULT found = document->GetNodeWithCompoundName(name, &named);
+    CoTaskMemFree(name);
+    if (SUCCEEDED(found) && CComQIPtr<IUnknown>(named.p) == id) return S_OK;
   }
-  return S_OK;
+  return S_FALSE;
 }
 
 bool IsNodeInDocument(IAPDocument* document, IAPNode* node) {
-  bool in = false;
-  return SUCCEEDED(NodeInDocument(document, node, &in)) && in;
+  return document && node && IsInProcess(document, node) == S_OK;
 }
 
 bool HasLeftDocument(IAPDocument* document, IAPNode* node) {
-  bool in = false;
-  return SUCCEEDED(NodeInDocument(document, node, &in)) && !in;
+  return document && node && IsInProcess(document, node) == S_FALSE;
 }
+
+namespace {
+HRESULT ElementInProcess(IAPElement* element) {
+  if (!element) return E_INVALIDARG;
+  CComPtr<IAPDocument> document;
+  if (FAILED(element->GetDocument(&document)) || !document) return E_FAIL;
+  return IsInProcess(document, element);
+}
+}  // namespace
 
 bool IsElementInDocument(IAPElement* element) {
-  CComQIPtr<IAPNode> node(element);
-  if (!node) return element != nullptr;
-  CComPtr<IAPDocument> document;
-  return SUCCEEDED(element->GetDocument(&document)) && IsNodeInDocument(document, node);
+  const HRESULT hr = ElementInProcess(element);
+  return hr == S_OK || hr == E_NOINTERFACE;
 }
 
-bool HasElementLeftDocument(IAPElement* element) {
-  CComQIPtr<IAPNode> node(element);
-  CComPtr<IAPDocument> document;
-  return node && SUCCEEDED(element->GetDocument(&document)) && HasLeftDocument(document, node);
-}
+bool HasElementLeftDocument(IAPElement* element) { return ElementInProcess(element) == S_FALSE; }

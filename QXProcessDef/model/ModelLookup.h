@@ -19,17 +19,21 @@ HRESULT ReadDatumLabel(IAPDatum* datum, CString* label);
 // an element on the way has no parent (or a call fails).
 HRESULT FindPartAbove(IAPDocument* document, IAPElement* element, IAPPart** part);
 
-// Whether the node stands in the document's tree: a way up through its
-// parents reaches one of the document's roots. A node deleted, cut, or below
-// one that was, does not; nor does one never placed. E_FAIL when the model
-// could not tell.
-HRESULT NodeInDocument(IAPDocument* document, IAPNode* node, bool* in);
-// Told so by the model: in the tree, or surely not (a failing model gives
-// false to both).
+// Whether an element is in the document's process: a node that a chain of
+// parents leads down to from one of the document's roots, a tolerance of
+// such a feature, a constraint that such an operation holds. S_OK in it,
+// S_FALSE not (deleted, cut out and waiting in a clipboard, a copy not yet
+// placed, a tolerance or constraint taken off), a failure when the model
+// could not be read. A holder of an element (an open sheet, a tool) asks
+// this before it writes to the element, and says so when it has left.
+HRESULT IsInProcess(IAPDocument* document, IUnknown* element);
+// The same answered as yes or no for a node; a failing model gives false to
+// both, so neither reads a failure as the answer.
 bool IsNodeInDocument(IAPDocument* document, IAPNode* node);
 bool HasLeftDocument(IAPDocument* document, IAPNode* node);
-// The same for an element in its own document. An element that is no node
-// (it has no place in the tree) counts as in it.
+// The same for an element in its own document. An element that has no place
+// in the process of its own (neither node, tolerance nor constraint) counts
+// as in it.
 bool IsElementInDocument(IAPElement* element);
 bool HasElementLeftDocument(IAPElement* element);
 

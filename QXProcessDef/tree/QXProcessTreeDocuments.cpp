@@ -3,9 +3,7 @@
 // selected node's subtree, and update compares a second document with the
 // subtree, lists the differences and brings the new operations in,
 // inactive and marked.
-#include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "frame/QXProcessTreeCtrl.h"
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
+#include "model/CUpdateEdit.h"
 #include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
@@ -104,18 +103,6 @@ bool MeasureUpdate(IAPDocument* document, IAPNode* node, IAPDocument* second,
       return false;
     placement.growth = QXTreeLimits::NewNodes(1, 1);
     out->push_back(std::move(placement));
-  }
-  return true;
-}
-
-// The identities of a node's children; false when they cannot be read.
-bool ChildrenOf(IAPNode* node, std::unordered_set<IUnknown*>* out) {
-  int count = 0;
-  if (FAILED(node->GetNumChildren(&count))) return false;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(node->GetChild(i, &child)) || !child) return false;
-    out->insert(qx::Identity(child.p).p);
   }
   return true;
 }
@@ -249,94 +236,35 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
     dialog.DoModal();
     if (!dialog.m_bAccepted) return cancel();
   }
-  CComPtr<IAPPointerList> imported = qx::tree::NewPointerList();
-  if (!imported) return cancel();
-  // A failure on the way takes out again what came in before it: what the
-  // list names, and whatever else the places it goes to hold that they
-  // did not hold before.
-  std::vector<std::pair<CComPtr<IAPNode>, std::unordered_set<IUnknown*>>> held;
-  for (const QXTreeLimits::Placement& placement : placements) {
-    bool known = false;
-    for (const auto& h : held) known = known || h.first.IsEqualObject(placement.parent);
-    if (known) continue;
-    std::unordered_set<IUnknown*> children;
-    if (!ChildrenOf(placement.parent, &children)) {
-      Fail("Can not import the requested PDO document.");
-      return cancel();
-    }
-    held.emplace_back(placement.parent, std::move(children));
+  // Whole or not at all, the views' handling of what comes in included.
+  std::vector<CComPtr<IAPNode>> places;
+  places.reserve(placements.size());
+  for (const QXTreeLimits::Placement& placement : placements) places.push_back(placement.parent);
+  CUpdateEdit update(m_document, places);
+  if (!update.Started()) {
+    Fail("Can not import the requested PDO document.");
+    return cancel();
   }
-  // Memory kept for the take-out, given back before it, as an import keeps
-  // it: what fails for want of memory may have left none.
-  std::unique_ptr<char[]> room(new char[WholeImport::kTakeOutRoom]);
-  auto undo = [&] {
-    room.reset();
-    std::vector<CComPtr<IAPNode>> brought;
-    std::unordered_set<IUnknown*> seen;
-    auto take = [&](IAPNode* node) {
-      if (node && seen.insert(qx::Identity(node).p).second) brought.emplace_back(node);
-    };
-    int made = 0;
-    if (SUCCEEDED(imported->GetLength(&made)))
-      for (int i = 0; i < made; ++i) {
-        CComPtr<IAPNode> one;
-        if (SUCCEEDED(imported->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&one)))) take(one);
-      }
-    for (const auto& [parent, before] : held) {
-      int count = 0;
-      if (FAILED(parent->GetNumChildren(&count))) continue;
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPNode> child;
-        if (SUCCEEDED(parent->GetChild(i, &child)) && child && !before.count(qx::Identity(child.p).p)) take(child);
-      }
-    }
-    for (auto it = brought.rbegin(); it != brought.rend(); ++it) m_document->DeleteNodeFromProcess(*it);
-  };
-  HRESULT applied = E_FAIL;
-  try {
-    applied = document2->ImportForUpdate(second, node, imported);
-  } catch (...) {
-    undo();
-    throw;
-  }
-  int count = 0;
-  if (FAILED(applied) || FAILED(imported->GetLength(&count))) {
-    undo();
+  if (const HRESULT applied = update.Apply(second, node); FAILED(applied)) {
     CannotImport(path, applied);
     return cancel();
   }
-  // Everything brought in is inactive and marked, or none of it stays;
-  // memory that runs out on the way takes it out as well.
-  try {
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPElement> element;
-      if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
-      CComPtr<IAPOperation2> operation = As<IAPOperation2>(element.p);
-      CComPtr<IAPOperation3> marked = As<IAPOperation3>(element.p);
-      CComPtr<IAPCustomOperation2> custom2 = As<IAPCustomOperation2>(element.p);
-      if ((operation && FAILED(operation->SetActive(FALSE))) || (marked && FAILED(marked->SetUpdateMark(TRUE))) ||
-          (custom2 && FAILED(custom2->SetActive(FALSE)))) {
-        undo();
-        Fail("Can not import the requested PDO document.");
-        return FALSE;
-      }
+  IAPPointerList* imported = update.Imported();
+  int count = 0;
+  if (FAILED(imported->GetLength(&count))) return cancel();
+  // The items came in before the marks: each now shows them, as the tree
+  // shows them after a reopen.
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPElement> element;
+    if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
+    long type = qxitem::kInvalid;
+    CQXProcessTreeView::GetItemType(element, &type);
+    if (HTREEITEM found = FindItem(type, element)) {
+      const int image = NormalImage(found);
+      SetItemImage(found, image, image);
     }
-    // The items came in before the marks: each now shows them, as the tree
-    // shows them after a reopen.
-    for (int i = 0; i < count; ++i) {
-      CComPtr<IAPElement> element;
-      if (FAILED(imported->GetElement(i, IID_IAPElement, reinterpret_cast<void**>(&element))) || !element) continue;
-      long type = qxitem::kInvalid;
-      CQXProcessTreeView::GetItemType(element, &type);
-      if (HTREEITEM found = FindItem(type, element)) {
-        const int image = NormalImage(found);
-        SetItemImage(found, image, image);
-      }
-    }
-    KeepRoomToSave();
-  } catch (...) {
-    undo();
-    throw;
   }
+  KeepRoomToSave();
+  update.Keep();
   return TRUE;
 }

@@ -10,15 +10,15 @@ using qx::tree::As;
 
 int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (!item) return 0;
-  if (!m_clipboardNode) return 1;
+  if (!ClipboardNode()) return 1;
   if (!m_document) return 0;
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return 0;
-  CComPtr<IAPPart> source = As<IAPPart>(m_clipboardNode.p);
+  CComPtr<IAPPart> source = As<IAPPart>(ClipboardNode());
   if (!source) return 0;
   // A cut part is released afterwards and so lost: asked as Cut asks.
   QXReferenceMap losing;
-  if (!m_clipboardState)
+  if (!CopyFlag())
     if (const HRESULT may = MayLoseCutNode("Paste Link Before Paste", &losing); may != S_OK)
       return SUCCEEDED(may) ? 1 : 0;
   CComPtr<IAPPart> target = As<IAPPart>(data->element);
@@ -30,7 +30,7 @@ int CQXProcessTreeCtrl::OnPasteLink(HTREEITEM item) {
   if (FAILED(whole.Give(target, link))) return 0;
   // A failed release keeps the node in the slot; the link is made all the
   // same.
-  if (FAILED(whole.Finish([&] { ReleaseClipboardNode(losing); }))) return 0;
+  if (FAILED(whole.Finish([&] { ReleaseClipboardNode(); }))) return 0;
   DeleteItemAnnotation(item);
   // A link without a file leaves a part without geometry, and its item
   // says so.

@@ -298,20 +298,39 @@ BOOL CQXProcessTreeCtrl::OnDeleteScanPoints(HTREEITEM item) {
   CComPtr<IAPNode> node = As<IAPNode>(ItemData(item)->element);
   int count = 0;
   if (!node || FAILED(m_document->GetNumChildren(node, &count))) return TRUE;
+  // The points leave the process as a deleted feature does: what refers to
+  // them (a measurement picked on one, a datum) stands against it and is
+  // asked about once for them all, and goes with them.
+  std::vector<CComPtr<IAPNode>> points;
+  QXReferenceMap affected;
+  std::string why;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
     if (FAILED(m_document->GetChild(node, i, &child)) || !child) return TRUE;
     CComPtr<IAPElement> element = As<IAPElement>(child.p);
     if (!element) return TRUE;
     if (!IsScanPoint(child)) continue;
+    bool none = false;
+    if (!FindAffectedElements(element, &affected, &none, &why)) {
+      TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
+      return FALSE;
+    }
+    points.push_back(child);
+  }
+  if (!affected.empty()) {
+    const HRESULT confirmed = ConfirmAffectedElements(affected, &why);
+    if (FAILED(confirmed)) {
+      TellSearchFailure("Validation failure on data to be deleted.", "Warning", why);
+      return FALSE;
+    }
+    if (confirmed != S_OK) return TRUE;
+  }
+  // The last first: each leaves from the end of its part's children.
+  for (auto point = points.rbegin(); point != points.rend(); ++point) {
     // Whatever the flag says now: a deviation vector of the cycle dialog
     // would outlive its point.
-    HideNormal(element);
-    // The next child moves into this index.
-    if (SUCCEEDED(m_document->RemoveChild(node, child))) {
-      --i;
-      --count;
-    }
+    if (CComPtr<IAPElement> element = As<IAPElement>(point->p)) HideNormal(element);
+    m_document->DeleteNodeFromProcess(*point);
   }
   m_showPoints = 0;
   m_showNormals = 0;

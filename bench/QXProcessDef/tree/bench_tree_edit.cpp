@@ -1,9 +1,12 @@
-// Copy, cut and paste of a large assembly in the process tree: N parts of
-// five toleranced features each and N/2 two-constraint operations inside
-// the assembly, N/10 operations after it using its features. Each command
-// is set beside its floor: for a copy and paste the model's copy and the
-// attach of the copy; for a cut and paste the reference collection and the
-// detach and attach. Run at --size=1000 and 2000 to see the growth.
+// Copy, cut, paste and delete of a large assembly in the process tree: N
+// parts of five toleranced features each (for the delete also a datum and a
+// DRF its second hole's position cites) and N/2 two-constraint operations
+// inside the assembly, N/10 operations after it using its features. Each copy and
+// paste is set beside its floor: for a copy and paste the model's copy and
+// the attach of the copy; for a cut and paste the reference collection and
+// the detach and attach. The delete (its search, the question, the model's
+// delete and the tree's items going) grows as the assembly does. Run at
+// --size=2000, 4000 and 8000 to see the growth.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -30,15 +33,18 @@ using qx::procmodel::Builder;
 struct Layout {
   Builder b;
   CComPtr<IAPNode> holder, asmNode;
-  explicit Layout(std::int64_t n) {
+  explicit Layout(std::int64_t n, bool frames = false) {
     holder = b.Assembly(nullptr, "Holder");
     asmNode = b.Assembly(nullptr, "Asm");
     std::vector<CComPtr<IAPNode>> features;
     for (std::int64_t p = 0; p < n; ++p) {
       CComPtr<IAPNode> part = b.Part(asmNode, ("Part " + std::to_string(p)).c_str());
+      CComPtr<IAPDrf> frame;
       for (int f = 0; f < 5; ++f) {
         CComPtr<IAPNode> hole = b.Hole(part, ("Hole " + std::to_string(f)).c_str(), {double(f), 0, 0}, {0, 0, 1}, 1, 5);
         b.SizeTolerance(hole, "Size", 1.9, 2.0);
+        if (frames && f == 0) frame = b.Drf(part, "A", {b.Datum(part, "A", {hole})});
+        if (frames && f == 1) b.GdtTolerance(hole, "Position", 3, 0.1, frame);
         features.push_back(hole);
       }
     }
@@ -152,7 +158,7 @@ void BM_CutPasteFloor(benchmark::State& state) {
   bool inHolder = false;
   for (auto _ : state) {
     QXReferenceMap found;
-    tree.CollectReferences(element, 1, &found);
+    tree.Search().CollectReferences(element, CReferenceSearch::kAssembly, &found);
     benchmark::DoNotOptimize(found.size());
     doc->RemoveChild(inHolder ? layout.holder.p : layout.b.root(), layout.asmNode);
     doc->AddChild(inHolder ? layout.b.root() : layout.holder.p, layout.asmNode);
@@ -160,9 +166,32 @@ void BM_CutPasteFloor(benchmark::State& state) {
   }
 }
 
+// The assembly deleted, the question answered: its operations' references
+// go with it, the outside operations' are listed.
+void BM_DeleteAssembly(benchmark::State& state) {
+  const std::int64_t n = qxbench::Size(1000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto layout = std::make_unique<Layout>(n, true);
+    auto session = std::make_unique<Session>(layout->b.document());
+    qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
+    state.ResumeTiming();
+    session->Tree().OnDelete(session->Find("Asm"));
+    state.PauseTiming();
+    if (session->Find("Asm")) {
+      state.SkipWithError("the delete did not go through");
+      break;
+    }
+    session.reset();
+    layout.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_CopyPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPasteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPasteFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteAssembly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

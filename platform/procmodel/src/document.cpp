@@ -52,6 +52,13 @@ ElementBase* OwnerNode(ElementBase* e) {
   }
 }
 
+// The part a node belongs to: the nearest part up its first parents.
+ElementBase* PartOf(ElementBase* node) {
+  for (ElementBase* n = node; n; n = n->parents().empty() ? nullptr : n->parents()[0])
+    if (n->kind() == Kind::Part) return n;
+  return nullptr;
+}
+
 }  // namespace
 
 Document::~Document() {
@@ -66,7 +73,7 @@ ElementBase* Document::NewElement(Kind kind) {
   return elements_.back().get();
 }
 
-void Document::Notify(unsigned short event, ElementBase* element, const IID* changed) {
+void Document::Notify(unsigned short event, ElementBase* element, const IID* changed, bool kept) {
   // Told without a copy of the list: memory that runs out can come
   // between no change and its telling. The sinks there when it starts are
   // told; one that unregisters meanwhile leaves a null in its place (not
@@ -85,10 +92,19 @@ void Document::Notify(unsigned short event, ElementBase* element, const IID* cha
   for (std::size_t i = 0; i < count && i < sinks_.size(); ++i) {
     const CComPtr<IAPDocEventSink> s = sinks_[i];  // held while told
     if (!s) continue;
-    if (changed)
-      s->Notify(event, ElementItf(element), sizeof(IID), reinterpret_cast<const unsigned char*>(changed));
-    else
-      s->Notify(event, ElementItf(element), 0, nullptr);
+    auto tell = [&] {
+      if (changed)
+        s->Notify(event, ElementItf(element), sizeof(IID), reinterpret_cast<const unsigned char*>(changed));
+      else
+        s->Notify(event, ElementItf(element), 0, nullptr);
+    };
+    try {
+      tell();
+    } catch (const std::bad_alloc&) {
+      if (!kept || !tellingRoom_) throw;
+      tellingRoom_.reset();
+      tell();
+    }
   }
 }
 
@@ -297,13 +313,85 @@ HRESULT Document::Delete(ElementBase* node) {
     for (ElementBase* l : links)
       if (!ownedSet.count(l)) outward.emplace_back(e, l);
   }
-  std::vector<ElementBase*> changedConstraints;
-  changedConstraints.reserve(references.size());
+  // Whatever holds what leaves hears it here, wherever it is (in the
+  // process, in a node cut out or copied and not yet placed): a held
+  // constraint that names a leaving feature leaves its operation whole,
+  // for without one of its features it constrains nothing; each
+  // operation that loses one is told once.
+  std::vector<ElementBase*> broken, losing;
+  {
+    std::unordered_set<ElementBase*> seen;
+    for (const auto& [d, g] : references) {
+      if (d->kind() != Kind::Constraint || !seen.insert(d).second) continue;
+      ElementBase* holder = static_cast<ConstraintElement*>(d)->holder();
+      if (!holder) continue;
+      broken.push_back(d);
+      if (seen.insert(holder).second) losing.push_back(holder);
+    }
+  }
+  // A geometric tolerance that stays and cites a DRF of a leaving part
+  // cites an empty DRF of its own part instead, the same for every such
+  // tolerance of the part (its first empty one, else one made for it);
+  // one in no part, an empty DRF of its own that no save writes.
+  struct Recited {
+    ToleranceElement* tolerance;
+    ElementBase* drf;
+    ElementBase* instead;
+    bool made;
+  };
+  std::vector<Recited> recited;
+  std::vector<std::pair<PartElement*, ElementBase*>> givenDrfs;
+  std::vector<ElementBase*> goneDrfs;
+  for (ElementBase* e : owned)
+    if (e->kind() == Kind::Drf) goneDrfs.push_back(e);
+  if (!goneDrfs.empty()) {
+    const std::unordered_set<ElementBase*> goneDrfSet(goneDrfs.begin(), goneDrfs.end());
+    std::unordered_map<ElementBase*, ElementBase*> emptyOf;
+    // By index: the DRFs made on the way join the list.
+    for (std::size_t i = 0, count = elements_.size(); i < count; ++i) {
+      ElementBase* element = elements_[i].get();
+      if (element->kind() != Kind::GdtTolerance || ownedSet.count(element)) continue;
+      auto* t = static_cast<ToleranceElement*>(element);
+      if (!t->owner()) continue;  // held by no feature
+      ElementBase* const cites[2] = {t->drf(), t->lowerDrf()};
+      for (int field = 0; field < 2; ++field) {
+        ElementBase* cited = cites[field];
+        // One DRF in both fields is replaced in both at once.
+        if (!cited || !goneDrfSet.count(cited) || (field == 1 && cited == cites[0])) continue;
+        ElementBase* part = PartOf(t->owner());
+        if (part && goneSet.count(part)) part = nullptr;
+        if (!part) {
+          recited.push_back({t, cited, t->NeedsDrf() ? NewElement(Kind::Drf) : nullptr, true});
+          continue;
+        }
+        auto [at, fresh] = emptyOf.try_emplace(part, nullptr);
+        if (fresh) {
+          auto* p = static_cast<PartElement*>(part);
+          for (ElementBase* d : p->drfs())
+            if (static_cast<DrfElement*>(d)->empty() && !goneDrfSet.count(d)) {
+              at->second = d;
+              break;
+            }
+          if (!at->second) {
+            at->second = NewElement(Kind::Drf);
+            p->RoomForDrf();
+            givenDrfs.emplace_back(p, at->second);
+          }
+        }
+        recited.push_back({t, cited, at->second, false});
+      }
+    }
+  }
+
+  // Memory for the sinks to hear the delete (see Notify), kept before it.
+  if (!tellingRoom_) tellingRoom_.reset(new char[kTellingRoom]);
 
   roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
+  // Sought from the end, as an unlink seeks it: nodes deleted last to
+  // first (a part's points) cost nothing to find.
   for (ElementBase* p : node->parents()) {
     auto& cs = p->children();
-    cs.erase(std::find(cs.begin(), cs.end(), node));
+    cs.erase(std::next(std::find(cs.rbegin(), cs.rend(), node)).base());
     p->InvalidateChildIndex();
   }
   node->parents().clear();
@@ -316,12 +404,18 @@ HRESULT Document::Delete(ElementBase* node) {
   for (ElementBase* g : gone)
     if (auto* op = dynamic_cast<OperationElement*>(g)) op->LetGoOfConstraints();
   for (const auto& [e, l] : outward) e->DropReference(l);
-  for (const auto& [d, g] : references)
-    if (d->DropReference(g) && d->kind() == Kind::Constraint &&
-        std::find(changedConstraints.begin(), changedConstraints.end(), d) == changedConstraints.end())
-      changedConstraints.push_back(d);
-  Notify(AP_EVENT_DELETED, node, nullptr);
-  for (ElementBase* c : changedConstraints) Notify(AP_EVENT_CHANGED, c, &IID_IAPConstraint);
+  for (ElementBase* c : broken)
+    static_cast<OperationElement*>(static_cast<ConstraintElement*>(c)->holder())->LetGoOf(c);
+  for (const auto& [d, g] : references) d->DropReference(g);
+  for (const auto& [part, drf] : givenDrfs) part->AdoptDrf(drf);
+  for (const Recited& r : recited) r.tolerance->CiteInstead(r.drf, r.instead, r.made);
+
+  Notify(AP_EVENT_DELETED, node, nullptr, true);
+  for (ElementBase* op : losing) Notify(AP_EVENT_CHANGED, op, &IID_IAPOperation, true);
+  for (const auto& [part, drf] : givenDrfs) Notify(AP_EVENT_CHANGED, part, &IID_IAPPart, true);
+  for (std::size_t i = 0; i < recited.size(); ++i)
+    if (i == 0 || recited[i - 1].tolerance != recited[i].tolerance)
+      Notify(AP_EVENT_CHANGED, recited[i].tolerance, &IID_IAPGdtTolerance, true);
   return S_OK;
 }
 

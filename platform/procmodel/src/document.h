@@ -89,9 +89,24 @@ class Document final : public qx::ComObject<IAPDocument3> {
   static std::size_t LevelsDown(ElementBase* node, std::size_t limit);
   static std::size_t LevelsUp(ElementBase* node, std::size_t limit);
   HRESULT Unlink(ElementBase* parent, ElementBase* child);
+  // Deletes node with what is below it only there. Whatever refers to what
+  // leaves, wherever it is (in the process, in a node cut out or copied and
+  // not yet placed), hears it in the same step: a held constraint on a
+  // leaving feature leaves its operation whole, a tolerance on a leaving
+  // DRF cites an empty DRF of its own part, datums, custom operations and
+  // measurement groups drop what leaves. Worked out before anything
+  // changes: a delete that runs out of memory changes nothing. The sinks
+  // are told the delete (AP_EVENT_DELETED, with the node), then each
+  // operation, part and tolerance it changed (AP_EVENT_CHANGED).
   HRESULT Delete(ElementBase* node);
+  // What the sinks have to hear a delete in, kept before it is made.
+  static constexpr std::size_t kTellingRoom = 64 * 1024;
 
-  void Notify(unsigned short event, ElementBase* element, const IID* changed);
+  // Tells every sink. With kept (a change already made, a delete), a sink
+  // that runs out of memory hearing it is told it again once the memory
+  // kept for that is given back: a change made is not left half heard.
+  // The sinks' handling of a change bears hearing it twice.
+  void Notify(unsigned short event, ElementBase* element, const IID* changed, bool kept = false);
   // Names or links changed: the compound-name index is out of date.
   void NamesChanged() {
     namesValid_ = false;
@@ -251,6 +266,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::vector<CComPtr<IAPDocEventSink>> sinks_;
   // How deep the sinks are being told (Notify within Notify).
   int telling_ = 0;
+  // Memory kept for telling a change already made (Notify, kept).
+  std::unique_ptr<char[]> tellingRoom_;
   // Each node by its parent (null for a root), its name and its ordinal
   // among equal-named siblings, built once lookups outnumber changes;
   // until then a lookup walks the tree by names. One entry a link, so a

@@ -87,6 +87,10 @@ class PartElement final : public Element<IAPPart2, IAPFixture, IAPGeometryNode> 
 
   const std::vector<ElementBase*>& datums() const { return datums_; }
   const std::vector<ElementBase*>& drfs() const { return drfs_; }
+  // Room for one more DRF, then the DRF taken without telling (a delete
+  // does the two apart, memory first, and tells once it is whole).
+  void RoomForDrf() { drfs_.reserve(drfs_.size() + 1); }
+  void AdoptDrf(ElementBase* drf) noexcept;
   bool fixture() const { return fixture_; }
 
   HRESULT GetJtFileName(char* buffer, long size) override;
@@ -354,6 +358,16 @@ class ToleranceElement final : public Element<IAPTolerance, IAPGdtTolerance2, IA
 
   ElementBase* owner() const { return owner_; }
   void SetOwner(ElementBase* feature) { owner_ = feature; }
+  ElementBase* drf() const { return drf_; }
+  ElementBase* lowerDrf() const { return lowerDrf_; }
+  bool Cites(const ElementBase* drf) const { return drf && (drf_ == drf || lowerDrf_ == drf); }
+  // Whether its category has it cite a DRF always (an empty one when it
+  // names no datum).
+  bool NeedsDrf() const;
+  // Every citation of gone goes to instead: a DRF of a part, or, made
+  // true, an empty DRF of its own that no save writes (as a read makes
+  // for a tolerance without one); null when it needs none.
+  void CiteInstead(const ElementBase* gone, ElementBase* instead, bool made) noexcept;
 
   HRESULT GetCategory(APTolCategoryType* category) override;
   HRESULT SetCategory(APTolCategoryType category) override;
@@ -523,6 +537,8 @@ class OperationElement final
   const std::vector<ElementBase*>& constraints() const { return constraints_; }
   // Lets go of every constraint (the operation leaves the document).
   void LetGoOfConstraints();
+  // Lets go of one it holds, untold.
+  void LetGoOf(ElementBase* constraint) noexcept;
   void CollectOwned(std::vector<ElementBase*>& out) const override;
 
   // Measurement data; the builder sets it without document events.

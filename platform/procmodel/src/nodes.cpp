@@ -348,6 +348,11 @@ HRESULT PartElement::AddDrf(IAPDrf* drf) {
   return S_OK;
 }
 
+void PartElement::AdoptDrf(ElementBase* drf) noexcept {
+  static_cast<DrfElement*>(drf)->SetOwner(this);
+  drfs_.push_back(drf);
+}
+
 HRESULT PartElement::RemoveDrf(IAPDrf* drf) {
   QX_PM_CALL("IAPPart::RemoveDrf", drf);
   ElementBase* d = AsElement(drf);

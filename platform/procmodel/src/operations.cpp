@@ -233,6 +233,13 @@ void OperationElement::LetGoOfConstraints() {
   constraints_.clear();
 }
 
+void OperationElement::LetGoOf(ElementBase* constraint) noexcept {
+  auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
+  if (it == constraints_.end()) return;
+  constraints_.erase(it);
+  static_cast<ConstraintElement*>(constraint)->Detach();
+}
+
 HRESULT OperationElement::GetActive(long* active) {
   QX_PM_CALL("IAPOperation2::GetActive");
   if (!active) return E_POINTER;

@@ -77,6 +77,21 @@ void ToleranceElement::CollectLinks(std::vector<ElementBase*>& out) const {
   if (WritesDrf(lowerDrf_, madeLowerDrf_)) out.push_back(lowerDrf_);
 }
 
+bool ToleranceElement::NeedsDrf() const {
+  return kind() == Kind::GdtTolerance && category_ >= AP_TOL_CAT_LOC && category_ <= AP_TOL_CAT_FORM;
+}
+
+void ToleranceElement::CiteInstead(const ElementBase* gone, ElementBase* instead, bool made) noexcept {
+  if (drf_ == gone) {
+    drf_ = instead;
+    madeDrf_ = made ? instead : nullptr;
+  }
+  if (lowerDrf_ == gone) {
+    lowerDrf_ = instead;
+    madeLowerDrf_ = made ? instead : nullptr;
+  }
+}
+
 bool ToleranceElement::DropReference(ElementBase* gone) {
   bool dropped = false;
   if (drf_ == gone) drf_ = nullptr, dropped = true;

@@ -258,11 +258,12 @@ TEST_F(MeasurementRecordTest, LoadKeepsWhatItCouldRead) {
   EXPECT_EQ(r->m_lowLimit, -2);
   EXPECT_TRUE(r->m_fromNames[0].IsEmpty());
 
-  // A deleted feature is simply gone from the measurement.
+  // A deleted feature takes the measurement's constraint with it, whole:
+  // the measurement measures nothing, as one without a constraint.
   CComPtr<IAPNode> m = b.Measurement(nullptr, "Two", AP_MEASURE_ABSDISTANCE, {top}, {corner}, 0, 1);
   ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(corner));
   auto loaded = EditRecord(m, b.root(), 0);
-  EXPECT_EQ(loaded->m_fromNames[0], Name(top).c_str());
+  EXPECT_TRUE(loaded->m_fromNames[0].IsEmpty());
   EXPECT_TRUE(loaded->m_toNames[0].IsEmpty());
 }
 

@@ -167,7 +167,6 @@ TEST_F(AsmOpTest, StoresInOrderInEachMode) {
   EXPECT_EQ(
       "IAPDocument::GetNodeWithCompoundName(\"Process:Part B:P1\")\n"
       "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
-      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPDocument::RemoveChild(\"Process\", \"Mount\")\n"
       "IAPOperation::RemoveConstraintByIndex(2)\n"
       "IAPOperation::RemoveConstraintByIndex(1)\n"

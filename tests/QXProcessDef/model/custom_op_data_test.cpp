@@ -141,7 +141,6 @@ TEST_F(CustomOpTest, StoresInOrderAndKeepsItsPlace) {
       "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPCustomOperation::RemoveReference(0)\n"
       "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
-      "IAPDocument::GetNodeWithCompoundName(\"Process\")\n"
       "IAPDocument::RemoveChild(\"Sub\", \"Gap check\")\n"
       "IAPNode::SetNote(\"\")\n"
       "IAPCustomOperation::SetExtensionSetName(\"Ext.Gauges\")\n"

@@ -137,15 +137,22 @@ TEST_F(RecordStoreTest, AnUndoThatRunsOutOfMemoryLetsTheFirstFailureThrough) {
   }
 }
 
-TEST_F(RecordStoreTest, MissingDocumentOrParentEndsTheStore) {
+// Without a document or a parent in the process (none, or one deleted
+// since the record was made) a store changes nothing: nothing is made.
+TEST_F(RecordStoreTest, MissingDocumentOrAParentOutOfTheProcessEndsTheStore) {
   GroupRecord noView(QX_RECORD_CREATE, nullptr, nullptr, partElement);
   EXPECT_EQ(E_FAIL, noView.StoreToModel());
   GroupRecord noParent(QX_RECORD_CREATE, nullptr, view, nullptr);
-  StartJournal();
-  EXPECT_EQ(E_FAIL, noParent.StoreToModel());
-  EXPECT_NE("", Calls({"IAPDocument::DeleteNodeFromProcess"}));
   GroupRecord editNoParent(QX_RECORD_EDIT, As<IAPElement>(h1.p), view, nullptr);
+  GroupRecord createUnderGone(QX_RECORD_CREATE, nullptr, view, partElement);
+  GroupRecord editUnderGone(QX_RECORD_EDIT, As<IAPElement>(h1.p), view, partElement);
+  EXPECT_EQ(E_FAIL, noParent.StoreToModel());
   EXPECT_EQ(E_FAIL, editNoParent.StoreToModel());
+  ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(part));
+  StartJournal();
+  EXPECT_EQ(E_FAIL, createUnderGone.StoreToModel());
+  EXPECT_EQ(E_FAIL, editUnderGone.StoreToModel());
+  EXPECT_EQ("", Calls({"IAPDocument::CreateProcessElement", "IAPDocument::RemoveChild", "IAPDocument::InsertChild"}));
   EXPECT_EQ("H1 H2 H3", ChildNames(part));
 }
 

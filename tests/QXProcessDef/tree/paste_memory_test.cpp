@@ -1,9 +1,10 @@
-// Paste and insert run out of memory at each of their allocations in turn
-// (a fixed stride over them when there are many): a paste is whole or
-// leaves none of itself. The tree shows, and the view's save writes, what
-// they did before it; the slot holds the node as it did, and the paste
-// that follows gives what a paste that never ran out gives. The system's
-// memory is this program's own operator new (memory_limit.cpp).
+// Paste, insert and delete run out of memory at each of their allocations
+// in turn (a fixed stride over them when there are many): each is whole or
+// leaves none of itself, the references the person confirmed taken off
+// included. The tree shows, and the view's save writes, what they did
+// before it; the slot holds the node as it did, and the paste that follows
+// gives what a paste that never ran out gives. The system's memory is this
+// program's own operator new (memory_limit.cpp).
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <algorithm>
@@ -26,15 +27,17 @@ class EveryPasteOutOfMemory : public StartDocumentTest {
  protected:
   void SetUp() override {
     StartDocumentTest::SetUp();
-    // Process: Asm (Base (Face, Bore), Mount: Pin on Bore, Check: custom,
-    //   a reference to Bore and a value), Cover (Pin, Tip: a point with a
-    //   size), Empty
+    // Process: Asm (Base (Face: datum A, Bore), Mount: Pin on Bore, Check:
+    //   custom, a reference to Bore and a value), Cover (Pin: a position on
+    //   Base's A, Tip: a point with a size), Empty
     CComPtr<IAPNode> assembly = b.Assembly(nullptr, "Asm");
     CComPtr<IAPNode> base = b.Part(assembly, "Base");
-    b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    CComPtr<IAPNode> face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    CComPtr<IAPDrf> frame = b.Drf(base, "A", {b.Datum(base, "A", {face})});
     CComPtr<IAPNode> bore = b.Hole(base, "Bore", {1, 1, 0}, {0, 0, -1}, 1, 5);
     CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
     CComPtr<IAPNode> pin = b.Pin(cover, "Pin", {1, 1, 0}, {0, 0, 1}, 0.9, 5);
+    b.GdtTolerance(pin, "Pin Position", 3, 0.1, frame);
     b.Constraint(b.AssemblyOperation(assembly, "Mount"), 2, {pin}, {bore});
     CComPtr<IAPCustomOperation> check = As<IAPCustomOperation>(b.CustomOperation(assembly, "Check", 2).p);
     check->SetReference("bore", El(bore));
@@ -73,9 +76,14 @@ class EveryPasteOutOfMemory : public StartDocumentTest {
   }
   // A command as the menus run it: memory that runs out ends it with the
   // box; false when it ran out even for the box (the host fails the line
-  // for what comes back to it).
+  // for what comes back to it). A question of what it breaks is answered
+  // OK.
   bool Run(const std::function<void()>& command) {
+    struct Unused {
+      ~Unused() { Agent().DropAnswers(); }
+    } unused;
     try {
+      Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, IDOK}}});
       qx::RunCommand(command);
       return true;
     } catch (const std::bad_alloc&) {
@@ -101,6 +109,10 @@ TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
        [](CQXProcessTreeCtrl& tree, HTREEITEM item) { return tree.OnInsert(item, FALSE); }, "Process/Asm"},
       {"a copied point with its tolerance pasted under a plane", &CQXProcessTreeCtrl::OnCopy, "Process/Cover/Tip",
        &CQXProcessTreeCtrl::OnPaste, "Process/Asm/Base/Face"},
+      {"a cut part pasted after the operation that uses it, the constraint taken off", &CQXProcessTreeCtrl::OnCut,
+       "Process/Cover", &CQXProcessTreeCtrl::OnPaste, "Process/Empty"},
+      {"a cut datum feature pasted into another part, its datum let go", &CQXProcessTreeCtrl::OnCut,
+       "Process/Asm/Base/Face", &CQXProcessTreeCtrl::OnPaste, "Process/Cover"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +178,42 @@ TEST_F(EveryPasteOutOfMemory, EachPastesWholeOrLeavesNoneOfItself) {
     }
     EXPECT_GT(stopped, 0);
     EXPECT_TRUE(pastedAfterStop);
+  }
+}
+
+// A delete whose references the person confirms (a feature an operation
+// and a custom operation use, a part whose frame a tolerance elsewhere
+// cites) stops at each allocation in turn: the view and its save are as
+// before, or as after the delete that never ran out.
+TEST_F(EveryPasteOutOfMemory, EachDeleteWithConfirmedReferencesIsWholeOrLeavesNone) {
+  for (const char* target : {"Process/Asm/Base/Bore", "Process/Asm/Base"}) {
+    SCOPED_TRACE(target);
+    Reopen();
+    const Shown before = Now();
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      Run([&] { Tree().OnDelete(Find(target)); });
+      allocations = mark.Taken();
+    }
+    ASSERT_FALSE(Find(target));
+    ASSERT_EQ(std::vector<std::string>{}, BoxTexts());
+    ASSERT_TRUE(std::any_of(Agent().Shown().begin(), Agent().Shown().end(),
+                            [](const auto& e) { return e.caption == "Are you sure?"; }));
+    const Shown whole = Now();
+    int stopped = 0;
+    const long long step = std::max<long long>(1, allocations / 400);
+    for (long long at = 1; at <= allocations + step; at += step) {
+      Reopen();
+      qxtest::LimitMemoryFrom(at);
+      Run([&] { Tree().OnDelete(Find(target)); });
+      qxtest::UnlimitMemory();
+      Agent().TakeCommandFailure();
+      const bool gone = !Find(target);
+      stopped += gone ? 0 : 1;
+      EXPECT_EQ(gone ? whole : before, Now()) << "from allocation " << at << " of " << allocations;
+    }
+    EXPECT_GT(stopped, 0);
   }
 }
 

@@ -1,8 +1,12 @@
-// Seeded sequences of tree edits on the sample document (cut, copy, paste,
-// insert, paste link, delete, save), the person answering every question at
-// random: after each step every reference in the document names an element
-// of the process, no feature depends on a constraint that no operation
-// holds, and the saved document reopens as itself.
+// Seeded sequences of tree edits on the sample document with a point cloud
+// a measurement uses and a tolerance on another part's DRF (cut, copy,
+// paste, insert, paste link, delete, Delete Points, a rename to another
+// element's name, save), the person answering every question at random:
+// after each step every reference in the document and in the clipboard
+// slot names an element of the process (or of the slot), no constraint has
+// lost its features in part, no feature depends on a constraint that no
+// operation holds, and the saved document reopens as itself with nothing
+// saved under no part.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +17,7 @@
 #include "frame_fixture.h"
 #include "procmodel/references.h"
 #include "frame/QXProcessTreeView.h"
+#include "model/ModelWalk.h"
 #include "qxtest/constraints.h"
 #include "sample_document.h"
 
@@ -21,8 +26,9 @@ namespace {
 constexpr int kSequences = 150;
 constexpr int kSteps = 7;
 
-enum Edit { kCut, kCopy, kPaste, kBefore, kAfter, kPasteLink, kDelete, kSave, kEdits };
-const char* const kEditNames[kEdits] = {"cut", "copy", "paste", "before", "after", "paste link", "delete", "save"};
+enum Edit { kCut, kCopy, kPaste, kBefore, kAfter, kPasteLink, kDelete, kDeletePoints, kRename, kSave, kEdits };
+const char* const kEditNames[kEdits] = {"cut",    "copy",          "paste",  "before", "after",
+                                        "paste link", "delete", "delete points", "rename", "save"};
 
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,6 +74,36 @@ class TreeEditSequencesTest : public FrameTest {
     return out;
   }
   std::string Label(HTREEITEM item) { return static_cast<const char*>(Tree().GetItemText(item)); }
+  // The constraints of the operations of the process and of the slot that
+  // lost their object features (a feature deleted and the constraint kept).
+  std::string PartialConstraints(IAPDocument* doc) {
+    std::string found;
+    auto look = [&](IAPNode* node) {
+      CComPtr<IAPOperation> operation;
+      if (!node || FAILED(node->QueryInterface(IID_IAPOperation, reinterpret_cast<void**>(&operation)))) return;
+      int count = 0;
+      operation->GetNumConstraints(&count);
+      for (int i = 0; i < count; ++i) {
+        CComPtr<IAPConstraint> constraint;
+        int objects = 0;
+        if (SUCCEEDED(operation->GetConstraint(i, &constraint)) && SUCCEEDED(constraint->GetNumObjectFeatures(&objects)) &&
+            objects == 0) {
+          char name[256] = {};
+          CComPtr<IAPElement> element;
+          node->QueryInterface(IID_IAPElement, reinterpret_cast<void**>(&element));
+          element->GetName(name, sizeof name);
+          found += std::string(" ") + name + " holds a constraint without features;";
+        }
+      }
+    };
+    CComPtr<IAPNode> root;
+    doc->GetNodeWithCompoundName("Process", &root);
+    for (IAPNode* top : {root.p, Tree().ClipboardNode()}) {
+      look(top);
+      qx::model::ForEachDescendant(top, look);
+    }
+    return found;
+  }
   // What is wrong after a step, "" when nothing.
   std::string Check(IAPDocument* doc) {
     std::vector<IAPNode*> held;
@@ -86,6 +122,7 @@ class TreeEditSequencesTest : public FrameTest {
     if (auto found = qx::procmodel::FindOutsideReferences(doc, held); !found.empty())
       wrong += "names outside the process:" + describe(found) + ";";
     wrong += qxtest::LooseConstraints(doc, {Tree().ClipboardNode()});
+    wrong += PartialConstraints(doc);
     const std::filesystem::path first = dir / "first.pdo", second = dir / "second.pdo";
     if (FAILED(doc->Save(first.string().c_str()))) return wrong + " not saved";
     CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
@@ -97,6 +134,28 @@ class TreeEditSequencesTest : public FrameTest {
       if (auto found = qx::procmodel::FindOutsideReferences(back); !found.empty())
         wrong += " reopened names outside the process:" + describe(found) + ";";
     return wrong;
+  }
+
+  // Base Plate's scan points Scan1 and Scan2, a measurement from Scan2 to
+  // Bottom Face; a tolerance of Cover's on Base Plate's first DRF.
+  static void AddMeasuredCloud(qx::procmodel::Builder& b) {
+    CComPtr<IAPNode> base, bottom, mating;
+    b.document()->GetNodeWithCompoundName("Process:Base Plate", &base);
+    b.document()->GetNodeWithCompoundName("Process:Base Plate:Bottom Face", &bottom);
+    b.document()->GetNodeWithCompoundName("Process:Cover:Mating Face", &mating);
+    CComPtr<IAPPart> plate;
+    base->QueryInterface(IID_IAPPart, reinterpret_cast<void**>(&plate));
+    CComPtr<IAPDrf> frame;
+    plate->GetDrf(0, &frame);
+    b.GdtTolerance(mating, "Mating Position", 3, 0.2, frame);
+    CComPtr<IAPNode> scan;
+    for (const char* name : {"Scan1", "Scan2"}) {
+      scan = b.Point(base, name, {10, 10, 0}, {0, 0, -1});
+      CComPtr<IAPPointFeature2> point;
+      scan->QueryInterface(IID_IAPPointFeature2, reinterpret_cast<void**>(&point));
+      point->SetScanPoint();
+    }
+    b.Measurement(nullptr, "Scan Check", AP_MEASURE_ABSDISTANCE, {scan}, {bottom}, 0, 1);
   }
 
   std::filesystem::path dir;
@@ -128,6 +187,7 @@ TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopens
     qx::afx::Agent().SetPrompt(person);
     qx::procmodel::Builder b;
     qx::sample::BuildSampleDocument(b);
+    AddMeasuredCloud(b);
     CComPtr<IAPDocument> doc = b.document();
     const ULONG view = OpenActiveView(doc);
     std::string steps;
@@ -144,6 +204,14 @@ TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopens
         case kAfter: Tree().OnInsert(item, TRUE); break;
         case kPasteLink: Tree().OnPasteLink(item); break;
         case kDelete: Tree().OnDelete(item); break;
+        case kDeletePoints: Tree().OnDeleteScanPoints(item); break;
+        case kRename: {
+          // As a sheet's OK does: another element's name, the tree relabelled
+          // by the document's telling.
+          CComPtr<IAPElement> element = Tree().ItemData(item)->element;
+          element->SetName(Label(items[pick(static_cast<int>(items.size()))]).c_str());
+          break;
+        }
         default: Tree().OnSave(FALSE); break;
       }
       const std::string wrong = Check(doc);

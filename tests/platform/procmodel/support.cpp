@@ -29,6 +29,7 @@ std::string EventLog::Text() const {
     if (e.changed == IID_IAPConstraint) out += " IAPConstraint";
     if (e.changed == IID_IAPHoleFeature) out += " IAPHoleFeature";
     if (e.changed == IID_IAPNode) out += " IAPNode";
+    if (e.changed == IID_IAPOperation) out += " IAPOperation";
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "procmodel/references.h"
 #include "support.h"
 
 using namespace qx::procmodel;
@@ -293,22 +294,81 @@ TEST_F(TreeTest, SinksThatComeAndGoWhileToldLeaveTheOthersToldOnce) {
   EXPECT_EQ(S_OK, doc->UnregisterEventSink(late));
 }
 
-TEST_F(TreeTest, DeletingAFeatureDropsItFromConstraintsAndTellsTheirChange) {
+// Wherever the operation that holds it is (in the process, copied and not
+// yet placed, cut out), a constraint on a deleted feature leaves it whole,
+// and the operation is told.
+TEST_F(TreeTest, DeletingAFeatureTakesEveryConstraintOnItOffItsOperationWhole) {
   CComPtr<IAPDatum> datum = b.Datum(part, "A", {hole});
+  CComPtr<IAPNode> copied, cut = b.AssemblyOperation(nullptr, "Op 3");
+  ASSERT_EQ(S_OK, b.document()->CopyNode(op, &copied, 1));
+  As<IAPElement>(copied.p)->SetName("Op 2");
+  b.Constraint(copied, 1, {pin}, {hole});
+  b.Constraint(cut, 1, {hole, pin}, {});
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(b.root(), cut));
   log->events.clear();
   ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(hole));
-  EXPECT_EQ("5 Hole 1; 1 C1 IAPConstraint", log->Text());
-  int objects = -1, targets = -1, datumFeatures = -1;
-  constraint->GetNumObjectFeatures(&objects);
-  constraint->GetNumTargetFeatures(&targets);
+  EXPECT_EQ("5 Hole 1; 1 Op 1 IAPOperation; 1 Op 2 IAPOperation; 1 Op 3 IAPOperation", log->Text());
+  for (IAPNode* holder : {op.p, copied.p, cut.p}) {
+    int constraints = -1;
+    As<IAPOperation>(holder)->GetNumConstraints(&constraints);
+    EXPECT_EQ(0, constraints) << NameOf(holder);
+  }
+  int datumFeatures = -1, dependents = -1;
   datum->GetNumFeatures(&datumFeatures);
-  EXPECT_EQ(1, objects);
-  EXPECT_EQ(0, targets);
   EXPECT_EQ(0, datumFeatures);
   EXPECT_EQ("Pin 1", ChildNames(part));
-  int dependents = -1;
-  As<IAPElement>(hole.p)->GetNumDependents(&dependents);
-  EXPECT_EQ(0, dependents);
+  for (IAPNode* feature : {hole.p, pin.p}) {
+    As<IAPElement>(feature)->GetNumDependents(&dependents);
+    EXPECT_EQ(0, dependents) << NameOf(feature);
+  }
+}
+
+// A tolerance that cites a DRF of a deleted part cites an empty DRF of its
+// own part instead (one for the part, made when it has none); one whose
+// feature waits unplaced, an empty DRF of its own that a save does not
+// write. Nothing names what left, placed or not, saved or not.
+TEST(DeletedFrames, TheirTolerancesCiteAnEmptyFrameOfTheirOwnPart) {
+  Builder b;
+  CComPtr<IAPNode> base = b.Part(nullptr, "Base");
+  CComPtr<IAPNode> face = b.Plane(base, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+  CComPtr<IAPDrf> frame = b.Drf(base, "A", {b.Datum(base, "A", {face})});
+  CComPtr<IAPNode> cover = b.Part(nullptr, "Cover");
+  CComPtr<IAPNode> side = b.Plane(cover, "Side", {0, 0, 5}, {1, 0, 0}, 5, 5);
+  CComPtr<IAPNode> top = b.Plane(cover, "Top", {0, 0, 9}, {0, 0, 1}, 5, 5);
+  b.GdtTolerance(side, "Side Position", 3, 0.1, frame);
+  b.GdtTolerance(top, "Top Profile", 13, 0.2, frame);
+  CComPtr<IAPNode> copy;
+  ASSERT_EQ(S_OK, b.document()->CopyNode(side, &copy, 1));
+  auto cited = [](IAPNode* feature) {
+    CComPtr<IAPTolerance> tolerance;
+    As<IAPFeature>(feature)->GetTolerance(0, &tolerance);
+    CComPtr<IAPDrf> drf;
+    As<IAPGdtTolerance>(tolerance.p)->GetDrf(&drf);
+    return drf;
+  };
+  ASSERT_EQ(frame, cited(copy));
+
+  ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(base));
+  int drfs = 0;
+  As<IAPPart>(cover.p)->GetNumDrfs(&drfs);
+  ASSERT_EQ(1, drfs);
+  CComPtr<IAPDrf> own;
+  As<IAPPart>(cover.p)->GetDrf(0, &own);
+  EXPECT_EQ(own, cited(side));
+  EXPECT_EQ(own, cited(top));
+  CComPtr<IAPDrf> copied = cited(copy);
+  ASSERT_TRUE(copied);
+  EXPECT_NE(own, copied);
+  for (IAPDrf* drf : {own.p, copied.p}) {
+    int primary = -1;
+    drf->GetNumPrimaryDatums(&primary);
+    EXPECT_EQ(0, primary);
+  }
+  EXPECT_TRUE(FindOutsideReferences(b.document(), {copy}).empty());
+  ASSERT_EQ(S_OK, b.document()->AddChild(cover, copy));
+  const std::string text = pmtest::Snapshot(b.document());
+  EXPECT_EQ(std::string::npos, text.find("\"Face\"")) << text;
+  EXPECT_TRUE(FindOutsideReferences(b.document()).empty());
 }
 
 TEST_F(TreeTest, DeletingAnAssemblyWithItsOperationsRaisesNoConstraintEvent) {

@@ -53,7 +53,11 @@ enum MeasurementAnnType : int {
   BITMAP_MEAS_DESC = 21,
 };
 
-// Events that IAPDocEventSink::Notify receives.
+// Events that IAPDocEventSink::Notify receives. A delete is told once, for
+// the node deleted: what is below it and what they own leave with it. What
+// referred to them has heard it by then (a constraint on a deleted feature
+// is off its operation, which is told as changed; a tolerance on a deleted
+// DRF cites an empty one, and is told as changed).
 enum APDocEvent : unsigned short {
   AP_EVENT_CHANGED = 1,    // the message holds the IID of the interface whose data changed
   AP_EVENT_REMOVED = 3,    // taken out of its parent (the element still exists)

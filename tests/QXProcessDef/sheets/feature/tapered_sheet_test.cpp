@@ -31,9 +31,8 @@ class TaperedSheetTest : public FeatureSheetTest {
     ASSERT_EQ(S_OK, b.document()->OpenDocument(path.c_str()));
     // The builder's root left the tree with the content the file replaced.
     part = nullptr;
-    CComPtr<IAPPointerList> roots;
-    ASSERT_EQ(S_OK, QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
-                                        reinterpret_cast<void**>(&roots)));
+    // The document's root now, read from the file.
+    CComPtr<IAPPointerList> roots = qx::procmodel::NewPointerList();
     ASSERT_EQ(S_OK, b.document()->GetRoots(roots));
     CComPtr<IAPNode> root;
     ASSERT_EQ(S_OK, roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root)));

@@ -1,12 +1,12 @@
-#include "tree/QXDocumentOrder.h"
+#include "model/QXDocumentOrder.h"
 
 #include <vector>
 
-#include "tree/TreeModel.h"
+#include "model/ModelWalk.h"
 
 bool QXDocumentOrder::Build(IAPDocument* document) {
   m_numbers.clear();
-  CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
+  CComPtr<IAPPointerList> roots = qx::model::NewPointerList();
   int length = 0;
   if (!document || !roots || FAILED(document->GetRoots(roots)) || FAILED(roots->GetLength(&length))) return false;
   // Entries with leave set close a node's span once its subtree is done.
@@ -29,7 +29,7 @@ bool QXDocumentOrder::Build(IAPDocument* document) {
       continue;
     }
     // The document keeps its nodes alive: the map holds plain identities.
-    IUnknown* id = qx::tree::Identity(entry.node.p).p;
+    IUnknown* id = qx::Identity(entry.node.p).p;
     if (!m_numbers.emplace(id, Span{next, next + 1}).second) continue;
     ++next;
     stack.push_back({nullptr, id});
@@ -45,7 +45,7 @@ bool QXDocumentOrder::Build(IAPDocument* document) {
 }
 
 const QXDocumentOrder::Span* QXDocumentOrder::Find(IUnknown* element) const {
-  auto it = m_numbers.find(qx::tree::Identity(element).p);
+  auto it = m_numbers.find(qx::Identity(element).p);
   return it == m_numbers.end() ? nullptr : &it->second;
 }
 
