@@ -305,17 +305,14 @@ void CQXProcessTreeCtrl::ForgetItemData(HTREEITEM item) noexcept {
 
 bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
   if (!item || !IsItem(item) || !ItemData(item)) return false;
-  // What may want memory comes first (the items below, their displays, the
-  // name's key): memory that runs out there leaves the items, their records
-  // and the indexes as they were, for a removal tried again to find.
-  std::vector<HTREEITEM> subtree{item};
-  for (std::size_t i = 0; i < subtree.size(); ++i)
-    for (HTREEITEM c = GetChildItem(subtree[i]); c; c = GetNextSiblingItem(c)) subtree.push_back(c);
-  for (auto h = subtree.rbegin(); h != subtree.rend(); ++h) RemoveItemDisplays(*h);
-  const size_t name = NameHash(GetItemText(item));
+  // Read before anything goes: memory that runs out for it leaves the item
+  // as it was. What follows takes no memory (the displays give up theirs
+  // when there is none), so an item the document let go of never stays
+  // half known.
+  const size_t textHash = NameHash(GetItemText(item));
+  if (!FreeItemData(item, TRUE)) return false;
   HTREEITEM parent = GetParentItem(item);
-  ForgetSubtree(subtree, name);
-  for (HTREEITEM h : subtree) ForgetItemData(h);
+  ForgetSubtree(item, textHash);
   DeleteItem(item);
   if (parent) RefreshVisibility(parent, TRUE, TRUE);
   return true;
@@ -334,19 +331,23 @@ BOOL CQXProcessTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
   return TRUE;
 }
 
-// The item (the first of its subtree, its name's key given) and what is
-// below it leave the sibling-name and check indexes.
-void CQXProcessTreeCtrl::ForgetSubtree(const std::vector<HTREEITEM>& subtree, size_t name) noexcept {
-  HTREEITEM item = subtree.front();
+void CQXProcessTreeCtrl::ForgetSubtree(HTREEITEM item, size_t textHash) noexcept {
   HTREEITEM parent = GetParentItem(item);
-  if (auto names = m_childNames.find(parent); names != m_childNames.end()) names->second.Remove(name, item);
+  if (auto names = m_childNames.find(parent); names != m_childNames.end()) names->second.Remove(textHash, item);
   if (auto checks = m_childChecks.find(parent); checks != m_childChecks.end()) {
     int& count = checks->second[static_cast<size_t>(CheckValue(*this, item))];
     if (count > 0) --count;
   }
-  for (HTREEITEM h : subtree) {
+  // Walked by the tree's own links, down first, then along and up.
+  for (HTREEITEM h = item; h;) {
     m_childNames.erase(h);
     m_childChecks.erase(h);
+    if (HTREEITEM child = GetChildItem(h)) {
+      h = child;
+      continue;
+    }
+    while (h != item && !GetNextSiblingItem(h)) h = GetParentItem(h);
+    h = h == item ? nullptr : GetNextSiblingItem(h);
   }
 }
 

@@ -559,10 +559,13 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);
   void ApplyVisibility(HTREEITEM item, int value, int direction);
-  void ForgetSubtree(const std::vector<HTREEITEM>& subtree, size_t name) noexcept;
+  // The item (its text's hash given) and its subtree leave the
+  // sibling-name and check indexes; takes no memory, so an item the
+  // document let go of never stays half known.
+  void ForgetSubtree(HTREEITEM item, size_t textHash) noexcept;
   // An item's annotation and the displays this tree made for its element
-  // leave the view (asked again, none is left to remove); then its record
-  // and its index entry go.
+  // leave the view (memory that runs out there leaves them shown); then its
+  // record and its index entry go.
   void RemoveItemDisplays(HTREEITEM item);
   void ForgetItemData(HTREEITEM item) noexcept;
 
