@@ -1,11 +1,11 @@
 #pragma once
 // Memory kept aside for a view's save, so that the view can save its work
-// whatever has taken the memory since: kept from the view's first change
-// on, as large as the document's save is measured to take (the process
-// model's measure of it, IAPDocument3::GetSaveRoom), given to the save
-// while it runs, taken again after it. One block, never written: where
-// memory is committed as it is touched it costs address space only, and
-// given back whole it serves the save's text and lists.
+// whatever has taken the memory since: kept from the view's open on, as
+// large as the process model says the document's save takes
+// (IAPDocument3::GetSaveRoom), given to the save while it runs, taken
+// again after it. One block, never written: where memory is committed as
+// it is touched it costs address space only, and given back whole it
+// serves the save's lists and pieces.
 #include <cstddef>
 #include <memory>
 

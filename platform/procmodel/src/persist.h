@@ -48,7 +48,12 @@ struct Record {
 
 class XmlWriter {
  public:
-  explicit XmlWriter(std::string& out) : out_(out) {}
+  explicit XmlWriter(std::string& out) : out_(&out) {}
+  // A writer that formats nothing: each call adds to *counted the most
+  // bytes it would write (a number at its longest, a text as escaped), so
+  // that what an element's fields come to is known from the fields' own
+  // writer at the cost of a walk over them.
+  explicit XmlWriter(std::size_t* counted) : counted_(counted) {}
   void BeginElement(const ElementBase& e);
   void EndElement();
   void BeginSub(const char* tag);
@@ -79,9 +84,13 @@ class XmlWriter {
 
  private:
   void Open(const char* name);
+  // Counting: an attribute of that many bytes of value; true (and nothing
+  // to write) when counting.
+  bool Counted(const char* name, std::size_t value);
   std::uint32_t IdOf(const ElementBase* e) const { return numbers ? (*numbers)[e->id()] : e->id(); }
-  std::string& Target() { return inSub_ ? subs_ : out_; }
-  std::string& out_;
+  std::string& Target() { return inSub_ ? subs_ : *out_; }
+  std::string* out_ = nullptr;
+  std::size_t* counted_ = nullptr;
   std::string subs_;  // the element's child elements, written after its attributes
   bool inSub_ = false;
 };
