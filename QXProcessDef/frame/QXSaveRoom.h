@@ -19,13 +19,15 @@ class QXSaveRoom {
   // cannot be had, the room then as it was (or less, memory having run
   // out).
   void Keep(std::size_t bytes);
-  // As Keep, false instead of the exception.
+  // As Keep, false instead of the exception; and the end of a loan.
   bool TryKeep(std::size_t bytes) noexcept;
   // As TryKeep, and a save that takes much less than the room gives back
   // what it no longer needs: an import taken out leaves memory for what
   // follows.
   void Fit(std::size_t bytes) noexcept;
-  // The room is the save's until it is kept again.
+  // The room is the save's until TryKeep: what the save changes on its way
+  // (the preferences and results it stores) leaves it to the save, Keep
+  // and Fit keeping nothing meanwhile.
   void Lend() noexcept;
   std::size_t Held() const { return m_held; }
 
@@ -33,6 +35,9 @@ class QXSaveRoom {
   static std::size_t Need(std::size_t bytes);
   bool Take(std::size_t bytes) noexcept;
 
+  void Free() noexcept;
+
   std::unique_ptr<char[]> m_block;
   std::size_t m_held = 0;
+  bool m_lent = false;
 };

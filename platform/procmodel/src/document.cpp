@@ -61,6 +61,8 @@ Document::~Document() {
   elements_.clear();
 }
 
+void detail::CallMayChange(const ElementBase* element) noexcept { element->doc()->CountAgain(element); }
+
 ElementBase* Document::NewElement(Kind kind) {
   auto id = static_cast<std::uint32_t>(elements_.size() + 1);
   elements_.push_back(MakeElement(this, kind, id));

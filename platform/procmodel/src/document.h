@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,12 +149,12 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // its place in the order, and its entry on the walk's stack as it grows.
   static constexpr std::size_t kSaveListBytes = sizeof(std::uint32_t) + sizeof(void*) * 5 / 2;
   // A piece of at most this many bytes is one of many: the room holds one
-  // piece of this size whatever else it holds, and counts the larger ones.
+  // piece of this size whatever else it holds, and keeps the larger ones.
   static constexpr std::size_t kSmallPieceBytes = std::size_t{64} << 10;
-  // The most the making of one piece holds for each of its bytes: the
-  // piece's text and its child elements' apart, each in a block that grows
-  // by doubling, and then together.
-  static constexpr std::size_t kPieceCopies = 4;
+  // The most the making of one piece holds for each of its bytes: its
+  // text and its child elements' apart, each in a block that grows by
+  // doubling (the old block and the new one for a moment).
+  static constexpr std::size_t kPieceCopies = 3;
   // A node (with its subtree when deep) and what it owns, for a copy; links
   // to other elements stay links into this document.
   // A copy (bare) gives operations no constraints and custom operations no
@@ -235,12 +236,12 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::vector<std::unique_ptr<ElementBase>> elements_;  // element id - 1
   // The room: every element of an id up to countedThrough_ counted, the
   // ones listed in stale_ (by id) since changed; the pieces over
-  // kSmallPieceBytes together. countAll_: the list could not grow, every
-  // element is counted again.
+  // kSmallPieceBytes, by size. countAll_: a count could not be kept,
+  // every element is counted again.
   std::size_t countedThrough_ = 0;
   std::vector<std::uint32_t> stale_;
-  bool countAll_ = false;
-  mutable std::size_t largePieces_ = 0;
+  mutable bool countAll_ = false;
+  mutable std::multiset<std::size_t> largePieces_;
   void TakeCount(const ElementBase* e, std::size_t bytes) const;
   std::vector<ElementBase*> roots_;
   std::vector<ElementBase*> defaults_;

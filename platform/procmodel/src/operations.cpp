@@ -19,9 +19,7 @@ bool IsOperation(Kind k) {
 
 
 // The stored-results calls both operation kinds share; their setters notify
-// no sink (a simulation model is being read while they run). Those that
-// change how many values or contributors there are have the document count
-// the operation's piece of a save again.
+// no sink (a simulation model is being read while they run).
 #define QX_PM_RESULT_METHODS(Class, I2, I3)                                                        \
   HRESULT Class::GetResults(int* stored) {                                                         \
     QX_PM_CALL(I2 "::GetResults");                                                                 \
@@ -31,7 +29,6 @@ bool IsOperation(Kind k) {
   }                                                                                                \
   HRESULT Class::SetResults(IUnknown* results) {                                                   \
     QX_PM_CALL(I2 "::SetResults", results);                                                        \
-    doc()->CountAgain(this);                                                                       \
     return results_.SetResults(results);                                                           \
   }                                                                                                \
   HRESULT Class::GetNumResultEntries(int* count) {                                                 \
@@ -42,7 +39,6 @@ bool IsOperation(Kind k) {
   }                                                                                                \
   HRESULT Class::RemoveResultEntry(int index) {                                                    \
     QX_PM_CALL(I2 "::RemoveResultEntry", index);                                                   \
-    doc()->CountAgain(this);                                                                       \
     return ResultStore::Remove(results_.hlmContributors, index);                                   \
   }                                                                                                \
   HRESULT Class::GetNumHlmContributors(int* count) {                                               \
@@ -57,17 +53,14 @@ bool IsOperation(Kind k) {
   }                                                                                                \
   HRESULT Class::RemoveHlmContributor(int index) {                                                 \
     QX_PM_CALL(I2 "::RemoveHlmContributor", index);                                                \
-    doc()->CountAgain(this);                                                                       \
     return ResultStore::Remove(results_.hlmContributors, index);                                   \
   }                                                                                                \
   HRESULT Class::AddHlmContributor(const char* name, double percent, int drfIndex) {               \
     QX_PM_CALL(I2 "::AddHlmContributor", name, percent, drfIndex);                                 \
-    doc()->CountAgain(this);                                                                       \
     return ResultStore::Add(results_.hlmContributors, name, percent, drfIndex);                    \
   }                                                                                                \
   HRESULT Class::SetNumResultValues(int count) {                                                   \
     QX_PM_CALL(I2 "::SetNumResultValues", count);                                                  \
-    doc()->CountAgain(this);                                                                       \
     return results_.SetCount(count);                                                               \
   }                                                                                                \
   HRESULT Class::GetNumResultValues(int* count) {                                                  \
@@ -337,13 +330,11 @@ HRESULT OperationElement::GetMeanShiftContributor(int index, char* name, long si
 
 HRESULT OperationElement::RemoveMeanShiftContributor(int index) {
   QX_PM_CALL("IAPMeasurementOperation4::RemoveMeanShiftContributor", index);
-  doc()->CountAgain(this);
   return ResultStore::Remove(results_.shiftContributors, index);
 }
 
 HRESULT OperationElement::AddMeanShiftContributor(const char* name, double percent, int drfIndex) {
   QX_PM_CALL("IAPMeasurementOperation4::AddMeanShiftContributor", name, percent, drfIndex);
-  doc()->CountAgain(this);
   return ResultStore::Add(results_.shiftContributors, name, percent, drfIndex);
 }
 

@@ -151,6 +151,20 @@ void XmlWriter::EndElement() {
   }
 }
 
+std::size_t XmlWriter::EndElement(const std::function<void(std::string_view)>& put) {
+  if (subs_.empty()) {
+    *out_ += "/>\n";
+    put(*out_);
+    return out_->size();
+  }
+  constexpr std::string_view kEnd = "</e>\n";
+  *out_ += ">\n";
+  put(*out_);
+  put(subs_);
+  put(kEnd);
+  return out_->size() + subs_.size() + kEnd.size();
+}
+
 void XmlWriter::BeginSub(const char* tag) {
   inSub_ = true;
   if (counted_) {
@@ -1118,7 +1132,8 @@ std::size_t Document::WriteSave(const std::vector<ElementBase*>& roots, const st
   std::vector<ElementBase*> marked = libraryDefaults_;
   std::erase_if(marked, [&](const ElementBase* d) { return numbers[d->id()] == 0; });
   // One element at a time: the piece, and what the writer gathers of its
-  // child elements, are the most the writing holds beside the lists.
+  // child elements, are the most the writing holds beside the lists; a
+  // large piece's blocks go with it.
   std::string piece;
   Header(piece, roots, defaults_, marked, assemblyDirectory_, &numbers);
   if (sized) {
@@ -1134,12 +1149,15 @@ std::size_t Document::WriteSave(const std::vector<ElementBase*>& roots, const st
     piece.clear();
     w.BeginElement(*e);
     e->WriteFields(w);
-    w.EndElement();
+    const std::size_t bytes = w.EndElement(put);
     // A piece its count fell short of (a change no one told of) is held
     // as it is from now on.
-    if (piece.size() > e->saveCount().bytes) TakeCount(e, piece.size());
-    size += piece.size();
-    put(piece);
+    if (bytes > e->saveCount().bytes) TakeCount(e, bytes);
+    size += bytes;
+    if (bytes > kSmallPieceBytes) {
+      std::string().swap(piece);
+      w.FreeSubs();
+    }
   }
   put(kSaveEnd);
   return size + kSaveEnd.size();
@@ -1155,9 +1173,20 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std
 
 void Document::TakeCount(const ElementBase* e, std::size_t bytes) const {
   std::size_t& held = e->saveCount().bytes;
-  if (held > kSmallPieceBytes) largePieces_ -= held;
+  if (held > kSmallPieceBytes) largePieces_.erase(largePieces_.find(held));
+  held = 0;
+  if (bytes <= kSmallPieceBytes) {
+    held = bytes;
+    return;
+  }
+  try {
+    largePieces_.insert(bytes);
+  } catch (const std::bad_alloc&) {
+    // Uncounted now: every element is counted again next time.
+    countAll_ = true;
+    throw;
+  }
   held = bytes;
-  if (held > kSmallPieceBytes) largePieces_ += held;
 }
 
 void Document::CountAgain(const ElementBase* e) noexcept {
@@ -1188,7 +1217,7 @@ std::size_t Document::SaveRoom() {
   // The lists of the walk take a few words for every element, reached or
   // not; the text goes to the file through the writer's buffer.
   return qx::files::kPieceBufferBytes + (elements_.size() + 1) * kSaveListBytes +
-         kPieceCopies * std::max(kSmallPieceBytes, largePieces_);
+         kPieceCopies * (largePieces_.empty() ? kSmallPieceBytes : *largePieces_.rbegin());
 }
 
 std::string Document::SubtreeText(ElementBase* node, bool deep, bool bare) const {

@@ -56,6 +56,11 @@ class XmlWriter {
   explicit XmlWriter(std::size_t* counted) : counted_(counted) {}
   void BeginElement(const ElementBase& e);
   void EndElement();
+  // Ends the element and hands its text to put, its child elements apart
+  // from the rest (never joined in one block); gives the bytes handed.
+  std::size_t EndElement(const std::function<void(std::string_view)>& put);
+  // The block of the child elements goes (it keeps its size otherwise).
+  void FreeSubs() { std::string().swap(subs_); }
   void BeginSub(const char* tag);
   void EndSub();
   void Text(const char* name, std::string_view text);  // written when not empty
