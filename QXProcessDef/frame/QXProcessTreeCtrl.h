@@ -307,8 +307,10 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // elements are made and changed): std::bad_alloc when it cannot be, so
   // that what would grow the document past what the view can save ends for
   // want of memory; the Try form says so instead, and Fit keeps what it can
-  // and gives back what a smaller document no longer needs. Kept from the
-  // open on.
+  // and gives back what a smaller document no longer needs, after every
+  // few changes (one change among others: the elements changed are counted
+  // at the latest when the command that changes them keeps the room). Kept
+  // from the open on.
   void KeepRoomToSave();
   bool TryKeepRoomToSave() noexcept;
   void FitRoomToSave() noexcept;
@@ -646,6 +648,11 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // The model's figure, taken as m_saveNeed; std::bad_alloc when memory
   // runs out for it.
   std::size_t SaveNeed();
+  // Changes told since the room was last fitted; it is fitted again at
+  // kChangesPerCount of them (a command that changes many elements costs
+  // the model a count of each, not one for each change).
+  int m_changesUncounted = 0;
+  static constexpr int kChangesPerCount = 32;
   std::pmr::unsynchronized_pool_resource m_itemPool;
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
   QXTreeItemData* NewItemData(long type, IAPElement* element);

@@ -15,6 +15,9 @@
 //
 // The room for the save is the process model's figure, which it keeps as
 // elements are made and changed: asking for it costs what changed since.
+// The room is fitted after every few changes the document tells of, and
+// kept at the open, at the end of every command that keeps it and at the
+// end of a save.
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <new>
@@ -109,9 +112,13 @@ std::size_t CQXProcessTreeCtrl::SaveNeed() {
   return m_saveNeed;
 }
 
-void CQXProcessTreeCtrl::KeepRoomToSave() { m_saveRoom.Keep(SaveNeed()); }
+void CQXProcessTreeCtrl::KeepRoomToSave() {
+  m_changesUncounted = 0;
+  m_saveRoom.Keep(SaveNeed());
+}
 
 bool CQXProcessTreeCtrl::TryKeepRoomToSave() noexcept {
+  m_changesUncounted = 0;
   try {
     SaveNeed();
   } catch (const std::bad_alloc&) {
@@ -121,6 +128,10 @@ bool CQXProcessTreeCtrl::TryKeepRoomToSave() noexcept {
 }
 
 void CQXProcessTreeCtrl::FitRoomToSave() noexcept {
+  // One change of a run: the model counts what the run changed once it has
+  // told of enough changes, or when its command keeps the room.
+  if (++m_changesUncounted < kChangesPerCount) return;
+  m_changesUncounted = 0;
   try {
     SaveNeed();
   } catch (const std::bad_alloc&) {

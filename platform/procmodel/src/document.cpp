@@ -18,6 +18,7 @@
 #include "com/bstr.h"
 #include "elements.h"
 #include "text_digest.h"
+#include "xml_writer.h"
 
 namespace qx::procmodel {
 namespace {
@@ -222,7 +223,8 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   if (parent) {
     child->parents().push_back(parent);
     parent->InvalidateChildIndex();
-    CountAgain(parent);
+    // The parent's piece grows by the child's id in its list.
+    CountLonger(parent, XmlWriter::IdsCounted(list.size()) - XmlWriter::IdsCounted(list.size() - 1));
   }
   NamesChanged();
   Notify(AP_EVENT_ADDED, child, nullptr);

@@ -145,6 +145,9 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // A change may have made the element's piece of the text larger: it is
   // counted again when the room is next asked for.
   void CountAgain(const ElementBase* e) noexcept;
+  // The element's piece grew by that many bytes at most: its count grows
+  // with it, and it need not be counted again for that.
+  void CountLonger(const ElementBase* e, std::size_t more) noexcept;
   // What a save's lists hold for each element of the document: its number,
   // its place in the order, and its entry on the walk's stack as it grows.
   static constexpr std::size_t kSaveListBytes = sizeof(std::uint32_t) + sizeof(void*) * 5 / 2;

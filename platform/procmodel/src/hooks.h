@@ -64,13 +64,13 @@ std::string FormatArgs(const A& a, const Rest&... rest) {
 }
 
 // Whether a method may change what it is called on: any but one that only
-// reads, by its name (Get..., Is..., Find..., Lookup..., Locate...).
-constexpr bool MayChange(std::string_view method) {
+// reads, by its name (Get..., Is..., Find..., Lookup..., Locate...). Always
+// inlined, so that a name given as a literal costs nothing at run time.
+[[gnu::always_inline]] constexpr bool MayChange(std::string_view method) {
   const std::size_t colon = method.rfind(':');
   const std::string_view name = colon == std::string_view::npos ? method : method.substr(colon + 1);
-  for (std::string_view reads : {"Get", "Is", "Find", "Lookup", "Locate"})
-    if (name.starts_with(reads)) return false;
-  return true;
+  return !name.starts_with("Get") && !name.starts_with("Is") && !name.starts_with("Find") &&
+         !name.starts_with("Lookup") && !name.starts_with("Locate");
 }
 // A call that may change an element has the element's document count its
 // piece of a save again before the room is next asked for

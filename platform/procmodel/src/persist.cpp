@@ -973,6 +973,16 @@ void Document::CountAgain(const ElementBase* e) noexcept {
   }
 }
 
+void Document::CountLonger(const ElementBase* e, std::size_t more) noexcept {
+  // One not counted since it changed, or not yet, is counted anyway.
+  if (e->id() > countedThrough_ || e->saveCount().stale) return;
+  try {
+    TakeCount(e, e->saveCount().bytes + more);
+  } catch (const std::bad_alloc&) {
+    // Every element is counted again.
+  }
+}
+
 std::size_t Document::SaveRoom() {
   const auto count = [this](const ElementBase* e) {
     TakeCount(e, CountPiece(*e));

@@ -1,5 +1,6 @@
 #include "xml_writer.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -41,7 +42,6 @@ constexpr std::size_t kDoubleBytes = 24;
 constexpr std::size_t kFloatBytes = 15;
 constexpr std::size_t kIntBytes = 11;
 constexpr std::size_t kLongBytes = 20;
-constexpr std::size_t kIdBytes = 10;
 
 // What Escape makes of text, in bytes.
 std::size_t EscapedSize(std::string_view text) {
@@ -71,14 +71,8 @@ void AppendDouble(std::string& out, double v) {
 
 }  // namespace
 
-bool XmlWriter::Counted(const char* name, std::size_t value) {
-  if (!counted_) return false;
-  // ' name="value"'
-  *counted_ += std::strlen(name) + 4 + value;
-  return true;
-}
-
 void XmlWriter::Open(const char* name) {
+  assert(std::strlen(name) <= kNameBytes);
   std::string& t = Target();
   t += ' ';
   t += name;
@@ -135,9 +129,10 @@ std::size_t XmlWriter::EndElement(const std::function<void(std::string_view)>& p
 void XmlWriter::BeginSub(const char* tag) {
   inSub_ = true;
   if (counted_) {
-    *counted_ += 1 + std::strlen(tag);
+    *counted_ += 1 + kNameBytes;
     return;
   }
+  assert(std::strlen(tag) <= kNameBytes);
   subs_ += '<';
   subs_ += tag;
 }
@@ -152,28 +147,28 @@ void XmlWriter::EndSub() {
 }
 
 void XmlWriter::Text(const char* name, std::string_view text) {
-  if (text.empty() || Counted(name, EscapedSize(text))) return;
+  if (text.empty() || Counted(EscapedSize(text))) return;
   Open(name);
   Escape(Target(), text);
   Target() += '"';
 }
 
 void XmlWriter::Number(const char* name, double v) {
-  if (Counted(name, kDoubleBytes)) return;
+  if (Counted(kDoubleBytes)) return;
   Open(name);
   AppendDouble(Target(), v);
   Target() += '"';
 }
 
 void XmlWriter::Number(const char* name, long long v) {
-  if (Counted(name, kLongBytes)) return;
+  if (Counted(kLongBytes)) return;
   Open(name);
   Target() += std::to_string(v);
   Target() += '"';
 }
 
 void XmlWriter::Numbers(const char* name, const double* v, std::size_t n) {
-  if (Counted(name, n * (kDoubleBytes + 1))) return;
+  if (Counted(n * (kDoubleBytes + 1))) return;
   Open(name);
   for (std::size_t i = 0; i < n; ++i) {
     if (i) Target() += ' ';
@@ -183,7 +178,7 @@ void XmlWriter::Numbers(const char* name, const double* v, std::size_t n) {
 }
 
 void XmlWriter::Ints(const char* name, const std::vector<int>& v) {
-  if (v.empty() || Counted(name, v.size() * (kIntBytes + 1))) return;
+  if (v.empty() || Counted(v.size() * (kIntBytes + 1))) return;
   Open(name);
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) Target() += ' ';
@@ -193,7 +188,7 @@ void XmlWriter::Ints(const char* name, const std::vector<int>& v) {
 }
 
 void XmlWriter::Floats(const char* name, const std::vector<float>& v) {
-  if (v.empty() || Counted(name, v.size() * (kFloatBytes + 1))) return;
+  if (v.empty() || Counted(v.size() * (kFloatBytes + 1))) return;
   Open(name);
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) Target() += ' ';
@@ -211,7 +206,11 @@ void XmlWriter::Doubles(const char* name, const std::vector<double>& v) {
 
 void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
   // Counted as numbers: a copy's paths are never counted.
-  if (list.empty() || Counted(name, list.size() * (kIdBytes + 1))) return;
+  if (counted_) {
+    *counted_ += IdsCounted(list.size());
+    return;
+  }
+  if (list.empty()) return;
   Open(name);
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i) Target() += ' ';
@@ -224,7 +223,7 @@ void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
 }
 
 void XmlWriter::Id(const char* name, const ElementBase* e) {
-  if (!e || Counted(name, kIdBytes)) return;
+  if (!e || Counted(kIdBytes)) return;
   Open(name);
   if (linkText)
     Escape(Target(), (*linkText)(e));

@@ -52,11 +52,23 @@ class XmlWriter {
 
   static void Escape(std::string& out, std::string_view text);
 
+  // The most an id takes in a list, and the longest name of an attribute
+  // or a child element the fields use.
+  static constexpr std::size_t kIdBytes = 10;
+  static constexpr std::size_t kNameBytes = 32;
+  // What a list of that many ids is counted as (Ids).
+  static constexpr std::size_t IdsCounted(std::size_t ids) { return ids ? kNameBytes + 4 + ids * (kIdBytes + 1) : 0; }
+
  private:
   void Open(const char* name);
-  // Counting: an attribute of that many bytes of value; true (and nothing
-  // to write) when counting.
-  bool Counted(const char* name, std::size_t value);
+  // Counting: an attribute of that many bytes of value, its name at its
+  // longest; true (and nothing to write) when counting.
+  bool Counted(std::size_t value) {
+    if (!counted_) return false;
+    // ' name="value"'
+    *counted_ += kNameBytes + 4 + value;
+    return true;
+  }
   std::uint32_t IdOf(const ElementBase* e) const { return numbers ? (*numbers)[e->id()] : e->id(); }
   std::string& Target() { return inSub_ ? subs_ : *out_; }
   std::string* out_ = nullptr;
