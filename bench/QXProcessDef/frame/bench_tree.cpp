@@ -18,8 +18,9 @@
 //   BM_ImportDocument   Import Process Document of the file under the root
 //                       of a view of the sample.
 // Targets: the Save As within 1.3x of the floor; open and close and the
-// import within 1.1x of what they cost before the save's room was a figure
-// the model keeps (in instructions). The save's memory: bench_qx_save_memory.
+// import within 1.1x of what they cost when the view kept room for its save
+// by the count of its tree's items alone (in instructions: each run once
+// under callgrind). The save's memory: bench_qx_save_memory.
 //
 // BM_OpenSaveChain reads a file of --size=N assemblies each nested in the
 // one before (N at most the depth a document may nest), opens a view on it

@@ -3,7 +3,10 @@
 // the assembly, N/10 operations after it using its features. Each command
 // is set beside its floor: for a copy and paste the model's copy and the
 // attach of the copy; for a cut and paste the reference collection and the
-// detach and attach. Run at --size=1000 and 2000 to see the growth.
+// detach and attach. Run at --size=1000 and 2000 to see the growth. The
+// paste and the insert (BM_CutPaste's every other run) keep the room for
+// the view's save: within 1.1x of what they cost when that room was kept by
+// the count of the tree's items alone (in instructions).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
