@@ -303,17 +303,17 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // A fill is about to add `count` children under parentItem.
   void ExpectChildren(HTREEITEM parentItem, int count);
   // Memory for a save of the view as it is now is kept aside (QXSaveRoom),
-  // as much as the process model measures its save to take: std::bad_alloc
-  // when it cannot be, so that what would grow the document past what the
-  // view can save ends for want of memory; the Try form says so instead,
-  // and Fit keeps what it can and gives back what a smaller document no
-  // longer needs. The document is measured whole the first time and when
-  // a command that grew it ends (no node given); a node added or removed
-  // adds or takes away its own share, and the measure is taken whole again
-  // once the tree has halved since.
-  void KeepRoomToSave(IAPNode* added = nullptr);
+  // as much as the process model says its save takes (a figure it keeps as
+  // elements are made and changed): std::bad_alloc when it cannot be, so
+  // that what would grow the document past what the view can save ends for
+  // want of memory; the Try form says so instead, and Fit keeps what it can
+  // and gives back what a smaller document no longer needs, after every
+  // few changes (one change among others: the elements changed are counted
+  // at the latest when the command that changes them keeps the room). Kept
+  // from the open on.
+  void KeepRoomToSave();
   bool TryKeepRoomToSave() noexcept;
-  void FitRoomToSave(IAPNode* removed = nullptr) noexcept;
+  void FitRoomToSave() noexcept;
   // While set, an insert leaves its parent's check state alone: a fill
   // refreshes each parent once, after its last child.
   void DeferParentRefresh(bool defer) { m_deferParentRefresh = defer; }
@@ -451,9 +451,14 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // its own save keeps); empty when nothing. None when it cannot be told
   // (memory ran out on the way).
   std::optional<std::vector<std::string>> UnsavedParts();
-  // The document as it stands is the one last saved (or opened).
-  void TakeDocumentAsSaved();
-  // The same just after a save, from the text that save wrote.
+  // The document as the view holds it once the open has handed it all it
+  // takes (the tree, the preferences, the search path, the stored results
+  // as holding or not) is the one its file holds, and the view keeps the
+  // room to save it: std::bad_alloc when it cannot, and the view is not to
+  // open.
+  void TakeDocumentAsOpened();
+  // The document as it stands is the one a save just wrote, from the text
+  // that save wrote.
   void TakeDocumentAsWritten();
   // The value of a document preference (a row of the preference table) as
   // the document holds it now, a list or a text by its hash; none for a
@@ -587,9 +592,13 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // SaveFingerprint gives it; none when it could not be had.
   std::optional<std::uint64_t> m_savedFingerprint;
   // The text a save of the document would write now, as one number: the
-  // process root with the preferences and the search path this control
-  // holds, as the save stores them, on a copy of the document.
+  // stored results as the save finds them (forgotten when they no longer
+  // hold), the process root with the preferences and the search path this
+  // control holds, as the save stores them. What "as saved" means, for the
+  // open, a save and every question of what is unsaved.
   std::optional<std::uint64_t> SaveFingerprint();
+  // The document as it stands is the one last saved.
+  void TakeDocumentAsSaved();
   std::string m_jtAssemblyPath;
   int m_pointCloudHeaderA = 0;
   int m_pointCloudHeaderCount = 0;
@@ -619,17 +628,17 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // Item records and index nodes come from one pool: a fill makes two of
   // them per item, and the general heap is slow after a large document.
   QXSaveRoom m_saveRoom;
-  // What the document's save takes as last measured, with the shares of
-  // the nodes added and removed since; the tree's items when measured
-  // whole.
-  std::optional<std::size_t> m_saveNeed;
-  std::size_t m_saveNeedItems = 0;
-  // The model's measure of the whole save, or of a node's share of it;
-  // std::bad_alloc when memory runs out for it.
-  std::optional<std::size_t> MeasureSave(IAPNode* node);
-  // The measure whole again when it is unknown or the tree has halved
-  // since.
-  void MeasureSaveIfStale();
+  // What the document's save takes, as the model last said (kept when it
+  // cannot say).
+  std::size_t m_saveNeed = 0;
+  // The model's figure, taken as m_saveNeed; std::bad_alloc when memory
+  // runs out for it.
+  std::size_t SaveNeed();
+  // Changes told since the room was last fitted; it is fitted again at
+  // kChangesPerCount of them (a command that changes many elements costs
+  // the model a count of each, not one for each change).
+  int m_changesUncounted = 0;
+  static constexpr int kChangesPerCount = 32;
   std::pmr::unsynchronized_pool_resource m_itemPool;
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
   QXTreeItemData* NewItemData(long type, IAPElement* element);

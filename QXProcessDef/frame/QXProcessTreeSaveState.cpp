@@ -1,18 +1,25 @@
 // Whether a save now would write anything the last save (or the open) did
 // not, answered in memory. A save writes the document as it stands with
 // what it stores first: the preferences this control holds, over the
-// process root's own, and its search path. The process model fingerprints
-// the text it would write with those in place, without storing them (a
-// save begun and cancelled stores them, and changes nothing a save writes),
-// and the number is held against the one taken at the last save. An edit
+// process root's own, and its search path; stored results that no longer
+// hold it forgets first. The process model fingerprints the text it would
+// write with those in place, without storing them (a save begun and
+// cancelled stores them, and changes nothing a save writes), in one pass
+// of its writer, and the number is held against the one taken at the last
+// save, or at the open once it has handed the view all it takes. An edit
 // undone, or an OK that changed nothing, leaves it as it was. A run's
 // results are stored by the save from the simulation model, and the
 // library window keeps its changes with its own save. Memory that runs out
 // on the way leaves the question unanswered: the document is then not said
 // to lose nothing.
+//
+// The room for the save is the process model's figure, which it keeps as
+// elements are made and changed: asking for it costs what changed since.
+// The room is fitted after every few changes the document tells of, and
+// kept at the open, at the end of every command that keeps it and at the
+// end of a save.
 #include <xercesc/util/OutOfMemoryException.hpp>
 
-#include <algorithm>
 #include <new>
 
 #include "common/ComObjects.h"
@@ -27,6 +34,8 @@ std::optional<std::uint64_t> CQXProcessTreeCtrl::SaveFingerprint() {
   CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
   CComPtr<IAPNode> processRoot = ProcessRoot();
   if (!document || !processRoot) return std::nullopt;
+  // Stored results a save would not keep are gone before it writes.
+  m_storedResults.Settle(*this);
   // The process root's preferences as the save leaves them: its own, with
   // those this control holds stored over them, on an element of a scratch
   // document.
@@ -51,6 +60,11 @@ void CQXProcessTreeCtrl::TakeDocumentAsSaved() {
   } catch (const xercesc::OutOfMemoryException&) {
     m_savedFingerprint.reset();
   }
+}
+
+void CQXProcessTreeCtrl::TakeDocumentAsOpened() {
+  TakeDocumentAsSaved();
+  KeepRoomToSave();
 }
 
 void CQXProcessTreeCtrl::TakeDocumentAsWritten() {
@@ -90,53 +104,38 @@ std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
   }
 }
 
-std::optional<std::size_t> CQXProcessTreeCtrl::MeasureSave(IAPNode* node) {
-  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+std::size_t CQXProcessTreeCtrl::SaveNeed() {
   unsigned long long bytes = 0;
-  if (!document || FAILED(qx::ThrowIfOutOfMemory(document->GetSaveRoom(node, &bytes)))) return std::nullopt;
-  return static_cast<std::size_t>(bytes);
+  if (CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+      document && SUCCEEDED(qx::ThrowIfOutOfMemory(document->GetSaveRoom(&bytes))))
+    m_saveNeed = static_cast<std::size_t>(bytes);
+  return m_saveNeed;
 }
 
-void CQXProcessTreeCtrl::MeasureSaveIfStale() {
-  const std::size_t items = GetCount();
-  if (m_saveNeed && 2 * items >= m_saveNeedItems) return;
-  m_saveNeed = MeasureSave(nullptr);
-  m_saveNeedItems = items;
-}
-
-void CQXProcessTreeCtrl::KeepRoomToSave(IAPNode* added) {
-  if (!added || !m_saveNeed) {
-    m_saveNeed = MeasureSave(nullptr);
-    m_saveNeedItems = GetCount();
-  } else if (const std::optional<std::size_t> share = MeasureSave(added)) {
-    *m_saveNeed += *share;
-    MeasureSaveIfStale();
-  } else {
-    m_saveNeed.reset();
-    MeasureSaveIfStale();
-  }
-  m_saveRoom.Keep(m_saveNeed.value_or(0));
+void CQXProcessTreeCtrl::KeepRoomToSave() {
+  m_changesUncounted = 0;
+  m_saveRoom.Keep(SaveNeed());
 }
 
 bool CQXProcessTreeCtrl::TryKeepRoomToSave() noexcept {
+  m_changesUncounted = 0;
   try {
-    m_saveNeed = MeasureSave(nullptr);
-    m_saveNeedItems = GetCount();
-  } catch (...) {
-    // Kept as last measured.
+    SaveNeed();
+  } catch (const std::bad_alloc&) {
+    // Kept as last said.
   }
-  return m_saveRoom.TryKeep(m_saveNeed.value_or(0));
+  return m_saveRoom.TryKeep(m_saveNeed);
 }
 
-void CQXProcessTreeCtrl::FitRoomToSave(IAPNode* removed) noexcept {
+void CQXProcessTreeCtrl::FitRoomToSave() noexcept {
+  // One change of a run: the model counts what the run changed once it has
+  // told of enough changes, or when its command keeps the room.
+  if (++m_changesUncounted < kChangesPerCount) return;
+  m_changesUncounted = 0;
   try {
-    if (removed && m_saveNeed) {
-      const std::optional<std::size_t> share = MeasureSave(removed);
-      *m_saveNeed -= std::min(*m_saveNeed, share.value_or(0));
-    }
-    MeasureSaveIfStale();
-  } catch (...) {
-    // Kept as last measured.
+    SaveNeed();
+  } catch (const std::bad_alloc&) {
+    // Kept as last said.
   }
-  m_saveRoom.Fit(m_saveNeed.value_or(0));
+  m_saveRoom.Fit(m_saveNeed);
 }

@@ -72,10 +72,6 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
     // Made a root of the document, so that a save keeps what is built on it.
     if (FAILED(document->AddChild(nullptr, root))) return FALSE;
   }
-  // What a save would write now is what the document's file holds (a new
-  // document's: its process root): a later save that would write the same
-  // writes nothing new. Taken before the tree takes the memory it needs.
-  m_tree.TakeDocumentAsSaved();
   m_filling = true;
   m_tree.DeferParentRefresh(true);
   try {
@@ -121,6 +117,11 @@ BOOL CQXProcessTreeView::PopulateTree(IAPDocument* document) {
   // Refused subtrees stay out of the tree but stay in the document: a
   // fill never deletes what the user has not asked to delete.
   m_tree.DeleteRejectedNodes();
+  // What a save would write now, with all the open handed the view, is
+  // what the document's file holds (a new document's: its process root):
+  // a later save that would write the same writes nothing new. The view
+  // can save it from now on, or does not open.
+  m_tree.TakeDocumentAsOpened();
   if (m_tree.m_hWnd) m_tree.EnableWindow(TRUE);
   return TRUE;
 }
@@ -254,7 +255,7 @@ BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
   // The view can still save what it holds with the node, or what added the
   // node ends for want of memory before the node shows (an import or a
   // paste is then taken out).
-  m_tree.KeepRoomToSave(node);
+  m_tree.KeepRoomToSave();
   FillNode(node, parentItem);
   // A notification's refusal is announced and the node kept where it is.
   m_tree.DeleteRejectedNodes();
@@ -295,7 +296,7 @@ BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element) {
   if (!item) return FALSE;
   m_tree.RemoveItem(item);
   if (m_tree.m_hWnd) m_tree.Invalidate();
-  m_tree.FitRoomToSave(As<IAPNode>(element));
+  m_tree.FitRoomToSave();
   return TRUE;
 }
 

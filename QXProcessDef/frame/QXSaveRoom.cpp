@@ -3,35 +3,42 @@
 #include <new>
 
 void QXSaveRoom::Keep(std::size_t bytes) {
-  if (!TryKeep(bytes)) throw std::bad_alloc();
+  if (!m_lent && !TryKeep(bytes)) throw std::bad_alloc();
 }
 
 std::size_t QXSaveRoom::Need(std::size_t bytes) { return bytes + kLeastBytes; }
 
 bool QXSaveRoom::TryKeep(std::size_t bytes) noexcept {
+  m_lent = false;
   const std::size_t need = Need(bytes);
   if (need <= m_held) return true;
   // The old block goes first, so that the new one never needs both; an
   // eighth more than needed spares a view that grows a node at a time a
   // new block each time.
   const std::size_t old = m_held;
-  Lend();
+  Free();
   if (Take(need + need / 8)) return true;
   Take(old);
   return false;
 }
 
 void QXSaveRoom::Fit(std::size_t bytes) noexcept {
+  if (m_lent) return;
   const std::size_t need = Need(bytes);
   if (m_held < need) {
     TryKeep(bytes);
   } else if (m_held / 2 > need) {
-    Lend();
+    Free();
     Take(need + need / 8);
   }
 }
 
 void QXSaveRoom::Lend() noexcept {
+  Free();
+  m_lent = true;
+}
+
+void QXSaveRoom::Free() noexcept {
   m_block.reset();
   m_held = 0;
 }

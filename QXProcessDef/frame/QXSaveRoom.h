@@ -1,11 +1,11 @@
 #pragma once
 // Memory kept aside for a view's save, so that the view can save its work
-// whatever has taken the memory since: kept from the view's first change
-// on, as large as the document's save is measured to take (the process
-// model's measure of it, IAPDocument3::GetSaveRoom), given to the save
-// while it runs, taken again after it. One block, never written: where
-// memory is committed as it is touched it costs address space only, and
-// given back whole it serves the save's text and lists.
+// whatever has taken the memory since: kept from the view's open on, as
+// large as the process model says the document's save takes
+// (IAPDocument3::GetSaveRoom), given to the save while it runs, taken
+// again after it. One block, never written: where memory is committed as
+// it is touched it costs address space only, and given back whole it
+// serves the save's lists and pieces.
 #include <cstddef>
 #include <memory>
 
@@ -19,13 +19,15 @@ class QXSaveRoom {
   // cannot be had, the room then as it was (or less, memory having run
   // out).
   void Keep(std::size_t bytes);
-  // As Keep, false instead of the exception.
+  // As Keep, false instead of the exception; and the end of a loan.
   bool TryKeep(std::size_t bytes) noexcept;
   // As TryKeep, and a save that takes much less than the room gives back
   // what it no longer needs: an import taken out leaves memory for what
   // follows.
   void Fit(std::size_t bytes) noexcept;
-  // The room is the save's until it is kept again.
+  // The room is the save's until TryKeep: what the save changes on its way
+  // (the preferences and results it stores) leaves it to the save, Keep
+  // and Fit keeping nothing meanwhile.
   void Lend() noexcept;
   std::size_t Held() const { return m_held; }
 
@@ -33,6 +35,9 @@ class QXSaveRoom {
   static std::size_t Need(std::size_t bytes);
   bool Take(std::size_t bytes) noexcept;
 
+  void Free() noexcept;
+
   std::unique_ptr<char[]> m_block;
   std::size_t m_held = 0;
+  bool m_lent = false;
 };

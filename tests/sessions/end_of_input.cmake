@@ -13,12 +13,38 @@ foreach(name sample.pdo sample_library.pdo tollib_process.pdo tollib_library.pdo
   file(COPY "${EXAMPLES}/${name}" DESTINATION "${WORK}")
 endforeach()
 
+file(COPY "${EXAMPLES}/assembly.jt" "${EXAMPLES}/assembly" DESTINATION "${WORK}")
+
 set(sheet "answer popup 32778\nrclick Process/Cover\n")
 set(preferences "button 32873\n")
 set(pw "window \"Process Document Preferences\" ")
 set(save "answer file saved.pdo\ncommand 32922\n")
 set(library_save "answer file saved.xml\nanswer popup 33075\nrclick \"Tolerance Library\" Tolerance Library\n")
 set(unsaved "view 1 closed at the end of the input without saving: ")
+
+# Documents the open hands more to the view than its tree, each the sample
+# as a session leaves it: one that records a JT search path (saved after a
+# JT import), one with preferences of its own, one holding a run's stored
+# results, and that one again with a run preference the pages refuse (its
+# results no longer hold).
+function(qx_make_document name session)
+  file(WRITE "${WORK}/make_${name}.session" "open sample.pdo\n${session}answer file ${name}\ncommand 32922\n")
+  execute_process(COMMAND "${QXHOST}" --hive "${WORK}/make.hive" --session "${WORK}/make_${name}.session"
+    WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/${name}")
+    message(FATAL_ERROR "${name} not made: status ${rc}\n${out}${err}")
+  endif()
+endfunction()
+qx_make_document(searched.pdo "answer file assembly.jt\nanswer popup 32786\nrclick Process\n")
+qx_make_document(preferred.pdo "${preferences}${pw}page 3\n${pw}set 488 \"5\"\n${pw}press IDOK\n")
+qx_make_document(results.pdo "button 32864\nbutton 32879\n")
+file(READ "${WORK}/results.pdo" text)
+string(REGEX REPLACE "numMCSims=\"[0-9]+\"" "numMCSims=\"-1\"" refused "${text}")
+if(refused STREQUAL text OR NOT text MATCHES "<results ")
+  message(FATAL_ERROR "results.pdo holds no run preference or no results")
+endif()
+file(WRITE "${WORK}/refused.pdo" "${refused}")
+set(clear_path "answer popup 32778\nrclick Process\n${pw}page 0\n${pw}set 652 \"\"\n${pw}press IDOK\n")
 set(rows
   "nothing|open sample.pdo||${save}|view 1 closed"
   "untouched OK|open sample.pdo|${sheet}window \"Part Properties\" press IDOK\n|${save}|view 1 closed"
@@ -39,6 +65,15 @@ set(rows
   # Answers left for the close: a save there keeps what it saved.
   "saved by the close|open sample.pdo|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\nanswer message IDYES\nanswer file saved.pdo\n||view 1 closed"
   "library saved by the close|open tollib_process.pdo library tollib_library.pdo\nanswer popup 33029\nrclick Process\n|answer popup 33059\nrclick \"Tolerance Library\" Tolerance Library/Holes/M8\nanswer message IDYES for library\nanswer file saved.xml for library\n||${unsaved}the process document"
+  # What the open hands the view is what its file holds.
+  "search path|open searched.pdo||${save}|view 1 closed"
+  "search path cleared|open searched.pdo|${clear_path}|${save}|${unsaved}the process document"
+  "search path cleared, saved by the close|open searched.pdo|${clear_path}answer message IDYES\nanswer file saved.pdo\n||view 1 closed"
+  "preferences|open preferred.pdo||${save}|view 1 closed"
+  "preferences changed|open preferred.pdo|${preferences}${pw}page 3\n${pw}set 488 \"6\"\n${pw}press IDOK\n|${save}|${unsaved}the process document"
+  "stored results|open results.pdo||${save}|view 1 closed"
+  "stored results deleted|open results.pdo|answer popup 33014\nrclick Process\n|${save}|${unsaved}the process document"
+  "stored results that no longer hold|open refused.pdo||${save}|view 1 closed"
   "second view|open sample.pdo\nopen sample.pdo\n|${sheet}window \"Part Properties\" set 201 \"Lid\"\nwindow \"Part Properties\" press IDOK\n|${save}|view 1 closed\nview 2 closed at the end of the input without saving: the process document")
 
 include("${CMAKE_CURRENT_LIST_DIR}/session_rows.cmake")

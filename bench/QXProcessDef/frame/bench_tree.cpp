@@ -7,6 +7,21 @@
 // number of items straight into a tree control, with no document behind
 // them: the floor a fill is compared with.
 //
+// On the sample's process repeated to --size=N elements (63 a copy, each
+// copy under an assembly of its own; the default 200 copies, 12,600),
+// read from its file:
+//   BM_OpenClose        the file read, a view opened on it and closed;
+//   BM_SaveAs           a Save As of the view, its file written;
+//   BM_FormatOnce       the floor of a save: the writer's one pass over the
+//                       same document's text (its fingerprint, which takes
+//                       each piece as it comes);
+//   BM_ImportDocument   Import Process Document of the file under the root
+//                       of a view of the sample.
+// Targets: the Save As within 1.3x of the floor; open and close and the
+// import within 1.1x of what they cost when the view kept room for its save
+// by the count of its tree's items alone (in instructions: each run once
+// under callgrind). The save's memory: bench_qx_save_memory.
+//
 // BM_OpenSaveChain reads a file of --size=N assemblies each nested in the
 // one before (N at most the depth a document may nest), opens a view on it
 // and saves it through the view; BM_OpenSaveFlat does the same with the N
@@ -32,6 +47,8 @@
 #include "procmodel/component.h"
 #include "qxbench/bench.h"
 #include "qxbench/ModuleHost.h"
+#include "sample_copies.h"
+#include "sample_document.h"
 
 namespace {
 
@@ -265,6 +282,67 @@ void BM_OpenSaveSharedPart(benchmark::State& state) {
   OpenSave(state, SharedPartFile(n), n, 2 * n + 1, true);
 }
 
+void BM_OpenClose(benchmark::State& state) {
+  const std::string& file = qxbench::SampleCopiesFile(qxbench::Size(12600));
+  qxbench::ModuleHost session;
+  for (auto _ : state) {
+    CComPtr<IAPDocument> doc = qxbench::ReadDocument(file);
+    if (!doc) state.SkipWithError("the file is not read");
+    session.Close(session.Open(doc));
+  }
+}
+
+void BM_SaveAs(benchmark::State& state) {
+  const std::string& file = qxbench::SampleCopiesFile(qxbench::Size(12600));
+  const std::string saved = file + ".saved.pdo";
+  qxbench::ModuleHost session;
+  CComPtr<IAPDocument> doc = qxbench::ReadDocument(file);
+  const ULONG view = session.Open(doc);
+  for (auto _ : state) {
+    qx::afx::Agent().AnswerFileDialog(saved);
+    if (session.Manager(view)->TreeView()->Save(FALSE) != S_OK) state.SkipWithError("the document is not saved");
+    state.PauseTiming();
+    std::filesystem::remove(saved);
+    state.ResumeTiming();
+  }
+  session.Close(view);
+}
+
+void BM_FormatOnce(benchmark::State& state) {
+  CComPtr<IAPDocument> doc = qxbench::ReadDocument(qxbench::SampleCopiesFile(qxbench::Size(12600)));
+  CComPtr<IAPDocument3> doc3;
+  doc->QueryInterface(IID_IAPDocument3, reinterpret_cast<void**>(&doc3));
+  for (auto _ : state) {
+    unsigned long long text = 0;
+    if (!doc3 || FAILED(doc3->GetSaveFingerprint(nullptr, nullptr, nullptr, &text))) state.SkipWithError("no text");
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void BM_ImportDocument(benchmark::State& state) {
+  const std::string& file = qxbench::SampleCopiesFile(qxbench::Size(12600));
+  qxbench::ModuleHost session;
+  Builder b;
+  qx::sample::BuildSampleDocument(b);
+  const ULONG view = session.Open(b.document());
+  CQXProcessTreeCtrl& tree = session.Tree(view);
+  for (auto _ : state) {
+    qx::afx::Agent().AnswerFileDialog(file);
+    tree.DispatchCommand(tree.GetRootItem(), 32818);
+    state.PauseTiming();
+    int count = 0;
+    b.document()->GetNumChildren(b.root(), &count);
+    CComPtr<IAPNode> imported;
+    b.document()->GetChild(b.root(), count - 1, &imported);
+    int below = 0;
+    if (imported) imported->GetNumChildren(&below);
+    if (below == 0) state.SkipWithError("the document is not imported");
+    if (imported) b.document()->DeleteNodeFromProcess(imported);
+    state.ResumeTiming();
+  }
+  session.Close(view);
+}
+
 BENCHMARK(BM_InsertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterfaceFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
@@ -275,5 +353,9 @@ BENCHMARK(BM_ShowHideDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSaveChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSaveFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSaveSharedPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenClose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 // the argument: 1 or 2). BM_Floor makes the same feature loads, class copies
 // and stores with the classes taken from a map built before the timing: what
 // an update costs before any work of its own (collecting the linked
-// features, finding their classes).
+// features, finding their classes). The update keeps the room for the
+// view's save: within 1.1x of what it cost when that room was kept by the
+// count of the tree's items alone (in instructions).
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -3,7 +3,9 @@
 // its file is read, each face with its loop, four coedges and edges and
 // their curves. BM_ReadPartition reads the same files alone, the floor the
 // import is compared with. Target: linear in the faces (at 5,000, 10,000
-// and 20,000 each doubling within 2.2x).
+// and 20,000 each doubling within 2.2x), and within 1.1x of what it cost
+// when the room for the view's save was kept by the count of the tree's
+// items alone (in instructions).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>

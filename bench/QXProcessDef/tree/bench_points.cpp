@@ -5,7 +5,10 @@
 // stays as it is when the import is linear in the count. A cycle load of N
 // scan points of 100 samples each is set beside one reader pass over the
 // same file plus the view's display calls. Run at --size=100000 (imports)
-// or 1000 (cycle), and at twice that, to see the growth.
+// or 1000 (cycle), and at twice that, to see the growth. An import keeps
+// the room for the view's save with each point: within 1.1x of what it cost
+// when that room was kept by the count of the tree's items alone (in
+// instructions).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

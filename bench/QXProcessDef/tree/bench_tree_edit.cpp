@@ -6,7 +6,10 @@
 // the attach of the copy; for a cut and paste the reference collection and
 // the detach and attach. The delete (its search, the question, the model's
 // delete and the tree's items going) grows as the assembly does. Run at
-// --size=2000, 4000 and 8000 to see the growth.
+// --size=2000, 4000 and 8000 to see the growth. The paste and the insert
+// (BM_CutPaste's every other run) keep the room for the view's save: within
+// 1.1x of what they cost when that room was kept by the count of the tree's
+// items alone (in instructions).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -253,8 +253,46 @@ void Abandon(Replacement& r, const FileCalls& sys) {
   r.lock.reset();
 }
 
+// Bytes to fd whole: 0, or the errno of the write that failed.
+int WriteWhole(int fd, const char* p, std::size_t left, const FileCalls& sys) {
+  while (left > 0) {
+    errno = 0;
+    ssize_t n = sys.write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return ErrnoOr(EIO);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The text of file to fd, as it comes: 0, or the errno of the write that
+// failed (the pieces after it are not written).
+int WriteText(int fd, const FileText& file, const FileCalls& sys) {
+  if (!file.pieces) return WriteWhole(fd, file.text.data(), file.text.size(), sys);
+  const std::unique_ptr<char[]> buffer(new char[kPieceBufferBytes]);
+  std::size_t held = 0;
+  int error = 0;
+  const auto flush = [&] {
+    if (error == 0) error = WriteWhole(fd, buffer.get(), held, sys);
+    held = 0;
+  };
+  (*file.pieces)([&](std::string_view piece) {
+    if (error != 0) return;
+    if (held + piece.size() > kPieceBufferBytes) flush();
+    if (piece.size() >= kPieceBufferBytes) {
+      if (error == 0) error = WriteWhole(fd, piece.data(), piece.size(), sys);
+      return;
+    }
+    std::memcpy(buffer.get() + held, piece.data(), piece.size());
+    held += piece.size();
+  });
+  flush();
+  return error;
+}
+
 // The text in a temporary beside the target, flushed to disk and closed.
-int WriteTemporary(Replacement& r, std::string_view text, const WriteOptions& options, const FileCalls& sys,
+int WriteTemporary(Replacement& r, const FileText& file, const WriteOptions& options, const FileCalls& sys,
                    std::string* what) {
   const std::string& named = r.named;
   // The temporary's name must fit where the target's did.
@@ -280,19 +318,17 @@ int WriteTemporary(Replacement& r, std::string_view text, const WriteOptions& op
     Abandon(r, sys);
     return Fail(error, named, step, what);
   };
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    errno = 0;
-    ssize_t n = sys.write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = ErrnoOr(EIO);
-      sys.close(fd);
-      return abandon(error, "write");
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  int written = 0;
+  try {
+    written = WriteText(fd, file, sys);
+  } catch (...) {
+    sys.close(fd);
+    Abandon(r, sys);
+    throw;
+  }
+  if (written != 0) {
+    sys.close(fd);
+    return abandon(written, "write");
   }
   // The replaced file's group goes with its permissions; where it cannot,
   // the group's permissions stay behind rather than reach another group.
@@ -647,7 +683,7 @@ int WriteAll(const std::vector<FileText>& files, const WriteOptions& options, st
   const SizeLimitSignalHeld sizeLimit;
   // Every text is on disk before any target is replaced.
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (int error = WriteTemporary(replacements[i], files[i].text, options, sys, what); error != 0) return error;
+    if (int error = WriteTemporary(replacements[i], files[i], options, sys, what); error != 0) return error;
   if (int error = LookAndReplace(replacements, options, sys, what); error != 0) return error;
   int result = 0;
   std::vector<std::string> flushed;

@@ -191,6 +191,15 @@ class ElementBase : public IAPElement6, public IAPNode {
   void ForgetDependent(ElementBase* referrer);
   const std::vector<std::pair<ElementBase*, std::uint32_t>>& dependents() const { return dependents_; }
 
+  // What the element's piece of a save's text comes to at most, as its
+  // document last counted it, and whether a change since may have made it
+  // more (Document::SaveRoom keeps them).
+  struct SaveCount {
+    std::size_t bytes = 0;
+    bool stale = false;
+  };
+  SaveCount& saveCount() const { return saveCount_; }
+
   // First child with a name, in child order (null when none).
   ElementBase* FindChildByName(std::string_view name);
   void InvalidateChildIndex() { childIndex_.reset(); }
@@ -305,6 +314,7 @@ class ElementBase : public IAPElement6, public IAPNode {
   std::unique_ptr<std::unordered_map<std::string_view, std::uint32_t>> childIndex_;
   // Where FindChild last found a child: only a guess, checked before use.
   std::uint32_t findHint_ = 0;
+  mutable SaveCount saveCount_;
 };
 
 // Supplies the IUnknown methods once more for the interfaces a concrete class

@@ -17,6 +17,8 @@
 
 #include "com/bstr.h"
 #include "elements.h"
+#include "text_digest.h"
+#include "xml_writer.h"
 
 namespace qx::procmodel {
 namespace {
@@ -67,6 +69,8 @@ Document::~Document() {
   elements_.clear();
 }
 
+void detail::CallMayChange(const ElementBase* element) noexcept { element->doc()->CountAgain(element); }
+
 ElementBase* Document::NewElement(Kind kind) {
   auto id = static_cast<std::uint32_t>(elements_.size() + 1);
   elements_.push_back(MakeElement(this, kind, id));
@@ -74,6 +78,8 @@ ElementBase* Document::NewElement(Kind kind) {
 }
 
 void Document::Notify(unsigned short event, ElementBase* element, const IID* changed, bool kept) {
+  // Whatever changed may write more now.
+  CountAgain(element);
   // Told without a copy of the list: memory that runs out can come
   // between no change and its telling. The sinks there when it starts are
   // told; one that unregisters meanwhile leaves a null in its place (not
@@ -233,6 +239,8 @@ HRESULT Document::Link(ElementBase* parent, ElementBase* child, int insertAfter)
   if (parent) {
     child->parents().push_back(parent);
     parent->InvalidateChildIndex();
+    // The parent's piece grows by the child's id in its list.
+    CountLonger(parent, XmlWriter::IdsCounted(list.size()) - XmlWriter::IdsCounted(list.size() - 1));
   }
   NamesChanged();
   Notify(AP_EVENT_ADDED, child, nullptr);
@@ -1284,31 +1292,26 @@ HRESULT Document::GetSaveFingerprint(IAPNode* root, IAPNode* preferences, const 
       }
     } putBack{r, lent, assemblyDirectory_, directory};
     std::vector<std::uint32_t> numbers;
-    *fingerprint = TextFingerprint(SaveText(roots_, kept_, numbers));
+    // One pass of the writer, its pieces taken into the number as they come.
+    TextDigest digest;
+    WriteSave(roots_, kept_, numbers, [&](std::string_view piece) { digest.Add(piece); });
+    *fingerprint = digest.Value();
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
 }
 
-HRESULT Document::GetSaveRoom(IAPNode* node, unsigned long long* bytes) {
+HRESULT Document::GetSaveRoom(unsigned long long* bytes) {
   if (!bytes) return E_POINTER;
   *bytes = 0;
-  QX_PM_CALL("IAPDocument3::GetSaveRoom", node);
-  ElementBase* n = node ? AsElement(node) : nullptr;
-  if (node && (!Owns(n) || !n->isNode())) return E_INVALIDARG;
+  QX_PM_CALL("IAPDocument3::GetSaveRoom");
   try {
-    *bytes = n ? SubtreeSaveRoom(n) : SaveRoom(roots_, kept_);
+    *bytes = SaveRoom();
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-}
-
-std::uint64_t Document::TextFingerprint(const std::string& text) {
-  // Compared only within one run of the program: the library's hash of the
-  // bytes, eight at a time, serves.
-  return std::hash<std::string_view>{}(text);
 }
 
 HRESULT Document::GetWrittenFingerprint(unsigned long long* fingerprint) {

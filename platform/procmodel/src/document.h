@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -143,28 +144,38 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::string SaveText(const std::vector<ElementBase*>& roots) const;
   // The text of a save that also holds the nodes of extra with what they
   // reach; numbers (by element id) receives the number each element has
-  // in it.
+  // in it. Formatted once, into a text sized first from the writer's count
+  // of it.
   std::string SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
                        std::vector<std::uint32_t>& numbers) const;
-  // What the text of such a save comes to, and the most the making of it
-  // holds beside the text: the pieces it is written in and its lists.
-  struct SaveShape {
-    std::size_t text = 0;
-    std::size_t pieces = 0;
-    std::size_t lists = 0;
-  };
-  // The save's text a piece at a time (an element, the header, the end)
-  // through put; none of it is held past its piece.
-  SaveShape WriteSave(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
-                      std::vector<std::uint32_t>& numbers, const std::function<void(std::string_view)>& put) const;
-  // The most memory such a save takes while it makes its text and writes
-  // it: the text at its size, its pieces, its lists.
-  std::size_t SaveRoom(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra) const;
-  // The share of that of node with what is below it and what they own.
-  std::size_t SubtreeSaveRoom(ElementBase* node) const;
-  // What a save's lists hold for each element it writes: its number, its
-  // place in the order, and its entry on the walk's stack as it grows.
+  // The save's text a piece at a time through put (the header, each
+  // element, the end), formatted once; none of it is held past its piece.
+  // sized, when given, hears first the most the text can come to. Gives
+  // the text's size.
+  std::size_t WriteSave(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
+                        std::vector<std::uint32_t>& numbers, const std::function<void(std::string_view)>& put,
+                        const std::function<void(std::size_t)>* sized = nullptr) const;
+  // The most memory a save of the document (or the making of its
+  // fingerprint) takes beyond what the document holds, kept as elements
+  // are made and changed (see GetSaveRoom): what changed since it was last
+  // asked is counted now. std::bad_alloc when memory runs out for that.
+  std::size_t SaveRoom();
+  // A change may have made the element's piece of the text larger: it is
+  // counted again when the room is next asked for.
+  void CountAgain(const ElementBase* e) noexcept;
+  // The element's piece grew by that many bytes at most: its count grows
+  // with it, and it need not be counted again for that.
+  void CountLonger(const ElementBase* e, std::size_t more) noexcept;
+  // What a save's lists hold for each element of the document: its number,
+  // its place in the order, and its entry on the walk's stack as it grows.
   static constexpr std::size_t kSaveListBytes = sizeof(std::uint32_t) + sizeof(void*) * 5 / 2;
+  // A piece of at most this many bytes is one of many: the room holds one
+  // piece of this size whatever else it holds, and keeps the larger ones.
+  static constexpr std::size_t kSmallPieceBytes = std::size_t{64} << 10;
+  // The most the making of one piece holds for each of its bytes: its
+  // text and its child elements' apart, each in a block that grows by
+  // doubling (the old block and the new one for a moment).
+  static constexpr std::size_t kPieceCopies = 3;
   // A node (with its subtree when deep) and what it owns, for a copy; links
   // to other elements stay links into this document.
   // A copy (bare) gives operations no constraints and custom operations no
@@ -228,9 +239,7 @@ class Document final : public qx::ComObject<IAPDocument3> {
                              unsigned long long* fingerprint) override;
   HRESULT GetWrittenFingerprint(unsigned long long* fingerprint) override;
   HRESULT CopyPreferences(IAPNode* from, IAPNode* to) override;
-  HRESULT GetSaveRoom(IAPNode* node, unsigned long long* bytes) override;
-  // The number a save's text is known by (GetSaveFingerprint).
-  static std::uint64_t TextFingerprint(const std::string& text);
+  HRESULT GetSaveRoom(unsigned long long* bytes) override;
 
  private:
   friend class LoadContext;
@@ -246,6 +255,15 @@ class Document final : public qx::ComObject<IAPDocument3> {
   std::vector<ElementBase*> GoneSet(ElementBase* node) const;
 
   std::vector<std::unique_ptr<ElementBase>> elements_;  // element id - 1
+  // The room: every element of an id up to countedThrough_ counted, the
+  // ones listed in stale_ (by id) since changed; the pieces over
+  // kSmallPieceBytes, by size. countAll_: a count could not be kept,
+  // every element is counted again.
+  std::size_t countedThrough_ = 0;
+  std::vector<std::uint32_t> stale_;
+  mutable bool countAll_ = false;
+  mutable std::multiset<std::size_t> largePieces_;
+  void TakeCount(const ElementBase* e, std::size_t bytes) const;
   std::vector<ElementBase*> roots_;
   std::vector<ElementBase*> defaults_;
   std::vector<ElementBase*> libraryDefaults_;

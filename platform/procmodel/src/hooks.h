@@ -9,6 +9,10 @@
 #include "com/guid.h"
 #include "com/unknown.h"
 
+namespace qx::procmodel {
+class ElementBase;
+}
+
 namespace qx::procmodel::detail {
 
 extern bool g_hooksActive;
@@ -59,11 +63,28 @@ std::string FormatArgs(const A& a, const Rest&... rest) {
   return s;
 }
 
+// Whether a method may change what it is called on: any but one that only
+// reads, by its name (Get..., Is..., Find..., Lookup..., Locate...). Always
+// inlined, so that a name given as a literal costs nothing at run time.
+[[gnu::always_inline]] constexpr bool MayChange(std::string_view method) {
+  const std::size_t colon = method.rfind(':');
+  const std::string_view name = colon == std::string_view::npos ? method : method.substr(colon + 1);
+  return !name.starts_with("Get") && !name.starts_with("Is") && !name.starts_with("Find") &&
+         !name.starts_with("Lookup") && !name.starts_with("Locate");
+}
+// A call that may change an element has the element's document count its
+// piece of a save again before the room is next asked for
+// (Document::CountAgain); a call on any other object counts nothing.
+void CallMayChange(const ElementBase* element) noexcept;
+inline void CallMayChange(const void*) noexcept {}
+
 }  // namespace qx::procmodel::detail
 
 // First statement of an interface method: QX_PM_CALL("IAPNode::SetNote", note);
 #define QX_PM_CALL(method, ...)                                                              \
   do {                                                                                       \
+    if (::qx::procmodel::detail::MayChange(method))                                          \
+      ::qx::procmodel::detail::CallMayChange(this);                                          \
     if (::qx::procmodel::detail::HooksActive()) {                                            \
       HRESULT qx_hr = ::qx::procmodel::detail::EnterCall(                                    \
           method, ::qx::procmodel::detail::JournalOn()                                       \

@@ -33,164 +33,11 @@
 #include "files/xml_parse.h"
 #include "files/xml_parse_memory.h"
 #include "files/xml_root_bound.h"
+#include "text_digest.h"
 
 namespace qx::procmodel {
 
 bool IsNodeKind(Kind k) { return InfoOf(k).node; }
-
-// ---- writing ------------------------------------------------------------------
-
-void XmlWriter::Escape(std::string& out, std::string_view text) {
-  static const char hex[] = "0123456789ABCDEF";
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default:
-        if (c < 0x20) {
-          out += "&#xE0";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-          out += ';';
-        } else {
-          out += ch;
-        }
-    }
-  }
-}
-
-void XmlWriter::Open(const char* name) {
-  std::string& t = Target();
-  t += ' ';
-  t += name;
-  t += "=\"";
-}
-
-void XmlWriter::BeginElement(const ElementBase& e) {
-  out_ += "<e k=\"";
-  out_ += InfoOf(e.kind()).tag;
-  out_ += '"';
-  if (!linkText) {
-    out_ += " id=\"";
-    out_ += std::to_string(IdOf(&e));
-    out_ += '"';
-  }
-  subs_.clear();
-  inSub_ = false;
-}
-
-void XmlWriter::EndElement() {
-  if (subs_.empty()) {
-    out_ += "/>\n";
-  } else {
-    out_ += ">\n";
-    out_ += subs_;
-    out_ += "</e>\n";
-  }
-}
-
-void XmlWriter::BeginSub(const char* tag) {
-  subs_ += '<';
-  subs_ += tag;
-  inSub_ = true;
-}
-
-void XmlWriter::EndSub() {
-  subs_ += "/>\n";
-  inSub_ = false;
-}
-
-void XmlWriter::Text(const char* name, std::string_view text) {
-  if (text.empty()) return;
-  Open(name);
-  Escape(Target(), text);
-  Target() += '"';
-}
-
-namespace {
-void AppendDouble(std::string& out, double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-}  // namespace
-
-void XmlWriter::Number(const char* name, double v) {
-  Open(name);
-  AppendDouble(Target(), v);
-  Target() += '"';
-}
-
-void XmlWriter::Number(const char* name, long long v) {
-  Open(name);
-  Target() += std::to_string(v);
-  Target() += '"';
-}
-
-void XmlWriter::Numbers(const char* name, const double* v, std::size_t n) {
-  Open(name);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) Target() += ' ';
-    AppendDouble(Target(), v[i]);
-  }
-  Target() += '"';
-}
-
-void XmlWriter::Ints(const char* name, const std::vector<int>& v) {
-  if (v.empty()) return;
-  Open(name);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i) Target() += ' ';
-    Target() += std::to_string(v[i]);
-  }
-  Target() += '"';
-}
-
-void XmlWriter::Floats(const char* name, const std::vector<float>& v) {
-  if (v.empty()) return;
-  Open(name);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i) Target() += ' ';
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v[i]);
-    Target().append(buf, r.ptr);
-  }
-  Target() += '"';
-}
-
-void XmlWriter::Doubles(const char* name, const std::vector<double>& v) {
-  if (v.empty()) return;
-  Numbers(name, v.data(), v.size());
-}
-
-void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
-  if (list.empty()) return;
-  Open(name);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i) Target() += ' ';
-    if (linkText)
-      Escape(Target(), (*linkText)(list[i]));
-    else
-      Target() += std::to_string(IdOf(list[i]));
-  }
-  Target() += '"';
-}
-
-void XmlWriter::Id(const char* name, const ElementBase* e) {
-  if (!e) return;
-  Open(name);
-  if (linkText)
-    Escape(Target(), (*linkText)(e));
-  else
-    Target() += std::to_string(IdOf(e));
-  Target() += '"';
-}
 
 // ---- reading fields -------------------------------------------------------------
 
@@ -926,6 +773,8 @@ HRESULT Document::Load(const std::string& source, const char* data, std::size_t 
       for (ElementBase* l : links)
         if (l->id() <= first) l->ForgetDependent(e);
     }
+    for (std::size_t i = first; i < elements_.size(); ++i) TakeCount(elements_[i].get(), 0);
+    countedThrough_ = std::min(countedThrough_, first);
     elements_.resize(first);
     lastError_ = ctx.TakeError();
     return ctx.outOfMemory() ? E_OUTOFMEMORY : E_FAIL;
@@ -1045,91 +894,130 @@ std::string Document::SaveText(const std::vector<ElementBase*>& roots) const {
   return SaveText(roots, {}, numbers);
 }
 
-Document::SaveShape Document::WriteSave(const std::vector<ElementBase*>& roots,
-                                        const std::vector<ElementBase*>& extra, std::vector<std::uint32_t>& numbers,
-                                        const std::function<void(std::string_view)>& put) const {
-  SaveShape shape;
+namespace {
+
+// The most an element's piece of a save's text comes to, by its writer.
+std::size_t CountPiece(const ElementBase& e) {
+  std::size_t bytes = 0;
+  XmlWriter w(&bytes);
+  w.BeginElement(e);
+  e.WriteFields(w);
+  w.EndElement();
+  return bytes;
+}
+
+constexpr std::string_view kSaveEnd = "</pdo>\n";
+
+}  // namespace
+
+std::size_t Document::WriteSave(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
+                                std::vector<std::uint32_t>& numbers, const std::function<void(std::string_view)>& put,
+                                const std::function<void(std::size_t)>* sized) const {
   // Elements are numbered in the order they are written, so saving a loaded
   // file gives the same text whatever ids the load handed out; a number
   // also marks an element as seen. Links never leave the document.
   numbers.assign(elements_.size() + 1, 0);
-  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &extra}, 1, numbers, &shape.lists);
-  shape.lists += sizeof(std::uint32_t) * numbers.capacity();
+  const std::vector<ElementBase*> order = Reach({&roots, &defaults_, &extra}, 1, numbers);
   // The marks listed again for readers that take the defaults from here.
   std::vector<ElementBase*> marked = libraryDefaults_;
   std::erase_if(marked, [&](const ElementBase* d) { return numbers[d->id()] == 0; });
-  shape.lists += sizeof(ElementBase*) * marked.capacity();
   // One element at a time: the piece, and what the writer gathers of its
-  // child elements, are the most the writing holds beside the lists.
+  // child elements, are the most the writing holds beside the lists; a
+  // large piece's blocks go with it.
   std::string piece;
-  const auto give = [&] {
-    shape.text += piece.size();
-    shape.pieces = std::max(shape.pieces, 2 * piece.capacity());
-    put(piece);
-    piece.clear();
-  };
   Header(piece, roots, defaults_, marked, assemblyDirectory_, &numbers);
-  give();
+  if (sized) {
+    std::size_t most = piece.size() + kSaveEnd.size();
+    for (const ElementBase* e : order) most += CountPiece(*e);
+    (*sized)(most);
+  }
+  std::size_t size = piece.size();
+  put(piece);
   XmlWriter w(piece);
   w.numbers = &numbers;
-  for (ElementBase* e : order) {
+  for (const ElementBase* e : order) {
+    piece.clear();
     w.BeginElement(*e);
     e->WriteFields(w);
-    w.EndElement();
-    give();
+    const std::size_t bytes = w.EndElement(put);
+    // A piece its count fell short of (a change no one told of) is held
+    // as it is from now on.
+    if (bytes > e->saveCount().bytes) TakeCount(e, bytes);
+    size += bytes;
+    if (bytes > kSmallPieceBytes) {
+      std::string().swap(piece);
+      w.FreeSubs();
+    }
   }
-  piece = "</pdo>\n";
-  give();
-  return shape;
+  put(kSaveEnd);
+  return size + kSaveEnd.size();
 }
 
 std::string Document::SaveText(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra,
                                std::vector<std::uint32_t>& numbers) const {
-  // Measured first, so that the text takes its memory once, at its size.
-  const SaveShape shape = WriteSave(roots, extra, numbers, [](std::string_view) {});
   std::string out;
-  out.reserve(shape.text);
-  WriteSave(roots, extra, numbers, [&](std::string_view piece) { out += piece; });
+  const std::function<void(std::size_t)> sized = [&](std::size_t most) { out.reserve(most); };
+  WriteSave(roots, extra, numbers, [&](std::string_view piece) { out += piece; }, &sized);
   return out;
 }
 
-std::size_t Document::SaveRoom(const std::vector<ElementBase*>& roots, const std::vector<ElementBase*>& extra) const {
-  std::vector<std::uint32_t> numbers;
-  const SaveShape shape = WriteSave(roots, extra, numbers, [](std::string_view) {});
-  return shape.text + shape.pieces + shape.lists;
+void Document::TakeCount(const ElementBase* e, std::size_t bytes) const {
+  std::size_t& held = e->saveCount().bytes;
+  if (held > kSmallPieceBytes) largePieces_.erase(largePieces_.find(held));
+  held = 0;
+  if (bytes <= kSmallPieceBytes) {
+    held = bytes;
+    return;
+  }
+  try {
+    largePieces_.insert(bytes);
+  } catch (const std::bad_alloc&) {
+    // Uncounted now: every element is counted again next time.
+    countAll_ = true;
+    throw;
+  }
+  held = bytes;
 }
 
-std::size_t Document::SubtreeSaveRoom(ElementBase* node) const {
-  // Each element once, as the save reaches it from the node: its share of
-  // the text and of the save's lists. A node alone (a point imported) is
-  // measured without the walk's lists.
-  std::string piece;
-  XmlWriter w(piece);
-  const auto share = [&](ElementBase* e) {
-    w.BeginElement(*e);
-    e->WriteFields(w);
-    w.EndElement();
-    const std::size_t bytes = piece.size() + kSaveListBytes;
-    piece.clear();
-    return bytes;
-  };
-  std::vector<ElementBase*> more;
-  node->CollectOwned(more);
-  if (more.empty() && node->children().empty()) return share(node);
-  std::unordered_set<const ElementBase*> seen;
-  std::vector<ElementBase*> stack{node};
-  std::size_t bytes = 0;
-  while (!stack.empty()) {
-    ElementBase* e = stack.back();
-    stack.pop_back();
-    if (!seen.insert(e).second) continue;
-    bytes += share(e);
-    more.clear();
-    e->CollectOwned(more);
-    stack.insert(stack.end(), more.begin(), more.end());
-    stack.insert(stack.end(), e->children().begin(), e->children().end());
+void Document::CountAgain(const ElementBase* e) noexcept {
+  // One not counted yet is counted with the others made since.
+  if (!e || e->id() > countedThrough_ || e->saveCount().stale) return;
+  try {
+    stale_.push_back(e->id());
+    e->saveCount().stale = true;
+  } catch (const std::bad_alloc&) {
+    countAll_ = true;
   }
-  return bytes;
+}
+
+void Document::CountLonger(const ElementBase* e, std::size_t more) noexcept {
+  // One not counted since it changed, or not yet, is counted anyway.
+  if (e->id() > countedThrough_ || e->saveCount().stale) return;
+  try {
+    TakeCount(e, e->saveCount().bytes + more);
+  } catch (const std::bad_alloc&) {
+    // Every element is counted again.
+  }
+}
+
+std::size_t Document::SaveRoom() {
+  const auto count = [this](const ElementBase* e) {
+    TakeCount(e, CountPiece(*e));
+    e->saveCount().stale = false;
+  };
+  if (countAll_) {
+    countedThrough_ = 0;
+    stale_.clear();
+    countAll_ = false;
+  }
+  for (const std::uint32_t id : stale_)
+    if (const ElementBase* e = ElementById(id); e && id <= countedThrough_ && e->saveCount().stale) count(e);
+  stale_.clear();
+  for (; countedThrough_ < elements_.size(); ++countedThrough_) count(elements_[countedThrough_].get());
+  // The lists of the walk take a few words for every element, reached or
+  // not; the text goes to the file through the writer's buffer.
+  return qx::files::kPieceBufferBytes + (elements_.size() + 1) * kSaveListBytes +
+         kPieceCopies * (largePieces_.empty() ? kSmallPieceBytes : *largePieces_.rbegin());
 }
 
 std::string Document::SubtreeText(ElementBase* node, bool deep, bool bare) const {
@@ -1180,8 +1068,15 @@ HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*
   // another makes at a new name from now on is asked about too.
   const qx::files::FileIdentity known =
       ownFile ? qx::files::TargetAsKnown(file_->read, path) : qx::files::FileIdentity{};
+  // The text goes to the file as it is made, and its number with it.
   std::vector<std::uint32_t> numbers;
-  std::string text = SaveText(roots, extra, numbers);
+  TextDigest digest;
+  const qx::files::TextPieces pieces = [&](const qx::files::PutPiece& put) {
+    WriteSave(roots, extra, numbers, [&](std::string_view piece) {
+      digest.Add(piece);
+      put(piece);
+    });
+  };
   std::string what;
   qx::files::FileIdentity written;
   qx::files::WriteOptions options;
@@ -1194,7 +1089,8 @@ HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*
       return question && question->ReplaceChangedFile(named.c_str()) != FALSE;
     };
   }
-  const qx::files::FileText file{path, text, ownFile ? &known : nullptr, ownFile ? &written : nullptr};
+  qx::files::FileText file{path, {}, ownFile ? &known : nullptr, ownFile ? &written : nullptr};
+  file.pieces = &pieces;
   if (const int error = qx::files::WriteFilesAtomically({file}, options, &what); error != 0) {
     lastError_ = what;  // "path: cannot <step>: <reason>"
     return error == ECANCELED ? E_ABORT : E_FAIL;
@@ -1202,7 +1098,7 @@ HRESULT Document::SaveTo(const std::string& path, const std::vector<ElementBase*
   if (ownFile) {
     file_->read = written;
     file_->reported = {};
-    writtenFingerprint_ = TextFingerprint(text);
+    writtenFingerprint_ = digest.Value();
   }
   lastError_.clear();
   return S_OK;

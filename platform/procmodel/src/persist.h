@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core.h"
+#include "xml_writer.h"
 
 namespace qx::procmodel {
 
@@ -45,46 +46,6 @@ struct Record {
       if (attrs[i].first == key) return &attrs[i].second;
     return nullptr;
   }
-};
-
-class XmlWriter {
- public:
-  explicit XmlWriter(std::string& out) : out_(out) {}
-  void BeginElement(const ElementBase& e);
-  void EndElement();
-  void BeginSub(const char* tag);
-  void EndSub();
-  void Text(const char* name, std::string_view text);  // written when not empty
-  void Number(const char* name, double v);
-  void Number(const char* name, long long v);
-  void Numbers(const char* name, const double* v, std::size_t n);
-  void Ints(const char* name, const std::vector<int>& v);  // written when not empty
-  void Floats(const char* name, const std::vector<float>& v);
-  void Doubles(const char* name, const std::vector<double>& v);
-  void Ids(const char* name, const std::vector<ElementBase*>& list);  // written when not empty
-  void Id(const char* name, const ElementBase* e);                     // written when set
-  // Whether to write the order of several parents (not in copies).
-  bool parentOrder = true;
-  // When set, links are written as this text instead of ids, and elements
-  // carry no id.
-  const std::function<std::string(const ElementBase*)>* linkText = nullptr;
-  // When set, elements and links carry these numbers (by element id) in
-  // place of their ids, so a file does not depend on how the elements were
-  // made or loaded.
-  const std::vector<std::uint32_t>* numbers = nullptr;
-  // When set, operations are written without constraints and custom
-  // operations without references and values (a copy).
-  bool bare = false;
-
-  static void Escape(std::string& out, std::string_view text);
-
- private:
-  void Open(const char* name);
-  std::uint32_t IdOf(const ElementBase* e) const { return numbers ? (*numbers)[e->id()] : e->id(); }
-  std::string& Target() { return inSub_ ? subs_ : out_; }
-  std::string& out_;
-  std::string subs_;  // the element's child elements, written after its attributes
-  bool inSub_ = false;
 };
 
 // State of one load: errors, link ids noted while reading, resolution.

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,53 @@ TEST_F(AtomicFile, EveryFailingStepLeavesTheOldTextAndNoTemporary) {
     EXPECT_EQ(ReadFile(path), "old text\n");
     EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
   }
+}
+
+// A text given in pieces of every size, from bytes to past the writer's
+// buffer, is written as the same text would be whole; a write that fails
+// part way, or a maker that throws, leaves the old text and no temporary.
+TEST_F(AtomicFile, ATextInPiecesIsWrittenAsItComes) {
+  std::vector<std::string> pieces;
+  std::string whole;
+  for (std::size_t size : {std::size_t{1}, std::size_t{7}, qx::files::kPieceBufferBytes - 3, std::size_t{0},
+                           qx::files::kPieceBufferBytes, std::size_t{5}, 3 * qx::files::kPieceBufferBytes + 1}) {
+    pieces.emplace_back(size, static_cast<char>('a' + pieces.size()));
+    whole += pieces.back();
+  }
+  const qx::files::TextPieces made = [&](const qx::files::PutPiece& put) {
+    for (const std::string& piece : pieces) put(piece);
+  };
+  const qx::files::TextPieces throwing = [&](const qx::files::PutPiece& put) {
+    put(pieces[2]);
+    throw std::bad_alloc();
+  };
+  const std::string path = dir_ + "/target.txt";
+  const auto write = [&](const qx::files::TextPieces& text, std::string* what) {
+    qx::files::FileText file{path, {}};
+    file.pieces = &text;
+    qx::files::WriteOptions o;
+    o.calls = &kFake;
+    return qx::files::WriteFilesAtomically({file}, o, what);
+  };
+  std::string what;
+  g_faults.writeLimit = 4000;
+  ASSERT_EQ(write(made, &what), 0) << what;
+  EXPECT_EQ(ReadFile(path), whole);
+
+  g_faults = Faults{};
+  g_faults.step = "write";
+  g_faults.nth = 2;
+  g_faults.error = ENOSPC;
+  ASSERT_EQ(qx::files::WriteFileAtomically(path, "old text\n", {}, &what), 0) << what;
+  EXPECT_EQ(write(made, &what), ENOSPC);
+  EXPECT_NE(what.find("cannot write: No space left on device"), std::string::npos) << what;
+  EXPECT_EQ(ReadFile(path), "old text\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
+
+  g_faults = Faults{};
+  EXPECT_THROW(write(throwing, &what), std::bad_alloc);
+  EXPECT_EQ(ReadFile(path), "old text\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"target.txt"});
 }
 
 TEST_F(AtomicFile, FolderSyncFailureIsReportedUnlessTheFolderCannotTakeOne) {

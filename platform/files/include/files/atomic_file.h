@@ -123,6 +123,13 @@ struct WriteOptions {
 int WriteFileAtomically(const std::string& path, std::string_view text, const WriteOptions& options = {},
                         std::string* what = nullptr);
 
+// A text made as it is written: given put, hands it each piece in turn, so
+// that a long text need never be whole in memory.
+using PutPiece = std::function<void(std::string_view piece)>;
+using TextPieces = std::function<void(const PutPiece& put)>;
+// A text given in pieces reaches its file through a buffer of this size.
+inline constexpr std::size_t kPieceBufferBytes = std::size_t{64} << 10;
+
 struct FileText {
   std::string path;
   std::string_view text;
@@ -134,6 +141,10 @@ struct FileText {
   const FileIdentity* since = nullptr;
   // Set to the file put in place, once it is (may be null).
   FileIdentity* written = nullptr;
+  // When set, the text is what pieces gives put, written as it comes, and
+  // text is not read. What it throws leaves every file as it was, with no
+  // temporary.
+  const TextPieces* pieces = nullptr;
 };
 
 // Writes several files as one save, each as above: every target is looked

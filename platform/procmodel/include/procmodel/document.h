@@ -214,13 +214,15 @@ struct IAPDocument3 : IAPDocument2 {
   // holds none); either may be of another document. Nothing is told to the
   // sinks: for an element a caller fills to stand for another's.
   virtual HRESULT CopyPreferences(IAPNode* from, IAPNode* to) = 0;
-  // The most memory a save of the document takes as it stands (node null),
-  // beyond what the document holds: its text at its size, and what the
-  // save holds beside it while it makes and writes it. With a node of the
-  // document: the share of that of the node, the nodes below it and what
-  // they own (what adding it to the tree adds to a save). Nothing changes;
-  // E_OUTOFMEMORY when memory runs out for the measure.
-  virtual HRESULT GetSaveRoom(IAPNode* node, unsigned long long* bytes) = 0;
+  // The most memory a save of the document takes as it stands, beyond what
+  // the document holds: the save writes its text to the file as it makes
+  // it, and holds its lists (a few words for each element the document
+  // has) and the largest element's piece of the text. Kept by the document
+  // as elements are made and changed, each element counted by the writer
+  // of its fields without formatting them (stored results by their count),
+  // so that asking costs what changed since the last time. Nothing of the
+  // document changes; E_OUTOFMEMORY when memory runs out for the count.
+  virtual HRESULT GetSaveRoom(unsigned long long* bytes) = 0;
 
  protected:
   ~IAPDocument3() = default;
