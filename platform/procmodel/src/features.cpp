@@ -98,7 +98,8 @@ const char* FeatureElement::KindInterface() const {
 
 std::string FeatureElement::Method(const char* name) const { return std::string(KindInterface()) + "::" + name; }
 
-#define QX_PM_KIND_CALL(name, ...) QX_PM_CALL(Method(name).c_str(), __VA_ARGS__)
+#define QX_PM_KIND_CALL(name, ...) \
+  QX_PM_CALL_AS(::qx::procmodel::detail::MayChange(name), Method(name).c_str(), __VA_ARGS__)
 
 namespace {
 const IID& KindIid(Kind k) {

@@ -64,9 +64,9 @@ std::string FormatArgs(const A& a, const Rest&... rest) {
 }
 
 // Whether a method may change what it is called on: any but one that only
-// reads, by its name (Get..., Is..., Find..., Lookup..., Locate...). Always
-// inlined, so that a name given as a literal costs nothing at run time.
-[[gnu::always_inline]] constexpr bool MayChange(std::string_view method) {
+// reads, by its name (Get..., Is..., Find..., Lookup..., Locate...). Told
+// as the program is compiled, from the literal that names the method.
+consteval bool MayChange(std::string_view method) {
   const std::size_t colon = method.rfind(':');
   const std::string_view name = colon == std::string_view::npos ? method : method.substr(colon + 1);
   return !name.starts_with("Get") && !name.starts_with("Is") && !name.starts_with("Find") &&
@@ -81,10 +81,13 @@ inline void CallMayChange(const void*) noexcept {}
 }  // namespace qx::procmodel::detail
 
 // First statement of an interface method: QX_PM_CALL("IAPNode::SetNote", note);
-#define QX_PM_CALL(method, ...)                                                              \
+#define QX_PM_CALL(method, ...) QX_PM_CALL_AS(::qx::procmodel::detail::MayChange(method), method, __VA_ARGS__)
+// The same for a method whose name is made at run time (made only for the
+// journal): changes, a constant, says whether the method may change what
+// it is called on.
+#define QX_PM_CALL_AS(changes, method, ...)                                                  \
   do {                                                                                       \
-    if (::qx::procmodel::detail::MayChange(method))                                          \
-      ::qx::procmodel::detail::CallMayChange(this);                                          \
+    if constexpr (changes) ::qx::procmodel::detail::CallMayChange(this);                     \
     if (::qx::procmodel::detail::HooksActive()) {                                            \
       HRESULT qx_hr = ::qx::procmodel::detail::EnterCall(                                    \
           method, ::qx::procmodel::detail::JournalOn()                                       \

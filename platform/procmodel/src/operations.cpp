@@ -826,7 +826,7 @@ HRESULT CustomOperationElement::GetReference(int index, char* key, long size, IA
 }
 
 HRESULT CustomOperationElement::SetRef(const char* method, const char* key, IAPElement* target, bool ancestor) {
-  QX_PM_CALL(method, key, target);
+  QX_PM_CALL_AS(true, method, key, target);
   if (!key) return E_POINTER;
   auto it = std::find_if(refs_.begin(), refs_.end(), [&](const Reference& r) { return r.key == key; });
   // No target clears the reference but keeps its label, in its place.

@@ -411,7 +411,7 @@ bool DrfElement::DropReference(ElementBase* gone) {
 HRESULT DrfElement::Count(int level, int* count) {
   static const char* const names[3] = {"IAPDrf::GetNumPrimaryDatums", "IAPDrf::GetNumSecondaryDatums",
                                        "IAPDrf::GetNumTertiaryDatums"};
-  QX_PM_CALL(names[level]);
+  QX_PM_CALL_AS(false, names[level]);
   if (!count) return E_POINTER;
   *count = static_cast<int>(levels_[level].size());
   return S_OK;
@@ -421,7 +421,7 @@ HRESULT DrfElement::Get(int level, int index, IAPDatum** datum, int* modifier) {
   static const char* const names[3] = {"IAPDrf::GetPrimaryDatum", "IAPDrf::GetSecondaryDatum",
                                        "IAPDrf::GetTertiaryDatum"};
   if (HRESULT hr = ClearOut(datum); FAILED(hr)) return hr;
-  QX_PM_CALL(names[level], index);
+  QX_PM_CALL_AS(false, names[level], index);
   if (!modifier) return E_POINTER;
   if (index < 0 || index >= static_cast<int>(levels_[level].size())) return E_INVALIDARG;
   *modifier = levels_[level][index].modifier;
@@ -431,7 +431,7 @@ HRESULT DrfElement::Get(int level, int index, IAPDatum** datum, int* modifier) {
 HRESULT DrfElement::Add(int level, IAPDatum* datum, int modifier) {
   static const char* const names[3] = {"IAPDrf::AddPrimaryDatum", "IAPDrf::AddSecondaryDatum",
                                        "IAPDrf::AddTertiaryDatum"};
-  QX_PM_CALL(names[level], datum, modifier);
+  QX_PM_CALL_AS(true, names[level], datum, modifier);
   ElementBase* d = AsElement(datum);
   if (!d || d->doc() != doc() || d->kind() != Kind::Datum) return E_INVALIDARG;
   // A datum stands at most once in a level.
@@ -444,7 +444,7 @@ HRESULT DrfElement::Add(int level, IAPDatum* datum, int modifier) {
 HRESULT DrfElement::Remove(int level, int index) {
   static const char* const names[3] = {"IAPDrf::RemovePrimaryDatum", "IAPDrf::RemoveSecondaryDatum",
                                        "IAPDrf::RemoveTertiaryDatum"};
-  QX_PM_CALL(names[level], index);
+  QX_PM_CALL_AS(true, names[level], index);
   if (index < 0 || index >= static_cast<int>(levels_[level].size())) return E_INVALIDARG;
   levels_[level].erase(levels_[level].begin() + index);
   return S_OK;
