@@ -66,17 +66,37 @@ double ReadDecimal(std::string_view text, std::size_t* used, bool* inRange) {
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 // The field without the blanks and tabs around it.
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// A field that is a plain finite decimal, read in one pass: from_chars
+// reads the same decimal forms (a '+' aside) and the names of infinity and
+// NaN, which are not finite. Anything else, or a number past the range, is
+// left to the full reading.
+bool ReadPlainDecimal(std::string_view field, double* value) {
+  const char* from = field.data();
+  const char* const end = from + field.size();
+  if (*from == '+') ++from;
+  if (from == end || !(IsDigit(*from) || *from == '.' || (*from == '-' && from == field.data()))) return false;
+  double v = 0.0;
+  const auto [last, ec] = std::from_chars(from, end, v);
+  if (ec != std::errc() || last != end || !std::isfinite(v)) return false;
+  if (value != nullptr) *value = v;
+  return true;
 }
 
 NumberField ReadField(std::string_view text, double* value, bool* inRange) {
   if (inRange != nullptr) *inRange = true;
   const std::string_view field = Trimmed(text);
   if (field.empty()) return NumberField::kEmpty;
+  if (ReadPlainDecimal(field, value)) return NumberField::kNumber;
   // Other white space is no blank: before the number as after it, it is
   // more than the number.
   if (IsSpace(field.front())) return NumberField::kNotANumber;
