@@ -359,11 +359,6 @@ BOOL CQXProcessTreeCtrl::ShowDatumAnnotations(HTREEITEM item, BOOL show) {
   return TRUE;
 }
 
-HRESULT CQXProcessTreeCtrl::SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key,
-                                                IAPElement* target) {
-  return CClipboardSlot::SetElementReference(scope, holder, key, target);
-}
-
 BOOL CQXProcessTreeCtrl::OnSelectIndividualElements() {
   m_individualSelectionMode = !m_individualSelectionMode;
   if (m_individualSelectionMode) m_multipleSelectionMode = FALSE;

@@ -171,7 +171,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL ShowNormal(IAPElement* element);
   BOOL HideNormal(IAPElement* element);
   BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show) override;
-  HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key, IAPElement* target);
 
   // --- Check states and annotations ---
   BOOL IsDisplayable(long type) const;
@@ -538,7 +537,6 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // Flags the commands of other areas switch (read by the menu rules).
   BOOL m_individualSelectionMode = FALSE;
   BOOL m_multipleSelectionMode = FALSE;
-  BYTE m_updateInProgress = 0;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
