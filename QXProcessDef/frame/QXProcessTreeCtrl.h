@@ -313,6 +313,25 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   void KeepRoomToSave();
   bool TryKeepRoomToSave() noexcept;
   void FitRoomToSave() noexcept;
+  // While one lives, a node the document adds is one change among others
+  // for the room (FitRoomToSave) instead of keeping it: a command that adds
+  // many nodes keeps the room once, at its end, inside what takes the
+  // command back when it cannot.
+  class RoomKeptAtEnd {
+   public:
+    explicit RoomKeptAtEnd(CQXProcessTreeCtrl& tree) : m_tree(tree), m_was(tree.m_roomKeptAtEnd) {
+      tree.m_roomKeptAtEnd = true;
+    }
+    ~RoomKeptAtEnd() { m_tree.m_roomKeptAtEnd = m_was; }
+    RoomKeptAtEnd(const RoomKeptAtEnd&) = delete;
+    RoomKeptAtEnd& operator=(const RoomKeptAtEnd&) = delete;
+
+   private:
+    CQXProcessTreeCtrl& m_tree;
+    bool m_was;
+  };
+  // A node the document adds keeps the room (no RoomKeptAtEnd lives).
+  bool KeepsRoomForEachNode() const { return !m_roomKeptAtEnd; }
   // While set, an insert leaves its parent's check state alone: a fill
   // refreshes each parent once, after its last child.
   void DeferParentRefresh(bool defer) { m_deferParentRefresh = defer; }
@@ -637,6 +656,7 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // the model a count of each, not one for each change).
   int m_changesUncounted = 0;
   static constexpr int kChangesPerCount = 32;
+  bool m_roomKeptAtEnd = false;
   std::pmr::unsynchronized_pool_resource m_itemPool;
   std::pmr::map<QXTreeItemData, IndexEntry, QXTreeItemDataLess> m_index{&m_itemPool};
   QXTreeItemData* NewItemData(long type, IAPElement* element);

@@ -254,8 +254,11 @@ BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
   if (!node) return FALSE;
   // The view can still save what it holds with the node, or what added the
   // node ends for want of memory before the node shows (an import or a
-  // paste is then taken out).
-  m_tree.KeepRoomToSave();
+  // paste is then taken out); a command adding many keeps it at its end.
+  if (m_tree.KeepsRoomForEachNode())
+    m_tree.KeepRoomToSave();
+  else
+    m_tree.FitRoomToSave();
   FillNode(node, parentItem);
   // A notification's refusal is announced and the node kept where it is.
   m_tree.DeleteRejectedNodes();

@@ -252,7 +252,10 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
   JtHeld<JtPath> empty(new JtPath);
   JtImport import(*this, item);
   if (!import.whole.Started()) return TRUE;
-  ImportJtNode(partition.get(), prefix, item, collapsed, *empty);
+  {
+    const RoomKeptAtEnd once(*this);
+    ImportJtNode(partition.get(), prefix, item, collapsed, *empty);
+  }
   KeepRoomToSave();
   import.whole.Keep();
   return TRUE;

@@ -139,11 +139,14 @@ Imported ImportRecords(CQXProcessTreeCtrl& tree, HTREEITEM item, IAPDocument* do
   if (!import.Started()) return Imported::kFailed;
   tree.ExpectChildren(item, static_cast<int>(records.count));
   try {
+    const CQXProcessTreeCtrl::RoomKeptAtEnd once(tree);
     for (const Point& p : records.points)
       if (FAILED(add(p))) {
         records.Drop();
         return Imported::kFailed;
       }
+    // The view can still save what it holds with the points, or they go.
+    tree.KeepRoomToSave();
   } catch (...) {
     // Its memory back before the points go.
     records.Drop();

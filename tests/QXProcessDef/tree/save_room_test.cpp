@@ -234,6 +234,9 @@ TEST_F(SaveWithTheRoomKept, AViewThatOpenedSavesWhatItHolds) {
     As<IAPOperation2>(seat.p)->SetActive(0);
   }
   SaveStart();
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += std::to_string(i) + ".5 1 2 0 0 1\n";
+  const std::string points = Write("many.pts", many);
   const struct {
     const char* name;
     std::function<void()> change;
@@ -248,6 +251,11 @@ TEST_F(SaveWithTheRoomKept, AViewThatOpenedSavesWhatItHolds) {
          qx::afx::Agent().AnswerFileDialog(start);
          qx::afx::Agent().ChoosePopupCommand(32818);
          ASSERT_TRUE(qx::afx::ClickTreeItem(Tree().m_hWnd, Find("Process"), true));
+       }},
+      {"a point file imported",
+       [&] {
+         qx::afx::Agent().AnswerFileDialog(points);
+         ASSERT_EQ(TRUE, Tree().OnImportPointFile(Find("Process/Block")));
        }},
   };
   for (const auto& road : roads) {
