@@ -26,6 +26,10 @@ constexpr int kAllIcons = 5;
 // Any stored item of the operation, whatever kind of node it is: what
 // every display asks of it, or the figures the record keeps beside them.
 bool HoldsResults(IAPNode* node) {
+  // Most nodes are no such operation: two asks tell so.
+  const CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(node);
+  const CComPtr<IAPCustomOperation2> c = m ? CComPtr<IAPCustomOperation2>() : As<IAPCustomOperation2>(node);
+  if (!m && !c) return false;
   const qx::procmodel::HeldResults held = qx::procmodel::HeldResultsOf(node);
   if (held.hlm || held.meanShift) return true;
   auto common = [](auto* op) {
@@ -36,19 +40,16 @@ bool HoldsResults(IAPNode* node) {
     return values > 0 || nominalSet != 0;
   };
   double deviation = 0, mean = 0;
-  if (CComPtr<IAPMeasurementOperation2> m = As<IAPMeasurementOperation2>(node)) {
+  if (m) {
     if (common(m.p)) return true;
     if (CComPtr<IAPMeasurementOperation3> m3 = As<IAPMeasurementOperation3>(node))
       m3->GetResultStdDeviation(&deviation);
     if (CComPtr<IAPMeasurementOperation4> m4 = As<IAPMeasurementOperation4>(node)) m4->GetResultMean(&mean);
     return deviation != 0 || mean != 0;
   }
-  if (CComPtr<IAPCustomOperation2> c = As<IAPCustomOperation2>(node)) {
-    if (common(c.p)) return true;
-    if (CComPtr<IAPCustomOperation3> c3 = As<IAPCustomOperation3>(node)) c3->GetResultStdDeviation(&deviation);
-    return deviation != 0;
-  }
-  return false;
+  if (common(c.p)) return true;
+  if (CComPtr<IAPCustomOperation3> c3 = As<IAPCustomOperation3>(node)) c3->GetResultStdDeviation(&deviation);
+  return deviation != 0;
 }
 
 // Every stored item the operation's calls can take back: the values with
