@@ -52,6 +52,70 @@ bool LetGoOfOutsideNames(IAPNode* copy) {
   return whole;
 }
 
+// Sets a keyed reference of holder as the operation of scope names it:
+// through IAPCustomOperation4 when the target is an ancestor of scope, a
+// null target clears the key.
+HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key, IAPElement* target) {
+  if (!holder) return E_POINTER;
+  if (!target) {
+    holder->SetReference(key, nullptr);
+    return S_OK;
+  }
+  CComPtr<IAPNode> node = As<IAPNode>(scope);
+  if (!node) return E_FAIL;
+  bool ancestor = false;
+  for (CComPtr<IAPNode> at = node; !ancestor;) {
+    CComPtr<IAPNode> parent;
+    if (FAILED(at->GetParent(0, &parent)) || !parent) break;
+    CComPtr<IAPElement> element = As<IAPElement>(parent.p);
+    if (!element) return E_FAIL;
+    ancestor = element.p == target;
+    at = parent;
+  }
+  if (!ancestor) {
+    holder->SetReference(key, target);
+    return S_OK;
+  }
+  CComPtr<IAPCustomOperation4> holder4 = As<IAPCustomOperation4>(holder);
+  if (!holder4) return E_FAIL;
+  holder4->SetReference(key, target);
+  return S_OK;
+}
+
+// A new constraint of the copied operation like the source's on the given
+// features: its type (4 when unreadable), its value when set and above 0,
+// and a kinematic constraint's type, dimension and weight.
+HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOperation* copy, IAPFeature* object,
+                          IAPFeature* target) {
+  CComPtr<IAPConstraint> made;
+  if (FAILED(document->CreateProcessElement(CLSID_APConstraint, IID_IAPConstraint, reinterpret_cast<void**>(&made))) ||
+      !made)
+    return E_FAIL;
+  made->SetOperation(copy);
+  if (object) made->AddObjectFeature(object);
+  if (target) made->AddTargetFeature(target);
+  int type = 4;
+  if (FAILED(source->GetConstraintType(&type))) type = 4;
+  if (FAILED(made->SetConstraintType(type))) return E_FAIL;
+  long set = 0;
+  double value = 0.0;
+  if (SUCCEEDED(source->IsValueSet(&set)) && set && SUCCEEDED(source->GetValue(&value)) && value > 0.0 &&
+      FAILED(made->SetValue(value)))
+    return E_FAIL;
+  if (CComPtr<IAPConstraint2> from = As<IAPConstraint2>(source)) {
+    CComPtr<IAPConstraint2> to = As<IAPConstraint2>(made.p);
+    int kinematicType = 0, weight = 100;
+    double dimension = 0.0;
+    if (!to || FAILED(from->GetKinematicType(&kinematicType)) || FAILED(to->SetKinematicType(kinematicType)) ||
+        FAILED(from->GetDimension(&dimension)) || FAILED(to->SetDimension(dimension)) ||
+        FAILED(from->GetWeight(&weight)) || FAILED(to->SetWeight(weight)))
+      return E_FAIL;
+  }
+  // One left unappended is no dependent of its features (the model lists
+  // only a held constraint there): it stands against no later search.
+  return copy->AddConstraint(made);
+}
+
 // An operation's scope: its first parent, or that parent's parent when the
 // parent is a group node.
 CComPtr<IAPNode> ScopeOf(IAPNode* operation, bool throughGroup) {
@@ -105,8 +169,8 @@ void RelinkCopiedOperation(IAPDocument* document, IAPNode* sourceOperation, IAPN
     CComPtr<IAPFeature> object = FirstFeature(constraint, true), target = FirstFeature(constraint, false);
     CComPtr<IAPFeature> mappedObject = object ? map.Map<IAPFeature>(object.p) : nullptr;
     CComPtr<IAPFeature> mappedTarget = target ? map.Map<IAPFeature>(target.p) : nullptr;
-    if (FAILED(CClipboardSlot::RebuildConstraint(document, constraint, to, mappedObject ? mappedObject : object,
-                                                 mappedTarget ? mappedTarget : target)))
+    if (FAILED(RebuildConstraint(document, constraint, to, mappedObject ? mappedObject : object,
+                                  mappedTarget ? mappedTarget : target)))
       return;
   }
 }
@@ -122,7 +186,7 @@ void RelinkCopiedCustomOperation(IAPDocument* document, IAPNode* sourceOperation
       CComPtr<IAPElement> target;
       if (FAILED(qx::model::ReadReference(from, i, key, target))) break;
       CComPtr<IAPElement> mapped = target ? map.Map<IAPElement>(target.p) : nullptr;
-      CClipboardSlot::SetElementReference(sourceOperation, to, key.c_str(), mapped ? mapped : target);
+      SetElementReference(sourceOperation, to, key.c_str(), mapped ? mapped : target);
     }
   }
   int values = 0;
@@ -422,63 +486,4 @@ std::function<void()> CClipboardSlot::RelinkTakeBack(IAPNode* copy) {
         for (int i = now - 1; i >= counts.references; --i) counts.custom->RemoveReference(i);
     }
   };
-}
-
-HRESULT CClipboardSlot::SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key,
-                                            IAPElement* target) {
-  if (!holder) return E_POINTER;
-  if (!target) {
-    holder->SetReference(key, nullptr);
-    return S_OK;
-  }
-  CComPtr<IAPNode> node = As<IAPNode>(scope);
-  if (!node) return E_FAIL;
-  bool ancestor = false;
-  for (CComPtr<IAPNode> at = node; !ancestor;) {
-    CComPtr<IAPNode> parent;
-    if (FAILED(at->GetParent(0, &parent)) || !parent) break;
-    CComPtr<IAPElement> element = As<IAPElement>(parent.p);
-    if (!element) return E_FAIL;
-    ancestor = element.p == target;
-    at = parent;
-  }
-  if (!ancestor) {
-    holder->SetReference(key, target);
-    return S_OK;
-  }
-  CComPtr<IAPCustomOperation4> holder4 = As<IAPCustomOperation4>(holder);
-  if (!holder4) return E_FAIL;
-  holder4->SetReference(key, target);
-  return S_OK;
-}
-
-HRESULT CClipboardSlot::RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOperation* copy,
-                                          IAPFeature* object, IAPFeature* target) {
-  CComPtr<IAPConstraint> made;
-  if (FAILED(document->CreateProcessElement(CLSID_APConstraint, IID_IAPConstraint, reinterpret_cast<void**>(&made))) ||
-      !made)
-    return E_FAIL;
-  made->SetOperation(copy);
-  if (object) made->AddObjectFeature(object);
-  if (target) made->AddTargetFeature(target);
-  int type = 4;
-  if (FAILED(source->GetConstraintType(&type))) type = 4;
-  if (FAILED(made->SetConstraintType(type))) return E_FAIL;
-  long set = 0;
-  double value = 0.0;
-  if (SUCCEEDED(source->IsValueSet(&set)) && set && SUCCEEDED(source->GetValue(&value)) && value > 0.0 &&
-      FAILED(made->SetValue(value)))
-    return E_FAIL;
-  if (CComPtr<IAPConstraint2> from = As<IAPConstraint2>(source)) {
-    CComPtr<IAPConstraint2> to = As<IAPConstraint2>(made.p);
-    int kinematicType = 0, weight = 100;
-    double dimension = 0.0;
-    if (!to || FAILED(from->GetKinematicType(&kinematicType)) || FAILED(to->SetKinematicType(kinematicType)) ||
-        FAILED(from->GetDimension(&dimension)) || FAILED(to->SetDimension(dimension)) ||
-        FAILED(from->GetWeight(&weight)) || FAILED(to->SetWeight(weight)))
-      return E_FAIL;
-  }
-  // One left unappended is no dependent of its features (the model lists
-  // only a held constraint there): it stands against no later search.
-  return copy->AddConstraint(made);
 }

@@ -53,17 +53,6 @@ class CClipboardSlot {
   // keyed references, values) taken away again: the copy as it is now.
   static std::function<void()> RelinkTakeBack(IAPNode* copy);
 
-  // Sets a keyed reference of holder as the operation of scope names it:
-  // through IAPCustomOperation4 when the target is an ancestor of scope, a
-  // null target clears the key.
-  static HRESULT SetElementReference(IUnknown* scope, IAPCustomOperation* holder, const char* key,
-                                     IAPElement* target);
-  // A new constraint of the copied operation like the source's on the given
-  // features: its type (4 when unreadable), its value when set and above 0,
-  // and a kinematic constraint's type, dimension and weight.
-  static HRESULT RebuildConstraint(IAPDocument* document, IAPConstraint* source, IAPOperation* copy,
-                                   IAPFeature* object, IAPFeature* target);
-
  private:
   void Forget();
   // The fix-ups of a copy.
