@@ -19,7 +19,6 @@
 namespace {
 
 using qx::afx::DialogAction;
-using qxtest::As;
 using qxtest::NameOf;
 using qxtest::ReadFile;
 
@@ -50,13 +49,7 @@ std::vector<Kind> Kinds() {
                    }});
   kinds.push_back({"custom measurement",
                    [](qx::procmodel::Builder& b, IAPNode* foot, IAPNode*, IAPNode* top, IAPNode*) {
-                     CComQIPtr<IAPCustomOperation> op(b.CustomOperation(nullptr, "Op", 1, "Test.Set", "M1").p);
-                     op->SetReference("A", CComQIPtr<IAPElement>(foot));
-                     op->SetReference("B", CComQIPtr<IAPElement>(top));
-                     op->AddValue("V", "V", "1");
-                     // As the sheet stores one: with its limits.
-                     op->SetLowerLimit(-1);
-                     op->SetUpperLimit(1);
+                     customtest::CustomMeasurement(b, "Op", foot, top);
                    }});
   kinds.push_back({"custom assembly", [](qx::procmodel::Builder& b, IAPNode*, IAPNode*, IAPNode* top, IAPNode*) {
                      CComQIPtr<IAPCustomOperation> op(b.CustomOperation(nullptr, "Op", 2, "Test.Set", "Asm").p);
@@ -116,39 +109,14 @@ class OperationOkWalk : public customtest::TreeWalkTest {
     out += "\nnamed:";
     CComPtr<IAPNode> op;
     b.document()->GetNodeWithCompoundName("Process:Op", &op);
-    if (CComPtr<IAPOperation> operation = As<IAPOperation>(op.p)) {
-      int constraints = 0;
-      operation->GetNumConstraints(&constraints);
-      for (int i = 0; i < constraints; ++i) {
-        CComPtr<IAPConstraint> c;
-        operation->GetConstraint(i, &c);
-        int objects = 0, targets = 0;
-        c->GetNumObjectFeatures(&objects);
-        c->GetNumTargetFeatures(&targets);
-        out += " [";
-        for (int o = 0; o < objects; ++o) {
-          CComPtr<IAPFeature> f;
-          c->GetObjectFeature(o, &f);
-          out += NameOf(f) + " ";
-        }
-        out += "->";
-        for (int t = 0; t < targets; ++t) {
-          CComPtr<IAPFeature> f;
-          c->GetTargetFeature(t, &f);
-          out += " " + NameOf(f);
-        }
-        out += "]";
-      }
-    } else if (CComPtr<IAPCustomOperation> custom = As<IAPCustomOperation>(op.p)) {
-      int references = 0;
-      custom->GetNumReferences(&references);
-      for (int i = 0; i < references; ++i) {
-        char key[256] = {};
-        CComPtr<IAPElement> target;
-        custom->GetReference(i, key, sizeof key, &target);
-        out += std::string(" ") + key + "=" + (target ? NameOf(target) : "(none)");
-      }
+    for (const ConstraintNames& c : ConstraintFeatures(op)) {
+      out += " [";
+      for (const std::string& name : c.objects) out += name + " ";
+      out += "->";
+      for (const std::string& name : c.targets) out += " " + name;
+      out += "]";
     }
+    for (const auto& [key, name] : References(op)) out += " " + key + "=" + name;
     return out + "\n";
   }
 

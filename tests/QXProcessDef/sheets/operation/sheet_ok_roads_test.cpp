@@ -130,12 +130,7 @@ class SheetOkRoads : public customtest::TreeWalkTest, public ::testing::WithPara
     b.KinematicConstraint(slide, 0, 0, 100, foot, top);
     b.KinematicConstraint(slide, 0, 0, 100, peg, bore);
     b.Measurement(nullptr, "Gap", AP_MEASURE_ABSDISTANCE, {spot}, {corner}, 9, 11);
-    CComQIPtr<IAPCustomOperation> check(b.CustomOperation(nullptr, "Check", 1, "Test.Set", "M1").p);
-    check->SetReference("A", CComQIPtr<IAPElement>(spot));
-    check->SetReference("B", CComQIPtr<IAPElement>(corner));
-    check->AddValue("V", "V", "1");
-    check->SetLowerLimit(-1);
-    check->SetUpperLimit(1);
+    customtest::CustomMeasurement(b, "Check", spot, corner);
   }
 
   // A new node next to the renamed one takes its old name.
@@ -149,32 +144,11 @@ class SheetOkRoads : public customtest::TreeWalkTest, public ::testing::WithPara
   // features of its constraints, its references.
   static std::string Holds(IAPNode* element) {
     std::string out;
-    if (CComQIPtr<IAPOperation> operation{element}) {
-      int constraints = 0;
-      operation->GetNumConstraints(&constraints);
-      for (int i = 0; i < constraints; ++i) {
-        CComPtr<IAPConstraint> c;
-        operation->GetConstraint(i, &c);
-        int objects = 0, targets = 0;
-        c->GetNumObjectFeatures(&objects);
-        c->GetNumTargetFeatures(&targets);
-        for (int f = 0; f < objects + targets; ++f) {
-          CComPtr<IAPFeature> feature;
-          f < objects ? c->GetObjectFeature(f, &feature) : c->GetTargetFeature(f - objects, &feature);
-          out += NameOf(feature) + "|";
-        }
-      }
+    for (const ConstraintNames& c : ConstraintFeatures(element)) {
+      for (const std::string& name : c.objects) out += name + "|";
+      for (const std::string& name : c.targets) out += name + "|";
     }
-    if (CComQIPtr<IAPCustomOperation> custom{element}) {
-      int references = 0;
-      custom->GetNumReferences(&references);
-      for (int i = 0; i < references; ++i) {
-        char key[256] = {};
-        CComPtr<IAPElement> target;
-        custom->GetReference(i, key, sizeof key, &target);
-        out += NameOf(target) + "|";
-      }
-    }
+    for (const auto& reference : References(element)) out += reference.second + "|";
     return out;
   }
 
