@@ -114,7 +114,11 @@ function(qx_add_test)
   target_compile_definitions(${T_NAME} PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # A temporary folder of the program's own: programs run side by side (and
+  # other checkouts' runs) never write over each other's fixed file names.
+  set(tmp "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.tmp/")
+  file(MAKE_DIRECTORY "${tmp}")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_TMPDIR=${tmp}")
   qx_add_source_check(${T_NAME})
 endfunction()
 
