@@ -110,8 +110,6 @@ bool Values(long long a, long long b, long long c, std::size_t& out) {
   return true;
 }
 
-std::size_t Knots(int order, int count) { return count > 0 ? static_cast<std::size_t>(count) + order : 0; }
-
 // A face record's fault, or empty when it describes a face.
 class FaceRecord {
  public:
@@ -141,15 +139,16 @@ class FaceRecord {
       if (std::string why = Header(s, {surface[0], surface[1]}, {surface[2], surface[3]}, surface[4], false);
           !why.empty())
         return "the surface: " + why;
-      const std::size_t inU = Knots(s.order[0], s.count[0]);
+      const std::size_t inU = jt::KnotCount(s.order[0], s.count[0]);
+      const std::size_t all = inU + jt::KnotCount(s.order[1], s.count[1]);
       std::size_t values = 0;
       if (!Values(s.count[0], s.count[1], s.values, values) || values != points.size())
         return "'points' holds " + std::to_string(points.size()) + " numbers where the surface has " +
                std::to_string(s.count[0]) + " x " + std::to_string(s.count[1]) + " points of " +
                std::to_string(s.values);
-      if (knots.size() != inU + Knots(s.order[1], s.count[1]))
+      if (knots.size() != all)
         return "'knots' holds " + std::to_string(knots.size()) + " numbers where the surface has " +
-               std::to_string(inU + Knots(s.order[1], s.count[1]));
+               std::to_string(all);
       s.knots[0].assign(knots.begin(), knots.begin() + static_cast<std::ptrdiff_t>(inU));
       s.knots[1].assign(knots.begin() + static_cast<std::ptrdiff_t>(inU), knots.end());
       s.points = std::move(points);
@@ -180,7 +179,7 @@ class FaceRecord {
           if (std::string why = Header(*curve[n], {g[0], 1}, {g[1], 1}, g[2], true); !why.empty())
             return "coedge " + std::to_string(c + 1) + ": " + why;
           std::size_t points = 0;
-          const std::size_t knotsOf = curve[n]->order[0] > 0 ? Knots(g[0], g[1]) : 0;
+          const std::size_t knotsOf = curve[n]->order[0] > 0 ? jt::KnotCount(g[0], g[1]) : 0;
           if (!Values(curve[n]->order[0] > 0 ? g[1] : 0, g[2], 1, points) || knotsOf + points > curves.size() - at)
             return "'curves' holds fewer numbers than the coedges have";
           curve[n]->knots[0].assign(curves.begin() + static_cast<std::ptrdiff_t>(at),

@@ -38,7 +38,6 @@ class BrepFaces {
   // taken in place of what was held; false, nothing changed, when the
   // toolkit refused a read.
   bool Take(IUnknown* brep);
-  const std::vector<jt::FaceData>& faces() const { return faces_; }
 
   // The faces, and those not read while brep is the B-rep read with them.
   void Write(XmlWriter& w, const IUnknown* brep) const;

@@ -148,6 +148,10 @@ CComPtr<IAPNode> Builder::Point(IAPNode* parent, const char* name, Vec3 l, Vec3 
   return f;
 }
 
+CComPtr<IAPNode> Builder::GeneralSurface(IAPNode* parent, const char* name) {
+  return Node(CLSID_APGeneralSurfaceFeature, parent, name);
+}
+
 CComPtr<IAPNode> Builder::Pattern(IAPNode* parent, const char* name, int memberKind) {
   CComPtr<IAPNode> f = Node(CLSID_APPatternFeature, parent, name);
   static_cast<FeatureElement*>(AsElement(f.p))->SetPatternKind(memberKind);

@@ -86,14 +86,6 @@ const Shape kShapes[] = {{"planar", Planar}, {"cylinder", Cylinder}, {"trimmed",
 
 std::string Path(const std::string& name) { return pmtest::TempDir() + "/" + name; }
 
-CComPtr<IAPNode> Surface(qx::procmodel::Builder& b, IAPNode* parent, const char* name) {
-  CComPtr<IAPNode> s;
-  b.document()->CreateProcessElement(CLSID_APGeneralSurfaceFeature, IID_IAPNode, reinterpret_cast<void**>(&s));
-  As<IAPElement>(s.p)->SetName(name);
-  b.document()->AddChild(parent, s);
-  return s;
-}
-
 CComPtr<IAPDocument> Opened(const std::string& path, HRESULT expected = S_OK) {
   CComPtr<IAPDocument> doc = pmtest::Create<IAPDocument>(CLSID_APDocument);
   EXPECT_EQ(expected, doc->OpenDocument(path.c_str())) << path;
@@ -115,7 +107,7 @@ TEST(PickedFaces, EveryFeatureKeepsItsFacesThroughSaveAndOpen) {
   CComPtr<IAPNode> part = b.Part(nullptr, "Part", "gone.jt");
   using Make = std::function<CComPtr<IAPNode>(const std::string&)>;
   const std::pair<const char*, Make> kinds[] = {
-      {"general surface", [&](const std::string& n) { return Surface(b, part, n.c_str()); }},
+      {"general surface", [&](const std::string& n) { return b.GeneralSurface(part, n.c_str()); }},
       {"plane", [&](const std::string& n) { return b.Plane(part, n.c_str(), {0, 0, 0}, {0, 0, 1}, 1, 1); }},
       {"hole", [&](const std::string& n) { return b.Hole(part, n.c_str(), {0, 0, 0}, {0, 0, 1}, 1, 2); }},
       {"pin", [&](const std::string& n) { return b.Pin(part, n.c_str(), {0, 0, 0}, {0, 0, 1}, 1, 2); }},
@@ -204,7 +196,7 @@ const Damage kDamage[] = {
 TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
-  CComPtr<IAPNode> surface = Surface(b, part, "Surface");
+  CComPtr<IAPNode> surface = b.GeneralSurface(part, "Surface");
   CComPtr<IAPNode> plane = b.Plane(part, "Top", {0, 0, 0}, {0, 0, 1}, 1, 1);
   const double origin[3] = {0, 0, 0}, normal[3] = {0, 1, 0}, at[3] = {20, 20, 10}, axis[3] = {0, 0, -1};
   JtBrep* two = JtBrep::MakePlanarFace(origin, normal, 200, 10);
@@ -259,7 +251,7 @@ TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
 TEST(PickedFaces, ACopyCarriesItsOwnFacesAndThoseKeptUnread) {
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
-  CComPtr<IAPNode> surface = Surface(b, part, "Surface");
+  CComPtr<IAPNode> surface = b.GeneralSurface(part, "Surface");
   JtBrep* faces = Trimmed();
   ASSERT_EQ(S_OK, As<IAPFeature>(surface.p)->SetJtBrep(faces));
   faces->unref();

@@ -42,16 +42,16 @@ struct FaceData {
   bool operator==(const FaceData&) const = default;
 };
 
+// Knots of a direction as the toolkit keeps them: none for no points.
+inline std::size_t KnotCount(int order, int count) {
+  return count > 0 ? static_cast<std::size_t>(count) + static_cast<std::size_t>(order) : 0;
+}
+
 namespace detail {
 
 inline void Absent(NurbsData& n) {
   n = NurbsData{};
   n.order[0] = n.order[1] = 0;
-}
-
-// Knots of a direction as the toolkit keeps them: none for no points.
-inline std::size_t KnotCount(int order, int count) {
-  return count > 0 ? static_cast<std::size_t>(count) + static_cast<std::size_t>(order) : 0;
 }
 
 template <class Curve>
@@ -91,8 +91,8 @@ inline bool ReadFace(const JtBrep& b, JtBrepFace* face, FaceData& out) {
     const double *knotsU = nullptr, *knotsV = nullptr, *points = nullptr;
     if (!surface->getInternals(s.order[0], s.order[1], s.count[0], s.count[1], knotsU, knotsV, points, s.values))
       return false;
-    s.knots[0].assign(knotsU, knotsU + (knotsU ? detail::KnotCount(s.order[0], s.count[0]) : 0));
-    s.knots[1].assign(knotsV, knotsV + (knotsV ? detail::KnotCount(s.order[1], s.count[1]) : 0));
+    s.knots[0].assign(knotsU, knotsU + (knotsU ? KnotCount(s.order[0], s.count[0]) : 0));
+    s.knots[1].assign(knotsV, knotsV + (knotsV ? KnotCount(s.order[1], s.count[1]) : 0));
     const std::size_t n = static_cast<std::size_t>(s.count[0]) * static_cast<std::size_t>(s.count[1]) *
                           static_cast<std::size_t>(s.values);
     s.points.assign(points, points + (points ? n : 0));

@@ -45,6 +45,8 @@ class Builder {
   CComPtr<IAPNode> Tab(IAPNode* parent, const char* name, Vec3 location, Vec3 lengthDirection, Vec3 up,
                        double length, double radius, double depth);
   CComPtr<IAPNode> Point(IAPNode* parent, const char* name, Vec3 location, Vec3 direction, double size = 3.0);
+  // A general surface, without geometry of its own.
+  CComPtr<IAPNode> GeneralSurface(IAPNode* parent, const char* name);
   // A pattern of members of one kind (APFeatureKind: 1 pin, 2 hole, 3 tab, 4 slot).
   CComPtr<IAPNode> Pattern(IAPNode* parent, const char* name, int memberKind);
 
