@@ -53,6 +53,7 @@ void CJtPickActor::SetPickMode(int pickType) {
 }
 
 void CJtPickActor::SetSingleSelection(bool on) {
+  if (!m_spView) return;
   CComPtr<IJWObjectBroker> broker;
   ULONG handle = 0;
   if (FAILED(m_spView->GetJWObjectBroker(&broker)) || !broker || FAILED(m_spView->Get3DViewHandle(&handle))) return;
@@ -99,11 +100,14 @@ HRESULT CJtPickActor::EndPick() {
   return S_OK;
 }
 
+// The view drops a pick for a newer claim too: selection comes back as at
+// any end, and a newer JT pick turns it off again as it starts.
 HRESULT CJtPickActor::NotifyForcedUnregisterJtPick() {
   CComPtr<IJtPickActor> self(this);
   ++m_pickRun;
   m_registered = 0;
   SetPickMode(9);
+  SetSingleSelection(true);
   if (m_pListener) m_pListener->OnJtPickEnded();
   return S_OK;
 }

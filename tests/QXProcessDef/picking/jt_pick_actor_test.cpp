@@ -68,7 +68,7 @@ TEST_F(PickTest, TheViewDroppingTheSinkTellsTheListenerOnce) {
   EXPECT_EQ(1, listener.jtEnded);
   EXPECT_FALSE(listener.Jt()->IsRegistered());
   EXPECT_EQ(16, *pv->Picking().filter);
-  EXPECT_FALSE(host.View3DOf(handle)->Selection().SingleSelection()) << "left as it was";
+  EXPECT_TRUE(host.View3DOf(handle)->Selection().SingleSelection());
   host.GetJournal().Clear();
   host.GetJournal().Enable(true);
   listener.JtActor()->EndPick();
@@ -88,6 +88,25 @@ TEST_F(PickTest, EndingAPickTheViewDroppedLeavesTheNewerPicksMode) {
   EXPECT_EQ((std::array<int, 5>{1, 1, 0, 0, 0}), pv->Picking().switches);
   EXPECT_FALSE(host.View3DOf(handle)->Selection().SingleSelection());
   EXPECT_EQ(1u, pv->JtPickSinks().size());
+}
+
+// Whichever window takes the pick over, the view's selection is as that
+// window's pick leaves it: on for an element pick, off for a JT pick.
+TEST_F(PickTest, APickTakenOverLeavesTheSelectionToTheNewerPick) {
+  for (const bool newerIsJt : {false, true}) {
+    SCOPED_TRACE(newerIsJt ? "JT pick" : "element pick");
+    RecordingListener tool, sheet;
+    ASSERT_EQ(1, tool.StartJtPick(12, view));
+    int types[] = {1};
+    ASSERT_EQ(1, newerIsJt ? sheet.StartJtPick(1, view) : sheet.StartFeaturePick(types, 1, view));
+    EXPECT_EQ(1, tool.jtEnded);
+    EXPECT_EQ(!newerIsJt, host.View3DOf(handle)->Selection().SingleSelection());
+    tool.JtActor()->EndPick();
+    EXPECT_EQ(!newerIsJt, host.View3DOf(handle)->Selection().SingleSelection());
+    if (newerIsJt) sheet.JtActor()->EndPick();
+    if (!newerIsJt) sheet.FeatureActor()->EndPick();
+    EXPECT_TRUE(host.View3DOf(handle)->Selection().SingleSelection());
+  }
 }
 
 TEST_F(PickTest, NothingHitReachesNoListener) {
