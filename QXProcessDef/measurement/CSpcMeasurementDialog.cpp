@@ -140,16 +140,16 @@ void CSpcMeasurementDialog::OnOK() {
     if (FAILED(m_reader.GetAnchorKind(index, &anchorKind)) || FAILED(m_reader.GetKind(index, &kind)) ||
         FAILED(m_reader.GetValues(index, values)))
       continue;
-    // The target in the frame every reader of the file takes its
-    // coordinates in; under an assembly, as the file gives it.
-    if (kind == CSpcSaxHandler::kXyz) {
-      QualityFileFrame frame;
-      if (FAILED(frame.Read(m_parent))) {
-        ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", kErrorBox);
-        return;
-      }
-      frame.MapPoint(values);
+    // The target, or the anchors, in the frame every reader of the file
+    // takes its coordinates in: the node holds either as its points.
+    // Under an assembly, as the file gives them.
+    QualityFileFrame frame;
+    if (FAILED(frame.Read(m_parent))) {
+      ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", kErrorBox);
+      return;
     }
+    frame.MapPoint(values);
+    if (anchorKind == CSpcSaxHandler::kTwoAnchors) frame.MapPoint(values + 3);
     CSpcMeasSetData record(nullptr, m_view, m_parent, m_xmlFileName, name);
     record.SetTypeAndAnchors(values, kind, anchorKind);
     if (FAILED(record.StoreToModel())) ++failed;

@@ -607,12 +607,26 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
                        : category == 2 ? object->m_pOrtTol
                        : category == 3 ? object->m_pFormTol
                                        : nullptr;
-  if (!target) return false;
+  // A tolerance of none of the four categories is written with the word
+  // for none and nothing in it, and a class copies nothing of it: that
+  // reads as nothing. Any other word names a tolerance the class would
+  // lose.
+  if (!target) {
+    if (!TolLibWordEquals(categoryWord, TolLibWord(TolLibVocabulary::kCategory, 0)) || tol->firstChild)
+      Fault(tol, "category " + Quoted(categoryWord) + " of tol is no category a library holds");
+    return false;
+  }
   target->m_present = 1;
   target->m_category = category;
+  // Without its values the tolerance would reach the class, and the
+  // features linked to it, with the values a new feature starts with.
+  const auto lacking = [&](const char* element) {
+    Fault(tol, "tol of category " + Quoted(categoryWord) + " has no " + element);
+    return false;
+  };
   if (category == 4) {
     const TolLibElement* size = tol->FirstChild("sizetol");
-    if (!size) return false;
+    if (!size) return lacking("sizetol");
     const bool typed = HasAll(size, {"type"});
     if (!HasReals(size, {"min", "max"}) || !typed) return false;
     auto* sizeTol = static_cast<CSizeTolerance*>(target);
@@ -622,7 +636,7 @@ bool CTolLibFile::ReadTolerance(CFeatData* object, const TolLibElement* tol, con
   }
   auto* gdt = static_cast<CGdtTolerance*>(target);
   const TolLibElement* g = tol->FirstChild("gdttol");
-  if (!g) return false;
+  if (!g) return lacking("gdttol");
   const bool worded = HasAll(g, {"shape", "modifier", "type"});
   if (!HasReals(g, {"size"}) || !worded) return false;
   // The frame is the file's alone: nothing of the template the new object

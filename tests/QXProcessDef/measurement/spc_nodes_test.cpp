@@ -222,6 +222,72 @@ TEST_F(SpcImportTest, XyzTargetFollowsThePartPlacement) {
   EXPECT_EQ(AnchorCalls(), std::vector<std::string>{"1, 1, 2, 3, 0, 0, 0"});
 }
 
+// One file's target and anchors name points of the part alike: the nodes
+// hold them in one frame, the part placed or not. Under an assembly they
+// stay as the file gives them.
+TEST_F(SpcImportTest, ATargetAndTheAnchorsOfAFileLandInOneFrame) {
+  constexpr const char* kOnePoint =
+      "<zelquality><spcxyz name='P' tarxyz='1,2,3'/>"
+      "<spcvalue name='V'><anchor xyz='1,2,3'/><anchor xyz='4,5,6'/></spcvalue>"
+      "<spcvalue name='W'><anchor xyz='1,2,3'/></spcvalue></zelquality>";
+  struct Case {
+    const char* what;
+    std::vector<float> placement;  // empty: the part was never placed
+    bool underPart;
+    std::vector<std::string> anchors;  // P's, V's, W's, as the file lists those offered
+  } cases[] = {
+      {"never placed", {}, true, {"1, 1, 2, 3, 0, 0, 0", "2, 1, 2, 3, 4, 5, 6", "1, 1, 2, 3, 0, 0, 0"}},
+      {"identity",
+       {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+       true,
+       {"1, 1, 2, 3, 0, 0, 0", "2, 1, 2, 3, 4, 5, 6", "1, 1, 2, 3, 0, 0, 0"}},
+      {"moved by 10 along x",
+       {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1},
+       true,
+       {"1, 11, 2, 3, 0, 0, 0", "2, 11, 2, 3, 14, 5, 6", "1, 11, 2, 3, 0, 0, 0"}},
+      // A row vector: x goes through row 0, so a quarter turn sends x to y.
+      {"a quarter turn and moved along z",
+       {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1},
+       true,
+       {"1, -2, 1, 8, 0, 0, 0", "2, -2, 1, 8, -5, 4, 11", "1, -2, 1, 8, 0, 0, 0"}},
+      {"under an assembly, the part placed",
+       {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1},
+       false,
+       {"2, 1, 2, 3, 4, 5, 6", "1, 1, 2, 3, 0, 0, 0"}},
+  };
+  CComQIPtr<IAPPart> p(part.p);
+  for (const Case& c : cases) {
+    p->SetInstanceTransforms(c.placement.empty() ? 0 : 1, c.placement.empty() ? nullptr : c.placement.data());
+    qx::procmodel::Journal::Clear();
+    qx::procmodel::Journal::Enable(true);
+    ProbeDialog dialog(nullptr, 1, pview, mgr, El(c.underPart ? part.p : sub.p));
+    EXPECT_EQ(Run(dialog, kOnePoint), IDOK) << c.what;
+    EXPECT_EQ(AnchorCalls(), c.anchors) << c.what;
+  }
+}
+
+// A placement that does not read leaves no node of either kind made from
+// coordinates in another frame.
+TEST_F(SpcImportTest, APlacementThatDoesNotReadMakesNoNode) {
+  for (const char* xml : {kOneXyz, "<zelquality><spcvalue name='V'><anchor xyz='1,2,3'/></spcvalue></zelquality>"}) {
+    qx::afx::Agent().ClearShown();
+    qx::procmodel::InjectFault("IAPPart::GetInstanceTransforms", 1, E_FAIL);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    qx::afx::Agent().AnswerFileDialog(WriteFile("unplaced.xml", xml));
+    // OK leaves the dialog open; Cancel then closes it.
+    qx::afx::Agent().ScriptDialog(
+        {"SPC Measurement", {DialogAction{DialogAction::Press, qx::measurement::IDC_SPC_BROWSE},
+                             DialogAction{DialogAction::Press, IDOK}, DialogAction{DialogAction::Press, IDCANCEL}}});
+    CSpcMeasurementDialog dialog(nullptr, 1, pview, mgr, El(part));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << xml;
+    qx::procmodel::ClearFaults();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u) << xml;
+    EXPECT_EQ(boxes[0].text, "The placement of the part could not be read.") << xml;
+    EXPECT_EQ(ChildCount(part), 0) << xml;
+  }
+}
+
 TEST_F(SpcImportTest, AChosenNameMakesItsFirstMeasurement) {
   qx::procmodel::Journal::Enable(true);
   ProbeDialog dialog(nullptr, 1, pview, mgr, El(part));

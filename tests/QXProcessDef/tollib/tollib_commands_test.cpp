@@ -150,6 +150,14 @@ const std::string kFaultyLibrary =
     "</featclass>\n"
     "</featgroup>\n"
     "</kyttollib>\n";
+// Lines of M6 the cases take out or write before.
+const std::string kSizeTol =
+    "<tol type=\"size\" category=\"size\">\n<sizetol min=\"6.4\" max=\"6.6\" type=\"limits\"/>\n";
+const std::string kLocationTol =
+    "<tol type=\"gdt\" category=\"location\">\n<gdttol shape=\"circular\" modifier=\"none\" size=\"0.1\" "
+    "type=\"pos\">\n<drf>\n<datum label=\"A\" type=\"pri\" modifier=\"none\"/>\n</drf>\n</gdttol>\n";
+const std::string kDistinfo = "<distinfo sizetype=\"pearson\"";
+
 struct FaultCase {
   const char* what;
   std::string from, to;  // in M6
@@ -199,6 +207,10 @@ TEST_P(LibraryFaultTest, AClassWithAValueThatDoesNotReadIsLeftOutAndUpdateWrites
   Tree().OnUpdateFromToleranceLibrary();
   EXPECT_EQ(listed, c.fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Bore A"});
   EXPECT_EQ(SizeOf(a), c.fault.empty() ? std::make_pair(6.4, 6.6) : std::make_pair(1.0, 2.0));
+  // No tolerance of the class reached Bore A, with its values or without.
+  int tolerances = 0;
+  qxtest::As<IAPFeature>(a.p)->GetNumTolerances(&tolerances);
+  EXPECT_EQ(tolerances, c.fault.empty() ? 2 : 1);
   EXPECT_EQ(LinkOf(a), (std::pair<long, int>{1, 1}));
   EXPECT_EQ(SizeOf(b), (std::pair<double, double>{8.4, 8.6}));
 }
@@ -217,7 +229,26 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"a skewness past the range", "sizeskew=\"0\"", "sizeskew=\"1e400\"",
                   "sizeskew \"1e400\" of distinfo is beyond the range of numbers"},
         FaultCase{"a tol without its category", "type=\"size\" category=\"size\"", "type=\"size\"",
-                  "tol has no category"}));
+                  "tol has no category"},
+        // A tolerance without its values, of each category, or of one the
+        // library has no place for.
+        FaultCase{"a size tol without its sizetol", kSizeTol, "<tol type=\"size\" category=\"size\">\n",
+                  "tol of category \"size\" has no sizetol"},
+        FaultCase{"a location tol without its gdttol", kLocationTol, "<tol type=\"gdt\" category=\"location\">\n",
+                  "tol of category \"location\" has no gdttol"},
+        FaultCase{"an orientation tol without its gdttol", kDistinfo,
+                  "<tol type=\"gdt\" category=\"orientation\">\n</tol>\n" + kDistinfo,
+                  "tol of category \"orientation\" has no gdttol"},
+        FaultCase{"a form tol without its gdttol", kDistinfo,
+                  "<tol type=\"gdt\" category=\"form\">\n</tol>\n" + kDistinfo,
+                  "tol of category \"form\" has no gdttol"},
+        FaultCase{"a tol of another category", "category=\"location\"", "category=\"positon\"",
+                  "category \"positon\" of tol is no category a library holds"},
+        FaultCase{"a tol of no category with a tolerance in it", "category=\"location\"", "category=\"unknown\"",
+                  "category \"unknown\" of tol is no category a library holds"},
+        // As the window writes a tolerance of none of the four categories.
+        FaultCase{"a tol of no category, empty", kDistinfo,
+                  "<tol type=\"unknown\" category=\"unknown\">\n</tol>\n" + kDistinfo, ""}));
 
 TEST_F(TolLibCommandTest, NamesAreRecordedAbsoluteAndWhole) {
   CTolLibDialog* d = ShowWith();

@@ -136,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1\" max=\"2\" type=\"wide\"/>\r\n"
                      "</tol>\r\n<tol type=\"gdt\" category=\"form\">\r\n<gdttol shape=\"round\" modifier=\"max\" "
                      "size=\"0.1\" type=\"wobble\">\r\n<drf>\r\n<datum label=\"A\" type=\"pri\" modifier=\"big\" />\r\n"
-                     "<datum label=\"X\" type=\"other\" modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n"
-                     "<tol type=\"x\" category=\"weight\">\r\n</tol>\r\n"))),
+                     "<datum label=\"X\" type=\"other\" modifier=\"none\" />\r\n</drf>\r\n</gdttol>\r\n</tol>\r\n"))),
                  LibraryText(Group(HoleClass(
                      kA,
                      "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"1.000000\" max=\"2.000000\" "
@@ -450,6 +449,34 @@ TEST_F(TolLibFileTest, APatternWithMembersIsWrittenWithCompositesAndDropsOutOnRe
                         "groupcount=\"0\" holecount=\"0\" pincount=\"1\" planecount=\"0\" tabcount=\"0\" "
                         "slotcount=\"0\" pointcount=\"0\""),
             Written(dialog));
+}
+
+// A tolerance of none of the four categories (one of no characteristic) is
+// written as a tol with nothing in it; the window reads that file back
+// whole, its class with the tolerances a class can carry.
+TEST_F(TolLibFileTest, AToleranceOfNoCategoryIsWrittenEmptyAndItsClassReadsBack) {
+  IAPNode* root = lib->root();
+  CComPtr<IAPNode> group = lib->Part(root, "Holes");
+  CComPtr<IAPNode> hole = lib->Hole(group, "M6", {0, 0, 0}, {0, 0, 1}, 3, 10);
+  lib->SizeTolerance(hole, "Size", 6.4, 6.6, 3);
+  lib->GdtTolerance(hole, "Odd", 15, 0.2);
+  MakeClass(hole, 1);
+  Open();
+  CTolLibDialog* dialog = Show();
+  ASSERT_TRUE(dialog);
+  const std::string text = Written(dialog);
+  const std::string empty = "<tol type=\"unknown\" category=\"unknown\">\r\n</tol>\r\n";
+  ASSERT_NE(std::string::npos, text.find(empty)) << text;
+  const std::string path = File("odd.xml", text);
+
+  dialog->ClearLibrary();
+  CTolLibFile file(dialog);
+  ASSERT_TRUE(file.ReadFile(path.c_str(), dialog->RootItem(), false));
+  EXPECT_EQ(0, file.Abandoned());
+  EXPECT_EQ(std::vector<std::string>{}, file.Faults());
+  std::string without = text;
+  without.erase(without.find(empty), empty.size());
+  EXPECT_EQ(without, Written(dialog));
 }
 
 // A failing model read fails the write; the file that was there stays whole.
