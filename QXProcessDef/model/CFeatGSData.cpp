@@ -29,6 +29,7 @@ CFeatGSData::~CFeatGSData() {
 
 HRESULT CFeatGSData::LoadFromModel() {
   m_jtBrep.Release();
+  m_removeBrep = false;
   m_unreadFaces.Empty();
   m_useCommonPartColor = 0;
   m_isDefault = 0;
@@ -120,8 +121,16 @@ HRESULT CFeatGSData::StoreToModel() {
   CComQIPtr<IAPGeneralSurfaceFeature> surface(element);
   if (!surface) return E_FAIL;
   // An edited surface that no longer holds a B-rep drops the element's too,
-  // or "Remove Brep" would never reach the model.
-  if ((m_jtBrep || mode == QX_RECORD_EDIT) && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
+  // or "Remove Brep" would never reach the model. One whose B-rep is as it
+  // was is not given it again: a surface read without one keeps its mark
+  // of real geometry. Such a surface holds none before and after a
+  // removal; the removal alone drops the faces its document kept unread.
+  CComPtr<IUnknown> held;
+  if (FAILED(feature->GetJtBrep(&held))) return E_FAIL;
+  const bool removal = m_removeBrep && mode == QX_RECORD_EDIT;
+  const bool give = m_jtBrep ? m_jtBrep != held : mode == QX_RECORD_EDIT && (held || removal);
+  if (give && FAILED(feature->SetJtBrep(m_jtBrep))) return E_FAIL;
+  if (removal && FAILED(feature->SetUnreadJtFacesKept(0))) return E_FAIL;
   if (FAILED(featsteps::StoreTolerances(*this))) return E_FAIL;
 
   if (FAILED(featsteps::WriteDistributions(feature, *this))) return E_FAIL;
@@ -153,8 +162,14 @@ HRESULT CFeatGSData::SetIsDefault(int isDefault) {
 }
 
 HRESULT CFeatGSData::SetJtBrep(IUnknown* brep) {
+  m_removeBrep = false;
   m_jtBrep = brep;
   return S_OK;
+}
+
+void CFeatGSData::RemoveJtBrep() {
+  m_jtBrep.Release();
+  m_removeBrep = true;
 }
 
 HRESULT CFeatGSData::GetJtBrep(IUnknown** brep) const {

@@ -21,12 +21,16 @@ class CFeatGSData : public CFeatData {
   HRESULT SetJtBrep(IUnknown* brep);
   // The held B-rep with a reference for the caller, or null.
   HRESULT GetJtBrep(IUnknown** brep) const;
+  // "Remove Brep": the store leaves the feature no B-rep and drops the
+  // faces its document held that the read could not make, whatever it read.
+  void RemoveJtBrep();
   HRESULT SetUseCommonPartColor(int use);
   HRESULT GetUseCommonPartColor(int* use) const;
 
   int m_mode;
   int m_isDefault = 0;
   CComPtr<IUnknown> m_jtBrep;
+  bool m_removeBrep = false;
   double m_color[3] = {0.2, 0.2, 1.0};
   int m_useCommonPartColor = 0;
 

@@ -159,7 +159,8 @@ HRESULT CFeatModelState::ReadValues(IAPElement* element, Values* out) {
   out->colour[0] = out->colour[1] = out->colour[2] = -1.0;
   if (colourSet && FAILED(feature->GetFeatureColor(&out->colour[0], &out->colour[1], &out->colour[2])))
     return E_FAIL;
-  if (FAILED(feature->GetJtBrep(&out->brep))) return E_FAIL;
+  if (FAILED(feature->GetJtBrep(&out->brep)) || FAILED(ReadUnreadJtFaces(feature, &out->unreadFaces)))
+    return E_FAIL;
   if (CComQIPtr<IAPFeature2> feature2(element); feature2 && FAILED(feature2->GetDataSource(&out->source)))
     return E_FAIL;
   if (CComQIPtr<IAPFeature3> feature3(element);
@@ -268,6 +269,12 @@ void CFeatModelState::Restore() const {
 
   // The B-rep first: a plane fits its place to a face it is given.
   if (!known || now.brep.p != was.brep.p) feature->SetJtBrep(was.brep);
+  // Faces kept unread that the store dropped are kept again once the B-rep
+  // read with them is back.
+  if (!was.unreadFaces.IsEmpty()) {
+    CString unread;
+    if (FAILED(ReadUnreadJtFaces(feature, &unread)) || unread != was.unreadFaces) feature->SetUnreadJtFacesKept(1);
+  }
   if (!known || now.name != was.name) m_element->SetName(was.name.GetString());
   if (!known || now.description != was.description) m_element->SetDescription(was.description.GetString());
   if (!known || now.note != was.note) node->SetNote(was.note.GetString());

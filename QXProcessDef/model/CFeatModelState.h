@@ -1,13 +1,13 @@
 #pragma once
 // What the store of an edited feature can change in the process document,
 // read before the store writes and put back when it fails: the element's
-// texts, colour, B-rep, data source, sigma range and library link, its
-// geometry of whichever kind (a point's measured data too), its
-// distributions, its tolerances (which ones, in their order, and their
-// values) and the places of its point children. Only what differs from
-// what the document holds by then is written back, so a value the store
-// never reached is not touched. The datums and DRFs the store added to the
-// part are CPartDatumsState's.
+// texts, colour, B-rep (and the faces its document kept unread), data
+// source, sigma range and library link, its geometry of whichever kind (a
+// point's measured data too), its distributions, its tolerances (which
+// ones, in their order, and their values) and the places of its point
+// children. Only what differs from what the document holds by then is
+// written back, so a value the store never reached is not touched. The
+// datums and DRFs the store added to the part are CPartDatumsState's.
 #include <vector>
 
 #include "afx/cstring.h"
@@ -59,6 +59,7 @@ class CFeatModelState {
     CString name, description, note;
     double colour[3] = {};
     CComPtr<IUnknown> brep;
+    CString unreadFaces;  // those the document kept unread, a line each
     int source = 0, sigma = 0;
     long linked = 0;
     int libraryId = 0;

@@ -32,9 +32,9 @@ inline HRESULT ReadNotes(IAPFeature* f, CString* notes) {
 // The feature's faces its document could not read, a line each; empty for
 // none, and where they cannot be asked.
 inline CString ReadUnreadFaces(IAPFeature* f) {
-  char text[2048] = {};
-  if (!f || FAILED(f->GetUnreadJtFaces(text, static_cast<long>(sizeof text)))) return CString();
-  return CString(text);
+  CString text;
+  if (FAILED(ReadUnreadJtFaces(f, &text))) return CString();
+  return text;
 }
 
 }  // namespace featsteps

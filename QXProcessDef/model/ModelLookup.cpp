@@ -46,6 +46,12 @@ HRESULT ReadNodeNote(IAPNode* node, CString* out) {
   return S_OK;
 }
 
+HRESULT ReadUnreadJtFaces(IAPFeature* feature, CString* out) {
+  if (!feature || !out) return E_FAIL;
+  return ReadSized([&](long* n) { return feature->GetUnreadJtFacesSize(n); },
+                   [&](char* b, long n) { return feature->GetUnreadJtFaces(b, n); }, out);
+}
+
 HRESULT ReadDatumLabel(IAPDatum* datum, CString* label) {
   CComQIPtr<IAPElement> element(datum);
   if (!element) return E_FAIL;

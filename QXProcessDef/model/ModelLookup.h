@@ -12,6 +12,10 @@ HRESULT ReadElementDescription(IAPElement* element, CString* out);
 // A node's notes read whole.
 HRESULT ReadNodeNote(IAPNode* node, CString* out);
 
+// The faces a feature's document held that the read could not make again,
+// a line each, whole however many.
+HRESULT ReadUnreadJtFaces(IAPFeature* feature, CString* out);
+
 // A datum's label: the name of its element. E_FAIL when it has none.
 HRESULT ReadDatumLabel(IAPDatum* datum, CString* label);
 

@@ -45,20 +45,33 @@ std::string AskPath(BOOL open, const char* defaultExt, const char* fileName) {
   return static_cast<const char*>(dialog.GetPathName());
 }
 
+// What the reader said of its last open: why it failed, or the parts it
+// kept unread, each naming the file and the line.
+std::string ReaderSaid(IAPDocument* document) {
+  std::string said;
+  if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(document))
+    qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, said);
+  return said;
+}
+
 // A second document opened from the file with only its first root left;
-// null (after saying so when the file would not open) on failure.
+// null (after saying so when the file would not open) on failure. Parts of
+// the file the read could not make (a feature's face) are said, as the
+// view's own open says them: what comes in carries them as they stand.
 CComPtr<IAPDocument> OpenSecond(const std::string& path) {
   CComPtr<IAPDocument> second = qx::MakeOrThrow<IAPDocument>(CLSID_APDocument);
   if (!second) return nullptr;
-  if (const HRESULT opened = second->OpenDocument(path.c_str()); FAILED(opened)) {
-    // The reader's reason names the file and the line; without one, the path.
-    std::string why;
-    if (CComPtr<IAPDocument2> reader = As<IAPDocument2>(second.p))
-      qx::tree::ReadWholeText([&](char* buffer, long size) { return reader->GetLastError(buffer, size); }, why);
+  const HRESULT opened = second->OpenDocument(path.c_str());
+  if (FAILED(opened)) {
+    // Without a reason of the reader's, the path.
+    const std::string why = ReaderSaid(second);
     Fail(("Can not open the requested PDO document.\n" + (why.empty() ? path : why)).c_str());
     qx::NoteChosenFileUnread(path, opened == E_OUTOFMEMORY);
     return nullptr;
   }
+  if (opened == S_FALSE)
+    ::MessageBox(nullptr, ("Not read from the document, kept there as they stand:\n" + ReaderSaid(second)).c_str(),
+                 "Warning", qx::tree::kBoxOk);
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
   int count = 0;
   if (!roots || FAILED(qx::ThrowIfOutOfMemory(second->GetRoots(roots))) || FAILED(roots->GetLength(&count)))

@@ -45,9 +45,11 @@ void CFeatGSDialog::LoadTypedValues() {
 
 bool CFeatGSDialog::BeforeProperties() {
   CFeatGSGeomPage& g = m_GeomPage;
-  if (g.m_bRemoveBrep && g.m_pPickedBrep) {
-    g.m_pPickedBrep->unref();
+  if (g.m_bRemoveBrep) {
+    if (g.m_pPickedBrep) g.m_pPickedBrep->unref();
     g.m_pPickedBrep = nullptr;
+    m_pFeatData->RemoveJtBrep();
+    return true;
   }
   return SUCCEEDED(m_pFeatData->SetJtBrep(g.m_pPickedBrep));
 }

@@ -66,8 +66,21 @@ void WriteFace(XmlWriter& w, const jt::FaceData& f) {
 
 }  // namespace
 
+void BrepFaces::Given(const IUnknown* brep) {
+  if (brep != unreadWith_.p)
+    kept_ = false;
+  else if (brep)
+    kept_ = true;
+}
+
+bool BrepFaces::SetKept(bool kept, const IUnknown* brep) {
+  if (kept && brep != unreadWith_.p) return false;
+  kept_ = kept;
+  return true;
+}
+
 void BrepFaces::Write(XmlWriter& w, const IUnknown* brep) const {
-  const std::size_t unread = brep == unreadWith_.p ? unread_.size() : 0;
+  const std::size_t unread = kept_ && brep == unreadWith_.p ? unread_.size() : 0;
   // Each face not read goes back to the place it was read from.
   std::size_t f = 0, u = 0;
   for (int place = 1; f < faces_.size() || u < unread; ++place) {
@@ -84,7 +97,7 @@ void BrepFaces::Write(XmlWriter& w, const IUnknown* brep) const {
 
 std::string BrepFaces::Unread(const IUnknown* brep) const {
   std::string text;
-  if (brep != unreadWith_.p) return text;
+  if (!kept_ || brep != unreadWith_.p) return text;
   for (const UnreadFace& u : unread_) {
     if (!text.empty()) text += '\n';
     text += u.why;
@@ -278,6 +291,7 @@ CComPtr<IUnknown> BrepFaces::MakeBrep(const ElementBase* owner, LoadContext& ctx
   places_.clear();
   lines_.clear();
   unreadWith_ = made;
+  kept_ = true;
   return made;
 }
 

@@ -39,11 +39,20 @@ class BrepFaces {
   // toolkit refused a read.
   bool Take(IUnknown* brep);
 
-  // The faces, and those not read while brep is the B-rep read with them.
+  // The faces, and those not read while they are kept and brep is the
+  // B-rep read with them.
   void Write(XmlWriter& w, const IUnknown* brep) const;
-  // One line per face not read ("B-rep face 2 of 3: why"), while brep is
-  // the B-rep read with them; empty otherwise.
+  // One line per face not read ("B-rep face 2 of 3: why"), while they are
+  // kept and brep is the B-rep read with them; empty otherwise.
   std::string Unread(const IUnknown* brep) const;
+
+  // The faces not read are kept from the read on. Other faces given in
+  // place of those read drop them, and the faces read with them (when any
+  // were) keep them again: a feature read with none cannot tell "none" from
+  // "none as read", so its faces are dropped only by SetKept(false).
+  void Given(const IUnknown* brep);
+  // False when kept is asked while brep is not the B-rep read with them.
+  bool SetKept(bool kept, const IUnknown* brep);
 
   // Reading: each face record of the element in turn, then the B-rep they
   // make (null when none could be made), each face not made noted on ctx.
@@ -63,6 +72,7 @@ class BrepFaces {
   std::vector<int> places_, lines_;  // of faces_ while they are read
   std::vector<UnreadFace> unread_;
   CComPtr<IUnknown> unreadWith_;  // the B-rep read with the unread faces
+  bool kept_ = true;
   int records_ = 0;
 };
 

@@ -208,6 +208,8 @@ class FeatureElement final
   HRESULT SetJtBrep(IUnknown* brep) override;
   HRESULT GetBasedOnRealGeometry(long* real) override;
   HRESULT GetUnreadJtFaces(char* buffer, long size) override;
+  HRESULT GetUnreadJtFacesSize(long* size) override;
+  HRESULT SetUnreadJtFacesKept(long kept) override;
   HRESULT IsFeatureColorSet(long* set) override;
   HRESULT GetFeatureColor(double* r, double* g, double* b) override;
   HRESULT SetFeatureColor(double r, double g, double b) override;

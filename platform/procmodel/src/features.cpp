@@ -433,6 +433,7 @@ HRESULT FeatureElement::SetJtBrep(IUnknown* brep) {
     length_ = fit.length;
     width_ = fit.width;
   }
+  if (faces_) faces_->Given(brep);
   brep_ = brep;
   realGeometry_ = brep ? 1 : 0;
   Changed(IID_IAPFeature);
@@ -449,6 +450,23 @@ HRESULT FeatureElement::GetBasedOnRealGeometry(long* real) {
 HRESULT FeatureElement::GetUnreadJtFaces(char* buffer, long size) {
   QX_PM_CALL("IAPFeature::GetUnreadJtFaces");
   return CopyText(faces_ ? faces_->Unread(brep_.p) : std::string(), buffer, size);
+}
+
+HRESULT FeatureElement::GetUnreadJtFacesSize(long* size) {
+  QX_PM_CALL("IAPFeature::GetUnreadJtFacesSize");
+  if (!size) return E_POINTER;
+  *size = static_cast<long>(faces_ ? faces_->Unread(brep_.p).size() : 0);
+  return S_OK;
+}
+
+HRESULT FeatureElement::SetUnreadJtFacesKept(long kept) {
+  QX_PM_CALL("IAPFeature::SetUnreadJtFacesKept", kept);
+  if (kept != 0 && kept != 1) return E_INVALIDARG;
+  if (!faces_) return S_OK;  // none were read
+  const std::string before = faces_->Unread(brep_.p);
+  if (!faces_->SetKept(kept == 1, brep_.p)) return E_FAIL;
+  if (faces_->Unread(brep_.p) != before) Changed(IID_IAPFeature);
+  return S_OK;
 }
 
 HRESULT FeatureElement::IsFeatureColorSet(long* set) {

@@ -1,11 +1,15 @@
 // General-surface objects: loading by mode, the picked B-rep's reference,
 // and stores that leave the tree whole when they fail.
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "com/creation.h"
 #include "model/CFeatGSData.h"
+#include "model/ModelLookup.h"
 #include "records_fixture.h"
 #include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
@@ -17,6 +21,7 @@ namespace {
 using modeltest::As;
 using modeltest::ChildNames;
 using modeltest::ModelTest;
+using recordtest::Call;
 
 CComPtr<IAPElement> E(IAPNode* n) { return As<IAPElement>(n); }
 
@@ -123,6 +128,91 @@ TEST_F(GSTest, AFailingStoreLeavesTheTreeAsItWas) {
           return [f] { return f->StoreToModel(); };
         },
         [&] { return recordtest::TreeText(part); }, ignored);
+  }
+}
+
+// A surface whose document held only a face the read could not make,
+// brought in under the process root: it holds no B-rep and keeps the face.
+struct Read {
+  CComPtr<IAPNode> plate, surface;
+};
+Read SurfaceReadWithoutFaces(IAPDocument* into, IAPNode* root) {
+  const std::string path = testing::TempDir() + "/surface_read_without_faces.pdo";
+  {
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<pdo version=\"1\" roots=\"1\">\n"
+           "<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2\"/>\n"
+           "<e k=\"part\" id=\"2\" name=\"Plate\" children=\"3\" jt=\"plate.jt\"/>\n"
+           "<e k=\"general-surface\" id=\"3\" name=\"Surface\" real=\"1\">\n"
+           "<brepFace loops=\"4\"/>\n</e>\n</pdo>\n";
+  }
+  CComPtr<IAPDocument> read;
+  QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
+                      reinterpret_cast<void**>(&read));
+  EXPECT_EQ(S_FALSE, read->OpenDocument(path.c_str()));
+  EXPECT_EQ(S_OK, into->ImportDocument(read, root));
+  int count = 0;
+  root->GetNumChildren(&count);
+  CComPtr<IAPNode> imported;
+  Read r;
+  root->GetChild(count - 1, &imported);
+  imported->GetChild(0, &r.plate);
+  r.plate->GetChild(0, &r.surface);
+  return r;
+}
+
+std::string Unread(IAPNode* surface) {
+  CString text;
+  EXPECT_EQ(S_OK, ReadUnreadJtFaces(As<IAPFeature>(surface), &text));
+  return std::string(text);
+}
+
+// An untouched store leaves such a surface as it was read; Remove Brep
+// drops the face, and a removal that fails part-way keeps it.
+TEST_F(GSTest, RemoveBrepDropsTheFacesKeptUnreadOfASurfaceReadWithoutABrep) {
+  // The call after the drop, made to fail.
+  Call after;
+  {
+    const Read r = SurfaceReadWithoutFaces(b.document(), b.root());
+    CFeatGSData f(0, E(r.surface), view, E(r.plate));
+    f.RemoveJtBrep();
+    const std::vector<Call> calls = recordtest::CallsOf([&] { f.StoreToModel(); });
+    auto drop = std::find_if(calls.begin(), calls.end(),
+                             [](const Call& c) { return c.method == "IAPFeature::SetUnreadJtFacesKept"; });
+    ASSERT_NE(calls.end(), drop);
+    ASSERT_NE(calls.end(), drop + 1);
+    after = drop[1];
+  }
+  struct Case {
+    const char* what;
+    bool remove;
+    bool fail;
+    bool kept;
+    long real;  // the mark of real geometry after a store that succeeded
+  };
+  const Case kCases[] = {
+      {"untouched", false, false, true, 1},
+      {"removed", true, false, false, 0},
+      {"removed, failing after the drop", true, true, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Read r = SurfaceReadWithoutFaces(b.document(), b.root());
+    IAPNode* surface = r.surface;
+    const std::string read = Unread(surface);
+    ASSERT_EQ("B-rep face 1 of 1: 'loops' holds an odd count of numbers", read);
+    CFeatGSData f(0, E(surface), view, E(r.plate));
+    EXPECT_EQ(read, std::string(f.m_unreadFaces));
+    if (c.remove) f.RemoveJtBrep();
+    if (c.fail) qx::procmodel::InjectFault(after.method, after.nth, E_FAIL);
+    const HRESULT hr = f.StoreToModel();
+    qx::procmodel::ClearFaults();
+    EXPECT_EQ(c.fail ? E_FAIL : S_OK, hr);
+    EXPECT_EQ(c.kept ? read : std::string(), Unread(surface));
+    if (c.fail) continue;
+    long real = -1;
+    As<IAPFeature>(surface)->GetBasedOnRealGeometry(&real);
+    EXPECT_EQ(c.real, real);
   }
 }
 

@@ -246,6 +246,138 @@ TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
   }
 }
 
+// The document of the test above: a general surface of two faces and a
+// plane of one, saved.
+std::string SurfaceAndPlane(const std::string& name) {
+  qx::procmodel::Builder b;
+  CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
+  CComPtr<IAPNode> surface = b.GeneralSurface(part, "Surface");
+  CComPtr<IAPNode> plane = b.Plane(part, "Top", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  const double origin[3] = {0, 0, 0}, normal[3] = {0, 1, 0}, at[3] = {20, 20, 10}, axis[3] = {0, 0, -1};
+  JtBrep* two = JtBrep::MakePlanarFace(origin, normal, 200, 10);
+  jt::AddCylinderFace(*two, at, axis, 2.55, 0, 10);
+  EXPECT_EQ(S_OK, As<IAPFeature>(surface.p)->SetJtBrep(two));
+  two->unref();
+  JtBrep* top = Planar();
+  EXPECT_EQ(S_OK, As<IAPFeature>(plane.p)->SetJtBrep(top));
+  top->unref();
+  const std::string path = Path(name);
+  EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+  return pmtest::ReadFile(path);
+}
+
+std::ptrdiff_t Count(const std::string& text, const std::string& what) {
+  std::ptrdiff_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+long UnreadSize(IAPFeature* feature) {
+  long size = -1;
+  EXPECT_EQ(S_OK, feature->GetUnreadJtFacesSize(&size));
+  return size;
+}
+
+// Faces kept unread leave with a removal of the B-rep, whatever the feature
+// read: the list is empty, the save writes them no more and its reopen says
+// nothing. A removal put back (an edit that failed) keeps them again. Other
+// faces given in their place drop them too, and no B-rep after those brings
+// them back.
+TEST(PickedFaces, ARemovalOrOtherFacesDropTheFacesKeptUnread) {
+  const std::string text = SurfaceAndPlane("removal.pdo");
+  struct Case {
+    const char* what;
+    std::vector<int> damaged;  // face records, from 1: the surface's 1 and 2, the plane's 3
+    const char* feature;
+    bool pick;  // other faces given in place of a removal
+    std::size_t facesLeft;  // those read, before the removal
+  };
+  const Case kCases[] = {
+      {"a surface that read none of its faces", {1, 2}, "Process:Plate:Surface", false, 0},
+      {"a surface that read one of two", {2}, "Process:Plate:Surface", false, 1},
+      {"a plane whose only face is damaged, given a face", {3}, "Process:Plate:Top", true, 0},
+      {"a surface that read none, given a face", {1, 2}, "Process:Plate:Surface", true, 0},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = text;
+    int line = 0;
+    for (int record : c.damaged) damaged = Damaged(damaged, record, "loops", "4", &line);
+    const std::string path = Path("removal" + std::to_string(n++) + ".pdo");
+    pmtest::WriteFile(path, damaged);
+    CComPtr<IAPDocument> doc = Opened(path, S_FALSE);
+    CComPtr<IAPFeature> f = Find<IAPFeature>(doc, c.feature);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(c.facesLeft, FacesOf(f).size());
+    const std::string unread = Unread(f);
+    ASSERT_NE("", unread);
+    EXPECT_EQ(static_cast<long>(unread.size()), UnreadSize(f));
+    CComPtr<IUnknown> read;
+    f->GetJtBrep(&read);
+
+    auto drop = [&] {
+      if (c.pick) {
+        JtBrep* other = Planar();
+        ASSERT_EQ(S_OK, f->SetJtBrep(other));
+        other->unref();
+        EXPECT_EQ(E_FAIL, f->SetUnreadJtFacesKept(1)) << "kept again beside other faces";
+        ASSERT_EQ(S_OK, f->SetJtBrep(nullptr));
+      } else {
+        ASSERT_EQ(S_OK, f->SetJtBrep(nullptr));
+        ASSERT_EQ(S_OK, f->SetUnreadJtFacesKept(0));
+      }
+    };
+    drop();
+    EXPECT_EQ("", Unread(f));
+    EXPECT_EQ(0, UnreadSize(f));
+    // Put back as an edit that failed puts it back: the same text again.
+    ASSERT_EQ(S_OK, f->SetJtBrep(read));
+    ASSERT_EQ(S_OK, f->SetUnreadJtFacesKept(1));
+    EXPECT_EQ(unread, Unread(f));
+    const std::string kept = pmtest::Snapshot(doc);
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(c.damaged.size()), Count(kept, "loops=\"4\""));
+
+    drop();
+    const std::string saved = Path("removed.pdo");
+    ASSERT_EQ(S_OK, doc->Save(saved.c_str()));
+    const std::string written = pmtest::ReadFile(saved);
+    EXPECT_EQ(0, Count(written, "loops=\"4\"")) << written;
+    CComPtr<IAPDocument> back = Opened(saved, S_OK);
+    CComPtr<IAPFeature> again = Find<IAPFeature>(back, c.feature);
+    ASSERT_TRUE(again);
+    EXPECT_EQ("", Unread(again));
+    EXPECT_TRUE(FacesOf(again).empty());
+  }
+}
+
+// However many faces are kept unread, the list is given whole, and its size
+// is that of the text.
+TEST(PickedFaces, TheListOfManyFacesKeptUnreadIsGivenWhole) {
+  int line = 0;
+  std::string text = Damaged(SurfaceAndPlane("many.pdo"), 1, "points", "0 0 0 200 0 0 0 0 10 200 0", &line);
+  const std::size_t at = text.find("<brepFace"), end = text.find('\n', at);
+  const std::string record = text.substr(at, end - at);
+  std::string records;
+  for (int i = 0; i < 30; ++i) records += record + "\n";
+  text.replace(at, end + 1 - at, records);
+  const std::string path = Path("many_damaged.pdo");
+  pmtest::WriteFile(path, text);
+  CComPtr<IAPDocument> doc = Opened(path, S_FALSE);
+  CComPtr<IAPFeature> f = Find<IAPFeature>(doc, "Process:Plate:Surface");
+  ASSERT_TRUE(f);
+  const long size = UnreadSize(f);
+  ASSERT_GT(size, 2048);
+  std::string list(static_cast<std::size_t>(size) + 1, '\0');
+  ASSERT_EQ(S_OK, f->GetUnreadJtFaces(list.data(), size + 1));
+  list.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(30, 1 + std::count(list.begin(), list.end(), '\n'));
+  const std::string why = ": 'points' holds 11 numbers where the surface has 2 x 2 points of 3";
+  EXPECT_EQ(0u, list.find("B-rep face 1 of 31" + why + "\n"));
+  EXPECT_TRUE(list.ends_with("\nB-rep face 30 of 31" + why)) << list;
+  EXPECT_EQ(S_FALSE, f->GetUnreadJtFaces(list.data(), size)) << "one short of the text";
+}
+
 // A copy, and an import, carries the faces, its own, and the faces kept
 // unread.
 TEST(PickedFaces, ACopyCarriesItsOwnFacesAndThoseKeptUnread) {

@@ -30,8 +30,16 @@ struct IAPFeature : IUnknown {
   // read could not make again, a line each ("B-rep face 2 of 3: why");
   // empty when there are none. They stay in the document as they stand, in
   // their places among the faces, while the feature holds the B-rep it was
-  // read with (or, read without one, none).
+  // read with (or, read without one, none) and they are kept. Other faces
+  // given drop them; the faces read with them, given back, keep them again.
   virtual HRESULT GetUnreadJtFaces(char* buffer, long size) = 0;
+  // The length of that text, without its terminating 0.
+  virtual HRESULT GetUnreadJtFacesSize(long* size) = 0;
+  // 0 drops those faces: the list is empty and a save writes them no more
+  // (the one way to drop them from a feature read without a B-rep). 1 keeps
+  // them again, as an edit that failed puts back; E_FAIL while the feature
+  // holds other faces than those read with them.
+  virtual HRESULT SetUnreadJtFacesKept(long kept) = 0;
 
   // Colour components 0 to 1; a negative red means the part's colour.
   virtual HRESULT IsFeatureColorSet(long* set) = 0;
