@@ -86,8 +86,10 @@ HRESULT IsInProcess(IAPDocument* document, IUnknown* element) {
   CComQIPtr<IAPNode> node(element);
   if (CComQIPtr<IAPTolerance> tolerance{element}; !node && tolerance) {
     CComPtr<IAPFeature> feature;
-    if (FAILED(tolerance->GetToleranceFeature(&feature))) return E_FAIL;
-    if (!feature) return S_FALSE;
+    // E_FAIL is the model's "on no feature": taken off, it has left.
+    const HRESULT on = tolerance->GetToleranceFeature(&feature);
+    if (on == E_FAIL || (SUCCEEDED(on) && !feature)) return S_FALSE;
+    if (FAILED(on)) return on;
     node = CComQIPtr<IAPNode>(feature.p);
   } else if (CComQIPtr<IAPConstraint> constraint{element}; !node && constraint) {
     CComPtr<IAPOperation> operation;
@@ -129,6 +131,9 @@ HRESULT IsInProcess(IAPDocument* document, IUnknown* element) {
     CComPtr<IAPNode> named;
     const HRESULT found = document->GetNodeWithCompoundName(name, &named);
     CoTaskMemFree(name);
+    // E_FAIL is the model's "no node of that name"; any other failure
+    // leaves the answer unknown.
+    if (FAILED(found) && found != E_FAIL) return found;
     if (SUCCEEDED(found) && CComQIPtr<IUnknown>(named.p) == id) return S_OK;
   }
   return S_FALSE;

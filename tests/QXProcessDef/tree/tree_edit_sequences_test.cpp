@@ -6,7 +6,10 @@
 // slot names an element of the process (or of the slot), no constraint has
 // lost its features in part, no feature depends on a constraint that no
 // operation holds, and the saved document reopens as itself with nothing
-// saved under no part.
+// saved under no part. Some sequences open a sheet on an element and press
+// its OK steps later: it stores what it shows, or says what left the
+// document and stores nothing.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,10 +23,12 @@
 #include "model/ModelWalk.h"
 #include "qxtest/constraints.h"
 #include "sample_document.h"
+#include "sheet_ok_fixture.h"
 
 namespace {
 
 constexpr int kSequences = 150;
+constexpr int kSheetSequences = 30;
 constexpr int kSteps = 7;
 
 enum Edit { kCut, kCopy, kPaste, kBefore, kAfter, kPasteLink, kDelete, kDeletePoints, kRename, kSave, kEdits };
@@ -74,6 +79,17 @@ class TreeEditSequencesTest : public FrameTest {
     return out;
   }
   std::string Label(HTREEITEM item) { return static_cast<const char*>(Tree().GetItemText(item)); }
+  // The document's first root, whatever its name now; null when it has none.
+  static CComPtr<IAPNode> ProcessRoot(IAPDocument* doc) {
+    CComPtr<IAPPointerList> roots;
+    QORCoCreateInstance(CLSID_APPointerList, nullptr, CLSCTX_INPROC_SERVER, IID_IAPPointerList,
+                        reinterpret_cast<void**>(&roots));
+    CComPtr<IAPNode> root;
+    int count = 0;
+    if (roots && SUCCEEDED(doc->GetRoots(roots)) && SUCCEEDED(roots->GetLength(&count)) && count > 0)
+      roots->GetElement(0, IID_IAPNode, reinterpret_cast<void**>(&root));
+    return root;
+  }
   // The constraints of the operations of the process and of the slot that
   // lost their object features (a feature deleted and the constraint kept).
   std::string PartialConstraints(IAPDocument* doc) {
@@ -96,8 +112,7 @@ class TreeEditSequencesTest : public FrameTest {
         }
       }
     };
-    CComPtr<IAPNode> root;
-    doc->GetNodeWithCompoundName("Process", &root);
+    CComPtr<IAPNode> root = ProcessRoot(doc);
     for (IAPNode* top : {root.p, Tree().ClipboardNode()}) {
       look(top);
       qx::model::ForEachDescendant(top, look);
@@ -163,59 +178,228 @@ class TreeEditSequencesTest : public FrameTest {
   CQXProcessDefMgr* impl = nullptr;
 };
 
-TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopensAsSaved) {
-  std::mt19937 random;
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const std::string savedAs = (dir / "saved.pdo").string();
+// A sheet open through some steps of a sequence: what it was opened on, the
+// name it shows, and the features its rows hold.
+struct HeldSheet {
+  HWND window = nullptr;
+  CComPtr<IAPNode> element;
+  std::string name;
+  std::vector<sheettest::ConstraintFeatureList> held;
+  // A held feature had left before the sheet opened: it shows none there,
+  // or the feature marked missing.
+  bool heldGoneAtOpen = false;
+};
+
+// What the OKs of the sequences came to.
+struct SheetOutcomes {
+  int stored = 0, elementLeft = 0, heldLeft = 0, heldGoneAtOpen = 0;
+};
+
+class TreeEditWalkTest : public TreeEditSequencesTest {
+ protected:
+  int Pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
   // The person: OK (or Yes) to most questions, Cancel (or No) to some, with
   // a button the box has: an answer it has not would wait for a later box.
-  auto person = [&](const qx::afx::ShownEvent& e) {
-    if (e.kind == qx::afx::ShownKind::MessageBox) {
-      const UINT buttons = e.flags & 0xF;
-      const bool yes = pick(4) != 0;
-      qx::afx::Agent().AnswerMessageBox(buttons == MB_OK      ? IDOK
-                                        : buttons == MB_YESNO ? (yes ? IDYES : IDNO)
-                                                              : (yes ? IDOK : IDCANCEL));
-    } else if (e.kind == qx::afx::ShownKind::FileDialog) {
-      qx::afx::Agent().AnswerFileDialog(savedAs);
-    } else if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Are you sure?") {
-      qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, pick(3) ? IDOK : IDCANCEL}}});
+  void StartPerson() {
+    qx::afx::Agent().SetPrompt([this](const qx::afx::ShownEvent& e) {
+      if (e.kind == qx::afx::ShownKind::MessageBox) {
+        const UINT buttons = e.flags & 0xF;
+        const bool yes = Pick(4) != 0;
+        qx::afx::Agent().AnswerMessageBox(buttons == MB_OK      ? IDOK
+                                          : buttons == MB_YESNO ? (yes ? IDYES : IDNO)
+                                                                : (yes ? IDOK : IDCANCEL));
+      } else if (e.kind == qx::afx::ShownKind::FileDialog) {
+        qx::afx::Agent().AnswerFileDialog((dir / "saved.pdo").string());
+      } else if (e.kind == qx::afx::ShownKind::Dialog && e.caption == "Are you sure?") {
+        qx::afx::Agent().ScriptDialog({"Are you sure?", {{qx::afx::DialogAction::Press, Pick(3) ? IDOK : IDCANCEL}}});
+      }
+    });
+  }
+  static bool Same(IUnknown* a, IUnknown* b) { return CComQIPtr<IUnknown>(a) == CComQIPtr<IUnknown>(b); }
+  // Whether a chain of children leads down to node from the process root.
+  static bool InProcess(IAPDocument* doc, IUnknown* node) {
+    CComPtr<IAPNode> root = ProcessRoot(doc);
+    if (!root) return false;
+    bool found = Same(root, node);
+    qx::model::ForEachDescendant(root, [&](IAPNode* n) { found = found || Same(n, node); });
+    return found;
+  }
+  // The items that show one of the elements.
+  std::vector<HTREEITEM> ItemsOf(const std::vector<IUnknown*>& elements) {
+    std::vector<HTREEITEM> out;
+    for (HTREEITEM item : Items()) {
+      QXTreeItemData* data = item ? Tree().ItemData(item) : nullptr;
+      if (data && std::any_of(elements.begin(), elements.end(), [&](IUnknown* e) { return Same(e, data->element); }))
+        out.push_back(item);
     }
-  };
-  for (int seed = 1; seed <= kSequences; ++seed) {
+    return out;
+  }
+  // The items whose element has a sheet of the kinds walked: assembly and
+  // kinematic operations and measurements, or else features and parts.
+  std::vector<HTREEITEM> SheetItems(bool operations) {
+    std::vector<HTREEITEM> out;
+    for (HTREEITEM item : Items()) {
+      QXTreeItemData* data = item ? Tree().ItemData(item) : nullptr;
+      IAPElement* e = data ? data->element : nullptr;
+      if (!e || qxtest::As<IAPFixture>(e) || Same(e, crossFramed)) continue;
+      const bool operation = qxtest::As<IAPAssemblyOperation>(e) || qxtest::As<IAPKinematicAssemblyOperation>(e) ||
+                             qxtest::As<IAPMeasurementOperation>(e);
+      if (operations ? operation : qxtest::As<IAPFeature>(e) || qxtest::As<IAPPart>(e)) out.push_back(item);
+    }
+    return out;
+  }
+  static bool HeldIn(IAPDocument* doc, const HeldSheet& sheet) {
+    for (const auto& c : sheet.held)
+      for (const auto* side : {&c.objects, &c.targets})
+        for (const auto& f : *side)
+          if (!InProcess(doc, f)) return false;
+    return true;
+  }
+  std::string OpenOn(IAPDocument* doc, HTREEITEM item, HeldSheet* sheet) {
+    sheet->element = CComQIPtr<IAPNode>(Tree().ItemData(item)->element);
+    sheet->name = qxtest::NameOf(sheet->element);
+    sheet->held = sheettest::ConstraintFeatureLists(sheet->element);
+    sheet->heldGoneAtOpen = !HeldIn(doc, *sheet);
+    sheet->window = sheettest::OpenSheet(Tree(), item);
+    return sheet->window ? "" : " no sheet on '" + Label(item) + "';";
+  }
+  // The sheet's OK, and what it must have come to; "" when it did.
+  std::string PressOk(IAPDocument* doc, HeldSheet* sheet, SheetOutcomes* outcomes) {
+    const std::filesystem::path before = dir / "before_ok.pdo", after = dir / "after_ok.pdo";
+    if (FAILED(doc->Save(before.string().c_str()))) return " not saved before the OK";
+    const bool heldIn = HeldIn(doc, *sheet);
+    const bool elementIn = InProcess(doc, sheet->element);
+    const std::vector<std::string> boxes = sheettest::PressOk(sheet->window);
+    qx::afx::PumpMessages();
+    if (FAILED(doc->Save(after.string().c_str()))) return " not saved after the OK";
+    std::string shown;
+    for (const std::string& box : boxes) shown += " [" + box + "]";
+    if (!elementIn || !heldIn) {
+      int& outcome = !elementIn              ? outcomes->elementLeft
+                     : sheet->heldGoneAtOpen ? outcomes->heldGoneAtOpen
+                                             : outcomes->heldLeft;
+      ++outcome;
+      std::string wrong;
+      // Named as the document last named it, as its rows name their
+      // features, whatever the sheet shows.
+      if (!elementIn && boxes != std::vector<std::string>{sheettest::LeftDocumentBox(qxtest::NameOf(sheet->element))})
+        wrong += " the OK on '" + sheet->name + "', gone, said" + shown + ";";
+      // What it shows in place of a feature gone before it opened is the
+      // sheet's own to tell; one that left while it was open is named.
+      if (elementIn && (boxes.size() != 1 || (!sheet->heldGoneAtOpen &&
+                                              boxes[0].find("no longer in the document") == std::string::npos)))
+        wrong += " the OK on '" + sheet->name + "', a held feature gone, said" + shown + ";";
+      if (!::IsWindow(sheet->window)) wrong += " the sheet closed as if it stored;";
+      if (ReadWhole(after) != ReadWhole(before)) wrong += " the OK wrote into the document;";
+      return wrong;
+    }
+    ++outcomes->stored;
+    if (!boxes.empty()) return " the OK on '" + sheet->name + "' said" + shown + ";";
+    if (::IsWindow(sheet->window)) return " the OK on '" + sheet->name + "' did not store;";
+    sheet->window = nullptr;
+    std::string wrong;
+    // The name it showed (made unique beside another of that name), the
+    // features it held, in what was saved.
+    const std::string name = qxtest::NameOf(sheet->element);
+    if (name != sheet->name && name.rfind(sheet->name + "_", 0) != 0)
+      wrong += " stored as '" + name + "', shown as '" + sheet->name + "';";
+    const auto now = sheettest::ConstraintFeatureLists(sheet->element);
+    if (now.size() != sheet->held.size()) return wrong + " '" + name + "' holds other constraints than it showed;";
+    for (size_t i = 0; i < now.size(); ++i)
+      for (auto [was, is] : {std::pair{&sheet->held[i].objects, &now[i].objects},
+                             std::pair{&sheet->held[i].targets, &now[i].targets}})
+        if (!std::equal(was->begin(), was->end(), is->begin(), is->end(),
+                        [](const auto& a, const auto& b) { return Same(a, b); }))
+          wrong += " constraint " + std::to_string(i + 1) + " of '" + name + "' holds other features;";
+    char* path = nullptr;
+    doc->GetCompoundNameForNode2(sheet->element, &path);
+    const std::string compound = path ? path : "";
+    CoTaskMemFree(path);
+    CComPtr<IAPDocument> back = qx::procmodel::NewDocument();
+    CComPtr<IAPNode> saved;
+    if (FAILED(back->OpenDocument(after.string().c_str())) ||
+        FAILED(back->GetNodeWithCompoundName(compound.c_str(), &saved)))
+      return wrong + " '" + compound + "' not in what was saved;";
+    auto names = [](IAPNode* op) {
+      std::string out;
+      for (const auto& c : sheettest::ConstraintFeatures(op)) {
+        for (const std::string& n : c.objects) out += n + "|";
+        for (const std::string& n : c.targets) out += n + ">";
+      }
+      return out;
+    };
+    if (names(saved) != names(sheet->element))
+      wrong += " saved '" + compound + "' holds " + names(saved) + ", not " + names(sheet->element) + ";";
+    return wrong;
+  }
+
+  // One seeded sequence of kSteps steps on the sample with its measured
+  // cloud; with a sheet, one opened at one of the first steps and its OK
+  // pressed at a later one, the steps between working on it, the node
+  // above it or what it holds as often as not.
+  void Walk(int seed, bool withSheet, SheetOutcomes* outcomes) {
     random.seed(seed);
-    qx::afx::Agent().SetPrompt(person);
+    StartPerson();
     qx::procmodel::Builder b;
     qx::sample::BuildSampleDocument(b);
     AddMeasuredCloud(b);
+    if (withSheet) AddSlide(b);
     CComPtr<IAPDocument> doc = b.document();
+    crossFramed = nullptr;
+    doc->GetNodeWithCompoundName("Process:Cover:Mating Face", &crossFramed);
     const ULONG view = OpenActiveView(doc);
+    const int openAt = withSheet ? Pick(2) : -1;
+    const int okAt = withSheet ? openAt + 1 + Pick(kSteps - openAt - 1) : -1;
+    HeldSheet sheet;
     std::string steps;
     for (int step = 0; step < kSteps; ++step) {
       const std::vector<HTREEITEM> items = Items();
-      HTREEITEM item = items[pick(static_cast<int>(items.size()))];
-      const Edit edit = static_cast<Edit>(pick(kEdits));
-      steps += std::string(" ") + kEditNames[edit] + " '" + Label(item) + "'";
-      switch (edit) {
-        case kCut: Tree().OnCut(item); break;
-        case kCopy: Tree().OnCopy(item); break;
-        case kPaste: Tree().OnPaste(item); break;
-        case kBefore: Tree().OnInsert(item, FALSE); break;
-        case kAfter: Tree().OnInsert(item, TRUE); break;
-        case kPasteLink: Tree().OnPasteLink(item); break;
-        case kDelete: Tree().OnDelete(item); break;
-        case kDeletePoints: Tree().OnDeleteScanPoints(item); break;
-        case kRename: {
-          // As a sheet's OK does: another element's name, the tree relabelled
-          // by the document's telling.
-          CComPtr<IAPElement> element = Tree().ItemData(item)->element;
-          element->SetName(Label(items[pick(static_cast<int>(items.size()))]).c_str());
-          break;
+      std::string wrong;
+      if (step == openAt) {
+        // Nothing to open it on once the process itself was deleted.
+        std::vector<HTREEITEM> sheets = SheetItems(Pick(2) == 0);
+        if (sheets.empty()) sheets = SheetItems(false);
+        if (!sheets.empty()) {
+          HTREEITEM item = sheets[Pick(static_cast<int>(sheets.size()))];
+          steps += " open the sheet of '" + Label(item) + "'";
+          wrong += OpenOn(doc, item, &sheet);
         }
-        default: Tree().OnSave(FALSE); break;
+      } else if (step == okAt) {
+        if (sheet.window) {
+          steps += " OK";
+          wrong += PressOk(doc, &sheet, outcomes);
+        }
+      } else if (!items[0]) {
+        steps += " (an empty tree)";
+      } else {
+        HTREEITEM item = items[Pick(static_cast<int>(items.size()))];
+        if (sheet.window && Pick(2) == 0) {
+          // The features it holds, or it and the node above it (unless
+          // the process itself: that takes all).
+          std::vector<IUnknown*> near;
+          if (!sheet.held.empty() && Pick(2) == 0) {
+            for (const auto& c : sheet.held)
+              for (const auto* side : {&c.objects, &c.targets})
+                for (const auto& f : *side) near.push_back(f);
+          } else {
+            near.push_back(sheet.element);
+            CComPtr<IAPNode> parent;
+            if (SUCCEEDED(doc->GetParent(sheet.element, 0, &parent)) && !Same(parent, ProcessRoot(doc)))
+              near.push_back(parent);
+          }
+          if (const std::vector<HTREEITEM> close = ItemsOf(near); !close.empty())
+            item = close[Pick(static_cast<int>(close.size()))];
+        }
+        steps += DoEdit(items, item);
       }
-      const std::string wrong = Check(doc);
+      wrong += Check(doc);
       ASSERT_EQ(wrong, "") << "seed " << seed << ":" << steps;
+    }
+    if (sheet.window) {
+      std::string why;
+      EXPECT_TRUE(qx::afx::Agent().ActOnWindow(sheet.window, {{qx::afx::DialogAction::Press, IDCANCEL}}, &why))
+          << why;
+      EXPECT_FALSE(::IsWindow(sheet.window)) << "seed " << seed << ": Cancel left the sheet open";
     }
     qx::afx::Agent().SetPrompt(nullptr);
     qx::afx::Agent().AnswerMessageBox(IDNO);
@@ -224,6 +408,69 @@ TEST_F(TreeEditSequencesTest, EveryStepKeepsReferencesInsideTheProcessAndReopens
     impl = nullptr;
     qx::afx::Agent().ClearShown();
   }
+  // A random edit on the item; what it was, for the sequence's story.
+  std::string DoEdit(const std::vector<HTREEITEM>& items, HTREEITEM item) {
+    const auto edit = static_cast<Edit>(Pick(kEdits));
+    const std::string done = std::string(" ") + kEditNames[edit] + " '" + Label(item) + "'";
+    switch (edit) {
+      case kCut: Tree().OnCut(item); break;
+      case kCopy: Tree().OnCopy(item); break;
+      case kPaste: Tree().OnPaste(item); break;
+      case kBefore: Tree().OnInsert(item, FALSE); break;
+      case kAfter: Tree().OnInsert(item, TRUE); break;
+      case kPasteLink: Tree().OnPasteLink(item); break;
+      case kDelete: Tree().OnDelete(item); break;
+      case kDeletePoints: Tree().OnDeleteScanPoints(item); break;
+      case kRename: {
+        // As a sheet's OK does: another element's name, the tree relabelled
+        // by the document's telling.
+        CComPtr<IAPElement> element = Tree().ItemData(item)->element;
+        element->SetName(Label(items[Pick(static_cast<int>(items.size()))]).c_str());
+        break;
+      }
+      default: Tree().OnSave(FALSE); break;
+    }
+    return done;
+  }
+  // A kinematic operation sliding Cover on Base Plate by face and pin.
+  static void AddSlide(qx::procmodel::Builder& b) {
+    auto node = [&](const char* path) {
+      CComPtr<IAPNode> n;
+      b.document()->GetNodeWithCompoundName(path, &n);
+      return n;
+    };
+    CComPtr<IAPNode> slide = b.KinematicOperation(nullptr, "Slide Cover");
+    b.KinematicConstraint(slide, 0, 0, 100, node("Process:Cover:Mating Face"), node("Process:Base Plate:Top Face"));
+    b.KinematicConstraint(slide, 0, 0, 100, node("Process:Cover:Cover Pin 1"),
+                          node("Process:Base Plate:Locating Hole"));
+  }
+
+  std::mt19937 random;
+  // Its tolerance on Base Plate's frame reads, on its sheet, as one on
+  // Cover's datums of those labels, its own among them: that sheet's OK
+  // refuses whatever the walk does.
+  CComPtr<IAPNode> crossFramed;
+};
+
+TEST_F(TreeEditWalkTest, EveryStepKeepsReferencesInsideTheProcessAndReopensAsSaved) {
+  SheetOutcomes outcomes;
+  for (int seed = 1; seed <= kSequences; ++seed) {
+    Walk(seed, false, &outcomes);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The same with a sheet open among the steps: every OK is one of the two
+// outcomes, and the walk comes to each.
+TEST_F(TreeEditWalkTest, ASheetOpenAmongTheStepsStoresWhatItShowsOrSaysWhatLeft) {
+  SheetOutcomes outcomes;
+  for (int seed = 1; seed <= kSheetSequences; ++seed) {
+    Walk(1000 + seed, true, &outcomes);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(outcomes.stored, 0);
+  EXPECT_GT(outcomes.elementLeft, 0);
+  EXPECT_GT(outcomes.heldLeft, 0);
 }
 
 // The sample, as a person finds it: Top Face deleted (Mount Cover's

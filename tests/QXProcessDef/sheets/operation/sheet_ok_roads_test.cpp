@@ -183,14 +183,10 @@ TEST_P(SheetOkRoads, StoresWhatItShowsOrSaysWhy) {
   qx::afx::Agent().ClearShown();
   const std::string before = Saved();
 
-  std::string why;
-  EXPECT_TRUE(qx::afx::Agent().ActOnWindow(sheet, {{DialogAction::Press, IDOK}}, &why)) << why;
-  std::vector<std::string> boxes;
-  for (const auto& e : Boxes()) boxes.push_back(e.text);
+  const std::vector<std::string> boxes = sheettest::PressOk(sheet);
   const bool gone = c.road == Road::ElementDeleted || c.road == Road::ParentDeleted;
   if (gone) {
-    const std::string expected =
-        c.row ? c.kind.heldGone : name + " is no longer in the document. Nothing was stored.";
+    const std::string expected = c.row ? c.kind.heldGone : sheettest::LeftDocumentBox(name);
     EXPECT_EQ(boxes, std::vector<std::string>{expected});
     EXPECT_TRUE(::IsWindow(sheet)) << "the sheet closed as if it stored";
     EXPECT_EQ(Saved(), before) << "the OK wrote into the document";

@@ -2,7 +2,6 @@
 // The custom-operation fixture driven through its tree: items by path, a
 // sheet opened as the tree's Properties opens it, and what an operation
 // holds by name.
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "custom_fixture.h"
 #include "frame/QXProcessTreeView.h"
 #include "qxtest/procmodel.h"
+#include "sheet_ok_fixture.h"
 
 namespace customtest {
 
@@ -35,60 +35,12 @@ class TreeWalkTest : public CustomTest {
   }
   HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   // The window the Properties of the item opened; null when none.
-  HWND OpenSheet(const std::string& path) {
-    const std::vector<HWND> before = qx::afx::TopLevelWindows();
-    EXPECT_TRUE(Tree().OnProperties(Find(path), FALSE)) << path;
-    for (HWND h : qx::afx::TopLevelWindows())
-      if (std::find(before.begin(), before.end(), h) == before.end()) return h;
-    return nullptr;
-  }
+  HWND OpenSheet(const std::string& path) { return sheettest::OpenSheet(Tree(), Find(path)); }
 
-  // The names of the features each constraint of an operation holds, its
-  // objects and its targets; none for what is no operation.
-  struct ConstraintNames {
-    std::vector<std::string> objects, targets;
-  };
-  static std::vector<ConstraintNames> ConstraintFeatures(IAPNode* node) {
-    std::vector<ConstraintNames> out;
-    CComQIPtr<IAPOperation> operation{node};
-    if (!operation) return out;
-    int constraints = 0;
-    operation->GetNumConstraints(&constraints);
-    for (int i = 0; i < constraints; ++i) {
-      CComPtr<IAPConstraint> c;
-      operation->GetConstraint(i, &c);
-      int objects = 0, targets = 0;
-      c->GetNumObjectFeatures(&objects);
-      c->GetNumTargetFeatures(&targets);
-      ConstraintNames& names = out.emplace_back();
-      for (int o = 0; o < objects; ++o) {
-        CComPtr<IAPFeature> f;
-        c->GetObjectFeature(o, &f);
-        names.objects.push_back(qxtest::NameOf(f));
-      }
-      for (int t = 0; t < targets; ++t) {
-        CComPtr<IAPFeature> f;
-        c->GetTargetFeature(t, &f);
-        names.targets.push_back(qxtest::NameOf(f));
-      }
-    }
-    return out;
-  }
-  // A custom operation's references, each key with the name of its element
-  // ("(none)" for none); none for what is no custom operation.
+  using ConstraintNames = sheettest::ConstraintNames;
+  static std::vector<ConstraintNames> ConstraintFeatures(IAPNode* node) { return sheettest::ConstraintFeatures(node); }
   static std::vector<std::pair<std::string, std::string>> References(IAPNode* node) {
-    std::vector<std::pair<std::string, std::string>> out;
-    CComQIPtr<IAPCustomOperation> custom{node};
-    if (!custom) return out;
-    int references = 0;
-    custom->GetNumReferences(&references);
-    for (int i = 0; i < references; ++i) {
-      char key[256] = {};
-      CComPtr<IAPElement> target;
-      custom->GetReference(i, key, sizeof key, &target);
-      out.emplace_back(key, qxtest::NameOf(target));
-    }
-    return out;
+    return sheettest::References(node);
   }
 };
 

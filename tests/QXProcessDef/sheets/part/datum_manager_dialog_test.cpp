@@ -11,6 +11,7 @@
 #include "frame_fixture.h"
 #include "procmodel/builder.h"
 #include "procmodel/journal.h"
+#include "qxtest/file_text.h"
 #include "sheets/part/DatumResources.h"
 
 namespace datum_manager_dialog_test {
@@ -290,6 +291,38 @@ TEST_F(DatumManagerTest, AFailingCallStopsApplyWithTheActionPending) {
     qx::procmodel::ClearFaults();
     EXPECT_TRUE(ModelDatums().empty()) << step;
     EXPECT_EQ(CDatumManagerDialog::kCreate, dialog->m_nAction) << step;
+  }
+}
+
+// Its part deleted, or the assembly above it, while it is open: Apply
+// names the part and stores nothing, the datum still to be made.
+TEST_F(DatumManagerTest, ApplyAfterThePartLeftTheDocumentNamesItAndStoresNothing) {
+  const std::string path = testing::TempDir() + "datum_manager_left.pdo";
+  auto saved = [&] {
+    EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+    return qxtest::ReadFile(path);
+  };
+  for (const bool parentDeleted : {false, true}) {
+    CComPtr<IAPNode> above = parentDeleted ? b.Assembly(nullptr, "Sub") : nullptr;
+    part = b.Part(above, parentDeleted ? "Inner" : "Lone");
+    CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
+    Open();
+    Press(IDC_DM_CREATE);
+    Type("B");
+    Pick(pin);
+    ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(parentDeleted ? above : part));
+    qx::afx::Agent().ClearShown();
+    const std::string before = saved();
+    Press(IDC_DM_APPLY);
+    std::vector<std::string> boxes;
+    for (const auto& e : Boxes()) boxes.push_back(e.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{Name(part) + " is no longer in the document. Nothing was stored."})
+        << parentDeleted;
+    EXPECT_TRUE(ModelDatums().empty()) << parentDeleted;
+    EXPECT_EQ(CDatumManagerDialog::kCreate, dialog->m_nAction) << parentDeleted;
+    EXPECT_EQ(saved(), before) << parentDeleted;
+    Press(IDCANCEL);
+    qx::afx::DestroyAllWindows();
   }
 }
 

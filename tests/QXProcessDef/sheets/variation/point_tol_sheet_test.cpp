@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "afx/msg.h"
 #include "afx/wm.h"
@@ -13,6 +14,7 @@
 #include "model/CFeatPointData.h"
 #include "procmodel/builder.h"
 #include "procmodel/journal.h"
+#include "qxtest/file_text.h"
 #include "sheets/variation/VariationResources.h"
 #include "tolerance/CGdtTolerance.h"
 
@@ -238,6 +240,34 @@ TEST_F(PointTolSheetTest, OpeningRefusingAndCancellingAddNoDatumToThePart) {
   EXPECT_FALSE(::IsWindow(h));
   EXPECT_EQ(before, DatumCount());
   EXPECT_EQ(0, Stored()->m_pLocTol->m_present) << "Cancel stores nothing";
+}
+
+// Its point deleted, or the part above it, while it is open: the OK names
+// the point, stores nothing and keeps the sheet open.
+TEST_F(PointTolSheetTest, OkAfterThePointLeftTheDocumentNamesItAndStoresNothing) {
+  const std::string path = testing::TempDir() + "point_tol_left.pdo";
+  auto saved = [&] {
+    EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+    return qxtest::ReadFile(path);
+  };
+  for (const bool parentDeleted : {false, true}) {
+    CComPtr<IAPNode> holder = b.Part(nullptr, parentDeleted ? "Holder" : "Keeper");
+    CComPtr<IAPNode> spot = b.Point(holder, "Spot", {1, 2, 3}, {0, 0, 1});
+    b.GdtTolerance(spot, "Pos", 10, 0.3);
+    Show(Make(spot));
+    ASSERT_TRUE(Act([this] { return qx::afx::SetControlText(pg, IDC_PT_ZONE, "0.4"); }));
+    ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(parentDeleted ? holder : spot));
+    qx::afx::Agent().ClearShown();
+    const std::string before = saved();
+    Ok();
+    std::vector<std::string> boxes;
+    for (const auto& e : Boxes()) boxes.push_back(e.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Spot is no longer in the document. Nothing was stored."})
+        << parentDeleted;
+    EXPECT_TRUE(::IsWindow(h)) << parentDeleted;
+    EXPECT_EQ(saved(), before) << parentDeleted;
+    Act([this] { return qx::afx::PressButton(h, IDCANCEL); });
+  }
 }
 
 }  // namespace

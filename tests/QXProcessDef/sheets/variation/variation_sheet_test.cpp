@@ -14,6 +14,7 @@
 #include "model/CFeatHoleData.h"
 #include "procmodel/builder.h"
 #include "procmodel/journal.h"
+#include "qxtest/file_text.h"
 #include "sheets/part/CDatumManagerDialog.h"
 #include "sheets/variation/CFeatTolsPage.h"
 #include "sheets/variation/VariationResources.h"
@@ -479,6 +480,41 @@ TEST_F(VariationSheetTest, TheToleranceListOpensTheSheetAndFollowsItsOk) {
   h = page->VariationSheet()->m_hWnd;
   owner->DestroyWindow();
   EXPECT_FALSE(::IsWindow(h));
+}
+
+// A sheet on an element, its feature deleted or the part above it while it
+// is open: the OK names the feature, stores nothing and keeps the sheet.
+TEST_F(VariationSheetTest, OkAfterTheFeatureLeftTheDocumentNamesItAndStoresNothing) {
+  const std::string path = testing::TempDir() + "variation_left.pdo";
+  auto saved = [&] {
+    EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+    return qxtest::ReadFile(path);
+  };
+  for (const bool parentDeleted : {false, true}) {
+    CComPtr<IAPNode> holder = b.Part(nullptr, parentDeleted ? "Holder" : "Keeper");
+    CComPtr<IAPNode> bore = b.Hole(holder, "Bore", {0, 0, 0}, {0, 0, 1}, 2, 10);
+    {
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      sheet = new CTolDialog(0, viewMgr, mgr, bore, "", nullptr, 0);
+      ASSERT_TRUE(sheet->Create(nullptr, static_cast<DWORD>(-1), 0));
+      h = sheet->m_hWnd;
+    }
+    Page(3);
+    Check(sheet->m_formPage, IDC_FORM_APPLY, 1);
+    Check(sheet->m_formPage, IDC_FORM_CYLINDRICITY, 1);
+    Type(sheet->m_formPage, IDC_FORM_ZONE, "0.01");
+    ASSERT_EQ(S_OK, b.document()->DeleteNodeFromProcess(parentDeleted ? holder : bore));
+    qx::afx::Agent().ClearShown();
+    const std::string before = saved();
+    Ok();
+    std::vector<std::string> boxes;
+    for (const auto& e : Boxes()) boxes.push_back(e.text);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Bore is no longer in the document. Nothing was stored."})
+        << parentDeleted;
+    EXPECT_TRUE(::IsWindow(h)) << parentDeleted;
+    EXPECT_EQ(saved(), before) << parentDeleted;
+    Cancel();
+  }
 }
 
 }  // namespace
