@@ -185,7 +185,22 @@ HRESULT CQXProcessDefMgr::MakeCommandManager(QXRefPtr<T>& member) {
 }
 
 HRESULT CQXProcessDefMgr::GetFeatureCreateTool() { return MakeCommandManager(m_featureCreateTool); }
-HRESULT CQXProcessDefMgr::GetAnimationMgr() { return MakeCommandManager(m_animationMgr); }
+HRESULT CQXProcessDefMgr::GetAnimationMgr() {
+  const bool made = m_animationMgr.get() != nullptr;
+  const HRESULT hr = MakeCommandManager(m_animationMgr);
+  // A run's results count in the room the view keeps to save.
+  if (!made && m_animationMgr)
+    m_animationMgr->KeepRoomToSaveWith([this](CAnimationMgr::Room step) {
+      if (!m_treeView) return;
+      CQXProcessTreeCtrl& tree = m_treeView->Tree();
+      switch (step) {
+        case CAnimationMgr::Room::Keep: tree.KeepRoomToSave(); break;
+        case CAnimationMgr::Room::TryKeep: tree.TryKeepRoomToSave(); break;
+        case CAnimationMgr::Room::Fit: tree.RefitRoomToSave(); break;
+      }
+    });
+  return hr;
+}
 HRESULT CQXProcessDefMgr::GetNodeCreateTool() { return MakeCommandManager(m_nodeCreateTool); }
 HRESULT CQXProcessDefMgr::GetMeasurementTool() { return MakeCommandManager(m_measurementTool); }
 HRESULT CQXProcessDefMgr::GetQualityDataTool() { return MakeCommandManager(m_qualityDataTool); }

@@ -312,6 +312,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // from the open on.
   void KeepRoomToSave();
   bool TryKeepRoomToSave() noexcept;
+  // As FitRoomToSave, counted now: what the view holds has shrunk.
+  void RefitRoomToSave() noexcept;
+  std::size_t SaveRoomHeld() const { return m_saveRoom.Held(); }
   void FitRoomToSave() noexcept;
   // While one lives, a node the document adds is one change among others
   // for the room (FitRoomToSave) instead of keeping it: a command that adds

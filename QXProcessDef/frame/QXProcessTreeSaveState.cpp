@@ -106,9 +106,31 @@ std::optional<std::vector<std::string>> CQXProcessTreeCtrl::UnsavedParts() {
 
 std::size_t CQXProcessTreeCtrl::SaveNeed() {
   unsigned long long bytes = 0;
-  if (CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
-      document && SUCCEEDED(qx::ThrowIfOutOfMemory(document->GetSaveRoom(&bytes))))
-    m_saveNeed = static_cast<std::size_t>(bytes);
+  CComPtr<IAPDocument3> document = As<IAPDocument3>(m_document.p);
+  if (!document) return m_saveNeed;
+  // The results a simulation run left are stored by the save: the room
+  // holds them as the document would once they are.
+  if (const auto* shapes = m_ownerView ? m_ownerView->StoredShapes() : nullptr) {
+    std::vector<IUnknown*> operations;
+    std::vector<int> values, contributors;
+    std::vector<unsigned long long> names;
+    for (const CAnimationMgr::StoredShape& s : *shapes) {
+      operations.push_back(s.operation);
+      values.push_back(s.values);
+      contributors.push_back(s.contributors);
+      names.push_back(s.names);
+    }
+    // Shapes of operations no longer in the document are the model's to
+    // drop; until then the results the rest holds are counted as stored.
+    const HRESULT hr = qx::ThrowIfOutOfMemory(document->GetSaveRoomWithResults(
+        static_cast<int>(operations.size()), operations.data(), values.data(), contributors.data(), names.data(),
+        &bytes));
+    if (SUCCEEDED(hr)) {
+      m_saveNeed = static_cast<std::size_t>(bytes);
+      return m_saveNeed;
+    }
+  }
+  if (SUCCEEDED(qx::ThrowIfOutOfMemory(document->GetSaveRoom(&bytes)))) m_saveNeed = static_cast<std::size_t>(bytes);
   return m_saveNeed;
 }
 
@@ -125,6 +147,11 @@ bool CQXProcessTreeCtrl::TryKeepRoomToSave() noexcept {
     // Kept as last said.
   }
   return m_saveRoom.TryKeep(m_saveNeed);
+}
+
+void CQXProcessTreeCtrl::RefitRoomToSave() noexcept {
+  m_changesUncounted = kChangesPerCount;
+  FitRoomToSave();
 }
 
 void CQXProcessTreeCtrl::FitRoomToSave() noexcept {

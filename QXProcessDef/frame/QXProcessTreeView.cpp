@@ -9,6 +9,7 @@
 #include "afx/app.h"
 #include "afx/commdlg.h"
 #include "common/ComObjects.h"
+#include "frame/QXProcessDefMgr.h"
 #include "simulation/DocumentPreferences.h"
 
 IMPLEMENT_DYNAMIC(CQXProcessTreeView, CQXProcessDefBase)
@@ -472,6 +473,12 @@ HRESULT CQXProcessTreeView::ReportSimulationProblems() {
   CComPtr<IQXProcessDefMgr2> mgr2 = As<IQXProcessDefMgr2>(m_owner);
   if (!mgr2) return E_FAIL;
   return FAILED(mgr2->ReportSimulationProblems()) ? E_FAIL : S_OK;
+}
+
+const std::vector<CAnimationMgr::StoredShape>* CQXProcessTreeView::StoredShapes() const {
+  auto* owner = dynamic_cast<CQXProcessDefMgr*>(m_owner);
+  CAnimationMgr* animation = owner ? owner->AnimationMgr() : nullptr;
+  return animation && !animation->StoredShapes().empty() ? &animation->StoredShapes() : nullptr;
 }
 
 HRESULT CQXProcessTreeView::StoreResults() {

@@ -11,6 +11,7 @@
 #include "core/QXProcessDefInterfaces.h"
 #include "core/QXTreeItemTypes.h"
 #include "frame/QXProcessTreeCtrl.h"
+#include "simulation/CAnimationMgr.h"
 
 class CQXProcessTreeView : public CQXProcessDefBase, public IQXTreeView {
   DECLARE_DYNAMIC(CQXProcessTreeView)
@@ -85,6 +86,9 @@ class CQXProcessTreeView : public CQXProcessDefBase, public IQXTreeView {
   HRESULT CheckSimModelMeanShiftState(int* exists, int* mcSims, int* meanShiftSims);
   HRESULT ReportSimulationProblems();
   HRESULT StoreResults();
+  // What a save would store of the simulation model's results; none
+  // without a model.
+  const std::vector<CAnimationMgr::StoredShape>* StoredShapes() const;
 
   // Forwarding to the tree control.
   HRESULT DisplayGlobalSimPrefs();

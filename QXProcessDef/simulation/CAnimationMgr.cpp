@@ -2,6 +2,8 @@
 // dispatch and the release of modes and model.
 #include "simulation/CAnimationMgr.h"
 
+#include <new>
+
 #include "afx/wnd.h"
 #include "core/CommandTrace.h"
 #include "host/processview.h"
@@ -30,6 +32,8 @@ class BusyScope {
 CAnimationMgr::CAnimationMgr(IQXProcessDefMgr* owner, IProcessViewManager* view) : m_owner(owner), m_view(view) {}
 
 CAnimationMgr::~CAnimationMgr() {
+  // The view may be gone before its managers.
+  m_keepRoom = nullptr;
   NotifyAnimationCleanUp();
   m_rememberedMeasurement = nullptr;
   m_model = nullptr;
@@ -169,23 +173,10 @@ HRESULT CAnimationMgr::Dispatch(int commandId) {
     case 32877:
       return AnimateHighLowLow();
     case 32879:
-    case 32915: {
-      HRESULT hr = commandId == 32879 ? RunAllMonteCarloSimulations() : RunHlmSimulations();
-      if (FAILED(hr)) {
-        if (commandId == 32915) ReleaseSimulationModel(TRUE);
-        return hr;
-      }
-      if (FAILED(RefreshPreferences())) return E_FAIL;
-      if (m_sbsAnimShowProbs) ReportSimulationProblems(FALSE);
-      return S_OK;
-    }
+    case 32915:
     case 32880:
-      return RunOneMonteCarloSimulation();
-    case 33089: {
-      HRESULT hr = RunMeanShiftSimulations();
-      if (FAILED(hr)) ReleaseSimulationModel(TRUE);
-      return hr;
-    }
+    case 33089:
+      return RunKeepingRoom(commandId);
     case 32926:
       return CreateTextReport();
     default:
@@ -193,11 +184,70 @@ HRESULT CAnimationMgr::Dispatch(int commandId) {
   }
 }
 
+HRESULT CAnimationMgr::RunKeepingRoom(int commandId) {
+  try {
+    switch (commandId) {
+      case 32879:
+      case 32915: {
+        HRESULT hr = commandId == 32879 ? RunAllMonteCarloSimulations() : RunHlmSimulations();
+        if (FAILED(hr)) {
+          if (commandId == 32915) ReleaseSimulationModel(TRUE);
+          return hr;
+        }
+        KeepRoomForResults();
+        if (FAILED(RefreshPreferences())) return E_FAIL;
+        if (m_sbsAnimShowProbs) ReportSimulationProblems(FALSE);
+        return S_OK;
+      }
+      case 32880: {
+        HRESULT hr = RunOneMonteCarloSimulation();
+        if (SUCCEEDED(hr)) KeepRoomForResults();
+        return hr;
+      }
+      default: {
+        HRESULT hr = RunMeanShiftSimulations();
+        if (FAILED(hr)) {
+          ReleaseSimulationModel(TRUE);
+          return hr;
+        }
+        KeepRoomForResults();
+        return hr;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Results the view could not save, or a run cut short, go as those of
+    // a run that failed; the room is then what the view holds without them.
+    ReleaseSimulationModel(TRUE);
+    DropModel();
+    m_storedShapes.clear();
+    if (m_keepRoom) m_keepRoom(Room::TryKeep);
+    throw;
+  }
+}
+
+void CAnimationMgr::KeepRoomForResults() {
+  m_storedShapes.clear();
+  // The document from the root, not the view: the run asks the view
+  // nothing more.
+  CComPtr<IAPNode> root;
+  CComPtr<IAPDocument> document;
+  if (m_model && m_owner && SUCCEEDED(m_owner->GetRootNode(&root)) && root)
+    if (CComQIPtr<IAPElement> element(root.p); element && SUCCEEDED(element->GetDocument(&document)) && document)
+      GatherShapesUnderNode(root, document, &m_storedShapes);
+  if (m_keepRoom) m_keepRoom(Room::Keep);
+}
+
 HRESULT CAnimationMgr::DropModel() {
   if (!m_model) return S_OK;
   m_model = nullptr;
-  if (!m_view || FAILED(m_view->BindIKytSimModel(nullptr))) return E_FAIL;
-  return S_OK;
+  const HRESULT hr = m_view && SUCCEEDED(m_view->BindIKytSimModel(nullptr)) ? S_OK : E_FAIL;
+  // The room the results took is given back; a save that stored them
+  // keeps its loan.
+  if (!m_storedShapes.empty()) {
+    m_storedShapes.clear();
+    if (m_keepRoom) m_keepRoom(Room::Fit);
+  }
+  return hr;
 }
 
 HRESULT CAnimationMgr::ReleaseSimulationModel(BOOL endBuildAnimation) {

@@ -4,6 +4,7 @@
 // each with its button group on the "KYT Simulation" toolbar, the simulation
 // model between commands, runs, the problem report and the storing of
 // results into the document.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,22 @@ class CAnimationMgr : public CQXProcessDefBase {
   // S_FALSE when every child was stored, E_FAIL when some could not be.
   HRESULT StoreResultsUnderNode(IAPNode* node, IAPDocument* document);
 
+  // What a save would store of the model's results into one operation:
+  // that many sample values, and contributors whose names come to names
+  // bytes. Taken after every run, gone with the model.
+  struct StoredShape {
+    CComPtr<IUnknown> operation;
+    int values = 0;
+    int contributors = 0;
+    unsigned long long names = 0;
+  };
+  const std::vector<StoredShape>& StoredShapes() const { return m_storedShapes; }
+  // How the view keeps room to save what it holds: Keep throws
+  // std::bad_alloc when it cannot, TryKeep keeps what it can, Fit gives
+  // back what is no longer needed (and leaves a room lent to a save).
+  enum class Room { Keep, TryKeep, Fit };
+  void KeepRoomToSaveWith(std::function<void(Room)> keep) { m_keepRoom = std::move(keep); }
+
   bool BuildAnimationOn() const { return m_buildOn != 0; }
   bool MonteCarloOn() const { return m_monteCarloOn != 0; }
   bool HighLowOn() const { return m_highLowOn != 0; }
@@ -89,6 +106,15 @@ class CAnimationMgr : public CQXProcessDefBase {
   void ShowBox(const char* text, const char* caption, UINT style);
   HRESULT StoreMeasurement(IAPNode* child, IKytSimModel* model, IAPDocument* document);
   HRESULT StoreCustomMeasurement(IAPNode* child, IKytSimModel* model, IAPDocument* document);
+  // The shapes of what a store would give the operations under node now.
+  HRESULT GatherShapesUnderNode(IAPNode* node, IAPDocument* document, std::vector<StoredShape>* shapes);
+  // A run, then room for its results (KeepRoomForResults); memory that
+  // runs out in either ends the run with its results gone.
+  HRESULT RunKeepingRoom(int commandId);
+  // After a run: the view keeps room to save the results the model now
+  // holds, or the run ends for want of memory (std::bad_alloc), its
+  // results gone.
+  void KeepRoomForResults();
 
   int m_sbsAnimNumCycles = 0;
   int m_sbsAnimNumSteps = 0;
@@ -112,4 +138,6 @@ class CAnimationMgr : public CQXProcessDefBase {
   int m_monteCarloOn = 0;
   int m_highLowOn = 0;
   int m_boxesShown = 0;
+  std::vector<StoredShape> m_storedShapes;
+  std::function<void(Room)> m_keepRoom;
 };

@@ -135,6 +135,17 @@ HRESULT ReadStdDeviation(IMeasureStatistics* stats, int n, double* sd) {
   return n < 2 ? S_OK : stats->GetStdDeviation(sd);
 }
 
+// The names' bytes of a contributor list the model hands out, resolved as
+// a store resolves them.
+HRESULT AddNames(IAPDocument* document, IAPPointerList* list, int count, const double* percents,
+                 CAnimationMgr::StoredShape* shape) {
+  std::vector<Contributor> records;
+  if (FAILED(ResolveAll(document, list, count, percents, &records))) return E_FAIL;
+  shape->contributors += count;
+  for (const Contributor& c : records) shape->names += c.name.size();
+  return S_OK;
+}
+
 template <class Op>
 HRESULT StoreNominal(IMeasureStatistics* stats, Op* op) {
   int isSet = 0;
@@ -292,4 +303,54 @@ HRESULT CAnimationMgr::StoreCustomMeasurement(IAPNode* child, IKytSimModel* mode
           [&](const char* name, double pct, int drf) { return op2->AddHlmContributor(name, pct, drf); })))
     return E_FAIL;
   return S_OK;
+}
+
+HRESULT CAnimationMgr::GatherShapesUnderNode(IAPNode* node, IAPDocument* document, std::vector<StoredShape>* shapes) {
+  if (!m_model || !node || !document) return E_FAIL;
+  CComPtr<IKytSimModel> model = m_model;
+  CComQIPtr<IKytSimModel3> model3(model.p);
+  CComQIPtr<IKytSimModel5> model5(model.p);
+  long hlmDone = 0, shiftDone = 0;
+  if (FAILED(model->WasHlmAnalysisPerformed(&hlmDone))) return E_FAIL;
+  if (model5 && FAILED(model5->WasMeanShiftAnalysisPerformed(&shiftDone))) return E_FAIL;
+  int count = 0;
+  if (FAILED(document->GetNumChildren(node, &count))) return E_FAIL;
+  bool failed = false;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(document->GetChild(node, i, &child)) || !child) {
+      failed = true;
+      continue;
+    }
+    // As StoreResultsUnderNode walks: what it stores, and where.
+    CComPtr<IMeasureStatistics> stats;
+    CComQIPtr<IAPMeasurementOperation> op(child.p);
+    CComQIPtr<IAPCustomOperation> custom(child.p);
+    if (op) {
+      model->GetMeasurementStatistics(op, &stats);
+    } else if (custom) {
+      int kind = 0;
+      if (FAILED(custom->GetKind(&kind))) failed = true;
+      if (kind == 1 && model3 && model3->GetCustomMeasurementStatistics(custom, &stats) != S_OK) stats = nullptr;
+    } else if (CComQIPtr<IAPAssembly>(child.p) || CComQIPtr<IAPGroupNode>(child.p)) {
+      if (FAILED(GatherShapesUnderNode(child, document, shapes))) failed = true;
+      continue;
+    }
+    StoredShape shape;
+    if (!stats || FAILED(stats->GetNumMeasurements(&shape.values)) || shape.values <= 0) continue;
+    shape.operation = static_cast<IUnknown*>(child.p);
+    CComPtr<IAPPointerList> list = NewPointerList();
+    int contributors = 0;
+    double* percents = nullptr;
+    if (hlmDone && list &&
+        SUCCEEDED(op ? model->GetMeasurementHlmContributors(op, &contributors, list, &percents)
+                     : (model3 ? model3->GetCustomMeasurementHlmContributors(custom, &contributors, list, &percents)
+                               : E_FAIL)))
+      failed = FAILED(AddNames(document, list, contributors, percents, &shape)) || failed;
+    if (op && shiftDone && (list = NewPointerList()) &&
+        SUCCEEDED(model5->GetMeasurementMeanShiftContributors(op, &contributors, list, &percents)))
+      failed = FAILED(AddNames(document, list, contributors, percents, &shape)) || failed;
+    shapes->push_back(std::move(shape));
+  }
+  return failed ? E_FAIL : S_OK;
 }

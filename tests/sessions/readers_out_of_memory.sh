@@ -3,12 +3,15 @@
 # a person runs from the menus (a process document imported, a library
 # opened and imported in the library window, an SPC import) on files large
 # enough to need memory, and a toolbar's Monte Carlo run of 300,000
-# samples, each played at standard input under a ladder of
+# samples (alone, and followed by a Save As), each played at standard input
+# under a ladder of
 # caps on qxhost's address space (ulimit -v), from where qxhost starts up to
 # where the read comes in whole. At every cap where memory ran out for the
 # command, its line fails ("error: out of memory") and qxhost ends with
 # status 1; where it did not, the command comes in whole and qxhost ends
-# with 0. Each reader must meet a cap where it ran out. The sanitizers keep
+# with 0. Each reader must meet a cap where it ran out. A run whose line
+# passes leaves results its view can save: the Save As after it writes
+# them. The sanitizers keep
 # address space of their own, which no such cap leaves them: skipped there.
 set -u
 qxhost=$1 src=$2 work=$3 sanitized=$4
@@ -59,30 +62,40 @@ awk 'BEGIN {
 
 window='answer popup 33029\nrclick Process\n'
 library='rclick "Tolerance Library" Tolerance Library\n'
+run='button 32873\nwindow "Process Document Preferences" set 454 "300000"; press IDOK\nbutton 32864\nbutton 32879\n'
 declare -A lines=(
   [import-pdo]='answer popup 32818\nanswer file big.pdo\nrclick Process\n'
   [library-open]="${window}answer file big-lib.xml\nanswer popup 33073\n${library}"
   [library-import]="${window}answer file std.xml\nanswer popup 33073\n${library}answer file big-lib.xml\nanswer popup 33074\n${library}"
   [spc-import]='answer popup 32969\nanswer file many.xml\ndialog "SPC Measurement" press 370; press IDOK\nrclick Process/Base Plate\n'
-  [mc-run]='button 32873\nwindow "Process Document Preferences" set 454 "300000"; press IDOK\nbutton 32864\nbutton 32879\n'
+  [mc-run]="${run}"
+  [mc-save]="${run}answer file mc-saved.pdo\ncommand 32922\n"
 )
 # The reader's own words when it refuses what it could not read.
 declare -A words=([import-pdo]='requested PDO document' [library-open]='Unable to read Tolerance Library file'
   [library-import]='Unable to read Tolerance Library file' [spc-import]='could not be read'
-  [mc-run]='"Out of memory."')
+  [mc-run]='"Out of memory."' [mc-save]='"Out of memory."')
 # The command that reads, as the popup answers it.
 declare -A chosen=([import-pdo]='popup -> 32818' [library-open]='popup -> 33073' [library-import]='popup -> 33074'
-  [spc-import]='popup -> 32969' [mc-run]='> button 32879')
+  [spc-import]='popup -> 32969' [mc-run]='> button 32879' [mc-save]='> button 32879')
 failed=0
-for row in import-pdo library-open library-import spc-import mc-run; do
+for row in import-pdo library-open library-import spc-import mc-run mc-save; do
   printf "${lines[$row]}echo done\n" >"$row.in"
   ranOut=0 reader=0 passed=0 whole=0
   for cap in $(seq 50000 2000 600000); do
+    rm -f mc-saved.pdo
     (ulimit -v "$cap" && exec timeout 120 "$qxhost" sample.pdo <"$row.in") >"$row.out" 2>&1
     rc=$?
     # Below what qxhost needs to start and fill its tree, the reader is
     # never reached.
     grep -a -q -- "${chosen[$row]}" "$row.out" || continue
+    # A run that passed its line: the save after it writes its results.
+    if [ "$row" = mc-save ] && ! sed -n '/^> button 32879/,/^> answer file/p' "$row.out" | grep -a -q '^error' &&
+      [ "$(grep -a -c '<results count="300000"' mc-saved.pdo 2>/dev/null)" != 2 ]; then
+      echo "$row cap $cap: the run passed its line, yet the save did not write its results:"
+      sed -n '/^> command 32922/,/^> echo done/p' "$row.out" | head -n 20
+      failed=1
+    fi
     # Memory that ran out for the command: said in a box (the reader's, or
     # the command's), the host's listing of the tree aside.
     said=$(sed -n "/${chosen[$row]}/,/^> echo done/p" "$row.out" | grep -a -i 'out of memory' |

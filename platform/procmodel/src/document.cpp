@@ -1314,6 +1314,35 @@ HRESULT Document::GetSaveRoom(unsigned long long* bytes) {
   }
 }
 
+HRESULT Document::GetSaveRoomWithResults(int count, IUnknown* const* operations, const int* values,
+                                         const int* contributors, const unsigned long long* names,
+                                         unsigned long long* bytes) {
+  if (!bytes) return E_POINTER;
+  *bytes = 0;
+  QX_PM_CALL("IAPDocument3::GetSaveRoomWithResults", count);
+  if (count < 0 || (count > 0 && (!operations || !values || !contributors || !names))) return E_INVALIDARG;
+  try {
+    std::vector<StoredShape> stores;
+    stores.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const ElementBase* e = operations[i] ? AsElement(operations[i]) : nullptr;
+      if (!e || e->doc() != this || values[i] < 0 || contributors[i] < 0) return E_INVALIDARG;
+      const ResultStore* results = nullptr;
+      if (const auto* op = dynamic_cast<const OperationElement*>(e); op && e->kind() == Kind::MeasurementOperation)
+        results = &op->results();
+      else if (const auto* custom = dynamic_cast<const CustomOperationElement*>(e))
+        results = &custom->results();
+      if (!results) return E_INVALIDARG;
+      stores.push_back({e, results, static_cast<std::size_t>(values[i]), static_cast<std::size_t>(contributors[i]),
+                        static_cast<std::size_t>(names[i])});
+    }
+    *bytes = SaveRoomWith(stores);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 HRESULT Document::GetWrittenFingerprint(unsigned long long* fingerprint) {
   if (!fingerprint) return E_POINTER;
   *fingerprint = 0;

@@ -19,6 +19,8 @@
 
 namespace qx::procmodel {
 
+class ResultStore;
+
 // What the children links of nodes make of a document as a tree, where a
 // node shared by several parents shows once under each.
 struct TreeShape {
@@ -160,6 +162,14 @@ class Document final : public qx::ComObject<IAPDocument3> {
   // are made and changed (see GetSaveRoom): what changed since it was last
   // asked is counted now. std::bad_alloc when memory runs out for that.
   std::size_t SaveRoom();
+  // SaveRoom once each store listed holds results of that shape (see
+  // GetSaveRoomWithResults).
+  struct StoredShape {
+    const ElementBase* element;
+    const ResultStore* results;
+    std::size_t values, contributors, names;
+  };
+  std::size_t SaveRoomWith(const std::vector<StoredShape>& stores);
   // A change may have made the element's piece of the text larger: it is
   // counted again when the room is next asked for.
   void CountAgain(const ElementBase* e) noexcept;
@@ -240,6 +250,8 @@ class Document final : public qx::ComObject<IAPDocument3> {
   HRESULT GetWrittenFingerprint(unsigned long long* fingerprint) override;
   HRESULT CopyPreferences(IAPNode* from, IAPNode* to) override;
   HRESULT GetSaveRoom(unsigned long long* bytes) override;
+  HRESULT GetSaveRoomWithResults(int count, IUnknown* const* operations, const int* values, const int* contributors,
+                                 const unsigned long long* names, unsigned long long* bytes) override;
 
  private:
   friend class LoadContext;

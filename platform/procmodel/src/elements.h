@@ -647,6 +647,7 @@ class CustomOperationElement final : public Element<CustomOperationScoped, Custo
   QX_END_INTERFACE_MAP()
 
   using Element::Element;
+  const ResultStore& results() const { return results_; }
   void WriteFields(XmlWriter& w) const override;
   bool ReadFields(const Record& r, LoadContext& ctx) override;
   void ResolveLinks(LoadContext& ctx) override;

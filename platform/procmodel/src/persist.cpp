@@ -1020,6 +1020,22 @@ std::size_t Document::SaveRoom() {
          kPieceCopies * (largePieces_.empty() ? kSmallPieceBytes : *largePieces_.rbegin());
 }
 
+std::size_t Document::SaveRoomWith(const std::vector<StoredShape>& stores) {
+  const std::size_t room = SaveRoom();
+  // Every piece is counted now: a store's piece is its element's count
+  // with the store's own part of it counted as it would be.
+  const std::size_t largest = largePieces_.empty() ? kSmallPieceBytes : *largePieces_.rbegin();
+  std::size_t most = largest, held = 0;
+  for (const StoredShape& s : stores) {
+    const std::size_t counted = s.element->saveCount().bytes;
+    const std::size_t piece = counted - std::min(counted, s.results->Counted()) +
+                              ResultStore::CountedAs(s.values, s.contributors, s.names);
+    most = std::max(most, piece);
+    held += s.results->MoreHeldAs(s.values, s.contributors, s.names);
+  }
+  return room + kPieceCopies * (most - largest) + held;
+}
+
 std::string Document::SubtreeText(ElementBase* node, bool deep, bool bare) const {
   std::vector<ElementBase*> order;
   std::unordered_set<const ElementBase*> seen;

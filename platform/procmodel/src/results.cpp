@@ -54,6 +54,38 @@ void ResultStore::Write(XmlWriter& w) const {
   WriteContributors(w, "shift", shiftContributors);
 }
 
+std::size_t ResultStore::Counted() const {
+  std::size_t bytes = 0;
+  XmlWriter w(&bytes);
+  Write(w);
+  return bytes;
+}
+
+std::size_t ResultStore::CountedAs(std::size_t values, std::size_t contributors, std::size_t nameBytes) {
+  std::size_t bytes = 0;
+  XmlWriter w(&bytes);
+  w.BeginSub("results");
+  w.Number("count", static_cast<long long>(values));
+  if (values) w.Numbers("values", nullptr, values);
+  for (const char* name : {"nominal", "std", "mean", "hlm", "shift", "shift2"}) w.Number(name, 0.0);
+  w.EndSub();
+  // A contributor as Write counts it, its name apart: every byte of a
+  // name at its longest escaped ("&#xE0XX;").
+  std::size_t one = 0;
+  XmlWriter c(&one);
+  WriteContributors(c, "shift", {ResultContributor{}});
+  constexpr std::size_t kEscapedMost = 8;
+  return bytes + contributors * (one + XmlWriter::kNameBytes + 4) + nameBytes * kEscapedMost;
+}
+
+std::size_t ResultStore::MoreHeldAs(std::size_t count, std::size_t contributors, std::size_t nameBytes) const {
+  // The values are set to their count from none: a block of that many,
+  // unless the one held takes them. Contributors are added one by one to
+  // lists that grow by doubling; a name takes its bytes and an end.
+  const std::size_t valueBytes = count > values.capacity() ? count * sizeof(double) : 0;
+  return valueBytes + contributors * (2 * sizeof(ResultContributor) + 1) + nameBytes;
+}
+
 bool ResultStore::Read(const Record& element, LoadContext& ctx) {
   ResultStore s;
   for (std::size_t i = 0; i < element.subCount; ++i) {

@@ -12,6 +12,7 @@
 //
 // Every field is optional; a count that differs from the number of values,
 // or a value or percent that is no finite number, fails the load.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ class ResultStore {
   bool Read(const Record& element, LoadContext& ctx);
 
   bool HasValues() const { return !values.empty(); }
+  // What Write counts (a counting XmlWriter) of the store as it is, and
+  // once it holds that many values and, in place of its contributors, that
+  // many whose names come to nameBytes, every figure set: a store's piece
+  // before it is made. The memory such a store takes beside what this one
+  // holds.
+  std::size_t Counted() const;
+  static std::size_t CountedAs(std::size_t values, std::size_t contributors, std::size_t nameBytes);
+  std::size_t MoreHeldAs(std::size_t values, std::size_t contributors, std::size_t nameBytes) const;
   // Null empties the values with the figures read from them (nominal,
   // standard deviation, mean); anything else is refused.
   HRESULT SetResults(const void* results);

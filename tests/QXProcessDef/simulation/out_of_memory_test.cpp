@@ -254,10 +254,12 @@ class HeavyCommandsOutOfMemory : public OutOfMemoryTest {
     std::function<void()> check = [] {};
   };
 
-  // A fresh view of the sample, active, with a library document of its own.
-  void OpenSample() {
+  // A fresh view of the sample, active, with a library document of its own;
+  // its simulation preferences as prefs sets them.
+  void OpenSample(const std::function<void(IAPElement6&)>& prefs = {}) {
     Builder b;
     qx::sample::BuildSampleDocument(b);
+    if (prefs) prefs(*CComQIPtr<IAPElement6>(b.root()));
     doc = b.document();
     documents.emplace_back(doc);
     CComPtr<IAPDocument> library = qx::procmodel::NewDocument();
@@ -308,6 +310,25 @@ class HeavyCommandsOutOfMemory : public OutOfMemoryTest {
     CComPtr<IAPDocument> library = documents.back();
     const fs::path path = install_ / "library-saved.pdo";
     EXPECT_EQ(library->Save(path.c_str()), S_OK);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The view's save to path, with no memory beyond what is in use (limited)
+  // or free; the text written.
+  std::string SaveThroughView(const std::string& path, bool limited) {
+    fs::remove(path);
+    qx::afx::Agent().AnswerFileDialog(path);
+    if (limited) Limit(0);
+    HRESULT hr = E_OUTOFMEMORY;
+    try {
+      hr = TreeOf(view).TreeView()->Save(FALSE);
+    } catch (const std::bad_alloc&) {
+    }
+    Unlimit();
+    EXPECT_EQ(hr, S_OK);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -436,6 +457,58 @@ TEST_F(HeavyCommandsOutOfMemory, EachSaysSoAndLeavesTheDocumentsAsTheyWere) {
     ASSERT_NO_THROW(command.run());
     EXPECT_EQ(said, whole) << "a later run is whole";
     CloseSample();
+  }
+}
+
+// A run leaves results the save stores into the document: whatever road
+// left them and however many samples, the view keeps room for them, so
+// that its save, with no memory beyond what is in use after the run,
+// writes them all.
+TEST_F(HeavyCommandsOutOfMemory, ARunsResultsAreSavedWithTheRoomTheViewKeeps) {
+  ASSERT_EQ(RegisterKytSimModel(), S_OK);
+  const struct {
+    const char* name;
+    long hlm, meanShift;
+    std::vector<UINT> runs;
+    const char* stored;  // a part of the text only this road stores
+  } roads[] = {
+      {"Monte Carlo", 0, 0, {32879}, "<results count="},
+      {"Monte Carlo with HLM", 1, 0, {32879}, "<hlm name="},
+      {"Monte Carlo with mean shift", 0, 1, {32879}, " shift2=\""},
+      {"Monte Carlo, then mean shift", 0, 0, {32879, 33089}, " shift2=\""},
+      {"Monte Carlo, then HLM", 0, 0, {32879, 32915}, "<hlm name="},
+      {"one sample more", 0, 0, {32879, 32880}, "<results count="},
+  };
+  const std::string saved = (install_ / "run-saved.pdo").string();
+  for (const auto& road : roads) {
+    for (const int samples : {2000, 40000}) {
+      SCOPED_TRACE(std::string(road.name) + ", " + std::to_string(samples) + " samples");
+      OpenSample([&](IAPElement6& root) {
+        root.SetNumMCSims(samples);
+        root.SetHLMWithMCSims(road.hlm);
+        root.SetMSCWithMCSims(road.meanShift);
+        root.SetSBSAnimShowProbs(0);
+      });
+      Button(32864);
+      for (const UINT run : road.runs) Button(run);
+      const int stored = samples + (road.runs.back() == 32880 ? 1 : 0);
+      said.clear();
+      const std::size_t held = TreeOf(view).SaveRoomHeld();
+      const std::string text = SaveThroughView(saved, true);
+      EXPECT_THAT(said, ::testing::IsEmpty());
+      // The model's figure now that the results are stored.
+      unsigned long long room = 0;
+      ASSERT_EQ(CComQIPtr<IAPDocument3>(doc.p)->GetSaveRoom(&room), S_OK);
+      EXPECT_GE(held, room);
+      EXPECT_TRUE(text == SaveThroughView(saved, false)) << "what a save with memory to spare writes";
+      // Both measurements of the sample, every sample stored.
+      const std::string count = "<results count=\"" + std::to_string(stored) + "\"";
+      int found = 0;
+      for (std::size_t at = text.find(count); at != std::string::npos; at = text.find(count, at + 1)) ++found;
+      EXPECT_EQ(found, 2);
+      EXPECT_NE(text.find(road.stored), std::string::npos);
+      CloseSample();
+    }
   }
 }
 

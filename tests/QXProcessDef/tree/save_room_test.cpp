@@ -13,6 +13,7 @@
 #include "afx/useragent.h"
 #include "afx/wm.h"
 #include "import_files_fixture.h"
+#include "memory_limit.h"
 #include "procmodel/component.h"
 #include "qxtest/file_text.h"
 #include "sample_document.h"
@@ -195,6 +196,61 @@ TEST_F(SaveRoomFigure, FollowsEveryCallThatMakesAnElementsPieceLarger) {
     const unsigned long long room = SaveRoom(b.document());
     EXPECT_GT(room, before);
     EXPECT_GE(room, static_cast<unsigned long long>(SavePeak(b.document())));
+  }
+}
+
+// The figure of results before they are stored holds what storing them
+// takes and what the save then takes, whatever the operation held before.
+TEST_F(SaveRoomFigure, CountsResultsBeforeTheyAreStored) {
+  const struct {
+    const char* name;
+    bool custom;
+    int before, values, contributors, nameBytes;
+  } cases[] = {
+      {"a measurement's first results", false, 0, 200000, 0, 0},
+      {"a measurement's results with contributors", false, 0, 50000, 40, 300},
+      {"more results than the measurement held", false, 20000, 100000, 3, 20},
+      {"fewer results than the measurement held", false, 100000, 30000, 0, 0},
+      {"a custom measurement's results", true, 0, 150000, 5, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Builder b("Process");
+    CComPtr<IAPNode> part = b.Part(nullptr, "Block");
+    CComPtr<IAPNode> face = b.Plane(part, "Face", {0, 0, 0}, {0, 0, 1}, 10, 10);
+    CComPtr<IAPNode> tip = b.Point(part, "Tip", {0, 0, 1}, {0, 0, 1});
+    CComPtr<IAPNode> op = c.custom ? b.CustomOperation(nullptr, "Check", 1)
+                                   : b.Measurement(nullptr, "Gap", AP_MEASURE_PT2PLANE, {tip}, {face}, 0, 2);
+    CComQIPtr<IAPMeasurementOperation2> gap(op.p);
+    CComQIPtr<IAPCustomOperation2> check(op.p);
+    // The store's calls, as the simulation's store makes them.
+    auto store = [&](int n, int contributors) {
+      auto values = [&](auto* o) {
+        o->SetNumResultValues(0);
+        o->SetNumResultValues(n);
+        for (int i = 0; i < n; ++i) o->SetResultValue(i, 1.0 / 3 + i * 1e-9);
+        for (int i = 0; i < contributors; ++i)
+          o->AddHlmContributor(std::string(static_cast<std::size_t>(c.nameBytes / contributors), 'n').c_str(),
+                               100.0 / 3, -500);
+      };
+      if (c.custom)
+        values(check.p);
+      else
+        values(gap.p);
+    };
+    if (c.before) store(c.before, 0);
+    CComQIPtr<IAPDocument3> document(b.document());
+    IUnknown* operations[] = {op.p};
+    const int values[] = {c.values}, contributors[] = {c.contributors};
+    const unsigned long long names[] = {static_cast<unsigned long long>(c.nameBytes)};
+    unsigned long long figure = 0;
+    ASSERT_EQ(S_OK, document->GetSaveRoomWithResults(1, operations, values, contributors, names, &figure));
+    const long long inUse = qxtest::MemoryInUse();
+    store(c.values, c.contributors);
+    const long long grown = qxtest::MemoryInUse() - inUse;
+    const unsigned long long after = SaveRoom(b.document());
+    EXPECT_GE(static_cast<long long>(figure), static_cast<long long>(after) + grown);
+    EXPECT_GE(after, static_cast<unsigned long long>(SavePeak(b.document())));
   }
 }
 

@@ -223,6 +223,18 @@ struct IAPDocument3 : IAPDocument2 {
   // so that asking costs what changed since the last time. Nothing of the
   // document changes; E_OUTOFMEMORY when memory runs out for the count.
   virtual HRESULT GetSaveRoom(unsigned long long* bytes) = 0;
+  // What GetSaveRoom gives once each of the count operations (measurement
+  // or custom operations of this document) holds the simulation results a
+  // store would give it: values[i] sample values and contributors[i]
+  // contributors whose names come to names[i] bytes, in place of the
+  // values and contributors it holds. Beside the save's own figure for the
+  // operation's piece, counted as a stored operation's is, it holds the
+  // memory the store takes for them. Nothing of the document changes: the
+  // figure of a run before its results are stored. E_INVALIDARG for an
+  // element that stores no results; E_OUTOFMEMORY as GetSaveRoom.
+  virtual HRESULT GetSaveRoomWithResults(int count, IUnknown* const* operations, const int* values,
+                                         const int* contributors, const unsigned long long* names,
+                                         unsigned long long* bytes) = 0;
 
  protected:
   ~IAPDocument3() = default;
