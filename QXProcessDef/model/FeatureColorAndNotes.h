@@ -29,6 +29,10 @@ inline HRESULT ReadNotes(IAPFeature* f, CString* notes) {
   return S_OK;
 }
 
+// How those faces are headed wherever they are said: the feature's page,
+// an import of a document that holds them.
+inline constexpr const char* kUnreadFacesHeading = "Not read from the document, kept there as they stand:";
+
 // The feature's faces its document could not read, a line each; empty for
 // none, and where they cannot be asked.
 inline CString ReadUnreadFaces(IAPFeature* f) {

@@ -146,6 +146,38 @@ HRESULT AddNames(IAPDocument* document, IAPPointerList* list, int count, const d
   return S_OK;
 }
 
+// The operations a store gives results to, in the store's order: the
+// measurements and the custom measurements below assemblies and group
+// nodes. One that cannot be read or visited does not stop its siblings;
+// the walk then answers E_FAIL, else S_FALSE.
+template <class Visit>
+HRESULT ForEachResultsOperation(IAPNode* node, IAPDocument* document, const Visit& visit) {
+  int count = 0;
+  if (FAILED(document->GetNumChildren(node, &count))) return E_FAIL;
+  bool failed = false;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> child;
+    if (FAILED(document->GetChild(node, i, &child)) || !child) {
+      failed = true;
+      continue;
+    }
+    HRESULT hr = S_OK;
+    if (CComQIPtr<IAPMeasurementOperation>(child.p)) {
+      hr = visit(child.p, false);
+    } else if (CComQIPtr<IAPCustomOperation> custom(child.p); custom) {
+      int kind = 0;
+      if (FAILED(custom->GetKind(&kind)))
+        hr = E_FAIL;
+      else if (kind == 1)
+        hr = visit(child.p, true);
+    } else if (CComQIPtr<IAPAssembly>(child.p) || CComQIPtr<IAPGroupNode>(child.p)) {
+      hr = ForEachResultsOperation(child.p, document, visit);
+    }
+    if (FAILED(hr)) failed = true;
+  }
+  return failed ? E_FAIL : S_FALSE;
+}
+
 template <class Op>
 HRESULT StoreNominal(IMeasureStatistics* stats, Op* op) {
   int isSet = 0;
@@ -170,30 +202,9 @@ HRESULT CAnimationMgr::StoreResults() {
 HRESULT CAnimationMgr::StoreResultsUnderNode(IAPNode* node, IAPDocument* document) {
   if (!m_model || !node || !document) return E_FAIL;
   CComPtr<IKytSimModel> model = m_model;
-  int count = 0;
-  if (FAILED(document->GetNumChildren(node, &count))) return E_FAIL;
-  bool failed = false;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(document->GetChild(node, i, &child)) || !child) {
-      failed = true;
-      continue;
-    }
-    HRESULT hr = S_OK;
-    if (CComQIPtr<IAPMeasurementOperation>(child.p)) {
-      hr = StoreMeasurement(child, model, document);
-    } else if (CComQIPtr<IAPCustomOperation> custom(child.p); custom) {
-      int kind = 0;
-      if (FAILED(custom->GetKind(&kind)))
-        hr = E_FAIL;
-      else if (kind == 1)
-        hr = StoreCustomMeasurement(child, model, document);
-    } else if (CComQIPtr<IAPAssembly>(child.p) || CComQIPtr<IAPGroupNode>(child.p)) {
-      hr = StoreResultsUnderNode(child, document);
-    }
-    if (FAILED(hr)) failed = true;
-  }
-  return failed ? E_FAIL : S_FALSE;
+  return ForEachResultsOperation(node, document, [&](IAPNode* op, bool custom) {
+    return custom ? StoreCustomMeasurement(op, model, document) : StoreMeasurement(op, model, document);
+  });
 }
 
 // S_OK when stored, S_FALSE when there was nothing to store, E_FAIL when
@@ -313,44 +324,31 @@ HRESULT CAnimationMgr::GatherShapesUnderNode(IAPNode* node, IAPDocument* documen
   long hlmDone = 0, shiftDone = 0;
   if (FAILED(model->WasHlmAnalysisPerformed(&hlmDone))) return E_FAIL;
   if (model5 && FAILED(model5->WasMeanShiftAnalysisPerformed(&shiftDone))) return E_FAIL;
-  int count = 0;
-  if (FAILED(document->GetNumChildren(node, &count))) return E_FAIL;
-  bool failed = false;
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAPNode> child;
-    if (FAILED(document->GetChild(node, i, &child)) || !child) {
-      failed = true;
-      continue;
-    }
-    // As StoreResultsUnderNode walks: what it stores, and where.
+  const HRESULT walked = ForEachResultsOperation(node, document, [&](IAPNode* child, bool isCustom) -> HRESULT {
     CComPtr<IMeasureStatistics> stats;
-    CComQIPtr<IAPMeasurementOperation> op(child.p);
-    CComQIPtr<IAPCustomOperation> custom(child.p);
-    if (op) {
+    CComQIPtr<IAPMeasurementOperation> op(child);
+    CComQIPtr<IAPCustomOperation> custom(child);
+    if (!isCustom)
       model->GetMeasurementStatistics(op, &stats);
-    } else if (custom) {
-      int kind = 0;
-      if (FAILED(custom->GetKind(&kind))) failed = true;
-      if (kind == 1 && model3 && model3->GetCustomMeasurementStatistics(custom, &stats) != S_OK) stats = nullptr;
-    } else if (CComQIPtr<IAPAssembly>(child.p) || CComQIPtr<IAPGroupNode>(child.p)) {
-      if (FAILED(GatherShapesUnderNode(child, document, shapes))) failed = true;
-      continue;
-    }
+    else if (model3 && model3->GetCustomMeasurementStatistics(custom, &stats) != S_OK)
+      stats = nullptr;
     StoredShape shape;
-    if (!stats || FAILED(stats->GetNumMeasurements(&shape.values)) || shape.values <= 0) continue;
-    shape.operation = static_cast<IUnknown*>(child.p);
+    if (!stats || FAILED(stats->GetNumMeasurements(&shape.values)) || shape.values <= 0) return S_FALSE;
+    shape.operation = static_cast<IUnknown*>(child);
+    bool failed = false;
     CComPtr<IAPPointerList> list = NewPointerList();
     int contributors = 0;
     double* percents = nullptr;
     if (hlmDone && list &&
-        SUCCEEDED(op ? model->GetMeasurementHlmContributors(op, &contributors, list, &percents)
-                     : (model3 ? model3->GetCustomMeasurementHlmContributors(custom, &contributors, list, &percents)
-                               : E_FAIL)))
-      failed = FAILED(AddNames(document, list, contributors, percents, &shape)) || failed;
-    if (op && shiftDone && (list = NewPointerList()) &&
+        SUCCEEDED(!isCustom ? model->GetMeasurementHlmContributors(op, &contributors, list, &percents)
+                            : (model3 ? model3->GetCustomMeasurementHlmContributors(custom, &contributors, list, &percents)
+                                      : E_FAIL)))
+      failed = FAILED(AddNames(document, list, contributors, percents, &shape));
+    if (!isCustom && shiftDone && (list = NewPointerList()) &&
         SUCCEEDED(model5->GetMeasurementMeanShiftContributors(op, &contributors, list, &percents)))
       failed = FAILED(AddNames(document, list, contributors, percents, &shape)) || failed;
     shapes->push_back(std::move(shape));
-  }
-  return failed ? E_FAIL : S_OK;
+    return failed ? E_FAIL : S_OK;
+  });
+  return FAILED(walked) ? E_FAIL : S_OK;
 }

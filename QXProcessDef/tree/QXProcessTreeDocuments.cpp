@@ -17,6 +17,7 @@
 #include "frame/QXProcessTreeView.h"
 #include "core/QXTreeText.h"
 #include "model/CUpdateEdit.h"
+#include "model/FeatureColorAndNotes.h"
 #include "model/WholeImport.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
@@ -70,7 +71,7 @@ CComPtr<IAPDocument> OpenSecond(const std::string& path) {
     return nullptr;
   }
   if (opened == S_FALSE)
-    ::MessageBox(nullptr, ("Not read from the document, kept there as they stand:\n" + ReaderSaid(second)).c_str(),
+    ::MessageBox(nullptr, (std::string(featsteps::kUnreadFacesHeading) + "\n" + ReaderSaid(second)).c_str(),
                  "Warning", qx::tree::kBoxOk);
   CComPtr<IAPPointerList> roots = qx::tree::NewPointerList();
   int count = 0;

@@ -2,6 +2,7 @@
 
 #include "afx/msg.h"
 #include "afx/wnd.h"
+#include "model/FeatureColorAndNotes.h"
 #include "sheets/feature/PointGeomResources.h"
 
 namespace qx::sheets {
@@ -204,7 +205,7 @@ DialogTemplate PlaneGeometry() {
 }  // namespace
 
 void ShowUnreadFaces(CWnd& page, const CString& faces) {
-  const CString text = faces.IsEmpty() ? CString() : "Not read from the document, kept there as they stand:\n" + faces;
+  const CString text = faces.IsEmpty() ? CString() : CString(featsteps::kUnreadFacesHeading) + "\n" + faces;
   page.SetDlgItemText(IDC_GEOM_UNREAD_FACES, text.GetString());
 }
 

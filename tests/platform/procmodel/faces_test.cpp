@@ -189,11 +189,10 @@ const Damage kDamage[] = {
     {"a mark neither 0 nor 1", "reversed", "2", "'reversed' is neither 0 nor 1"},
 };
 
-// A general surface of two faces, the first damaged in each way: the open
-// says which face of which feature, keeps the first face and the rest of
-// the document, and the feature says so; a save writes the damaged face
-// back where it stood, until the feature is given other faces.
-TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
+// A general surface of two faces and a plane of one, saved; the faces each
+// held as built.
+std::string SurfaceAndPlane(const std::string& name, std::vector<jt::FaceData>* surfaceFaces = nullptr,
+                            std::vector<jt::FaceData>* planeFaces = nullptr) {
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
   CComPtr<IAPNode> surface = b.GeneralSurface(part, "Surface");
@@ -201,15 +200,26 @@ TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
   const double origin[3] = {0, 0, 0}, normal[3] = {0, 1, 0}, at[3] = {20, 20, 10}, axis[3] = {0, 0, -1};
   JtBrep* two = JtBrep::MakePlanarFace(origin, normal, 200, 10);
   jt::AddCylinderFace(*two, at, axis, 2.55, 0, 10);
-  ASSERT_EQ(S_OK, As<IAPFeature>(surface.p)->SetJtBrep(two));
+  EXPECT_EQ(S_OK, As<IAPFeature>(surface.p)->SetJtBrep(two));
   two->unref();
   JtBrep* top = Planar();
-  ASSERT_EQ(S_OK, As<IAPFeature>(plane.p)->SetJtBrep(top));
+  EXPECT_EQ(S_OK, As<IAPFeature>(plane.p)->SetJtBrep(top));
   top->unref();
-  const std::vector<jt::FaceData> surfaceFaces = FacesOf(surface), planeFaces = FacesOf(plane);
-  const std::string good = Path("two_faces.pdo");
-  ASSERT_EQ(S_OK, b.document()->Save(good.c_str()));
-  const std::string text = pmtest::ReadFile(good);
+  if (surfaceFaces) *surfaceFaces = FacesOf(surface);
+  if (planeFaces) *planeFaces = FacesOf(plane);
+  const std::string path = Path(name);
+  EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
+  return pmtest::ReadFile(path);
+}
+
+// A general surface of two faces, the first damaged in each way: the open
+// says which face of which feature, keeps the first face and the rest of
+// the document, and the feature says so; a save writes the damaged face
+// back where it stood, until the feature is given other faces.
+TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
+  std::vector<jt::FaceData> surfaceFaces, planeFaces;
+  const std::string text = SurfaceAndPlane("two_faces.pdo", &surfaceFaces, &planeFaces);
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   int n = 0;
   for (const Damage& d : kDamage) {
@@ -244,26 +254,6 @@ TEST(PickedFaces, AFaceTheReadCannotMakeIsSaidKeptAndWrittenBackInItsPlace) {
     ASSERT_EQ(S_OK, s->SetJtBrep(read));
     EXPECT_EQ(damaged, pmtest::Snapshot(doc));
   }
-}
-
-// The document of the test above: a general surface of two faces and a
-// plane of one, saved.
-std::string SurfaceAndPlane(const std::string& name) {
-  qx::procmodel::Builder b;
-  CComPtr<IAPNode> part = b.Part(nullptr, "Plate", "plate.jt");
-  CComPtr<IAPNode> surface = b.GeneralSurface(part, "Surface");
-  CComPtr<IAPNode> plane = b.Plane(part, "Top", {0, 0, 0}, {0, 0, 1}, 1, 1);
-  const double origin[3] = {0, 0, 0}, normal[3] = {0, 1, 0}, at[3] = {20, 20, 10}, axis[3] = {0, 0, -1};
-  JtBrep* two = JtBrep::MakePlanarFace(origin, normal, 200, 10);
-  jt::AddCylinderFace(*two, at, axis, 2.55, 0, 10);
-  EXPECT_EQ(S_OK, As<IAPFeature>(surface.p)->SetJtBrep(two));
-  two->unref();
-  JtBrep* top = Planar();
-  EXPECT_EQ(S_OK, As<IAPFeature>(plane.p)->SetJtBrep(top));
-  top->unref();
-  const std::string path = Path(name);
-  EXPECT_EQ(S_OK, b.document()->Save(path.c_str()));
-  return pmtest::ReadFile(path);
 }
 
 std::ptrdiff_t Count(const std::string& text, const std::string& what) {
