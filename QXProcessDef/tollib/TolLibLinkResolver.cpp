@@ -169,6 +169,14 @@ bool TolLibLinkResolver::ClassesOf(IAPDocument* library, std::vector<LibraryClas
 }
 
 bool TolLibLinkResolver::ClassesOfFile(const std::string& path, std::vector<LibraryClass>* out, std::string* why) {
+  // A library kept in the process document's form is read as one.
+  if (!path.empty() && CTolLibFile::HoldsOtherForm(path)) {
+    CComPtr<IAPDocument> library = qx::MakeOrThrow<IAPDocument>(CLSID_APDocument);
+    const HRESULT opened = library ? qx::ThrowIfOutOfMemory(library->OpenDocument(path.c_str())) : E_FAIL;
+    if (SUCCEEDED(opened) && ClassesOf(library, out)) return true;
+    *why = path + " cannot be read as a library";
+    return false;
+  }
   CTolLibFile file(nullptr);
   if (path.empty() || FAILED(file.Parse(path.c_str())) || !file.Parsed()) {
     for (long i = 0; i < file.Errors().GetCount() && why->empty(); ++i) {
@@ -247,20 +255,16 @@ bool TolLibLinkResolver::ResolveFeature(IAPFeature* feature, const std::string& 
 bool TolLibLinkResolver::Walk(IAPNode* node, const std::string& path, const std::string& madeIn,
                               std::unordered_set<IUnknown*>* seen) {
   if (!seen->insert(qx::Identity(node).p).second) return true;
-  std::string here = madeIn;
-  CComPtr<IAPElement> element = As<IAPElement>(node);
-  const bool recorded = element && RecordOf(element, &here);
   if (CComPtr<IAPFeature> feature = As<IAPFeature>(node))
-    if (!ResolveFeature(feature, path, here)) return false;
+    if (!ResolveFeature(feature, path, madeIn)) return false;
   int count = 0;
   if (FAILED(node->GetNumChildren(&count))) return false;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAPNode> child;
     if (FAILED(node->GetChild(i, &child)) || !child) return false;
-    if (!Walk(child, Under(path, NameOf(child)), here, seen)) return false;
+    if (!Walk(child, Under(path, NameOf(child)), madeIn, seen)) return false;
   }
-  // Its links follow this library now.
-  return !recorded || m_file.empty() || Record(element, m_file);
+  return true;
 }
 
 bool TolLibLinkResolver::Resolve(IAPNode* node, const std::string& madeIn) {
@@ -284,11 +288,20 @@ bool TolLibLinkResolver::ResolveEach(IAPPointerList* nodes, const std::string& m
 bool TolLibLinkResolver::ResolveDocument(IAPDocument* document) {
   CComPtr<IAPNode> root = FirstRoot(document);
   if (!root) return true;
-  if (!Resolve(root, std::string())) return false;
-  // The root records the library its links now follow.
-  std::string recorded;
+  const std::string recorded = RecordedFile(document);
+  if (!Resolve(root, recorded)) return false;
+  // A record of another library goes with the links: it names this one.
   CComPtr<IAPElement> element = As<IAPElement>(root.p);
-  return m_file.empty() || RecordOf(element, &recorded) || Record(element, m_file);
+  return recorded.empty() || m_file.empty() || LibraryFile(recorded) == m_file || Record(element, m_file);
+}
+
+bool TolLibLinkResolver::RecordFollowed(IAPDocument* document, IAPNode* node) {
+  CComPtr<IAPNode> root = FirstRoot(document);
+  CComPtr<IAPElement> element = As<IAPElement>(node);
+  if (!root || !element) return false;
+  if (qx::Identity(root.p) == qx::Identity(node)) return true;
+  const std::string file = LibraryFile(RecordedFile(document));
+  return file.empty() || Record(element, file);
 }
 
 std::string TolLibLinkResolver::Notice(const std::string& what) const {

@@ -10,10 +10,10 @@
 // or several, dropped. A feature keeps its tolerances either way; every link
 // re-found or dropped is told.
 //
-// Which library a document followed is the file its process root records
-// (the installation's default when it records none); a node that came in
-// by an earlier import keeps the record of its own document, and is given
-// the receiving library's once its links follow that.
+// Which library a document's links follow is the file its process root
+// records (the installation's default when it records none): a record on
+// a node below the root, which an earlier import or export left there, is
+// not read.
 #include <deque>
 #include <string>
 #include <unordered_set>
@@ -48,12 +48,12 @@ class TolLibLinkResolver {
   static TolLibLinkResolver ForView(IProcessViewManager* view);
 
   // Every linked feature of document, made under the library its root
-  // records; its root then records this library. False when a model call
+  // records; a root that records another library then records this one.
+  // False when a model call
   // fails (what was changed stays: the caller discards or undoes).
   bool ResolveDocument(IAPDocument* document);
   // Every linked feature under node, made under the library of madeIn
-  // (empty: the installation's default) or of the record of a node on the
-  // way down; each record met then names this library.
+  // (empty: the installation's default).
   bool Resolve(IAPNode* node, const std::string& madeIn);
   // The same for each node of a list (what an update brought).
   bool ResolveEach(IAPPointerList* nodes, const std::string& madeIn);
@@ -63,6 +63,10 @@ class TolLibLinkResolver {
   // imported features"); empty when every link was kept.
   std::string Notice(const std::string& what) const;
 
+  // A node of document about to be written as a document of its own
+  // records the library its links follow (its root does already); false
+  // when it cannot.
+  static bool RecordFollowed(IAPDocument* document, IAPNode* node);
   // The library file a document's process root records; empty for none.
   static std::string RecordedFile(IAPDocument* document);
   // The classes of a library document, in library order; false when it

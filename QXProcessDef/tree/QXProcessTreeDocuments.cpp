@@ -197,6 +197,11 @@ BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM item) {
   if (path.empty()) return TRUE;
   if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", qx::tree::kBoxOk);
+  // The file names the library its links follow, as the document does.
+  if (!TolLibLinkResolver::RecordFollowed(m_document, node)) {
+    Fail("Can not export the requested PDO document.");
+    return FALSE;
+  }
   CComPtr<IAPDocument2> document2 = As<IAPDocument2>(m_document.p);
   if (!document2 || FAILED(document2->ExportNode(path.c_str(), node))) {
     Fail("Can not export the requested PDO document.");
