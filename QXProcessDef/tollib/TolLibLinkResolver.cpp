@@ -213,7 +213,8 @@ const TolLibLinkResolver::Source& TolLibLinkResolver::SourceFor(const std::strin
   if (!source.same) {
     source.read = ClassesOfFile(named, &source.classes, &source.why);
     if (!source.read)
-      m_unread.push_back((named.empty() ? std::string("the default library") : Shown(named)) + ": " + source.why);
+      m_unread.push_back((named.empty() ? std::string("the default Tolerance Library") : Shown(named)) + ": " +
+                         source.why);
   }
   m_sources.push_back(std::move(source));
   return m_sources.back();
@@ -243,6 +244,7 @@ bool TolLibLinkResolver::ResolveFeature(IAPFeature* feature, const std::string& 
       for (const LibraryClass& c : m_classes)
         if (c.code == code && c.place == made->place) found = &c, ++matches;
       if (matches == 1) outcome.to = found->id;
+      outcome.matches = matches;
     }
   }
   const HRESULT written = outcome.to ? feature3->SetLibraryLink(1, static_cast<int>(outcome.to))
@@ -306,9 +308,16 @@ bool TolLibLinkResolver::RecordFollowed(IAPDocument* document, IAPNode* node) {
 
 std::string TolLibLinkResolver::Notice(const std::string& what) const {
   if (m_outcomes.empty()) return {};
-  const std::string library = m_file.empty() ? std::string("the Tolerance Library") : Shown(m_file);
-  std::string text = "Library links of " + what + " were made in another Tolerance Library; each now follows " +
-                     library + " or is dropped (the feature keeps its tolerances):";
+  const auto shown = [](const std::string& file) {
+    return file.empty() ? std::string("the default Tolerance Library") : Shown(file);
+  };
+  std::string madeIn;
+  for (const Source& s : m_sources)
+    if (!s.same) madeIn += (madeIn.empty() ? "" : ", ") + shown(s.file);
+  const std::string library = shown(m_file);
+  std::string text = "The library links of " + what + " were made in " + madeIn + ", not in " + library +
+                     ": each is re-found there by its class's group and name, or dropped (the feature keeps its "
+                     "tolerances).";
   for (const std::string& unread : m_unread) text += "\n" + unread;
   if (!m_targetWhy.empty()) text += "\n" + library + ": " + m_targetWhy;
   for (const Outcome& o : m_outcomes) {
@@ -316,7 +325,9 @@ std::string TolLibLinkResolver::Notice(const std::string& what) const {
     cls += o.place.empty() ? std::to_string(o.from) : o.place.substr(1) + '"';
     text += "\n" + o.feature + ": " + cls +
             (o.to ? " re-found as class " + std::to_string(o.to)
-                  : o.place.empty() ? " is not known: link dropped" : " is no class of this library: link dropped");
+                  : o.place.empty()  ? " is not known: link dropped"
+                  : o.matches > 1    ? " names " + std::to_string(o.matches) + " classes of " + library + ": link dropped"
+                                     : " is no class of " + library + ": link dropped");
   }
   return text;
 }

@@ -37,7 +37,8 @@ class TolLibLinkResolver {
     std::string feature;  // its path of names from the node resolved
     std::string place;    // of its class in the library it was made under; empty when not known
     long from = 0;
-    long to = 0;  // 0: dropped
+    long to = 0;      // 0: dropped
+    int matches = 0;  // classes of its place in this library
   };
 
   // Links are brought to library (its document; null or without a root:

@@ -92,8 +92,8 @@ struct FeatureCase {
 
 const std::vector<FeatureCase> kCases = {
     {"Dowel", "hole", 1, 12, 8.0, 8.05, 1, 14, 8.0, 8.05, "\"Feature Group/Dowel 8\" re-found as class 14"},
-    {"Pin Six", "pin", 1, 3, 6.0, 6.01, 0, 0, 6.0, 6.01, "\"Feature Group/Pin 6\" is no class of this library"},
-    {"Twin", "pin", 1, 4, 5.0, 5.01, 0, 0, 5.0, 5.01, "\"Pins/Twin\" is no class of this library"},
+    {"Pin Six", "pin", 1, 3, 6.0, 6.01, 0, 0, 6.0, 6.01, "\"Feature Group/Pin 6\" is no class of bore_lib.xml"},
+    {"Twin", "pin", 1, 4, 5.0, 5.01, 0, 0, 5.0, 5.01, "\"Pins/Twin\" names 2 classes of bore_lib.xml"},
     {"Inner", "hole", 1, 21, 3.0, 3.1, 1, 31, 3.0, 3.1, "\"Nest/Outer/Inner\" re-found as class 31"},
     {"Ghost", "hole", 1, 99, 7.0, 7.1, 0, 0, 7.0, 7.1, "class 99 is not known"},
     {"Loose", "hole", 0, 12, 1.0, 1.1, 0, 12, 1.0, 1.1, nullptr},
