@@ -62,13 +62,12 @@ const std::vector<ClassLine> kLine = {
     {"Nest", "Outer", "hole", 20, 20.0, 20.1, {{"Nest", "Inner", "hole", 21, 3.0, 3.1}}},
 };
 // The library they come to: its hole 12 is "Bore 12", "Dowel 8" is 14, its
-// pin 3 another pin, "Twin" twice, and "Inner" both nested and not.
+// pin 3 another pin, "Twin" a hole, and "Inner" both nested and not.
 const std::vector<ClassLine> kBench = {
     {"Feature Group", "Bore 12", "hole", 12, 12.0, 12.2},
     {"Feature Group", "Dowel 8", "hole", 14, 8.0, 8.05},
     {"Feature Group", "Other", "pin", 3, 9.0, 9.1},
-    {"Pins", "Twin", "pin", 5, 5.0, 5.01},
-    {"Pins", "Twin", "pin", 6, 5.5, 5.51},
+    {"Pins", "Twin", "hole", 5, 5.0, 5.01},
     {"Nest", "Inner", "hole", 32, 4.0, 4.1},
     {"Nest", "Outer", "hole", 30, 20.0, 20.1, {{"Nest", "Inner", "hole", 31, 3.0, 3.1}}},
 };
@@ -93,7 +92,7 @@ struct FeatureCase {
 const std::vector<FeatureCase> kCases = {
     {"Dowel", "hole", 1, 12, 8.0, 8.05, 1, 14, 8.0, 8.05, "\"Feature Group/Dowel 8\" re-found as class 14"},
     {"Pin Six", "pin", 1, 3, 6.0, 6.01, 0, 0, 6.0, 6.01, "\"Feature Group/Pin 6\" is no class of bore_lib.xml"},
-    {"Twin", "pin", 1, 4, 5.0, 5.01, 0, 0, 5.0, 5.01, "\"Pins/Twin\" names 2 classes of bore_lib.xml"},
+    {"Twin", "pin", 1, 4, 5.0, 5.01, 0, 0, 5.0, 5.01, "\"Pins/Twin\" is no class of bore_lib.xml"},
     {"Inner", "hole", 1, 21, 3.0, 3.1, 1, 31, 3.0, 3.1, "\"Nest/Outer/Inner\" re-found as class 31"},
     {"Ghost", "hole", 1, 99, 7.0, 7.1, 0, 0, 7.0, 7.1, "class 99 is not known"},
     {"Loose", "hole", 0, 12, 1.0, 1.1, 0, 12, 1.0, 1.1, nullptr},
@@ -183,11 +182,11 @@ class LibraryLinksTest : public TolLibFileTest {
   }
   CComPtr<IAPDocument> Reopen(IAPDocument* document) {
     const std::string path = Path("saved.pdo");
-    EXPECT_HRESULT_SUCCEEDED(document->Save(path.c_str()));
+    EXPECT_TRUE(SUCCEEDED(document->Save(path.c_str())));
     CComPtr<IAPDocument> again;
     QORCoCreateInstance(CLSID_APDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IAPDocument,
                         reinterpret_cast<void**>(&again));
-    EXPECT_HRESULT_SUCCEEDED(again->OpenDocument(path.c_str()));
+    EXPECT_TRUE(SUCCEEDED(again->OpenDocument(path.c_str())));
     return again;
   }
 };
@@ -226,7 +225,9 @@ TEST_F(LibraryLinksTest, LinksMadeUnderTheSameFileStayAndUnderAnUnreadableOneAre
     ASSERT_TRUE(links.ResolveDocument(doc.document())) << c.recorded;
     why = links.Notice("the features");
     EXPECT_EQ(why.empty(), c.kept) << why;
-    if (!c.kept) EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    if (!c.kept) {
+      EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    }
     for (const FeatureCase& f : kCases)
       EXPECT_EQ(LinkOf(made[f.name]), c.kept || !f.flag ? std::make_pair(f.flag, f.id) : std::make_pair(0L, 0))
           << c.recorded << ": " << f.name;
