@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -340,13 +341,19 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
   if (!recorded) {
     // The document's links were made under the library it recorded: they
     // follow this one from now on, or are dropped, and are told.
-    TolLibLinkResolver links(dialog.LibraryDocument(), name);
-    if (!links.ResolveDocument(dialog.ProcessDocument())) {
-      *why = "the library links of the document cannot be brought to " + name;
+    std::string notice;
+    try {
+      TolLibLinkResolver links(dialog.LibraryDocument(), name);
+      if (!links.ResolveDocument(dialog.ProcessDocument())) {
+        *why = "the library links of the document cannot be brought to " + name;
+        return false;
+      }
+      notice = links.Notice("the document's features");
+    } catch (const std::bad_alloc&) {
+      *why = "Out of memory.";
       return false;
     }
-    if (const std::string notice = links.Notice("the document's features"); !notice.empty())
-      *why += (why->empty() ? "" : "\n") + notice;
+    if (!notice.empty()) *why += (why->empty() ? "" : "\n") + notice;
     dialog.SetLibraryFileName(path);
   }
   dialog.RecordLibraryFileIdentity(read);
