@@ -277,4 +277,32 @@ TEST_F(LibraryLinksTest, AnImportedDocumentsLinksFollowTheirOwnClassesAndTheNoti
   ExpectUpdatedSizes(doc, {"Line", "Part0"});
 }
 
+// An update from a document that followed another library brings its new
+// operations, whose constraints name this document's features: their links
+// stay as they are, and nothing is said of links.
+TEST_F(LibraryLinksTest, AnUpdateFromADocumentOfAnotherLibraryLeavesTheLinksHereAlone) {
+  const std::string line = File("dowel_lib.xml", LibraryXml(kLine));
+  const std::string bench = File("bore_lib.xml", LibraryXml(kBench));
+  qxtest::SetStringProperty(process->root(), kFileKey, bench.c_str());
+  std::map<std::string, CComPtr<IAPNode>> here = MakeFeatures(*process, process->root());
+  Open();
+  std::string why;
+  ASSERT_TRUE(CTolLibDialog::ReadViewLibrary(host->View(host->ActiveView()), nullptr, &why)) << why;
+
+  qx::procmodel::Builder other("Process");
+  std::map<std::string, CComPtr<IAPNode>> there = MakeFeatures(other, other.root());
+  qxtest::SetStringProperty(other.root(), kFileKey, line.c_str());
+  CComPtr<IAPNode> fit = other.AssemblyOperation(other.root(), "Fit");
+  other.Constraint(fit, 2, {there["Dowel"]}, {there["Inner"]});
+  const std::string file = Path("other.pdo");
+  ASSERT_HRESULT_SUCCEEDED(other.document()->Save(file.c_str()));
+
+  Agent().ClearShown();
+  Agent().AnswerFileDialog(file);
+  ASSERT_TRUE(Tree().OnUpdateFromDocument(Tree().GetRootItem()));
+  EXPECT_TRUE(At(process->document(), {"Fit"}));
+  EXPECT_TRUE(BoxTexts().empty());
+  ExpectCases(process->document(), {"Part0"}, false, "updated");
+}
+
 }  // namespace
