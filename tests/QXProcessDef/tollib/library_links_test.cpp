@@ -305,4 +305,26 @@ TEST_F(LibraryLinksTest, AnUpdateFromADocumentOfAnotherLibraryLeavesTheLinksHere
   ExpectCases(process->document(), {"Part0"}, false, "updated");
 }
 
+// A library kept in the process document's form is read as one: its
+// classes' places re-find the links made under it.
+TEST_F(LibraryLinksTest, LinksMadeUnderALibraryInTheProcessDocumentsFormAreReFound) {
+  const std::string bench = File("bore_lib.xml", LibraryXml(kBench));
+  CComPtr<IAPDocument> lineLibrary = NewLibraryDocument();
+  qx::procmodel::Builder classes(lineLibrary.p);
+  CComPtr<IAPNode> dowel = classes.Hole(classes.Part(nullptr, "Feature Group"), "Dowel 8", {0, 0, 0}, {0, 0, 1}, 4, 5);
+  MakeClass(dowel, 12);
+  const std::string form = Path("line_lib.pdo");
+  ASSERT_HRESULT_SUCCEEDED(lineLibrary->Save(form.c_str()));
+
+  qx::procmodel::Builder doc("Process");
+  std::map<std::string, CComPtr<IAPNode>> made = MakeFeatures(doc, doc.root());
+  qxtest::SetStringProperty(doc.root(), kFileKey, form.c_str());
+  TolLibLinkResolver links(nullptr, bench);
+  ASSERT_TRUE(links.ResolveDocument(doc.document()));
+  EXPECT_EQ(LinkOf(made["Dowel"]), std::make_pair(1L, 14));
+  EXPECT_EQ(LinkOf(made["Inner"]), std::make_pair(0L, 0));
+  EXPECT_NE(links.Notice("the features").find("made in line_lib.pdo, not in bore_lib.xml"), std::string::npos)
+      << links.Notice("the features");
+}
+
 }  // namespace
