@@ -106,13 +106,6 @@ void ClassesUnder(const TolLibElement* parent, const std::string& place,
   }
 }
 
-const TolLibLinkResolver::LibraryClass* FindById(const std::vector<TolLibLinkResolver::LibraryClass>& classes,
-                                                 int code, long id) {
-  for (const auto& c : classes)
-    if (c.code == code && c.id == id) return &c;
-  return nullptr;
-}
-
 }  // namespace
 
 TolLibLinkResolver::TolLibLinkResolver(IAPDocument* library, std::string file)
@@ -196,10 +189,15 @@ bool TolLibLinkResolver::ClassesOfFile(const std::string& path, std::vector<Libr
 bool TolLibLinkResolver::Target() {
   if (m_targetTaken) return m_targetRead;
   m_targetTaken = true;
+  std::vector<LibraryClass> classes;
   if (FirstRoot(m_library))
-    m_targetRead = ClassesOf(m_library, &m_classes);
+    m_targetRead = ClassesOf(m_library, &classes);
   else
-    m_targetRead = ClassesOfFile(m_file, &m_classes, &m_targetWhy);
+    m_targetRead = ClassesOfFile(m_file, &classes, &m_targetWhy);
+  for (LibraryClass& c : classes) {
+    const auto at = m_byPlace.try_emplace(std::make_pair(c.code, std::move(c.place)), 0, c.id).first;
+    ++at->second.first;
+  }
   return m_targetRead;
 }
 
@@ -211,7 +209,10 @@ const TolLibLinkResolver::Source& TolLibLinkResolver::SourceFor(const std::strin
   source.file = named;
   source.same = SameLibrary(named, m_file);
   if (!source.same) {
-    source.read = ClassesOfFile(named, &source.classes, &source.why);
+    std::vector<LibraryClass> classes;
+    source.read = ClassesOfFile(named, &classes, &source.why);
+    // The first class of an id, as Update finds it.
+    for (LibraryClass& c : classes) source.byId.emplace(std::make_pair(c.code, c.id), std::move(c.place));
     if (!source.read)
       m_unread.push_back((named.empty() ? std::string("the default Tolerance Library") : Shown(named)) + ": " +
                          source.why);
@@ -222,30 +223,26 @@ const TolLibLinkResolver::Source& TolLibLinkResolver::SourceFor(const std::strin
 
 bool TolLibLinkResolver::ResolveFeature(IAPFeature* feature, const std::string& path, const std::string& madeIn) {
   CComPtr<IAPFeature3> feature3 = As<IAPFeature3>(feature);
-  CComPtr<IAPUtilities> utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
+  if (!m_utilities) m_utilities = qx::MakeOrThrow<IAPUtilities>(CLSID_APUtilities);
   long flag = 0;
   int id = 0, code = 0;
-  if (!feature3 || !utilities) return false;
+  if (!feature3 || !m_utilities) return false;
   if (FAILED(feature3->GetLibraryLink(&flag, &id))) return false;
   // Only the kinds a library holds are linked to its classes.
-  if (!flag || FAILED(utilities->GetFeatureType(feature, &code)) || code < 1 || code > 6) return true;
+  if (!flag || FAILED(m_utilities->GetFeatureType(feature, &code)) || code < 1 || code > 6) return true;
   const Source& source = SourceFor(madeIn);
   if (source.same) return true;
   Outcome outcome;
   outcome.feature = path;
   outcome.from = static_cast<long>(static_cast<std::uint32_t>(id));
-  const LibraryClass* made = source.read ? FindById(source.classes, code, outcome.from) : nullptr;
-  if (made) {
-    outcome.place = made->place;
+  if (const auto made = source.byId.find({code, outcome.from}); made != source.byId.end()) {
+    outcome.place = made->second;
     // Found by its place only where it names one class.
-    if (Target()) {
-      const LibraryClass* found = nullptr;
-      int matches = 0;
-      for (const LibraryClass& c : m_classes)
-        if (c.code == code && c.place == made->place) found = &c, ++matches;
-      if (matches == 1) outcome.to = found->id;
-      outcome.matches = matches;
-    }
+    if (Target())
+      if (const auto found = m_byPlace.find({code, made->second}); found != m_byPlace.end()) {
+        outcome.matches = found->second.first;
+        if (found->second.first == 1) outcome.to = found->second.second;
+      }
   }
   const HRESULT written = outcome.to ? feature3->SetLibraryLink(1, static_cast<int>(outcome.to))
                                      : feature3->SetLibraryLink(0, 0);

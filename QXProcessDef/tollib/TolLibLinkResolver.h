@@ -15,7 +15,9 @@
 // a node below the root, which an earlier import or export left there, is
 // not read.
 #include <deque>
+#include <map>
 #include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -83,7 +85,7 @@ class TolLibLinkResolver {
     bool same = false;  // one file with the target: links kept
     bool read = false;
     std::string why;
-    std::vector<LibraryClass> classes;
+    std::map<std::pair<int, long>, std::string> byId;  // (code, id): place
   };
   const Source& SourceFor(const std::string& file);
   bool ResolveFeature(IAPFeature* feature, const std::string& path, const std::string& madeIn);
@@ -95,7 +97,9 @@ class TolLibLinkResolver {
   bool m_targetTaken = false;
   bool m_targetRead = false;
   std::string m_targetWhy;
-  std::vector<LibraryClass> m_classes;
+  // (code, place): how many classes stand there, and the id of the first.
+  std::map<std::pair<int, std::string>, std::pair<int, long>> m_byPlace;
+  CComPtr<IAPUtilities> m_utilities;
   std::deque<Source> m_sources;
   std::vector<Outcome> m_outcomes;
   std::vector<std::string> m_unread;  // "<file>: <why>" of each library made under that could not be read
