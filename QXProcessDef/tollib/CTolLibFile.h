@@ -67,6 +67,8 @@ class CTolLibFile {
   bool Build(HTREEITEM parent, bool renumber);
   // Lets the parsed file go (and the memory it took).
   void ReleaseDocument();
+  // The file the last Parse holds for Build; null without one.
+  const TolLibParsedFile* Parsed() const { return m_parsed.get(); }
   // Raises the dialog's id counters to those of the parsed file, building
   // nothing; false without a parsed file.
   bool TakeCounters();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "tollib/CTolLibDialog.h"
 #include "tollib/CTolLibFile.h"
 #include "tollib/TolLibEventForwarder.h"
+#include "tollib/TolLibLinkResolver.h"
 #include "tollib/TolLibPaths.h"
 
 namespace {
@@ -336,7 +338,24 @@ bool CTolLibDialog::ReadViewLibrary(IProcessViewManager* view, const char* path,
     *why = std::to_string(file.Abandoned()) + " elements of " + path + " could not be read" +
            (faults.empty() ? "" : ": " + faults);
   }
-  if (!recorded) dialog.SetLibraryFileName(path);
+  if (!recorded) {
+    // The document's links were made under the library it recorded: they
+    // follow this one from now on, or are dropped, and are told.
+    std::string notice;
+    try {
+      TolLibLinkResolver links(dialog.LibraryDocument(), name);
+      if (!links.ResolveDocument(dialog.ProcessDocument())) {
+        *why = "the library links of the document cannot be brought to " + name;
+        return false;
+      }
+      notice = links.Notice("the document's features");
+    } catch (const std::bad_alloc&) {
+      *why = "Out of memory.";
+      return false;
+    }
+    if (!notice.empty()) *why += (why->empty() ? "" : "\n") + notice;
+    dialog.SetLibraryFileName(path);
+  }
   dialog.RecordLibraryFileIdentity(read);
   dialog.RecordLibraryFileRead(name, ReadInPart(file));
   return true;

@@ -19,6 +19,7 @@
 #include "model/CUpdateEdit.h"
 #include "model/FeatureColorAndNotes.h"
 #include "model/WholeImport.h"
+#include "tollib/TolLibLinkResolver.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeText.h"
 
@@ -121,6 +122,12 @@ bool MeasureUpdate(IAPDocument* document, IAPNode* node, IAPDocument* second,
   return true;
 }
 
+// The links re-found or dropped as what came in came, when there are any.
+void SayLinks(const TolLibLinkResolver& links, const char* what) {
+  if (const std::string notice = links.Notice(what); !notice.empty())
+    ::MessageBox(nullptr, notice.c_str(), "Warning", qx::tree::kBoxOk);
+}
+
 const char* KindPrefix(IAPElement* element) {
   if (As<IAPMeasurementOperation>(element)) return "Meas Op: ";
   if (As<IAPAssemblyOperation>(element)) return "Asy Op: ";
@@ -156,6 +163,12 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
     return FALSE;
   }
   if (!KeepsTreeLimits(item, growth, "The document cannot be imported there")) return TRUE;
+  // Its library links are brought to this document's library first.
+  TolLibLinkResolver links = TolLibLinkResolver::ForView(ProcessView());
+  if (!links.ResolveDocument(second)) {
+    Fail("Can not import the requested PDO document.");
+    return FALSE;
+  }
   WholeImport import(m_document, node);
   const HRESULT imported = import.Started() ? m_document->ImportDocument(second, node) : E_FAIL;
   if (FAILED(imported)) {
@@ -165,6 +178,7 @@ BOOL CQXProcessTreeCtrl::OnImportDocument(HTREEITEM item) {
   }
   KeepRoomToSave();
   import.Keep();
+  SayLinks(links, "the imported features");
   return TRUE;
 }
 
@@ -183,6 +197,11 @@ BOOL CQXProcessTreeCtrl::OnExportDocument(HTREEITEM item) {
   if (path.empty()) return TRUE;
   if (FAILED(m_document->SetAssemblyDirectory(m_jtSearchPath.c_str())))
     ::MessageBox(nullptr, "Unable to save the search path.", "Warning", qx::tree::kBoxOk);
+  // The file names the library its links follow, as the document does.
+  if (!TolLibLinkResolver::RecordFollowed(m_document, node)) {
+    Fail("Can not export the requested PDO document.");
+    return FALSE;
+  }
   CComPtr<IAPDocument2> document2 = As<IAPDocument2>(m_document.p);
   if (!document2 || FAILED(document2->ExportNode(path.c_str(), node))) {
     Fail("Can not export the requested PDO document.");
@@ -264,6 +283,11 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
     return cancel();
   }
   IAPPointerList* imported = update.Imported();
+  TolLibLinkResolver links = TolLibLinkResolver::ForView(ProcessView());
+  if (!links.ResolveEach(imported, TolLibLinkResolver::RecordedFile(second))) {
+    Fail("Can not import the requested PDO document.");
+    return cancel();
+  }
   int count = 0;
   if (FAILED(imported->GetLength(&count))) return cancel();
   // The items came in before the marks: each now shows them, as the tree
@@ -280,5 +304,6 @@ BOOL CQXProcessTreeCtrl::OnUpdateFromDocument(HTREEITEM item) {
   }
   KeepRoomToSave();
   update.Keep();
+  SayLinks(links, "the updated operations");
   return TRUE;
 }
