@@ -660,6 +660,8 @@ BOOL CDatumsPage::AddDatum() {
     return FALSE;
   }
   m_strLabel = label;
+  // Datums go to a part that still stands in the document.
+  if (!StoreTargetPresent(m_pPartElement, nullptr)) return FALSE;
   if (!m_bLibraryMode) {
     DropForeignFeatures();
     if (m_lstFeatures.GetItemCount() == 0) return FALSE;
@@ -696,6 +698,7 @@ BOOL CDatumsPage::ModifyDatum() {
     OnClear();
     return TRUE;
   }
+  if (!StoreTargetPresent(m_pPartElement, nullptr)) return FALSE;
   CComPtr<IAPElement> datumElement = As<IAPElement>(m_spCurrentDatum);
   if (m_bLibraryMode) {
     int mark = m_lstDatums.GetSelectionMark();
@@ -783,7 +786,7 @@ void CDatumsPage::OnRemove() {
 BOOL CDatumsPage::RemoveDatum(int row) {
   if (row != m_lstDatums.GetSelectionMark()) return FALSE;
   IAPDatum* datum = RowDatum(row);
-  if (!datum || !m_pPart) return FALSE;
+  if (!datum || !m_pPart || !StoreTargetPresent(m_pPartElement, nullptr)) return FALSE;
   if (FAILED(RemoveDatumFromDrfs(m_pPart, datum))) return FALSE;
   if (!m_bLibraryMode && m_pTreeCtrl) m_pTreeCtrl->ShowDatumAnnotations(PartItem(), FALSE);
   int features = 0;
