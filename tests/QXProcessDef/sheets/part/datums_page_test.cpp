@@ -180,8 +180,8 @@ TEST_F(DatumsPageTest, PickProposesALabelAndAddWritesTheDatum) {
 
 // The page holds its datums' features and the features it collected
 // themselves: renamed, with the name given to another feature, a row shows
-// the new name; one that left the document (here straight from the model,
-// which leaves it in its datum) is marked, and Add writes none of it.
+// the new name; one that left the document is marked (a delete takes a
+// feature off its datum, a cut leaves it there), and Add writes none of it.
 TEST_F(DatumsPageTest, RowsFollowTheirFeaturesAndMarkOnesThatLeft) {
   CComPtr<IAPNode> bottom = b.Plane(part, "Bottom", {0, 0, 0}, {0, 0, -1}, 10, 10);
   CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
@@ -200,7 +200,7 @@ TEST_F(DatumsPageTest, RowsFollowTheirFeaturesAndMarkOnesThatLeft) {
   EXPECT_EQ((std::vector<std::string>{"A|Old Bottom"}), Rows(page->m_lstDatums));
   EXPECT_EQ((std::vector<std::string>{"B|Pin 9", "B|Pin 2"}), Rows(page->m_lstFeatures));
 
-  ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(bottom));
+  ASSERT_HRESULT_SUCCEEDED(b.document()->RemoveChild(part, bottom));
   ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(pin2));
   qx::afx::PumpMessages();
   EXPECT_EQ((std::vector<std::string>{"A|Old Bottom (missing)"}), Rows(page->m_lstDatums));
