@@ -3,7 +3,6 @@
 #include "simulation/CAnimationMgr.h"
 #include "com/creation.h"
 #include "host/processview.h"
-#include "model/ModelLookup.h"
 #include "simmodel/IKytSimModel.h"
 
 namespace {
@@ -146,12 +145,6 @@ HRESULT CAnimationMgr::HighLowStep(int commandId) {
   CComPtr<IAPElement> selected;
   if (FAILED(m_owner->GetSelectedElement(&selected))) return E_FAIL;
   if (CComQIPtr<IAPMeasurementOperation> measurement(selected.p); measurement) m_rememberedMeasurement = measurement;
-  // The measurement remembered from an earlier step may have left since.
-  if (CComQIPtr<IAPElement> remembered(m_rememberedMeasurement.p); remembered && HasElementLeftDocument(remembered)) {
-    m_rememberedMeasurement = nullptr;
-    ShowBox(LeftDocumentText(remembered, "Select a measurement in the tree."), "Warning", kErrorBox);
-    return S_OK;
-  }
   if (!m_rememberedMeasurement) {
     ShowBox("Please Select a Measurement in Tree First.", "Warning", kErrorBox);
     return S_OK;
