@@ -142,6 +142,20 @@ class FeatureCreateToolTest : public PickingFrameTest {
     pv->ScriptShapes(std::nullopt);
   }
 
+  // A face pick on which the view recognises a cylinder of radius 4 at
+  // (7, 8, 9) along y.
+  void CylinderPick(IAPNode* on) {
+    ScriptedShape cylinder;
+    cylinder.type = 22;
+    cylinder.point = {7, 8, 9};
+    cylinder.axis = {0, 1, 0};
+    cylinder.radius = 4;
+    cylinder.height = 12;
+    pv->ScriptShapes(std::vector<ScriptedShape>{cylinder});
+    pv->PickFace(As<IAPElement>(on), 1);
+    pv->ScriptShapes(std::nullopt);
+  }
+
   qx::procmodel::Builder b;
   CComPtr<IAPNode> part, top, hole, corner, sub, op;
   CFeatureCreateTool* tool = nullptr;
@@ -303,15 +317,8 @@ TEST_F(FeatureCreateToolTest, AFeaturePickedForEditingIsReDerivedAndTheEditPickS
   EXPECT_TRUE(qx::SameObject(tool->EditedElement(), hole));
   EXPECT_EQ(sinks, pv->PickSinks().size());
   // Re-derived from a cylinder elsewhere.
-  ScriptedShape cylinder;
-  cylinder.type = 22;
-  cylinder.point = {7, 8, 9};
-  cylinder.axis = {0, 1, 0};
-  cylinder.radius = 4;
-  cylinder.height = 12;
-  pv->ScriptShapes(std::vector<ScriptedShape>{cylinder});
   const int before = Children(part);
-  pv->PickFace(As<IAPElement>(part), 1);
+  CylinderPick(part);
   EXPECT_EQ(before, Children(part)) << "the hole was updated, not added";
   EXPECT_EQ((std::array<double, 3>{7, 8, 9}), Location(hole));
   EXPECT_EQ(nullptr, tool->EditedElement());
@@ -588,17 +595,6 @@ class HeldElementTest : public FeatureCreateToolTest, public ::testing::WithPara
          [this](const char* n) { b.Part(nullptr, n, "plate2.jt"); },
          "Old/Locating Hole at 20; Old/Hole at 7; ", "", "Hole creation ended. Choose Hole to pick again."},
     };
-  }
-  void CylinderPick(IAPNode* on) {
-    ScriptedShape cylinder;
-    cylinder.type = 22;
-    cylinder.point = {7, 8, 9};
-    cylinder.axis = {0, 1, 0};
-    cylinder.radius = 4;
-    cylinder.height = 12;
-    pv->ScriptShapes(std::vector<ScriptedShape>{cylinder});
-    pv->PickFace(As<IAPElement>(on), 1);
-    pv->ScriptShapes(std::nullopt);
   }
   static std::string Name(IUnknown* node) {
     char text[256] = "";
