@@ -170,11 +170,14 @@ void CCyclePointCloudDialog::OnOK() {
 }
 
 void CCyclePointCloudDialog::OnDone() {
+  // The cycle is over: nothing of its part is held any more.
+  m_watch.Stop();
   if (m_tree) m_tree->EndPointCloudCycle();
   EndDialog(IDOK);
 }
 
 void CCyclePointCloudDialog::OnCancel() {
+  m_watch.Stop();
   if (m_tree) m_tree->EndPointCloudCycle();
   EndDialog(IDCANCEL);
 }
@@ -182,7 +185,6 @@ void CCyclePointCloudDialog::OnCancel() {
 LRESULT CCyclePointCloudDialog::OnDocumentChanged(WPARAM, LPARAM) {
   m_watch.Taken();
   if (!HasElementLeftDocument(m_node)) return 0;
-  m_watch.Stop();
   SayElementLeft(m_node, "The point cloud cycle ended.");
   OnCancel();
   return 0;

@@ -268,6 +268,11 @@ TEST_P(CycleDialogHolderTest, TheDialogFollowsItsPartAndEndsWhenItLeaves) {
     EXPECT_TRUE(BoxTexts().empty());
     ASSERT_TRUE(qx::afx::SelectControlIndex(dialog, IDC_CYCLE_SPIN, 2));
     EXPECT_EQ(Colours(), "out in ");
+    // Once the cycle ended the dialog holds nothing: the part may go unsaid.
+    ASSERT_TRUE(qx::afx::PressButton(dialog, IDC_CYCLE_DONE));
+    ASSERT_EQ(S_OK, Tree().OnDelete(Find("Process/Asm/Old Base")));
+    qx::afx::PumpMessages();
+    EXPECT_TRUE(BoxTexts().empty());
     return;
   }
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Base is no longer in the document. The point cloud cycle ended."});
