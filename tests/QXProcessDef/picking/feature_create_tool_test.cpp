@@ -578,6 +578,18 @@ class HeldElementTest : public FeatureCreateToolTest, public ::testing::WithPara
          [this](const char* n) { b.Point(part, n, {1, 1, 10}, {0, 0, 1}); },
          "Plate/Locating Hole at 20; measurement Old -> Far; ", "Plate/Locating Hole at 20; ",
          "Pick FROM feature: point"},
+        // The TO pick on the point that took the FROM pick's name is no
+        // second pick of one feature.
+        {"Absolute Distance's FROM pick, the TO pick on its namesake", corner,
+         [this] {
+           Command(CMeasurementTool::kMeasurementMode);
+           Command(CMeasurementTool::kAbsoluteDistance);
+           pv->Pick(As<IAPElement>(corner));
+         },
+         [this] { pv->Pick(As<IAPElement>(newcomer ? newcomer : far)); },
+         [this](const char* n) { newcomer = b.Point(part, n, {1, 1, 10}, {0, 0, 1}); },
+         "Plate/Locating Hole at 20; measurement Old -> Corner; ", "Plate/Locating Hole at 20; ",
+         "Pick FROM feature: point"},
         {"Edit Feature's feature", hole,
          [this] {
            Command(CFeatureCreateTool::kEditFeature);
@@ -626,7 +638,7 @@ class HeldElementTest : public FeatureCreateToolTest, public ::testing::WithPara
     return out;
   }
 
-  CComPtr<IAPNode> far, bench;
+  CComPtr<IAPNode> far, bench, newcomer;
 };
 
 TEST_P(HeldElementTest, TheNextStepUsesTheHeldElementOrSaysItLeft) {
@@ -655,6 +667,6 @@ TEST_P(HeldElementTest, TheNextStepUsesTheHeldElementOrSaysItLeft) {
   EXPECT_EQ(h.statusAfterDelete, Status());
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, HeldElementTest, ::testing::Combine(::testing::Range(0, 3), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Holders, HeldElementTest, ::testing::Combine(::testing::Range(0, 4), ::testing::Bool()));
 
 }  // namespace
