@@ -9,6 +9,7 @@
 #include "geometry/KYTEpsilons.h"
 #include "geometry/KYTVector.h"
 #include "measurement/PointCloudHeader.h"
+#include "model/ModelLookup.h"
 #include "measurement/TextInputStream.h"
 #include "core/QXProcessDefInterfaces.h"
 #include "frame/QXProcessTreeCtrl.h"
@@ -104,6 +105,7 @@ BEGIN_MESSAGE_MAP(CCyclePointCloudDialog, CDialog)
 ON_WM_HSCROLL()
 ON_BN_CLICKED(IDC_CYCLE_DONE, OnDone)
 ON_WM_DESTROY()
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
 END_MESSAGE_MAP()
 
 CCyclePointCloudDialog::CCyclePointCloudDialog(IAPElement* node, IProcessViewManager* view, IQXProcessDefMgr* manager,
@@ -133,6 +135,7 @@ void CCyclePointCloudDialog::DoDataExchange(CDataExchange* dx) {
 BOOL CCyclePointCloudDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   if (m_manager && SUCCEEDED(m_manager->RegisterModeless(m_hWnd, 1))) m_registered = m_hWnd;
+  m_watch.Start(m_document, m_hWnd);
   m_countText.Format("%d", m_sampleCount);
   if (m_sampleCount == 0) {
     m_spin.SetRange(0, 0);
@@ -167,16 +170,28 @@ void CCyclePointCloudDialog::OnOK() {
 }
 
 void CCyclePointCloudDialog::OnDone() {
+  // The cycle is over: nothing of its part is held any more.
+  m_watch.Stop();
   if (m_tree) m_tree->EndPointCloudCycle();
   EndDialog(IDOK);
 }
 
 void CCyclePointCloudDialog::OnCancel() {
+  m_watch.Stop();
   if (m_tree) m_tree->EndPointCloudCycle();
   EndDialog(IDCANCEL);
 }
 
+LRESULT CCyclePointCloudDialog::OnDocumentChanged(WPARAM, LPARAM) {
+  m_watch.Taken();
+  if (!HasElementLeftDocument(m_node)) return 0;
+  SayElementLeft(m_node, "The point cloud cycle ended.");
+  OnCancel();
+  return 0;
+}
+
 void CCyclePointCloudDialog::OnDestroy() {
+  m_watch.Stop();
   if (m_registered && m_manager) m_manager->UnregisterModeless(m_registered);
   m_registered = nullptr;
   CDialog::OnDestroy();
@@ -186,6 +201,8 @@ int CCyclePointCloudDialog::LoadCurrentCloud() {
   CComPtr<IAPNode> node = As<IAPNode>(m_node.p);
   int count = 0;
   if (!node || !m_document || !m_view || !m_tree || FAILED(m_document->GetNumChildren(node, &count))) return 1;
+  // A node that left draws nothing, whether or not the dialog heard it go.
+  if (HasLeftDocument(m_document, node)) return 1;
   const CQXProcessTreeCtrl::ScanPointPrefs prefs = m_tree->GetScanPointPrefs();
   const std::string path = m_tree->PointCloudFile();
   // The file is read once, record by record as the scan points come.

@@ -16,6 +16,7 @@
 #include "com/ptr.h"
 #include "host/processview.h"
 #include "procmodel/procmodel.h"
+#include "sheets/CDocumentWatch.h"
 
 class CQXProcessTreeCtrl;
 struct IQXProcessDefMgr;
@@ -88,6 +89,8 @@ class CCyclePointCloudDialog : public CDialog {
   void OnDone();
   void OnHScroll(UINT code, UINT pos, CWnd* bar);
   void OnDestroy();
+  // The node left the document: the dialog says so and ends the cycle.
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -100,4 +103,5 @@ class CCyclePointCloudDialog : public CDialog {
   CComPtr<IAPElement> m_node;
   CSpinButtonCtrl m_spin;
   HWND m_registered = nullptr;
+  CDocumentWatch::Holder m_watch;
 };

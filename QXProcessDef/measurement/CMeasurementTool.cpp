@@ -10,6 +10,7 @@
 #include "common/ComObjects.h"
 #include "core/CommandTrace.h"
 #include "host/processview.h"
+#include "model/ModelLookup.h"
 
 namespace {
 using qx::As;
@@ -167,6 +168,13 @@ void CMeasurementTool::OnFeaturePicked(IAPElement* element) {
   if (FAILED(document->GetCompoundNameForNode2(node, &text)) || !text) return refuse();
   const CString name(text);
   CoTaskMemFree(text);
+  // What was picked before is held by itself: one that left the document
+  // ends the construction, and the others go by the names they have now.
+  if (!HeldFeaturesPresent()) {
+    refuse();
+    return Restart();
+  }
+  ReadHeldNames();
   int used = 0;
   IsFeatureNameUsed(name, &used);
   if (used) {
@@ -305,7 +313,9 @@ void CMeasurementTool::Ready() {
   // Never a measurement with an empty required side.
   const bool complete =
       !m_fromFeatures.empty() && (m_currentCommand == kPointXyz || !m_toFeatures.empty());
-  if (!complete) return Restart();
+  if (!complete || !HeldFeaturesPresent()) return Restart();
+  // The record finds the features by these names at once.
+  ReadHeldNames();
   CComPtr<IAPElement> parent;
   int insertAfter = -1;
   HRESULT hr = FindMeasurementParent(&parent, &insertAfter) ? S_OK : E_FAIL;
@@ -501,6 +511,34 @@ void CMeasurementTool::AddTo(const CString& name, IAPFeature* feature) {
   if (at >= m_toNames.size()) return;
   m_toNames[at] = name;
   m_toFeatures.emplace_back(feature);
+}
+
+bool CMeasurementTool::HeldFeaturesPresent() const {
+  for (const auto* side : {&m_fromFeatures, &m_toFeatures})
+    for (const CComPtr<IAPFeature>& feature : *side) {
+      CComPtr<IAPElement> element = As<IAPElement>(feature.p);
+      if (!HasElementLeftDocument(element)) continue;
+      SayElementLeft(element, "Nothing was made: pick the measurement's features again.");
+      return false;
+    }
+  return true;
+}
+
+void CMeasurementTool::ReadHeldNames() {
+  CComPtr<IAPDocument> document = Document();
+  if (!document) return;
+  auto readSide = [&](const std::vector<CComPtr<IAPFeature>>& side, CMeasurementOpData::Names& names) {
+    for (size_t i = 0; i < side.size() && i < names.size(); ++i) {
+      CComPtr<IAPNode> node = As<IAPNode>(side[i].p);
+      char* text = nullptr;
+      // A name the model cannot give keeps the one it had.
+      if (!node || FAILED(document->GetCompoundNameForNode2(node, &text)) || !text) continue;
+      names[i] = CString(text);
+      CoTaskMemFree(text);
+    }
+  };
+  readSide(m_fromFeatures, m_fromNames);
+  readSide(m_toFeatures, m_toNames);
 }
 
 bool CMeasurementTool::IsPoint(const std::vector<CComPtr<IAPFeature>>& side) const {

@@ -79,6 +79,10 @@ class CMeasurementTool : public CQXProcessDefBase, public CPickListener {
   void Ready();
   // Back to the FROM phase of the current type with an empty construction.
   void Restart();
+  // False, after a box naming it, when a held feature left the document.
+  bool HeldFeaturesPresent() const;
+  // The held features' names as the document gives them now.
+  void ReadHeldNames();
   bool IsPoint(const std::vector<CComPtr<IAPFeature>>& side) const;
   CComPtr<IAPDocument> Document() const;
 

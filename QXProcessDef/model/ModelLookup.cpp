@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "afx/wnd.h"
 #include "com/bstr.h"
 #include "com/ptr.h"
 
@@ -162,3 +163,15 @@ bool IsElementInDocument(IAPElement* element) {
 }
 
 bool HasElementLeftDocument(IAPElement* element) { return ElementInProcess(element) == S_FALSE; }
+
+CString LeftDocumentText(IAPElement* element, const char* outcome) {
+  CString name;
+  if (FAILED(ReadElementName(element, &name))) name.Empty();
+  CString text;
+  text.Format("%s is no longer in the document. %s", name.GetString(), outcome ? outcome : "");
+  return text;
+}
+
+void SayElementLeft(IAPElement* element, const char* outcome) {
+  ::MessageBox(nullptr, LeftDocumentText(element, outcome), "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}

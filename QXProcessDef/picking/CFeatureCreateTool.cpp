@@ -10,6 +10,7 @@
 #include "model/CFeatPointData.h"
 #include "model/CFeatSlotData.h"
 #include "model/CFeatTabData.h"
+#include "model/ModelLookup.h"
 #include "procmodel/document.h"
 #include "procmodel/features.h"
 #include "procmodel/nodes.h"
@@ -172,6 +173,10 @@ HRESULT CFeatureCreateTool::StartPickForCommand(int commandId) {
   if (m_spJtPickActor) m_spJtPickActor->EndPick();
   m_nPickCommand = commandId;
   if (const CreateRow* row = RowOf(commandId)) {
+    // The element the run starts on is held, to tell the person when it leaves.
+    m_spRunSelection.Release();
+    if (!m_spEditedElement && m_pOwner && FAILED(m_pOwner->GetSelectedElement(&m_spRunSelection)))
+      m_spRunSelection.Release();
     if (!StartJtPick(PickTypeOf(commandId, m_bDeriveMode != 0), m_spView)) return E_FAIL;
     return SetStatus(m_bDeriveMode ? row->derivePrompt : kLocationPrompt);
   }
@@ -189,7 +194,16 @@ bool CFeatureCreateTool::ChooseParent() {
   }
   if (!m_pOwner) return false;
   CComPtr<IAPElement> selected;
-  if (FAILED(m_pOwner->GetSelectedElement(&selected)) || !selected) return false;
+  if (FAILED(m_pOwner->GetSelectedElement(&selected)) || !selected) {
+    // The element the run was on left, and its tree item with it.
+    if (m_spRunSelection && HasElementLeftDocument(m_spRunSelection)) {
+      EndRunOnLeft(m_spRunSelection);
+      return false;
+    }
+    SetStatus(kNoParentPrompt);
+    return false;
+  }
+  m_spRunSelection = selected;
   // Only a part or a feature can hold a feature: with the process root, an
   // assembly or an operation selected there is no parent, and nothing is built.
   const bool feature = Answers<IAPFeature>(selected);
@@ -316,8 +330,44 @@ HRESULT CFeatureCreateTool::StorePending() {
   return f ? f->StoreToModel() : E_FAIL;
 }
 
+bool CFeatureCreateTool::HeldElementsPresent() {
+  // A parent chosen for an earlier result of the feature, or the feature
+  // being edited.
+  IAPElement* held[] = {m_nResultCount > 1 ? m_spParent.p : nullptr, m_spEditedElement.p};
+  for (IAPElement* element : held)
+    if (element && HasElementLeftDocument(element)) {
+      EndRunOnLeft(element);
+      return false;
+    }
+  return true;
+}
+
+void CFeatureCreateTool::EndRunOnLeft(IAPElement* element) {
+  const CComPtr<IAPElement> left(element);
+  const bool editing = m_spEditedElement != nullptr;
+  const CreateRow* row = RowOf(m_nActiveCommand);
+  DiscardPending();
+  m_nResultCount = 0;
+  m_spParent.Release();
+  m_spRunSelection.Release();
+  if (m_spJtPickActor) m_spJtPickActor->EndPick();
+  m_nPickCommand = kElementMode;
+  if (editing) {
+    SayElementLeft(left, "Nothing was made: pick the feature to edit again.");
+    m_spEditedElement.Release();
+    HandleMenuCommand(kEditFeature);
+    return;
+  }
+  m_nActiveCommand = kElementMode;
+  SayElementLeft(left, "Nothing was made.");
+  SetStatus(row ? row->endedPrompt : " ");
+}
+
 void CFeatureCreateTool::OnJtPickResult(int resultType, double* values) {
+  // Results of a pick the run ended in the middle of.
+  if (m_nPickCommand == kElementMode) return;
   ++m_nResultCount;
+  if (!HeldElementsPresent()) return;
   if (m_nResultCount == 1 && !ChooseParent()) {
     m_nResultCount = 0;
     DiscardPending();
@@ -377,6 +427,7 @@ void CFeatureCreateTool::OnFeaturePickEnded() {
   const char* ended = m_nActiveCommand == kEditFeature ? kEditEndedPrompt : row ? row->endedPrompt : " ";
   m_nActiveCommand = m_nPickCommand = kElementMode;
   m_spEditedElement.Release();
+  m_spRunSelection.Release();
   DiscardPending();
   SetStatus(ended);
 }

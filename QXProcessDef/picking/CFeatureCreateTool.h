@@ -73,6 +73,10 @@ class CFeatureCreateTool : public CQXProcessDefBase, public CPickListener {
   HRESULT StorePending();
   void DiscardPending();
   HRESULT SetStatus(const char* text);
+  // False when an element the run holds left the document: the run then
+  // ended (an edit went back to choosing its feature) after a box naming it.
+  bool HeldElementsPresent();
+  void EndRunOnLeft(IAPElement* element);
 
   CComPtr<IProcessViewManager> m_spView;
   IQXProcessDefMgr* m_pOwner;
@@ -90,4 +94,7 @@ class CFeatureCreateTool : public CQXProcessDefBase, public CPickListener {
   std::unique_ptr<CFeatTabData> m_pTab;
   CComPtr<IAPElement> m_spParent;
   CComPtr<IAPElement> m_spEditedElement;
+  // The element selected in the tree when the run started or last chose its
+  // parent: named when it leaves the document before the next feature.
+  CComPtr<IAPElement> m_spRunSelection;
 };

@@ -1,28 +1,17 @@
 #include "sheets/SheetStoreTarget.h"
 
-#include "afx/msg.h"
 #include "model/CNodeData.h"
 #include "model/ModelLookup.h"
 #include "model/QXRecordMode.h"
 
 namespace qx::sheets {
-namespace {
-CString LeftDocumentText(IAPElement* element) {
-  CString name;
-  if (FAILED(ReadElementName(element, &name))) name.Empty();
-  CString text;
-  text.Format("%s is no longer in the document. Nothing was stored.", name.GetString());
-  return text;
-}
-}  // namespace
-
 BOOL StoreTargetPresent(IAPElement* element, IAPElement* parent) {
   IAPElement* left = nullptr;
   // A model that cannot tell is left to the store, which says so.
   if (element && HasElementLeftDocument(element)) left = element;
   else if (parent && HasElementLeftDocument(parent)) left = parent;
   if (!left) return TRUE;
-  ::MessageBox(nullptr, LeftDocumentText(left), "Error", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  SayElementLeft(left, "Nothing was stored.");
   return FALSE;
 }
 

@@ -12,6 +12,7 @@
 #include "core/IQXTreeControl.h"
 #include "core/QXTreeItemTypes.h"
 #include "model/CPartData.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/part/DatumGeometry.h"
 #include "sheets/part/DatumResources.h"
 
@@ -418,7 +419,7 @@ bool CDatumPage::LabelUsed(const CString& label, IAPDatum* except) {
 
 HRESULT CDatumPage::AddDatum() {
   UpdateData(TRUE);
-  if (!m_pPart || !m_pDocument) return E_FAIL;
+  if (!m_pPart || !m_pDocument || !qx::sheets::StoreTargetPresent(m_pPartElement, nullptr)) return E_FAIL;
   if (m_strDatumLabel.IsEmpty()) {
     AfxMessageBox("Must have a label", MB_OK);
     return E_FAIL;
@@ -435,7 +436,10 @@ HRESULT CDatumPage::AddDatum() {
     return E_FAIL;
   if (!m_bLibraryMode) {
     while (!m_collected.empty()) {
-      if (FAILED(datum->AddFeature(m_collected.front()))) return E_FAIL;
+      // One moved or deleted since its pick is not written.
+      if (IsFeatureOfPart(m_pDocument, m_pPart, m_collected.front()) &&
+          FAILED(datum->AddFeature(m_collected.front())))
+        return E_FAIL;
       m_collected.erase(m_collected.begin());
     }
     if (CComPtr<IAPDatum2> d2 = As<IAPDatum2>(datum)) {
@@ -456,6 +460,7 @@ HRESULT CDatumPage::AddDatum() {
 
 HRESULT CDatumPage::ModifyDatum() {
   if (!m_spCurrentDatum) return S_OK;
+  if (!qx::sheets::StoreTargetPresent(m_pPartElement, nullptr)) return E_FAIL;
   UpdateData(TRUE);
   CComPtr<IAPElement> e = As<IAPElement>(m_spCurrentDatum);
   if (!e) return E_FAIL;
@@ -465,7 +470,9 @@ HRESULT CDatumPage::ModifyDatum() {
     for (int j = features - 1; j >= 0; --j)
       if (FAILED(m_spCurrentDatum->RemoveFeatureByIndex(j))) return E_FAIL;
     while (!m_collected.empty()) {
-      if (FAILED(m_spCurrentDatum->AddFeature(m_collected.front()))) return E_FAIL;
+      if (IsFeatureOfPart(m_pDocument, m_pPart, m_collected.front()) &&
+          FAILED(m_spCurrentDatum->AddFeature(m_collected.front())))
+        return E_FAIL;
       m_collected.erase(m_collected.begin());
     }
     if (CComPtr<IAPDatum2> d2 = As<IAPDatum2>(m_spCurrentDatum)) {

@@ -10,6 +10,8 @@
 #include "core/IQXTreeControl.h"
 #include "core/QXTreeItemTypes.h"
 #include "model/CPartData.h"
+#include "model/ModelLookup.h"
+#include "sheets/SheetStoreTarget.h"
 #include "sheets/part/CDatumLabelDialog.h"
 #include "sheets/part/DatumGeometry.h"
 #include "sheets/part/DatumResources.h"
@@ -37,6 +39,28 @@ CString RowLabel(const CString& label, bool target, int ordinal) {
 }
 
 constexpr int kPickTypes[] = {50, 51, 52, 53, 54, 55, 59, 60};
+
+// A feature's name as a row shows it: marked when it left the document.
+bool ShownFeatureName(IAPDocument* document, IAPFeature* feature, CString* name) {
+  if (!ReadElementName(feature, name)) return false;
+  if (HasLeftDocument(document, As<IAPNode>(feature))) *name += kMissingMark;
+  return true;
+}
+
+// The names of a datum's features, a comma between two.
+bool DatumFeatureNames(IAPDocument* document, IAPDatum* datum, CString* names) {
+  names->Empty();
+  int features = 0;
+  if (FAILED(datum->GetNumFeatures(&features))) return false;
+  for (int j = 0; j < features; ++j) {
+    CComPtr<IAPFeature> feature;
+    CString name;
+    if (FAILED(datum->GetFeature(j, &feature)) || !ShownFeatureName(document, feature, &name)) return false;
+    if (j > 0) *names += ",";
+    *names += name;
+  }
+  return true;
+}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CDatumsPage, CPropertyPage)
@@ -55,6 +79,7 @@ ON_BN_CLICKED(IDC_DATUMS_DELETE, OnDelete)
 ON_EN_CHANGE(IDC_DATUMS_LABEL, OnChangeLabel)
 ON_NOTIFY(NM_CLICK, IDC_DATUMS_FEATURES, OnClickFeatureList)
 ON_NOTIFY(NM_CLICK, IDC_DATUMS_LIST, OnClickDatumList)
+ON_MESSAGE(QX_WM_DOCUMENT_CHANGED, OnDocumentChanged)
 END_MESSAGE_MAP()
 
 CDatumsPage::CDatumsPage() : CPropertyPage(IDD) {}
@@ -194,7 +219,29 @@ BOOL CDatumsPage::OnInitDialog() {
   m_btnRemove.EnableWindow(FALSE);
   m_btnValidate.EnableWindow(m_lstDatums.GetItemCount() > 0);
   if (m_bLibraryMode) m_btnAdd.EnableWindow(TRUE);
+  m_watch.Start(m_pDocument, m_hWnd);
   return TRUE;
+}
+
+LRESULT CDatumsPage::OnDocumentChanged(WPARAM, LPARAM) {
+  m_watch.Taken();
+  ShowHeldNames();
+  return 0;
+}
+
+void CDatumsPage::ShowHeldNames() {
+  if (!m_lstDatums.m_hWnd || !m_lstFeatures.m_hWnd) return;
+  for (int row = 0; row < m_lstDatums.GetItemCount(); ++row) {
+    CString names;
+    if (IAPDatum* datum = RowDatum(row); datum && DatumFeatureNames(m_pDocument, datum, &names))
+      m_lstDatums.SetItemText(row, 1, names);
+  }
+  const int rows = m_lstFeatures.GetItemCount();
+  for (std::size_t i = 0; i < m_collectedFeatures.size() && static_cast<int>(i) < rows; ++i) {
+    CString name;
+    if (ShownFeatureName(m_pDocument, m_collectedFeatures[i], &name))
+      m_lstFeatures.SetItemText(static_cast<int>(i), 1, name);
+  }
 }
 
 BOOL CDatumsPage::FillDatumList() {
@@ -209,19 +256,8 @@ BOOL CDatumsPage::FillDatumList() {
     CString label;
     if (FAILED(m_pPart->GetDatum(i, &datum)) || !datum || !ReadElementName(datum, &label)) return FALSE;
     int row = InsertDatumRow(label);
-    int features = 0;
     CString names;
-    bool failed = FAILED(datum->GetNumFeatures(&features));
-    for (int j = 0; !failed && j < features; ++j) {
-      CComPtr<IAPFeature> feature;
-      CString name;
-      if (FAILED(datum->GetFeature(j, &feature)) || !ReadElementName(feature, &name)) {
-        failed = true;
-        break;
-      }
-      if (j > 0) names += ",";
-      names += name;
-    }
+    const bool failed = !DatumFeatureNames(m_pDocument, datum, &names);
     m_lstDatums.SetItemText(row, 1, names);
     m_lstDatums.SetItemData(row, reinterpret_cast<DWORD_PTR>(datum.p));
     m_rowDatums.push_back(datum);
@@ -273,7 +309,7 @@ BOOL CDatumsPage::LoadDatum(int row) {
   for (int j = 0; j < count; ++j) {
     CComPtr<IAPFeature> feature;
     CString name;
-    if (FAILED(datum->GetFeature(j, &feature)) || !ReadElementName(feature, &name)) return FALSE;
+    if (FAILED(datum->GetFeature(j, &feature)) || !ShownFeatureName(m_pDocument, feature, &name)) return FALSE;
     m_collectedFeatures.push_back(feature);
     int r = m_lstFeatures.InsertItem(j, RowLabel(label, target != 0, j + 1));
     m_lstFeatures.SetItemText(r, 1, name);
@@ -624,6 +660,8 @@ BOOL CDatumsPage::AddDatum() {
     return FALSE;
   }
   m_strLabel = label;
+  // Datums go to a part that still stands in the document.
+  if (!StoreTargetPresent(m_pPartElement, nullptr)) return FALSE;
   if (!m_bLibraryMode) {
     DropForeignFeatures();
     if (m_lstFeatures.GetItemCount() == 0) return FALSE;
@@ -660,6 +698,7 @@ BOOL CDatumsPage::ModifyDatum() {
     OnClear();
     return TRUE;
   }
+  if (!StoreTargetPresent(m_pPartElement, nullptr)) return FALSE;
   CComPtr<IAPElement> datumElement = As<IAPElement>(m_spCurrentDatum);
   if (m_bLibraryMode) {
     int mark = m_lstDatums.GetSelectionMark();
@@ -747,7 +786,7 @@ void CDatumsPage::OnRemove() {
 BOOL CDatumsPage::RemoveDatum(int row) {
   if (row != m_lstDatums.GetSelectionMark()) return FALSE;
   IAPDatum* datum = RowDatum(row);
-  if (!datum || !m_pPart) return FALSE;
+  if (!datum || !m_pPart || !StoreTargetPresent(m_pPartElement, nullptr)) return FALSE;
   if (FAILED(RemoveDatumFromDrfs(m_pPart, datum))) return FALSE;
   if (!m_bLibraryMode && m_pTreeCtrl) m_pTreeCtrl->ShowDatumAnnotations(PartItem(), FALSE);
   int features = 0;
@@ -870,6 +909,7 @@ BOOL CDatumsPage::OnApply() {
 }
 
 BOOL CDatumsPage::DestroyWindow() {
+  m_watch.Stop();
   ReleaseAndRefreshView();
   return CPropertyPage::DestroyWindow();
 }

@@ -14,6 +14,7 @@
 #include "com/ptr.h"
 #include "model/CNodeData.h"
 #include "picking/CPickListener.h"
+#include "sheets/CDocumentWatch.h"
 #include "procmodel/procmodel.h"
 #include "win/windef.h"
 
@@ -89,6 +90,10 @@ class CDatumsPage : public CPropertyPage, public CPickListener {
   void OnChangeLabel();
   void OnClickFeatureList(NMHDR* header, LRESULT* result);
   void OnClickDatumList(NMHDR* header, LRESULT* result);
+  // The rows show their features as the document names them now, a
+  // feature that left it marked.
+  LRESULT OnDocumentChanged(WPARAM, LPARAM);
+  void ShowHeldNames();
 
   BOOL FillDatumList();
   BOOL LoadDatum(int row);
@@ -123,6 +128,7 @@ class CDatumsPage : public CPropertyPage, public CPickListener {
   // given up with the row, and at the latest with the page, even when the
   // list's window went first.
   std::vector<CComPtr<IAPDatum>> m_rowDatums;
+  CDocumentWatch::Holder m_watch;
 
   DECLARE_MESSAGE_MAP()
 };

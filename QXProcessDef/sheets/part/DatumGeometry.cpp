@@ -5,6 +5,7 @@
 
 #include "com/creation.h"
 #include "geometry/KYTPoint.h"
+#include "model/ModelLookup.h"
 
 namespace qx::sheets {
 namespace {
@@ -88,7 +89,8 @@ bool IsFeatureOfPart(IAPDocument* document, IAPPart* part, IAPFeature* feature) 
   CComPtr<IAPNode> parent;
   if (!node || !document || FAILED(document->GetParent(node, 0, &parent)) || !parent) return false;
   CComPtr<IAPPart> owner = As<IAPPart>(parent);
-  return owner && owner.p == part;
+  // A feature that left with its part (or a cut) keeps its parent.
+  return owner && owner.p == part && !HasLeftDocument(document, node);
 }
 
 bool DatumFeatureType(IAPFeature* feature, int* type) {

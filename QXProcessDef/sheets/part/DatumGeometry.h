@@ -26,7 +26,8 @@ HRESULT ForEachDatumName(IAPPart* part, const std::function<void(const CString&)
 // For every DRF of the part, per level (primary, secondary, tertiary), the
 // first entry that is the datum is removed; E_FAIL at the first failing call.
 HRESULT RemoveDatumFromDrfs(IAPPart* part, IAPDatum* datum);
-// The feature's parent in the document is the part.
+// The feature's parent in the document is the part, and it stands in the
+// document.
 bool IsFeatureOfPart(IAPDocument* document, IAPPart* part, IAPFeature* feature);
 // IAPUtilities::GetFeatureType; false when it cannot be asked.
 bool DatumFeatureType(IAPFeature* feature, int* type);

@@ -246,4 +246,43 @@ TEST_F(CycleDialogTest, AnotherDialogReplacesTheLastAndTheTreeEndsTheCycle) {
   EXPECT_FALSE(host->Frame().ModelessWindows().count(second));
 }
 
+// The dialog holds its part itself: renamed, and its name given to a new
+// part, the dialog cycles the part it was opened on; deleted, the dialog
+// names it and ends the cycle, and nothing of it is drawn again.
+class CycleDialogHolderTest : public CycleDialogTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CycleDialogHolderTest, TheDialogFollowsItsPartAndEndsWhenItLeaves) {
+  const bool deleted = GetParam();
+  OpenCloud(kCloud);
+  HWND dialog = Cycle();
+  ASSERT_TRUE(dialog);
+  qx::afx::Agent().ClearShown();
+  if (deleted) {
+    ASSERT_EQ(S_OK, Tree().OnDelete(PartItem()));
+  } else {
+    ASSERT_HRESULT_SUCCEEDED(El(part)->SetName("Old Base"));
+    b.Part(Child(b.root(), "Asm"), "Base");
+  }
+  qx::afx::PumpMessages();
+  if (!deleted) {
+    EXPECT_TRUE(BoxTexts().empty());
+    ASSERT_TRUE(qx::afx::SelectControlIndex(dialog, IDC_CYCLE_SPIN, 2));
+    EXPECT_EQ(Colours(), "out in ");
+    // Once the cycle ended the dialog holds nothing: the part may go unsaid.
+    ASSERT_TRUE(qx::afx::PressButton(dialog, IDC_CYCLE_DONE));
+    ASSERT_EQ(S_OK, Tree().OnDelete(Find("Process/Asm/Old Base")));
+    qx::afx::PumpMessages();
+    EXPECT_TRUE(BoxTexts().empty());
+    return;
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Base is no longer in the document. The point cloud cycle ended."});
+  EXPECT_FALSE(Tree().CycleMode());
+  EXPECT_FALSE(qx::afx::IsVisible(dialog));
+  // Whatever asks the dialog to draw, the part that left shows nothing.
+  Tree().CycleDialog()->LoadCurrentCloud();
+  EXPECT_EQ(Colours(), "- - ");
+}
+
+INSTANTIATE_TEST_SUITE_P(RenamedOrDeleted, CycleDialogHolderTest, ::testing::Bool());
+
 }  // namespace

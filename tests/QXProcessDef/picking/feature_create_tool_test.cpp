@@ -2,7 +2,10 @@
 // commands, modes and pick results in, stored features, prompts and flags
 // out; and on the faces of a part imported from a JT assembly.
 #include <cmath>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "afx/wm.h"
 #include "frame_fixture.h"
@@ -11,6 +14,7 @@
 #include "picking/CFeaturePickActor.h"
 #include "picking/CJtPickActor.h"
 #include "procmodel/features.h"
+#include "measurement/CMeasurementTool.h"
 #include "procmodel/journal.h"
 #include "frame/QXProcessTreeView.h"
 
@@ -79,6 +83,9 @@ class PickingFrameTest : public FrameTest {
     impl = static_cast<CQXProcessDefMgr*>(static_cast<IQXProcessDefMgr7*>(static_cast<IQXProcessDefMgr*>(mgr.p)));
   }
 
+  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
+  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
+
   ULONG view = 0;
   qx::host::ProcessView* pv = nullptr;
   CComPtr<IQXProcessDefMgr> mgr;
@@ -132,6 +139,20 @@ class FeatureCreateToolTest : public PickingFrameTest {
     // picked in the tree, does not hear it.
     pv->ScriptShapes(std::vector<ScriptedShape>{s});
     pv->PickFace(As<IAPElement>(part), 1);
+    pv->ScriptShapes(std::nullopt);
+  }
+
+  // A face pick on which the view recognises a cylinder of radius 4 at
+  // (7, 8, 9) along y.
+  void CylinderPick(IAPNode* on) {
+    ScriptedShape cylinder;
+    cylinder.type = 22;
+    cylinder.point = {7, 8, 9};
+    cylinder.axis = {0, 1, 0};
+    cylinder.radius = 4;
+    cylinder.height = 12;
+    pv->ScriptShapes(std::vector<ScriptedShape>{cylinder});
+    pv->PickFace(As<IAPElement>(on), 1);
     pv->ScriptShapes(std::nullopt);
   }
 
@@ -296,15 +317,8 @@ TEST_F(FeatureCreateToolTest, AFeaturePickedForEditingIsReDerivedAndTheEditPickS
   EXPECT_TRUE(qx::SameObject(tool->EditedElement(), hole));
   EXPECT_EQ(sinks, pv->PickSinks().size());
   // Re-derived from a cylinder elsewhere.
-  ScriptedShape cylinder;
-  cylinder.type = 22;
-  cylinder.point = {7, 8, 9};
-  cylinder.axis = {0, 1, 0};
-  cylinder.radius = 4;
-  cylinder.height = 12;
-  pv->ScriptShapes(std::vector<ScriptedShape>{cylinder});
   const int before = Children(part);
-  pv->PickFace(As<IAPElement>(part), 1);
+  CylinderPick(part);
   EXPECT_EQ(before, Children(part)) << "the hole was updated, not added";
   EXPECT_EQ((std::array<double, 3>{7, 8, 9}), Location(hole));
   EXPECT_EQ(nullptr, tool->EditedElement());
@@ -447,8 +461,6 @@ class JtPartPickTest : public PickingFrameTest {
     clamp = nullptr;
     PickingFrameTest::TearDown();
   }
-  CQXProcessTreeCtrl& Tree() { return impl->TreeView()->Tree(); }
-  HTREEITEM Find(const std::string& path) { return qx::afx::FindTreeItem(Tree().m_hWnd, TreePath(path)); }
   int FaceOf(const std::string& name) {
     for (const auto& f : pv->Scene().Faces(clamp))
       if (f.feature == name) return f.tag;
@@ -530,5 +542,131 @@ TEST_F(JtPartPickTest, FacesOfTheImportedPartMakeFeaturesWithTheirGeometry) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(points[4 * p + i], want[p][i], 1e-4) << p << " " << i;
   EXPECT_EQ(brep->numEdges(), 4) << "its boundary came along";
 }
+
+// Every tool that keeps an element between two of the person's steps holds
+// the element itself: renamed, with its old name given to a new element of
+// its kind, it is still the one the next step uses; deleted, the next step
+// names it, makes nothing, and the tool starts over or ends.
+class HeldElementTest : public FeatureCreateToolTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+ protected:
+  struct Holder {
+    const char* what;
+    IAPNode* held;
+    std::function<void()> hold;
+    std::function<void()> step;
+    // A new element of the held one's kind, under the name it gave up.
+    std::function<void(const char*)> another;
+    const char* afterRename;
+    const char* afterDelete;
+    const char* statusAfterDelete;
+  };
+  void SetUp() override {
+    FeatureCreateToolTest::SetUp();
+    ASSERT_HRESULT_SUCCEEDED(impl->GetMeasurementTool());
+    far = b.Point(part, "Far", {0, 0, 10}, {0, 0, 1});
+    bench = b.Part(nullptr, "Bench", "bench.jt");
+  }
+  std::vector<Holder> Holders() {
+    return {
+        {"Absolute Distance's FROM pick", corner,
+         [this] {
+           Command(CMeasurementTool::kMeasurementMode);
+           Command(CMeasurementTool::kAbsoluteDistance);
+           pv->Pick(As<IAPElement>(corner));
+         },
+         [this] { pv->Pick(As<IAPElement>(far)); },
+         [this](const char* n) { b.Point(part, n, {1, 1, 10}, {0, 0, 1}); },
+         "Plate/Locating Hole at 20; measurement Old -> Far; ", "Plate/Locating Hole at 20; ",
+         "Pick FROM feature: point"},
+        // The TO pick on the point that took the FROM pick's name is no
+        // second pick of one feature.
+        {"Absolute Distance's FROM pick, the TO pick on its namesake", corner,
+         [this] {
+           Command(CMeasurementTool::kMeasurementMode);
+           Command(CMeasurementTool::kAbsoluteDistance);
+           pv->Pick(As<IAPElement>(corner));
+         },
+         [this] { pv->Pick(As<IAPElement>(newcomer ? newcomer : far)); },
+         [this](const char* n) { newcomer = b.Point(part, n, {1, 1, 10}, {0, 0, 1}); },
+         "Plate/Locating Hole at 20; measurement Old -> Corner; ", "Plate/Locating Hole at 20; ",
+         "Pick FROM feature: point"},
+        {"Edit Feature's feature", hole,
+         [this] {
+           Command(CFeatureCreateTool::kEditFeature);
+           pv->PickDisplay(As<IAPElement>(hole));
+         },
+         [this] { CylinderPick(part); },
+         [this](const char* n) { b.Hole(part, n, {30, 30, 10}, {0, 0, -1}, 2.5, 10); },
+         "Plate/Old at 7; Plate/Locating Hole at 30; ", "", "Pick a feature to edit"},
+        {"the Hole run's part", part,
+         [this] {
+           Select(part);
+           Command(CFeatureCreateTool::kCreateHole);
+         },
+         [this] { CylinderPick(bench); },
+         [this](const char* n) { b.Part(nullptr, n, "plate2.jt"); },
+         "Old/Locating Hole at 20; Old/Hole at 7; ", "", "Hole creation ended. Choose Hole to pick again."},
+    };
+  }
+  static std::string Name(IUnknown* node) {
+    char text[256] = "";
+    if (CComPtr<IAPElement> e = As<IAPElement>(node)) e->GetName(text, sizeof text);
+    return text;
+  }
+  // What the document holds that a step makes: each measurement by its
+  // features, each hole of a part with its place.
+  std::string Made() {
+    std::string out;
+    for (int i = 0; i < Children(b.root()); ++i) {
+      CComPtr<IAPNode> child;
+      b.root()->GetChild(i, &child);
+      if (CComPtr<IAPOperation> m = As<IAPOperation>(child); m && As<IAPMeasurementOperation>(child)) {
+        CComPtr<IAPConstraint> c;
+        CComPtr<IAPFeature> from, to;
+        m->GetConstraint(0, &c);
+        if (c) c->GetObjectFeature(0, &from), c->GetTargetFeature(0, &to);
+        out += "measurement " + Name(from) + " -> " + Name(to) + "; ";
+      }
+      if (!As<IAPPart>(child)) continue;
+      for (int j = 0; j < Children(child); ++j) {
+        CComPtr<IAPNode> f;
+        child->GetChild(j, &f);
+        if (As<IAPHoleFeature>(f))
+          out += Name(child) + "/" + Name(f) + " at " + std::to_string(static_cast<int>(Location(f)[0])) + "; ";
+      }
+    }
+    return out;
+  }
+
+  CComPtr<IAPNode> far, bench, newcomer;
+};
+
+TEST_P(HeldElementTest, TheNextStepUsesTheHeldElementOrSaysItLeft) {
+  const auto [row, deleted] = GetParam();
+  const Holder h = Holders()[static_cast<size_t>(row)];
+  SCOPED_TRACE(std::string(h.what) + (deleted ? ", deleted" : ", renamed and its name reused"));
+  h.hold();
+  const std::string was = Name(h.held);
+  if (deleted) {
+    ASSERT_TRUE(impl->TreeView()->SelectElementItem(As<IAPElement>(h.held)));
+    ASSERT_EQ(S_OK, Tree().OnDelete(Tree().GetSelectedItem()));
+  } else {
+    ASSERT_HRESULT_SUCCEEDED(As<IAPElement>(h.held)->SetName("Old"));
+    h.another(was.c_str());
+  }
+  qx::afx::Agent().ClearShown();
+  h.step();
+  if (!deleted) {
+    EXPECT_EQ(h.afterRename, Made());
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+    return;
+  }
+  EXPECT_EQ(h.afterDelete, Made());
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ(0u, Boxes()[0].text.rfind(was + " is no longer in the document. Nothing was made", 0)) << Boxes()[0].text;
+  EXPECT_EQ(h.statusAfterDelete, Status());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldElementTest, ::testing::Combine(::testing::Range(0, 4), ::testing::Bool()));
 
 }  // namespace

@@ -234,6 +234,35 @@ TEST_F(DatumPageTest, AddChecksTheLabelAndRemoveResets) {
   EXPECT_EQ(0, secondary);
 }
 
+// A collected feature that left the document before Add is not written
+// into the datum; the part itself gone, Add names it and writes nothing.
+TEST_F(DatumPageTest, AddWritesOnlyWhatStillStandsInThePart) {
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
+  CComPtr<IAPNode> pin2 = b.Pin(part, "Pin 2", {5, 0, 0}, {0, 0, 1}, 2, 10);
+  Open();
+  Pick(pin);
+  Pick(pin2);
+  ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(pin2));
+  Press(IDC_DATUMS_ADD);
+  CComQIPtr<IAPPart> plate(part.p);
+  int datums = 0;
+  ASSERT_HRESULT_SUCCEEDED(plate->GetNumDatums(&datums));
+  ASSERT_EQ(1, datums);
+  CComPtr<IAPDatum> added;
+  plate->GetDatum(0, &added);
+  int features = 0;
+  added->GetNumFeatures(&features);
+  EXPECT_EQ(1, features) << "Pin 2 was deleted after its pick";
+
+  Pick(pin);
+  ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(part));
+  qx::afx::Agent().ClearShown();
+  Press(IDC_DATUMS_ADD);
+  EXPECT_EQ("Plate is no longer in the document. Nothing was stored.", LastBox());
+  ASSERT_HRESULT_SUCCEEDED(plate->GetNumDatums(&datums));
+  EXPECT_EQ(1, datums);
+}
+
 }  // namespace
 
 }  // namespace datum_page_test

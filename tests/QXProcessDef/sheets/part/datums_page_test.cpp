@@ -178,6 +178,37 @@ TEST_F(DatumsPageTest, PickProposesALabelAndAddWritesTheDatum) {
   EXPECT_FALSE(Enabled(IDC_DATUMS_LABEL));
 }
 
+// The page holds its datums' features and the features it collected
+// themselves: renamed, with the name given to another feature, a row shows
+// the new name; one that left the document is marked (a delete takes a
+// feature off its datum, a cut leaves it there), and Add writes none of it.
+TEST_F(DatumsPageTest, RowsFollowTheirFeaturesAndMarkOnesThatLeft) {
+  CComPtr<IAPNode> bottom = b.Plane(part, "Bottom", {0, 0, 0}, {0, 0, -1}, 10, 10);
+  CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
+  CComPtr<IAPNode> pin2 = b.Pin(part, "Pin 2", {5, 0, 0}, {0, 0, 1}, 2, 10);
+  b.Datum(part, "A", {bottom});
+  Open();
+  Pick(pin);
+  Pick(pin2);
+  EXPECT_EQ((std::vector<std::string>{"A|Bottom"}), Rows(page->m_lstDatums));
+  EXPECT_EQ((std::vector<std::string>{"B|Pin 1", "B|Pin 2"}), Rows(page->m_lstFeatures));
+
+  ASSERT_HRESULT_SUCCEEDED(CComQIPtr<IAPElement>(bottom.p)->SetName("Old Bottom"));
+  b.Plane(part, "Bottom", {0, 0, 5}, {0, 0, 1}, 10, 10);
+  ASSERT_HRESULT_SUCCEEDED(CComQIPtr<IAPElement>(pin.p)->SetName("Pin 9"));
+  qx::afx::PumpMessages();
+  EXPECT_EQ((std::vector<std::string>{"A|Old Bottom"}), Rows(page->m_lstDatums));
+  EXPECT_EQ((std::vector<std::string>{"B|Pin 9", "B|Pin 2"}), Rows(page->m_lstFeatures));
+
+  ASSERT_HRESULT_SUCCEEDED(b.document()->RemoveChild(part, bottom));
+  ASSERT_HRESULT_SUCCEEDED(b.document()->DeleteNodeFromProcess(pin2));
+  qx::afx::PumpMessages();
+  EXPECT_EQ((std::vector<std::string>{"A|Old Bottom (missing)"}), Rows(page->m_lstDatums));
+  EXPECT_EQ((std::vector<std::string>{"B|Pin 9", "B|Pin 2 (missing)"}), Rows(page->m_lstFeatures));
+  Press(IDC_DATUMS_ADD);
+  EXPECT_EQ((std::vector<std::string>{"A:Old Bottom", "B:Pin 9"}), ModelDatums());
+}
+
 TEST_F(DatumsPageTest, RefusedPicksNameTheirReason) {
   CComPtr<IAPNode> pin = b.Pin(part, "Pin 1", {0, 0, 0}, {0, 0, 1}, 2, 10);
   CComPtr<IAPNode> foreign = b.Pin(other, "Cover Pin", {0, 0, 0}, {0, 0, 1}, 2, 10);
