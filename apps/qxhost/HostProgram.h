@@ -192,6 +192,7 @@ class HostProgram {
   // forgets it all; empty when it did.
   std::string LineFailure();
   bool ModuleHasCommand(UINT id) const;
+  bool OnStaticToolBar(UINT id) const;
   // The resources the module shows its menus and toolbars from.
   HINSTANCE ModuleResources() const;
   // The module's commands by name: those of the menus and toolbars it has
