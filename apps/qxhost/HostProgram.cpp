@@ -151,7 +151,8 @@ void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) 
 }
 
 // The lines of every list box of a window, each list under its control
-// id; trailing blanks are not shown.
+// id; trailing blanks are not shown, and a line break or tab in a line is
+// escaped so that each keeps to its printed line.
 void DescribeLists(std::ostream& out, HWND window) {
   for (HWND child : qx::afx::Children(window)) {
     if (qx::afx::WindowClass(child) != "LISTBOX") continue;
@@ -159,7 +160,7 @@ void DescribeLists(std::ostream& out, HWND window) {
     out << "  list " << qx::afx::ControlId(child) << ": " << items.size() << (items.size() == 1 ? " line\n" : " lines\n");
     for (std::string& item : items) {
       item.erase(item.find_last_not_of(' ') + 1);
-      out << "  | " << item << '\n';
+      out << "  | " << qx::afx::LineReader::Escape(item, false) << '\n';
     }
   }
 }
@@ -959,6 +960,12 @@ bool HostProgram::Refuse(const std::string& why) {
   return false;
 }
 
+// A pick the view could not hand on (memory that ran out making it) did
+// nothing; what the tools it reached make of it is theirs to say.
+bool HostProgram::Picked(HRESULT hr, const std::string& what) {
+  return hr == E_OUTOFMEMORY ? Chosen(hr, what) : true;
+}
+
 bool HostProgram::Chosen(HRESULT hr, const std::string& what) {
   if (hr == E_ACCESSDENIED) return Refuse(what + " is disabled");
   if (SUCCEEDED(hr)) return true;
@@ -1205,7 +1212,8 @@ bool HostProgram::DoState(const Line& line) {
   int flags = 0;
   CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
   if (!provider) return Refuse("the module has no command provider");
-  provider->UpdateCommandUI(static_cast<int>(id), &flags);
+  if (const HRESULT hr = provider->UpdateCommandUI(static_cast<int>(id), &flags); FAILED(hr))
+    return Refuse("the module gives no state of " + names.Printed(id) + " (" + Hex(hr) + ")");
   out_ << "state " << names.Printed(id) << ": " << ((flags & 0x01) ? "enabled" : "disabled")
        << ((flags & 0x10) ? ", checked" : "") << '\n';
   return true;
@@ -1352,18 +1360,18 @@ bool HostProgram::DoPick(const Line& line) {
   if (line.Is(1, "nothing")) {
     if (!Takes(line, 2, usage)) return false;
     out_ << "pick nothing\n";
-    pv->PickNothing();
+    return Picked(pv->PickNothing(), "pick nothing");
   } else if (line.Is(1, "drop")) {
     if (!Takes(line, 2, usage)) return false;
     out_ << "pick drop\n";
-    pv->ForceUnregisterPick();
-    pv->ForceUnregisterJtPick();
+    const HRESULT dropped = pv->ForceUnregisterPick();
+    return Picked(dropped, "pick drop") && Picked(pv->ForceUnregisterJtPick(), "pick drop");
   } else if (line.Is(1, "element")) {
     if (!line.NameFrom(2, path, &why)) return Refuse(std::string(usage) + ": " + why);
     CComPtr<IAPElement> e = ElementAt(*pv, path);
     if (!e) return Refuse("no element " + PrintedPath(path));
     out_ << "pick element " << PrintedPath(path) << '\n';
-    pv->PickDisplay(e);
+    return Picked(pv->PickDisplay(e), "pick element " + PrintedPath(path));
   } else if (line.Is(1, "face") && line.Count() >= 4) {
     // The path is what lies between "face" and the tag.
     long n = 0;
@@ -1373,11 +1381,11 @@ bool HostProgram::DoPick(const Line& line) {
     CComPtr<IAPElement> part = ElementAt(*pv, path);
     if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + PrintedPath(path));
     out_ << "pick face " << PrintedPath(path) << ' ' << n << '\n';
-    if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return Refuse("no face " + line[line.Count() - 1].text);
-  } else {
-    return Refuse(usage);
+    const HRESULT hr = pv->PickFace(part, static_cast<int>(n));
+    if (FAILED(hr) && hr != E_OUTOFMEMORY) return Refuse("no face " + line[line.Count() - 1].text);
+    return Picked(hr, "pick face " + PrintedPath(path));
   }
-  return true;
+  return Refuse(usage);
 }
 
 bool HostProgram::DoJournal(const Line& line) {

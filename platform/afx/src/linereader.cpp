@@ -248,18 +248,22 @@ bool LineReader::Caption(std::size_t i, std::string& caption, int& number, std::
   return true;
 }
 
-std::string LineReader::Quote(std::string_view text) {
-  std::string word = "\"";
+std::string LineReader::Escape(std::string_view text, bool quotes) {
+  std::string out;
+  out.reserve(text.size());
   for (char c : text) {
-    if (const char e = EscapeOf(c)) {
-      word += '\\';
-      word += e;
+    const char e = EscapeOf(c);
+    if (e && (quotes || c != '"')) {
+      out += '\\';
+      out += e;
     } else {
-      word += c;
+      out += c;
     }
   }
-  return word + '"';
+  return out;
 }
+
+std::string LineReader::Quote(std::string_view text) { return '"' + Escape(text, true) + '"'; }
 
 std::string LineReader::AsTyped(std::string_view text) {
   const bool plain = !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&

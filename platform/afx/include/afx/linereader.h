@@ -82,6 +82,10 @@ class LineReader {
   // The text in double quotes, its quotes, backslashes, line breaks and
   // tabs escaped: the one form every printed text takes.
   static std::string Quote(std::string_view text);
+  // The text with its backslashes, line breaks and tabs (and, with quotes,
+  // its quotes) escaped as inside quotes: a text printed on a line of its
+  // own that must keep to that line.
+  static std::string Escape(std::string_view text, bool quotes);
   // The text as it is written to be read back whole as a name (see Name):
   // as it stands when a person could type it so (no quote, ';', '#' or
   // line end in it, no blank at either end, not empty), else quoted.
