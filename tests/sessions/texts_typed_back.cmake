@@ -11,16 +11,9 @@ file(CREATE_LINK "${EXAMPLES}" "${WORK}/examples" SYMBOLIC)
 # ';' would split a CMake list: in what the host prints it stands as a mark.
 string(ASCII 3 semicolon_mark)
 
-# Plays the session text in the variable named input_variable on the sample;
-# out: its transcript, ';' marked.
+include("${CMAKE_CURRENT_LIST_DIR}/quoting.cmake")
 function(play name input_variable)
-  string(REPLACE "${semicolon_mark}" ";" input "${${input_variable}}")
-  file(WRITE "${WORK}/${name}.session" "${input}")
-  execute_process(COMMAND "${QXHOST}" --hive "${WORK}/${name}.hive" examples/sample.pdo
-    INPUT_FILE "${WORK}/${name}.session" WORKING_DIRECTORY "${WORK}"
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE "${WORK}/${name}.out" "${out}")
-  string(REPLACE ";" "${semicolon_mark}" out "${out}")
+  qx_play(${name} examples/sample.pdo ${input_variable})
   set(out "${out}" PARENT_SCOPE)
   set(rc "${rc}" PARENT_SCOPE)
 endfunction()
