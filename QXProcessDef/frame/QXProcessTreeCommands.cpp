@@ -272,6 +272,16 @@ BOOL CQXProcessTreeCtrl::HasStoredResults(HTREEITEM item) {
   QXTreeItemData* data = ItemData(item);
   return data && data->element && HasResults(data->element) ? TRUE : FALSE;
 }
+void CQXProcessTreeCtrl::ClearConstraintFeatures(IAPConstraint* constraint) {
+  if (!constraint) return;
+  int count = 0;
+  if (SUCCEEDED(constraint->GetNumObjectFeatures(&count)))
+    for (int i = count - 1; i >= 0; --i) constraint->RemoveObjectFeatureByIndex(i);
+  count = 0;
+  if (SUCCEEDED(constraint->GetNumTargetFeatures(&count)))
+    for (int i = count - 1; i >= 0; --i) constraint->RemoveTargetFeatureByIndex(i);
+}
+
 namespace {
 // Location and direction of a plane or point feature, narrowed to floats;
 // false for any other element or a failing read.

@@ -171,6 +171,9 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   BOOL ShowNormal(IAPElement* element);
   BOOL HideNormal(IAPElement* element);
   BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show) override;
+  // Removes every object feature, then every target feature, of a
+  // constraint, each list from its last index down.
+  static void ClearConstraintFeatures(IAPConstraint* constraint);
 
   // --- Check states and annotations ---
   BOOL IsDisplayable(long type) const;

@@ -151,7 +151,8 @@ void DescribeWindows(std::ostream& out, HWND window, const std::string& indent) 
 }
 
 // The lines of every list box of a window, each list under its control
-// id; trailing blanks are not shown.
+// id; trailing blanks are not shown, and a line break or tab in a line is
+// escaped so that each keeps to its printed line.
 void DescribeLists(std::ostream& out, HWND window) {
   for (HWND child : qx::afx::Children(window)) {
     if (qx::afx::WindowClass(child) != "LISTBOX") continue;
@@ -159,7 +160,7 @@ void DescribeLists(std::ostream& out, HWND window) {
     out << "  list " << qx::afx::ControlId(child) << ": " << items.size() << (items.size() == 1 ? " line\n" : " lines\n");
     for (std::string& item : items) {
       item.erase(item.find_last_not_of(' ') + 1);
-      out << "  | " << item << '\n';
+      out << "  | " << qx::afx::LineReader::Escape(item, false) << '\n';
     }
   }
 }
@@ -212,12 +213,14 @@ void DescribeProcessTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
   });
 }
 
-// One line per item of a window's tree: its name, " (default)" when bold.
+// One line per item of a window's tree: its name, then " # default" when
+// bold (a library's default class). The mark is a comment, so the line
+// typed back as a path's last name reads as the name alone.
 void DescribeNamedTree(std::ostream& out, CTreeCtrl& tree, HTREEITEM first) {
   ForEachTreeItem(tree, first, [&](HTREEITEM item, int level) {
     out << std::string(static_cast<size_t>(level) * 2 + 2, ' ')
         << qx::afx::NamePrinter::ItemName(static_cast<const char*>(tree.GetItemText(item)))
-        << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " (default)" : "") << '\n';
+        << ((tree.GetItemState(item, TVIS_BOLD) & TVIS_BOLD) ? " # default" : "") << '\n';
   });
 }
 
@@ -264,7 +267,8 @@ HostProgram::~HostProgram() {
 std::string HostProgram::Help() {
   return "Session commands, one a line. A '#' at the start of a line or after a blank\n"
          "starts a comment (not inside quotes). A word with blanks goes in double quotes,\n"
-         "in which \\\" is a quote and \\\\ a backslash: open \"my doc.pdo\". A ';' outside\n"
+         "in which \\\" is a quote, \\\\ a backslash, \\n a line break, \\t a tab (\\r a\n"
+         "carriage return): open \"my doc.pdo\". A ';' outside\n"
          "quotes separates actions and is no part of a name. Every command takes the\n"
          "words shown below and refuses any other, with the reason. A path names a\n"
          "tree item: the names from the top item separated by '/', as typed (the rest\n"
@@ -274,7 +278,8 @@ std::string HostProgram::Help() {
          "kind of name and reads as that same name: a path and a file are printed in\n"
          "quotes where, typed as they stand, they would read otherwise (a '#', a quote,\n"
          "a ';', a blank at either end), a caption, text or command's name always, its\n"
-         "quotes and backslashes escaped; a path that names no item fails the line. A\n"
+         "quotes, backslashes, line breaks and tabs escaped; a path that names no item\n"
+         "fails the line. A\n"
          "\"<caption>\" names the open window of that caption shown last (the one\n"
          "`controls` shows); \"<caption>\" (n) names the\n"
          "one numbered n, as `windows` numbers them: a window keeps the number it took\n"
@@ -334,7 +339,12 @@ std::string HostProgram::Help() {
          "command <id|\"<name>\" [(n)]>  a menu or toolbar command (host event 5); refused\n"
          "                               while the module shows it disabled, and for an id\n"
          "                               no menu or toolbar of the module has\n"
-         "button <id|\"<name>\" [(n)]>   press a dynamic toolbar button; refused while disabled\n"
+         "button <id|\"<name>\" [(n)]>   press a button of a toolbar the module added: a\n"
+         "                               dynamic toolbar set's, or the static toolbar's;\n"
+         "                               refused while disabled (the static toolbar's\n"
+         "                               \"Undo\" 32906, \"Virtual Diameter\" 32913, \"Create\n"
+         "                               measurement\" 32914 and \"Flip\" 32917 have no\n"
+         "                               handler and are always disabled)\n"
          "state <id|\"<name>\" [(n)]>    print a button's state (enabled, checked)\n"
          "                               A command is named by its id or by its name in\n"
          "                               quotes, as the toolbar, toolbar set, menu, command,\n"
@@ -363,10 +373,14 @@ std::string HostProgram::Help() {
          "rclick <name/name/...>         right-click a tree item (its context menu opens)\n"
          "lclick <name/name/...>         click a tree item's label (selects it)\n"
          "check <name/name/...>          click a tree item's check icon (shows or hides it)\n"
+         "                               A click expands the item's parents and scrolls\n"
+         "                               the tree to its row first; one that still does\n"
+         "                               not reach the item fails the line, saying why\n"
          "model <name/name/...>          print an element as the model holds it (kind, children, tolerances, constraints)\n"
          "jtlink <name/name/...>         print a part's JT link: file, placements, colour, transparency, JT names\n"
          "view                           print what the active view shows of each element\n"
-         "tree \"<caption>\"               print the tree of that window (bold items as \"default\")\n"
+         "tree \"<caption>\"               print the tree of that window, a bold item (the\n"
+         "                               library's default class) with \"# default\" after it\n"
          "rclick \"<caption>\" <name/...>  right-click an item of that window's tree\n"
          "skip-results <on|off>          the active view's switch: skip what follows a simulation run\n"
          "faces <name/name/...>          print the faces of a part's B-rep: tags, kinds, features or JT face names\n"
@@ -949,6 +963,12 @@ bool HostProgram::Refuse(const std::string& why) {
   return false;
 }
 
+// A pick the view could not hand on (memory that ran out making it) did
+// nothing; what the tools it reached make of it is theirs to say.
+bool HostProgram::Picked(HRESULT hr, const std::string& what) {
+  return hr == E_OUTOFMEMORY ? Chosen(hr, what) : true;
+}
+
 bool HostProgram::Chosen(HRESULT hr, const std::string& what) {
   if (hr == E_ACCESSDENIED) return Refuse(what + " is disabled");
   if (SUCCEEDED(hr)) return true;
@@ -1114,14 +1134,18 @@ bool HostProgram::DoClick(const Line& line) {
     qx::afx::Agent().ChoosePopupCommand(0);
     printPopup_ = true;
   }
+  std::string unreached;
   const bool clicked = qx::afx::ClickTreeItem(treeWindow, item, verb == "rclick" || verb == "menu",
-                                              !ofWindow && verb == "check");
+                                              !ofWindow && verb == "check", &unreached);
   printPopup_ = false;
+  if (!clicked) {
+    if (verb == "menu") qx::afx::Agent().DropAnswers();
+    return Refuse(verb + " does not reach " + PrintedPath(path) + ": " + unreached);
+  }
   if (verb == "menu" && qx::afx::Agent().PendingAnswers()) {
     qx::afx::Agent().DropAnswers();
     return Refuse("the item has no context menu");
   }
-  if (!clicked) return Refuse("the item cannot be clicked");
   return true;
 }
 
@@ -1158,10 +1182,16 @@ bool HostProgram::ModuleHasCommand(UINT id) const {
   };
   for (const auto& m : frame.Menus())
     if (const qx::afx::MenuTemplate* t = qx::afx::FindMenu(resources, m.menuId); t && inMenu(t->items)) return true;
-  for (const auto& t : frame.ToolBars())
+  return OnStaticToolBar(id);
+}
+
+// A button of a toolbar the module added from its resources (not one of
+// a dynamic toolbar's sets).
+bool HostProgram::OnStaticToolBar(UINT id) const {
+  const HINSTANCE resources = ModuleResources();
+  for (const auto& t : host_->Frame().ToolBars())
     if (const qx::afx::ToolBarTemplate* bar = qx::afx::FindToolBar(resources, t.resourceId))
-      for (UINT button : bar->buttons)
-        if (button == id) return true;
+      if (std::find(bar->buttons.begin(), bar->buttons.end(), id) != bar->buttons.end()) return true;
   return false;
 }
 
@@ -1170,8 +1200,12 @@ bool HostProgram::DoButton(const Line& line) {
   UINT id = 0;
   if (!CommandOf(line, names, id)) return false;
   out_ << "button " << names.Printed(id) << '\n';
-  if (!host_->Frame().HasButton(id)) return Refuse("no toolbar button " + names.Printed(id));
-  return Chosen(host_->Frame().PressButton(id), "toolbar button " + names.Printed(id));
+  const std::string what = "toolbar button " + names.Printed(id);
+  if (host_->Frame().HasButton(id)) return Chosen(host_->Frame().PressButton(id), what);
+  // A static toolbar's button is the module's command, as its menu item
+  // would be: pressed while the module shows it enabled.
+  if (OnStaticToolBar(id)) return Chosen(host_->ChooseCommand(moduleHandle_, id), what);
+  return Refuse("no toolbar button " + names.Printed(id));
 }
 
 bool HostProgram::DoState(const Line& line) {
@@ -1181,7 +1215,8 @@ bool HostProgram::DoState(const Line& line) {
   int flags = 0;
   CComPtr<IJWCommandProvider> provider = host_->Broker().Get<IJWCommandProvider>(moduleHandle_);
   if (!provider) return Refuse("the module has no command provider");
-  provider->UpdateCommandUI(static_cast<int>(id), &flags);
+  if (const HRESULT hr = provider->UpdateCommandUI(static_cast<int>(id), &flags); FAILED(hr))
+    return Refuse("the module gives no state of " + names.Printed(id) + " (" + Hex(hr) + ")");
   out_ << "state " << names.Printed(id) << ": " << ((flags & 0x01) ? "enabled" : "disabled")
        << ((flags & 0x10) ? ", checked" : "") << '\n';
   return true;
@@ -1328,18 +1363,18 @@ bool HostProgram::DoPick(const Line& line) {
   if (line.Is(1, "nothing")) {
     if (!Takes(line, 2, usage)) return false;
     out_ << "pick nothing\n";
-    pv->PickNothing();
+    return Picked(pv->PickNothing(), "pick nothing");
   } else if (line.Is(1, "drop")) {
     if (!Takes(line, 2, usage)) return false;
     out_ << "pick drop\n";
-    pv->ForceUnregisterPick();
-    pv->ForceUnregisterJtPick();
+    const HRESULT dropped = pv->ForceUnregisterPick();
+    return Picked(dropped, "pick drop") && Picked(pv->ForceUnregisterJtPick(), "pick drop");
   } else if (line.Is(1, "element")) {
     if (!line.NameFrom(2, path, &why)) return Refuse(std::string(usage) + ": " + why);
     CComPtr<IAPElement> e = ElementAt(*pv, path);
     if (!e) return Refuse("no element " + PrintedPath(path));
     out_ << "pick element " << PrintedPath(path) << '\n';
-    pv->PickDisplay(e);
+    return Picked(pv->PickDisplay(e), "pick element " + PrintedPath(path));
   } else if (line.Is(1, "face") && line.Count() >= 4) {
     // The path is what lies between "face" and the tag.
     long n = 0;
@@ -1349,11 +1384,11 @@ bool HostProgram::DoPick(const Line& line) {
     CComPtr<IAPElement> part = ElementAt(*pv, path);
     if (!part || !pv->Scene().PartNode(part)) return Refuse("no part " + PrintedPath(path));
     out_ << "pick face " << PrintedPath(path) << ' ' << n << '\n';
-    if (FAILED(pv->PickFace(part, static_cast<int>(n)))) return Refuse("no face " + line[line.Count() - 1].text);
-  } else {
-    return Refuse(usage);
+    const HRESULT hr = pv->PickFace(part, static_cast<int>(n));
+    if (FAILED(hr) && hr != E_OUTOFMEMORY) return Refuse("no face " + line[line.Count() - 1].text);
+    return Picked(hr, "pick face " + PrintedPath(path));
   }
-  return true;
+  return Refuse(usage);
 }
 
 bool HostProgram::DoJournal(const Line& line) {

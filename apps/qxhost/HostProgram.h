@@ -97,6 +97,7 @@ class HostProgram {
   // its command ran; else refused as grayed, or with the command's own
   // reason (memory that ran out among them).
   bool Chosen(HRESULT hr, const std::string& what);
+  bool Picked(HRESULT hr, const std::string& what);
   // opened; what the frame recorded is printed when the view did not open
   // (it may have shown and gone).
   bool Reported(bool opened);
@@ -192,6 +193,7 @@ class HostProgram {
   // forgets it all; empty when it did.
   std::string LineFailure();
   bool ModuleHasCommand(UINT id) const;
+  bool OnStaticToolBar(UINT id) const;
   // The resources the module shows its menus and toolbars from.
   HINSTANCE ModuleResources() const;
   // The module's commands by name: those of the menus and toolbars it has

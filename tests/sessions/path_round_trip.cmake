@@ -43,13 +43,7 @@ file(WRITE "${WORK}/round_trip.pdo" "<?xml version=\"1.0\" encoding=\"ISO-8859-1
 # The session is passed by the name of its variable: a ';' would split it
 # as an argument.
 function(play name document input_variable)
-  string(REPLACE "${semicolon_mark}" ";" input "${${input_variable}}")
-  file(WRITE "${WORK}/${name}.session" "${input}")
-  execute_process(COMMAND "${QXHOST}" --hive "${WORK}/${name}.hive" --session - ${document}
-    INPUT_FILE "${WORK}/${name}.session" WORKING_DIRECTORY "${WORK}"
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE "${WORK}/${name}.out" "${out}")
-  string(REPLACE ";" "${semicolon_mark}" out "${out}")
+  qx_play(${name} "${document}" ${input_variable})
   set(out "${out}" PARENT_SCOPE)
   set(rc "${rc}" PARENT_SCOPE)
 endfunction()

@@ -52,8 +52,13 @@ file(MAKE_DIRECTORY "${WORK}")
 if(NOT EXISTS "${WORK}/examples")
   file(CREATE_LINK "${EXAMPLES}" "${WORK}/examples" SYMBOLIC)
 endif()
-# Reports printed by an earlier run would take the names this one prints.
-file(REMOVE_RECURSE "${WORK}/data")
+# What an earlier run wrote (reports, saved files) would take the names this
+# one writes: the walk plays in a folder holding only the examples.
+file(GLOB earlier LIST_DIRECTORIES true "${WORK}/*")
+list(REMOVE_ITEM earlier "${WORK}/examples")
+if(earlier)
+  file(REMOVE_RECURSE ${earlier})
+endif()
 file(WRITE "${WORK}/${NAME}.session" "${session}")
 set(SESSION "${WORK}/${NAME}.session")
 set(HIVE "${WORK}/${NAME}.hive")

@@ -86,6 +86,9 @@ struct TreeState {
   CImageList* normal = nullptr;
   CImageList* stateImages = nullptr;
   bool rightPairConsumed = false;
+  // The shown row at the top of the client area (the tree's scroll
+  // position), kept within the rows as they stand when read (TopRow).
+  std::size_t top = 0;
   // Whether the window is a tree control: its class never changes, so it is
   // compared once, not on every call.
   signed char isTree = -1;

@@ -8,6 +8,33 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Inside quotes: the letter after a backslash that stands for c, or 0
+// where c stands for itself. A line break or tab written so keeps a
+// printed text on its one line.
+char EscapeOf(char c) {
+  switch (c) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    default: return 0;
+  }
+}
+
+// What a backslash and the letter after it stand for inside quotes, or 0
+// where the backslash is itself.
+char Escaped(char letter) {
+  switch (letter) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 std::string LineReader::RestFrom(std::size_t at) const {
@@ -76,8 +103,8 @@ bool LineReader::ReadUpTo(std::string_view line, std::size_t limit, std::string*
       word.quoted = true;
       bool closed = false;
       for (++i; i < n; ++i) {
-        if (line_[i] == '\\' && i + 1 < n && (line_[i + 1] == '"' || line_[i + 1] == '\\')) {
-          word.text += line_[++i];
+        if (line_[i] == '\\' && i + 1 < n && Escaped(line_[i + 1])) {
+          word.text += Escaped(line_[++i]);
         } else if (line_[i] == '"') {
           closed = true;
           ++i;
@@ -221,18 +248,26 @@ bool LineReader::Caption(std::size_t i, std::string& caption, int& number, std::
   return true;
 }
 
-std::string LineReader::Quote(std::string_view text) {
-  std::string word = "\"";
+std::string LineReader::Escape(std::string_view text, bool quotes) {
+  std::string out;
+  out.reserve(text.size());
   for (char c : text) {
-    if (c == '"' || c == '\\') word += '\\';
-    word += c;
+    const char e = EscapeOf(c);
+    if (e && (quotes || c != '"')) {
+      out += '\\';
+      out += e;
+    } else {
+      out += c;
+    }
   }
-  return word + '"';
+  return out;
 }
+
+std::string LineReader::Quote(std::string_view text) { return '"' + Escape(text, true) + '"'; }
 
 std::string LineReader::AsTyped(std::string_view text) {
   const bool plain = !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&
-                     text.find_first_of("\"#;\r\n") == std::string_view::npos &&
+                     text.find_first_of("\"#;\t\r\n") == std::string_view::npos &&
                      !IsNumberWord(text.substr(0, text.find_first_of(" \t")));
   return plain ? std::string(text) : Quote(text);
 }

@@ -2,8 +2,10 @@
 #include "afx/treectrl.h"
 
 #include <algorithm>
+#include <climits>
 #include <strings.h>
 
+#include <string>
 #include <vector>
 
 #include "afx/imagelist.h"
@@ -99,14 +101,30 @@ Layout LayoutOf(const Window* w) {
                 (w->style & TVS_LINESATROOT) ? 1 : 0};
 }
 
-// Row rectangle parts of a shown item; false when the item is hidden.
+// The rows the client area holds whole, at least one.
+std::size_t RowsThatFit(const Window* w) {
+  const long height = w->rect.bottom - w->rect.top;
+  return height >= CTreeCtrl::ITEM_HEIGHT ? static_cast<std::size_t>(height / CTreeCtrl::ITEM_HEIGHT) : 1;
+}
+
+// The row at the top of the client area: the scroll position, no further
+// down than leaves the last row at the bottom.
+std::size_t TopRow(const Window* w, std::size_t rows) {
+  const std::size_t fit = RowsThatFit(w);
+  return std::min(w->tree.top, rows > fit ? rows - fit : 0);
+}
+
+// Row rectangle parts of a shown item, in client coordinates (rows above
+// the scroll position have negative tops); false when the item is hidden.
 bool ItemParts(const Window* w, HTREEITEM item, RECT* row, RECT* state, RECT* icon, RECT* label) {
   auto rows = ShownTreeRows(w);
+  const std::size_t first = TopRow(w, rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].first != item) continue;
     const TreeItem* t = TreeItemOf(w, item);
     Layout L = LayoutOf(w);
-    int top = static_cast<int>(i) * CTreeCtrl::ITEM_HEIGHT;
+    const long shift = static_cast<long>(i) - static_cast<long>(first);
+    int top = static_cast<int>(shift * CTreeCtrl::ITEM_HEIGHT);
     int bottom = top + CTreeCtrl::ITEM_HEIGHT;
     int x = (rows[i].second + L.extraLevel) * CTreeCtrl::INDENT;
     int width = w->rect.right - w->rect.left;
@@ -236,6 +254,20 @@ bool EnsureVisibleImpl(HWND tree, HTREEITEM item) {
   for (HTREEITEM p = t->parent; p; p = TreeItemOf(T(tree), p) ? TreeItemOf(T(tree), p)->parent : nullptr)
     chain.push_back(p);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) DoExpand(tree, *it, TVE_EXPAND);
+  // Scrolled as little as brings its row whole into the client area.
+  Window* w = T(tree);
+  if (!TreeItemOf(w, item)) return false;
+  const auto rows = ShownTreeRows(w);
+  const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == item; });
+  if (at == rows.end()) return false;
+  const std::size_t row = static_cast<std::size_t>(at - rows.begin());
+  const std::size_t first = TopRow(w, rows.size()), fit = RowsThatFit(w);
+  if (row < first)
+    w->tree.top = row;
+  else if (row >= first + fit)
+    w->tree.top = row - fit + 1;
+  else
+    w->tree.top = first;
   return true;
 }
 
@@ -243,7 +275,7 @@ HTREEITEM HitTestImpl(Window* w, POINT point, UINT* flags) {
   if (flags) *flags = TVHT_NOWHERE;
   if (!w || point.y < 0 || point.x < 0) return nullptr;
   auto rows = ShownTreeRows(w);
-  size_t row = static_cast<size_t>(point.y / CTreeCtrl::ITEM_HEIGHT);
+  size_t row = TopRow(w, rows.size()) + static_cast<size_t>(point.y / CTreeCtrl::ITEM_HEIGHT);
   if (row >= rows.size()) return nullptr;
   HTREEITEM h = rows[row].first;
   RECT r, s, i, l;
@@ -374,7 +406,12 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const {
   Window* w = T(m_hWnd);
   return w ? w->tree.caret : nullptr;
 }
-HTREEITEM CTreeCtrl::GetFirstVisibleItem() const { return GetRootItem(); }
+HTREEITEM CTreeCtrl::GetFirstVisibleItem() const {
+  Window* w = T(m_hWnd);
+  if (!w) return nullptr;
+  const auto rows = ShownTreeRows(w);
+  return rows.empty() ? nullptr : rows[TopRow(w, rows.size())].first;
+}
 HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM item) const {
   Window* w = T(m_hWnd);
   const TreeItem* t = TreeItemOf(w, item);
@@ -609,19 +646,32 @@ HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path) {
   return found;
 }
 
-bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon) {
+bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon, std::string* why) {
+  auto fail = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
   Window* w = T(tree);
-  if (!TreeItemOf(w, item) || !IsVisible(tree) || !IsEnabled(tree)) return false;
-  EnsureVisibleImpl(tree, item);
+  if (!TreeItemOf(w, item)) return fail("the item is gone");
+  if (!IsVisible(tree)) return fail("the tree is hidden");
+  if (!IsEnabled(tree)) return fail("the tree is disabled");
+  if (!EnsureVisibleImpl(tree, item)) return fail("the item cannot be scrolled into view");
   w = T(tree);
   RECT s, l;
-  if (!w || !ItemParts(w, item, nullptr, &s, nullptr, &l)) return false;
+  if (!w || !ItemParts(w, item, nullptr, &s, nullptr, &l)) return fail("the item is not shown");
   const RECT& r = onStateIcon ? s : l;
-  if (r.right <= r.left) return false;
+  if (r.right <= r.left) return fail(onStateIcon ? "the item shows no check icon" : "the item shows no label");
   // The middle of what shows of it: a long label runs past the window's
   // edge, where a click point would no longer fit in a message.
   const int shownRight = std::min(r.right, std::max(r.left + 1, static_cast<int>(w->rect.right - w->rect.left)));
   int x = (r.left + shownRight) / 2, y = (r.top + r.bottom) / 2;
+  // A message carries a point in 16 bits a coordinate: one that would not
+  // come back as it went, or that lands on another item, is no click on it.
+  if (x < 0 || y < 0 || x > SHRT_MAX || y > SHRT_MAX) return fail("the item lies outside the tree's window");
+  UINT flags = 0;
+  if (HitTestImpl(w, POINT{x, y}, &flags) != item ||
+      !(flags & (onStateIcon ? TVHT_ONITEMSTATEICON : TVHT_ONITEMLABEL)))
+    return fail("the click point does not reach the item");
   if (rightButton)
     RightClick(tree, x, y);
   else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "afx/linereader.h"
 #include "procmodel/journal.h"
 
 namespace qx::host {
@@ -232,13 +233,7 @@ std::string FormatArg(double v) {
   return buf;
 }
 
-std::string FormatArg(const char* s) {
-  if (!s) return "null";
-  std::string quoted = "\"";
-  quoted += s;
-  quoted += '"';
-  return quoted;
-}
+std::string FormatArg(const char* s) { return s ? qx::afx::LineReader::Quote(s) : "null"; }
 
 std::string FormatArg(const OLECHAR* s) { return s ? FormatArg(qx::ToUtf8(s).c_str()) : "null"; }
 

@@ -6,6 +6,7 @@
 
 #include "frame_fixture.h"
 #include "procmodel/component.h"
+#include "procmodel/journal.h"
 #include "sample_document.h"
 
 namespace {
@@ -424,3 +425,35 @@ TEST_F(TreeTest, CheckStatesMatchABruteForceRecomputation) {
 
 }  // namespace
 
+
+// A constraint's features are taken off, the object list first, each list
+// from its last index, and the constraint is left with none.
+TEST(ClearConstraintFeatures, RemovesObjectsThenTargetsLastFirst) {
+  Builder b;
+  CComPtr<IAPNode> part = b.Part(b.root(), "Cover");
+  CComPtr<IAPNode> base = b.Part(b.root(), "Base");
+  CComPtr<IAPNode> o1 = b.Point(part, "O1", {0, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> o2 = b.Point(part, "O2", {1, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> t1 = b.Point(base, "T1", {0, 1, 0}, {0, 0, 1});
+  CComPtr<IAPNode> t2 = b.Point(base, "T2", {1, 1, 0}, {0, 0, 1});
+  CComPtr<IAPNode> t3 = b.Point(base, "T3", {2, 1, 0}, {0, 0, 1});
+  CComPtr<IAPNode> op = b.AssemblyOperation(b.root(), "Mount");
+  CComPtr<IAPConstraint> c = b.Constraint(op, 2, {o1, o2}, {t1, t2, t3});
+  qx::procmodel::Journal::Clear();
+  qx::procmodel::Journal::Enable(true);
+  CQXProcessTreeCtrl::ClearConstraintFeatures(c);
+  qx::procmodel::Journal::Enable(false);
+  std::vector<std::string> removals;
+  for (const auto& e : qx::procmodel::Journal::Entries())
+    if (e.method.find("Remove") != std::string::npos) removals.push_back(e.method + "(" + e.args + ")");
+  EXPECT_EQ(removals, (std::vector<std::string>{
+                          "IAPConstraint::RemoveObjectFeatureByIndex(1)", "IAPConstraint::RemoveObjectFeatureByIndex(0)",
+                          "IAPConstraint::RemoveTargetFeatureByIndex(2)", "IAPConstraint::RemoveTargetFeatureByIndex(1)",
+                          "IAPConstraint::RemoveTargetFeatureByIndex(0)"}));
+  int objects = -1, targets = -1;
+  c->GetNumObjectFeatures(&objects);
+  c->GetNumTargetFeatures(&targets);
+  EXPECT_EQ(objects, 0);
+  EXPECT_EQ(targets, 0);
+  CQXProcessTreeCtrl::ClearConstraintFeatures(nullptr);  // no constraint: nothing to do
+}

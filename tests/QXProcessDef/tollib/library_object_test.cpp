@@ -205,7 +205,7 @@ TEST_P(ClosePaths, AskUntilWrittenOrDeclined) {
 }
 
 const char* const kAsk =
-    "for library: message \"WARNING\" \"The Tolerance Library has changed. \nDo you wish to save the changes?\" ";
+    "for library: message \"WARNING\" \"The Tolerance Library has changed. \\nDo you wish to save the changes?\" ";
 constexpr const char* kNoFolder =
     "/nonexistent folder/library.xml: cannot create a temporary file: No such file or directory";
 INSTANTIATE_TEST_SUITE_P(
@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {IDYES, IDOK, IDOK, IDNO},
                   {std::string("/nonexistent folder/library.xml")},
                   {std::string(kAsk) + "0x2034 -> IDYES", "for library: file dialog \"Save As\" -> \"/nonexistent folder/library.xml\"",
-                   "for library: message \"ERROR\" \"Unable to Open File\n" + std::string(kNoFolder) + "\" 0x2000 -> IDOK",
-                   "for library: message \"Warning\" \"Unable to write Tolerance Library file:\n/nonexistent folder/library.xml\n" +
+                   "for library: message \"ERROR\" \"Unable to Open File\\n" + std::string(kNoFolder) + "\" 0x2000 -> IDOK",
+                   "for library: message \"Warning\" \"Unable to write Tolerance Library file:\\n/nonexistent folder/library.xml\\n" +
                        std::string(kNoFolder) + "\" 0x2030 -> IDOK",
                    std::string(kAsk) + "0x2134 -> IDNO"}},
         CloseCase{"UnansweredSecondQuestionIsNo",

@@ -210,9 +210,17 @@ TEST(LineReader, AWholeNumberOutOfItsRangeIsRefused) {
 TEST(LineReader, APrintedNameOrWordReadsBackAsItself) {
   const char* const texts[] = {"Process/Base Plate", "Process/Cover #2", "#lead", "say \"hi\"", "a;b", " lead",
                                "trail ", "\ttab", "back\\\\slash", "A\\/B", "Düse Ø5", "(2) first", "(x)",
-                               "", "cancel"};
+                               "", "cancel", "two\nlines", "path/;\r\n", "in\tside", "\\n as typed",
+                               "end\\"};
   for (const char* text : texts) {
+    // Every printed form keeps to its one line: no line break or tab as such.
+    for (const std::string& printed :
+         {LineReader::AsTyped(text), LineReader::AsWord(text), LineReader::Quote(text)})
+      EXPECT_EQ(printed.find_first_of("\r\n\t"), std::string::npos) << printed;
     LineReader line;
+    ASSERT_TRUE(line.Read("set 652 " + LineReader::Quote(text))) << text;
+    ASSERT_EQ(line.Count(), 3u) << text;
+    EXPECT_EQ(line[2].text, text);
     ASSERT_TRUE(line.Read("model " + LineReader::AsTyped(text))) << text;
     std::string name;
     if (*text) {
@@ -226,6 +234,7 @@ TEST(LineReader, APrintedNameOrWordReadsBackAsItself) {
   EXPECT_EQ(LineReader::AsTyped("Process/Base Plate"), "Process/Base Plate");
   EXPECT_EQ(LineReader::AsTyped("Process/Cover #2"), "\"Process/Cover #2\"");
   EXPECT_EQ(LineReader::AsWord("saved copy.pdo"), "\"saved copy.pdo\"");
+  EXPECT_EQ(LineReader::Quote("a;\r\n\tb"), "\"a;\\r\\n\\tb\"");
 }
 
 }  // namespace

@@ -213,6 +213,37 @@ TEST_F(TreeTest, RightClickOnAnItemBringsTheContextMenuWithScreenCoordinates) {
   EXPECT_NE(DescribeTree(tree.m_hWnd).find("  C [image 1, check -1]"), std::string::npos);
 }
 
+// Far more rows than the window holds, past where a point counted from the
+// first row would fit in a message: each click scrolls as little as brings
+// its item's row into the window and reaches that item, down and up again.
+TEST_F(TreeTest, AClickScrollsItsItemIntoTheWindowAndReachesIt) {
+  std::vector<HTREEITEM> rows{root, a, b, c};
+  for (int i = 0; i < 3000; ++i) rows.push_back(tree.InsertItem(("P" + std::to_string(i)).c_str(), 1, 1, root));
+  tree.Expand(root, TVE_EXPAND);
+  const long fit = 400 / CTreeCtrl::ITEM_HEIGHT;  // rows the window holds
+  struct Case {
+    std::size_t row;
+    std::size_t top;  // the first row shown after the click
+  };
+  const Case cases[] = {{3, 0}, {2100, 2100 - fit + 1}, {2090, 2100 - fit + 1}, {3003, 3003 - fit + 1},
+                        {1, 1}, {0, 0}};
+  for (const Case& k : cases) {
+    std::string why;
+    ASSERT_TRUE(ClickTreeItem(tree.m_hWnd, rows[k.row], false, false, &why)) << k.row << ": " << why;
+    EXPECT_EQ(tree.GetSelectedItem(), rows[k.row]) << k.row;
+    EXPECT_EQ(tree.GetFirstVisibleItem(), rows[k.top]) << k.row;
+    CRect r;
+    ASSERT_TRUE(tree.GetItemRect(rows[k.row], &r, FALSE));
+    EXPECT_EQ(r.top, static_cast<long>(k.row - k.top) * CTreeCtrl::ITEM_HEIGHT) << k.row;
+    EXPECT_EQ(tree.HitTest(CPoint(r.left + 1, r.top + 1)), rows[k.row]) << k.row;
+  }
+  std::string why;
+  tree.ShowWindow(SW_HIDE);
+  EXPECT_FALSE(ClickTreeItem(tree.m_hWnd, rows[2100], false, false, &why));
+  EXPECT_EQ(why, "the tree is hidden");
+  EXPECT_EQ(tree.GetSelectedItem(), root);
+}
+
 // A label far wider than the window is clicked where it shows.
 TEST_F(TreeTest, ALabelWiderThanAClickPointCanHoldIsStillRightClicked) {
   HTREEITEM wide = tree.InsertItem(std::string(65000, 'w').c_str(), 1, 1, root);

@@ -4,8 +4,9 @@
 //
 //   - Words are separated by blanks (spaces, tabs).
 //   - A word that starts with a double quote runs to the next unescaped
-//     quote; in it \" is a quote and \\ a backslash (any other backslash
-//     stands for itself). It ends there: a blank or a ';' follows it, or
+//     quote; in it \" is a quote, \\ a backslash, \n a line break, \r a
+//     carriage return and \t a tab (any other backslash stands for
+//     itself). It ends there: a blank or a ';' follows it, or
 //     the line ends.
 //   - Outside quotes a ';' is a word of its own, the separator of a
 //     window's actions, wherever it stands.
@@ -78,8 +79,13 @@ class LineReader {
   // is out of range.
   bool Caption(std::size_t i, std::string& caption, int& number, std::size_t& next, std::string* why = nullptr) const;
 
-  // The text in double quotes, its quotes and backslashes escaped.
+  // The text in double quotes, its quotes, backslashes, line breaks and
+  // tabs escaped: the one form every printed text takes.
   static std::string Quote(std::string_view text);
+  // The text with its backslashes, line breaks and tabs (and, with quotes,
+  // its quotes) escaped as inside quotes: a text printed on a line of its
+  // own that must keep to that line.
+  static std::string Escape(std::string_view text, bool quotes);
   // The text as it is written to be read back whole as a name (see Name):
   // as it stands when a person could type it so (no quote, ';', '#' or
   // line end in it, no blank at either end, not empty), else quoted.

@@ -144,9 +144,12 @@ int RepaintCount(HWND hWnd);
 
 // Tree controls: the item reached by following labels from the top
 // level (exact text), or null; a click on an item's label (or state
-// icon), as the mouse would make it.
+// icon), as the mouse would make it: its parents expanded and the tree
+// scrolled to it first. False, with the reason in *why, when no click
+// reaches the item (nothing is then sent).
 HTREEITEM FindTreeItem(HWND tree, const std::vector<std::string>& path);
-bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon = false);
+bool ClickTreeItem(HWND tree, HTREEITEM item, bool rightButton, bool onStateIcon = false,
+                   std::string* why = nullptr);
 // One line per item, indented by level: "label [image i, check c]".
 std::string DescribeTree(HWND tree);
 
