@@ -132,8 +132,6 @@ class CFeatSheet : public CPropertySheet {
   void Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMgr, BYTE libraryClass, int mode,
              int forcePage);
   void DeleteFrameModel();
-  // Best effort: a view that cannot remove a normal display still opens.
-  static void RemoveNormal(IProcessViewManager* view, IAPElement* element);
 
   // Hooks of the sheet type.
   virtual CPropertyPage& GeomPage() = 0;
