@@ -64,8 +64,8 @@ class CGdtTolerance : public CTolerance {
                           int tertiaryModifier, IAPDatum* tertiaryCo, int tertiaryCoModifier);
   // Whether current, the DRF a tolerance holds, already stands for the
   // segment's datums (labels and modifiers, level by level): a DRF of the
-  // part that matches, or no DRF or an empty one for a segment without
-  // datums. A failing read is an error.
+  // part's document that matches, whichever part lists it, or no DRF or an
+  // empty one for a segment without datums. A failing read is an error.
   HRESULT HoldsSegment(IAPPart* part, IAPDrf* current, const int* modifiers, const CString* labels, bool* holds);
   // 1 when the datum named label is established by features of size of one
   // type (or by none, or when no datum has that label); 0 when not, for an
