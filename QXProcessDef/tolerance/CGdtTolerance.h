@@ -97,6 +97,13 @@ class CGdtTolerance : public CTolerance {
   // Set by a sheet that left this tolerance as it was read, in the element
   // it was read from: a store then writes nothing of it.
   bool m_keptAsRead = false;
+  // The datums the last store had to make in the part for labels it did
+  // not hold, with the part, so that the person can be told.
+  struct MadeDatum {
+    CString label;
+    CComPtr<IAPPart> part;
+  };
+  std::vector<MadeDatum> m_madeDatums;
 
  private:
   HRESULT LoadFrom(IAPElement* element);

@@ -100,6 +100,7 @@ HRESULT CGdtTolerance::FindOrCreateDatum(IAPPart* part, CString label, IAPDatum*
   CComQIPtr<IAPElement> element(*datum);
   if (!element || FAILED(element->SetName(label))) return E_FAIL;
   if (FAILED(part->AddDatum(*datum))) return E_FAIL;
+  m_madeDatums.push_back({label, part});
   return S_OK;
 }
 

@@ -15,6 +15,7 @@ HRESULT WriteComposite(IAPGdtTolerance* gdt, int type, double lowerZone) {
 }  // namespace
 
 HRESULT CGdtTolerance::StoreToModel() {
+  m_madeDatums.clear();
   const bool existing = m_present && m_pModelTol;
   if (existing && m_keptAsRead) return S_OK;
   if (existing) {
