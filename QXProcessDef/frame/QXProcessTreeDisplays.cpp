@@ -116,11 +116,16 @@ void CQXProcessTreeCtrl::RestoreDisplays(IAPElement* element) {
       items.emplace_back(item, &d);
       if (d.shown) ShowItemAnnotation(item, TRUE);
       SetCheckValue(item, d.check);
-      if (d.datum && view && SUCCEEDED(view->CreateAnnForDatumFeat(d.element))) m_datumAnnotations[d.element] = d.element;
+    }
+    // The rest once every annotation is back: a normal's length follows
+    // the scene the annotations make.
+    for (const auto& [item, d] : items) {
+      if (d->datum && view && SUCCEEDED(view->CreateAnnForDatumFeat(d->element)))
+        m_datumAnnotations[d->element] = d->element;
       // Drawn again from the element as it stands now.
-      if (d.normal) ShowNormal(d.element);
-      if (d.gridPoints) ShowGridPoints(d.element, TRUE);
-      if (d.selected) select = item;
+      if (d->normal) ShowNormal(d->element);
+      if (d->gridPoints) ShowGridPoints(d->element, TRUE);
+      if (d->selected) select = item;
     }
     // Each item's check as its children and its shown flag now call for,
     // children before their parents; then the ancestors.
