@@ -132,7 +132,9 @@ void CQXProcessTreeCtrl::RestoreDisplays(IAPElement* element) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) SetCheckValue(it->first, ComputeVisibilityState(it->first));
     if (!items.empty())
       if (HTREEITEM parent = GetParentItem(items.front().first)) RefreshVisibility(parent, TRUE, TRUE);
-    if (select) SelectItem(select);
+    // The selection it lost comes back, unless another item took it since
+    // (a paste asked for on its new parent).
+    if (select && !GetSelectedItem()) SelectItem(select);
   } catch (const std::bad_alloc&) {
   }
 }

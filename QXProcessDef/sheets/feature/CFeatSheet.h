@@ -210,8 +210,8 @@ class CFeatSheet : public CPropertySheet {
   // The feature object's store, during which the sheet's own writes are
   // not taken for changes from outside.
   HRESULT StoreFeature();
-  // Names, in one box, every datum the store had to make for the frames'
-  // labels (none: nothing shown).
+  // Names, in one box, every datum the store had to make in the process
+  // for the frames' labels (none: nothing shown).
   void TellMadeDatums();
   // The feature (or, for a new one, its parent) still stands in the
   // document; else says so.

@@ -104,15 +104,21 @@ void CFeatSheet::OnApplyNow() {
 }
 
 void CFeatSheet::TellMadeDatums() {
+  // A library class's datums are names only: its part takes them as they
+  // come.
   CFeatData* f = Feature();
+  long inLibrary = m_bLibraryClass;
+  if (CComQIPtr<IAPElement5> element(f->m_pElement.p); element && !inLibrary) element->GetIsLibraryElement(&inLibrary);
+  if (inLibrary) return;
   std::string text;
   for (CGdtTolerance* t : {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol}) {
     if (!t) continue;
     for (const CGdtTolerance::MadeDatum& made : t->m_madeDatums) {
       std::string part;
       qx::frame::ReadElementName(CComQIPtr<IAPElement>(made.part.p), part);
+      if (!text.empty()) text += "\n";
       text += "Datum \"" + std::string(made.label.GetString()) + "\" was made on part \"" + part +
-              "\": it has no datum feature yet.\n";
+              "\": it has no datum feature yet.";
     }
   }
   if (!text.empty()) ::MessageBox(nullptr, text.c_str(), "Warning", kBox);
