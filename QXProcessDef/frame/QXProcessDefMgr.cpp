@@ -451,7 +451,7 @@ HRESULT CQXProcessDefMgr::Notify(unsigned short event, IAPElement* element, unsi
     }
     case 3:
     case 5:
-      m_treeView->RemoveElementItem(element);
+      m_treeView->RemoveElementItem(element, (event & 0xFFFF) == AP_EVENT_DELETED);
       break;
     case 4:
       m_treeView->InsertElementItem(element);

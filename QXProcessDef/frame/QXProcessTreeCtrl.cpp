@@ -29,6 +29,8 @@ int CheckValue(const CTreeCtrl& tree, HTREEITEM item) {
 }
 }  // namespace
 
+int CQXProcessTreeCtrl::CheckValueOf(HTREEITEM item) const { return CheckValue(*this, item); }
+
 BEGIN_MESSAGE_MAP(CQXProcessTreeCtrl, CTreeCtrl)
 ON_WM_CREATE()
 ON_NOTIFY_REFLECT(TVN_ITEMEXPANDED, OnItemExpanded)
@@ -70,6 +72,7 @@ void CQXProcessTreeCtrl::EmptyTree() {
   m_index.clear();
   m_childNames.clear();
   m_childChecks.clear();
+  m_keptDisplays.clear();
   m_selectedItem = nullptr;
   if (m_hWnd) CTreeCtrl::DeleteAllItems();
 }
@@ -279,20 +282,6 @@ BOOL CQXProcessTreeCtrl::FreeItemData(HTREEITEM item, BOOL recursive) {
   return TRUE;
 }
 
-void CQXProcessTreeCtrl::RemoveItemDisplays(HTREEITEM item) {
-  QXTreeItemData* data = ItemData(item);
-  if (!data) return;
-  // The item goes with its element whatever the view can do for its
-  // displays: memory that runs out there leaves what the view shows, never
-  // an item for an element the document no longer holds there.
-  try {
-    if (IsDisplayable(data->type)) DeleteItemAnnotation(item);
-    if (data->element && (m_shownNormals.count(data->element) || m_datumAnnotations.count(data->element)))
-      RemoveFeatureDisplays(data->element, true);
-  } catch (const std::bad_alloc&) {
-  }
-}
-
 void CQXProcessTreeCtrl::ForgetItemData(HTREEITEM item) noexcept {
   QXTreeItemData* data = ItemData(item);
   if (!data) return;
@@ -303,13 +292,14 @@ void CQXProcessTreeCtrl::ForgetItemData(HTREEITEM item) noexcept {
   m_selectedItem = nullptr;
 }
 
-bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item) {
+bool CQXProcessTreeCtrl::RemoveItem(HTREEITEM item, bool keepDisplays) {
   if (!item || !IsItem(item) || !ItemData(item)) return false;
   // Read before anything goes: memory that runs out for it leaves the item
   // as it was. What follows takes no memory (the displays give up theirs
   // when there is none), so an item the document let go of never stays
   // half known.
   const size_t textHash = NameHash(GetItemText(item));
+  if (keepDisplays) KeepDisplays(item);
   if (!FreeItemData(item, TRUE)) return false;
   HTREEITEM parent = GetParentItem(item);
   ForgetSubtree(item, textHash);

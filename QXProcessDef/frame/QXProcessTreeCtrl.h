@@ -79,8 +79,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   HTREEITEM FindItem(long type, IAPElement* element) const override;
   // Relabels an item (keeping the index of sibling names in step).
   BOOL SetItemText(HTREEITEM item, const char* text);
-  bool RemoveItem(HTREEITEM item);
+  // keepDisplays: the document took the element out of its place, and what
+  // the tree shows of its subtree is kept for the element's return
+  // (RestoreDisplays) or its deletion (ForgetDisplays).
+  bool RemoveItem(HTREEITEM item, bool keepDisplays = false);
   BOOL FreeItemData(HTREEITEM item, BOOL recursive);
+  // The element is back in the process (a store puts it back where it
+  // was, a paste or its take-back elsewhere): its subtree's items show
+  // again what they showed when it was taken out, and the selection comes
+  // back to it.
+  void RestoreDisplays(IAPElement* element);
+  // The element left the document: nothing waits for its return.
+  void ForgetDisplays(IAPElement* element);
   // Every item goes with its record and the indexes over them; the
   // document is not touched.
   void EmptyTree();
@@ -170,6 +180,8 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
                          int assemblyOps, int spc, int kinematicOps, BOOL recursive) override;
   BOOL ShowNormal(IAPElement* element);
   BOOL HideNormal(IAPElement* element);
+  // The grid points of a feature, tracked as its normal is.
+  BOOL ShowGridPoints(IAPElement* element, BOOL show);
   BOOL ShowDatumAnnotations(HTREEITEM item, BOOL show) override;
   // Removes every object feature, then every target feature, of a
   // constraint, each list from its last index down.
@@ -580,9 +592,13 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
  private:
   // The folders into the host's file search path (MergeSearchPath).
   HRESULT MergeIntoHostPath(const std::vector<std::string>& folders);
-  // The datum annotation and the normal of a feature leave the view (only
-  // those this tree made, when onlyTracked).
+  // The datum annotation, the normal and the grid points of a feature
+  // leave the view (only those this tree made, when onlyTracked).
   void RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked);
+  // What the subtree's items show, kept under the item's element before
+  // they go (nothing kept when memory runs out for it).
+  void KeepDisplays(HTREEITEM item);
+  int CheckValueOf(HTREEITEM item) const;
   // Check value of an item (state image minus one), kept counted per parent
   // so that a parent's state is worked out without walking its children.
   void SetCheckValue(HTREEITEM item, int value);
@@ -686,6 +702,18 @@ class CQXProcessTreeCtrl : public CTreeCtrl, public IQXTreeControl, private QXSt
   // with their item.
   std::map<IAPElement*, CComPtr<IAPElement>> m_shownNormals;
   std::map<IAPElement*, CComPtr<IAPElement>> m_datumAnnotations;
+  std::map<IAPElement*, CComPtr<IAPElement>> m_shownGridPoints;
+  // What one item showed when its element's subtree was taken out of the
+  // process; an item that showed nothing is not kept.
+  struct KeptDisplay {
+    CComPtr<IAPElement> element;
+    int32_t shown = 0;  // the item's shown flag
+    int check = 0;    // its check value
+    bool datum = false, normal = false, gridPoints = false, selected = false;
+  };
+  // Per element taken out, its subtree's items in tree order (the element's
+  // first, holding the key's reference).
+  std::map<IAPElement*, std::vector<KeptDisplay>> m_keptDisplays;
   // Per parent item (null for the top level): its children's texts for the
   // unique-name rule (only parents asked about are indexed), and how many
   // children have each check value.

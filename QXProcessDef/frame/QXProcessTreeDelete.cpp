@@ -52,19 +52,6 @@ void CQXProcessTreeCtrl::TellSearchFailure(const char* failure, const char* capt
 
 // --- The delete command ---
 
-void CQXProcessTreeCtrl::RemoveFeatureDisplays(IAPElement* feature, bool onlyTracked) {
-  if (!feature) return;
-  const bool datum = m_datumAnnotations.count(feature) > 0;
-  const bool normal = m_shownNormals.count(feature) > 0;
-  CComPtr<IProcessViewManager> view;
-  if (m_ownerView && (datum || !onlyTracked) && m_ownerView->GetProcessView(&view)) view->DeleteAnnForDatumFeat(feature);
-  if (normal || !onlyTracked) HideNormal(feature);
-  // Forgotten once gone from the view: memory that runs out on the way
-  // leaves them to be removed again.
-  m_datumAnnotations.erase(feature);
-  m_shownNormals.erase(feature);
-}
-
 HRESULT CQXProcessTreeCtrl::OnDelete(HTREEITEM item) {
   if (m_individualSelectionMode || m_multipleSelectionMode) {
     ::MessageBox(nullptr,

@@ -261,6 +261,8 @@ BOOL CQXProcessTreeView::InsertElementItem(IAPElement* element) {
   else
     m_tree.FitRoomToSave();
   FillNode(node, parentItem);
+  // What its items showed when the node was taken out shows again.
+  m_tree.RestoreDisplays(element);
   // A notification's refusal is announced and the node kept where it is.
   m_tree.DeleteRejectedNodes();
   if (m_tree.m_hWnd) m_tree.Invalidate();
@@ -295,10 +297,12 @@ BOOL CQXProcessTreeView::RefreshElementItem(IAPElement* element, const IID* chan
   return TRUE;
 }
 
-BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element) {
+BOOL CQXProcessTreeView::RemoveElementItem(IAPElement* element, bool deleted) {
+  if (deleted) m_tree.ForgetDisplays(element);
   HTREEITEM item = ItemOf(element);
   if (!item) return FALSE;
-  m_tree.RemoveItem(item);
+  // Taken out of its place, it may come back: what it shows waits for it.
+  m_tree.RemoveItem(item, !deleted);
   if (m_tree.m_hWnd) m_tree.Invalidate();
   m_tree.FitRoomToSave();
   return TRUE;

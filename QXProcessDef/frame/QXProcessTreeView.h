@@ -40,7 +40,9 @@ class CQXProcessTreeView : public CQXProcessDefBase, public IQXTreeView {
   // Document notifications.
   BOOL InsertElementItem(IAPElement* element);
   BOOL RefreshElementItem(IAPElement* element, const IID* changedInterface);
-  BOOL RemoveElementItem(IAPElement* element);
+  // deleted: the element left the document (else it was only taken out of
+  // its place).
+  BOOL RemoveElementItem(IAPElement* element, bool deleted);
   BOOL GetParentElement(IAPElement* element, IAPElement** parent) override;
 
   // Host view callbacks.

@@ -366,7 +366,12 @@ HRESULT CMeasurementOpData::StoreToModel() {
     return E_FAIL;
   rollback.m_placedIn = container;
   if (m_pView) {
-    if (FAILED(m_pView->CreatePDocElementAnn(element)) || FAILED(m_pView->ShowPDocElementAnn(element)))
+    // An edit keeps what the view shows: the views gave the measurement its
+    // annotation back with its place only where it was shown.
+    LONG annotated = 1;
+    if (m_mode == QX_RECORD_EDIT && FAILED(m_pView->IsCreatedPDocElementAnn(element, &annotated))) return E_FAIL;
+    if (annotated &&
+        (FAILED(m_pView->CreatePDocElementAnn(element)) || FAILED(m_pView->ShowPDocElementAnn(element))))
       return E_FAIL;
   }
   rollback.m_committed = true;

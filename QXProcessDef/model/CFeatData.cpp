@@ -73,7 +73,8 @@ HRESULT CFeatData::RegisterLibraryDefault(IAPDocument* processDocument, IAPFeatu
   return S_OK;
 }
 
-HRESULT CFeatData::RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3) {
+HRESULT CFeatData::RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3,
+                                 bool annotated) {
   CComQIPtr<IAPElement5> element5(element);
   if (!element5) return E_FAIL;
   long isLibrary = 0;
@@ -85,6 +86,7 @@ HRESULT CFeatData::RefreshEdited(IAPDocument* processDocument, IAPElement* eleme
     if (isDefault && FAILED(RegisterLibraryDefault(processDocument, feature3))) return E_FAIL;
     return S_OK;
   }
+  if (!annotated) return S_OK;
   if (FAILED(m_pView->DeletePDocElementAnn(element)) || FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   return S_OK;
 }
@@ -106,16 +108,23 @@ HRESULT CFeatData::FinishStore(CFeatStore& store, IAPDocument* processDocument, 
   IAPElement* element = m_pElement;
   CComQIPtr<IAPNode> parentNode(m_pParent.p);
   if (!parentNode) return E_FAIL;
+  bool show = true;
   if (mode == QX_RECORD_CREATE) {
     if (FAILED(store.Place())) return E_FAIL;
     if (!inLibrary && FAILED(m_pView->CreatePDocElementAnn(element))) return E_FAIL;
   } else {
     if ((beforeEditPlace && FAILED(beforeEditPlace())) || FAILED(store.Place())) return E_FAIL;
+    // An edit keeps what the view shows: the views gave the element its
+    // annotation back with its place only where it was shown, and one the
+    // person hid stays hidden.
+    LONG annotated = 0;
+    if (FAILED(m_pView->IsCreatedPDocElementAnn(element, &annotated))) return E_FAIL;
+    show = annotated != 0;
     CComQIPtr<IAPFeature3> feature3(element);
-    if (FAILED(RefreshEdited(processDocument, element, feature3))) return E_FAIL;
+    if (FAILED(RefreshEdited(processDocument, element, feature3, show))) return E_FAIL;
   }
   if (isDefault && FAILED(Register(processDocument, store.Node()))) return E_FAIL;
-  if (FAILED(ShowStored(element))) return E_FAIL;
+  if (show && FAILED(ShowStored(element))) return E_FAIL;
   store.Commit();
   return S_OK;
 }

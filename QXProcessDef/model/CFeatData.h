@@ -79,8 +79,9 @@ class CFeatData : public CNodeData {
   // Makes a library element its library's default.
   virtual HRESULT RegisterLibraryDefault(IAPDocument* processDocument, IAPFeature3* feature);
   // After an edit is placed: a library element that is its library's
-  // default is registered again; any other has its annotation made anew.
-  HRESULT RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3);
+  // default is registered again; any other has its annotation made anew
+  // when it has one (annotated).
+  HRESULT RefreshEdited(IAPDocument* processDocument, IAPElement* element, IAPFeature3* feature3, bool annotated);
   // Shows a stored element's annotation and moves the highlight from the
   // parent to it.
   HRESULT ShowStored(IAPElement* element);
@@ -88,7 +89,8 @@ class CFeatData : public CNodeData {
   // a default feature is registered; any other goes to its place (an edit
   // after beforeEditPlace, which moves its children), has its annotation
   // made (outside the library) or refreshed, is registered when it is the
-  // default and is shown. Commits the store when all of it succeeded.
+  // default and is shown (an edit only when the view shows it already).
+  // Commits the store when all of it succeeded.
   HRESULT FinishStore(CFeatStore& store, IAPDocument* processDocument, int mode, bool inLibrary, bool isDefault,
                       const std::function<HRESULT()>& beforeEditPlace);
 };

@@ -64,8 +64,8 @@ class CGdtTolerance : public CTolerance {
                           int tertiaryModifier, IAPDatum* tertiaryCo, int tertiaryCoModifier);
   // Whether current, the DRF a tolerance holds, already stands for the
   // segment's datums (labels and modifiers, level by level): a DRF of the
-  // part that matches, or no DRF or an empty one for a segment without
-  // datums. A failing read is an error.
+  // part's document that matches, whichever part lists it, or no DRF or an
+  // empty one for a segment without datums. A failing read is an error.
   HRESULT HoldsSegment(IAPPart* part, IAPDrf* current, const int* modifiers, const CString* labels, bool* holds);
   // 1 when the datum named label is established by features of size of one
   // type (or by none, or when no datum has that label); 0 when not, for an
@@ -97,6 +97,13 @@ class CGdtTolerance : public CTolerance {
   // Set by a sheet that left this tolerance as it was read, in the element
   // it was read from: a store then writes nothing of it.
   bool m_keptAsRead = false;
+  // The datums the last store had to make in the part for labels it did
+  // not hold, with the part, so that the person can be told.
+  struct MadeDatum {
+    CString label;
+    CComPtr<IAPPart> part;
+  };
+  std::vector<MadeDatum> m_madeDatums;
 
  private:
   HRESULT LoadFrom(IAPElement* element);

@@ -100,6 +100,7 @@ HRESULT CGdtTolerance::FindOrCreateDatum(IAPPart* part, CString label, IAPDatum*
   CComQIPtr<IAPElement> element(*datum);
   if (!element || FAILED(element->SetName(label))) return E_FAIL;
   if (FAILED(part->AddDatum(*datum))) return E_FAIL;
+  m_madeDatums.push_back({label, part});
   return S_OK;
 }
 
@@ -170,15 +171,16 @@ HRESULT CGdtTolerance::HoldsSegment(IAPPart* part, IAPDrf* current, const int* m
   }
   if (FAILED(Matches(current, levels, holds))) return E_FAIL;
   if (!*holds || !any) return S_OK;
-  // Datums are the part's own: a DRF the part does not list is looked up anew.
-  *holds = false;
-  int count = 0;
-  if (!part || FAILED(part->GetNumDrfs(&count))) return E_FAIL;
-  for (int i = 0; i < count && !*holds; ++i) {
-    CComPtr<IAPDrf> drf;
-    if (FAILED(part->GetDrf(i, &drf))) return E_FAIL;
-    *holds = drf.p == current;
-  }
+  // A frame that stands as it did stays, whoever's part it cites (a pasted
+  // feature's still cites the part it was copied from); only one of another
+  // document (a library class's) is looked up anew in the part.
+  CComQIPtr<IAPElement> drfElement(current);
+  CComQIPtr<IAPElement> partElement(part);
+  CComPtr<IAPDocument> drfDocument, partDocument;
+  if (!drfElement || !partElement || FAILED(drfElement->GetDocument(&drfDocument)) ||
+      FAILED(partElement->GetDocument(&partDocument)))
+    return E_FAIL;
+  *holds = drfDocument && qx::SameObject(drfDocument, partDocument);
   return S_OK;
 }
 

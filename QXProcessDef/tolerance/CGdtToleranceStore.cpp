@@ -4,18 +4,6 @@
 
 namespace {
 
-HRESULT ListsDrf(IAPPart* part, IAPDrf* drf, bool* listed) {
-  *listed = false;
-  int count = 0;
-  if (FAILED(part->GetNumDrfs(&count))) return E_FAIL;
-  for (int i = 0; i < count && !*listed; ++i) {
-    CComPtr<IAPDrf> candidate;
-    if (FAILED(part->GetDrf(i, &candidate))) return E_FAIL;
-    *listed = candidate.p == drf;
-  }
-  return S_OK;
-}
-
 HRESULT WriteComposite(IAPGdtTolerance* gdt, int type, double lowerZone) {
   CComQIPtr<IAPGdtTolerance2> gdt2(gdt);
   if (!gdt2) return E_FAIL;
@@ -27,6 +15,7 @@ HRESULT WriteComposite(IAPGdtTolerance* gdt, int type, double lowerZone) {
 }  // namespace
 
 HRESULT CGdtTolerance::StoreToModel() {
+  m_madeDatums.clear();
   const bool existing = m_present && m_pModelTol;
   if (existing && m_keptAsRead) return S_OK;
   if (existing) {
@@ -110,18 +99,18 @@ HRESULT CGdtTolerance::WriteDatumReferences(bool keep) {
 HRESULT CGdtTolerance::SegmentDrf(IAPPart* part, IAPDrf* drf, bool keep, IAPDrf* current, const int* modifiers,
                                   const CString* labels, IAPDrf** out) {
   *out = nullptr;
-  // The segment's own DRF may come from another document (a library
-  // class): only one the part lists stays.
+  // The DRF the datums were read with, else the element's own, when it
+  // still stands for them (one of another document, a library class's,
+  // does not).
   struct Candidate {
     IAPDrf* drf;
-    bool asked, listed;
+    bool asked;
   };
-  const Candidate candidates[] = {{drf, drf != nullptr, true}, {current, keep, false}};
-  for (const auto& [candidate, asked, listed] : candidates) {
+  const Candidate candidates[] = {{drf, drf != nullptr}, {current, keep}};
+  for (const auto& [candidate, asked] : candidates) {
     if (!asked) continue;
     bool holds = false;
     if (FAILED(HoldsSegment(part, candidate, modifiers, labels, &holds))) return E_FAIL;
-    if (holds && listed && FAILED(ListsDrf(part, candidate, &holds))) return E_FAIL;
     if (!holds) continue;
     *out = candidate;
     if (candidate) candidate->AddRef();

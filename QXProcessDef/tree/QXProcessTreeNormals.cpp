@@ -70,9 +70,6 @@ BOOL CQXProcessTreeCtrl::OnShowGridPoints(HTREEITEM item, BOOL show) {
   if (!m_ownerView || !m_ownerView->GetProcessView(&view) || !view) return E_FAIL;
   QXTreeItemData* data = ItemData(item);
   if (!data || !data->element) return 0;
-  if (show)
-    view->ShowDiscPoints(data->element);
-  else
-    view->RemoveDiscPoints(data->element);
+  ShowGridPoints(data->element, show);
   return 1;
 }

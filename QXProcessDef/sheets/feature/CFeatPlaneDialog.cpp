@@ -13,21 +13,11 @@ CFeatPlaneDialog::CFeatPlaneDialog(IAPElement* element, int mode, IProcessViewMa
                                    CTolLibDialog* libraryOwner, const char* caption, CWnd* parentWindow,
                                    UINT selectPage, int forcePage)
     : CFeatTypedSheet(kTraits, caption, parentWindow, selectPage) {
-  // The normal displays go while the sheet is open; a view that cannot
-  // remove them still gets a working sheet.
-  if (element) RemoveNormal(view, element);
+  // The normals the person asked for stay while the sheet is open: a store
+  // draws them again from what it stored (the tree gives an element's
+  // displays back when the store puts it back).
   m_GeomPage.m_spView = view;
   m_pFeatData = new CFeatPlaneData(mode, element, view, parent, libraryClass, libraryOwner);
-  if (CComQIPtr<IAPNode> node(m_pFeatData->m_pElement.p); node) {
-    int count = 0;
-    if (SUCCEEDED(node->GetNumChildren(&count))) {
-      for (int i = 0; i < count; ++i) {
-        CComPtr<IAPNode> child;
-        if (FAILED(node->GetChild(i, &child)) || !child) continue;
-        if (CComQIPtr<IAPPointFeature> point(child); point) RemoveNormal(view, CComQIPtr<IAPElement>(child));
-      }
-    }
-  }
   m_GeomPage.SetOwnerSheet(this);
   Build(view, processDefMgr, libraryClass, mode, forcePage);
 }

@@ -25,8 +25,7 @@ CFeatPointDialog::CFeatPointDialog(IAPElement* element, int mode, IProcessViewMa
                                    CTolLibDialog* libraryOwner, const char* caption, CWnd* parentWindow,
                                    UINT selectPage, int forcePage)
     : CFeatTypedSheet(kTraits, caption, parentWindow, selectPage) {
-  // Best effort, as for the plane.
-  if (element) RemoveNormal(view, element);
+  // Its normal stays, as a plane's does.
   m_GeomPage.m_spView = view;
   m_pFeatData = new CFeatPointData(mode, element, view, parent, libraryClass, libraryOwner);
   if (parent) {

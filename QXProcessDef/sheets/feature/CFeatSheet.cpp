@@ -60,11 +60,6 @@ CFeatSheet::~CFeatSheet() {
   }
 }
 
-void CFeatSheet::RemoveNormal(IProcessViewManager* view, IAPElement* element) {
-  CComQIPtr<IProcessViewManager3> view3(view);
-  if (view3 && element) view3->RemoveNormal(element);
-}
-
 void CFeatSheet::Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMgr, BYTE libraryClass, int mode,
                        int forcePage) {
   m_pProcessDefMgr = processDefMgr;

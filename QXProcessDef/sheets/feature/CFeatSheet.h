@@ -132,8 +132,6 @@ class CFeatSheet : public CPropertySheet {
   void Build(IProcessViewManager* view, IQXProcessDefMgr* processDefMgr, BYTE libraryClass, int mode,
              int forcePage);
   void DeleteFrameModel();
-  // Best effort: a view that cannot remove a normal display still opens.
-  static void RemoveNormal(IProcessViewManager* view, IAPElement* element);
 
   // Hooks of the sheet type.
   virtual CPropertyPage& GeomPage() = 0;
@@ -212,6 +210,9 @@ class CFeatSheet : public CPropertySheet {
   // The feature object's store, during which the sheet's own writes are
   // not taken for changes from outside.
   HRESULT StoreFeature();
+  // Names, in one box, every datum the store had to make in the process
+  // for the frames' labels (none: nothing shown).
+  void TellMadeDatums();
   // The feature (or, for a new one, its parent) still stands in the
   // document; else says so.
   bool StoreTargetPresent();

@@ -1,10 +1,12 @@
 // OK's apply of the feature sheets, their validation and the
 // tolerance-library lock.
 #include <cstdint>
+#include <string>
 
 #include "afx/commdlg.h"
 #include "afx/msg.h"
 #include "common/CFeatureListHelper.h"
+#include "core/QXTreeText.h"
 #include "model/CFeatData.h"
 #include "model/QXRecordMode.h"
 #include "procmodel/procmodel.h"
@@ -14,6 +16,7 @@
 #include "sheets/feature/FeatSheetSteps.h"
 #include "tollib/CTolLibDialog.h"
 #include "tolerance/CFcfModel.h"
+#include "tolerance/CGdtTolerance.h"
 #include "tolerance/CSizeTolerance.h"
 
 namespace {
@@ -83,6 +86,7 @@ void CFeatSheet::OnApplyNow() {
     ::MessageBox(nullptr, "The feature could not be stored.", "Error", kBox);
     return;
   }
+  TellMadeDatums();
   // What the sheet now holds as read is what it stored.
   if (HasFramePages()) {
     RowsStored();
@@ -97,6 +101,27 @@ void CFeatSheet::OnApplyNow() {
   if (!AfterStore()) return;
   if (!m_traits.generalSurface && !StoreLibraryLink()) return;
   EndDialog(IDOK);
+}
+
+void CFeatSheet::TellMadeDatums() {
+  // A library class's datums are names only: its part takes them as they
+  // come.
+  CFeatData* f = Feature();
+  long inLibrary = m_bLibraryClass;
+  if (CComQIPtr<IAPElement5> element(f->m_pElement.p); element && !inLibrary) element->GetIsLibraryElement(&inLibrary);
+  if (inLibrary) return;
+  std::string text;
+  for (CGdtTolerance* t : {f->m_pLocTol, f->m_pOrtTol, f->m_pFormTol}) {
+    if (!t) continue;
+    for (const CGdtTolerance::MadeDatum& made : t->m_madeDatums) {
+      std::string part;
+      qx::frame::ReadElementName(CComQIPtr<IAPElement>(made.part.p), part);
+      if (!text.empty()) text += "\n";
+      text += "Datum \"" + std::string(made.label.GetString()) + "\" was made on part \"" + part +
+              "\": it has no datum feature yet.";
+    }
+  }
+  if (!text.empty()) ::MessageBox(nullptr, text.c_str(), "Warning", kBox);
 }
 
 HRESULT CFeatSheet::StoreFeature() {

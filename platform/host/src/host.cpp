@@ -94,6 +94,9 @@ ULONG Host::AddView(const ViewOptions& options) {
   // The view's parts are read from their JT files along its search path.
   CComPtr<ViewSettings> settings(&view3D->Settings());
   view->Scene().SetSearchPath([settings] { return settings->FileSearchPath(); });
+  // The 3-D view's extent is that of what its process view shows.
+  CComPtr<ProcessViewObject> shown = view;
+  view3D->SetSceneExtent([shown] { return shown->SceneExtent(); });
   views_.push_back(OpenViewEntry{h, view3DHandle, view, view3D});
   return h;
 }
@@ -170,6 +173,8 @@ bool Host::CloseView(ULONG view) {
   views_.erase(it);
   if (active_ == view) active_ = 0;
   gone.view->ClearSinks();
+  // A scene held on past its view shows nothing.
+  gone.view3D->SetSceneExtent(nullptr);
   broker_->Remove(gone.handle);
   broker_->Remove(gone.view3DHandle);
   return true;

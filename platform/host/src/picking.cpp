@@ -1,5 +1,6 @@
 #include "hostimpl/picking.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "com/creation.h"
@@ -475,6 +476,86 @@ ZelPartNode* PickScene::PartNode(IAPElement* part) {
   Entry* entry = Find(part);
   Refresh(*entry);
   return static_cast<ZelPartNode*>(entry->node);
+}
+
+std::optional<std::array<double, 6>> PickScene::JtBox(IAPElement* part) {
+  // The host's own reading, as Refresh's.
+  qx::procmodel::UnobservedCalls quiet;
+  jt::Faults::Unobserved quietToolkit;
+  CComPtr<IAPPart> named = As<IAPPart>(part);
+  if (!named || JtFileOf(named).empty()) return std::nullopt;
+  ZelPartNode* node = PartNode(part);
+  JtBrep* brep = node ? node->storedBrep() : nullptr;
+  if (!brep) return std::nullopt;
+  // A surface lies in the hull of its control points: their box holds
+  // the face.
+  std::optional<std::array<double, 6>> box;
+  const JtMatrix4<float>& m = node->transform();
+  for (int f = 0; f < brep->numFaces(); ++f) {
+    const JtBrepSurface* any = brep->surface(brep->faceAt(f)->surfaceIndex());
+    if (!any || any->typeID() != JtBrepNURBSSurface::classTypeID()) continue;
+    const auto* surface = static_cast<const JtBrepNURBSSurface*>(any);
+    int orderU = 0, orderV = 0, countU = 0, countV = 0, per = 3;
+    const double *knotsU = nullptr, *knotsV = nullptr, *points = nullptr;
+    if (!surface->getInternals(orderU, orderV, countU, countV, knotsU, knotsV, points, per) || per < 3)
+      continue;
+    for (int i = 0; i < countU * countV; ++i) {
+      const double* p = points + static_cast<std::ptrdiff_t>(i) * per;
+      const double w = per == 4 && p[3] != 0 ? p[3] : 1.0;
+      double at[3];
+      for (int c = 0; c < 3; ++c)
+        at[c] = p[0] / w * m(0, c) + p[1] / w * m(1, c) + p[2] / w * m(2, c) + m(3, c);
+      if (!box) box = std::array<double, 6>{at[0], at[1], at[2], at[0], at[1], at[2]};
+      for (size_t c = 0; c < 3; ++c) {
+        (*box)[c] = std::min((*box)[c], at[c]);
+        (*box)[c + 3] = std::max((*box)[c + 3], at[c]);
+      }
+    }
+  }
+  return box;
+}
+
+std::optional<std::array<double, 6>> PickScene::JtExtent() {
+  qx::procmodel::UnobservedCalls quiet;
+  IAPDocument* doc = docs_ ? docs_->ProcessDocument() : nullptr;
+  CComPtr<IAPPointerList> roots;
+  if (!doc || FAILED(QORCoCreateInstance(CLSID_APPointerList, nullptr, 1, IID_IAPPointerList,
+                                         reinterpret_cast<void**>(&roots))) ||
+      !roots || FAILED(doc->GetRoots(roots)))
+    return std::nullopt;
+  std::vector<CComPtr<IAPNode>> open;
+  int count = 0;
+  roots->GetLength(&count);
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAPNode> root;
+    if (SUCCEEDED(roots->GetElement(i, IID_IAPNode, reinterpret_cast<void**>(&root))) && root) open.push_back(root);
+  }
+  std::optional<std::array<double, 6>> box;
+  std::vector<IUnknown*> seen;
+  while (!open.empty()) {
+    CComPtr<IAPNode> node = open.back();
+    open.pop_back();
+    CComPtr<IUnknown> identity = As<IUnknown>(node);
+    if (std::find(seen.begin(), seen.end(), identity.p) != seen.end()) continue;
+    seen.push_back(identity.p);
+    if (As<IAPPart>(node)) {
+      if (auto part = JtBox(As<IAPElement>(node))) {
+        if (!box) box = part;
+        for (size_t c = 0; c < 3; ++c) {
+          (*box)[c] = std::min((*box)[c], (*part)[c]);
+          (*box)[c + 3] = std::max((*box)[c + 3], (*part)[c + 3]);
+        }
+      }
+      continue;
+    }
+    int children = 0;
+    if (FAILED(doc->GetNumChildren(node, &children))) continue;
+    for (int i = 0; i < children; ++i) {
+      CComPtr<IAPNode> child;
+      if (SUCCEEDED(doc->GetChild(node, i, &child)) && child) open.push_back(child);
+    }
+  }
+  return box;
 }
 
 std::vector<FaceInfo> PickScene::Faces(IAPElement* part) {

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "hostimpl/broker.h"
+#include "procmodel/features.h"
+#include "procmodel/journal.h"
 #include "procmodel/nodes.h"
 
 namespace qx::host {
@@ -139,7 +141,8 @@ HRESULT View3D::GetExtent(float* extent) {
   HRESULT hr = context_->journal.Enter("IJW3DScene::GetExtent");
   if (!extent) return E_POINTER;
   if (FAILED(hr)) return hr;
-  std::copy(extent_.begin(), extent_.end(), extent);
+  const std::array<float, 6> now = fixed_ ? *fixed_ : scene_ ? scene_() : std::array<float, 6>{};
+  std::copy(now.begin(), now.end(), extent);
   return S_OK;
 }
 
@@ -469,6 +472,32 @@ HRESULT ProcessView::ShowNormal(IAPElement* element, const float* origin, const 
   std::copy_n(direction, 3, d.normalDirection.begin());
   d.normalLength = length;
   return S_OK;
+}
+
+std::array<float, 6> ProcessView::SceneExtent() {
+  // The host's own reading: no journal entries, no armed faults spent.
+  qx::procmodel::UnobservedCalls quiet;
+  std::optional<std::array<double, 6>> box = scene_->JtExtent();
+  // The features shown, where they stand.
+  for (const auto& [element, shown] : elements_) {
+    if (!shown.display.created || !shown.display.shown) continue;
+    double at[3] = {0, 0, 0};
+    HRESULT read = E_FAIL;
+    if (CComQIPtr<IAPPlaneFeature> plane(element); plane) read = plane->GetLocation(at);
+    else if (CComQIPtr<IAPPointFeature> point(element); point) read = point->GetLocation(at);
+    else if (CComQIPtr<IAPHoleFeature> hole(element); hole) read = hole->GetLocation(at);
+    else if (CComQIPtr<IAPPinFeature> pin(element); pin) read = pin->GetLocation(at);
+    if (FAILED(read)) continue;
+    if (!box) box = std::array<double, 6>{at[0], at[1], at[2], at[0], at[1], at[2]};
+    for (size_t c = 0; c < 3; ++c) {
+      (*box)[c] = std::min((*box)[c], at[c]);
+      (*box)[c + 3] = std::max((*box)[c + 3], at[c]);
+    }
+  }
+  std::array<float, 6> out{};
+  if (box)
+    for (size_t c = 0; c < 6; ++c) out[c] = static_cast<float>((*box)[c]);
+  return out;
 }
 
 HRESULT ProcessView::RemoveNormal(IAPElement* element) {

@@ -177,7 +177,7 @@ TEST_F(TreeTest, ChangeOfAnElementWithoutAnItemChangesNothing) {
   CComPtr<IAPNode> loose;
   b.document()->CreateProcessElement(CLSID_APPart, IID_IAPNode, reinterpret_cast<void**>(&loose));
   EXPECT_TRUE(impl->TreeView()->RefreshElementItem(El(loose), &IID_IAPElement));
-  EXPECT_FALSE(impl->TreeView()->RemoveElementItem(El(loose)));
+  EXPECT_FALSE(impl->TreeView()->RemoveElementItem(El(loose), true));
   EXPECT_EQ(Describe(), "Process [image 1, check 0]\n");
 }
 

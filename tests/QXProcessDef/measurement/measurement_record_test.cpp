@@ -212,11 +212,18 @@ TEST_F(MeasurementRecordTest, AFaultAtAnyStoreStepLeavesTheDocumentAsItWas) {
       EXPECT_EQ(qxtest::LooseConstraints(b.document()), "") << step << (edit ? " (edit)" : " (create)");
     }
   }
-  // The annotation calls fail the store as well.
-  for (const char* call : {"IProcessViewManager::CreatePDocElementAnn", "IProcessViewManager::ShowPDocElementAnn"}) {
+  // The annotation calls fail the store as well: an edit of a shown
+  // measurement shows it again. The tree takes the annotation away with
+  // the detach (one question) and gives it back with the place (a question,
+  // a creation, a show) before the store's own calls.
+  ASSERT_EQ(S_OK, host->View(view)->AskMakeVisible(El(existing), 0));
+  const std::pair<const char*, int> calls[] = {{"IProcessViewManager::IsCreatedPDocElementAnn", 3},
+                                               {"IProcessViewManager::CreatePDocElementAnn", 2},
+                                               {"IProcessViewManager::ShowPDocElementAnn", 2}};
+  for (const auto& [call, nth] : calls) {
     auto r = EditRecord(existing, b.root(), existingIndex - 1);
     r->SetTexts("Changed", "", "");
-    host->GetJournal().InjectFault(call, 1, E_FAIL);
+    host->GetJournal().InjectFault(call, nth, E_FAIL);
     EXPECT_EQ(r->StoreToModel(), E_FAIL) << call;
     host->GetJournal().ClearFaults();
     EXPECT_EQ(Saved(), before) << call;

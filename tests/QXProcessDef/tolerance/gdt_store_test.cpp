@@ -295,3 +295,70 @@ TEST_F(GdtStore, AFailingDatumStepKeepsThePreviousReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored frame that cites another part's DRF A|B (a pasted feature's), its
+// zone changed; the labels left as read, changed to ones the own part holds,
+// or changed to one it lacks; or the DRF of another document (a library
+// class's).
+struct CitedCase {
+  const char* name;
+  const char* secondary;  // the secondary label stored; "B" as read
+  bool otherDocument;
+  const char* drf;        // the DRF the tolerance cites after the store
+  bool keepsCited;        // that DRF is the one cited before
+  int ownDatums;          // the own part's datums after (A before)
+  const char* made;       // the datum named as made, "" for none
+};
+
+class GdtStoreCited : public GdtStore, public ::testing::WithParamInterface<CitedCase> {};
+
+TEST_P(GdtStoreCited, AFrameLeftAsItStoodKeepsItsDrfAndAMadeDatumIsNamed) {
+  const CitedCase& c = GetParam();
+  Datum("A");
+  qx::procmodel::Builder library;
+  qx::procmodel::Builder& citedIn = c.otherDocument ? library : b;
+  CComPtr<IAPNode> other = citedIn.Part(nullptr, "Other");
+  CComPtr<IAPDatum> a = citedIn.Datum(other, "A", {}), bee = citedIn.Datum(other, "B", {});
+  CComPtr<IAPDrf> cited;
+  citedIn.document()->CreateProcessElement(CLSID_APDrf, IID_IAPDrf, reinterpret_cast<void**>(&cited));
+  cited->AddPrimaryDatum(a, 4);
+  cited->AddSecondaryDatum(bee, 4);
+  As<IAPPart>(other.p)->AddDrf(cited);
+
+  CGdtTolerance t(&feature, 2);
+  Fill(t);
+  t.m_compositeType = 1;
+  if (c.otherDocument) {
+    // A library class's frame copied into the feature: its labels and DRF.
+    t.m_datumLabels[QX_DATUM_PRIMARY] = "A";
+    t.m_datumLabels[QX_DATUM_SECONDARY] = "B";
+    t.m_pDrf = cited;
+  } else {
+    ASSERT_EQ(S_OK, t.StoreToModel());
+    ASSERT_EQ(S_OK, As<IAPGdtTolerance>(t.m_pModelTol.p)->SetDrf(cited));
+    ASSERT_EQ(S_OK, t.LoadFromModel());
+    ASSERT_EQ(CString("B"), t.m_datumLabels[QX_DATUM_SECONDARY]);
+  }
+  t.m_zoneSize = 0.3;
+  t.m_datumLabels[QX_DATUM_SECONDARY] = c.secondary;
+  if (std::string(c.secondary) != "B") t.m_pDrf = nullptr;  // as a changed row stores
+  ASSERT_EQ(S_OK, t.StoreToModel());
+  EXPECT_EQ(c.drf, DrfText(UpperDrf(t.m_pModelTol)));
+  EXPECT_EQ(c.keepsCited, UpperDrf(t.m_pModelTol).p == cited.p);
+  EXPECT_EQ(c.ownDatums, NumDatums());
+  std::string made;
+  for (const CGdtTolerance::MadeDatum& m : t.m_madeDatums) made += m.label.GetString();
+  EXPECT_EQ(c.made, made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GdtStoreCited,
+    ::testing::Values(CitedCase{"unchanged", "B", false, "A:4 | B:4 | |", true, 1, ""},
+                      CitedCase{"changedToOwn", "", false, "A:4 | | |", false, 1, ""},
+                      CitedCase{"changedToMissing", "C", false, "A:4 | C:4 | |", false, 2, "C"},
+                      CitedCase{"otherDocument", "B", true, "A:4 | B:4 | |", false, 2, "B"}),
+    [](const ::testing::TestParamInfo<CitedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

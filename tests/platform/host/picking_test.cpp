@@ -307,3 +307,48 @@ TEST_F(PickingTest, APickGoesToTheWindowThatAskedLast) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<float> ExtentOf(qx::host::Host& host, ULONG view) {
+  CComPtr<IJW3DScene> scene;
+  float extent[6] = {-1, -1, -1, -1, -1, -1};
+  if (SUCCEEDED(host.Broker().GetInterface(host.View3DHandleOf(view), IID_IJW3DScene,
+                                           reinterpret_cast<void**>(&scene))) &&
+      scene)
+    scene->GetExtent(extent);
+  return std::vector<float>(extent, extent + 6);
+}
+
+// The scene's extent is that of what it holds now: the parts that name JT
+// files (here their faces are made from their features), the shown
+// features; parts come and go.
+TEST_F(PickingTest, TheSceneExtentFollowsThePartsAndTheShownFeatures) {
+  // The plane of 100 by 50 at z 10 and the hole down to z 0.
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{0, 0, 0, 100, 50, 10}));
+  // A part that names no JT file shows nothing of itself.
+  CComPtr<IAPNode> bare = b.Part(nullptr, "Bare");
+  b.Plane(bare, "Far", {500, 500, 500}, {0, 0, 1}, 10, 10);
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{0, 0, 0, 100, 50, 10}));
+  // A shown feature counts where it stands.
+  CComPtr<IAPNode> point = b.Point(part, "High", {120, 60, 30}, {0, 0, 1});
+  ASSERT_EQ(S_OK, pv->CreatePDocElementAnn(Element(point)));
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{0, 0, 0, 100, 50, 10})) << "not shown yet";
+  ASSERT_EQ(S_OK, pv->ShowPDocElementAnn(Element(point)));
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{0, 0, 0, 120, 60, 30}));
+  ASSERT_EQ(S_OK, pv->NoShowPDocElementAnn(Element(point)));
+  // A second part with a JT file widens the scene, and narrows it again as
+  // it leaves the process.
+  CComPtr<IAPNode> second = b.Part(nullptr, "Second", "second.jt");
+  b.Plane(second, "Side", {300, 0, 0}, {0, 0, 1}, 20, 20);
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{0, -10, 0, 310, 50, 10}));
+  CComPtr<IAPNode> root;
+  ASSERT_EQ(S_OK, b.document()->GetParent(second, 0, &root));
+  ASSERT_EQ(S_OK, b.document()->RemoveChild(root, second));
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{0, 0, 0, 100, 50, 10}));
+  // A test may fix it.
+  host.View3DOf(handle)->SetExtent({-1, -2, -3, 2, 2, 1});
+  EXPECT_EQ(ExtentOf(host, handle), (std::vector<float>{-1, -2, -3, 2, 2, 1}));
+}
+
+}  // namespace

@@ -95,6 +95,8 @@ TEST_F(FeatureSheetTest, ARefusedOkLeavesTheDocumentAsItWas) {
     CComQIPtr<IAPGdtTolerance>(position)->GetZoneSize(&z);
     return z;
   };
+  // Shown: an edit shows it again, and that can be refused too.
+  ASSERT_EQ(S_OK, host->View(view)->AskMakeVisible(El(hole), 0));
   for (const char* refused :
        {"IAPFeature::SetSizeDistributionType", "IAPGdtTolerance::SetZoneShape", "IProcessViewManager::ShowPDocElementAnn"}) {
     SCOPED_TRACE(refused);
@@ -105,8 +107,10 @@ TEST_F(FeatureSheetTest, ARefusedOkLeavesTheDocumentAsItWas) {
     m->m_controlTexts[701] = "0.200000";
     sheet->m_NotesPage.m_strNotes = "changed";
     const std::string before = SavedText(b.document());
+    // The tree shows the hole again as the store puts it back; the store's
+    // own show comes second.
     if (std::string(refused).rfind("IProcessViewManager", 0) == 0)
-      host->GetJournal().InjectFault(refused, 1, E_FAIL);
+      host->GetJournal().InjectFault(refused, 2, E_FAIL);
     else
       qx::procmodel::InjectFault(refused, 1, E_FAIL);
     sheet->PressButton(PSBTN_OK);
@@ -151,6 +155,7 @@ TEST_F(FeatureSheetTest, ARefusedOkAddsNoDrfToThePart) {
     CComQIPtr<IAPPart>(part.p)->GetNumDrfs(&n);
     return n;
   };
+  ASSERT_EQ(S_OK, host->View(view)->AskMakeVisible(El(hole), 0));
   for (bool newDatums : {false, true}) {
     SCOPED_TRACE(newDatums ? "datums no DRF holds" : "a zone typed");
     CFeatHoleDialog* sheet = Open<CFeatHoleDialog>(hole, 0, part);
@@ -165,7 +170,8 @@ TEST_F(FeatureSheetTest, ARefusedOkAddsNoDrfToThePart) {
     if (newDatums) page.OnDatumSelection(710, {"D"});
     const std::string before = SavedText(b.document());
     const int drfs = drfCount();
-    host->GetJournal().InjectFault("IProcessViewManager::ShowPDocElementAnn", 1, E_FAIL);
+    // The store's show, after the tree's as the store puts the hole back.
+    host->GetJournal().InjectFault("IProcessViewManager::ShowPDocElementAnn", 2, E_FAIL);
     sheet->PressButton(PSBTN_OK);
     host->GetJournal().ClearFaults();
     ASSERT_TRUE(::IsWindow(h));
@@ -392,7 +398,9 @@ TEST_F(FeatureSheetTest, AFailedLibraryCopyOrToleranceStoreIsSaidAndKeepsTheShee
   choose();
   sheet->PressButton(PSBTN_OK);
   EXPECT_FALSE(::IsWindow(h));
-  EXPECT_TRUE(Boxes().empty());
+  // The class's datum A, which the part lacked, is made and named.
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ(0u, Boxes()[0].text.find("Datum \"A\" was made on part \"")) << Boxes()[0].text;
   ASSERT_EQ(1, tolerances());
   CComPtr<IAPTolerance> position;
   CComQIPtr<IAPFeature>(hole)->GetTolerance(0, &position);

@@ -149,18 +149,14 @@ TEST_F(FeatureSheetTest, APointsMeasuredDataFlagsFollowItsParent) {
   }
 }
 
-TEST_F(FeatureSheetTest, OpeningAPlaneRemovesItsNormalAndItsPointsNormalsEvenWhenTheViewRefuses) {
+TEST_F(FeatureSheetTest, OpeningAPlaneOrPointLeavesTheNormalsShown) {
   CComPtr<IAPNode> plane = b.Plane(part, "Plane 1", {0, 0, 0}, {0, 0, 1}, 10, 5);
-  b.Point(plane, "Point A", {0, 0, 0}, {0, 0, 1});
+  CComPtr<IAPNode> point = b.Point(plane, "Point A", {0, 0, 0}, {0, 0, 1});
   host->GetJournal().Enable(true);
   host->GetJournal().Clear();
-  host->GetJournal().InjectFault("IProcessViewManager3::RemoveNormal", 1, E_FAIL);
   auto sheet = Make<CFeatPlaneDialog>(plane, 0, part);
-  int removals = 0;
-  for (const auto& call : host->GetJournal().Calls())
-    if (call.name == "IProcessViewManager3::RemoveNormal") ++removals;
-  EXPECT_EQ(2, removals);
-  // The refused removal leaves a sheet that works.
+  auto pointSheet = Make<CFeatPointDialog>(point, 0, plane);
+  for (const auto& call : host->GetJournal().Calls()) EXPECT_NE(call.name, "IProcessViewManager3::RemoveNormal");
   EXPECT_EQ(kSix, Tabs(sheet.get()));
   EXPECT_EQ("Plane 1", sheet->m_GeomPage.m_strName.str());
 }

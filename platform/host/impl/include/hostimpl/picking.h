@@ -67,6 +67,12 @@ class PickScene {
   // pin features. Null for an element that is no part.
   ZelPartNode* PartNode(IAPElement* part);
   std::vector<FaceInfo> Faces(IAPElement* part);
+  // The box (low x, y, z, high x, y, z) of a part that names a JT file, as
+  // its node shows it (the file's faces, as placed, or those made from its
+  // features); none for any other element or a part without faces.
+  std::optional<std::array<double, 6>> JtBox(IAPElement* part);
+  // The box of every JtBox of the parts in the process; none without one.
+  std::optional<std::array<double, 6>> JtExtent();
   // The part above an element (itself for a part), with a reference.
   CComPtr<IAPElement> PartOf(IAPElement* element) const;
   // The view's file search path (folders, each followed by '*').

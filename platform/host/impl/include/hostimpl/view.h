@@ -100,7 +100,10 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWin
   HRESULT GetSelectionManager(ISelectionManager** manager) override;
 
   SelectionManager& Selection() { return *selection_; }
-  void SetExtent(const std::array<float, 6>& extent) { extent_ = extent; }
+  // The extent answered is that of what the scene holds, as the source
+  // given tells it now (empty without one); a test may fix it instead.
+  void SetSceneExtent(std::function<std::array<float, 6>()> source) { scene_ = std::move(source); }
+  void SetExtent(const std::array<float, 6>& extent) { fixed_ = extent; }
   ViewSettings& Settings() { return *settings_; }
   void SetViewHandle(ULONG view) { view_ = view; }
   // Repaints the scene was asked for (a Redraw after an Invalidate).
@@ -110,7 +113,8 @@ class View3D final : public qx::ComObject<IJW3DView, IJW3DScene, IJWSecondaryWin
   ContextPtr context_;
   CComPtr<ViewSettings> settings_;
   CComPtr<SelectionManager> selection_;
-  std::array<float, 6> extent_{};
+  std::function<std::array<float, 6>()> scene_;
+  std::optional<std::array<float, 6>> fixed_;
   ULONG view_ = 0;
   bool invalid_ = false;
   int repaints_ = 0;
@@ -310,6 +314,10 @@ class ProcessView : public qx::ComObject<IProcessViewManager8> {
   const std::vector<PrintedReport>& PrintedReports() const { return printed_; }
 
   // Host side: what the view shows.
+  // The extent of the scene (two corners, low then high; all 0 for an
+  // empty one): the boxes of the process's parts that show their JT files,
+  // as placed, and the places of the features whose annotation is shown.
+  std::array<float, 6> SceneExtent();
   // The element's display; all false for an element never named.
   ElementDisplay Display(IAPElement* element) const;
   // Elements whose annotation is shown, in no particular order.
