@@ -148,8 +148,12 @@ void CSpcMeasurementDialog::OnOK() {
       ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", kErrorBox);
       return;
     }
-    frame.MapPoint(values);
-    if (anchorKind == CSpcSaxHandler::kTwoAnchors) frame.MapPoint(values + 3);
+    // A point the placement takes past the numbers a document holds is
+    // refused with the whole import: the document keeps nothing of it.
+    if (!frame.MapPoint(values) || (anchorKind == CSpcSaxHandler::kTwoAnchors && !frame.MapPoint(values + 3))) {
+      SayUnmapped(index, name);
+      return;
+    }
     CSpcMeasSetData record(nullptr, m_view, m_parent, m_xmlFileName, name);
     record.SetTypeAndAnchors(values, kind, anchorKind);
     if (FAILED(record.StoreToModel())) ++failed;
@@ -165,6 +169,16 @@ void CSpcMeasurementDialog::OnOK() {
   import.Keep();
   if (m_unopened || m_outOfMemory) qx::NoteChosenFileUnread(m_xmlFileName.GetString(), m_outOfMemory);
   EndDialog(IDOK);
+}
+
+void CSpcMeasurementDialog::SayUnmapped(int index, const CString& name) {
+  std::uint64_t line = 0;
+  m_reader.GetLine(index, &line);
+  CString text;
+  text.Format("%s:%llu: the points of the measurement \"%s\" lie beyond the numbers a process document holds "
+              "once placed as the part is. No SPC measurement was imported.",
+              m_xmlFileName.GetString(), static_cast<unsigned long long>(line), name.GetString());
+  ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
 }
 
 void CSpcMeasurementDialog::SayLeftOut(const std::vector<int>& items) {

@@ -36,7 +36,7 @@ class BrepFaces {
  public:
   // The geometry of brep's faces (none for no B-rep of the toolkit's),
   // taken in place of what was held; false, nothing changed, when the
-  // toolkit refused a read.
+  // toolkit refused a read or a face holds a number no file carries.
   bool Take(IUnknown* brep);
 
   // The faces, and those not read while they are kept and brep is the
