@@ -391,7 +391,8 @@ TEST(PickedFaces, AKeptRecordIsWrittenBackAsItStood) {
   std::vector<jt::FaceData> surfaceFaces, planeFaces;
   const std::string text = SurfaceAndPlane("kept.pdo", &surfaceFaces, &planeFaces);
   ASSERT_FALSE(::testing::Test::HasFailure());
-  const std::string longName(40000, 'n');
+  // Past what a save's room holds beside its largest piece.
+  const std::string longName(std::size_t{1} << 20, 'n');
   const struct {
     const char* what;
     int record;  // the surface's 1 and 2, the plane's 3
@@ -406,7 +407,7 @@ TEST(PickedFaces, AKeptRecordIsWrittenBackAsItStood) {
       {"an empty surface beside an intact face", 2, "<brepFace surface=\"\"/>", "Surface", "general-surface"},
       {"an unknown name of 33 bytes", 1, "<brepFace surface=\"1\" an_attribute_name_of_thirty_three=\"0\"/>", "Surface",
        "general-surface"},
-      {"an unknown empty name of 40000 bytes", 1, "<brepFace " + longName + "=\"\" surface=\"\"/>", "Surface",
+      {"an unknown empty name of a mebibyte", 1, "<brepFace " + longName + "=\"\" surface=\"\"/>", "Surface",
        "general-surface"},
       {"unknown names with escapes", 3,
        "<brepFace later=\"a&amp;b&#9;&lt;c&gt;&quot;\" surface=\"2 2\" x=\"\" reversed=\"1\"/>", "Top", "plane"},
