@@ -253,6 +253,16 @@ class FaceRecord {
 
 void BrepFaces::Read(const Record& face, LoadContext& ctx, Document* doc) {
   const int place = ++records_;
+  // Kept, a record is written back as it stands: a name no file carries
+  // (a character past Latin-1, read from another encoding) could not be.
+  for (std::size_t i = 0; i < face.attrCount; ++i)
+    if (const std::string& name = face.attrs[i].first; !XmlWriter::Writable(name)) {
+      constexpr std::size_t kShown = 40;
+      ctx.Fail(face.line, "B-rep face " + std::to_string(place) + ": the attribute name \"" +
+                              (name.size() > kShown ? name.substr(0, kShown) + "..." : name) +
+                              "\" holds a character a process document cannot carry");
+      return;
+    }
   // The face's own context: a fault of its record is the face's, not the
   // document's.
   LoadContext own(doc, ctx.source(), false);

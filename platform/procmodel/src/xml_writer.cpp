@@ -1,5 +1,6 @@
 #include "xml_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -155,6 +156,19 @@ void XmlWriter::Kept(std::string_view name, std::string_view value) {
   Open(name);
   Escape(Target(), value);
   Target() += '"';
+}
+
+bool XmlWriter::Writable(std::string_view name) {
+  // An XML name of the file's Latin-1 characters, one byte each.
+  const auto starts = [](unsigned char c) {
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+  };
+  if (name.empty() || !starts(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin() + 1, name.end(), [&](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return starts(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7;
+  });
 }
 
 void XmlWriter::Number(Name name, double v) {

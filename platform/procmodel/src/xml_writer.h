@@ -58,6 +58,9 @@ class XmlWriter {
   // An attribute as a file gave it, of a record kept as it stands: written
   // even when empty, whatever its name's length, and counted as it is.
   void Kept(std::string_view name, std::string_view value);
+  // Whether name, as bytes, is a name of an attribute a file can carry: a
+  // record whose names are not is no record a reader may keep.
+  static bool Writable(std::string_view name);
   // Whether to write the order of several parents (not in copies).
   bool parentOrder = true;
   // When set, links are written as this text instead of ids, and elements

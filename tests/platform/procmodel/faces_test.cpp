@@ -453,6 +453,32 @@ TEST(PickedFaces, AKeptRecordIsWrittenBackAsItStood) {
   }
 }
 
+// A kept record's attribute name that a process document cannot carry (a
+// character past Latin-1, in a file of another encoding) could not be
+// written back: the open is refused, naming the line and the face, rather
+// than a save the next open refuses. One of Latin-1 characters is kept.
+TEST(PickedFaces, ARecordWhoseNameNoDocumentCarriesIsRefusedAtTheOpen) {
+  const std::string head =
+      "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2\"/>\n"
+      "<e k=\"part\" id=\"2\" name=\"Plate\" children=\"3\" jt=\"plate.jt\"/>\n"
+      "<e k=\"general-surface\" id=\"3\" name=\"Surface\" real=\"1\">\n";
+  const std::string path = Path("name_past_latin1.pdo"), saved = Path("name_latin1_saved.pdo");
+  pmtest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + head +
+                              "<brepFace surface=\"\" \xC4\x80" "bc=\"x\"/>\n</e>\n</pdo>\n");
+  CComPtr<IAPDocument> refused = Opened(path, E_FAIL);
+  char said[512] = {};
+  As<IAPDocument2>(refused.p)->GetLastError(said, sizeof said);
+  EXPECT_EQ(path + ":6: B-rep face 1: the attribute name \"\xC4\x80" "bc\" holds a character a process document "
+            "cannot carry", said);
+
+  const std::string latin = "<brepFace surface=\"\" \xC9t\xE9=\"x\"/>";
+  pmtest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + head + latin + "\n</e>\n</pdo>\n");
+  CComPtr<IAPDocument> doc = Opened(path, S_FALSE);
+  ASSERT_EQ(S_OK, doc->Save(saved.c_str()));
+  EXPECT_NE(std::string::npos, pmtest::ReadFile(saved).find("\n" + latin + "\n"));
+  Opened(saved, S_FALSE);
+}
+
 // A copy, and an import, carries the faces, its own, and the faces kept
 // unread.
 TEST(PickedFaces, ACopyCarriesItsOwnFacesAndThoseKeptUnread) {
