@@ -744,7 +744,8 @@ HRESULT FeatureElement::SetGeometry(double x, double y, double z, double li, dou
                                     double uj, double uk, double length, double width, double depth, double extent1,
                                     double extent2, double extent3) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, li, lj, lk, ui, uj, uk, length, width, depth, extent1, extent2, extent3);
-  if (!Storable({x, y, z, li, lj, lk, ui, uj, uk, length, width, depth, extent1, extent2, extent3})) return E_INVALIDARG;
+  if (!Storable({x, y, z, li, lj, lk, ui, uj, uk, length, width, depth, extent1, extent2, extent3}))
+    return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {li, lj, lk};
   up_ = {ui, uj, uk};

@@ -141,26 +141,26 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
 // check at the program's end finds nothing).
 TEST_F(EveryImportOutOfMemory, ImportPartReleasesWhatItReadAtEveryAllocation) {
   for (const char* file : {"asm.jt", "faced.part.jt", "loose.jt", "cycle.jt"}) {
-  SCOPED_TRACE(file);
-  const std::vector<std::string> answers{"answer file " + std::string(QX_SOURCE_DIR) + "/tests/fixtures/jt/" + file};
-  Reopen();
-  const int live = JtRefCounted::liveCount();
-  long long allocations = 0;
-  {
-    const qxtest::CountMark mark;
-    ASSERT_TRUE(Run("Process/Asm", 32787, answers));
-    allocations = mark.Taken();
-  }
-  ASSERT_EQ(live, JtRefCounted::liveCount());
-  Reopen();
-  for (long long at = 1; at <= allocations + 1; ++at) {
-    qxtest::LimitMemoryFrom(at);
-    Run("Process/Asm", 32787, answers);
-    qxtest::UnlimitMemory();
-    Agent().TakeCommandFailure();
-    ASSERT_EQ(live, JtRefCounted::liveCount()) << "from allocation " << at << " of " << allocations;
+    SCOPED_TRACE(file);
+    const std::vector<std::string> answers{"answer file " + std::string(QX_SOURCE_DIR) + "/tests/fixtures/jt/" + file};
     Reopen();
-  }
+    const int live = JtRefCounted::liveCount();
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      ASSERT_TRUE(Run("Process/Asm", 32787, answers));
+      allocations = mark.Taken();
+    }
+    ASSERT_EQ(live, JtRefCounted::liveCount());
+    Reopen();
+    for (long long at = 1; at <= allocations + 1; ++at) {
+      qxtest::LimitMemoryFrom(at);
+      Run("Process/Asm", 32787, answers);
+      qxtest::UnlimitMemory();
+      Agent().TakeCommandFailure();
+      ASSERT_EQ(live, JtRefCounted::liveCount()) << "from allocation " << at << " of " << allocations;
+      Reopen();
+    }
   }
 }
 

@@ -402,8 +402,8 @@ TEST(PickedFaces, AKeptRecordIsWrittenBackAsItStood) {
   } cases[] = {
       {"an empty surface", 3, "<brepFace surface=\"\"/>", "Top", "plane"},
       {"an empty surface and blank knots", 3, "<brepFace surface=\"\" knots=\"  \"/>", "Top", "plane"},
-      {"only blanks and empties", 3, "<brepFace surface=\" \" knots=\"\" points=\"   \" loops=\"\" coedges=\" \" curves=\"\"/>",
-       "Top", "plane"},
+      {"only blanks and empties", 3,
+       "<brepFace surface=\" \" knots=\"\" points=\"   \" loops=\"\" coedges=\" \" curves=\"\"/>", "Top", "plane"},
       {"an empty surface beside an intact face", 2, "<brepFace surface=\"\"/>", "Surface", "general-surface"},
       {"an unknown name of 33 bytes", 1, "<brepFace surface=\"1\" an_attribute_name_of_thirty_three=\"0\"/>", "Surface",
        "general-surface"},
