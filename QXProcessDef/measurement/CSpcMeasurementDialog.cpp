@@ -131,27 +131,41 @@ void CSpcMeasurementDialog::OnOK() {
   WholeImport import(document, As<IAPNode>(m_parent.p));
   int failed = import.Started() ? 0 : static_cast<int>(items.size());
   if (!import.Started()) items.clear();
+  // Each measurement's points first, in the frame every reader of the file
+  // takes its coordinates in (the node holds its target, or its anchors,
+  // as its points; under an assembly, as the file gives them): one the
+  // placement takes past the numbers a document holds refuses the import
+  // before anything is stored.
+  struct Chosen {
+    CString name;
+    int kind = 0, anchorKind = 0;
+    double values[6] = {};
+  };
+  QualityFileFrame frame;
+  if (!items.empty() && FAILED(frame.Read(m_parent))) {
+    ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", kErrorBox);
+    return;
+  }
+  std::vector<Chosen> chosen;
+  chosen.reserve(items.size());
   for (int item : items) {
     const int index = static_cast<int>(m_list.GetItemData(item));
-    CString name;
-    m_list.GetText(item, name);
-    int anchorKind = 0, kind = 0;
-    double values[6] = {};
-    if (FAILED(m_reader.GetAnchorKind(index, &anchorKind)) || FAILED(m_reader.GetKind(index, &kind)) ||
-        FAILED(m_reader.GetValues(index, values)))
+    Chosen& c = chosen.emplace_back();
+    m_list.GetText(item, c.name);
+    if (FAILED(m_reader.GetAnchorKind(index, &c.anchorKind)) || FAILED(m_reader.GetKind(index, &c.kind)) ||
+        FAILED(m_reader.GetValues(index, c.values))) {
+      chosen.pop_back();
       continue;
-    // The target, or the anchors, in the frame every reader of the file
-    // takes its coordinates in: the node holds either as its points.
-    // Under an assembly, as the file gives them.
-    QualityFileFrame frame;
-    if (FAILED(frame.Read(m_parent))) {
-      ::MessageBox(nullptr, QualityFileFrame::kPlacementUnread, "Error", kErrorBox);
+    }
+    if (!frame.MapPoint(c.values) ||
+        (c.anchorKind == CSpcSaxHandler::kTwoAnchors && !frame.MapPoint(c.values + 3))) {
+      SayUnmapped(index, c.name);
       return;
     }
-    frame.MapPoint(values);
-    if (anchorKind == CSpcSaxHandler::kTwoAnchors) frame.MapPoint(values + 3);
-    CSpcMeasSetData record(nullptr, m_view, m_parent, m_xmlFileName, name);
-    record.SetTypeAndAnchors(values, kind, anchorKind);
+  }
+  for (const Chosen& c : chosen) {
+    CSpcMeasSetData record(nullptr, m_view, m_parent, m_xmlFileName, c.name);
+    record.SetTypeAndAnchors(c.values, c.kind, c.anchorKind);
     if (FAILED(record.StoreToModel())) ++failed;
   }
   if (failed > 0) {
@@ -165,6 +179,16 @@ void CSpcMeasurementDialog::OnOK() {
   import.Keep();
   if (m_unopened || m_outOfMemory) qx::NoteChosenFileUnread(m_xmlFileName.GetString(), m_outOfMemory);
   EndDialog(IDOK);
+}
+
+void CSpcMeasurementDialog::SayUnmapped(int index, const CString& name) {
+  std::uint64_t line = 0;
+  m_reader.GetLine(index, &line);
+  CString text;
+  text.Format("%s:%llu: the points of the measurement \"%s\" lie beyond the numbers a process document holds "
+              "once placed as the part is. No SPC measurement was imported.",
+              m_xmlFileName.GetString(), static_cast<unsigned long long>(line), name.GetString());
+  ::MessageBox(nullptr, text.GetString(), "Error", kErrorBox);
 }
 
 void CSpcMeasurementDialog::SayLeftOut(const std::vector<int>& items) {

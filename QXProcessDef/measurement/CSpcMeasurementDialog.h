@@ -37,6 +37,9 @@ class CSpcMeasurementDialog : public CDialog {
 
  private:
   void EnableSelectionButtons(BOOL enable);
+  // The import refused: the measurement at index of the reader, listed as
+  // name, has a point its part's placement takes past the finite numbers.
+  void SayUnmapped(int index, const CString& name);
   // After the import: a notice of what the evaluation leaves out of the
   // values of the measurements the list items chose, the first few named.
   void SayLeftOut(const std::vector<int>& items);

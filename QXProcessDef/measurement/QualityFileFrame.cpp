@@ -1,5 +1,8 @@
 #include "measurement/QualityFileFrame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "com/bstr.h"
 #include "com/ptr.h"
 #include "model/ModelLookup.h"
@@ -24,12 +27,22 @@ void QualityFileFrame::SetPlacement(const float placement[16]) {
     for (int c = 0; c < 4; ++c) m_[r][c] = placement[4 * r + c];
 }
 
-void QualityFileFrame::MapPoint(double point[3]) const {
-  const double x = point[0], y = point[1], z = point[2];
-  for (int c = 0; c < 3; ++c) point[c] = x * m_[0][c] + y * m_[1][c] + z * m_[2][c] + m_[3][c];
+namespace {
+
+// The three components of a row vector through the first rows of m, the
+// last row added when translated; false, out untouched, when one is not finite.
+bool ThroughPlacement(const double m[4][4], double out[3], bool translated) {
+  double v[3];
+  for (int c = 0; c < 3; ++c) {
+    v[c] = out[0] * m[0][c] + out[1] * m[1][c] + out[2] * m[2][c] + (translated ? m[3][c] : 0.0);
+    if (!std::isfinite(v[c])) return false;
+  }
+  std::copy(v, v + 3, out);
+  return true;
 }
 
-void QualityFileFrame::MapDirection(double direction[3]) const {
-  const double i = direction[0], j = direction[1], k = direction[2];
-  for (int c = 0; c < 3; ++c) direction[c] = i * m_[0][c] + j * m_[1][c] + k * m_[2][c];
-}
+}  // namespace
+
+bool QualityFileFrame::MapPoint(double point[3]) const { return ThroughPlacement(m_, point, true); }
+
+bool QualityFileFrame::MapDirection(double direction[3]) const { return ThroughPlacement(m_, direction, false); }

@@ -21,11 +21,12 @@ class QualityFileFrame {
   HRESULT Read(IAPElement* element);
 
   // A point of the file into the document: a row vector, with 1 appended,
-  // through the placement.
-  void MapPoint(double point[3]) const;
+  // through the placement. False, the point left as it was, when what it
+  // maps to leaves the finite numbers, which no document holds.
+  [[nodiscard]] bool MapPoint(double point[3]) const;
   // A direction of the file into the document: through the placement's
-  // first three rows alone.
-  void MapDirection(double direction[3]) const;
+  // first three rows alone; false as for a point.
+  [[nodiscard]] bool MapDirection(double direction[3]) const;
 
  private:
   // The placement as a part holds it: 16 numbers row by row, the

@@ -108,6 +108,7 @@ void CSpcSaxHandler::Reset() {
   kinds.Clear();
   names.Clear();
   anchorKinds.Clear();
+  lines.clear();
   for (double& v : values) v = 0.0;
   measurementCount = anchorCount = depth = inXyz = inValue = nested = 0;
   messages.clear();
@@ -146,6 +147,12 @@ HRESULT CSpcSaxHandler::GetAnchorKind(int index, int* out) const {
 }
 HRESULT CSpcSaxHandler::GetValues(int index, double out[6]) const {
   return out ? records.GetRecord(index, out) : E_POINTER;
+}
+HRESULT CSpcSaxHandler::GetLine(int index, std::uint64_t* out) const {
+  if (!out) return E_POINTER;
+  if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) return E_FAIL;
+  *out = lines[static_cast<std::size_t>(index)];
+  return S_OK;
 }
 
 bool CSpcSaxHandler::ParseTriple(const std::string& text, double out[3]) {
@@ -327,6 +334,7 @@ void CSpcSaxHandler::startElement(const XMLCh* name, xercesc::AttributeList& att
     // The lists refuse only for want of memory: the file is then not read
     // at all, never read without a measurement.
     if (FAILED(kinds.Append(&kind)) || FAILED(names.Append(&measurement))) throw std::bad_alloc();
+    lines.push_back(Line());
     ++measurementCount;
     if (xyz) ReadPoint(attributes, "tarxyz", 0);
   }

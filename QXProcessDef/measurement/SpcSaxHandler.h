@@ -46,6 +46,8 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   HRESULT GetKind(int index, int* out) const;
   HRESULT GetAnchorKind(int index, int* out) const;
   HRESULT GetValues(int index, double out[6]) const;
+  // The line the measurement's element begins on (0 without a locator).
+  HRESULT GetLine(int index, std::uint64_t* out) const;
   // What the evaluation leaves out of one measurement's values: the first
   // kLeftOutKept of them, each "line <n>: <what and why>" in file order, and
   // how many there are.
@@ -107,6 +109,7 @@ class CSpcSaxHandler : public xercesc::HandlerBase {
   CIntTupleArray kinds;            // kXyz or kValue
   CStringTupleArray names;
   CIntTupleArray anchorKinds;      // kOneAnchor or kTwoAnchors
+  std::vector<std::uint64_t> lines;
   // The subgroups being read: the depths of the open spcxyz, spcvalue, sg
   // and vals (0: none open), the spcvalue's name and size, its subgroups so
   // far, and the text of the values with the line it begins on.

@@ -4,6 +4,7 @@
 // are stored through their record; items appear through the document's
 // notifications.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,27 @@ bool NodeName(JtNode* node, std::string& name) {
 bool IsPartName(const std::string& name) {
   const JtString text(name.c_str());
   return text.contains(".part") || text.contains(".prt");
+}
+
+// The name of the first part under node (path leading to it) whose
+// placement, the transforms on its path as the import multiplies them,
+// leaves the finite numbers, which no document holds; empty when every
+// part has its place.
+std::string UnplacedPart(JtNode* node, const JtPath& path) {
+  if (!node) return std::string();
+  JtHeld<JtPath> walked(new JtPath(path));
+  walked->append(node);
+  std::string name;
+  if (NodeName(node, name) && IsPartName(name)) {
+    JtMatrix4<float> placement;
+    // A placement that cannot be had is not given: the part stays where it is.
+    if (!walked->accumulateTransforms(placement, 0, 2147483647)) return std::string();
+    const float* m = placement.data();
+    return std::all_of(m, m + 16, [](float v) { return std::isfinite(v); }) ? std::string() : name;
+  }
+  for (int i = 0; i < node->numChildren(); ++i)
+    if (std::string unplaced = UnplacedPart(node->child(i), *walked); !unplaced.empty()) return unplaced;
+  return std::string();
 }
 
 std::string ShortName(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -248,8 +270,16 @@ BOOL CQXProcessTreeCtrl::OnImportJtAssembly(HTREEITEM item, BOOL collapsed) {
   if (!KeepsTreeLimits(item, ImportGrowth(partition.get(), collapsed != FALSE),
                        "The JT assembly cannot be imported there"))
     return TRUE;
-  const std::string prefix = DirectoryPrefix(partition.get(), chosen.path);
   JtHeld<JtPath> empty(new JtPath);
+  if (const std::string unplaced = UnplacedPart(partition.get(), *empty); !unplaced.empty()) {
+    ::MessageBox(nullptr,
+                 (chosen.path + ": the placement of \"" + unplaced +
+                  "\" lies beyond the numbers a process document holds. The JT assembly cannot be imported.")
+                     .c_str(),
+                 "Error", qx::tree::kBoxOk);
+    return TRUE;
+  }
+  const std::string prefix = DirectoryPrefix(partition.get(), chosen.path);
   JtImport import(*this, item);
   if (!import.whole.Started()) return TRUE;
   {

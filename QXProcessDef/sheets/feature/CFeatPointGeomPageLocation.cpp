@@ -43,6 +43,10 @@ ListRead ReadTriple(DOMNode* measurement, const char* name, double out[3]) {
 }
 
 void CoordinateError() { AfxMessageBox("Error in getting point coordinates from XML file"); }
+void UnmappedError() {
+  AfxMessageBox("The point coordinates of the XML measurement lie beyond the numbers a process document holds "
+                "once placed as the part is");
+}
 
 template <class Itf>
 CComPtr<Itf> As(IUnknown* object, REFIID iid) {
@@ -205,12 +209,18 @@ bool CFeatPointGeomPage::ReadLocationMeasurement(DOMNode* measurement) {
   }
   if (found < 3 || counts[0] != counts[1] || counts[1] != counts[2]) return false;
   const int n = counts[0];
-  if (m_bHasTargetPoint) frame.MapPoint(m_dTargetPoint);
-  if (m_bHasTargetVector) frame.MapDirection(m_dTargetVector);
-  for (std::size_t t = 0; t < static_cast<std::size_t>(n); ++t) {
+  // Mapped whole or not taken: a number past the finite ones is none the
+  // point can hold.
+  bool mapped = (!m_bHasTargetPoint || frame.MapPoint(m_dTargetPoint)) &&
+                (!m_bHasTargetVector || frame.MapDirection(m_dTargetVector));
+  for (std::size_t t = 0; mapped && t < static_cast<std::size_t>(n); ++t) {
     double p[3] = {components[0][t], components[1][t], components[2][t]};
-    frame.MapPoint(p);
+    mapped = frame.MapPoint(p);
     for (int c = 0; c < 3; ++c) components[c][t] = p[c];
+  }
+  if (!mapped) {
+    UnmappedError();
+    return false;
   }
   const double *x = components[0].data(), *y = components[1].data(), *z = components[2].data();
 

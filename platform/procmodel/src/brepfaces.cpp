@@ -10,9 +10,25 @@
 
 namespace qx::procmodel {
 
+namespace {
+
+bool Carried(const std::vector<double>& v) { return Storable(v.data(), v.size()); }
+bool Carried(const jt::NurbsData& n) { return Carried(n.knots[0]) && Carried(n.knots[1]) && Carried(n.points); }
+// A face whose every number the file can carry.
+bool Carried(const jt::FaceData& f) {
+  if (!Carried(f.surface)) return false;
+  for (const jt::LoopData& l : f.loops)
+    for (const jt::CoedgeData& c : l.coedges)
+      if (!Carried(c.xyz) || !Carried(c.uv)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool BrepFaces::Take(IUnknown* brep) {
   std::vector<jt::FaceData> faces;
   if (CComQIPtr<JtBrep> b(brep); b && !jt::ReadFaces(*b, faces)) return false;
+  if (!std::all_of(faces.begin(), faces.end(), [](const jt::FaceData& f) { return Carried(f); })) return false;
   faces_ = std::move(faces);
   return true;
 }
@@ -87,7 +103,7 @@ void BrepFaces::Write(XmlWriter& w, const IUnknown* brep) const {
     if (u < unread && (unread_[u].place == place || f == faces_.size())) {
       const UnreadFace& face = unread_[u++];
       w.BeginSub(kTag);
-      for (const auto& [key, value] : face.attributes) w.Text(key.c_str(), value);
+      for (const auto& [key, value] : face.attributes) w.Kept(key, value);
       w.EndSub();
     } else {
       WriteFace(w, faces_[f++]);
@@ -237,6 +253,16 @@ class FaceRecord {
 
 void BrepFaces::Read(const Record& face, LoadContext& ctx, Document* doc) {
   const int place = ++records_;
+  // Kept, a record is written back as it stands: a name no file carries
+  // (a character past Latin-1, read from another encoding) could not be.
+  for (std::size_t i = 0; i < face.attrCount; ++i)
+    if (const std::string& name = face.attrs[i].first; !XmlWriter::Writable(name)) {
+      constexpr std::size_t kShown = 40;
+      ctx.Fail(face.line, "B-rep face " + std::to_string(place) + ": the attribute name \"" +
+                              (name.size() > kShown ? name.substr(0, kShown) + "..." : name) +
+                              "\" holds a character a process document cannot carry");
+      return;
+    }
   // The face's own context: a fault of its record is the face's, not the
   // document's.
   LoadContext own(doc, ctx.source(), false);

@@ -20,8 +20,9 @@
 //   reversed  1: the face's normal is reversed
 //
 // A reader that knows no brepFace passes over them. A face this reader
-// cannot make again is kept as it stands, written back in its place, and
-// said: the load goes on with the feature's other faces.
+// cannot make again is kept as it stands, written back in its place (every
+// attribute as read, in its order: empty and unknown ones, and names of
+// any length), and said: the load goes on with the feature's other faces.
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ class BrepFaces {
  public:
   // The geometry of brep's faces (none for no B-rep of the toolkit's),
   // taken in place of what was held; false, nothing changed, when the
-  // toolkit refused a read.
+  // toolkit refused a read or a face holds a number no file carries.
   bool Take(IUnknown* brep);
 
   // The faces, and those not read while they are kept and brep is the

@@ -6,10 +6,15 @@
 // element keeps the document (and with it the element) alive, and the tree's
 // own links are plain pointers. Removing or deleting an element only unlinks
 // it.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,6 +77,24 @@ inline bool IsFeatureKind(Kind k) { return k >= Kind::Pin && k <= Kind::Pattern;
 // S_FALSE when the text was cut; E_POINTER for no buffer.
 HRESULT CopyText(std::string_view text, char* buffer, long size);
 inline std::string TextOf(const char* s) { return s ? std::string(s) : std::string(); }
+
+// Every number the model holds is one its file writes and its reader takes
+// back: no infinity and no NaN. A setter given another refuses the call
+// (E_INVALIDARG) and stores nothing.
+template <class T>
+inline bool Storable(T v) {
+  if constexpr (std::is_floating_point_v<T>)
+    return std::isfinite(v);
+  else
+    return true;
+}
+inline bool Storable(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+template <class T>
+inline bool Storable(const T* values, std::size_t n) {
+  return std::all_of(values, values + n, [](T v) { return Storable(v); });
+}
 
 // A new string property object holding value.
 HRESULT MakeStringProperty(const std::string& value, long persistent, IAPProperty** out);

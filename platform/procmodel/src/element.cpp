@@ -318,6 +318,7 @@ HRESULT ElementBase::SetProperty(IAPPropertyKey* key, IAPProperty* property) {
   }                                                       \
   HRESULT ElementBase::Set##Name(Type value) {            \
     QX_PM_CALL(#Itf "::Set" #Name, value);                \
+    if (!Storable(value)) return E_INVALIDARG;            \
     prefs().field = value;                                \
     return S_OK;                                          \
   }
@@ -420,6 +421,7 @@ HRESULT ElementBase::GetInSpecColor(double* r, double* g, double* b) {
 }
 HRESULT ElementBase::SetInSpecColor(double r, double g, double b) {
   QX_PM_CALL("IAPElement4::SetInSpecColor", r, g, b);
+  if (!Storable({r, g, b})) return E_INVALIDARG;
   double* c = prefs().inSpec;
   c[0] = r;
   c[1] = g;
@@ -433,6 +435,7 @@ HRESULT ElementBase::GetOutOfSpecColor(double* r, double* g, double* b) {
 }
 HRESULT ElementBase::SetOutOfSpecColor(double r, double g, double b) {
   QX_PM_CALL("IAPElement4::SetOutOfSpecColor", r, g, b);
+  if (!Storable({r, g, b})) return E_INVALIDARG;
   double* c = prefs().outOfSpec;
   c[0] = r;
   c[1] = g;

@@ -148,7 +148,7 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
   if (realGeometry_) w.Number("real", 1LL);
   if (colorSet_) w.Numbers("color", color_.data(), 3);
   if (transparency_ != 0) w.Number("transparency", transparency_);
-  static const char* const names[3] = {"sizeDist", "locDist", "formDist"};
+  static constexpr XmlWriter::Name names[3] = {"sizeDist", "locDist", "formDist"};
   for (int i = 0; i < 3; ++i)
     if (dist_[i].type != AP_DISTRIB_TYPE_UNKNOWN || dist_[i].skewness != 0 || dist_[i].kurtosis != 0) {
       double d[3] = {double(dist_[i].type), dist_[i].skewness, dist_[i].kurtosis};
@@ -211,7 +211,7 @@ void FeatureElement::WriteFields(XmlWriter& w) const {
   // is saved as none, the way such a point was read.
   if (measured_ && !measured_->IsDefault()) {
     const PointMeasurements& m = *measured_;
-    auto stats = [&](const char* tag, const PointMeasurements::Stats& s, int n) {
+    auto stats = [&](XmlWriter::Name tag, const PointMeasurements::Stats& s, int n) {
       w.BeginSub(tag);
       double v[4] = {s.meanShift, s.stdDev, s.skewness, s.kurtosis};
       w.Numbers("moments", v, 4);
@@ -487,6 +487,7 @@ HRESULT FeatureElement::GetFeatureColor(double* r, double* g, double* b) {
 
 HRESULT FeatureElement::SetFeatureColor(double r, double g, double b) {
   QX_PM_CALL("IAPFeature::SetFeatureColor", r, g, b);
+  if (!Storable({r, g, b})) return E_INVALIDARG;
   color_ = {r, g, b};
   // -1, -1, -1 is "no colour of its own": the feature is saved as one
   // without a colour, as it was read.
@@ -504,6 +505,7 @@ HRESULT FeatureElement::GetFeatureTransparency(double* value) {
 
 HRESULT FeatureElement::SetFeatureTransparency(double value) {
   QX_PM_CALL("IAPFeature::SetFeatureTransparency", value);
+  if (!Storable({value})) return E_INVALIDARG;
   transparency_ = value;
   return S_OK;
 }
@@ -535,6 +537,7 @@ HRESULT FeatureElement::SetDistType(Distribution& d, APDistribType type) {
   }                                                                                   \
   HRESULT FeatureElement::Set##Name##DistributionValues(double skewness, double kurtosis) { \
     QX_PM_CALL("IAPFeature::Set" #Name "DistributionValues", skewness, kurtosis);     \
+    if (!Storable({skewness, kurtosis})) return E_INVALIDARG;                         \
     dist_[index].skewness = skewness;                                                 \
     dist_[index].kurtosis = kurtosis;                                                 \
     Changed(IID_IAPFeature);                                                          \
@@ -678,6 +681,7 @@ HRESULT FeatureElement::GetTaperEntry(double* value, int* code) {
 
 HRESULT FeatureElement::SetTaperEntry(double value, int code) {
   QX_PM_KIND_CALL("SetTaperEntry", value, code);
+  if (!Storable({value})) return E_INVALIDARG;
   taperEntryValue_ = value;
   taperEntryCode_ = code;
   Changed(KindIid(kind()));
@@ -687,6 +691,7 @@ HRESULT FeatureElement::SetTaperEntry(double value, int code) {
 HRESULT FeatureElement::SetGeometry(double x, double y, double z, double i, double j, double k, double radius,
                                     double height, double extra1, double extra2, double extra3) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, i, j, k, radius, height);
+  if (!Storable({x, y, z, i, j, k, radius, height, extra1, extra2, extra3})) return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {i, j, k};
   radius_ = radius;
@@ -700,6 +705,7 @@ HRESULT FeatureElement::SetGeometry(double x, double y, double z, double i, doub
                                     double height, double taperAngle, double height2, double extra1, double extra2,
                                     double extra3) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, i, j, k, radius, height, taperAngle, height2);
+  if (!Storable({x, y, z, i, j, k, radius, height, taperAngle, height2, extra1, extra2, extra3})) return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {i, j, k};
   radius_ = radius;
@@ -723,6 +729,7 @@ HRESULT FeatureElement::GetDimensions(double* length, double* radius, double* de
 HRESULT FeatureElement::SetGeometry(double x, double y, double z, double li, double lj, double lk, double ui,
                                     double uj, double uk, double length, double radius, double depth) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, li, lj, lk, ui, uj, uk, length, radius, depth);
+  if (!Storable({x, y, z, li, lj, lk, ui, uj, uk, length, radius, depth})) return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {li, lj, lk};
   up_ = {ui, uj, uk};
@@ -737,6 +744,8 @@ HRESULT FeatureElement::SetGeometry(double x, double y, double z, double li, dou
                                     double uj, double uk, double length, double width, double depth, double extent1,
                                     double extent2, double extent3) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, li, lj, lk, ui, uj, uk, length, width, depth, extent1, extent2, extent3);
+  if (!Storable({x, y, z, li, lj, lk, ui, uj, uk, length, width, depth, extent1, extent2, extent3}))
+    return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {li, lj, lk};
   up_ = {ui, uj, uk};
@@ -794,6 +803,7 @@ HRESULT FeatureElement::GetOrientation(int* sense) {
 HRESULT FeatureElement::SetGeometry(double x, double y, double z, double i, double j, double k, double length,
                                     double width) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, i, j, k, length, width);
+  if (!Storable({x, y, z, i, j, k, length, width})) return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {i, j, k};
   length_ = length;
@@ -829,6 +839,7 @@ HRESULT FeatureElement::GetSize(double* size) {
 
 HRESULT FeatureElement::SetGeometry(double x, double y, double z, double i, double j, double k, double size) {
   QX_PM_KIND_CALL("SetGeometry", x, y, z, i, j, k, size);
+  if (!Storable({x, y, z, i, j, k, size})) return E_INVALIDARG;
   loc_ = {x, y, z};
   dir_ = {i, j, k};
   // The display size is the point's own: callers pass a fixed one, which
@@ -875,6 +886,10 @@ HRESULT StatsOut(const PointMeasurements::Stats* s, double* meanShift, double* s
   *kurtosis = st.kurtosis;
   return ArrayOut(st.values, values);
 }
+bool StatsStorable(double meanShift, double stdDev, double skewness, double kurtosis, int n, const double* values) {
+  return Storable({meanShift, stdDev, skewness, kurtosis}) &&
+         (!values || n <= 0 || Storable(values, static_cast<std::size_t>(n)));
+}
 void StatsIn(PointMeasurements::Stats& s, double meanShift, double stdDev, double skewness, double kurtosis,
              int n, const double* values) {
   s.meanShift = meanShift;
@@ -899,7 +914,7 @@ HRESULT FeatureElement::GetSizeMeasurement(double* meanShift, double* stdDev, do
 HRESULT FeatureElement::SetSizeMeasurement(double meanShift, double stdDev, double skewness, double kurtosis,
                                            int sampleSize, const double* values) {
   QX_PM_CALL("IAPPointFeature2::SetSizeMeasurement", meanShift, stdDev, skewness, kurtosis, sampleSize);
-  if (sampleSize < 0) return E_INVALIDARG;
+  if (sampleSize < 0 || !StatsStorable(meanShift, stdDev, skewness, kurtosis, sampleSize, values)) return E_INVALIDARG;
   PointMeasurements& m = measurements();
   m.sizeSampleSize = sampleSize;
   StatsIn(m.size, meanShift, stdDev, skewness, kurtosis, sampleSize, values);
@@ -917,7 +932,7 @@ HRESULT FeatureElement::GetLocationMeasurementX(double* meanShift, double* stdDe
 HRESULT FeatureElement::SetLocationMeasurementX(double meanShift, double stdDev, double skewness, double kurtosis,
                                                 int sampleSize, const double* values) {
   QX_PM_CALL("IAPPointFeature2::SetLocationMeasurementX", meanShift, stdDev, skewness, kurtosis, sampleSize);
-  if (sampleSize < 0) return E_INVALIDARG;
+  if (sampleSize < 0 || !StatsStorable(meanShift, stdDev, skewness, kurtosis, sampleSize, values)) return E_INVALIDARG;
   PointMeasurements& m = measurements();
   m.locationSampleSize = sampleSize;
   StatsIn(m.x, meanShift, stdDev, skewness, kurtosis, sampleSize, values);
@@ -940,6 +955,10 @@ HRESULT FeatureElement::GetLocationMeasurementY(double* meanShift, double* stdDe
 HRESULT FeatureElement::SetLocationMeasurementY(double meanShift, double stdDev, double skewness, double kurtosis,
                                                 const double* values, const double* xAxis, const double* yAxis) {
   QX_PM_CALL("IAPPointFeature2::SetLocationMeasurementY", meanShift, stdDev, skewness, kurtosis);
+  const int n = measured_ ? measured_->locationSampleSize : 0;
+  if (!StatsStorable(meanShift, stdDev, skewness, kurtosis, n, values) || (xAxis && !Storable(xAxis, 3)) ||
+      (yAxis && !Storable(yAxis, 3)))
+    return E_INVALIDARG;
   PointMeasurements& m = measurements();
   StatsIn(m.y, meanShift, stdDev, skewness, kurtosis, m.locationSampleSize, values);
   if (xAxis) std::copy(xAxis, xAxis + 3, m.xAxis.begin());

@@ -117,6 +117,7 @@ HRESULT ContainerNode::SetAnchors(int anchorKind, const double* first, const dou
   const double* b = second ? second : none;
   QX_PM_CALL("IAPSPCMeasurement::SetAnchors", anchorKind, a[0], a[1], a[2], b[0], b[1], b[2]);
   if ((anchorKind >= 1 && !first) || (anchorKind == 2 && !second)) return E_POINTER;
+  if (!Storable(a, 3) || !Storable(b, 3)) return E_INVALIDARG;
   Spc& d = spc();
   d.anchorKind = anchorKind;
   d.points = {a[0], a[1], a[2], b[0], b[1], b[2]};
@@ -221,6 +222,7 @@ HRESULT PartElement::GetColor(double* r, double* g, double* b) {
 
 HRESULT PartElement::SetColor(double r, double g, double b) {
   QX_PM_CALL("IAPPart::SetColor", r, g, b);
+  if (!Storable({r, g, b})) return E_INVALIDARG;
   color_ = {r, g, b};
   colorSet_ = true;
   Changed(IID_IAPPart);
@@ -236,6 +238,7 @@ HRESULT PartElement::GetTransparency(double* value) {
 
 HRESULT PartElement::SetTransparency(double value) {
   QX_PM_CALL("IAPPart::SetTransparency", value);
+  if (!Storable({value})) return E_INVALIDARG;
   transparency_ = value;
   return S_OK;
 }
@@ -256,7 +259,8 @@ HRESULT PartElement::GetInstanceTransforms(int* count, float** matrices) {
 
 HRESULT PartElement::SetInstanceTransforms(int count, const float* matrices) {
   QX_PM_CALL("IAPPart::SetInstanceTransforms", count);
-  if (count < 0 || (count > 0 && !matrices)) return E_INVALIDARG;
+  if (count < 0 || (count > 0 && !matrices) || (count > 0 && !Storable(matrices, static_cast<std::size_t>(count) * 16)))
+    return E_INVALIDARG;
   // A part without instance transforms stands at the identity: given
   // back unchanged, it stays without them.
   static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -323,8 +327,7 @@ HRESULT PartElement::GetDrf(int index, IAPDrf** drf) {
 HRESULT PartElement::SetTransformation(const double* matrix) {
   QX_PM_CALL("IAPPart::SetTransformation", matrix ? FormatNumbers(matrix, 12) : std::string("null"));
   if (!matrix) return E_POINTER;
-  for (double v : std::span(matrix, 12))
-    if (!std::isfinite(v)) return E_INVALIDARG;
+  if (!Storable(matrix, 12)) return E_INVALIDARG;
   std::copy(matrix, matrix + 12, transformation_.begin());
   return S_OK;
 }

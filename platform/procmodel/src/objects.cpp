@@ -434,7 +434,7 @@ HRESULT Utilities::GetPlaneGeometry(IAPFeature* feature, double* point, double* 
   HRESULT Utilities::Set##Name(IAPNode* root, Type value) {           \
     QX_PM_CALL(#Itf "::Set" #Name, root, value);                      \
     ElementBase* r = Root(root);                                      \
-    if (!r) return E_INVALIDARG;                                      \
+    if (!r || !Storable(value)) return E_INVALIDARG;                  \
     r->prefs().field = value;                                         \
     return S_OK;                                                      \
   }
@@ -459,6 +459,7 @@ HRESULT Utilities::GetAssemblyOffsetParams(IAPNode* root, double* maxOffset, dou
 
 HRESULT Utilities::SetAssemblyOffsetParams(IAPNode* root, double maxOffset, double maxAngle) {
   QX_PM_CALL("IAPUtilities::SetAssemblyOffsetParams", root, maxOffset, maxAngle);
+  if (!Storable({maxOffset, maxAngle})) return E_INVALIDARG;
   ElementBase* r = Root(root);
   if (!r) return E_INVALIDARG;
   r->prefs().maxOffset = maxOffset;

@@ -367,7 +367,7 @@ HRESULT OperationElement::SetMeasurementType(APMeasureType type) {
 
 HRESULT OperationElement::SetMeasurementDirection(double i, double j, double k) {
   QX_PM_CALL("IAPMeasurementOperation::SetMeasurementDirection", i, j, k);
-  if (!std::isfinite(i) || !std::isfinite(j) || !std::isfinite(k)) return E_INVALIDARG;
+  if (!Storable({i, j, k})) return E_INVALIDARG;
   measurement_.direction = {i, j, k};
   Changed(IID_IAPMeasurementOperation);
   return S_OK;
@@ -388,7 +388,7 @@ HRESULT OperationElement::GetLowDesignLimit(double* value) {
 
 HRESULT OperationElement::SetLowDesignLimit(double value) {
   QX_PM_CALL("IAPMeasurementOperation::SetLowDesignLimit", value);
-  if (!std::isfinite(value)) return E_INVALIDARG;
+  if (!Storable({value})) return E_INVALIDARG;
   measurement_.low = value;
   Changed(IID_IAPMeasurementOperation);
   return S_OK;
@@ -401,7 +401,7 @@ HRESULT OperationElement::GetHighDesignLimit(double* value) {
 
 HRESULT OperationElement::SetHighDesignLimit(double value) {
   QX_PM_CALL("IAPMeasurementOperation::SetHighDesignLimit", value);
-  if (!std::isfinite(value)) return E_INVALIDARG;
+  if (!Storable({value})) return E_INVALIDARG;
   measurement_.high = value;
   Changed(IID_IAPMeasurementOperation);
   return S_OK;
@@ -641,6 +641,7 @@ HRESULT ConstraintElement::GetValue(double* value) {
 
 HRESULT ConstraintElement::SetValue(double value) {
   QX_PM_CALL("IAPConstraint::SetValue", value);
+  if (!Storable({value})) return E_INVALIDARG;
   value_ = value;
   valueSet_ = 1;
   return S_OK;
@@ -668,6 +669,7 @@ HRESULT ConstraintElement::GetDimension(double* dimension) {
 
 HRESULT ConstraintElement::SetDimension(double dimension) {
   QX_PM_CALL("IAPConstraint2::SetDimension", dimension);
+  if (!Storable({dimension})) return E_INVALIDARG;
   dimension_ = dimension;
   return S_OK;
 }
@@ -926,6 +928,7 @@ HRESULT CustomOperationElement::GetLowerLimit(double* value) {
 
 HRESULT CustomOperationElement::SetLowerLimit(double value) {
   QX_PM_CALL("IAPCustomOperation::SetLowerLimit", value);
+  if (!Storable({value})) return E_INVALIDARG;
   lower_ = value;
   lowerSet_ = 1;
   return S_OK;
@@ -940,6 +943,7 @@ HRESULT CustomOperationElement::GetUpperLimit(double* value) {
 
 HRESULT CustomOperationElement::SetUpperLimit(double value) {
   QX_PM_CALL("IAPCustomOperation::SetUpperLimit", value);
+  if (!Storable({value})) return E_INVALIDARG;
   upper_ = value;
   upperSet_ = 1;
   return S_OK;

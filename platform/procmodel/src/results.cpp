@@ -9,7 +9,7 @@ namespace qx::procmodel {
 
 namespace {
 
-void WriteContributors(XmlWriter& w, const char* tag, const std::vector<ResultContributor>& list) {
+void WriteContributors(XmlWriter& w, XmlWriter::Name tag, const std::vector<ResultContributor>& list) {
   for (const ResultContributor& c : list) {
     w.BeginSub(tag);
     w.Text("name", c.name);
@@ -67,7 +67,8 @@ std::size_t ResultStore::CountedAs(std::size_t values, std::size_t contributors,
   w.BeginSub("results");
   w.Number("count", static_cast<long long>(values));
   if (values) w.Numbers("values", nullptr, values);
-  for (const char* name : {"nominal", "std", "mean", "hlm", "shift", "shift2"}) w.Number(name, 0.0);
+  static constexpr XmlWriter::Name kNumbers[] = {"nominal", "std", "mean", "hlm", "shift", "shift2"};
+  for (XmlWriter::Name name : kNumbers) w.Number(name, 0.0);
   w.EndSub();
   // A contributor as Write counts it, its name apart: every byte of a
   // name at its longest escaped ("&#xE0XX;").

@@ -129,6 +129,7 @@ HRESULT ToleranceElement::GetToleranceFeature(IAPFeature** feature) {
   }                                                    \
   HRESULT ToleranceElement::Set##Name(Type value) {    \
     QX_PM_CALL(#Itf "::Set" #Name, value);             \
+    if (!Storable(value)) return E_INVALIDARG;         \
     field = value;                                     \
     Changed(KindIid());                                \
     return S_OK;                                       \
@@ -343,8 +344,8 @@ HRESULT DatumElement::RemoveTargetNumber(int index) {
 
 void DrfElement::WriteFields(XmlWriter& w) const {
   ElementBase::WriteFields(w);
-  static const char* const names[3] = {"primary", "secondary", "tertiary"};
-  static const char* const mods[3] = {"primaryModifiers", "secondaryModifiers", "tertiaryModifiers"};
+  static constexpr XmlWriter::Name names[3] = {"primary", "secondary", "tertiary"};
+  static constexpr XmlWriter::Name mods[3] = {"primaryModifiers", "secondaryModifiers", "tertiaryModifiers"};
   for (int l = 0; l < 3; ++l) {
     if (levels_[l].empty()) continue;
     std::vector<ElementBase*> datums;

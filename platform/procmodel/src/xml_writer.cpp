@@ -1,6 +1,6 @@
 #include "xml_writer.h"
 
-#include <cassert>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -71,8 +71,7 @@ void AppendDouble(std::string& out, double v) {
 
 }  // namespace
 
-void XmlWriter::Open(const char* name) {
-  assert(std::strlen(name) <= kNameBytes);
+void XmlWriter::Open(std::string_view name) {
   std::string& t = Target();
   t += ' ';
   t += name;
@@ -126,15 +125,14 @@ std::size_t XmlWriter::EndElement(const std::function<void(std::string_view)>& p
   return out_->size() + subs_.size() + kEnd.size();
 }
 
-void XmlWriter::BeginSub(const char* tag) {
+void XmlWriter::BeginSub(Name tag) {
   inSub_ = true;
   if (counted_) {
     *counted_ += 1 + kNameBytes;
     return;
   }
-  assert(std::strlen(tag) <= kNameBytes);
   subs_ += '<';
-  subs_ += tag;
+  subs_ += tag.text();
 }
 
 void XmlWriter::EndSub() {
@@ -146,30 +144,50 @@ void XmlWriter::EndSub() {
   subs_ += "/>\n";
 }
 
-void XmlWriter::Text(const char* name, std::string_view text) {
+void XmlWriter::Text(Name name, std::string_view text) {
   if (text.empty() || Counted(EscapedSize(text))) return;
-  Open(name);
+  Open(name.text());
   Escape(Target(), text);
   Target() += '"';
 }
 
-void XmlWriter::Number(const char* name, double v) {
-  if (Counted(kDoubleBytes)) return;
+void XmlWriter::Kept(std::string_view name, std::string_view value) {
+  if (Counted(EscapedSize(value), name.size())) return;
   Open(name);
+  Escape(Target(), value);
+  Target() += '"';
+}
+
+bool XmlWriter::Writable(std::string_view name) {
+  // An XML name of the file's Latin-1 characters, one byte each.
+  const auto starts = [](unsigned char c) {
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+  };
+  if (name.empty() || !starts(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin() + 1, name.end(), [&](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return starts(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7;
+  });
+}
+
+void XmlWriter::Number(Name name, double v) {
+  if (Counted(kDoubleBytes)) return;
+  Open(name.text());
   AppendDouble(Target(), v);
   Target() += '"';
 }
 
-void XmlWriter::Number(const char* name, long long v) {
+void XmlWriter::Number(Name name, long long v) {
   if (Counted(kLongBytes)) return;
-  Open(name);
+  Open(name.text());
   Target() += std::to_string(v);
   Target() += '"';
 }
 
-void XmlWriter::Numbers(const char* name, const double* v, std::size_t n) {
+void XmlWriter::Numbers(Name name, const double* v, std::size_t n) {
   if (Counted(n * (kDoubleBytes + 1))) return;
-  Open(name);
+  Open(name.text());
   for (std::size_t i = 0; i < n; ++i) {
     if (i) Target() += ' ';
     AppendDouble(Target(), v[i]);
@@ -177,9 +195,9 @@ void XmlWriter::Numbers(const char* name, const double* v, std::size_t n) {
   Target() += '"';
 }
 
-void XmlWriter::Ints(const char* name, const std::vector<int>& v) {
+void XmlWriter::Ints(Name name, const std::vector<int>& v) {
   if (v.empty() || Counted(v.size() * (kIntBytes + 1))) return;
-  Open(name);
+  Open(name.text());
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) Target() += ' ';
     Target() += std::to_string(v[i]);
@@ -187,9 +205,9 @@ void XmlWriter::Ints(const char* name, const std::vector<int>& v) {
   Target() += '"';
 }
 
-void XmlWriter::Floats(const char* name, const std::vector<float>& v) {
+void XmlWriter::Floats(Name name, const std::vector<float>& v) {
   if (v.empty() || Counted(v.size() * (kFloatBytes + 1))) return;
-  Open(name);
+  Open(name.text());
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) Target() += ' ';
     char buf[32];
@@ -199,19 +217,19 @@ void XmlWriter::Floats(const char* name, const std::vector<float>& v) {
   Target() += '"';
 }
 
-void XmlWriter::Doubles(const char* name, const std::vector<double>& v) {
+void XmlWriter::Doubles(Name name, const std::vector<double>& v) {
   if (v.empty()) return;
   Numbers(name, v.data(), v.size());
 }
 
-void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
+void XmlWriter::Ids(Name name, const std::vector<ElementBase*>& list) {
   // Counted as numbers: a copy's paths are never counted.
   if (counted_) {
     *counted_ += IdsCounted(list.size());
     return;
   }
   if (list.empty()) return;
-  Open(name);
+  Open(name.text());
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i) Target() += ' ';
     if (linkText)
@@ -222,9 +240,9 @@ void XmlWriter::Ids(const char* name, const std::vector<ElementBase*>& list) {
   Target() += '"';
 }
 
-void XmlWriter::Id(const char* name, const ElementBase* e) {
+void XmlWriter::Id(Name name, const ElementBase* e) {
   if (!e || Counted(kIdBytes)) return;
-  Open(name);
+  Open(name.text());
   if (linkText)
     Escape(Target(), (*linkText)(e));
   else

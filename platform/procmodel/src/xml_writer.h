@@ -13,6 +13,24 @@ namespace qx::procmodel {
 
 class XmlWriter {
  public:
+  // The longest name of an attribute or a child element the fields use.
+  static constexpr std::size_t kNameBytes = 32;
+  // The name of a field or of a child element: a literal, within
+  // kNameBytes, checked as the code is compiled. A name a file gave is no
+  // field's and goes as Kept's.
+  class Name {
+   public:
+    // NOLINTNEXTLINE(google-explicit-constructor): a literal is the name.
+    consteval Name(const char* name) : text_(name), size_(std::char_traits<char>::length(name)) {
+      if (size_ > kNameBytes) throw "a field's name is longer than kNameBytes";
+    }
+    std::string_view text() const { return {text_, size_}; }
+
+   private:
+    const char* text_;
+    std::size_t size_;
+  };
+
   explicit XmlWriter(std::string& out) : out_(&out) {}
   // A writer that formats nothing: each call adds to *counted the most
   // bytes it would write (a number at its longest, a text as escaped), so
@@ -26,17 +44,23 @@ class XmlWriter {
   std::size_t EndElement(const std::function<void(std::string_view)>& put);
   // The block of the child elements goes (it keeps its size otherwise).
   void FreeSubs() { std::string().swap(subs_); }
-  void BeginSub(const char* tag);
+  void BeginSub(Name tag);
   void EndSub();
-  void Text(const char* name, std::string_view text);  // written when not empty
-  void Number(const char* name, double v);
-  void Number(const char* name, long long v);
-  void Numbers(const char* name, const double* v, std::size_t n);
-  void Ints(const char* name, const std::vector<int>& v);  // written when not empty
-  void Floats(const char* name, const std::vector<float>& v);
-  void Doubles(const char* name, const std::vector<double>& v);
-  void Ids(const char* name, const std::vector<ElementBase*>& list);  // written when not empty
-  void Id(const char* name, const ElementBase* e);                     // written when set
+  void Text(Name name, std::string_view text);  // written when not empty
+  void Number(Name name, double v);
+  void Number(Name name, long long v);
+  void Numbers(Name name, const double* v, std::size_t n);
+  void Ints(Name name, const std::vector<int>& v);  // written when not empty
+  void Floats(Name name, const std::vector<float>& v);
+  void Doubles(Name name, const std::vector<double>& v);
+  void Ids(Name name, const std::vector<ElementBase*>& list);  // written when not empty
+  void Id(Name name, const ElementBase* e);                     // written when set
+  // An attribute as a file gave it, of a record kept as it stands: written
+  // even when empty, whatever its name's length, and counted as it is.
+  void Kept(std::string_view name, std::string_view value);
+  // Whether name, as bytes, is a name of an attribute a file can carry: a
+  // record whose names are not is no record a reader may keep.
+  static bool Writable(std::string_view name);
   // Whether to write the order of several parents (not in copies).
   bool parentOrder = true;
   // When set, links are written as this text instead of ids, and elements
@@ -52,21 +76,20 @@ class XmlWriter {
 
   static void Escape(std::string& out, std::string_view text);
 
-  // The most an id takes in a list, and the longest name of an attribute
-  // or a child element the fields use.
+  // The most an id takes in a list.
   static constexpr std::size_t kIdBytes = 10;
-  static constexpr std::size_t kNameBytes = 32;
   // What a list of that many ids is counted as (Ids).
   static constexpr std::size_t IdsCounted(std::size_t ids) { return ids ? kNameBytes + 4 + ids * (kIdBytes + 1) : 0; }
 
  private:
-  void Open(const char* name);
-  // Counting: an attribute of that many bytes of value, its name at its
-  // longest; true (and nothing to write) when counting.
-  bool Counted(std::size_t value) {
+  void Open(std::string_view name);
+  // Counting: an attribute of that many bytes of value, its name of that
+  // many bytes (a field's at its longest); true (and nothing to write) when
+  // counting.
+  bool Counted(std::size_t value, std::size_t name = kNameBytes) {
     if (!counted_) return false;
     // ' name="value"'
-    *counted_ += kNameBytes + 4 + value;
+    *counted_ += name + 4 + value;
     return true;
   }
   std::uint32_t IdOf(const ElementBase* e) const { return numbers ? (*numbers)[e->id()] : e->id(); }

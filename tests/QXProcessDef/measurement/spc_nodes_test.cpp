@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "measurement/CSpcMeasurementDialog.h"
 #include "measurement/SpcNodeText.h"
 #include "measurement/SpcResources.h"
+#include "procmodel/component.h"
 #include "procmodel/nodes.h"
 #include "spc_fixture.h"
 
@@ -263,6 +265,76 @@ TEST_F(SpcImportTest, ATargetAndTheAnchorsOfAFileLandInOneFrame) {
     ProbeDialog dialog(nullptr, 1, pview, mgr, El(c.underPart ? part.p : sub.p));
     EXPECT_EQ(Run(dialog, kOnePoint), IDOK) << c.what;
     EXPECT_EQ(AnchorCalls(), c.anchors) << c.what;
+  }
+}
+
+// Targets at the edges of the numbers, under placements that keep or take
+// them past: each import either stores nodes whose save opens again and
+// saves the same, or is refused naming the file, the line and the
+// measurement, and stores nothing (not even the measurement before it).
+TEST_F(SpcImportTest, ATargetPastTheNumbersOnceTheNodeIsPlacedIsRefusedWhole) {
+  const float c = 0.70710677f;
+  const struct {
+    const char* what;
+    std::vector<float> placement;
+  } placements[] = {
+      {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+      {"turned 45 degrees", {c, c, 0, 0, -c, c, 0, 0, 0, 0, 1, 0, 0, 0, -20, 1}},
+      {"scaled by 1e30", {1e30f, 0, 0, 0, 0, 1e30f, 0, 0, 0, 0, 1e30f, 0, 0, 0, 0, 1}},
+  };
+  const struct {
+    const char* target;
+    std::vector<bool> refused;  // under each placement
+  } targets[] = {
+      {"1.5e308, 1.5e308, 20", {false, true, true}},
+      {"-1.7976931348623157e308, 0, 0", {false, false, true}},
+      {"1e300, -1e300, 1e300", {false, false, true}},
+      {"2.2250738585072014e-308, -4.9e-324, 0", {false, false, false}},
+      {"1, 2, 3", {false, false, false}},
+  };
+  CComQIPtr<IAPPart> p(part.p);
+  int n = 0;
+  for (std::size_t i = 0; i < std::size(placements); ++i) {
+    for (const auto& t : targets) {
+      SCOPED_TRACE(std::string(placements[i].what) + ", target " + t.target);
+      ASSERT_EQ(S_OK, p->SetInstanceTransforms(1, placements[i].placement.data()));
+      qx::afx::Agent().ClearShown();
+      const std::string xml = std::string("<zelquality>\n<spcvalue name='A'><anchor xyz='1,2,3'/></spcvalue>\n") +
+                              "<spcxyz name='E' tarxyz='" + t.target + "'/>\n</zelquality>\n";
+      const std::string file = WriteFile("edge" + std::to_string(n++) + ".xml", xml);
+      AFX_MANAGE_STATE(AfxGetStaticModuleState());
+      qx::afx::Agent().AnswerFileDialog(file);
+      qx::afx::Agent().ScriptDialog(
+          {"SPC Measurement", {DialogAction{DialogAction::Press, qx::measurement::IDC_SPC_BROWSE},
+                               DialogAction{DialogAction::Press, IDOK}}});
+      CSpcMeasurementDialog dialog(nullptr, 1, pview, mgr, El(part));
+      const INT_PTR ended = dialog.DoModal();
+      const auto boxes = Boxes();
+      if (t.refused[i]) {
+        // Refused with the dialog open: its Cancel closes it.
+        EXPECT_EQ(IDCANCEL, ended);
+        EXPECT_EQ(0, ChildCount(part));
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(0u, boxes[0].text.find(file + ":3: the points of the measurement \"E\" lie beyond")) << boxes[0].text;
+        continue;
+      }
+      EXPECT_EQ(IDOK, ended);
+      EXPECT_EQ((std::vector<std::string>{"A", "E"}), Children(part));
+      EXPECT_TRUE(boxes.empty());
+      const std::string saved = ::testing::TempDir() + "/edge_saved.pdo";
+      const std::string again = ::testing::TempDir() + "/edge_again.pdo";
+      ASSERT_EQ(S_OK, b.document()->Save(saved.c_str()));
+      CComPtr<IAPDocument> reopened = qx::procmodel::NewDocument();
+      ASSERT_EQ(S_OK, reopened->OpenDocument(saved.c_str()));
+      ASSERT_EQ(S_OK, reopened->Save(again.c_str()));
+      std::ifstream a(saved, std::ios::binary), r(again, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(r), {}));
+      for (int k = ChildCount(part) - 1; k >= 0; --k) {
+        CComPtr<IAPNode> child;
+        b.document()->GetChild(part, k, &child);
+        b.document()->DeleteNodeFromProcess(child);
+      }
+    }
   }
 }
 

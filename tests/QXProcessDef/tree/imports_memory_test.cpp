@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "import_files_fixture.h"
+#include "jt/JtRefCounted.h"
 #include "procmodel/component.h"
 
 namespace {
@@ -131,6 +132,35 @@ TEST_F(EveryImportOutOfMemory, EachComesInWholeOrNotAtAll) {
       EXPECT_EQ(before.saved, now.saved) << "from allocation " << at << " of " << allocations;
     }
     EXPECT_GT(stopped, 0);
+  }
+}
+
+// Import Part reads the file, and the partitions it names, for the part's
+// colour: run out of memory at every one of its allocations in turn, it
+// releases all it read (no object of the toolkit is left, and the leak
+// check at the program's end finds nothing).
+TEST_F(EveryImportOutOfMemory, ImportPartReleasesWhatItReadAtEveryAllocation) {
+  for (const char* file : {"asm.jt", "faced.part.jt", "loose.jt", "cycle.jt"}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> answers{"answer file " + std::string(QX_SOURCE_DIR) + "/tests/fixtures/jt/" + file};
+    Reopen();
+    const int live = JtRefCounted::liveCount();
+    long long allocations = 0;
+    {
+      const qxtest::CountMark mark;
+      ASSERT_TRUE(Run("Process/Asm", 32787, answers));
+      allocations = mark.Taken();
+    }
+    ASSERT_EQ(live, JtRefCounted::liveCount());
+    Reopen();
+    for (long long at = 1; at <= allocations + 1; ++at) {
+      qxtest::LimitMemoryFrom(at);
+      Run("Process/Asm", 32787, answers);
+      qxtest::UnlimitMemory();
+      Agent().TakeCommandFailure();
+      ASSERT_EQ(live, JtRefCounted::liveCount()) << "from allocation " << at << " of " << allocations;
+      Reopen();
+    }
   }
 }
 

@@ -193,6 +193,50 @@ TEST_F(TreeJtImportTest, APartFileWithABadFaceIsNamed) {
   fs::remove_all(dir);
 }
 
+// Transforms that each read, whose product on a part's path leaves the
+// finite numbers: the import is refused naming the file and the part, and
+// makes nothing, not even the parts placed within them; a product that
+// stays within is imported.
+TEST_F(TreeJtImportTest, APlacementPastTheNumbersRefusesTheWholeImport) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qx_tree_jt_far_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string scale = "transform 1e20 0 0 0  0 1e20 0 0  0 0 1e20 0  0 0 0 1";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* unplaced;  // null: imported
+  } cases[] = {
+      {"scaled twice past them",
+       "node \"near.part\" { }\nnode \"big\" { " + scale + " node \"far.part\" { " + scale + " } }\n", "far.part"},
+      {"moved past them", "node \"near.part\" { }\nnode \"big\" { " + scale +
+                              " node \"far.part\" { transform 1 0 0 0  0 1 0 0  0 0 1 0  3e38 0 0 1 } }\n",
+       "far.part"},
+      {"scaled once", "node \"near.part\" { }\nnode \"big\" { " + scale + " node \"far.part\" { } }\n", nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = (dir / ("far" + std::to_string(n++) + ".jt")).string();
+    std::ofstream(file) << "jt-text 1\nname \"top\"\n" << c.text;
+    qx::afx::Agent().ClearShown();
+    qx::afx::Agent().AnswerFileDialog(file);
+    EXPECT_TRUE(Tree().OnImportJtAssembly(Find("Process/Asm"), TRUE));
+    const auto boxes = Boxes();
+    if (c.unplaced) {
+      EXPECT_EQ(Children(asmNode), "Base,Cover");
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, file + ": the placement of \"" + c.unplaced +
+                                   "\" lies beyond the numbers a process document holds. The JT assembly cannot be "
+                                   "imported.");
+    } else {
+      EXPECT_EQ(Children(asmNode), "Base,Cover,top,near,big,far");
+      EXPECT_TRUE(boxes.empty());
+    }
+  }
+  fs::remove_all(dir);
+}
+
 TEST_F(TreeJtImportTest, PartTakesTheFileTitleAndItsColourWhenReadable) {
   struct Case {
     const char* file;

@@ -368,6 +368,117 @@ TEST(PickedFaces, TheListOfManyFacesKeptUnreadIsGivenWhole) {
   EXPECT_EQ(S_FALSE, f->GetUnreadJtFaces(list.data(), size)) << "one short of the text";
 }
 
+// The text with the n-th face record (from 1) given in place of its line.
+std::string WithRecord(std::string text, int record, const std::string& face) {
+  std::size_t at = 0;
+  for (int r = 0; r < record; ++r) at = text.find("<brepFace", at + 1);
+  return text.replace(at, text.find('\n', at) - at, face);
+}
+
+// The element's piece of a saved text: from its line to the end of its
+// child elements.
+std::string PieceOf(const std::string& text, const std::string& kind) {
+  const std::size_t at = text.find("<e k=\"" + kind + "\"");
+  return at == std::string::npos ? std::string() : text.substr(at, text.find("</e>\n", at) + 5 - at);
+}
+
+// A face record the read cannot make, however its attributes stand (empty,
+// blank, unknown, of a long name), is written back as it stood: open, save,
+// open, save gives the record as it stood both times, kept both times, the
+// two saves the same bytes, the same faces read each time, and the save's
+// room holds the feature's piece as it is written. A copy carries it too.
+TEST(PickedFaces, AKeptRecordIsWrittenBackAsItStood) {
+  std::vector<jt::FaceData> surfaceFaces, planeFaces;
+  const std::string text = SurfaceAndPlane("kept.pdo", &surfaceFaces, &planeFaces);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  // Past what a save's room holds beside its largest piece.
+  const std::string longName(std::size_t{1} << 20, 'n');
+  const struct {
+    const char* what;
+    int record;  // the surface's 1 and 2, the plane's 3
+    std::string face;
+    const char* feature;
+    const char* kind;
+  } cases[] = {
+      {"an empty surface", 3, "<brepFace surface=\"\"/>", "Top", "plane"},
+      {"an empty surface and blank knots", 3, "<brepFace surface=\"\" knots=\"  \"/>", "Top", "plane"},
+      {"only blanks and empties", 3,
+       "<brepFace surface=\" \" knots=\"\" points=\"   \" loops=\"\" coedges=\" \" curves=\"\"/>", "Top", "plane"},
+      {"an empty surface beside an intact face", 2, "<brepFace surface=\"\"/>", "Surface", "general-surface"},
+      {"an unknown name of 33 bytes", 1, "<brepFace surface=\"1\" an_attribute_name_of_thirty_three=\"0\"/>", "Surface",
+       "general-surface"},
+      {"an unknown empty name of a mebibyte", 1, "<brepFace " + longName + "=\"\" surface=\"\"/>", "Surface",
+       "general-surface"},
+      {"unknown names with escapes", 3,
+       "<brepFace later=\"a&amp;b&#9;&lt;c&gt;&quot;\" surface=\"2 2\" x=\"\" reversed=\"1\"/>", "Top", "plane"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string in = Path("kept_in" + std::to_string(n) + ".pdo");
+    const std::string first = Path("kept_s1_" + std::to_string(n) + ".pdo");
+    const std::string second = Path("kept_s2_" + std::to_string(n++) + ".pdo");
+    pmtest::WriteFile(in, WithRecord(text, c.record, c.face));
+    const std::string name = std::string("Process:Plate:") + c.feature;
+    std::vector<std::size_t> faces;
+    std::vector<std::string> unread;
+    for (const auto& [from, to] : {std::pair{in, first}, std::pair{first, second}}) {
+      CComPtr<IAPDocument> doc = Opened(from, S_FALSE);
+      CComPtr<IAPFeature> f = Find<IAPFeature>(doc, name);
+      ASSERT_TRUE(f);
+      faces.push_back(FacesOf(f).size());
+      unread.push_back(Unread(f));
+      EXPECT_EQ(0u, unread.back().find("B-rep face ")) << unread.back();
+      ASSERT_EQ(S_OK, doc->Save(to.c_str()));
+      const std::string saved = pmtest::ReadFile(to);
+      EXPECT_NE(std::string::npos, saved.find("\n" + c.face + "\n")) << "the record as it stood";
+      unsigned long long room = 0;
+      ASSERT_EQ(S_OK, CComQIPtr<IAPDocument3>(doc.p)->GetSaveRoom(&room));
+      EXPECT_GE(room, PieceOf(saved, c.kind).size());
+      // A copy reads what the save writes.
+      CComPtr<IAPNode> copy, copied;
+      ASSERT_EQ(S_OK, doc->CopyNode(Find<IAPNode>(doc, "Process:Plate"), &copy, 1));
+      for (int i = 0; SUCCEEDED(copy->GetChild(i, &copied)); ++i, copied.Release()) {
+        char got[256] = {};
+        As<IAPElement>(copied.p)->GetName(got, sizeof got);
+        if (std::string(got) == c.feature) break;
+      }
+      ASSERT_TRUE(copied);
+      EXPECT_EQ(unread.back(), Unread(copied));
+      EXPECT_EQ(faces.back(), FacesOf(copied).size());
+    }
+    EXPECT_EQ(pmtest::ReadFile(first), pmtest::ReadFile(second));
+    EXPECT_EQ(faces[0], faces[1]);
+    EXPECT_EQ(unread[0], unread[1]);
+  }
+}
+
+// A kept record's attribute name that a process document cannot carry (a
+// character past Latin-1, in a file of another encoding) could not be
+// written back: the open is refused, naming the line and the face, rather
+// than a save the next open refuses. One of Latin-1 characters is kept.
+TEST(PickedFaces, ARecordWhoseNameNoDocumentCarriesIsRefusedAtTheOpen) {
+  const std::string head =
+      "<pdo version=\"1\" roots=\"1\">\n<e k=\"assembly\" id=\"1\" name=\"Process\" children=\"2\"/>\n"
+      "<e k=\"part\" id=\"2\" name=\"Plate\" children=\"3\" jt=\"plate.jt\"/>\n"
+      "<e k=\"general-surface\" id=\"3\" name=\"Surface\" real=\"1\">\n";
+  const std::string path = Path("name_past_latin1.pdo"), saved = Path("name_latin1_saved.pdo");
+  pmtest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + head +
+                              "<brepFace surface=\"\" \xC4\x80" "bc=\"x\"/>\n</e>\n</pdo>\n");
+  CComPtr<IAPDocument> refused = Opened(path, E_FAIL);
+  char said[512] = {};
+  As<IAPDocument2>(refused.p)->GetLastError(said, sizeof said);
+  EXPECT_EQ(path + ":6: B-rep face 1: the attribute name \"\xC4\x80" "bc\" holds a character a process document "
+            "cannot carry", said);
+
+  const std::string latin = "<brepFace surface=\"\" \xC9t\xE9=\"x\"/>";
+  pmtest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + head + latin + "\n</e>\n</pdo>\n");
+  CComPtr<IAPDocument> doc = Opened(path, S_FALSE);
+  ASSERT_EQ(S_OK, doc->Save(saved.c_str()));
+  EXPECT_NE(std::string::npos, pmtest::ReadFile(saved).find("\n" + latin + "\n"));
+  Opened(saved, S_FALSE);
+}
+
 // A copy, and an import, carries the faces, its own, and the faces kept
 // unread.
 TEST(PickedFaces, ACopyCarriesItsOwnFacesAndThoseKeptUnread) {

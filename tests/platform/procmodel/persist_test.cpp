@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -268,6 +270,106 @@ TEST(ProcessDocumentFile, SaveAndLoadKeepEveryField) {
   EXPECT_EQ("Default plane", NameOf(plane));
   plane->GetFormDistributionType(&dt);
   EXPECT_EQ(AP_DISTRIB_TYPE_UNIFORM, dt);
+}
+
+// A number no file carries (an infinity, a NaN) is refused by every call
+// that would store it, whatever element holds it: the document, and so its
+// save, stays as it was, and the save opens again.
+TEST(ProcessDocumentFile, EveryCallThatStoresANumberRefusesOneNoFileCarries) {
+  Rich r;
+  IAPDocument* doc = r.b.document();
+  CComPtr<IAPNode> spcNode;
+  ASSERT_EQ(S_OK, doc->CreateProcessElement(CLSID_APSPCMeasurement, IID_IAPNode, reinterpret_cast<void**>(&spcNode)));
+  ASSERT_EQ(S_OK, doc->AddChild(r.part, spcNode));
+  CComPtr<IAPNode> plane = r.b.Plane(r.part, "Top", {0, 0, 0}, {0, 0, 1}, 1, 1);
+  CComPtr<IAPNode> pin = r.b.Pin(r.part, "Pin", {0, 0, 0}, {0, 0, 1}, 1, 2);
+  CComPtr<IAPNode> taperedPin = r.b.TaperedPin(r.part, "Tapered pin", {0, 0, 0}, {0, 0, 1}, 1, 2, 0.1, 1);
+  CComPtr<IAPNode> taperedHole = r.b.TaperedHole(r.part, "Tapered hole", {0, 0, 0}, {0, 0, 1}, 1, 2, 0.1, 1);
+  CComPtr<IAPNode> tab = r.b.Tab(r.part, "Tab", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 20, 3, 5);
+  CComPtr<IAPTolerance> size = r.b.SizeTolerance(r.slot, "Width", 2.9, 3.1);
+  CComPtr<IAPTolerance> flat = r.b.GdtTolerance(plane, "Flatness", 1, 0.1, nullptr);
+  CComPtr<IAPNode> kinematic = r.b.KinematicOperation(nullptr, "Move");
+  CComPtr<IAPConstraint> dimension = r.b.KinematicConstraint(kinematic, 4, 2.0, 1, pin, plane);
+  CComPtr<IAPUtilities4> u = As<IAPUtilities4>(NewUtilities().p);
+  const std::string before = pmtest::Snapshot(doc);
+  ASSERT_FALSE(before.empty());
+  const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const double bad : {nan, inf, -inf}) {
+    SCOPED_TRACE(bad);
+    const double three[3] = {1, bad, 3}, six[6] = {1, 2, 3, 4, 5, bad};
+    double twelve[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    twelve[9] = bad;
+    float sixteen[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    sixteen[12] = static_cast<float>(bad);
+    const struct {
+      const char* what;
+      std::function<HRESULT()> call;
+    } calls[] = {
+        {"SetAnchors", [&] { return As<IAPSPCMeasurement>(spcNode.p)->SetAnchors(2, six, six + 3); }},
+        {"SetAnchors first", [&] { return As<IAPSPCMeasurement>(spcNode.p)->SetAnchors(1, three, nullptr); }},
+        {"SetColor", [&] { return As<IAPPart>(r.part.p)->SetColor(bad, 0, 0); }},
+        {"SetTransparency", [&] { return As<IAPPart>(r.part.p)->SetTransparency(bad); }},
+        {"SetInstanceTransforms", [&] { return As<IAPPart>(r.part.p)->SetInstanceTransforms(1, sixteen); }},
+        {"SetTransformation", [&] { return As<IAPPart>(r.part.p)->SetTransformation(twelve); }},
+        {"SetFeatureColor", [&] { return As<IAPFeature>(r.hole.p)->SetFeatureColor(0, 0, bad); }},
+        {"SetFeatureTransparency", [&] { return As<IAPFeature>(r.hole.p)->SetFeatureTransparency(bad); }},
+        {"SetSizeDistributionValues", [&] { return As<IAPFeature>(r.hole.p)->SetSizeDistributionValues(bad, 3); }},
+        {"SetLocOrtDistributionValues", [&] { return As<IAPFeature>(r.hole.p)->SetLocOrtDistributionValues(0, bad); }},
+        {"SetFormDistributionValues", [&] { return As<IAPFeature>(r.hole.p)->SetFormDistributionValues(bad, bad); }},
+        {"pin", [&] { return As<IAPPinFeature>(pin.p)->SetGeometry(0, 0, 0, 0, 0, 1, 1, 2, 0, 0, bad); }},
+        {"hole", [&] { return As<IAPHoleFeature>(r.hole.p)->SetGeometry(bad, 0, 0, 0, 0, 1, 1, 2, 0, 0, 0); }},
+        {"tapered pin", [&] {
+           return As<IAPTaperedPinFeature>(taperedPin.p)->SetGeometry(0, 0, 0, 0, 0, 1, 1, 2, bad, 1, 0, 0, 0);
+         }},
+        {"tapered pin entry", [&] { return As<IAPTaperedPinFeature>(taperedPin.p)->SetTaperEntry(bad, 1); }},
+        {"tapered hole", [&] {
+           return As<IAPTaperedHoleFeature>(taperedHole.p)->SetGeometry(0, 0, 0, 0, 0, bad, 1, 2, 5, 1, 0, 0, 0);
+         }},
+        {"tapered hole entry", [&] { return As<IAPTaperedHoleFeature>(taperedHole.p)->SetTaperEntry(bad, 1); }},
+        {"slot", [&] { return As<IAPSlotFeature>(r.slot.p)->SetGeometry(0, 0, 0, 1, 0, 0, 0, 0, 1, bad, 3, 5); }},
+        {"tab", [&] { return As<IAPTabFeature>(tab.p)->SetGeometry(0, 0, 0, 1, 0, 0, 0, 0, 1, 20, 3, 5, 0, bad, 0); }},
+        {"plane", [&] { return As<IAPPlaneFeature>(plane.p)->SetGeometry(0, 0, 0, 0, 0, 1, bad, 1); }},
+        {"point", [&] { return As<IAPPointFeature>(r.point.p)->SetGeometry(0, bad, 0, 0, 0, 1, 1); }},
+        {"SetSizeMeasurement",
+         [&] { return As<IAPPointFeature2>(r.point.p)->SetSizeMeasurement(0, 1, 0, 3, 3, three); }},
+        {"SetLocationMeasurementX",
+         [&] { return As<IAPPointFeature2>(r.point.p)->SetLocationMeasurementX(bad, 1, 0, 3, 0, nullptr); }},
+        {"SetLocationMeasurementY",
+         [&] { return As<IAPPointFeature2>(r.point.p)->SetLocationMeasurementY(0, 1, 0, 3, three, nullptr, nullptr); }},
+        {"SetLocationMeasurementY axis",
+         [&] { return As<IAPPointFeature2>(r.point.p)->SetLocationMeasurementY(0, 1, 0, 3, nullptr, three, nullptr); }},
+        {"SetMinValue", [&] { return As<IAPSizeTolerance>(size.p)->SetMinValue(bad); }},
+        {"SetMaxValue", [&] { return As<IAPSizeTolerance>(size.p)->SetMaxValue(bad); }},
+        {"SetZoneSize", [&] { return As<IAPGdtTolerance>(flat.p)->SetZoneSize(bad); }},
+        {"SetLowerZoneSize", [&] { return As<IAPGdtTolerance2>(flat.p)->SetLowerZoneSize(bad); }},
+        {"SetValue", [&] { return As<IAPConstraint>(dimension.p)->SetValue(bad); }},
+        {"SetDimension", [&] { return As<IAPConstraint2>(dimension.p)->SetDimension(bad); }},
+        {"SetLowerLimit", [&] { return As<IAPCustomOperation>(r.custom.p)->SetLowerLimit(bad); }},
+        {"SetUpperLimit", [&] { return As<IAPCustomOperation>(r.custom.p)->SetUpperLimit(bad); }},
+        {"SetMeasurementDirection",
+         [&] { return As<IAPMeasurementOperation>(r.meas.p)->SetMeasurementDirection(0, 0, bad); }},
+        {"SetLowDesignLimit", [&] { return As<IAPMeasurementOperation>(r.meas.p)->SetLowDesignLimit(bad); }},
+        {"SetHighDesignLimit", [&] { return As<IAPMeasurementOperation>(r.meas.p)->SetHighDesignLimit(bad); }},
+        {"SetMCSimAnimateAmp",
+         [&] { return As<IAPElement6>(r.b.root())->SetMCSimAnimateAmp(static_cast<float>(bad)); }},
+        {"SetHighLowSimAmpFactor",
+         [&] { return As<IAPElement6>(r.b.root())->SetHighLowSimAmpFactor(static_cast<float>(bad)); }},
+        {"SetPointSize", [&] { return As<IAPElement6>(r.b.root())->SetPointSize(bad); }},
+        {"SetNormalScale", [&] { return As<IAPElement6>(r.b.root())->SetNormalScale(bad); }},
+        {"SetInSpecColor", [&] { return As<IAPElement6>(r.b.root())->SetInSpecColor(bad, 0, 0); }},
+        {"SetOutOfSpecColor", [&] { return As<IAPElement6>(r.b.root())->SetOutOfSpecColor(0, bad, 0); }},
+        {"SetAssemblyOffsetParams", [&] { return u->SetAssemblyOffsetParams(r.b.root(), 0.25, bad); }},
+        {"SetHlmCutoffPercent", [&] { return u->SetHlmCutoffPercent(r.b.root(), bad); }},
+        {"SetMscShownCount", [&] { return u->SetMscShownCount(r.b.root(), bad); }},
+    };
+    for (const auto& c : calls) EXPECT_EQ(E_INVALIDARG, c.call()) << c.what;
+  }
+  const std::string after = pmtest::Snapshot(doc);
+  EXPECT_EQ(before, after);
+  const std::string path = Path("refused_numbers.pdo");
+  ASSERT_EQ(S_OK, doc->Save(path.c_str()));
+  CComPtr<IAPDocument> back = NewDocument();
+  EXPECT_EQ(S_OK, back->OpenDocument(path.c_str()));
 }
 
 TEST(ProcessDocumentFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {

@@ -677,6 +677,50 @@ TEST_F(PointPageTest, TheMeasurementsDirectionMustBeParallelToThePoints) {
       Element(Xyz("tarxyz=\"0 0 0\" tarijk=\"1 0 0\"", {comps, comps, zs}))));
 }
 
+// A target, a direction or measured points the part's placement takes past
+// the finite numbers fail the read, saying why, and nothing of them is
+// taken; where the placement keeps them within, they read.
+TEST_F(PointPageTest, APointThePlacementTakesPastTheNumbersFailsTheRead) {
+  const float c = 0.70710677f;
+  const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const std::vector<float> turned = {c, c, 0, 0, -c, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const std::string none = Values({0, 0, 0, 0}), zs = Values({1, 2, 3, 6});
+  std::string far;
+  for (int i = 0; i < 4; ++i) far += "<sg><vals>1.5e308</vals></sg>";
+  const struct {
+    const char* what;
+    std::string text;
+    bool readsAtTheIdentity;
+  } cases[] = {
+      {"the target", Xyz("tarxyz=\"1.5e308 1.5e308 20\" tarijk=\"0 0 1\"", {none, none, zs}), true},
+      {"the direction", Xyz("tarxyz=\"0 0 0\" tarijk=\"1.5e308 1.5e308 0\"", {none, none, zs}), false},
+      {"the measured points", Xyz("tarxyz=\"0 0 0\" tarijk=\"0 0 1\"", {far, far, zs}), true},
+  };
+  CComQIPtr<IAPPart> placed(part.p);
+  for (const auto& k : cases) {
+    ASSERT_EQ(S_OK, placed->SetInstanceTransforms(1, identity.data()));
+    {
+      auto sheet = Make<CFeatPointDialog>(nullptr, 1, part);
+      sheet->m_GeomPage.m_dK = 1;
+      if (k.readsAtTheIdentity) {
+        EXPECT_TRUE(sheet->m_GeomPage.ReadLocationMeasurement(Element(k.text))) << k.what << BoxTexts(Boxes());
+      }
+    }
+    qx::afx::Agent().ClearShown();
+    ASSERT_EQ(S_OK, placed->SetInstanceTransforms(1, turned.data()));
+    auto sheet = Make<CFeatPointDialog>(nullptr, 1, part);
+    CFeatPointGeomPage& g = sheet->m_GeomPage;
+    g.m_dK = 1;
+    EXPECT_FALSE(g.ReadLocationMeasurement(Element(k.text))) << k.what;
+    EXPECT_EQ("The point coordinates of the XML measurement lie beyond the numbers a process document holds once "
+              "placed as the part is|",
+              BoxTexts(Boxes()))
+        << k.what;
+    EXPECT_TRUE(g.m_pLocDeviations.empty()) << k.what;
+    qx::afx::Agent().ClearShown();
+  }
+}
+
 TEST_F(PointPageTest, ComponentsAndReferenceDirectionsThatDoNotFitFailTheRead) {
   CComPtr<IAPNode> group = b.Group(nullptr, "Group 1");
   const std::string ten = Values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), nine = Values({1, 2, 3, 4, 5, 6, 7, 8, 9});
