@@ -18,8 +18,10 @@ std::uint64_t Share(std::string_view tag) {
 }
 
 // The heap block of a string of that many bytes and its end, with the
-// allocator's header; none for one short enough to live in the string.
-std::uint64_t Block(std::uint64_t bytes) { return bytes < 16 ? 0 : (bytes + 1 + 8 + 15) & ~std::uint64_t{15}; }
+// allocator's header and rounding; none for one short enough to live in
+// the string. Each byte more counts one more, so that a text grows the
+// library evenly.
+std::uint64_t Block(std::uint64_t bytes) { return bytes < 16 ? 0 : bytes + 1 + 16; }
 
 }  // namespace
 

@@ -295,8 +295,12 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   Install();
   CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  constexpr int kGroups = 9;
-  constexpr std::size_t kNotes = TolLibHeldMemory::kBudget / TolLibHeldMemory::kPerTextByte / kGroups - 16384;
+  // Each byte of a text is reckoned as the reader's copy and the model's.
+  constexpr std::uint64_t kPerByte = 1 + TolLibHeldMemory::kPerTextByte;
+  // Groups enough that the last one's notes take what the rest leave of
+  // the budget (some 256 Ki characters) within a text's bound.
+  constexpr int kGroups = static_cast<int>(TolLibHeldMemory::kBudget / kPerByte / kTolLibMaxText) + 5;
+  constexpr std::size_t kNotes = (TolLibHeldMemory::kBudget / kPerByte - (std::size_t{1} << 18)) / kGroups;
   std::vector<CComPtr<IAPNode>> groups;
   for (int g = 0; g < kGroups; ++g) {
     groups.push_back(lib->Part(Root(), ("G" + std::to_string(g + 1)).c_str()));
@@ -311,10 +315,13 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
     reckoned = file.HeldBytes();
   }
   ASSERT_LE(reckoned, TolLibHeldMemory::kBudget);
-  const std::size_t notes = kNotes + (TolLibHeldMemory::kBudget - reckoned) / TolLibHeldMemory::kPerTextByte;
+  const std::size_t notes = kNotes + (TolLibHeldMemory::kBudget - reckoned) / kPerByte;
   ASSERT_LE(notes, kTolLibMaxText);
   qxtest::As<IAPNode>(groups.back().p)->SetNote(std::string(notes, 'n').c_str());
-  const std::string bound = "the library to group \"G9\" takes " + std::to_string(TolLibHeldMemory::kBudget + 4) +
+  const std::uint64_t past = reckoned + (notes + 1 - kNotes) * kPerByte;
+  ASSERT_GT(past, TolLibHeldMemory::kBudget);
+  const std::string last = "G" + std::to_string(kGroups);
+  const std::string bound = "the library to group \"" + last + "\" takes " + std::to_string(past) +
                             " bytes in memory once read, more than the " +
                             std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
 
@@ -327,9 +334,9 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   d = Show();
   ASSERT_TRUE(d);
   Agent().ClearShown();
-  CComPtr<IAPNode> last;
-  ASSERT_EQ(S_OK, library->GetNodeWithCompoundName("Tolerance Library:G9", &last));
-  qxtest::As<IAPNode>(last.p)->SetNote(std::string(notes + 1, 'n').c_str());
+  CComPtr<IAPNode> lastGroup;
+  ASSERT_EQ(S_OK, library->GetNodeWithCompoundName(("Tolerance Library:" + last).c_str(), &lastGroup));
+  qxtest::As<IAPNode>(lastGroup.p)->SetNote(std::string(notes + 1, 'n').c_str());
   Agent().AnswerMessageBox(IDYES);  // to replace the file there
   Agent().AnswerFileDialog(path);
   EXPECT_FALSE(d->OnSaveAs(d->RootItem()));
@@ -344,7 +351,7 @@ TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefu
   const std::string over = File("over.xml", more);
   const std::string line = std::to_string(std::count(more.begin(), more.begin() + more.rfind("<featgroup"), '\n') + 1);
   const std::string refusal = over + ":" + line + ": the library to this element takes " +
-                              std::to_string(TolLibHeldMemory::kBudget + 4) + " bytes in memory once read, more than the " +
+                              std::to_string(past) + " bytes in memory once read, more than the " +
                               std::to_string(TolLibHeldMemory::kBudget) + " a tolerance library may take";
   Agent().ClearShown();
   Agent().AnswerMessageBox(IDNO);  // the changed library is not saved
