@@ -128,19 +128,17 @@ std::optional<std::uint64_t> QXStoredResults::Fingerprint(Source& source, bool* 
 }
 
 void QXStoredResults::TakeAsHolding(Source& source) {
-  // Held for a fingerprint and nothing changed since: it is still the
-  // process's, and is not taken again (a save takes them as holding on
-  // every road, and a fingerprint costs a build of the run's model).
+  // Held for a fingerprint and nothing changed since: the document still
+  // holds them and the fingerprint is still the process's, so neither is
+  // looked for again (a save takes them as holding on every road, and a
+  // fingerprint costs a build of the run's model).
   const bool unchanged = !m_inQuestion && m_held == For::kFingerprint;
   m_inQuestion = false;
   m_unsettledTold = false;
+  if (unchanged) return;
   m_held = For::kNone;
   CComPtr<IAPNode> root = source.ProcessRoot();
   if (!source.Document() || !root || !AnyResults(root)) return;
-  if (unchanged) {
-    m_held = For::kFingerprint;
-    return;
-  }
   bool outOfMemory = false;
   if (std::optional<std::uint64_t> fingerprint = Fingerprint(source, &outOfMemory)) {
     m_held = For::kFingerprint;
