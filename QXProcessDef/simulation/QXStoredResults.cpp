@@ -204,6 +204,8 @@ bool QXStoredResults::Answer(Source& source) {
 }
 
 bool QXStoredResults::TakeAsDeleted(Source& source) {
+  // Gone from the document: what they held for is looked for afresh.
+  m_held = For::kNone;
   TakeAsHolding(source);
   // Loaded results the view keeps while a model exists go as well.
   return !(m_loadable || m_loaded) || FreeLoaded(source);

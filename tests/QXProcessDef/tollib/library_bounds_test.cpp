@@ -292,6 +292,11 @@ TEST_F(LibraryBoundsTest, TheWriterCountsALibraryAsItsReaderCountsItsFile) {
 // it before anything is written, and its Open and the host's read refuse
 // the file, each naming the bound.
 TEST_F(LibraryBoundsTest, ALibraryAtItsMemoryBoundIsReadBackAndOneByteMoreIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Some 256 MB of notes read and written several times: more than a
+  // minute under the sanitizers, some seconds in an optimised build.
+  GTEST_SKIP() << "too slow under the sanitizers";
+#endif
   Install();
   CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
