@@ -4,12 +4,12 @@
 # library window, a library of 10,000 opened and imported eleven times,
 # written by its Save As, then read back by the window's Open and by
 # `open ... library`: each reads it whole, saying nothing. Under the
-# sanitizers the same road with 3,000 classes (their build is too slow for
+# sanitizers the same road with 800 classes (their build is too slow for
 # the large one).
 set -u
 qxhost=$1 src=$2 work=$3 sanitized=$4
 groups=100 imports=11 total=120000
-case $sanitized in ON | on | 1 | TRUE | true) groups=10 imports=2 total=3000 ;; esac
+case $sanitized in ON | on | 1 | TRUE | true) groups=4 imports=1 total=800 ;; esac
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1

@@ -56,33 +56,6 @@ std::string Parting(const std::string& a, const std::string& b) {
          ": \"" + a.substr(at, 60) + "\" against \"" + b.substr(at, 60) + "\"";
 }
 
-// A library file of groups of plain hole classes with long notes: few
-// elements, many bytes, as the window's own Save writes them.
-std::string LibraryOfLongNotes(int groups, int classesPerGroup, std::size_t notes) {
-  std::string t =
-      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\r\n"
-      "<kyttollib name=\"Tolerance Library\" version=\"1.0\"\r\n groupcount=\"0\" holecount=\"0\" pincount=\"0\" "
-      "planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\r\n";
-  const std::string note(notes, 'n');
-  int id = 0;
-  for (int g = 0; g < groups; ++g) {
-    t += "<featgroup name=\"Group " + std::to_string(g) + "\" desc=\"\" notes=\"\">\r\n";
-    for (int c = 0; c < classesPerGroup; ++c) {
-      const std::string n = std::to_string(++id);
-      t += "<featclass name=\"H" + n + "\" featid=\"" + n +
-           "\" desc=\"\" notes=\"" + note +
-           "\" type=\"hole\" default=\"false\">\r\n<holefeat\r\nx=\"0.000000\" y=\"0.000000\" z=\"0.000000\"\r\n"
-           "i=\"0.000000\" j=\"0.000000\" k=\"1.000000\"\r\nradius=\"4.200000\"\r\nheight=\"10.000000\"\r\n/>\r\n"
-           "<tol type=\"size\" category=\"size\">\r\n<sizetol min=\"8.400000\" max=\"8.600000\" type=\"limits\"/>\r\n"
-           "</tol>\r\n<distinfo\r\nsizetype=\"normal\" sizeskew=\"0.000000\" sizekurt=\"0.000000\"\r\n"
-           "ortloctype=\"normal\" ortlocskew=\"0.000000\" ortlockurt=\"0.000000\"\r\nformtype=\"normal\" "
-           "formskew=\"0.000000\" formkurt=\"0.000000\"\r\n/>\r\n</featclass>\r\n";
-    }
-    t += "</featgroup>\r\n";
-  }
-  return t + "</kyttollib>\r\n";
-}
-
 // The installed library grown through the window's Import to well past
 // 16 MiB, saved: the window's Open and the host's read of the file both
 // give back the library saved, byte for byte, and it then differs from
@@ -91,7 +64,7 @@ TEST_F(LibraryBoundsTest, ALibraryGrownPastSixteenMebibytesIsSavedAndReadBackWho
   Install();
   CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  const std::string part = File("part.xml", LibraryOfLongNotes(3, 2, std::size_t{1} << 20));
+  const std::string part = File("part.xml", LibraryOfHoles(3, 2, std::size_t{1} << 20));
   for (int i = 0; i < 3; ++i) {
     Agent().AnswerFileDialog(part);
     ASSERT_TRUE(d->OnImport(d->RootItem()));

@@ -29,6 +29,29 @@ class LibraryHeldMemoryTest : public TolLibFileTest {
     EXPECT_TRUE(d->OnOpen(d->RootItem()));
     return peak.Taken();
   }
+  struct Taken {
+    long long peak = 0;
+    long long reckoned = 0;
+  };
+  // The window's library saved as path, then read into the window holding
+  // the empty library: the most that read takes, and what its reader
+  // reckons. The window holds the empty library again after.
+  Taken SavedAndReadAgain(CTolLibDialog* d, const std::string& path, const std::string& empty) {
+    Taken taken;
+    Agent().AnswerFileDialog(path);
+    EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
+    Agent().AnswerFileDialog(empty);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    taken.peak = PeakOfOpen(d, path);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+    EXPECT_FALSE(d->LibraryDiffers());
+    CTolLibFile file(d);
+    EXPECT_EQ(S_OK, file.Parse(path.c_str()));
+    taken.reckoned = static_cast<long long>(file.HeldBytes());
+    Agent().AnswerFileDialog(empty);
+    EXPECT_TRUE(d->OnOpen(d->RootItem()));
+    return taken;
+  }
 };
 
 TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
@@ -85,48 +108,9 @@ TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 100; ++i) c.make(*lib, lib->Part(lib->root(), ("G" + std::to_string(i)).c_str()), i);
-    const std::string path = Path(std::string(c.name) + ".xml");
-    Agent().AnswerFileDialog(path);
-    ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
-    // Each read into the window holding the empty library.
-    Agent().AnswerFileDialog(empty);
-    ASSERT_TRUE(d->OnOpen(d->RootItem()));
-    const long long top = PeakOfOpen(d, path);
-    ASSERT_TRUE(Boxes().empty()) << Boxes().front().text;
-    CTolLibFile file(d);
-    ASSERT_EQ(S_OK, file.Parse(path.c_str()));
-    EXPECT_LE(top - parse, static_cast<long long>(file.HeldBytes()));
-    Agent().AnswerFileDialog(empty);
-    ASSERT_TRUE(d->OnOpen(d->RootItem()));
+    const Taken taken = SavedAndReadAgain(d, Path(std::string(c.name) + ".xml"), empty);
+    EXPECT_LE(taken.peak - parse, taken.reckoned);
   }
-}
-
-// A library of groups of hole classes, each with a size and a positional
-// tolerance, a datum and its distributions: the shape the shipped library's
-// classes and most of a person's have.
-std::string LibraryOfHoles(int groups, int classesPerGroup) {
-  std::string t =
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE kyttollib SYSTEM \"tl_standard.dtd\">\n<kyttollib name=\"L\" "
-      "version=\"1.0\" groupcount=\"" +
-      std::to_string(groups) + "\" holecount=\"" + std::to_string(groups * classesPerGroup) +
-      "\" pincount=\"0\" planecount=\"0\" tabcount=\"0\" slotcount=\"0\" pointcount=\"0\">\n";
-  int id = 0;
-  for (int g = 0; g < groups; ++g) {
-    t += "<featgroup name=\"G" + std::to_string(g) + "\" desc=\"\" notes=\"\">\n";
-    for (int c = 0; c < classesPerGroup; ++c) {
-      const std::string n = std::to_string(++id);
-      t += "<featclass name=\"H" + n + "\" featid=\"" + n +
-           "\" desc=\"d\" notes=\"\" type=\"hole\" default=\"false\">\n"
-           "<holefeat x=\"0\" y=\"0\" z=\"0\" i=\"0\" j=\"0\" k=\"1\" radius=\"1.7\" height=\"10\"/>\n"
-           "<tol type=\"size\" category=\"size\"><sizetol min=\"0\" max=\"0.14\" type=\"plusminus\"/></tol>\n"
-           "<tol type=\"gdt\" category=\"location\"><gdttol shape=\"circular\" modifier=\"mmc\" size=\"0.2\" "
-           "type=\"pos\"><drf><datum label=\"A\" type=\"pri\" modifier=\"none\"/></drf></gdttol></tol>\n"
-           "<distinfo sizetype=\"normal\" sizeskew=\"0\" sizekurt=\"0\" ortloctype=\"normal\" ortlocskew=\"0\" "
-           "ortlockurt=\"0\" formtype=\"normal\" formskew=\"0\" formkurt=\"0\"/>\n</featclass>\n";
-    }
-    t += "</featgroup>\n";
-  }
-  return t + "</kyttollib>\n";
 }
 
 // Libraries of the shipped library's shape at three sizes, each read and
@@ -144,23 +128,11 @@ TEST_F(LibraryHeldMemoryTest, TheReckoningOfALibraryOfHolesIsWithinAFifthOfItsPe
   for (int groups : {20, 40, 80}) {
     SCOPED_TRACE(groups);
     const std::string n = std::to_string(groups);
-    Agent().AnswerFileDialog(File("given" + n + ".xml", LibraryOfHoles(groups, 25)));
+    Agent().AnswerFileDialog(File("given" + n + ".xml", LibraryOfHoles(groups, 25, 0, true)));
     ASSERT_TRUE(d->OnOpen(d->RootItem()));
-    const std::string path = Path("written" + n + ".xml");
-    Agent().AnswerFileDialog(path);
-    ASSERT_TRUE(d->OnSaveAs(d->RootItem()));
-    Agent().AnswerFileDialog(empty);
-    ASSERT_TRUE(d->OnOpen(d->RootItem()));
-    const long long top = PeakOfOpen(d, path);
-    ASSERT_TRUE(Boxes().empty()) << Boxes().front().text;
-    EXPECT_FALSE(d->LibraryDiffers());
-    CTolLibFile file(d);
-    ASSERT_EQ(S_OK, file.Parse(path.c_str()));
-    const auto reckoned = static_cast<long long>(file.HeldBytes());
-    EXPECT_LE(top - parse, reckoned);
-    EXPECT_LE(reckoned, top * 6 / 5);
-    Agent().AnswerFileDialog(empty);
-    ASSERT_TRUE(d->OnOpen(d->RootItem()));
+    const Taken taken = SavedAndReadAgain(d, Path("written" + n + ".xml"), empty);
+    EXPECT_LE(taken.peak - parse, taken.reckoned);
+    EXPECT_LE(taken.reckoned, taken.peak * 6 / 5);
   }
 }
 
