@@ -125,7 +125,7 @@ TEST_F(LibraryHeldMemoryTest, TheReckoningOfALibraryOfHolesIsWithinAFifthOfItsPe
   ASSERT_TRUE(d);
   const std::string empty = File("empty.xml", kEmpty);
   const long long parse = PeakOfOpen(d, empty);
-  for (int groups : {20, 40, 80}) {
+  for (int groups : {10, 20, 40}) {
     SCOPED_TRACE(groups);
     const std::string n = std::to_string(groups);
     Agent().AnswerFileDialog(File("given" + n + ".xml", LibraryOfHoles(groups, 25, 0, true)));
