@@ -29,6 +29,17 @@ class LibraryHeldMemoryTest : public TolLibFileTest {
     EXPECT_TRUE(d->OnOpen(d->RootItem()));
     return peak.Taken();
   }
+  // The window shown holding the empty library, read from its file; parse
+  // gets the most that read takes, the parse's own memory.
+  CTolLibDialog* ShowEmpty() {
+    Install();
+    Open();
+    CTolLibDialog* d = Show();
+    if (!d) return nullptr;
+    empty = File("empty.xml", kEmpty);
+    parse = PeakOfOpen(d, empty);
+    return d;
+  }
   struct Taken {
     long long peak = 0;
     long long reckoned = 0;
@@ -36,7 +47,7 @@ class LibraryHeldMemoryTest : public TolLibFileTest {
   // The window's library saved as path, then read into the window holding
   // the empty library: the most that read takes, and what its reader
   // reckons. The window holds the empty library again after.
-  Taken SavedAndReadAgain(CTolLibDialog* d, const std::string& path, const std::string& empty) {
+  Taken SavedAndReadAgain(CTolLibDialog* d, const std::string& path) {
     Taken taken;
     Agent().AnswerFileDialog(path);
     EXPECT_TRUE(d->OnSaveAs(d->RootItem()));
@@ -52,6 +63,9 @@ class LibraryHeldMemoryTest : public TolLibFileTest {
     EXPECT_TRUE(d->OnOpen(d->RootItem()));
     return taken;
   }
+
+  std::string empty;
+  long long parse = 0;
 };
 
 TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
@@ -99,16 +113,12 @@ TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
          }
        }},
   };
-  Install();
-  Open();
-  CTolLibDialog* d = Show();
+  CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  const std::string empty = File("empty.xml", kEmpty);
-  const long long parse = PeakOfOpen(d, empty);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 100; ++i) c.make(*lib, lib->Part(lib->root(), ("G" + std::to_string(i)).c_str()), i);
-    const Taken taken = SavedAndReadAgain(d, Path(std::string(c.name) + ".xml"), empty);
+    const Taken taken = SavedAndReadAgain(d, Path(std::string(c.name) + ".xml"));
     EXPECT_LE(taken.peak - parse, taken.reckoned);
   }
 }
@@ -119,18 +129,14 @@ TEST_F(LibraryHeldMemoryTest, ALibraryReadTakesNoMoreThanItsReaderReckons) {
 // which is that of reading an empty library) and is within 1.2 times it,
 // so that the budget refuses only what would take that much.
 TEST_F(LibraryHeldMemoryTest, TheReckoningOfALibraryOfHolesIsWithinAFifthOfItsPeak) {
-  Install();
-  Open();
-  CTolLibDialog* d = Show();
+  CTolLibDialog* d = ShowEmpty();
   ASSERT_TRUE(d);
-  const std::string empty = File("empty.xml", kEmpty);
-  const long long parse = PeakOfOpen(d, empty);
   for (int groups : {10, 20, 40}) {
     SCOPED_TRACE(groups);
     const std::string n = std::to_string(groups);
     Agent().AnswerFileDialog(File("given" + n + ".xml", LibraryOfHoles(groups, 25, 0, true)));
     ASSERT_TRUE(d->OnOpen(d->RootItem()));
-    const Taken taken = SavedAndReadAgain(d, Path("written" + n + ".xml"), empty);
+    const Taken taken = SavedAndReadAgain(d, Path("written" + n + ".xml"));
     EXPECT_LE(taken.peak - parse, taken.reckoned);
     EXPECT_LE(taken.reckoned, taken.peak * 6 / 5);
   }
